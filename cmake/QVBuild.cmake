@@ -1,0 +1,50 @@
+# Build conventions shared by every target of the tree.
+
+find_program(QV_CCACHE ccache)
+if(QV_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${QV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QV_CCACHE})
+endif()
+
+add_library(qv_options INTERFACE)
+target_compile_options(qv_options INTERFACE -Wall -Wextra)
+if(QV_WERROR)
+  target_compile_options(qv_options INTERFACE -Werror)
+endif()
+if(QV_SANITIZE)
+  target_compile_options(qv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                              -fno-sanitize-recover=undefined)
+  target_link_options(qv_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# qv_add_library(NAME [SOURCES...] [LINKS libs...] [PRIVATE_LINKS libs...])
+# A shared library of the tree from the .cpp files of the calling folder (its tests/ folder aside) plus any
+# SOURCES named. It exports <NAME>VersionNumber and <NAME>VersionString.
+function(qv_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND ARG_SOURCES ${folder_sources})
+  set(version_source ${CMAKE_CURRENT_BINARY_DIR}/${name}Version.cpp)
+  set(QV_LIBRARY_NAME ${name})
+  configure_file(${QV_SOURCE_ROOT}/cmake/Version.cpp.in ${version_source} @ONLY)
+  add_library(${name} SHARED ${ARG_SOURCES} ${version_source})
+  target_include_directories(${name} PUBLIC ${QV_SOURCE_ROOT})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE qv_options ${ARG_PRIVATE_LINKS})
+  set_target_properties(${name} PROPERTIES
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
+endfunction()
+
+# qv_add_tests(NAME [SOURCES...] LINKS libs...)
+# One GoogleTest executable per module, from the .cpp files of its tests/ folder; every test case becomes
+# a CTest test.
+function(qv_add_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  list(APPEND ARG_SOURCES ${test_sources})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} qv_testsupport GTest::gtest GTest::gtest_main qv_options)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${name};${ARG_LABELS}")
+endfunction()

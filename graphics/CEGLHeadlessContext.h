@@ -1,0 +1,43 @@
+#pragma once
+
+// A headless OpenGL 3.2 core profile context on EGL's surfaceless platform.
+//
+// This is the one place where the graphics layer meets the windowing system: the OpenGL device draws
+// into framebuffer objects of this context, so neither the application nor the tests need a display.
+// A context is current on at most one thread at a time; MakeCurrent() binds it to the calling thread.
+
+#include <memory>
+#include <string>
+
+namespace QV::Graphics {
+
+class CEGLHeadlessContext {
+public:
+  // Creates a context, or returns null and puts the reason into error (when given).
+  static std::unique_ptr<CEGLHeadlessContext> Create(std::string* error = nullptr);
+
+  ~CEGLHeadlessContext();
+  CEGLHeadlessContext(const CEGLHeadlessContext&) = delete;
+  CEGLHeadlessContext& operator=(const CEGLHeadlessContext&) = delete;
+
+  // Makes the context current on the calling thread; false when EGL refuses.
+  bool MakeCurrent();
+  // Releases whatever context is current on the calling thread.
+  static void ReleaseCurrent();
+  // True when this context is the one current on the calling thread.
+  bool IsCurrent() const;
+
+  // The GL_RENDERER and GL_VERSION strings, read when the context was made.
+  const std::string& Renderer() const { return m_renderer; }
+  const std::string& Version() const { return m_version; }
+
+private:
+  CEGLHeadlessContext() = default;
+
+  void* m_display = nullptr;  // EGLDisplay
+  void* m_context = nullptr;  // EGLContext
+  std::string m_renderer;
+  std::string m_version;
+};
+
+}  // namespace QV::Graphics
