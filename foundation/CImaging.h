@@ -1,0 +1,52 @@
+#pragma once
+
+// Image operations the renderer and the import path share: turning an image upright (and down to a
+// size), rotating it, flipping read-back pixels top to bottom, and choosing the linear working colour space
+// that matches an image's colour space.
+//
+// Results are new images, orientation Up, rows tightly packed, with the colour space of the input. Bad
+// input (an empty image, unusable sizes or angles) gives an empty image and a log line, never an
+// exception.
+
+#include <string_view>
+
+#include "foundation/CImage.h"
+
+namespace QV::Foundation {
+
+class CImaging {
+public:
+  // The image shown upright, turned by angle radians about its centre; positive angles turn clockwise as
+  // the image is shown (rows top to bottom). The result is the bounding box of the turned image; what the
+  // image does not cover is transparent (RGBA8) or black (Grey8). Quarter turns move pixels exactly, other
+  // angles interpolate bilinearly.
+  static CImage Rotate(const CImage& image, float angle);
+
+  // The image turned upright by its orientation and, when its stored width exceeds maximumWidth or its
+  // height maximumHeight, scaled down uniformly (pixel areas averaged) so that the stored size fits both;
+  // an image within both keeps its pixel size. The sides are exchanged afterwards for the quarter-turn
+  // orientations, so a 4000 × 3000 image with orientation Right and maxima 1000 × 1000 gives 750 × 1000.
+  // An orientation outside the eight is logged and taken as Up. Maxima must be positive.
+  static CImage ScaleAndAutoRotate(const CImage& image, float maximumWidth, float maximumHeight);
+
+  // The rows in reverse order (orientation and colour space kept); an empty image gives an empty image.
+  static CImage FlipVertically(const CImage& image);
+
+  // Whether the colour-space name is Display P3.
+  static bool P3(std::string_view colorSpaceName);
+
+  // The linear space to work in for an image of componentCount components (1 grey, 3 colour):
+  // grey → linear grey, but grey gamma 2.2 for a Display P3 image; colour → linear sRGB, or linear Display
+  // P3 for a Display P3 image; any other count → generic linear RGB.
+  static std::string_view LinearColorSpaceName(bool displayP3, unsigned long componentCount);
+  static std::string_view LinearColorSpaceName(std::string_view colorSpaceName, unsigned long componentCount);
+  // Keeps a string literal from choosing the bool form.
+  static std::string_view LinearColorSpaceName(const char* colorSpaceName, unsigned long componentCount);
+};
+
+// The same operations for callers that do not name the class.
+CImage ScaleAndAutoRotate(const CImage& image, float maximumWidth, float maximumHeight);
+CImage FlipVertically(const CImage& image);
+std::string_view LinearColorSpaceName(std::string_view colorSpaceName, unsigned long componentCount);
+
+}  // namespace QV::Foundation

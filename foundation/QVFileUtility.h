@@ -1,0 +1,55 @@
+#pragma once
+
+// Output paths for the movie writers and the movie export: a path that no other part of the program is
+// using or about to delete, and deletion of given-up files once nobody holds them.
+//
+// A path is reserved when it is handed out: its file is created empty and exclusively (O_EXCL), so two
+// callers, or another process, never get the same one, and a name that already exists on disk is skipped
+// like a name in use. The holder overwrites the empty file (open it for writing with truncation, not
+// exclusively). Temporary outputs belong in the user's private folder (`temporaryPath`), whose file names
+// all begin with "Dabwork".
+//
+// Paths are plain strings; an empty path stands for no path. The bookkeeping is process-wide and locked,
+// so the operations may be called from any thread.
+
+#include <string>
+#include <string_view>
+
+namespace QV::Foundation {
+
+class QVFileUtility {
+public:
+  // The user's private folder for temporary files: "dabwork-<uid>" in $TMPDIR (when that is an absolute
+  // path) or in /tmp, created with mode 0700. A folder found there that is not a folder (a symbolic link
+  // included) or not ours is refused; a folder of ours open to others is closed to mode 0700. Empty, with
+  // a log line, when there is no usable folder.
+  static std::string temporaryDirectory();
+  // temporaryDirectory() + "/Dabwork" + name, e.g. ".../DabworkEdit.mov". Empty, with a log line, when the
+  // folder is unusable or the name is empty or holds a '/'. Hand the result to uniqueFilename.
+  static std::string temporaryPath(std::string_view name);
+
+  // A reserved path for the path asked for: the path itself or, when that is taken, the first free of
+  // "<path without extension>1.<extension>", "...2.<extension>", and so on. Files pending deletion that
+  // nobody uses are deleted first, so a writer that gave its previous file up usually gets its base name
+  // back. The path is not marked in use. Empty for an empty path, and empty with a log line when no file
+  // can be created there (a missing folder, no permission).
+  static std::string uniqueFilename(std::string_view path);
+  // The same search starting at the given iteration (0 stands for the path itself), without deleting
+  // pending files first.
+  static std::string uniqueFilename(std::string_view path, int iteration);
+
+  // Declares a path in use (true) or no longer in use (false); then deletes the files pending deletion that
+  // nobody uses. An empty path is ignored.
+  static void markUniqueFilename(std::string_view path, bool inUse);
+  // Gives a path up: its file is deleted as soon as the path is not in use (at once when it is not). An
+  // empty path is ignored.
+  static void markUniqueFilenameForDelete(std::string_view path);
+
+  // Deletes the file of every path pending deletion that is not in use (a failure, such as a missing file,
+  // is ignored) and forgets the path.
+  static void checkAndValidateFileNames();
+  // Creates the bookkeeping on first use.
+  static void ensureInitialization();
+};
+
+}  // namespace QV::Foundation

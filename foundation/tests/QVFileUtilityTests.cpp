@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
+
+namespace QV::Foundation {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Exists(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+// Every test works in a fresh folder of its own, so the process-wide bookkeeping never sees a path twice.
+class QVFileUtilityTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = fs::temp_directory_path() / "qvfileutility-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern;
+  }
+  void TearDown() override {
+    std::error_code error;
+    fs::remove_all(m_folder, error);
+  }
+  std::string Path(const std::string& name) const { return m_folder + "/" + name; }
+
+  std::string m_folder;
+};
+
+struct SNameSequence {
+  const char* name;
+  std::vector<const char*> expected;
+};
+
+// Each name handed out is kept in use, so the next request must move on to the next candidate.
+TEST_F(QVFileUtilityTest, NamesIterateWhileTheEarlierOnesAreInUse) {
+  const SNameSequence cases[] = {
+      {"NameEdit.mov", {"NameEdit.mov", "NameEdit1.mov", "NameEdit2.mov", "NameEdit3.mov"}},
+      {"A", {"A", "A1.", "A2."}},
+      {"archive.tar.gz", {"archive.tar.gz", "archive.tar1.gz", "archive.tar2.gz"}},
+      {".hidden", {".hidden", ".hidden1.", ".hidden2."}},
+  };
+  for (const auto& sequence : cases) {
+    SCOPED_TRACE(sequence.name);
+    for (const char* expected : sequence.expected) {
+      const std::string path = QVFileUtility::uniqueFilename(Path(sequence.name));
+      EXPECT_EQ(path, Path(expected));
+      EXPECT_TRUE(Exists(path)) << "the name is reserved by its file";
+      QVFileUtility::markUniqueFilename(path, true);
+    }
+  }
+}
+
+TEST_F(QVFileUtilityTest, AnExtensionlessNameInADottedFolderGetsATrailingDot) {
+  ASSERT_EQ(::mkdir(Path("dir.d").c_str(), 0700), 0);
+  EXPECT_EQ(QVFileUtility::uniqueFilename(Path("dir.d/A")), Path("dir.d/A"));
+  EXPECT_EQ(QVFileUtility::uniqueFilename(Path("dir.d/A")), Path("dir.d/A1."));
+}
+
+TEST_F(QVFileUtilityTest, AReservedNameIsNotHandedOutTwiceEvenWhenNotMarked) {
+  const std::string first = QVFileUtility::uniqueFilename(Path("A.mov"));
+  const std::string second = QVFileUtility::uniqueFilename(Path("A.mov"));
+  EXPECT_EQ(first, Path("A.mov"));
+  EXPECT_EQ(second, Path("A1.mov"));
+}
+
+TEST_F(QVFileUtilityTest, AFileLeftOnDiskIsSkipped) {
+  std::ofstream(Path("A.mov")) << "left over";
+  EXPECT_EQ(QVFileUtility::uniqueFilename(Path("A.mov")), Path("A1.mov"));
+  std::ifstream in(Path("A.mov"));
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "left over") << "an existing file is never touched";
+}
+
+TEST_F(QVFileUtilityTest, AGivenUpNameComesBackOnceItsFileIsDeleted) {
+  const std::string path = QVFileUtility::uniqueFilename(Path("Edit.mov"));
+  QVFileUtility::markUniqueFilename(path, true);
+  QVFileUtility::markUniqueFilename(path, false);
+  QVFileUtility::markUniqueFilenameForDelete(path);
+  EXPECT_FALSE(Exists(path));
+  EXPECT_EQ(QVFileUtility::uniqueFilename(Path("Edit.mov")), path);
+}
+
+TEST_F(QVFileUtilityTest, AFileInUseSurvivesItsDeletionMarkUntilReleased) {
+  const std::string path = QVFileUtility::uniqueFilename(Path("A.mov"));
+  QVFileUtility::markUniqueFilename(path, true);
+  QVFileUtility::markUniqueFilenameForDelete(path);
+  QVFileUtility::checkAndValidateFileNames();
+  EXPECT_TRUE(Exists(path));
+  // Still pending: the name is not handed out again while its file waits.
+  QVFileUtility::markUniqueFilename(path, true);
+  EXPECT_EQ(QVFileUtility::uniqueFilename(Path("A.mov")), Path("A1.mov"));
+
+  QVFileUtility::markUniqueFilename(path, false);
+  EXPECT_FALSE(Exists(path));
+}
+
+TEST_F(QVFileUtilityTest, APendingNameIsSkippedEvenWithoutAFile) {
+  // Reserved, then its file vanishes behind our back while the name is still in use and pending.
+  const std::string path = QVFileUtility::uniqueFilename(Path("B.mov"));
+  QVFileUtility::markUniqueFilename(path, true);
+  QVFileUtility::markUniqueFilenameForDelete(path);
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_EQ(QVFileUtility::uniqueFilename(Path("B.mov"), 0), Path("B1.mov"));
+  QVFileUtility::markUniqueFilename(path, false);  // the missing file is no error
+  EXPECT_EQ(QVFileUtility::uniqueFilename(Path("B.mov")), path);
+}
+
+TEST_F(QVFileUtilityTest, IterationStartsWhereAsked) {
+  EXPECT_EQ(QVFileUtility::uniqueFilename(Path("C.mov"), 5), Path("C5.mov"));
+  EXPECT_EQ(QVFileUtility::uniqueFilename(Path("C.mov"), 5), Path("C6.mov"));
+  EXPECT_EQ(QVFileUtility::uniqueFilename(Path("C.mov"), -3), Path("C.mov"));
+}
+
+TEST_F(QVFileUtilityTest, EmptyPathsGiveNothingAndChangeNothing) {
+  EXPECT_EQ(QVFileUtility::uniqueFilename(""), "");
+  EXPECT_EQ(QVFileUtility::uniqueFilename("", 2), "");
+  QVFileUtility::markUniqueFilename("", true);
+  QVFileUtility::markUniqueFilenameForDelete("");
+  EXPECT_TRUE(fs::is_empty(m_folder));
+}
+
+TEST_F(QVFileUtilityTest, AMissingFolderGivesNothingAndALogLine) {
+  CLogCapture capture;
+  EXPECT_EQ(QVFileUtility::uniqueFilename(Path("missing/A.mov")), "");
+  EXPECT_EQ(capture.Count("cannot create"), 1);
+}
+
+TEST_F(QVFileUtilityTest, ASymbolicLinkIsNotFollowed) {
+  ASSERT_EQ(::symlink(Path("target.mov").c_str(), Path("A.mov").c_str()), 0);
+  EXPECT_EQ(QVFileUtility::uniqueFilename(Path("A.mov")), Path("A1.mov"));
+  EXPECT_FALSE(Exists(Path("target.mov")));
+}
+
+// The private folder tests point TMPDIR at the test's own folder (each test runs in its own process under
+// CTest, and the variable is restored either way).
+class QVFileUtilityFolderTest : public QVFileUtilityTest {
+protected:
+  void SetUp() override {
+    QVFileUtilityTest::SetUp();
+    const char* previous = std::getenv("TMPDIR");
+    m_hadPrevious = previous != nullptr;
+    if (m_hadPrevious) m_previous = previous;
+    ::setenv("TMPDIR", (m_folder + "/").c_str(), 1);
+    m_private = m_folder + "/dabwork-" + std::to_string(::geteuid());
+  }
+  void TearDown() override {
+    if (m_hadPrevious)
+      ::setenv("TMPDIR", m_previous.c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+    QVFileUtilityTest::TearDown();
+  }
+
+  bool m_hadPrevious = false;
+  std::string m_previous;
+  std::string m_private;
+};
+
+TEST_F(QVFileUtilityFolderTest, ThePrivateFolderIsCreatedClosedToOthers) {
+  EXPECT_EQ(QVFileUtility::temporaryDirectory(), m_private);
+  struct stat status {};
+  ASSERT_EQ(::lstat(m_private.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISDIR(status.st_mode));
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+  // Found again on the next call.
+  EXPECT_EQ(QVFileUtility::temporaryDirectory(), m_private);
+}
+
+TEST_F(QVFileUtilityFolderTest, AnOpenFolderOfOursIsClosed) {
+  ASSERT_EQ(::mkdir(m_private.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(m_private.c_str(), 0777), 0);
+  EXPECT_EQ(QVFileUtility::temporaryDirectory(), m_private);
+  struct stat status {};
+  ASSERT_EQ(::lstat(m_private.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+}
+
+TEST_F(QVFileUtilityFolderTest, SomethingElseInThePlaceOfTheFolderIsRefused) {
+  ASSERT_EQ(::mkdir(Path("elsewhere").c_str(), 0700), 0);
+  struct SCase {
+    const char* what;
+    void (*make)(const std::string& at, const std::string& elsewhere);
+  };
+  const SCase cases[] = {
+      {"a file", [](const std::string& at, const std::string&) { std::ofstream(at) << "x"; }},
+      {"a symbolic link to a folder",
+       [](const std::string& at, const std::string& elsewhere) { (void)::symlink(elsewhere.c_str(), at.c_str()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(m_private, Path("elsewhere"));
+    CLogCapture capture;
+    EXPECT_EQ(QVFileUtility::temporaryDirectory(), "");
+    EXPECT_EQ(QVFileUtility::temporaryPath("Edit.mov"), "");
+    EXPECT_GE(capture.Count("refusing temporary folder"), 1);
+    ::unlink(m_private.c_str());
+  }
+}
+
+TEST_F(QVFileUtilityFolderTest, TemporaryPathsCarryTheProductWord) {
+  const std::string path = QVFileUtility::temporaryPath("Edit.mov");
+  EXPECT_EQ(path, m_private + "/DabworkEdit.mov");
+  EXPECT_EQ(QVFileUtility::uniqueFilename(path), path);
+  EXPECT_EQ(QVFileUtility::uniqueFilename(path), m_private + "/DabworkEdit1.mov");
+
+  CLogCapture capture;
+  EXPECT_EQ(QVFileUtility::temporaryPath(""), "");
+  EXPECT_EQ(QVFileUtility::temporaryPath("../x.mov"), "");
+  EXPECT_EQ(capture.Count("unusable temporary file name"), 2);
+}
+
+TEST_F(QVFileUtilityFolderTest, ARelativeTmpdirFallsBackToTmp) {
+  ::setenv("TMPDIR", "relative/folder", 1);
+  const std::string folder = QVFileUtility::temporaryDirectory();
+  EXPECT_EQ(folder, "/tmp/dabwork-" + std::to_string(::geteuid()));
+}
+
+}  // namespace
+}  // namespace QV::Foundation

@@ -1,0 +1,8 @@
+#include "math/CNewtonRaphson.h"
+
+namespace QV::Math {
+
+template class CNewtonRaphson<float>;
+template class CNewtonRaphson<double>;
+
+}  // namespace QV::Math
