@@ -44,7 +44,19 @@ function(qv_add_tests name)
   list(APPEND ARG_SOURCES ${test_sources})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} qv_testsupport GTest::gtest GTest::gtest_main qv_options)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${name};${ARG_LABELS}")
+  if(QV_TEST_PER_CASE)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${name};${ARG_LABELS}")
+  else()
+    # Starting a process (and a GL driver) per test case costs far more than most cases do, so each
+    # program runs in a few shards that CTest schedules in parallel.
+    math(EXPR last_shard "${QV_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last_shard})
+      add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_brief=1)
+      set_tests_properties(${name}.shard${shard} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${QV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}"
+        LABELS "${name};${ARG_LABELS}")
+    endforeach()
+  endif()
 endfunction()

@@ -6,45 +6,103 @@
 
 #include "foundation/CLog.h"
 #include "geometry/CUtility.h"
+#include "graphics/CRenderbuffer.h"
+#include "graphics/CommonRenderLayer.h"
+#include "graphics/CommonRenderer.h"
 
 namespace QV::Graphics {
 
 using QV::Foundation::CLog;
+using QV::Foundation::CNotificationCenter;
 using QV::Math::CMatrix4;
 
-CDevice::CDevice(CommonRenderLayer* layer, bool /*opaque*/, EColorFormat /*colorFormat*/, bool /*retainedBacking*/,
+CDevice::CDevice(CommonRenderLayer* layer, bool opaque, EColorFormat colorFormat, bool retainedBacking,
                  int multibufferCount)
     : m_layer(layer) {
   // At least one frame slot: a count below 1 would leave no slot to fence.
   m_frameData.multibufferCount = std::max(multibufferCount, 1);
+  m_frameData.fences.resize(static_cast<std::size_t>(m_frameData.multibufferCount));
   m_frameData.currentMultibuffer = m_frameData.multibufferCount - 1;
   m_passState.Initialize();
 
-  // Not built yet: with a layer the device makes its render context for the layer here (opaque, colour
-  // format and retained backing go to the layer). Until then every device draws into the thread's context.
+  if (m_layer) {
+    m_layer->setOpaque(opaque);
+    m_layer->setDrawableProperties(
+        {{kCommonGLDrawablePropertyRetainedBacking, retainedBacking},
+         {kCommonGLDrawablePropertyColorFormat, std::string(colorFormat != EColorFormat::RGBA8
+                                                                ? kCommonGLColorFormatSRGBA8
+                                                                : kCommonGLColorFormatRGBA8)}});
+    m_context = CommonRenderer::renderContextClass::initWithAPI(MacRenderContext::kAPIOpenGL32Core, m_layer);
+    if (!m_context) {
+      CLog::Line("CDevice: the device has no context for its layer and cannot draw");
+      return;
+    }
+  }
 
-  Set();
+  if (!Set()) {
+    CLog::Line("CDevice: the device's context cannot be made current");
+    return;
+  }
   m_capabilities.Set();
-  // Not built yet: the texture factory is initialised from the capabilities here.
+  m_texture.Initialize(m_capabilities);
   m_viewport.Initialize();
-  // Not built yet: observing the render context's frame-buffer-changed notice.
+  m_usable = true;
+
+  if (m_context) {
+    // The layer's drawing changes the framebuffer binding of this device's context. Only a drawing in this
+    // device's own context concerns it (another context has bindings of its own), and only there is the
+    // device in use on the posting thread.
+    m_frameBufferChangedObserver = CNotificationCenter::DefaultCenter().AddObserver(
+        kCommonRenderContextFrameBufferChangedNotification, nullptr, [this](const QV::Foundation::sNotification&) {
+          if (OwnsCurrentContext()) FrameBufferBindingNeedsUpdate();
+        });
+  }
 }
 
 CDevice::~CDevice() {
-  // Not built yet: the presentation framebuffer and the pass framebuffers are deleted here.
+  // First, so that no drawing of the layer reaches a device on its way out.
+  if (m_frameBufferChangedObserver != 0) CNotificationCenter::DefaultCenter().RemoveObserver(m_frameBufferChangedObserver);
+
+  if (m_usable && Set()) {
+    DeletePresentationFramebuffer();
+    DeleteFramebufferObjects();
+    for (sSyncData& slot : m_frameData.fences) slot.DeleteFence();
+    m_texture.DeleteTextureSamplers();
+    m_shader.BindToNoShader();
+  }
   Unset();
+  m_context.reset();
+}
+
+bool CDevice::OwnsCurrentContext() const {
+  return CommonRenderer::renderContextClass::currentContext() == m_context.get();
 }
 
 bool CDevice::Set() {
-  // Not built yet: a device with a layer makes its render context current first and answers false when
-  // that fails. A device without a layer uses the context the thread has.
+  using Context = CommonRenderer::renderContextClass;
+  if (Context::currentContext() != m_context.get()) {
+    if (!m_context) {
+      // Switching would leave no context at all: a device without a layer draws into a plain context.
+      CLog::Line("CDevice::Set: a render context is current here; a device without a layer needs a plain one");
+      return false;
+    }
+    if (!Context::setCurrentContext(m_context.get())) {
+      CLog::Line("CDevice::Set: the device's context cannot be made current on this thread");
+      return false;
+    }
+  }
   ThreadDictionary(this);
   return true;
 }
 
 void CDevice::Unset() {
-  // Only when this device is the thread's current one: unsetting must not clear another device.
-  if (Instance() == this) ThreadDictionary(nullptr);
+  if (m_context && OwnsCurrentContext()) {
+    // Only this device's own slot: unsetting must not clear another device.
+    if (Instance() == this) ThreadDictionary(nullptr);
+    CommonRenderer::renderContextClass::setCurrentContext(nullptr);
+    return;
+  }
+  if (!m_context && Instance() == this) ThreadDictionary(nullptr);
 }
 
 void CDevice::Flush() {

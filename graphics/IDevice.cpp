@@ -48,7 +48,14 @@ IDevice* IDevice::Create(EDeviceType type, CommonRenderLayer* layer, bool opaque
     QV::Foundation::CLog::Line("IDevice::Create: no OpenGL context is current on this thread");
     return nullptr;
   }
-  return new CDevice(layer, opaque, colorFormat, retainedBacking, multibufferCount);
+  auto* device = new CDevice(layer, opaque, colorFormat, retainedBacking, multibufferCount);
+  if (!device->Usable()) {
+    // The device logged why; a device without a current context would draw nowhere.
+    QV::Foundation::CLog::Line("IDevice::Create: the OpenGL device could not be made");
+    delete device;
+    return nullptr;
+  }
+  return device;
 }
 
 IDevice* IDevice::Create(EDeviceType type) {

@@ -103,7 +103,8 @@ public:
 
   // A device of the given type over a layer (null: no layer; the device then draws into the OpenGL context
   // the caller made current on the thread). The caller owns the result. Returns null, with a log line, for
-  // a type this platform cannot make.
+  // a type this platform cannot make and for a device that cannot get a context: none could be made for the
+  // layer, or, without a layer, no plain context is current (a render context being current does not do).
   static IDevice* Create(EDeviceType type, CommonRenderLayer* layer, bool opaque, EColorFormat colorFormat,
                          bool retainedBacking, int multibufferCount);
   // Create(type, no layer, opaque, RGBA8, no retained backing, three multibuffers).
