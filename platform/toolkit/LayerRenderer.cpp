@@ -1,0 +1,247 @@
+#include "platform/toolkit/LayerRenderer.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "foundation/CLog.h"
+#include "platform/toolkit/Clock.h"
+#include "platform/toolkit/Layer.h"
+
+namespace tk {
+
+namespace {
+
+// Larger images are refused rather than risking memory for a bad size.
+constexpr double kMaximumPixels = 16384.0 * 16384.0;
+
+struct Context {
+  TraitCollection traits;
+  double time = 0.0;
+  QImage* target = nullptr;  // the device when it is an image: group effects need one
+};
+
+QImage blankLike(const QImage& target) {
+  QImage image(target.size(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(target.devicePixelRatio());
+  image.fill(Qt::transparent);
+  return image;
+}
+
+void prepare(QPainter& p) {
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+QPainterPath roundedBounds(const Rect& bounds, double radius) {
+  QPainterPath path;
+  const QRectF r = bounds.toQt();
+  const double limit = std::min(r.width(), r.height()) / 2.0;
+  const double rr = std::clamp(radius, 0.0, limit);
+  if (rr > 0)
+    path.addRoundedRect(r, rr, rr);
+  else
+    path.addRect(r);
+  return path;
+}
+
+// Three passes of a box blur along each axis approximate a Gaussian of standard deviation sigma.
+void blurAlpha(std::vector<float>& alpha, int width, int height, double sigma) {
+  if (sigma <= 0.0 || width <= 0 || height <= 0) return;
+  // The box width of each pass is sqrt(12 sigma^2 / 3 + 1); its radius is half of one less.
+  const double boxWidth = std::sqrt(4.0 * sigma * sigma + 1.0);
+  const int radius = std::max(1, static_cast<int>(std::lround((boxWidth - 1.0) / 2.0)));
+  std::vector<float> line;
+  auto pass = [&](int count, int length, auto at) {
+    line.resize(static_cast<std::size_t>(length));
+    for (int n = 0; n < count; ++n) {
+      for (int repeat = 0; repeat < 3; ++repeat) {
+        for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = at(n, i);
+        double sum = 0;
+        for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < length) ? line[static_cast<std::size_t>(i)] : 0.0f;
+        const double norm = 1.0 / (2 * radius + 1);
+        for (int i = 0; i < length; ++i) {
+          at(n, i) = static_cast<float>(sum * norm);
+          const int out = i - radius, in = i + radius + 1;
+          if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
+          if (in < length) sum += line[static_cast<std::size_t>(in)];
+        }
+      }
+    }
+  };
+  pass(height, width, [&](int y, int x) -> float& { return alpha[static_cast<std::size_t>(y) * width + x]; });
+  pass(width, height, [&](int x, int y) -> float& { return alpha[static_cast<std::size_t>(y) * width + x]; });
+}
+
+// The shadow of source's alpha: blurred, in the shadow colour.
+QImage makeShadow(const QImage& source, const QColor& color, double sigma) {
+  const int w = source.width(), h = source.height();
+  std::vector<float> alpha(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    for (int x = 0; x < w; ++x) alpha[static_cast<std::size_t>(y) * w + x] = qAlpha(row[x]) / 255.0f;
+  }
+  blurAlpha(alpha, w, h, sigma);
+  QImage shadow(source.size(), QImage::Format_ARGB32_Premultiplied);
+  shadow.setDevicePixelRatio(source.devicePixelRatio());
+  const double ca = color.alphaF();
+  for (int y = 0; y < h; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const double a = std::clamp(double(alpha[static_cast<std::size_t>(y) * w + x]) * ca, 0.0, 1.0);
+      row[x] = qRgba(int(std::lround(color.red() * a)), int(std::lround(color.green() * a)),
+                     int(std::lround(color.blue() * a)), int(std::lround(255 * a)));
+    }
+  }
+  return shadow;
+}
+
+void drawLayer(Context& ctx, QPainter& p, Layer& layer, const QTransform& parentWorld, double opacity);
+
+// The layer itself and its sublayers, without group effects.
+void drawBody(Context& ctx, QPainter& p, Layer& layer, const LayerState& s, const QTransform& world, double alpha) {
+  p.save();
+  p.setWorldTransform(world);
+  p.setOpacity(alpha);
+  const QPainterPath shape = roundedBounds(s.bounds, s.cornerRadius);
+  const QColor background = s.backgroundColor.toQt(ctx.traits);
+  if (background.alpha() > 0 || s.backgroundColor.model() == Color::Model::Pattern)
+    p.fillPath(shape, s.backgroundColor.toBrush(ctx.traits));
+  if (layer.masksToBounds()) p.setClipPath(shape, Qt::IntersectClip);
+  p.save();
+  layer.drawContents(p, s, ctx.traits);
+  p.restore();
+  for (const LayerPtr& sublayer : std::vector<LayerPtr>(layer.sublayers())) drawLayer(ctx, p, *sublayer, world, alpha);
+  if (s.borderWidth > 0) {
+    const QColor border = s.borderColor.toQt(ctx.traits);
+    if (border.alpha() > 0) {
+      p.setWorldTransform(world);
+      p.setOpacity(alpha);
+      const double half = s.borderWidth / 2.0;
+      const Rect inner = s.bounds.standardized().insetBy(half, half);
+      if (!inner.isNull()) {
+        QPen pen(s.borderColor.toBrush(ctx.traits), s.borderWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.strokePath(roundedBounds(inner, std::max(0.0, s.cornerRadius - half)), pen);
+      }
+    }
+  }
+  p.restore();
+}
+
+void drawLayerAt(Context& ctx, QPainter& p, Layer& layer, const LayerState& s, const QTransform& world,
+                 const QTransform& parentWorld, double opacity) {
+  const double alpha = opacity * std::clamp(s.opacity, 0.0, 1.0);
+  const QColor shadowColor = s.shadowColor.toQt(ctx.traits);
+  const bool shadow = !layer.masksToBounds() && s.shadowOpacity > 0 && shadowColor.alpha() > 0;
+  const bool group = (s.opacity < 1.0 && !layer.sublayers().empty()) || layer.mask() != nullptr || shadow;
+  if (!group || ctx.target == nullptr) {
+    drawBody(ctx, p, layer, s, world, alpha);
+    return;
+  }
+  QImage content = blankLike(*ctx.target);
+  {
+    QPainter q(&content);
+    prepare(q);
+    drawBody(ctx, q, layer, s, world, 1.0);
+    if (layer.mask()) {
+      QImage maskImage = blankLike(*ctx.target);
+      {
+        QPainter m(&maskImage);
+        prepare(m);
+        drawLayer(ctx, m, *layer.mask(), world, 1.0);
+      }
+      q.resetTransform();
+      q.setOpacity(1.0);
+      q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      q.drawImage(QPointF(0, 0), maskImage);
+    }
+  }
+  p.save();
+  p.resetTransform();
+  if (shadow) {
+    const double dpr = ctx.target->devicePixelRatio();
+    // Offset and blur are measured in the superlayer, so they scale with it.
+    const QPointF origin = parentWorld.map(QPointF(0, 0));
+    const QPointF offset = parentWorld.map(QPointF(s.shadowOffset.width, s.shadowOffset.height)) - origin;
+    const double parentScale = std::sqrt(std::fabs(parentWorld.determinant()));
+    QImage source;
+    if (layer.shadowPath()) {
+      source = blankLike(*ctx.target);
+      QPainter q(&source);
+      prepare(q);
+      q.setWorldTransform(world);
+      q.fillPath(*layer.shadowPath(), Qt::black);
+    } else {
+      source = content;
+    }
+    QColor color = shadowColor;
+    color.setAlphaF(float(std::clamp(shadowColor.alphaF() * s.shadowOpacity, 0.0, 1.0)));
+    const QImage shadowImage = makeShadow(source, color, s.shadowRadius / 2.0 * parentScale * dpr);
+    p.setOpacity(opacity);
+    p.drawImage(offset, shadowImage);
+  }
+  p.setOpacity(alpha);
+  p.drawImage(QPointF(0, 0), content);
+  p.restore();
+}
+
+void drawLayer(Context& ctx, QPainter& p, Layer& layer, const QTransform& parentWorld, double opacity) {
+  if (layer.isHidden()) return;
+  const LayerState s = layer.presentationAt(ctx.time);
+  if (s.opacity <= 0.0) return;
+  const QTransform world = Layer::transformToSuperlayer(s) * parentWorld;
+  drawLayerAt(ctx, p, layer, s, world, parentWorld, opacity);
+}
+
+}  // namespace
+
+void LayerRenderer::renderInContext(QPainter& painter, Layer& layer, const TraitCollection& traits) {
+  renderInContext(painter, layer, traits, Clock::shared().now());
+}
+
+void LayerRenderer::renderInContext(QPainter& painter, Layer& layer, const TraitCollection& traits, double time) {
+  Context ctx;
+  ctx.traits = traits;
+  ctx.time = time;
+  if (painter.device() != nullptr && painter.device()->devType() == QInternal::Image)
+    ctx.target = static_cast<QImage*>(painter.device());
+  TraitCollection::Scope scope(traits);
+  layer.markPresented();
+  painter.save();
+  prepare(painter);
+  const LayerState s = layer.presentationAt(time);
+  if (!layer.isHidden() && s.opacity > 0.0) {
+    const QTransform base = painter.worldTransform();
+    const QTransform world = QTransform::fromTranslate(-s.bounds.origin.x, -s.bounds.origin.y) * base;
+    drawLayerAt(ctx, painter, layer, s, world, base, 1.0);
+  }
+  painter.restore();
+}
+
+QImage LayerRenderer::renderToImage(Layer& layer, const Size& size, double scale, const TraitCollection& traits) {
+  if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
+  const double w = std::ceil(size.width * scale), h = std::ceil(size.height * scale);
+  if (!(w >= 1 && h >= 1) || w * h > kMaximumPixels) {
+    QV::Foundation::CLog::Format("Layer renderer: cannot render into %lld x %lld pixels", static_cast<long long>(w),
+                                 static_cast<long long>(h));
+    return {};
+  }
+  QImage image(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) {
+    QV::Foundation::CLog::Line("Layer renderer: no memory for the image");
+    return {};
+  }
+  image.setDevicePixelRatio(scale);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderInContext(painter, layer, traits);
+  painter.end();
+  return image;
+}
+
+}  // namespace tk

@@ -1,0 +1,38 @@
+#pragma once
+
+// Draws layer trees with QPainter, as their presentation state shows them at a moment of the clock.
+//
+// Each layer draws, in order: its shadow, its background (with rounded corners), its contents, its
+// sublayers, its border. masksToBounds clips the contents and the sublayers to the rounded bounds (and
+// leaves no shadow). A layer with a mask, a visible shadow, or an opacity below 1 over sublayers is
+// first drawn on its own into an image the size of the target, so that its opacity applies to the
+// whole group and its mask and shadow can be taken from what it drew; this needs a painter on a QImage
+// (on other devices those effects are skipped and opacity applies layer by layer).
+//
+// The shadow's blur treats shadowRadius as twice the standard deviation of a Gaussian; its offset is in
+// the superlayer's coordinates.
+
+#include <QImage>
+
+#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/TraitCollection.h"
+
+class QPainter;
+
+namespace tk {
+
+class Layer;
+
+class LayerRenderer {
+public:
+  // Draws layer and its sublayers with the layer's bounds origin at the painter's current origin (its
+  // own position and transform are not applied), at the clock's time.
+  static void renderInContext(QPainter& painter, Layer& layer, const TraitCollection& traits);
+  static void renderInContext(QPainter& painter, Layer& layer, const TraitCollection& traits, double time);
+
+  // A transparent image of size points at scale pixels per point (device pixel ratio set), with layer
+  // rendered into it. A size that is empty or too large gives a null image and a log line.
+  static QImage renderToImage(Layer& layer, const Size& size, double scale, const TraitCollection& traits);
+};
+
+}  // namespace tk

@@ -1,0 +1,32 @@
+#pragma once
+
+// Objects that receive events. A responder that does not handle an event passes it to its next
+// responder (a view's is its superview); the chain ends with the window.
+
+#include "platform/toolkit/Event.h"
+#include "platform/toolkit/Object.h"
+
+namespace tk {
+
+class Responder : public Object {
+public:
+  virtual Responder* nextResponder() const { return nullptr; }
+
+  virtual bool canBecomeFirstResponder() const { return false; }
+  virtual bool becomeFirstResponder() { return false; }
+  virtual bool resignFirstResponder() { return true; }
+  virtual bool isFirstResponder() const { return false; }
+
+  // Each passes the event on to the next responder.
+  virtual void touchesBegan(const TouchSet& touches, const Event& event);
+  virtual void touchesMoved(const TouchSet& touches, const Event& event);
+  virtual void touchesEnded(const TouchSet& touches, const Event& event);
+  virtual void touchesCancelled(const TouchSet& touches, const Event& event);
+  virtual void pressesBegan(const PressSet& presses, const Event& event);
+  virtual void pressesChanged(const PressSet& presses, const Event& event);
+  virtual void pressesEnded(const PressSet& presses, const Event& event);
+  virtual void pressesCancelled(const PressSet& presses, const Event& event);
+  virtual void scrollWheel(const Event& event);
+};
+
+}  // namespace tk

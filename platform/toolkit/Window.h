@@ -1,0 +1,83 @@
+#pragma once
+
+// A window: the root of a view tree, which it lays out, draws and delivers events to. Main thread.
+//
+// In the application a WindowHost (a QWidget) shows the window, turning Qt's input into the window's
+// events; in tests the window draws into a QImage and events are injected with the send... calls.
+// Events: a touch is delivered to the view the hit test finds where it begins, and stays with that view
+// until it ends; scrolling goes to the view under the pointer and key presses to the first responder (the
+// window itself when there is none), each passed up the responder chain until someone handles it.
+// While the application ignores interaction events, new touches and scrolling are dropped (touches
+// already down still end normally).
+
+#include <QImage>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/toolkit/Event.h"
+#include "platform/toolkit/TraitCollection.h"
+#include "platform/toolkit/View.h"
+
+namespace tk {
+
+class Window;
+using WindowPtr = std::shared_ptr<Window>;
+
+class Window : public View, public LayerTreeHost {
+public:
+  explicit Window(const Rect& frame = Rect());
+  ~Window() override;
+  static WindowPtr make(const Rect& frame = Rect());
+
+  // Shows the window and makes it the application's key window.
+  void makeKeyAndVisible();
+  void makeKeyWindow();
+  bool isKeyWindow() const;
+
+  // The traits the tree starts from (views may override the style below).
+  const TraitCollection& windowTraits() const { return m_traits; }
+  void setWindowTraits(const TraitCollection& traits);
+
+  // --- Display ---
+  // Called (at most once until the next draw) when something in the tree must be drawn again.
+  void setDisplayRequestHandler(std::function<void()> handler);
+  bool needsDisplay() const { return m_needsDisplay; }
+  void layerTreeNeedsDisplay() override;
+  // Lays the tree out and draws it: bounds size at the content scale factor, transparent where nothing
+  // is drawn, as shown at the clock's time.
+  QImage renderToImage();
+  void render(QPainter& painter);
+
+  // --- Events (window coordinates) ---
+  // False when nothing received the event (no view there, or interaction is ignored). A touch that is
+  // already down with the id and begins again is cancelled first; a move or end of a touch that is not
+  // down is dropped.
+  bool sendTouch(TouchPhase phase, const Point& location, int touchId = 0, unsigned modifierFlags = 0);
+  bool sendScroll(const Point& location, const Point& delta, unsigned modifierFlags = 0);
+  bool sendKey(PressPhase phase, const Key& key);
+  // Cancels every touch that is down (the window lost the pointer).
+  void cancelAllTouches();
+  std::size_t activeTouchCount() const { return m_touches.size(); }
+
+  Responder* firstResponder() const;
+  // Null clears it. The previous responder is asked to resign first and may refuse (false).
+  bool makeFirstResponder(Responder* responder);
+
+private:
+  TouchPtr touchFor(int touchId) const;
+
+  TraitCollection m_traits;
+  std::function<void()> m_displayRequest;
+  bool m_needsDisplay = true;
+  std::map<int, TouchPtr> m_touches;
+  std::weak_ptr<Object> m_firstResponder;
+  Responder* m_firstResponderRaw = nullptr;
+  // Taps that follow each other closely count up.
+  double m_lastTapTime = -1.0;
+  Point m_lastTapLocation;
+  int m_lastTapCount = 0;
+};
+
+}  // namespace tk

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/CLog.h"
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/Window.h"
+#include "platform/toolkit/tests/ToolkitTest.h"
+
+namespace tk {
+namespace {
+
+class ApplicationTest : public tk::testing::ToolkitTest {
+protected:
+  void TearDown() override {
+    Application::shared().setURLOpener(nullptr);
+    Application::shared().setAllowedURLSchemes({"http", "https", "mailto"});
+    Application::shared().setApplicationState(Application::State::Active);
+    ToolkitTest::TearDown();
+  }
+};
+
+TEST_F(ApplicationTest, TheInteractionCounterNeverGoesBelowZero) {
+  Application& app = Application::shared();
+  app.beginIgnoringInteractionEvents();
+  app.beginIgnoringInteractionEvents();
+  app.endIgnoringInteractionEvents();
+  EXPECT_TRUE(app.isIgnoringInteractionEvents());
+  app.endIgnoringInteractionEvents();
+  EXPECT_FALSE(app.isIgnoringInteractionEvents());
+  QV::Foundation::CLogCapture log;
+  app.endIgnoringInteractionEvents();
+  EXPECT_EQ(log.Count("without a begin"), 1);
+  EXPECT_EQ(app.ignoringInteractionEventsCount(), 0);
+  app.beginIgnoringInteractionEvents();  // one end without a begin does not leave a credit
+  EXPECT_TRUE(app.isIgnoringInteractionEvents());
+  app.endIgnoringInteractionEvents();
+}
+
+TEST_F(ApplicationTest, OnlyAllowedSchemesAreOpened) {
+  Application& app = Application::shared();
+  std::vector<std::string> opened;
+  app.setURLOpener([&](const QUrl& url) {
+    opened.push_back(url.toString().toStdString());
+    return true;
+  });
+  struct Case {
+    const char* url;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"https://example.org/print", true}, {"HTTP://example.org", true}, {"mailto:someone@example.org", true},
+      {"file:///etc/passwd", false},       {"javascript:alert(1)", false}, {"not a url", false}, {"", false},
+  };
+  QV::Foundation::CLogCapture log;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    const QUrl url(QString::fromUtf8(c.url));
+    EXPECT_EQ(app.canOpenURL(url), c.opens);
+    std::optional<bool> result;
+    app.openURL(url, [&](bool ok) { result = ok; });
+    EXPECT_FALSE(result.has_value());  // reported on a later turn
+    MainQueue::runPending();
+    EXPECT_EQ(result, std::optional<bool>(c.opens));
+  }
+  EXPECT_EQ(opened.size(), 3u);
+  EXPECT_EQ(log.Count("refused to open"), 4);
+
+  app.setAllowedURLSchemes({"FILE"});
+  EXPECT_TRUE(app.canOpenURL(QUrl(QStringLiteral("file:///tmp/x"))));
+  EXPECT_FALSE(app.canOpenURL(QUrl(QStringLiteral("https://example.org"))));
+}
+
+TEST_F(ApplicationTest, StateChangesPostTheLifeCycleInOrder) {
+  std::vector<std::string> posted;
+  NotificationCenter& center = NotificationCenter::defaultCenter();
+  int owner = 0;
+  for (const char* name : {Application::kWillResignActiveNotification, Application::kDidEnterBackgroundNotification,
+                           Application::kWillEnterForegroundNotification, Application::kDidBecomeActiveNotification})
+    center.addObserver(name, nullptr, [&](const Notification& n) { posted.push_back(n.name); }, &owner);
+  Application& app = Application::shared();
+  app.setApplicationState(Application::State::Background);
+  app.setApplicationState(Application::State::Active);
+  app.setApplicationState(Application::State::Active);  // no change: nothing posted
+  center.removeObservers(&owner);
+  EXPECT_EQ(posted, (std::vector<std::string>{Application::kWillResignActiveNotification,
+                                              Application::kDidEnterBackgroundNotification,
+                                              Application::kWillEnterForegroundNotification,
+                                              Application::kDidBecomeActiveNotification}));
+}
+
+TEST_F(ApplicationTest, TheKeyWindowIsNotKeptAlive) {
+  auto window = Window::make(Rect(0, 0, 10, 10));
+  window->makeKeyAndVisible();
+  EXPECT_EQ(Application::shared().keyWindow(), window.get());
+  EXPECT_TRUE(window->isKeyWindow());
+  EXPECT_FALSE(window->isHidden());
+  window.reset();
+  EXPECT_EQ(Application::shared().keyWindow(), nullptr);
+}
+
+}  // namespace
+}  // namespace tk

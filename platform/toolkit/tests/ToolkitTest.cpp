@@ -1,0 +1,74 @@
+#include "platform/toolkit/tests/ToolkitTest.h"
+
+#include <QApplication>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/UserDefaults.h"
+#include "platform/toolkit/View.h"
+
+namespace tk::testing {
+
+namespace {
+
+class ToolkitEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    // Tests never need a display, whatever the machine has.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "tkTests";
+    static char* argv[] = {name, nullptr};
+    m_application = new QApplication(argc, argv);
+    UserDefaults::setStandardStore(UserDefaults::makeMemoryStore());
+  }
+  void TearDown() override {
+    Clock::shared().useManualTime(0.0);
+    MainQueue::drain();
+    delete m_application;
+    m_application = nullptr;
+  }
+
+private:
+  QApplication* m_application = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+
+}  // namespace
+
+void ToolkitTest::SetUp() {
+  Clock::shared().useManualTime(0.0);
+  MainQueue::drain();
+  View::setAnimationsEnabled(true);
+}
+
+void ToolkitTest::TearDown() {
+  MainQueue::drain();
+  Clock::shared().useManualTime(0.0);
+  while (Application::shared().isIgnoringInteractionEvents()) Application::shared().endIgnoringInteractionEvents();
+  Application::shared().setKeyWindow(nullptr);
+}
+
+QColor pixelAt(const QImage& image, double x, double y) {
+  const double scale = image.devicePixelRatio();
+  const int px = static_cast<int>(std::floor(x * scale)), py = static_cast<int>(std::floor(y * scale));
+  if (px < 0 || py < 0 || px >= image.width() || py >= image.height()) return QColor();
+  return QColor::fromRgba(image.pixel(px, py));
+}
+
+::testing::AssertionResult colorNear(const QColor& actual, const QColor& expected, int tolerance) {
+  const int dr = std::abs(actual.red() - expected.red()), dg = std::abs(actual.green() - expected.green());
+  const int db = std::abs(actual.blue() - expected.blue()), da = std::abs(actual.alpha() - expected.alpha());
+  if (dr <= tolerance && dg <= tolerance && db <= tolerance && da <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "rgba(" << actual.red() << ", " << actual.green() << ", " << actual.blue()
+                                       << ", " << actual.alpha() << ") is not within " << tolerance << " of rgba("
+                                       << expected.red() << ", " << expected.green() << ", " << expected.blue()
+                                       << ", " << expected.alpha() << ")";
+}
+
+}  // namespace tk::testing

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/toolkit/View.h"
+#include "platform/toolkit/tests/ToolkitTest.h"
+
+namespace tk {
+namespace {
+
+class ViewAnimationTest : public tk::testing::ToolkitTest {};
+
+double shownAlpha(const View& view) { return view.layer().presentation().opacity; }
+Point shownCenter(const View& view) { return view.layer().presentation().position; }
+
+TEST_F(ViewAnimationTest, ModelChangesAtOncePresentationFollowsTheClock) {
+  auto view = View::make(Rect(0, 0, 100, 100));
+  std::optional<bool> finished;
+  View::animate(0.4, 0.0, AnimationOptions::CurveLinear, [&] {
+    view->setAlpha(0.0);
+    view->setCenter(Point(150, 50));
+  }, [&](bool f) { finished = f; });
+  EXPECT_EQ(view->alpha(), 0.0);
+  EXPECT_EQ(view->center(), Point(150, 50));
+  EXPECT_DOUBLE_EQ(shownAlpha(*view), 1.0);
+  advance(0.1);
+  EXPECT_NEAR(shownAlpha(*view), 0.75, 1e-12);
+  EXPECT_NEAR(shownCenter(*view).x, 75, 1e-9);
+  EXPECT_FALSE(finished.has_value());
+  advance(0.3);
+  EXPECT_EQ(finished, std::optional<bool>(true));
+  EXPECT_DOUBLE_EQ(shownAlpha(*view), 0.0);
+  EXPECT_FALSE(view->layer().hasAnimations());
+}
+
+TEST_F(ViewAnimationTest, ABlockThatChangesNothingCompletesOnTheNextTurn) {
+  auto view = View::make(Rect(0, 0, 10, 10));
+  struct Case {
+    const char* name;
+    double duration;
+    std::function<void()> changes;
+  };
+  const Case cases[] = {
+      {"no change at all", 0.3, [] {}},
+      {"a value set to what it is", 0.3, [&] { view->setAlpha(1.0); }},
+      {"duration zero", 0.0, [&] { view->setCenter(Point(1, 1)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<bool> finished;
+    View::animate(c.duration, c.changes, [&](bool f) { finished = f; });
+    EXPECT_FALSE(finished.has_value());  // never inside the call
+    MainQueue::runPending();
+    EXPECT_EQ(finished, std::optional<bool>(true));
+    EXPECT_FALSE(view->layer().hasAnimations());
+  }
+}
+
+TEST_F(ViewAnimationTest, AnimationCutShortReportsUnfinished) {
+  auto view = View::make(Rect(0, 0, 10, 10));
+  std::vector<std::pair<int, bool>> completions;
+  View::animate(1.0, [&] { view->setAlpha(0.0); }, [&](bool f) { completions.emplace_back(1, f); });
+  advance(0.5);
+  View::animate(0.2, 0.0, AnimationOptions::BeginFromCurrentState | AnimationOptions::CurveLinear,
+                [&] { view->setAlpha(1.0); }, [&](bool f) { completions.emplace_back(2, f); });
+  EXPECT_TRUE(completions.empty());  // reported on the next turn, not inside the second block
+  MainQueue::runPending();
+  EXPECT_EQ(completions, (std::vector<std::pair<int, bool>>{{1, false}}));
+  // From where it was seen when the second block began.
+  const double seen = shownAlpha(*view);
+  EXPECT_GT(seen, 0.0);
+  EXPECT_LT(seen, 1.0);
+  advance(0.1);
+  EXPECT_NEAR(shownAlpha(*view), (seen + 1.0) / 2, 1e-9);
+  advance(0.1);
+  EXPECT_EQ(completions, (std::vector<std::pair<int, bool>>{{1, false}, {2, true}}));
+}
+
+TEST_F(ViewAnimationTest, DelaysHoldTheOldValueUntilTheStart) {
+  auto view = View::make(Rect(0, 0, 10, 10));
+  std::optional<bool> finished;
+  View::animate(0.2, 0.3, AnimationOptions::CurveLinear, [&] { view->setAlpha(0.0); },
+                [&](bool f) { finished = f; });
+  advance(0.2);
+  EXPECT_DOUBLE_EQ(shownAlpha(*view), 1.0);
+  advance(0.2);
+  EXPECT_NEAR(shownAlpha(*view), 0.5, 1e-9);
+  advance(0.1);
+  EXPECT_EQ(finished, std::optional<bool>(true));
+}
+
+TEST_F(ViewAnimationTest, SpringsEndExactlyAtTheirDuration) {
+  auto view = View::make(Rect(0, 0, 10, 10));
+  std::vector<double> completedAt;
+  View::animateSpring(0.6, 0.0, 0.7, 1.0, 0, [&] { view->setTransform(AffineTransform::makeScale(2, 2)); },
+                      [&](bool) { completedAt.push_back(now()); });
+  double peak = 0;
+  for (int step = 1; step < 60; ++step) {
+    advance(0.01);
+    peak = std::max(peak, view->layer().presentation().transform.m11);
+  }
+  EXPECT_GT(peak, 2.0);  // a damping below 1 overshoots
+  EXPECT_TRUE(completedAt.empty());
+  advance(0.01);
+  ASSERT_EQ(completedAt.size(), 1u);
+  EXPECT_NEAR(completedAt[0], 0.6, 1e-9);
+  EXPECT_DOUBLE_EQ(view->layer().presentation().transform.m11, 2.0);
+
+  // A critically damped spring with no push never overshoots.
+  View::animateSpring(0.5, 0.0, 1.0, 0.0, 0, [&] { view->setTransform(AffineTransform()); }, {});
+  for (int step = 0; step < 50; ++step) {
+    advance(0.01);
+    EXPECT_GE(view->layer().presentation().transform.m11, 1.0 - 1e-9);
+  }
+}
+
+TEST_F(ViewAnimationTest, ChangesOutsideBlocksAndWithoutAnimationAreImmediate) {
+  auto view = View::make(Rect(0, 0, 10, 10));
+  view->setAlpha(0.5);
+  EXPECT_FALSE(view->layer().hasAnimations());
+  std::optional<bool> finished;
+  View::animate(1.0, [&] {
+    View::performWithoutAnimation([&] { view->setAlpha(0.2); });
+    view->setCenter(Point(20, 20));
+  }, [&](bool f) { finished = f; });
+  EXPECT_DOUBLE_EQ(shownAlpha(*view), 0.2);
+  EXPECT_EQ(view->layer().animationKeys(), std::vector<std::string>{"position"});
+  advance(1.0);
+  EXPECT_EQ(finished, std::optional<bool>(true));
+
+  View::setAnimationsEnabled(false);
+  View::animate(1.0, [&] { view->setAlpha(1.0); }, {});
+  EXPECT_FALSE(view->layer().hasAnimations());
+  View::setAnimationsEnabled(true);
+}
+
+TEST_F(ViewAnimationTest, NestedBlocksInheritTheOuterDuration) {
+  auto view = View::make(Rect(0, 0, 10, 10));
+  std::vector<std::pair<char, double>> completions;
+  View::animate(1.0, [&] {
+    View::animate(0.1, [&] { view->setAlpha(0.0); }, [&](bool) { completions.emplace_back('a', now()); });
+    View::animate(0.1, 0.0, AnimationOptions::OverrideInheritedDuration, [&] { view->setCenter(Point(9, 9)); },
+                  [&](bool) { completions.emplace_back('b', now()); });
+  }, [&](bool) { completions.emplace_back('o', now()); });
+  advance(2.0);
+  ASSERT_EQ(completions.size(), 3u);
+  EXPECT_EQ(completions[0], std::make_pair('b', 0.1));
+  EXPECT_EQ(completions[1].first, 'a');
+  EXPECT_NEAR(completions[1].second, 1.0, 1e-12);
+  // The outer block waits for the animations of the blocks inside it.
+  EXPECT_EQ(completions[2].first, 'o');
+  EXPECT_NEAR(completions[2].second, 1.0, 1e-12);
+}
+
+TEST_F(ViewAnimationTest, RepeatingAutoreversedAnimationsNeverFinishOnTheirOwn) {
+  auto view = View::make(Rect(0, 0, 10, 10));
+  std::optional<bool> finished;
+  View::animate(0.5, 0.0, AnimationOptions::Repeat | AnimationOptions::Autoreverse | AnimationOptions::CurveLinear,
+                [&] { view->setAlpha(0.0); }, [&](bool f) { finished = f; });
+  advance(0.75);
+  EXPECT_NEAR(shownAlpha(*view), 0.5, 1e-9);  // on the way back
+  advance(100.0);
+  EXPECT_FALSE(finished.has_value());
+  view->layer().removeAllAnimations();
+  MainQueue::runPending();
+  EXPECT_EQ(finished, std::optional<bool>(false));
+}
+
+}  // namespace
+}  // namespace tk
