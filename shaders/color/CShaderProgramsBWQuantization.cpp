@@ -1,0 +1,65 @@
+#include "shaders/color/CShaderProgramsBWQuantization.h"
+
+#include "foundation/CLog.h"
+#include "graphics/IShaderProgram.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using S = CShaderProgramsScaffolding;
+
+void CShaderProgramsBWQuantization::CreateBWQuantizationShader(IShaderProgram*& program, bool edgeIncluded,
+                                                               const std::vector<int>& components,
+                                                               const std::string& output, bool framebufferFetch,
+                                                               int varyingLimit, EShaderPrecision samplerPrecision,
+                                                               EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateBWQuantizationShader";
+  std::string type;
+  std::string swizzle;
+  std::string readSwizzle;
+  CShaderProgramsTextureReads::Components(components, true, false, type, swizzle, readSwizzle);
+  // qc is one float: the threshold is taken of one channel.
+  if (type != "float") {
+    CLog::Format("%s: the threshold needs exactly one channel; no program", kName);
+    return;
+  }
+
+  CShaderSource vertex;
+  if (framebufferFetch)
+    S::VertexShader3(precision, true, vertex);
+  else
+    S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
+
+  CShaderSource fragment;
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
+  if (!framebufferFetch)
+    source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  source.Uniforms() << "uniform float uEdge;\n";
+  if (!framebufferFetch) {
+    source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, varyingLimit);
+    source.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
+  }
+
+  const std::string value = framebufferFetch ? CShaderProgramsTables::FragmentShaderInputOutput() + swizzle
+                                             : CShaderProgramsTextureReads::TextureCall(0) + "vTexture0)" + swizzle;
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n";
+  if (edgeIncluded)
+    main << "    float qc = step(uEdge, " << value << ");\n";
+  else
+    main << "    float qc = 1.0 - step(" << value << ", uEdge);\n";
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->Uniform1f("uEdge", 0.5f);
+}
+
+}  // namespace QV::Shaders

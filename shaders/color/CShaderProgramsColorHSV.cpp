@@ -1,0 +1,220 @@
+#include "shaders/color/CShaderProgramsColorHSV.h"
+
+#include "foundation/CLog.h"
+#include "graphics/IShaderProgram.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/CShaderProgramsToneCurves.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using S = CShaderProgramsScaffolding;
+
+namespace {
+
+bool KnownMethod(EHSVChangeMethod method) {
+  const auto value = static_cast<std::int32_t>(method);
+  return value >= 0 && value <= 5;
+}
+
+// The method that actually runs in the constant form: a parameter at its neutral value changes nothing.
+EHSVChangeMethod EffectiveHue(EHSVChangeMethod method, float hue) {
+  return hue == 0.0f ? EHSVChangeMethod::Unchanged : method;
+}
+EHSVChangeMethod EffectiveChannel(EHSVChangeMethod method, float p) {
+  switch (method) {
+    case EHSVChangeMethod::Power:
+    case EHSVChangeMethod::InversePower:
+    case EHSVChangeMethod::Multiply:
+      return p == 1.0f ? EHSVChangeMethod::Unchanged : method;
+    case EHSVChangeMethod::Add:
+      return p == 0.0f ? EHSVChangeMethod::Unchanged : method;
+    default:
+      return method;
+  }
+}
+
+// The statement changing component x ("c.g") by the method with the parameter p (a uniform name or a number).
+void ChannelLine(CSource& main, const std::string& x, EHSVChangeMethod method, const CSource& p) {
+  switch (method) {
+    case EHSVChangeMethod::Power:
+      main << "    " << x << " = pow(" << x << ", " << p << ");\n";
+      break;
+    case EHSVChangeMethod::InversePower:
+      main << "    " << x << " = 1.0 - pow(1.0 - " << x << ", " << p << ");\n";
+      break;
+    case EHSVChangeMethod::Add:
+      main << "    " << x << " = clamp(" << x << " + " << p << ", 0.0, 1.0);\n";
+      break;
+    case EHSVChangeMethod::Multiply:
+      main << "    " << x << " = clamp(" << x << " * " << p << ", 0.0, 1.0);\n";
+      break;
+    case EHSVChangeMethod::Set:
+      main << "    " << x << " = clamp(" << p << ", 0.0, 1.0);\n";
+      break;
+    default:
+      break;
+  }
+}
+
+void HueLine(CSource& main, EHSVChangeMethod method, const CSource& p) {
+  if (method == EHSVChangeMethod::Add)
+    main << "    c.r = fract(c.r + " << p << ");\n";
+  else if (method == EHSVChangeMethod::Set)
+    main << "    c.r = clamp(" << p << ", 0.0, 1.0);\n";
+}
+
+CSource Parameter(bool uniformForm, const char* uniform, float value) {
+  CSource text;
+  if (uniformForm)
+    text << uniform;
+  else
+    text << value;
+  return text;
+}
+
+}  // namespace
+
+void CShaderProgramsColorHSV::CreateColorMatrixShader(IShaderProgram*& program, float strength, int varyingLimit,
+                                                      EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateColorMatrixShader";
+
+  CShaderSource vertex;
+  S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
+
+  CShaderSource fragment;
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Uniforms() << "uniform lowp sampler2D img0;\n"
+                    << S::ShaderVaryingTextureDefinitionUniform(1, false, varyingLimit);
+  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
+  source.Main() << "\nvoid main()\n{\n"
+                << "    vec4 c = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0);\n"
+                << CShaderProgramsToneCurves::ColorMatrix("c.rgb", strength) << "    "
+                << CShaderProgramsTables::FragmentShaderOutput() << " = c;\n}\n";
+
+  CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName);
+}
+
+void CShaderProgramsColorHSV::CreateColorHSVShader(
+    IShaderProgram*& program, EColorSpace colorSpace, bool nonlinearInput, EIlluminant illuminant, bool uniformForm,
+    EHSVChangeMethod hueMethod, float hue, EHSVChangeMethod saturationMethod, float saturation,
+    EHSVChangeMethod valueMethod, float value, EVibrancyMethod vibrancyMethod, float vibrancy, EGrayType grayType,
+    bool framebufferFetch, int varyingLimit, EShaderPrecision samplerPrecision, EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateColorHSVShader";
+  if (!KnownMethod(hueMethod) || !KnownMethod(saturationMethod) || !KnownMethod(valueMethod)) {
+    CLog::Format("%s: unknown HSV change method; no program", kName);
+    return;
+  }
+  const auto vibrancyValue = static_cast<std::int32_t>(vibrancyMethod);
+  if (vibrancyValue < 0 || vibrancyValue > 3) {
+    CLog::Format("%s: unknown vibrancy method; no program", kName);
+    return;
+  }
+  const bool keepAlpha = grayType == EGrayType::None;
+  const CSource gray = CShaderProgramsGray::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, "c");
+  if (!keepAlpha && gray.Text().empty()) {
+    CLog::Format("%s: gray type %d has no gray for this colour space; no program", kName, static_cast<int>(grayType));
+    return;
+  }
+
+  EHSVChangeMethod hueEffective = hueMethod;
+  EHSVChangeMethod saturationEffective = saturationMethod;
+  EHSVChangeMethod valueEffective = valueMethod;
+  EVibrancyMethod vibrancyEffective = vibrancyMethod;
+  if (!uniformForm) {
+    hueEffective = EffectiveHue(hueMethod, hue);
+    saturationEffective = EffectiveChannel(saturationMethod, saturation);
+    valueEffective = EffectiveChannel(valueMethod, value);
+    if (vibrancy == 0.0f) vibrancyEffective = EVibrancyMethod::None;
+  }
+  const bool anyChange = hueEffective != EHSVChangeMethod::Unchanged ||
+                         saturationEffective != EHSVChangeMethod::Unchanged ||
+                         valueEffective != EHSVChangeMethod::Unchanged;
+  const bool withVibrancy = vibrancyEffective != EVibrancyMethod::None;
+
+  CShaderSource vertex;
+  S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
+
+  CShaderSource fragment;
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
+  if (!framebufferFetch)
+    source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  if (uniformForm) {
+    if (hueEffective == EHSVChangeMethod::Add || hueEffective == EHSVChangeMethod::Set)
+      source.Uniforms() << "uniform float uHue;\n";
+    if (saturationEffective != EHSVChangeMethod::Unchanged) source.Uniforms() << "uniform float uSaturation;\n";
+    if (valueEffective != EHSVChangeMethod::Unchanged) source.Uniforms() << "uniform float uValue;\n";
+    if (withVibrancy) source.Uniforms() << "uniform float uVibrancy;\n";
+  }
+  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, varyingLimit);
+  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
+
+  CSource& functions = source.PreMain();
+  if (anyChange) {
+    if (!nonlinearInput)
+      functions << "\n"
+                << CShaderProgramsGray::FragmentShaderFunctionLinearToNonlinearToneCurve(3, false, false) << "\n"
+                << CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, false);
+    functions << "\n"
+              << CShaderProgramsColorSpace::FragmentShaderFunctionRGBToHSV() << "\n"
+              << CShaderProgramsColorSpace::FragmentShaderFunctionHSVToRGB();
+  }
+  // The grey is taken of the output colour, encoded like the input. The grey functions of linear colours
+  // never bring the vec3 decoding curve, so nothing is defined twice.
+  if (!keepAlpha)
+    functions << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(grayType, colorSpace, nonlinearInput,
+                                                                             false, illuminant);
+  if (withVibrancy)
+    functions << "\n"
+              << CShaderProgramsVibrancy::FragmentShaderFunctionVibrancyString(vibrancyEffective, uniformForm,
+                                                                               vibrancy);
+
+  const std::string input = framebufferFetch ? CShaderProgramsTables::FragmentShaderInputOutput()
+                                             : CShaderProgramsTextureReads::TextureCall(0) + "vTexture0)";
+  const std::string x = keepAlpha ? "c.rgb" : "c";
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n";
+  if (keepAlpha)
+    main << "    vec4 c = " << input << ";\n";
+  else
+    main << "    vec3 c = " << input << ".rgb;\n";
+  if (anyChange) {
+    // Linear values are encoded before the conversion, so that the HSV changes see the same colour as for
+    // encoded input, and decoded after the conversion back.
+    if (!nonlinearInput) main << "    " << x << " = linearToNonlinearToneCurve(" << x << ");\n";
+    main << "    " << x << " = rgbToHSV(" << x << ");\n";
+  }
+  HueLine(main, hueEffective, Parameter(uniformForm, "uHue", hue));
+  ChannelLine(main, "c.g", saturationEffective, Parameter(uniformForm, "uSaturation", saturation));
+  ChannelLine(main, "c.b", valueEffective, Parameter(uniformForm, "uValue", value));
+  if (anyChange) {
+    main << "    c.rgb = hsvToRGB(c.rgb);\n";
+    if (!nonlinearInput) main << "    c.rgb = nonlinearToLinearToneCurve(c.rgb);\n";
+  }
+  if (withVibrancy) main << "    c.rgb = Vibrancy(c.rgb);\n";
+  const std::string& output = CShaderProgramsTables::FragmentShaderOutput();
+  if (keepAlpha)
+    main << "    " << output << " = c;\n}\n";
+  else
+    main << "    " << output << " = vec4(c, " << gray << ");\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  if (uniformForm) {
+    if (hueEffective == EHSVChangeMethod::Add || hueEffective == EHSVChangeMethod::Set)
+      program->Uniform1f("uHue", 0.0f);
+    if (saturationEffective != EHSVChangeMethod::Unchanged) program->Uniform1f("uSaturation", 0.0f);
+    if (valueEffective != EHSVChangeMethod::Unchanged) program->Uniform1f("uValue", 0.0f);
+    if (withVibrancy) program->Uniform1f("uVibrancy", 0.0f);
+  }
+}
+
+}  // namespace QV::Shaders

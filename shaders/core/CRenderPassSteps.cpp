@@ -1,0 +1,49 @@
+#include "shaders/core/CRenderPassSteps.h"
+
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "shaders/core/CRenderBasicPasses.h"
+
+namespace QV::Shaders::RenderPassSteps {
+
+using QV::Foundation::CLog;
+using namespace QV::Graphics;
+
+bool Refused(const char* driver, std::initializer_list<const void*> objects) {
+  for (const void* object : objects) {
+    if (object == nullptr) {
+      CLog::Format("%s: a device, program, quad or texture is missing; nothing drawn", driver);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ReadsItsTarget(const char* driver, const ITexture2D* source, const ITexture2D* destination) {
+  if (source != destination) return false;
+  CLog::Format("%s: a pass would read the texture it writes; nothing drawn", driver);
+  return true;
+}
+
+void BeginPass(IDevice* device, const ITexture2D* destination, bool clear) {
+  sRenderPassDescriptor descriptor;
+  descriptor.clearColor = gBlack;
+  descriptor.clearColorAttachment = clear;
+  descriptor.colorTexture = destination;
+  descriptor.clearDepth = 1.0f;
+  descriptor.clearDepthAttachment = false;
+  descriptor.depthTexture = nullptr;
+  device->BeginRenderPass(descriptor);
+}
+
+void Pass(IDevice* device, const ITexture2D* source, const ITexture2D* destination, const CTextureTemplate& sampling,
+          bool clear) {
+  BeginPass(device, destination, clear);
+  device->Bind(0, source, sampling, ETextureUnitType::Fragment);
+}
+
+void Draw(IDevice* device, IShaderProgram* program, IVertexArrayObject* quad) {
+  device->Draw(program, quad, EMode::TriangleStrip);
+}
+
+}  // namespace QV::Shaders::RenderPassSteps

@@ -1,0 +1,64 @@
+#pragma once
+
+// The fixed pieces every program stage begins with: headers, the vertex attribute with its binding comment,
+// the texture-coordinate varyings and their limit, the keyword accessors, and five complete vertex stages
+// for the full-screen quad. One group of CShaderPrograms (shaders/core/QVShaderPrograms.h).
+//
+// A stage is written section by section in the order Header, Uniforms, In, Out, PreMain, Main: the OpenGL
+// source keeps one text, so the writing order is the text's order.
+
+#include <string>
+
+#include "graphics/CSource.h"
+#include "shaders/core/CShaderSource.h"
+#include "shaders/core/QVShaderTypes.h"
+
+namespace QV::Shaders {
+
+struct CShaderProgramsScaffolding {
+  // Keywords by enumeration value; a value outside the enumeration gives an empty text, never a read
+  // beyond the table.
+  static const std::string& PrecisionQualifier(EShaderPrecision precision);
+  static const std::string& DataType(EShaderDataType dataType);
+  static const std::string& Sampler(EShaderDataType dataType);
+  static bool FragmentShaderOutputSameAsInputOutput();
+
+  // "#version 150", the extension lines asked for, the float and int precision statements and the
+  // declaration of fragColor for the data type ("inout" with framebuffer fetch; none for an unknown data
+  // type). name and number identify the caller for readers of the code only; they are not written.
+  static QV::Graphics::CSource FragmentShaderHeader(EShaderPrecision precision, bool framebufferFetch,
+                                                    bool standardDerivatives, EShaderDataType dataType,
+                                                    const std::string& name, int number);
+  // The optional render-to-texture marker comment, "#version 150" and the float precision statement.
+  static QV::Graphics::CSource VertexShaderHeader(EShaderPrecision precision, bool renderToTexture);
+
+  // "// glBindAttribLocation <location> <name>" and the attribute's "in" declaration: the comment is how
+  // the device learns the attribute's location.
+  static QV::Graphics::CSource VertexShaderInputQualifier(int location, const std::string& type,
+                                                          const std::string& name);
+
+  // Declares vTexture0 (when includeFirst) and vTexture1 ... vTexture(m-1), m = min(count, limit), "in" in
+  // the fragment stage and "out" in the vertex stage.
+  static QV::Graphics::CSource ShaderVaryingTextureDefinition(int count, bool includeFirst, bool fragmentStage,
+                                                              int maxTextureVaryings);
+  // The texel-size uniform a fragment stage needs when more coordinates are read than varyings allow:
+  // uInvTextureDimensions (vec2) or uInvTextureDimension (float); nothing otherwise.
+  static QV::Graphics::CSource ShaderVaryingTextureDefinitionUniform(int count, bool twoDimensional,
+                                                                     int maxTextureVaryings);
+
+  // Complete vertex stages for the unit-square quad (attribute vaPosition, matrix uModelViewProjectionMatrix).
+  // 1: vTexture0 = the quad position. 2 (always marked): vTexture0 screen space, vTexture1 the quad position.
+  // 3: no coordinate. 5 (always marked): the screen-space coordinate through uModelViewProjectionTextureMatrix.
+  static void VertexShader1(EShaderPrecision precision, bool renderToTexture, CShaderSource& vertex);
+  static void VertexShader2(EShaderPrecision precision, CShaderSource& vertex);
+  static void VertexShader3(EShaderPrecision precision, bool renderToTexture, CShaderSource& vertex);
+  // The general stage. textureMatrix: vTexture0 is the quad position through uModelViewProjectionTextureMatrix
+  // (and, with screenCoordinate, vTexture1 the screen-space coordinate); otherwise vTexture0 is the
+  // screen-space coordinate unless noTextureCoordinate. vTexture1 is declared only when the limit is at
+  // least 2, so callers that want it pass such a limit.
+  static void VertexShader4(bool textureMatrix, bool noTextureCoordinate, bool screenCoordinate, bool renderToTexture,
+                            int maxTextureVaryings, EShaderPrecision precision, CShaderSource& vertex);
+  static void VertexShader5(EShaderPrecision precision, CShaderSource& vertex);
+};
+
+}  // namespace QV::Shaders

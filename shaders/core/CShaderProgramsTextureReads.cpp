@@ -1,0 +1,261 @@
+#include "shaders/core/CShaderProgramsTextureReads.h"
+
+#include <algorithm>
+
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+
+namespace {
+
+const char kRgba[] = "rgba";
+
+// vTexture0 always travels, so a limit below 1 means 1.
+int EffectiveLimit(int maxTextureVaryings) { return std::max(maxTextureVaryings, 1); }
+
+const char* NegativeOffset(bool vertical) { return vertical ? "0.0, -k" : "-k, 0.0"; }
+const char* PositiveOffset(bool vertical) { return vertical ? "0.0, k" : "k, 0.0"; }
+
+// The offset list entry, or false (after one log line) when the list is too short for the taps asked for.
+bool OffsetAt(const std::vector<double>& offsets, long index, int n, double& offset) {
+  if (index < 0 || index >= static_cast<long>(offsets.size())) {
+    CLog::Format("Kernel sampling: %zu offsets are too few for %d taps; no text written", offsets.size(), n);
+    return false;
+  }
+  offset = offsets[static_cast<std::size_t>(index)];
+  return true;
+}
+
+bool Contains(const std::vector<int>& list, int value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}  // namespace
+
+std::string CShaderProgramsTextureReads::TextureCall(int unit) {
+  const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Line("Texture read: no device is current on this thread; the read is left out of the text");
+    return {};
+  }
+  return device->FragmentShaderTextureCall(CSource(unit).Text());
+}
+
+CSource CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(int n, bool vertical, int maxTextureVaryings,
+                                                                   const std::string& prefix) {
+  CSource text;
+  if (n < 2) return text;
+  const int m = std::min(n, EffectiveLimit(maxTextureVaryings));
+  for (int i = 1; i < m; ++i) {
+    if (i % 2 == 1) {
+      text << (i == 1 ? "    float k = uInvTextureDimension;\n" : "    k += uInvTextureDimension;\n");
+      text << "    " << prefix << i << " = vTexture0 + vec2(" << NegativeOffset(vertical) << ");\n";
+    } else {
+      text << "    " << prefix << i << " = vTexture0 + vec2(" << PositiveOffset(vertical) << ");\n";
+    }
+  }
+  return text;
+}
+
+CSource CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(int n, const std::vector<double>& offsets,
+                                                                   bool vertical, const std::string& base,
+                                                                   int maxTextureVaryings, const std::string& prefix) {
+  CSource text;
+  if (n < 2) return text;
+  const int m = std::min(n, EffectiveLimit(maxTextureVaryings));
+  long j = n / 2 - 1;
+  for (int i = 1; i < m; ++i) {
+    if (i % 2 == 1) {
+      double offset = 0.0;
+      if (!OffsetAt(offsets, j, n, offset)) return CSource();
+      text << (i == 1 ? "    float k = " : "    k = ") << offset << " * uInvTextureDimension;\n";
+      text << "    " << prefix << i << " = " << base << " + vec2(" << NegativeOffset(vertical) << ");\n";
+    } else {
+      text << "    " << prefix << i << " = " << base << " + vec2(" << PositiveOffset(vertical) << ");\n";
+      --j;
+    }
+  }
+  return text;
+}
+
+CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int n, int unit, std::string name, bool vertical,
+                                                                  const std::string& type, const std::string& swizzle,
+                                                                  int maxTextureVaryings, const std::string& prefix) {
+  CSource text;
+  if (n < 2) return text;
+  const std::string call = TextureCall(unit);
+  const std::string declaration = type + " " + name;
+  const int limit = EffectiveLimit(maxTextureVaryings);
+  const int m = std::min(n, limit);
+  for (int i = 1; i < m; ++i)
+    text << "    " << declaration << i << " = " << call << prefix << i << ")" << swizzle << ";\n";
+  if (limit >= n) return text;
+
+  // The remaining taps continue the pattern from the last varying, measured in texture space.
+  const char* component = vertical ? ".y" : ".x";
+  const std::string centre = prefix + "0";
+  const std::string negativeRead = call + centre + " + vec2(" + NegativeOffset(vertical) + "))" + swizzle + ";\n";
+  const std::string positiveRead = call + centre + " + vec2(" + PositiveOffset(vertical) + "))" + swizzle + ";\n";
+  int c = 0;
+  if (limit % 2 == 1) {
+    // The last varying is a positive tap.
+    text << "    float k = " << prefix << (m - 1) << component << " - " << centre << component << ";\n";
+    c = m;
+  } else {
+    // The last varying is a negative tap whose positive partner is missing.
+    text << "    float k = " << centre << component << " - " << prefix << (m - 1) << component << ";\n";
+    text << "    " << declaration << m << " = " << positiveRead;
+    c = m + 1;
+  }
+  for (; c < n; c += 2) {
+    text << "    k += uInvTextureDimension;\n";
+    text << "    " << declaration << c << " = " << negativeRead;
+    text << "    " << declaration << (c + 1) << " = " << positiveRead;
+  }
+  return text;
+}
+
+CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int n, const std::vector<double>& offsets, int unit,
+                                                                  std::string name, bool vertical,
+                                                                  const std::string& type, const std::string& swizzle,
+                                                                  int maxTextureVaryings, const std::string& prefix) {
+  CSource text;
+  if (n < 2) return text;
+  const std::string call = TextureCall(unit);
+  const std::string declaration = type + " " + name;
+  const int limit = EffectiveLimit(maxTextureVaryings);
+  const int m = std::min(n, limit);
+  for (int i = 1; i < m; ++i)
+    text << "    " << declaration << i << " = " << call << prefix << i << ")" << swizzle << ";\n";
+  if (limit >= n) return text;
+
+  const std::string centre = prefix + "0";
+  const std::string negativeRead = call + centre + " + vec2(" + NegativeOffset(vertical) + "))" + swizzle + ";\n";
+  const std::string positiveRead = call + centre + " + vec2(" + PositiveOffset(vertical) + "))" + swizzle + ";\n";
+  const long h = static_cast<long>(offsets.size() / 2);
+  long index = 0;
+  int c = 0;
+  if (limit % 2 == 1) {
+    text << "    float k;\n";
+    c = limit;
+    index = h - limit / 2 - 1;
+  } else {
+    // The missing positive partner of the last varying tap, at its pair's offset.
+    const long pair = h - (limit + 1) / 2;
+    double offset = 0.0;
+    if (!OffsetAt(offsets, pair, n, offset)) return CSource();
+    text << "    float k = " << offset << " * uInvTextureDimension;\n";
+    text << "    " << declaration << limit << " = " << positiveRead;
+    c = limit + 1;
+    index = pair - 1;
+  }
+  for (; c < n; c += 2, --index) {
+    double offset = 0.0;
+    if (!OffsetAt(offsets, index, n, offset)) return CSource();
+    text << "    k = " << offset << " * uInvTextureDimension;\n";
+    text << "    " << declaration << c << " = " << negativeRead;
+    text << "    " << declaration << (c + 1) << " = " << positiveRead;
+  }
+  return text;
+}
+
+void CShaderProgramsTextureReads::IncludeCenterForSmoothing(int n, int maxTextureVaryings, bool& includeCenter,
+                                                            bool& odd, int& count) {
+  odd = n >= 0 && n % 2 == 1;
+  count = odd ? n : n + 1;
+  includeCenter = odd || count > maxTextureVaryings;
+}
+
+std::vector<int> CShaderProgramsTextureReads::SortComponents(const std::vector<int>& components, bool complement) {
+  std::vector<int> sorted;
+  for (int channel = 0; channel < 4; ++channel)
+    if (Contains(components, channel) != complement) sorted.push_back(channel);
+  return sorted;
+}
+
+std::vector<int> CShaderProgramsTextureReads::ComponentsIntersection(const std::vector<int>& a,
+                                                                     const std::vector<int>& b) {
+  std::vector<int> positions;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Contains(b, a[i])) positions.push_back(static_cast<int>(i));
+  return positions;
+}
+
+void CShaderProgramsTextureReads::Components(EShaderDataType dataType, const std::vector<int>& components,
+                                             bool withPoint, bool complement, std::vector<int>& sorted,
+                                             std::string& type, std::string& swizzle, std::string& partSwizzle) {
+  sorted = SortComponents(components, complement);
+  type.clear();
+  swizzle.clear();
+  partSwizzle.clear();
+  if (sorted.empty()) return;
+  if (withPoint) swizzle = ".";
+  const std::size_t k = std::min<std::size_t>(sorted.size(), 4);
+  for (std::size_t i = 0; i < k; ++i) swizzle += kRgba[sorted[i]];
+  if (k == 1) {
+    type = CShaderProgramsScaffolding::DataType(dataType);
+    partSwizzle = swizzle;
+    return;
+  }
+  const char* prefix = dataType == EShaderDataType::Float ? "" : dataType == EShaderDataType::Int ? "i" : "u";
+  type = std::string(prefix) + "vec" + static_cast<char>('0' + k);
+  if (sorted.size() != 4) partSwizzle = swizzle;
+}
+
+void CShaderProgramsTextureReads::Components(const std::vector<int>& components, bool withPoint, bool complement,
+                                             std::string& type, std::string& swizzle, std::string& partSwizzle) {
+  std::vector<int> sorted;
+  Components(EShaderDataType::Float, components, withPoint, complement, sorted, type, swizzle, partSwizzle);
+}
+
+std::string CShaderProgramsTextureReads::DataProcessComponentsStr(const std::vector<int>& process,
+                                                                  const std::vector<int>& data, bool withPoint) {
+  const std::vector<int> processed = SortComponents(process, false);
+  const std::vector<int> read = SortComponents(data, false);
+  std::string result;
+  if (processed.size() >= read.size()) return result;
+  if (withPoint) result = ".";
+  std::size_t from = 0;
+  for (int channel : processed) {
+    const auto found = std::find(read.begin() + static_cast<long>(from), read.end(), channel);
+    if (found == read.end()) break;
+    from = static_cast<std::size_t>(found - read.begin());
+    result += kRgba[from];
+  }
+  if (result == ".rgba" || result == "rgba") result.clear();
+  return result;
+}
+
+void CShaderProgramsTextureReads::TypicalComponentStrings(const std::vector<int>& process, const std::vector<int>& keep,
+                                                          std::string& dataType, std::string& dataSwizzle,
+                                                          std::string& dataPartSwizzle, std::string& processType,
+                                                          std::string& processSwizzle, std::string& processPartSwizzle,
+                                                          std::string& processInData, std::string& keepType,
+                                                          std::string& keepSwizzle, std::string& keepPartSwizzle,
+                                                          std::string& keepInData) {
+  TypicalComponentStrings(process, keep, dataType, dataSwizzle, dataPartSwizzle, processType, processSwizzle,
+                          processPartSwizzle, processInData);
+  std::vector<int> data = process;
+  data.insert(data.end(), keep.begin(), keep.end());
+  Components(keep, true, false, keepType, keepSwizzle, keepPartSwizzle);
+  keepInData = DataProcessComponentsStr(keep, data, true);
+}
+
+void CShaderProgramsTextureReads::TypicalComponentStrings(const std::vector<int>& process, const std::vector<int>& keep,
+                                                          std::string& dataType, std::string& dataSwizzle,
+                                                          std::string& dataPartSwizzle, std::string& processType,
+                                                          std::string& processSwizzle, std::string& processPartSwizzle,
+                                                          std::string& processInData) {
+  std::vector<int> data = process;
+  data.insert(data.end(), keep.begin(), keep.end());
+  Components(data, true, false, dataType, dataSwizzle, dataPartSwizzle);
+  Components(process, true, false, processType, processSwizzle, processPartSwizzle);
+  processInData = DataProcessComponentsStr(process, data, true);
+}
+
+}  // namespace QV::Shaders

@@ -1,0 +1,81 @@
+#pragma once
+
+// Texture reads of separable kernels and the strings made from colour-component lists. One group of
+// CShaderPrograms (shaders/core/QVShaderPrograms.h).
+//
+// Kernel taps: tap 0 is the fragment's own coordinate vTexture0; then pairs, tap 2q-1 at -d_q and tap 2q
+// at +d_q along the pass direction (y when vertical). The unit of the offsets is the uniform
+// uInvTextureDimension, one texel along the pass. At most maxTextureVaryings coordinates (tap 0 included)
+// travel as varyings named prefix + tap; the fragment stage computes the others itself. A limit below 1
+// counts as 1: vTexture0 always travels.
+//
+// Explicit offsets are magnitudes in texels, outermost pair first: pair q uses element h - q, h being half
+// the tap count on the vertex side and half the list's length on the fragment side. A list too short for
+// the taps asked for gives empty text and a log line.
+//
+// Component lists are channel indices 0 r, 1 g, 2 b, 3 a, in any order, with duplicates; everything here
+// normalises them (sorted, each channel once, other values dropped) first.
+
+#include <string>
+#include <vector>
+
+#include "graphics/CSource.h"
+#include "shaders/core/QVShaderTypes.h"
+
+namespace QV::Shaders {
+
+struct CShaderProgramsTextureReads {
+  // The current device's opening of a read of sampler img<unit> ("texture(img0, " on OpenGL); the caller
+  // appends the coordinate and ")". Empty, with a log line, when no device is current.
+  static std::string TextureCall(int unit);
+
+  // Vertex statements assigning taps 1 ... m-1 (m = min(n, limit)) from vTexture0 with unit offsets.
+  static QV::Graphics::CSource VertexShaderVaryingTextureSet(int n, bool vertical, int maxTextureVaryings,
+                                                             const std::string& prefix);
+  // The same with explicit offsets, from the coordinate expression base.
+  static QV::Graphics::CSource VertexShaderVaryingTextureSet(int n, const std::vector<double>& offsets, bool vertical,
+                                                             const std::string& base, int maxTextureVaryings,
+                                                             const std::string& prefix);
+  // Fragment statements "type name<i> = <read of tap i><swizzle>;" for taps 1 ... n-1 of texture unit unit,
+  // with unit offsets. The caller reads tap 0 itself and declares uInvTextureDimension when n exceeds the
+  // limit.
+  static QV::Graphics::CSource FragmentShaderTextureReading(int n, int unit, std::string name, bool vertical,
+                                                            const std::string& type, const std::string& swizzle,
+                                                            int maxTextureVaryings, const std::string& prefix);
+  // The same with explicit offsets.
+  static QV::Graphics::CSource FragmentShaderTextureReading(int n, const std::vector<double>& offsets, int unit,
+                                                            std::string name, bool vertical, const std::string& type,
+                                                            const std::string& swizzle, int maxTextureVaryings,
+                                                            const std::string& prefix);
+  static void IncludeCenterForSmoothing(int n, int maxTextureVaryings, bool& includeCenter, bool& odd, int& count);
+
+  // The channels 0..3 in order that occur in the list, or with complement those that do not.
+  static std::vector<int> SortComponents(const std::vector<int>& components, bool complement);
+  // The positions of a, ascending, whose element occurs in b.
+  static std::vector<int> ComponentsIntersection(const std::vector<int>& a, const std::vector<int>& b);
+  // The normalised list, its GLSL type for the data type (float/int/uint for one channel, [i|u]vecN
+  // otherwise), its swizzle (with a leading point when withPoint) and the swizzle to append to a
+  // four-channel read (empty when all four are wanted). All outputs are empty for an empty list.
+  static void Components(EShaderDataType dataType, const std::vector<int>& components, bool withPoint, bool complement,
+                         std::vector<int>& sorted, std::string& type, std::string& swizzle, std::string& partSwizzle);
+  static void Components(const std::vector<int>& components, bool withPoint, bool complement, std::string& type,
+                         std::string& swizzle, std::string& partSwizzle);
+  // The swizzle selecting the processed channels from a value holding only the data channels; empty when
+  // all of them are processed.
+  static std::string DataProcessComponentsStr(const std::vector<int>& process, const std::vector<int>& data,
+                                              bool withPoint);
+  // Strings for a program that reads the channels process + keep once, processes some and carries the
+  // others through unchanged.
+  static void TypicalComponentStrings(const std::vector<int>& process, const std::vector<int>& keep,
+                                      std::string& dataType, std::string& dataSwizzle, std::string& dataPartSwizzle,
+                                      std::string& processType, std::string& processSwizzle,
+                                      std::string& processPartSwizzle, std::string& processInData,
+                                      std::string& keepType, std::string& keepSwizzle, std::string& keepPartSwizzle,
+                                      std::string& keepInData);
+  static void TypicalComponentStrings(const std::vector<int>& process, const std::vector<int>& keep,
+                                      std::string& dataType, std::string& dataSwizzle, std::string& dataPartSwizzle,
+                                      std::string& processType, std::string& processSwizzle,
+                                      std::string& processPartSwizzle, std::string& processInData);
+};
+
+}  // namespace QV::Shaders

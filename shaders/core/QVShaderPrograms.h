@@ -1,0 +1,103 @@
+#pragma once
+
+// CShaderPrograms: the generators of the system's GPU programs and the library of GLSL text pieces, all
+// static functions, reached as CShaderPrograms::Name.
+//
+// The functions live in groups, one struct of static functions per concept, each in its own header and
+// source; this class only joins them. To add a group, add its header and its name to the lists below. A
+// name must be unique across the groups (an overload in another group would make the call ambiguous).
+//
+// The generator convention: a generator's first parameter is the caller's program slot (IShaderProgram*&).
+// A filled slot returns at once, so the slot is a cache; the owner deletes the program through the device
+// and empties the slot to have it generated again. Generators run on the thread whose device is current.
+
+#include "shaders/color/CShaderProgramsBWQuantization.h"
+#include "shaders/color/CShaderProgramsColorHSV.h"
+#include "shaders/color/CShaderProgramsGrayscaleQuantization.h"
+#include "shaders/color/CShaderProgramsVibrancy.h"
+#include "shaders/core/CShaderProgramsBlend.h"
+#include "shaders/core/CShaderProgramsColorDifference.h"
+#include "shaders/core/CShaderProgramsColorSpace.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsGray.h"
+#include "shaders/core/CShaderProgramsInlineHelpers.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/CShaderProgramsTonalAdjustments.h"
+#include "shaders/core/CShaderProgramsToneCurves.h"
+#include "shaders/core/CShaderSource.h"
+#include "shaders/core/QVShaderTypes.h"
+#include "shaders/filter/CShaderProgramsFXAA.h"
+#include "shaders/filter/CShaderProgramsHistogram.h"
+#include "shaders/filter/CShaderProgramsLineIntegral.h"
+#include "shaders/filter/CShaderProgramsMultiSobel.h"
+#include "shaders/filter/CShaderProgramsResampling.h"
+#include "shaders/filter/CShaderProgramsScale.h"
+#include "shaders/filter/CShaderProgramsUnsharpMask.h"
+#include "shaders/flowfield/CShaderProgramsFlowFieldPerturbation.h"
+#include "shaders/flowfield/CShaderProgramsIsotropicSmoothing.h"
+#include "shaders/flowfield/CShaderProgramsMultigridFlowField.h"
+#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/flowfield/CShaderProgramsStructureTensorSobel.h"
+#include "shaders/flowfield/CShaderProgramsXDoGThresholding.h"
+#include "shaders/flowfield/CShaderProgramsFlowFieldXDoG.h"
+#include "shaders/flowfield/CShaderProgramsStreamlineIntegration.h"
+#include "shaders/flowfield/CShaderProgramsVariance.h"
+#include "shaders/stylize/CShaderProgramsColorDensity.h"
+#include "shaders/stylize/CShaderProgramsDryBrush.h"
+#include "shaders/stylize/CShaderProgramsHeightMap.h"
+#include "shaders/stylize/CShaderProgramsOverlay.h"
+#include "shaders/stylize/CShaderProgramsShapeMorphology.h"
+#include "shaders/stylize/CShaderProgramsSimpleMorphology.h"
+#include "shaders/stylize/CShaderProgramsStipple.h"
+#include "shaders/stylize/CShaderProgramsSubTiles.h"
+#include "shaders/stylize/CShaderProgramsWeightedMorphology.h"
+
+namespace QV::Shaders {
+
+class CShaderPrograms : public CShaderProgramsTables,
+                        public CShaderProgramsScaffolding,
+                        public CShaderProgramsTextureReads,
+                        public CShaderProgramsGenerators,
+                        public CShaderProgramsColorSpace,
+                        public CShaderProgramsGray,
+                        public CShaderProgramsInlineHelpers,
+                        public CShaderProgramsColorDifference,
+                        public CShaderProgramsStructureTensor,
+                        public CShaderProgramsXDoGThresholding,
+                        public CShaderProgramsVariance,
+                        public CShaderProgramsStreamlineIntegration,
+                        public CShaderProgramsFlowFieldXDoG,
+                        public CShaderProgramsStructureTensorSobel,
+                        public CShaderProgramsIsotropicSmoothing,
+                        public CShaderProgramsFlowFieldPerturbation,
+                        public CShaderProgramsMultigridFlowField,
+                        public CShaderProgramsBlend,
+                        public CShaderProgramsToneCurves,
+                        public CShaderProgramsTonalAdjustments,
+                        public CShaderProgramsSubTiles,
+                        public CShaderProgramsDryBrush,
+                        public CShaderProgramsHeightMap,
+                        public CShaderProgramsColorDensity,
+                        public CShaderProgramsStipple,
+                        public CShaderProgramsOverlay,
+                        public CShaderProgramsWeightedMorphology,
+                        public CShaderProgramsSimpleMorphology,
+                        public CShaderProgramsShapeMorphology,
+                        public CShaderProgramsGrayscaleQuantization,
+                        public CShaderProgramsVibrancy,
+                        public CShaderProgramsColorHSV,
+                        public CShaderProgramsBWQuantization,
+                        public CShaderProgramsScale,
+                        public CShaderProgramsResampling,
+                        public CShaderProgramsUnsharpMask,
+                        public CShaderProgramsMultiSobel,
+                        public CShaderProgramsLineIntegral,
+                        public CShaderProgramsHistogram,
+                        public CShaderProgramsFXAA {
+public:
+  CShaderPrograms() = delete;
+};
+
+}  // namespace QV::Shaders

@@ -1,0 +1,152 @@
+#include "shaders/filter/CShaderProgramsMultiSobel.h"
+
+#include "foundation/CLog.h"
+#include "graphics/IShaderProgram.h"
+#include "shaders/core/CShaderProgramsColorDifference.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsGray.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using S = CShaderProgramsScaffolding;
+
+namespace {
+
+constexpr int kNeighbours = 8;
+
+// One family's uniforms, block and first values.
+struct sFamily {
+  bool generated;
+  const char* name;  // "Hue", "Saturation", "Value"
+};
+
+}  // namespace
+
+void CShaderProgramsMultiSobel::VertexShaderEightNeighbours(EShaderPrecision precision, int maxTextureVaryings,
+                                                            CShaderSource& vertex) {
+  auto& source = *vertex.m_source;
+  source.Header() << S::VertexShaderHeader(precision, true);
+  source.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n";
+  source.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  source.Out() << S::ShaderVaryingTextureDefinition(kNeighbours, true, false, maxTextureVaryings);
+  source.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+                   "    vec2 textureCenter = (0.5 * gl_Position.xy) + 0.5;\n"
+                   "    vTexture0 = textureCenter + uInvTextureDimensions;\n"
+                   "    vTexture1 = textureCenter + vec2(uInvTextureDimensions.x, -uInvTextureDimensions.y);\n"
+                   "    vTexture2 = textureCenter + vec2(-uInvTextureDimensions.x, uInvTextureDimensions.y);\n"
+                   "    vTexture3 = textureCenter - uInvTextureDimensions;\n"
+                   "    vTexture4 = textureCenter + vec2(uInvTextureDimensions.x, 0.0);\n"
+                   "    vTexture5 = textureCenter - vec2(uInvTextureDimensions.x, 0.0);\n"
+                   "    vTexture6 = textureCenter + vec2(0.0, uInvTextureDimensions.y);\n"
+                   "    vTexture7 = textureCenter - vec2(0.0, uInvTextureDimensions.y);\n}\n";
+}
+
+CSource CShaderProgramsMultiSobel::FragmentShaderSobelGradient(const std::string& name, const std::string& prefix,
+                                                               const std::string& suffix) {
+  const auto q = [&](int i) { return prefix + std::to_string(i) + suffix; };
+  CSource text;
+  // Right column minus left column, upper row minus lower row; corner weight 0.183, edge weight 0.634.
+  text << "vec2 " << name << " = vec2((0.183 * (" << q(0) << " + " << q(1) << " - " << q(2) << " - " << q(3)
+       << ")) + (0.634 * (" << q(4) << " - " << q(5) << ")), (0.183 * (" << q(2) << " + " << q(0) << " - " << q(3)
+       << " - " << q(1) << ")) + (0.634 * (" << q(6) << " - " << q(7) << ")));\n";
+  return text;
+}
+
+void CShaderProgramsMultiSobel::CreateMultiSobelShader(IShaderProgram*& program, bool hue, bool saturation, bool value,
+                                                       bool firstSampleRGBA, const QV::Graphics::sColorMask& colorMask,
+                                                       EColorSpace colorSpace, bool decode, bool extendedRange,
+                                                       EIlluminant illuminant, const std::string& outputExpression,
+                                                       int maxTextureVaryings, EShaderPrecision samplerPrecision,
+                                                       EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateMultiSobelShader";
+  if (maxTextureVaryings < kNeighbours) {
+    CLog::Format("%s: %d varyings are too few for the %d neighbour coordinates; no program", kName, maxTextureVaryings,
+                 kNeighbours);
+    return;
+  }
+  const CSource toIPT = CShaderProgramsColorSpace::FragmentShaderFunctionXXXToIPT(colorSpace, decode, illuminant);
+  if (toIPT.Text().empty()) {
+    CLog::Format("%s: colour space %d has no IPT conversion; no program", kName, static_cast<int>(colorSpace));
+    return;
+  }
+  const std::string conversion = colorSpace == EColorSpace::SRGB ? "rgbToIPT" : "displayP3ToIPT";
+  const sFamily families[] = {{hue, "Hue"}, {saturation, "Saturation"}, {value, "Value"}};
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  VertexShaderEightNeighbours(precision, maxTextureVaryings, vertex);
+
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  for (const sFamily& family : families)
+    if (family.generated)
+      source.Uniforms() << "uniform float u" << family.name << ";\nuniform float u" << family.name
+                        << "Invert;\nuniform float u" << family.name << "Exponent;\n";
+  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(kNeighbours, false, maxTextureVaryings);
+  source.In() << S::ShaderVaryingTextureDefinition(kNeighbours, true, true, maxTextureVaryings);
+
+  if (decode)
+    source.PreMain() << "\n"
+                     << CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, extendedRange)
+                     << "\n";
+  source.PreMain() << toIPT;
+  if (saturation) source.PreMain() << "\n" << CShaderProgramsColorDifference::FragmentShaderFunctionXXXChroma();
+
+  const std::string call = CShaderProgramsTextureReads::TextureCall(0);
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n";
+  for (int i = 0; i < kNeighbours; ++i) {
+    const bool rgba = i == 0 && firstSampleRGBA;
+    main << "    " << (rgba ? "vec4" : "vec3") << " c" << i << " = " << call << "vTexture" << i << ")"
+         << (rgba ? ".rgba" : ".rgb") << ";\n";
+  }
+  for (int i = 0; i < kNeighbours; ++i)
+    main << "    vec3 ipt" << i << " = " << conversion << "(c" << i << (i == 0 && firstSampleRGBA ? ".rgb" : "")
+         << ");\n";
+  if (hue) {
+    main << "    vec2 hueMag = vec2(0.0);\n    if (uHue == 1.0)\n    {\n        "
+         << FragmentShaderSobelGradient("huePS", "ipt", ".y") << "        "
+         << FragmentShaderSobelGradient("hueTS", "ipt", ".z")
+         << "        hueMag = clamp(pow(0.5 * vec2(length(huePS), length(hueTS)), vec2(uHueExponent, "
+            "uHueExponent)), 0.0, 1.0);\n"
+            "        if (uHueInvert == 1.0) hueMag = 1.0 - hueMag;\n    }\n";
+  }
+  if (saturation) {
+    for (int i = 0; i < kNeighbours; ++i) main << "    float saturation" << i << " = xxxChroma(ipt" << i << ");\n";
+    main << "    float saturationMag = 0.0;\n    if (uSaturation == 1.0)\n    {\n        "
+         << FragmentShaderSobelGradient("saturationS", "saturation", "")
+         << "        saturationMag = clamp(pow(length(saturationS), uSaturationExponent), 0.0, 1.0);\n"
+            "        if (uSaturationInvert == 1.0) saturationMag = 1.0 - saturationMag;\n    }\n";
+  }
+  if (value) {
+    main << "    float valueMag = 0.0;\n    if (uValue == 1.0)\n    {\n        "
+         << FragmentShaderSobelGradient("valueS", "ipt", ".x")
+         << "        valueMag = clamp(pow(length(valueS), uValueExponent), 0.0, 1.0);\n"
+            "        if (uValueInvert == 1.0) valueMag = 1.0 - valueMag;\n    }\n";
+  }
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << outputExpression << ";\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->Uniform2f("uInvTextureDimensions", QV::Math::CVector2<float>(0.0f, 0.0f));
+  for (const sFamily& family : families) {
+    if (!family.generated) continue;
+    const std::string name = std::string("u") + family.name;
+    program->Uniform1f(name, 1.0f);
+    program->Uniform1f(name + "Invert", 1.0f);
+    program->Uniform1f(name + "Exponent", 1.0f);
+  }
+  QV::Graphics::sBlending blending;
+  blending.colorMask = colorMask;
+  blending.enable = false;
+  program->Blending(blending);
+}
+
+}  // namespace QV::Shaders

@@ -1,0 +1,122 @@
+#include "shaders/filter/CShaderProgramsScale.h"
+
+#include <cstdint>
+
+#include "foundation/CLog.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CMatrix.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using S = CShaderProgramsScaffolding;
+
+namespace {
+
+bool WritesGray(EGrayType grayType) {
+  const auto value = static_cast<std::int32_t>(grayType);
+  return value >= 0 && value <= 4;
+}
+
+}  // namespace
+
+void CShaderProgramsScale::CreateScaleShader(IShaderProgram*& program, bool swapRedBlue, EGrayType grayType,
+                                             EColorSpace colorSpace, bool nonlinearInput, bool extendedRange,
+                                             EIlluminant illuminant, bool textureMatrix, bool framebufferFetch,
+                                             const std::string& extraMain, int maxTextureVaryings,
+                                             EShaderPrecision samplerPrecision, EShaderPrecision precision,
+                                             EShaderDataType dataType) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateScaleShader";
+
+  const bool gray = WritesGray(grayType);
+  if (!gray && grayType != kOpaqueGrayType && grayType != EGrayType::None) {
+    CLog::Format("%s: grey type %d has no scale variant; no program", kName, static_cast<int>(grayType));
+    return;
+  }
+  if (grayType != EGrayType::None && dataType != EShaderDataType::Float) {
+    // Those variants build vec4 values, which only a float output takes.
+    CLog::Format("%s: integer data can only be copied unchanged (grey type 9); no program", kName);
+    return;
+  }
+  const std::string fragColor = CShaderProgramsTables::FragmentShaderOutput();
+  const std::string color = swapRedBlue ? "color.bgr" : "color";
+  const std::string current = fragColor + (swapRedBlue ? ".bgr" : ".rgb");
+  CSource grayOfColor;
+  if (gray) {
+    grayOfColor = CShaderProgramsGray::FragmentShaderFunctionGray(grayType, colorSpace, illuminant,
+                                                                  framebufferFetch ? current : color);
+    if (grayOfColor.Text().empty()) {
+      CLog::Format("%s: grey type %d has no expression for colour space %d; no program", kName,
+                   static_cast<int>(grayType), static_cast<int>(colorSpace));
+      return;
+    }
+  }
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  // With framebuffer fetch and no texture matrix the fragment stage needs no coordinate at all.
+  S::VertexShader4(textureMatrix, framebufferFetch, false, true, maxTextureVaryings, precision, vertex);
+
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, dataType, kName, 0);
+  if (!framebufferFetch) {
+    source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << ' ' << S::Sampler(dataType)
+                      << " img0;\n"
+                      << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+    source.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  }
+  if (grayType != EGrayType::None)
+    source.PreMain() << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(
+        grayType, colorSpace, nonlinearInput, extendedRange, illuminant);
+
+  const std::string read = CShaderProgramsTextureReads::TextureCall(0) + "vTexture0)";
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n";
+  if (gray) {
+    if (framebufferFetch) {
+      main << "    " << fragColor << " = vec4(" << current << ", " << grayOfColor << ");\n";
+    } else {
+      main << "    vec3 color = " << read << ".rgb;\n"
+           << "    float a = " << grayOfColor << ";\n"
+           << "    " << fragColor << " = vec4(" << color << ", a);\n";
+    }
+  } else if (grayType == kOpaqueGrayType) {
+    if (framebufferFetch) {
+      main << "    " << fragColor << " = vec4(" << current << ", 1.0);\n";
+    } else if (swapRedBlue) {
+      main << "    " << fragColor << " = vec4(" << read << ".bgr, 1.0);\n";
+    } else {
+      main << "    vec4 v = vec4(" << read << ".rgb, 1.0);\n"
+           << extraMain << (extraMain.empty() || extraMain.back() == '\n' ? "" : "\n") << "    " << fragColor
+           << " = v;\n";
+    }
+  } else {
+    // The value keeps the type it was read with, which is the output's type for every data type.
+    main << "    " << fragColor << " = " << (framebufferFetch ? fragColor : read) << (swapRedBlue ? ".bgra" : "")
+         << ";\n";
+  }
+  main << "}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  if (textureMatrix)
+    program->UniformMatrix4f("uModelViewProjectionTextureMatrix", QV::Math::CMatrix4<float>().Identity());
+}
+
+void CShaderProgramsScale::CreateScaleShader(IShaderProgram*& program, bool swapRedBlue, EGrayType grayType,
+                                             EColorSpace colorSpace, bool nonlinearInput, bool extendedRange,
+                                             EIlluminant illuminant, bool textureMatrix, bool framebufferFetch,
+                                             int maxTextureVaryings, EShaderPrecision samplerPrecision,
+                                             EShaderPrecision precision, EShaderDataType dataType) {
+  CreateScaleShader(program, swapRedBlue, grayType, colorSpace, nonlinearInput, extendedRange, illuminant,
+                    textureMatrix, framebufferFetch, std::string(), maxTextureVaryings, samplerPrecision, precision,
+                    dataType);
+}
+
+}  // namespace QV::Shaders

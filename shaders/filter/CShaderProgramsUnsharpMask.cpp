@@ -1,0 +1,115 @@
+#include "shaders/filter/CShaderProgramsUnsharpMask.h"
+
+#include "foundation/CLog.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CFilter.h"
+#include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CDiscreteGaussianFilter;
+using S = CShaderProgramsScaffolding;
+using R = CShaderProgramsTextureReads;
+
+void CShaderProgramsUnsharpMask::CreateUnsharpMaskShader(IShaderProgram*& program, double sigma, int dimension,
+                                                         double sigmaFactor, bool vertical,
+                                                         const std::vector<int>& components,
+                                                         const std::string& outputExpression, bool framebufferFetch,
+                                                         EShaderPrecision samplerPrecision,
+                                                         EShaderPrecision originalSamplerPrecision,
+                                                         int maxTextureVaryings, EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateUnsharpMaskShader";
+  std::string T;
+  std::string swizzle;
+  std::string readSwizzle;
+  R::Components(components, true, false, T, swizzle, readSwizzle);
+  if (T.empty()) {
+    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
+    return;
+  }
+  // Outermost read first, symmetric; one read per pair of taps (the centre tap halved when it has to be
+  // shared).
+  std::vector<double> weights;
+  std::vector<double> offsets;
+  if (!CDiscreteGaussianFilter::LinearFilteringCoefficients1D(sigma, dimension, sigmaFactor, 0, -1.0, true, weights,
+                                                              offsets) ||
+      weights.empty() || weights.size() != offsets.size()) {
+    CLog::Format("%s: a Gaussian of %d taps cannot be built (an odd count of at least 1 is needed); no program", kName,
+                 dimension);
+    return;
+  }
+
+  const int n = static_cast<int>(weights.size());
+  const bool centreRead = n % 2 == 1;
+  const int pairs = n / 2;
+  const int N = centreRead ? n : n + 1;
+  const bool sharpen = !vertical;
+  const bool fetch = framebufferFetch && sharpen;
+  const bool centreVarying = centreRead || (sharpen && !fetch) || N > maxTextureVaryings;
+  const std::string centre = centreVarying ? "vTexture0" : "textureCenter";
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  auto& v = *vertex.m_source;
+  v.Header() << S::VertexShaderHeader(precision, true);
+  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
+  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  v.Out() << S::ShaderVaryingTextureDefinition(N, centreVarying, false, maxTextureVaryings);
+  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+           << "    " << (centreVarying ? "" : "vec2 ") << centre << " = (0.5 * gl_Position.xy) + 0.5;\n"
+           << R::VertexShaderVaryingTextureSet(N, offsets, vertical, centre, maxTextureVaryings, "vTexture") << "}\n";
+
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, fetch, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  if (sharpen) {
+    if (!fetch) f.Uniforms() << "uniform " << S::PrecisionQualifier(originalSamplerPrecision) << " sampler2D img1;\n";
+    f.Uniforms() << "uniform float uAmount;\nuniform float uThreshold;\n";
+  }
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(N, false, maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(N, centreVarying, true, maxTextureVaryings);
+
+  const std::string& fragColor = CShaderProgramsTables::FragmentShaderOutput();
+  // With framebuffer fetch the output still holds the target's colour until it is assigned.
+  const std::string original = fetch ? CShaderProgramsTables::FragmentShaderInputOutput() + swizzle : "original";
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n";
+  if (sharpen && !fetch)
+    main << "    " << T << " original = " << R::TextureCall(1) << "vTexture0)" << readSwizzle << ";\n";
+  if (centreRead) main << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";
+  main << R::FragmentShaderTextureReading(N, offsets, 0, "c", vertical, T, readSwizzle, maxTextureVaryings, "vTexture");
+  main << "    " << T << " v = ";
+  bool first = true;
+  if (centreRead) {
+    main << "(" << weights[static_cast<std::size_t>(n / 2)] << " * c0)";
+    first = false;
+  }
+  for (int m = 1; m <= pairs; ++m) {
+    main << (first ? "" : " + ") << "(" << weights[static_cast<std::size_t>(n / 2 - m)] << " * (c" << (2 * m - 1)
+         << " + c" << (2 * m) << "))";
+    first = false;
+  }
+  main << ";\n";
+  if (sharpen)
+    main << "    " << T << " difference = " << original << " - v;\n"
+         << "    v = " << original << " + (uAmount * difference * step(uThreshold, abs(difference)));\n";
+  main << "    " << fragColor << " = " << outputExpression << ";\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->Uniform1f("uInvTextureDimension", 0.0f);
+  if (sharpen) {
+    program->Uniform1f("uAmount", 1.0f);
+    program->Uniform1f("uThreshold", 0.0f);
+  }
+  program->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::LinearTemplate());
+}
+
+}  // namespace QV::Shaders

@@ -1,0 +1,288 @@
+#include "shaders/flowfield/CShaderProgramsFlowFieldPerturbation.h"
+
+#include <string>
+
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CConstants.h"
+#include "math/CVector.h"
+#include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsColorSpace.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/flowfield/FlowFieldProgramText.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IDevice;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CVector2;
+using S = CShaderProgramsScaffolding;
+using R = CShaderProgramsTextureReads;
+using T = CShaderProgramsTables;
+using ST = CShaderProgramsStructureTensor;
+
+namespace {
+
+std::string ATan2() {
+  const IDevice* device = IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Line("CShaderPrograms: no current device for the two-argument arctangent");
+    return {};
+  }
+  return device->ShaderATan2Function();
+}
+
+// The vertex stage of the programs with a noise coordinate (vTexture0) and, without framebuffer fetch, the
+// centre (vTexture1).
+void NoiseVertexStage(bool centred, int coordinates, int maxTextureVaryings, EShaderPrecision precision,
+                      CShaderSource& vertex) {
+  auto& v = *vertex.m_source;
+  v.Header() << S::VertexShaderHeader(precision, true);
+  v.Uniforms() << FlowFieldText::kNoiseUniforms;
+  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  v.Out() << S::ShaderVaryingTextureDefinition(coordinates, true, false, maxTextureVaryings);
+  v.Main() << FlowFieldText::PositionAndNoiseCoordinate(centred);
+  if (coordinates > 1) v.Main() << "    vTexture1 = textureCenter;\n";
+  v.Main() << "}\n";
+}
+
+void SetNoiseUniforms(IShaderProgram* program) {
+  program->Uniform2f("uNoiseScale", CVector2<float>(1.0f, 1.0f));
+  program->Uniform2f("uNoiseTranslate", CVector2<float>(0.0f, 0.0f));
+}
+
+// The vertex stage of the quantization programs: position only with framebuffer fetch.
+void QuantizationVertexStage(bool framebufferFetch, int maxTextureVaryings, EShaderPrecision precision,
+                             CShaderSource& vertex) {
+  if (framebufferFetch)
+    S::VertexShader3(precision, true, vertex);
+  else
+    S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+}
+
+}  // namespace
+
+void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldVectorPerturbationShader(IShaderProgram*& slot,
+                                                                                   float strength,
+                                                                                   bool framebufferFetch,
+                                                                                   bool centredNoise,
+                                                                                   int maxTextureVaryings,
+                                                                                   EShaderPrecision precision) {
+  if (slot != nullptr) return;
+  static const char kName[] = "CreateFlowFieldVectorPerturbationShader";
+  const int coordinates = framebufferFetch ? 1 : 2;
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  NoiseVertexStage(centredNoise, coordinates, maxTextureVaryings, precision, vertex);
+
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform lowp sampler2D img0;\n";
+  if (!framebufferFetch) f.Uniforms() << "uniform mediump sampler2D img1;\n";
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(coordinates, false, maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(coordinates, true, true, maxTextureVaryings);
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    vec2 m = "
+       << (framebufferFetch ? T::FragmentShaderInputOutput() + ".xy" : R::TextureCall(1) + "vTexture1).xy") << ";\n"
+       << "    float noise = " << R::TextureCall(0) << "vTexture0).a;\n"
+       << "    m = m + m - 1.0;\n"
+       << "    noise -= 0.5;\n"
+       << "    m += (" << strength << " * noise) * vec2(-m.y, m.x);\n"
+       << "    m = normalize(m);\n"
+       << "    m = (0.5 * m) + 0.5;\n"
+       << "    " << T::FragmentShaderOutput() << " = vec4(m, 0.0, 1.0);\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
+  SetNoiseUniforms(slot);
+  if (!framebufferFetch) slot->RequiredSamplerTextureTemplate("img1", CRenderBasicPasses::NearestTemplate());
+}
+
+void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldImagePerturbationShader(
+    IShaderProgram*& slot, bool tensorInput, bool minorEigenvector, bool centredNoise,
+    const std::vector<int>& components, int maxTextureVaryings, EShaderPrecision precision, bool oneTexelStep) {
+  if (slot != nullptr) return;
+  static const char kName[] = "CreateFlowFieldImagePerturbationShader";
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  {
+    auto& v = *vertex.m_source;
+    v.Header() << S::VertexShaderHeader(precision, true);
+    v.Uniforms() << FlowFieldText::kNoiseUniforms;
+    v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+    v.Out() << S::ShaderVaryingTextureDefinition(2, true, false, maxTextureVaryings);
+    v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+             << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n";
+    if (centredNoise)
+      v.Main() << "    vTexture1 = (uNoiseScale * vTexture0) + (0.5 - (0.5 * uNoiseScale)) + uNoiseTranslate;\n";
+    else
+      v.Main() << "    vTexture1 = (uNoiseScale * vTexture0) + uNoiseTranslate;\n";
+    v.Main() << "}\n";
+  }
+
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform " << (tensorInput ? "mediump" : "lowp")
+               << " sampler2D img0;\nuniform lowp sampler2D img1;\nuniform lowp sampler2D img2;\n"
+                  "uniform vec2 uInvTextureDimensions;\nuniform float uStrength;\n"
+               << S::ShaderVaryingTextureDefinitionUniform(2, false, maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(2, true, true, maxTextureVaryings);
+  if (tensorInput) f.PreMain() << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  f.PreMain() << "\n" << ST::FragmentShaderFunctionReadEigenvector(minorEigenvector, tensorInput, false, "0", "");
+
+  std::string type;
+  std::string swizzle;
+  std::string part;
+  R::Components(components, true, false, type, swizzle, part);
+  const std::string image = R::TextureCall(2);
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    vec2 e = " << (minorEigenvector ? "readMinorEigenvector" : "readMajorEigenvector")
+       << "(img0, vTexture0);\n";
+  if (swizzle == ".a") main << "    vec3 colour = " << image << "vTexture0).rgb;\n";
+  if (swizzle == ".rgb") main << "    float alpha = " << image << "vTexture0).a;\n";
+  main << "    float noise = " << R::TextureCall(1) << "vTexture1).a - 0.5;\n"
+       << "    e += (uStrength * noise) * vec2(-e.y, e.x);\n"
+       << "    e = normalize(e);\n";
+  if (oneTexelStep)
+    main << "    e *= (1.0 / max(abs(e.x), abs(e.y))) * uInvTextureDimensions;\n";
+  else
+    main << "    e *= uInvTextureDimensions;\n";
+  main << "    vec2 tp = vTexture0 + e;\n";
+  if (swizzle == ".a") {
+    main << "    float alpha = " << image << "tp).a;\n"
+         << "    " << T::FragmentShaderOutput() << " = vec4(colour, alpha);\n";
+  } else if (swizzle == ".rgb") {
+    main << "    vec3 colour = " << image << "tp).rgb;\n"
+         << "    " << T::FragmentShaderOutput() << " = vec4(colour, alpha);\n";
+  } else {
+    main << "    " << T::FragmentShaderOutput() << " = " << image << "tp);\n";
+  }
+  main << "}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
+  SetNoiseUniforms(slot);
+  slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  slot->Uniform1f("uStrength", 0.0f);
+}
+
+CSource CShaderProgramsFlowFieldPerturbation::FragmentShaderFunctionVectorQuantization() {
+  CSource src;
+  src << "vec2 vectorQuantization(vec2 v, vec2 quantizationParameters)\n{\n    float theta = " << ATan2()
+      << "(v.y, v.x);\n"
+      << "    theta = floor((theta * quantizationParameters.x) + 0.5) * quantizationParameters.y;\n"
+      << "    return vec2(cos(theta), sin(theta));\n}\n";
+  return src;
+}
+
+void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldVectorQuantizationShader(IShaderProgram*& slot,
+                                                                                   bool framebufferFetch,
+                                                                                   int maxTextureVaryings,
+                                                                                   EShaderPrecision precision) {
+  if (slot != nullptr) return;
+  static const char kName[] = "CreateFlowFieldVectorQuantizationShader";
+  CShaderSource vertex;
+  CShaderSource fragment;
+  QuantizationVertexStage(framebufferFetch, maxTextureVaryings, precision, vertex);
+
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform vec2 uQuantizationParameters;\n";
+  if (!framebufferFetch) {
+    f.Uniforms() << "uniform lowp sampler2D img0;\n" << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+    f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  }
+  f.PreMain() << "\n" << FragmentShaderFunctionVectorQuantization();
+  f.Main() << "\nvoid main()\n{\n    vec2 m = "
+           << (framebufferFetch ? T::FragmentShaderInputOutput() + ".xy" : R::TextureCall(0) + "vTexture0).xy")
+           << ";\n"
+           << "    m = clamp((2.0 * m) - 1.0, -1.0, 1.0);\n"
+           << "    m = vectorQuantization(m, uQuantizationParameters);\n"
+           << "    m = (0.5 * m) + 0.5;\n"
+           << "    " << T::FragmentShaderOutput() << " = vec4(m, 0.0, 1.0);\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
+  slot->Uniform2f("uQuantizationParameters", CVector2<float>(1.0f, 1.0f));
+}
+
+void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldStructureTensorQuantizationShader(
+    IShaderProgram*& slot, bool framebufferFetch, int maxTextureVaryings, EShaderPrecision precision) {
+  if (slot != nullptr) return;
+  static const char kName[] = "CreateFlowFieldStructureTensorQuantizationShader";
+  CShaderSource vertex;
+  CShaderSource fragment;
+  QuantizationVertexStage(framebufferFetch, maxTextureVaryings, precision, vertex);
+
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform vec2 uQuantizationParameters;\n";
+  if (!framebufferFetch) {
+    f.Uniforms() << "uniform mediump sampler2D img0;\n"
+                 << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+    f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  }
+  f.PreMain() << "\n"
+              << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false) << "\n"
+              << FragmentShaderFunctionVectorQuantization();
+  const std::string value = framebufferFetch ? T::FragmentShaderInputOutput() : R::TextureCall(0) + "vTexture0)";
+  f.Main() << "\nvoid main()\n{\n    vec4 egf = " << value << ";\n"
+           << "    vec2 m = structureTensorToMinorEigenvector(egf.xyz);\n"
+           << "    m = vectorQuantization(m, uQuantizationParameters);\n"
+           << "    vec2 s = sqrt(egf.x + egf.y) * vec2(-m.y, m.x);\n"
+           << "    " << T::FragmentShaderOutput() << " = vec4(s.x * s.x, s.y * s.y, s.x * s.y, egf.w);\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
+  slot->Uniform2f("uQuantizationParameters", CVector2<float>(1.0f, 1.0f));
+}
+
+void CShaderProgramsFlowFieldPerturbation::CreateGPU4FlowFieldVisualizeStructureTensorShader(
+    IShaderProgram*& slot, int maxTextureVaryings, EShaderPrecision precision) {
+  if (slot != nullptr) return;
+  static const char kName[] = "CreateGPU4FlowFieldVisualizeStructureTensorShader";
+  CShaderSource vertex;
+  CShaderSource fragment;
+  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform mediump sampler2D img0;\nuniform float uBoundaryOnly;\n"
+               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  f.PreMain() << "\n"
+              << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false) << "\n"
+              << CShaderProgramsColorSpace::FragmentShaderFunctionHSVToRGB();
+  f.Main() << "\nvoid main()\n{\n    vec4 c0 = " << R::TextureCall(0) << "vTexture0);\n"
+           << "    vec4 result = vec4(0.0);\n"
+           << "    if (!((uBoundaryOnly == 1.0) && (c0.w == 0.0)))\n    {\n"
+           << "        vec2 m = structureTensorToMinorEigenvector(c0.xyz);\n"
+           << "        float hue = " << ATan2() << "(m.y, m.x);\n"
+           << "        if (hue < 0.0)\n        {\n            hue += 3.141592653589793;\n        }\n"
+           << "        hue = clamp(hue * 0.31830988618379, 0.0, 1.0);\n"
+           << "        result = vec4(hsvToRGB(vec3(hue, 0.8, 0.8)), c0.w);\n    }\n"
+           << "    " << T::FragmentShaderOutput() << " = result;\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
+  slot->Uniform1f("uBoundaryOnly", 1.0f);
+}
+
+void CShaderProgramsFlowFieldPerturbation::SetQuantizationParametersUniform(IShaderProgram*& slot, int n) {
+  if (slot == nullptr) return;
+  if (n < 1) {
+    // Zero directions would make pi / n infinite.
+    CLog::Format("SetQuantizationParametersUniform: refused %s directions (at least 1); uniform unchanged",
+                 std::to_string(n).c_str());
+    return;
+  }
+  const float pi = static_cast<float>(QV::Math::CConstants::PI);
+  const float count = static_cast<float>(n);
+  slot->Uniform2f("uQuantizationParameters", CVector2<float>(count / pi, pi / count));
+}
+
+}  // namespace QV::Shaders

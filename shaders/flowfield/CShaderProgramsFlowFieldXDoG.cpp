@@ -1,0 +1,155 @@
+#include "shaders/flowfield/CShaderProgramsFlowFieldXDoG.h"
+
+#include <string>
+#include <vector>
+
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CFilter.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderSource.h"
+#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/flowfield/CShaderProgramsVariance.h"
+#include "shaders/flowfield/CVariance.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IDevice;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CDiscreteGaussianFilter;
+using QV::Math::CVector2;
+
+namespace {
+
+constexpr const char* kGenerator = "CreateFlowFieldXDoGShader";
+
+}  // namespace
+
+void CShaderProgramsFlowFieldXDoG::CreateFlowFieldXDoGShader(IShaderProgram*& slot, EThresholdingFunction type,
+                                                             double sigma, int size, double scale, float p, float phi,
+                                                             float epsilon, float edge0, float edge1, float width,
+                                                             float midtone, bool invert, const CVariance& variance,
+                                                             bool structureTensor, int maxTextureVaryings,
+                                                             EShaderPrecision precision, bool unitStep) {
+  if (slot != nullptr) return;
+  const int n = size;
+  const int typeValue = static_cast<int>(type);
+  if (n < 3 || n % 2 == 0) {
+    CLog::Format("%s: a kernel of %d taps is not odd and at least 3; no program", kGenerator, n);
+    return;
+  }
+  if (typeValue < 0 || typeValue > 7) {
+    CLog::Format("%s: thresholding function %d is not one of 0 ... 7; no program", kGenerator, typeValue);
+    return;
+  }
+  const IDevice* device = IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Format("%s: no device is current on this thread; no program", kGenerator);
+    return;
+  }
+
+  // The two Gaussians folded into one kernel: one weight per tap, centre h.
+  std::vector<double> g1, g2, w;
+  double sum = 0.0;
+  CDiscreteGaussianFilter::Coefficients1D(sigma, n, scale, 0, -1.0, true, g1);
+  CDiscreteGaussianFilter::Coefficients1D(1.6 * sigma, n, scale, 0, -1.0, true, g2);
+  CShaderProgramsXDoGThresholding::XDoGCoefficients(type, p, phi, g1, g2, w, sum);
+  if (static_cast<int>(w.size()) != n) {
+    CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kGenerator, n);
+    return;
+  }
+  const int h = n / 2;
+
+  CSource varianceUniforms, varianceFunction, varianceEquation;
+  if (variance.m_enable) {
+    varianceUniforms = variance.Uniforms();
+    varianceFunction = CShaderProgramsVariance::FragmentShaderFunctionVarianceComputation(device, variance, n, "0");
+    varianceEquation = variance.Equation(n);
+    if (varianceUniforms.Text().empty() || varianceFunction.Text().empty() || varianceEquation.Text().empty()) {
+      CLog::Format("%s: the variance mask gives no text; no program", kGenerator);
+      return;
+    }
+  }
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  CShaderProgramsScaffolding::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+
+  auto& f = *fragment.m_source;
+  f.Header() << CShaderProgramsScaffolding::FragmentShaderHeader(precision, false, false, EShaderDataType::Float,
+                                                                 kGenerator, 0);
+  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform " << (structureTensor ? "mediump" : "lowp")
+               << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
+  if (variance.m_enable) f.Uniforms() << varianceUniforms;
+  f.Uniforms() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  f.In() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+
+  if (type == EThresholdingFunction::SoftThreshold)
+    f.PreMain() << "\n" << CShaderProgramsXDoGThresholding::FragmentShaderFunctionXDoGThresholdSmoothstep("float");
+  if (structureTensor)
+    f.PreMain() << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  f.PreMain() << "\n"
+              << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(false, structureTensor, unitStep,
+                                                                                       "1", "");
+  if (variance.m_enable) f.PreMain() << "\n" << varianceFunction;
+
+  const std::string tex = device->FragmentShaderTextureCall("0");
+  const auto r = [&](const std::string& x) { return (invert ? "1.0 - " : "") + tex + x + ").a"; };
+
+  CSource& m = f.Main();
+  m << "\nvoid main()\n{\n"
+    << "    vec2 majorEigenvector = readMajorEigenvector(img1, vTexture0);\n"
+    << "    float c" << h << " = " << r("vTexture0") << ";\n"
+    << "    majorEigenvector *= uInvTextureDimensions;\n";
+  if (variance.m_enable) {
+    m << "    float variance = varianceComputation(img0, majorEigenvector, vTexture0);\n"
+      << "    majorEigenvector *= " << varianceEquation;
+  }
+  m << "    float u = c" << h << " * " << w[h] << ";\n"
+    << "    vec2 tn = vTexture0 - majorEigenvector;\n"
+    << "    vec2 tp = vTexture0 + majorEigenvector;\n";
+  for (int i = h - 1; i >= 1; --i) {
+    m << "    float c" << i << "_0 = " << r("tn") << ";\n"
+      << "    float c" << i << "_1 = " << r("tp") << ";\n"
+      << "    tn -= majorEigenvector;\n"
+      << "    tp += majorEigenvector;\n"
+      << "    u += (c" << i << "_0 + c" << i << "_1) * " << w[i] << ";\n";
+  }
+  m << "    float c0_0 = " << r("tn") << ";\n"
+    << "    float c0_1 = " << r("tp") << ";\n"
+    << "    u += (c0_0 + c0_1) * " << w[0] << ";\n";
+
+  switch (type) {
+    case EThresholdingFunction::SoftThreshold: {
+      const float offset = phi * epsilon;
+      if (epsilon == 0.0f)
+        m << "    float T = xDoGThresholdSmoothstep(u);\n";
+      else
+        m << "    float T = xDoGThresholdSmoothstep(u - " << offset << ");\n";
+      // Not clamped: the tone runs from 0 to 2.
+      m << "    T += T;\n";
+      break;
+    }
+    case EThresholdingFunction::HardThreshold:
+      m << "    float T = step(" << epsilon << ", u);\n";
+      break;
+    case EThresholdingFunction::NoThreshold:
+      break;
+    default:
+      m << "    "
+        << CShaderProgramsXDoGThresholding::CreateThreeToneString(type, edge0, edge1, width, midtone, "float T", "u",
+                                                                  false, false);
+      break;
+  }
+  m << "    fragColor = " << (type == EThresholdingFunction::NoThreshold ? "vec4(u)" : "vec4(T)") << ";\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kGenerator)) return;
+  slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  variance.SetUniforms(slot);
+}
+
+}  // namespace QV::Shaders

@@ -1,0 +1,231 @@
+#include "shaders/flowfield/CShaderProgramsIsotropicSmoothing.h"
+
+#include <cmath>
+
+#include "foundation/CLog.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CFilter.h"
+#include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsColorDifference.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/flowfield/CShaderProgramsXDoGThresholding.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using S = CShaderProgramsScaffolding;
+using R = CShaderProgramsTextureReads;
+
+namespace {
+
+// Taps whose weight is below half an 8-bit step are trimmed.
+constexpr double kTrimThreshold = 0.00196078431372549;
+
+}  // namespace
+
+void CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(
+    IShaderProgram*& slot, EIsotropicSmootingEquation equation, double kernelParameter, int n, double scale,
+    const std::vector<int>& process, const std::vector<int>& keep, const std::string& output,
+    const std::string& statement, bool vertical, bool edge, EShaderPrecision samplerPrecision, int maxTextureVaryings,
+    EShaderPrecision precision) {
+  if (slot != nullptr) return;
+  static const char kName[] = "CreateIsotropicSmoothingShader";
+
+  const int e = static_cast<int>(equation);
+  if (e < 0 || e > 3) {
+    CLog::Format("%s: refused the kernel equation %s (0 ... 3); the slot stays empty", kName, std::to_string(e).c_str());
+    return;
+  }
+  if (n < 1 || n % 2 == 0) {
+    CLog::Format("%s: refused the kernel size %s (odd and positive); the slot stays empty", kName,
+                 std::to_string(n).c_str());
+    return;
+  }
+  const bool usesParameter = equation == EIsotropicSmootingEquation::Gaussian ||
+                             equation == EIsotropicSmootingEquation::DualExponential;
+  if (usesParameter && !(std::isfinite(kernelParameter) && kernelParameter > 0.0)) {
+    CLog::Format("%s: refused a kernel parameter that is not a positive number; the slot stays empty", kName);
+    return;
+  }
+  if (!(std::isfinite(scale) && scale > 0.0)) {
+    CLog::Format("%s: refused a kernel scale that is not a positive number; the slot stays empty", kName);
+    return;
+  }
+
+  std::vector<double> w;
+  std::vector<double> o;
+  switch (equation) {
+    case EIsotropicSmootingEquation::Gaussian:
+      QV::Math::CDiscreteGaussianFilter::LinearFilteringCoefficients1D(kernelParameter, n, scale, 3, kTrimThreshold,
+                                                                       true, w, o);
+      break;
+    case EIsotropicSmootingEquation::Box:
+      QV::Math::CDiscreteGaussianFilter::LinearFilteringCoefficientsByInfiniteStandardDeviation1D(n, scale, true, w, o);
+      break;
+    case EIsotropicSmootingEquation::Tent:
+      QV::Math::CDiscreteTentFilter::LinearFilteringCoefficients1D(n, scale, 3, kTrimThreshold, true, w, o);
+      break;
+    case EIsotropicSmootingEquation::DualExponential:
+      QV::Math::CDiscreteDualExponentialFilter::LinearFilteringCoefficients1D(kernelParameter, n, scale, 3,
+                                                                             kTrimThreshold, true, w, o);
+      break;
+  }
+  // The sum reads w[h] and w[h - 1]: a kernel without them has nothing to write.
+  if (w.size() < 2 || w.size() != o.size()) {
+    CLog::Format("%s: the kernel came out with fewer than two weights; the slot stays empty", kName);
+    return;
+  }
+
+  const int count = static_cast<int>(w.size());
+  const int h = count / 2;
+  const bool odd = count % 2 == 1;
+  const int taps = odd ? count : count + 1;
+  const bool centreVarying = odd || !keep.empty() || edge || taps > maxTextureVaryings;
+  const std::string centre = centreVarying ? "vTexture0" : "textureCenter";
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  {
+    auto& v = *vertex.m_source;
+    v.Header() << S::VertexShaderHeader(precision, true);
+    v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
+    v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+    v.Out() << S::ShaderVaryingTextureDefinition(taps, centreVarying, false, maxTextureVaryings);
+    v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n    "
+             << (centreVarying ? std::string("vTexture0") : std::string("vec2 textureCenter"))
+             << " = (0.5 * gl_Position.xy) + 0.5;\n"
+             << R::VertexShaderVaryingTextureSet(taps, o, vertical, centre, maxTextureVaryings, "vTexture") << "}\n";
+  }
+
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  if (edge) f.Uniforms() << "uniform lowp sampler2D img1;\n";
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(taps, false, maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(taps, centreVarying, true, maxTextureVaryings);
+
+  std::string dataType, dataSwizzle, dataPart, processType, processSwizzle, processPart, processInData;
+  R::TypicalComponentStrings(process, keep, dataType, dataSwizzle, dataPart, processType, processSwizzle, processPart,
+                             processInData);
+
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n";
+  const bool readCentre = odd || !keep.empty();
+  if (readCentre) main << "    " << dataType << " c0 = " << R::TextureCall(0) << "vTexture0)" << dataPart << ";\n";
+  main << R::FragmentShaderTextureReading(taps, o, 0, "c", vertical, processType, processPart, maxTextureVaryings,
+                                          "vTexture");
+  if (edge) main << "    float edge = " << R::TextureCall(1) << "vTexture0).a;\n";
+
+  main << "    " << processType << " v = ";
+  if (odd) {
+    main << "(" << w[h] << " * c0" << (keep.empty() ? std::string() : processInData) << ") + (" << w[h - 1]
+         << " * (c1 + c2))";
+  } else {
+    main << "(" << w[h - 1] << " * (c1 + c2))";
+  }
+  for (int q = 2; q <= h; ++q) main << " + (" << w[h - q] << " * (c" << (2 * q - 1) << " + c" << (2 * q) << "))";
+  main << ";\n";
+  if (edge) main << "    v *= edge;\n";
+  if (!statement.empty()) main << statement;
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
+  slot->Uniform1f("uInvTextureDimension", 0.0f);
+  // The folded taps rely on linear filtering.
+  slot->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::LinearTemplate());
+}
+
+void CShaderProgramsIsotropicSmoothing::CreateRGBToSGShader(IShaderProgram*& slot, EColorSpace colorSpace,
+                                                            bool nonlinearInput, bool extendedRange,
+                                                            EIlluminant illuminant, EGrayType grayType,
+                                                            int saturationChannel, bool useSaturationExponent,
+                                                            int grayChannel, int maxTextureVaryings,
+                                                            EShaderPrecision samplerPrecision,
+                                                            EShaderPrecision precision) {
+  if (slot != nullptr) return;
+  static const char kName[] = "CreateRGBToSGShader";
+  const bool knownGrey = grayType == EGrayType::Luma || grayType == EGrayType::NonlinearLuminance ||
+                         grayType == EGrayType::LinearLuminance || grayType == EGrayType::Alpha ||
+                         grayType == EGrayType::DecodedAlpha;
+  if (!knownGrey) {
+    // The grey would stay unset in the output.
+    CLog::Format("%s: refused the grey type %s (0, 1, 2, 6 or 8); the slot stays empty", kName,
+                 std::to_string(static_cast<int>(grayType)).c_str());
+    return;
+  }
+  const bool saturation = saturationChannel != -1;
+  const bool exponent = saturation && useSaturationExponent;
+  const bool displayP3 = colorSpace != EColorSpace::SRGB;
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  if (exponent) f.Uniforms() << "uniform float uSaturationExponent;\n";
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+
+  CSource& pre = f.PreMain();
+  if (grayType == EGrayType::DecodedAlpha)
+    pre << "\n" << CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(1, false, false);
+  if (nonlinearInput)
+    pre << "\n" << CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, extendedRange);
+  if (grayType == EGrayType::LinearLuminance)
+    pre << "\n" << CShaderProgramsGray::FragmentShaderFunctionXXXToLinearY(colorSpace, false, illuminant);
+  if (grayType == EGrayType::NonlinearLuminance) {
+    pre << "\n" << CShaderProgramsGray::FragmentShaderFunctionLinearToNonlinearToneCurve(1, false, false) << "\n"
+        << CShaderProgramsGray::FragmentShaderFunctionXXXToNonlinearY(colorSpace, nonlinearInput, illuminant);
+  }
+  if (saturation) pre << "\n" << CShaderProgramsXDoGThresholding::FragmentShaderFunctionXDoGSaturation(useSaturationExponent);
+  pre << "\n"
+      << CShaderProgramsColorSpace::FragmentShaderFunctionXXXToIPT(
+             colorSpace, nonlinearInput && grayType != EGrayType::LinearLuminance, illuminant)
+      << "\n"
+      << CShaderProgramsColorDifference::FragmentShaderFunctionXXXSaturation();
+
+  const std::string call = R::TextureCall(0);
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    vec4 c0;\n";
+  if (grayType == EGrayType::Alpha || grayType == EGrayType::DecodedAlpha)
+    main << "    c0 = " << call << "vTexture0);\n";
+  else
+    main << "    c0.rgb = " << call << "vTexture0).rgb;\n";
+  if (grayType == EGrayType::LinearLuminance && nonlinearInput)
+    main << "    c0.rgb = nonlinearToLinearToneCurve(c0.rgb);\n";
+  main << "    vec3 ipt = " << (displayP3 ? "displayP3ToIPT" : "rgbToIPT") << "(c0.rgb);\n";
+  switch (grayType) {
+    case EGrayType::Luma:
+    case EGrayType::LinearLuminance:
+      main << "    c0.a = " << CShaderProgramsGray::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, "c0.rgb")
+           << ";\n";
+      break;
+    case EGrayType::DecodedAlpha: main << "    c0.a = nonlinearToLinearToneCurve(c0.a);\n"; break;
+    case EGrayType::NonlinearLuminance:
+      main << "    c0.a = " << (displayP3 ? "displayP3ToNonlinearY" : "rgbToNonlinearY") << "(c0.rgb);\n";
+      break;
+    default: break;
+  }
+  if (saturation) {
+    main << "    float saturation = xxxSaturation(ipt);\n"
+         << "    saturation = xDoGSaturation(c0.a, saturation" << (exponent ? ", uSaturationExponent" : "") << ");\n";
+  }
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = vec4(";
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) main << ", ";
+    main << (i == saturationChannel ? "saturation" : (i == grayChannel ? "c0.a" : "0.0"));
+  }
+  main << ");\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
+  if (exponent) slot->Uniform1f("uSaturationExponent", 1.0f);
+}
+
+}  // namespace QV::Shaders

@@ -1,0 +1,157 @@
+#pragma once
+
+// CVariance: the parameter stage of the local-variance mask. The flow-aligned XDoG and tone-mapping
+// programs measure, at every pixel, the variance of the samples they are about to filter along the
+// gradient and turn it into a factor on their sampling step: where the image is busy the kernel shrinks,
+// where it is flat it keeps its length (or the reverse, inverted).
+//
+// The stage publishes ten adjustments ("%@ Variance On/Off", "%@ Variance Strength", "%@ Variance Invert
+// On/Off", "%@ Variance Eq Equation", "%@ Variance Eq Edge", "%@ Variance Eq Exponent", "%@ Variance Eq
+// Sigma", "%@ Variance Eq Offset", "%@ Variance Min Dimension", "%@ Variance Sigma") and gives the programs
+// the uniform declarations (Uniforms), the step-scale expression (Equation) and the uniform values
+// (SetUniforms); the GLSL function that measures the variance is a CShaderPrograms function
+// (FragmentShaderFunctionVarianceComputation).
+//
+// A setting that feeds a uniform updates it on the attached slots while the mask is on; one that shapes the
+// text retires them while the mask is on; switching the mask retires them always. Every effective change
+// ends with Process(). Unit values that are not finite are refused; integer settings decode capped.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/CSource.h"
+#include "math/CVector.h"
+#include "shaders/flowfield/CShaderTestAdjustments.h"
+
+namespace QV::Graphics {
+class IShaderProgram;
+}
+
+namespace QV::Shaders {
+
+class CVariance : public CShaderTestAdjustments {
+public:
+  enum class EEquation : std::int32_t { Smoothstep = 0, Exponent = 1, Gaussian = 2 };
+  static constexpr int kEquationMaximum = 2;
+  static constexpr int kMinDimensionMaximum = 3;
+
+  struct sAdjustmentsEnable {
+    bool equation = true;  // the five "Eq" adjustments
+    bool strength = true;
+    bool sigma = true;
+    bool minDimension = true;
+    bool enable = true;
+    bool invertEnable = true;
+  };
+  // Ranges (min, max) of the float settings and of the minimum dimension, for owners that need them.
+  struct sRanges {
+    QV::Math::CVector2<float> equationEdge;
+    QV::Math::CVector2<float> equationExponent;
+    QV::Math::CVector2<float> equationSigma;
+    QV::Math::CVector2<float> equationOffset;
+    QV::Math::CVector2<float> minDimension;
+    QV::Math::CVector2<float> sigma;
+  };
+  static const sRanges s_ranges;
+
+  CVariance();
+  ~CVariance() override;
+
+  float EncodeEnable() const;
+  void DecodeAdjustmentEnable(float unitValue);
+  // Stored as its unit value.
+  float EncodeStrength() const;
+  void DecodeAdjustmentStrength(float unitValue);
+  float EncodeInvertEnable() const;
+  void DecodeAdjustmentInvertEnable(float unitValue);
+
+  float EncodeEquation() const;
+  static float EncodeEquation(EEquation equation);
+  static EEquation DecodeEquation(float unitValue);
+  static std::string DescriptionEquation(float unitValue);
+  static float ValueEquation(std::string_view text);
+  void DecodeAdjustmentEquation(float unitValue);
+
+  float EncodeEquationEdge() const;
+  static float EncodeEquationEdge(float edge);
+  static float DecodeEquationEdge(float unitValue);
+  static std::string DescriptionEquationEdge(float unitValue);
+  static float ValueEquationEdge(std::string_view text);
+  void DecodeAdjustmentEquationEdge(float unitValue);
+
+  float EncodeEquationExponent() const;
+  static float EncodeEquationExponent(float exponent);
+  static float DecodeEquationExponent(float unitValue);
+  static std::string DescriptionEquationExponent(float unitValue);
+  static float ValueEquationExponent(std::string_view text);
+  void DecodeAdjustmentEquationExponent(float unitValue);
+
+  float EncodeEquationSigma() const;
+  static float EncodeEquationSigma(float sigma);
+  static float DecodeEquationSigma(float unitValue);
+  static std::string DescriptionEquationSigma(float unitValue);
+  static float ValueEquationSigma(std::string_view text);
+  void DecodeAdjustmentEquationSigma(float unitValue);
+
+  float EncodeEquationOffset() const;
+  static float EncodeEquationOffset(float offset);
+  static float DecodeEquationOffset(float unitValue);
+  static std::string DescriptionEquationOffset(float unitValue);
+  static float ValueEquationOffset(std::string_view text);
+  void DecodeAdjustmentEquationOffset(float unitValue);
+
+  float EncodeMinDimension() const;
+  static float EncodeMinDimension(int minDimension);
+  static int DecodeMinDimension(float unitValue);
+  static std::string DescriptionMinDimension(float unitValue);
+  static float ValueMinDimension(std::string_view text);
+  void DecodeAdjustmentMinDimension(float unitValue);
+
+  float EncodeSigma() const;
+  static float EncodeSigma(float sigma);
+  static float DecodeSigma(float unitValue);
+  static std::string DescriptionSigma(float unitValue);
+  static float ValueSigma(std::string_view text);
+  void DecodeAdjustmentSigma(float unitValue);
+
+  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const override;
+  virtual void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
+                              const sAdjustmentsEnable& enable);
+  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
+                                           const std::string& prefix) const override;
+  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
+                                           const std::string& prefix) const override;
+  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
+                              const std::string& prefix) const override;
+  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override;
+
+  // The uniform declarations of the selected equation; empty for an equation outside 0 ... 2.
+  QV::Graphics::CSource Uniforms() const;
+  // The right-hand side, with its closing ";\n", of the statement that multiplies the sampling step of a
+  // kernel of n samples by the mask's factor. Empty (with a log line) for an equation outside 0 ... 2 or
+  // an n that is not a positive odd number.
+  QV::Graphics::CSource Equation(int n) const;
+  // The equation's uniforms and uVarianceStrength on the program; nothing while the mask is off or for an
+  // empty slot.
+  void SetUniforms(QV::Graphics::IShaderProgram*& program) const;
+
+  sAdjustmentsEnable m_adjustmentsEnable;
+  // Channels (0 r, 1 g, 2 b, 3 a) of the texture the variance is measured on; the owner sets them.
+  std::vector<int> m_components;
+  // A template with exactly one "%s" applied to each sample read (empty: the plain read); the owner sets it.
+  std::string m_sampleFormat;
+  float m_equationEdge = 0.025f;
+  float m_equationExponent = 0.048f;
+  float m_equationSigma = 0.0085f;
+  float m_equationOffset = 0.0f;
+  EEquation m_equation = EEquation::Gaussian;
+  float m_strength = 0.0f;
+  float m_sigma = 0.0f;
+  int m_minDimension = 0;
+  bool m_enable = false;
+  bool m_invertEnable = false;
+};
+
+}  // namespace QV::Shaders

@@ -1,0 +1,200 @@
+#pragma once
+
+// The parameter stages of the input channels of the XDoG line drawing: CXDoGInput (on/off, invert,
+// exponent) and its specialisations for hue, saturation and value, which add a type (and, for hue, a
+// normalize switch) and set the channel's uniforms of the colour-conversion program ("uHue", "uHueInvert",
+// "uHueExponent", "uHueNormalize"; "uSaturation..."; "uValue...").
+//
+// A specialisation publishes its adjustments under the prefix composed as "<prefix> Hue", "<prefix>
+// Saturation" or "<prefix> Value"; its own enable record governs the inherited adjustments too.
+//
+// Invert, exponent and normalize reach a program only through the owner's next SetUniforms; a type change
+// retires the programs only while the channel is on, since only then does the program text depend on it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "math/CVector.h"
+#include "shaders/flowfield/CShaderTestAdjustments.h"
+
+namespace QV::Graphics {
+class IShaderProgram;
+}
+
+namespace QV::Shaders {
+
+class CXDoGInput : public CShaderTestAdjustments {
+public:
+  struct sAdjustmentsEnable {
+    bool exponent = true;
+    bool onOffInvert = true;
+  };
+  struct sRanges {
+    QV::Math::CVector2<float> exponent;
+  };
+  static const sRanges s_ranges;
+
+  CXDoGInput();
+  ~CXDoGInput() override;
+
+  float EncodeExponent() const;
+  static float EncodeExponent(float exponent);
+  static float DecodeExponent(float unitValue);
+  static std::string DescriptionExponent(float unitValue);
+  static float ValueExponent(std::string_view text);
+  // "%@ xDoG Input Exponent": store, Process().
+  void DecodeAdjustmentExponent(float unitValue);
+
+  // "%@ xDoG Input On/Off": store, retire, Process().
+  float EncodeEnable() const;
+  void DecodeAdjustmentEnable(float unitValue);
+  // "%@ xDoG Input Invert On/Off": store, Process().
+  float EncodeInvertEnable() const;
+  void DecodeAdjustmentInvertEnable(float unitValue);
+
+  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const override;
+  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
+                      const sAdjustmentsEnable& enable);
+  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
+                                           const std::string& prefix) const override;
+  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
+                                           const std::string& prefix) const override;
+  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
+                              const std::string& prefix) const override;
+  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override;
+
+  sAdjustmentsEnable m_adjustmentsEnable;
+  float m_exponent = 1.0f;
+  bool m_enable = false;
+  bool m_invertEnable = false;
+};
+
+class CXDoGInputHue : public CXDoGInput {
+public:
+  enum class EType : std::int32_t { ColorSpace = 0 };
+  static constexpr int kTypeMaximum = 0;
+
+  struct sAdjustmentsEnable {
+    bool exponent = true;
+    bool onOffInvert = true;
+    bool type = true;  // type and normalize
+  };
+
+  CXDoGInputHue();
+  ~CXDoGInputHue() override;
+
+  float EncodeType() const;
+  static float EncodeType(EType type);
+  static EType DecodeType(float unitValue);
+  static std::string DescriptionType(float unitValue);
+  static float ValueType(std::string_view text);
+  void DecodeAdjustmentType(float unitValue);
+
+  float EncodeNormalize() const;
+  void DecodeAdjustmentNormalize(float unitValue);
+
+  // The channel is used: on and not flag.
+  bool Use(bool flag) const;
+  // "uHue", "uHueInvert", "uHueExponent", "uHueNormalize"; nothing for an empty slot.
+  void SetUniforms(QV::Graphics::IShaderProgram*& program, bool flag) const;
+
+  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const override;
+  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
+                      const sAdjustmentsEnable& enable);
+  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
+                                           const std::string& prefix) const override;
+  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
+                                           const std::string& prefix) const override;
+  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
+                              const std::string& prefix) const override;
+  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override;
+
+  sAdjustmentsEnable m_adjustmentsEnable;
+  EType m_type = EType::ColorSpace;
+  bool m_normalize = false;
+};
+
+class CXDoGInputSaturation : public CXDoGInput {
+public:
+  enum class EType : std::int32_t { ColorSpace = 0, NonlinearXDoG = 1, LinearXDoG = 2 };
+  static constexpr int kTypeMaximum = 2;
+
+  struct sAdjustmentsEnable {
+    bool exponent = true;
+    bool onOffInvert = true;
+    bool type = true;
+  };
+
+  CXDoGInputSaturation();
+  ~CXDoGInputSaturation() override;
+
+  float EncodeType() const;
+  static float EncodeType(EType type);
+  static EType DecodeType(float unitValue);
+  static std::string DescriptionType(float unitValue);
+  static float ValueType(std::string_view text);
+  void DecodeAdjustmentType(float unitValue);
+
+  // The channel is used: on and (not flag or a type other than the colour space's chroma).
+  bool Use(bool flag) const;
+  // "uSaturation" (type + 1 when used, else 0), "uSaturationInvert", "uSaturationExponent".
+  void SetUniforms(QV::Graphics::IShaderProgram*& program, bool flag) const;
+
+  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const override;
+  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
+                      const sAdjustmentsEnable& enable);
+  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
+                                           const std::string& prefix) const override;
+  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
+                                           const std::string& prefix) const override;
+  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
+                              const std::string& prefix) const override;
+  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override;
+
+  sAdjustmentsEnable m_adjustmentsEnable;
+  EType m_type = EType::LinearXDoG;
+};
+
+class CXDoGInputValue : public CXDoGInput {
+public:
+  enum class EType : std::int32_t { Nonlinear = 0, Linear = 1, ColorSpace = 2 };
+  static constexpr int kTypeMaximum = 2;
+
+  struct sAdjustmentsEnable {
+    bool exponent = true;
+    bool onOffInvert = true;
+    bool type = true;
+  };
+
+  // The value channel alone starts on.
+  CXDoGInputValue();
+  ~CXDoGInputValue() override;
+
+  float EncodeType() const;
+  static float EncodeType(EType type);
+  static EType DecodeType(float unitValue);
+  static std::string DescriptionType(float unitValue);
+  static float ValueType(std::string_view text);
+  void DecodeAdjustmentType(float unitValue);
+
+  bool Use() const;
+  // "uValue" (type + 1 when on, else 0), "uValueInvert", "uValueExponent".
+  void SetUniforms(QV::Graphics::IShaderProgram*& program) const;
+
+  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const override;
+  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
+                      const sAdjustmentsEnable& enable);
+  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
+                                           const std::string& prefix) const override;
+  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
+                                           const std::string& prefix) const override;
+  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
+                              const std::string& prefix) const override;
+  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override;
+
+  sAdjustmentsEnable m_adjustmentsEnable;
+  EType m_type = EType::Linear;
+};
+
+}  // namespace QV::Shaders

@@ -1,0 +1,23 @@
+#pragma once
+
+// Text pieces and pass steps the flow-field generators and drivers share (not part of CShaderPrograms).
+
+#include <string>
+
+#include "graphics/CSource.h"
+
+namespace QV::Graphics {
+class IDevice;
+class ITexture2D;
+}  // namespace QV::Graphics
+
+namespace QV::Shaders::FlowFieldText {
+
+// The vertex uniforms of the noise coordinate: matrix, uNoiseScale, uNoiseTranslate.
+extern const char kNoiseUniforms[];
+
+// "vec2 textureCenter" from the clip position, then the noise coordinate vTexture0 = uNoiseScale * centre
+// + uNoiseTranslate, scaled about the image's centre (0.5) when centred, else about its origin.
+QV::Graphics::CSource PositionAndNoiseCoordinate(bool centred);
+
+}  // namespace QV::Shaders::FlowFieldText

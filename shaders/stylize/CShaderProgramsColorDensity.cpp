@@ -1,0 +1,147 @@
+#include "shaders/stylize/CShaderProgramsColorDensity.h"
+
+#include "foundation/CLog.h"
+#include "graphics/IShaderProgram.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/stylize/StylizeProgramText.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CVector2;
+using S = CShaderProgramsScaffolding;
+
+namespace {
+
+void SetInitialUniforms(IShaderProgram* program) {
+  program->Uniform2f("uTextureScale", CVector2<float>(1.0f, 1.0f));
+  program->Uniform2f("uTextureTranslate", CVector2<float>(0.0f, 0.0f));
+  program->Uniform1f("uStrength", 1.0f);
+}
+
+}  // namespace
+
+void CShaderProgramsColorDensity::CreateColorDensityFromTextureShader(IShaderProgram*& program, bool withFlatTexture,
+                                                                      bool rgbd, bool centerScale,
+                                                                      const std::vector<int>& components,
+                                                                      int varyingLimit, EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateColorDensityFromTextureShader";
+  std::string type;
+  std::string suffix;
+  std::string partSwizzle;
+  CShaderProgramsTextureReads::Components(components, true, false, type, suffix, partSwizzle);
+  // The density is one float: two or more channels would be a vector, none no value at all.
+  if (type != "float") {
+    CLog::Format("%s: the density must be read from exactly one channel; no program", kName);
+    return;
+  }
+  if (!StylizeText::TwoVaryings(kName, varyingLimit)) return;
+
+  const std::string read0 = CShaderProgramsTextureReads::TextureCall(0);
+  const std::string read1 = CShaderProgramsTextureReads::TextureCall(1);
+
+  CShaderSource vertex;
+  StylizeText::WriteTiledVertexStage(vertex, precision, "uTextureScale", "uTextureTranslate", centerScale, varyingLimit,
+                                     "vaPosition", "vTexture0");
+
+  CShaderSource fragment;
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Uniforms() << "uniform lowp sampler2D img0;\n"
+                    << "uniform lowp sampler2D img1;\n";
+  if (withFlatTexture)
+    source.Uniforms() << "uniform mediump sampler2D img2;\n"
+                      << "uniform lowp sampler2D img3;\n";
+  source.Uniforms() << "uniform float uStrength;\n" << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
+  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
+
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n"
+       << "    vec3 c = " << read0 << "vTexture0).rgb;\n";
+  if (withFlatTexture) main << "    float st = " << CShaderProgramsTextureReads::TextureCall(2) << "vTexture0).w;\n";
+  if (rgbd) {
+    // Where d reaches -1 the texture's own colour replaces the lightened one.
+    main << "    vec4 rgbd = " << read1 << "vTexture1);\n"
+         << "    float d = (uStrength * (rgbd" << suffix << " - 0.5));\n"
+         << "    vec3 c0 = c - ((c - (c * c)) * d);\n"
+         << "    float alpha = clamp(d + 1.0, 0.0, 1.0);\n"
+         << "    c0 = (alpha * c0) + ((1.0 - alpha) * rgbd.rgb);\n";
+  } else {
+    main << "    float d = " << read1 << "vTexture1)" << suffix << ";\n";
+    if (withFlatTexture)
+      main << "    float dFlat = " << CShaderProgramsTextureReads::TextureCall(3) << "vTexture1)" << suffix << ";\n"
+           << "    d = mix(dFlat, d, st);\n";
+    main << "    d = uStrength * (d - 0.5);\n"
+         << "    vec3 c0 = c - ((c - (c * c)) * d);\n";
+  }
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = vec4(c0, 1.0);\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  SetInitialUniforms(program);
+}
+
+void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(
+    IShaderProgram*& program, bool withFlatTexture, float subTiles, ESubTilesScaleMethod scaleMethod, int orientation,
+    bool centerScale, ESubTilesAlphaMethod alphaMethod, float alphaExponent, int varyingLimit,
+    EShaderPrecision precision, bool normalizeEigenvector, bool halfTileOffset) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateFlowFieldColorDensityFromTextureShader";
+  if (!StylizeText::TwoVaryings(kName, varyingLimit) || !StylizeText::ValidSubTiles(kName, subTiles, scaleMethod) ||
+      !StylizeText::ValidAlphaMethod(kName, alphaMethod))
+    return;
+
+  const std::string read1 = CShaderProgramsTextureReads::TextureCall(1);
+  const std::string read3 = CShaderProgramsTextureReads::TextureCall(3);
+
+  CShaderSource vertex;
+  StylizeText::WriteTiledVertexStage(vertex, precision, "uTextureScale", "uTextureTranslate", centerScale, varyingLimit,
+                                     "vaPosition", "vTexture0");
+
+  CShaderSource fragment;
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Uniforms() << "uniform mediump sampler2D img0;\n"
+                    << "uniform lowp sampler2D img1;\n"
+                    << "uniform lowp sampler2D img2;\n";
+  if (withFlatTexture) source.Uniforms() << "uniform lowp sampler2D img3;\n";
+  source.Uniforms() << "uniform float uStrength;\n" << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
+  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
+  source.PreMain() << StylizeText::FlowFieldFunctions(withFlatTexture, normalizeEigenvector, scaleMethod);
+
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n";
+  if (withFlatTexture)
+    main << "    vec4 st = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0);\n"
+         << "    vec2 minorEigenvector = structureTensorToMinorEigenvector(st.xyz);\n";
+  else
+    main << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n";
+  main << "    vec3 c = " << CShaderProgramsTextureReads::TextureCall(2) << "vTexture0).rgb;\n"
+       << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(subTiles, scaleMethod, "vTexture1",
+                                                                              orientation, halfTileOffset)
+       << "    float d = " << read1 << "flowFieldAlignedTexCoord0).r;\n";
+  if (withFlatTexture)
+    main << "    float dFlat = " << read3 << "flowFieldAlignedTexCoord0).r;\n"
+         << "    d = mix(dFlat, d, st.w);\n";
+  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(
+              subTiles, scaleMethod, "vTexture1", alphaMethod, alphaExponent)
+       << "    float adjacentD = " << read1 << "flowFieldAlignedTexCoord1).r;\n";
+  if (withFlatTexture)
+    main << "    float adjacentDFlat = " << read3 << "flowFieldAlignedTexCoord1).r;\n"
+         << "    adjacentD = mix(adjacentDFlat, adjacentD, st.w);\n";
+  main << "    float averageD = 0.5 * (d + adjacentD);\n"
+       << "    d = ((1.0 - alpha) * d) + (alpha * averageD);\n"
+       << "    d = uStrength * (d - 0.5);\n"
+       << "    vec3 c0 = c - ((c - (c * c)) * d);\n"
+       << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = vec4(c0, 1.0);\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  SetInitialUniforms(program);
+}
+
+}  // namespace QV::Shaders

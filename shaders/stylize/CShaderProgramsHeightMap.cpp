@@ -1,0 +1,156 @@
+#include "shaders/stylize/CShaderProgramsHeightMap.h"
+
+#include <cstdint>
+
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/stylize/StylizeProgramText.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CVector2;
+using S = CShaderProgramsScaffolding;
+
+namespace {
+
+// "    float brush<i> = <stroke sample>;" and, with a flat texture, its blend with the flat sample by the
+// tensor's alpha.
+void BrushSample(CSource& main, int i, bool withFlatTexture, const std::string& read1, const std::string& read2) {
+  main << "    float brush" << i << " = " << read1 << "flowFieldAlignedTexCoord" << i << ").r;\n";
+  if (withFlatTexture)
+    main << "    float brushFlat" << i << " = " << read2 << "flowFieldAlignedTexCoord" << i << ").r;\n"
+         << "    brush" << i << " = mix(brushFlat" << i << ", brush" << i << ", st.w);\n";
+}
+
+}  // namespace
+
+void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(
+    IShaderProgram*& program, ESubTilesMixMethod mixMethod, bool withFlatTexture, float subTiles, int channel,
+    ESubTilesScaleMethod scaleMethod, int orientation, bool centerScale, ESubTilesAlphaMethod alphaMethod,
+    float alphaExponent, int varyingLimit, EShaderPrecision precision, bool normalizeEigenvector, bool halfTileOffset) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateDabworkHeightMapShader";
+  const auto mix = static_cast<std::int32_t>(mixMethod);
+  if (mix < 0 || mix > 2) {
+    CLog::Format("%s: unknown sub-tile mix method; no program", kName);
+    return;
+  }
+  if (channel < 0 || channel > 3) {
+    CLog::Format("%s: the output channel must be 0 to 3, not %d; no program", kName, channel);
+    return;
+  }
+  if (!StylizeText::TwoVaryings(kName, varyingLimit) || !StylizeText::ValidSubTiles(kName, subTiles, scaleMethod))
+    return;
+  if (mixMethod == ESubTilesMixMethod::TwoSubTiles && !StylizeText::ValidAlphaMethod(kName, alphaMethod)) return;
+
+  const std::string read1 = CShaderProgramsTextureReads::TextureCall(1);
+  const std::string read2 = CShaderProgramsTextureReads::TextureCall(2);
+
+  CShaderSource vertex;
+  StylizeText::WriteTiledVertexStage(vertex, precision, "uTextureScale", "uTextureTranslate", centerScale, varyingLimit,
+                                     "vaPosition", "vaPosition");
+
+  CShaderSource fragment;
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Uniforms() << "uniform mediump sampler2D img0;\n"
+                    << "uniform lowp sampler2D img1;\n";
+  if (withFlatTexture) source.Uniforms() << "uniform lowp sampler2D img2;\n";
+  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
+  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
+  source.PreMain() << StylizeText::FlowFieldFunctions(withFlatTexture, normalizeEigenvector, scaleMethod);
+
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n";
+  if (withFlatTexture)
+    main << "    vec4 st = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0);\n"
+         << "    vec2 minorEigenvector = structureTensorToMinorEigenvector(st.xyz);\n";
+  else
+    main << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n";
+  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(subTiles, scaleMethod, "vTexture1",
+                                                                              orientation, halfTileOffset);
+  BrushSample(main, 0, withFlatTexture, read1, read2);
+
+  if (mixMethod == ESubTilesMixMethod::TwoSubTiles) {
+    main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(
+        subTiles, scaleMethod, "vTexture1", alphaMethod, alphaExponent);
+    BrushSample(main, 1, withFlatTexture, read1, read2);
+    if (alphaMethod == ESubTilesAlphaMethod::MaxNorm || alphaMethod == ESubTilesAlphaMethod::Distances)
+      main << "    float averageBrush = 0.5 * (brush0 + brush1);\n"
+           << "    float brush = mix(brush0, averageBrush, alpha);\n";
+    else
+      main << "    float brush = mix(brush0, brush1, alpha);\n";
+  } else {
+    const std::string step = subTiles == 1.0f ? std::string() : CSource::FormatFloat(1.0f / subTiles) + " * ";
+    main << "    vec2 delta = " << step
+         << "vec2(sign(texCoordRelativeToTileCenter0.x), sign(texCoordRelativeToTileCenter0.y));\n"
+         << "    vec2 tileCenter1 = tileCenter0 + vec2(delta.x, 0.0);\n"
+         << "    vec2 tileCenter2 = tileCenter0 + delta;\n"
+         << "    vec2 tileCenter3 = tileCenter0 + vec2(0.0, delta.y);\n";
+    for (int i = 1; i <= 3; ++i) {
+      main << "    vec2 texCoordRelativeToTileCenter" << i << " = vTexture1 - tileCenter" << i << ";\n"
+           << "    vec2 flowFieldAlignedTexCoord" << i << " = flowFieldAlignedTexCoord(texCoordRelativeToTileCenter"
+           << i << ", tileCenter" << i << ", ";
+      if (scaleMethod != ESubTilesScaleMethod::None) main << "scale, ";
+      main << "rotation);\n";
+      BrushSample(main, i, withFlatTexture, read1, read2);
+    }
+    const bool plain = alphaExponent == 1.0f;
+    if (mixMethod == ESubTilesMixMethod::Bilinear) {
+      if (plain)
+        main << "    vec2 a = abs(texCoordRelativeToTileCenter0) * " << subTiles << ";\n";
+      else
+        main << "    vec2 a = pow(abs(texCoordRelativeToTileCenter0) * " << subTiles << ", vec2(" << alphaExponent
+             << "));\n";
+      main << "    float h0 = mix(brush0, brush1, a.x);\n"
+           << "    float h1 = mix(brush3, brush2, a.x);\n"
+           << "    float brush = mix(h0, h1, a.y);\n";
+    } else {
+      for (int i = 0; i <= 3; ++i) {
+        if (plain)
+          main << "    float d" << i << " = length(texCoordRelativeToTileCenter" << i << ");\n";
+        else
+          main << "    float d" << i << " = pow(length(texCoordRelativeToTileCenter" << i << "), " << alphaExponent
+               << ");\n";
+      }
+      // Right at the own centre the offsets are zero, sign() gives no neighbour and every distance is 0:
+      // the own sample alone there instead of 0 / 0.
+      main << "    float k0 = d1 * d2 * d3;\n"
+           << "    float k1 = d0 * d2 * d3;\n"
+           << "    float k2 = d0 * d1 * d3;\n"
+           << "    float k3 = d0 * d1 * d2;\n"
+           << "    float kSum = k0 + k1 + k2 + k3;\n"
+           << "    float brush = (kSum > 0.0) ? (((k0 * brush0) + (k1 * brush1) + (k2 * brush2) + (k3 * brush3)) / "
+              "kSum) : brush0;\n";
+    }
+  }
+
+  static const char* const kOutputs[] = {" = vec4(brush, 0.0, 0.0, 0.0);\n", " = vec4(0.0, brush, 0.0, 0.0);\n",
+                                         " = vec4(0.0, 0.0, brush, 0.0);\n", " = vec4(0.0, 0.0, 0.0, brush);\n"};
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << kOutputs[channel] << "}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->Uniform2f("uTextureScale", CVector2<float>(1.0f, 1.0f));
+  program->Uniform2f("uTextureTranslate", CVector2<float>(0.0f, 0.0f));
+  // Every draw adds its height to what the target holds.
+  QV::Graphics::sBlending blending;
+  blending.colorMask = QV::Graphics::sColorMask{true, true, true, true};
+  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
+  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
+  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::One;
+  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::One;
+  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::One;
+  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::One;
+  blending.enable = true;
+  program->Blending(blending);
+}
+
+}  // namespace QV::Shaders

@@ -1,0 +1,82 @@
+#include "shaders/stylize/CShaderProgramsOverlay.h"
+
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CMatrix.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+
+namespace QV::Shaders {
+
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CMatrix2;
+using QV::Math::CMatrix4;
+using QV::Math::CVector4;
+using S = CShaderProgramsScaffolding;
+
+void CShaderProgramsOverlay::CreateOverlayShader(IShaderProgram*& program, bool /*unused*/, bool tinted, bool tiled,
+                                                 int varyingLimit, EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateOverlayShader";
+
+  CShaderSource vertex;
+  auto& vsource = *vertex.m_source;
+  vsource.Header() << S::VertexShaderHeader(precision, true);
+  vsource.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n"
+                     << "uniform mat4 uTextureMatrix;\n";
+  vsource.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  // One coordinate whatever the limit: every device carries at least one varying.
+  vsource.Out() << S::ShaderVaryingTextureDefinition(1, true, false, varyingLimit);
+  vsource.Main() << "\nvoid main()\n{\n"
+                 << "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+                 << "    vTexture0 = (uTextureMatrix * vec4(vaPosition, 0.0, 1.0)).xy;\n"
+                 << "}\n";
+
+  CShaderSource fragment;
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Uniforms() << "uniform lowp sampler2D img0;\n";
+  if (tiled) source.Uniforms() << "uniform mat2 uTileCenteredMatrix;\n";
+  if (tinted) source.Uniforms() << "uniform vec4 uColor;\n";
+  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
+
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n";
+  std::string coordinate = "vTexture0";
+  if (tiled) {
+    main << "    vec2 texture0 = fract(vTexture0) - 0.5;\n"
+         << "    texture0 = texture0 * uTileCenteredMatrix;\n"
+         << "    texture0 += 0.5;\n";
+    coordinate = "texture0";
+  }
+  const std::string read = CShaderProgramsTextureReads::TextureCall(0);
+  const std::string& output = CShaderProgramsTables::FragmentShaderOutput();
+  if (tinted)
+    main << "    float a = " << read << coordinate << ").r;\n"
+         << "    " << output << " = vec4(a * uColor.rgb, a);\n}\n";
+  else
+    main << "    " << output << " = " << read << coordinate << ");\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->UniformMatrix4f("uTextureMatrix", CMatrix4<float>().Identity());
+  if (tiled) program->UniformMatrix2f("uTileCenteredMatrix", CMatrix2<float>().Identity());
+  if (tinted) program->Uniform4f("uColor", CVector4<float>(1.0f, 1.0f, 1.0f, 1.0f));
+
+  // Over the painting without touching its alpha: the tinted colour is premultiplied, the texture's not.
+  QV::Graphics::sBlending blending;
+  blending.colorMask = QV::Graphics::sColorMask{true, true, true, false};
+  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
+  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
+  blending.sourceRGB =
+      tinted ? QV::Graphics::EBlendFunctionSeparateSource::One : QV::Graphics::EBlendFunctionSeparateSource::SrcAlpha;
+  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::OneMinusSrcAlpha;
+  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::Zero;
+  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::One;
+  blending.enable = true;
+  program->Blending(blending);
+}
+
+}  // namespace QV::Shaders

@@ -1,0 +1,31 @@
+#pragma once
+
+// The stipple programs: a tiled noise texture compared with a threshold gives dots, bw = 1 where the noise
+// is at or below the threshold. The tone-scaled form takes the threshold as a factor of the image's tone (so
+// bright areas get more dots); the uniform form takes one density for the whole image and a depth for the
+// dots. Both may multiply the dots by an edge mask and either output the mask or apply it to the colour. One
+// group of CShaderPrograms (shaders/core/QVShaderPrograms.h).
+//
+// Samplers: img0 the image (colour in rgb, tone in alpha; the uniform form's mask output does not read it),
+// img1 the noise texture (alpha), img2 the edge mask (alpha). Uniforms: uNoiseScale (1, 1) and
+// uNoiseTranslate (0, 0) map the image coordinate to the noise texture's; uniform form uStippleDensityDepth
+// (density, depth), initially (1, 1). The colour form writes the colour's luma as alpha, the mask form the
+// mask in all four channels.
+
+#include "shaders/core/QVShaderTypes.h"
+
+namespace QV::Graphics {
+class IShaderProgram;
+}
+
+namespace QV::Shaders {
+
+struct CShaderProgramsStipple {
+  // threshold is written into the text. A limit below 2 is refused with a log line.
+  static void CreateStippleShader(QV::Graphics::IShaderProgram*& program, float threshold, bool edge, bool colour,
+                                  bool centerScale, int varyingLimit, EShaderPrecision precision);
+  static void CreateUniformStippleShader(QV::Graphics::IShaderProgram*& program, bool edge, bool colour,
+                                         bool centerScale, int varyingLimit, EShaderPrecision precision);
+};
+
+}  // namespace QV::Shaders

@@ -1,0 +1,218 @@
+#include "shaders/stylize/CShaderProgramsWeightedMorphology.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/CLog.h"
+#include "graphics/IShaderProgram.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/stylize/StylizeProgramText.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CVector2;
+using R = CShaderProgramsTextureReads;
+using S = CShaderProgramsScaffolding;
+
+namespace {
+
+bool ValidTaps(const char* generator, int taps) {
+  if (taps >= 3 && taps % 2 == 1) return true;
+  CLog::Format("%s: the tap count must be odd and at least 3, not %d; no program", generator, taps);
+  return false;
+}
+
+// The centre window A and the outer window B of the radius, checked against the taps: the outer weights go
+// to the outermost taps, so the taps must reach B's farthest cell and leave room for B on each side.
+bool Windows(const char* generator, int taps, double radius, std::vector<double>& a, std::vector<double>& b) {
+  CShaderProgramsWeightedMorphology::MinMax3SampleWeights(radius, 0, a);
+  CShaderProgramsWeightedMorphology::MinMax3SampleWeights(radius, 1, b);
+  if (a.empty() || b.empty()) {
+    CLog::Format("%s: %d taps need a positive radius; no program", generator, taps);
+    return false;
+  }
+  const int m = static_cast<int>(b.size());
+  const int farthest = static_cast<int>(std::floor(0.5 * radius + 0.5)) + m - 1;
+  const int needed = std::max(2 * farthest + 1, 2 * m + 1);
+  if (taps < needed) {
+    CLog::Format("%s: the radius needs at least %d taps, %d given; no program", generator, needed, taps);
+    return false;
+  }
+  return true;
+}
+
+// The three weighted super-samples and their maximum or minimum, one statement a line:
+//   v0 = A[h] c0 + sum A[h - k] (c(2k-1) + c(2k)); v1 the negative side, farthest tap first; v2 the
+//   positive side, nearest tap first; v = op(op(v0, v1), v2).
+void WeightedLines(CSource& main, const std::string& type, const std::string& centre, const std::string& op, int taps,
+                   const std::vector<double>& a, const std::vector<double>& b) {
+  const int h = static_cast<int>(a.size()) / 2;
+  const int m = static_cast<int>(b.size());
+  const int n = taps;
+  main << "    " << type << " v0 = (" << a[h] << " * " << centre << ")";
+  for (int k = 1; k <= h; ++k) main << " + (" << a[h - k] << " * (c" << 2 * k - 1 << " + c" << 2 * k << "))";
+  main << ";\n";
+  main << "    " << type << " v1 = (" << b[m - 1] << " * c" << n - 2 << ")";
+  for (int j = m - 2; j >= 0; --j) main << " + (" << b[j] << " * c" << n - 2 - 2 * (m - 1 - j) << ")";
+  main << ";\n";
+  main << "    " << type << " v2 = (" << b[0] << " * c" << n - 2 * m + 1 << ")";
+  for (int j = 1; j < m; ++j) main << " + (" << b[j] << " * c" << n - 2 * m + 1 + 2 * j << ")";
+  main << ";\n";
+  main << "    " << type << " v = " << op << op << "v0, v1), v2);\n";
+}
+
+}  // namespace
+
+void CShaderProgramsWeightedMorphology::MinMax3SampleWeights(double radius, int index, std::vector<double>& weights) {
+  // A zero radius makes every overlap zero (0 / 0 weights); a negative one reverses the window, which then
+  // covers no cell; an enormous one would loop for ever.
+  if (!(radius > 0.0) || !(radius <= kMaxMinMax3SampleRadius)) {
+    CLog::Format("MinMax3SampleWeights: the radius must be above 0 and at most %d; no weights",
+                 static_cast<int>(kMaxMinMax3SampleRadius));
+    return;
+  }
+  const double lo = (index - 0.5) * radius;
+  const double hi = lo + radius;
+  double cell = std::floor(lo + 0.5);
+  if (!(cell - 0.5 < hi)) return;
+  std::vector<double> overlaps;
+  double sum = 0.0;
+  do {
+    const double overlap = std::min(hi, cell + 0.5) - std::max(cell - 0.5, lo);
+    overlaps.push_back(overlap);
+    sum += overlap;
+    cell += 1.0;
+  } while (hi > cell - 0.5);
+  for (double overlap : overlaps) weights.push_back(overlap / sum);
+}
+
+void CShaderProgramsWeightedMorphology::CreateWeighted3x3DilationErosionShader(
+    IShaderProgram*& program, int taps, double radius, bool dilate, bool vertical, const std::vector<int>& components,
+    const std::string& output, int maxVaryings, EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateWeighted3x3DilationErosionShader";
+  if (!ValidTaps(kName, taps)) return;
+  std::string type;
+  std::string swizzle;
+  std::string readSwizzle;
+  R::Components(components, true, false, type, swizzle, readSwizzle);
+  if (type.empty()) {
+    CLog::Format("%s: no channel to filter; no program", kName);
+    return;
+  }
+  std::vector<double> a;
+  std::vector<double> b;
+  if (taps > 3 && !Windows(kName, taps, radius, a, b)) return;
+
+  CShaderSource vertex;
+  auto& vsource = *vertex.m_source;
+  vsource.Header() << S::VertexShaderHeader(precision, true);
+  vsource.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n"
+                     << "uniform float uInvTextureDimension;\n";
+  vsource.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  vsource.Out() << S::ShaderVaryingTextureDefinition(taps, true, false, maxVaryings);
+  vsource.Main() << "\nvoid main()\n{\n"
+                 << "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+                 << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
+                 << R::VertexShaderVaryingTextureSet(taps, vertical, maxVaryings, "vTexture") << "}\n";
+
+  CShaderSource fragment;
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Uniforms() << "uniform lowp sampler2D img0;\n"
+                    << S::ShaderVaryingTextureDefinitionUniform(taps, false, maxVaryings);
+  source.In() << S::ShaderVaryingTextureDefinition(taps, true, true, maxVaryings);
+
+  const std::string op = dilate ? "max(" : "min(";
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n"
+       << "    " << type << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n"
+       << R::FragmentShaderTextureReading(taps, 0, "c", vertical, type, readSwizzle, maxVaryings, "vTexture");
+  if (taps == 3)
+    main << "    " << type << " v = " << op << op << "c0, c1), c2);\n";
+  else
+    WeightedLines(main, type, "c0", op, taps, a, b);
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->Uniform1f("uInvTextureDimension", 0.0f);
+}
+
+void CShaderProgramsWeightedMorphology::CreateFlowFieldWeighted3x3DilationErosionShader(
+    IShaderProgram*& program, int taps, double radius, const std::vector<int>& processComponents,
+    const std::vector<int>& dataComponents, const std::string& output, bool brightForeground, bool dilate,
+    bool alongFlow, bool tensorInput, int maxVaryings, EShaderPrecision precision, bool normalizeStep) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateFlowFieldWeighted3x3DilationErosionShader";
+  if (!ValidTaps(kName, taps)) return;
+  std::string allType;
+  std::string allSwizzle;
+  std::string allReadSwizzle;
+  std::string processType;
+  std::string processSwizzle;
+  std::string processReadSwizzle;
+  std::string processInAll;
+  R::TypicalComponentStrings(processComponents, dataComponents, allType, allSwizzle, allReadSwizzle, processType,
+                             processSwizzle, processReadSwizzle, processInAll);
+  if (processType.empty()) {
+    CLog::Format("%s: no channel to filter; no program", kName);
+    return;
+  }
+  std::vector<double> a;
+  std::vector<double> b;
+  if (taps > 3 && !Windows(kName, taps, radius, a, b)) return;
+
+  CShaderSource vertex;
+  S::VertexShader4(false, false, false, true, maxVaryings, precision, vertex);
+
+  CShaderSource fragment;
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Uniforms() << "uniform lowp sampler2D img0;\n"
+                    << "uniform " << (tensorInput ? "mediump" : "lowp") << " sampler2D img1;\n"
+                    << "uniform vec2 uInvTextureDimensions;\n"
+                    << S::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
+  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
+  if (tensorInput)
+    source.PreMain() << "\n"
+                     << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  source.PreMain() << "\n"
+                   << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(alongFlow, tensorInput,
+                                                                                            normalizeStep, "1", "");
+
+  const std::string read = R::TextureCall(0);
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n"
+       << "    vec2 eigenvector = " << (alongFlow ? "readMinorEigenvector" : "readMajorEigenvector")
+       << "(img1, vTexture0);\n"
+       << "    " << allType << " c0 = " << read << "vTexture0)" << allReadSwizzle << ";\n"
+       << "    eigenvector *= uInvTextureDimensions;\n"
+       << "    vec2 tn = vTexture0 - eigenvector;\n"
+       << "    vec2 tp = vTexture0 + eigenvector;\n"
+       << "    " << processType << " c1 = " << read << "tn)" << processReadSwizzle << ";\n"
+       << "    " << processType << " c2 = " << read << "tp)" << processReadSwizzle << ";\n";
+  for (int i = 3; i < taps; i += 2) {
+    main << "    tn -= eigenvector;\n"
+         << "    tp += eigenvector;\n"
+         << "    " << processType << " c" << i << " = " << read << "tn)" << processReadSwizzle << ";\n"
+         << "    " << processType << " c" << i + 1 << " = " << read << "tp)" << processReadSwizzle << ";\n";
+  }
+  const std::string op = StylizeText::MorphologyOperation(brightForeground, dilate);
+  if (taps == 3)
+    main << "    " << processType << " v = " << op << op << "c0" << processInAll << ", c1), c2);\n";
+  else
+    WeightedLines(main, processType, "c0" + processInAll, op, taps, a, b);
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
+}
+
+}  // namespace QV::Shaders

@@ -1,0 +1,55 @@
+#pragma once
+
+// Grey-scale dilation (local maximum) and erosion (local minimum) with a fractional radius r: the maximum or
+// minimum of three box-filtered super-samples of width r centred at -r, 0 and +r along a line, each the
+// coverage-weighted average of the pixels its window overlaps, so that the filter grows smoothly with r.
+// One pass runs along x or y (two passes make the 3 x 3 filter), or along or across the flow read per pixel
+// from a structure tensor or packed eigenvector. One group of CShaderPrograms
+// (shaders/core/QVShaderPrograms.h).
+//
+// Taps: n odd, c0 at the pixel, c(2k-1) k steps back and c(2k) k steps forward. The weighted text needs
+// n = 2K + 1, K the farthest cell the outer window touches (the largest k with k - 0.5 < 1.5 r); three taps
+// always give the plain max(max(c0, c1), c2) (or min), whatever the radius.
+//
+// Before drawing: the image on img0 (and the tensor or eigenvector texture on img1 for the flow program);
+// uInvTextureDimension = 1 / width or 1 / height (separable), uInvTextureDimensions = (1 / width, 1 / height)
+// (flow). Both start at 0.
+
+#include <string>
+#include <vector>
+
+#include "shaders/core/QVShaderTypes.h"
+
+namespace QV::Graphics {
+class IShaderProgram;
+}
+
+namespace QV::Shaders {
+
+struct CShaderProgramsWeightedMorphology {
+  // Appends the weights of the window [(index - 0.5) r, (index + 0.5) r] over the unit cells [k - 0.5, k +
+  // 0.5], lowest cell first, each the overlap's length over the sum of them (so they sum to 1). Index 0 is
+  // symmetric about cell 0; index 1 starts at cell floor(0.5 r + 0.5). A radius that is not a positive
+  // finite number up to kMaxMinMax3SampleRadius appends nothing (with a log line). Does not clear weights.
+  static void MinMax3SampleWeights(double radius, int index, std::vector<double>& weights);
+  static constexpr double kMaxMinMax3SampleRadius = 4096.0;
+
+  // One separable pass over the listed channels (0 r, 1 g, 2 b, 3 a); output is the expression assigned to
+  // fragColor, over v (the result) and c0. Refused with a log line, the slot left empty: fewer than three or
+  // an even number of taps, an empty channel list, and with more than three taps a radius without weights or
+  // too few taps to reach the outer window.
+  static void CreateWeighted3x3DilationErosionShader(QV::Graphics::IShaderProgram*& program, int taps, double radius,
+                                                     bool dilate, bool vertical, const std::vector<int>& components,
+                                                     const std::string& output, int maxVaryings,
+                                                     EShaderPrecision precision);
+  // One pass along the minor eigenvector (alongFlow) or the major one. c0 holds processComponents and
+  // dataComponents, the other taps and v the processed ones only. Maximum when brightForeground equals
+  // dilate, minimum otherwise. tensorInput: img1 holds the structure tensor (else a packed eigenvector);
+  // normalizeStep makes the larger component of each step one texel. Refusals as the separable generator.
+  static void CreateFlowFieldWeighted3x3DilationErosionShader(
+      QV::Graphics::IShaderProgram*& program, int taps, double radius, const std::vector<int>& processComponents,
+      const std::vector<int>& dataComponents, const std::string& output, bool brightForeground, bool dilate,
+      bool alongFlow, bool tensorInput, int maxVaryings, EShaderPrecision precision, bool normalizeStep);
+};
+
+}  // namespace QV::Shaders

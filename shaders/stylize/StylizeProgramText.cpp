@@ -1,0 +1,89 @@
+#include "shaders/stylize/StylizeProgramText.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "foundation/CLog.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+
+namespace QV::Shaders::StylizeText {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using S = CShaderProgramsScaffolding;
+
+void WriteTiledVertexStage(CShaderSource& vertex, EShaderPrecision precision, const std::string& scaleUniform,
+                           const std::string& translateUniform, bool centerScale, int varyingLimit,
+                           const std::string& texture0, const std::string& base) {
+  auto& source = *vertex.m_source;
+  source.Header() << S::VertexShaderHeader(precision, true);
+  source.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n"
+                    << "uniform vec2 " << scaleUniform << ";\n"
+                    << "uniform vec2 " << translateUniform << ";\n";
+  source.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  source.Out() << S::ShaderVaryingTextureDefinition(2, true, false, varyingLimit);
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n"
+       << "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+       << "    vTexture0 = " << texture0 << ";\n";
+  if (centerScale) {
+    main << "    vec2 translateToCenter = vec2(0.5) - (0.5 * " << scaleUniform << ");\n"
+         << "    vTexture1 = (" << scaleUniform << " * " << base << ") + translateToCenter + " << translateUniform
+         << ";\n";
+  } else {
+    main << "    vTexture1 = (" << scaleUniform << " * " << base << ") + " << translateUniform << ";\n";
+  }
+  main << "}\n";
+}
+
+CSource FlowFieldFunctions(bool withoutReader, bool normalizeEigenvector, ESubTilesScaleMethod scaleMethod) {
+  CSource text;
+  text << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  if (!withoutReader)
+    text << "\n"
+         << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(true, true, normalizeEigenvector, "0",
+                                                                                  "");
+  text << "\n" << CShaderProgramsSubTiles::FlowFieldAlignedTexCoordFunc(scaleMethod);
+  return text;
+}
+
+bool TwoVaryings(const char* generator, int varyingLimit) {
+  if (varyingLimit >= 2) return true;
+  CLog::Format("%s: the program needs two texture-coordinate varyings, the limit allows fewer; no program", generator);
+  return false;
+}
+
+bool ValidSubTiles(const char* generator, float subTiles, ESubTilesScaleMethod scaleMethod) {
+  if (!(subTiles > 0.0f) || !std::isfinite(subTiles)) {
+    CLog::Format("%s: the sub-tile count must be a positive number; no program", generator);
+    return false;
+  }
+  const auto method = static_cast<std::int32_t>(scaleMethod);
+  if (method < 0 || method > 3) {
+    CLog::Format("%s: unknown sub-tile scale method; no program", generator);
+    return false;
+  }
+  return true;
+}
+
+bool ValidAlphaMethod(const char* generator, ESubTilesAlphaMethod alphaMethod) {
+  const auto method = static_cast<std::int32_t>(alphaMethod);
+  if (method >= 0 && method <= 3) return true;
+  CLog::Format("%s: unknown sub-tile alpha method; no program", generator);
+  return false;
+}
+
+std::string MorphologyOperation(bool brightForeground, bool dilate) {
+  return brightForeground == dilate ? "max(" : "min(";
+}
+
+QV::Graphics::CSource MorphologyMaskAndGradient(const std::string& operation, bool useMask, bool gradient,
+                                                bool brightForeground) {
+  QV::Graphics::CSource text;
+  if (useMask) text << "    v = " << (operation == "max(" ? "min(" : "max(") << "v, m);\n";
+  if (gradient) text << (brightForeground ? "    v = f - v;\n" : "    v = 1.0 + f - v;\n");
+  return text;
+}
+
+}  // namespace QV::Shaders::StylizeText

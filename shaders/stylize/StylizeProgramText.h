@@ -1,0 +1,46 @@
+#pragma once
+
+// Pieces shared by the stylisation generators: for those that tile a texture over the image (strokes, paint
+// height, density, stipples) their vertex stage, the functions that read the flow and lay the texture along
+// it, and the checks of the parameters they write into the text; for the morphology programs the choice of
+// operation by polarity and the mask and gradient lines. Internal to the shader library.
+
+#include <string>
+
+#include "graphics/CSource.h"
+#include "shaders/core/CShaderSource.h"
+#include "shaders/core/QVShaderTypes.h"
+#include "shaders/stylize/CShaderProgramsSubTiles.h"
+
+namespace QV::Shaders::StylizeText {
+
+// The vertex stage of a full-screen pass with two coordinates: vTexture0 the image coordinate (the
+// expression texture0) and vTexture1 the tiled texture's, (scale * base) + translate, scaled about the
+// middle of the image with centerScale. Marked render-to-texture; vTexture1 is declared only when the limit
+// is at least 2.
+void WriteTiledVertexStage(CShaderSource& vertex, EShaderPrecision precision, const std::string& scaleUniform,
+                           const std::string& translateUniform, bool centerScale, int varyingLimit,
+                           const std::string& texture0, const std::string& base);
+
+// PreMain text of a program that reads the flow from the structure tensor in img0 and lays a texture along
+// it: structureTensorToMinorEigenvector, readMinorEigenvector unless the program reads the tensor itself
+// (withoutReader), and flowFieldAlignedTexCoord for the scale method, separated by empty lines.
+QV::Graphics::CSource FlowFieldFunctions(bool withoutReader, bool normalizeEigenvector,
+                                         ESubTilesScaleMethod scaleMethod);
+
+// Refusals, each with one log line naming the generator: a varying limit below 2 (the programs need
+// vTexture1), a sub-tile count that is not a positive finite number, enumeration values outside their
+// ranges.
+bool TwoVaryings(const char* generator, int varyingLimit);
+bool ValidSubTiles(const char* generator, float subTiles, ESubTilesScaleMethod scaleMethod);
+bool ValidAlphaMethod(const char* generator, ESubTilesAlphaMethod alphaMethod);
+
+// Morphology polarity: the operation that grows the foreground, "max(" for a bright foreground and "min("
+// for a dark one, and the opposite for shrinking.
+std::string MorphologyOperation(bool brightForeground, bool dilate);
+// The lines after the filter: clamping v by the mask m with the other function (so the result never passes
+// the mask in the direction the filter moved it), and the morphological gradient against the source f.
+QV::Graphics::CSource MorphologyMaskAndGradient(const std::string& operation, bool useMask, bool gradient,
+                                                bool brightForeground);
+
+}  // namespace QV::Shaders::StylizeText
