@@ -42,8 +42,12 @@
 #include "shaders/flowfield/CShaderProgramsStructureTensorSobel.h"
 #include "shaders/flowfield/CShaderProgramsXDoGThresholding.h"
 #include "shaders/flowfield/CShaderProgramsFlowFieldXDoG.h"
+#include "shaders/flowfield/CShaderProgramsFloatFlowFieldXDoG.h"
+#include "shaders/flowfield/CShaderProgramsXDoGFlowSmoothing.h"
 #include "shaders/flowfield/CShaderProgramsStreamlineIntegration.h"
 #include "shaders/flowfield/CShaderProgramsVariance.h"
+#include "shaders/flowfield/CShaderProgramsToneMappingXDoG.h"
+#include "shaders/flowfield/CShaderProgramsToneMappingFromAlphaXDoG.h"
 #include "shaders/stylize/CShaderProgramsColorDensity.h"
 #include "shaders/stylize/CShaderProgramsDryBrush.h"
 #include "shaders/stylize/CShaderProgramsHeightMap.h"
@@ -69,6 +73,10 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsVariance,
                         public CShaderProgramsStreamlineIntegration,
                         public CShaderProgramsFlowFieldXDoG,
+                        public CShaderProgramsToneMappingXDoG,
+                        public CShaderProgramsToneMappingFromAlphaXDoG,
+                        public CShaderProgramsFloatFlowFieldXDoG,
+                        public CShaderProgramsXDoGFlowSmoothing,
                         public CShaderProgramsStructureTensorSobel,
                         public CShaderProgramsIsotropicSmoothing,
                         public CShaderProgramsFlowFieldPerturbation,

@@ -1,0 +1,139 @@
+#include "shaders/flowfield/CShaderProgramsXDoGFlowSmoothing.h"
+
+#include <string>
+#include <vector>
+
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CFilter.h"
+#include "shaders/core/QVShaderPrograms.h"
+#include "shaders/flowfield/FloatXDoGChecks.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IDevice;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CDiscreteGaussianFilter;
+using QV::Math::CVector2;
+
+namespace {
+
+constexpr const char* kGenerator = "CreateFloatFlowFieldXDoGPass1Shader";
+constexpr char kLetters[] = "rgba";
+
+}  // namespace
+
+void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
+    IShaderProgram*& slot, EThresholdingFunction type, double sigmaM, int size, double scale,
+    const std::vector<int>& components, float phi, float epsilon, float exponent, bool uniforms, bool hardStep,
+    float edge0, float edge1, float width, float midtone, bool structureTensor, int order, bool adaptive,
+    float /*unused*/, bool minor, int maxTextureVaryings, EShaderPrecision precision,
+    EEVSamplingStepSize samplingStepSize, float sigmaScale) {
+  if (slot != nullptr) return;
+
+  const int typeValue = static_cast<int>(type);
+  if (typeValue < 0 || typeValue > 8) {
+    CLog::Format("%s: thresholding function %d is not one of 0 ... 8; no program", kGenerator, typeValue);
+    return;
+  }
+  if (size != -1 && (size < 1 || size % 2 == 0)) {
+    CLog::Format("%s: a kernel of %d taps is not odd and positive; no program", kGenerator, size);
+    return;
+  }
+  if (!FloatXDoGChecks::Precision(precision, kGenerator)) return;
+  if (!FloatXDoGChecks::ChannelList(components, kGenerator, "processed channels")) return;
+  const IDevice* device = IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Format("%s: no device is current on this thread; no program", kGenerator);
+    return;
+  }
+
+  int n = size == -1 ? CDiscreteGaussianFilter::Dimension(sigmaM, scale, 1) : size;
+  if (n >= 3) {
+    // Only the count of the trimmed kernel is used: the walk writes its own weights.
+    std::vector<double> kernel;
+    CDiscreteGaussianFilter::Coefficients1D(sigmaM, n, static_cast<double>(sigmaScale) * scale, 0, 0.001, true,
+                                            kernel);
+    if (kernel.empty()) {
+      CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kGenerator, n);
+      return;
+    }
+    n = static_cast<int>(kernel.size());
+  }
+
+  std::string T, swizzle, partSwizzle;
+  CShaderPrograms::Components(components, true, false, T, swizzle, partSwizzle);
+  const int channels = static_cast<int>(components.size());
+  const bool threeToneUniforms = CShaderPrograms::ThreeTone(type) && uniforms;
+
+  CSource walk;
+  if (n >= 2) {
+    walk = CShaderPrograms::FragmentShaderFunctionStreamlineIntegration(minor, sigmaM, n, scale, order, adaptive, 1.0f,
+                                                                        false, T, partSwizzle, sigmaScale, "0", "1");
+    if (walk.Text().empty()) {
+      CLog::Format("%s: no streamline walk of %d taps; no program", kGenerator, n);
+      return;
+    }
+  }
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  CShaderPrograms::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+
+  auto& f = *fragment.m_source;
+  f.Header() << CShaderPrograms::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kGenerator, 0);
+  f.Uniforms() << "uniform mediump sampler2D img0;\n";
+  if (n >= 2)
+    f.Uniforms() << "uniform " << (structureTensor ? "mediump" : "lowp")
+                 << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
+  f.Uniforms() << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  f.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+
+  CSource& fn = f.PreMain();
+  if (type == EThresholdingFunction::SoftThreshold)
+    fn << "\n" << CShaderPrograms::FragmentShaderFunctionXDoGThresholdSmoothstep(T);
+  else if (threeToneUniforms)
+    fn << "\n" << CShaderPrograms::CreateThreeToneUniformsString(type, hardStep);
+  if (n >= 2) {
+    if (structureTensor)
+      fn << "\n" << CShaderPrograms::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+    if (adaptive) fn << "\n" << CShaderPrograms::FragmentShaderFunctionACos(1);
+    fn << "\n"
+       << CShaderPrograms::FragmentShaderFunctionReadEigenvector(
+              minor, structureTensor, samplingStepSize != EEVSamplingStepSize::Eigenvector, "1", "")
+       << "\n"
+       << CShaderPrograms::FragmentShaderFunctionReadNextEigenvector(minor, order, adaptive, false, "1") << "\n"
+       << walk;
+  }
+
+  CSource& m = f.Main();
+  m << "\nvoid main()\n{\n";
+  if (n >= 2)
+    m << "    " << T << " u = streamlineIntegration(img0, img1, vTexture0, uInvTextureDimensions);\n";
+  else
+    m << "    " << T << " u = " << device->FragmentShaderTextureCall("0") << "vTexture0)" << swizzle << ";\n";
+  m << CShaderPrograms::FloatFlowFieldXDoGThresholdingString("u", T, type, phi, epsilon, exponent, uniforms, hardStep,
+                                                             edge0, edge1, width, midtone);
+  if (channels == 1) {
+    m << "    fragColor = vec4(T);\n}\n";
+  } else if (type == EThresholdingFunction::NegatedSoft) {
+    m << "    fragColor = vec4(";
+    for (int i = 0; i < channels - 1; ++i) m << "min(T." << kLetters[i] << ", ";
+    m << "T." << kLetters[channels - 1];
+    for (int i = 0; i < channels - 1; ++i) m << ")";
+    m << ");\n}\n";
+  } else {
+    m << "    fragColor = vec4(T.r";
+    for (int i = 1; i < channels; ++i) m << " * T." << kLetters[i];
+    m << ");\n}\n";
+  }
+
+  if (!CShaderPrograms::StoreShaderProgram(slot, vertex, fragment, kGenerator)) return;
+  if (n >= 2) slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  if (threeToneUniforms) CShaderPrograms::InitializeThreeToneUniforms(slot, type, hardStep);
+}
+
+}  // namespace QV::Shaders
