@@ -15,6 +15,7 @@
 #include "shaders/flowfield/QVVariance.h"
 #include "shaders/flowfield/QVXDoG.h"
 #include "shaders/testsupport/GPUEvaluation.h"
+#include "shaders/testsupport/ShaderImageTest.h"
 
 namespace QV::Shaders {
 namespace {
@@ -30,45 +31,11 @@ using QV::Graphics::IVertexArrayObject;
 using QV::Graphics::IVertexBuffer;
 using QV::Math::CVector2;
 using QV::Testing::CompilesOnDevice;
-using Pixel = std::array<int, 4>;
 
 // The flow-field XDoG program and the streamline walk on the real device, over tiny RGBA8 images: img0 is
 // the image, img1 a packed minor eigenvector field.
-class CFlowFieldXDoGTest : public QV::Testing::ShaderDeviceTest {
+class CFlowFieldXDoGTest : public QV::Testing::ShaderImageTest {
 protected:
-  void SetUp() override {
-    ShaderDeviceTest::SetUp();
-    if (HasFatalFailure()) return;
-    static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-    m_corners = m_device->CreateVertexBuffer(true, 4, 2 * sizeof(float), corners);
-    m_quad = m_device->CreateVertexArrayObject();
-    ASSERT_NE(m_quad, nullptr);
-    ASSERT_TRUE(m_quad->AddAttribute(m_corners, 0, 2, EDataType::Float, false, 2 * sizeof(float), nullptr, 0));
-  }
-  void TearDown() override {
-    if (m_device) {
-      for (IShaderProgram* program : m_programs) m_device->Delete(program);
-      for (ITexture2D* texture : m_textures) m_device->Delete(texture);
-      if (m_quad != nullptr) m_device->Delete(m_quad);
-      if (m_corners != nullptr) m_device->Delete(m_corners);
-    }
-    ShaderDeviceTest::TearDown();
-  }
-
-  template <typename F>
-  ITexture2D* Texture(int width, int height, F pixel) {
-    ITexture2D* texture =
-        m_device->Texture()->CreateTexture2D(width, height, EPixelFormat::RGBA8, false, EStorageMode::Private);
-    EXPECT_NE(texture, nullptr);
-    if (texture == nullptr) return nullptr;
-    m_textures.push_back(texture);
-    std::vector<std::uint8_t> data;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        for (int value : pixel(x, y)) data.push_back(static_cast<std::uint8_t>(value));
-    m_device->Texture()->SetTexture2D(texture, 0, 0, width, height, 0, 1, data.data());
-    return texture;
-  }
   // A field whose minor eigenvector is vertical everywhere: (0, 1) packed.
   ITexture2D* VerticalFlow(int width, int height) {
     return Texture(width, height, [](int, int) { return Pixel{128, 255, 0, 255}; });
@@ -127,10 +94,6 @@ protected:
     return Keep(program);
   }
 
-  IVertexBuffer* m_corners = nullptr;
-  IVertexArrayObject* m_quad = nullptr;
-  std::vector<IShaderProgram*> m_programs;
-  std::vector<ITexture2D*> m_textures;
 };
 
 TEST_F(CFlowFieldXDoGTest, StepEdgeGivesALineAlongTheEdgeAndWhiteElsewhere) {

@@ -17,6 +17,7 @@
 #include "shaders/core/QVShaderPrograms.h"
 #include "shaders/flowfield/QVVariance.h"
 #include "shaders/testsupport/GPUEvaluation.h"
+#include "shaders/testsupport/ShaderImageTest.h"
 
 namespace QV::Shaders {
 namespace {
@@ -31,6 +32,7 @@ using QV::Graphics::ITexture2D;
 using QV::Graphics::IVertexArrayObject;
 using QV::Graphics::IVertexBuffer;
 using QV::Math::CVector2;
+
 using Pixel = std::array<int, 4>;
 
 constexpr int kWidth = 12;
@@ -41,41 +43,8 @@ constexpr int kRow[kWidth] = {30, 30, 30, 30, 200, 200, 60, 60, 220, 90, 90, 90}
 
 // The tone-mapping programs on the real device over tiny RGBA8 images: img0 the image, img1 a packed minor
 // eigenvector field.
-class CToneMappingXDoGTest : public QV::Testing::ShaderDeviceTest {
+class CToneMappingXDoGTest : public QV::Testing::ShaderImageTest {
  protected:
-  void SetUp() override {
-    ShaderDeviceTest::SetUp();
-    if (HasFatalFailure()) return;
-    static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-    m_corners = m_device->CreateVertexBuffer(true, 4, 2 * sizeof(float), corners);
-    m_quad = m_device->CreateVertexArrayObject();
-    ASSERT_NE(m_quad, nullptr);
-    ASSERT_TRUE(m_quad->AddAttribute(m_corners, 0, 2, EDataType::Float, false, 2 * sizeof(float), nullptr, 0));
-  }
-  void TearDown() override {
-    if (m_device) {
-      for (IShaderProgram* program : m_programs) m_device->Delete(program);
-      for (ITexture2D* texture : m_textures) m_device->Delete(texture);
-      if (m_quad != nullptr) m_device->Delete(m_quad);
-      if (m_corners != nullptr) m_device->Delete(m_corners);
-    }
-    ShaderDeviceTest::TearDown();
-  }
-
-  template <typename F>
-  ITexture2D* Texture(int width, int height, F pixel) {
-    ITexture2D* texture =
-        m_device->Texture()->CreateTexture2D(width, height, EPixelFormat::RGBA8, false, EStorageMode::Private);
-    EXPECT_NE(texture, nullptr);
-    if (texture == nullptr) return nullptr;
-    m_textures.push_back(texture);
-    std::vector<std::uint8_t> data;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        for (int value : pixel(x, y)) data.push_back(static_cast<std::uint8_t>(value));
-    m_device->Texture()->SetTexture2D(texture, 0, 0, width, height, 0, 1, data.data());
-    return texture;
-  }
   // The test image: the row profile in alpha and, mixed with fixed offsets, in the colour channels.
   ITexture2D* Image() {
     return Texture(kWidth, kHeight, [](int x, int) {
@@ -135,10 +104,6 @@ class CToneMappingXDoGTest : public QV::Testing::ShaderDeviceTest {
     return Keep(program);
   }
 
-  IVertexBuffer* m_corners = nullptr;
-  IVertexArrayObject* m_quad = nullptr;
-  std::vector<IShaderProgram*> m_programs;
-  std::vector<ITexture2D*> m_textures;
 };
 
 // The renderer's alpha configuration against a CPU model of the filter: the sharpened DoG along x with the
