@@ -7,9 +7,11 @@ using namespace QV::Graphics;
 void ShaderImageTest::SetUp() {
   ShaderDeviceTest::SetUp();
   if (HasFatalFailure()) return;
+  ASSERT_NE(m_device->Texture(), nullptr);
   static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
   m_corners = m_device->CreateVertexBuffer(true, 4, 2 * sizeof(float), corners);
   m_quad = m_device->CreateVertexArrayObject();
+  ASSERT_NE(m_corners, nullptr);
   ASSERT_NE(m_quad, nullptr);
   ASSERT_TRUE(m_quad->AddAttribute(m_corners, 0, 2, EDataType::Float, false, 2 * sizeof(float), nullptr, 0));
 }

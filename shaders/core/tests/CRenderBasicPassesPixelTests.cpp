@@ -14,6 +14,7 @@
 #include "graphics/IVertexArray.h"
 #include "shaders/core/QVRender.h"
 #include "shaders/core/QVShaderPrograms.h"
+#include "shaders/testsupport/ShaderImageTest.h"
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Shaders {
@@ -33,48 +34,8 @@ using Pixel = std::array<int, 4>;
 
 // The drivers on the real device over tiny RGBA8 images: textures, the unit-square quad, and programs made
 // by the generators or from the kernel-sampling pieces.
-class CRenderBasicPassesPixelTest : public QV::Testing::GLTest {
+class CRenderBasicPassesPixelTest : public QV::Testing::ShaderImageTest {
 protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    if (HasFatalFailure()) return;
-    m_device.reset(IDevice::Create(IDevice::EDeviceType::OpenGL));
-    ASSERT_NE(m_device, nullptr);
-    ASSERT_NE(m_device->Texture(), nullptr);
-    static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-    m_corners = m_device->CreateVertexBuffer(true, 4, 2 * sizeof(float), corners);
-    m_quad = m_device->CreateVertexArrayObject();
-    ASSERT_NE(m_corners, nullptr);
-    ASSERT_NE(m_quad, nullptr);
-    ASSERT_TRUE(m_quad->AddAttribute(m_corners, 0, 2, EDataType::Float, false, 2 * sizeof(float), nullptr, 0));
-  }
-
-  void TearDown() override {
-    if (m_device) {
-      for (IShaderProgram* program : m_programs) m_device->Delete(program);
-      for (ITexture2D* texture : m_textures) m_device->Delete(texture);
-      if (m_quad != nullptr) m_device->Delete(m_quad);
-      if (m_corners != nullptr) m_device->Delete(m_corners);
-      m_device.reset();
-    }
-    GLTest::TearDown();
-  }
-
-  // A texture whose texel (x, y) is pixel(x, y).
-  template <typename F>
-  ITexture2D* Texture(int width, int height, F pixel) {
-    ITexture2D* texture =
-        m_device->Texture()->CreateTexture2D(width, height, EPixelFormat::RGBA8, false, EStorageMode::Private);
-    EXPECT_NE(texture, nullptr);
-    if (texture == nullptr) return nullptr;
-    m_textures.push_back(texture);
-    std::vector<std::uint8_t> data;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        for (int value : pixel(x, y)) data.push_back(static_cast<std::uint8_t>(value));
-    m_device->Texture()->SetTexture2D(texture, 0, 0, width, height, 0, 1, data.data());
-    return texture;
-  }
   ITexture2D* Blank(int width, int height) {
     return Texture(width, height, [](int, int) { return Pixel{0, 0, 0, 0}; });
   }
@@ -128,11 +89,6 @@ protected:
     return program;
   }
 
-  std::unique_ptr<IDevice> m_device;
-  IVertexBuffer* m_corners = nullptr;
-  IVertexArrayObject* m_quad = nullptr;
-  std::vector<IShaderProgram*> m_programs;
-  std::vector<ITexture2D*> m_textures;
 };
 
 // Texel (x, y) of the test images: x in red, y in green, distinct at every texel.
