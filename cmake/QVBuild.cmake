@@ -60,3 +60,12 @@ function(qv_add_tests name)
     endforeach()
   endif()
 endfunction()
+
+# qv_add_app_sources([SOURCES...])
+# Adds the .cpp files of the calling folder (its tests/ folder aside) to the application's code, the
+# static library DabworkApp that the program and the application's test programs link. The folders of
+# app/ call into each other freely, so they form one library.
+function(qv_add_app_sources)
+  file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  target_sources(DabworkApp PRIVATE ${folder_sources} ${ARGN})
+endfunction()

@@ -35,6 +35,9 @@ public:
   unsigned long long LatestTime() const;
   // The newest time in seconds, 0 when there is none.
   double LatestTimeInSec() const;
+  // How many times are held: one more with every Update up to the capacity, 0 after Reset. The painting
+  // frame reads it to find the first frame of a recording and every Nth frame.
+  unsigned long Count() const { return m_times.Size(); }
 
 private:
   CCircularBuffer<unsigned long long> m_times;

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,27 +71,38 @@ std::vector<std::uint8_t> BigEndianValues(std::initializer_list<std::uint32_t> v
   return out;
 }
 
-std::vector<std::uint8_t> EncodePNG(bool displayP3, int width, int height, const std::uint8_t* pixels) {
+// How the pixels are laid out and which colour space the file is tagged with.
+struct sPNGLayout {
+  std::uint8_t colourType;  // 6 RGBA, 0 grey
+  unsigned channels;
+  enum class ETag { None, SRGB, DisplayP3 } tag;
+};
+
+std::vector<std::uint8_t> EncodePNG(const sPNGLayout& layout, int width, int height, const std::uint8_t* pixels) {
   std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
   std::vector<std::uint8_t> header = BigEndianValues({std::uint32_t(width), std::uint32_t(height)});
-  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+  header.insert(header.end(), {8, layout.colourType, 0, 0, 0});  // 8 bits, deflate, adaptive filters, no interlace
   PutChunk(file, "IHDR", header);
 
   // Colour space: primaries and white point (cHRM, in units of 1/100000), the sRGB tone curve as a gamma
   // of 1/2.2 for older readers (gAMA), and coding-independent code points (cICP: primaries 1 sRGB or 12
   // Display P3, transfer 13 the sRGB curve, RGB, full range). sRGB images also carry the sRGB chunk.
-  if (displayP3) {
-    PutChunk(file, "cHRM", BigEndianValues({31270, 32900, 68000, 32000, 26500, 69000, 15000, 6000}));
-  } else {
-    PutChunk(file, "sRGB", {0});
-    PutChunk(file, "cHRM", BigEndianValues({31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000}));
+  // Untagged files hold values, not colours, and carry none of these so that no reader converts them.
+  if (layout.tag != sPNGLayout::ETag::None) {
+    const bool displayP3 = layout.tag == sPNGLayout::ETag::DisplayP3;
+    if (displayP3) {
+      PutChunk(file, "cHRM", BigEndianValues({31270, 32900, 68000, 32000, 26500, 69000, 15000, 6000}));
+    } else {
+      PutChunk(file, "sRGB", {0});
+      PutChunk(file, "cHRM", BigEndianValues({31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000}));
+    }
+    PutChunk(file, "gAMA", BigEndianValues({45455}));
+    PutChunk(file, "cICP", {std::uint8_t(displayP3 ? 12 : 1), 13, 0, 1});
   }
-  PutChunk(file, "gAMA", BigEndianValues({45455}));
-  PutChunk(file, "cICP", {std::uint8_t(displayP3 ? 12 : 1), 13, 0, 1});
 
   // Scanlines, each led by filter type 0 (none).
-  const std::size_t rowBytes = std::size_t(width) * 4;
+  const std::size_t rowBytes = std::size_t(width) * layout.channels;
   std::vector<std::uint8_t> raw;
   raw.reserve((rowBytes + 1) * std::size_t(height));
   for (int y = 0; y < height; ++y) {
@@ -127,39 +140,64 @@ bool WriteAll(int descriptor, const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
-}  // namespace
+// Creates a new file of a name no one else uses beside path, for writing; its descriptor (-1 on failure,
+// errno set) and its name in temporary. Created with the usual permissions (0666 less the umask), unlike
+// mkstemp's 0600, since the file becomes the destination: a generated resource must be readable by all.
+int CreateBeside(const std::string& path, std::string& temporary) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = path + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".partial";
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+  errno = EEXIST;
+  return -1;
+}
 
-bool SavePNG(const std::string& path, bool displayP3, int width, int height, const void* pixels) {
+// Encodes the pixels and writes them to path; name leads the log lines.
+bool SaveEncoded(const char* name, const std::string& path, const sPNGLayout& layout, int width, int height,
+                 const void* pixels) {
   // The PNG limit on a side is 2^31 - 1; the memory for the encoded file is the practical one.
   constexpr std::uint64_t kMaximumBytes = std::uint64_t(1) << 30;
   if (path.empty() || !pixels || width < 1 || height < 1 ||
-      std::uint64_t(width) * std::uint64_t(height) * 4 > kMaximumBytes) {
-    CLog::Format("SavePNG: nothing written for %d x %d pixels%s%s", width, height, pixels ? "" : ", no pixels",
+      std::uint64_t(width) * std::uint64_t(height) * layout.channels > kMaximumBytes) {
+    CLog::Format("%s: nothing written for %d x %d pixels%s%s", name, width, height, pixels ? "" : ", no pixels",
                  path.empty() ? ", no path" : "");
     return false;
   }
-  const std::vector<std::uint8_t> file = EncodePNG(displayP3, width, height, static_cast<const std::uint8_t*>(pixels));
+  const std::vector<std::uint8_t> file = EncodePNG(layout, width, height, static_cast<const std::uint8_t*>(pixels));
 
   // Written beside the destination and renamed over it, so a reader never sees half a file.
-  std::string temporary = path + ".XXXXXX";
-  const int descriptor = ::mkstemp(temporary.data());
+  std::string temporary;
+  const int descriptor = CreateBeside(path, temporary);
   if (descriptor < 0) {
-    CLog::Format("SavePNG: cannot create a file beside %s: %s", path.c_str(), std::strerror(errno));
+    CLog::Format("%s: cannot create a file beside %s: %s", name, path.c_str(), std::strerror(errno));
     return false;
   }
   const bool written = WriteAll(descriptor, file) && ::fsync(descriptor) == 0;
   const int writeError = errno;
   if (::close(descriptor) != 0 || !written) {
-    CLog::Format("SavePNG: cannot write %s: %s", temporary.c_str(), std::strerror(written ? errno : writeError));
+    CLog::Format("%s: cannot write %s: %s", name, temporary.c_str(), std::strerror(written ? errno : writeError));
     ::unlink(temporary.c_str());
     return false;
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    CLog::Format("SavePNG: cannot replace %s: %s", path.c_str(), std::strerror(errno));
+    CLog::Format("%s: cannot replace %s: %s", name, path.c_str(), std::strerror(errno));
     ::unlink(temporary.c_str());
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool SavePNG(const std::string& path, bool displayP3, int width, int height, const void* pixels) {
+  const sPNGLayout layout{6, 4, displayP3 ? sPNGLayout::ETag::DisplayP3 : sPNGLayout::ETag::SRGB};
+  return SaveEncoded("SavePNG", path, layout, width, height, pixels);
+}
+
+bool SaveGrayPNG(const std::string& path, int width, int height, const void* pixels) {
+  return SaveEncoded("SaveGrayPNG", path, sPNGLayout{0, 1, sPNGLayout::ETag::None}, width, height, pixels);
 }
 
 }  // namespace QV::Graphics

@@ -1,7 +1,7 @@
 #pragma once
 
-// A debugging aid: writes 8-bit RGBA pixels to a PNG file, to look at a texture's contents while working
-// on a renderer. Nothing in the program calls it.
+// Writes 8-bit pixels to PNG files: the texture generator stores the renderer's textures with it, and it
+// is a debugging aid to look at a texture's contents while working on a renderer.
 
 #include <string>
 
@@ -12,5 +12,10 @@ namespace QV::Graphics {
 // path is replaced only once the new one is complete. False, with a log line, for an empty path, a side
 // below 1, null pixels, or a file that cannot be written.
 bool SavePNG(const std::string& path, bool displayP3, int width, int height, const void* pixels);
+
+// Writes width × height one-byte grey pixels (rows of width bytes, top row first) as an 8-bit greyscale
+// PNG, so that readers load it as one channel. The file carries no colour-space tag: grey files hold values
+// (heights, masks, noise) that no reader should convert. Replacement and failures as SavePNG.
+bool SaveGrayPNG(const std::string& path, int width, int height, const void* pixels);
 
 }  // namespace QV::Graphics

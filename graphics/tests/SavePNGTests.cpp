@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +37,7 @@ struct sDecodedPNG {
   std::map<std::string, std::vector<std::uint8_t>> chunks;  // the last chunk of each type; IDAT joined
   std::vector<std::string> order;
   std::uint32_t width = 0, height = 0;
+  std::uint8_t colourType = 0;       // 6 RGBA, 0 grey
   std::vector<std::uint8_t> pixels;  // rows without their filter bytes
 };
 
@@ -66,7 +69,9 @@ struct sDecodedPNG {
   const auto& header = png.chunks["IHDR"];
   png.width = BigEndian32(&header[0]);
   png.height = BigEndian32(&header[4]);
-  if (header[8] != 8 || header[9] != 6) return ::testing::AssertionFailure() << "not 8-bit RGBA";
+  png.colourType = header[9];
+  if (header[8] != 8 || (png.colourType != 6 && png.colourType != 0))
+    return ::testing::AssertionFailure() << "not 8-bit RGBA or grey";
 
   const auto& stream = png.chunks["IDAT"];
   if (stream.size() < 6 || ((stream[0] << 8) | stream[1]) % 31 != 0 || (stream[0] & 0x0F) != 8)
@@ -90,7 +95,7 @@ struct sDecodedPNG {
   if (in + 4 != stream.size() || BigEndian32(&stream[in]) != ((b << 16) | a))
     return ::testing::AssertionFailure() << "bad Adler-32";
 
-  const std::size_t rowBytes = std::size_t(png.width) * 4;
+  const std::size_t rowBytes = std::size_t(png.width) * (png.colourType == 6 ? 4 : 1);
   if (raw.size() != (rowBytes + 1) * png.height) return ::testing::AssertionFailure() << "wrong amount of image data";
   for (std::uint32_t y = 0; y < png.height; ++y) {
     const std::size_t row = y * (rowBytes + 1);
@@ -144,6 +149,7 @@ TEST_F(SavePNGTest, WritesThePixelsAndTheColourSpace) {
     ASSERT_TRUE(SavePNG(path, c.displayP3, c.width, c.height, pixels.data()));
     sDecodedPNG png;
     ASSERT_TRUE(Decode(path, png));
+    EXPECT_EQ(png.colourType, 6);
     EXPECT_EQ(png.width, std::uint32_t(c.width));
     EXPECT_EQ(png.height, std::uint32_t(c.height));
     EXPECT_EQ(png.pixels, pixels);
@@ -164,6 +170,68 @@ TEST_F(SavePNGTest, RefusesWhatItCannotWrite) {
   EXPECT_FALSE(SavePNG((m_folder / "c.png").string(), false, 2, 2, nullptr));
   EXPECT_FALSE(SavePNG((m_folder / "missing" / "d.png").string(), false, 2, 2, pixels.data()));
   EXPECT_EQ(log.Count("SavePNG"), 5);
+  EXPECT_EQ(FilesInFolder(), 0u);
+}
+
+TEST_F(SavePNGTest, WritesGreyPixelsUntagged) {
+  struct {
+    int width, height;
+  } cases[] = {
+      {1, 1},
+      {5, 3},
+      // More than one stored block of image data.
+      {300, 260},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::string path = (m_folder / "grey.png").string();
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) pixels.push_back(std::uint8_t(x * 7 + y * 13));
+    ASSERT_TRUE(SaveGrayPNG(path, c.width, c.height, pixels.data()));
+    sDecodedPNG png;
+    ASSERT_TRUE(Decode(path, png));
+    EXPECT_EQ(png.colourType, 0);
+    EXPECT_EQ(png.width, std::uint32_t(c.width));
+    EXPECT_EQ(png.height, std::uint32_t(c.height));
+    EXPECT_EQ(png.pixels, pixels);
+    // Values, not colours: no chunk that would make a reader convert them.
+    for (const char* tag : {"sRGB", "cHRM", "gAMA", "cICP"}) EXPECT_EQ(png.chunks.count(tag), 0u) << tag;
+    EXPECT_EQ(FilesInFolder(), 1u);
+  }
+}
+
+// Written files are for others to read (generated resources), so they get the permissions of any new
+// file under the umask, not those of a private temporary file.
+TEST_F(SavePNGTest, NewFilesGetTheUsualPermissions) {
+  const std::vector<std::uint8_t> grey(4, 7);
+  const auto rgba = Gradient(2, 2);
+  for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(077)}) {
+    SCOPED_TRACE("umask " + std::to_string(mask));
+    const mode_t previous = ::umask(mask);
+    const std::filesystem::path greyPath = m_folder / "grey.png", rgbaPath = m_folder / "rgba.png";
+    const bool written =
+        SaveGrayPNG(greyPath.string(), 2, 2, grey.data()) && SavePNG(rgbaPath.string(), false, 2, 2, rgba.data());
+    ::umask(previous);
+    ASSERT_TRUE(written);
+    for (const auto& path : {greyPath, rgbaPath}) {
+      struct stat status {};
+      ASSERT_EQ(::stat(path.c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << path;
+      std::filesystem::remove(path);
+    }
+  }
+}
+
+TEST_F(SavePNGTest, RefusesGreyPixelsItCannotWrite) {
+  const std::vector<std::uint8_t> pixels(4, 128);
+  CLogCapture log;
+  EXPECT_FALSE(SaveGrayPNG("", 2, 2, pixels.data()));
+  EXPECT_FALSE(SaveGrayPNG((m_folder / "a.png").string(), 0, 2, pixels.data()));
+  EXPECT_FALSE(SaveGrayPNG((m_folder / "b.png").string(), 2, -2, pixels.data()));
+  EXPECT_FALSE(SaveGrayPNG((m_folder / "c.png").string(), 2, 2, nullptr));
+  EXPECT_FALSE(SaveGrayPNG((m_folder / "missing" / "d.png").string(), 2, 2, pixels.data()));
+  EXPECT_EQ(log.Count("SaveGrayPNG"), 5);
   EXPECT_EQ(FilesInFolder(), 0u);
 }
 

@@ -8,7 +8,7 @@
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/NotificationCenter.h"
 #include "platform/toolkit/Window.h"
-#include "platform/toolkit/tests/ToolkitTest.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/toolkit/DisplayLink.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/Timer.h"
-#include "platform/toolkit/tests/ToolkitTest.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/toolkit/Layer.h"
 #include "platform/toolkit/Transaction.h"
 #include "platform/toolkit/Window.h"
-#include "platform/toolkit/tests/ToolkitTest.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
 namespace {

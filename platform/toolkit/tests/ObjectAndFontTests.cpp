@@ -5,7 +5,7 @@
 
 #include "platform/toolkit/Font.h"
 #include "platform/toolkit/Object.h"
-#include "platform/toolkit/tests/ToolkitTest.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
 namespace {

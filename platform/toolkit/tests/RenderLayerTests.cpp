@@ -10,7 +10,7 @@
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/RenderLayer.h"
 #include "platform/toolkit/Window.h"
-#include "platform/toolkit/tests/ToolkitTest.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/toolkit/View.h"
-#include "platform/toolkit/tests/ToolkitTest.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
 namespace {

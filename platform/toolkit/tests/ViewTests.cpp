@@ -6,7 +6,7 @@
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/Window.h"
-#include "platform/toolkit/tests/ToolkitTest.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
 namespace {

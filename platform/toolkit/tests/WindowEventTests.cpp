@@ -11,7 +11,7 @@
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Window.h"
 #include "platform/toolkit/WindowHost.h"
-#include "platform/toolkit/tests/ToolkitTest.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/ShapeLayer.h"
 #include "platform/toolkit/Window.h"
-#include "platform/toolkit/tests/ToolkitTest.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/toolkit/tests/ToolkitTest.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 #include <QApplication>
 

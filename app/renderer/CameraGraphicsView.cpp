@@ -1,0 +1,400 @@
+// The painting view: creation, threading, image input, size and scale, and the life-cycle observers.
+
+#include "app/renderer/CameraGraphicsView.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "app/utilities/AppConstants.h"
+#include "app/utilities/DeviceUtility.h"
+#include "foundation/CImaging.h"
+#include "foundation/CLog.h"
+#include "graphics/CommonRenderThreading.h"
+#include "graphics/CommonRenderer.h"
+#include "graphics/IDevice.h"
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/RenderLayer.h"
+
+using QV::Foundation::CLog;
+using QV::Graphics::CommonRenderer;
+using QV::Graphics::CommonRenderThreading;
+using QV::Graphics::IDevice;
+
+namespace {
+
+// The view made first; not owned (the screens keep the view alive).
+CameraGraphicsView* g_sharedInstance = nullptr;
+
+}  // namespace
+
+std::shared_ptr<CameraGraphicsView> CameraGraphicsView::make(const tk::Rect& frame) {
+  auto view = std::make_shared<CameraGraphicsView>(frame);
+  view->initialize();
+  return view;
+}
+
+CameraGraphicsView* CameraGraphicsView::sharedInstance() { return g_sharedInstance; }
+
+CameraGraphicsView::CameraGraphicsView(const tk::Rect& frame) : tk::View(frame, tk::RenderLayer::make()) {}
+
+tk::RenderLayer& CameraGraphicsView::renderLayer() const { return static_cast<tk::RenderLayer&>(layer()); }
+
+void CameraGraphicsView::runOnRenderQueueAndWait(const Block& block) {
+  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(block);
+}
+
+void CameraGraphicsView::runOnRenderQueue(Block block) {
+  std::weak_ptr<bool> alive = m_alive;
+  CommonRenderThreading::sharedInstance().executeBlock([alive, block = std::move(block)] {
+    if (auto flag = alive.lock(); flag && *flag) block();
+  });
+}
+
+void CameraGraphicsView::initialize() {
+  CommonRenderThreading& threading = CommonRenderThreading::sharedInstance();
+  std::weak_ptr<bool> alive = m_alive;
+  threading.setDeviceSetBlock([alive, this] {
+    if (auto flag = alive.lock(); flag && *flag && m_device != nullptr) m_device->Set();
+  });
+  if (!threading.rendererQueue()) threading.createRenderQueue();
+
+  runOnRenderQueueAndWait([this] {
+    showActivityIndicatorOnRender = DeviceUtility::is4SOrHigher();
+    showSubtleActivityIndicator = true;
+    try {
+      m_device = IDevice::Create(CommonRenderer::renderDeviceType(), &renderLayer().surface(), true,
+                                 IDevice::EColorFormat::RGBA8, false, 3);
+    } catch (const std::exception& error) {
+      CLog::Format("CameraGraphicsView: the graphics device could not be made: %s", error.what());
+      m_device = nullptr;
+    }
+    if (m_device == nullptr) {
+      // Without a device nothing can be painted; the view stays empty and every request does nothing.
+      CLog::Line("CameraGraphicsView: no graphics device; the painting view will draw nothing");
+      return;
+    }
+    m_device->Set();
+    m_animating = false;
+    m_displayLink = nullptr;
+    m_currentImageSize = tk::Size(0.0, 0.0);
+    m_animationFrameInterval = 4;
+    m_graphicsController = new PigmoraGraphicsController();
+  });
+
+  if (m_graphicsController != nullptr) {
+    setContentScaleFactor(AppConstants::defaultContentScale());
+    setCameraViewport(bounds(), float(contentScaleFactor()));
+    setHighQualitySignature(useHighQualitySignature());
+    if (shouldShowActivityIndicator()) runOnRenderQueueAndWait([this] { m_device->FlushInterval(1); });
+    togglePigmora();
+    m_pigmoraEnabled = true;
+    runOnRenderQueueAndWait([this] { m_graphicsController->SetProgressBlock([](double) {}); });
+    setImageScale(AppConstants::scaleForDetailLevel(static_cast<unsigned>(AppConstants::detailLevel())));
+  }
+  if (g_sharedInstance == nullptr) g_sharedInstance = this;
+  setUseRenderOutputImageView(renderOutputImageViewSupported());
+
+  tk::NotificationCenter& center = tk::NotificationCenter::defaultCenter();
+  const void* application = &tk::Application::shared();
+  auto observe = [&](const char* name, void (CameraGraphicsView::*method)()) {
+    std::weak_ptr<bool> observerAlive = m_alive;
+    m_observers.push_back(center.addObserver(name, application, [observerAlive, this, method](const auto&) {
+      if (auto flag = observerAlive.lock(); flag && *flag) (this->*method)();
+    }));
+  };
+  observe(tk::Application::kWillResignActiveNotification, &CameraGraphicsView::applicationWillResignActive);
+  observe(tk::Application::kWillEnterForegroundNotification, &CameraGraphicsView::applicationWillEnterForeground);
+  observe(tk::Application::kDidEnterBackgroundNotification, &CameraGraphicsView::applicationDidEnterBackground);
+  observe(tk::Application::kDidBecomeActiveNotification, &CameraGraphicsView::applicationDidBecomeActive);
+}
+
+CameraGraphicsView::~CameraGraphicsView() {
+  for (tk::NotificationCenter::Token token : m_observers) tk::NotificationCenter::defaultCenter().removeObserver(token);
+  if (m_displayLink) m_displayLink->invalidate();
+  // The controller and the device go on the render queue, behind every block already posted, with the
+  // device current; after that no block of this view runs again.
+  runOnRenderQueueAndWait([this] {
+    if (m_device != nullptr) m_device->Set();
+    delete m_graphicsController;
+    m_graphicsController = nullptr;
+    delete m_device;
+    m_device = nullptr;
+    *m_alive = false;
+  });
+  if (g_sharedInstance == this) g_sharedInstance = nullptr;
+}
+
+int CameraGraphicsView::maxTextureSize() {
+  const IDevice* device = IDevice::Instance();
+  return device != nullptr ? device->MaxTextureSize() : 0;
+}
+
+// --- Image input ---
+
+void CameraGraphicsView::setImageWithImage(const tk::ImagePtr& image) { setImageWithImage(image, nullptr); }
+
+void CameraGraphicsView::setImageWithImage(const tk::ImagePtr& image, const std::vector<sFaceFeature>* features) {
+  // A movie's still shows through the layer, a photo through the image view (views change on the main
+  // thread, so this comes before the render-queue block).
+  setUseRenderOutputImageView(!hasVideoAsset());
+  runOnRenderQueueAndWait([&] {
+    if (m_graphicsController == nullptr) return;
+    processImage(image, [&](int bufferWidth, int bufferHeight, int width, int height, int x, int y, int sourceWidth,
+                            int sourceHeight, int orientation, int pixelOrder, bool displayP3,
+                            const void* pixels) -> void* {
+      m_graphicsController->SetImage(CMTime::Make(0, 60), bufferWidth, bufferHeight, width, height, x, y,
+                                     sourceWidth, sourceHeight, false, orientation, displayP3 ? 1 : 0, pixelOrder,
+                                     pixels);
+      m_graphicsController->SetFaceFeatures(features);
+      m_currentImageSize = tk::Size(bufferWidth, bufferHeight);
+      return nullptr;
+    });
+  });
+}
+
+void CameraGraphicsView::restoreImageWithImage(const tk::ImagePtr& image) {
+  runOnRenderQueueAndWait([&] {
+    if (m_graphicsController == nullptr) return;
+    processImage(image, [&](int bufferWidth, int bufferHeight, int width, int height, int x, int y, int sourceWidth,
+                            int sourceHeight, int orientation, int pixelOrder, bool displayP3,
+                            const void* pixels) -> void* {
+      m_graphicsController->SetImage(CMTime::Make(0, 60), bufferWidth, bufferHeight, width, height, x, y,
+                                     sourceWidth, sourceHeight, false, orientation, displayP3 ? 1 : 0, pixelOrder,
+                                     pixels);
+      m_currentImageSize = tk::Size(bufferWidth, bufferHeight);
+      drawView();
+      return nullptr;
+    });
+  });
+}
+
+sImagePixels CameraGraphicsView::describe(const tk::Image& image, QImage& converted) {
+  sImagePixels pixels;
+  QImage source = image.pixels();
+  using EAlpha = sImagePixels::EAlpha;
+  // The 32-bit formats are read as bytes in memory, which is how they lie on a little-endian machine
+  // (the only kind this program is built for): ARGB32 is B, G, R, A.
+  switch (source.format()) {
+    case QImage::Format_Grayscale8: pixels.componentCount = 1, pixels.alpha = EAlpha::None; break;
+    case QImage::Format_Alpha8: pixels.componentCount = 0, pixels.alpha = EAlpha::Only; break;
+    case QImage::Format_RGBA8888: pixels.alpha = EAlpha::Last; break;
+    case QImage::Format_RGBA8888_Premultiplied: pixels.alpha = EAlpha::PremultipliedLast; break;
+    case QImage::Format_RGBX8888: pixels.alpha = EAlpha::NoneSkipLast; break;
+    case QImage::Format_ARGB32: pixels.alpha = EAlpha::First; break;
+    case QImage::Format_ARGB32_Premultiplied: pixels.alpha = EAlpha::PremultipliedFirst; break;
+    case QImage::Format_RGB32: pixels.alpha = EAlpha::NoneSkipFirst; break;
+    case QImage::Format_RGB888: pixels.alpha = EAlpha::None; break;
+    default:
+      // Every other layout (16-bit, indexed, packed) is converted into one of the above first.
+      converted = source.isGrayscale() && !source.hasAlphaChannel()
+                      ? source.convertToFormat(QImage::Format_Grayscale8)
+                      : source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_RGBA8888
+                                                                        : QImage::Format_RGBX8888);
+      source = converted;
+      pixels.componentCount = source.format() == QImage::Format_Grayscale8 ? 1 : 3;
+      pixels.alpha = source.format() == QImage::Format_Grayscale8 ? EAlpha::None
+                     : source.format() == QImage::Format_RGBA8888 ? EAlpha::Last
+                                                                  : EAlpha::NoneSkipLast;
+      break;
+  }
+  if (converted.isNull()) converted = source;  // keeps the pixels alive while they are described
+  pixels.width = converted.width();
+  pixels.height = converted.height();
+  pixels.bytesPerRow = std::size_t(converted.bytesPerLine());
+  pixels.orientation = static_cast<int>(image.orientation());
+  pixels.displayP3 = QV::Foundation::CImaging::P3(image.colorSpaceName());
+  pixels.data = converted.constBits();
+  return pixels;
+}
+
+void* CameraGraphicsView::processImage(const tk::ImagePtr& image, const PixelBlock& block) {
+  if (!image || image->isEmpty()) return processPixels(nullptr, block);
+  QImage converted;
+  const sImagePixels pixels = describe(*image, converted);
+  return processPixels(&pixels, block);
+}
+
+void* CameraGraphicsView::processPixels(const sImagePixels* pixels, const PixelBlock& block) {
+  using EAlpha = sImagePixels::EAlpha;
+  if (pixels == nullptr || pixels->data == nullptr || pixels->width < 1 || pixels->height < 1) {
+    // No image: a black 2 x 2 picture stands in.
+    std::vector<std::uint8_t> black(2 * 2 * 4, 0);
+    block(2, 2, 2, 2, 0, 0, 2, 2, 0, 0, false, black.data());
+    return nullptr;
+  }
+  const int c = pixels->componentCount;
+  const int w = pixels->width, h = pixels->height;
+  const std::size_t r = pixels->bytesPerRow;
+  const EAlpha alpha = pixels->alpha;
+  // Bytes a pixel: the colour components and one for alpha (or the skipped byte); one for an alpha-only
+  // image; the components alone for an image without alpha.
+  const int b = alpha == EAlpha::Only ? 1 : alpha == EAlpha::None ? std::max(c, 1) : c + 1;
+  const int code = alpha == EAlpha::Only ? 2
+                   : (alpha == EAlpha::PremultipliedFirst || alpha == EAlpha::First || alpha == EAlpha::NoneSkipFirst)
+                       ? 0
+                       : 1;
+  if (std::size_t(b) * std::size_t(w) > r) {
+    CLog::Format("CameraGraphicsView: an image of %d x %d with rows of %zu bytes is refused (%d bytes a pixel)", w, h,
+                 r, b);
+    return nullptr;
+  }
+  const std::uint8_t* source = pixels->data;
+  const int orientation = pixels->orientation;
+  const bool p3 = pixels->displayP3;
+
+  if (c < 3 && alpha != EAlpha::Only) {
+    // Grey, with or without alpha: spread into opaque RGBA.
+    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* row = source + std::size_t(y) * r;
+      for (int x = 0; x < w; ++x) {
+        std::uint8_t* q = &rgba[(std::size_t(y) * w + x) * 4];
+        q[0] = q[1] = q[2] = row[std::size_t(x) * b];
+        q[3] = 255;
+      }
+    }
+    return block(w, h, w, h, 0, 0, w, h, orientation, 0, p3, rgba.data());
+  }
+  if (b == 3) {
+    // Three bytes a pixel: the textures take four, so the pixels are made opaque RGBA.
+    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* row = source + std::size_t(y) * r;
+      for (int x = 0; x < w; ++x) {
+        std::uint8_t* q = &rgba[(std::size_t(y) * w + x) * 4];
+        std::memcpy(q, row + std::size_t(x) * 3, 3);
+        q[3] = 255;
+      }
+    }
+    return block(w, h, w, h, 0, 0, w, h, orientation, 1, p3, rgba.data());
+  }
+  if (std::size_t(b) * w == r) return block(w, h, w, h, 0, 0, w, h, orientation, code, p3, source);
+  if (b == 4 && r % 4 == 0)
+    return block(static_cast<int>(r / 4), h, w, h, 0, 0, w, h, orientation, code, p3, source);
+  std::vector<std::uint8_t> packed(std::size_t(b) * w * h);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&packed[std::size_t(y) * w * b], source + std::size_t(y) * r, std::size_t(w) * b);
+  return block(w, h, w, h, 0, 0, w, h, orientation, code, p3, packed.data());
+}
+
+void CameraGraphicsView::clearImage() {
+  runOnRenderQueueAndWait([this] {
+    if (m_graphicsController == nullptr) return;
+    m_graphicsController->ClearImage();
+    m_device->Finish();
+  });
+}
+
+void CameraGraphicsView::deleteTemporaryTextures() {
+  runOnRenderQueueAndWait([this] {
+    if (m_graphicsController != nullptr) m_graphicsController->DeleteTemporaryTextures();
+  });
+}
+
+// --- Size and scale ---
+
+void CameraGraphicsView::layoutSubviews() {
+  // The render layer follows the view's bounds itself; the device remakes its surface at the next pass.
+  runOnRenderQueueAndWait([this] {
+    if (m_device != nullptr) m_device->RecreatePresentationFramebuffer();
+  });
+}
+
+void CameraGraphicsView::resetContentScaleFactor(float scale) { resetContentScaleFactor(scale, false); }
+
+void CameraGraphicsView::resetContentScaleFactor(float scale, bool frameChanged) {
+  if (!frameChanged && double(scale) == contentScaleFactor()) return;
+  setContentScaleFactor(scale);
+  runOnRenderQueueAndWait([this] {
+    if (m_graphicsController != nullptr) m_graphicsController->RecreatePresentationFramebuffer();
+  });
+  setCameraViewport(bounds(), float(contentScaleFactor()));
+}
+
+void CameraGraphicsView::setCameraViewport(const tk::Rect& rect, float scale) {
+  const int x = static_cast<int>(rect.origin.x);
+  const int y = static_cast<int>(rect.origin.y);
+  const int width = static_cast<int>(std::floor(rect.size.width * scale));
+  const int height = static_cast<int>(std::floor(rect.size.height * scale));
+  runOnRenderQueueAndWait([=, this] {
+    if (m_graphicsController != nullptr) m_graphicsController->SetViewport(x, y, width, height);
+  });
+}
+
+tk::Rect CameraGraphicsView::cameraViewport() const {
+  if (m_graphicsController == nullptr) return tk::Rect();
+  QV::Math::CIVector4<int> viewport;
+  const_cast<CameraGraphicsView*>(this)->runOnRenderQueueAndWait(
+      [&] { viewport = m_graphicsController->Viewport(); });
+  return tk::Rect(viewport.x, viewport.y, viewport.z, viewport.w);
+}
+
+tk::Rect CameraGraphicsView::currentDisplayFrame() const {
+  if (m_graphicsController == nullptr) return tk::Rect();
+  QV::Math::CIVector2<int> size(0, 0);
+  const_cast<CameraGraphicsView*>(this)->runOnRenderQueueAndWait([&] {
+    if (!m_graphicsController->LevelSizes().empty()) size = m_graphicsController->LevelSizes()[0];
+  });
+  return tk::Rect(0, 0, size.x, size.y);
+}
+
+// --- Style ---
+
+void CameraGraphicsView::togglePigmora() {
+  const bool wasOn = m_pigmoraEnabled;
+  m_pigmoraEnabled = !m_pigmoraEnabled;
+  runOnRenderQueueAndWait([this, wasOn] {
+    if (m_graphicsController != nullptr)
+      m_graphicsController->SetStyleMode(wasOn ? PigmoraGraphicsController::kStyleNone
+                                               : PigmoraGraphicsController::kStylePainting);
+  });
+}
+
+void CameraGraphicsView::setImageScale(double scale) {
+  runOnRenderQueueAndWait([this, scale] {
+    if (m_graphicsController != nullptr) m_graphicsController->SetImageScale(scale);
+  });
+}
+
+void CameraGraphicsView::setHighQualitySignature(bool highQuality) {
+  runOnRenderQueueAndWait([this, highQuality] {
+    if (m_graphicsController != nullptr) m_graphicsController->SetHighQualitySignature(highQuality);
+  });
+}
+
+// --- Events and life cycle ---
+
+void CameraGraphicsView::touchesBegan(const tk::TouchSet& touches, const tk::Event&) {
+  if (delegate != nullptr) delegate->cameraGraphicsViewTouchesBegan(*this, touches);
+}
+
+void CameraGraphicsView::touchesEnded(const tk::TouchSet& touches, const tk::Event&) {
+  if (delegate != nullptr) delegate->cameraGraphicsViewTouchesEnded(*this, touches);
+}
+
+void CameraGraphicsView::applicationWillResignActive() {
+  if (m_animating) {
+    wasAnimatingWhenResigningActive = true;
+    stopAnimation();
+  }
+  runOnRenderQueueAndWait([this] {
+    if (m_device != nullptr) m_device->Finish();
+  });
+}
+
+void CameraGraphicsView::applicationWillEnterForeground() {}
+
+void CameraGraphicsView::applicationDidEnterBackground() {
+  runOnRenderQueueAndWait([this] {
+    if (m_graphicsController == nullptr) return;
+    m_graphicsController->DeleteTemporaryTextures();
+    m_device->Finish();
+  });
+}
+
+void CameraGraphicsView::applicationDidBecomeActive() {
+  if (!wasAnimatingWhenResigningActive) return;
+  wasAnimatingWhenResigningActive = false;
+  startAnimation();
+}

@@ -1,0 +1,210 @@
+#pragma once
+
+// The painting view: the one view through which every screen reaches the painting renderer. It owns, for
+// as long as it lives, the graphics device that draws into its render layer and the painting controller
+// that runs the pipeline.
+//
+// Threading: main thread only, unless a comment says otherwise. Work on the controller and the device
+// runs on the render queue of CommonRenderThreading: synchronously for set-up, image input, clearing and
+// draws into images; asynchronously for render requests. The render queue runs the view's device-set
+// block before each block, so the view's device is current there.
+//
+// Rendering on the desktop: each render is made into an image of the view's size, read back, and shown
+// in an image view that lies beneath every other subview; without that image view the frame is presented
+// through the render layer.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "app/media/FaceFeature.h"
+#include "foundation/CImage.h"
+#include "platform/toolkit/DisplayLink.h"
+#include "platform/toolkit/Image.h"
+#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/View.h"
+
+namespace QV::Graphics {
+class IDevice;
+}
+namespace tk {
+class RenderLayer;
+}
+class PigmoraGraphicsController;
+class CameraGraphicsView;
+
+class CameraGraphicsViewDelegate {
+public:
+  virtual ~CameraGraphicsViewDelegate() = default;
+  virtual void cameraGraphicsViewTouchesBegan(CameraGraphicsView& view, const tk::TouchSet& touches) = 0;
+  virtual void cameraGraphicsViewTouchesEnded(CameraGraphicsView& view, const tk::TouchSet& touches) = 0;
+};
+
+// A description of an image's pixels as the platform holds them.
+struct sImagePixels {
+  // How alpha sits in a pixel.
+  enum class EAlpha { None, PremultipliedLast, Last, NoneSkipLast, PremultipliedFirst, First, NoneSkipFirst, Only };
+
+  int width = 0;
+  int height = 0;
+  std::size_t bytesPerRow = 0;
+  // Colour components of the colour space: 1 grey, 3 RGB.
+  int componentCount = 3;
+  EAlpha alpha = EAlpha::PremultipliedLast;
+  int orientation = 0;
+  bool displayP3 = false;
+  const std::uint8_t* data = nullptr;
+};
+
+class CameraGraphicsView : public tk::View {
+public:
+  using Block = std::function<void()>;
+  // The twelve arguments handed to processImage's block: buffer width in pixels (row length), buffer
+  // height, image width, image height, x offset, y offset, source width, source height, orientation,
+  // pixel-order code (0 alpha first, 1 alpha last or none, 2 alpha only), Display P3, pixels. The pixels
+  // are valid only during the call.
+  using PixelBlock = std::function<void*(int, int, int, int, int, int, int, int, int, int, bool, const void*)>;
+
+  static constexpr const char* kGraphicsViewWillRenderNotification = "kGraphicsViewWillRenderNotification";
+  static constexpr const char* kGraphicsViewWillShowOriginalNotification =
+      "kGraphicsViewWillShowOriginalNotification";
+
+  // --- Creation and lifetime ---
+  // A view of the frame, with its device and controller made on the render queue.
+  static std::shared_ptr<CameraGraphicsView> make(const tk::Rect& frame);
+  // The view made first that is still alive, or null; it never makes one.
+  static CameraGraphicsView* sharedInstance();
+  explicit CameraGraphicsView(const tk::Rect& frame);
+  ~CameraGraphicsView() override;
+
+  // The graphics device and the controller: use them only on the render queue. Null when no device could
+  // be made (the view then draws nothing).
+  QV::Graphics::IDevice* device() const { return m_device; }
+  PigmoraGraphicsController* graphicsController() const { return m_graphicsController; }
+  tk::RenderLayer& renderLayer() const;
+
+  static int maxTextureSize();
+  bool renderOutputImageViewSupported() const { return true; }
+  bool useHighQualitySignature() const { return false; }
+
+  // --- Image input ---
+  void setImageWithImage(const tk::ImagePtr& image);
+  void setImageWithImage(const tk::ImagePtr& image, const std::vector<sFaceFeature>* features);
+  void restoreImageWithImage(const tk::ImagePtr& image);
+  // Turns the image into tightly packed pixels and calls the block with them; returns its result.
+  void* processImage(const tk::ImagePtr& image, const PixelBlock& block);
+  // The same over pixels described directly.
+  static void* processPixels(const sImagePixels* pixels, const PixelBlock& block);
+  // The description of an image's pixels; unusual formats are first converted into converted.
+  static sImagePixels describe(const tk::Image& image, QImage& converted);
+  void clearImage();
+  void deleteTemporaryTextures();
+  tk::Size currentImageSize() const { return m_currentImageSize; }
+  int currentImageOrientation() const { return m_currentImageOrientation; }
+  void setCurrentImageOrientation(int orientation) { m_currentImageOrientation = orientation; }
+
+  // --- Size and scale ---
+  void layoutSubviews() override;
+  void resetContentScaleFactor(float scale);
+  void resetContentScaleFactor(float scale, bool frameChanged);
+  void setCameraViewport(const tk::Rect& rect, float contentScaleFactor);
+  tk::Rect cameraViewport() const;
+  tk::Rect currentDisplayFrame() const;
+
+  // --- Style ---
+  void togglePigmora();
+  bool pigmoraEnabled() const { return m_pigmoraEnabled; }
+  void setImageScale(double scale);
+  void setHighQualitySignature(bool highQuality);
+
+  // --- Render requests ---
+  void beginDrawView();
+  void drawView();
+  void drawViewAndUseCachedTexture(bool use);
+  void drawViewAndUseCachedTexture(bool use, bool fineLayer);
+  void reconstructAndDrawView();
+  void applyRenderBlock(Block block);
+  void applyRenderBlock(Block block, bool willRender);
+  void renderAdjustments();
+  bool shouldShowActivityIndicator() const;
+  void addActivityView();
+  void removeActivityView();
+  void setShowOriginal(bool show);
+  bool showOriginal() const { return m_showOriginal; }
+  void setUseRenderOutputImageView(bool use);
+  bool useRenderOutputImageView() const { return m_renderOutputImageView != nullptr; }
+  tk::ImageView* renderOutputImageView() const { return m_renderOutputImageView.get(); }
+  // The image last rendered for the image view (any thread; guarded by the view's lock).
+  tk::ImagePtr renderOutputImage() const;
+  bool shouldUseDirectToScreenOutputAsLayerContents() const { return false; }
+  // Synchronous draws into images. Null when nothing could be drawn.
+  tk::ImagePtr drawCurrentImageToImageOfSize(const tk::Size& size, bool useCachedTexture);
+
+  // --- Display link ---
+  void startAnimation();
+  void stopAnimation();
+  bool isAnimating() const { return m_animating; }
+  void setAnimationFrameInterval(int interval);
+  int animationFrameInterval() const { return m_animationFrameInterval; }
+  void setUseCommonModesRunLoop(bool use);
+
+  // --- Properties the screens set ---
+  bool showActivityIndicatorOnRender = false;
+  bool showSubtleActivityIndicator = true;
+  bool showingActivityIndicator() const { return m_showingActivityIndicator; }
+  bool notifyNextRender = false;
+  bool animateNextRender = false;
+  bool maskImageEnabled = false;
+  bool playingVideoAsset = false;
+  bool processingVideoAsset = false;
+  bool wasAnimatingWhenResigningActive = false;
+  CameraGraphicsViewDelegate* delegate = nullptr;
+  // Hooks; called on the render queue around each render body (may be empty).
+  Block graphicsWillBeginRender;
+  Block graphicsDidFinishRender;
+  Block activityViewWillBegin;
+  Block activityViewWillFinish;
+  Block nextRenderBlock;
+  bool hasVideoAsset() const { return false; }
+
+  // --- Events and life cycle ---
+  void touchesBegan(const tk::TouchSet& touches, const tk::Event& event) override;
+  void touchesEnded(const tk::TouchSet& touches, const tk::Event& event) override;
+  void applicationWillResignActive();
+  void applicationWillEnterForeground();
+  void applicationDidEnterBackground();
+  void applicationDidBecomeActive();
+
+private:
+  void initialize();
+  // The render body: on the render queue, or on the main thread inside the cross-dissolve.
+  void renderBody();
+  void runOnRenderQueueAndWait(const Block& block);
+  void runOnRenderQueue(Block block);
+
+  QV::Graphics::IDevice* m_device = nullptr;
+  PigmoraGraphicsController* m_graphicsController = nullptr;
+  bool m_animating = false;
+  bool m_useCommonModesRunLoop = false;
+  int m_animationFrameInterval = 4;
+  tk::DisplayLinkPtr m_displayLink;
+  bool m_pigmoraEnabled = false;
+  bool m_showingActivityIndicator = false;
+  bool m_showOriginal = false;
+  tk::Size m_currentImageSize{0.0, 0.0};
+  int m_currentImageOrientation = 0;
+  std::shared_ptr<tk::ImageView> m_renderOutputImageView;
+  // Guards the image rendered for the image view between the render queue and the main thread.
+  mutable std::mutex m_lock;
+  tk::ImagePtr m_renderOutputImage;
+  std::vector<tk::NotificationCenter::Token> m_observers;
+  // Render requests that show an activity view, and the last whose render has finished.
+  std::atomic<std::uint64_t> m_activityRequests{0};
+  std::atomic<std::uint64_t> m_activityFinished{0};
+  // Set while the view lives; the device-set block and queued blocks check it.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

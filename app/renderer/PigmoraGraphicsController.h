@@ -1,0 +1,586 @@
+#pragma once
+
+// The painting controller: everything the painting pipeline of one image needs. It holds every parameter
+// a named adjustment addresses, the parameter stages of the shader library, the program slots of its
+// passes, the textures the passes sample, the geometry of the current image and the state of recording.
+//
+// Threading: the controller has no lock. It is made, used and destroyed only on the render queue with the
+// painting device current (the painting view sees to that); nothing here may be called from another
+// thread.
+//
+// Ownership: every texture, program, vertex buffer and vertex array it holds was made by the painting
+// device and is deleted through it. A null texture member means "not made yet"; it is made on demand.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/renderer/PigmoraShaderSets.h"
+#include "app/media/MediaTime.h"
+#include "foundation/CFrameRate.h"
+#include "foundation/CImage.h"
+#include "graphics/CTextureTemplate.h"
+#include "math/CIVector.h"
+#include "math/CMatrix.h"
+#include "math/CVector.h"
+#include "shaders/color/QVColorAdjustments.h"
+#include "shaders/flowfield/CStructureTensorSobel.h"
+#include "shaders/flowfield/CVariance.h"
+
+namespace QV::Graphics {
+class IDevice;
+class IShaderProgram;
+class ITexture2D;
+class IVertexArrayObject;
+class IVertexBuffer;
+}  // namespace QV::Graphics
+
+class BasicColorGraphicsController;
+class ColorGraphicsController;
+class StrokeGraphicsController;
+struct sFaceFeature;
+
+class PigmoraGraphicsController {
+public:
+  using CShaderSets = PigmoraShaderSets;
+  using CShaderSetsShaderProgram = PigmoraShaderSetsShaderProgram;
+  using ProgressBlock = std::function<void(double)>;
+
+  // Mask levels: per-level arrays are indexed in this order.
+  enum EMaskLevel : int { kFine = 0, kMedium = 1, kCoarse = 2, kFeatures = 3, kMaskLevelCount = 4 };
+  // The level names in the order the adjustment catalogue lists them.
+  static const std::array<const char*, 4> s_maskLevels;
+
+  // Style modes (the adjustment "Pigmora Style"); any other value draws as kStyleNone.
+  enum EStyleMode : int { kStylePainting = 0, kStyleColorPreLayer = 1, kStyleNone = 2 };
+  // Render kinds the view sets around its renders.
+  enum EOutputMode : int { kOutputFull = 0, kOutputCachedPainting = 1, kOutputCachedLayers = 2, kOutputImage = 3 };
+  // Where frames go.
+  enum ERenderTarget : int { kTargetRecording = 0, kTargetOffscreen = 1, kTargetView = 2 };
+  // Recording modes.
+  enum ERecordingMode : int { kRecordingRealTime = 0, kRecordingVideoAsset = 1, kRecordingIdle = 2 };
+
+  // Sub-tile sampling of a textured pass (paint, turbulence and dry brush).
+  struct sSubTilesSettings {
+    float alphaExponent = 2.0f;
+    int mixMethod = 0;
+    int alphaMethod = 0;
+    int scaleMethod = 1;
+    int count = 2;
+    int scaleArgument = 1;
+  };
+
+  // The settings of one mask level.
+  struct sMaskLevel {
+    QV::Shaders::CVariance variance;
+    float maskP = 61.3635f;
+    float maskPhi = 0.035f;
+    float maskEpsilon = 0.0f;
+    float maskScale = 1.0f;
+    float maskExponent = 1.0f;
+    float maskSaturationExponent = 1.0f;
+    float maskColorfulnessWeight = 4.0f;
+    float maskHueExponent = 1.0f;
+    int maskFlowFieldDilationIterations = 0;
+    int maskGradientDilationIterations = 0;
+    bool renderMaskOnly = false;
+    bool maskInvert = false;
+    bool maskFlowFieldDilation = true;
+    bool maskGradientDilation = true;
+    bool maskSaturation = false;
+    bool maskHue = false;
+    QV::Math::CVector3<float> hsv{0.0f, 0.0f, 0.0f};
+    float uniformStippleStrength = 0.5f;
+    float uniformStippleDepth = 1.0f;
+    float isotropicGaussianSigma = 1.0f;
+    float uniformStippleScale = 0.25f;
+    float originalStrength = 0.0f;
+    int flowFieldIndex = 0;
+    int dilationErosionIterations = 0;
+    int diffusionDimensionMultiplier = 1;
+    int layerBlend = 0;
+    bool stipple = false;
+    bool uniformStipple = false;
+    bool hatched = false;
+    bool nonHatchedNearestFiltering = false;
+    bool isotropicGaussian = false;
+    bool relaxPerturbFlowField = false;
+    bool perturbFlowField = false;
+  };
+
+  // One of the three rotating input frames.
+  struct sInputFrame {
+    CMTime time = CMTime::Zero();
+    QV::Graphics::ITexture2D* texture = nullptr;
+  };
+
+  // The geometry of the last image given to SetImage.
+  struct sFrameGeometry {
+    int inputWidth = 0;
+    int inputHeight = 0;
+    int regionWidth = 0;
+    int regionHeight = 0;
+    int regionX = 0;
+    int regionY = 0;
+    int scaledWidth = 0;
+    int scaledHeight = 0;
+
+    bool operator==(const sFrameGeometry&) const = default;
+  };
+
+  // The transparency mask: submasks whose textures combine into one mask texture. The controller keeps it
+  // for the segmentation mask image a screen hands in; the passes that read it come with the pipeline.
+  class CTransparencyMask {
+  public:
+    class CSubmask {
+    public:
+      bool Enabled() const { return m_enabled; }
+      void SetEnabled(bool enabled) { m_enabled = enabled; }
+      QV::Graphics::ITexture2D* Texture() const { return m_texture; }
+      // Returns whether the submask's use changed (it is in use while enabled and holding a texture).
+      bool SetTexture(QV::Graphics::ITexture2D* texture);
+      bool InUse() const { return m_enabled && m_texture != nullptr; }
+
+    private:
+      bool m_enabled = false;
+      QV::Graphics::ITexture2D* m_texture = nullptr;
+    };
+
+    CSubmask& Segmentation() { return m_segmentationSubmask; }
+    CSubmask& Second() { return m_secondSubmask; }
+    CSubmask& Third() { return m_thirdSubmask; }
+    QV::Graphics::ITexture2D*& CombinedTexture() { return m_combinedTexture; }
+    // Whether the finished painting keeps transparent parts (no submask leaves any here yet).
+    bool SurfaceTransparent() const { return false; }
+    // Deletes the three submask textures and the combined one through the current device.
+    void DeleteTextures();
+
+  private:
+    CSubmask m_segmentationSubmask;
+    CSubmask m_secondSubmask;
+    CSubmask m_thirdSubmask;
+    QV::Graphics::ITexture2D* m_combinedTexture = nullptr;
+  };
+
+  // Needs the painting device current: it makes the quad and reads the device's limits.
+  PigmoraGraphicsController();
+  virtual ~PigmoraGraphicsController();
+  PigmoraGraphicsController(const PigmoraGraphicsController&) = delete;
+  PigmoraGraphicsController& operator=(const PigmoraGraphicsController&) = delete;
+
+  // --- Construction-time setters and small state ---
+  void SetStyleMode(int mode);
+  void SetStyleModeOnly(int mode);
+  int StyleMode() const { return m_styleMode; }
+  void SetViewport(int x, int y, int width, int height);
+  const QV::Math::CIVector4<int>& Viewport() const { return m_viewport; }
+  const QV::Math::CIVector4<int>& FittedViewport() const { return m_fittedViewport; }
+  int MaxTextureSize() const;
+  void SetDetailScale(double scale);
+  void SetImageScale(double scale);
+  float ImageScale() const { return m_imageScale; }
+  void SetProgressBlock(ProgressBlock block);
+  void SetZoomScale(float zoom);
+  float ZoomScale() const { return m_zoomScale; }
+  const QV::Math::CMatrix4<float>& ZoomTransform() const { return m_zoomTransform; }
+  void UpdateDerivedStrengths();
+  const std::array<float, 4>& EffectiveStrength() const { return m_effectiveStrength; }
+  void SetOutputMode(int mode) { m_outputMode = mode; }
+  int OutputMode() const { return m_outputMode; }
+  bool CacheMaskTextures() const { return m_cacheMaskTextures; }
+  void SetPreferViewSize(bool prefer);
+  void SetHighQualitySignature(bool highQuality) { m_highQualitySignature = highQuality; }
+  bool HighQualitySignature() const { return m_highQualitySignature; }
+  void SetScaledInputTextureDownsampleIndex(float index);
+  void SetUnstyledOutput(bool unstyled) { m_unstyledOutput = unstyled; }
+  // Marks the image set-up for renewal before the next image (sizes, framebuffers, programs).
+  void SetNeedsReconfigure() { m_needsReconfigure = true; }
+
+  // --- Image set-up (render queue) ---
+  void SetImage(CMTime time, int inputWidth, int inputHeight, int regionWidth, int regionHeight, int regionX,
+                int regionY, int scaledWidth, int scaledHeight, bool trimLastColumn, int orientation, int displayP3,
+                int pixelLayout, const void* pixels);
+  void Configure(const sFrameGeometry& geometry, bool trimLastColumn, int orientation, int displayP3,
+                 int pixelLayout);
+  void UpdateGeometry();
+  void ReleaseSizedResources(int width, int height);
+  void LoadNoiseTexture();
+  void LoadBrushTextures();
+  void LoadTurbulenceTextures();
+  void LoadFeatureMaskTexture();
+  void LoadDefaultDryBrushTexture();
+  void LoadDefaultDispersionTexture();
+  void SetDryBrushTexture(const QV::Foundation::CImage* image);
+  void SetMaskImage(const QV::Foundation::CImage* image);
+  void SetDryBrushBlendMode(int mode);
+  void SetDryBrushConstantColor(const QV::Math::CVector3<float>& color);
+  void SetFaceFeatures(const std::vector<sFaceFeature>* features);
+
+  // --- Textures ---
+  void CreateInputTextures(int width, int height);
+  void CreateWorkingTextures();
+  void CreateCacheTextures();
+  void CreateLevelTargets();
+  void ResizeTextures(int width, int height);
+  void DeleteTemporaryTextures();
+  void ClearImage();
+  void SetCanvas(const QV::Foundation::CImage* textureImage, const QV::Foundation::CImage* densityImage,
+                 const QV::Math::CVector3<float>& color, float heightMultiplier, float strengthMultiplier,
+                 float shininess);
+  void CreateCanvasTexture(const QV::Foundation::CImage* textureImage, const QV::Foundation::CImage* densityImage,
+                           const QV::Math::CVector3<float>& color, float heightMultiplier, float strengthMultiplier,
+                           float shininess);
+  void SetCanvasColor(const QV::Math::CVector3<float>& color);
+  void SetCanvasStrength(float a, float b, float c);
+  float CanvasStrength() const;
+
+  // --- Programs ---
+  bool ShaderSetsNeedRebuild(const sShaderSetsSizes& sizes, int colorSpace);
+  void RebuildShaderPrograms();
+  void CreatePassThruShaders();
+  void CreateResamplingShaders();
+  void SetTextureMatrix(const QV::Math::CMatrix4<float>& matrix);
+  // The sizes record handed to the shader sets.
+  sShaderSetsSizes SizesRecord() const;
+
+  // --- Frames ---
+  void Render();
+  void RenderFrame();
+  void RenderPainting(QV::Graphics::IDevice* device, bool recording, bool present, bool directPresent);
+  // False (nothing drawn) when its programs are missing.
+  bool ReduceInputDetail(QV::Graphics::IDevice* device, QV::Graphics::IShaderProgram* first,
+                         QV::Graphics::IShaderProgram* second, QV::Graphics::ITexture2D* convertedInput);
+  void FinishFrame(QV::Graphics::IDevice* device, bool recording, bool present);
+  bool RecordFrame();
+  void UpdateInputTransforms();
+  bool SetDirectToScreenOutput(bool direct);
+  bool DirectToScreenOutput() const { return m_directToScreenOutput; }
+  static bool DirectToScreenOutputAllowed();
+  void RecreatePresentationFramebuffer();
+
+  // --- Off-screen output ---
+  // Renders the current image off screen at width x height; top row first, RGBA bytes (alpha 255 unless
+  // the output keeps transparency). Empty when there is no image or a recording runs.
+  QV::Foundation::CImage RenderToImage(int width, int height);
+  QV::Foundation::CImage ReadBackImage(bool hasAlpha);
+  // Copies the output frame into buffer in the texture's own byte order (BGRA), rows bytesPerRow apart
+  // (mode 0 as stored, mode 1 bottom row first). False when there is nothing to copy.
+  bool CopyOutputFrame(int mode, void* buffer, int bytesPerRow);
+  bool PrepareTransparentVignette(bool forPixelBuffer);
+  void RestoreVignetteColor();
+
+  // --- Read access for the view and for tests ---
+  CShaderSets& ShaderSets() { return m_shaderSets; }
+  QV::Graphics::IShaderProgram* Program(EProgramSlot slot) const;
+  QV::Graphics::IShaderProgram* Program(EProgramSlot slot, int index) const;
+  const std::vector<QV::Math::CIVector2<int>>& LevelSizes() const { return m_levelSizes; }
+  const std::vector<QV::Math::CVector2<float>>& LevelTexelSizes() const { return m_levelTexelSizes; }
+  const QV::Math::CMatrix4<float>& InputTextureTransform() const { return m_inputTextureTransform; }
+  const sFrameGeometry& FrameGeometry() const { return m_frameGeometry; }
+  int CurrentInputFrame() const { return m_currentInputFrame; }
+  const sInputFrame& InputFrame(int index) const { return m_inputFrames[static_cast<std::size_t>(index)]; }
+  int Orientation() const { return m_orientation; }
+  int DisplayP3() const { return m_displayP3; }
+  bool WorkingAtViewSize() const { return m_workingAtViewSize; }
+  bool NeedsUpdate() const { return m_needsUpdate; }
+  bool UniformsDirty() const { return m_uniformsDirty; }
+  bool NeedsReconfigure() const { return m_needsReconfigure; }
+  bool TexturesDeleted() const { return m_texturesDeleted; }
+  int RecordingMode() const { return m_recordingMode; }
+  int RenderTarget() const { return m_renderTarget; }
+  QV::Graphics::ITexture2D* OutputTexture() const { return m_outputTexture; }
+  QV::Graphics::ITexture2D* LevelTexture(int level) const;
+  QV::Graphics::ITexture2D* OutputPairTexture(int index) const;
+  QV::Graphics::ITexture2D* NoiseTexture() const { return m_noiseTexture; }
+  QV::Graphics::ITexture2D* BrushTexture(int index) const { return m_brushTextures[static_cast<std::size_t>(index)]; }
+  QV::Graphics::ITexture2D* TurbulenceTexture(int index) const {
+    return m_turbulenceTextures[static_cast<std::size_t>(index)];
+  }
+  QV::Graphics::ITexture2D* DryBrushTexture() const { return m_dryBrushTexture; }
+  QV::Graphics::ITexture2D* DispersionTexture() const { return m_dispersionTexture; }
+  QV::Graphics::ITexture2D* FeatureMaskTexture() const { return m_featureMaskTexture; }
+  QV::Graphics::ITexture2D* SurfaceTexture() const { return m_surfaceTexture; }
+  const QV::Math::CVector3<float>& SurfaceConstantColor() const { return m_surfaceConstantColor; }
+  CTransparencyMask& TransparencyMask() { return m_transparencyMask; }
+  const std::vector<QV::Math::CMatrix4<float>>& FaceFeatureTransforms() const { return m_faceFeatureTransforms; }
+  const std::vector<QV::Math::CMatrix4<float>>& FacePartTransforms() const { return m_facePartTransforms; }
+  int DryBrushBlendMode() const { return m_dryBrushBlendMode; }
+  const QV::Math::CVector3<float>& DryBrushConstantColor() const { return m_dryBrushConstantColor; }
+  const sMaskLevel& MaskLevel(int level) const { return m_maskLevels[static_cast<std::size_t>(level)]; }
+  ColorGraphicsController* ColorController() const { return m_colorGraphicsController; }
+  BasicColorGraphicsController* BasicColorController() const { return m_basicColorGraphicsController; }
+  StrokeGraphicsController* StrokeController() const { return m_strokeGraphicsController; }
+  QV::Shaders::CColorAdjustments& ColorAdjustments(int index) { return m_colorAdjustments[static_cast<std::size_t>(index)]; }
+  QV::Foundation::CFrameRate& FrameRate() { return m_frameRate; }
+  void SetRecordingFrameInterval(int interval) { m_recordingFrameInterval = interval; }
+
+private:
+  // Runs the sequence every pass shares: a pass into target (cleared to transparent black), the inputs
+  // bound to units 0.., the program's draw of the quad. False (with a log line naming the slot) when the
+  // program was never made; nothing is drawn then.
+  bool DrawPass(QV::Graphics::IDevice* device, QV::Graphics::IShaderProgram* program, const char* what,
+                QV::Graphics::ITexture2D* target, std::initializer_list<QV::Graphics::ITexture2D*> inputs,
+                const QV::Graphics::CTextureTemplate& sampling, bool clear = true);
+  // The input conversion of style modes 0 and 1: the current input through the colour space's scale
+  // program into target (only cleared for an unknown colour space).
+  void ConvertInput(QV::Graphics::IDevice* device, QV::Graphics::ITexture2D* target);
+  // Draws the current texture by the output program into the other output, or presents straight away.
+  void OutputAndFinish(QV::Graphics::IDevice* device, bool recording, bool present, bool directPresent);
+  // The output texture of the pair that is not current.
+  QV::Graphics::ITexture2D* OtherOutput() const;
+  QV::Graphics::ITexture2D* LoadTexture(const char* name, bool oneChannel, bool rgba);
+  QV::Graphics::IShaderProgram* SlotProgram(EProgramSlot slot) const { return Program(slot); }
+  void DeleteTexture(QV::Graphics::ITexture2D*& texture);
+  void DeleteTextureList(std::vector<QV::Graphics::ITexture2D*>& textures);
+
+  // Paint (height map and lighting).
+  sSubTilesSettings m_paintSubTiles;
+  QV::Math::CVector3<float> m_paintLightDirection{0.46f, -0.46f, 1.0f};
+  float m_paintAmbientLight = 0.09f;
+  float m_paintDiffuseLight = 1.0f;
+  float m_paintHeightScale = 1.0f;
+  std::array<float, 4> m_layerPaintHeightScale{1.0f, 1.0f, 1.0f, 0.3333333f};
+  float m_paintDabworkScale = 0.7f;
+  float m_paintShininessMaterial = 0.45f;
+  float m_paintOnLayersOnlyShininessCutoff = 0.0f;
+  float m_paintShininess = 21.8f;
+  float m_paintOnLayersOnlyExponent = 0.04f;
+  std::array<float, 4> m_layerPaintStrength{1.0f, 1.0f, 1.0f, 0.9f};
+  std::array<int, 2> m_paintDabworkTextureId{5, 2};
+  bool m_paintOnLayersOnly = false;
+  bool m_paintEnabled = false;
+  bool m_paintImpasto = false;
+  bool m_paintImpastoCoversSurface = false;
+  bool m_paintMultitextureHeight = true;
+
+  // Dispersion, turbulence and dry brush.
+  QV::Math::CVector2<float> m_dispersionTranslate{0.0f, 0.0f};
+  float m_dispersionStrength = 0.0f;
+  float m_dispersionScale = 0.7f;
+  sSubTilesSettings m_turbulenceSubTiles;
+  QV::Math::CVector2<float> m_turbulenceTranslate{0.0f, 0.0f};
+  float m_turbulenceStrength = 0.0f;
+  float m_turbulenceScale = 0.7f;
+  std::array<int, 2> m_turbulenceTextureId{0, 1};
+  bool m_turbulenceUseFlowField = true;
+  bool m_turbulenceMultitexture = false;
+  sSubTilesSettings m_dryBrushSubTiles;
+  QV::Math::CVector3<float> m_dryBrushConstantColor{210.0f / 255.0f, 180.0f / 255.0f, 140.0f / 255.0f};
+  std::array<QV::Math::CVector2<float>, 4> m_dryBrushTranslate{};
+  std::array<float, 4> m_dryBrushStrength{0.0f, 0.0f, 0.0f, 0.0f};
+  std::array<float, 4> m_dryBrushScale{0.7f, 0.7f, 0.7f, 0.7f};
+  float m_dryBrushGlobalStrength = 1.0f;
+  int m_dryBrushBlendMode = 1;
+
+  // Surface (canvas).
+  bool m_useSurfaceConstantColor = true;
+  QV::Math::CVector3<float> m_surfaceConstantColor{1.0f, 1.0f, 1.0f};
+  float m_surfaceConstantColorStrength = 0.0f;
+  float m_surfaceStrength = 2.0f;
+  float m_globalSurfaceStrength = 0.5f;
+  float m_surfaceScale = 0.68f;
+  float m_surfaceHeightScale = 0.03f;
+  bool m_surfaceUseForNormalMap = true;
+  bool m_surfaceInitializeWithOriginal = false;
+  float m_surfaceStrengthMultiplier = 1.0f;
+  float m_surfaceHeightScaleMultiplier = 1.0f;
+  float m_surfaceShininess = 0.0f;
+
+  // Face features.
+  std::vector<QV::Math::CMatrix4<float>> m_faceFeatureTransforms;
+  std::vector<QV::Math::CMatrix4<float>> m_facePartTransforms;
+  float m_featureOriginalStrength = 0.5f;
+  int m_featuresType = 1;
+  bool m_featureOriginal = false;
+
+  // Per-level settings.
+  std::array<int, 4> m_lineIntegralIterations{4, 4, 8, 4};
+  std::array<int, 4> m_diffusionLineIntegralIterations{0, 0, 0, 0};
+  std::array<float, 4> m_distortStrength{0.0f, 0.0f, 0.0f, 0.0f};
+  std::array<float, 4> m_distortScale{1.0f, 1.0f, 1.0f, 1.0f};
+  std::array<float, 4> m_distortDimensionMultiplier{1.0f, 1.0f, 1.0f, 1.0f};
+  std::array<int, 4> m_distortIterations{1, 1, 1, 1};
+  std::array<QV::Math::CVector2<float>, 4> m_sharpnessDarkenBrighten{};
+  std::array<float, 4> m_sharpness{4.5f, 4.5f, 25.0f, 4.5f};
+  std::array<float, 4> m_maskSharpness{4.5f, 4.5f, 25.0f, 4.5f};
+  std::array<bool, 4> m_useMaskSharpness{false, false, false, false};
+  std::array<int, 4> m_sharpnessComponents{2, 2, 2, 2};
+  std::array<float, 4> m_effectiveStrength{0.0f, 0.0f, 0.0f, 0.0f};
+
+  // Global and miscellaneous parameters.
+  int m_normalMapLineIntegralIterations = 0;
+  int m_distortTextureFormat = 0;
+  float m_fineMinimumStrength = 0.0f;
+  float m_fineMaximumStrength = 1.0f;
+  float m_globalStrength = 0.5f;
+  float m_fineStrength = 0.5f;
+  float m_mediumStrength = 0.8f;
+  float m_coarseStrength = 1.0f;
+  float m_featuresStrength = 0.8f;
+  QV::Math::CVector2<float> m_sharpnessSaturationAndValueStrength{0.5f, 0.5f};
+  float m_sharpnessSigma = 1.0f;
+  float m_sharpnessK = 1.6f;
+  bool m_toneMappingPerComponent = true;
+  bool m_toneMappingNonPerComponentMethod = false;
+  float m_stRelaxPerturbationStrength = 0.5f;
+  float m_stPerturbationStrength = 0.5f;
+  float m_stRelaxNoiseScale = 1.0f;
+  float m_stScaleTauRForDetailLevelMix = 0.0f;
+  int m_stReferenceSize = 0;
+  bool m_stSmooth = true;
+  bool m_stScaleTauRForDetailLevel = true;
+  bool m_stScaleTauRForFlowFieldRendering = false;
+  bool m_clampBug = true;
+  bool m_fixSubTileCenterBug = false;
+  float m_colorDensity = 1.0f;
+  float m_globalHeightScale = 0.36f;
+  float m_scaledInputTextureDownsampleIndex = 0.0f;
+  float m_purpleCutoff = 0.05f;
+  float m_purpleMix = 0.1f;
+  float m_globalSaturation = 1.2f;
+  float m_globalBrightness = 1.0f;
+  float m_globalVibrancy = 0.0f;
+  float m_unsharpMaskSigma = 1.0f;
+  float m_unsharpMaskStrength = 0.0f;
+  float m_blurSigma = 0.0f;
+  float m_masterScale = 1.0f;
+  float m_globalOriginalStrength = 0.0f;
+  int m_mediumNormalMapFlowFieldIndex = 1;
+  int m_coarseNormalMapFlowFieldIndex = 3;
+  int m_mediumScaledImageIndex = 0;
+  int m_coarseScaledImageIndex = 1;
+  int m_quantizationLevels = 5;
+  int m_threeToneMappingMethods = 0;
+  int m_illuminant = 1;
+  int m_colorConversionIlluminant = 1;
+  // Painting until the view sets every adjustment to its default.
+  int m_styleMode = kStylePainting;
+  bool m_styleNone = false;
+  int m_colorGraphicsControllerRenderPosition = 0;
+  bool m_flowFieldDilationErosion = true;
+  bool m_flowFieldDilationErosionPassThruMask = false;
+  bool m_fullErosion = true;
+  bool m_quantize = false;
+  std::array<bool, 3> m_addToNormalMap{true, true, true};
+  bool m_purple = false;
+  bool m_useCoarseMask = false;
+  bool m_useStrengthForCoarseNormalMap = true;
+  bool m_maskDilationErosionThenDistort = false;
+  bool m_globalExponentialSaturation = false;
+  bool m_originalBlendShaderProgramBug = false;
+
+  // Sizes handed to the shader sets.
+  double m_detailScale = 1.0;
+  float m_detailScaleF = 1.0f;
+  int m_sizeBaseA = 4;
+  int m_sizeBaseB = 2;
+
+  // Image geometry and render state.
+  sFrameGeometry m_frameGeometry;
+  bool m_trimLastColumn = false;
+  int m_orientation = 0;
+  int m_inputPixelLayout = 2;
+  int m_displayP3 = 0;
+  QV::Math::CIVector4<int> m_fittedViewport{0, 0, 0, 0};
+  QV::Math::CIVector4<int> m_viewport{0, 0, 1, 1};
+  std::vector<QV::Math::CIVector2<int>> m_levelSizes;
+  std::vector<QV::Math::CVector2<float>> m_levelTexelSizes;
+  QV::Math::CMatrix4<float> m_inputTextureTransform;
+  float m_zoomScale = 1.0f;
+  QV::Math::CMatrix4<float> m_zoomTransform;
+  CMTime m_inputTransformTime = CMTime::Invalid();
+  float m_outputRotation = 0.0f;
+  bool m_texturesDeleted = false;
+  float m_imageScale = 1.0f;
+  int m_currentInputFrame = 0;
+  int m_maxVaryingVectors = 0;
+  int m_maxTextureSize = 0;
+  int m_renderTarget = kTargetView;
+  int m_outputMode = kOutputFull;
+  bool m_cacheMaskTextures = true;
+  bool m_workingAtViewSize = false;
+  bool m_preferViewSize = true;
+  bool m_highQualitySignature = true;
+  bool m_renderToPixelBuffer = false;
+  bool m_needsReconfigure = false;
+  bool m_needsUpdate = false;
+  bool m_uniformsDirty = false;
+  bool m_renderingOffscreen = false;
+  bool m_useCachedTextures = true;
+  bool m_shaderFramebufferFetch = false;
+  bool m_useMemoryMappedOutput = false;
+  bool m_directToScreenOutput = false;
+  bool m_unstyledOutput = false;
+  QV::Math::CIVector2<int> m_tiledOutputSize{0, 0};
+  QV::Math::CVector2<float> m_surfaceTextureRepeat{0.0f, 0.0f};
+  QV::Math::CVector2<float> m_brushTextureRepeat{0.0f, 0.0f};
+  std::array<QV::Math::CVector2<float>, 4> m_dryBrushTextureRepeat{};
+  QV::Math::CVector2<float> m_dispersionTextureRepeat{0.0f, 0.0f};
+  QV::Math::CVector2<float> m_turbulenceTextureRepeat{0.0f, 0.0f};
+  QV::Math::CVector2<float> m_noiseTextureRepeat{0.0f, 0.0f};
+  ProgressBlock m_progressBlock;
+
+  // Recording state.
+  int m_recordingMode = kRecordingIdle;
+  std::array<CMTime, 6> m_frameTimes{};
+  CMTime m_recordingStartTime = CMTime::Invalid();
+  CMTime m_lastRecordedTime = CMTime::Invalid();
+  float m_savedZoomScale = 1.0f;
+  int m_frameIndex = -1;
+  int m_readFrameIndex = -1;
+  int m_framesToSkip = 0;
+  bool m_outputFrameReady = false;
+  std::array<QV::Graphics::ITexture2D*, 4> m_outputFrameTextures{};
+  QV::Graphics::ITexture2D* m_scaledOutputTexture = nullptr;
+  int m_assetRecordingActive = 0;
+  std::int64_t m_recordingBytesPerRow = 0;
+  int m_recordingFrameInterval = 0;
+  bool m_recordingMirrored = true;
+  bool m_recordingRotated = false;
+  QV::Foundation::CFrameRate m_frameRate;
+  CMTime m_savedInputFrameTime = CMTime::Invalid();
+
+  // Owned objects and GPU resources. The shader sets come before every stage that attaches to them.
+  CShaderSets m_shaderSets;
+  std::array<QV::Shaders::CVariance, 4> m_sharpnessVariance;
+  QV::Shaders::CStructureTensorSobel m_structureTensor;
+  std::array<sMaskLevel, 4> m_maskLevels;
+  CTransparencyMask m_transparencyMask;
+  QV::Math::CVector3<float> m_savedVignetteColor{0.0f, 0.0f, 0.0f};
+  QV::Math::CVector3<float> m_transparentVignetteColor{30.0f / 255.0f, 30.0f / 255.0f, 30.0f / 255.0f};
+  bool m_transparentVignette = false;
+  std::array<QV::Shaders::CColorAdjustments, 2> m_colorAdjustments;
+
+  std::array<sInputFrame, 3> m_inputFrames{};
+  QV::Graphics::ITexture2D* m_outputTexture = nullptr;
+  QV::Graphics::ITexture2D* m_pixelBufferTexture = nullptr;
+  QV::Graphics::ITexture2D* m_fineFlowFieldTexture = nullptr;
+  std::array<QV::Graphics::ITexture2D*, 5> m_levelTextures{};
+  std::array<QV::Graphics::ITexture2D*, 5> m_flowFieldTextures{};
+  std::array<QV::Graphics::ITexture2D*, 4> m_downsampleTextures{};
+  QV::Graphics::ITexture2D* m_workTexture = nullptr;
+  QV::Graphics::ITexture2D* m_layerTexture = nullptr;
+  QV::Graphics::ITexture2D* m_colorTexture = nullptr;
+  QV::Graphics::ITexture2D* m_strokeTexture = nullptr;
+  QV::Graphics::ITexture2D* m_paintingCacheTexture = nullptr;
+  QV::Graphics::ITexture2D* m_resultCacheTexture = nullptr;
+  std::array<QV::Graphics::ITexture2D*, 5> m_layerCacheTextures{};  // base, fine, features, layer, height
+  QV::Graphics::ITexture2D* m_surfaceTexture = nullptr;
+  QV::Graphics::ITexture2D* m_noiseTexture = nullptr;
+  QV::Graphics::ITexture2D* m_dryBrushTexture = nullptr;
+  QV::Graphics::ITexture2D* m_dispersionTexture = nullptr;
+  std::array<QV::Graphics::ITexture2D*, 3> m_turbulenceTextures{};
+  QV::Graphics::ITexture2D* m_featureMaskTexture = nullptr;
+  std::array<QV::Graphics::ITexture2D*, 9> m_brushTextures{};
+  QV::Graphics::IVertexBuffer* m_quadVertexBuffer = nullptr;
+  QV::Graphics::IVertexArrayObject* m_quadVertexArray = nullptr;
+  ColorGraphicsController* m_colorGraphicsController = nullptr;
+  BasicColorGraphicsController* m_basicColorGraphicsController = nullptr;
+  StrokeGraphicsController* m_strokeGraphicsController = nullptr;
+  std::vector<std::vector<QV::Graphics::ITexture2D*>> m_textureLists;
+  std::vector<std::vector<QV::Graphics::ITexture2D*>> m_temporaryTextureLists;
+  // The first texture of the output pair written last (index into m_textureLists[0]).
+  int m_lastOutput = 1;
+};

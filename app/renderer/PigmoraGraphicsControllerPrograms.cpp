@@ -1,0 +1,228 @@
+// The program slots of the painting passes: when they are (re)built, and the copy, pass-through and
+// resampling families with the controller's own copy and strength programs.
+
+#include "app/renderer/BasicColorGraphicsController.h"
+#include "app/renderer/ColorGraphicsController.h"
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/StrokeGraphicsController.h"
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "shaders/core/QVShaderPrograms.h"
+
+using QV::Foundation::CLog;
+using QV::Graphics::EBlendEquationSeparate;
+using QV::Graphics::EBlendFunctionSeparateDestination;
+using QV::Graphics::EBlendFunctionSeparateSource;
+using QV::Graphics::IDevice;
+using QV::Graphics::IShaderProgram;
+using QV::Graphics::sBlending;
+using QV::Math::CMatrix4;
+using QV::Shaders::CShaderPrograms;
+using QV::Shaders::CShaderSource;
+using QV::Shaders::EColorSpace;
+using QV::Shaders::EGrayType;
+using QV::Shaders::EIlluminant;
+using QV::Shaders::EShaderDataType;
+using QV::Shaders::EShaderPrecision;
+
+namespace {
+
+constexpr EIlluminant kD65 = EIlluminant::D65;
+
+// Colour over the target, keeping the target's alpha.
+sBlending OverWithKeptAlpha() {
+  sBlending blending;
+  blending.sourceRGB = EBlendFunctionSeparateSource::SrcAlpha;
+  blending.destinationRGB = EBlendFunctionSeparateDestination::OneMinusSrcAlpha;
+  blending.sourceAlpha = EBlendFunctionSeparateSource::Zero;
+  blending.destinationAlpha = EBlendFunctionSeparateDestination::One;
+  blending.equationRGB = blending.equationAlpha = EBlendEquationSeparate::Add;
+  blending.enable = true;
+  return blending;
+}
+
+// Colour over the target, alpha accumulated over the target's.
+sBlending OverWithAccumulatedAlpha() {
+  sBlending blending = OverWithKeptAlpha();
+  blending.sourceAlpha = EBlendFunctionSeparateSource::One;
+  blending.destinationAlpha = EBlendFunctionSeparateDestination::OneMinusSrcAlpha;
+  return blending;
+}
+
+// Compiles a program the controller writes itself into slot; the slot stays empty (and says so once in the
+// log) when the device refuses the text.
+bool StoreOwnProgram(IShaderProgram*& slot, const CShaderSource& vertex, const CShaderSource& fragment,
+                     const char* name) {
+  return QV::Shaders::CShaderPrograms::StoreShaderProgram(slot, vertex, fragment, name);
+}
+
+}  // namespace
+
+sShaderSetsSizes PigmoraGraphicsController::SizesRecord() const {
+  sShaderSetsSizes sizes;
+  sizes.detailScale = m_detailScale;
+  sizes.detailScaleF = m_detailScaleF;
+  sizes.sizeBaseA = m_sizeBaseA;
+  sizes.sizeBaseB = m_sizeBaseB;
+  for (int i = 0; i < 4; ++i) {
+    sizes.lineIntegralIterations[i] = m_lineIntegralIterations[static_cast<std::size_t>(i)];
+    sizes.diffusionLineIntegralIterations[i] = m_diffusionLineIntegralIterations[static_cast<std::size_t>(i)];
+  }
+  sizes.normalMapLineIntegralIterations = m_normalMapLineIntegralIterations;
+  return sizes;
+}
+
+bool PigmoraGraphicsController::ShaderSetsNeedRebuild(const sShaderSetsSizes& sizes, int colorSpace) {
+  return m_shaderSets.NeedRebuild(sizes, colorSpace);
+}
+
+void PigmoraGraphicsController::RebuildShaderPrograms() {
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Line("PigmoraGraphicsController::RebuildShaderPrograms: no current device; nothing built");
+    return;
+  }
+  m_shaderSets.DeletePendingPrograms();
+  device->BeginShaderBatch();
+
+  const bool p3 = m_displayP3 == 1;
+  const EGrayType gray = p3 ? EGrayType::NonlinearLuminance : EGrayType::Luma;
+  const EColorSpace colorSpace = p3 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
+  CShaderPrograms::CreateGrayscaleQuantizationShader(m_shaderSets.Slot(EProgramSlot::GrayscaleQuantization).ShaderProgram(),
+                                                     false, true, -1, true, 0.2f, true, 1.0f, gray, colorSpace,
+                                                     static_cast<EIlluminant>(m_illuminant), m_maxVaryingVectors,
+                                                     m_shaderSets.Precision());
+
+  CreatePassThruShaders();
+  CreateResamplingShaders();
+  // The builders of the painting layers, masks, surfaces and colour programs join this list as those
+  // passes arrive; an empty slot is never drawn with (the frame logs and skips it).
+
+  m_colorGraphicsController->CreateShaderPrograms();
+  m_basicColorGraphicsController->CreateShaderPrograms();
+  m_strokeGraphicsController->CreateShaderPrograms();
+  device->EndShaderBatch();
+  m_shaderSets.ClearRebuild();
+}
+
+void PigmoraGraphicsController::CreatePassThruShaders() {
+  if (Program(EProgramSlot::PassThru) != nullptr) return;
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr) return;
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const int maxVaryings = m_maxVaryingVectors;
+  const EShaderPrecision lowp = EShaderPrecision::Lowp;
+  auto slot = [this](EProgramSlot s) -> IShaderProgram*& { return m_shaderSets.Slot(s).ShaderProgram(); };
+
+  CShaderPrograms::CreatePassThruShader(slot(EProgramSlot::PassThru), {0, 1, 2, 3}, "v", false, maxVaryings, lowp,
+                                        true, P, EShaderDataType::Float);
+  CShaderPrograms::CreatePassThruShader(slot(EProgramSlot::PassThruScreen), {0, 1, 2, 3}, "v", false, maxVaryings,
+                                        lowp, false, P, EShaderDataType::Float);
+  CShaderPrograms::CreatePassThruShader(slot(EProgramSlot::PassThruSecond), {0, 1, 2, 3}, "v", false, maxVaryings,
+                                        lowp, true, P, EShaderDataType::Float);
+
+  // The two copy programs share one fragment text; they differ in their vertex stage and matrix.
+  auto copyFragment = [&](CShaderSource& fragment) {
+    auto& source = *fragment.m_source;
+    source.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float, "n/a", -1);
+    source.Uniforms() << "uniform lowp sampler2D img0;\n";
+    source.In() << CShaderPrograms::FragmentShaderInputQualifier() << " vec2 vTexture0;\n";
+    source.Main() << "\nvoid main()\n{\n    " << CShaderPrograms::FragmentShaderOutput() << " = "
+                  << device->FragmentShaderTextureCall("0") << "vTexture0);\n}\n";
+  };
+  if (slot(EProgramSlot::Copy) == nullptr) {
+    CShaderSource vertex, fragment;
+    CShaderPrograms::VertexShader1(P, false, vertex);
+    copyFragment(fragment);
+    StoreOwnProgram(slot(EProgramSlot::Copy), vertex, fragment, "PigmoraGraphicsController copy");
+  }
+  if (slot(EProgramSlot::FlippedCopy) == nullptr) {
+    CShaderSource vertex, fragment;
+    CShaderPrograms::VertexShader1(P, true, vertex);
+    copyFragment(fragment);
+    if (StoreOwnProgram(slot(EProgramSlot::FlippedCopy), vertex, fragment, "PigmoraGraphicsController flipped copy"))
+      slot(EProgramSlot::FlippedCopy)
+          ->UniformMatrix4f("uModelViewProjectionMatrix", device->OrthographicMatrixf(0, 1, 1, 0, -1, 1));
+  }
+
+  CShaderPrograms::CreatePassThruShader(slot(EProgramSlot::PassThruMediump), {0, 1, 2, 3}, "v", false, maxVaryings,
+                                        EShaderPrecision::Mediump, true, P, EShaderDataType::Float);
+  CShaderPrograms::CreatePassThruShader(slot(EProgramSlot::PassThruOpaque), {0, 1, 2}, "vec4(v, 1.0)", false,
+                                        maxVaryings, lowp, true, P, EShaderDataType::Float);
+
+  // The strength programs: the colour of img0 with the alpha uStrength, blended over the target.
+  auto strengthProgram = [&](EProgramSlot s, bool varyingFunctions, const sBlending& blending, const char* name) {
+    if (slot(s) != nullptr) return;
+    CShaderSource vertex, fragment;
+    CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
+    auto& source = *fragment.m_source;
+    source.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float, "n/a", -1);
+    source.Uniforms() << "uniform lowp sampler2D img0;\nuniform float uStrength;\n";
+    if (varyingFunctions) {
+      source.Uniforms() << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
+      source.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
+    } else {
+      source.In() << CShaderPrograms::FragmentShaderInputQualifier() << " vec2 vTexture0;\n";
+    }
+    source.Main() << "\nvoid main()\n{\n    vec4 c0 = " << device->FragmentShaderTextureCall("0") << "vTexture0);\n    "
+                  << CShaderPrograms::FragmentShaderOutput() << " = vec4(c0.rgb, uStrength);\n}\n";
+    if (!StoreOwnProgram(slot(s), vertex, fragment, name)) return;
+    slot(s)->Blending(blending);
+  };
+  strengthProgram(EProgramSlot::StrengthOver, true, OverWithKeptAlpha(), "PigmoraGraphicsController strength over");
+  strengthProgram(EProgramSlot::StrengthAccumulate, false, OverWithAccumulatedAlpha(),
+                  "PigmoraGraphicsController strength accumulate");
+  if (slot(EProgramSlot::StrengthAccumulate) != nullptr) slot(EProgramSlot::StrengthAccumulate)->Uniform1f("uStrength", 0.0f);
+}
+
+void PigmoraGraphicsController::CreateResamplingShaders() {
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const int maxVaryings = m_maxVaryingVectors;
+  const EShaderPrecision lowp = EShaderPrecision::Lowp;
+  auto slot = [this](EProgramSlot s) -> IShaderProgram*& { return m_shaderSets.Slot(s).ShaderProgram(); };
+  // Values outside the named enumerations are passed as they stand: grey type 5 keeps the colour opaque,
+  // 9 switches grey off; colour space 4 names no space (no grey is asked of it).
+  const auto grayOpaque = static_cast<EGrayType>(5);
+  const auto noColorSpace = static_cast<EColorSpace>(4);
+  const bool p3 = m_displayP3 == 1;
+  const auto g = p3 ? EGrayType::NonlinearLuminance : EGrayType::Luma;
+  const auto gSpace = p3 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
+
+  CShaderPrograms::CreateScaleShader(slot(EProgramSlot::Scale), false, EGrayType::Luma, EColorSpace::SRGB, true, false,
+                                     kD65, true, false, maxVaryings, lowp, P, EShaderDataType::Float);
+  CShaderPrograms::CreateScaleShader(slot(EProgramSlot::ScaleNonlinearY), false, EGrayType::NonlinearLuminance,
+                                     EColorSpace::DisplayP3, true, false, kD65, true, false, maxVaryings, lowp, P,
+                                     EShaderDataType::Float);
+  CShaderPrograms::CreatePassThruShader(slot(EProgramSlot::PassThruTextureMatrix), {0, 1, 2}, "vec4(v, 1.0)", true,
+                                        maxVaryings, lowp, true, P, EShaderDataType::Float);
+  CShaderPrograms::CreateScaleShader(slot(EProgramSlot::ScaleExpression), false, grayOpaque, noColorSpace, false,
+                                     false, kD65, true, false, "", maxVaryings, lowp, P, EShaderDataType::Float);
+  CShaderPrograms::CreateBicubicInterpolationShader(slot(EProgramSlot::BicubicMediump), {0, 1, 2, 3}, "c",
+                                                    EGrayType::None, noColorSpace, true, false, kD65, false,
+                                                    maxVaryings, EShaderPrecision::Mediump, P);
+  CShaderPrograms::CreateBicubicInterpolationShader(slot(EProgramSlot::Bicubic), {0, 1, 2, 3}, "c", EGrayType::None,
+                                                    noColorSpace, true, false, kD65, false, maxVaryings, lowp, P);
+  CShaderPrograms::CreateBicubicInterpolationShader(slot(EProgramSlot::BicubicGrayAlpha), {0, 1, 2}, "vec4(c, a)", g,
+                                                    gSpace, true, false, kD65, false, maxVaryings, lowp, P);
+  CShaderPrograms::CreateBicubicInterpolationShader(slot(EProgramSlot::BicubicRaw), {0, 1, 2, 3}, "c",
+                                                    EGrayType::None, noColorSpace, false, false, kD65, false,
+                                                    maxVaryings, lowp, P);
+  CShaderPrograms::CreateLanczosUpsamplingShader(slot(EProgramSlot::LanczosUpsampling), 4, true, {0, 1, 2},
+                                                 "vec4(c, 1.0)", EGrayType::None, noColorSpace, true, false, kD65,
+                                                 false, maxVaryings, lowp, P);
+  CShaderPrograms::CreateLanczosUpsamplingShader(slot(EProgramSlot::LanczosUpsamplingTextureMatrix), 4, false,
+                                                 {0, 1, 2}, "vec4(c, 1.0)", EGrayType::None, noColorSpace, true,
+                                                 false, kD65, true, maxVaryings, lowp, P);
+
+  SetTextureMatrix(m_inputTextureTransform);
+  for (EProgramSlot s : {EProgramSlot::ScaleExpression, EProgramSlot::LanczosUpsamplingTextureMatrix})
+    if (IShaderProgram* program = Program(s))
+      program->UniformMatrix4f("uModelViewProjectionTextureMatrix", m_inputTextureTransform);
+}
+
+void PigmoraGraphicsController::SetTextureMatrix(const CMatrix4<float>& matrix) {
+  // On the programs of the current set: tiles set their own matrices on set 1.
+  for (EProgramSlot s : {EProgramSlot::Scale, EProgramSlot::ScaleNonlinearY, EProgramSlot::PassThruTextureMatrix})
+    if (IShaderProgram* program = Program(s)) program->UniformMatrix4f("uModelViewProjectionTextureMatrix", matrix);
+}

@@ -1,0 +1,218 @@
+// The textures the painting passes work on, sized by the level size table, and the canvas texture.
+
+#include <cstring>
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "graphics/ITexture.h"
+#include "shaders/core/QVRender.h"
+
+using QV::Foundation::CImage;
+using QV::Foundation::CLog;
+using QV::Graphics::EPixelFormat;
+using QV::Graphics::EStorageMode;
+using QV::Graphics::IDevice;
+using QV::Graphics::ITexture2D;
+using QV::Math::CIVector2;
+using QV::Math::CVector3;
+using QV::Math::CVector4;
+
+namespace {
+
+ITexture2D* MakeTexture(IDevice* device, CIVector2<int> size, EPixelFormat format, bool cached = false) {
+  ITexture2D* texture =
+      cached ? device->Texture()->CreateCachedTexture2D(size.x, size.y, format, true, EStorageMode::Shared)
+             : device->Texture()->CreateTexture2D(size.x, size.y, format, false, EStorageMode::Shared);
+  if (texture == nullptr) CLog::Format("PigmoraGraphicsController: no %d x %d texture could be made", size.x, size.y);
+  return texture;
+}
+
+}  // namespace
+
+ITexture2D* PigmoraGraphicsController::LevelTexture(int level) const {
+  return level >= 0 && level < 5 ? m_levelTextures[static_cast<std::size_t>(level)] : nullptr;
+}
+
+ITexture2D* PigmoraGraphicsController::OutputPairTexture(int index) const {
+  if (m_textureLists.empty() || index < 0 || index >= static_cast<int>(m_textureLists[0].size())) return nullptr;
+  return m_textureLists[0][static_cast<std::size_t>(index)];
+}
+
+void PigmoraGraphicsController::CreateWorkingTextures() {
+  if (m_levelTextures[0] != nullptr || m_levelSizes.size() < 5) return;
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr) return;
+  const CIVector2<int> level0 = m_levelSizes[0];
+
+  m_fineFlowFieldTexture = MakeTexture(device, m_levelSizes[1], EPixelFormat::RGBA16F);
+  for (int i = 0; i < 5; ++i) {
+    m_levelTextures[static_cast<std::size_t>(i)] = MakeTexture(device, m_levelSizes[static_cast<std::size_t>(i)],
+                                                               EPixelFormat::RGBA8);
+    m_flowFieldTextures[static_cast<std::size_t>(i)] =
+        MakeTexture(device, m_levelSizes[static_cast<std::size_t>(i)], EPixelFormat::RGBA16F);
+  }
+
+  // The output pair: rendered into by the frame and read back; pixel-buffer textures only where the device
+  // can draw into them, otherwise ordinary ones with a separate read-back texture.
+  const bool cachedOutput = device->Texture()->ShaderCanWriteToCachedTexture();
+  for (auto& list : m_textureLists) DeleteTextureList(list);
+  m_textureLists.assign(5, {});
+  m_textureLists[0] = {MakeTexture(device, level0, EPixelFormat::BGRA8, cachedOutput),
+                       MakeTexture(device, level0, EPixelFormat::BGRA8, cachedOutput)};
+  for (int i = 1; i < 5; ++i)
+    m_textureLists[static_cast<std::size_t>(i)] = {
+        MakeTexture(device, m_levelSizes[static_cast<std::size_t>(i)], EPixelFormat::RGBA8),
+        MakeTexture(device, m_levelSizes[static_cast<std::size_t>(i)], EPixelFormat::RGBA8)};
+  m_lastOutput = 1;
+
+  for (int i = 0; i < 4; ++i)
+    m_downsampleTextures[static_cast<std::size_t>(i)] = MakeTexture(
+        device,
+        CIVector2<int>(m_levelSizes[static_cast<std::size_t>(i)].x, m_levelSizes[static_cast<std::size_t>(i + 1)].y),
+        EPixelFormat::RGBA8);
+  m_workTexture = MakeTexture(device, level0, EPixelFormat::RGBA8);
+  m_layerTexture = MakeTexture(device, level0, EPixelFormat::RGBA8);
+  m_colorTexture = MakeTexture(device, level0, EPixelFormat::RGBA8);
+  m_strokeTexture = MakeTexture(device, level0, EPixelFormat::RG8);
+  if (!cachedOutput) m_pixelBufferTexture = MakeTexture(device, level0, EPixelFormat::BGRA8, true);
+  CreateLevelTargets();
+}
+
+void PigmoraGraphicsController::CreateLevelTargets() {
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr) return;
+  for (auto& list : m_temporaryTextureLists) DeleteTextureList(list);
+  m_temporaryTextureLists.assign(5, {});
+  for (int i = 0; i < 5; ++i) {
+    const CIVector2<int> size = m_levelSizes[static_cast<std::size_t>(i)];
+    m_temporaryTextureLists[static_cast<std::size_t>(i)] = {MakeTexture(device, size, EPixelFormat::RGBA16F),
+                                                            MakeTexture(device, size, EPixelFormat::RGBA16F)};
+  }
+}
+
+void PigmoraGraphicsController::CreateCacheTextures() {
+  if (m_outputMode != kOutputFull || m_levelSizes.empty()) return;
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr) return;
+  const CIVector2<int> level0 = m_levelSizes[0];
+  if (m_paintingCacheTexture == nullptr) m_paintingCacheTexture = MakeTexture(device, level0, EPixelFormat::RGBA8);
+  if (m_resultCacheTexture == nullptr) m_resultCacheTexture = MakeTexture(device, level0, EPixelFormat::RGBA8);
+  if (m_cacheMaskTextures)
+    for (ITexture2D*& texture : m_layerCacheTextures)
+      if (texture == nullptr) texture = MakeTexture(device, level0, EPixelFormat::RGBA8);
+}
+
+void PigmoraGraphicsController::ResizeTextures(int width, int height) {
+  CreateInputTextures(width, height);
+  CreateCacheTextures();
+  CreateWorkingTextures();
+}
+
+void PigmoraGraphicsController::DeleteTemporaryTextures() {
+  IDevice* device = IDevice::Instance();
+  if (device != nullptr) device->Set();
+  DeleteTexture(m_fineFlowFieldTexture);
+  for (ITexture2D*& texture : m_levelTextures) DeleteTexture(texture);
+  for (ITexture2D*& texture : m_flowFieldTextures) DeleteTexture(texture);
+  m_texturesDeleted = true;
+  for (auto& list : m_textureLists) DeleteTextureList(list);
+  m_textureLists.clear();
+  for (auto& list : m_temporaryTextureLists) DeleteTextureList(list);
+  m_temporaryTextureLists.clear();
+  for (ITexture2D*& texture : m_downsampleTextures) DeleteTexture(texture);
+  for (ITexture2D** texture : {&m_workTexture, &m_layerTexture, &m_colorTexture, &m_strokeTexture,
+                               &m_pixelBufferTexture})
+    DeleteTexture(*texture);
+  DeleteTexture(m_transparencyMask.CombinedTexture());
+  // Whatever the last frame left current is gone with the list.
+  m_outputTexture = nullptr;
+  if (device != nullptr) {
+    device->Finish();
+    device->DeleteAllMultibuffers();
+  }
+}
+
+void PigmoraGraphicsController::ClearImage() {
+  for (sInputFrame& frame : m_inputFrames) DeleteTexture(frame.texture);
+  DeleteTexture(m_paintingCacheTexture);
+  DeleteTexture(m_resultCacheTexture);
+  for (ITexture2D*& texture : m_layerCacheTextures) DeleteTexture(texture);
+  DeleteTemporaryTextures();
+}
+
+void PigmoraGraphicsController::SetCanvas(const CImage* textureImage, const CImage* densityImage,
+                                          const CVector3<float>& color, float heightMultiplier,
+                                          float strengthMultiplier, float shininess) {
+  if (IDevice* device = IDevice::Instance()) device->Set();
+  DeleteTexture(m_surfaceTexture);
+  CreateCanvasTexture(textureImage, densityImage, color, heightMultiplier, strengthMultiplier, shininess);
+}
+
+void PigmoraGraphicsController::CreateCanvasTexture(const CImage* textureImage, const CImage* densityImage,
+                                                    const CVector3<float>& color, float heightMultiplier,
+                                                    float strengthMultiplier, float shininess) {
+  const CImage* texture = textureImage != nullptr && !textureImage->Empty() ? textureImage : nullptr;
+  const CImage* density = densityImage != nullptr && !densityImage->Empty() ? densityImage : nullptr;
+  IDevice* device = IDevice::Instance();
+  if (m_surfaceTexture == nullptr && (texture != nullptr || density != nullptr) && device != nullptr) {
+    const CImage& sizeSource = texture != nullptr ? *texture : *density;
+    const std::uint32_t width = sizeSource.Width(), height = sizeSource.Height();
+    if (texture != nullptr && density != nullptr &&
+        (density->Width() != width || density->Height() != height)) {
+      // A density of another size cannot be paired pixel for pixel: refuse it rather than read past it.
+      CLog::Format("PigmoraGraphicsController: canvas density of %u x %u does not match its %u x %u texture; "
+                   "the density is left out",
+                   density->Width(), density->Height(), width, height);
+      density = nullptr;
+    }
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
+    for (std::uint32_t y = 0; y < height; ++y)
+      for (std::uint32_t x = 0; x < width; ++x) {
+        std::uint8_t* q = &pixels[(std::size_t(y) * width + x) * 4];
+        if (texture != nullptr) {
+          const std::uint8_t* p = texture->Pixel(x, y);
+          const bool grey = texture->Format() == CImage::EFormat::Grey8;
+          q[0] = p[0];
+          q[1] = grey ? p[0] : p[1];
+          q[2] = grey ? p[0] : p[2];
+          q[3] = density != nullptr ? density->Pixel(x, y)[0] : 128;
+        } else {
+          q[0] = q[1] = q[2] = 0;
+          q[3] = density->Pixel(x, y)[0];
+        }
+      }
+    m_surfaceTexture = device->Texture()->CreateTexture2D(int(width), int(height), EPixelFormat::RGBA8, false,
+                                                          EStorageMode::Shared);
+    if (m_surfaceTexture != nullptr)
+      device->Texture()->SetTexture2D(m_surfaceTexture, 0, 0, int(width), int(height), 0, 1, pixels.data());
+  }
+  SetCanvasColor(color);
+  m_surfaceHeightScaleMultiplier = heightMultiplier;
+  m_surfaceShininess = shininess;
+  SetCanvasStrength(m_surfaceStrength, m_globalSurfaceStrength, strengthMultiplier);
+  m_needsUpdate = true;
+}
+
+void PigmoraGraphicsController::SetCanvasColor(const CVector3<float>& color) {
+  if (color != m_surfaceConstantColor) m_surfaceConstantColor = color;
+  const CVector4<float> value(color, 0.0f);
+  if (m_useSurfaceConstantColor && m_dryBrushSubTiles.alphaMethod < 3)
+    for (int i = 0; i < 3; ++i) m_shaderSets.Slot(EProgramSlot::DryDabwork, i).Uniform4f("uConstantColor", value);
+  m_shaderSets.Slot(EProgramSlot::SurfaceConstantColor).Uniform4f("uConstantColor", value);
+  m_needsUpdate = true;
+}
+
+void PigmoraGraphicsController::SetCanvasStrength(float a, float b, float c) {
+  if (a == m_surfaceStrength && b == m_globalSurfaceStrength && c == m_surfaceStrengthMultiplier) return;
+  m_surfaceStrength = a;
+  m_globalSurfaceStrength = b;
+  m_surfaceStrengthMultiplier = c;
+  m_shaderSets.Slot(EProgramSlot::SurfaceDensity).Uniform1f("uStrength", CanvasStrength());
+  m_needsUpdate = true;
+}
+
+float PigmoraGraphicsController::CanvasStrength() const {
+  return m_surfaceStrength * m_globalSurfaceStrength * m_surfaceStrengthMultiplier;
+}

@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "app/renderer/CameraGraphicsView.h"
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/tests/RendererTest.h"
+#include "foundation/CLog.h"
+#include "graphics/CommonRenderThreading.h"
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/RenderLayer.h"
+#include "platform/toolkit/Window.h"
+
+namespace renderer_testing {
+namespace {
+
+using namespace std::chrono_literals;
+using QV::Foundation::CImage;
+using QV::Foundation::CLogCapture;
+using QV::Graphics::CommonRenderThreading;
+using C = PigmoraGraphicsController;
+
+// --- Pixels of an image, as the view hands them to the controller ---
+
+struct sHanded {
+  int bufferWidth = -1, bufferHeight = -1, width = -1, height = -1, orientation = -1, pixelOrder = -1;
+  bool displayP3 = false;
+  std::vector<std::uint8_t> firstPixels;
+  const void* pointer = nullptr;
+  int calls = 0;
+};
+
+CameraGraphicsView::PixelBlock Recorder(sHanded& handed, int bytes) {
+  return [&handed, bytes](int bw, int bh, int w, int h, int, int, int, int, int orientation, int order, bool p3,
+                          const void* pixels) -> void* {
+    handed.bufferWidth = bw, handed.bufferHeight = bh, handed.width = w, handed.height = h;
+    handed.orientation = orientation, handed.pixelOrder = order, handed.displayP3 = p3;
+    handed.pointer = pixels;
+    const auto* bytesIn = static_cast<const std::uint8_t*>(pixels);
+    handed.firstPixels.assign(bytesIn, bytesIn + bytes);
+    ++handed.calls;
+    return const_cast<void*>(pixels);
+  };
+}
+
+TEST(CameraGraphicsViewPixels, GreyWithAlphaBecomesOpaqueGreyRGBA) {
+  // Two pixels of grey + alpha.
+  const std::uint8_t grey[] = {10, 99, 200, 7};
+  sImagePixels pixels{2, 1, 4, 1, sImagePixels::EAlpha::Last, 3, false, grey};
+  sHanded handed;
+  CameraGraphicsView::processPixels(&pixels, Recorder(handed, 8));
+  ASSERT_EQ(handed.calls, 1);
+  EXPECT_EQ(handed.pixelOrder, 0);
+  EXPECT_EQ(handed.orientation, 3);
+  EXPECT_EQ(handed.firstPixels, (std::vector<std::uint8_t>{10, 10, 10, 255, 200, 200, 200, 255}));
+}
+
+TEST(CameraGraphicsViewPixels, PaddedRGBARowsAreHandedOverWithoutCopying) {
+  std::vector<std::uint8_t> rgba(3 * 24, 1);  // 3 rows of 5 pixels padded to 6
+  sImagePixels pixels{5, 3, 24, 3, sImagePixels::EAlpha::PremultipliedLast, 0, true, rgba.data()};
+  sHanded handed;
+  EXPECT_EQ(CameraGraphicsView::processPixels(&pixels, Recorder(handed, 4)), rgba.data());
+  EXPECT_EQ(handed.pointer, rgba.data());
+  EXPECT_EQ(handed.bufferWidth, 6);
+  EXPECT_EQ(handed.width, 5);
+  EXPECT_EQ(handed.pixelOrder, 1);
+  EXPECT_TRUE(handed.displayP3);
+}
+
+TEST(CameraGraphicsViewPixels, AlphaFirstPixelsKeepTheirOrderCode) {
+  std::vector<std::uint8_t> bgra(2 * 2 * 4, 5);
+  sImagePixels pixels{2, 2, 8, 3, sImagePixels::EAlpha::NoneSkipFirst, 0, false, bgra.data()};
+  sHanded handed;
+  CameraGraphicsView::processPixels(&pixels, Recorder(handed, 4));
+  EXPECT_EQ(handed.pixelOrder, 0);
+  EXPECT_EQ(handed.pointer, bgra.data());
+}
+
+TEST(CameraGraphicsViewPixels, ThreeBytePixelsAreMadeOpaqueRGBA) {
+  const std::uint8_t rgb[] = {1, 2, 3, 4, 5, 6, 0, 0};  // two pixels, rows padded to 8 bytes
+  sImagePixels pixels{2, 1, 8, 3, sImagePixels::EAlpha::None, 0, false, rgb};
+  sHanded handed;
+  CameraGraphicsView::processPixels(&pixels, Recorder(handed, 8));
+  ASSERT_EQ(handed.calls, 1);
+  EXPECT_EQ(handed.pixelOrder, 1);
+  EXPECT_EQ(handed.firstPixels, (std::vector<std::uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
+}
+
+TEST(CameraGraphicsViewPixels, RowsTooShortForTheirPixelsAreRefused) {
+  const std::uint8_t rgba[8] = {};
+  sImagePixels pixels{4, 1, 8, 3, sImagePixels::EAlpha::Last, 0, false, rgba};
+  sHanded handed;
+  CLogCapture log;
+  EXPECT_EQ(CameraGraphicsView::processPixels(&pixels, Recorder(handed, 4)), nullptr);
+  EXPECT_EQ(handed.calls, 0);
+  EXPECT_EQ(log.Count("is refused"), 1);
+}
+
+TEST(CameraGraphicsViewPixels, NoImageIsABlackTwoByTwo) {
+  sHanded handed;
+  EXPECT_EQ(CameraGraphicsView::processPixels(nullptr, Recorder(handed, 16)), nullptr);
+  EXPECT_EQ(handed.bufferWidth, 2);
+  EXPECT_EQ(handed.height, 2);
+  EXPECT_EQ(handed.firstPixels, std::vector<std::uint8_t>(16, 0));
+}
+
+TEST(CameraGraphicsViewPixels, QtImagesAreDescribedByTheirLayout) {
+  struct sCase {
+    QImage::Format format;
+    int components;
+    sImagePixels::EAlpha alpha;
+  };
+  const sCase cases[] = {
+      {QImage::Format_Grayscale8, 1, sImagePixels::EAlpha::None},
+      {QImage::Format_RGBA8888, 3, sImagePixels::EAlpha::Last},
+      {QImage::Format_ARGB32, 3, sImagePixels::EAlpha::First},
+      {QImage::Format_RGB32, 3, sImagePixels::EAlpha::NoneSkipFirst},
+      // Other layouts are converted first.
+      {QImage::Format_RGB16, 3, sImagePixels::EAlpha::NoneSkipLast},
+      {QImage::Format_Grayscale16, 1, sImagePixels::EAlpha::None},
+  };
+  for (const sCase& c : cases) {
+    QImage image(3, 2, c.format);
+    image.fill(Qt::gray);
+    QImage kept;
+    const sImagePixels pixels = CameraGraphicsView::describe(tk::Image(image), kept);
+    EXPECT_EQ(pixels.componentCount, c.components) << c.format;
+    EXPECT_EQ(pixels.alpha, c.alpha) << c.format;
+    EXPECT_EQ(pixels.width, 3);
+    EXPECT_NE(pixels.data, nullptr);
+  }
+}
+
+// --- The view ---
+
+class CameraGraphicsViewTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    tk::testing::ToolkitTest::SetUp();
+    InstallTestResources();
+  }
+  void TearDown() override {
+    m_view.reset();
+    m_window.reset();
+    tk::testing::ToolkitTest::TearDown();
+  }
+
+  // A window with the painting view at points (0, 0) of the size.
+  void MakeView(double width, double height) {
+    m_window = tk::Window::make(tk::Rect(0, 0, width, height));
+    m_view = CameraGraphicsView::make(tk::Rect(0, 0, width, height));
+    m_window->addSubview(m_view);
+    ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device over the view's layer";
+  }
+
+  void SetStyleMode(int mode) {
+    CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
+        [&] { m_view->graphicsController()->SetStyleMode(mode); });
+  }
+
+  // Waits, turning the main queue, until the image view shows a new image; returns it as RGBA bytes.
+  CImage WaitForShownImage(const tk::ImagePtr& previous = nullptr) {
+    tk::ImageView* imageView = m_view->renderOutputImageView();
+    if (imageView == nullptr) return {};
+    const bool shown = tk::MainQueue::spinUntil(
+        [&] { return imageView->image() != nullptr && imageView->image() != previous; }, 20s);
+    if (!shown) return {};
+    return imageView->image()->toCImage();
+  }
+
+  std::shared_ptr<tk::Window> m_window;
+  std::shared_ptr<CameraGraphicsView> m_view;
+};
+
+TEST_F(CameraGraphicsViewTest, TheSharedInstanceIsTheFirstLiveView) {
+  EXPECT_EQ(CameraGraphicsView::sharedInstance(), nullptr);
+  MakeView(8, 6);
+  EXPECT_EQ(CameraGraphicsView::sharedInstance(), m_view.get());
+  {
+    auto second = CameraGraphicsView::make(tk::Rect(0, 0, 4, 4));
+    EXPECT_EQ(CameraGraphicsView::sharedInstance(), m_view.get());
+  }
+  m_view->removeFromSuperview();
+  m_view.reset();
+  EXPECT_EQ(CameraGraphicsView::sharedInstance(), nullptr);
+}
+
+TEST_F(CameraGraphicsViewTest, CreationMakesTheDeviceAndAControllerReadyToPaint) {
+  MakeView(8, 6);
+  EXPECT_TRUE(m_view->pigmoraEnabled());
+  EXPECT_TRUE(m_view->useRenderOutputImageView());
+  EXPECT_EQ(m_view->animationFrameInterval(), 4);
+  EXPECT_EQ(m_view->currentImageSize(), tk::Size(0, 0));
+  int style = -1;
+  float scale = 0.0f;
+  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([&] {
+    style = m_view->graphicsController()->StyleMode();
+    scale = m_view->graphicsController()->ImageScale();
+  });
+  EXPECT_EQ(style, C::kStylePainting);
+  EXPECT_FLOAT_EQ(scale, 2.0f);  // the default detail level 2
+  // The image view lies beneath every other subview.
+  ASSERT_FALSE(m_view->subviews().empty());
+  EXPECT_EQ(m_view->subviews().front().get(), m_view->renderOutputImageView());
+}
+
+TEST_F(CameraGraphicsViewTest, TheViewportIsTheBoundsInPixels) {
+  MakeView(8, 6);
+  m_view->setCameraViewport(tk::Rect(0, 0, 10.9, 0), 2.0f);
+  EXPECT_EQ(m_view->cameraViewport(), tk::Rect(0, 0, 21, 1));
+  m_view->setCameraViewport(tk::Rect(3, 4, 0, 5), 1.0f);
+  EXPECT_EQ(m_view->cameraViewport(), tk::Rect(3, 4, 1, 5));
+
+  m_view->resetContentScaleFactor(2.0f);
+  EXPECT_EQ(m_view->cameraViewport(), tk::Rect(0, 0, 16, 12));
+  m_view->setCameraViewport(tk::Rect(0, 0, 1, 1), 1.0f);
+  // The same scale again changes nothing.
+  m_view->resetContentScaleFactor(2.0f);
+  EXPECT_EQ(m_view->cameraViewport(), tk::Rect(0, 0, 1, 1));
+}
+
+TEST_F(CameraGraphicsViewTest, ANilImageHandsTheControllerABlackTwoByTwo) {
+  MakeView(8, 6);
+  m_view->setImageWithImage(nullptr);
+  EXPECT_EQ(m_view->currentImageSize(), tk::Size(2, 2));
+}
+
+// The whole road: a photo handed to the view, a render request, and the painted frame in the image view.
+struct sRoadCase {
+  int styleMode;
+  int orientation;
+};
+
+class RenderRoadTest : public CameraGraphicsViewTest, public ::testing::WithParamInterface<sRoadCase> {};
+
+TEST_P(RenderRoadTest, APhotoComesBackThroughTheRenderRequestPath) {
+  const sRoadCase& c = GetParam();
+  const bool turns = c.orientation == 3;
+  MakeView(turns ? 6 : 8, turns ? 8 : 6);
+  SetStyleMode(c.styleMode);
+  CImage photo = QuadrantPhoto(8, 6);
+  photo.SetOrientation(static_cast<QV::Foundation::EImageOrientation>(c.orientation));
+  m_view->setImageWithImage(tk::Image::fromCImage(photo));
+  EXPECT_EQ(m_view->currentImageSize(), tk::Size(8, 6));
+
+  m_view->beginDrawView();
+  const CImage shown = WaitForShownImage();
+  ASSERT_FALSE(shown.Empty()) << "no image reached the image view";
+  EXPECT_EQ(shown.Width(), turns ? 6u : 8u);
+  EXPECT_EQ(shown.Height(), turns ? 8u : 6u);
+  if (turns)
+    EXPECT_TRUE(ShowsQuadrants(shown, kBottomLeft, kTopLeft, kBottomRight, kTopRight));
+  else
+    EXPECT_TRUE(ShowsQuadrants(shown, kTopLeft, kTopRight, kBottomLeft, kBottomRight));
+  // The activity view came and went; touches are handled again.
+  EXPECT_FALSE(m_view->showingActivityIndicator());
+  EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents());
+  EXPECT_EQ(m_window->viewWithTag(1), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(StyleModes, RenderRoadTest,
+                         ::testing::Values(sRoadCase{C::kStyleNone, 0}, sRoadCase{C::kStyleColorPreLayer, 0},
+                                           sRoadCase{C::kStyleNone, 3}));
+
+TEST_F(CameraGraphicsViewTest, WithoutTheImageViewTheFrameIsPresentedThroughTheLayer) {
+  MakeView(16, 12);
+  m_view->setUseRenderOutputImageView(false);
+  EXPECT_EQ(m_view->renderOutputImageView(), nullptr);
+  SetStyleMode(C::kStyleNone);
+  m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(8, 6)));
+  // setImage brings the image view back for a photo; this test wants the layer.
+  m_view->setUseRenderOutputImageView(false);
+  const std::uint64_t before = m_view->renderLayer().shownFrameCount();
+  m_view->drawView();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return m_view->renderLayer().shownFrameCount() > before; }, 20s));
+  ASSERT_NE(m_view->layer().contents(), nullptr);
+  const CImage frame = m_view->layer().contents()->toCImage();
+  ASSERT_EQ(frame.Width(), 16u);
+  EXPECT_TRUE(ShowsQuadrants(frame, kTopLeft, kTopRight, kBottomLeft, kBottomRight));
+}
+
+TEST_F(CameraGraphicsViewTest, RepeatedRenderBlocksCollapseIntoTheLatest) {
+  MakeView(8, 6);
+  SetStyleMode(C::kStyleNone);
+  m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(8, 6)));
+  // The first request sets up the coalescing (it runs at once: nothing renders).
+  int first = 0;
+  m_view->applyRenderBlock([&] { ++first; });
+  tk::MainQueue::drain();
+  EXPECT_EQ(first, 1);
+
+  // A render that holds still until released.
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  std::atomic<bool> entered{false};
+  m_view->nextRenderBlock = [&] {
+    entered = true;
+    std::unique_lock lock(mutex);
+    released.wait(lock, [&] { return release; });
+  };
+  m_view->drawView();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return entered.load(); }, 20s));
+
+  int runs[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) m_view->applyRenderBlock([&runs, i] { ++runs[i]; });
+  tk::MainQueue::drain();
+  EXPECT_EQ(runs[0] + runs[1] + runs[2], 0) << "nothing runs while a render runs";
+
+  // Without willRender a block runs at once, render or not.
+  int immediate = 0;
+  m_view->applyRenderBlock([&] { ++immediate; }, false);
+  EXPECT_EQ(immediate, 1);
+
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  released.notify_all();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return runs[2] == 1; }, 20s));
+  tk::MainQueue::drain();
+  EXPECT_EQ(runs[0], 0);
+  EXPECT_EQ(runs[1], 0);
+  EXPECT_EQ(runs[2], 1);
+}
+
+TEST_F(CameraGraphicsViewTest, ActivityIndicatorsAreShownOnceAndNotForCachedRedraws) {
+  MakeView(8, 6);
+  m_view->showActivityIndicatorOnRender = true;
+  EXPECT_TRUE(m_view->shouldShowActivityIndicator());
+  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
+      [&] { m_view->graphicsController()->SetOutputMode(C::kOutputCachedPainting); });
+  EXPECT_FALSE(m_view->shouldShowActivityIndicator());
+  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
+      [&] { m_view->graphicsController()->SetOutputMode(C::kOutputFull); });
+
+  m_view->addActivityView();
+  m_view->addActivityView();
+  int indicators = 0;
+  for (const auto& child : m_window->subviews()) indicators += child->tag() == 1;
+  EXPECT_EQ(indicators, 1);
+  EXPECT_TRUE(tk::Application::shared().isIgnoringInteractionEvents());
+  m_view->removeActivityView();
+  EXPECT_FALSE(m_view->showingActivityIndicator());
+  EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents());
+  EXPECT_EQ(m_window->viewWithTag(1), nullptr);
+}
+
+TEST_F(CameraGraphicsViewTest, TheDisplayLinkKeepsItsIntervalAgainstZero) {
+  MakeView(8, 6);
+  m_view->setAnimationFrameInterval(0);
+  EXPECT_EQ(m_view->animationFrameInterval(), 4);
+  m_view->startAnimation();
+  EXPECT_TRUE(m_view->isAnimating());
+  m_view->setAnimationFrameInterval(2);
+  EXPECT_EQ(m_view->animationFrameInterval(), 2);
+  EXPECT_TRUE(m_view->isAnimating());
+  // Resigning active stops the link; becoming active again restarts it.
+  m_view->applicationWillResignActive();
+  EXPECT_FALSE(m_view->isAnimating());
+  m_view->applicationDidBecomeActive();
+  EXPECT_TRUE(m_view->isAnimating());
+  m_view->stopAnimation();
+  EXPECT_FALSE(m_view->isAnimating());
+}
+
+TEST_F(CameraGraphicsViewTest, DrawingIntoAnImageRestoresTheRenderKind) {
+  MakeView(8, 6);
+  SetStyleMode(C::kStyleNone);
+  m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(8, 6)));
+  const tk::ImagePtr image = m_view->drawCurrentImageToImageOfSize(tk::Size(4, 3), false);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->pixels().width(), 4);
+  int kind = -1;
+  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
+      [&] { kind = m_view->graphicsController()->OutputMode(); });
+  EXPECT_EQ(kind, C::kOutputFull);
+}
+
+TEST_F(CameraGraphicsViewTest, EnteringTheBackgroundDropsTheTemporaryTextures) {
+  MakeView(8, 6);
+  SetStyleMode(C::kStyleNone);
+  m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(8, 6)));
+  ASSERT_NE(m_view->drawCurrentImageToImageOfSize(tk::Size(8, 6), false), nullptr);
+  tk::NotificationCenter::defaultCenter().post(tk::Application::kDidEnterBackgroundNotification,
+                                               &tk::Application::shared());
+  bool deleted = false;
+  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
+      [&] { deleted = m_view->graphicsController()->LevelTexture(0) == nullptr; });
+  EXPECT_TRUE(deleted);
+}
+
+}  // namespace
+}  // namespace renderer_testing

@@ -1,0 +1,90 @@
+#include "app/renderer/tests/RendererTest.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "app/renderer/BundleImageResourceLoader.h"
+#include "graphics/CommonRenderThreading.h"
+
+namespace renderer_testing {
+
+using QV::Foundation::CImage;
+
+CImage QuadrantPhoto(int width, int height) {
+  CImage image(std::uint32_t(width), std::uint32_t(height), CImage::EFormat::RGBA8);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool left = x < width / 2, top = y < height / 2;
+      const sRGBA c = top ? (left ? kTopLeft : kTopRight) : (left ? kBottomLeft : kBottomRight);
+      std::uint8_t* p = image.Pixel(std::uint32_t(x), std::uint32_t(y));
+      p[0] = std::uint8_t(c.r), p[1] = std::uint8_t(c.g), p[2] = std::uint8_t(c.b), p[3] = std::uint8_t(c.a);
+    }
+  return image;
+}
+
+::testing::AssertionResult PixelNear(const CImage& image, int x, int y, sRGBA expected, int tolerance) {
+  if (image.Empty() || image.Format() != CImage::EFormat::RGBA8 || x < 0 || y < 0 || x >= int(image.Width()) ||
+      y >= int(image.Height()))
+    return ::testing::AssertionFailure() << "no RGBA pixel (" << x << ", " << y << ") in a " << image.Width() << " x "
+                                         << image.Height() << " image";
+  const std::uint8_t* p = image.Pixel(std::uint32_t(x), std::uint32_t(y));
+  const int actual[4] = {p[0], p[1], p[2], p[3]};
+  const int wanted[4] = {expected.r, expected.g, expected.b, expected.a};
+  for (int i = 0; i < 4; ++i)
+    if (std::abs(actual[i] - wanted[i]) > tolerance)
+      return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is rgba(" << actual[0] << ", "
+                                           << actual[1] << ", " << actual[2] << ", " << actual[3] << "), wanted rgba("
+                                           << wanted[0] << ", " << wanted[1] << ", " << wanted[2] << ", " << wanted[3]
+                                           << ")";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ShowsQuadrants(const CImage& image, sRGBA topLeft, sRGBA topRight, sRGBA bottomLeft,
+                                          sRGBA bottomRight) {
+  const int w = int(image.Width()), h = int(image.Height());
+  const int left = w / 4, right = w - 1 - w / 4, top = h / 4, bottom = h - 1 - h / 4;
+  for (auto result : {PixelNear(image, left, top, topLeft), PixelNear(image, right, top, topRight),
+                      PixelNear(image, left, bottom, bottomLeft), PixelNear(image, right, bottom, bottomRight)})
+    if (!result) return result;
+  return ::testing::AssertionSuccess();
+}
+
+void InstallTestResources() {
+  static const bool installed = [] {
+    BundleImageResourceLoader::Install(DABWORK_TEST_RESOURCE_DIR);
+    return true;
+  }();
+  (void)installed;
+}
+
+void ControllerTest::SetUp() {
+  tk::testing::ToolkitTest::SetUp();
+  InstallTestResources();
+  std::string error;
+  m_context = QV::Graphics::CEGLHeadlessContext::Create(&error);
+  ASSERT_TRUE(m_context) << "cannot create a headless OpenGL 3.2 core context: " << error;
+  ASSERT_TRUE(m_context->MakeCurrent());
+  m_device = QV::Graphics::IDevice::Create(QV::Graphics::IDevice::EDeviceType::OpenGL);
+  ASSERT_NE(m_device, nullptr);
+  m_device->Set();
+  m_controller = new PigmoraGraphicsController();
+}
+
+void ControllerTest::TearDown() {
+  if (m_device != nullptr) m_device->Set();
+  delete m_controller;
+  m_controller = nullptr;
+  delete m_device;
+  m_device = nullptr;
+  QV::Graphics::ThreadDictionary(nullptr);
+  m_context.reset();
+  tk::testing::ToolkitTest::TearDown();
+}
+
+void ControllerTest::SetPhoto(const CImage& photo, int orientation, int displayP3) {
+  const int w = int(photo.Width()), h = int(photo.Height());
+  m_controller->SetImage(CMTime::Make(0, 60), w, h, w, h, 0, 0, w, h, false, orientation, displayP3, 1,
+                         photo.Pixels());
+}
+
+}  // namespace renderer_testing

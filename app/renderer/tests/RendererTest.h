@@ -1,0 +1,58 @@
+#pragma once
+
+// The ground of the painting renderer's tests.
+//
+// ControllerTest: a headless OpenGL context current on the test's thread with a layer-less device over
+// it, the generated textures as the image resources, and no render queue: the controller's work runs
+// inline, as it would on the render queue.
+//
+// Test photos are tiny images of four coloured quadrants, so that position and orientation can be read
+// from a few pixels of a result.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "foundation/CImage.h"
+#include "graphics/CEGLHeadlessContext.h"
+#include "graphics/IDevice.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace renderer_testing {
+
+// The quadrant colours, top-left, top-right, bottom-left, bottom-right (RGBA).
+struct sRGBA {
+  int r, g, b, a;
+};
+inline constexpr sRGBA kTopLeft{255, 0, 0, 255};
+inline constexpr sRGBA kTopRight{0, 255, 0, 255};
+inline constexpr sRGBA kBottomLeft{0, 0, 255, 255};
+inline constexpr sRGBA kBottomRight{255, 255, 255, 255};
+
+// width x height RGBA pixels in four quadrants of the colours above.
+QV::Foundation::CImage QuadrantPhoto(int width, int height);
+// The colour at (x, y) of an RGBA image, compared within tolerance.
+::testing::AssertionResult PixelNear(const QV::Foundation::CImage& image, int x, int y, sRGBA expected,
+                                     int tolerance = 3);
+// Whether the image shows the quadrants upright: the colour of each quadrant near its centre.
+::testing::AssertionResult ShowsQuadrants(const QV::Foundation::CImage& image, sRGBA topLeft, sRGBA topRight,
+                                          sRGBA bottomLeft, sRGBA bottomRight);
+
+// Makes the generated textures the image resources of the process (once).
+void InstallTestResources();
+
+class ControllerTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Hands an RGBA photo to the controller as the painting view does (time 0, layout 1, no trim).
+  void SetPhoto(const QV::Foundation::CImage& photo, int orientation = 0, int displayP3 = 0);
+
+  std::unique_ptr<QV::Graphics::CEGLHeadlessContext> m_context;
+  QV::Graphics::IDevice* m_device = nullptr;
+  PigmoraGraphicsController* m_controller = nullptr;
+};
+
+}  // namespace renderer_testing

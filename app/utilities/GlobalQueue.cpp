@@ -1,0 +1,78 @@
+#include "app/utilities/GlobalQueue.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "foundation/CLog.h"
+
+using QV::Foundation::CLog;
+
+namespace {
+
+constexpr std::size_t kMinimumThreads = 4;
+constexpr std::size_t kMaximumThreads = 16;
+
+class Pool {
+public:
+  explicit Pool(std::size_t threads) : m_threadCount(threads) {
+    // The threads never end: the pool is made once and never destroyed, so they never outlive it.
+    for (std::size_t i = 0; i < threads; ++i) std::thread([this] { work(); }).detach();
+  }
+
+  void post(GlobalQueue::Block block) {
+    {
+      std::lock_guard lock(m_mutex);
+      m_blocks.push_back(std::move(block));
+    }
+    m_available.notify_one();
+  }
+
+  std::size_t threadCount() const { return m_threadCount; }
+
+private:
+  void work() {
+    for (;;) {
+      GlobalQueue::Block block;
+      {
+        std::unique_lock lock(m_mutex);
+        m_available.wait(lock, [this] { return !m_blocks.empty(); });
+        block = std::move(m_blocks.front());
+        m_blocks.pop_front();
+      }
+      try {
+        block();
+      } catch (const std::exception& e) {
+        CLog::Format("Global queue: a block threw: %s", e.what());
+      } catch (...) {
+        CLog::Line("Global queue: a block threw");
+      }
+    }
+  }
+
+  const std::size_t m_threadCount;
+  std::mutex m_mutex;
+  std::condition_variable m_available;
+  std::deque<GlobalQueue::Block> m_blocks;
+};
+
+Pool& pool() {
+  static Pool* shared =
+      new Pool(std::clamp<std::size_t>(std::thread::hardware_concurrency(), kMinimumThreads, kMaximumThreads));
+  return *shared;
+}
+
+}  // namespace
+
+void GlobalQueue::async(Block block) {
+  if (!block) {
+    CLog::Line("Global queue: an empty block was refused");
+    return;
+  }
+  pool().post(std::move(block));
+}
+
+std::size_t GlobalQueue::threadCount() { return pool().threadCount(); }

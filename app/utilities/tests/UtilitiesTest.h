@@ -1,0 +1,17 @@
+#pragma once
+
+// The ground of the application utilities' tests: the toolkit's test ground (an offscreen Qt
+// application, the manual clock at zero, an empty main queue) plus the utilities' test hooks removed
+// before and after each test.
+
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace dabwork::testing {
+
+class UtilitiesTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+}  // namespace dabwork::testing

@@ -1,0 +1,24 @@
+#pragma once
+
+// The sizes of the generated textures, chosen here once.
+//
+// Every side is a power of two: the renderer samples these textures with repeat wrapping and mipmaps, which
+// every GL version handles for such sizes, and the periodic noise lattices of the generator divide them
+// exactly, which is what makes each texture wrap seamlessly.
+
+namespace QV::Resources {
+
+// All nine brush textures share one size: the stroke programs derive stroke density from the brush texture
+// width, so a brush texture of another width would paint with another density.
+inline constexpr int kBrushTextureSize = 256;
+// "noise32": 32 × 32 as its name says; it is read as per-pixel random values, so size is not detail.
+inline constexpr int kNoiseTextureSize = 32;
+// The turbulence textures: large enough that their coarsest octave does not visibly repeat.
+inline constexpr int kTurbulenceTextureSize = 256;
+// The dry-brush texture is laid along strokes like a brush texture, so it has the same size.
+inline constexpr int kDryBrushTextureSize = 256;
+inline constexpr int kDispersionTextureSize = 256;
+// The feature mask is a smooth falloff stretched over face boxes; more pixels would add nothing.
+inline constexpr int kFeatureMaskTextureSize = 128;
+
+}  // namespace QV::Resources

@@ -1,0 +1,552 @@
+#include "resources/generator/TextureSynthesis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "foundation/CLog.h"
+#include "resources/generator/TextureSizes.h"
+
+namespace QV::Resources {
+
+using QV::Foundation::CImage;
+using QV::Foundation::CLog;
+
+namespace {
+
+// ---- Randomness -----------------------------------------------------------------------------------------
+// Our own generator rather than the standard distributions, whose results differ between libraries.
+
+// The SplitMix64 finaliser: a good 64-bit mix of every input bit.
+std::uint64_t Mix(std::uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// A hash of a seed and a lattice point.
+std::uint64_t Hash(std::uint64_t seed, int x, int y) {
+  const std::uint64_t point = (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
+  return Mix(seed ^ Mix(point + 0x9E3779B97F4A7C15ull));
+}
+
+// [0, 1) from the top 53 bits.
+double UnitFromBits(std::uint64_t bits) { return double(bits >> 11) * 0x1.0p-53; }
+
+// A sequence of random numbers from a seed (SplitMix64).
+class CRandom {
+public:
+  explicit CRandom(std::uint64_t seed) : m_state(seed) {}
+  std::uint64_t Next() { return Mix(m_state += 0x9E3779B97F4A7C15ull); }
+  double Unit() { return UnitFromBits(Next()); }
+  double Range(double low, double high) { return low + (high - low) * Unit(); }
+  // 0 to count - 1.
+  int Below(int count) { return int(Next() % std::uint64_t(count)); }
+
+private:
+  std::uint64_t m_state;
+};
+
+// ---- Fields ---------------------------------------------------------------------------------------------
+
+int Wrap(int value, int period) {
+  const int rest = value % period;
+  return rest < 0 ? rest + period : rest;
+}
+
+double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+
+double SmoothStep(double edge0, double edge1, double x) {
+  const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+  return t * t * (3.0 - 2.0 * t);
+}
+
+// The quintic fade of gradient noise: continuous slope and curvature at lattice points.
+double Fade(double t) { return t * t * t * (t * (t * 6.0 - 15.0) + 10.0); }
+
+// Values of a texture being made, one per pixel; positions outside wrap around.
+class CField {
+public:
+  CField(int width, int height, double fill = 0.0)
+      : m_width(width), m_height(height), m_values(std::size_t(width) * std::size_t(height), fill) {}
+
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  double& At(int x, int y) { return m_values[Index(x, y)]; }
+  double At(int x, int y) const { return m_values[Index(x, y)]; }
+
+  template <typename Function>
+  void Apply(Function function) {
+    for (double& value : m_values) value = function(value);
+  }
+  double Minimum() const { return *std::min_element(m_values.begin(), m_values.end()); }
+  double Maximum() const { return *std::max_element(m_values.begin(), m_values.end()); }
+  double Mean() const {
+    double sum = 0.0;
+    for (double value : m_values) sum += value;
+    return sum / double(m_values.size());
+  }
+
+  // Stretches the values to exactly 0 to 1 (a constant field becomes 0.5).
+  void Normalize() {
+    const double low = Minimum(), high = Maximum();
+    if (high - low <= 0.0) {
+      Apply([](double) { return 0.5; });
+      return;
+    }
+    Apply([&](double value) { return (value - low) / (high - low); });
+  }
+
+  // Moves the mean of a field of 0 to 1 to target (strictly between 0 and 1) with the tone curve
+  // (1 + a) v / (1 + a v), which keeps 0 and 1 and so the full contrast, and rises with a everywhere
+  // inside; a is found by bisection.
+  void LevelAround(double target) {
+    const auto curve = [](double a, double value) { return (1.0 + a) * value / (1.0 + a * value); };
+    const auto meanAfter = [&](double a) {
+      double sum = 0.0;
+      for (double value : m_values) sum += curve(a, value);
+      return sum / double(m_values.size());
+    };
+    double low = -0.999, high = 1000.0;
+    for (int i = 0; i < 60; ++i) {
+      const double middle = 0.5 * (low + high);
+      (meanAfter(middle) < target ? low : high) = middle;
+    }
+    const double a = 0.5 * (low + high);
+    Apply([&](double value) { return curve(a, value); });
+  }
+
+private:
+  std::size_t Index(int x, int y) const {
+    return std::size_t(Wrap(y, m_height)) * std::size_t(m_width) + std::size_t(Wrap(x, m_width));
+  }
+
+  int m_width, m_height;
+  std::vector<double> m_values;
+};
+
+CImage GreyImage(const CField& field) {
+  CImage image(std::uint32_t(field.Width()), std::uint32_t(field.Height()), CImage::EFormat::Grey8);
+  for (int y = 0; y < field.Height(); ++y) {
+    std::uint8_t* row = image.Row(std::uint32_t(y));
+    for (int x = 0; x < field.Width(); ++x) row[x] = std::uint8_t(std::clamp(field.At(x, y), 0.0, 1.0) * 255.0 + 0.5);
+  }
+  return image;
+}
+
+// ---- Periodic noise -------------------------------------------------------------------------------------
+// Positions u, v are in lattice cells; the lattice repeats every periodU × periodV cells.
+
+double ValueNoise(std::uint64_t seed, double u, double v, int periodU, int periodV) {
+  const double cellU = std::floor(u), cellV = std::floor(v);
+  const int iu = int(cellU), iv = int(cellV);
+  const auto corner = [&](int a, int b) { return UnitFromBits(Hash(seed, Wrap(a, periodU), Wrap(b, periodV))); };
+  const double tu = Fade(u - cellU), tv = Fade(v - cellV);
+  return Lerp(Lerp(corner(iu, iv), corner(iu + 1, iv), tu), Lerp(corner(iu, iv + 1), corner(iu + 1, iv + 1), tu), tv);
+}
+
+// Perlin-style gradient noise with eight gradient directions (no trigonometry needed); about -0.7 to 0.7.
+double GradientNoise(std::uint64_t seed, double u, double v, int periodU, int periodV) {
+  constexpr double kDiagonal = 0.70710678118654752;
+  static const double kGradients[8][2] = {{1, 0},
+                                          {-1, 0},
+                                          {0, 1},
+                                          {0, -1},
+                                          {kDiagonal, kDiagonal},
+                                          {-kDiagonal, kDiagonal},
+                                          {kDiagonal, -kDiagonal},
+                                          {-kDiagonal, -kDiagonal}};
+  const double cellU = std::floor(u), cellV = std::floor(v);
+  const int iu = int(cellU), iv = int(cellV);
+  const double fu = u - cellU, fv = v - cellV;
+  const auto corner = [&](int a, int b, double du, double dv) {
+    const double* gradient = kGradients[Hash(seed, Wrap(a, periodU), Wrap(b, periodV)) & 7];
+    return gradient[0] * du + gradient[1] * dv;
+  };
+  const double tu = Fade(fu), tv = Fade(fv);
+  return Lerp(Lerp(corner(iu, iv, fu, fv), corner(iu + 1, iv, fu - 1.0, fv), tu),
+              Lerp(corner(iu, iv + 1, fu, fv - 1.0), corner(iu + 1, iv + 1, fu - 1.0, fv - 1.0), tu), tv);
+}
+
+// Noise along x alone, repeating every period cells; 0 to 1.
+double ValueNoise1D(std::uint64_t seed, double u, int period) { return ValueNoise(seed, u, 0.0, period, 1); }
+
+enum class ENoise { Value, Gradient };
+
+// Fractal (fBm) noise over a width × height field: octaves of noise, each with twice the cells per side
+// of the one before and gain times its amplitude, stretched to 0 to 1. cellsX and cellsY may differ to
+// stretch the noise along one axis.
+CField FractalNoise(int width, int height, std::uint64_t seed, ENoise kind, int cellsX, int cellsY, int octaves,
+                    double gain) {
+  CField field(width, height);
+  double amplitude = 1.0;
+  for (int octave = 0; octave < octaves; ++octave) {
+    const std::uint64_t octaveSeed = Mix(seed + std::uint64_t(octave));
+    // Each octave's lattice shifted by a random fraction of a cell, so that the lattice lines of the octaves
+    // do not coincide and show as a grid; a shift leaves the period as it is.
+    CRandom shift(octaveSeed);
+    const double shiftU = shift.Unit(), shiftV = shift.Unit();
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const double u = (x + 0.5) * cellsX / width + shiftU, v = (y + 0.5) * cellsY / height + shiftV;
+        field.At(x, y) += amplitude * (kind == ENoise::Value ? ValueNoise(octaveSeed, u, v, cellsX, cellsY)
+                                                             : GradientNoise(octaveSeed, u, v, cellsX, cellsY));
+      }
+    amplitude *= gain;
+    cellsX *= 2;
+    cellsY *= 2;
+  }
+  field.Normalize();
+  return field;
+}
+
+// ---- Bristle strokes ------------------------------------------------------------------------------------
+
+// How the strokes of a brush texture look; the defaults are the brush of "dabwork". Lengths are in pixels
+// unless said otherwise.
+struct sBristleStyle {
+  std::uint64_t seed = 0xDAB0001;
+  int strokes = 30;                               // strokes laid at random
+  double bandMin = 12.0, bandMax = 40.0;          // width of a stroke across
+  double spacing = 2.2;                           // distance between neighbouring bristles across a stroke
+  double thicknessMin = 0.8, thicknessMax = 1.4;  // half thickness of a bristle ridge
+  double lengthMin = 0.35, lengthMax = 0.8;       // stroke length along x, in texture widths (below 1)
+  double heightMin = 0.45, heightMax = 1.0;       // ridge heights
+  double softEnd = 36.0;                          // distance over which a bristle fades in and out
+  double waviness = 1.2;                          // amplitude of the sideways wobble
+  double fan = 0.0;                               // 0 parallel bristles; towards 1 they spread from the stroke start
+  double bend = 0.0;                              // sideways displacement of the middle of a stroke (an arc)
+  double background = 0.12;                       // level of the canvas grain under the strokes
+};
+
+// Lays one stroke of parallel bristle ridges along x: centred on centreY, band wide, from column x0 for
+// length pixels. Ridges keep the highest of what is under them.
+void LayStroke(CField& field, const sBristleStyle& style, CRandom& random, double centreY, double band, int x0,
+               double length) {
+  const int bristles = std::max(1, int(band / style.spacing + 0.5));
+  const double pressure = random.Range(0.8, 1.0);
+  const std::uint64_t strokeWave = random.Next();
+  const double bend = random.Unit() < 0.5 ? style.bend : -style.bend;
+  const int width = field.Width();
+  for (int i = 0; i < bristles; ++i) {
+    const double offset = ((i + 0.5) / bristles - 0.5) * band + random.Range(-0.25, 0.25) * style.spacing;
+    const double thickness = random.Range(style.thicknessMin, style.thicknessMax);
+    const double height = pressure * random.Range(style.heightMin, style.heightMax);
+    // Bristles of one stroke start and stop a little apart: ragged, soft ends.
+    const double start = random.Range(0.0, 0.5 * style.softEnd);
+    const double end = length - random.Range(0.0, 0.5 * style.softEnd);
+    const double fadeIn = style.softEnd * random.Range(0.5, 1.0), fadeOut = style.softEnd * random.Range(0.5, 1.0);
+    const std::uint64_t bristleWave = random.Next(), bristlePressure = random.Next();
+    for (int step = int(start); step < int(std::ceil(end)); ++step) {
+      const double along = step + 0.5;
+      const int x = Wrap(x0 + step, width);
+      const double u = (x + 0.5) / width;  // periodic noise in x keeps the wobble seamless
+      const double s = along / length;
+      const double wobble = style.waviness * ((2.0 * ValueNoise1D(strokeWave, 4.0 * u, 4) - 1.0) +
+                                              0.3 * (2.0 * ValueNoise1D(bristleWave, 8.0 * u, 8) - 1.0));
+      const double centre = centreY + offset * (1.0 - style.fan + style.fan * s) + bend * 4.0 * s * (1.0 - s) + wobble;
+      const double envelope = SmoothStep(start, start + fadeIn, along) * (1.0 - SmoothStep(end - fadeOut, end, along));
+      const double peak = height * envelope * (0.75 + 0.25 * ValueNoise1D(bristlePressure, 8.0 * u, 8));
+      for (int y = int(std::floor(centre - thickness)); y <= int(std::ceil(centre + thickness)); ++y) {
+        const double d = (y + 0.5 - centre) / thickness;
+        if (d <= -1.0 || d >= 1.0) continue;
+        const double profile = (1.0 - d * d) * (1.0 - d * d);
+        double& cell = field.At(x, y);
+        cell = std::max(cell, peak * profile);
+      }
+    }
+  }
+}
+
+// The canvas under the paint: faint grain stretched along x, at the style's background level.
+void AddCanvasGrain(CField& field, const sBristleStyle& style) {
+  if (style.background <= 0.0) return;
+  const CField grain =
+      FractalNoise(field.Width(), field.Height(), Mix(style.seed ^ 0xC0FFEEull), ENoise::Value, 8, 64, 2, 0.5);
+  for (int y = 0; y < field.Height(); ++y)
+    for (int x = 0; x < field.Width(); ++x)
+      field.At(x, y) = style.background * grain.At(x, y) + (1.0 - style.background) * field.At(x, y);
+}
+
+// Strokes laid at random over a size × size field, stretched to 0 to 1.
+CField BristleStrokes(const sBristleStyle& style, int size) {
+  CField field(size, size);
+  CRandom random(style.seed);
+  for (int i = 0; i < style.strokes; ++i) {
+    const double centreY = random.Range(0.0, size);
+    const double band = random.Range(style.bandMin, style.bandMax);
+    const int x0 = random.Below(size);
+    const double length = random.Range(style.lengthMin, style.lengthMax) * size;
+    LayStroke(field, style, random, centreY, band, x0, length);
+  }
+  AddCanvasGrain(field, style);
+  field.Normalize();
+  return field;
+}
+
+// Ridge boundaries brightened: the height plus its slope across x (stroke ends) and across y (ridge flanks).
+CField EdgeEmphasis(const CField& base) {
+  CField field(base.Width(), base.Height());
+  for (int y = 0; y < base.Height(); ++y)
+    for (int x = 0; x < base.Width(); ++x)
+      field.At(x, y) = 0.5 * base.At(x, y) + std::abs(base.At(x + 1, y) - base.At(x - 1, y)) +
+                       std::abs(base.At(x, y + 1) - base.At(x, y - 1));
+  field.Normalize();
+  return field;
+}
+
+// A triangle wave of period 1: 1 at whole numbers, 0 halfway between.
+double Triangle(double t) { return std::abs(2.0 * (t - std::floor(t)) - 1.0); }
+
+CImage Dabwork() { return GreyImage(BristleStrokes(sBristleStyle{}, kBrushTextureSize)); }
+
+// Finer, denser bristles.
+CImage Dabwork1() {
+  return GreyImage(BristleStrokes(
+      {.seed = 0xDAB0002, .strokes = 36, .spacing = 1.7, .thicknessMin = 0.7, .thicknessMax = 1.1}, kBrushTextureSize));
+}
+
+// Coarser, sparser bristles.
+CImage Dabwork2() {
+  return GreyImage(BristleStrokes(
+      {.seed = 0xDAB0003, .strokes = 24, .spacing = 3.0, .thicknessMin = 1.0, .thicknessMax = 1.8}, kBrushTextureSize));
+}
+
+CImage DabworkEdges() { return GreyImage(EdgeEmphasis(BristleStrokes(sBristleStyle{}, kBrushTextureSize))); }
+
+// The edge-emphasised strokes over a regular canvas-like pattern (rows every 8 pixels, a weave every 32
+// along x: both divide the size), re-levelled to a mean of 75% grey.
+CImage DabworkEdgesPattern() {
+  CField field = EdgeEmphasis(BristleStrokes(sBristleStyle{}, kBrushTextureSize));
+  for (int y = 0; y < field.Height(); ++y)
+    for (int x = 0; x < field.Width(); ++x) {
+      const double pattern = 0.7 * Triangle((y + 0.5) / 8.0) + 0.3 * Triangle((x + 0.5) / 32.0);
+      field.At(x, y) = 0.7 * field.At(x, y) + 0.3 * pattern;
+    }
+  field.LevelAround(0.75);
+  return GreyImage(field);
+}
+
+// The base strokes re-levelled about mid-grey.
+CImage DabworkRebased() {
+  CField field = BristleStrokes(sBristleStyle{}, kBrushTextureSize);
+  field.LevelAround(0.5);
+  return GreyImage(field);
+}
+
+// Few thick, heavy ridges, steepened to high contrast.
+CImage DabworkImpasto() {
+  CField field = BristleStrokes({.seed = 0xDAB0005,
+                                 .strokes = 20,
+                                 .bandMin = 24.0,
+                                 .bandMax = 56.0,
+                                 .spacing = 5.5,
+                                 .thicknessMin = 2.2,
+                                 .thicknessMax = 3.6,
+                                 .heightMin = 0.4,
+                                 .softEnd = 32.0,
+                                 .waviness = 2.0,
+                                 .background = 0.05},
+                                kBrushTextureSize);
+  field.Apply([](double value) { return SmoothStep(0.15, 0.75, value); });
+  field.Normalize();
+  return GreyImage(field);
+}
+
+// Curved strokes whose bristles fan out along the stroke.
+CImage DabworkOrvenne() {
+  return GreyImage(BristleStrokes({.seed = 0xDAB0006,
+                                   .strokes = 32,
+                                   .bandMin = 20.0,
+                                   .bandMax = 48.0,
+                                   .spacing = 2.4,
+                                   .waviness = 0.6,
+                                   .fan = 0.7,
+                                   .bend = 8.0},
+                                  kBrushTextureSize));
+}
+
+// Distinct strokes of mixed widths in rows with clear gaps between them.
+CImage DabworkNumbers() {
+  const sBristleStyle style{.seed = 0xDAB0007, .waviness = 0.6, .background = 0.08};
+  constexpr double kWidths[] = {4.0, 8.0, 14.0, 24.0, 36.0};
+  const int size = kBrushTextureSize;
+  CField field(size, size);
+  CRandom random(style.seed);
+  double top = random.Range(0.0, 4.0);
+  for (;;) {
+    const double band = kWidths[random.Below(5)];
+    const double gap = random.Range(5.0, 10.0);
+    if (top + band + gap > size) break;
+    const int pieces = 1 + random.Below(2);
+    const int x0 = random.Below(size);
+    for (int piece = 0; piece < pieces; ++piece) {
+      const double length = (pieces == 1 ? random.Range(0.5, 0.85) : random.Range(0.3, 0.45)) * size;
+      LayStroke(field, style, random, top + 0.5 * band, band, x0 + piece * size / 2, length);
+    }
+    top += band + gap;
+  }
+  AddCanvasGrain(field, style);
+  field.Normalize();
+  return GreyImage(field);
+}
+
+// ---- Other textures -------------------------------------------------------------------------------------
+
+// Independent uniform random bytes in every channel, alpha included.
+CImage Noise32() {
+  CImage image(kNoiseTextureSize, kNoiseTextureSize, CImage::EFormat::RGBA8);
+  CRandom random(0x0015E32);
+  for (std::uint32_t y = 0; y < image.Height(); ++y) {
+    std::uint8_t* row = image.Row(y);
+    for (std::size_t i = 0; i < std::size_t(image.Width()) * 4; ++i) row[i] = std::uint8_t(random.Next() >> 56);
+  }
+  return image;
+}
+
+CImage Turbulence() {
+  return GreyImage(FractalNoise(kTurbulenceTextureSize, kTurbulenceTextureSize, 0x7B0001, ENoise::Value, 4, 4, 4, 0.5));
+}
+
+// Finer: its octaves start at the second octave of "turbulence", and fall off more slowly.
+CImage Turbulence1() {
+  return GreyImage(
+      FractalNoise(kTurbulenceTextureSize, kTurbulenceTextureSize, 0x7B0002, ENoise::Value, 8, 8, 4, 0.55));
+}
+
+CImage TurbulencePerlin() {
+  return GreyImage(
+      FractalNoise(kTurbulenceTextureSize, kTurbulenceTextureSize, 0x7B0003, ENoise::Gradient, 4, 4, 4, 0.5));
+}
+
+// Streaky, broken strokes: alpha is the paint the dry bristles left. The grey colour carries the bristle
+// shading times that coverage, so programs that read only red see the same streaks.
+CImage DryDabwork() {
+  const sBristleStyle style{.seed = 0xD27D0B,
+                            .strokes = 28,
+                            .bandMin = 20.0,
+                            .bandMax = 50.0,
+                            .spacing = 2.0,
+                            .thicknessMax = 1.3,
+                            .lengthMin = 0.6,
+                            .lengthMax = 0.9,
+                            .heightMin = 0.6,
+                            .softEnd = 40.0,
+                            .waviness = 1.0,
+                            .background = 0.0};
+  const int size = kDryBrushTextureSize;
+  const CField heights = BristleStrokes(style, size);
+  // Breaks: noise stretched along x, so the gaps are streaks too.
+  const CField breaks = FractalNoise(size, size, Mix(style.seed), ENoise::Value, 4, 128, 3, 0.6);
+  CImage image{std::uint32_t(size), std::uint32_t(size), CImage::EFormat::RGBA8};
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double height = heights.At(x, y);
+      const double coverage = SmoothStep(0.45, 0.6, 0.6 * height + 0.4 * breaks.At(x, y));
+      const auto grey = std::uint8_t(coverage * (0.55 + 0.45 * height) * 255.0 + 0.5);
+      std::uint8_t* pixel = image.Pixel(std::uint32_t(x), std::uint32_t(y));
+      pixel[0] = pixel[1] = pixel[2] = grey;
+      pixel[3] = std::uint8_t(coverage * 255.0 + 0.5);
+    }
+  return image;
+}
+
+// Blotches of random brightness with crisp, ragged edges, scattered one or two per cell of a 16 × 16 grid,
+// and a sprinkling of single bright specks.
+CImage Dispersion() {
+  constexpr int kCells = 16;
+  constexpr std::uint64_t kSeed = 0xD15BE25;
+  const int size = kDispersionTextureSize;
+  const double cell = double(size) / kCells;
+  struct sBlot {
+    double x, y, radiusX, radiusY, intensity;  // x, y within the 3 × 3 cells around the blot's own cell
+  };
+  std::vector<std::vector<sBlot>> cells(kCells * kCells);
+  for (int cy = 0; cy < kCells; ++cy)
+    for (int cx = 0; cx < kCells; ++cx) {
+      CRandom random(Hash(kSeed, cx, cy));
+      const double x = random.Range(0.15, 0.85) * cell, y = random.Range(0.15, 0.85) * cell;
+      const double radius = random.Range(3.5, 9.0), aspect = random.Range(0.6, 1.4);
+      const double intensity = random.Range(0.35, 1.0);
+      const double satelliteX = x + random.Range(-6.0, 6.0), satelliteY = y + random.Range(-6.0, 6.0);
+      const double satelliteRadius = random.Range(1.5, 3.5), satelliteIntensity = random.Range(0.35, 1.0);
+      std::vector<sBlot>& blots = cells[std::size_t(cy * kCells + cx)];
+      if (random.Unit() < 0.75) blots.push_back({x, y, radius, radius * aspect, intensity});
+      if (random.Unit() < 0.5)
+        blots.push_back({satelliteX, satelliteY, satelliteRadius, satelliteRadius, satelliteIntensity});
+    }
+  // Scales distances from the blot centres, making the outlines irregular.
+  const CField ragged = FractalNoise(size, size, Mix(kSeed), ENoise::Value, 32, 32, 2, 0.5);
+  CField field(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const int cx = int(x / cell), cy = int(y / cell);
+      const double raggedness = 0.7 + 0.6 * ragged.At(x, y);
+      double value = 0.0;
+      // A blot reaches at most 16 pixels (a cell) beyond its own cell, so the neighbouring cells suffice;
+      // positions stay unwrapped, wrapping only which cell's blots they are.
+      for (int ny = cy - 1; ny <= cy + 1; ++ny)
+        for (int nx = cx - 1; nx <= cx + 1; ++nx)
+          for (const sBlot& blot : cells[std::size_t(Wrap(ny, kCells) * kCells + Wrap(nx, kCells))]) {
+            const double dx = (x + 0.5 - nx * cell - blot.x) / blot.radiusX;
+            const double dy = (y + 0.5 - ny * cell - blot.y) / blot.radiusY;
+            const double distance = raggedness * std::sqrt(dx * dx + dy * dy);
+            const double soft = 1.0 / blot.radiusX;  // about a pixel of anti-aliased edge
+            value = std::max(value, blot.intensity * (1.0 - SmoothStep(1.0 - soft, 1.0 + soft, distance)));
+          }
+      CRandom speck(Hash(kSeed ^ 0x5BEC, x, y));
+      if (speck.Unit() < 0.02) value = std::max(value, speck.Range(0.5, 1.0));
+      field.At(x, y) = value;
+    }
+  field.Normalize();
+  return GreyImage(field);
+}
+
+// White in the middle, falling smoothly to black at the ellipse inscribed in the texture and beyond it;
+// drawn into a face box it becomes that box's ellipse. Its edges are black, so it also wraps seamlessly.
+CImage FeatureMask() {
+  const int size = kFeatureMaskTextureSize;
+  const double half = 0.5 * size;
+  CField field(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double dx = (x + 0.5 - half) / half, dy = (y + 0.5 - half) / half;
+      field.At(x, y) = 1.0 - SmoothStep(0.3, 1.0, std::sqrt(dx * dx + dy * dy));
+    }
+  return GreyImage(field);
+}
+
+}  // namespace
+
+const std::vector<sTextureRecipe>& TextureRecipes() {
+  using EKind = sTextureRecipe::EKind;
+  static const std::vector<sTextureRecipe> recipes = {
+      {"noise32.png", Noise32, EKind::RandomNoise},
+      {"dabwork.png", Dabwork, EKind::Brush},
+      {"dabwork1.png", Dabwork1, EKind::Brush},
+      {"dabwork2.png", Dabwork2, EKind::Brush},
+      {"dabwork_HEdge_VEdge.png", DabworkEdges, EKind::Brush},
+      {"dabwork_HEdge_VEdge_pattern_g75.png", DabworkEdgesPattern, EKind::Brush},
+      {"dabworkRebased.png", DabworkRebased, EKind::Brush},
+      {"dabworkImpasto.png", DabworkImpasto, EKind::Brush},
+      {"dabworkOrvenne.png", DabworkOrvenne, EKind::Brush},
+      {"dabworkNumbers.png", DabworkNumbers, EKind::Brush},
+      {"turbulence.png", Turbulence, EKind::Turbulence},
+      {"turbulence1.png", Turbulence1, EKind::Turbulence},
+      {"turbulencePerlin.png", TurbulencePerlin, EKind::Turbulence},
+      {"dryDabwork.png", DryDabwork, EKind::DryBrush},
+      {"dispersion.png", Dispersion, EKind::Dispersion},
+      {"featureMask.png", FeatureMask, EKind::FeatureMask},
+  };
+  return recipes;
+}
+
+CImage MakeTexture(std::string_view fileName) {
+  for (const sTextureRecipe& recipe : TextureRecipes())
+    if (recipe.fileName == fileName) return recipe.make();
+  CLog::Format("MakeTexture: no texture is named \"%s\"", std::string(fileName).c_str());
+  return CImage();
+}
+
+}  // namespace QV::Resources
