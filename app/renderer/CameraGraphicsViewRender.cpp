@@ -22,8 +22,9 @@ struct sCoalescing {
   std::mutex mutex;
   std::vector<CameraGraphicsView::Block> pending;
   bool rendering = false;
-  // The view whose render hooks feed the rendering flag.
-  CameraGraphicsView* hookedView = nullptr;
+  // The life of the view whose render hooks feed the rendering flag (a view made later at the same
+  // address is another view).
+  std::weak_ptr<bool> hookedView;
 };
 
 sCoalescing& Coalescing() {
@@ -165,10 +166,10 @@ void CameraGraphicsView::applyRenderBlock(Block block, bool willRender) {
   }
   sCoalescing& coalescing = Coalescing();
   CameraGraphicsView* shared = sharedInstance();
-  if (shared != nullptr && coalescing.hookedView != shared) {
+  if (shared != nullptr && coalescing.hookedView.lock() != shared->m_alive) {
     // The shared view's render hooks now belong to the coalescing: they keep the rendering flag, and the
     // end of a render drains what came in meanwhile.
-    coalescing.hookedView = shared;
+    coalescing.hookedView = shared->m_alive;
     shared->graphicsWillBeginRender = [] {
       std::lock_guard lock(Coalescing().mutex);
       Coalescing().rendering = true;

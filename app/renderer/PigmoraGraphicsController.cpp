@@ -22,23 +22,6 @@ using QV::Math::CVector3;
 
 const std::array<const char*, 4> PigmoraGraphicsController::s_maskLevels{"Features", "Fine", "Medium", "Coarse"};
 
-bool PigmoraGraphicsController::CTransparencyMask::CSubmask::SetTexture(ITexture2D* texture) {
-  const bool wasInUse = InUse();
-  m_texture = texture;
-  return wasInUse != InUse();
-}
-
-void PigmoraGraphicsController::CTransparencyMask::DeleteTextures() {
-  IDevice* device = IDevice::Instance();
-  for (CSubmask* submask : {&m_segmentationSubmask, &m_secondSubmask, &m_thirdSubmask}) {
-    ITexture2D* texture = submask->Texture();
-    submask->SetTexture(nullptr);
-    if (texture != nullptr && device != nullptr) device->Delete(texture);
-  }
-  if (m_combinedTexture != nullptr && device != nullptr) device->Delete(m_combinedTexture);
-  m_combinedTexture = nullptr;
-}
-
 PigmoraGraphicsController::PigmoraGraphicsController() {
   // The recording group, the paint, dispersion, turbulence, dry-brush, surface and face groups, the
   // frame-rate meter, the shader sets and the per-level tables take their values from their declarations.

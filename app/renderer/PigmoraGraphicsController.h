@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/renderer/PigmoraShaderSets.h"
+#include "app/renderer/PigmoraTransparencyMask.h"
 #include "app/media/MediaTime.h"
 #include "foundation/CFrameRate.h"
 #include "foundation/CImage.h"
@@ -130,39 +131,7 @@ public:
     bool operator==(const sFrameGeometry&) const = default;
   };
 
-  // The transparency mask: submasks whose textures combine into one mask texture. The controller keeps it
-  // for the segmentation mask image a screen hands in; the passes that read it come with the pipeline.
-  class CTransparencyMask {
-  public:
-    class CSubmask {
-    public:
-      bool Enabled() const { return m_enabled; }
-      void SetEnabled(bool enabled) { m_enabled = enabled; }
-      QV::Graphics::ITexture2D* Texture() const { return m_texture; }
-      // Returns whether the submask's use changed (it is in use while enabled and holding a texture).
-      bool SetTexture(QV::Graphics::ITexture2D* texture);
-      bool InUse() const { return m_enabled && m_texture != nullptr; }
-
-    private:
-      bool m_enabled = false;
-      QV::Graphics::ITexture2D* m_texture = nullptr;
-    };
-
-    CSubmask& Segmentation() { return m_segmentationSubmask; }
-    CSubmask& Second() { return m_secondSubmask; }
-    CSubmask& Third() { return m_thirdSubmask; }
-    QV::Graphics::ITexture2D*& CombinedTexture() { return m_combinedTexture; }
-    // Whether the finished painting keeps transparent parts (no submask leaves any here yet).
-    bool SurfaceTransparent() const { return false; }
-    // Deletes the three submask textures and the combined one through the current device.
-    void DeleteTextures();
-
-  private:
-    CSubmask m_segmentationSubmask;
-    CSubmask m_secondSubmask;
-    CSubmask m_thirdSubmask;
-    QV::Graphics::ITexture2D* m_combinedTexture = nullptr;
-  };
+  using CTransparencyMask = PigmoraTransparencyMask;
 
   // Needs the painting device current: it makes the quad and reads the device's limits.
   PigmoraGraphicsController();
@@ -240,7 +209,22 @@ public:
   bool ShaderSetsNeedRebuild(const sShaderSetsSizes& sizes, int colorSpace);
   void RebuildShaderPrograms();
   void CreatePassThruShaders();
+  void CreatePurpleShader(QV::Graphics::IShaderProgram*& slot, int colorSpace);
   void CreateResamplingShaders();
+  void CreateStippleShaders();
+  void CreateFlowFieldShaders();
+  void CreateMaskShaders();
+  void CreateLineIntegralShaders();
+  void CreateLayerShaders();
+  void CreateDilationErosionShaders();
+  void CreateSmoothingShaders();
+  void CreateColorDensityShaders(bool flag);
+  void CreatePaintLightingShaders();
+  void CreateHeightMapShaders();
+  void CreateBaseLayerMaskShaders();
+  void CreateColorHSVShaders();
+  void CreateColorAdjustmentShaders();
+  void CreateTransparencySubmaskShaders();
   void SetTextureMatrix(const QV::Math::CMatrix4<float>& matrix);
   // The sizes record handed to the shader sets.
   sShaderSetsSizes SizesRecord() const;
@@ -334,6 +318,14 @@ private:
   QV::Graphics::IShaderProgram* SlotProgram(EProgramSlot slot) const { return Program(slot); }
   void DeleteTexture(QV::Graphics::ITexture2D*& texture);
   void DeleteTextureList(std::vector<QV::Graphics::ITexture2D*>& textures);
+
+  // Members that the program families add, one block per family.
+  // --- Flow-field and mask programs ---
+  // --- Smoothing, line-integral and morphology programs ---
+  // --- Paint layer programs ---
+  // --- Paint surface programs ---
+  // --- Colour and transparency programs ---
+  // --- Painting layers ---
 
   // Paint (height map and lighting).
   sSubTilesSettings m_paintSubTiles;

@@ -94,10 +94,25 @@ void PigmoraGraphicsController::RebuildShaderPrograms() {
                                                      static_cast<EIlluminant>(m_illuminant), m_maxVaryingVectors,
                                                      m_shaderSets.Precision());
 
+  // In this fixed order; each builder makes only what its slots lack (a slot left empty is never drawn
+  // with: the frame logs and skips the pass).
   CreatePassThruShaders();
+  CreatePurpleShader(m_shaderSets.Slot(EProgramSlot::Purple).ShaderProgram(), m_displayP3);
   CreateResamplingShaders();
-  // The builders of the painting layers, masks, surfaces and colour programs join this list as those
-  // passes arrive; an empty slot is never drawn with (the frame logs and skips it).
+  CreateStippleShaders();
+  CreateFlowFieldShaders();
+  CreateMaskShaders();
+  CreateLineIntegralShaders();
+  CreateLayerShaders();
+  CreateDilationErosionShaders();
+  CreateSmoothingShaders();
+  CreateColorDensityShaders(false);
+  CreatePaintLightingShaders();
+  CreateHeightMapShaders();
+  CreateBaseLayerMaskShaders();
+  CreateColorHSVShaders();
+  CreateColorAdjustmentShaders();
+  CreateTransparencySubmaskShaders();
 
   m_colorGraphicsController->CreateShaderPrograms();
   m_basicColorGraphicsController->CreateShaderPrograms();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <memory>
 #include <sstream>
@@ -34,6 +35,18 @@ TEST(CFrameRate, ANewMeterReportsNothing) {
   EXPECT_EQ(meter.Rate(), 0.0) << "one time is no interval";
   EXPECT_EQ(meter.LatestTime(), 1000u);
   EXPECT_DOUBLE_EQ(meter.LatestTimeInSec(), 1.0);
+}
+
+TEST(CFrameRate, TheCountGrowsWithEachUpdateUpToTheCapacity) {
+  auto clock = std::make_shared<CFakeClock>();
+  CFrameRate meter(32, clock);
+  EXPECT_EQ(meter.Count(), 0u);
+  for (unsigned long i = 1; i <= 40; ++i) {
+    meter.Update();
+    EXPECT_EQ(meter.Count(), std::min(i, 32ul));
+  }
+  meter.Reset();
+  EXPECT_EQ(meter.Count(), 0u);
 }
 
 TEST(CFrameRate, RateOverTheTimesHeld) {

@@ -174,6 +174,13 @@ protected:
     return imageView->image()->toCImage();
   }
 
+  // Lets every posted render finish: the render queue's blocks (which wait for the main thread where
+  // they must) and then what they left on the main queue.
+  static void Settle() {
+    CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([] {});
+    tk::MainQueue::drain();
+  }
+
   std::shared_ptr<tk::Window> m_window;
   std::shared_ptr<CameraGraphicsView> m_view;
 };
@@ -259,6 +266,7 @@ TEST_P(RenderRoadTest, APhotoComesBackThroughTheRenderRequestPath) {
   else
     EXPECT_TRUE(ShowsQuadrants(shown, kTopLeft, kTopRight, kBottomLeft, kBottomRight));
   // The activity view came and went; touches are handled again.
+  Settle();
   EXPECT_FALSE(m_view->showingActivityIndicator());
   EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents());
   EXPECT_EQ(m_window->viewWithTag(1), nullptr);

@@ -269,6 +269,26 @@ TEST_F(FrameTest, MissingSmoothingProgramsSkipTheDetailReductionVisibly) {
   EXPECT_TRUE(ShowsQuadrants(image, kTopLeft, kTopRight, kBottomLeft, kBottomRight));
 }
 
+TEST_F(FrameTest, APassWhoseProgramIsMissingIsSkippedWithALogLine) {
+  m_controller->SetStyleMode(C::kStyleNone);
+  m_controller->SetViewport(0, 0, 8, 8);
+  SetPhoto(QuadrantPhoto(8, 8));
+  m_controller->RenderFrame();
+  // The input program goes away without a rebuild being asked for: the next frame must not draw with it.
+  auto& sets = m_controller->ShaderSets();
+  sets.DeleteShaderProgram(&sets.Slot(EProgramSlot::PassThruTextureMatrix));
+  sets.DeletePendingPrograms();
+  ASSERT_EQ(m_controller->Program(EProgramSlot::PassThruTextureMatrix), nullptr);
+  m_controller->SetStyleMode(C::kStyleNone);
+  CLogCapture log;
+  m_controller->RenderFrame();
+  EXPECT_EQ(log.Count("the input pass is skipped: its program was not made"), 1);
+  EXPECT_FALSE(m_controller->NeedsUpdate());
+  // The next rebuild makes it again.
+  m_controller->RebuildShaderPrograms();
+  EXPECT_NE(m_controller->Program(EProgramSlot::PassThruTextureMatrix), nullptr);
+}
+
 TEST_F(FrameTest, DirectOutputIsAllowedOnTheDesktopsToolkitVersion) {
   EXPECT_TRUE(PigmoraGraphicsController::DirectToScreenOutputAllowed());
   EXPECT_TRUE(m_controller->SetDirectToScreenOutput(true));

@@ -1,0 +1,4 @@
+#include "app/renderer/PigmoraGraphicsController.h"
+
+void PigmoraGraphicsController::CreateFlowFieldShaders() {}
+void PigmoraGraphicsController::CreateMaskShaders() {}

@@ -1,0 +1,5 @@
+#include "app/renderer/PigmoraGraphicsController.h"
+
+void PigmoraGraphicsController::CreateLineIntegralShaders() {}
+void PigmoraGraphicsController::CreateDilationErosionShaders() {}
+void PigmoraGraphicsController::CreateSmoothingShaders() {}

@@ -1,0 +1,4 @@
+#include "app/renderer/PigmoraGraphicsController.h"
+
+void PigmoraGraphicsController::CreatePaintLightingShaders() {}
+void PigmoraGraphicsController::CreateHeightMapShaders() {}
