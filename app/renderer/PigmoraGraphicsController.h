@@ -244,6 +244,63 @@ public:
   static bool DirectToScreenOutputAllowed();
   void RecreatePresentationFramebuffer();
 
+  // --- Painting layers (render queue, inside a frame) ---
+  void RenderLayer(int levelIndex, int levelCode, QV::Graphics::ITexture2D* source, QV::Graphics::ITexture2D* flowField,
+                   QV::Graphics::ITexture2D* mask, std::vector<QV::Graphics::ITexture2D*>& targets,
+                   const QV::Math::CVector2<float>& inverseSize, QV::Graphics::ITexture2D* colorTexture,
+                   QV::Graphics::ITexture2D* layerTexture, bool firstFace, bool featureOriginal,
+                   const QV::Math::CMatrix4<float>& matrix, bool maskOnly);
+  void RenderLayerMask(QV::Graphics::ITexture2D* source, const QV::Math::CVector2<float>& inverseSize, bool stipple,
+                       bool uniformStipple, bool saturation, bool hue, int smoothingCount, int levelCode,
+                       QV::Graphics::IShaderProgram* maskProgram, QV::Graphics::ITexture2D* fineFlowField,
+                       QV::Graphics::ITexture2D* work, float saturationExponent, float hueExponent,
+                       float colorfulnessWeight);
+  void ComputeFlowField(QV::Graphics::ITexture2D* source, int sourceIndex, int targetIndex, bool smooth, bool relax,
+                        bool perturb);
+  void PrepareFineFlowField(bool relax, bool perturb, QV::Graphics::ITexture2D* source,
+                            QV::Graphics::ITexture2D* target);
+  void FlowFieldPasses(int sourceIndex, int targetIndex, bool smooth, bool relax, bool perturb,
+                       const QV::Math::CVector2<float>& noiseScale, float relaxNoiseScale,
+                       QV::Graphics::ITexture2D* source, QV::Graphics::ITexture2D* target);
+  void RenderLayerPaintHeight(int levelCode, QV::Graphics::ITexture2D* flowField, QV::Graphics::ITexture2D* target);
+  void DilateErodeMask(int levelCode, QV::Graphics::ITexture2D* flowField, const QV::Math::CVector2<float>& inverseSize,
+                       std::vector<QV::Graphics::ITexture2D*>& targets, int& pingPong,
+                       const QV::Math::CMatrix4<float>& matrix);
+  bool DilationErosionPass(QV::Graphics::IShaderProgram* program, const char* what, QV::Graphics::ITexture2D* source,
+                           QV::Graphics::ITexture2D* flowField, const QV::Math::CVector2<float>& inverseSize,
+                           QV::Graphics::ITexture2D* target);
+  void RenderTransparencyMask(int levelCode, QV::Graphics::ITexture2D* target, bool blueChannel,
+                              const QV::Math::CMatrix4<float>& matrix);
+  void TransparencyMaskPass(int levelCode, bool alphaFamily, std::initializer_list<QV::Graphics::ITexture2D*> inputs,
+                            QV::Graphics::ITexture2D* target, bool blueChannel, const QV::Math::CMatrix4<float>& matrix,
+                            bool clear = false);
+  // How many submasks of the transparency mask are enabled.
+  int EnabledSubmaskCount();
+  void RenderSurfaceHeight(QV::Graphics::IDevice* device);
+  void MaskPass(QV::Graphics::ITexture2D* source, QV::Graphics::IShaderProgram* program, const char* what,
+                std::vector<QV::Graphics::ITexture2D*>& targets, int& pingPong, bool makeCurrent);
+  float TextureDensity(const QV::Graphics::ITexture2D* texture) const;
+  QV::Math::CVector2<float> TextureScale(float density, float scale) const;
+  void SetOutputRotation(float angle);
+  void SetOutputRotationForOrientation(int frameWidth, int frameHeight, int orientation);
+  float OutputRotation() const { return m_outputRotation; }
+
+  // One pass as the pass log records it: what drew (a program slot's name or a driver's), and into which
+  // texture. The log is for tests and diagnostics; nothing is recorded while it is off.
+  struct sPassRecord {
+    std::string what;
+    const QV::Graphics::ITexture2D* target = nullptr;
+  };
+  void SetPassLog(std::vector<sPassRecord>* log) { m_passLog = log; }
+  void SetCurrentTexture(QV::Graphics::ITexture2D* texture) { m_outputTexture = texture; }
+  QV::Graphics::ITexture2D* WorkTexture() const { return m_workTexture; }
+  QV::Graphics::ITexture2D* LayerTextureTarget() const { return m_layerTexture; }
+  QV::Graphics::ITexture2D* ColorTextureTarget() const { return m_colorTexture; }
+  QV::Graphics::ITexture2D* FlowFieldTexture(int level) const;
+  QV::Graphics::ITexture2D* FineFlowFieldTexture() const { return m_fineFlowFieldTexture; }
+  std::vector<QV::Graphics::ITexture2D*>& TargetList(int level) { return m_textureLists[static_cast<std::size_t>(level)]; }
+  sMaskLevel& MutableMaskLevel(int level) { return m_maskLevels[static_cast<std::size_t>(level)]; }
+
   // --- Off-screen output ---
   // Renders the current image off screen at width x height; top row first, RGBA bytes (alpha 255 unless
   // the output keeps transparency). Empty when there is no image or a recording runs.
@@ -321,11 +378,86 @@ private:
 
   // Members that the program families add, one block per family.
   // --- Flow-field and mask programs ---
+public:
+  // The channels a level's mask program reads with its saturation and hue switches, written into
+  // components ({3} with neither, else saturation 0, always 1, hue 2 and 3); answers the one channel the
+  // level's variance stage measures (3 with neither switch, else 1).
+  static int MaskComponents(bool saturation, bool hue, std::vector<int>& components);
+  // How the from-alpha sharpness programs rebuild the colour (an EToneMappingColorFrom value), from
+  // "Three Tone Mapping Methods" and "Tone Mapping Non Per Component Method On/Off".
+  int ToneMappingColorFrom() const;
+  // The tap count of the unsharp-mask programs for a sigma: four sigmas truncated, made odd, at least 3.
+  static int UnsharpMaskDimension(float sigma);
+
+private:
+  // The family's tests set the parameters the programs are generated from.
+  friend class FlowFieldProgramsTestAccess;
   // --- Smoothing, line-integral and morphology programs ---
+public:
+  // Builds into program, when it is empty, the three-tap blur of one channel (0 r, 1 g, 2 b, 3 a) along the
+  // minor eigenvector read from img1: a structure tensor with structureTensor, else a packed direction.
+  // Another channel is refused with a log line and leaves program empty.
+  void CreateFlowAlignedBlurShader(QV::Graphics::IShaderProgram*& program, int channel, bool structureTensor);
+  // The standard deviation of the global and downsampling smoothing for a shader set's scale: 1 at scale 1,
+  // else sqrt(scale + 0.16).
+  static double SmoothingSigma(double scale);
+  // The kernel scale of the downsampling smoothing for "Scaled Input Texture Downsample Index": 0.5 for a
+  // whole index, rising towards 2 as the fractional part approaches 1; not a number for a non-finite index.
+  static double DownsampleSmoothingScale(float downsampleIndex);
+
+private:
+  // The family's tests set the settings these programs are generated from.
+  friend struct SmoothingProgramsTestAccess;
   // --- Paint layer programs ---
+public:
+  // Builds a layer-blend program into program when it is empty. blendMode is a level's "Layer Blend" value
+  // (LayerBlendFunction); withMask multiplies the coverage by img2's red at the quad's own coordinates.
+  void CreateLayerBlendShader(QV::Graphics::IShaderProgram*& program, int blendMode, bool withMask);
+  // The blend function behind a "Layer Blend" value: 0 the plain mix (None), 1 LinearBurn ... 25 Luminosity.
+  // Any other value has no function: logged, and mixed plainly.
+  static QV::Shaders::EFragmentShaderFunctionBlend LayerBlendFunction(int layerBlend);
+  // "uStrengthOffset" of the layer-blend programs: 0 while "Paint On Layers Only On/Off" is on (coverage
+  // accumulates over the base alpha), else 1 (opaque result).
+  float LayerStrengthOffset() const;
+
+private:
+  // Writes both stages of a layer-blend program; with framebufferFetch the base is the target's colour,
+  // not img0. False (logged, nothing written) without a current device.
+  bool LayerBlendShaderSource(int blendMode, bool withMask, bool framebufferFetch, QV::Shaders::CShaderSource& vertex,
+                              QV::Shaders::CShaderSource& fragment) const;
+  // The layer-program tests set the settings these programs are built from directly.
+  friend struct LayerProgramsTestAccess;
   // --- Paint surface programs ---
+public:
+  // Builds the normal-map program into program when it is empty; the two impasto switches are baked into
+  // its text.
+  void CreateNormalMapShader(QV::Graphics::IShaderProgram*& program, bool impasto, bool impastoCoversSurface);
+  // The smoothstep bounds (lo, hi) through which the lighting program passes the paint coverage for a
+  // shininess cutoff above 0: the cutoff -/+ 0.025, kept inside [0, 1].
+  static QV::Math::CVector2<float> ShininessCutoffBounds(float cutoff);
+
+private:
+  // The surface-program tests set the settings these programs are built from directly.
+  friend struct SurfaceProgramsTestAccess;
   // --- Colour and transparency programs ---
+public:
+  // Builds into program, when it is empty, the submask program that multiplies the target's alpha by the
+  // product of its inputs: img0's alpha (alphaFirst) or red, times the red of img1 and img2 for two and
+  // three inputs. Only colour mask alpha is written. Another input count than 1 to 3 is refused (logged).
+  void CreateTransparencySubmaskShader(QV::Graphics::IShaderProgram*& program, int inputs, bool alphaFirst);
+  // The colour-cast program of the current set for the current colour space, when its slot is empty.
+  void RecreatePurpleShader();
+  // The power the exponential global colour program raises saturation or value to for "Global Saturation"
+  // or "Global Brightness": the reciprocal, and 999.99994 (the largest float below 1000) below 0.001.
+  static float GlobalColorExponent(float divisor);
+
+private:
+  // The family's tests set the parameters these programs are built from.
+  friend struct ColorProgramsTestAccess;
   // --- Painting layers ---
+  std::vector<sPassRecord>* m_passLog = nullptr;
+  // The view's filter scale for full-resolution output (1 otherwise); texture densities divide by it.
+  float m_filterScale = 1.0f;
 
   // Paint (height map and lighting).
   sSubTilesSettings m_paintSubTiles;

@@ -1,6 +1,223 @@
-#include "app/renderer/PigmoraGraphicsController.h"
+// The colour and transparency programs of the painting passes: the colour cast of thin paint, the global
+// and per-level colour programs, the two colour-adjustment stages and the transparency submask programs.
 
-void PigmoraGraphicsController::CreatePurpleShader(QV::Graphics::IShaderProgram*&, int) {}
-void PigmoraGraphicsController::CreateColorHSVShaders() {}
-void PigmoraGraphicsController::CreateColorAdjustmentShaders() {}
-void PigmoraGraphicsController::CreateTransparencySubmaskShaders() {}
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "foundation/CColor.h"
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "shaders/core/QVShaderPrograms.h"
+
+using QV::Foundation::CColor;
+using QV::Foundation::CLog;
+using QV::Graphics::EBlendEquationSeparate;
+using QV::Graphics::EBlendFunctionSeparateDestination;
+using QV::Graphics::EBlendFunctionSeparateSource;
+using QV::Graphics::IDevice;
+using QV::Graphics::IShaderProgram;
+using QV::Graphics::sBlending;
+using QV::Math::CIVector2;
+using QV::Math::CMatrix4;
+using QV::Shaders::CShaderPrograms;
+using QV::Shaders::CShaderSource;
+using QV::Shaders::EColorSpace;
+using QV::Shaders::EGrayType;
+using QV::Shaders::EHSVChangeMethod;
+using QV::Shaders::EIlluminant;
+using QV::Shaders::EShaderDataType;
+using QV::Shaders::EShaderPrecision;
+using QV::Shaders::EVibrancyMethod;
+
+namespace {
+
+constexpr EIlluminant kD65 = EIlluminant::D65;
+
+// The colour the colour cast tints thin paint toward, as sRGB bytes.
+constexpr float kPurpleR = 135.0f / 255.0f, kPurpleG = 31.0f / 255.0f, kPurpleB = 120.0f / 255.0f;
+
+// The colours of the colour cast in the image's colour space: the purple at the lightness of alpha 0
+// (purpleMin) and the step to its lightness at the cutoff (purpleDiff).
+void PurpleColors(float cutoff, bool displayP3, CColor::Vec3& purpleMin, CColor::Vec3& purpleDiff) {
+  CColor::Vec3 lab;
+  CColor::SRGBToLab(false, false, CColor::D65, CColor::Vec3(kPurpleR, kPurpleG, kPurpleB), lab);
+  CColor::Vec3 pMin, pCut;
+  CColor::LabToSRGB(false, false, CColor::D65, CColor::Vec3(std::min(cutoff, 0.01f), lab.y, lab.z), pMin);
+  CColor::LabToSRGB(false, false, CColor::D65, CColor::Vec3(cutoff, lab.y, lab.z), pCut);
+  if (!displayP3) {
+    purpleMin = pMin;
+    purpleDiff = pCut - pMin;
+    return;
+  }
+  CColor::Vec3 cutP3;
+  CColor::SRGBToDisplayP3(false, false, CColor::D50, pMin, purpleMin);
+  CColor::SRGBToDisplayP3(false, false, CColor::D50, pCut, cutP3);
+  purpleDiff = cutP3 - purpleMin;
+}
+
+QV::Graphics::CSource Vec3Literal(const CColor::Vec3& v) {
+  QV::Graphics::CSource text;
+  text << "vec3(" << v.x << ", " << v.y << ", " << v.z << ")";
+  return text;
+}
+
+// Multiplies the target's alpha by the program's output alpha; colour channels are not written.
+sBlending MultiplyDestinationAlpha() {
+  sBlending blending;
+  blending.colorMask.Set({3}, true);
+  blending.equationRGB = blending.equationAlpha = EBlendEquationSeparate::Add;
+  blending.sourceRGB = EBlendFunctionSeparateSource::Zero;
+  blending.destinationRGB = EBlendFunctionSeparateDestination::SrcAlpha;
+  blending.sourceAlpha = EBlendFunctionSeparateSource::Zero;
+  blending.destinationAlpha = EBlendFunctionSeparateDestination::SrcAlpha;
+  blending.enable = true;
+  return blending;
+}
+
+}  // namespace
+
+void PigmoraGraphicsController::CreatePurpleShader(IShaderProgram*& slot, int colorSpace) {
+  if (slot != nullptr) return;
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Line("PigmoraGraphicsController::CreatePurpleShader: no current device; no program");
+    return;
+  }
+  const float cutoff = m_purpleCutoff;
+  const float mix = m_purpleMix;
+  // 1 / cutoff is written into the text: a cutoff of 0 or below has no program.
+  if (!(cutoff > 0.0f) || !std::isfinite(cutoff) || !std::isfinite(mix)) {
+    CLog::Format("PigmoraGraphicsController::CreatePurpleShader: cutoff %g or mix %g unusable; no program",
+                 double(cutoff), double(mix));
+    return;
+  }
+  const bool p3 = colorSpace == 1;
+  CColor::Vec3 purpleMin, purpleDiff;
+  PurpleColors(cutoff, p3, purpleMin, purpleDiff);
+
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const int maxVaryings = m_maxVaryingVectors;
+  CShaderSource vertex, fragment;
+  CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
+  auto& source = *fragment.m_source;
+  source.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float,
+                                                           "PigmoraGraphicsController purple", -1);
+  source.Uniforms() << "uniform lowp sampler2D img0;\n"
+                    << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
+  source.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
+  if (p3)
+    source.PreMain() << "\n"
+                     << CShaderPrograms::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, false) << "\n"
+                     << CShaderPrograms::FragmentShaderFunctionLinearToNonlinearToneCurve(1, false, false) << "\n"
+                     << CShaderPrograms::FragmentShaderFunctionXXXToNonlinearY(EColorSpace::DisplayP3, true, kD65);
+  const auto gray = p3 ? CShaderPrograms::FragmentShaderFunctionGray(EGrayType::NonlinearLuminance,
+                                                                     EColorSpace::DisplayP3, kD65, "c.rgb")
+                       : CShaderPrograms::FragmentShaderFunctionGray(EGrayType::Luma, EColorSpace::SRGB, kD65, "c.rgb");
+  source.Main() << "\nvoid main()\n{\n"
+                << "    vec4 c = " << device->FragmentShaderTextureCall("0") << "vTexture0);\n"
+                << "    if (c.a < " << cutoff << ")\n    {\n"
+                << "        float k = c.a * " << 1.0f / cutoff << ";\n"
+                << "        float st = " << mix << " * (1.0 - pow(k, 0.4));\n"
+                << "        const vec3 purpleMin = " << Vec3Literal(purpleMin) << ";\n"
+                << "        const vec3 purpleDiff = " << Vec3Literal(purpleDiff) << ";\n"
+                << "        vec3 purple = purpleMin + k * purpleDiff;\n"
+                << "        c.rgb = st * purple + (1.0 - st) * c.rgb;\n"
+                << "        c.a = " << gray << ";\n"
+                << "    }\n    " << CShaderPrograms::FragmentShaderOutput() << " = c;\n}\n";
+  CShaderPrograms::StoreShaderProgram(slot, vertex, fragment, "PigmoraGraphicsController purple");
+}
+
+void PigmoraGraphicsController::RecreatePurpleShader() {
+  CreatePurpleShader(m_shaderSets.Slot(EProgramSlot::Purple).ShaderProgram(), m_displayP3);
+}
+
+float PigmoraGraphicsController::GlobalColorExponent(float divisor) {
+  // Saturation or brightness 0 would make the power infinite, which has no GLSL literal.
+  return divisor < 0.001f ? 999.99994f : 1.0f / divisor;
+}
+
+void PigmoraGraphicsController::CreateColorHSVShaders() {
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const int maxVaryings = m_maxVaryingVectors;
+  IShaderProgram*& global = m_shaderSets.Slot(EProgramSlot::GlobalColor).ShaderProgram();
+  if (global == nullptr) {
+    if (!m_globalExponentialSaturation)
+      CShaderPrograms::CreateColorMatrixShader(global, m_globalSaturation, maxVaryings, P);
+    else
+      CShaderPrograms::CreateColorHSVShader(
+          global, EColorSpace::SRGB, true, kD65, false, EHSVChangeMethod::Unchanged, 0.0f, EHSVChangeMethod::Power,
+          GlobalColorExponent(m_globalSaturation), EHSVChangeMethod::Power, GlobalColorExponent(m_globalBrightness),
+          EVibrancyMethod::Intensity, m_globalVibrancy, EGrayType::None, false, maxVaryings, EShaderPrecision::Lowp, P);
+  }
+
+  // Each level program is built when its own slot is empty, so one that failed is tried again; the hue,
+  // saturation and value are uniforms, set on every call.
+  for (int level = 0; level < kMaskLevelCount; ++level) {
+    PigmoraShaderSetsShaderProgram& slot = m_shaderSets.Slot(EProgramSlot::LevelColor, level);
+    const QV::Math::CVector3<float>& hsv = m_maskLevels[static_cast<std::size_t>(level)].hsv;
+    CShaderPrograms::CreateColorHSVShader(slot.ShaderProgram(), EColorSpace::SRGB, true, kD65, true,
+                                          EHSVChangeMethod::Add, hsv.x, EHSVChangeMethod::Add, hsv.y,
+                                          EHSVChangeMethod::Add, hsv.z, EVibrancyMethod::None, 0.0f, EGrayType::None,
+                                          false, maxVaryings, EShaderPrecision::Lowp, P);
+    slot.Uniform1f("uHue", hsv.x);
+    slot.Uniform1f("uSaturation", hsv.y);
+    slot.Uniform1f("uValue", hsv.z);
+  }
+}
+
+void PigmoraGraphicsController::CreateColorAdjustmentShaders() {
+  // Before the first image there is no working size; the view's size stands in.
+  const CIVector2<int> workingSize =
+      m_levelSizes.empty() ? CIVector2<int>(m_viewport.z, m_viewport.w) : m_levelSizes.front();
+  const EColorSpace colorSpace = m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
+  for (QV::Shaders::CColorAdjustments& stage : m_colorAdjustments)
+    stage.CreateColorAdjustmentShader(m_shaderFramebufferFetch, workingSize, m_viewport, colorSpace, kD65,
+                                      m_maxVaryingVectors, EShaderPrecision::Lowp, EShaderPrecision::Lowp,
+                                      m_shaderSets.Precision());
+}
+
+void PigmoraGraphicsController::CreateTransparencySubmaskShaders() {
+  // Each slot is built when it is empty (the builder returns at once for a filled one).
+  CreateTransparencySubmaskShader(m_shaderSets.Slot(EProgramSlot::Submask).ShaderProgram(), 1, false);
+  CreateTransparencySubmaskShader(m_shaderSets.Slot(EProgramSlot::SubmaskPair).ShaderProgram(), 2, false);
+  for (int inputs = 1; inputs <= 3; ++inputs)
+    CreateTransparencySubmaskShader(m_shaderSets.Slot(EProgramSlot::SubmaskAlpha, inputs - 1).ShaderProgram(),
+                                    inputs, true);
+}
+
+void PigmoraGraphicsController::CreateTransparencySubmaskShader(IShaderProgram*& program, int inputs,
+                                                                bool alphaFirst) {
+  if (program != nullptr) return;
+  if (inputs < 1 || inputs > 3) {
+    CLog::Format("PigmoraGraphicsController::CreateTransparencySubmaskShader: %d inputs; 1 to 3 are made", inputs);
+    return;
+  }
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Line("PigmoraGraphicsController::CreateTransparencySubmaskShader: no current device; no program");
+    return;
+  }
+  const EShaderPrecision P = m_shaderSets.Precision();
+  CShaderSource vertex, fragment;
+  CShaderPrograms::VertexShader5(P, vertex);
+  auto& source = *fragment.m_source;
+  source.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float,
+                                                           "PigmoraGraphicsController submask", inputs);
+  source.Uniforms() << "uniform lowp sampler2D img0;\n";
+  for (int k = 1; k < inputs; ++k) source.Uniforms() << "uniform lowp sampler2D img" << k << ";\n";
+  source.In() << CShaderPrograms::FragmentShaderInputQualifier() << " vec2 vTexture0;\n";
+  auto& main = source.Main();
+  main << "\nvoid main()\n{\n"
+       << "    float a0 = " << device->FragmentShaderTextureCall("0") << "vTexture0)." << (alphaFirst ? "a" : "r")
+       << ";\n";
+  for (int k = 1; k < inputs; ++k)
+    main << "    float a" << k << " = " << device->FragmentShaderTextureCall(std::to_string(k)) << "vTexture0).r;\n";
+  main << "    " << CShaderPrograms::FragmentShaderOutput() << " = vec4("
+       << (inputs == 1 ? "a0" : inputs == 2 ? "a0 * a1" : "a0 * a1 * a2") << ");\n}\n";
+  if (!CShaderPrograms::StoreShaderProgram(program, vertex, fragment, "PigmoraGraphicsController submask")) return;
+  program->UniformMatrix4f("uModelViewProjectionTextureMatrix", CMatrix4<float>().FlipVertically());
+  program->Blending(MultiplyDestinationAlpha());
+}

@@ -1,4 +1,237 @@
-#include "app/renderer/PigmoraGraphicsController.h"
+// The programs that find the structure of the photo: the multigrid flow field that orients every stroke,
+// the per-level XDoG masks that decide where each brush layer paints, the per-level sharpness (tone-mapping
+// XDoG) programs, the unsharp mask, the RGB-to-SG conversion and the hue Sobel programs. All of them come
+// from generators of the shader library; every value handed to a generator is baked into the text, so a
+// change of one reaches the picture only after the slot is emptied and rebuilt. The uniforms set here are
+// the ones that may change without a rebuild; they are set again on every call.
 
-void PigmoraGraphicsController::CreateFlowFieldShaders() {}
-void PigmoraGraphicsController::CreateMaskShaders() {}
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "shaders/core/QVShaderPrograms.h"
+#include "shaders/flowfield/CXDoGPass.h"
+
+using QV::Graphics::IShaderProgram;
+using QV::Graphics::sColorMask;
+using QV::Math::CVector2;
+using QV::Shaders::CShaderPrograms;
+using QV::Shaders::CXDoGPass0;
+using QV::Shaders::EColorSpace;
+using QV::Shaders::EEVSamplingStepSize;
+using QV::Shaders::EGPU4FlowFieldAs;
+using QV::Shaders::EGrayType;
+using QV::Shaders::EIlluminant;
+using QV::Shaders::EOutputMethod;
+using QV::Shaders::EShaderPrecision;
+using QV::Shaders::EThresholdingFunction;
+using QV::Shaders::EToneMappingColorFrom;
+using QV::Shaders::EToneMappingInputAlpha;
+using QV::Shaders::EToneMappingOutputAlpha;
+
+namespace {
+
+constexpr EIlluminant kD65 = EIlluminant::D65;
+
+// Stands in the positions of the multigrid set that the painting never draws with (second structure
+// tensor, anisotropic pair, quantization): a filled slot, so the generator leaves the position alone. It
+// is never drawn with, never stored in a slot and never deleted.
+class CUnusedProgramMarker final : public IShaderProgram {
+public:
+  void UniformMatrix2f(const std::string&, const QV::Math::CMatrix2<float>&) override {}
+  void UniformMatrix4f(const std::string&, const QV::Math::CMatrix4<float>&) override {}
+  void Uniform1f(const std::string&, float) override {}
+  void Uniform2f(const std::string&, const CVector2<float>&) override {}
+  void Uniform4f(const std::string&, const QV::Math::CVector4<float>&) override {}
+  void Uniform1i(const std::string&, int) override {}
+  void Uniform2i(const std::string&, const QV::Math::CIVector2<int>&) override {}
+  void Uniform4i(const std::string&, const QV::Math::CIVector4<int>&) override {}
+  void RequiredSamplerTextureTemplate(const std::string&, const QV::Graphics::CTextureTemplate&) override {}
+  void Blending(const QV::Graphics::sBlending&) override {}
+  void ColorMask(const sColorMask&) override {}
+};
+
+sColorMask Mask(bool red, bool green, bool blue, bool alpha) {
+  sColorMask mask;
+  mask.red = red;
+  mask.green = green;
+  mask.blue = blue;
+  mask.alpha = alpha;
+  return mask;
+}
+
+}  // namespace
+
+int PigmoraGraphicsController::MaskComponents(bool saturation, bool hue, std::vector<int>& components) {
+  components.clear();
+  if (!saturation && !hue) {
+    components.push_back(3);
+    return 3;
+  }
+  if (saturation) components.push_back(0);
+  components.push_back(1);
+  if (hue) {
+    components.push_back(2);
+    components.push_back(3);
+  }
+  return 1;
+}
+
+int PigmoraGraphicsController::ToneMappingColorFrom() const {
+  // The "from RGB" variant of each method is the one without the non-per-component method.
+  const int fromRGB = m_toneMappingNonPerComponentMethod ? 0 : 1;
+  switch (m_threeToneMappingMethods) {
+    case 0:
+      return static_cast<int>(EToneMappingColorFrom::HSVSaturationValue) + fromRGB;
+    case 1:
+      return static_cast<int>(EToneMappingColorFrom::HSVValue) + fromRGB;
+    default:
+      return static_cast<int>(EToneMappingColorFrom::Ratio);
+  }
+}
+
+int PigmoraGraphicsController::UnsharpMaskDimension(float sigma) {
+  // Four sigmas, truncated and made odd, at least 3. A sigma that is not a finite non-negative number has no
+  // sensible kernel; the smallest one is used (the cast below would be undefined for it).
+  if (!std::isfinite(sigma) || sigma <= 0.0f) return 3;
+  const float reach = std::min(sigma * 4.0f, 1.0e6f);
+  return std::max(3, static_cast<int>(reach) | 1);
+}
+
+void PigmoraGraphicsController::CreateFlowFieldShaders() {
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const auto& sizes = m_shaderSets.Sizes();
+  const int maxVaryings = m_maxVaryingVectors;
+  const EColorSpace colorSpace = m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
+  auto slot = [this](EProgramSlot s) -> IShaderProgram*& { return m_shaderSets.Slot(s).ShaderProgram(); };
+
+  // The tensor is taken of the alpha channel of the level images.
+  m_structureTensor.m_components = {3};
+
+  CUnusedProgramMarker marker;
+  IShaderProgram* unused = &marker;
+
+  // Variant 0 smooths with the second kernel size, variant 1 with the third; the shared programs are made by
+  // the first call, so the second makes only its own smoothing pair. The sigma factors are the
+  // single-precision thirds, widened.
+  struct sVariant {
+    int kernel;
+    float factor;
+  };
+  const sVariant variants[2] = {{sizes.kernelSizes[1], 5.0f / 3.0f}, {sizes.kernelSizes[2], 7.0f / 3.0f}};
+  for (int variant = 0; variant < 2; ++variant) {
+    const sVariant& v = variants[variant];
+    const double sigma = sizes.scale * static_cast<double>(v.factor);
+    CShaderPrograms::CreateGPU4FlowFieldShaders(
+        slot(EProgramSlot::StructureTensor), unused, slot(EProgramSlot::Restrict), slot(EProgramSlot::Relax),
+        slot(EProgramSlot::RelaxPerturbation), slot(EProgramSlot::JacobiStep),
+        m_shaderSets.PairSlot(EProgramSlot::FlowFieldSmoothing, variant, 0).ShaderProgram(),
+        m_shaderSets.PairSlot(EProgramSlot::FlowFieldSmoothing, variant, 1).ShaderProgram(), unused, unused,
+        slot(EProgramSlot::FlowField), slot(EProgramSlot::FlowFieldPerturbation), unused, 1.0, v.kernel, sigma,
+        EGPU4FlowFieldAs::StructureTensor, m_structureTensor, m_stRelaxPerturbationStrength, m_stPerturbationStrength,
+        false, colorSpace, true, false, kD65, m_shaderFramebufferFetch, maxVaryings, EShaderPrecision::Lowp, P);
+  }
+}
+
+void PigmoraGraphicsController::CreateMaskShaders() {
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const EShaderPrecision lowp = EShaderPrecision::Lowp;
+  const bool highp = P == EShaderPrecision::Highp;
+  const auto& sizes = m_shaderSets.Sizes();
+  const double s = sizes.scale;
+  const int maxVaryings = m_maxVaryingVectors;
+  const EColorSpace colorSpace = m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
+  auto slot = [this](EProgramSlot family, int index = 0) -> IShaderProgram*& {
+    return m_shaderSets.Slot(family, index).ShaderProgram();
+  };
+
+  // Masks: a grey XDoG of the alpha channel, or a single pass over the saturation/value/hue channels.
+  for (int level = 0; level < kMaskLevelCount; ++level) {
+    sMaskLevel& mask = m_maskLevels[static_cast<std::size_t>(level)];
+    const double sigma = static_cast<double>(mask.maskScale) * s;
+    const int steps = mask.maskScale <= 1.0f ? sizes.kernelSizes[2] : sizes.kernelSizes[3];
+    IShaderProgram*& program = slot(EProgramSlot::MaskXDoG, level);
+    if (!mask.maskSaturation && !mask.maskHue) {
+      mask.variance.m_components = {3};
+      CShaderPrograms::CreateFlowFieldXDoGShader(program, EThresholdingFunction::SoftThreshold, 1.0, steps, sigma,
+                                                 mask.maskP, mask.maskPhi, mask.maskEpsilon, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                 false, mask.variance, true, maxVaryings, P, highp);
+    } else {
+      std::vector<int> components;
+      mask.variance.m_components = {MaskComponents(mask.maskSaturation, mask.maskHue, components)};
+      CShaderPrograms::CreateFloatFlowFieldXDoGSinglePassShader(
+          program, EThresholdingFunction::SoftThreshold, 1.0, 1.6, steps, true, true, sigma, mask.maskP, mask.maskPhi,
+          mask.maskEpsilon, CXDoGPass0(), 1.0f, false, true, 0.0f, 0.0f, 0.0f, 0.0f, components, {0},
+          EOutputMethod::MinimumAll, mask.variance, true, false, maxVaryings, lowp, P,
+          highp ? EEVSamplingStepSize::UnitStep : EEVSamplingStepSize::Eigenvector);
+    }
+    mask.variance.SetUniforms(program);
+  }
+
+  // Sharpness. Grey type 9 switches the grey conversion off, so no colour space is read; the generator
+  // takes only the named colour spaces, and sRGB stands in.
+  const int taps = sizes.kernelSizes[2];
+  const int colorFrom = ToneMappingColorFrom();
+  for (int level = 0; level < kMaskLevelCount; ++level) {
+    const std::size_t i = static_cast<std::size_t>(level);
+    const int components = m_sharpnessComponents[i];
+    IShaderProgram*& program = slot(EProgramSlot::Sharpness, level);
+    // The stage's sample template ("dot(%sgb, ...)") completes a one-channel read (".r") to the colour
+    // (".rgb"): without a channel of its own the stage gives no text once switched on, and the generator
+    // would refuse the program. A channel list its owner chose is kept.
+    if (m_sharpnessVariance[i].m_components.empty()) m_sharpnessVariance[i].m_components = {0};
+    if (m_toneMappingPerComponent) {
+      CShaderPrograms::CreateToneMappingFlowFieldXDoGShader(
+          program, m_sharpnessSigma, m_sharpnessK, taps, s, m_sharpness[i], {0, 1, 2, 3}, {}, "difference", 1.0f, true,
+          false, m_sharpnessVariance[i], true, EGrayType::None, EColorSpace::SRGB, true, false, kD65, maxVaryings, P,
+          EEVSamplingStepSize::Eigenvector);
+    } else if (components == 0) {
+      CShaderPrograms::CreateToneMappingFlowFieldXDoGShader(
+          program, m_sharpnessSigma, m_sharpnessK, taps, s, m_sharpness[i], {3}, {0, 1, 2}, "vec4(c0.rgb, difference)",
+          1.0f, true, false, m_sharpnessVariance[i], true, EGrayType::None, EColorSpace::SRGB, true, false, kD65,
+          maxVaryings, P, EEVSamplingStepSize::Eigenvector);
+    } else {
+      const float maskSharpness = m_useMaskSharpness[i] ? m_maskSharpness[i] : m_sharpness[i];
+      CShaderPrograms::CreateToneMappingFromAlphaFlowFieldXDoGShader(
+          program, m_sharpnessSigma, m_sharpnessK, taps, s, m_sharpness[i], maskSharpness, {0, 1, 2, 3},
+          EToneMappingInputAlpha::FromColor,
+          components == 2 ? EToneMappingOutputAlpha::FilteredAlpha : EToneMappingOutputAlpha::Source,
+          static_cast<EToneMappingColorFrom>(colorFrom), 1.0f, true, m_sharpnessVariance[i], true, maxVaryings, P,
+          highp, m_clampBug);
+    }
+  }
+  const bool saturationAndValue = !m_toneMappingPerComponent && m_threeToneMappingMethods == 0;
+  for (int level = 0; level < kMaskLevelCount; ++level) {
+    const std::size_t i = static_cast<std::size_t>(level);
+    IShaderProgram*& program = slot(EProgramSlot::Sharpness, level);
+    if (program != nullptr) {
+      program->Uniform2f("uDarkenBrightenStrength", m_sharpnessDarkenBrighten[i]);
+      if (saturationAndValue && m_sharpnessComponents[i] != 0)
+        program->Uniform2f("uSaturationAndValueStrengths", m_sharpnessSaturationAndValueStrength);
+    }
+    m_sharpnessVariance[i].SetUniforms(program);
+  }
+
+  // Unsharp mask: a vertical blur pass and the sharpening horizontal pass.
+  const int unsharpTaps = UnsharpMaskDimension(m_unsharpMaskSigma);
+  CShaderPrograms::CreateUnsharpMaskShader(slot(EProgramSlot::UnsharpMask), m_unsharpMaskSigma, unsharpTaps, s, true,
+                                           {0, 1, 2}, "vec4(v, 1.0)", false, lowp, lowp, maxVaryings, P);
+  CShaderPrograms::CreateUnsharpMaskShader(slot(EProgramSlot::UnsharpMaskSecond), m_unsharpMaskSigma, unsharpTaps, s,
+                                           false, {0, 1, 2}, "vec4(v, 1.0)", false, EShaderPrecision::Mediump, lowp,
+                                           maxVaryings, P);
+
+  CShaderPrograms::CreateRGBToSGShader(slot(EProgramSlot::RgbToSG), colorSpace, true, false, kD65, EGrayType::Alpha,
+                                       0, true, 1, maxVaryings, lowp, P);
+
+  CShaderPrograms::CreateMultiSobelShader(slot(EProgramSlot::HueSobel), true, false, false, false,
+                                          Mask(false, false, true, true), colorSpace, true, false, kD65,
+                                          "vec4(0.0, 0.0, hueMag)", maxVaryings, lowp, P);
+  CShaderPrograms::CreateMultiSobelShader(slot(EProgramSlot::HueSobelAlpha), true, false, false, true,
+                                          Mask(true, true, true, true), colorSpace, true, false, kD65,
+                                          "vec4(0.0, c0.a, hueMag)", maxVaryings, lowp, P);
+  for (EProgramSlot hueSlot : {EProgramSlot::HueSobel, EProgramSlot::HueSobelAlpha})
+    if (IShaderProgram* program = slot(hueSlot)) program->Uniform1f("uHue", 1.0f);
+}

@@ -50,6 +50,7 @@ bool PigmoraGraphicsController::DrawPass(IDevice* device, IShaderProgram* progra
                  program == nullptr ? "its program was not made" : "it has no target");
     return false;
   }
+  if (m_passLog != nullptr) m_passLog->push_back({what, target});
   sRenderPassDescriptor descriptor;
   descriptor.clearColor = QV::Shaders::gBlack;
   descriptor.clearColorAttachment = clear;
@@ -424,13 +425,15 @@ CImage PigmoraGraphicsController::ReadBackImage(bool hasAlpha) {
   if (!CopyOutputFrame(0, bgra.data(), width * 4)) return {};
   CImage image(std::uint32_t(width), std::uint32_t(height), CImage::EFormat::RGBA8);
   if (image.Empty()) return {};
+  // The output pair is stored blue first; any other output texture red first.
+  const bool blueFirst = m_outputTexture->PixelFormat() == QV::Graphics::EPixelFormat::BGRA8;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* p = &bgra[std::size_t(y) * width * 4];
     std::uint8_t* q = image.Row(std::uint32_t(y));
     for (int x = 0; x < width; ++x, p += 4, q += 4) {
-      q[0] = p[2];
+      q[0] = blueFirst ? p[2] : p[0];
       q[1] = p[1];
-      q[2] = p[0];
+      q[2] = blueFirst ? p[0] : p[2];
       q[3] = hasAlpha ? p[3] : 255;
     }
   }

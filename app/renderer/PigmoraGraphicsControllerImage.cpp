@@ -383,12 +383,11 @@ void PigmoraGraphicsController::SetDryBrushTexture(const CImage* image) {
 
 void PigmoraGraphicsController::SetMaskImage(const CImage* image) {
   CTransparencyMask::CSubmask& submask = m_transparencyMask.Segmentation();
+  // The submask drops the mask's combined texture itself when its enabled state changes.
   ITexture2D* old = submask.Texture();
-  if (submask.SetTexture(nullptr)) DeleteTexture(m_transparencyMask.CombinedTexture());
+  submask.SetTexture(nullptr);
   DeleteTexture(old);
-  if (image != nullptr && !image->Empty()) {
-    if (submask.SetTexture(TextureFromImage(*image, true))) DeleteTexture(m_transparencyMask.CombinedTexture());
-  }
+  if (image != nullptr && !image->Empty()) submask.SetTexture(TextureFromImage(*image, true));
   m_needsUpdate = true;
 }
 

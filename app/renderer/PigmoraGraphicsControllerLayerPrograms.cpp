@@ -1,6 +1,344 @@
-#include "app/renderer/PigmoraGraphicsController.h"
+// The paint layer programs: the per-level layer blend that lays a brush layer over the canvas, the small
+// alpha programs that make and invert layer coverage, stipple, paint and colour density, turbulence, the
+// surface constant colour and the base-layer masks.
 
-void PigmoraGraphicsController::CreateStippleShaders() {}
-void PigmoraGraphicsController::CreateLayerShaders() {}
-void PigmoraGraphicsController::CreateColorDensityShaders(bool) {}
-void PigmoraGraphicsController::CreateBaseLayerMaskShaders() {}
+#include <string>
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "shaders/core/QVShaderPrograms.h"
+
+using QV::Foundation::CLog;
+using QV::Graphics::EBlendEquationSeparate;
+using QV::Graphics::EBlendFunctionSeparateDestination;
+using QV::Graphics::EBlendFunctionSeparateSource;
+using QV::Graphics::IDevice;
+using QV::Graphics::IShaderProgram;
+using QV::Graphics::sBlending;
+using QV::Graphics::sColorMask;
+using QV::Math::CVector2;
+using QV::Math::CVector4;
+using QV::Shaders::CShaderPrograms;
+using QV::Shaders::CShaderSource;
+using QV::Shaders::EFragmentShaderFunctionBlend;
+using QV::Shaders::EShaderDataType;
+using QV::Shaders::EShaderPrecision;
+using QV::Shaders::ESubTilesAlphaMethod;
+using QV::Shaders::ESubTilesScaleMethod;
+
+namespace {
+
+// The stylisation generators' sampling-centre switch; the painting pipeline never uses it.
+constexpr bool kCenterScale = false;
+// The integer the flow-oriented density generator takes after the scale method: the texture's vertical
+// axis follows the flow.
+constexpr int kTurbulenceOrientation = 1;
+// The highest "Layer Blend" value that selects a blend function (1 LinearBurn ... 25 Luminosity).
+constexpr int kLastLayerBlend = 25;
+
+// The fragment stage's fixed start: header and output declaration (in-out with framebuffer fetch).
+void WriteFragmentHeader(CShaderSource& fragment, EShaderPrecision precision, bool framebufferFetch) {
+  fragment.m_source->Header() << CShaderPrograms::FragmentShaderHeader(precision, framebufferFetch, false,
+                                                                       EShaderDataType::Float, "n/a", -1);
+}
+
+// The count texture coordinates vTexture0 ... through the library's varying declarations.
+void DeclareCoordinates(CShaderSource& fragment, int count, int maxVaryings) {
+  fragment.m_source->Uniforms() << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(count, false, maxVaryings);
+  fragment.m_source->In() << CShaderPrograms::ShaderVaryingTextureDefinition(count, true, true, maxVaryings);
+}
+
+// The texel of sampler img<unit> at coordinate, in the device's texture-call text.
+std::string Read(const IDevice& device, const char* unit, const char* coordinate) {
+  return device.FragmentShaderTextureCall(unit) + coordinate + ")";
+}
+
+// Coverage added to the colour channels, alpha composited under the destination.
+sBlending CoverageUnderDestination() {
+  sBlending blending;
+  blending.sourceRGB = EBlendFunctionSeparateSource::One;
+  blending.destinationRGB = EBlendFunctionSeparateDestination::One;
+  blending.sourceAlpha = EBlendFunctionSeparateSource::OneMinusDstAlpha;
+  blending.destinationAlpha = EBlendFunctionSeparateDestination::One;
+  blending.equationRGB = blending.equationAlpha = EBlendEquationSeparate::Add;
+  blending.enable = true;
+  return blending;
+}
+
+}  // namespace
+
+float PigmoraGraphicsController::LayerStrengthOffset() const { return m_paintOnLayersOnly ? 0.0f : 1.0f; }
+
+EFragmentShaderFunctionBlend PigmoraGraphicsController::LayerBlendFunction(int layerBlend) {
+  // The library numbers its functions from LinearDodge = 1; the layer blend from LinearBurn = 1, since its
+  // 0 is the plain mix. Presets are tuned on this numbering: keep it.
+  if (layerBlend == 0) return EFragmentShaderFunctionBlend::None;
+  if (layerBlend < 1 || layerBlend > kLastLayerBlend) {
+    CLog::Format("PigmoraGraphicsController: layer blend %d has no blend mode; the layer is mixed plainly",
+                 layerBlend);
+    return EFragmentShaderFunctionBlend::None;
+  }
+  return static_cast<EFragmentShaderFunctionBlend>(layerBlend + 1);
+}
+
+bool PigmoraGraphicsController::LayerBlendShaderSource(int blendMode, bool withMask, bool framebufferFetch,
+                                                       CShaderSource& vertex, CShaderSource& fragment) const {
+  const IDevice* device = IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Line("PigmoraGraphicsController: no current device; the layer-blend text is not written");
+    return false;
+  }
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const int maxVaryings = m_maxVaryingVectors;
+  const EFragmentShaderFunctionBlend mode = LayerBlendFunction(blendMode);
+  const bool blends = mode != EFragmentShaderFunctionBlend::None;
+
+  if (withMask)
+    CShaderPrograms::VertexShader2(P, vertex);
+  else
+    CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
+
+  auto& source = *fragment.m_source;
+  WriteFragmentHeader(fragment, P, framebufferFetch);
+  if (!framebufferFetch) source.Uniforms() << "uniform lowp sampler2D img0;\n";
+  source.Uniforms() << "uniform lowp sampler2D img1;\n";
+  if (withMask) source.Uniforms() << "uniform lowp sampler2D img2;\n";
+  source.Uniforms() << "uniform float uStrength;\nuniform float uStrengthOffset;\nuniform float uExponent;\n";
+  DeclareCoordinates(fragment, withMask ? 2 : 1, maxVaryings);
+  if (blends) source.PreMain() << "\n" << CShaderPrograms::FragmentShaderFunctionBlend(mode, 3);
+
+  // With framebuffer fetch the base is what the target holds, read through the in-out output.
+  const std::string base = framebufferFetch ? CShaderPrograms::FragmentShaderInputOutput() : "baseLayer";
+  auto& main = source.Main();
+  main << "\nvoid main()\n{\n";
+  if (!framebufferFetch) main << "    vec4 baseLayer = " << Read(*device, "0", "vTexture0") << ";\n";
+  main << "    vec4 newLayer = " << Read(*device, "1", "vTexture0") << ";\n";
+  if (withMask) main << "    float mask = " << Read(*device, "2", "vTexture1") << ".r;\n";
+  main << "    float a = uStrength * newLayer.a;\n"
+          "    a = 1.0 - pow(1.0 - a, uExponent);\n";
+  if (withMask) main << "    a = a * mask;\n";
+  if (blends) {
+    main << "    vec3 blended = "
+         << CShaderPrograms::FragmentShaderFunctionCallBlend(mode, 3, base + ".rgb", "newLayer.rgb") << ";\n"
+         << "    vec3 color = (1.0 - a) * " << base << ".rgb + a * blended;\n";
+  } else {
+    main << "    vec3 color = (1.0 - a) * " << base << ".rgb + a * newLayer.rgb;\n";
+  }
+  main << "    float totalA = (1.0 - a) * " << base << ".a + a + uStrengthOffset;\n"
+       << "    " << CShaderPrograms::FragmentShaderOutput() << " = vec4(color, totalA);\n}\n";
+  return true;
+}
+
+void PigmoraGraphicsController::CreateLayerBlendShader(IShaderProgram*& program, int blendMode, bool withMask) {
+  if (program != nullptr) return;
+  CShaderSource vertex, fragment;
+  if (!LayerBlendShaderSource(blendMode, withMask, m_shaderFramebufferFetch, vertex, fragment)) return;
+  if (!CShaderPrograms::StoreShaderProgram(program, vertex, fragment, "PigmoraGraphicsController layer blend"))
+    return;
+  program->Uniform1f("uStrength", 1.0f);
+  // A program made while paint goes on layers only (a new blend mode, the first high-resolution tiles)
+  // must accumulate coverage like the programs the switch's setter already reached.
+  program->Uniform1f("uStrengthOffset", LayerStrengthOffset());
+  program->Uniform1f("uExponent", 1.0f);
+}
+
+void PigmoraGraphicsController::CreateLayerShaders() {
+  const IDevice* device = IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Line("PigmoraGraphicsController::CreateLayerShaders: no current device; nothing built");
+    return;
+  }
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const int maxVaryings = m_maxVaryingVectors;
+  auto slot = [this](EProgramSlot s, int index = 0) -> IShaderProgram*& {
+    return m_shaderSets.Slot(s, index).ShaderProgram();
+  };
+
+  // The alpha programs: the layer's colour with its own or inverted coverage from img1, or the coverage of
+  // img0 alone (inverted or not) over black. Each slot is tried on its own, so one that failed to build is
+  // tried again at the next rebuild.
+  struct sAlphaProgram {
+    EProgramSlot slot;
+    bool layerColor;
+    bool inverse;
+    const char* name;
+  };
+  static constexpr sAlphaProgram kAlphaPrograms[] = {
+      {EProgramSlot::LayerInverseAlpha, true, true, "PigmoraGraphicsController layer inverse alpha"},
+      {EProgramSlot::LayerAlpha, true, false, "PigmoraGraphicsController layer alpha"},
+      {EProgramSlot::InverseAlpha, false, true, "PigmoraGraphicsController inverse alpha"},
+      {EProgramSlot::Alpha, false, false, "PigmoraGraphicsController alpha"},
+  };
+  for (const sAlphaProgram& entry : kAlphaPrograms) {
+    if (slot(entry.slot) != nullptr) continue;
+    CShaderSource vertex, fragment;
+    CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
+    auto& source = *fragment.m_source;
+    WriteFragmentHeader(fragment, P, false);
+    source.Uniforms() << (entry.layerColor ? "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\n"
+                                           : "uniform lowp sampler2D img0;\n");
+    DeclareCoordinates(fragment, 1, maxVaryings);
+    const std::string coverage = Read(*device, entry.layerColor ? "1" : "0", "vTexture0") + ".a";
+    source.Main() << "\nvoid main()\n{\n    " << CShaderPrograms::FragmentShaderOutput() << " = vec4("
+                  << (entry.layerColor ? Read(*device, "0", "vTexture0") + ".rgb" : std::string("0.0, 0.0, 0.0"))
+                  << ", " << (entry.inverse ? "1.0 - " + coverage : coverage) << ");\n}\n";
+    CShaderPrograms::StoreShaderProgram(slot(entry.slot), vertex, fragment, entry.name);
+  }
+
+  for (int level = 0; level < kMaskLevelCount; ++level) {
+    const auto index = static_cast<std::size_t>(level);
+    CreateLayerBlendShader(slot(EProgramSlot::LayerBlend, level), m_maskLevels[index].layerBlend,
+                           level == kFeatures);
+  }
+  for (int level = 0; level < kMaskLevelCount; ++level)
+    m_shaderSets.Slot(EProgramSlot::LayerBlend, level)
+        .Uniform1f("uExponent", m_maskLevels[static_cast<std::size_t>(level)].maskExponent);
+}
+
+void PigmoraGraphicsController::CreateStippleShaders() {
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const int maxVaryings = m_maxVaryingVectors;
+  CShaderPrograms::CreateStippleShader(m_shaderSets.Slot(EProgramSlot::Stipple).ShaderProgram(), 2.0f, true, false,
+                                       kCenterScale, maxVaryings, P);
+  CShaderPrograms::CreateUniformStippleShader(m_shaderSets.Slot(EProgramSlot::UniformStipple).ShaderProgram(), true,
+                                              false, kCenterScale, maxVaryings, P);
+
+  // One noise texel per 256 working pixels at the set's scale; the value belongs to the current set, whose
+  // scale it uses. Without an image there is no working size yet: the next rebuild sets it.
+  if (IShaderProgram* stipple = Program(EProgramSlot::Stipple); stipple != nullptr && !m_levelSizes.empty()) {
+    const float texels = 256.0f * m_shaderSets.Sizes().scaleF;
+    const auto& working = m_levelSizes.front();
+    stipple->Uniform2f("uNoiseScale", CVector2<float>(float(working.x) / texels, float(working.y) / texels));
+  }
+  for (EProgramSlot s : {EProgramSlot::Stipple, EProgramSlot::UniformStipple})
+    m_shaderSets.Slot(s).Uniform2f("uNoiseTranslate", CVector2<float>(0.0f, 0.0f));
+}
+
+void PigmoraGraphicsController::CreateColorDensityShaders(bool flag) {
+  const IDevice* device = IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Line("PigmoraGraphicsController::CreateColorDensityShaders: no current device; nothing built");
+    return;
+  }
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const int maxVaryings = m_maxVaryingVectors;
+  auto slot = [this](EProgramSlot s, int index = 0) -> IShaderProgram*& {
+    return m_shaderSets.Slot(s, index).ShaderProgram();
+  };
+
+  // Paint density from the canvas's alpha; each generator returns at once for a filled slot.
+  CShaderPrograms::CreateColorDensityFromTextureShader(slot(EProgramSlot::SurfaceDensity), false, flag, kCenterScale,
+                                                       {3}, maxVaryings, P);
+  if (slot(EProgramSlot::ColorDensity) == nullptr) {
+    // Pulls each channel toward c * c (density above 1) or toward 2c - c * c (below 1).
+    CShaderSource vertex, fragment;
+    CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
+    auto& source = *fragment.m_source;
+    WriteFragmentHeader(fragment, P, false);
+    source.Uniforms() << "uniform lowp sampler2D img0;\nuniform float uColorDensity;\n";
+    DeclareCoordinates(fragment, 1, maxVaryings);
+    source.Main() << "\nvoid main()\n{\n    vec3 c = " << Read(*device, "0", "vTexture0") << ".rgb;\n"
+                  << "    vec3 cp = c - (c - c * c) * (uColorDensity - 1.0);\n"
+                  << "    " << CShaderPrograms::FragmentShaderOutput() << " = vec4(cp, 1.0);\n}\n";
+    CShaderPrograms::StoreShaderProgram(slot(EProgramSlot::ColorDensity), vertex, fragment,
+                                        "PigmoraGraphicsController colour density");
+  }
+  CShaderPrograms::CreateColorDensityFromTextureShader(slot(EProgramSlot::RedDensity, 0), false, false, kCenterScale,
+                                                       {0}, maxVaryings, P);
+  CShaderPrograms::CreateColorDensityFromTextureShader(slot(EProgramSlot::RedDensity, 1), true, false, kCenterScale,
+                                                       {0}, maxVaryings, P);
+
+  const sSubTilesSettings& turbulence = m_turbulenceSubTiles;
+  for (int i = 0; i < 2; ++i)
+    CShaderPrograms::CreateFlowFieldColorDensityFromTextureShader(
+        slot(EProgramSlot::Turbulence, i), i == 1, float(turbulence.count),
+        static_cast<ESubTilesScaleMethod>(turbulence.scaleMethod), kTurbulenceOrientation, kCenterScale,
+        static_cast<ESubTilesAlphaMethod>(turbulence.alphaMethod), turbulence.alphaExponent, maxVaryings, P, false,
+        m_fixSubTileCenterBug);
+
+  if (slot(EProgramSlot::SurfaceConstantColor) == nullptr) {
+    // The canvas's constant colour where the painted coverage (img1's alpha, shaped by the exponent) is thin.
+    CShaderSource vertex, fragment;
+    CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
+    auto& source = *fragment.m_source;
+    WriteFragmentHeader(fragment, P, false);
+    source.Uniforms() << "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\n"
+                         "uniform vec4 uConstantColor;\nuniform float uStrength;\n";
+    DeclareCoordinates(fragment, 1, maxVaryings);
+    auto& main = source.Main();
+    main << "\nvoid main()\n{\n    vec3 c = " << Read(*device, "0", "vTexture0") << ".rgb;\n"
+         << "    float a = " << Read(*device, "1", "vTexture0") << ".a;\n";
+    if (m_paintOnLayersOnlyExponent != 0.0f) main << "    a = pow(a, " << m_paintOnLayersOnlyExponent << ");\n";
+    main << "    a = a * (1.0 - uStrength);\n"
+            "    c = a * c + (1.0 - a) * uConstantColor.rgb;\n"
+         << "    " << CShaderPrograms::FragmentShaderOutput() << " = vec4(c, 1.0);\n}\n";
+    CShaderPrograms::StoreShaderProgram(slot(EProgramSlot::SurfaceConstantColor), vertex, fragment,
+                                        "PigmoraGraphicsController surface constant colour");
+  }
+
+  // The canvas strength includes the canvas's own multiplier, as the canvas setter sets it: a rebuild must
+  // not undo it.
+  m_shaderSets.Slot(EProgramSlot::SurfaceDensity).Uniform1f("uStrength", CanvasStrength());
+  m_shaderSets.Slot(EProgramSlot::SurfaceDensity).Uniform2f("uTextureTranslate", CVector2<float>(0.0f, 0.0f));
+  m_shaderSets.Slot(EProgramSlot::ColorDensity).Uniform1f("uColorDensity", m_colorDensity);
+  for (int i = 0; i < 2; ++i)
+    m_shaderSets.Slot(EProgramSlot::Turbulence, i).Uniform1f("uStrength", m_turbulenceStrength);
+  m_shaderSets.Slot(EProgramSlot::SurfaceConstantColor)
+      .Uniform4f("uConstantColor", CVector4<float>(m_surfaceConstantColor, 0.0f));
+  m_shaderSets.Slot(EProgramSlot::SurfaceConstantColor).Uniform1f("uStrength", m_surfaceConstantColorStrength);
+}
+
+void PigmoraGraphicsController::CreateBaseLayerMaskShaders() {
+  const IDevice* device = IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Line("PigmoraGraphicsController::CreateBaseLayerMaskShaders: no current device; nothing built");
+    return;
+  }
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const int maxVaryings = m_maxVaryingVectors;
+  auto slot = [this](EProgramSlot s) -> IShaderProgram*& { return m_shaderSets.Slot(s).ShaderProgram(); };
+  const std::string out = CShaderPrograms::FragmentShaderOutput();
+
+  // The layer's coverage added to the colour channels; the red variant carries img1's red as alpha.
+  for (const bool red : {false, true}) {
+    const EProgramSlot s = red ? EProgramSlot::BaseLayerMaskRed : EProgramSlot::BaseLayerMask;
+    if (slot(s) != nullptr) continue;
+    CShaderSource vertex, fragment;
+    CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
+    auto& source = *fragment.m_source;
+    WriteFragmentHeader(fragment, P, false);
+    source.Uniforms() << "uniform lowp sampler2D img0;\n";
+    if (red) source.Uniforms() << "uniform lowp sampler2D img1;\n";
+    DeclareCoordinates(fragment, 1, maxVaryings);
+    auto& main = source.Main();
+    main << "\nvoid main()\n{\n    float a = " << Read(*device, "0", "vTexture0") << ".a;\n";
+    if (red)
+      main << "    float r = " << Read(*device, "1", "vTexture0") << ".r;\n    " << out << " = vec4(a, a, a, r);\n}\n";
+    else
+      main << "    " << out << " = vec4(a);\n}\n";
+    if (CShaderPrograms::StoreShaderProgram(slot(s), vertex, fragment,
+                                            red ? "PigmoraGraphicsController base layer mask red"
+                                                : "PigmoraGraphicsController base layer mask"))
+      slot(s)->Blending(CoverageUnderDestination());
+  }
+
+  if (slot(EProgramSlot::BaseLayerMaskToRed) == nullptr) {
+    // Coverage in every channel; the colour mask picks where it lands (red as built, the passes reset it).
+    CShaderSource vertex, fragment;
+    CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
+    auto& source = *fragment.m_source;
+    WriteFragmentHeader(fragment, P, false);
+    source.Uniforms() << "uniform lowp sampler2D img0;\n";
+    source.In() << CShaderPrograms::FragmentShaderInputQualifier() << " vec2 vTexture0;\n";
+    source.Main() << "\nvoid main()\n{\n    float a = " << Read(*device, "0", "vTexture0") << ".a;\n    " << out
+                  << " = vec4(a);\n}\n";
+    if (CShaderPrograms::StoreShaderProgram(slot(EProgramSlot::BaseLayerMaskToRed), vertex, fragment,
+                                            "PigmoraGraphicsController base layer mask to red")) {
+      sColorMask redOnly;
+      redOnly.Set({0}, true);
+      slot(EProgramSlot::BaseLayerMaskToRed)->ColorMask(redOnly);
+    }
+  }
+}

@@ -1,5 +1,204 @@
-#include "app/renderer/PigmoraGraphicsController.h"
+// The programs that filter along and across the flow field: Gaussian smoothing (global blur, the smoothing
+// of the working image, the downsampling smoothing and the per-level smoothing of images and masks), the
+// line-integral convolution along the flow, the controller's own three-tap blur along the flow, the image
+// perturbation that distorts the painting, and the weighted 3 x 3 dilation and erosion, plain and oriented
+// by the flow. Every setting is baked into the generated text; a change reaches the picture only once the
+// affected slots are emptied and rebuilt. The scale-dependent ones among them (smoothing, dilation and
+// erosion) are emptied by the shader sets when the detail scale changes.
 
-void PigmoraGraphicsController::CreateLineIntegralShaders() {}
-void PigmoraGraphicsController::CreateDilationErosionShaders() {}
-void PigmoraGraphicsController::CreateSmoothingShaders() {}
+#include <cmath>
+#include <vector>
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CFilter.h"
+#include "shaders/core/QVShaderPrograms.h"
+
+using QV::Foundation::CLog;
+using QV::Graphics::IDevice;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CVector2;
+using QV::Shaders::CShaderPrograms;
+using QV::Shaders::CShaderSource;
+using QV::Shaders::EIsotropicSmootingEquation;
+using QV::Shaders::EShaderDataType;
+using QV::Shaders::EShaderPrecision;
+
+namespace {
+
+// The three taps of a unit Gaussian at -1, 0 and +1, normalised: centre + 2 side = 1.
+constexpr float kFlowBlurCentreWeight = 0.451862812f;
+constexpr float kFlowBlurSideWeight = 0.274068594f;
+
+// Taps of the global blur lighter than half an 8-bit step are trimmed off its kernel size.
+constexpr double kBlurTrimThreshold = static_cast<double>(0.0019607844f);
+
+}  // namespace
+
+double PigmoraGraphicsController::SmoothingSigma(double scale) {
+  return scale == 1.0 ? 1.0 : std::sqrt(scale + 0.16);
+}
+
+double PigmoraGraphicsController::DownsampleSmoothingScale(float downsampleIndex) {
+  const double x = downsampleIndex;
+  const double fraction = x - std::floor(x);
+  const double d = std::pow(fraction, 1.0 / 2.2);
+  return 1.0 / ((1.0 - d) * 1.5 + 0.5);
+}
+
+void PigmoraGraphicsController::CreateSmoothingShaders() {
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const int maxVaryings = m_maxVaryingVectors;
+  const PigmoraShaderSets::sSetSizes& sizes = m_shaderSets.Sizes();
+  const double s = sizes.scale;
+
+  // Each pair smooths vertically with its first program and horizontally with its second.
+  auto pair = [&](EProgramSlot family, int group, double sigma, int n, double scale, const std::vector<int>& channels,
+                  const char* expression) {
+    for (int pass = 0; pass < 2; ++pass)
+      CShaderPrograms::CreateIsotropicSmoothingShader(m_shaderSets.PairSlot(family, group, pass).ShaderProgram(),
+                                                      EIsotropicSmootingEquation::Gaussian, sigma, n, scale, channels,
+                                                      {}, expression, "", pass == 0, false, EShaderPrecision::Lowp,
+                                                      maxVaryings, P);
+  };
+
+  // The global blur exists only while it is asked for; at 0 the slots keep whatever they hold.
+  const double blurSigma = m_blurSigma;
+  if (blurSigma > 0.0) {
+    const int n = QV::Math::CDiscreteGaussianFilter::Dimension(blurSigma, s, 3, kBlurTrimThreshold);
+    pair(EProgramSlot::Blur, 0, blurSigma, n, s, {0, 1, 2}, "vec4(v, 1.0)");
+  }
+
+  const double sigma = SmoothingSigma(s);
+  pair(EProgramSlot::Smoothing, 0, sigma, sizes.kernelSizes[1], s, {0, 1, 2, 3}, "v");
+
+  const double downsampleScale = DownsampleSmoothingScale(m_scaledInputTextureDownsampleIndex);
+  if (std::isfinite(downsampleScale))
+    pair(EProgramSlot::DownsampleSmoothing, 0, sigma, sizes.kernelSizes[3], downsampleScale, {0, 1, 2, 3}, "v");
+  else
+    CLog::Format("PigmoraGraphicsController: the downsample index %f is not a finite number; the downsampling "
+                 "smoothing programs are not made",
+                 static_cast<double>(m_scaledInputTextureDownsampleIndex));
+
+  for (int level = 0; level < kMaskLevelCount; ++level) {
+    const double levelSigma = m_maskLevels[static_cast<std::size_t>(level)].isotropicGaussianSigma;
+    pair(EProgramSlot::LevelSmoothing, level, levelSigma, sizes.kernelSizes[1], s, {0, 1, 2, 3}, "v");
+    pair(EProgramSlot::LevelMaskSmoothing, level, levelSigma, sizes.kernelSizes[1], s, {0}, "vec4(v)");
+  }
+}
+
+void PigmoraGraphicsController::CreateLineIntegralShaders() {
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const int maxVaryings = m_maxVaryingVectors;
+  auto slot = [this](EProgramSlot s, int index = 0) -> IShaderProgram*& {
+    return m_shaderSets.Slot(s, index).ShaderProgram();
+  };
+
+  CShaderPrograms::CreateLineIntegralShader(slot(EProgramSlot::LineIntegralAlpha), {3}, "vec4(c3)", false, false, 1.0f,
+                                            true, maxVaryings, P);
+  CShaderPrograms::CreateLineIntegralShader(slot(EProgramSlot::LineIntegral), {0, 1, 2, 3}, "c3", false, false, 1.0f,
+                                            true, maxVaryings, P);
+  CShaderPrograms::CreateLineIntegralShader(slot(EProgramSlot::LineIntegralSecond), {0, 1, 2, 3}, "c3", false, true,
+                                            1.0f, true, maxVaryings, P);
+
+  // One blur per paint layer height: red Fine, green Medium, blue Coarse.
+  for (int channel = 0; channel < 3; ++channel)
+    CreateFlowAlignedBlurShader(slot(EProgramSlot::FlowAlignedBlur, channel), channel, true);
+
+  std::vector<int> distorted;
+  if (m_distortTextureFormat == 0)
+    distorted = {0, 1, 2, 3};
+  else if (m_distortTextureFormat == 1)
+    distorted = {0, 1, 2};
+  else
+    distorted = {3};
+  CShaderPrograms::CreateFlowFieldImagePerturbationShader(slot(EProgramSlot::ImagePerturbation), true, true, false,
+                                                          distorted, maxVaryings, P, true);
+  m_shaderSets.Slot(EProgramSlot::ImagePerturbation).Uniform2f("uNoiseTranslate", CVector2<float>(0.0f, 0.0f));
+}
+
+void PigmoraGraphicsController::CreateFlowAlignedBlurShader(IShaderProgram*& program, int channel,
+                                                            bool structureTensor) {
+  if (program != nullptr) return;
+  if (channel < 0 || channel > 3) {
+    CLog::Format("PigmoraGraphicsController::CreateFlowAlignedBlurShader: channel %d is not 0 to 3; no program",
+                 channel);
+    return;
+  }
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Line("PigmoraGraphicsController::CreateFlowAlignedBlurShader: no current device; no program");
+    return;
+  }
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const int maxVaryings = m_maxVaryingVectors;
+  const std::string k(1, "rgba"[channel]);
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
+  auto& source = *fragment.m_source;
+  source.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float, "n/a", -1);
+  source.Uniforms() << "uniform lowp sampler2D img0;\nuniform " << (structureTensor ? "mediump" : "lowp")
+                    << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n"
+                    << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
+  source.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
+  if (structureTensor)
+    source.PreMain() << "\n" << CShaderPrograms::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  source.PreMain() << "\n"
+                   << CShaderPrograms::FragmentShaderFunctionReadEigenvector(true, structureTensor, false, "1", "");
+
+  // The minor eigenvector runs along the strokes: one texel to each side along it blurs the channel along
+  // them and leaves the other three channels of the centre as they are.
+  const std::string read = device->FragmentShaderTextureCall("0");
+  source.Main() << "\nvoid main()\n{\n"
+                << "    vec2 minorEigenvector = readMinorEigenvector(img1, vTexture0);\n"
+                << "    vec4 c0 = " << read << "vTexture0);\n"
+                << "    minorEigenvector *= uInvTextureDimensions;\n"
+                << "    float c1 = " << read << "vTexture0 - minorEigenvector)." << k << ";\n"
+                << "    float c2 = " << read << "vTexture0 + minorEigenvector)." << k << ";\n"
+                << "    c0." << k << " = (" << kFlowBlurCentreWeight << " * c0." << k << ") + (" << kFlowBlurSideWeight
+                << " * (c1 + c2));\n"
+                << "    " << CShaderPrograms::FragmentShaderOutput() << " = vec4(c0);\n}\n";
+
+  if (!CShaderPrograms::StoreShaderProgram(program, vertex, fragment, "PigmoraGraphicsController flow-aligned blur"))
+    return;
+  program->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
+}
+
+void PigmoraGraphicsController::CreateDilationErosionShaders() {
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const int maxVaryings = m_maxVaryingVectors;
+  const PigmoraShaderSets::sSetSizes& sizes = m_shaderSets.Sizes();
+  const int n = sizes.kernelSizes[0];
+  const double radius = sizes.scale;
+  auto slot = [this](EProgramSlot s, int index) -> IShaderProgram*& {
+    return m_shaderSets.Slot(s, index).ShaderProgram();
+  };
+
+  // With the pass-through mask the colour is dilated or eroded while the mask in alpha passes unchanged.
+  const bool passThruMask = m_flowFieldDilationErosionPassThruMask;
+  const std::vector<int> channels = passThruMask ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1, 2, 3};
+  const std::vector<int> kept = passThruMask ? std::vector<int>{3} : std::vector<int>{};
+  const char* expression = passThruMask ? "vec4(v, c0.a)" : "v";
+  CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(slot(EProgramSlot::FlowFieldDilationErosion, 0), n,
+                                                                   radius, channels, kept, expression, true, true,
+                                                                   false, true, maxVaryings, P, false);
+  CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(slot(EProgramSlot::FlowFieldDilationErosion, 1), n,
+                                                                   radius, channels, kept, expression, true, false,
+                                                                   false, true, maxVaryings, P, false);
+
+  // Dilation vertical and horizontal, then erosion vertical and horizontal.
+  for (int i = 0; i < 4; ++i)
+    CShaderPrograms::CreateWeighted3x3DilationErosionShader(slot(EProgramSlot::DilationErosion, i), n, radius, i < 2,
+                                                            i % 2 == 0, {0, 1, 2, 3}, "v", maxVaryings, P);
+
+  // The alpha alone, along or across the flow, with the colour carried through.
+  static const bool kAlphaFlags[4][2] = {{true, true}, {false, true}, {true, false}, {false, false}};
+  for (int i = 0; i < 4; ++i)
+    CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(
+        slot(EProgramSlot::AlphaFlowFieldDilationErosion, i), n, radius, {3}, {0, 1, 2}, "vec4(c0.rgb, v)", true,
+        kAlphaFlags[i][0], kAlphaFlags[i][1], true, maxVaryings, P, false);
+}

@@ -125,7 +125,7 @@ void PigmoraGraphicsController::DeleteTemporaryTextures() {
   for (ITexture2D** texture : {&m_workTexture, &m_layerTexture, &m_colorTexture, &m_strokeTexture,
                                &m_pixelBufferTexture})
     DeleteTexture(*texture);
-  DeleteTexture(m_transparencyMask.CombinedTexture());
+  m_transparencyMask.DropCombinedTexture();
   // Whatever the last frame left current is gone with the list.
   m_outputTexture = nullptr;
   if (device != nullptr) {

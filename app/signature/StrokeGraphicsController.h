@@ -12,6 +12,7 @@ class ITexture2D;
 class IVertexArrayObject;
 }  // namespace QV::Graphics
 
+#include "math/CMatrix.h"
 #include "math/CVector.h"
 
 class StrokeGraphicsController {
@@ -30,6 +31,9 @@ public:
   void SetEnabled(bool enabled) { m_enabled = enabled; }
   bool IsEnabled() const { return m_enabled; }
   void SetDrawMode(int mode) { m_drawMode = mode; }
+  // The transform of the line pass's content (the painting's output rotation turns it back); identity at first.
+  void SetContentTransform(const QV::Math::CMatrix4<float>& transform) { m_contentTransform = transform; }
+  const QV::Math::CMatrix4<float>& ContentTransform() const { return m_contentTransform; }
 
   // Draws the strokes from source into target when stroke drawing is on; false when it drew nothing.
   bool Render(QV::Graphics::IDevice* device, const QV::Math::CVector4<float>& clearColor,
@@ -44,4 +48,5 @@ private:
   int m_lineStyle = 0;
   bool m_enabled = false;
   int m_drawMode = 2;
+  QV::Math::CMatrix4<float> m_contentTransform = QV::Math::CMatrix4<float>().Identity();
 };

@@ -26,10 +26,11 @@ protected:
     std::vector<std::uint8_t> bgra(std::size_t(texture->Width()) * texture->Height() * 4);
     if (!m_controller->CopyOutputFrame(0, bgra.data(), texture->Width() * 4)) return {};
     CImage image(std::uint32_t(texture->Width()), std::uint32_t(texture->Height()), CImage::EFormat::RGBA8);
+    const bool blueFirst = texture->PixelFormat() == QV::Graphics::EPixelFormat::BGRA8;
     for (std::size_t i = 0; i < bgra.size(); i += 4) {
-      image.Pixels()[i] = bgra[i + 2];
+      image.Pixels()[i] = bgra[blueFirst ? i + 2 : i];
       image.Pixels()[i + 1] = bgra[i + 1];
-      image.Pixels()[i + 2] = bgra[i];
+      image.Pixels()[i + 2] = bgra[blueFirst ? i : i + 2];
       image.Pixels()[i + 3] = bgra[i + 3];
     }
     return image;
@@ -263,10 +264,21 @@ TEST_F(FrameTest, MissingSmoothingProgramsSkipTheDetailReductionVisibly) {
   m_controller->SetScaledInputTextureDownsampleIndex(0.5f);
   m_controller->SetViewport(0, 0, 8, 8);
   SetPhoto(QuadrantPhoto(8, 8));
+  m_controller->RenderFrame();
+  // The smoothing programs go away without a rebuild being asked for.
+  auto& sets = m_controller->ShaderSets();
+  for (EProgramSlot slot : {EProgramSlot::DownsampleSmoothing, EProgramSlot::Smoothing})
+    for (int i = 0; i < 2; ++i) sets.DeleteShaderProgram(&sets.Slot(slot, i));
+  sets.DeletePendingPrograms();
+  m_controller->SetStyleMode(C::kStylePainting);
   CLogCapture log;
-  const CImage image = m_controller->RenderToImage(8, 8);
+  m_controller->RenderFrame();
   EXPECT_EQ(log.Count("the input is not reduced"), 1);
-  EXPECT_TRUE(ShowsQuadrants(image, kTopLeft, kTopRight, kBottomLeft, kBottomRight));
+  // The working image is the converted photo, unsmoothed (stored with the view's rows bottom first), its
+  // alpha holding the luma of its colour.
+  const CImage working = OutputTexture();
+  EXPECT_TRUE(ShowsQuadrants(working, sRGBA{0, 0, 255, 29}, sRGBA{255, 255, 255, 255}, sRGBA{255, 0, 0, 76},
+                             sRGBA{0, 255, 0, 150}));
 }
 
 TEST_F(FrameTest, APassWhoseProgramIsMissingIsSkippedWithALogLine) {

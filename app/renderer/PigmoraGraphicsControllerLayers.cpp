@@ -1,0 +1,775 @@
+// The stages the painting pipeline runs per mask level: the layer mask, the flow field, the brush-stroke
+// layer, the paint height, dilation and erosion, the transparency mask, the surface height, the texture
+// scales, and the rotation of the presented output.
+//
+// Every pass begins a pass on its target, binds its inputs and draws the quad (DrawPass); a pass whose
+// program was not made is skipped with a log line, and the pass log records each pass that ran.
+
+#include <cmath>
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/StrokeGraphicsController.h"
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "graphics/ITexture.h"
+#include "math/CConstants.h"
+#include "shaders/core/CGLSLFunctions.h"
+#include "shaders/core/QVRender.h"
+#include "shaders/core/QVShaderPrograms.h"
+
+using QV::Foundation::CLog;
+using QV::Graphics::CTextureTemplate;
+using QV::Graphics::EMode;
+using QV::Graphics::ETextureMinMagFilter;
+using QV::Graphics::ETextureMipFilter;
+using QV::Graphics::ETextureUnitType;
+using QV::Graphics::ETextureWrap;
+using QV::Graphics::IDevice;
+using QV::Graphics::IShaderProgram;
+using QV::Graphics::ITexture2D;
+using QV::Graphics::sColorMask;
+using QV::Math::CIVector2;
+using QV::Math::CMatrix4;
+using QV::Math::CVector2;
+using QV::Math::CVector4;
+using QV::Shaders::CRender;
+
+namespace {
+
+const CTextureTemplate& Linear() { return CRender::LinearTemplate(); }
+const CTextureTemplate& Nearest() { return CRender::NearestTemplate(); }
+
+const CTextureTemplate& Repeat() {
+  static const CTextureTemplate repeat(ETextureMinMagFilter::Linear, ETextureMinMagFilter::Linear,
+                                       ETextureMipFilter::None, ETextureWrap::Repeat, ETextureWrap::Repeat);
+  return repeat;
+}
+
+const CTextureTemplate& NearestRepeat() {
+  static const CTextureTemplate repeat(ETextureMinMagFilter::Nearest, ETextureMinMagFilter::Nearest,
+                                       ETextureMipFilter::None, ETextureWrap::Repeat, ETextureWrap::Repeat);
+  return repeat;
+}
+
+CVector2<float> Times(const CVector2<float>& v, float s) { return CVector2<float>(v.x * s, v.y * s); }
+
+std::string SlotName(EProgramSlot family, int index = 0) {
+  return PigmoraShaderSets::SlotName(PigmoraShaderSets::Position(family, index));
+}
+
+}  // namespace
+
+ITexture2D* PigmoraGraphicsController::FlowFieldTexture(int level) const {
+  return level >= 0 && level < 5 ? m_flowFieldTextures[static_cast<std::size_t>(level)] : nullptr;
+}
+
+// --- Texture scales ---
+
+float PigmoraGraphicsController::TextureDensity(const ITexture2D* texture) const {
+  if (texture == nullptr || texture->Width() < 1) return 1.0f;
+  if (m_tiledOutputSize.x > 0 && m_tiledOutputSize.y > 0)
+    return float(std::min(m_tiledOutputSize.x, m_tiledOutputSize.y)) / (float(texture->Width()) * m_filterScale);
+  if (m_levelSizes.empty()) return 1.0f;
+  const CIVector2<int> working = m_levelSizes[0];
+  return float(std::min(working.x, working.y)) / float(texture->Width());
+}
+
+CVector2<float> PigmoraGraphicsController::TextureScale(float density, float scale) const {
+  if (!(scale != 0.0f) || m_levelSizes.empty()) return CVector2<float>(1.0f, 1.0f);
+  const float t = density / scale;
+  if (m_tiledOutputSize.x > 0 && m_tiledOutputSize.y > 0) {
+    const CIVector2<int> working = m_levelSizes[0];
+    const float w = float(m_tiledOutputSize.x), h = float(m_tiledOutputSize.y);
+    CVector2<float> result(float(working.x) * t / w, float(working.y) * t / h);
+    if (w < h)
+      result.x *= h / w;
+    else if (h < w)
+      result.y *= w / h;
+    return result;
+  }
+  const CIVector2<int> working = m_levelSizes[0];
+  const float longSide = float(std::max(working.x, working.y));
+  const float shortSide = float(std::max(1, std::min(working.x, working.y)));
+  return working.x >= working.y ? CVector2<float>(t * longSide / shortSide, t)
+                                : CVector2<float>(t, t * longSide / shortSide);
+}
+
+// --- The layer ---
+
+void PigmoraGraphicsController::RenderLayer(int levelIndex, int levelCode, ITexture2D* source, ITexture2D* flowField,
+                                            ITexture2D* mask, std::vector<ITexture2D*>& targets,
+                                            const CVector2<float>& inverseSize, ITexture2D* colorTexture,
+                                            ITexture2D* layerTexture, bool firstFace, bool featureOriginal,
+                                            const CMatrix4<float>& matrix, bool maskOnly) {
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr || levelCode < 0 || levelCode > 3 || source == nullptr || targets.size() < 2 ||
+      m_levelSizes.size() < 5 || m_textureLists.empty()) {
+    CLog::Format("PigmoraGraphicsController::RenderLayer: refused level %d (code %d): its textures are missing",
+                 levelIndex, levelCode);
+    return;
+  }
+  const std::size_t code = static_cast<std::size_t>(levelCode);
+  const sMaskLevel& level = m_maskLevels[code];
+  const sShaderSetsSizes* unused = nullptr;
+  (void)unused;
+  const PigmoraShaderSets::sSetSizes& sizes = m_shaderSets.Sizes();
+  const CMatrix4<float>& fullScreen = device->FullScreenQuadModelViewProjectionMatrix();
+  std::vector<ITexture2D*>* pair = &targets;
+  int pp = 0;
+  // The next target of the current pair; it becomes current once drawn.
+  auto next = [&]() {
+    ITexture2D* target = (*pair)[static_cast<std::size_t>(pp)];
+    pp ^= 1;
+    return target;
+  };
+  // One pass of a slot's program with the given matrix (put back to the full-screen quad after the draw,
+  // so that other passes of the same program are not moved).
+  auto pass = [&](EProgramSlot slot, int index, ITexture2D* target,
+                  std::initializer_list<std::pair<ITexture2D*, const CTextureTemplate*>> inputs, bool clear,
+                  const std::function<void(IShaderProgram*)>& uniforms) {
+    IShaderProgram* program = Program(slot, index);
+    const std::string name = SlotName(slot, index);
+    if (program == nullptr || target == nullptr) {
+      CLog::Format("PigmoraGraphicsController: the %s pass is skipped: %s", name.c_str(),
+                   program == nullptr ? "its program was not made" : "it has no target");
+      return false;
+    }
+    program->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
+    if (uniforms) uniforms(program);
+    if (m_passLog != nullptr) m_passLog->push_back({name, target});
+    QV::Graphics::sRenderPassDescriptor descriptor;
+    descriptor.clearColor = QV::Shaders::gBlack;
+    descriptor.clearColorAttachment = clear;
+    descriptor.colorTexture = target;
+    device->BeginRenderPass(descriptor);
+    unsigned unit = 0;
+    for (const auto& input : inputs) device->Bind(unit++, input.first, *input.second, ETextureUnitType::Fragment);
+    device->Draw(program, m_quadVertexArray, EMode::TriangleStrip);
+    if (!(matrix == fullScreen)) program->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
+    return true;
+  };
+  const CTextureTemplate* linear = &Linear();
+  const CTextureTemplate* nearest = &Nearest();
+
+  // 1. The level image, limited by the mask when there is one.
+  {
+    ITexture2D* target = next();
+    bool drawn;
+    if (mask == nullptr) {
+      drawn = pass(EProgramSlot::PassThruOpaque, 0, target, {{source, linear}}, true, nullptr);
+    } else if (level.renderMaskOnly) {
+      drawn = pass(level.maskInvert ? EProgramSlot::Alpha : EProgramSlot::InverseAlpha, 0, target, {{mask, linear}},
+                   true, nullptr);
+    } else {
+      drawn = pass(level.maskInvert ? EProgramSlot::LayerAlpha : EProgramSlot::LayerInverseAlpha, 0, target,
+                   {{source, linear}, {mask, linear}}, true, nullptr);
+    }
+    if (!drawn) {
+      // The level cannot start without its first image; nothing of the layer is drawn.
+      pp = 0;
+      return;
+    }
+    m_outputTexture = target;
+  }
+
+  // 2. The transparency mask limits the layer's alpha.
+  if (EnabledSubmaskCount() > 0) RenderTransparencyMask(levelCode, m_outputTexture, false, matrix);
+
+  // 3. Mask dilation and erosion before the distortion, when asked.
+  if (m_maskDilationErosionThenDistort) DilateErodeMask(levelCode, flowField, inverseSize, *pair, pp, matrix);
+
+  // 4. Distortion along the flow field.
+  if (m_distortStrength[code] > 0.0f && m_distortIterations[code] > 0) {
+    const CVector2<float> dimensions = Times(inverseSize, m_distortDimensionMultiplier[code]);
+    const CVector2<float> noiseScale = TextureScale(TextureDensity(m_noiseTexture), m_distortScale[code]);
+    for (int i = 0; i < m_distortIterations[code]; ++i) {
+      ITexture2D* target = next();
+      if (pass(EProgramSlot::ImagePerturbation, 0, target,
+               {{m_outputTexture, linear}, {flowField, linear}, {m_noiseTexture, &NearestRepeat()}}, true,
+               [&](IShaderProgram* p) {
+                 p->Uniform2f("uInvTextureDimensions", dimensions);
+                 p->Uniform1f("uStrength", m_distortStrength[code]);
+                 p->Uniform2f("uNoiseScale", noiseScale);
+               }))
+        m_outputTexture = target;
+    }
+  }
+
+  // 5. Diffusion along the flow field.
+  {
+    const int count = sizes.diffusionLineIntegralIterations[code];
+    const float multiplier = float(level.diffusionDimensionMultiplier);
+    const CVector2<float> dimensions = Times(inverseSize, multiplier * sizes.scaleF);
+    const CTextureTemplate* flowSampling = multiplier < 2.0f ? linear : nearest;
+    for (int i = 0; i < count; ++i) {
+      ITexture2D* target = next();
+      if (pass(EProgramSlot::LineIntegralSecond, 0, target, {{m_outputTexture, linear}, {flowField, flowSampling}},
+               true, [&](IShaderProgram* p) { p->Uniform2f("uInvTextureDimensions", dimensions); }))
+        m_outputTexture = target;
+    }
+  }
+
+  // 6. Dilation, erosion and dilation of the layer.
+  if (level.dilationErosionIterations > 0) {
+    const int n = level.dilationErosionIterations;
+    const int m = std::max(1, m_fullErosion ? 2 * n : n);
+    auto step = [&](bool dilate) {
+      if (!m_flowFieldDilationErosion) {
+        IShaderProgram* first = Program(EProgramSlot::DilationErosion, dilate ? 0 : 2);
+        IShaderProgram* second = Program(EProgramSlot::DilationErosion, dilate ? 1 : 3);
+        if (first == nullptr || second == nullptr) {
+          CLog::Line("PigmoraGraphicsController: a dilation/erosion step is skipped: its programs were not made");
+          return;
+        }
+        ITexture2D* scratch = (*pair)[static_cast<std::size_t>(pp)];
+        if (m_passLog != nullptr) m_passLog->push_back({SlotName(EProgramSlot::DilationErosion, dilate ? 0 : 2),
+                                                        m_outputTexture});
+        first->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
+        second->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
+        if (dilate)
+          CRender::Dilation(device, m_quadVertexArray, first, second, m_outputTexture, inverseSize, scratch);
+        else
+          CRender::Erosion(device, m_quadVertexArray, first, second, m_outputTexture, inverseSize, scratch);
+        first->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
+        second->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
+      } else {
+        ITexture2D* target = next();
+        if (pass(EProgramSlot::FlowFieldDilationErosion, dilate ? 0 : 1, target,
+                 {{m_outputTexture, nearest}, {flowField, nearest}}, true,
+                 [&](IShaderProgram* p) { p->Uniform2f("uInvTextureDimensions", inverseSize); }))
+          m_outputTexture = target;
+      }
+    };
+    for (int i = 0; i < n; ++i) step(true);
+    for (int i = 0; i < m; ++i) step(false);
+    for (int i = 0; i < n; ++i) step(true);
+  }
+
+  // 7. Mask dilation and erosion after the distortion.
+  if (!m_maskDilationErosionThenDistort) DilateErodeMask(levelCode, flowField, inverseSize, *pair, pp, matrix);
+
+  // 8. Strokes: line integrals along the flow field.
+  {
+    const bool hatched = level.hatched;
+    const int count = hatched ? m_lineIntegralIterations[code] : sizes.lineIntegralIterations[code];
+    const int divisor = std::max(1, levelIndex);
+    const int passes = (count + divisor - 1) / divisor;
+    const CVector2<float> dimensions = hatched ? Times(inverseSize, 2.0f * sizes.scaleF) : inverseSize;
+    const CTextureTemplate* flowSampling = hatched || level.nonHatchedNearestFiltering ? nearest : linear;
+    for (int i = 0; i < passes; ++i) {
+      ITexture2D* target = next();
+      if (pass(EProgramSlot::LineIntegral, 0, target, {{m_outputTexture, linear}, {flowField, flowSampling}}, true,
+               [&](IShaderProgram* p) { p->Uniform2f("uInvTextureDimensions", dimensions); }))
+        m_outputTexture = target;
+    }
+  }
+
+  // 9. Up to the working size, one level at a time; from here on the passes use the output pair.
+  if (levelIndex > 0) {
+    IShaderProgram* bicubic = Program(EProgramSlot::BicubicRaw);
+    if (bicubic == nullptr) {
+      CLog::Line("PigmoraGraphicsController: the layer is not brought to the working size: its program was not made");
+    } else {
+      bicubic->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
+      for (int l = std::min(levelIndex, 4); l >= 1; --l) {
+        std::vector<ITexture2D*>& larger = m_textureLists[static_cast<std::size_t>(l - 1)];
+        ITexture2D* target = larger[0] == m_outputTexture ? larger[1] : larger[0];
+        if (m_passLog != nullptr) m_passLog->push_back({SlotName(EProgramSlot::BicubicRaw), target});
+        const CIVector2<int> size = m_levelSizes[static_cast<std::size_t>(l - 1)];
+        CRender::BicubicUpsample(device, bicubic, m_quadVertexArray, m_outputTexture,
+                                 m_levelTexelSizes[static_cast<std::size_t>(l)],
+                                 CVector2<float>(float(size.x), float(size.y)), target);
+        m_outputTexture = target;
+      }
+      bicubic->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
+    }
+    pair = &m_textureLists[0];
+    pp = (*pair)[0] == m_outputTexture ? 1 : 0;
+  }
+
+  // 10. Sharpening along the flow field.
+  if (m_sharpness[code] > 0.0f) {
+    ITexture2D* target = next();
+    if (pass(EProgramSlot::Sharpness, levelCode, target, {{m_outputTexture, linear}, {flowField, linear}}, true,
+             [&](IShaderProgram* p) { p->Uniform2f("uInvTextureDimensions", m_levelTexelSizes[0]); }))
+      m_outputTexture = target;
+  }
+
+  bool redOnly = false;
+  if (!maskOnly) {
+    // 11. The level image blended back over the layer.
+    if (level.originalStrength > 0.0f)
+      pass(m_originalBlendShaderProgramBug ? EProgramSlot::StrengthOver : EProgramSlot::StrengthAccumulate, 0,
+           m_outputTexture, {{source, linear}}, false,
+           [&](IShaderProgram* p) { p->Uniform1f("uStrength", level.originalStrength); });
+    if (featureOriginal)
+      pass(EProgramSlot::StrengthAccumulate, 0, m_outputTexture, {{source, linear}}, false,
+           [&](IShaderProgram* p) { p->Uniform1f("uStrength", m_featureOriginalStrength); });
+
+    // 12. The level's hue, saturation and value.
+    if (level.hsv.x != 0.0f || level.hsv.y != 0.0f || level.hsv.z != 0.0f) {
+      ITexture2D* target = next();
+      if (pass(EProgramSlot::LevelColor, levelCode, target, {{m_outputTexture, linear}}, true, nullptr))
+        m_outputTexture = target;
+    }
+
+    // 13. Dry brush.
+    const float strength = m_dryBrushGlobalStrength * m_dryBrushStrength[code];
+    if (strength > 0.0f) {
+      if (mask != nullptr && m_transparencyMask.SurfaceTransparent()) {
+        IShaderProgram* toRed = Program(EProgramSlot::BaseLayerMaskToRed);
+        if (toRed != nullptr) {
+          sColorMask red;
+          red.Set({0}, true);
+          toRed->ColorMask(red);
+          redOnly = pass(EProgramSlot::BaseLayerMaskToRed, 0, m_workTexture, {{m_outputTexture, linear}}, true, nullptr);
+        }
+      }
+      const int variant = mask != nullptr ? 1 : (EnabledSubmaskCount() > 0 ? 2 : 0);
+      const CVector2<float> scale =
+          TextureScale(TextureDensity(m_dryBrushTexture), m_masterScale * m_dryBrushScale[code]);
+      ITexture2D* target = next();
+      if (pass(EProgramSlot::DryDabwork, variant, target,
+               {{flowField, linear}, {m_dryBrushTexture, &Repeat()}, {m_outputTexture, linear}}, true,
+               [&](IShaderProgram* p) {
+                 p->Uniform2f("uDabworkScale", scale);
+                 p->Uniform2f("uDabworkTranslate", m_dryBrushTranslate[code]);
+                 p->Uniform1f("uStrength", strength);
+               }))
+        m_outputTexture = target;
+    }
+  }
+
+  // 14. A final isotropic smoothing of the layer (and of its alpha copy in the work texture).
+  if (level.isotropicGaussian) {
+    auto smooth = [&](EProgramSlot family, ITexture2D* texture) {
+      IShaderProgram* first = Program(family, levelCode * 2);
+      IShaderProgram* second = Program(family, levelCode * 2 + 1);
+      ITexture2D* intermediate = (*pair)[static_cast<std::size_t>(pp)];
+      if (first == nullptr || second == nullptr || intermediate == texture) {
+        CLog::Format("PigmoraGraphicsController: the %s smoothing is skipped: its programs were not made",
+                     SlotName(family, levelCode * 2).c_str());
+        return;
+      }
+      if (m_passLog != nullptr) m_passLog->push_back({SlotName(family, levelCode * 2), texture});
+      first->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
+      second->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
+      CRender::TwoPass(device, first, second, m_levelTexelSizes[0], true, m_quadVertexArray, texture, intermediate,
+                       texture, Linear());
+      first->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
+      second->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
+    };
+    smooth(EProgramSlot::LevelSmoothing, m_outputTexture);
+    if (redOnly) smooth(EProgramSlot::LevelMaskSmoothing, m_workTexture);
+  }
+
+  // 15. The layer's channel of the layer texture (and alpha).
+  if (layerTexture != nullptr) {
+    const EProgramSlot slot = redOnly ? EProgramSlot::BaseLayerMaskRed : EProgramSlot::BaseLayerMask;
+    if (IShaderProgram* program = Program(slot)) {
+      sColorMask channels;
+      channels.red = levelCode == kFine;
+      channels.green = levelCode == kMedium;
+      channels.blue = levelCode == kCoarse;
+      channels.alpha = true;
+      program->ColorMask(channels);
+    }
+    if (redOnly)
+      pass(slot, 0, layerTexture, {{m_outputTexture, linear}, {m_workTexture, linear}}, false, nullptr);
+    else
+      pass(slot, 0, layerTexture, {{m_outputTexture, linear}}, false, nullptr);
+  }
+
+  // 16. The fine and features layers for cached redraws.
+  if (!maskOnly && m_outputMode == kOutputFull && m_cacheMaskTextures) {
+    ITexture2D* cache = levelCode == kFine ? m_layerCacheTextures[1] : levelCode == kFeatures ? m_layerCacheTextures[2] : nullptr;
+    if (cache != nullptr)
+      pass(EProgramSlot::PassThruSecond, 0, cache, {{m_outputTexture, nearest}}, levelCode == kFine || firstFace,
+           nullptr);
+  }
+
+  // 17. The layer blended into the colour texture.
+  if (!maskOnly && colorTexture != nullptr && m_effectiveStrength[code] > 0.0f) {
+    // With framebuffer fetch the blend reads the colour it blends over in place; unit 0 then holds the
+    // layer only so that nothing reads the target as a texture.
+    ITexture2D* base = m_outputTexture;
+    if (!m_shaderFramebufferFetch) {
+      // The blend reads the colour it blends over from a copy.
+      ITexture2D* copy = (*pair)[static_cast<std::size_t>(pp)];
+      if (copy == m_outputTexture) copy = (*pair)[static_cast<std::size_t>(pp ^ 1)];
+      if (DrawPass(device, Program(EProgramSlot::PassThru), "m_passThruShader", copy, {colorTexture}, Nearest()))
+        base = copy;
+    }
+    const float strength = m_effectiveStrength[code];
+    if (levelCode == kFeatures)
+      pass(EProgramSlot::LayerBlend, levelCode, colorTexture,
+           {{base, nearest}, {m_outputTexture, linear}, {m_featureMaskTexture, linear}}, false,
+           [&](IShaderProgram* p) { p->Uniform1f("uStrength", strength); });
+    else
+      pass(EProgramSlot::LayerBlend, levelCode, colorTexture, {{base, nearest}, {m_outputTexture, linear}}, false,
+           [&](IShaderProgram* p) { p->Uniform1f("uStrength", strength); });
+  }
+}
+
+// --- The mask ---
+
+void PigmoraGraphicsController::RenderLayerMask(ITexture2D* source, const CVector2<float>& inverseSize, bool stipple,
+                                                bool uniformStipple, bool saturation, bool hue, int smoothingCount,
+                                                int levelCode, IShaderProgram* maskProgram, ITexture2D* fineFlowField,
+                                                ITexture2D* work, float saturationExponent, float hueExponent,
+                                                float colorfulnessWeight) {
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr || source == nullptr || work == nullptr || OutputPairTexture(0) == nullptr) {
+    CLog::Line("PigmoraGraphicsController::RenderLayerMask: refused: its textures are missing");
+    return;
+  }
+  std::vector<ITexture2D*> targets{OutputPairTexture(0), work};
+  const int smoothing = std::max(1, smoothingCount);
+  const int passCount = ((saturation || hue) ? 1 : 0) + 1 + smoothing + (stipple ? 1 : 0) + (uniformStipple ? 1 : 0);
+  // The first target is chosen so that the last pass writes the work texture.
+  int pp = passCount % 2 == 1 ? 1 : 0;
+  auto next = [&]() {
+    ITexture2D* target = targets[static_cast<std::size_t>(pp)];
+    pp ^= 1;
+    return target;
+  };
+  m_outputTexture = source;
+  const CTextureTemplate& nearest = Nearest();
+
+  if (saturation || hue) {
+    ITexture2D* target = next();
+    bool cleared = false;
+    if (saturation) {
+      IShaderProgram* program = Program(EProgramSlot::RgbToSG);
+      if (program != nullptr) program->Uniform1f("uSaturationExponent", saturationExponent);
+      cleared = DrawPass(device, program, "m_rgbToSGShader", target, {m_outputTexture}, Linear());
+    }
+    if (hue) {
+      const EProgramSlot slot = saturation ? EProgramSlot::HueSobel : EProgramSlot::HueSobelAlpha;
+      IShaderProgram* program = Program(slot);
+      if (program != nullptr) {
+        program->Uniform2f("uInvTextureDimensions", inverseSize);
+        program->Uniform1f("uColorfulnessWeight", colorfulnessWeight);
+        program->Uniform1f("uHueExponent", hueExponent);
+      }
+      DrawPass(device, program, saturation ? "m_hueSobelShader" : "m_hueSobelAlphaShader", target, {m_outputTexture},
+               Linear(), !cleared);
+    }
+    m_outputTexture = target;
+  }
+
+  {
+    ITexture2D* target = next();
+    if (maskProgram != nullptr) maskProgram->Uniform2f("uInvTextureDimensions", inverseSize);
+    const std::string name = SlotName(EProgramSlot::MaskXDoG, levelCode);
+    if (maskProgram != nullptr && m_passLog != nullptr) m_passLog->push_back({name, target});
+    if (maskProgram == nullptr) {
+      CLog::Format("PigmoraGraphicsController: the %s pass is skipped: its program was not made", name.c_str());
+    } else {
+      QV::Graphics::sRenderPassDescriptor descriptor;
+      descriptor.clearColor = QV::Shaders::gBlack;
+      descriptor.clearColorAttachment = true;
+      descriptor.colorTexture = target;
+      device->BeginRenderPass(descriptor);
+      device->Bind(0, m_outputTexture, Linear(), ETextureUnitType::Fragment);
+      device->Bind(1, fineFlowField, nearest, ETextureUnitType::Fragment);
+      device->Draw(maskProgram, m_quadVertexArray, EMode::TriangleStrip);
+      m_outputTexture = target;
+    }
+  }
+
+  IShaderProgram* lineIntegral = Program(EProgramSlot::LineIntegralAlpha);
+  if (lineIntegral != nullptr) lineIntegral->Uniform2f("uInvTextureDimensions", inverseSize);
+  for (int i = 0; i < smoothing; ++i) {
+    ITexture2D* target = next();
+    if (lineIntegral == nullptr) {
+      CLog::Line("PigmoraGraphicsController: the m_lineIntegralAlphaShader pass is skipped: its program was not made");
+      continue;
+    }
+    if (m_passLog != nullptr) m_passLog->push_back({"m_lineIntegralAlphaShader", target});
+    QV::Graphics::sRenderPassDescriptor descriptor;
+    descriptor.clearColor = QV::Shaders::gBlack;
+    descriptor.clearColorAttachment = true;
+    descriptor.colorTexture = target;
+    device->BeginRenderPass(descriptor);
+    device->Bind(0, m_outputTexture, Linear(), ETextureUnitType::Fragment);
+    device->Bind(1, fineFlowField, nearest, ETextureUnitType::Fragment);
+    device->Draw(lineIntegral, m_quadVertexArray, EMode::TriangleStrip);
+    m_outputTexture = target;
+  }
+
+  if (stipple) MaskPass(source, Program(EProgramSlot::Stipple), "m_stippleShader", targets, pp, uniformStipple);
+  if (uniformStipple) {
+    IShaderProgram* program = Program(EProgramSlot::UniformStipple);
+    const sMaskLevel& level = m_maskLevels[static_cast<std::size_t>(levelCode)];
+    if (program != nullptr && !m_levelSizes.empty()) {
+      const float u = level.uniformStippleStrength;
+      program->Uniform2f("uStippleDensityDepth", CVector2<float>(1.0f - u * u, level.uniformStippleDepth));
+      const float factor =
+          m_masterScale * level.uniformStippleScale / (m_shaderSets.Sizes().scaleF * 256.0f);
+      program->Uniform2f("uNoiseScale", CVector2<float>(float(m_levelSizes[0].x) * factor,
+                                                        float(m_levelSizes[0].y) * factor));
+    }
+    MaskPass(source, program, "m_uniformStippleShader", targets, pp, true);
+  }
+}
+
+void PigmoraGraphicsController::MaskPass(ITexture2D* source, IShaderProgram* program, const char* what,
+                                         std::vector<ITexture2D*>& targets, int& pingPong, bool makeCurrent) {
+  IDevice* device = IDevice::Instance();
+  ITexture2D* target = targets[static_cast<std::size_t>(pingPong)];
+  pingPong ^= 1;
+  if (device == nullptr || program == nullptr) {
+    CLog::Format("PigmoraGraphicsController: the %s pass is skipped: its program was not made", what);
+    return;
+  }
+  if (m_passLog != nullptr) m_passLog->push_back({what, target});
+  QV::Graphics::sRenderPassDescriptor descriptor;
+  descriptor.clearColor = QV::Shaders::gBlack;
+  descriptor.clearColorAttachment = true;
+  descriptor.colorTexture = target;
+  device->BeginRenderPass(descriptor);
+  device->Bind(0, source, Linear(), ETextureUnitType::Fragment);
+  device->Bind(1, m_noiseTexture, NearestRepeat(), ETextureUnitType::Fragment);
+  device->Bind(2, m_outputTexture, Linear(), ETextureUnitType::Fragment);
+  device->Draw(program, m_quadVertexArray, EMode::TriangleStrip);
+  if (makeCurrent) m_outputTexture = target;
+}
+
+void PigmoraGraphicsController::DilateErodeMask(int levelCode, ITexture2D* flowField, const CVector2<float>& inverseSize,
+                                                std::vector<ITexture2D*>& targets, int& pingPong,
+                                                const CMatrix4<float>& matrix) {
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr || levelCode < 0 || levelCode > 3 || targets.size() < 2) return;
+  const sMaskLevel& level = m_maskLevels[static_cast<std::size_t>(levelCode)];
+  const CMatrix4<float>& fullScreen = device->FullScreenQuadModelViewProjectionMatrix();
+  auto run = [&](int index, int iterations) {
+    IShaderProgram* program = Program(EProgramSlot::AlphaFlowFieldDilationErosion, index);
+    const std::string name = SlotName(EProgramSlot::AlphaFlowFieldDilationErosion, index);
+    if (iterations > 0 && program != nullptr) program->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
+    for (int i = 0; i < iterations; ++i) {
+      ITexture2D* target = targets[static_cast<std::size_t>(pingPong)];
+      pingPong ^= 1;
+      if (DilationErosionPass(program, name.c_str(), m_outputTexture, flowField, inverseSize, target))
+        m_outputTexture = target;
+    }
+    if (iterations > 0 && program != nullptr) program->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
+  };
+  run(level.maskGradientDilation ? 2 : 3, level.maskGradientDilationIterations);
+  run(level.maskFlowFieldDilation ? 0 : 1, level.maskFlowFieldDilationIterations);
+}
+
+bool PigmoraGraphicsController::DilationErosionPass(IShaderProgram* program, const char* what, ITexture2D* source,
+                                                    ITexture2D* flowField, const CVector2<float>& inverseSize,
+                                                    ITexture2D* target) {
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr) return false;
+  if (program != nullptr) program->Uniform2f("uInvTextureDimensions", inverseSize);
+  return DrawPass(device, program, what, target, {source, flowField}, Nearest());
+}
+
+// --- Flow fields ---
+
+void PigmoraGraphicsController::ComputeFlowField(ITexture2D* source, int sourceIndex, int targetIndex, bool smooth,
+                                                 bool relax, bool perturb) {
+  if (sourceIndex < 0 || sourceIndex > 4 || targetIndex < 0 || targetIndex > 4) {
+    CLog::Format("PigmoraGraphicsController::ComputeFlowField: refused levels %d -> %d", sourceIndex, targetIndex);
+    return;
+  }
+  if (source == nullptr) source = m_levelTextures[static_cast<std::size_t>(sourceIndex)];
+  const CVector2<float> noiseScale =
+      relax || perturb ? TextureScale(TextureDensity(m_noiseTexture), 1.0f) : CVector2<float>(1.0f, 1.0f);
+  FlowFieldPasses(sourceIndex, targetIndex, smooth, relax, perturb, noiseScale, m_stRelaxNoiseScale, source,
+                  m_flowFieldTextures[static_cast<std::size_t>(targetIndex)]);
+}
+
+void PigmoraGraphicsController::PrepareFineFlowField(bool relax, bool perturb, ITexture2D* source, ITexture2D* target) {
+  auto indexOf = [this](const ITexture2D* texture) {
+    if (texture == nullptr) return -1;
+    for (std::size_t i = 0; i < m_levelSizes.size(); ++i)
+      if (m_levelSizes[i].x == texture->Width()) return static_cast<int>(i);
+    return -1;
+  };
+  const int a = indexOf(source), b = indexOf(target);
+  const int sourceIndex = std::max(a, b);
+  const CVector2<float> noiseScale =
+      relax || perturb ? TextureScale(TextureDensity(m_noiseTexture), 1.0f) : CVector2<float>(1.0f, 1.0f);
+  FlowFieldPasses(sourceIndex, b, m_stSmooth, relax, perturb, noiseScale, m_stRelaxNoiseScale, source, target);
+}
+
+void PigmoraGraphicsController::FlowFieldPasses(int sourceIndex, int targetIndex, bool smooth, bool relax,
+                                                bool perturb, const CVector2<float>& noiseScale, float relaxNoiseScale,
+                                                ITexture2D* source, ITexture2D* target) {
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr || source == nullptr || target == nullptr || sourceIndex < 0 || targetIndex < 0 ||
+      targetIndex > sourceIndex || m_levelSizes.size() < 5 || m_temporaryTextureLists.empty()) {
+    CLog::Format("PigmoraGraphicsController::FlowFieldPasses: refused levels %d -> %d", sourceIndex, targetIndex);
+    return;
+  }
+  float tauR = m_structureTensor.m_tauR;
+  if (m_stScaleTauRForDetailLevel) {
+    const int finest = std::max(m_levelSizes[0].x, m_levelSizes[0].y);
+    const CIVector2<int> level = m_levelSizes[static_cast<std::size_t>(sourceIndex)];
+    const int size = static_cast<int>(
+        QV::Shaders::CGLSLFunctions::mix(float(finest), float(std::max(level.x, level.y)), m_stScaleTauRForDetailLevelMix));
+    tauR = QV::Shaders::CShaderPrograms::ScaleStructureTensorTauR(tauR, m_stReferenceSize, size);
+  }
+  std::vector<std::vector<ITexture2D*>> lists = m_temporaryTextureLists;
+  if (targetIndex == 0 && !lists.empty()) lists[0].insert(lists[0].begin(), target);
+  auto P = [this](EProgramSlot slot, int index = 0) { return Program(slot, index); };
+  if (m_passLog != nullptr) m_passLog->push_back({"GPU4FlowField", target});
+  CRender::GPU4FlowField(
+      device, P(EProgramSlot::StructureTensor), nullptr, P(EProgramSlot::Restrict), P(EProgramSlot::Relax),
+      P(EProgramSlot::RelaxPerturbation), P(EProgramSlot::JacobiStep), P(EProgramSlot::FlowFieldSmoothing, 0),
+      P(EProgramSlot::FlowFieldSmoothing, 1), nullptr, nullptr, P(EProgramSlot::FlowField),
+      P(EProgramSlot::BicubicMediump), P(EProgramSlot::FlowFieldPerturbation), P(EProgramSlot::PassThruMediump),
+      false, sourceIndex, targetIndex, tauR, m_stScaleTauRForFlowFieldRendering, m_shaderSets.Sizes().steps[0],
+      false, CVector2<float>(0.0f, 0.0f), m_quadVertexArray, m_levelSizes.data(), m_levelTexelSizes.data(), source,
+      lists, m_noiseTexture, NearestRepeat(), nullptr, target, nullptr, relaxNoiseScale, noiseScale, smooth, relax,
+      perturb ? QV::Shaders::EGPU4FlowFieldAs::StructureTensor : QV::Shaders::EGPU4FlowFieldAs::Vector,
+      m_shaderFramebufferFetch, device->FullScreenQuadModelViewProjectionMatrix());
+}
+
+// --- Paint and surface height ---
+
+void PigmoraGraphicsController::RenderLayerPaintHeight(int levelCode, ITexture2D* flowField, ITexture2D* target) {
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr || target == nullptr || levelCode < 0 || levelCode > 2) {
+    CLog::Format("PigmoraGraphicsController::RenderLayerPaintHeight: refused level code %d", levelCode);
+    return;
+  }
+  ITexture2D* first = m_brushTextures[static_cast<std::size_t>(std::clamp(m_paintDabworkTextureId[0], 0, 8))];
+  ITexture2D* second = m_brushTextures[static_cast<std::size_t>(std::clamp(m_paintDabworkTextureId[1], 0, 8))];
+  const EProgramSlot family = m_paintMultitextureHeight ? EProgramSlot::HeightMapSecond : EProgramSlot::HeightMap;
+  IShaderProgram* program = Program(family, levelCode);
+  if (program != nullptr)
+    program->Uniform2f("uTextureScale", TextureScale(TextureDensity(first), m_masterScale * m_paintDabworkScale));
+  const std::string name = SlotName(family, levelCode);
+  if (m_paintMultitextureHeight) {
+    QV::Graphics::ITexture2D* inputs[3] = {flowField, first, second};
+    if (program != nullptr && m_passLog != nullptr) m_passLog->push_back({name, target});
+    if (program != nullptr) {
+      QV::Graphics::sRenderPassDescriptor descriptor;
+      descriptor.colorTexture = target;
+      device->BeginRenderPass(descriptor);
+      device->Bind(0, inputs[0], Nearest(), ETextureUnitType::Fragment);
+      device->Bind(1, inputs[1], Repeat(), ETextureUnitType::Fragment);
+      device->Bind(2, inputs[2], Repeat(), ETextureUnitType::Fragment);
+      device->Draw(program, m_quadVertexArray, EMode::TriangleStrip);
+    } else {
+      CLog::Format("PigmoraGraphicsController: the %s pass is skipped: its program was not made", name.c_str());
+    }
+  } else if (program != nullptr) {
+    if (m_passLog != nullptr) m_passLog->push_back({name, target});
+    QV::Graphics::sRenderPassDescriptor descriptor;
+    descriptor.colorTexture = target;
+    device->BeginRenderPass(descriptor);
+    device->Bind(0, flowField, Nearest(), ETextureUnitType::Fragment);
+    device->Bind(1, first, Repeat(), ETextureUnitType::Fragment);
+    device->Draw(program, m_quadVertexArray, EMode::TriangleStrip);
+  } else {
+    CLog::Format("PigmoraGraphicsController: the %s pass is skipped: its program was not made", name.c_str());
+  }
+
+  // Blur along the flow, ping-ponging with the first output texture, ending in the target.
+  const int passes = m_shaderSets.Sizes().normalMapLineIntegralIterations;
+  if (passes <= 0 || m_levelTexelSizes.empty()) return;
+  IShaderProgram* blur = Program(EProgramSlot::FlowAlignedBlur, levelCode);
+  const std::string blurName = SlotName(EProgramSlot::FlowAlignedBlur, levelCode);
+  ITexture2D* other = OutputPairTexture(0);
+  if (blur != nullptr) blur->Uniform2f("uInvTextureDimensions", m_levelTexelSizes[0]);
+  ITexture2D* current = target;
+  for (int i = 0; i < passes; ++i) {
+    ITexture2D* into = current == target ? other : target;
+    if (blur == nullptr) {
+      CLog::Format("PigmoraGraphicsController: the %s pass is skipped: its program was not made", blurName.c_str());
+      return;
+    }
+    if (m_passLog != nullptr) m_passLog->push_back({blurName, into});
+    QV::Graphics::sRenderPassDescriptor descriptor;
+    descriptor.clearColorAttachment = true;
+    descriptor.colorTexture = into;
+    device->BeginRenderPass(descriptor);
+    device->Bind(0, current, Linear(), ETextureUnitType::Fragment);
+    device->Bind(1, flowField, Nearest(), ETextureUnitType::Fragment);
+    device->Draw(blur, m_quadVertexArray, EMode::TriangleStrip);
+    current = into;
+  }
+  if (current != target)
+    DrawPass(device, Program(EProgramSlot::PassThru), "m_passThruShader", target, {current}, Nearest());
+}
+
+void PigmoraGraphicsController::RenderSurfaceHeight(IDevice* device) {
+  if (device == nullptr || m_workTexture == nullptr) return;
+  IShaderProgram* program = Program(EProgramSlot::SurfaceMask);
+  if (program != nullptr)
+    program->Uniform2f("uTextureScale",
+                       TextureScale(TextureDensity(m_surfaceTexture), m_masterScale * m_surfaceScale));
+  if (m_surfaceTexture == nullptr) {
+    CLog::Line("PigmoraGraphicsController: no canvas texture; the surface height is not drawn");
+    return;
+  }
+  if (program == nullptr) {
+    CLog::Line("PigmoraGraphicsController: the m_surfaceMaskShader pass is skipped: its program was not made");
+    return;
+  }
+  if (m_passLog != nullptr) m_passLog->push_back({"m_surfaceMaskShader", m_workTexture});
+  QV::Graphics::sRenderPassDescriptor descriptor;
+  descriptor.colorTexture = m_workTexture;
+  device->BeginRenderPass(descriptor);
+  device->Bind(0, m_surfaceTexture, Repeat(), ETextureUnitType::Fragment);
+  device->Draw(program, m_quadVertexArray, EMode::TriangleStrip);
+}
+
+// --- Output rotation ---
+
+void PigmoraGraphicsController::SetOutputRotation(float angle) {
+  if (angle == m_outputRotation) return;
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr) return;
+  CMatrix4<float> presenting = device->FullScreenQuadModelViewProjectionMatrix();
+  if (angle != 0.0f) {
+    const float x = float(m_fittedViewport.x), y = float(m_fittedViewport.y);
+    const float w = float(std::max(1, m_fittedViewport.z)), h = float(std::max(1, m_fittedViewport.w));
+    const float W = float(m_viewport.z), H = float(m_viewport.w);
+    const float r = w / h;
+    CMatrix4<float> rotation;
+    rotation.RotateZ(angle);
+    CVector2<float> e(0.0f, 0.0f);
+    for (const CVector4<float>& corner : {CVector4<float>(-1, -1 / r, 0, 1), CVector4<float>(1, -1 / r, 0, 1),
+                                          CVector4<float>(1, 1 / r, 0, 1), CVector4<float>(-1, 1 / r, 0, 1)}) {
+      const CVector4<float> turned = rotation * corner;
+      e.x = std::max(e.x, turned.x);
+      e.y = std::max(e.y, turned.y);
+    }
+    const float s = std::min(W / (w * e.x), H / (w * e.y));
+    CMatrix4<float> toCentre, aspect, scale, back, fromCentre;
+    toCentre.Translate(0.5f, 0.5f, 0.0f);
+    aspect.Scale(1.0f / r, 1.0f, 1.0f);
+    scale.Scale(s, s, 1.0f);
+    back.Scale(r, 1.0f, 1.0f);
+    fromCentre.Translate(-0.5f, -0.5f, 0.0f);
+    presenting = device->OrthographicMatrixf(-x / w, (W - x - w) / w + 1.0f, -y / h, (H - y - h) / h + 1.0f, -1, 1) *
+                 toCentre * aspect * scale * rotation * back * fromCentre;
+  }
+  if (IShaderProgram* copy = Program(EProgramSlot::Copy)) copy->UniformMatrix4f("uModelViewProjectionMatrix", presenting);
+  m_outputRotation = angle;
+  CMatrix4<float> to, turn, from;
+  to.Translate(-0.5f, -0.5f, 0.0f);
+  turn.RotateZ(-angle);
+  from.Translate(0.5f, 0.5f, 0.0f);
+  m_strokeGraphicsController->SetContentTransform(from * turn * to);
+}
+
+void PigmoraGraphicsController::SetOutputRotationForOrientation(int frameWidth, int frameHeight, int orientation) {
+  double degrees = 0.0;
+  if (frameWidth <= frameHeight) {
+    degrees = orientation == 1 || orientation == 3 ? 180.0 : 0.0;
+  } else {
+    static const double kWide[4] = {90.0, -90.0, 90.0, -90.0};
+    degrees = orientation >= 0 && orientation < 4 ? kWide[orientation] : 0.0;
+  }
+  if (m_viewport.z > m_viewport.w) degrees -= 90.0;
+  SetOutputRotation(static_cast<float>(degrees * QV::Math::CConstants::PI / 180.0));
+}
