@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraProgramText.h"
 #include "foundation/CColor.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -66,14 +67,8 @@ QV::Graphics::CSource Vec3Literal(const CColor::Vec3& v) {
 
 // Multiplies the target's alpha by the program's output alpha; colour channels are not written.
 sBlending MultiplyDestinationAlpha() {
-  sBlending blending;
+  sBlending blending = PigmoraProgramText::AddBlending(EBlendFunctionSeparateSource::Zero, EBlendFunctionSeparateDestination::SrcAlpha, EBlendFunctionSeparateSource::Zero, EBlendFunctionSeparateDestination::SrcAlpha);
   blending.colorMask.Set({3}, true);
-  blending.equationRGB = blending.equationAlpha = EBlendEquationSeparate::Add;
-  blending.sourceRGB = EBlendFunctionSeparateSource::Zero;
-  blending.destinationRGB = EBlendFunctionSeparateDestination::SrcAlpha;
-  blending.sourceAlpha = EBlendFunctionSeparateSource::Zero;
-  blending.destinationAlpha = EBlendFunctionSeparateDestination::SrcAlpha;
-  blending.enable = true;
   return blending;
 }
 

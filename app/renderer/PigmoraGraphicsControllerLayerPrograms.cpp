@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraProgramText.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
@@ -30,6 +31,10 @@ using QV::Shaders::ESubTilesScaleMethod;
 
 namespace {
 
+using PigmoraProgramText::DeclareCoordinates;
+using PigmoraProgramText::Read;
+using PigmoraProgramText::WriteFragmentHeader;
+
 // The stylisation generators' sampling-centre switch; the painting pipeline never uses it.
 constexpr bool kCenterScale = false;
 // The integer the flow-oriented density generator takes after the scale method: the texture's vertical
@@ -38,33 +43,12 @@ constexpr int kTurbulenceOrientation = 1;
 // The highest "Layer Blend" value that selects a blend function (1 LinearBurn ... 25 Luminosity).
 constexpr int kLastLayerBlend = 25;
 
-// The fragment stage's fixed start: header and output declaration (in-out with framebuffer fetch).
-void WriteFragmentHeader(CShaderSource& fragment, EShaderPrecision precision, bool framebufferFetch) {
-  fragment.m_source->Header() << CShaderPrograms::FragmentShaderHeader(precision, framebufferFetch, false,
-                                                                       EShaderDataType::Float, "n/a", -1);
-}
 
-// The count texture coordinates vTexture0 ... through the library's varying declarations.
-void DeclareCoordinates(CShaderSource& fragment, int count, int maxVaryings) {
-  fragment.m_source->Uniforms() << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(count, false, maxVaryings);
-  fragment.m_source->In() << CShaderPrograms::ShaderVaryingTextureDefinition(count, true, true, maxVaryings);
-}
 
-// The texel of sampler img<unit> at coordinate, in the device's texture-call text.
-std::string Read(const IDevice& device, const char* unit, const char* coordinate) {
-  return device.FragmentShaderTextureCall(unit) + coordinate + ")";
-}
 
 // Coverage added to the colour channels, alpha composited under the destination.
 sBlending CoverageUnderDestination() {
-  sBlending blending;
-  blending.sourceRGB = EBlendFunctionSeparateSource::One;
-  blending.destinationRGB = EBlendFunctionSeparateDestination::One;
-  blending.sourceAlpha = EBlendFunctionSeparateSource::OneMinusDstAlpha;
-  blending.destinationAlpha = EBlendFunctionSeparateDestination::One;
-  blending.equationRGB = blending.equationAlpha = EBlendEquationSeparate::Add;
-  blending.enable = true;
-  return blending;
+  return PigmoraProgramText::AddBlending(EBlendFunctionSeparateSource::One, EBlendFunctionSeparateDestination::One, EBlendFunctionSeparateSource::OneMinusDstAlpha, EBlendFunctionSeparateDestination::One);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/renderer/BasicColorGraphicsController.h"
 #include "app/renderer/ColorGraphicsController.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraProgramText.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -32,22 +33,12 @@ constexpr EIlluminant kD65 = EIlluminant::D65;
 
 // Colour over the target, keeping the target's alpha.
 sBlending OverWithKeptAlpha() {
-  sBlending blending;
-  blending.sourceRGB = EBlendFunctionSeparateSource::SrcAlpha;
-  blending.destinationRGB = EBlendFunctionSeparateDestination::OneMinusSrcAlpha;
-  blending.sourceAlpha = EBlendFunctionSeparateSource::Zero;
-  blending.destinationAlpha = EBlendFunctionSeparateDestination::One;
-  blending.equationRGB = blending.equationAlpha = EBlendEquationSeparate::Add;
-  blending.enable = true;
-  return blending;
+  return PigmoraProgramText::AddBlending(EBlendFunctionSeparateSource::SrcAlpha, EBlendFunctionSeparateDestination::OneMinusSrcAlpha, EBlendFunctionSeparateSource::Zero, EBlendFunctionSeparateDestination::One);
 }
 
 // Colour over the target, alpha accumulated over the target's.
 sBlending OverWithAccumulatedAlpha() {
-  sBlending blending = OverWithKeptAlpha();
-  blending.sourceAlpha = EBlendFunctionSeparateSource::One;
-  blending.destinationAlpha = EBlendFunctionSeparateDestination::OneMinusSrcAlpha;
-  return blending;
+  return PigmoraProgramText::AddBlending(EBlendFunctionSeparateSource::SrcAlpha, EBlendFunctionSeparateDestination::OneMinusSrcAlpha, EBlendFunctionSeparateSource::One, EBlendFunctionSeparateDestination::OneMinusSrcAlpha);
 }
 
 // Compiles a program the controller writes itself into slot; the slot stays empty (and says so once in the
@@ -140,7 +131,7 @@ void PigmoraGraphicsController::CreatePassThruShaders() {
   // The two copy programs share one fragment text; they differ in their vertex stage and matrix.
   auto copyFragment = [&](CShaderSource& fragment) {
     auto& source = *fragment.m_source;
-    source.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float, "n/a", -1);
+    PigmoraProgramText::WriteFragmentHeader(fragment, P);
     source.Uniforms() << "uniform lowp sampler2D img0;\n";
     source.In() << CShaderPrograms::FragmentShaderInputQualifier() << " vec2 vTexture0;\n";
     source.Main() << "\nvoid main()\n{\n    " << CShaderPrograms::FragmentShaderOutput() << " = "
@@ -172,7 +163,7 @@ void PigmoraGraphicsController::CreatePassThruShaders() {
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
     auto& source = *fragment.m_source;
-    source.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float, "n/a", -1);
+    PigmoraProgramText::WriteFragmentHeader(fragment, P);
     source.Uniforms() << "uniform lowp sampler2D img0;\nuniform float uStrength;\n";
     if (varyingFunctions) {
       source.Uniforms() << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);

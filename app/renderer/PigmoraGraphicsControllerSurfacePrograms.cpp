@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraProgramText.h"
 #include "foundation/CLog.h"
 #include "graphics/CSource.h"
 #include "graphics/IDevice.h"
@@ -47,16 +48,7 @@ constexpr float kScharrAxial = 0.634f;
 constexpr int kNormalMapOffsets[9][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0, 0}};
 
 // Pure addition of colour and alpha.
-sBlending Additive() {
-  sBlending blending;
-  blending.sourceRGB = EBlendFunctionSeparateSource::One;
-  blending.destinationRGB = EBlendFunctionSeparateDestination::One;
-  blending.sourceAlpha = EBlendFunctionSeparateSource::One;
-  blending.destinationAlpha = EBlendFunctionSeparateDestination::One;
-  blending.equationRGB = blending.equationAlpha = EBlendEquationSeparate::Add;
-  blending.enable = true;
-  return blending;
-}
+sBlending Additive() { return PigmoraProgramText::AddBlending(EBlendFunctionSeparateSource::One, EBlendFunctionSeparateDestination::One, EBlendFunctionSeparateSource::One, EBlendFunctionSeparateDestination::One); }
 
 // The offset of one coordinate as GLSL, in terms of the texel size d: "vec2(d.x, -d.y)".
 std::string OffsetText(int k, const char* d) {

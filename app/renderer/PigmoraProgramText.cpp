@@ -1,0 +1,38 @@
+#include "app/renderer/PigmoraProgramText.h"
+
+#include "shaders/core/QVShaderPrograms.h"
+
+namespace PigmoraProgramText {
+
+using QV::Shaders::CShaderPrograms;
+
+void WriteFragmentHeader(QV::Shaders::CShaderSource& fragment, QV::Shaders::EShaderPrecision precision,
+                         bool framebufferFetch) {
+  fragment.m_source->Header() << CShaderPrograms::FragmentShaderHeader(
+      precision, framebufferFetch, false, QV::Shaders::EShaderDataType::Float, "n/a", -1);
+}
+
+void DeclareCoordinates(QV::Shaders::CShaderSource& fragment, int count, int maxVaryings) {
+  fragment.m_source->Uniforms() << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(count, false, maxVaryings);
+  fragment.m_source->In() << CShaderPrograms::ShaderVaryingTextureDefinition(count, true, true, maxVaryings);
+}
+
+std::string Read(const QV::Graphics::IDevice& device, const char* unit, const char* coordinate) {
+  return device.FragmentShaderTextureCall(unit) + coordinate + ")";
+}
+
+QV::Graphics::sBlending AddBlending(QV::Graphics::EBlendFunctionSeparateSource sourceRGB,
+                                    QV::Graphics::EBlendFunctionSeparateDestination destinationRGB,
+                                    QV::Graphics::EBlendFunctionSeparateSource sourceAlpha,
+                                    QV::Graphics::EBlendFunctionSeparateDestination destinationAlpha) {
+  QV::Graphics::sBlending blending;
+  blending.equationRGB = blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
+  blending.sourceRGB = sourceRGB;
+  blending.destinationRGB = destinationRGB;
+  blending.sourceAlpha = sourceAlpha;
+  blending.destinationAlpha = destinationAlpha;
+  blending.enable = true;
+  return blending;
+}
+
+}  // namespace PigmoraProgramText
