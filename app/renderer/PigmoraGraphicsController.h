@@ -364,6 +364,13 @@ private:
   bool DrawPass(QV::Graphics::IDevice* device, QV::Graphics::IShaderProgram* program, const char* what,
                 QV::Graphics::ITexture2D* target, std::initializer_list<QV::Graphics::ITexture2D*> inputs,
                 const QV::Graphics::CTextureTemplate& sampling, bool clear = true);
+  // The same with a sampling of its own for each input (a null texture leaves its unit as it is).
+  struct sPassInput {
+    QV::Graphics::ITexture2D* texture;
+    const QV::Graphics::CTextureTemplate* sampling;
+  };
+  bool DrawPassWith(QV::Graphics::IDevice* device, QV::Graphics::IShaderProgram* program, const std::string& what,
+                    QV::Graphics::ITexture2D* target, std::initializer_list<sPassInput> inputs, bool clear = true);
   // The input conversion of style modes 0 and 1: the current input through the colour space's scale
   // program into target (only cleared for an unknown colour space).
   void ConvertInput(QV::Graphics::IDevice* device, QV::Graphics::ITexture2D* target);

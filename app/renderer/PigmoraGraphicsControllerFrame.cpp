@@ -45,8 +45,22 @@ CVector2<float> Size(const ITexture2D* texture) {
 bool PigmoraGraphicsController::DrawPass(IDevice* device, IShaderProgram* program, const char* what,
                                          ITexture2D* target, std::initializer_list<ITexture2D*> inputs,
                                          const CTextureTemplate& sampling, bool clear) {
-  if (program == nullptr || target == nullptr || m_quadVertexArray == nullptr) {
-    CLog::Format("PigmoraGraphicsController: the %s pass is skipped: %s", what,
+  std::vector<sPassInput> list;
+  for (ITexture2D* input : inputs) list.push_back({input, &sampling});
+  switch (list.size()) {
+    case 0: return DrawPassWith(device, program, what, target, {}, clear);
+    case 1: return DrawPassWith(device, program, what, target, {list[0]}, clear);
+    case 2: return DrawPassWith(device, program, what, target, {list[0], list[1]}, clear);
+    case 3: return DrawPassWith(device, program, what, target, {list[0], list[1], list[2]}, clear);
+    default: return DrawPassWith(device, program, what, target, {list[0], list[1], list[2], list[3]}, clear);
+  }
+}
+
+bool PigmoraGraphicsController::DrawPassWith(IDevice* device, IShaderProgram* program, const std::string& what,
+                                             ITexture2D* target, std::initializer_list<sPassInput> inputs,
+                                             bool clear) {
+  if (device == nullptr || program == nullptr || target == nullptr || m_quadVertexArray == nullptr) {
+    CLog::Format("PigmoraGraphicsController: the %s pass is skipped: %s", what.c_str(),
                  program == nullptr ? "its program was not made" : "it has no target");
     return false;
   }
@@ -57,7 +71,10 @@ bool PigmoraGraphicsController::DrawPass(IDevice* device, IShaderProgram* progra
   descriptor.colorTexture = target;
   device->BeginRenderPass(descriptor);
   unsigned unit = 0;
-  for (ITexture2D* input : inputs) device->Bind(unit++, input, sampling, ETextureUnitType::Fragment);
+  for (const sPassInput& input : inputs) {
+    if (input.texture != nullptr) device->Bind(unit, input.texture, *input.sampling, ETextureUnitType::Fragment);
+    ++unit;
+  }
   device->Draw(program, m_quadVertexArray, EMode::TriangleStrip);
   return true;
 }

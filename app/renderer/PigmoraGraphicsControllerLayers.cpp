@@ -111,8 +111,6 @@ void PigmoraGraphicsController::RenderLayer(int levelIndex, int levelCode, IText
   }
   const std::size_t code = static_cast<std::size_t>(levelCode);
   const sMaskLevel& level = m_maskLevels[code];
-  const sShaderSetsSizes* unused = nullptr;
-  (void)unused;
   const PigmoraShaderSets::sSetSizes& sizes = m_shaderSets.Sizes();
   const CMatrix4<float>& fullScreen = device->FullScreenQuadModelViewProjectionMatrix();
   std::vector<ITexture2D*>* pair = &targets;
@@ -125,29 +123,16 @@ void PigmoraGraphicsController::RenderLayer(int levelIndex, int levelCode, IText
   };
   // One pass of a slot's program with the given matrix (put back to the full-screen quad after the draw,
   // so that other passes of the same program are not moved).
-  auto pass = [&](EProgramSlot slot, int index, ITexture2D* target,
-                  std::initializer_list<std::pair<ITexture2D*, const CTextureTemplate*>> inputs, bool clear,
-                  const std::function<void(IShaderProgram*)>& uniforms) {
+  auto pass = [&](EProgramSlot slot, int index, ITexture2D* target, std::initializer_list<sPassInput> inputs,
+                  bool clear, const std::function<void(IShaderProgram*)>& uniforms) {
     IShaderProgram* program = Program(slot, index);
-    const std::string name = SlotName(slot, index);
-    if (program == nullptr || target == nullptr) {
-      CLog::Format("PigmoraGraphicsController: the %s pass is skipped: %s", name.c_str(),
-                   program == nullptr ? "its program was not made" : "it has no target");
-      return false;
+    if (program != nullptr) {
+      program->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
+      if (uniforms) uniforms(program);
     }
-    program->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
-    if (uniforms) uniforms(program);
-    if (m_passLog != nullptr) m_passLog->push_back({name, target});
-    QV::Graphics::sRenderPassDescriptor descriptor;
-    descriptor.clearColor = QV::Shaders::gBlack;
-    descriptor.clearColorAttachment = clear;
-    descriptor.colorTexture = target;
-    device->BeginRenderPass(descriptor);
-    unsigned unit = 0;
-    for (const auto& input : inputs) device->Bind(unit++, input.first, *input.second, ETextureUnitType::Fragment);
-    device->Draw(program, m_quadVertexArray, EMode::TriangleStrip);
-    if (!(matrix == fullScreen)) program->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
-    return true;
+    const bool drawn = DrawPassWith(device, program, SlotName(slot, index), target, inputs, clear);
+    if (program != nullptr && !(matrix == fullScreen)) program->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
+    return drawn;
   };
   const CTextureTemplate* linear = &Linear();
   const CTextureTemplate* nearest = &Nearest();
@@ -462,41 +447,18 @@ void PigmoraGraphicsController::RenderLayerMask(ITexture2D* source, const CVecto
   {
     ITexture2D* target = next();
     if (maskProgram != nullptr) maskProgram->Uniform2f("uInvTextureDimensions", inverseSize);
-    const std::string name = SlotName(EProgramSlot::MaskXDoG, levelCode);
-    if (maskProgram != nullptr && m_passLog != nullptr) m_passLog->push_back({name, target});
-    if (maskProgram == nullptr) {
-      CLog::Format("PigmoraGraphicsController: the %s pass is skipped: its program was not made", name.c_str());
-    } else {
-      QV::Graphics::sRenderPassDescriptor descriptor;
-      descriptor.clearColor = QV::Shaders::gBlack;
-      descriptor.clearColorAttachment = true;
-      descriptor.colorTexture = target;
-      device->BeginRenderPass(descriptor);
-      device->Bind(0, m_outputTexture, Linear(), ETextureUnitType::Fragment);
-      device->Bind(1, fineFlowField, nearest, ETextureUnitType::Fragment);
-      device->Draw(maskProgram, m_quadVertexArray, EMode::TriangleStrip);
+    if (DrawPassWith(device, maskProgram, SlotName(EProgramSlot::MaskXDoG, levelCode), target,
+                     {{m_outputTexture, &Linear()}, {fineFlowField, &nearest}}))
       m_outputTexture = target;
-    }
   }
 
   IShaderProgram* lineIntegral = Program(EProgramSlot::LineIntegralAlpha);
   if (lineIntegral != nullptr) lineIntegral->Uniform2f("uInvTextureDimensions", inverseSize);
   for (int i = 0; i < smoothing; ++i) {
     ITexture2D* target = next();
-    if (lineIntegral == nullptr) {
-      CLog::Line("PigmoraGraphicsController: the m_lineIntegralAlphaShader pass is skipped: its program was not made");
-      continue;
-    }
-    if (m_passLog != nullptr) m_passLog->push_back({"m_lineIntegralAlphaShader", target});
-    QV::Graphics::sRenderPassDescriptor descriptor;
-    descriptor.clearColor = QV::Shaders::gBlack;
-    descriptor.clearColorAttachment = true;
-    descriptor.colorTexture = target;
-    device->BeginRenderPass(descriptor);
-    device->Bind(0, m_outputTexture, Linear(), ETextureUnitType::Fragment);
-    device->Bind(1, fineFlowField, nearest, ETextureUnitType::Fragment);
-    device->Draw(lineIntegral, m_quadVertexArray, EMode::TriangleStrip);
-    m_outputTexture = target;
+    if (DrawPassWith(device, lineIntegral, "m_lineIntegralAlphaShader", target,
+                     {{m_outputTexture, &Linear()}, {fineFlowField, &nearest}}))
+      m_outputTexture = target;
   }
 
   if (stipple) MaskPass(source, Program(EProgramSlot::Stipple), "m_stippleShader", targets, pp, uniformStipple);
@@ -520,21 +482,10 @@ void PigmoraGraphicsController::MaskPass(ITexture2D* source, IShaderProgram* pro
   IDevice* device = IDevice::Instance();
   ITexture2D* target = targets[static_cast<std::size_t>(pingPong)];
   pingPong ^= 1;
-  if (device == nullptr || program == nullptr) {
-    CLog::Format("PigmoraGraphicsController: the %s pass is skipped: its program was not made", what);
-    return;
-  }
-  if (m_passLog != nullptr) m_passLog->push_back({what, target});
-  QV::Graphics::sRenderPassDescriptor descriptor;
-  descriptor.clearColor = QV::Shaders::gBlack;
-  descriptor.clearColorAttachment = true;
-  descriptor.colorTexture = target;
-  device->BeginRenderPass(descriptor);
-  device->Bind(0, source, Linear(), ETextureUnitType::Fragment);
-  device->Bind(1, m_noiseTexture, NearestRepeat(), ETextureUnitType::Fragment);
-  device->Bind(2, m_outputTexture, Linear(), ETextureUnitType::Fragment);
-  device->Draw(program, m_quadVertexArray, EMode::TriangleStrip);
-  if (makeCurrent) m_outputTexture = target;
+  if (DrawPassWith(device, program, what, target,
+                   {{source, &Linear()}, {m_noiseTexture, &NearestRepeat()}, {m_outputTexture, &Linear()}}) &&
+      makeCurrent)
+    m_outputTexture = target;
 }
 
 void PigmoraGraphicsController::DilateErodeMask(int levelCode, ITexture2D* flowField, const CVector2<float>& inverseSize,
@@ -645,32 +596,9 @@ void PigmoraGraphicsController::RenderLayerPaintHeight(int levelCode, ITexture2D
   IShaderProgram* program = Program(family, levelCode);
   if (program != nullptr)
     program->Uniform2f("uTextureScale", TextureScale(TextureDensity(first), m_masterScale * m_paintDabworkScale));
-  const std::string name = SlotName(family, levelCode);
-  if (m_paintMultitextureHeight) {
-    QV::Graphics::ITexture2D* inputs[3] = {flowField, first, second};
-    if (program != nullptr && m_passLog != nullptr) m_passLog->push_back({name, target});
-    if (program != nullptr) {
-      QV::Graphics::sRenderPassDescriptor descriptor;
-      descriptor.colorTexture = target;
-      device->BeginRenderPass(descriptor);
-      device->Bind(0, inputs[0], Nearest(), ETextureUnitType::Fragment);
-      device->Bind(1, inputs[1], Repeat(), ETextureUnitType::Fragment);
-      device->Bind(2, inputs[2], Repeat(), ETextureUnitType::Fragment);
-      device->Draw(program, m_quadVertexArray, EMode::TriangleStrip);
-    } else {
-      CLog::Format("PigmoraGraphicsController: the %s pass is skipped: its program was not made", name.c_str());
-    }
-  } else if (program != nullptr) {
-    if (m_passLog != nullptr) m_passLog->push_back({name, target});
-    QV::Graphics::sRenderPassDescriptor descriptor;
-    descriptor.colorTexture = target;
-    device->BeginRenderPass(descriptor);
-    device->Bind(0, flowField, Nearest(), ETextureUnitType::Fragment);
-    device->Bind(1, first, Repeat(), ETextureUnitType::Fragment);
-    device->Draw(program, m_quadVertexArray, EMode::TriangleStrip);
-  } else {
-    CLog::Format("PigmoraGraphicsController: the %s pass is skipped: its program was not made", name.c_str());
-  }
+  DrawPassWith(device, program, SlotName(family, levelCode), target,
+               {{flowField, &Nearest()}, {first, &Repeat()}, {m_paintMultitextureHeight ? second : nullptr, &Repeat()}},
+               false);
 
   // Blur along the flow, ping-ponging with the first output texture, ending in the target.
   const int passes = m_shaderSets.Sizes().normalMapLineIntegralIterations;
@@ -682,18 +610,7 @@ void PigmoraGraphicsController::RenderLayerPaintHeight(int levelCode, ITexture2D
   ITexture2D* current = target;
   for (int i = 0; i < passes; ++i) {
     ITexture2D* into = current == target ? other : target;
-    if (blur == nullptr) {
-      CLog::Format("PigmoraGraphicsController: the %s pass is skipped: its program was not made", blurName.c_str());
-      return;
-    }
-    if (m_passLog != nullptr) m_passLog->push_back({blurName, into});
-    QV::Graphics::sRenderPassDescriptor descriptor;
-    descriptor.clearColorAttachment = true;
-    descriptor.colorTexture = into;
-    device->BeginRenderPass(descriptor);
-    device->Bind(0, current, Linear(), ETextureUnitType::Fragment);
-    device->Bind(1, flowField, Nearest(), ETextureUnitType::Fragment);
-    device->Draw(blur, m_quadVertexArray, EMode::TriangleStrip);
+    if (!DrawPassWith(device, blur, blurName, into, {{current, &Linear()}, {flowField, &Nearest()}})) return;
     current = into;
   }
   if (current != target)
@@ -710,16 +627,7 @@ void PigmoraGraphicsController::RenderSurfaceHeight(IDevice* device) {
     CLog::Line("PigmoraGraphicsController: no canvas texture; the surface height is not drawn");
     return;
   }
-  if (program == nullptr) {
-    CLog::Line("PigmoraGraphicsController: the m_surfaceMaskShader pass is skipped: its program was not made");
-    return;
-  }
-  if (m_passLog != nullptr) m_passLog->push_back({"m_surfaceMaskShader", m_workTexture});
-  QV::Graphics::sRenderPassDescriptor descriptor;
-  descriptor.colorTexture = m_workTexture;
-  device->BeginRenderPass(descriptor);
-  device->Bind(0, m_surfaceTexture, Repeat(), ETextureUnitType::Fragment);
-  device->Draw(program, m_quadVertexArray, EMode::TriangleStrip);
+  DrawPassWith(device, program, "m_surfaceMaskShader", m_workTexture, {{m_surfaceTexture, &Repeat()}}, false);
 }
 
 // --- Output rotation ---

@@ -101,15 +101,7 @@ void PigmoraGraphicsController::TransparencyMaskPass(int levelCode, bool alphaFa
     channel.alpha = !blueChannel;
   }
   program->ColorMask(channel);
-  if (m_passLog != nullptr) m_passLog->push_back({name, target});
-  QV::Graphics::sRenderPassDescriptor descriptor;
-  descriptor.clearColor = QV::Shaders::gBlack;
-  descriptor.clearColorAttachment = clear;
-  descriptor.colorTexture = target;
-  device->BeginRenderPass(descriptor);
-  for (int unit = 0; unit < 3; ++unit)
-    if (bound[unit] != nullptr)
-      device->Bind(unsigned(unit), bound[unit], QV::Shaders::CRender::LinearTemplate(), ETextureUnitType::Fragment);
-  device->Draw(program, m_quadVertexArray, EMode::TriangleStrip);
+  const auto& linear = QV::Shaders::CRender::LinearTemplate();
+  DrawPassWith(device, program, name, target, {{bound[0], &linear}, {bound[1], &linear}, {bound[2], &linear}}, clear);
   program->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
 }

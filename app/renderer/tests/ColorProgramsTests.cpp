@@ -75,28 +75,8 @@ int ToByte(float value) { return int(std::lround(std::clamp(value, 0.0f, 1.0f) *
   return ::testing::AssertionSuccess();
 }
 
-class ColorProgramsTest : public renderer_testing::ControllerTest {
+class ColorProgramsTest : public renderer_testing::DrawingControllerTest {
 protected:
-  void SetUp() override {
-    ControllerTest::SetUp();
-    if (HasFatalFailure()) return;
-    static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-    m_corners = m_device->CreateVertexBuffer(true, 4, 2 * sizeof(float), corners);
-    m_quad = m_device->CreateVertexArrayObject();
-    ASSERT_NE(m_corners, nullptr);
-    ASSERT_NE(m_quad, nullptr);
-    ASSERT_TRUE(m_quad->AddAttribute(m_corners, 0, 2, EDataType::Float, false, 2 * sizeof(float), nullptr, 0));
-  }
-
-  void TearDown() override {
-    if (m_device != nullptr) {
-      m_device->Set();
-      for (ITexture2D* texture : m_textures) m_device->Delete(texture);
-      if (m_quad != nullptr) m_device->Delete(m_quad);
-      if (m_corners != nullptr) m_device->Delete(m_corners);
-    }
-    ControllerTest::TearDown();
-  }
 
   IShaderProgram* Program(EProgramSlot family, int index = 0) const { return m_controller->Program(family, index); }
 
@@ -156,9 +136,6 @@ protected:
 
   void SetSmallPhoto(int displayP3 = 0) { SetPhoto(QuadrantPhoto(8, 8), 0, displayP3); }
 
-  QV::Graphics::IVertexBuffer* m_corners = nullptr;
-  QV::Graphics::IVertexArrayObject* m_quad = nullptr;
-  std::vector<ITexture2D*> m_textures;
 };
 
 // --- Generation and caching ---

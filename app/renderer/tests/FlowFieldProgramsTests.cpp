@@ -32,6 +32,7 @@ using QV::Shaders::EGrayType;
 using QV::Shaders::EIlluminant;
 using QV::Shaders::EShaderPrecision;
 using QV::Shaders::EToneMappingColorFrom;
+using renderer_testing::PendingUniform;
 using QV::Shaders::EToneMappingInputAlpha;
 using QV::Shaders::EToneMappingOutputAlpha;
 
@@ -137,13 +138,6 @@ private:
   mutable std::map<const IShaderProgram*, std::string> m_texts;
 };
 
-template <typename T>
-const T* UniformValue(IShaderProgram* program, const std::string& name) {
-  const auto* gl = dynamic_cast<const QV::Graphics::CShaderProgram*>(program);
-  if (gl == nullptr) return nullptr;
-  const auto* uniform = dynamic_cast<const QV::Graphics::CUniformValue<T>*>(gl->FindUniform(name));
-  return uniform == nullptr ? nullptr : &uniform->Pending();
-}
 
 ::testing::AssertionResult Vec2Eq(const CVector2<float>* value, float x, float y) {
   if (value == nullptr) return ::testing::AssertionFailure() << "no such vec2 uniform";
@@ -439,7 +433,7 @@ TEST_F(FlowFieldProgramsTest, VarianceUniformsAreRefreshedOnEveryRebuildWithoutR
   ASSERT_NE(mask, nullptr);
   ASSERT_NE(sharpness, nullptr);
   for (IShaderProgram* program : {mask, sharpness}) {
-    const float* strength = UniformValue<float>(program, "uVarianceStrength");
+    const float* strength = PendingUniform<float>(program, "uVarianceStrength");
     ASSERT_NE(strength, nullptr);
     EXPECT_EQ(*strength, 0.25f);
   }
@@ -450,8 +444,8 @@ TEST_F(FlowFieldProgramsTest, VarianceUniformsAreRefreshedOnEveryRebuildWithoutR
   m_controller->RebuildShaderPrograms();
   EXPECT_EQ(Program(EProgramSlot::MaskXDoG, PigmoraGraphicsController::kFine), mask);
   EXPECT_EQ(Program(EProgramSlot::Sharpness, PigmoraGraphicsController::kCoarse), sharpness);
-  EXPECT_EQ(*UniformValue<float>(mask, "uVarianceStrength"), 0.75f);
-  EXPECT_EQ(*UniformValue<float>(sharpness, "uVarianceStrength"), 0.5f);
+  EXPECT_EQ(*PendingUniform<float>(mask, "uVarianceStrength"), 0.75f);
+  EXPECT_EQ(*PendingUniform<float>(sharpness, "uVarianceStrength"), 0.5f);
 }
 
 // ---- Sharpness ----
@@ -522,8 +516,8 @@ TEST_F(FlowFieldProgramsTest, TheSharpnessProgramFollowsTheToneMappingSettings) 
     });
     EXPECT_EQ(Texts(program), expected);
 
-    EXPECT_TRUE(Vec2Eq(UniformValue<CVector2<float>>(program, "uDarkenBrightenStrength"), 0.25f, 0.75f));
-    const auto* strengths = UniformValue<CVector2<float>>(program, "uSaturationAndValueStrengths");
+    EXPECT_TRUE(Vec2Eq(PendingUniform<CVector2<float>>(program, "uDarkenBrightenStrength"), 0.25f, 0.75f));
+    const auto* strengths = PendingUniform<CVector2<float>>(program, "uSaturationAndValueStrengths");
     if (c.saturationAndValue) {
       EXPECT_TRUE(Vec2Eq(strengths, 0.3f, 0.6f));
     } else {
@@ -545,9 +539,9 @@ TEST_F(FlowFieldProgramsTest, SharpnessUniformsAreRefreshedOnEveryRebuild) {
   EXPECT_EQ(FamilyPrograms(), programs);
   for (int level = 0; level < 4; ++level) {
     IShaderProgram* program = Program(EProgramSlot::Sharpness, level);
-    EXPECT_TRUE(Vec2Eq(UniformValue<CVector2<float>>(program, "uDarkenBrightenStrength"), 0.1f * float(level), 0.5f))
+    EXPECT_TRUE(Vec2Eq(PendingUniform<CVector2<float>>(program, "uDarkenBrightenStrength"), 0.1f * float(level), 0.5f))
         << level;
-    EXPECT_TRUE(Vec2Eq(UniformValue<CVector2<float>>(program, "uSaturationAndValueStrengths"), 0.2f, 0.9f)) << level;
+    EXPECT_TRUE(Vec2Eq(PendingUniform<CVector2<float>>(program, "uSaturationAndValueStrengths"), 0.2f, 0.9f)) << level;
   }
 }
 
@@ -572,7 +566,7 @@ TEST_F(FlowFieldProgramsTest, ASharpnessProgramTheGeneratorRefusesStaysEmptyAndT
   m_controller->RebuildShaderPrograms();
   IShaderProgram* program = Program(EProgramSlot::Sharpness, PigmoraGraphicsController::kFine);
   ASSERT_NE(program, nullptr);
-  EXPECT_NE(UniformValue<float>(program, "uVarianceStrength"), nullptr);
+  EXPECT_NE(PendingUniform<float>(program, "uVarianceStrength"), nullptr);
 }
 
 TEST_F(FlowFieldProgramsTest, TheSharpnessVarianceMeasuresTheLuminanceOfTheColour) {
@@ -630,7 +624,7 @@ TEST_F(FlowFieldProgramsTest, TheHueSobelProgramsWriteTheirChannelsAndHaveTheHue
   for (IShaderProgram* program : {hue, hueAlpha}) program->Uniform1f("uHue", 0.0f);
   m_controller->RebuildShaderPrograms();
   for (IShaderProgram* program : {hue, hueAlpha}) {
-    const float* value = UniformValue<float>(program, "uHue");
+    const float* value = PendingUniform<float>(program, "uHue");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(*value, 1.0f);
   }

@@ -85,11 +85,9 @@ const std::vector<std::pair<EProgramSlot, int>>& FamilySlots() {
 // The value a program holds for a uniform, as last set; fails when the program has no such uniform.
 template <typename T>
 ::testing::AssertionResult UniformIs(IShaderProgram* program, const std::string& name, const T& expected) {
-  auto* gl = dynamic_cast<CShaderProgram*>(program);
-  if (gl == nullptr) return ::testing::AssertionFailure() << "no OpenGL program";
-  const auto* uniform = dynamic_cast<const CUniformValue<T>*>(gl->FindUniform(name));
-  if (uniform == nullptr) return ::testing::AssertionFailure() << "no uniform " << name << " of that type";
-  if (!(uniform->Pending() == expected)) return ::testing::AssertionFailure() << name << " differs";
+  const T* value = PendingUniform<T>(program, name);
+  if (value == nullptr) return ::testing::AssertionFailure() << "no uniform " << name << " of that type";
+  if (!(*value == expected)) return ::testing::AssertionFailure() << name << " differs";
   return ::testing::AssertionSuccess();
 }
 
@@ -133,30 +131,8 @@ RGBA BasePixel(int x, int y) { return {40 + 50 * x, 220 - 45 * y, 30 + 25 * x + 
 RGBA LayerPixel(int x, int y) { return {200 - 45 * y, 30 + 60 * x, 120 + 30 * y - 20 * x, 255 - 60 * x}; }
 RGBA MaskPixel(int x, int y) { return {255 - 40 * y - 20 * x, 0, 0, 255}; }
 
-class LayerProgramsTest : public ControllerTest {
+class LayerProgramsTest : public DrawingControllerTest {
 protected:
-  void SetUp() override {
-    ControllerTest::SetUp();
-    if (HasFatalFailure()) return;
-    static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-    m_corners = m_device->CreateVertexBuffer(true, 4, 2 * sizeof(float), corners);
-    m_quad = m_device->CreateVertexArrayObject();
-    ASSERT_NE(m_corners, nullptr);
-    ASSERT_NE(m_quad, nullptr);
-    ASSERT_TRUE(
-        m_quad->AddAttribute(m_corners, 0, 2, QV::Graphics::EDataType::Float, false, 2 * sizeof(float), nullptr, 0));
-  }
-
-  void TearDown() override {
-    if (m_device != nullptr) {
-      m_device->Set();
-      for (IShaderProgram* program : m_programs) m_device->Delete(program);
-      for (ITexture2D* texture : m_textures) m_device->Delete(texture);
-      if (m_quad != nullptr) m_device->Delete(m_quad);
-      if (m_corners != nullptr) m_device->Delete(m_corners);
-    }
-    ControllerTest::TearDown();
-  }
 
   // A 4 x 4 RGBA8 texture of pixel(x, y), row 0 first; deleted when the test ends.
   ITexture2D* Texture(const std::function<RGBA(int, int)>& pixel) {
@@ -225,10 +201,6 @@ protected:
     m_controller->RebuildShaderPrograms();
   }
 
-  QV::Graphics::IVertexBuffer* m_corners = nullptr;
-  QV::Graphics::IVertexArrayObject* m_quad = nullptr;
-  std::vector<IShaderProgram*> m_programs;
-  std::vector<ITexture2D*> m_textures;
 };
 
 // --- Which programs exist ---

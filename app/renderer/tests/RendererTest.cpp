@@ -81,6 +81,29 @@ void ControllerTest::TearDown() {
   tk::testing::ToolkitTest::TearDown();
 }
 
+void DrawingControllerTest::SetUp() {
+  ControllerTest::SetUp();
+  if (HasFatalFailure()) return;
+  static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+  m_corners = m_device->CreateVertexBuffer(true, 4, 2 * sizeof(float), corners);
+  m_quad = m_device->CreateVertexArrayObject();
+  ASSERT_NE(m_corners, nullptr);
+  ASSERT_NE(m_quad, nullptr);
+  ASSERT_TRUE(
+      m_quad->AddAttribute(m_corners, 0, 2, QV::Graphics::EDataType::Float, false, 2 * sizeof(float), nullptr, 0));
+}
+
+void DrawingControllerTest::TearDown() {
+  if (m_device != nullptr) {
+    m_device->Set();
+    for (QV::Graphics::IShaderProgram* program : m_programs) m_device->Delete(program);
+    for (QV::Graphics::ITexture2D* texture : m_textures) m_device->Delete(texture);
+    if (m_quad != nullptr) m_device->Delete(m_quad);
+    if (m_corners != nullptr) m_device->Delete(m_corners);
+  }
+  ControllerTest::TearDown();
+}
+
 void ControllerTest::SetPhoto(const CImage& photo, int orientation, int displayP3) {
   const int w = int(photo.Width()), h = int(photo.Height());
   m_controller->SetImage(CMTime::Make(0, 60), w, h, w, h, 0, 0, w, h, false, orientation, displayP3, 1,

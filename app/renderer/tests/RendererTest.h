@@ -12,11 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "foundation/CImage.h"
 #include "graphics/CEGLHeadlessContext.h"
+#include "graphics/CShaderProgram.h"
+#include "graphics/CUniform.h"
 #include "graphics/IDevice.h"
+#include "graphics/IVertexArray.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace renderer_testing {
@@ -39,6 +44,16 @@ QV::Foundation::CImage QuadrantPhoto(int width, int height);
 ::testing::AssertionResult ShowsQuadrants(const QV::Foundation::CImage& image, sRGBA topLeft, sRGBA topRight,
                                           sRGBA bottomLeft, sRGBA bottomRight);
 
+// The value last set on a uniform of a program of the OpenGL device, or null when the program has no such
+// uniform of that type.
+template <typename T>
+const T* PendingUniform(QV::Graphics::IShaderProgram* program, const std::string& name) {
+  const auto* gl = dynamic_cast<const QV::Graphics::CShaderProgram*>(program);
+  if (gl == nullptr) return nullptr;
+  const auto* uniform = dynamic_cast<const QV::Graphics::CUniformValue<T>*>(gl->FindUniform(name));
+  return uniform == nullptr ? nullptr : &uniform->Pending();
+}
+
 // Makes the generated textures the image resources of the process (once).
 void InstallTestResources();
 
@@ -53,6 +68,19 @@ protected:
   std::unique_ptr<QV::Graphics::CEGLHeadlessContext> m_context;
   QV::Graphics::IDevice* m_device = nullptr;
   PigmoraGraphicsController* m_controller = nullptr;
+};
+
+// ControllerTest for tests that draw programs themselves: a unit quad of their own, and the programs and
+// textures they make, deleted when the test ends.
+class DrawingControllerTest : public ControllerTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  QV::Graphics::IVertexBuffer* m_corners = nullptr;
+  QV::Graphics::IVertexArrayObject* m_quad = nullptr;
+  std::vector<QV::Graphics::IShaderProgram*> m_programs;
+  std::vector<QV::Graphics::ITexture2D*> m_textures;
 };
 
 }  // namespace renderer_testing

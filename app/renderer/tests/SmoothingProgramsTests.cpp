@@ -59,14 +59,6 @@ const std::vector<E> kScaleDependent = {E::Blur,
 const std::vector<E> kScaleIndependent = {E::LineIntegralAlpha, E::LineIntegral, E::LineIntegralSecond,
                                           E::FlowAlignedBlur, E::ImagePerturbation};
 
-// The value a program draws with (the last one set).
-template <typename T>
-const T* UniformValue(IShaderProgram* program, const std::string& name) {
-  const auto* gl = dynamic_cast<const QV::Graphics::CShaderProgram*>(program);
-  if (gl == nullptr) return nullptr;
-  const auto* uniform = dynamic_cast<const QV::Graphics::CUniformValue<T>*>(gl->FindUniform(name));
-  return uniform == nullptr ? nullptr : &uniform->Pending();
-}
 
 class SmoothingProgramsTest : public ControllerTest {
 protected:
@@ -224,7 +216,7 @@ TEST_F(SmoothingProgramsTest, ASecondRebuildCreatesNothingAndResetsTheNoiseTrans
   perturbation->Uniform2f("uNoiseTranslate", CVector2<float>(0.25f, 0.5f));
   m_controller->RebuildShaderPrograms();
   EXPECT_EQ(Programs(families), before);
-  const auto* translate = UniformValue<CVector2<float>>(perturbation, "uNoiseTranslate");
+  const auto* translate = PendingUniform<CVector2<float>>(perturbation, "uNoiseTranslate");
   ASSERT_NE(translate, nullptr);
   EXPECT_EQ(*translate, CVector2<float>(0.0f, 0.0f));
 }
@@ -272,7 +264,7 @@ TEST_F(SmoothingProgramsTest, TheFlowAlignedBlurBuilderLeavesAFilledProgramAlone
   m_controller->CreateFlowAlignedBlurShader(alpha, 3, false);
   ASSERT_NE(alpha, nullptr);
   m_programs.push_back(alpha);
-  const auto* step = UniformValue<CVector2<float>>(alpha, "uInvTextureDimensions");
+  const auto* step = PendingUniform<CVector2<float>>(alpha, "uInvTextureDimensions");
   ASSERT_NE(step, nullptr);
   EXPECT_EQ(*step, CVector2<float>(0.0f, 0.0f));
 }

@@ -75,11 +75,8 @@ constexpr sFamily kFamilies[] = {{EProgramSlot::HeightMap, 3},  {EProgramSlot::H
 // uniform of that type.
 template <typename T>
 std::optional<T> UniformValue(IShaderProgram* program, const char* name) {
-  auto* gl = dynamic_cast<CShaderProgram*>(program);
-  if (gl == nullptr) return std::nullopt;
-  auto* uniform = dynamic_cast<const CUniformValue<T>*>(gl->FindUniform(name));
-  if (uniform == nullptr) return std::nullopt;
-  return uniform->Pending();
+  const T* value = PendingUniform<T>(program, name);
+  return value == nullptr ? std::nullopt : std::optional<T>(*value);
 }
 
 ::testing::AssertionResult Near(const std::optional<CVector4<float>>& actual, const CVector4<float>& expected,
@@ -104,30 +101,8 @@ std::optional<T> UniformValue(IShaderProgram* program, const char* name) {
 // The value an 8-bit texture keeps of v.
 double Stored8(double v) { return std::lround(std::clamp(v, 0.0, 1.0) * 255.0) / 255.0; }
 
-class SurfaceProgramsTest : public ControllerTest {
+class SurfaceProgramsTest : public DrawingControllerTest {
 protected:
-  void SetUp() override {
-    ControllerTest::SetUp();
-    if (HasFatalFailure()) return;
-    static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-    m_corners = m_device->CreateVertexBuffer(true, 4, 2 * sizeof(float), corners);
-    m_quad = m_device->CreateVertexArrayObject();
-    ASSERT_NE(m_corners, nullptr);
-    ASSERT_NE(m_quad, nullptr);
-    ASSERT_TRUE(
-        m_quad->AddAttribute(m_corners, 0, 2, QV::Graphics::EDataType::Float, false, 2 * sizeof(float), nullptr, 0));
-  }
-
-  void TearDown() override {
-    if (m_device != nullptr) {
-      m_device->Set();
-      for (IShaderProgram* program : m_programs) m_device->Delete(program);
-      for (ITexture2D* texture : m_textures) m_device->Delete(texture);
-      if (m_quad != nullptr) m_device->Delete(m_quad);
-      if (m_corners != nullptr) m_device->Delete(m_corners);
-    }
-    ControllerTest::TearDown();
-  }
 
   IShaderProgram* Program(EProgramSlot slot, int index = 0) const { return m_controller->Program(slot, index); }
 
@@ -200,10 +175,6 @@ protected:
     return ::testing::AssertionSuccess();
   }
 
-  QV::Graphics::IVertexBuffer* m_corners = nullptr;
-  QV::Graphics::IVertexArrayObject* m_quad = nullptr;
-  std::vector<IShaderProgram*> m_programs;
-  std::vector<ITexture2D*> m_textures;
 };
 
 // --- Which programs a rebuild makes ---
