@@ -233,6 +233,13 @@ public:
   void Render();
   void RenderFrame();
   void RenderPainting(QV::Graphics::IDevice* device, bool recording, bool present, bool directPresent);
+  // One colour-adjustment stage ("CA 0" or "CA 1") over the current texture.
+  void ApplyColorAdjustments(QV::Graphics::IDevice* device, int stage);
+  // The face boxes of the chosen "Features Type" (none for a type other than 0 and 1).
+  const std::vector<QV::Math::CMatrix4<float>>& FaceTransforms() const;
+  void ClearTexture(QV::Graphics::IDevice* device, QV::Graphics::ITexture2D* texture,
+                    const QV::Math::CVector4<float>& color);
+  bool CopyTexture(QV::Graphics::IDevice* device, QV::Graphics::ITexture2D* source, QV::Graphics::ITexture2D* target);
   // False (nothing drawn) when its programs are missing.
   bool ReduceInputDetail(QV::Graphics::IDevice* device, QV::Graphics::IShaderProgram* first,
                          QV::Graphics::IShaderProgram* second, QV::Graphics::ITexture2D* convertedInput);
@@ -462,6 +469,8 @@ private:
   // The family's tests set the parameters these programs are built from.
   friend struct ColorProgramsTestAccess;
   // --- Painting layers ---
+  // Tests of the painting pipeline set settings that have no setter of their own yet.
+  friend struct PaintingTestAccess;
   std::vector<sPassRecord>* m_passLog = nullptr;
   // The view's filter scale for full-resolution output (1 otherwise); texture densities divide by it.
   float m_filterScale = 1.0f;

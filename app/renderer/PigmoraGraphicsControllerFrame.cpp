@@ -183,7 +183,7 @@ void PigmoraGraphicsController::RenderFrame() {
     ConvertInput(device, OutputPairTexture(0));
     if (m_colorGraphicsController->Enabled() &&
         (m_colorGraphicsControllerRenderPosition == 0 || m_colorGraphicsControllerRenderPosition == 2) &&
-        m_colorGraphicsController->Render(device, OutputPairTexture(0), OutputPairTexture(1)))
+        m_colorGraphicsController->Render(device, QV::Shaders::gBlack, OutputPairTexture(0), OutputPairTexture(1)))
       m_outputTexture = OutputPairTexture(1);
     ITexture2D* target = OtherOutput();
     if (DrawPass(device, Program(EProgramSlot::PassThruOpaque), "opaque", target, {m_outputTexture},
@@ -204,12 +204,14 @@ void PigmoraGraphicsController::RenderFrame() {
                                         Program(EProgramSlot::DownsampleSmoothing, 1), target)) {
         if (n > 0) {
           const int top = std::min(n, 4);
+          // Our bicubic program places its taps in the source's texels: it takes the source's size.
           for (int i = top; i >= 2; --i)
-            CRender::BicubicUpsample(device, Program(EProgramSlot::Bicubic), m_quadVertexArray, m_levelTextures[std::size_t(i)],
-                                     InverseSize(m_levelTextures[std::size_t(i)]), Size(m_levelTextures[std::size_t(i - 1)]),
-                                     m_levelTextures[std::size_t(i - 1)]);
-          CRender::BicubicUpsample(device, Program(EProgramSlot::BicubicGrayAlpha), m_quadVertexArray, m_levelTextures[1],
-                                   InverseSize(m_levelTextures[1]), Size(level0), level0);
+            CRender::BicubicUpsample(device, Program(EProgramSlot::Bicubic), m_quadVertexArray,
+                                     m_levelTextures[std::size_t(i)], InverseSize(m_levelTextures[std::size_t(i)]),
+                                     Size(m_levelTextures[std::size_t(i)]), m_levelTextures[std::size_t(i - 1)]);
+          CRender::BicubicUpsample(device, Program(EProgramSlot::BicubicGrayAlpha), m_quadVertexArray,
+                                   m_levelTextures[1], InverseSize(m_levelTextures[1]), Size(m_levelTextures[1]),
+                                   level0);
         }
         m_outputTexture = level0;
       }
@@ -218,7 +220,7 @@ void PigmoraGraphicsController::RenderFrame() {
       if (m_colorGraphicsController->Enabled() &&
           (m_colorGraphicsControllerRenderPosition == 0 || m_colorGraphicsControllerRenderPosition == 2)) {
         ITexture2D* next = other();
-        if (m_colorGraphicsController->Render(device, m_outputTexture, next)) m_outputTexture = next;
+        if (m_colorGraphicsController->Render(device, QV::Shaders::gBlack, m_outputTexture, next)) m_outputTexture = next;
       }
       if (m_purple) {
         ITexture2D* next = other();
@@ -254,13 +256,6 @@ void PigmoraGraphicsController::RenderFrame() {
   device->EndRendering(false);
   if (handOn) RecordFrame();
   m_frameRate.Update();
-}
-
-void PigmoraGraphicsController::RenderPainting(IDevice* device, bool recording, bool present, bool directPresent) {
-  // The painting passes (layers, paint height and lighting, colour stages) are not part of the pipeline
-  // yet: style mode 0 shows the prepared working image in their place.
-  if (m_levelTextures[0] != nullptr) m_outputTexture = m_levelTextures[0];
-  OutputAndFinish(device, recording, present, directPresent);
 }
 
 bool PigmoraGraphicsController::ReduceInputDetail(IDevice* device, IShaderProgram* first, IShaderProgram* second,
@@ -309,7 +304,7 @@ void PigmoraGraphicsController::FinishFrame(IDevice* device, bool recording, boo
       else
         CRender::LanczosUpsample(device, Program(EProgramSlot::LanczosUpsampling),
                                  Program(EProgramSlot::LanczosUpsamplingTextureMatrix), m_quadVertexArray,
-                                 m_outputTexture, InverseSize(m_outputTexture), CVector2<float>(1.0f, 1.0f),
+                                 m_outputTexture, InverseSize(m_outputTexture), Size(m_outputTexture),
                                  m_scaledOutputTexture, target);
     }
   }

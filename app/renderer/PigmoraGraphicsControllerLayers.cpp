@@ -261,7 +261,8 @@ void PigmoraGraphicsController::RenderLayer(int levelIndex, int levelCode, IText
         std::vector<ITexture2D*>& larger = m_textureLists[static_cast<std::size_t>(l - 1)];
         ITexture2D* target = larger[0] == m_outputTexture ? larger[1] : larger[0];
         if (m_passLog != nullptr) m_passLog->push_back({SlotName(EProgramSlot::BicubicRaw), target});
-        const CIVector2<int> size = m_levelSizes[static_cast<std::size_t>(l - 1)];
+        // Our bicubic program places its taps in the source's texels: it takes the source's size.
+        const CIVector2<int> size = m_levelSizes[static_cast<std::size_t>(l)];
         CRender::BicubicUpsample(device, bicubic, m_quadVertexArray, m_outputTexture,
                                  m_levelTexelSizes[static_cast<std::size_t>(l)],
                                  CVector2<float>(float(size.x), float(size.y)), target);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CImaging.h"
@@ -20,11 +22,11 @@ constexpr sRGBA kBlack{0, 0, 0, 255};
 class FrameTest : public ControllerTest {
 protected:
   // The output texture as the device reads it (BGRA bytes), turned into RGBA for the pixel helpers.
-  CImage OutputTexture() {
-    const auto* texture = m_controller->OutputTexture();
+  CImage OutputTexture() { return ReadTexture(m_controller->OutputTexture()); }
+  CImage ReadTexture(QV::Graphics::ITexture2D* texture) {
     if (texture == nullptr) return {};
     std::vector<std::uint8_t> bgra(std::size_t(texture->Width()) * texture->Height() * 4);
-    if (!m_controller->CopyOutputFrame(0, bgra.data(), texture->Width() * 4)) return {};
+    if (!m_device->ReadColorBuffer(texture, 0, 0, texture->Width(), texture->Height(), bgra.data())) return {};
     CImage image(std::uint32_t(texture->Width()), std::uint32_t(texture->Height()), CImage::EFormat::RGBA8);
     const bool blueFirst = texture->PixelFormat() == QV::Graphics::EPixelFormat::BGRA8;
     for (std::size_t i = 0; i < bgra.size(); i += 4) {
@@ -251,12 +253,24 @@ TEST_F(FrameTest, DeletedTexturesAreRemadeAndACachedRedrawRunsTheInputStepsAgain
   EXPECT_FALSE(m_controller->TexturesDeleted());
 }
 
-TEST_F(FrameTest, StyleModeZeroPreparesTheWorkingImage) {
+TEST_F(FrameTest, StyleModeZeroPreparesTheWorkingImageBeforePainting) {
   m_controller->SetStyleMode(C::kStylePainting);
   m_controller->SetViewport(0, 0, 8, 6);
   SetPhoto(QuadrantPhoto(8, 6));
-  const CImage image = m_controller->RenderToImage(8, 6);
-  EXPECT_TRUE(ShowsQuadrants(image, kTopLeft, kTopRight, kBottomLeft, kBottomRight));
+  std::vector<C::sPassRecord> log;
+  m_controller->SetPassLog(&log);
+  ASSERT_FALSE(m_controller->RenderToImage(8, 6).Empty());
+  m_controller->SetPassLog(nullptr);
+  // The input is converted into level texture 0, the working image, before the pyramid is built from it.
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0].what, "input conversion");
+  EXPECT_EQ(log[0].target, m_controller->LevelTexture(0));
+  const auto pyramid = std::find_if(log.begin(), log.end(), [](const auto& r) { return r.what == "pyramid"; });
+  EXPECT_NE(pyramid, log.end());
+  // The working image is the photo (rows bottom first, as the view's passes store them).
+  const CImage working = ReadTexture(m_controller->LevelTexture(0));
+  EXPECT_TRUE(ShowsQuadrants(working, sRGBA{0, 0, 255, 29}, sRGBA{255, 255, 255, 255}, sRGBA{255, 0, 0, 76},
+                             sRGBA{0, 255, 0, 150}));
 }
 
 TEST_F(FrameTest, MissingSmoothingProgramsSkipTheDetailReductionVisibly) {
@@ -276,7 +290,7 @@ TEST_F(FrameTest, MissingSmoothingProgramsSkipTheDetailReductionVisibly) {
   EXPECT_EQ(log.Count("the input is not reduced"), 1);
   // The working image is the converted photo, unsmoothed (stored with the view's rows bottom first), its
   // alpha holding the luma of its colour.
-  const CImage working = OutputTexture();
+  const CImage working = ReadTexture(m_controller->LevelTexture(0));
   EXPECT_TRUE(ShowsQuadrants(working, sRGBA{0, 0, 255, 29}, sRGBA{255, 255, 255, 255}, sRGBA{255, 0, 0, 76},
                              sRGBA{0, 255, 0, 150}));
 }

@@ -54,7 +54,7 @@ TEST_F(ControllerTest, ANewControllerHoldsItsConstructionValues) {
   // The sub-stages exist and are the current instances their factories read.
   EXPECT_EQ(ColorGraphicsController::Instance(), m_controller->ColorController());
   EXPECT_EQ(BasicColorGraphicsController::Instance(), m_controller->BasicColorController());
-  EXPECT_FALSE(m_controller->ColorController()->Enabled());
+  EXPECT_TRUE(m_controller->ColorController()->Enabled());
   EXPECT_EQ(m_device->FlushInterval(), 8);
 }
 

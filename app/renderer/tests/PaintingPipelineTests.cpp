@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/media/FaceFeature.h"
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/tests/RendererTest.h"
+#include "foundation/CImage.h"
+
+struct PaintingTestAccess {
+  static float& GlobalSaturation(PigmoraGraphicsController& c) { return c.m_globalSaturation; }
+  static float& DispersionStrength(PigmoraGraphicsController& c) { return c.m_dispersionStrength; }
+  static int& FeaturesType(PigmoraGraphicsController& c) { return c.m_featuresType; }
+  static bool& CacheMaskTextures(PigmoraGraphicsController& c) { return c.m_cacheMaskTextures; }
+  static QV::Math::CVector3<float>& SurfaceColor(PigmoraGraphicsController& c) { return c.m_surfaceConstantColor; }
+};
+
+namespace renderer_testing {
+namespace {
+
+using QV::Foundation::CImage;
+using QV::Graphics::ITexture2D;
+using C = PigmoraGraphicsController;
+using A = PaintingTestAccess;
+
+class PaintingPipelineTest : public ControllerTest {
+protected:
+  // A painting of the quadrant photo at 32 x 24, off screen; the pass log of the last render.
+  CImage Paint(int kind = C::kOutputFull) {
+    m_log.clear();
+    m_controller->SetPassLog(&m_log);
+    m_controller->SetOutputMode(kind);
+    CImage image = m_controller->RenderToImage(32, 24);
+    m_controller->SetOutputMode(C::kOutputFull);
+    m_controller->SetPassLog(nullptr);
+    return image;
+  }
+  void Prepare() {
+    m_controller->SetStyleMode(C::kStylePainting);
+    m_controller->SetViewport(0, 0, 32, 24);
+    SetPhoto(QuadrantPhoto(32, 24));
+  }
+  int Count(const std::string& name) const {
+    return static_cast<int>(std::count_if(m_log.begin(), m_log.end(), [&](const auto& r) { return r.what == name; }));
+  }
+  bool Ran(const std::string& name) const { return Count(name) > 0; }
+
+  std::vector<C::sPassRecord> m_log;
+};
+
+TEST_F(PaintingPipelineTest, StyleModeZeroPaintsAPhotoEndToEnd) {
+  Prepare();
+  const CImage painting = Paint();
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  ASSERT_EQ(painting.Width(), 32u);
+  ASSERT_EQ(painting.Height(), 24u);
+  // The layers, the normal map, the canvas composite and the lighting all ran.
+  for (const char* pass : {"pyramid", "GPU4FlowField", "m_layerBlendShaders[2]", "m_layerBlendShaders[1]",
+                           "m_layerBlendShaders[0]", "m_normalMapShader", "m_surfaceConstantColorShader"})
+    EXPECT_TRUE(Ran(pass)) << pass;
+  // A painting of the photo, in place: each quadrant's colour still dominates its centre (a layer brought up
+  // from a smaller level at the wrong scale moves the quadrants' borders).
+  auto dominant = [&](int x, int y) {
+    const std::uint8_t* p = painting.Pixel(std::uint32_t(x), std::uint32_t(y));
+    if (p[0] > 150 && p[1] > 150 && p[2] > 150) return 'W';
+    return p[0] > p[1] && p[0] > p[2] ? 'R' : p[1] > p[2] ? 'G' : 'B';
+  };
+  EXPECT_EQ(dominant(8, 6), 'R');
+  EXPECT_EQ(dominant(24, 6), 'G');
+  EXPECT_EQ(dominant(8, 18), 'B');
+  EXPECT_EQ(dominant(24, 18), 'W');
+}
+
+TEST_F(PaintingPipelineTest, ACachedRedrawGivesTheSameImageWithLessWork) {
+  Prepare();
+  const CImage full = Paint(C::kOutputFull);
+  const std::size_t fullPasses = m_log.size();
+  const CImage cached = Paint(C::kOutputCachedPainting);
+  EXPECT_TRUE(cached.SamePixels(full));
+  EXPECT_LT(m_log.size(), fullPasses / 2);
+  EXPECT_FALSE(Ran("pyramid"));
+  EXPECT_FALSE(Ran("m_normalMapShader"));
+  // Re-blending the fine layer from its caches skips the coarse and medium layers.
+  const CImage reblended = Paint(C::kOutputCachedLayers);
+  EXPECT_LT(m_log.size(), fullPasses);
+  EXPECT_FALSE(Ran("m_layerBlendShaders[2]"));
+  EXPECT_EQ(reblended.Width(), full.Width());
+}
+
+TEST_F(PaintingPipelineTest, SettingsThatChangeNothingSkipTheirPasses) {
+  Prepare();
+  Paint();
+  EXPECT_TRUE(Ran("m_globalColorShader"));  // global saturation 1.2 at first
+  EXPECT_TRUE(Ran("m_passThruOpaqueShader"));  // neither dispersion nor turbulence: made opaque
+  A::GlobalSaturation(*m_controller) = 1.0f;
+  Paint();
+  EXPECT_FALSE(Ran("m_globalColorShader"));
+  A::DispersionStrength(*m_controller) = 0.5f;
+  Paint();
+  EXPECT_TRUE(Ran("m_turbulenceShaders[0]"));
+}
+
+TEST_F(PaintingPipelineTest, FeaturesTypeTwoNeverPaintsFaces) {
+  Prepare();
+  sFaceFeature face;
+  face.bounds = {4, 4, 10, 10};
+  std::vector<sFaceFeature> faces{face};
+  m_controller->SetFaceFeatures(&faces);
+  Paint();
+  EXPECT_TRUE(Ran("m_layerBlendShaders[3]"));
+  A::FeaturesType(*m_controller) = 2;
+  Paint();
+  EXPECT_FALSE(Ran("m_layerBlendShaders[3]"));
+  EXPECT_FALSE(Ran("m_maskXDoGShaders[3]"));
+}
+
+TEST_F(PaintingPipelineTest, AnUnknownColourSpaceClearsTheColourToWhite) {
+  m_controller->SetStyleMode(C::kStylePainting);
+  m_controller->SetViewport(0, 0, 32, 24);
+  A::SurfaceColor(*m_controller) = QV::Math::CVector3<float>(0.2f, 0.4f, 0.6f);
+  SetPhoto(QuadrantPhoto(32, 24), 0, 2);
+  Paint();
+  const auto clear = std::find_if(m_log.begin(), m_log.end(), [&](const auto& r) {
+    return r.target == m_controller->ColorTextureTarget() && r.what.rfind("clear", 0) == 0;
+  });
+  ASSERT_NE(clear, m_log.end());
+  EXPECT_EQ(clear->what, "clear 1.00 1.00 1.00 0.00");
+  // In sRGB the canvas colour itself.
+  SetPhoto(QuadrantPhoto(32, 24), 0, 0);
+  Paint();
+  const auto srgb = std::find_if(m_log.begin(), m_log.end(), [&](const auto& r) {
+    return r.target == m_controller->ColorTextureTarget() && r.what.rfind("clear", 0) == 0;
+  });
+  ASSERT_NE(srgb, m_log.end());
+  EXPECT_EQ(srgb->what, "clear 0.20 0.40 0.60 0.00");
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+}  // namespace
+}  // namespace renderer_testing

@@ -1,0 +1,107 @@
+// Paints a photo through the painting view with the default settings and reports how long a preview
+// render (long side 1280) and a render at the full working size take: the median of several runs, one
+// line per figure. The painted full-size result is written as a PNG for looking at.
+//
+//   DabworkPaintBenchmark PHOTO [--size N] [--runs R] [--out FILE.png]
+//
+// N is the working size the photo is fitted into (default 2560, the default detail level), R the number
+// of timed runs of each render (default 5). Runs headless (Qt's offscreen platform, EGL on Mesa).
+
+#include <QApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/renderer/BundleImageResourceLoader.h"
+#include "app/renderer/CameraGraphicsView.h"
+#include "platform/toolkit/Image.h"
+
+namespace {
+
+double MedianMilliseconds(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Times R renders of size; the last image is kept.
+double Time(CameraGraphicsView& view, const tk::Size& size, int runs, tk::ImagePtr& last) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    last = view.drawCurrentImageToImageOfSize(size, false);
+    const auto end = std::chrono::steady_clock::now();
+    if (!last) return -1.0;
+    times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  return MedianMilliseconds(times);
+}
+
+tk::Size Fit(const QSize& size, int side) {
+  const double scale = double(side) / double(std::max(size.width(), size.height()));
+  return tk::Size(std::max(1.0, std::floor(size.width() * scale + 0.5)),
+                  std::max(1.0, std::floor(size.height() * scale + 0.5)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string photo;
+  std::string out = "painted.png";
+  int side = 2560;
+  int runs = 5;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--size" && i + 1 < argc) side = std::atoi(argv[++i]);
+    else if (arg == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
+    else if (arg == "--out" && i + 1 < argc) out = argv[++i];
+    else if (photo.empty()) photo = arg;
+  }
+  if (photo.empty() || side < 16 || runs < 1) {
+    std::fprintf(stderr, "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png]\n", argv[0]);
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication application(argc, argv);
+  BundleImageResourceLoader::Install(DABWORK_BENCH_RESOURCE_DIR);
+
+  QImage image(QString::fromStdString(photo));
+  if (image.isNull()) {
+    std::fprintf(stderr, "cannot read the photo %s\n", photo.c_str());
+    return 1;
+  }
+  const tk::Size working = Fit(image.size(), side);
+  image = image.scaled(int(working.width), int(working.height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+              .convertToFormat(QImage::Format_RGBA8888);
+
+  auto view = CameraGraphicsView::make(tk::Rect(0, 0, working.width, working.height));
+  if (view->graphicsController() == nullptr) {
+    std::fprintf(stderr, "no graphics device\n");
+    return 1;
+  }
+  view->setImageWithImage(tk::Image::make(image));
+
+  tk::ImagePtr result;
+  const tk::Size preview = Fit(QSize(int(working.width), int(working.height)), 1280);
+  // One untimed render of each size first: programs and textures are made on first use.
+  view->drawCurrentImageToImageOfSize(preview, false);
+  const double previewMs = Time(*view, preview, runs, result);
+  view->drawCurrentImageToImageOfSize(working, false);
+  const double fullMs = Time(*view, working, runs, result);
+  if (previewMs < 0.0 || fullMs < 0.0 || !result) {
+    std::fprintf(stderr, "the painting could not be rendered\n");
+    return 1;
+  }
+  std::printf("preview_render_ms %.1f (%dx%d)\n", previewMs, int(preview.width), int(preview.height));
+  std::printf("full_render_ms %.1f (%dx%d)\n", fullMs, int(working.width), int(working.height));
+  if (!result->pixels().save(QString::fromStdString(out), "PNG")) {
+    std::fprintf(stderr, "cannot write %s\n", out.c_str());
+    return 1;
+  }
+  std::printf("output %s\n", out.c_str());
+  return 0;
+}
