@@ -231,27 +231,7 @@ protected:
 
   Stage& TheStage() { return *m_controller->BasicColorController(); }
 
-  // An RGBA8 texture of width x height, texture row 0 first; deleted when the test ends.
-  ITexture2D* Texture(int width, int height, const std::vector<Pixel>& pixels) {
-    std::vector<std::uint8_t> data;
-    for (const Pixel& p : pixels)
-      for (int c : p) data.push_back(std::uint8_t(c));
-    ITexture2D* texture =
-        m_device->Texture()->CreateTexture2D(width, height, EPixelFormat::RGBA8, false, EStorageMode::Shared);
-    EXPECT_NE(texture, nullptr);
-    if (texture == nullptr) return nullptr;
-    m_textures.push_back(texture);
-    m_device->Texture()->SetTexture2D(texture, 0, 0, width, height, 0, 1, data.data());
-    return texture;
-  }
 
-  std::vector<Pixel> Read(ITexture2D* texture, int width, int height) {
-    std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
-    EXPECT_TRUE(m_device->ReadColorBuffer(texture, 0, 0, width, height, rgba.data()));
-    std::vector<Pixel> pixels;
-    for (std::size_t i = 0; i < rgba.size(); i += 4) pixels.push_back({rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]});
-    return pixels;
-  }
 
   // Draws kInput (4 x 4) through the stage; the target starts as a pattern the pass must replace.
   std::vector<Pixel> RenderInput(bool* drew = nullptr) {
@@ -260,7 +240,7 @@ protected:
     const bool result = TheStage().Render(m_device, CVector4<float>(0.0f, 0.0f, 0.0f, 0.0f), source, target);
     if (drew != nullptr) *drew = result;
     EXPECT_TRUE(result);
-    return Read(target, 4, 4);
+    return Read(target);
   }
 };
 
@@ -568,7 +548,7 @@ TEST_F(BasicColorTest, RenderLeavesTheTargetUntouchedWhenItCannotOrMayNotDraw) {
   EXPECT_FALSE(stage.Render(m_device, clear, source, target));
   EXPECT_EQ(log.Count("has no texture"), 1);
 
-  const std::vector<Pixel> after = Read(target, 4, 4);
+  const std::vector<Pixel> after = Read(target);
   for (std::size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(Near(after[i], pattern[i], 0)) << i;
 }
 
@@ -715,7 +695,7 @@ TEST_F(BasicColorTest, TheToneCurveTextureHoldsTheControllersLookup) {
   EXPECT_EQ(A::ToneCurveTexture(stage), texture);
 
   const auto expectTexels = [&](const std::array<std::uint8_t, 1024>& texels) {
-    const std::vector<Pixel> read = Read(texture, 256, 1);
+    const std::vector<Pixel> read = Read(texture);
     for (std::size_t i = 0; i < read.size(); ++i) {
       const Pixel want{texels[4 * i], texels[4 * i + 1], texels[4 * i + 2], texels[4 * i + 3]};
       ASSERT_TRUE(Near(read[i], want, 0)) << i;
@@ -844,7 +824,7 @@ TEST_F(BasicColorTest, TheToneCurveControllerFeedsOnlyTheCurrentStage) {
   ASSERT_NE(texture, nullptr);
   ToneCurveGraphicsController& curves = ToneCurveGraphicsController::sharedInstance();
   ASSERT_TRUE(curves.setBlueControlPoints({{0.0f, 1.0f}, {1.0f, 0.0f}}));
-  const std::vector<Pixel> inverted = Read(texture, 256, 1);
+  const std::vector<Pixel> inverted = Read(texture);
   EXPECT_TRUE(Near(inverted[0], Pixel{0, 0, 255, 255}, 0));
   EXPECT_TRUE(Near(inverted[255], Pixel{255, 255, 0, 255}, 0));
 
@@ -854,7 +834,7 @@ TEST_F(BasicColorTest, TheToneCurveControllerFeedsOnlyTheCurrentStage) {
   ASSERT_EQ(Stage::Instance(), nullptr);
   ASSERT_TRUE(curves.setBlueControlPoints(kIdentity));
   curves.updateToneCurveTexture();
-  const std::vector<Pixel> after = Read(texture, 256, 1);
+  const std::vector<Pixel> after = Read(texture);
   for (std::size_t i = 0; i < after.size(); ++i) ASSERT_TRUE(Near(after[i], inverted[i], 0)) << i;
 }
 

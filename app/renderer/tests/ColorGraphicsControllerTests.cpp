@@ -101,30 +101,9 @@ protected:
     m_own = std::make_unique<Stage>(m_quad);
   }
 
-  // An RGBA8 texture of width x height from texels in memory order; deleted when the test ends.
-  ITexture2D* Texture(int width, int height, const std::vector<Pixel>& pixels) {
-    std::vector<std::uint8_t> data;
-    for (const Pixel& p : pixels)
-      for (int c : p) data.push_back(std::uint8_t(c));
-    ITexture2D* texture =
-        m_device->Texture()->CreateTexture2D(width, height, EPixelFormat::RGBA8, false, EStorageMode::Private);
-    EXPECT_NE(texture, nullptr);
-    if (texture == nullptr) return nullptr;
-    m_textures.push_back(texture);
-    m_device->Texture()->SetTexture2D(texture, 0, 0, width, height, 0, 1, data.data());
-    return texture;
-  }
 
   std::unique_ptr<Stage> m_own;
 
-  std::vector<Pixel> Read(const ITexture2D* texture) {
-    const int w = texture->Width(), h = texture->Height();
-    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
-    EXPECT_TRUE(m_device->ReadColorBuffer(texture, 0, 0, w, h, rgba.data()));
-    std::vector<Pixel> pixels;
-    for (std::size_t i = 0; i < rgba.size(); i += 4) pixels.push_back({rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]});
-    return pixels;
-  }
 
   // Renders kInput through the stage; target starts as a marker colour. Returns what Render returned.
   bool RenderInput(std::vector<Pixel>& output) {

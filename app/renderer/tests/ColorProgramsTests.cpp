@@ -91,19 +91,6 @@ protected:
     m_controller->ShaderSets().DeleteShaderProgram(&m_controller->ShaderSets().Slot(family, index));
   }
 
-  // An RGBA8 texture of width x height, rows listed bottom (texture row 0) first; deleted when the test ends.
-  ITexture2D* Texture(int width, int height, const std::vector<Pixel>& pixels) {
-    std::vector<std::uint8_t> data;
-    for (const Pixel& p : pixels)
-      for (int c : p) data.push_back(std::uint8_t(c));
-    ITexture2D* texture =
-        m_device->Texture()->CreateTexture2D(width, height, EPixelFormat::RGBA8, false, EStorageMode::Private);
-    EXPECT_NE(texture, nullptr);
-    if (texture == nullptr) return nullptr;
-    m_textures.push_back(texture);
-    m_device->Texture()->SetTexture2D(texture, 0, 0, width, height, 0, 1, data.data());
-    return texture;
-  }
 
   // One draw of program over the whole target with the inputs on units 0, 1, 2.
   void Draw(IShaderProgram* program, ITexture2D* target, std::initializer_list<ITexture2D*> inputs, bool clear) {
@@ -117,13 +104,6 @@ protected:
     m_device->Draw(program, m_quad, EMode::TriangleStrip);
   }
 
-  std::vector<Pixel> Read(ITexture2D* texture, int width, int height) {
-    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
-    EXPECT_TRUE(m_device->ReadColorBuffer(texture, 0, 0, width, height, rgba.data()));
-    std::vector<Pixel> pixels;
-    for (std::size_t i = 0; i < rgba.size(); i += 4) pixels.push_back({rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]});
-    return pixels;
-  }
 
   // Draws one row of texels through program and reads the result back.
   std::vector<Pixel> DrawRow(IShaderProgram* program, const std::vector<Pixel>& texels) {
@@ -131,7 +111,7 @@ protected:
     ITexture2D* input = Texture(n, 1, texels);
     ITexture2D* target = Texture(n, 1, std::vector<Pixel>(texels.size(), Pixel{0, 0, 0, 0}));
     Draw(program, target, {input}, true);
-    return Read(target, n, 1);
+    return Read(target);
   }
 
   void SetSmallPhoto(int displayP3 = 0) { SetPhoto(QuadrantPhoto(8, 8), 0, displayP3); }
@@ -219,7 +199,7 @@ TEST_F(ColorProgramsTest, TheColourAdjustmentStagesHaveProgramsOnlyWhileAFeature
     const std::vector<Pixel> red = {{255, 0, 0, 255}};
     ITexture2D* target = Texture(1, 1, fetch ? red : std::vector<Pixel>{{0, 0, 0, 0}});
     Draw(first, target, {Texture(1, 1, red)}, false);
-    const Pixel out = Read(target, 1, 1)[0];
+    const Pixel out = Read(target)[0];
     EXPECT_EQ(out[3], 255);
     EXPECT_EQ(out[0], out[1]);
     EXPECT_EQ(out[1], out[2]);
@@ -421,7 +401,7 @@ TEST_P(ColorProgramsSubmaskTest, TheTargetsAlphaIsMultipliedByTheFlippedInputsAn
   for (unsigned unit = 0; unit < inputs.size(); ++unit)
     m_device->Bind(unit, inputs[unit], QV::Shaders::CRender::NearestTemplate(), ETextureUnitType::Fragment);
   m_device->Draw(program, m_quad, EMode::TriangleStrip);
-  const std::vector<Pixel> out = Read(target, 1, 2);
+  const std::vector<Pixel> out = Read(target);
 
   for (int y = 0; y < 2; ++y) {
     const std::size_t from = std::size_t(1 - y);

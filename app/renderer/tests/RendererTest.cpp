@@ -5,6 +5,7 @@
 
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "graphics/CommonRenderThreading.h"
+#include "graphics/ITexture.h"
 
 namespace renderer_testing {
 
@@ -102,6 +103,28 @@ void DrawingControllerTest::TearDown() {
     if (m_corners != nullptr) m_device->Delete(m_corners);
   }
   ControllerTest::TearDown();
+}
+
+QV::Graphics::ITexture2D* DrawingControllerTest::Texture(int width, int height, const std::vector<Texel>& texels) {
+  std::vector<std::uint8_t> data;
+  for (const Texel& texel : texels)
+    for (int c : texel) data.push_back(std::uint8_t(c));
+  QV::Graphics::ITexture2D* texture = m_device->Texture()->CreateTexture2D(
+      width, height, QV::Graphics::EPixelFormat::RGBA8, false, QV::Graphics::EStorageMode::Private);
+  EXPECT_NE(texture, nullptr);
+  if (texture == nullptr) return nullptr;
+  m_textures.push_back(texture);
+  m_device->Texture()->SetTexture2D(texture, 0, 0, width, height, 0, 1, data.data());
+  return texture;
+}
+
+std::vector<DrawingControllerTest::Texel> DrawingControllerTest::Read(const QV::Graphics::ITexture2D* texture) {
+  const int w = texture->Width(), h = texture->Height();
+  std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+  EXPECT_TRUE(m_device->ReadColorBuffer(texture, 0, 0, w, h, rgba.data()));
+  std::vector<Texel> texels;
+  for (std::size_t i = 0; i < rgba.size(); i += 4) texels.push_back({rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]});
+  return texels;
 }
 
 void ControllerTest::SetPhoto(const CImage& photo, int orientation, int displayP3) {

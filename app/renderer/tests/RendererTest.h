@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,8 +75,17 @@ protected:
 // textures they make, deleted when the test ends.
 class DrawingControllerTest : public ControllerTest {
 protected:
+  // One texel's red, green, blue and alpha bytes.
+  using Texel = std::array<int, 4>;
+
   void SetUp() override;
   void TearDown() override;
+
+  // An RGBA8 texture of width x height from texels in memory order (texture row 0 first); deleted when the
+  // test ends.
+  QV::Graphics::ITexture2D* Texture(int width, int height, const std::vector<Texel>& texels);
+  // The texture's texels in memory order (row 0 first).
+  std::vector<Texel> Read(const QV::Graphics::ITexture2D* texture);
 
   QV::Graphics::IVertexBuffer* m_corners = nullptr;
   QV::Graphics::IVertexArrayObject* m_quad = nullptr;
