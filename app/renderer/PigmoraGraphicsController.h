@@ -27,6 +27,7 @@
 #include "math/CMatrix.h"
 #include "math/CVector.h"
 #include "shaders/color/QVColorAdjustments.h"
+#include "shaders/core/QVShaderAdjustments.h"
 #include "shaders/flowfield/CStructureTensorSobel.h"
 #include "shaders/flowfield/CVariance.h"
 
@@ -308,6 +309,17 @@ public:
   std::vector<QV::Graphics::ITexture2D*>& TargetList(int level) { return m_textureLists[static_cast<std::size_t>(level)]; }
   sMaskLevel& MutableMaskLevel(int level) { return m_maskLevels[static_cast<std::size_t>(level)]; }
 
+  // --- Adjustment registry (render queue) ---
+  // Every adjustment name with its group tags, in the catalogue's fixed order; a new list on every call.
+  QV::Shaders::AdjustmentList GetAdjustmentList();
+  // The adjustment's current unit value (0 for a name without a rule).
+  float GetAdjustment(const std::string& name);
+  // Applies a unit value; with reconstruct the next render reruns the passes.
+  void SetAdjustment(const std::string& name, bool reconstruct, float value);
+  // A unit value as text, and text back to a unit value ("%f" and 0 for a name without a rule).
+  std::string GetAdjustmentValueDescription(const std::string& name, float value);
+  float GetAdjustmentDescriptionValue(const std::string& name, const std::string& text);
+
   // --- Off-screen output ---
   // Renders the current image off screen at width x height; top row first, RGBA bytes (alpha 255 unless
   // the output keeps transparency). Empty when there is no image or a recording runs.
@@ -453,6 +465,10 @@ public:
 private:
   // The surface-program tests set the settings these programs are built from directly.
   friend struct SurfaceProgramsTestAccess;
+  // --- Adjustment registry ---
+  // --- Adjustment catalogue, view adjustments, vignette and edge controls ---
+  // --- High-resolution output ---
+  // --- Recording ---
   // --- Colour and transparency programs ---
 public:
   // Builds into program, when it is empty, the submask program that multiplies the target's alpha by the

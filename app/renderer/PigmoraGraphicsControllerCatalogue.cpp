@@ -1,0 +1,3 @@
+#include "app/renderer/PigmoraGraphicsController.h"
+
+QV::Shaders::AdjustmentList PigmoraGraphicsController::GetAdjustmentList() { return {}; }
