@@ -2,7 +2,11 @@
 // render (long side 1280) and a render at the full working size take: the median of several runs, one
 // line per figure. The painted full-size result is written as a PNG for looking at.
 //
-//   DabworkPaintBenchmark PHOTO [--size N] [--runs R] [--out FILE.png]
+//   DabworkPaintBenchmark PHOTO [--size N] [--runs R] [--out FILE.png] [--full PIXELS]
+//
+// With --full, the photo is also scaled to about PIXELS pixels (e.g. 12000000) and rendered once at that
+// size through the full-resolution output without the painting style (in tiles where the device needs
+// them); its time is printed as full_resolution_render_ms.
 //
 // N is the working size the photo is fitted into (default 2560, the default detail level), R the number
 // of timed runs of each render (default 5). Runs headless (Qt's offscreen platform, EGL on Mesa).
@@ -12,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -54,15 +59,18 @@ int main(int argc, char** argv) {
   std::string out = "painted.png";
   int side = 2560;
   int runs = 5;
+  long long fullPixels = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--size" && i + 1 < argc) side = std::atoi(argv[++i]);
     else if (arg == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
     else if (arg == "--out" && i + 1 < argc) out = argv[++i];
+    else if (arg == "--full" && i + 1 < argc) fullPixels = std::atoll(argv[++i]);
     else if (photo.empty()) photo = arg;
   }
-  if (photo.empty() || side < 16 || runs < 1) {
-    std::fprintf(stderr, "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png]\n", argv[0]);
+  if (photo.empty() || side < 16 || runs < 1 || fullPixels < 0) {
+    std::fprintf(stderr, "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS]\n",
+                 argv[0]);
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -74,6 +82,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read the photo %s\n", photo.c_str());
     return 1;
   }
+  const QImage original = image;
   const tk::Size working = Fit(image.size(), side);
   image = image.scaled(int(working.width), int(working.height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
               .convertToFormat(QImage::Format_RGBA8888);
@@ -103,5 +112,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("output %s\n", out.c_str());
+  if (fullPixels > 0) {
+    const double scale = std::sqrt(double(fullPixels) / (double(original.width()) * double(original.height())));
+    const int fullWidth = std::max(1, int(std::lround(original.width() * scale)));
+    const int fullHeight = std::max(1, int(std::lround(original.height() * scale)));
+    const QImage large = original.scaled(fullWidth, fullHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGBX8888);
+    const auto start = std::chrono::steady_clock::now();
+    const tk::ImagePtr full = view->drawImageWithoutStyle(tk::Image::make(large), preview);
+    const auto end = std::chrono::steady_clock::now();
+    if (!full || full->isEmpty()) {
+      std::fprintf(stderr, "the full-resolution image could not be rendered\n");
+      return 1;
+    }
+    std::printf("full_resolution_render_ms %.1f (%dx%d)\n",
+                std::chrono::duration<double, std::milli>(end - start).count(), fullWidth, fullHeight);
+  }
   return 0;
 }

@@ -80,6 +80,8 @@ void CameraGraphicsView::initialize() {
     m_currentImageSize = tk::Size(0.0, 0.0);
     m_animationFrameInterval = 4;
     m_graphicsController = new PigmoraGraphicsController();
+    // The defaults are the values a new controller holds, before any preset or screen changes one.
+    captureAdjustmentDefaults();
   });
 
   if (m_graphicsController != nullptr) {

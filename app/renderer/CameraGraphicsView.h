@@ -16,8 +16,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/media/FaceFeature.h"
@@ -143,6 +145,88 @@ public:
   bool shouldUseDirectToScreenOutputAsLayerContents() const { return false; }
   // Synchronous draws into images. Null when nothing could be drawn.
   tk::ImagePtr drawCurrentImageToImageOfSize(const tk::Size& size, bool useCachedTexture);
+
+  // --- Adjustments, defaults and forwarding setters ---
+  // Named adjustments as unit values in [0, 1]. Sets are queued on the render queue in call order; reads
+  // run as synchronous render-queue blocks, so they see every set made before them.
+  using AdjustmentValues = std::map<std::string, float>;
+  using AdjustmentDefaultList = std::vector<std::pair<std::string, float>>;
+  // Render queue: records every catalogue adjustment's current value as its default, once per view. Meant
+  // to run right after the controller is made, before anything can change a value.
+  void captureAdjustmentDefaults();
+  // Captures the defaults (on the render queue) when that has not happened yet; main thread.
+  void ensureAdjustmentDefaultsAreInitialized();
+  bool adjustmentDefaultsCaptured() const { return m_adjustmentDefaultsCaptured; }
+  const AdjustmentValues& defaultAdjustmentsDictionary();
+  // The defaults in catalogue order.
+  const AdjustmentDefaultList& defaultAdjustmentsList();
+  void setAdjustment(const std::string& name, float value);
+  void setAdjustment(const std::string& name, float value, bool reconstructOutput);
+  float getAdjustment(const std::string& name);
+  std::string getAdjustmentString(const std::string& name);
+  std::string adjustmentValueDescription(const std::string& name, float value);
+  // 0 for a name that is no adjustment.
+  float getAdjustmentDefault(const std::string& name);
+  void setAdjustmentDefault(const std::string& name);
+  void setAdjustmentDefaults();
+  // Every adjustment but the excluded ones back to its default, in catalogue order, each reconstructing.
+  void setAdjustmentDefaultsExcludingAdjustments(const std::vector<std::string>& excluded);
+  AdjustmentValues getAdjustmentDefaultsExcludingAdjustments(const std::vector<std::string>& excluded);
+  void adjustmentWillBeginChange() {}
+  void adjustmentWillFinishChange() {}
+  void gestureWillBegin(const tk::Point&) {}
+  void gestureValueChanged(const tk::Point&, const tk::Point&) {}
+  void gestureWillFinish(const tk::Point&, const tk::Point&) {}
+
+  // One row of the developer adjustments panel: the name label, the value label and the slider's value.
+  struct sAdjustmentPanelRow {
+    std::string name;
+    std::string valueText;
+    float sliderValue = 0.0f;
+  };
+  // The panel's rows; empty until a panel fills it. After every set the row of that name shows the new
+  // value. Main thread.
+  static std::vector<sAdjustmentPanelRow>& adjustmentPanelRows();
+
+  // Forwarding setters. The vignette, transparency, output and signature ones wait for the render queue;
+  // the edge and texture ones are queued.
+  void setSignatureStrokeEnabled(bool enabled);
+  bool signatureStrokeEnabled();
+  bool highQualitySignature();
+  // Null clears the mask; a colour image is turned grey first.
+  void setMaskImage(const tk::ImagePtr& image);
+  void setVignette(double value);
+  double getVignette();
+  void setVignetteSharpness(double value);
+  double getVignetteSharpness();
+  void setVignetteTransparent(double value);
+  double getVignetteTransparent();
+  void setEdge(double value);
+  double getEdge();
+  void setEdgeSigma(double value);
+  double getEdgeSigma();
+  void setThumbnailGeneration(bool thumbnail);
+  void setDetailScale(double scale);
+  void setUseDirectToScreenOutput(bool use);
+  void setCachedTextureUseForFineLayer(bool use);
+  void setDryBrushTexture(const tk::ImagePtr& image);
+  void setCanvasTexture(const tk::ImagePtr& texture, const tk::ImagePtr& density, const tk::Color& canvasColor,
+                        double heightScaleMultiplier, double strengthScaleMultiplier, double shininess);
+  void setDryBrushBlendMode(unsigned mode);
+
+private:
+  bool m_adjustmentDefaultsCaptured = false;
+  AdjustmentDefaultList m_defaultAdjustmentList;
+  AdjustmentValues m_defaultAdjustments;
+
+public:
+  // --- Full-resolution output ---
+  // The memory-mapped image rendered through the painting at its own size with the given filter scale,
+  // in tiles where needed. Null when nothing could be drawn.
+  tk::ImagePtr drawMemoryMappedImageToImage(const std::shared_ptr<class MemoryMappedImage>& image, double filterScale);
+  // The image at full resolution through the colour stages without the painting style, the filter scale
+  // taken from the preview's width. Null when nothing could be drawn.
+  tk::ImagePtr drawImageWithoutStyle(const tk::ImagePtr& image, const tk::Size& previewImageSize);
 
   // --- Display link ---
   void startAnimation();

@@ -86,6 +86,8 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
 }
 
 PigmoraGraphicsController::~PigmoraGraphicsController() {
+  // A recording still running is finished (and its frame textures released) while the device exists.
+  if (m_recordingMode == kRecordingRealTime) StopRealTimeRecording();
   m_progressBlock = nullptr;
   IDevice* device = IDevice::Instance();
   if (device == nullptr) CLog::Line("PigmoraGraphicsController: destroyed without a current device; GPU objects leak");

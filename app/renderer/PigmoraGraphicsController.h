@@ -14,6 +14,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -466,9 +469,178 @@ private:
   // The surface-program tests set the settings these programs are built from directly.
   friend struct SurfaceProgramsTestAccess;
   // --- Adjustment registry ---
+public:
+  // The entries of s_ranges, the (min, max) ranges of the adjustments' real and integer codings. Each
+  // per-level block (the ...Fine entries) is four consecutive entries indexed by level (Fine, Medium,
+  // Coarse, Features).
+  enum ERange : int {
+    kRange0To1, kRange0To2, kRange0To4, kRange0To8, kRange0To16, kRange0To32, kRange0To70, kRange0To100,
+    kRange0To800, kRange01To1, kRange01To2, kRange01To4, kRange01To20, kRange001To01, kRange001To025,
+    kRange02To15, kRange04To2, kRange05To3, kRange1To3, kRange1To4, kRange1To8, kRange1To16,
+    kRangeMinus1To1, kRangeLightDirection, kRangeFlowFieldIndexFine,
+    kRangeLineIntegralIterationsFine = kRangeFlowFieldIndexFine + 4,
+    kRangeDiffusionLineIntegralIterationsFine = kRangeLineIntegralIterationsFine + 4,
+    kRangeDiffusionDimensionMultiplierFine = kRangeDiffusionLineIntegralIterationsFine + 4,
+    kRangeVignette = kRangeDiffusionDimensionMultiplierFine + 4, kRangeVignetteSharpness, kRangeCount
+  };
+  static const std::array<QV::Math::CVector2<float>, kRangeCount> s_ranges;
+  // A brush texture index (0 to 8) and a turbulence texture index (0 to 2) as unit values.
+  static float BrushTextureIndexToUnitValue(int index);
+  static float TurbulenceTextureIndexToUnitValue(int index);
+
+private:
+  // Builds the four tables below from the controller's rule table and the parameter stages.
+  friend struct PigmoraAdjustmentRegistry;
+  // The registry's tests read the tables and the members the rules store into.
+  friend struct AdjustmentRegistryTestAccess;
+  // Name to rule; absent until the first call of the operation that uses them.
+  std::optional<std::map<std::string, QV::Shaders::GetAdjustmentBlock>> m_getBlocks;
+  std::optional<std::map<std::string, QV::Shaders::SetAdjustmentBlock>> m_setBlocks;
+  std::optional<std::map<std::string, QV::Shaders::ValueDescriptionBlock>> m_valueDescriptionBlocks;
+  std::optional<std::map<std::string, QV::Shaders::DescriptionValueBlock>> m_descriptionValueBlocks;
   // --- Adjustment catalogue, view adjustments, vignette and edge controls ---
+public:
+  // The side-bar vignette as one unit value over the "CA 1" vignette adjustments: 0.5 none, below it a
+  // black vignette, above it a white one, reaching furthest in at both ends. A value equal to GetVignette
+  // sets nothing. reconstruct goes with the last write only, as in every setter here.
+  void SetVignette(float value, bool reconstruct);
+  float GetVignette();
+  void SetVignetteSharpness(float value, bool reconstruct);
+  float GetVignetteSharpness();
+  // The edge control over the eight variance stages (mask and sharpness of every level): 1 off, from 1
+  // down to 0.2 the strength rises, from 0.2 down to 0 the equation sigma rises at full strength.
+  void SetEdge(float value, bool reconstruct);
+  float GetEdge();
+  // The same unit value on the equation sigma of all eight variance stages; read back from the Fine
+  // sharpness stage.
+  void SetEdgeSigma(float value, bool reconstruct);
+  float GetEdgeSigma();
+  // Hands the interval to the device current on the calling thread (logged when there is none).
+  void SetFlushInterval(int interval);
+  void SetTransparentVignette(bool transparent) { m_transparentVignette = transparent; }
+  bool TransparentVignette() const { return m_transparentVignette; }
+  // Whether the fine layer's mask textures are cached for redraws that re-blend only the fine layer.
+  void SetCacheMaskTextures(bool cache) { m_cacheMaskTextures = cache; }
+  bool PreferViewSize() const { return m_preferViewSize; }
+
+private:
   // --- High-resolution output ---
+public:
+  // The pixels of a high-resolution render: rows of width x 4 bytes, top row first, blue, green, red and
+  // alpha in memory (alpha 255 unless hasAlpha). The block is heap memory or a memory-mapped scratch block;
+  // whichever it is, it is given back when the last copy of this record (or of its pixels pointer) goes.
+  struct sHighResolutionImage {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;
+    int displayP3 = 0;
+    // The orientation in which the stored pixels are to be shown (the input's).
+    int orientation = 0;
+    bool memoryMapped = false;
+    std::shared_ptr<std::uint8_t> pixels;
+
+    bool Empty() const { return pixels == nullptr; }
+    const std::uint8_t* Pixel(int x, int y) const {
+      return pixels.get() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+    }
+  };
+  // Called once with (input width, input height, region width, region height, region x); answers the
+  // input's pixels (rows of input width x 4 bytes) or null.
+  using PixelProvider = std::function<const void*(int, int, int, int, int)>;
+
+  // Renders the region of a large input into an output of the given size, in tiles no larger than the
+  // device allows, and returns it; the controller is left in its view set-up. Empty (logged) for bad
+  // sizes, while a recording runs, or when the provider answers null. Tiles render the stored pixels
+  // (orientation 0); the orientation travels with the result.
+  sHighResolutionImage DrawHighResolution(int inputWidth, int inputHeight, int regionWidth, int regionHeight,
+                                          int regionX, int regionY, int outputWidth, int outputHeight,
+                                          int orientation, int displayP3, int pixelLayout,
+                                          const PixelProvider& provider);
+  // The tile width and height DrawHighResolution cuts the output into for these sizes: strips of whole
+  // output rows when the whole input fits the device, squares otherwise.
+  QV::Math::CIVector2<int> HighResolutionTileSize(int inputWidth, int inputHeight, int regionWidth,
+                                                  int regionHeight, int regionX, int regionY,
+                                                  int outputWidth) const;
+  // The inner rectangles (x, y, width, height) of the tiles of the last DrawHighResolution, in the order
+  // they were rendered.
+  const std::vector<QV::Math::CIVector4<int>>& LastHighResolutionTiles() const { return m_lastHighResolutionTiles; }
+  // Tests: caps the tile size (and stands in for the device's largest texture) when above 0.
+  void SetMaximumTileSizeForTesting(int size) { m_maximumTileSizeForTesting = size > 0 ? size : 0; }
+  void SetUseMemoryMappedOutput(bool use) { m_useMemoryMappedOutput = use; }
+  // The view's filter scale for full-resolution output (1 otherwise); values below 1 or not finite give 1.
+  void SetFilterScale(float scale) { m_filterScale = scale > 1.0f && scale <= 3.4e38f ? scale : 1.0f; }
+  float FilterScale() const { return m_filterScale; }
+  bool UseMemoryMappedOutput() const { return m_useMemoryMappedOutput; }
+  const QV::Math::CIVector2<int>& TiledOutputSize() const { return m_tiledOutputSize; }
+
+private:
+  // The device's largest texture side as the tiled output sees it (the test cap when set).
+  int HighResolutionDeviceMaximum() const;
+  void UpdateTextureRepeatFactors(int outputWidth, int outputHeight);
+  // tileOutput is the tile's output rectangle; textureRect its normalised rectangle (bottom-left origin).
+  void SetTileUniforms(const QV::Math::CIVector4<int>& tileOutput, const QV::Math::CVector4<float>& textureRect,
+                       int outputWidth, int outputHeight, std::size_t tileCount);
+  void ResetTileUniforms();
+
+  // The input frame current before a tiled render, with a copy of its pixels, set again afterwards.
+  struct sSavedInputFrame {
+    CMTime time = CMTime::Invalid();
+    sFrameGeometry geometry;
+    bool trimLastColumn = false;
+    int orientation = 0;
+    int displayP3 = 0;
+    int pixelLayout = 1;
+    std::vector<std::uint8_t> pixels;
+  };
+  sSavedInputFrame m_savedInputFrame;
+  int m_maximumTileSizeForTesting = 0;
+  std::vector<QV::Math::CIVector4<int>> m_lastHighResolutionTiles;
   // --- Recording ---
+public:
+  // Starts recording the painting as it renders into a movie of the working size (frames turned for
+  // orientation 0 to 3 and mirrored as the recording switches say), with a mono audio track when audio is
+  // set. False, with nothing changed, while another recording runs, without an image, or when the movie
+  // cannot be started.
+  bool StartRealTimeRecording(int orientation, bool audio);
+  // Stops the real-time recording and answers the movie's path (empty when none was running). The movie
+  // stays until the next recording starts or the controller goes.
+  std::string StopRealTimeRecording();
+  // Hands interleaved float samples to the recording's audio track while a real-time recording runs.
+  void RecordAudio(const float* samples, int frameCount, int channels, int sampleRate, CMTime time);
+  // The size the next recording is written at (zero: the frames' own size), turned to the frames.
+  void SetVideoOutputSize(double width, double height);
+  // Hands the frame just rendered into the output-frame ring on: to the real-time recorder in real-time
+  // recording. False when no recording takes frames.
+  bool DeliverRecordedFrame();
+  // The time of the output frame the recorder reads (three frames behind the newest), raw or smoothed
+  // over its neighbours.
+  CMTime OutputFrameTime(bool smoothed) const;
+  // Copies the output frame the recorder reads (the ring entry after the newest while the ring is in use,
+  // else the output texture) into buffer as BGRA rows bytesPerRow apart. False, logged, when the frame is
+  // not width x height or the rows cannot hold it.
+  bool CopyRecordingFrame(void* buffer, long bytesPerRow, int width, int height);
+  // Makes the ring of output-frame textures for a recording in mode (rendered and wanted sizes), and tears
+  // it down again.
+  void SetUpRecordingFrames(int mode, int renderedWidth, int renderedHeight, int wantedWidth, int wantedHeight);
+  void EndRecordingFrames();
+  QV::Graphics::ITexture2D* OutputFrameTexture(int index) const {
+    return m_outputFrameTextures[static_cast<std::size_t>(index)];
+  }
+  QV::Graphics::ITexture2D* ScaledOutputTexture() const { return m_scaledOutputTexture; }
+
+private:
+  friend class QVFramebufferFrame;
+  // The real-time recorder and its frame source (made by the first recording, owned).
+  struct sRealTimeRecorder {
+    struct sObjects;
+    sObjects* objects = nullptr;
+    sRealTimeRecorder() = default;
+    sRealTimeRecorder(const sRealTimeRecorder&) = delete;
+    sRealTimeRecorder& operator=(const sRealTimeRecorder&) = delete;
+    ~sRealTimeRecorder();
+  };
+  sRealTimeRecorder m_realTimeRecorder;
+  QV::Math::CVector2<double> m_videoOutputSize{0.0, 0.0};
   // --- Colour and transparency programs ---
 public:
   // Builds into program, when it is empty, the submask program that multiplies the target's alpha by the

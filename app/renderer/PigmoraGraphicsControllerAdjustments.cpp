@@ -1,6 +1,884 @@
-#include "app/renderer/PigmoraGraphicsController.h"
+// The painting controller's adjustment registry: get and set by name, and a unit value's text and back.
+//
+// Every adjustment of the controller itself is one row of the rule table below: its name ("%@" standing
+// for a mask level's name), the kind of its coding, its range, whether an unchanged value is ignored, the
+// member it stores into, and what a change does (program slots to retire, a uniform to update, or a
+// special operation). The four name-to-closure tables are made from these rows on first use, and the
+// parameter stages (structure tensor, the two variance stages of each level, the two colour-adjustment
+// stages) add their own closures under their prefixes.
 
-float PigmoraGraphicsController::GetAdjustment(const std::string&) { return 0.0f; }
-void PigmoraGraphicsController::SetAdjustment(const std::string&, bool, float) {}
-std::string PigmoraGraphicsController::GetAdjustmentValueDescription(const std::string&, float) { return {}; }
-float PigmoraGraphicsController::GetAdjustmentDescriptionValue(const std::string&, const std::string&) { return 0.0f; }
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "foundation/CLog.h"
+#include "foundation/CTestAdjustments.h"
+#include "shaders/core/QVShaderAdjustments.h"
+
+using QV::Foundation::CLog;
+using QV::Foundation::CTestAdjustments;
+using QV::Math::CVector2;
+using QV::Math::CVector3;
+using QV::Math::CVector4;
+using QV::Shaders::CEnumerationLabels;
+
+const std::array<CVector2<float>, PigmoraGraphicsController::kRangeCount> PigmoraGraphicsController::s_ranges = [] {
+  std::array<CVector2<float>, kRangeCount> r{};
+  auto set = [&r](int index, float min, float max) { r[static_cast<std::size_t>(index)] = CVector2<float>(min, max); };
+  set(kRange0To1, 0.0f, 1.0f);
+  set(kRange0To2, 0.0f, 2.0f);
+  set(kRange0To4, 0.0f, 4.0f);
+  set(kRange0To8, 0.0f, 8.0f);
+  set(kRange0To16, 0.0f, 16.0f);
+  set(kRange0To32, 0.0f, 32.0f);
+  set(kRange0To70, 0.0f, 70.0f);
+  set(kRange0To100, 0.0f, 100.0f);
+  set(kRange0To800, 0.0f, 800.0f);
+  set(kRange01To1, 0.1f, 1.0f);
+  set(kRange01To2, 0.1f, 2.0f);
+  set(kRange01To4, 0.1f, 4.0f);
+  set(kRange01To20, 0.1f, 20.0f);
+  set(kRange001To01, 0.01f, 0.1f);
+  set(kRange001To025, 0.01f, 0.25f);
+  set(kRange02To15, 0.2f, 1.5f);
+  set(kRange04To2, 0.4f, 2.0f);
+  set(kRange05To3, 0.5f, 3.0f);
+  set(kRange1To3, 1.0f, 3.0f);
+  set(kRange1To4, 1.0f, 4.0f);
+  set(kRange1To8, 1.0f, 8.0f);
+  set(kRange1To16, 1.0f, 16.0f);
+  set(kRangeMinus1To1, -1.0f, 1.0f);
+  // Inverted: unit value 0 is 1, unit value 1 is -1.
+  set(kRangeLightDirection, 1.0f, -1.0f);
+  // Per level: Fine, Medium, Coarse, Features.
+  const float flowFieldIndexMin[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  const float lineIntegralMax[4] = {8.0f, 8.0f, 16.0f, 8.0f};
+  for (int level = 0; level < 4; ++level) {
+    set(kRangeFlowFieldIndexFine + level, flowFieldIndexMin[level], 4.0f);
+    set(kRangeLineIntegralIterationsFine + level, 0.0f, lineIntegralMax[level]);
+    set(kRangeDiffusionLineIntegralIterationsFine + level, 0.0f, 16.0f);
+    set(kRangeDiffusionDimensionMultiplierFine + level, 1.0f, 4.0f);
+  }
+  set(kRangeVignette, 0.116f, 0.707107f);
+  set(kRangeVignetteSharpness, 0.0f, 1.0f);
+  return r;
+}();
+
+namespace {
+
+using Range = CTestAdjustments::Range;
+
+// The file names of the turbulence and brush textures, in the order the controller loads them.
+const std::vector<const char*> kTurbulenceTextureNames{"turbulence.png", "turbulence1.png", "turbulencePerlin.png"};
+const std::vector<const char*> kBrushTextureNames{
+    "dabwork.png",        "dabwork1.png",       "dabwork2.png",          "dabwork_HEdge_VEdge.png",
+    "dabwork_HEdge_VEdge_pattern_g75.png",      "dabworkRebased.png",    "dabworkImpasto.png",
+    "dabworkOrvenne.png", "dabworkNumbers.png"};
+
+// The named value sets: enumerators in value order, and the two texture lists.
+enum class ELabels : int {
+  kNone,
+  kStyle,
+  kFeaturesType,
+  kSharpnessComponents,
+  kLayerBlend,
+  kThreeToneMapping,
+  kRenderPosition,
+  kSubTilesAlphaMethod,
+  kSubTilesScaleMethod,
+  kSubTilesMixMethod,
+  kTurbulenceTextures,
+  kBrushTextures,
+  kCount
+};
+
+CTestAdjustments::Pairs MakePairs(const std::vector<const char*>& names) {
+  CTestAdjustments::Pairs pairs;
+  for (std::size_t i = 0; i < names.size(); ++i) pairs.emplace_back(names[i], static_cast<int>(i));
+  return pairs;
+}
+
+// Built once, on first use (a thread-safe static), and kept until the process ends.
+const CEnumerationLabels& Labels(ELabels which) {
+  static const std::vector<CEnumerationLabels> tables = [] {
+    std::vector<CEnumerationLabels> t;
+    t.emplace_back(MakePairs({"None"}));  // kNone: never used
+    t.emplace_back(MakePairs({"Pigmora", "ColorGraphicsController Render Pre-Layer", "None"}));
+    t.emplace_back(MakePairs({"Eyes And Mouth", "Face"}));
+    t.emplace_back(MakePairs({"A", "RGB", "RGBA"}));
+    t.emplace_back(MakePairs({"None",        "Linear Dodge", "Linear Burn", "Lighten",   "Darken",     "Linear Light",
+                              "Screen",      "Overlay",      "Soft Light",  "Color Dodge", "Color Burn", "Vivid Light",
+                              "Pin Light",   "Hard Mix",     "Reflect",     "Multiply",  "Average",    "Difference",
+                              "Negation",    "Exclusion",    "Hard Light",  "Glow",      "Phoenix",    "Hue",
+                              "Saturation",  "Color",        "Luminosity"}));
+    t.emplace_back(MakePairs({"Saturaion and Value", "Value", "Gray"}));
+    t.emplace_back(MakePairs({"Pre-Layer", "Post-Layer", "All"}));
+    t.emplace_back(MakePairs({"Method 0", "Method 1", "Method 2", "Method 3"}));
+    t.emplace_back(MakePairs({"None", "EV Add", "EV Min", "EV Min Mult"}));
+    t.emplace_back(MakePairs({"Baseline", "Bilinear", "Inverse Distance Weighting"}));
+    t.emplace_back(MakePairs(kTurbulenceTextureNames));
+    t.emplace_back(MakePairs(kBrushTextureNames));
+    return t;
+  }();
+  return tables[static_cast<std::size_t>(which)];
+}
+
+// The level index (0 Fine, 1 Medium, 2 Coarse, 3 Features) of each entry of s_maskLevels.
+constexpr std::array<int, 4> kMaskLevelIndex{3, 0, 1, 2};
+
+// "%f": six decimals, independent of the locale.
+std::string PlainNumber(float value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 6);
+  return std::string(buffer, result.ptr);
+}
+
+// The leading number of a text truncated toward zero; 0 when there is none or it does not fit an int.
+int LeadingInteger(const std::string& text) {
+  const float number = CTestAdjustments::UnitDescriptionToValue(text);
+  if (!(number > -2147483648.0f && number < 2147483648.0f)) return 0;
+  return static_cast<int>(number);
+}
+
+}  // namespace
+
+float PigmoraGraphicsController::BrushTextureIndexToUnitValue(int index) {
+  return CTestAdjustments::EncodeAdjustmentIntegerToFloat(index, Range(0.0f, 8.0f));
+}
+
+float PigmoraGraphicsController::TurbulenceTextureIndexToUnitValue(int index) {
+  return CTestAdjustments::EncodeAdjustmentIntegerToFloat(index, Range(0.0f, 2.0f));
+}
+
+// The rule table and the operations that read it. A friend of the controller, so that the rows can name the
+// members they store into.
+struct PigmoraAdjustmentRegistry {
+  using C = PigmoraGraphicsController;
+
+  enum class EKind : int {
+    kReal,         // decoded linearly over the range
+    kInteger,      // whole number in cells over the range
+    kWholeFloat,   // an integer coding stored in a float member
+    kEnumeration,  // whole number with a name per value
+    kTexture,      // index of a texture, named by the texture's file name
+    kUnit,         // the unit value itself
+    kSwitch        // true above 0.5
+  };
+
+  // The member a rule stores into: exactly one accessor is set, by the kind (real and unit: real; integer,
+  // enumeration and texture: whole; switch: flag). The level index selects per-level members.
+  struct sMember {
+    float* (*real)(C&, int) = nullptr;
+    int* (*whole)(C&, int) = nullptr;
+    bool* (*flag)(C&, int) = nullptr;
+  };
+
+  struct sRule {
+    const char* name;  // "%@" is a level's name
+    EKind kind;
+    int range = C::kRange0To1;  // for a per-level range, the Fine entry
+    bool perLevelRange = false;
+    bool test = false;  // an unchanged value is ignored
+    sMember member{};
+    ELabels labels = ELabels::kNone;
+    // On change: retire these families (a per-level rule only the level's entries), when retireWhen allows.
+    std::vector<EProgramSlot> retire{};
+    bool (*retireWhen)(C&, int) = nullptr;
+    // On change: set this uniform (one float, the decoded value) on the family's entry (the level's entry
+    // for a per-level rule).
+    const char* uniform = nullptr;
+    EProgramSlot uniformSlot = EProgramSlot::Reserved;
+    // On change: the operation of the rule, after the store.
+    void (*after)(C&, int) = nullptr;
+    // Rules that store through an operation of their own: replace the generic setter and getter.
+    void (*set)(C&, int, float) = nullptr;
+    float (*get)(C&, int) = nullptr;
+    // No text form (described as a plain number, read back as 0).
+    bool noText = false;
+  };
+
+  static bool PerLevel(const sRule& rule) { return std::string_view(rule.name).find("%@") != std::string_view::npos; }
+
+  static Range RangeOf(const sRule& rule, int level) {
+    if (rule.kind == EKind::kEnumeration || rule.kind == EKind::kTexture)
+      return Range(0.0f, static_cast<float>(Labels(rule.labels).Maximum()));
+    return C::s_ranges[static_cast<std::size_t>(rule.range + (rule.perLevelRange ? level : 0))];
+  }
+
+  static bool Different(float a, float b) { return CTestAdjustments::AdjustmentValuesDifferent(a, b); }
+  static float DecodeReal(float u, const Range& r) { return CTestAdjustments::DecodeAdjustmentFloatToFloat(u, r); }
+  static int DecodeWhole(float u, const Range& r) { return CTestAdjustments::DecodeAdjustmentFloatToInteger(u, r); }
+  static float EncodeWhole(int v, const Range& r) { return CTestAdjustments::EncodeAdjustmentIntegerToFloat(v, r); }
+
+  // --- Effects ---
+  static void RetireRule(C& c, const sRule& rule, int level) {
+    const bool perLevel = PerLevel(rule);
+    for (EProgramSlot family : rule.retire) {
+      const int size = PigmoraShaderSets::FamilySize(family);
+      const int perEntry = perLevel ? size / C::kMaskLevelCount : size;
+      const int first = perLevel ? level * perEntry : 0;
+      for (int i = first; i < first + perEntry; ++i) c.m_shaderSets.DeleteShaderProgram(&c.m_shaderSets.Slot(family, i));
+    }
+    c.m_shaderSets.ShaderProgramsChanged();
+  }
+
+  static void SetSharpnessStrengths(C& c, CVector2<float> pair) {
+    CVector2<float>& stored = c.m_sharpnessSaturationAndValueStrength;
+    if (!Different(pair.x, stored.x) && !Different(pair.y, stored.y)) return;
+    stored = pair;
+    if (c.m_toneMappingPerComponent) return;
+    for (int level = 0; level < C::kMaskLevelCount; ++level)
+      if (c.m_threeToneMappingMethods == 0 && c.m_sharpnessComponents[static_cast<std::size_t>(level)] != 0)
+        c.m_shaderSets.Slot(EProgramSlot::Sharpness, level).Uniform2f("uSaturationAndValueStrengths", pair);
+  }
+
+  static void SetDryBrushComponent(C& c, int component, float u) {
+    CVector3<float> color = c.m_dryBrushConstantColor;
+    float& stored = component == 0 ? color.x : component == 1 ? color.y : color.z;
+    if (!Different(stored, u)) return;
+    stored = u;
+    c.SetDryBrushConstantColor(color);
+  }
+
+  static void LightDirectionChanged(C& c, int) {
+    CVector3<float> direction = c.m_paintLightDirection;
+    direction.Normalize();  // a zero direction stays zero
+    c.m_shaderSets.Slot(EProgramSlot::PaintLighting).Uniform4f("uLightDirection", CVector4<float>(direction, 0.0f));
+  }
+
+  static void DarkenBrightenChanged(C& c, int level) {
+    const CVector2<float>& pair = c.m_sharpnessDarkenBrighten[static_cast<std::size_t>(level)];
+    c.m_shaderSets.Slot(EProgramSlot::Sharpness, level).Uniform2f("uDarkenBrightenStrength", pair);
+  }
+
+  static void LayerPaintHeightScaleChanged(C& c, int) {
+    const auto& s = c.m_layerPaintHeightScale;
+    c.m_shaderSets.Slot(EProgramSlot::NormalMap)
+        .Uniform4f("uLayerPaintHeightScale", CVector4<float>(s[0], s[1], s[2], s[3]));
+  }
+
+  static void SurfaceConstantColorSwitchChanged(C& c, int) {
+    const CVector4<float> color(c.m_useSurfaceConstantColor ? c.m_surfaceConstantColor : c.m_dryBrushConstantColor, 0.0f);
+    for (int i = 0; i < 3; ++i) c.m_shaderSets.Slot(EProgramSlot::DryDabwork, i).Uniform4f("uConstantColor", color);
+  }
+
+  static void PaintOnLayersOnlyChanged(C& c, int) {
+    for (int level = 0; level < C::kMaskLevelCount; ++level)
+      c.m_shaderSets.Slot(EProgramSlot::LayerBlend, level).Uniform1f("uStrengthOffset", c.LayerStrengthOffset());
+  }
+
+  // --- The rules ---
+  static const std::vector<sRule>& Rules();
+
+  // --- The generic setter and getter ---
+  static void Set(C& c, const sRule& rule, int level, float u) {
+    if (rule.set != nullptr) {
+      rule.set(c, level, u);
+      return;
+    }
+    const Range range = RangeOf(rule, level);
+    float decoded = u;
+    switch (rule.kind) {
+      case EKind::kReal: {
+        float& member = *rule.member.real(c, level);
+        if (rule.test && !Different(CTestAdjustments::EncodeAdjustmentFloatToFloat(member, range, false), u)) return;
+        member = decoded = DecodeReal(u, range);
+        break;
+      }
+      case EKind::kUnit: {
+        float& member = *rule.member.real(c, level);
+        if (rule.test && !Different(member, u)) return;
+        member = u;
+        break;
+      }
+      case EKind::kInteger:
+      case EKind::kEnumeration:
+      case EKind::kTexture: {
+        int& member = *rule.member.whole(c, level);
+        const int value = DecodeWhole(u, range);
+        if (rule.test && value == member) return;
+        member = value;
+        decoded = static_cast<float>(value);
+        break;
+      }
+      case EKind::kWholeFloat: {
+        float& member = *rule.member.real(c, level);
+        const int value = DecodeWhole(u, range);
+        if (rule.test && static_cast<float>(value) == member) return;
+        member = decoded = static_cast<float>(value);
+        break;
+      }
+      case EKind::kSwitch: {
+        bool& member = *rule.member.flag(c, level);
+        const bool value = u > 0.5f;
+        if (rule.test && value == member) return;
+        member = value;
+        decoded = value ? 1.0f : 0.0f;
+        break;
+      }
+    }
+    if (!rule.retire.empty() && (rule.retireWhen == nullptr || rule.retireWhen(c, level))) RetireRule(c, rule, level);
+    if (rule.uniform != nullptr)
+      c.m_shaderSets.Slot(rule.uniformSlot, PerLevel(rule) ? level : 0).Uniform1f(rule.uniform, decoded);
+    if (rule.after != nullptr) rule.after(c, level);
+  }
+
+  static float Get(C& c, const sRule& rule, int level) {
+    if (rule.get != nullptr) return rule.get(c, level);
+    const Range range = RangeOf(rule, level);
+    switch (rule.kind) {
+      case EKind::kReal:
+        return CTestAdjustments::EncodeAdjustmentFloatToFloat(*rule.member.real(c, level), range, false);
+      case EKind::kUnit:
+        return *rule.member.real(c, level);
+      case EKind::kInteger:
+      case EKind::kEnumeration:
+      case EKind::kTexture:
+        return EncodeWhole(*rule.member.whole(c, level), range);
+      case EKind::kWholeFloat: {
+        const float member = *rule.member.real(c, level);
+        const int value = member > -2147483648.0f && member < 2147483648.0f ? static_cast<int>(member) : 0;
+        return EncodeWhole(value, range);
+      }
+      case EKind::kSwitch:
+        return *rule.member.flag(c, level) ? 1.0f : 0.0f;
+    }
+    return 0.0f;
+  }
+
+  // Value to text and back; they read only the rule and constant tables, never the controller.
+  static std::string Describe(const sRule& rule, int level, float u) {
+    const Range range = RangeOf(rule, level);
+    switch (rule.kind) {
+      case EKind::kReal:
+        return CTestAdjustments::UnitValueToDescription(DecodeReal(u, range));
+      case EKind::kInteger:
+      case EKind::kWholeFloat:
+        return std::to_string(DecodeWhole(u, range));
+      case EKind::kEnumeration:
+      case EKind::kTexture:
+        return Labels(rule.labels).Description(u);
+      case EKind::kUnit:
+        return CTestAdjustments::UnitValueToDescription(u);
+      case EKind::kSwitch:
+        break;
+    }
+    return PlainNumber(u);
+  }
+
+  static float Value(const sRule& rule, int level, const std::string& text) {
+    const Range range = RangeOf(rule, level);
+    switch (rule.kind) {
+      case EKind::kReal:
+        return CTestAdjustments::EncodeAdjustmentFloatToFloat(CTestAdjustments::UnitDescriptionToValue(text), range,
+                                                               false);
+      case EKind::kInteger:
+      case EKind::kWholeFloat:
+        return EncodeWhole(LeadingInteger(text), range);
+      case EKind::kEnumeration:
+      case EKind::kTexture:
+        return Labels(rule.labels).Value(text);
+      case EKind::kUnit:
+        return CTestAdjustments::UnitDescriptionToValue(text);
+      case EKind::kSwitch:
+        break;
+    }
+    return 0.0f;
+  }
+
+  static bool HasText(const sRule& rule) { return rule.kind != EKind::kSwitch && !rule.noText; }
+
+  // Calls add(name, rule, level) for every row, per-level rows once for each level of s_maskLevels.
+  template <typename Add>
+  static void ForEachRule(Add&& add) {
+    for (const sRule& rule : Rules()) {
+      if (!PerLevel(rule)) {
+        add(std::string(rule.name), rule, 0);
+        continue;
+      }
+      for (std::size_t i = 0; i < C::s_maskLevels.size(); ++i)
+        add(QV::Shaders::AdjustmentName(rule.name, C::s_maskLevels[i]), rule, kMaskLevelIndex[i]);
+    }
+  }
+
+  // Calls stage(prefix, ...) for every parameter stage: the structure tensor, each level's mask variance
+  // and sharpness variance, and the two colour-adjustment stages.
+  template <typename Tensor, typename Variance, typename Color>
+  static void ForEachStage(C& c, Tensor&& tensor, Variance&& variance, Color&& color) {
+    tensor(c.m_structureTensor, std::string("ST"));
+    for (std::size_t i = 0; i < C::s_maskLevels.size(); ++i) {
+      const auto level = static_cast<std::size_t>(kMaskLevelIndex[i]);
+      variance(c.m_maskLevels[level].variance, QV::Shaders::AdjustmentName("%@ Mask", C::s_maskLevels[i]));
+      variance(c.m_sharpnessVariance[level], QV::Shaders::AdjustmentName("%@ Sharpness", C::s_maskLevels[i]));
+    }
+    color(0, std::string("CA 0"));
+    color(1, std::string("CA 1"));
+  }
+
+  static void BuildGet(C& c) {
+    auto& table = c.m_getBlocks.emplace();
+    ForEachRule([&](const std::string& name, const sRule& rule, int level) {
+      table[name] = [&c, &rule, level] { return Get(c, rule, level); };
+    });
+    const QV::Shaders::RegisterGetAdjustmentBlock add = [&table](const std::string& name,
+                                                                 const QV::Shaders::GetAdjustmentBlock& block) {
+      table[name] = block;
+    };
+    ForEachStage(
+        c, [&](auto& stage, const std::string& prefix) { stage.AddGetAdjustmentBlocks(add, prefix); },
+        [&](QV::Shaders::CVariance& stage, const std::string& prefix) { stage.AddGetAdjustmentBlocks(add, prefix); },
+        [&](int index, const std::string& prefix) {
+          c.m_colorAdjustments[static_cast<std::size_t>(index)].AddGetAdjustmentBlocks(add, prefix);
+        });
+  }
+
+  static void BuildSet(C& c) {
+    auto& table = c.m_setBlocks.emplace();
+    ForEachRule([&](const std::string& name, const sRule& rule, int level) {
+      table[name] = [&c, &rule, level](float u) { Set(c, rule, level, u); };
+    });
+    const QV::Shaders::RegisterSetAdjustmentBlock add = [&table](const std::string& name,
+                                                                 const QV::Shaders::SetAdjustmentBlock& block) {
+      table[name] = block;
+    };
+    ForEachStage(
+        c, [&](auto& stage, const std::string& prefix) { stage.AddSetAdjustmentBlocks(add, prefix); },
+        [&](QV::Shaders::CVariance& stage, const std::string& prefix) { stage.AddSetAdjustmentBlocks(add, prefix); },
+        [&](int index, const std::string& prefix) {
+          c.m_colorAdjustments[static_cast<std::size_t>(index)].AddSetAdjustmentBlocks(add, prefix);
+        });
+  }
+
+  static void BuildValueDescription(C& c) {
+    auto& table = c.m_valueDescriptionBlocks.emplace();
+    ForEachRule([&](const std::string& name, const sRule& rule, int level) {
+      if (HasText(rule)) table[name] = [&rule, level](float u) { return Describe(rule, level, u); };
+    });
+    const QV::Shaders::RegisterValueDescriptionBlock add =
+        [&table](const std::string& name, const QV::Shaders::ValueDescriptionBlock& block) { table[name] = block; };
+    ForEachStage(
+        c, [&](auto& stage, const std::string& prefix) { stage.AddValueDescriptionAdjustmentBlocks(add, prefix); },
+        [&](QV::Shaders::CVariance& stage, const std::string& prefix) {
+          stage.AddValueDescriptionAdjustmentBlocks(add, prefix);
+        },
+        [&](int, const std::string& prefix) {
+          QV::Shaders::CColorAdjustments::AddValueDescriptionAdjustmentBlocks(add, prefix);
+        });
+  }
+
+  static void BuildDescriptionValue(C& c) {
+    auto& table = c.m_descriptionValueBlocks.emplace();
+    ForEachRule([&](const std::string& name, const sRule& rule, int level) {
+      if (HasText(rule)) table[name] = [&rule, level](const std::string& text) { return Value(rule, level, text); };
+    });
+    const QV::Shaders::RegisterDescriptionValueBlock add =
+        [&table](const std::string& name, const QV::Shaders::DescriptionValueBlock& block) { table[name] = block; };
+    ForEachStage(
+        c, [&](auto& stage, const std::string& prefix) { stage.AddDescriptionValueAdjustmentBlocks(add, prefix); },
+        [&](QV::Shaders::CVariance& stage, const std::string& prefix) {
+          stage.AddDescriptionValueAdjustmentBlocks(add, prefix);
+        },
+        [&](int, const std::string& prefix) {
+          QV::Shaders::CColorAdjustments::AddDescriptionValueAdjustmentBlocks(add, prefix);
+        });
+  }
+};
+
+// Member accessors of the rows: a float, int or bool member; `l` is the level index.
+#define QV_REAL(expr) sMember{.real = [](C& c, [[maybe_unused]] int l) -> float* { return &(c.expr); }}
+#define QV_WHOLE(expr) sMember{.whole = [](C& c, [[maybe_unused]] int l) -> int* { return &(c.expr); }}
+#define QV_FLAG(expr) sMember{.flag = [](C& c, [[maybe_unused]] int l) -> bool* { return &(c.expr); }}
+#define QV_LEVEL(expr) m_maskLevels[static_cast<std::size_t>(l)].expr
+#define QV_AT(array) array[static_cast<std::size_t>(l)]
+
+const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::Rules() {
+  using K = EKind;
+  using S = EProgramSlot;
+  static const std::vector<sRule> rules{
+      {.name = "Pigmora Style", .kind = K::kEnumeration, .member = QV_WHOLE(m_styleMode), .labels = ELabels::kStyle},
+      {.name = "Pigmora Style None On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_styleNone)},
+      {.name = "Master Scale", .kind = K::kReal, .range = C::kRange01To4, .test = true, .member = QV_REAL(m_masterScale)},
+      {.name = "Global Original Strength", .kind = K::kReal, .range = C::kRange0To1, .test = true,
+       .member = QV_REAL(m_globalOriginalStrength)},
+      {.name = "ST Scale TauR For Detail Level On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_stScaleTauRForDetailLevel)},
+      {.name = "ST Scale TauR For Detail Level Mix", .kind = K::kUnit, .test = true,
+       .member = QV_REAL(m_stScaleTauRForDetailLevelMix)},
+      {.name = "ST Scale TauR For Flow Field Rendering On/Off", .kind = K::kSwitch,
+       .member = QV_FLAG(m_stScaleTauRForFlowFieldRendering)},
+      {.name = "ST Smooth On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_stSmooth)},
+      {.name = "ST Perturbation Strength", .kind = K::kReal, .range = C::kRange0To2, .test = true,
+       .member = QV_REAL(m_stPerturbationStrength), .retire = {S::FlowFieldPerturbation}},
+      {.name = "ST Relax Perturbation Strength", .kind = K::kReal, .range = C::kRange0To8, .test = true,
+       .member = QV_REAL(m_stRelaxPerturbationStrength), .retire = {S::RelaxPerturbation}},
+      {.name = "ST Relax Noise Scale", .kind = K::kReal, .range = C::kRange01To20, .test = true,
+       .member = QV_REAL(m_stRelaxNoiseScale)},
+      {.name = "Scaled Input Texture Downsample Index", .kind = K::kReal, .range = C::kRange0To4, .test = true,
+       .member = QV_REAL(m_scaledInputTextureDownsampleIndex), .retire = {S::DownsampleSmoothing}},
+      {.name = "Features Type", .kind = K::kEnumeration, .test = true, .member = QV_WHOLE(m_featuresType),
+       .labels = ELabels::kFeaturesType},
+      {.name = "Features Feature Original On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_featureOriginal)},
+      {.name = "Features Feature Original Strength", .kind = K::kUnit, .test = true,
+       .member = QV_REAL(m_featureOriginalStrength)},
+      {.name = "Transparency Mask Input On/Off", .kind = K::kSwitch,
+       .set = [](C& c, int, float u) { c.m_transparencyMask.Input().SetEnabled(u > 0.5f); },
+       .get = [](C& c, int) { return c.m_transparencyMask.Input().Switch() ? 1.0f : 0.0f; }},
+      {.name = "Transparency Mask Segmentation On/Off", .kind = K::kSwitch,
+       .set = [](C& c, int, float u) { c.m_transparencyMask.Segmentation().SetEnabled(u > 0.5f); },
+       .get = [](C& c, int) { return c.m_transparencyMask.Segmentation().Switch() ? 1.0f : 0.0f; }},
+      {.name = "Transparency Mask Surface Transparent On/Off", .kind = K::kSwitch,
+       .set = [](C& c, int, float u) { c.m_transparencyMask.SetSurfaceTransparent(u > 0.5f); },
+       .get = [](C& c, int) { return c.m_transparencyMask.SurfaceTransparentSwitch() ? 1.0f : 0.0f; }},
+      {.name = "Transparency Mask Combine Submasks On/Off", .kind = K::kSwitch,
+       .set = [](C& c, int, float u) { c.m_transparencyMask.SetCombineSubmasks(u > 0.5f); },
+       .get = [](C& c, int) { return c.m_transparencyMask.CombineSubmasks() ? 1.0f : 0.0f; }},
+      // Mask of a level.
+      {.name = "%@ Mask P", .kind = K::kReal, .range = C::kRange0To70, .test = true, .member = QV_REAL(QV_LEVEL(maskP)),
+       .retire = {S::MaskXDoG}},
+      {.name = "%@ Mask Phi", .kind = K::kReal, .range = C::kRange001To01, .test = true,
+       .member = QV_REAL(QV_LEVEL(maskPhi)), .retire = {S::MaskXDoG}},
+      {.name = "%@ Mask Epsilon", .kind = K::kReal, .range = C::kRange0To100, .test = true,
+       .member = QV_REAL(QV_LEVEL(maskEpsilon)), .retire = {S::MaskXDoG}},
+      {.name = "%@ Mask Saturation On/Off", .kind = K::kSwitch, .test = true, .member = QV_FLAG(QV_LEVEL(maskSaturation)),
+       .retire = {S::MaskXDoG}},
+      {.name = "%@ Mask Saturation Exponent", .kind = K::kReal, .range = C::kRange0To2, .test = true,
+       .member = QV_REAL(QV_LEVEL(maskSaturationExponent)), .retire = {S::MaskXDoG},
+       .retireWhen = [](C& c, int l) { return c.QV_LEVEL(maskSaturation); }},
+      {.name = "%@ Mask Hue On/Off", .kind = K::kSwitch, .test = true, .member = QV_FLAG(QV_LEVEL(maskHue)),
+       .retire = {S::MaskXDoG}},
+      {.name = "%@ Mask Hue Exponent", .kind = K::kReal, .range = C::kRange0To2, .test = true,
+       .member = QV_REAL(QV_LEVEL(maskHueExponent)), .retire = {S::MaskXDoG},
+       .retireWhen = [](C& c, int l) { return c.QV_LEVEL(maskHue); }},
+      {.name = "%@ Mask Scale", .kind = K::kReal, .range = C::kRange02To15, .test = true,
+       .member = QV_REAL(QV_LEVEL(maskScale)), .retire = {S::MaskXDoG}},
+      {.name = "%@ Mask Render Only On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(renderMaskOnly))},
+      {.name = "%@ Mask Invert On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(maskInvert))},
+      {.name = "%@ Mask Exponent", .kind = K::kReal, .range = C::kRange1To4, .test = true,
+       .member = QV_REAL(QV_LEVEL(maskExponent)), .uniform = "uExponent", .uniformSlot = S::LayerBlend},
+      // Sharpening of a level.
+      {.name = "%@ Sharpness Components", .kind = K::kEnumeration, .test = true,
+       .member = QV_WHOLE(QV_AT(m_sharpnessComponents)), .labels = ELabels::kSharpnessComponents,
+       .retire = {S::Sharpness}},
+      {.name = "%@ Sharpness", .kind = K::kReal, .range = C::kRange0To800, .test = true,
+       .member = QV_REAL(QV_AT(m_sharpness)), .retire = {S::Sharpness}},
+      {.name = "%@ Use Mask Sharpness On/Off", .kind = K::kSwitch, .test = true,
+       .member = QV_FLAG(QV_AT(m_useMaskSharpness)), .retire = {S::Sharpness}},
+      {.name = "%@ Mask Sharpness", .kind = K::kReal, .range = C::kRange0To800, .test = true,
+       .member = QV_REAL(QV_AT(m_maskSharpness)), .retire = {S::Sharpness},
+       .retireWhen = [](C& c, int l) { return c.QV_AT(m_useMaskSharpness); }},
+      {.name = "%@ Sharpness Darken Strength", .kind = K::kReal, .range = C::kRange0To4, .test = true,
+       .member = QV_REAL(QV_AT(m_sharpnessDarkenBrighten).x), .after = DarkenBrightenChanged},
+      {.name = "%@ Sharpness Brighten Strength", .kind = K::kReal, .range = C::kRange0To4, .test = true,
+       .member = QV_REAL(QV_AT(m_sharpnessDarkenBrighten).y), .after = DarkenBrightenChanged},
+      // Smoothing, layer and colour of a level.
+      {.name = "%@ Isotropic Gaussian On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(isotropicGaussian))},
+      {.name = "%@ Isotropic Gaussian Sigma", .kind = K::kReal, .range = C::kRange04To2, .test = true,
+       .member = QV_REAL(QV_LEVEL(isotropicGaussianSigma)), .retire = {S::LevelSmoothing, S::LevelMaskSmoothing}},
+      {.name = "%@ Layer Blend", .kind = K::kEnumeration, .test = true, .member = QV_WHOLE(QV_LEVEL(layerBlend)),
+       .labels = ELabels::kLayerBlend, .retire = {S::LayerBlend}},
+      {.name = "%@ Hue", .kind = K::kUnit, .test = true, .member = QV_REAL(QV_LEVEL(hsv).x), .uniform = "uHue",
+       .uniformSlot = S::LevelColor},
+      {.name = "%@ Saturation", .kind = K::kReal, .range = C::kRangeMinus1To1, .test = true,
+       .member = QV_REAL(QV_LEVEL(hsv).y), .uniform = "uSaturation", .uniformSlot = S::LevelColor},
+      {.name = "%@ Value", .kind = K::kReal, .range = C::kRangeMinus1To1, .test = true,
+       .member = QV_REAL(QV_LEVEL(hsv).z), .uniform = "uValue", .uniformSlot = S::LevelColor},
+      // Flow field, distortion, stipple and line integrals of a level.
+      {.name = "%@ Flow Field Index", .kind = K::kInteger, .range = C::kRangeFlowFieldIndexFine, .perLevelRange = true,
+       .member = QV_WHOLE(QV_LEVEL(flowFieldIndex))},
+      {.name = "%@ Distort Strength", .kind = K::kReal, .range = C::kRange0To8, .member = QV_REAL(QV_AT(m_distortStrength))},
+      {.name = "%@ Distort Iterations", .kind = K::kInteger, .range = C::kRange0To16,
+       .member = QV_WHOLE(QV_AT(m_distortIterations))},
+      {.name = "%@ Distort Scale", .kind = K::kReal, .range = C::kRange01To4, .member = QV_REAL(QV_AT(m_distortScale))},
+      {.name = "%@ Distort Dimension Multiplier", .kind = K::kWholeFloat, .range = C::kRange1To4,
+       .member = QV_REAL(QV_AT(m_distortDimensionMultiplier))},
+      {.name = "%@ Relax Perturb Flow Field On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(relaxPerturbFlowField))},
+      {.name = "%@ Perturb Flow Field On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(perturbFlowField))},
+      {.name = "%@ Stipple On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(stipple))},
+      {.name = "%@ Uniform Stipple On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(uniformStipple))},
+      {.name = "%@ Uniform Stipple Strength", .kind = K::kUnit, .member = QV_REAL(QV_LEVEL(uniformStippleStrength))},
+      {.name = "%@ Uniform Stipple Scale", .kind = K::kReal, .range = C::kRange01To1,
+       .member = QV_REAL(QV_LEVEL(uniformStippleScale))},
+      {.name = "%@ Line Integral Iterations", .kind = K::kInteger, .range = C::kRangeLineIntegralIterationsFine,
+       .perLevelRange = true, .member = QV_WHOLE(QV_AT(m_lineIntegralIterations))},
+      {.name = "%@ Hatched On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(hatched))},
+      {.name = "%@ Non-Hatched Nearest Filtering On/Off", .kind = K::kSwitch,
+       .member = QV_FLAG(QV_LEVEL(nonHatchedNearestFiltering))},
+      {.name = "%@ Diffusion Line Integral Iterations", .kind = K::kInteger,
+       .range = C::kRangeDiffusionLineIntegralIterationsFine, .perLevelRange = true,
+       .member = QV_WHOLE(QV_AT(m_diffusionLineIntegralIterations))},
+      {.name = "%@ Diffusion Dimension Multiplier", .kind = K::kInteger,
+       .range = C::kRangeDiffusionDimensionMultiplierFine, .perLevelRange = true,
+       .member = QV_WHOLE(QV_LEVEL(diffusionDimensionMultiplier))},
+      {.name = "%@ Dilation/Erosion Iterations", .kind = K::kInteger, .range = C::kRange0To16,
+       .member = QV_WHOLE(QV_LEVEL(dilationErosionIterations))},
+      {.name = "%@ Mask Flow Field Dilation On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(maskFlowFieldDilation))},
+      {.name = "%@ Mask Flow Field Dilation/Erosion Iterations", .kind = K::kInteger, .range = C::kRange0To16,
+       .member = QV_WHOLE(QV_LEVEL(maskFlowFieldDilationIterations))},
+      {.name = "%@ Mask Gradient Dilation On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(maskGradientDilation))},
+      {.name = "%@ Mask Gradient Dilation/Erosion Iterations", .kind = K::kInteger, .range = C::kRange0To16,
+       .member = QV_WHOLE(QV_LEVEL(maskGradientDilationIterations))},
+      {.name = "%@ Dry Dabwork Strength", .kind = K::kReal, .range = C::kRange0To2, .member = QV_REAL(QV_AT(m_dryBrushStrength))},
+      {.name = "%@ Dry Dabwork Scale", .kind = K::kReal, .range = C::kRange01To4, .member = QV_REAL(QV_AT(m_dryBrushScale))},
+      // Global settings.
+      {.name = "Dry Dabwork Global Strength", .kind = K::kReal, .range = C::kRange0To1,
+       .member = QV_REAL(m_dryBrushGlobalStrength)},
+      {.name = "Use Coarse Mask On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_useCoarseMask)},
+      {.name = "Clamp Bug On/Off", .kind = K::kSwitch, .test = true, .member = QV_FLAG(m_clampBug), .retire = {S::Sharpness},
+       .retireWhen = [](C& c, int) { return !c.m_toneMappingPerComponent; }},
+      {.name = "Fix Sub-tile Center Bug On/Off", .kind = K::kSwitch, .test = true, .member = QV_FLAG(m_fixSubTileCenterBug),
+       .retire = {S::Turbulence, S::DryDabwork, S::HeightMap, S::HeightMapSecond}},
+      {.name = "Tone Mapping Per Component On/Off", .kind = K::kSwitch, .test = true,
+       .member = QV_FLAG(m_toneMappingPerComponent), .retire = {S::Sharpness}},
+      {.name = "Tone Mapping Non Per Component Method On/Off", .kind = K::kSwitch, .test = true,
+       .member = QV_FLAG(m_toneMappingNonPerComponentMethod), .retire = {S::Sharpness}},
+      {.name = "Three Tone Mapping Methods", .kind = K::kEnumeration, .test = true,
+       .member = QV_WHOLE(m_threeToneMappingMethods), .labels = ELabels::kThreeToneMapping, .retire = {S::Sharpness}},
+      {.name = "Blur Sigma", .kind = K::kReal, .range = C::kRange0To2, .test = true, .member = QV_REAL(m_blurSigma),
+       .retire = {S::Blur}},
+      {.name = "Unsharp Mask Sigma", .kind = K::kReal, .range = C::kRange01To4, .test = true,
+       .member = QV_REAL(m_unsharpMaskSigma), .retire = {S::UnsharpMaskSecond}},
+      {.name = "Unsharp Mask Strength", .kind = K::kReal, .range = C::kRange0To4, .test = true,
+       .member = QV_REAL(m_unsharpMaskStrength), .uniform = "uAmount", .uniformSlot = S::UnsharpMaskSecond},
+      {.name = "Sharpness Sigma", .kind = K::kReal, .range = C::kRange01To2, .test = true,
+       .member = QV_REAL(m_sharpnessSigma), .retire = {S::Sharpness}},
+      {.name = "Sharpness K", .kind = K::kReal, .range = C::kRange1To3, .test = true, .member = QV_REAL(m_sharpnessK),
+       .retire = {S::Sharpness}},
+      {.name = "Sharpness Saturation Strength", .kind = K::kUnit, .test = true,
+       .member = QV_REAL(m_sharpnessSaturationAndValueStrength.x),
+       .set = [](C& c, int, float u) {
+         SetSharpnessStrengths(c, CVector2<float>(u, c.m_sharpnessSaturationAndValueStrength.y));
+       }},
+      {.name = "Sharpness Value Strength", .kind = K::kUnit, .test = true,
+       .member = QV_REAL(m_sharpnessSaturationAndValueStrength.y),
+       .set = [](C& c, int, float u) {
+         SetSharpnessStrengths(c, CVector2<float>(c.m_sharpnessSaturationAndValueStrength.x, u));
+       }},
+      // Layer strengths: stored, then the effective strengths follow.
+      {.name = "Global Strength", .kind = K::kUnit, .member = QV_REAL(m_globalStrength),
+       .after = [](C& c, int) { c.UpdateDerivedStrengths(); }},
+      {.name = "Features Strength", .kind = K::kUnit, .member = QV_REAL(m_featuresStrength),
+       .after = [](C& c, int) { c.UpdateDerivedStrengths(); }},
+      {.name = "Fine Minimum Strength", .kind = K::kUnit, .member = QV_REAL(m_fineMinimumStrength),
+       .after = [](C& c, int) { c.UpdateDerivedStrengths(); }},
+      {.name = "Fine Strength", .kind = K::kUnit, .member = QV_REAL(m_fineStrength),
+       .after = [](C& c, int) { c.UpdateDerivedStrengths(); }},
+      {.name = "Fine Maximum Strength", .kind = K::kUnit, .member = QV_REAL(m_fineMaximumStrength),
+       .after = [](C& c, int) { c.UpdateDerivedStrengths(); }},
+      {.name = "Medium Strength", .kind = K::kUnit, .member = QV_REAL(m_mediumStrength),
+       .after = [](C& c, int) { c.UpdateDerivedStrengths(); }},
+      {.name = "Coarse Strength", .kind = K::kUnit, .member = QV_REAL(m_coarseStrength),
+       .after = [](C& c, int) { c.UpdateDerivedStrengths(); }},
+      {.name = "Features Original Strength", .kind = K::kUnit, .test = true,
+       .member = QV_REAL(m_maskLevels[C::kFeatures].originalStrength)},
+      {.name = "Fine Original Strength", .kind = K::kUnit, .test = true,
+       .member = QV_REAL(m_maskLevels[C::kFine].originalStrength)},
+      {.name = "Medium Original Strength", .kind = K::kUnit, .test = true,
+       .member = QV_REAL(m_maskLevels[C::kMedium].originalStrength)},
+      {.name = "Coarse Original Strength", .kind = K::kUnit, .test = true,
+       .member = QV_REAL(m_maskLevels[C::kCoarse].originalStrength)},
+      {.name = "Original Blend Shader Program Bug", .kind = K::kSwitch, .member = QV_FLAG(m_originalBlendShaderProgramBug)},
+      // Surface.
+      {.name = "Surface Strength", .kind = K::kReal, .range = C::kRange0To2, .member = QV_REAL(m_surfaceStrength),
+       .set = [](C& c, int, float u) {
+         c.SetCanvasStrength(DecodeReal(u, C::s_ranges[C::kRange0To2]), c.m_globalSurfaceStrength,
+                             c.m_surfaceStrengthMultiplier);
+       }},
+      {.name = "Global Surface Strength", .kind = K::kReal, .range = C::kRange0To1, .member = QV_REAL(m_globalSurfaceStrength),
+       .set = [](C& c, int, float u) {
+         c.SetCanvasStrength(c.m_surfaceStrength, DecodeReal(u, C::s_ranges[C::kRange0To1]),
+                             c.m_surfaceStrengthMultiplier);
+       }},
+      {.name = "Surface Use For Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_surfaceUseForNormalMap)},
+      {.name = "Surface Height Scale", .kind = K::kReal, .range = C::kRange0To2, .member = QV_REAL(m_surfaceHeightScale)},
+      {.name = "Surface Scale", .kind = K::kReal, .range = C::kRange01To4, .member = QV_REAL(m_surfaceScale)},
+      {.name = "Use Surface Constant Color On/Off", .kind = K::kSwitch, .test = true,
+       .member = QV_FLAG(m_useSurfaceConstantColor), .after = SurfaceConstantColorSwitchChanged},
+      {.name = "Surface Constant Color Strength", .kind = K::kReal, .range = C::kRange0To1,
+       .member = QV_REAL(m_surfaceConstantColorStrength), .uniform = "uStrength", .uniformSlot = S::SurfaceConstantColor},
+      {.name = "Surface Initialize With Original On/Off", .kind = K::kSwitch,
+       .member = QV_FLAG(m_surfaceInitializeWithOriginal)},
+      {.name = "Color Density", .kind = K::kReal, .range = C::kRange0To2, .member = QV_REAL(m_colorDensity),
+       .uniform = "uColorDensity", .uniformSlot = S::ColorDensity},
+      {.name = "Distort Texture Format", .kind = K::kInteger, .range = C::kRange0To2, .test = true,
+       .member = QV_WHOLE(m_distortTextureFormat), .retire = {S::ImagePerturbation}, .noText = true},
+      {.name = "Medium Scaled Image Index", .kind = K::kInteger, .range = C::kRange0To4,
+       .member = QV_WHOLE(m_mediumScaledImageIndex)},
+      {.name = "Coarse Scaled Image Index", .kind = K::kInteger, .range = C::kRange0To4,
+       .member = QV_WHOLE(m_coarseScaledImageIndex)},
+      {.name = "Flow Field Dilation/Erosion On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_flowFieldDilationErosion)},
+      {.name = "Flow Field Dilation/Erosion Pass Thru Mask On/Off", .kind = K::kSwitch, .test = true,
+       .member = QV_FLAG(m_flowFieldDilationErosionPassThruMask), .retire = {S::FlowFieldDilationErosion}},
+      {.name = "Mask Dilation/Erosion Then Distort On/Off", .kind = K::kSwitch,
+       .member = QV_FLAG(m_maskDilationErosionThenDistort)},
+      {.name = "Full Erosion On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_fullErosion)},
+      {.name = "Purple On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_purple)},
+      {.name = "Purple Cutoff", .kind = K::kReal, .range = C::kRange001To025, .test = true,
+       .member = QV_REAL(m_purpleCutoff), .retire = {S::Purple}},
+      {.name = "Purple Mix", .kind = K::kReal, .range = C::kRange0To1, .test = true, .member = QV_REAL(m_purpleMix),
+       .retire = {S::Purple}},
+      {.name = "Quantize On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_quantize)},
+      {.name = "Quantization Levels", .kind = K::kInteger, .range = C::kRange1To16, .member = QV_WHOLE(m_quantizationLevels)},
+      {.name = "Normal Map Line Integral Iterations", .kind = K::kInteger, .range = C::kRange0To8,
+       .member = QV_WHOLE(m_normalMapLineIntegralIterations)},
+      {.name = "Medium Normal Map Flow Field Index", .kind = K::kInteger, .range = C::kRange0To4,
+       .member = QV_WHOLE(m_mediumNormalMapFlowFieldIndex)},
+      {.name = "Coarse Normal Map Flow Field Index", .kind = K::kInteger, .range = C::kRange1To4,
+       .member = QV_WHOLE(m_coarseNormalMapFlowFieldIndex)},
+      {.name = "Use Strength For Coarse Normal Map On/Off", .kind = K::kSwitch,
+       .member = QV_FLAG(m_useStrengthForCoarseNormalMap)},
+      {.name = "Fine Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_addToNormalMap[0])},
+      {.name = "Medium Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_addToNormalMap[1])},
+      {.name = "Coarse Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_addToNormalMap[2])},
+      // Paint lighting.
+      {.name = "Paint Light Direction X", .kind = K::kReal, .range = C::kRangeLightDirection,
+       .member = QV_REAL(m_paintLightDirection.x), .after = LightDirectionChanged},
+      {.name = "Paint Light Direction Y", .kind = K::kReal, .range = C::kRangeLightDirection,
+       .member = QV_REAL(m_paintLightDirection.y), .after = LightDirectionChanged},
+      {.name = "Paint Light Direction Z", .kind = K::kUnit, .member = QV_REAL(m_paintLightDirection.z),
+       .after = LightDirectionChanged},
+      {.name = "Paint Ambient Light", .kind = K::kUnit, .member = QV_REAL(m_paintAmbientLight), .uniform = "uAmbientLight",
+       .uniformSlot = S::PaintLighting},
+      {.name = "Paint Diffuse Light", .kind = K::kReal, .range = C::kRange01To2, .member = QV_REAL(m_paintDiffuseLight),
+       .uniform = "uDiffuseLight", .uniformSlot = S::PaintLighting},
+      {.name = "Paint Shininess Material", .kind = K::kUnit, .member = QV_REAL(m_paintShininessMaterial),
+       .uniform = "uShininessMaterial", .uniformSlot = S::PaintLighting},
+      {.name = "Paint Shininess", .kind = K::kReal, .range = C::kRange0To32, .member = QV_REAL(m_paintShininess),
+       .uniform = "uShininess", .uniformSlot = S::PaintLighting},
+      // Dry brush.
+      {.name = "Dry Dabwork Constant Color R", .kind = K::kUnit, .test = true, .member = QV_REAL(m_dryBrushConstantColor.x),
+       .set = [](C& c, int, float u) { SetDryBrushComponent(c, 0, u); }},
+      {.name = "Dry Dabwork Constant Color G", .kind = K::kUnit, .test = true, .member = QV_REAL(m_dryBrushConstantColor.y),
+       .set = [](C& c, int, float u) { SetDryBrushComponent(c, 1, u); }},
+      {.name = "Dry Dabwork Constant Color B", .kind = K::kUnit, .test = true, .member = QV_REAL(m_dryBrushConstantColor.z),
+       .set = [](C& c, int, float u) { SetDryBrushComponent(c, 2, u); }},
+      {.name = "Dry Dabwork Sub-tiles Alpha Method", .kind = K::kEnumeration, .test = true,
+       .member = QV_WHOLE(m_dryBrushSubTiles.alphaMethod), .labels = ELabels::kSubTilesAlphaMethod,
+       .retire = {S::DryDabwork}},
+      {.name = "Dry Dabwork Sub-tiles Alpha Exponent", .kind = K::kReal, .range = C::kRange05To3, .test = true,
+       .member = QV_REAL(m_dryBrushSubTiles.alphaExponent), .retire = {S::DryDabwork}},
+      {.name = "Dry Dabwork Sub-tiles Num", .kind = K::kInteger, .range = C::kRange1To8, .test = true,
+       .member = QV_WHOLE(m_dryBrushSubTiles.count), .retire = {S::DryDabwork}},
+      {.name = "Dry Dabwork Sub-tiles Scale Method", .kind = K::kEnumeration, .test = true,
+       .member = QV_WHOLE(m_dryBrushSubTiles.scaleMethod), .labels = ELabels::kSubTilesScaleMethod,
+       .retire = {S::DryDabwork}},
+      // Dispersion and turbulence.
+      {.name = "Dispersion Strength", .kind = K::kUnit, .member = QV_REAL(m_dispersionStrength)},
+      {.name = "Dispersion Scale", .kind = K::kReal, .range = C::kRange01To4, .member = QV_REAL(m_dispersionScale)},
+      {.name = "Turbulence Strength", .kind = K::kUnit, .member = QV_REAL(m_turbulenceStrength)},
+      {.name = "Turbulence Scale", .kind = K::kReal, .range = C::kRange01To4, .member = QV_REAL(m_turbulenceScale)},
+      {.name = "Turbulence Use Flow Field On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_turbulenceUseFlowField)},
+      {.name = "Turbulence Multitexture On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_turbulenceMultitexture)},
+      {.name = "Turbulence Texture ID 0", .kind = K::kTexture, .member = QV_WHOLE(m_turbulenceTextureId[0]),
+       .labels = ELabels::kTurbulenceTextures},
+      {.name = "Turbulence Texture ID 1", .kind = K::kTexture, .member = QV_WHOLE(m_turbulenceTextureId[1]),
+       .labels = ELabels::kTurbulenceTextures},
+      {.name = "Turbulence Sub-tiles Alpha Method", .kind = K::kEnumeration, .test = true,
+       .member = QV_WHOLE(m_turbulenceSubTiles.alphaMethod), .labels = ELabels::kSubTilesAlphaMethod,
+       .retire = {S::Turbulence}},
+      {.name = "Turbulence Sub-tiles Alpha Exponent", .kind = K::kReal, .range = C::kRange05To3, .test = true,
+       .member = QV_REAL(m_turbulenceSubTiles.alphaExponent), .retire = {S::Turbulence}},
+      {.name = "Turbulence Sub-tiles Num", .kind = K::kInteger, .range = C::kRange1To8, .test = true,
+       .member = QV_WHOLE(m_turbulenceSubTiles.count), .retire = {S::Turbulence}},
+      {.name = "Turbulence Sub-tiles Scale Method", .kind = K::kEnumeration, .test = true,
+       .member = QV_WHOLE(m_turbulenceSubTiles.scaleMethod), .labels = ELabels::kSubTilesScaleMethod,
+       .retire = {S::Turbulence}},
+      // Paint.
+      {.name = "Paint Enable On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_paintEnabled)},
+      {.name = "Paint Impasto On/Off", .kind = K::kSwitch, .test = true, .member = QV_FLAG(m_paintImpasto),
+       .retire = {S::NormalMap}},
+      {.name = "Paint Impasto Covers Surface On/Off", .kind = K::kSwitch, .test = true,
+       .member = QV_FLAG(m_paintImpastoCoversSurface), .retire = {S::NormalMap}},
+      {.name = "Paint Height Scale", .kind = K::kReal, .range = C::kRange0To2, .member = QV_REAL(m_paintHeightScale)},
+      {.name = "Fine Layer Paint Height Scale", .kind = K::kReal, .range = C::kRange0To4, .test = true,
+       .member = QV_REAL(m_layerPaintHeightScale[0]), .after = LayerPaintHeightScaleChanged},
+      {.name = "Medium Layer Paint Height Scale", .kind = K::kReal, .range = C::kRange0To4, .test = true,
+       .member = QV_REAL(m_layerPaintHeightScale[1]), .after = LayerPaintHeightScaleChanged},
+      {.name = "Coarse Layer Paint Height Scale", .kind = K::kReal, .range = C::kRange0To4, .test = true,
+       .member = QV_REAL(m_layerPaintHeightScale[2]), .after = LayerPaintHeightScaleChanged},
+      {.name = "Signature Paint Height Scale", .kind = K::kReal, .range = C::kRange0To4, .test = true,
+       .member = QV_REAL(m_layerPaintHeightScale[3]), .after = LayerPaintHeightScaleChanged},
+      {.name = "Fine Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[0])},
+      {.name = "Medium Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[1])},
+      {.name = "Coarse Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[2])},
+      {.name = "Signature Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[3])},
+      {.name = "Paint Multitexture Height On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_paintMultitextureHeight)},
+      {.name = "Paint Dabwork Texture ID 0", .kind = K::kTexture, .member = QV_WHOLE(m_paintDabworkTextureId[0]),
+       .labels = ELabels::kBrushTextures},
+      {.name = "Paint Dabwork Texture ID 1", .kind = K::kTexture, .member = QV_WHOLE(m_paintDabworkTextureId[1]),
+       .labels = ELabels::kBrushTextures},
+      {.name = "Paint Sub-tiles Mix Method", .kind = K::kEnumeration, .test = true,
+       .member = QV_WHOLE(m_paintSubTiles.mixMethod), .labels = ELabels::kSubTilesMixMethod,
+       .retire = {S::HeightMap, S::HeightMapSecond}},
+      {.name = "Paint Sub-tiles Alpha Method", .kind = K::kEnumeration, .test = true,
+       .member = QV_WHOLE(m_paintSubTiles.alphaMethod), .labels = ELabels::kSubTilesAlphaMethod,
+       .retire = {S::HeightMap, S::HeightMapSecond}},
+      {.name = "Paint Sub-tiles Alpha Exponent", .kind = K::kReal, .range = C::kRange05To3, .test = true,
+       .member = QV_REAL(m_paintSubTiles.alphaExponent), .retire = {S::HeightMap, S::HeightMapSecond}},
+      {.name = "Paint Sub-tiles Num", .kind = K::kInteger, .range = C::kRange1To8, .test = true,
+       .member = QV_WHOLE(m_paintSubTiles.count), .retire = {S::HeightMap, S::HeightMapSecond}},
+      {.name = "Paint Sub-tiles Scale Method", .kind = K::kEnumeration, .test = true,
+       .member = QV_WHOLE(m_paintSubTiles.scaleMethod), .labels = ELabels::kSubTilesScaleMethod,
+       .retire = {S::HeightMap, S::HeightMapSecond}},
+      {.name = "Paint Dabwork Scale", .kind = K::kReal, .range = C::kRange01To4, .member = QV_REAL(m_paintDabworkScale)},
+      {.name = "Paint On Layers Only On/Off", .kind = K::kSwitch, .test = true, .member = QV_FLAG(m_paintOnLayersOnly),
+       .after = PaintOnLayersOnlyChanged},
+      {.name = "Paint On Layers Only Exponent", .kind = K::kReal, .range = C::kRange0To1, .test = true,
+       .member = QV_REAL(m_paintOnLayersOnlyExponent), .retire = {S::SurfaceConstantColor}},
+      {.name = "Paint On Layers Only Shininess Cutoff", .kind = K::kUnit, .test = true,
+       .member = QV_REAL(m_paintOnLayersOnlyShininessCutoff), .retire = {S::PaintLighting}},
+      {.name = "Global Height Scale", .kind = K::kReal, .range = C::kRange0To2, .member = QV_REAL(m_globalHeightScale),
+       .uniform = "uGlobalHeightScale", .uniformSlot = S::NormalMap},
+      // Global colour.
+      {.name = "Global Exponential Saturation On/Off", .kind = K::kSwitch, .test = true,
+       .member = QV_FLAG(m_globalExponentialSaturation), .retire = {S::GlobalColor}},
+      {.name = "Global Saturation", .kind = K::kReal, .range = C::kRange0To2, .test = true,
+       .member = QV_REAL(m_globalSaturation), .retire = {S::GlobalColor}},
+      {.name = "Global Brightness", .kind = K::kReal, .range = C::kRange0To2, .test = true,
+       .member = QV_REAL(m_globalBrightness), .retire = {S::GlobalColor}},
+      {.name = "Global Vibrancy", .kind = K::kReal, .range = C::kRangeMinus1To1, .test = true,
+       .member = QV_REAL(m_globalVibrancy), .retire = {S::GlobalColor}},
+      {.name = "Color Graphics Controller Render Position", .kind = K::kEnumeration,
+       .member = QV_WHOLE(m_colorGraphicsControllerRenderPosition), .labels = ELabels::kRenderPosition},
+  };
+  return rules;
+}
+
+#undef QV_REAL
+#undef QV_WHOLE
+#undef QV_FLAG
+#undef QV_LEVEL
+#undef QV_AT
+
+float PigmoraGraphicsController::GetAdjustment(const std::string& name) {
+  if (!m_getBlocks) PigmoraAdjustmentRegistry::BuildGet(*this);
+  const auto found = m_getBlocks->find(name);
+  return found == m_getBlocks->end() ? 0.0f : found->second();
+}
+
+void PigmoraGraphicsController::SetAdjustment(const std::string& name, bool reconstruct, float value) {
+  if (!std::isfinite(value)) {
+    CLog::Format("PigmoraGraphicsController::SetAdjustment: \"%s\" ignores a value that is not a finite number",
+                 name.c_str());
+  } else {
+    const float unitValue = CTestAdjustments::ClampAdjustmentValue(value);
+    if (!m_setBlocks) PigmoraAdjustmentRegistry::BuildSet(*this);
+    const auto found = m_setBlocks->find(name);
+    if (found != m_setBlocks->end()) found->second(unitValue);
+  }
+  if (reconstruct) m_needsUpdate = true;
+}
+
+std::string PigmoraGraphicsController::GetAdjustmentValueDescription(const std::string& name, float value) {
+  const float unitValue = CTestAdjustments::ClampAdjustmentValue(value);
+  if (!m_valueDescriptionBlocks) PigmoraAdjustmentRegistry::BuildValueDescription(*this);
+  const auto found = m_valueDescriptionBlocks->find(name);
+  return found == m_valueDescriptionBlocks->end() ? PlainNumber(unitValue) : found->second(unitValue);
+}
+
+float PigmoraGraphicsController::GetAdjustmentDescriptionValue(const std::string& name, const std::string& text) {
+  if (!m_descriptionValueBlocks) PigmoraAdjustmentRegistry::BuildDescriptionValue(*this);
+  const auto found = m_descriptionValueBlocks->find(name);
+  return found == m_descriptionValueBlocks->end() ? 0.0f : found->second(text);
+}

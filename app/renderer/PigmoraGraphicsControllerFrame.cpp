@@ -321,10 +321,7 @@ void PigmoraGraphicsController::FinishFrame(IDevice* device, bool recording, boo
   }
 }
 
-bool PigmoraGraphicsController::RecordFrame() {
-  // Recording is idle until a movie recorder is attached; nothing is handed on then.
-  return false;
-}
+bool PigmoraGraphicsController::RecordFrame() { return DeliverRecordedFrame(); }
 
 void PigmoraGraphicsController::UpdateInputTransforms() {
   m_needsUpdate = true;

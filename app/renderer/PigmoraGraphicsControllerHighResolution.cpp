@@ -1,0 +1,335 @@
+// High-resolution output: a large input rendered in tiles no larger than the device allows, each tile an
+// image set-up of its own on the tile programs (shader set 1), read back and placed into one large buffer
+// (heap or memory-mapped). The view set-up returns afterwards: shader set 0, the view's render target, the
+// zoom and the input frame from before.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "app/utilities/MemoryMappedData.h"
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "graphics/ITexture.h"
+#include "shaders/core/CRenderTiling.h"
+
+using QV::Foundation::CImage;
+using QV::Foundation::CLog;
+using QV::Graphics::EPixelFormat;
+using QV::Graphics::IDevice;
+using QV::Graphics::ITexture2D;
+using QV::Math::CIVector2;
+using QV::Math::CIVector4;
+using QV::Math::CMatrix4;
+using QV::Math::CVector2;
+using QV::Math::CVector4;
+using QV::Shaders::CRenderTiling;
+using QV::Shaders::sTile;
+
+namespace {
+
+float Fraction(float value) { return std::fmod(value, 1.0f); }
+
+CVector2<float> Translation(const CVector2<float>& repeat, const CVector2<float>& origin) {
+  return CVector2<float>(Fraction(repeat.x * origin.x), Fraction(repeat.y * origin.y));
+}
+
+// An output block of the given size: memory-mapped when asked (null when that fails), else heap memory.
+// The block is given back when the last copy of the pointer goes.
+std::shared_ptr<std::uint8_t> OutputBlock(std::uint64_t size, bool memoryMapped,
+                                          std::shared_ptr<MemoryMappedData>& mapped) {
+  if (memoryMapped) {
+    mapped = MemoryMappedData::memoryMappedDataWithSize(size);
+    auto* block = mapped ? static_cast<std::uint8_t*>(mapped->map()) : nullptr;
+    if (block == nullptr) return nullptr;
+    return std::shared_ptr<std::uint8_t>(block, [](std::uint8_t* p) {
+      if (auto owner = MemoryMappedData::cachedMemoryMappedDataForData(p)) owner->unmap();
+    });
+  }
+  auto* block = new (std::nothrow) std::uint8_t[std::size_t(size)];
+  if (block == nullptr) return nullptr;
+  return std::shared_ptr<std::uint8_t>(block, std::default_delete<std::uint8_t[]>());
+}
+
+}  // namespace
+
+int PigmoraGraphicsController::HighResolutionDeviceMaximum() const {
+  const int device = MaxTextureSize();
+  if (m_maximumTileSizeForTesting > 0) return device > 0 ? std::min(device, m_maximumTileSizeForTesting) : m_maximumTileSizeForTesting;
+  return device;
+}
+
+CIVector2<int> PigmoraGraphicsController::HighResolutionTileSize(int inputWidth, int inputHeight, int regionWidth,
+                                                                 int regionHeight, int regionX, int regionY,
+                                                                 int outputWidth) const {
+  const int deviceMaximum = HighResolutionDeviceMaximum();
+  const int tile = m_maxTextureSize > 0 ? std::min(deviceMaximum, m_maxTextureSize) : deviceMaximum;
+  const bool wholeInput = regionWidth == inputWidth && regionHeight == inputHeight && regionX < 1 && regionY < 1 &&
+                          deviceMaximum >= outputWidth;
+  // The whole-input form cuts strips of whole output rows.
+  return wholeInput ? CIVector2<int>(deviceMaximum, tile) : CIVector2<int>(tile, tile);
+}
+
+void PigmoraGraphicsController::UpdateTextureRepeatFactors(int outputWidth, int outputHeight) {
+  const float k = m_masterScale;
+  auto base = [this](const ITexture2D* texture) {
+    if (texture == nullptr || texture->Width() < 1) return 1.0f;
+    if (m_tiledOutputSize.x > 0 && m_tiledOutputSize.y > 0)
+      return float(std::min(m_tiledOutputSize.x, m_tiledOutputSize.y)) / (float(texture->Width()) * m_detailScaleF);
+    if (m_levelSizes.empty()) return 1.0f;
+    return float(std::min(m_levelSizes[0].x, m_levelSizes[0].y)) / float(texture->Width());
+  };
+  const float w = float(std::max(outputWidth, 1)), h = float(std::max(outputHeight, 1));
+  auto pair = [&](float r) {
+    return outputWidth <= outputHeight ? CVector2<float>(r, r * h / w) : CVector2<float>(r * w / h, r);
+  };
+  auto divided = [](float value, float divisor) { return divisor != 0.0f ? value / divisor : value; };
+  m_surfaceTextureRepeat = pair(divided(base(m_surfaceTexture), m_surfaceScale * k));
+  const ITexture2D* brush = m_brushTextures[std::size_t(std::clamp(m_paintDabworkTextureId[0], 0, 8))];
+  m_brushTextureRepeat = pair(divided(base(brush), m_paintDabworkScale * k));
+  for (std::size_t i = 0; i < m_dryBrushTextureRepeat.size(); ++i)
+    m_dryBrushTextureRepeat[i] = pair(divided(base(m_dryBrushTexture), m_dryBrushScale[i] * k));
+  m_dispersionTextureRepeat = pair(divided(base(m_dispersionTexture), m_dispersionScale * k));
+  const ITexture2D* turbulence = m_turbulenceTextures[std::size_t(std::clamp(m_turbulenceTextureId[0], 0, 2))];
+  m_turbulenceTextureRepeat = pair(divided(base(turbulence), m_turbulenceScale * k));
+  m_noiseTextureRepeat = pair(base(m_noiseTexture));
+}
+
+void PigmoraGraphicsController::SetTileUniforms(const CIVector4<int>& tileOutput, const CVector4<float>& textureRect,
+                                                int outputWidth, int outputHeight, std::size_t tileCount) {
+  // The tile's origin in the output, from the bottom-left corner, as a fraction of the output.
+  const CVector2<float> origin(float(tileOutput.x) / float(outputWidth),
+                               float(outputHeight - tileOutput.y - tileOutput.w) / float(outputHeight));
+  const CVector2<float> noise = Translation(m_noiseTextureRepeat, origin);
+  for (EProgramSlot s : {EProgramSlot::Stipple, EProgramSlot::UniformStipple, EProgramSlot::ImagePerturbation})
+    m_shaderSets.Slot(s).Uniform2f("uNoiseTranslate", noise);
+  const CVector2<float> surface = Translation(m_surfaceTextureRepeat, origin);
+  for (EProgramSlot s : {EProgramSlot::SurfaceDensity, EProgramSlot::SurfaceMask})
+    m_shaderSets.Slot(s).Uniform2f("uTextureTranslate", surface);
+  const CVector2<float> brush = Translation(m_brushTextureRepeat, origin);
+  for (int layer = 0; layer < 3; ++layer) {
+    m_shaderSets.Slot(EProgramSlot::HeightMap, layer).Uniform2f("uTextureTranslate", brush);
+    m_shaderSets.Slot(EProgramSlot::HeightMapSecond, layer).Uniform2f("uTextureTranslate", brush);
+  }
+  for (std::size_t i = 0; i < m_dryBrushTranslate.size(); ++i)
+    m_dryBrushTranslate[i] = Translation(m_dryBrushTextureRepeat[i], origin);
+  m_dispersionTranslate = Translation(m_dispersionTextureRepeat, origin);
+  m_turbulenceTranslate = Translation(m_turbulenceTextureRepeat, origin);
+  // The vignette spans the whole output: each tile draws its own part of it.
+  if (m_colorAdjustments[1].UseVignette() || tileCount > 1) m_colorAdjustments[1].VignetteTransform = textureRect;
+}
+
+void PigmoraGraphicsController::ResetTileUniforms() {
+  m_tiledOutputSize = CIVector2<int>(0, 0);
+  const CVector2<float> zero(0.0f, 0.0f);
+  m_dispersionTranslate = zero;
+  m_turbulenceTranslate = zero;
+  m_dryBrushTranslate.fill(zero);
+  for (EProgramSlot s : {EProgramSlot::Stipple, EProgramSlot::UniformStipple, EProgramSlot::ImagePerturbation})
+    m_shaderSets.Slot(s).Uniform2f("uNoiseTranslate", zero);
+  for (EProgramSlot s : {EProgramSlot::SurfaceDensity, EProgramSlot::SurfaceMask})
+    m_shaderSets.Slot(s).Uniform2f("uTextureTranslate", zero);
+  for (int layer = 0; layer < 3; ++layer) {
+    m_shaderSets.Slot(EProgramSlot::HeightMap, layer).Uniform2f("uTextureTranslate", zero);
+    m_shaderSets.Slot(EProgramSlot::HeightMapSecond, layer).Uniform2f("uTextureTranslate", zero);
+  }
+  m_colorAdjustments[1].VignetteTransform = CVector4<float>(0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawHighResolution(
+    int inputWidth, int inputHeight, int regionWidth, int regionHeight, int regionX, int regionY, int outputWidth,
+    int outputHeight, int orientation, int displayP3, int pixelLayout, const PixelProvider& provider) {
+  m_lastHighResolutionTiles.clear();
+  const int maximumSide = int(CImage::kMaximumSide);
+  if (inputWidth < 1 || inputHeight < 1 || regionWidth < 1 || regionHeight < 1 || regionX < 0 || regionY < 0 ||
+      regionX > inputWidth - regionWidth || regionY > inputHeight - regionHeight || outputWidth < 1 ||
+      outputHeight < 1 || outputWidth > maximumSide || outputHeight > maximumSide || inputWidth > maximumSide ||
+      inputHeight > maximumSide || !(pixelLayout == 0 || pixelLayout == 1 || pixelLayout == 4)) {
+    CLog::Format("PigmoraGraphicsController::DrawHighResolution: refused input %d x %d, region %d x %d at (%d, %d), "
+                 "output %d x %d, layout %d",
+                 inputWidth, inputHeight, regionWidth, regionHeight, regionX, regionY, outputWidth, outputHeight,
+                 pixelLayout);
+    return {};
+  }
+  if (m_recordingMode != kRecordingIdle || !provider) return {};
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Line("PigmoraGraphicsController::DrawHighResolution: no current device");
+    return {};
+  }
+  const CIVector2<int> tileSize =
+      HighResolutionTileSize(inputWidth, inputHeight, regionWidth, regionHeight, regionX, regionY, outputWidth);
+  std::vector<sTile> tiles;
+  if (tileSize.x < 1 || tileSize.y < 1 ||
+      !CRenderTiling::HighResolutionProcessingTiles(inputWidth, inputHeight, regionWidth, regionHeight, regionX,
+                                                    regionY, outputWidth, outputHeight, tileSize.x, tileSize.y, 0,
+                                                    true, tiles) ||
+      tiles.empty()) {
+    CLog::Line("PigmoraGraphicsController::DrawHighResolution: the output could not be cut into tiles");
+    return {};
+  }
+  const auto* source = static_cast<const std::uint8_t*>(provider(inputWidth, inputHeight, regionWidth, regionHeight,
+                                                                 regionX));
+  if (source == nullptr) return {};
+  if (m_progressBlock) m_progressBlock(0.0);
+
+  // The output block first: when there is none, nothing of the controller has changed yet.
+  const std::uint64_t rowBytes = std::uint64_t(outputWidth) * 4;
+  std::shared_ptr<MemoryMappedData> mapped;
+  std::shared_ptr<std::uint8_t> output =
+      OutputBlock(rowBytes * std::uint64_t(outputHeight), m_useMemoryMappedOutput, mapped);
+  if (output == nullptr) {
+    CLog::Format("PigmoraGraphicsController::DrawHighResolution: no %s output block of %d x %d",
+                 m_useMemoryMappedOutput ? "memory-mapped" : "heap", outputWidth, outputHeight);
+    return {};
+  }
+
+  const bool hasAlpha = PrepareTransparentVignette(false) || m_transparencyMask.SurfaceTransparent();
+
+  // The view's input frame, set again afterwards.
+  const sInputFrame& current = m_inputFrames[std::size_t(m_currentInputFrame)];
+  bool savedFrame = false;
+  if (current.texture != nullptr) {
+    m_savedInputFrame.time = current.time;
+    m_savedInputFrame.geometry = m_frameGeometry;
+    m_savedInputFrame.trimLastColumn = m_trimLastColumn;
+    m_savedInputFrame.orientation = m_orientation;
+    m_savedInputFrame.displayP3 = m_displayP3;
+    m_savedInputFrame.pixelLayout = m_inputPixelLayout;
+    const int w = current.texture->Width(), h = current.texture->Height();
+    m_savedInputFrame.pixels.assign(std::size_t(w) * std::size_t(h) * 4, 0);
+    device->BeginRendering();
+    device->PrepareTextureForReading(current.texture);
+    device->EndRendering(true);
+    savedFrame = device->ReadColorBuffer(current.texture, 0, 0, w, h, m_savedInputFrame.pixels.data());
+    if (!savedFrame) CLog::Line("PigmoraGraphicsController::DrawHighResolution: the view's input frame could not be kept");
+  }
+
+  m_shaderSets.SetCurrentSet(1);
+  const float savedZoom = m_zoomScale;
+  SetZoomScale(1.0f);
+  if (savedZoom != 1.0f) {
+    // SetZoomScale refuses nothing at 1: the transform is the identity for the tiles.
+    m_zoomScale = 1.0f;
+    m_zoomTransform.Identity();
+  }
+  if (m_renderTarget != kTargetOffscreen) m_needsReconfigure = true;
+  m_renderTarget = kTargetOffscreen;
+  m_uniformsDirty = true;
+  const bool savedOffscreen = m_renderingOffscreen;
+
+  m_tiledOutputSize = CIVector2<int>(outputWidth, outputHeight);
+  UpdateTextureRepeatFactors(outputWidth, outputHeight);
+  const bool scaled = inputWidth != outputWidth || inputHeight != outputHeight;
+
+  std::size_t largest = 0;
+  for (const sTile& tile : tiles)
+    largest = std::max({largest, std::size_t(tile.input.z) * std::size_t(tile.input.w),
+                        std::size_t(tile.output.z) * std::size_t(tile.output.w)});
+  std::vector<std::uint8_t> tileInput, tileOutput(largest * 4);
+
+  std::size_t done = 0;
+  for (const sTile& tile : tiles) {
+    // The tile's input rectangle, kept inside the input.
+    const int ix = std::clamp(tile.input.x, 0, inputWidth - 1), iy = std::clamp(tile.input.y, 0, inputHeight - 1);
+    const int iw = std::clamp(tile.input.z, 1, inputWidth - ix), ih = std::clamp(tile.input.w, 1, inputHeight - iy);
+    const std::uint8_t* pixels = source + (std::size_t(iy) * std::size_t(inputWidth) + std::size_t(ix)) * 4;
+    if (iw != inputWidth) {
+      // Rows of a part of the input are gathered; whole rows are read where they lie.
+      tileInput.resize(std::size_t(iw) * std::size_t(ih) * 4);
+      for (int y = 0; y < ih; ++y)
+        std::memcpy(&tileInput[std::size_t(y) * std::size_t(iw) * 4],
+                    source + ((std::size_t(iy) + std::size_t(y)) * std::size_t(inputWidth) + std::size_t(ix)) * 4,
+                    std::size_t(iw) * 4);
+      pixels = tileInput.data();
+    }
+    m_renderTarget = kTargetOffscreen;
+    SetImage(CMTime::Invalid(), iw, ih, iw, ih, 0, 0, tile.output.z, tile.output.w, false, 0, displayP3,
+             pixelLayout, pixels);
+    if (scaled) {
+      CMatrix4<float> translate, scale;
+      translate.Translate(tile.textureOffset.x, tile.textureOffset.y, 0.0f);
+      scale.Scale(tile.textureScale.x, tile.textureScale.y, 1.0f);
+      SetTextureMatrix(translate * scale * m_inputTextureTransform);
+    }
+    const CVector4<float> textureRect(float(tile.output.x) / float(outputWidth),
+                                      float(outputHeight - tile.output.w - tile.output.y) / float(outputHeight),
+                                      float(tile.output.z) / float(outputWidth),
+                                      float(tile.output.w) / float(outputHeight));
+    SetTileUniforms(tile.output, textureRect, outputWidth, outputHeight, tiles.size());
+
+    m_renderingOffscreen = true;
+    m_needsUpdate = true;
+    RenderFrame();
+    m_renderingOffscreen = savedOffscreen;
+
+    // The inner rectangle, read top row first and placed at its place in the output.
+    const CIVector4<int>& inner = tile.inner;
+    bool read = m_outputTexture != nullptr;
+    if (read) {
+      device->BeginRendering();
+      device->PrepareTextureForReading(m_outputTexture);
+      device->EndRendering(true);
+      read = device->ReadColorBuffer(m_outputTexture, inner.x - tile.output.x, inner.y - tile.output.y, inner.z,
+                                     inner.w, tileOutput.data());
+    }
+    if (!read) {
+      CLog::Format("PigmoraGraphicsController::DrawHighResolution: tile (%d, %d) could not be read; left black",
+                   inner.x, inner.y);
+      std::fill(tileOutput.begin(), tileOutput.end(), std::uint8_t(0));
+    }
+    const bool blueFirst = m_outputTexture == nullptr || m_outputTexture->PixelFormat() == EPixelFormat::BGRA8;
+    for (int y = 0; y < inner.w; ++y) {
+      const std::uint8_t* p = &tileOutput[std::size_t(y) * std::size_t(inner.z) * 4];
+      std::uint8_t* q = output.get() + (std::size_t(inner.y) + std::size_t(y)) * rowBytes + std::size_t(inner.x) * 4;
+      if (blueFirst) {
+        std::memcpy(q, p, std::size_t(inner.z) * 4);
+      } else {
+        for (int x = 0; x < inner.z; ++x, p += 4, q += 4) q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = p[3];
+        q -= std::size_t(inner.z) * 4;
+      }
+      if (!hasAlpha)
+        for (int x = 0; x < inner.z; ++x) q[std::size_t(x) * 4 + 3] = 255;
+    }
+    m_lastHighResolutionTiles.push_back(inner);
+    ++done;
+    if (m_progressBlock) m_progressBlock(double(done) / double(tiles.size()));
+  }
+
+  ResetTileUniforms();
+  // The block stays mapped until the result lets go of it.
+  mapped.reset();
+  if (scaled) SetTextureMatrix(m_inputTextureTransform);
+  RestoreVignetteColor();
+
+  m_renderTarget = kTargetView;
+  m_uniformsDirty = true;
+  m_shaderSets.SetCurrentSet(0);
+  if (savedZoom != 1.0f) {
+    m_zoomScale = 1.0f;
+    SetZoomScale(savedZoom);
+  }
+  m_needsReconfigure = true;
+  if (savedFrame) {
+    const sFrameGeometry& g = m_savedInputFrame.geometry;
+    SetImage(m_savedInputFrame.time, g.inputWidth, g.inputHeight, g.regionWidth, g.regionHeight, g.regionX, g.regionY,
+             g.scaledWidth, g.scaledHeight, m_savedInputFrame.trimLastColumn, m_savedInputFrame.orientation,
+             m_savedInputFrame.displayP3, m_savedInputFrame.pixelLayout, m_savedInputFrame.pixels.data());
+    m_needsReconfigure = true;
+  }
+  m_savedInputFrame.pixels.clear();
+  m_savedInputFrame.pixels.shrink_to_fit();
+
+  sHighResolutionImage image;
+  image.width = outputWidth;
+  image.height = outputHeight;
+  image.hasAlpha = hasAlpha;
+  image.displayP3 = displayP3;
+  image.orientation = orientation;
+  image.memoryMapped = m_useMemoryMappedOutput;
+  image.pixels = std::move(output);
+  return image;
+}

@@ -1,0 +1,219 @@
+// High-resolution output: tiled renders against whole renders, the tile cover, the view set-up afterwards,
+// refusals, progress and memory-mapped output.
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <cstdlib>
+#include <vector>
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/tests/RendererTest.h"
+#include "app/utilities/MemoryMappedData.h"
+
+namespace {
+
+using QV::Foundation::CImage;
+using renderer_testing::ControllerTest;
+using C = PigmoraGraphicsController;
+using Image = PigmoraGraphicsController::sHighResolutionImage;
+
+// A photo whose every pixel differs from its neighbours: red along x, green along y.
+CImage GradientPhoto(int width, int height) {
+  CImage photo(std::uint32_t(width), std::uint32_t(height), CImage::EFormat::RGBA8);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* p = photo.Pixel(std::uint32_t(x), std::uint32_t(y));
+      p[0] = std::uint8_t(x * 255 / std::max(width - 1, 1));
+      p[1] = std::uint8_t(y * 255 / std::max(height - 1, 1));
+      p[2] = std::uint8_t((x * 7 + y * 13) % 256);
+      p[3] = 255;
+    }
+  return photo;
+}
+
+class HighResolutionTest : public ControllerTest {
+protected:
+  void SetUp() override {
+    ControllerTest::SetUp();
+    m_controller->SetViewport(0, 0, 20, 15);
+  }
+
+  Image Draw(const CImage& photo, int outputWidth, int outputHeight) {
+    const int w = int(photo.Width()), h = int(photo.Height());
+    return m_controller->DrawHighResolution(w, h, w, h, 0, 0, outputWidth, outputHeight, 0, 0, 1,
+                                            [&photo](int, int, int, int, int) -> const void* { return photo.Pixels(); });
+  }
+
+  // Whether the inner rectangles of the last render cover width x height exactly once.
+  ::testing::AssertionResult CoveredOnce(int width, int height) {
+    std::vector<int> count(std::size_t(width) * std::size_t(height), 0);
+    for (const auto& r : m_controller->LastHighResolutionTiles())
+      for (int y = r.y; y < r.y + r.w; ++y)
+        for (int x = r.x; x < r.x + r.z; ++x) {
+          if (x < 0 || y < 0 || x >= width || y >= height)
+            return ::testing::AssertionFailure() << "a tile reaches (" << x << ", " << y << ")";
+          ++count[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+        }
+    for (std::size_t i = 0; i < count.size(); ++i)
+      if (count[i] != 1)
+        return ::testing::AssertionFailure() << "pixel (" << i % std::size_t(width) << ", " << i / std::size_t(width)
+                                             << ") is covered " << count[i] << " times";
+    return ::testing::AssertionSuccess();
+  }
+};
+
+struct sSizeCase {
+  int outputWidth, outputHeight, tileCap;
+  int tolerance;  // 0: pixel for pixel
+};
+
+class HighResolutionTiledTest : public HighResolutionTest, public ::testing::WithParamInterface<sSizeCase> {};
+
+TEST_P(HighResolutionTiledTest, TiledOutputEqualsTheWholeOutputWithoutStyle) {
+  const sSizeCase c = GetParam();
+  m_controller->SetStyleMode(C::kStyleNone);
+  const CImage photo = GradientPhoto(40, 30);
+  const Image whole = Draw(photo, c.outputWidth, c.outputHeight);
+  ASSERT_FALSE(whole.Empty());
+  EXPECT_EQ(m_controller->LastHighResolutionTiles().size(), 1u);
+  m_controller->SetMaximumTileSizeForTesting(c.tileCap);
+  const Image tiled = Draw(photo, c.outputWidth, c.outputHeight);
+  ASSERT_FALSE(tiled.Empty());
+  EXPECT_GT(m_controller->LastHighResolutionTiles().size(), 1u);
+  EXPECT_TRUE(CoveredOnce(c.outputWidth, c.outputHeight));
+  ASSERT_EQ(tiled.width, c.outputWidth);
+  ASSERT_EQ(tiled.height, c.outputHeight);
+  int worst = 0;
+  for (int y = 0; y < c.outputHeight; ++y)
+    for (int x = 0; x < c.outputWidth; ++x)
+      for (int k = 0; k < 4; ++k) worst = std::max(worst, std::abs(int(whole.Pixel(x, y)[k]) - int(tiled.Pixel(x, y)[k])));
+  EXPECT_LE(worst, c.tolerance);
+  if (c.outputWidth == 40) {
+    // Unscaled, the output is the photo itself, top row first, blue first in memory.
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{39, 0}, std::pair{0, 29}, std::pair{17, 21}}) {
+      const std::uint8_t* p = photo.Pixel(std::uint32_t(x), std::uint32_t(y));
+      const std::uint8_t* q = tiled.Pixel(x, y);
+      EXPECT_NEAR(q[2], p[0], 1) << x << ", " << y;
+      EXPECT_NEAR(q[1], p[1], 1) << x << ", " << y;
+      EXPECT_NEAR(q[0], p[2], 1) << x << ", " << y;
+      EXPECT_EQ(q[3], 255);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HighResolutionSizes, HighResolutionTiledTest,
+                         ::testing::Values(sSizeCase{40, 30, 16, 0}, sSizeCase{40, 30, 7, 0},
+                                           // Scaled outputs sample between input pixels.
+                                           sSizeCase{60, 45, 16, 2}, sSizeCase{30, 22, 16, 2}));
+
+TEST_F(HighResolutionTest, PaintedTilesAreCloseToTheWholePaintingAwayFromTileBorders) {
+  m_controller->SetStyleMode(C::kStylePainting);
+  const CImage photo = GradientPhoto(40, 30);
+  const Image whole = Draw(photo, 40, 30);
+  ASSERT_FALSE(whole.Empty());
+  m_controller->SetMaximumTileSizeForTesting(16);
+  const Image tiled = Draw(photo, 40, 30);
+  ASSERT_FALSE(tiled.Empty());
+  EXPECT_TRUE(CoveredOnce(40, 30));
+  // Pixels at least 4 from every tile border: the painting's filters reach across borders, so those near a
+  // border differ; the interiors stay close.
+  const auto tiles = m_controller->LastHighResolutionTiles();
+  double sum = 0.0;
+  int count = 0, worst = 0;
+  for (const auto& r : tiles)
+    for (int y = r.y + 4; y < r.y + r.w - 4; ++y)
+      for (int x = r.x + 4; x < r.x + r.z - 4; ++x)
+        for (int k = 0; k < 3; ++k) {
+          const int d = std::abs(int(whole.Pixel(x, y)[k]) - int(tiled.Pixel(x, y)[k]));
+          sum += d;
+          worst = std::max(worst, d);
+          ++count;
+        }
+  ASSERT_GT(count, 0);
+  const double mean = sum / count;
+  std::printf("painting, tiles of 16: mean difference %.2f, largest %d over %d interior samples\n", mean, worst,
+              count);
+  EXPECT_LT(mean, 24.0);
+}
+
+TEST_F(HighResolutionTest, TheControllerReturnsToItsViewSetUp) {
+  m_controller->SetStyleMode(C::kStyleNone);
+  const CImage view = GradientPhoto(20, 15);
+  SetPhoto(view);
+  m_controller->SetZoomScale(2.0f);
+  const CImage before = m_controller->RenderToImage(20, 15);
+  ASSERT_FALSE(before.Empty());
+  const auto geometry = m_controller->FrameGeometry();
+
+  m_controller->SetMaximumTileSizeForTesting(16);
+  ASSERT_FALSE(Draw(GradientPhoto(40, 30), 40, 30).Empty());
+
+  EXPECT_EQ(m_controller->ShaderSets().CurrentSet(), 0);
+  EXPECT_EQ(m_controller->RenderTarget(), C::kTargetView);
+  EXPECT_TRUE(m_controller->NeedsReconfigure());
+  EXPECT_EQ(m_controller->TiledOutputSize().x, 0);
+  EXPECT_EQ(m_controller->TiledOutputSize().y, 0);
+  EXPECT_EQ(m_controller->ZoomScale(), 2.0f);
+  EXPECT_TRUE(m_controller->FrameGeometry() == geometry);
+  const CImage after = m_controller->RenderToImage(20, 15);
+  EXPECT_TRUE(after.SamePixels(before));
+}
+
+TEST_F(HighResolutionTest, ProgressRunsFromZeroToOneByTile) {
+  m_controller->SetStyleMode(C::kStyleNone);
+  std::vector<double> seen;
+  m_controller->SetProgressBlock([&seen](double value) { seen.push_back(value); });
+  m_controller->SetMaximumTileSizeForTesting(16);
+  ASSERT_FALSE(Draw(GradientPhoto(40, 30), 40, 30).Empty());
+  const std::size_t n = m_controller->LastHighResolutionTiles().size();
+  ASSERT_EQ(seen.size(), n + 1);
+  for (std::size_t i = 0; i <= n; ++i) EXPECT_DOUBLE_EQ(seen[i], double(i) / double(n));
+}
+
+TEST_F(HighResolutionTest, NoPixelsOrBadSizesGiveAnEmptyImageAndChangeNothing) {
+  m_controller->SetStyleMode(C::kStyleNone);
+  SetPhoto(GradientPhoto(20, 15));
+  const auto geometry = m_controller->FrameGeometry();
+  bool progressed = false;
+  m_controller->SetProgressBlock([&progressed](double) { progressed = true; });
+  EXPECT_TRUE(m_controller->DrawHighResolution(40, 30, 40, 30, 0, 0, 40, 30, 0, 0, 1, nullptr).Empty());
+  EXPECT_TRUE(m_controller
+                  ->DrawHighResolution(40, 30, 40, 30, 0, 0, 40, 30, 0, 0, 1,
+                                       [](int, int, int, int, int) -> const void* { return nullptr; })
+                  .Empty());
+  const CImage photo = GradientPhoto(40, 30);
+  auto provider = [&photo](int, int, int, int, int) -> const void* { return photo.Pixels(); };
+  EXPECT_TRUE(m_controller->DrawHighResolution(40, 30, 50, 30, 0, 0, 40, 30, 0, 0, 1, provider).Empty());
+  EXPECT_TRUE(m_controller->DrawHighResolution(40, 30, 40, 30, 0, 0, 0, 30, 0, 0, 1, provider).Empty());
+  EXPECT_TRUE(m_controller->DrawHighResolution(40, 30, 40, 30, 0, 0, 40, 30, 0, 0, 2, provider).Empty());
+  EXPECT_FALSE(progressed);
+  EXPECT_TRUE(m_controller->FrameGeometry() == geometry);
+  EXPECT_EQ(m_controller->ShaderSets().CurrentSet(), 0);
+}
+
+TEST_F(HighResolutionTest, MemoryMappedOutputEqualsHeapOutputAndIsGivenBackWithTheImage) {
+  m_controller->SetStyleMode(C::kStyleNone);
+  m_controller->SetMaximumTileSizeForTesting(16);
+  const CImage photo = GradientPhoto(40, 30);
+  const Image heap = Draw(photo, 40, 30);
+  ASSERT_FALSE(heap.Empty());
+  EXPECT_FALSE(heap.memoryMapped);
+  m_controller->SetUseMemoryMappedOutput(true);
+  Image mapped = Draw(photo, 40, 30);
+  ASSERT_FALSE(mapped.Empty());
+  EXPECT_TRUE(mapped.memoryMapped);
+  const std::uint8_t* block = mapped.pixels.get();
+  auto owner = MemoryMappedData::cachedMemoryMappedDataForData(block);
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(owner->mappedDataSize(), 40u * 30u * 4u);
+  const std::string path = owner->dataPath();
+  owner.reset();
+  EXPECT_EQ(std::memcmp(block, heap.pixels.get(), 40 * 30 * 4), 0);
+  mapped = Image();
+  EXPECT_FALSE(MemoryMappedData::cachedMemoryMappedDataForData(block));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/tests/RendererTest.h"
+#include "foundation/CImage.h"
+#include "graphics/ITexture.h"
+
+namespace renderer_testing {
+namespace {
+
+using QV::Foundation::CImage;
+using C = PigmoraGraphicsController;
+
+std::string Quoted(const std::string& path) {
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// What ffprobe reports of one stream of a movie (comma-separated entries), or empty.
+std::string Probe(const std::string& path, const std::string& stream, const std::string& entries) {
+  const std::string command = "ffprobe -v error -count_frames -select_streams " + stream +
+                              " -show_entries stream=" + entries + " -of csv=p=0 " + Quoted(path) + " 2>/dev/null";
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) output += chunk;
+    pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == ',')) output.pop_back();
+  return output;
+}
+
+class RecordingTest : public ControllerTest {
+protected:
+  void ShowPhoto() {
+    m_controller->SetStyleMode(C::kStyleNone);
+    m_controller->SetViewport(0, 0, 64, 48);
+    m_photo = QuadrantPhoto(64, 48);
+    Frame(CMTime::Make(0, 600));
+  }
+  // One frame of the photo at time t, as a camera would deliver it.
+  void Frame(CMTime t) {
+    m_controller->SetImage(t, 64, 48, 64, 48, 0, 0, 64, 48, false, 0, 0, 1, m_photo.Pixels());
+    m_controller->RenderFrame();
+  }
+  CImage m_photo;
+};
+
+TEST_F(RecordingTest, ARecordingOfThePaintingIsAMovieFfprobeReads) {
+  ShowPhoto();
+  ASSERT_FALSE(m_controller->LevelSizes().empty());
+  const int width = m_controller->LevelSizes()[0].x, height = m_controller->LevelSizes()[0].y;
+  ASSERT_TRUE(m_controller->StartRealTimeRecording(2, false));
+  EXPECT_EQ(m_controller->RecordingMode(), C::kRecordingRealTime);
+  EXPECT_EQ(m_controller->RenderTarget(), C::kTargetRecording);
+  EXPECT_FALSE(m_controller->StartRealTimeRecording(2, false));  // one recording at a time
+  ASSERT_NE(m_controller->OutputFrameTexture(0), nullptr);
+  EXPECT_EQ(m_controller->OutputFrameTexture(0)->Width(), width);
+  // Twelve frames a thirtieth of a second apart; the first three fill the ring and are not handed on.
+  for (int k = 0; k < 12; ++k) Frame(CMTime::Make(20 * k, 600));
+  const std::string path = m_controller->StopRealTimeRecording();
+  EXPECT_EQ(m_controller->RecordingMode(), C::kRecordingIdle);
+  EXPECT_EQ(m_controller->RenderTarget(), C::kTargetView);
+  EXPECT_EQ(m_controller->OutputFrameTexture(0), nullptr);
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(Probe(path, "v:0", "codec_name,width,height,nb_read_frames"),
+            "h264," + std::to_string(width & ~1) + "," + std::to_string(height & ~1) + ",9");
+}
+
+TEST_F(RecordingTest, TheRecordedFrameTimeIsSmoothedOverItsNeighbours) {
+  ShowPhoto();
+  ASSERT_TRUE(m_controller->StartRealTimeRecording(0, false));
+  for (int k = 0; k < 6; ++k) Frame(CMTime::Make(10 * k, 600));
+  // Times 0, 10, ..., 50 with the newest in entry 5: the frame read is entry 2.
+  EXPECT_EQ(m_controller->OutputFrameTime(false).value, 20);
+  EXPECT_EQ(m_controller->OutputFrameTime(true).value, 20);
+  EXPECT_EQ(m_controller->OutputFrameTime(true).timescale, 600);
+  EXPECT_FALSE(m_controller->StopRealTimeRecording().empty());
+}
+
+TEST_F(RecordingTest, AudioGoesIntoTheMovieWhenAsked) {
+  ShowPhoto();
+  ASSERT_TRUE(m_controller->StartRealTimeRecording(1, true));
+  std::vector<float> samples(4410, 0.2f);
+  for (int k = 0; k < 8; ++k) {
+    Frame(CMTime::Make(20 * k, 600));
+    m_controller->RecordAudio(samples.data(), 4410, 1, 44100, CMTime::Make(60 * k, 600));
+  }
+  const std::string path = m_controller->StopRealTimeRecording();
+  EXPECT_EQ(Probe(path, "v:0", "codec_name,nb_read_frames"), "h264,5");
+  EXPECT_EQ(Probe(path, "a:0", "codec_name,sample_rate,channels"), "aac,44100,1");
+}
+
+TEST_F(RecordingTest, StoppingWithoutARecordingAnswersNoMovie) {
+  EXPECT_TRUE(m_controller->StopRealTimeRecording().empty());
+  // Without an image there is nothing to record.
+  EXPECT_FALSE(m_controller->StartRealTimeRecording(0, false));
+  EXPECT_EQ(m_controller->RecordingMode(), C::kRecordingIdle);
+}
+
+}  // namespace
+}  // namespace renderer_testing
