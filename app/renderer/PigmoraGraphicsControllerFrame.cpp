@@ -453,9 +453,14 @@ CImage PigmoraGraphicsController::ReadBackImage(bool hasAlpha) {
 
 bool PigmoraGraphicsController::CopyOutputFrame(int mode, void* buffer, int bytesPerRow) {
   IDevice* device = IDevice::Instance();
-  if (device == nullptr || m_outputTexture == nullptr || buffer == nullptr) return false;
-  const int width = m_outputTexture->Width();
-  const int height = m_outputTexture->Height();
+  // While recording, mode 0 copies the ring's oldest finished frame rather than the current texture.
+  ITexture2D* source = m_outputTexture;
+  if (mode == 0 && m_outputFrameReady && m_readFrameIndex >= 0) {
+    if (ITexture2D* ring = m_outputFrameTextures[static_cast<std::size_t>((m_readFrameIndex + 1) % 4)]) source = ring;
+  }
+  if (device == nullptr || source == nullptr || buffer == nullptr) return false;
+  const int width = source->Width();
+  const int height = source->Height();
   const int rowBytes = width * 4;
   if (bytesPerRow < rowBytes) {
     // Rows closer than a texel row would overlap one another: refuse rather than write past the rows.
@@ -466,13 +471,13 @@ bool PigmoraGraphicsController::CopyOutputFrame(int mode, void* buffer, int byte
   auto* out = static_cast<std::uint8_t*>(buffer);
   if (mode == 1) {
     std::vector<std::uint8_t> temporary(std::size_t(rowBytes) * height);
-    if (!device->ReadColorBuffer(m_outputTexture, 0, 0, width, height, temporary.data())) return false;
+    if (!device->ReadColorBuffer(source, 0, 0, width, height, temporary.data())) return false;
     for (int y = 0; y < height; ++y)
       std::memcpy(out + std::size_t(y) * bytesPerRow, &temporary[std::size_t(height - 1 - y) * rowBytes],
                   std::size_t(rowBytes));
     return true;
   }
-  if (!device->ReadColorBuffer(m_outputTexture, 0, 0, width, height, out)) return false;
+  if (!device->ReadColorBuffer(source, 0, 0, width, height, out)) return false;
   if (bytesPerRow > rowBytes)
     for (int y = height - 1; y > 0; --y)
       std::memmove(out + std::size_t(y) * bytesPerRow, out + std::size_t(y) * rowBytes, std::size_t(rowBytes));

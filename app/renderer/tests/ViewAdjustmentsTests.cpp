@@ -363,5 +363,25 @@ TEST_F(ViewAdjustmentsTest, TheEdgeSliderSpreadsOverTheEightVarianceStages) {
   EXPECT_NEAR(m_view->getEdgeSigma(), 0.25, 1e-5);
 }
 
+// Every name of the catalogue through the painting view: set, read back (as its kind codes the value) and
+// described; then all back to the defaults.
+TEST_F(ViewAdjustmentsTest, EveryCatalogueNameCanBeSetReadAndDescribedThroughTheView) {
+  MakeView();
+  const auto defaults = m_view->defaultAdjustmentsList();
+  ASSERT_EQ(defaults.size(), 506u);
+  for (const auto& [name, value] : defaults) {
+    const float wanted = value > 0.5f ? 0.0f : 1.0f;
+    m_view->setAdjustment(name, wanted, false);
+    const float read = m_view->getAdjustment(name);
+    // Switches, integers and enumerations read back as their value's cell; every kind moves toward the
+    // value asked for.
+    EXPECT_NE(read, value) << name;
+    EXPECT_LT(std::fabs(read - wanted), std::fabs(value - wanted) + 1e-6f) << name;
+    EXPECT_FALSE(m_view->adjustmentValueDescription(name, read).empty()) << name;
+  }
+  m_view->setAdjustmentDefaults();
+  for (const auto& [name, value] : defaults) EXPECT_NEAR(m_view->getAdjustment(name), value, 1e-6f) << name;
+}
+
 }  // namespace
 }  // namespace renderer_testing
