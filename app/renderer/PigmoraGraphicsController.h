@@ -610,8 +610,19 @@ public:
   // The size the next recording is written at (zero: the frames' own size), turned to the frames.
   void SetVideoOutputSize(double width, double height);
   // Hands the frame just rendered into the output-frame ring on: to the real-time recorder in real-time
-  // recording. False when no recording takes frames.
+  // recording, into the waiting caller's buffer in movie-asset recording. False when no recording takes
+  // frames.
   bool DeliverRecordedFrame();
+  // Movie-asset recording: a movie painted frame by frame for a movie writer that asks for each frame.
+  // Begin and end answer false when the controller is not in the state they leave.
+  bool BeginAssetRecording();
+  bool EndAssetRecording();
+  // Renders one frame of the movie (pixels null: one of the frames still in the ring) into the caller's
+  // BGRA buffer and sets *bufferTime to its time. False when no new frame was delivered.
+  bool RenderAssetFrame(int inputWidth, int inputHeight, int regionWidth, int regionHeight, int regionX, int regionY,
+                        int outputWidth, int outputHeight, int scaledWidth, int scaledHeight, int orientation,
+                        int cameraViewportOrientation, const void* pixels, CMTime pixelTime, long bytesPerRow,
+                        void* buffer, CMTime* bufferTime);
   // The time of the output frame the recorder reads (three frames behind the newest), raw or smoothed
   // over its neighbours.
   CMTime OutputFrameTime(bool smoothed) const;
@@ -630,6 +641,9 @@ public:
 
 private:
   friend class QVFramebufferFrame;
+  // The caller's buffer and time of the movie-asset frame being rendered (not owned).
+  void* m_recordingBuffer = nullptr;
+  CMTime* m_recordingBufferTime = nullptr;
   // The real-time recorder and its frame source (made by the first recording, owned).
   struct sRealTimeRecorder {
     struct sObjects;

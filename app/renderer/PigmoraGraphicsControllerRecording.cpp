@@ -156,8 +156,83 @@ bool PigmoraGraphicsController::DeliverRecordedFrame() {
     if (m_realTimeRecorder.objects != nullptr) m_realTimeRecorder.objects->recorder->recordFrame();
     return true;
   }
-  // Movie-asset recording hands its frames over through its own caller.
-  return m_recordingMode == kRecordingVideoAsset;
+  if (m_recordingMode != kRecordingVideoAsset) return false;
+  if (m_recordingBuffer == nullptr || m_recordingBufferTime == nullptr) return false;
+  // The frame three ring entries behind the newest, with its own time.
+  const ITexture2D* ring = m_readFrameIndex >= 0
+                               ? m_outputFrameTextures[static_cast<std::size_t>((m_readFrameIndex + 1) % 4)]
+                               : nullptr;
+  if (ring == nullptr) return false;
+  if (!CopyRecordingFrame(m_recordingBuffer, long(m_recordingBytesPerRow), ring->Width(), ring->Height()))
+    return false;
+  *m_recordingBufferTime = OutputFrameTime(false);
+  return true;
+}
+
+bool PigmoraGraphicsController::BeginAssetRecording() {
+  if (m_recordingMode != kRecordingIdle) return false;
+  m_recordingMode = kRecordingVideoAsset;
+  m_savedZoomScale = m_zoomScale;
+  SetZoomScale(1.0f);
+  if (m_renderTarget != kTargetOffscreen) m_needsReconfigure = true;
+  m_renderTarget = kTargetOffscreen;
+  m_uniformsDirty = true;
+  m_frameRate.Reset();
+  m_recordingFrameInterval = 1;
+  return true;
+}
+
+bool PigmoraGraphicsController::EndAssetRecording() {
+  if (m_recordingMode != kRecordingVideoAsset) return false;
+  SetZoomScale(m_savedZoomScale);
+  m_savedZoomScale = 1.0f;
+  EndRecordingFrames();
+  if (m_renderTarget == kTargetOffscreen) m_needsReconfigure = true;
+  m_renderTarget = kTargetView;
+  m_uniformsDirty = true;
+  m_recordingFrameInterval = 0;
+  m_recordingBuffer = nullptr;
+  m_recordingBufferTime = nullptr;
+  return true;
+}
+
+bool PigmoraGraphicsController::RenderAssetFrame(int inputWidth, int inputHeight, int regionWidth, int regionHeight,
+                                                 int regionX, int regionY, int outputWidth, int outputHeight,
+                                                 int scaledWidth, int scaledHeight, int orientation, int,
+                                                 const void* pixels, CMTime pixelTime, long bytesPerRow, void* buffer,
+                                                 CMTime* bufferTime) {
+  if (m_recordingMode != kRecordingVideoAsset) return false;
+  if (buffer == nullptr || bufferTime == nullptr || bytesPerRow < long(scaledWidth) * 4) {
+    CLog::Line("PigmoraGraphicsController::RenderAssetFrame: refused a frame without a buffer large enough");
+    return false;
+  }
+  if (pixels != nullptr) {
+    SetImage(pixelTime, inputWidth, inputHeight, regionWidth, regionHeight, regionX, regionY, outputWidth,
+             outputHeight, false, orientation, 0, 0, pixels);
+    if (m_frameRate.Count() == 0) {
+      if (IDevice* device = IDevice::Instance()) device->Set();
+      // The recording programs read the frames upside down: their texture matrix flips them back.
+      CMatrix4<float> flip(1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1);
+      for (EProgramSlot slot : {EProgramSlot::ScaleExpression, EProgramSlot::LanczosUpsamplingTextureMatrix})
+        if (IShaderProgram* program = Program(slot))
+          program->UniformMatrix4f("uModelViewProjectionTextureMatrix", flip);
+      SetUpRecordingFrames(kRecordingVideoAsset, outputWidth, outputHeight, scaledWidth, scaledHeight);
+    }
+  } else {
+    m_needsUpdate = true;
+  }
+  m_recordingBytesPerRow = bytesPerRow;
+  m_recordingBuffer = buffer;
+  m_recordingBufferTime = bufferTime;
+  *bufferTime = CMTime::Invalid();
+  if (pixels == nullptr) {
+    if (m_framesToSkip < 2) return false;
+    --m_framesToSkip;
+  }
+  RenderFrame();
+  if (*bufferTime == m_lastRecordedTime) return false;
+  m_lastRecordedTime = *bufferTime;
+  return bufferTime->IsValid();
 }
 
 CMTime PigmoraGraphicsController::OutputFrameTime(bool smoothed) const {

@@ -107,3 +107,49 @@ TEST_F(RecordingTest, StoppingWithoutARecordingAnswersNoMovie) {
 
 }  // namespace
 }  // namespace renderer_testing
+
+namespace renderer_testing {
+namespace {
+
+// A movie painted frame by frame: every frame given comes back once, in order, with its own time, and the
+// frames still in the ring come out when asked for without pixels.
+TEST_F(RecordingTest, AssetRecordingDeliversEveryFrameOnceWithItsTime) {
+  using C = PigmoraGraphicsController;
+  m_controller->SetStyleMode(C::kStyleNone);
+  m_controller->SetViewport(0, 0, 16, 12);
+  const QV::Foundation::CImage photo = QuadrantPhoto(16, 12);
+  // The frames arrive alpha first (blue first in memory).
+  std::vector<std::uint8_t> bgra(photo.ByteCount());
+  for (std::size_t i = 0; i < bgra.size(); i += 4) {
+    bgra[i] = photo.Pixels()[i + 2], bgra[i + 1] = photo.Pixels()[i + 1], bgra[i + 2] = photo.Pixels()[i];
+    bgra[i + 3] = 255;
+  }
+  SetPhoto(photo);
+  EXPECT_FALSE(m_controller->EndAssetRecording());
+  ASSERT_TRUE(m_controller->BeginAssetRecording());
+  EXPECT_FALSE(m_controller->BeginAssetRecording());
+
+  std::vector<std::uint8_t> buffer(16 * 12 * 4, 0);
+  std::vector<std::int64_t> delivered;
+  CMTime time;
+  for (int frame = 0; frame < 5; ++frame)
+    if (m_controller->RenderAssetFrame(16, 12, 16, 12, 0, 0, 16, 12, 16, 12, 0, 0, bgra.data(), CMTime::Make(frame, 60),
+                                       16 * 4, buffer.data(), &time))
+      delivered.push_back(time.value);
+  for (int flush = 0; flush < 5; ++flush)
+    if (m_controller->RenderAssetFrame(16, 12, 16, 12, 0, 0, 16, 12, 16, 12, 0, 0, nullptr, CMTime::Invalid(), 16 * 4,
+                                       buffer.data(), &time))
+      delivered.push_back(time.value);
+  EXPECT_EQ(delivered, (std::vector<std::int64_t>{0, 1, 2, 3, 4}));
+  // The last frame handed over is the photo, upright, blue first.
+  EXPECT_EQ(buffer[2], 255);  // top-left red
+  EXPECT_EQ(buffer[0], 0);
+  const std::size_t bottomLeft = (std::size_t(11) * 16 + 1) * 4;
+  EXPECT_EQ(buffer[bottomLeft], 255);  // blue
+  EXPECT_TRUE(m_controller->EndAssetRecording());
+  EXPECT_EQ(m_controller->RecordingMode(), C::kRecordingIdle);
+  EXPECT_EQ(m_controller->RenderTarget(), C::kTargetView);
+}
+
+}  // namespace
+}  // namespace renderer_testing
