@@ -1,0 +1,120 @@
+#include "app/adjustments/AdjustmentStyleFactory.h"
+
+#include <algorithm>
+
+#include "app/adjustments/AdjustmentGraphicsFactory.h"
+#include "app/adjustments/AdjustmentTarget.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/Image.h"
+
+using QV::Foundation::CLog;
+
+namespace {
+
+std::map<std::string, AdjustmentStyleFactory::Preset>& Presets() {
+  static std::map<std::string, AdjustmentStyleFactory::Preset> presets;
+  return presets;
+}
+
+// The texture name handed to the painting last; empty before the first.
+std::string& LastDryBrushImageName() {
+  static std::string name;
+  return name;
+}
+
+}  // namespace
+
+const std::vector<std::string>& AdjustmentStyleFactory::styleTypes() {
+  // The labels are English: the application has no string tables yet. Codes are never translated.
+  static const std::vector<std::string> types = {
+      kBaseStyleCode,
+      "~Oil", "O1", "O2", "O3", "O4", "O5", "O6",
+      "~Washed", "W1", "W2", "W3", "WX", "WY", "W4", "W5", "W6", "WJ", "W7", "W8",
+      "~Medium", "M1", "M2", "M3", "M4", "M5",
+      "~Natural", "N1", "N2", "N3", "N4", "N5", "N6", "N7",
+      "~Hatched", "H1", "H2", "H3", "H4",
+      "~Simple", "S1", "S2", "S3", "S3A", "S4", "S5", "S6", "S7",
+      "~Frayed", "F1", "F2", "F3", "F4",
+      "~Gloss", "G1", "G2", "G3",
+      "~Lead", "L1", "L2",
+      "~Bold", "B1", "B2", "B3", "B4", "B5",
+      "~Abstract", "A1", "A2", "A3", "A4", "A5",
+      "~Prominent", "P1", "P2", "P3", "P4", "P5", "P6",
+      "~Experimental", "E1", "E2", "E3", "E4", "E5", "E6", "E7",
+      "~Illustration", "I1", "I2", "I3", "I4", "IA", "IB", "IC", "ID", "IE", "IF", "I5", "I6", "IJ", "IK", "IL",
+      "IM", "IN", "IO", "IP", "IQ", "IR", "IS", "I7", "I8", "IW", "IX", "IY", "IZ"};
+  return types;
+}
+
+void AdjustmentStyleFactory::registerPreset(const std::string& code, Preset preset) {
+  if (code.empty() || !preset) {
+    CLog::Line("AdjustmentStyleFactory: a preset without a code or without values is refused");
+    return;
+  }
+  Presets()[code] = std::move(preset);
+}
+
+bool AdjustmentStyleFactory::hasPreset(const std::string& code) { return Presets().count(code) != 0; }
+
+void AdjustmentStyleFactory::applyPreset(const std::string& code) {
+  AdjustmentGraphicsFactory::applyAdjustments([&] {
+    const auto found = Presets().find(code);
+    if (found != Presets().end()) found->second();
+  });
+}
+
+void AdjustmentStyleFactory::setStyle(const std::string& code) {
+  setDryBrushTextureForStyle(code);
+  setDryBrushBlendModeForStyle(code);
+  applyPreset(code);
+}
+
+std::string AdjustmentStyleFactory::dryBrushImageNameForStyle(const std::string& code) {
+  return code == "W6" ? "dryDabworkSpatter.png" : "dryDabwork.png";
+}
+
+unsigned AdjustmentStyleFactory::dryBrushBlendModeForStyle(const std::string& code) { return code == "W6" ? 2u : 1u; }
+
+void AdjustmentStyleFactory::setDryBrushTextureForStyle(const std::string& code) {
+  const std::string name = dryBrushImageNameForStyle(code);
+  if (name == LastDryBrushImageName()) return;
+  LastDryBrushImageName() = name;
+  // A missing image is logged by the lookup; the painting then loads its default dry brush.
+  AdjustmentGraphicsFactory::target()->setDryBrushTexture(tk::Image::named(name));
+}
+
+void AdjustmentStyleFactory::setDryBrushBlendModeForStyle(const std::string& code) {
+  AdjustmentGraphicsFactory::target()->setDryBrushBlendMode(dryBrushBlendModeForStyle(code));
+}
+
+AdjustmentStyleFactory::Values AdjustmentStyleFactory::adjustmentValuesForStyle(const std::string& code) {
+  // Reading a style's values leaves the painting's dry brush as it is: only the preset runs, captured.
+  return AdjustmentGraphicsFactory::getCachedAdjustments([&] { applyPreset(code); });
+}
+
+double AdjustmentStyleFactory::adjustmentValue(const std::string& name, const std::string& code) {
+  const Values values = adjustmentValuesForStyle(code);
+  const auto found = values.find(name);
+  return found != values.end() ? found->second : AdjustmentGraphicsFactory::getAdjustmentDefault(name);
+}
+
+const std::vector<std::string>& AdjustmentStyleFactory::styleSpecificAdjustments() {
+  static const std::vector<std::string> names = {"Color Density", "Paint Height Scale", "Dispersion Strength",
+                                                 "Turbulence Strength", "Paint Shininess Material"};
+  return names;
+}
+
+bool AdjustmentStyleFactory::isStyleSpecificAdjustment(const std::string& name) {
+  const auto& names = styleSpecificAdjustments();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void AdjustmentStyleFactory::setDefaultAdjustmentValuesForStyle(const std::string& code) {
+  for (const std::string& name : styleSpecificAdjustments()) setDefaultAdjustmentValue(name, code);
+}
+
+void AdjustmentStyleFactory::setDefaultAdjustmentValue(const std::string& name, const std::string& code) {
+  AdjustmentGraphicsFactory::setAdjustment(name, adjustmentValue(name, code));
+}
+
+void AdjustmentStyleFactory::resetForTesting() { LastDryBrushImageName().clear(); }

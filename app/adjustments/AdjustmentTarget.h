@@ -1,0 +1,30 @@
+#pragma once
+
+// What the adjustment model needs of the painting view: the one place adjustment values go to, their
+// defaults, and the dry-brush texture and blend mode a style chooses. The painting view implements it;
+// tests hand the factories a recording fake instead.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/Image.h"
+
+class IAdjustmentTarget {
+public:
+  using Values = std::map<std::string, float>;
+
+  virtual ~IAdjustmentTarget() = default;
+
+  virtual void setAdjustment(const std::string& name, float value) = 0;
+  virtual float getAdjustment(const std::string& name) = 0;
+  virtual Values defaultAdjustments() = 0;
+  // Every adjustment back to its default.
+  virtual void setAdjustmentDefaults() = 0;
+  // Every adjustment but the excluded ones back to its default.
+  virtual void setAdjustmentDefaultsExcluding(const std::vector<std::string>& excluded) = 0;
+  // The defaults of every adjustment but the excluded ones.
+  virtual Values adjustmentDefaultsExcluding(const std::vector<std::string>& excluded) = 0;
+  virtual void setDryBrushTexture(const tk::ImagePtr& image) = 0;
+  virtual void setDryBrushBlendMode(unsigned mode) = 0;
+};

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "app/adjustments/AdjustmentGraphicsFactory.h"
+#include "app/adjustments/AdjustmentStyleFactory.h"
+#include "app/adjustments/AdjustmentTarget.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace {
+
+using QV::Foundation::CLogCapture;
+using GF = AdjustmentGraphicsFactory;
+using SF = AdjustmentStyleFactory;
+
+// A painting that records what reaches it; its defaults are 0.25 for a few names.
+class RecordingTarget final : public IAdjustmentTarget {
+public:
+  RecordingTarget() {
+    for (const char* name : {"A", "B", "C", "Color Density", "Paint Height Scale", "Global Strength"})
+      defaults[name] = 0.25f;
+    values = defaults;
+  }
+  void setAdjustment(const std::string& name, float value) override {
+    sent.emplace_back(name, value);
+    values[name] = value;
+  }
+  float getAdjustment(const std::string& name) override { return values.count(name) ? values[name] : 0.0f; }
+  Values defaultAdjustments() override { return defaults; }
+  void setAdjustmentDefaults() override { values = defaults; }
+  void setAdjustmentDefaultsExcluding(const std::vector<std::string>& excluded) override {
+    resetExcluding = std::set<std::string>(excluded.begin(), excluded.end());
+    for (const auto& [name, value] : defaults)
+      if (!resetExcluding->count(name)) values[name] = value;
+  }
+  Values adjustmentDefaultsExcluding(const std::vector<std::string>& excluded) override {
+    Values result;
+    for (const auto& [name, value] : defaults)
+      if (std::find(excluded.begin(), excluded.end(), name) == excluded.end()) result[name] = value;
+    return result;
+  }
+  void setDryBrushTexture(const tk::ImagePtr& image) override {
+    ++textures;
+    lastTexture = image;
+  }
+  void setDryBrushBlendMode(unsigned mode) override { blendModes.push_back(mode); }
+
+  Values defaults;
+  Values values;
+  std::vector<std::pair<std::string, float>> sent;
+  std::optional<std::set<std::string>> resetExcluding;
+  int textures = 0;
+  tk::ImagePtr lastTexture;
+  std::vector<unsigned> blendModes;
+};
+
+class AdjustmentFactoriesTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    GF::setTarget(&m_target);
+    SF::resetForTesting();
+    SF::registerPreset("T1", [] {
+      GF::setAdjustment("A", 0.9);
+      GF::setAdjustment("Color Density", 0.7);
+    });
+  }
+  void TearDown() override {
+    GF::setTarget(nullptr);
+    ToolkitTest::TearDown();
+  }
+  RecordingTarget m_target;
+};
+
+TEST_F(AdjustmentFactoriesTest, SettingSendsSinglePrecisionValuesToThePainting) {
+  GF::setAdjustment("A", 0.1);
+  ASSERT_EQ(m_target.sent.size(), 1u);
+  EXPECT_EQ(m_target.sent[0].second, 0.1f);
+  EXPECT_DOUBLE_EQ(GF::getAdjustment("A"), double(0.1f));
+  EXPECT_EQ(GF::getAdjustmentDefault("B"), 0.25);
+  EXPECT_EQ(GF::getAdjustmentDefault("unknown"), 0.0);
+}
+
+TEST_F(AdjustmentFactoriesTest, ApplyingResetsEverythingUntouchedButThePersistentAdjustments) {
+  GF::setAdjustment("B", 0.6);
+  m_target.sent.clear();
+  GF::applyAdjustments([] { GF::setAdjustment("A", 0.9); });
+  ASSERT_TRUE(m_target.resetExcluding.has_value());
+  EXPECT_TRUE(m_target.resetExcluding->count("A"));
+  EXPECT_TRUE(m_target.resetExcluding->count("Global Strength"));  // persistent
+  EXPECT_EQ(m_target.resetExcluding->size(), 1u + GF::persistentAdjustments().size());
+  EXPECT_EQ(m_target.values["A"], 0.9f);
+  EXPECT_EQ(m_target.values["B"], 0.25f);
+}
+
+TEST_F(AdjustmentFactoriesTest, PersistentAdjustmentsAreTheFixedTwentyOne) {
+  const auto names = GF::persistentAdjustments();
+  ASSERT_EQ(names.size(), 21u);
+  EXPECT_EQ(names.front(), "Surface Scale");
+  EXPECT_EQ(names[6], "Global Strength");
+  EXPECT_EQ(names.back(), "Transparency Mask Combine Submasks On/Off");
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 21u);
+}
+
+TEST_F(AdjustmentFactoriesTest, CapturingCollectsAStylesStateWithoutTouchingThePainting) {
+  const auto values = GF::getCachedAdjustments([] {
+    GF::applyAdjustments([] {
+      GF::setAdjustment("A", 0.9);
+      GF::setAdjustment("A", 0.8);  // a later value replaces the earlier
+    });
+  });
+  EXPECT_TRUE(m_target.sent.empty());
+  EXPECT_FALSE(m_target.resetExcluding.has_value());
+  EXPECT_EQ(values.at("A"), 0.8f);
+  EXPECT_EQ(values.at("B"), 0.25f);                  // an untouched default
+  EXPECT_EQ(values.count("Global Strength"), 0u);  // persistent: not part of the state
+}
+
+TEST_F(AdjustmentFactoriesTest, ScopesDoNotNestSilently) {
+  CLogCapture log;
+  int ran = 0;
+  GF::applyAdjustments([&] { GF::applyAdjustments([&] { ++ran; }); });
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(log.Count("an apply inside an apply is refused"), 1);
+  const auto inner = GF::getCachedAdjustments([] { (void)GF::getCachedAdjustments([] {}); });
+  EXPECT_EQ(log.Count("a capture inside a capture is refused"), 1);
+  EXPECT_TRUE(inner.empty());
+}
+
+TEST_F(AdjustmentFactoriesTest, TheStyleMenuStartsWithTheBaseStyleAndListsItsCategories) {
+  const auto& types = SF::styleTypes();
+  EXPECT_EQ(types.front(), "None");
+  EXPECT_EQ(types[1], "~Oil");
+  EXPECT_EQ(types.back(), "IZ");
+  const auto headers = std::count_if(types.begin(), types.end(), [](const std::string& t) { return t[0] == '~'; });
+  // Fourteen categories with 101 codes.
+  EXPECT_EQ(headers, 14);
+  EXPECT_EQ(types.size(), 1u + 14u + 101u);
+}
+
+TEST_F(AdjustmentFactoriesTest, SettingAStyleSetsItsDryBrushThenItsPreset) {
+  SF::setStyle("T1");
+  EXPECT_EQ(m_target.textures, 1);
+  ASSERT_EQ(m_target.blendModes.size(), 1u);
+  EXPECT_EQ(m_target.blendModes[0], 1u);
+  EXPECT_EQ(m_target.values["A"], 0.9f);
+  // The same texture again is not handed over; the blend mode always is.
+  SF::setStyle("T1");
+  EXPECT_EQ(m_target.textures, 1);
+  EXPECT_EQ(m_target.blendModes.size(), 2u);
+  // W6 has its own texture and blend mode.
+  EXPECT_EQ(SF::dryBrushImageNameForStyle("W6"), "dryDabworkSpatter.png");
+  EXPECT_EQ(SF::dryBrushBlendModeForStyle("W6"), 2u);
+  EXPECT_EQ(SF::dryBrushBlendModeForStyle("O1"), 1u);
+}
+
+TEST_F(AdjustmentFactoriesTest, AnUnknownCodeReturnsEverythingButThePersistentAdjustmentsToDefaults) {
+  GF::setAdjustment("A", 0.9);
+  SF::setStyle("no such style");
+  EXPECT_EQ(m_target.values["A"], 0.25f);
+}
+
+TEST_F(AdjustmentFactoriesTest, ReadingAStylesValuesLeavesThePaintingAlone) {
+  const auto values = SF::adjustmentValuesForStyle("T1");
+  EXPECT_EQ(values.at("A"), 0.9f);
+  EXPECT_TRUE(m_target.sent.empty());
+  EXPECT_EQ(m_target.textures, 0);
+  EXPECT_TRUE(m_target.blendModes.empty());
+  EXPECT_DOUBLE_EQ(SF::adjustmentValue("Color Density", "T1"), double(0.7f));
+  EXPECT_DOUBLE_EQ(SF::adjustmentValue("Global Strength", "T1"), 0.25);  // persistent: its default
+}
+
+TEST_F(AdjustmentFactoriesTest, StyleSpecificAdjustmentsTakeTheStylesValues) {
+  EXPECT_TRUE(SF::isStyleSpecificAdjustment("Paint Height Scale"));
+  EXPECT_FALSE(SF::isStyleSpecificAdjustment("Global Strength"));
+  EXPECT_EQ(SF::styleSpecificAdjustments().size(), 5u);
+  SF::setDefaultAdjustmentValuesForStyle("T1");
+  EXPECT_EQ(m_target.values["Color Density"], 0.7f);
+  EXPECT_EQ(m_target.values["Paint Height Scale"], 0.25f);
+}
+
+}  // namespace
