@@ -452,6 +452,45 @@ CImage DryDabwork() {
   return image;
 }
 
+// Flicked paint: round droplets of many sizes, most of them small, with soft rims and a slightly lighter
+// middle. Alpha is the paint; the grey colour carries the droplet's shading times that coverage, as on
+// the dry brush. Droplets near an edge wrap round to the other side, so the texture tiles.
+CImage DryDabworkSpatter() {
+  constexpr std::uint64_t kSeed = 0x5BA77E2;
+  constexpr int kDroplets = 900;
+  const int size = kDryBrushTextureSize;
+  std::vector<double> coverage(std::size_t(size) * size, 0.0), shade(std::size_t(size) * size, 0.0);
+  CRandom random(kSeed);
+  for (int i = 0; i < kDroplets; ++i) {
+    const double cx = random.Range(0.0, size), cy = random.Range(0.0, size);
+    const double u = random.Unit();
+    const double radius = 0.6 + 5.5 * u * u * u;  // many specks, a few large drops
+    const double tone = random.Range(0.6, 1.0);
+    const int reach = int(std::ceil(radius + 1.5));
+    for (int dy = -reach; dy <= reach; ++dy)
+      for (int dx = -reach; dx <= reach; ++dx) {
+        const int x = Wrap(int(std::floor(cx)) + dx, size), y = Wrap(int(std::floor(cy)) + dy, size);
+        const double px = std::floor(cx) + dx + 0.5 - cx, py = std::floor(cy) + dy + 0.5 - cy;
+        const double distance = std::sqrt(px * px + py * py);
+        const double c = 1.0 - SmoothStep(radius - 0.8, radius + 0.8, distance);
+        if (c <= 0.0) continue;
+        const std::size_t at = std::size_t(y) * size + std::size_t(x);
+        const double lit = tone * (0.75 + 0.25 * (1.0 - std::min(1.0, distance / radius)));
+        if (c >= coverage[at]) shade[at] = lit;
+        coverage[at] = std::max(coverage[at], c);
+      }
+  }
+  CImage image{std::uint32_t(size), std::uint32_t(size), CImage::EFormat::RGBA8};
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const std::size_t at = std::size_t(y) * size + std::size_t(x);
+      std::uint8_t* pixel = image.Pixel(std::uint32_t(x), std::uint32_t(y));
+      pixel[0] = pixel[1] = pixel[2] = std::uint8_t(coverage[at] * shade[at] * 255.0 + 0.5);
+      pixel[3] = std::uint8_t(coverage[at] * 255.0 + 0.5);
+    }
+  return image;
+}
+
 // Blotches of random brightness with crisp, ragged edges, scattered one or two per cell of a 16 × 16 grid,
 // and a sprinkling of single bright specks.
 CImage Dispersion() {
@@ -536,6 +575,7 @@ const std::vector<sTextureRecipe>& TextureRecipes() {
       {"turbulence1.png", Turbulence1, EKind::Turbulence},
       {"turbulencePerlin.png", TurbulencePerlin, EKind::Turbulence},
       {"dryDabwork.png", DryDabwork, EKind::DryBrush},
+      {"dryDabworkSpatter.png", DryDabworkSpatter, EKind::DryBrush},
       {"dispersion.png", Dispersion, EKind::Dispersion},
       {"featureMask.png", FeatureMask, EKind::FeatureMask},
   };

@@ -139,6 +139,7 @@ TEST(TextureSynthesisTest, SizesAndChannels) {
       {"turbulence1.png", 256, CImage::EFormat::Grey8},
       {"turbulencePerlin.png", 256, CImage::EFormat::Grey8},
       {"dryDabwork.png", 256, CImage::EFormat::RGBA8},
+      {"dryDabworkSpatter.png", 256, CImage::EFormat::RGBA8},
       {"dispersion.png", 256, CImage::EFormat::Grey8},
       {"featureMask.png", 128, CImage::EFormat::Grey8},
   };
@@ -382,6 +383,26 @@ TEST(TextureSynthesisTest, DryBrushHasBrokenStreaksInAlphaWithNeutralColour) {
   EXPECT_GT(full, int(image.PixelCount() / 10));
   // Streaks along x, as on the brushes.
   EXPECT_GT(NeighbourDifference(image, 3, false, 2), 3.0 * NeighbourDifference(image, 3, true, 2));
+}
+
+// Spatter is round drops, not streaks: neighbours differ about as much along x as along y, and most of
+// the texture is bare so the paint beneath shows between the drops.
+TEST(TextureSynthesisTest, SpatterIsScatteredRoundDropsInAlpha) {
+  const CImage image = MakeTexture("dryDabworkSpatter.png");
+  int empty = 0, full = 0;
+  for (std::uint32_t y = 0; y < image.Height(); ++y)
+    for (std::uint32_t x = 0; x < image.Width(); ++x) {
+      const std::uint8_t* pixel = image.Pixel(x, y);
+      ASSERT_EQ(pixel[0], pixel[1]);
+      ASSERT_LE(pixel[0], pixel[3]) << "colour is shading times coverage";
+      empty += pixel[3] == 0;
+      full += pixel[3] == 255;
+    }
+  EXPECT_GT(empty, int(image.PixelCount() / 2));
+  EXPECT_GT(full, int(image.PixelCount() / 50));
+  const double alongX = NeighbourDifference(image, 3, false, 2), alongY = NeighbourDifference(image, 3, true, 2);
+  EXPECT_LT(alongX, 1.5 * alongY);
+  EXPECT_LT(alongY, 1.5 * alongX);
 }
 
 }  // namespace
