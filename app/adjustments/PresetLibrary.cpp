@@ -1,0 +1,181 @@
+#include "app/adjustments/PresetLibrary.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+#include <sstream>
+
+#include "app/adjustments/AdjustmentGraphicsFactory.h"
+#include "app/adjustments/AdjustmentStyleFactory.h"
+
+std::optional<float> sPreset::Value(std::string_view name) const {
+  for (const sPresetEntry& entry : entries)
+    if (entry.name == name) return entry.value;
+  return std::nullopt;
+}
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The line without its comment; a "#" inside a quoted name is part of the name.
+std::string_view StripComment(std::string_view line) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == '#' && !quoted) return line.substr(0, i);
+  }
+  return line;
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    const std::size_t start = at;
+    while (at < text.size() && text[at] != ' ' && text[at] != '\t') ++at;
+    if (at > start) words.push_back(text.substr(start, at - start));
+  }
+  return words;
+}
+
+bool ParseCount(std::string_view text, std::size_t& count) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+bool CPresetLibrary::Load(std::string_view text, std::string_view source, std::string* error) {
+  std::vector<sPreset> loaded;
+  std::optional<sPreset> open;
+  constexpr std::size_t kAnyCount = std::size_t(-1);
+  std::size_t expectedCount = kAnyCount;
+  std::size_t openLine = 0;        // where the open block began
+  std::set<std::string> setHere;  // the names the open block has set
+  std::set<std::string> codes;
+  for (const sPreset& preset : m_presets) codes.insert(preset.code);
+
+  const auto fail = [&](std::size_t line, const std::string& message) {
+    if (error) {
+      std::ostringstream out;
+      out << source << ":" << line << ": " << message;
+      *error = out.str();
+    }
+    return false;
+  };
+  const auto findAnywhere = [&](std::string_view code) -> const sPreset* {
+    for (const sPreset& preset : loaded)
+      if (preset.code == code) return &preset;
+    return Find(code);
+  };
+
+  std::size_t lineNumber = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t newline = text.find('\n', start);
+    const std::string_view raw =
+        text.substr(start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
+    start = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
+    ++lineNumber;
+    const std::string_view line = Trim(StripComment(raw));
+    if (line.empty()) continue;
+
+    if (line.front() == '"') {
+      if (!open) return fail(lineNumber, "an entry outside a preset");
+      const std::size_t close = line.find('"', 1);
+      if (close == std::string_view::npos) return fail(lineNumber, "the name has no closing quote");
+      const std::string name(line.substr(1, close - 1));
+      if (name.empty()) return fail(lineNumber, "an empty name");
+      const std::string_view valueText = Trim(line.substr(close + 1));
+      float value = 0.0f;
+      const auto [end, parseError] =
+          std::from_chars(valueText.data(), valueText.data() + valueText.size(), value);
+      if (valueText.empty() || parseError != std::errc() || end != valueText.data() + valueText.size())
+        return fail(lineNumber, "\"" + name + "\" has no number for its value");
+      if (!(value >= 0.0f && value <= 1.0f))
+        return fail(lineNumber, "\"" + name + "\" has the value " + std::string(valueText) +
+                                    ", outside 0 to 1");
+      if (!setHere.insert(name).second) return fail(lineNumber, "\"" + name + "\" is set twice in " + open->code);
+      auto& entries = open->entries;
+      const auto existing = std::find_if(entries.begin(), entries.end(),
+                                         [&](const sPresetEntry& entry) { return entry.name == name; });
+      if (existing != entries.end())
+        existing->value = value;  // a change to the relative keeps the entry's place
+      else
+        entries.push_back({name, value});
+      continue;
+    }
+
+    const std::vector<std::string_view> words = Words(line);
+    if (words.front() == "preset") {
+      if (open) return fail(openLine, "preset " + open->code + " has no end");
+      if (words.size() < 2) return fail(lineNumber, "a preset without a code");
+      sPreset preset{std::string(words[1]), {}};
+      if (codes.count(preset.code)) return fail(lineNumber, "the code " + preset.code + " is used twice");
+      expectedCount = kAnyCount;
+      for (std::size_t i = 2; i < words.size(); i += 2) {
+        if (i + 1 >= words.size()) return fail(lineNumber, "\"" + std::string(words[i]) + "\" needs a value");
+        if (words[i] == "like") {
+          const sPreset* relative = findAnywhere(words[i + 1]);
+          if (!relative) return fail(lineNumber, "preset " + std::string(words[i + 1]) + " is not defined before");
+          preset.entries = relative->entries;
+        } else if (words[i] == "count") {
+          std::size_t count = 0;
+          if (!ParseCount(words[i + 1], count)) return fail(lineNumber, "the count is not a whole number");
+          expectedCount = count;
+        } else {
+          return fail(lineNumber, "unknown word \"" + std::string(words[i]) + "\"");
+        }
+      }
+      codes.insert(preset.code);
+      open = std::move(preset);
+      openLine = lineNumber;
+      setHere.clear();
+      continue;
+    }
+    if (words.front() == "end" && words.size() == 1) {
+      if (!open) return fail(lineNumber, "\"end\" without a preset");
+      if (expectedCount != kAnyCount && open->entries.size() != expectedCount)
+        return fail(lineNumber, "preset " + open->code + " has " + std::to_string(open->entries.size()) +
+                                    " entries, not " + std::to_string(expectedCount));
+      loaded.push_back(std::move(*open));
+      open.reset();
+      continue;
+    }
+    return fail(lineNumber, "cannot read \"" + std::string(line) + "\"");
+  }
+  if (open) return fail(openLine, "preset " + open->code + " has no end");
+  for (sPreset& preset : loaded) m_presets.push_back(std::move(preset));
+  return true;
+}
+
+bool CPresetLibrary::Validate(const std::function<bool(const std::string&)>& isKnownName,
+                              std::string* error) const {
+  for (const sPreset& preset : m_presets)
+    for (const sPresetEntry& entry : preset.entries)
+      if (!isKnownName(entry.name)) {
+        if (error) *error = "preset " + preset.code + " sets \"" + entry.name + "\", which the painting does not know";
+        return false;
+      }
+  return true;
+}
+
+const sPreset* CPresetLibrary::Find(std::string_view code) const {
+  for (const sPreset& preset : m_presets)
+    if (preset.code == code) return &preset;
+  return nullptr;
+}
+
+void CPresetLibrary::RegisterWithStyleFactory() const {
+  for (const sPreset& preset : m_presets)
+    AdjustmentStyleFactory::registerPreset(preset.code, [entries = preset.entries] {
+      for (const sPresetEntry& entry : entries) AdjustmentGraphicsFactory::setAdjustment(entry.name, double(entry.value));
+    });
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// Style presets kept as data. A preset is an ordered list of (adjustment name, unit value) entries that
+// applying the preset sends one by one. The text form, one file per family of presets:
+//
+//   # a comment; blank lines are ignored
+//   preset O1 count 186          # the code, then optionally how many entries the finished list has
+//   "Pigmora Style" 0
+//   "Scaled Input Texture Downsample Index" 0.25
+//   end
+//   preset O2 like O1 count 186  # starts as a copy of O1 (defined earlier, in any file loaded before)
+//   "Scaled Input Texture Downsample Index" 0.5   # a name already in the list keeps its place
+//   end
+//
+// Names are quoted exactly as the renderer's catalogue spells them (spaces, case and "/" included); values
+// are decimal text read to the nearest single-precision float, locale-independently. A preset written
+// "like" another is its relative plus the listed changes; a new name goes to the end of the list.
+//
+// Loading checks the text (syntax, unique codes, no name twice in one list, values in [0, 1], counts) and
+// Validate checks every name against the catalogue; errors name the file and line.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sPresetEntry {
+  std::string name;
+  float value = 0.0f;
+  bool operator==(const sPresetEntry&) const = default;
+};
+
+struct sPreset {
+  std::string code;
+  std::vector<sPresetEntry> entries;
+  // The entry's value, if the preset sets the name.
+  std::optional<float> Value(std::string_view name) const;
+};
+
+class CPresetLibrary {
+public:
+  // Adds the presets of one file. On an error nothing of that file is kept and the message says where.
+  bool Load(std::string_view text, std::string_view source, std::string* error);
+  // Every entry's name is one the catalogue knows.
+  bool Validate(const std::function<bool(const std::string&)>& isKnownName, std::string* error) const;
+
+  const sPreset* Find(std::string_view code) const;
+  const std::vector<sPreset>& Presets() const { return m_presets; }
+
+  // Registers each preset with the style factory: applying it sends its entries in order.
+  void RegisterWithStyleFactory() const;
+
+private:
+  std::vector<sPreset> m_presets;
+};

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/adjustments/AdjustmentGraphicsFactory.h"
+#include "app/adjustments/AdjustmentStyleFactory.h"
+#include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/RecordingTarget.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace {
+
+using dabwork_testing::RecordingTarget;
+
+constexpr const char* kFamily = R"(# two presets, the second a relative of the first
+preset O1 count 3
+"Pigmora Style" 0
+"Coarse Mask P" 0.876621   # six digits name a float exactly
+"Paint Shininess" 1
+end
+
+preset O2 like O1 count 4
+"Coarse Mask P" 0.5
+"Features Mask #" 0.25
+end
+)";
+
+TEST(PresetLibraryTest, ReadsPresetsInOrderWithExactSinglePrecisionValues) {
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Load(kFamily, "oil.presets", &error)) << error;
+  const sPreset* o1 = library.Find("O1");
+  ASSERT_NE(o1, nullptr);
+  const std::vector<sPresetEntry> expected{{"Pigmora Style", 0.0f}, {"Coarse Mask P", 0.876621f}, {"Paint Shininess", 1.0f}};
+  EXPECT_EQ(o1->entries, expected);
+  // The float nearest to the text, not a rounding of a double.
+  EXPECT_EQ(double(*o1->Value("Coarse Mask P")), 0.8766210079193115);
+  EXPECT_FALSE(o1->Value("Features Mask P"));
+  EXPECT_EQ(library.Find("O3"), nullptr);
+}
+
+TEST(PresetLibraryTest, ARelativeKeepsItsOriginsOrderAndAppendsNewNames) {
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Load(kFamily, "oil.presets", &error)) << error;
+  const sPreset* o2 = library.Find("O2");
+  ASSERT_NE(o2, nullptr);
+  const std::vector<sPresetEntry> expected{
+      {"Pigmora Style", 0.0f}, {"Coarse Mask P", 0.5f}, {"Paint Shininess", 1.0f}, {"Features Mask #", 0.25f}};
+  EXPECT_EQ(o2->entries, expected);
+  EXPECT_EQ(*library.Find("O1")->Value("Coarse Mask P"), 0.876621f) << "the origin is unchanged";
+}
+
+TEST(PresetLibraryTest, RelativesMayLiveInAnEarlierFile) {
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Load("preset A\n\"X\" 0.1\nend\n", "a.presets", &error)) << error;
+  ASSERT_TRUE(library.Load("preset B like A\n\"Y\" 0.2\nend\n", "b.presets", &error)) << error;
+  EXPECT_EQ(library.Find("B")->entries.size(), 2u);
+  EXPECT_FALSE(library.Load("preset A\nend\n", "c.presets", &error)) << "a code is unique across files";
+}
+
+TEST(PresetLibraryTest, BrokenTextIsRefusedWithWhereAndWhy) {
+  const struct {
+    const char* text;
+    const char* where;
+    const char* why;
+  } cases[] = {
+      {"preset P\n\"A\" 1.5\nend\n", "f:2:", "outside 0 to 1"},
+      {"preset P\n\"A\" -0.25\nend\n", "f:2:", "outside 0 to 1"},
+      {"preset P\n\"A\" nan\nend\n", "f:2:", "outside 0 to 1"},
+      {"preset P\n\"A\" 0,5\nend\n", "f:2:", "no number"},
+      {"preset P\n\"A\"\nend\n", "f:2:", "no number"},
+      {"preset P\n\"A 0.5\nend\n", "f:2:", "closing quote"},
+      {"preset P\n\"A\" 0.5\n\"A\" 0.25\nend\n", "f:3:", "set twice"},
+      {"preset P\n\"A\" 0.5\nend\npreset P\nend\n", "f:4:", "used twice"},
+      {"\"A\" 0.5\n", "f:1:", "outside a preset"},
+      {"preset P\n\"A\" 0.5\n", "f:1:", "no end"},
+      {"preset P\npreset Q\nend\n", "f:1:", "no end"},
+      {"end\n", "f:1:", "without a preset"},
+      {"preset P like Q\nend\n", "f:1:", "not defined before"},
+      {"preset P count 2\n\"A\" 0.5\nend\n", "f:3:", "1 entries, not 2"},
+      {"preset P count two\nend\n", "f:1:", "whole number"},
+      {"preset P colour 2\nend\n", "f:1:", "unknown word"},
+      {"preset\nend\n", "f:1:", "without a code"},
+      {"preset P\nA 0.5\nend\n", "f:2:", "cannot read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CPresetLibrary library;
+    std::string error;
+    EXPECT_FALSE(library.Load(c.text, "f", &error));
+    EXPECT_EQ(error.rfind(c.where, 0), 0u) << error;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    EXPECT_TRUE(library.Presets().empty()) << "nothing of a broken file is kept";
+  }
+}
+
+TEST(PresetLibraryTest, ABrokenFileLeavesEarlierFilesLoaded) {
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Load("preset A\n\"X\" 0.1\nend\n", "a", &error));
+  EXPECT_FALSE(library.Load("preset B\n\"X\" 0.1\nend\npreset C\n\"X\" 2\nend\n", "b", &error));
+  ASSERT_EQ(library.Presets().size(), 1u);
+  EXPECT_EQ(library.Presets().front().code, "A");
+}
+
+TEST(PresetLibraryTest, ValidationNamesTheUnknownAdjustment) {
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Load(kFamily, "oil.presets", &error)) << error;
+  EXPECT_TRUE(library.Validate([](const std::string&) { return true; }, &error));
+  EXPECT_FALSE(library.Validate([](const std::string& name) { return name != "Features Mask #"; }, &error));
+  EXPECT_NE(error.find("O2"), std::string::npos) << error;
+  EXPECT_NE(error.find("\"Features Mask #\""), std::string::npos) << error;
+}
+
+class PresetRegistrationTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    AdjustmentGraphicsFactory::setTarget(&m_target);
+    AdjustmentStyleFactory::resetForTesting();
+  }
+  void TearDown() override {
+    AdjustmentGraphicsFactory::setTarget(nullptr);
+    ToolkitTest::TearDown();
+  }
+  RecordingTarget m_target;
+};
+
+TEST_F(PresetRegistrationTest, SettingTheStyleSendsTheEntriesInOrder) {
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Load(kFamily, "oil.presets", &error)) << error;
+  library.RegisterWithStyleFactory();
+  ASSERT_TRUE(AdjustmentStyleFactory::hasPreset("O2"));
+  AdjustmentStyleFactory::setStyle("O2");
+  std::vector<std::pair<std::string, float>> fromPreset;
+  for (const auto& sent : m_target.sent)
+    if (library.Find("O2")->Value(sent.first)) fromPreset.push_back(sent);
+  const std::vector<std::pair<std::string, float>> expected{
+      {"Pigmora Style", 0.0f}, {"Coarse Mask P", 0.5f}, {"Paint Shininess", 1.0f}, {"Features Mask #", 0.25f}};
+  EXPECT_EQ(fromPreset, expected);
+  // Reading a style's values goes through the same entries, exactly.
+  EXPECT_EQ(AdjustmentStyleFactory::adjustmentValuesForStyle("O1").at("Coarse Mask P"), 0.876621f);
+}
+
+}  // namespace

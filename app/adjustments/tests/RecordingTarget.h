@@ -1,0 +1,55 @@
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/adjustments/AdjustmentTarget.h"
+
+namespace dabwork_testing {
+
+// A painting that records what reaches it; its defaults are 0.25 for a few names.
+class RecordingTarget final : public IAdjustmentTarget {
+public:
+  RecordingTarget() {
+    for (const char* name : {"A", "B", "C", "Color Density", "Paint Height Scale", "Global Strength"})
+      defaults[name] = 0.25f;
+    values = defaults;
+  }
+  void setAdjustment(const std::string& name, float value) override {
+    sent.emplace_back(name, value);
+    values[name] = value;
+  }
+  float getAdjustment(const std::string& name) override { return values.count(name) ? values[name] : 0.0f; }
+  Values defaultAdjustments() override { return defaults; }
+  void setAdjustmentDefaults() override { values = defaults; }
+  void setAdjustmentDefaultsExcluding(const std::vector<std::string>& excluded) override {
+    resetExcluding = std::set<std::string>(excluded.begin(), excluded.end());
+    for (const auto& [name, value] : defaults)
+      if (!resetExcluding->count(name)) values[name] = value;
+  }
+  Values adjustmentDefaultsExcluding(const std::vector<std::string>& excluded) override {
+    Values result;
+    for (const auto& [name, value] : defaults)
+      if (std::find(excluded.begin(), excluded.end(), name) == excluded.end()) result[name] = value;
+    return result;
+  }
+  void setDryBrushTexture(const tk::ImagePtr& image) override {
+    ++textures;
+    lastTexture = image;
+  }
+  void setDryBrushBlendMode(unsigned mode) override { blendModes.push_back(mode); }
+
+  Values defaults;
+  Values values;
+  std::vector<std::pair<std::string, float>> sent;
+  std::optional<std::set<std::string>> resetExcluding;
+  int textures = 0;
+  tk::ImagePtr lastTexture;
+  std::vector<unsigned> blendModes;
+};
+
+}  // namespace dabwork_testing
