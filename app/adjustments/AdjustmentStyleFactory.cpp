@@ -4,6 +4,7 @@
 
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentTarget.h"
+#include "app/adjustments/PresetLibrary.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/Image.h"
 
@@ -11,8 +12,18 @@ using QV::Foundation::CLog;
 
 namespace {
 
+// The presets carried in the program; a broken file is a logged error and its presets are missing.
+std::map<std::string, AdjustmentStyleFactory::Preset> BuiltInPresets() {
+  CPresetLibrary library;
+  std::string error;
+  if (!library.LoadBuiltIn(&error)) CLog::Line("AdjustmentStyleFactory: the built-in presets are broken: " + error);
+  std::map<std::string, AdjustmentStyleFactory::Preset> presets;
+  for (const sPreset& preset : library.Presets()) presets[preset.code] = CPresetLibrary::Sender(preset);
+  return presets;
+}
+
 std::map<std::string, AdjustmentStyleFactory::Preset>& Presets() {
-  static std::map<std::string, AdjustmentStyleFactory::Preset> presets;
+  static std::map<std::string, AdjustmentStyleFactory::Preset> presets = BuiltInPresets();
   return presets;
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
+#include "app/adjustments/EmbeddedTexts.h"
 
 std::optional<float> sPreset::Value(std::string_view name) const {
   for (const sPresetEntry& entry : entries)
@@ -113,6 +114,22 @@ bool CPresetLibrary::Load(std::string_view text, std::string_view source, std::s
       continue;
     }
 
+    if (line.rfind("drop \"", 0) == 0) {
+      if (!open) return fail(lineNumber, "a drop outside a preset");
+      const std::string_view rest = line.substr(5);
+      const std::size_t close = rest.find('"', 1);
+      if (close == std::string_view::npos || !Trim(rest.substr(close + 1)).empty())
+        return fail(lineNumber, "cannot read \"" + std::string(line) + "\"");
+      const std::string name(rest.substr(1, close - 1));
+      auto& entries = open->entries;
+      const auto existing = std::find_if(entries.begin(), entries.end(),
+                                         [&](const sPresetEntry& entry) { return entry.name == name; });
+      if (existing == entries.end() || setHere.count(name))
+        return fail(lineNumber, "\"" + name + "\" is not in the list " + open->code + " started from");
+      entries.erase(existing);
+      continue;
+    }
+
     const std::vector<std::string_view> words = Words(line);
     if (words.front() == "preset") {
       if (open) return fail(openLine, "preset " + open->code + " has no end");
@@ -173,9 +190,18 @@ const sPreset* CPresetLibrary::Find(std::string_view code) const {
   return nullptr;
 }
 
+bool CPresetLibrary::LoadBuiltIn(std::string* error) {
+  for (const sEmbeddedText& file : BuiltInPresetTexts())
+    if (!Load(file.text, file.fileName, error)) return false;
+  return true;
+}
+
+std::function<void()> CPresetLibrary::Sender(const sPreset& preset) {
+  return [entries = preset.entries] {
+    for (const sPresetEntry& entry : entries) AdjustmentGraphicsFactory::setAdjustment(entry.name, double(entry.value));
+  };
+}
+
 void CPresetLibrary::RegisterWithStyleFactory() const {
-  for (const sPreset& preset : m_presets)
-    AdjustmentStyleFactory::registerPreset(preset.code, [entries = preset.entries] {
-      for (const sPresetEntry& entry : entries) AdjustmentGraphicsFactory::setAdjustment(entry.name, double(entry.value));
-    });
+  for (const sPreset& preset : m_presets) AdjustmentStyleFactory::registerPreset(preset.code, Sender(preset));
 }

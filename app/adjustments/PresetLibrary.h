@@ -10,11 +10,13 @@
 //   end
 //   preset O2 like O1 count 186  # starts as a copy of O1 (defined earlier, in any file loaded before)
 //   "Scaled Input Texture Downsample Index" 0.5   # a name already in the list keeps its place
+//   drop "Paint Shininess"       # the relative does not send this one
 //   end
 //
 // Names are quoted exactly as the renderer's catalogue spells them (spaces, case and "/" included); values
 // are decimal text read to the nearest single-precision float, locale-independently. A preset written
-// "like" another is its relative plus the listed changes; a new name goes to the end of the list.
+// "like" another is its relative plus the listed changes; a new name goes to the end of the list, and a
+// dropped name leaves it (so after applying, it is back at its default).
 //
 // Loading checks the text (syntax, unique codes, no name twice in one list, values in [0, 1], counts) and
 // Validate checks every name against the catalogue; errors name the file and line.
@@ -48,8 +50,13 @@ public:
   const sPreset* Find(std::string_view code) const;
   const std::vector<sPreset>& Presets() const { return m_presets; }
 
+  // Adds the preset files carried in the program.
+  bool LoadBuiltIn(std::string* error);
+
   // Registers each preset with the style factory: applying it sends its entries in order.
   void RegisterWithStyleFactory() const;
+  // What the style factory runs for a preset: one send per entry, in order.
+  static std::function<void()> Sender(const sPreset& preset);
 
 private:
   std::vector<sPreset> m_presets;

@@ -18,22 +18,15 @@ using SF = AdjustmentStyleFactory;
 
 using dabwork_testing::RecordingTarget;
 
-class AdjustmentFactoriesTest : public tk::testing::ToolkitTest {
+class AdjustmentFactoriesTest : public dabwork_testing::RecordingTargetTest {
 protected:
   void SetUp() override {
-    ToolkitTest::SetUp();
-    GF::setTarget(&m_target);
-    SF::resetForTesting();
+    RecordingTargetTest::SetUp();
     SF::registerPreset("T1", [] {
       GF::setAdjustment("A", 0.9);
       GF::setAdjustment("Color Density", 0.7);
     });
   }
-  void TearDown() override {
-    GF::setTarget(nullptr);
-    ToolkitTest::TearDown();
-  }
-  RecordingTarget m_target;
 };
 
 TEST_F(AdjustmentFactoriesTest, SettingSendsSinglePrecisionValuesToThePainting) {

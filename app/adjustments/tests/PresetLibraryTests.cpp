@@ -51,6 +51,17 @@ TEST(PresetLibraryTest, ARelativeKeepsItsOriginsOrderAndAppendsNewNames) {
   EXPECT_EQ(*library.Find("O1")->Value("Coarse Mask P"), 0.876621f) << "the origin is unchanged";
 }
 
+TEST(PresetLibraryTest, ARelativeCanLeaveNamesOut) {
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Load(std::string(kFamily) + "preset O3 like O1 count 2\ndrop \"Coarse Mask P\"\nend\n", "f", &error))
+      << error;
+  const std::vector<sPresetEntry> expected{{"Pigmora Style", 0.0f}, {"Paint Shininess", 1.0f}};
+  EXPECT_EQ(library.Find("O3")->entries, expected);
+  EXPECT_FALSE(library.Load("preset X like O1\ndrop \"Nothing\"\nend\n", "g", &error));
+  EXPECT_NE(error.find("not in the list"), std::string::npos) << error;
+}
+
 TEST(PresetLibraryTest, RelativesMayLiveInAnEarlierFile) {
   CPresetLibrary library;
   std::string error;
@@ -84,6 +95,9 @@ TEST(PresetLibraryTest, BrokenTextIsRefusedWithWhereAndWhy) {
       {"preset P colour 2\nend\n", "f:1:", "unknown word"},
       {"preset\nend\n", "f:1:", "without a code"},
       {"preset P\nA 0.5\nend\n", "f:2:", "cannot read"},
+      {"drop \"A\"\n", "f:1:", "outside a preset"},
+      {"preset P\n\"A\" 0.5\ndrop \"A\"\nend\n", "f:3:", "not in the list"},
+      {"preset P\n\"A\" 0.5\nend\npreset Q like P\ndrop \"A\" 1\nend\n", "f:5:", "cannot read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -115,19 +129,7 @@ TEST(PresetLibraryTest, ValidationNamesTheUnknownAdjustment) {
   EXPECT_NE(error.find("\"Features Mask #\""), std::string::npos) << error;
 }
 
-class PresetRegistrationTest : public tk::testing::ToolkitTest {
-protected:
-  void SetUp() override {
-    ToolkitTest::SetUp();
-    AdjustmentGraphicsFactory::setTarget(&m_target);
-    AdjustmentStyleFactory::resetForTesting();
-  }
-  void TearDown() override {
-    AdjustmentGraphicsFactory::setTarget(nullptr);
-    ToolkitTest::TearDown();
-  }
-  RecordingTarget m_target;
-};
+using PresetRegistrationTest = dabwork_testing::RecordingTargetTest;
 
 TEST_F(PresetRegistrationTest, SettingTheStyleSendsTheEntriesInOrder) {
   CPresetLibrary library;

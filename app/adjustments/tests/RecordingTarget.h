@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/adjustments/AdjustmentGraphicsFactory.h"
+#include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/AdjustmentTarget.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace dabwork_testing {
 
@@ -50,6 +53,21 @@ public:
   int textures = 0;
   tk::ImagePtr lastTexture;
   std::vector<unsigned> blendModes;
+};
+
+// The factories send to a recording painting for the length of a test.
+class RecordingTargetTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    AdjustmentGraphicsFactory::setTarget(&m_target);
+    AdjustmentStyleFactory::resetForTesting();
+  }
+  void TearDown() override {
+    AdjustmentGraphicsFactory::setTarget(nullptr);
+    ToolkitTest::TearDown();
+  }
+  RecordingTarget m_target;
 };
 
 }  // namespace dabwork_testing

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "app/adjustments/PresetLibrary.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "shaders/color/QVColorAdjustments.h"
@@ -156,6 +157,17 @@ TEST_F(AdjustmentCatalogueTest, EveryCallReturnsANewListWithEqualContents) {
   first.pop_back();
   EXPECT_EQ(m_controller->GetAdjustmentList(), second);
   EXPECT_EQ(second.front().name, "Pigmora Style");
+}
+
+// Every name a built-in style preset sends is one the painting knows.
+TEST_F(AdjustmentCatalogueTest, BuiltInPresetsNameOnlyAdjustmentsItKnows) {
+  std::unordered_set<std::string> names;
+  for (const auto& entry : m_controller->GetAdjustmentList()) names.insert(entry.name);
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.LoadBuiltIn(&error)) << error;
+  ASSERT_FALSE(library.Presets().empty());
+  EXPECT_TRUE(library.Validate([&](const std::string& name) { return names.count(name) != 0; }, &error)) << error;
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+// Text files the build puts into the program (the style presets), by file name.
+
+#include <string_view>
+#include <vector>
+
+struct sEmbeddedText {
+  std::string_view fileName;
+  std::string_view text;
+};
+
+// The preset files of resources/presets, in file-name order.
+const std::vector<sEmbeddedText>& BuiltInPresetTexts();
