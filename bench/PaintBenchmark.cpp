@@ -1,8 +1,11 @@
-// Paints a photo through the painting view with the default settings and reports how long a preview
+// Paints a photo through the painting view with the default settings (or a style) and reports how long a preview
 // render (long side 1280) and a render at the full working size take: the median of several runs, one
 // line per figure. The painted full-size result is written as a PNG for looking at.
 //
-//   DabworkPaintBenchmark PHOTO [--size N] [--runs R] [--out FILE.png] [--full PIXELS]
+//   DabworkPaintBenchmark PHOTO [--size N] [--runs R] [--out FILE.png] [--full PIXELS] [--paint-style CODE]
+//
+// With --paint-style, the style of that code (as the style menu lists it, e.g. O1) is applied before rendering;
+// a code without a preset is refused.
 //
 // With --full, the photo is also scaled to about PIXELS pixels (e.g. 12000000) and rendered once at that
 // size through the full-resolution output without the painting style (in tiles where the device needs
@@ -22,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "platform/toolkit/Image.h"
@@ -60,16 +64,18 @@ int main(int argc, char** argv) {
   int side = 2560;
   int runs = 5;
   long long fullPixels = 0;
+  std::string style;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--size" && i + 1 < argc) side = std::atoi(argv[++i]);
     else if (arg == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
     else if (arg == "--out" && i + 1 < argc) out = argv[++i];
     else if (arg == "--full" && i + 1 < argc) fullPixels = std::atoll(argv[++i]);
+    else if (arg == "--paint-style" && i + 1 < argc) style = argv[++i];
     else if (photo.empty()) photo = arg;
   }
   if (photo.empty() || side < 16 || runs < 1 || fullPixels < 0) {
-    std::fprintf(stderr, "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS]\n",
+    std::fprintf(stderr, "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS] [--paint-style CODE]\n",
                  argv[0]);
     return 2;
   }
@@ -93,6 +99,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   view->setImageWithImage(tk::Image::make(image));
+  if (!style.empty()) {
+    if (!AdjustmentStyleFactory::hasPreset(style)) {
+      std::fprintf(stderr, "no style has the code %s\n", style.c_str());
+      return 2;
+    }
+    AdjustmentStyleFactory::setStyle(style);
+  }
 
   tk::ImagePtr result;
   const tk::Size preview = Fit(QSize(int(working.width), int(working.height)), 1280);

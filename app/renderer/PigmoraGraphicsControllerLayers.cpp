@@ -171,7 +171,8 @@ void PigmoraGraphicsController::RenderLayer(int levelIndex, int levelCode, IText
     for (int i = 0; i < m_distortIterations[code]; ++i) {
       ITexture2D* target = next();
       if (pass(EProgramSlot::ImagePerturbation, 0, target,
-               {{m_outputTexture, linear}, {flowField, linear}, {m_noiseTexture, &NearestRepeat()}}, true,
+               // The program reads the flow field, then the noise, then the image.
+               {{flowField, linear}, {m_noiseTexture, &NearestRepeat()}, {m_outputTexture, linear}}, true,
                [&](IShaderProgram* p) {
                  p->Uniform2f("uInvTextureDimensions", dimensions);
                  p->Uniform1f("uStrength", m_distortStrength[code]);

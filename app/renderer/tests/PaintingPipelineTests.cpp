@@ -90,6 +90,27 @@ TEST_F(PaintingPipelineTest, ACachedRedrawGivesTheSameImageWithLessWork) {
   EXPECT_EQ(reblended.Width(), full.Width());
 }
 
+// Distortion nudges each texel along the flow field by at most a texel or so: the painting keeps its
+// colours where they were (an image read through the wrong texture unit would paint noise instead).
+TEST_F(PaintingPipelineTest, DistortionMovesThePaintingOnlySlightly) {
+  Prepare();
+  const CImage plain = Paint();
+  for (const char* level : {"Fine", "Medium"}) {
+    const std::string name(level);
+    m_controller->SetAdjustment(name + " Distort Strength", false, 0.3f);
+    m_controller->SetAdjustment(name + " Distort Iterations", false, 0.1f);
+    m_controller->SetAdjustment(name + " Distort Dimension Multiplier", false, 0.0f);
+  }
+  const CImage distorted = Paint();
+  EXPECT_TRUE(Ran("m_imagePerturbationShader"));
+  ASSERT_EQ(distorted.Width(), plain.Width());
+  double difference = 0.0;
+  for (std::uint32_t y = 0; y < plain.Height(); ++y)
+    for (std::uint32_t x = 0; x < plain.Width(); ++x)
+      for (int c = 0; c < 3; ++c) difference += std::abs(int(plain.Pixel(x, y)[c]) - int(distorted.Pixel(x, y)[c]));
+  EXPECT_LT(difference / (plain.PixelCount() * 3.0), 12.0);
+}
+
 TEST_F(PaintingPipelineTest, SettingsThatChangeNothingSkipTheirPasses) {
   Prepare();
   Paint();
