@@ -579,8 +579,10 @@ void PigmoraGraphicsController::FlowFieldPasses(int sourceIndex, int targetIndex
       P(EProgramSlot::BicubicMediump), P(EProgramSlot::FlowFieldPerturbation), P(EProgramSlot::PassThruMediump),
       false, sourceIndex, targetIndex, tauR, m_stScaleTauRForFlowFieldRendering, m_shaderSets.Sizes().steps[0],
       false, CVector2<float>(0.0f, 0.0f), m_quadVertexArray, m_levelSizes.data(), m_levelTexelSizes.data(), source,
-      lists, m_noiseTexture, NearestRepeat(), nullptr, target, nullptr, relaxNoiseScale, noiseScale, smooth, relax,
-      perturb ? QV::Shaders::EGPU4FlowFieldAs::StructureTensor : QV::Shaders::EGPU4FlowFieldAs::Vector,
+      // The painting programs read the flow field as a structure tensor: the tensor itself goes to the target,
+      // perturbed by the noise when the level asks for it.
+      lists, m_noiseTexture, NearestRepeat(), target, nullptr, nullptr, relaxNoiseScale, noiseScale, smooth, relax,
+      perturb ? QV::Shaders::EGPU4FlowFieldAs::StructureTensor : QV::Shaders::EGPU4FlowFieldAs::None,
       m_shaderFramebufferFetch, device->FullScreenQuadModelViewProjectionMatrix());
 }
 

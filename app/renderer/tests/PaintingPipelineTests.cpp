@@ -8,7 +8,9 @@
 #include "app/media/FaceFeature.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
+#include "foundation/CHalf.h"
 #include "foundation/CImage.h"
+#include "graphics/ITexture.h"
 
 struct PaintingTestAccess {
   static float& GlobalSaturation(PigmoraGraphicsController& c) { return c.m_globalSaturation; }
@@ -109,6 +111,32 @@ TEST_F(PaintingPipelineTest, DistortionMovesThePaintingOnlySlightly) {
     for (std::uint32_t x = 0; x < plain.Width(); ++x)
       for (int c = 0; c < 3; ++c) difference += std::abs(int(plain.Pixel(x, y)[c]) - int(distorted.Pixel(x, y)[c]));
   EXPECT_LT(difference / (plain.PixelCount() * 3.0), 12.0);
+}
+
+// The painting programs read a flow-field texture as a structure tensor (E, G, F): where the photo's
+// quadrants meet, the gradients run both ways at once, so F is clearly away from 0 there, from any level
+// and with or without the noise perturbation. A packed direction, whose third channel is always 0, would
+// orient every stroke and every paint height alike.
+TEST_F(PaintingPipelineTest, FlowFieldTexturesHoldTheStructureTensor) {
+  m_controller->SetStyleMode(C::kStylePainting);
+  m_controller->SetViewport(0, 0, 128, 96);
+  SetPhoto(QuadrantPhoto(128, 96));
+  m_controller->RenderToImage(128, 96);
+  for (const int source : {0, 1, 2})
+    for (const bool perturb : {false, true}) {
+      SCOPED_TRACE(std::string(perturb ? "perturbed" : "plain") + " from level " + std::to_string(source));
+      m_controller->ComputeFlowField(nullptr, source, 0, false, false, perturb);
+      ITexture2D* flow = m_controller->FlowFieldTexture(0);
+      ASSERT_NE(flow, nullptr);
+      ASSERT_EQ(flow->PixelFormat(), QV::Graphics::EPixelFormat::RGBA16F);
+      std::vector<std::uint16_t> halves(std::size_t(flow->Width()) * flow->Height() * 4);
+      ASSERT_TRUE(m_device->ReadColorBuffer(flow, 0, 0, int(flow->Width()), int(flow->Height()), halves.data()));
+      float largestF = 0.0f;
+      for (std::size_t i = 0; i < halves.size(); i += 4)
+        largestF = std::max(largestF, std::abs(QV::Foundation::CHalf::ToFloat(halves[i + 2])));
+      EXPECT_GT(largestF, 1e-3f);
+    }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(PaintingPipelineTest, SettingsThatChangeNothingSkipTheirPasses) {
