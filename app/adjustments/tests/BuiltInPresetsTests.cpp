@@ -74,6 +74,40 @@ TEST_F(BuiltInPresetsTest, TheOilFamilyDiffersWhereItShould) {
   }
 }
 
+// N1 is written in full; N3 is N1 with 26 values changed and the same list.
+TEST_F(BuiltInPresetsTest, TheNaturalStylesN1AndN3) {
+  const sPreset& n1 = Preset("N1");
+  const sPreset& n3 = Preset("N3");
+  ASSERT_EQ(n1.entries.size(), 257u);
+  ASSERT_EQ(n3.entries.size(), 257u);
+  int changed = 0;
+  for (std::size_t i = 0; i < n1.entries.size(); ++i) {
+    ASSERT_EQ(n1.entries[i].name, n3.entries[i].name);
+    changed += n1.entries[i].value != n3.entries[i].value;
+  }
+  EXPECT_EQ(changed, 26);
+  EXPECT_EQ(n1.entries.back().name, "Paint Shininess");
+  const struct {
+    const char* name;
+    float n1, n3;
+  } rows[] = {
+      {"Features Mask Phi", 0.914474f, 0.914474f},
+      {"Features Mask Epsilon", 0.08f, 0.05f},
+      {"Fine Minimum Strength", 0.45f, 0.2f},
+      {"Fine Strength", 0.65f, 0.6f},
+      {"Fine Original Strength", 0.736184f, 0.0f},
+      {"Fine Distort Strength", 0.163816f, 1.0f},
+      {"Medium Stipple On/Off", 0.963158f, 0.963158f},
+      {"Distort Texture Format", 0.052632f, 0.052632f},
+      {"Paint Height Scale", 0.5f, 0.5f},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(n1.Value(row.name), row.n1);
+    EXPECT_EQ(n3.Value(row.name), row.n3);
+  }
+}
+
 using BuiltInStyleTest = dabwork_testing::RecordingTargetTest;
 
 TEST_F(BuiltInStyleTest, CodesSelectTheirPresetExactly) {
