@@ -9,13 +9,12 @@
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/EmbeddedTexts.h"
 
-std::optional<float> sPreset::Value(std::string_view name) const {
-  for (const sPresetEntry& entry : entries)
-    if (entry.name == name) return entry.value;
-  return std::nullopt;
-}
-
 namespace {
+
+template <typename Entries>
+auto FindEntry(Entries& entries, std::string_view name) {
+  return std::find_if(entries.begin(), entries.end(), [&](const sPresetEntry& entry) { return entry.name == name; });
+}
 
 std::string_view Trim(std::string_view text) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -52,6 +51,11 @@ bool ParseCount(std::string_view text, std::size_t& count) {
 }
 
 }  // namespace
+
+std::optional<float> sPreset::Value(std::string_view name) const {
+  const auto found = FindEntry(entries, name);
+  return found != entries.end() ? std::optional<float>(found->value) : std::nullopt;
+}
 
 bool CPresetLibrary::Load(std::string_view text, std::string_view source, std::string* error) {
   std::vector<sPreset> loaded;
@@ -104,13 +108,11 @@ bool CPresetLibrary::Load(std::string_view text, std::string_view source, std::s
         return fail(lineNumber, "\"" + name + "\" has the value " + std::string(valueText) +
                                     ", outside 0 to 1");
       if (!setHere.insert(name).second) return fail(lineNumber, "\"" + name + "\" is set twice in " + open->code);
-      auto& entries = open->entries;
-      const auto existing = std::find_if(entries.begin(), entries.end(),
-                                         [&](const sPresetEntry& entry) { return entry.name == name; });
-      if (existing != entries.end())
+      const auto existing = FindEntry(open->entries, name);
+      if (existing != open->entries.end())
         existing->value = value;  // a change to the relative keeps the entry's place
       else
-        entries.push_back({name, value});
+        open->entries.push_back({name, value});
       continue;
     }
 
@@ -121,12 +123,10 @@ bool CPresetLibrary::Load(std::string_view text, std::string_view source, std::s
       if (close == std::string_view::npos || !Trim(rest.substr(close + 1)).empty())
         return fail(lineNumber, "cannot read \"" + std::string(line) + "\"");
       const std::string name(rest.substr(1, close - 1));
-      auto& entries = open->entries;
-      const auto existing = std::find_if(entries.begin(), entries.end(),
-                                         [&](const sPresetEntry& entry) { return entry.name == name; });
-      if (existing == entries.end() || setHere.count(name))
+      const auto existing = FindEntry(open->entries, name);
+      if (existing == open->entries.end() || setHere.count(name))
         return fail(lineNumber, "\"" + name + "\" is not in the list " + open->code + " started from");
-      entries.erase(existing);
+      open->entries.erase(existing);
       continue;
     }
 
