@@ -58,7 +58,16 @@ std::optional<float> sPreset::Value(std::string_view name) const {
 }
 
 bool CPresetLibrary::Load(std::string_view text, std::string_view source, std::string* error) {
+  bool missingRelative = false;
+  return LoadFile(text, source, error, &missingRelative);
+}
+
+bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, std::string* error,
+                              bool* missingRelative) {
+  *missingRelative = false;
   std::vector<sPreset> loaded;
+  std::vector<bool> loadedIsTemplate;
+  bool openIsTemplate = false;
   std::optional<sPreset> open;
   constexpr std::size_t kAnyCount = std::size_t(-1);
   std::size_t expectedCount = kAnyCount;
@@ -66,6 +75,7 @@ bool CPresetLibrary::Load(std::string_view text, std::string_view source, std::s
   std::set<std::string> setHere;  // the names the open block has set
   std::set<std::string> codes;
   for (const sPreset& preset : m_presets) codes.insert(preset.code);
+  for (const sPreset& preset : m_templates) codes.insert(preset.code);
 
   const auto fail = [&](std::size_t line, const std::string& message) {
     if (error) {
@@ -77,6 +87,8 @@ bool CPresetLibrary::Load(std::string_view text, std::string_view source, std::s
   };
   const auto findAnywhere = [&](std::string_view code) -> const sPreset* {
     for (const sPreset& preset : loaded)
+      if (preset.code == code) return &preset;
+    for (const sPreset& preset : m_templates)
       if (preset.code == code) return &preset;
     return Find(code);
   };
@@ -131,9 +143,9 @@ bool CPresetLibrary::Load(std::string_view text, std::string_view source, std::s
     }
 
     const std::vector<std::string_view> words = Words(line);
-    if (words.front() == "preset") {
-      if (open) return fail(openLine, "preset " + open->code + " has no end");
-      if (words.size() < 2) return fail(lineNumber, "a preset without a code");
+    if (words.front() == "preset" || words.front() == "template") {
+      if (open) return fail(openLine, open->code + " has no end");
+      if (words.size() < 2) return fail(lineNumber, "a " + std::string(words.front()) + " without a code");
       sPreset preset{std::string(words[1]), {}};
       if (codes.count(preset.code)) return fail(lineNumber, "the code " + preset.code + " is used twice");
       expectedCount = kAnyCount;
@@ -141,7 +153,10 @@ bool CPresetLibrary::Load(std::string_view text, std::string_view source, std::s
         if (i + 1 >= words.size()) return fail(lineNumber, "\"" + std::string(words[i]) + "\" needs a value");
         if (words[i] == "like") {
           const sPreset* relative = findAnywhere(words[i + 1]);
-          if (!relative) return fail(lineNumber, "preset " + std::string(words[i + 1]) + " is not defined before");
+          if (!relative) {
+            *missingRelative = true;
+            return fail(lineNumber, std::string(words[i + 1]) + " is not defined before");
+          }
           preset.entries = relative->entries;
         } else if (words[i] == "count") {
           std::size_t count = 0;
@@ -152,6 +167,7 @@ bool CPresetLibrary::Load(std::string_view text, std::string_view source, std::s
         }
       }
       codes.insert(preset.code);
+      openIsTemplate = words.front() == "template";
       open = std::move(preset);
       openLine = lineNumber;
       setHere.clear();
@@ -160,27 +176,30 @@ bool CPresetLibrary::Load(std::string_view text, std::string_view source, std::s
     if (words.front() == "end" && words.size() == 1) {
       if (!open) return fail(lineNumber, "\"end\" without a preset");
       if (expectedCount != kAnyCount && open->entries.size() != expectedCount)
-        return fail(lineNumber, "preset " + open->code + " has " + std::to_string(open->entries.size()) +
-                                    " entries, not " + std::to_string(expectedCount));
+        return fail(lineNumber, open->code + " has " + std::to_string(open->entries.size()) + " entries, not " +
+                                    std::to_string(expectedCount));
       loaded.push_back(std::move(*open));
+      loadedIsTemplate.push_back(openIsTemplate);
       open.reset();
       continue;
     }
     return fail(lineNumber, "cannot read \"" + std::string(line) + "\"");
   }
-  if (open) return fail(openLine, "preset " + open->code + " has no end");
-  for (sPreset& preset : loaded) m_presets.push_back(std::move(preset));
+  if (open) return fail(openLine, open->code + " has no end");
+  for (std::size_t i = 0; i < loaded.size(); ++i)
+    (loadedIsTemplate[i] ? m_templates : m_presets).push_back(std::move(loaded[i]));
   return true;
 }
 
 bool CPresetLibrary::Validate(const std::function<bool(const std::string&)>& isKnownName,
                               std::string* error) const {
-  for (const sPreset& preset : m_presets)
-    for (const sPresetEntry& entry : preset.entries)
-      if (!isKnownName(entry.name)) {
-        if (error) *error = "preset " + preset.code + " sets \"" + entry.name + "\", which the painting does not know";
-        return false;
-      }
+  for (const std::vector<sPreset>* list : {&m_templates, &m_presets})
+    for (const sPreset& preset : *list)
+      for (const sPresetEntry& entry : preset.entries)
+        if (!isKnownName(entry.name)) {
+          if (error) *error = preset.code + " sets \"" + entry.name + "\", which the painting does not know";
+          return false;
+        }
   return true;
 }
 
@@ -190,9 +209,32 @@ const sPreset* CPresetLibrary::Find(std::string_view code) const {
   return nullptr;
 }
 
-bool CPresetLibrary::LoadBuiltIn(std::string* error) {
-  for (const sEmbeddedText& file : BuiltInPresetTexts())
-    if (!Load(file.text, file.fileName, error)) return false;
+bool CPresetLibrary::LoadBuiltIn(std::string* error) { return LoadFiles(BuiltInPresetTexts(), error); }
+
+bool CPresetLibrary::LoadFiles(const std::vector<sEmbeddedText>& files, std::string* error) {
+  std::vector<const sEmbeddedText*> waiting;
+  for (const sEmbeddedText& file : files) waiting.push_back(&file);
+  // Each round loads every file whose relatives are in; a round that loads nothing ends it.
+  while (!waiting.empty()) {
+    std::vector<const sEmbeddedText*> later;
+    std::string firstError;
+    for (const sEmbeddedText* file : waiting) {
+      bool missingRelative = false;
+      std::string fileError;
+      if (LoadFile(file->text, file->fileName, &fileError, &missingRelative)) continue;
+      if (!missingRelative) {
+        if (error) *error = fileError;
+        return false;
+      }
+      if (firstError.empty()) firstError = fileError;
+      later.push_back(file);
+    }
+    if (later.size() == waiting.size()) {
+      if (error) *error = firstError;
+      return false;
+    }
+    waiting = std::move(later);
+  }
   return true;
 }
 

@@ -12,11 +12,16 @@
 //   "Scaled Input Texture Downsample Index" 0.5   # a name already in the list keeps its place
 //   drop "Paint Shininess"       # the relative does not send this one
 //   end
+//   template Common count 258    # a list that presets start from with "like"; it is no style of its own
+//   ...
+//   end
 //
 // Names are quoted exactly as the renderer's catalogue spells them (spaces, case and "/" included); values
 // are decimal text read to the nearest single-precision float, locale-independently. A preset written
 // "like" another is its relative plus the listed changes; a new name goes to the end of the list, and a
-// dropped name leaves it (so after applying, it is back at its default).
+// dropped name leaves it (so after applying, it is back at its default). Codes are unique across presets and
+// templates. The built-in files may name relatives from any of them: they are loaded in name order, and a
+// file whose relative comes from a later file is read again once the others are in.
 //
 // Loading checks the text (syntax, unique codes, no name twice in one list, values in [0, 1], counts) and
 // Validate checks every name against the catalogue; errors name the file and line.
@@ -26,6 +31,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/adjustments/EmbeddedTexts.h"
 
 struct sPresetEntry {
   std::string name;
@@ -47,11 +54,14 @@ public:
   // Every entry's name is one the catalogue knows.
   bool Validate(const std::function<bool(const std::string&)>& isKnownName, std::string* error) const;
 
+  // A preset (never a template) by its code.
   const sPreset* Find(std::string_view code) const;
   const std::vector<sPreset>& Presets() const { return m_presets; }
 
   // Adds the preset files carried in the program.
   bool LoadBuiltIn(std::string* error);
+  // Adds several files, each whole or not at all; a file may take relatives from any of the others.
+  bool LoadFiles(const std::vector<sEmbeddedText>& files, std::string* error);
 
   // Registers each preset with the style factory: applying it sends its entries in order.
   void RegisterWithStyleFactory() const;
@@ -59,5 +69,9 @@ public:
   static std::function<void()> Sender(const sPreset& preset);
 
 private:
+  // As Load; when the file fails only for a relative that no loaded file defines, *missingRelative is set.
+  bool LoadFile(std::string_view text, std::string_view source, std::string* error, bool* missingRelative);
+
   std::vector<sPreset> m_presets;
+  std::vector<sPreset> m_templates;
 };

@@ -71,6 +71,46 @@ TEST(PresetLibraryTest, RelativesMayLiveInAnEarlierFile) {
   EXPECT_FALSE(library.Load("preset A\nend\n", "c.presets", &error)) << "a code is unique across files";
 }
 
+TEST(PresetLibraryTest, TemplatesAreStartingListsButNoStyles) {
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Load("template Common count 3\n\"X\" 0.1\n\"Y\" 0.2\n\"Z\" 0.3\nend\n"
+                           "template Small like Common count 2\ndrop \"Y\"\nend\n"
+                           "preset P like Small count 2\n\"Z\" 1\nend\n",
+                           "t", &error))
+      << error;
+  ASSERT_EQ(library.Presets().size(), 1u);
+  EXPECT_EQ(library.Find("Common"), nullptr);
+  EXPECT_EQ(library.Find("Small"), nullptr);
+  const std::vector<sPresetEntry> expected{{"X", 0.1f}, {"Z", 1.0f}};
+  EXPECT_EQ(library.Find("P")->entries, expected);
+  EXPECT_FALSE(library.Load("preset Common\nend\n", "u", &error)) << "templates share the presets' codes";
+  EXPECT_FALSE(library.Validate([](const std::string& name) { return name != "Y"; }, &error))
+      << "a template's names are checked too";
+  EXPECT_NE(error.find("Common"), std::string::npos) << error;
+}
+
+TEST(PresetLibraryTest, FilesMayTakeRelativesFromLaterFiles) {
+  const std::vector<sEmbeddedText> files{{"a.presets", "preset A like T\n\"Y\" 0.5\nend\n"},
+                                         {"b.presets", "preset B like A\nend\n"},
+                                         {"c.presets", "template T\n\"X\" 0.25\nend\n"}};
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.LoadFiles(files, &error)) << error;
+  ASSERT_NE(library.Find("B"), nullptr);
+  EXPECT_EQ(library.Find("B")->entries.size(), 2u);
+
+  const std::vector<sEmbeddedText> unresolved{{"a.presets", "preset A like Nowhere\nend\n"},
+                                              {"b.presets", "preset B\nend\n"}};
+  CPresetLibrary other;
+  EXPECT_FALSE(other.LoadFiles(unresolved, &error));
+  EXPECT_NE(error.find("a.presets:1: Nowhere is not defined before"), std::string::npos) << error;
+  const std::vector<sEmbeddedText> broken{{"a.presets", "preset A like B\nend\n"},
+                                          {"b.presets", "preset B\n\"X\" 2\nend\n"}};
+  EXPECT_FALSE(CPresetLibrary().LoadFiles(broken, &error));
+  EXPECT_NE(error.find("b.presets:2:"), std::string::npos) << "a broken file is named, not its dependant: " << error;
+}
+
 TEST(PresetLibraryTest, BrokenTextIsRefusedWithWhereAndWhy) {
   const struct {
     const char* text;
