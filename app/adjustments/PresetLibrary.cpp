@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -73,6 +74,8 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
   std::size_t expectedCount = kAnyCount;
   std::size_t openLine = 0;        // where the open block began
   std::set<std::string> setHere;  // the names the open block has set
+  std::map<std::string, std::size_t, std::less<>> order;  // where each name goes, when the block asks for an order
+  std::string orderCode;
   std::set<std::string> codes;
   for (const sPreset& preset : m_presets) codes.insert(preset.code);
   for (const sPreset& preset : m_templates) codes.insert(preset.code);
@@ -149,6 +152,8 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
       sPreset preset{std::string(words[1]), {}};
       if (codes.count(preset.code)) return fail(lineNumber, "the code " + preset.code + " is used twice");
       expectedCount = kAnyCount;
+      order.clear();
+      orderCode.clear();
       for (std::size_t i = 2; i < words.size(); i += 2) {
         if (i + 1 >= words.size()) return fail(lineNumber, "\"" + std::string(words[i]) + "\" needs a value");
         if (words[i] == "like") {
@@ -158,6 +163,15 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
             return fail(lineNumber, std::string(words[i + 1]) + " is not defined before");
           }
           preset.entries = relative->entries;
+        } else if (words[i] == "order") {
+          const sPreset* model = findAnywhere(words[i + 1]);
+          if (!model) {
+            *missingRelative = true;
+            return fail(lineNumber, std::string(words[i + 1]) + " is not defined before");
+          }
+          order.clear();
+          for (std::size_t at = 0; at < model->entries.size(); ++at) order[model->entries[at].name] = at;
+          orderCode = model->code;
         } else if (words[i] == "count") {
           std::size_t count = 0;
           if (!ParseCount(words[i + 1], count)) return fail(lineNumber, "the count is not a whole number");
@@ -175,6 +189,15 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
     }
     if (words.front() == "end" && words.size() == 1) {
       if (!open) return fail(lineNumber, "\"end\" without a preset");
+      if (!orderCode.empty()) {
+        for (const sPresetEntry& entry : open->entries)
+          if (!order.count(entry.name))
+            return fail(lineNumber, "\"" + entry.name + "\" has no place in the order of " + orderCode);
+        std::stable_sort(open->entries.begin(), open->entries.end(),
+                         [&](const sPresetEntry& a, const sPresetEntry& b) {
+                           return order.find(a.name)->second < order.find(b.name)->second;
+                         });
+      }
       if (expectedCount != kAnyCount && open->entries.size() != expectedCount)
         return fail(lineNumber, open->code + " has " + std::to_string(open->entries.size()) + " entries, not " +
                                     std::to_string(expectedCount));

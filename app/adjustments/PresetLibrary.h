@@ -15,6 +15,7 @@
 //   template Common count 258    # a list that presets start from with "like"; it is no style of its own
 //   ...
 //   end
+//   preset E4 like NModern5 order Common count 258   # the finished list is sorted into Common's order
 //
 // Names are quoted exactly as the renderer's catalogue spells them (spaces, case and "/" included); values
 // are decimal text read to the nearest single-precision float, locale-independently. A preset written

@@ -90,6 +90,20 @@ TEST(PresetLibraryTest, TemplatesAreStartingListsButNoStyles) {
   EXPECT_NE(error.find("Common"), std::string::npos) << error;
 }
 
+TEST(PresetLibraryTest, AnOrderPutsNewNamesInTheirPlace) {
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Load("template Common\n\"X\" 0.1\n\"Y\" 0.2\n\"Z\" 0.3\nend\n"
+                           "preset P\n\"Z\" 0.5\n\"X\" 0.5\nend\n"
+                           "preset Q like P order Common count 3\n\"Y\" 1\nend\n",
+                           "t", &error))
+      << error;
+  const std::vector<sPresetEntry> expected{{"X", 0.5f}, {"Y", 1.0f}, {"Z", 0.5f}};
+  EXPECT_EQ(library.Find("Q")->entries, expected);
+  EXPECT_FALSE(library.Load("preset R like P order Common\n\"W\" 1\nend\n", "u", &error));
+  EXPECT_NE(error.find("u:3: \"W\" has no place in the order of Common"), std::string::npos) << error;
+}
+
 TEST(PresetLibraryTest, FilesMayTakeRelativesFromLaterFiles) {
   const std::vector<sEmbeddedText> files{{"a.presets", "preset A like T\n\"Y\" 0.5\nend\n"},
                                          {"b.presets", "preset B like A\nend\n"},
