@@ -91,8 +91,7 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
   const auto findAnywhere = [&](std::string_view code) -> const sPreset* {
     for (const sPreset& preset : loaded)
       if (preset.code == code) return &preset;
-    for (const sPreset& preset : m_templates)
-      if (preset.code == code) return &preset;
+    if (const sPreset* found = FindTemplate(code)) return found;
     return Find(code);
   };
 
@@ -228,6 +227,12 @@ bool CPresetLibrary::Validate(const std::function<bool(const std::string&)>& isK
 
 const sPreset* CPresetLibrary::Find(std::string_view code) const {
   for (const sPreset& preset : m_presets)
+    if (preset.code == code) return &preset;
+  return nullptr;
+}
+
+const sPreset* CPresetLibrary::FindTemplate(std::string_view code) const {
+  for (const sPreset& preset : m_templates)
     if (preset.code == code) return &preset;
   return nullptr;
 }

@@ -57,6 +57,8 @@ public:
 
   // A preset (never a template) by its code.
   const sPreset* Find(std::string_view code) const;
+  // A template by its code.
+  const sPreset* FindTemplate(std::string_view code) const;
   const std::vector<sPreset>& Presets() const { return m_presets; }
 
   // Adds the preset files carried in the program.

@@ -82,6 +82,9 @@ TEST(PresetLibraryTest, TemplatesAreStartingListsButNoStyles) {
   ASSERT_EQ(library.Presets().size(), 1u);
   EXPECT_EQ(library.Find("Common"), nullptr);
   EXPECT_EQ(library.Find("Small"), nullptr);
+  ASSERT_NE(library.FindTemplate("Small"), nullptr);
+  EXPECT_EQ(library.FindTemplate("Small")->entries.size(), 2u);
+  EXPECT_EQ(library.FindTemplate("P"), nullptr);
   const std::vector<sPresetEntry> expected{{"X", 0.1f}, {"Z", 1.0f}};
   EXPECT_EQ(library.Find("P")->entries, expected);
   EXPECT_FALSE(library.Load("preset Common\nend\n", "u", &error)) << "templates share the presets' codes";
