@@ -173,7 +173,7 @@ TEST_F(FeaturesAndFineMaskPresetsTest, TheReducedStylesMoveTheRenderOnlySwitches
             kRenderOnlySwitches);
   EXPECT_EQ(IndexOf(x2, "Paint Enable On/Off"), IndexOf(x2, "Paint Dabwork Scale") + 1);
   EXPECT_FALSE(Preset("X2").Value("Paint Diffuse Light"));
-  // Every other name keeps the fine-mask order: X2 sends a part of WJ's list.
+  // Every other name keeps the fine-mask order: X2's names are a subset of WJ's, in WJ's order.
   const Names moved = {"Fine Mask Render Only On/Off", "Medium Mask Render Only On/Off",
                        "Coarse Mask Render Only On/Off", "Paint Enable On/Off"};
   const Names wj = NamesOf(Preset("WJ"));
