@@ -46,6 +46,13 @@ std::vector<std::string_view> Words(std::string_view text) {
   return words;
 }
 
+bool InUnitRange(float value) { return value >= 0.0f && value <= 1.0f; }
+
+bool ParseValue(std::string_view text, float& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size() && InUnitRange(value);
+}
+
 bool ParseCount(std::string_view text, std::size_t& count) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
   return error == std::errc() && end == text.data() + text.size();
@@ -54,8 +61,10 @@ bool ParseCount(std::string_view text, std::size_t& count) {
 }  // namespace
 
 std::optional<float> sPreset::Value(std::string_view name) const {
-  const auto found = FindEntry(entries, name);
-  return found != entries.end() ? std::optional<float>(found->value) : std::nullopt;
+  // A name sent twice holds the later value.
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+    if (entry->name == name) return entry->value;
+  return std::nullopt;
 }
 
 bool CPresetLibrary::Load(std::string_view text, std::string_view source, std::string* error) {
@@ -76,6 +85,7 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
   std::set<std::string> setHere;  // the names the open block has set
   std::map<std::string, std::size_t, std::less<>> order;  // where each name goes, when the block asks for an order
   std::string orderCode;
+  std::vector<sPresetEntry> repeats;  // names the open block sends a second time, after its list
   std::set<std::string> codes;
   for (const sPreset& preset : m_presets) codes.insert(preset.code);
   for (const sPreset& preset : m_templates) codes.insert(preset.code);
@@ -118,7 +128,7 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
           std::from_chars(valueText.data(), valueText.data() + valueText.size(), value);
       if (valueText.empty() || parseError != std::errc() || end != valueText.data() + valueText.size())
         return fail(lineNumber, "\"" + name + "\" has no number for its value");
-      if (!(value >= 0.0f && value <= 1.0f))
+      if (!InUnitRange(value))
         return fail(lineNumber, "\"" + name + "\" has the value " + std::string(valueText) +
                                     ", outside 0 to 1");
       if (!setHere.insert(name).second) return fail(lineNumber, "\"" + name + "\" is set twice in " + open->code);
@@ -127,6 +137,21 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
         existing->value = value;  // a change to the relative keeps the entry's place
       else
         open->entries.push_back({name, value});
+      continue;
+    }
+
+    if (line.rfind("again \"", 0) == 0) {
+      if (!open) return fail(lineNumber, "an entry outside a preset");
+      const std::string_view rest = line.substr(6);
+      const std::size_t close = rest.find('"', 1);
+      if (close == std::string_view::npos) return fail(lineNumber, "the name has no closing quote");
+      const std::string name(rest.substr(1, close - 1));
+      float value = 0.0f;
+      if (!ParseValue(Trim(rest.substr(close + 1)), value))
+        return fail(lineNumber, "\"" + name + "\" has no value from 0 to 1");
+      if (FindEntry(open->entries, name) == open->entries.end() && FindEntry(repeats, name) == repeats.end())
+        return fail(lineNumber, "\"" + name + "\" is sent again before it is sent");
+      repeats.push_back({name, value});
       continue;
     }
 
@@ -141,6 +166,7 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
       if (existing == open->entries.end() || setHere.count(name))
         return fail(lineNumber, "\"" + name + "\" is not in the list " + open->code + " started from");
       open->entries.erase(existing);
+      std::erase_if(repeats, [&](const sPresetEntry& entry) { return entry.name == name; });
       continue;
     }
 
@@ -153,6 +179,7 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
       expectedCount = kAnyCount;
       order.clear();
       orderCode.clear();
+      repeats.clear();
       for (std::size_t i = 2; i < words.size(); i += 2) {
         if (i + 1 >= words.size()) return fail(lineNumber, "\"" + std::string(words[i]) + "\" needs a value");
         if (words[i] == "like") {
@@ -161,7 +188,11 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
             *missingRelative = true;
             return fail(lineNumber, std::string(words[i + 1]) + " is not defined before");
           }
-          preset.entries = relative->entries;
+          // A relative's second sends stay second sends, after the list.
+          preset.entries.clear();
+          repeats.clear();
+          for (const sPresetEntry& entry : relative->entries)
+            (FindEntry(preset.entries, entry.name) == preset.entries.end() ? preset.entries : repeats).push_back(entry);
         } else if (words[i] == "order") {
           const sPreset* model = findAnywhere(words[i + 1]);
           if (!model) {
@@ -197,6 +228,7 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
                            return order.find(a.name)->second < order.find(b.name)->second;
                          });
       }
+      open->entries.insert(open->entries.end(), repeats.begin(), repeats.end());
       if (expectedCount != kAnyCount && open->entries.size() != expectedCount)
         return fail(lineNumber, open->code + " has " + std::to_string(open->entries.size()) + " entries, not " +
                                     std::to_string(expectedCount));

@@ -16,6 +16,7 @@
 //   ...
 //   end
 //   preset E4 like NModern5 order Common count 258   # the finished list is sorted into Common's order
+//   again "Paint Shininess" 0    # a name of the list sent a second time, after the whole list
 //
 // Names are quoted exactly as the renderer's catalogue spells them (spaces, case and "/" included); values
 // are decimal text read to the nearest single-precision float, locale-independently. A preset written
@@ -44,7 +45,7 @@ struct sPresetEntry {
 struct sPreset {
   std::string code;
   std::vector<sPresetEntry> entries;
-  // The entry's value, if the preset sets the name.
+  // The value the preset leaves the name at (its last send of it), if it sends the name.
   std::optional<float> Value(std::string_view name) const;
 };
 

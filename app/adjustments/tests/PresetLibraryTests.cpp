@@ -107,6 +107,28 @@ TEST(PresetLibraryTest, AnOrderPutsNewNamesInTheirPlace) {
   EXPECT_NE(error.find("u:3: \"W\" has no place in the order of Common"), std::string::npos) << error;
 }
 
+TEST(PresetLibraryTest, ANameCanBeSentASecondTimeAfterTheList) {
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Load("template Common\n\"X\" 0.1\n\"Y\" 0.2\n\"Z\" 0.3\nend\n"
+                           "preset P count 3\n\"Y\" 0.5\n\"Z\" 0.5\nagain \"Y\" 1\nend\n"
+                           "preset Q like P order Common count 4\n\"X\" 0.25\n\"Y\" 0.75\nend\n"
+                           "preset R like Q count 2\ndrop \"Y\"\nend\n",
+                           "t", &error))
+      << error;
+  const std::vector<sPresetEntry> p{{"Y", 0.5f}, {"Z", 0.5f}, {"Y", 1.0f}};
+  EXPECT_EQ(library.Find("P")->entries, p);
+  EXPECT_EQ(library.Find("P")->Value("Y"), 1.0f) << "the later send is the one that stays";
+  const std::vector<sPresetEntry> q{{"X", 0.25f}, {"Y", 0.75f}, {"Z", 0.5f}, {"Y", 1.0f}};
+  EXPECT_EQ(library.Find("Q")->entries, q) << "a relative's second send stays after the list";
+  const std::vector<sPresetEntry> r{{"X", 0.25f}, {"Z", 0.5f}};
+  EXPECT_EQ(library.Find("R")->entries, r) << "a dropped name is not sent at all";
+  EXPECT_FALSE(library.Load("preset S\nagain \"X\" 0.5\nend\n", "u", &error));
+  EXPECT_NE(error.find("u:2: \"X\" is sent again before it is sent"), std::string::npos) << error;
+  EXPECT_FALSE(library.Load("preset S\n\"X\" 0.5\nagain \"X\" 2\nend\n", "v", &error));
+  EXPECT_NE(error.find("v:3:"), std::string::npos) << error;
+}
+
 TEST(PresetLibraryTest, FilesMayTakeRelativesFromLaterFiles) {
   const std::vector<sEmbeddedText> files{{"a.presets", "preset A like T\n\"Y\" 0.5\nend\n"},
                                          {"b.presets", "preset B like A\nend\n"},
