@@ -34,11 +34,19 @@ std::string_view StripComment(std::string_view line) {
   return line;
 }
 
+// Words split at blanks; a quoted word ("Sketch 4") may hold blanks and is given without its quotes.
 std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t at = 0;
   while (at < text.size()) {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    if (at < text.size() && text[at] == '"') {
+      const std::size_t close = text.find('"', at + 1);
+      const std::size_t end = close == std::string_view::npos ? text.size() : close;
+      words.push_back(text.substr(at + 1, end - at - 1));
+      at = end + 1;
+      continue;
+    }
     const std::size_t start = at;
     while (at < text.size() && text[at] != ' ' && text[at] != '\t') ++at;
     if (at > start) words.push_back(text.substr(start, at - start));

@@ -18,6 +18,8 @@
 //   preset E4 like NModern5 order Common count 258   # the finished list is sorted into Common's order
 //   again "Paint Shininess" 0    # a name of the list sent a second time, after the whole list
 //
+//   preset "Sketch 4" like O1    # a code with a blank is quoted
+//
 // Names are quoted exactly as the renderer's catalogue spells them (spaces, case and "/" included); values
 // are decimal text read to the nearest single-precision float, locale-independently. A preset written
 // "like" another is its relative plus the listed changes; a new name goes to the end of the list, and a

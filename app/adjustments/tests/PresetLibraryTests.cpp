@@ -129,6 +129,16 @@ TEST(PresetLibraryTest, ANameCanBeSentASecondTimeAfterTheList) {
   EXPECT_NE(error.find("v:3:"), std::string::npos) << error;
 }
 
+TEST(PresetLibraryTest, ACodeWithABlankIsQuoted) {
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Load("preset \"Sketch 4\"\n\"X\" 0.5\nend\npreset S like \"Sketch 4\" count 1\nend\n", "t",
+                           &error))
+      << error;
+  ASSERT_NE(library.Find("Sketch 4"), nullptr);
+  EXPECT_EQ(library.Find("S")->Value("X"), 0.5f);
+}
+
 TEST(PresetLibraryTest, FilesMayTakeRelativesFromLaterFiles) {
   const std::vector<sEmbeddedText> files{{"a.presets", "preset A like T\n\"Y\" 0.5\nend\n"},
                                          {"b.presets", "preset B like A\nend\n"},
