@@ -100,4 +100,21 @@ TEST_F(NameSetsTest, CommonValuesAndNoPersistentName) {
     EXPECT_FALSE(all.Value(persistent)) << persistent;
 }
 
+// The one order of the natural, lead, oil and point styles: their lists keep it.
+TEST_F(NameSetsTest, TheNaturalAndOilListsKeepTheMasterOrder) {
+  const std::vector<std::string> master = Names("NamesMaster");
+  ASSERT_EQ(master.size(), 259u);
+  EXPECT_EQ(master[1], "Pigmora Style None On/Off");
+  for (const char* code : {"None", "O1", "O2", "O1A", "O6", "N1", "N2", "N3", "N4", "N5", "N6", "L1", "L2", "S3A"}) {
+    SCOPED_TRACE(code);
+    const sPreset* preset = m_library.Find(code);
+    ASSERT_NE(preset, nullptr);
+    auto at = master.begin();
+    for (const sPresetEntry& entry : preset->entries) {
+      at = std::find(at, master.end(), entry.name);
+      ASSERT_NE(at, master.end()) << entry.name << " is out of order";
+    }
+  }
+}
+
 }  // namespace
