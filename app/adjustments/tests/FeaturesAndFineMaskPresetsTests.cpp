@@ -130,11 +130,12 @@ TEST_F(FeaturesAndFineMaskPresetsTest, TheFeaturesFamilySendsF1sListAndE6OneName
   ASSERT_GE(e6.entries.size(), 2u);
   EXPECT_EQ(e6.entries[1], (sPresetEntry{kDetailLevelSwitch, 0.0f}));
   EXPECT_EQ(Without(NamesOf(e6), {kDetailLevelSwitch}), f1);
-  for (const sPreset& preset : m_library.Presets()) {
-    if (preset.code != "E6") {
-      EXPECT_FALSE(preset.Value(kDetailLevelSwitch)) << preset.code;
+  for (const char* code : kFeatures) {
+    if (std::string(code) != "E6") {
+      EXPECT_FALSE(Preset(code).Value(kDetailLevelSwitch)) << code;
     }
   }
+  for (const char* code : kFineMask) EXPECT_FALSE(Preset(code).Value(kDetailLevelSwitch)) << code;
 }
 
 TEST_F(FeaturesAndFineMaskPresetsTest, FineMaskStylesSendTheOriginalStrengthsEarlyAndWJAtTheirPlace) {
