@@ -11,8 +11,9 @@ namespace QV::Resources {
 // All nine brush textures share one size: the stroke programs derive stroke density from the brush texture
 // width, so a brush texture of another width would paint with another density.
 inline constexpr int kBrushTextureSize = 256;
-// "noise32": 32 × 32 as its name says; it is read as per-pixel random values, so size is not detail.
-inline constexpr int kNoiseTextureSize = 32;
+// "noise32" (32 bits a texel): the stipple programs repeat it once every 256 working pixels at size scale 1, so
+// that one texel falls on one pixel; at 256 × 256 the stipple grain is a pixel, not a block of them.
+inline constexpr int kNoiseTextureSize = 256;
 // The turbulence textures: large enough that their coarsest octave does not visibly repeat.
 inline constexpr int kTurbulenceTextureSize = 256;
 // The dry-brush texture is laid along strokes like a brush texture, so it has the same size.

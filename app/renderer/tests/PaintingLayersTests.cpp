@@ -67,10 +67,9 @@ protected:
 TEST_F(PaintingLayersTest, TextureDensityIsTheWorkingSizeOverTheTextureWidth) {
   EXPECT_FLOAT_EQ(m_controller->TextureDensity(nullptr), 1.0f);
   Prepare(64, 32);
-  // The noise texture is 32 wide; the shorter working side is 32.
+  // The noise and brush textures are 256 wide; the shorter working side is 32.
   ASSERT_NE(m_controller->NoiseTexture(), nullptr);
-  EXPECT_FLOAT_EQ(m_controller->TextureDensity(m_controller->NoiseTexture()), 1.0f);
-  // Brush textures are 256 wide.
+  EXPECT_FLOAT_EQ(m_controller->TextureDensity(m_controller->NoiseTexture()), 32.0f / 256.0f);
   EXPECT_FLOAT_EQ(m_controller->TextureDensity(m_controller->BrushTexture(0)), 32.0f / 256.0f);
 }
 

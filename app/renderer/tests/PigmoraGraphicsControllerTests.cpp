@@ -258,7 +258,7 @@ TEST_F(ControllerTest, TheNamedTexturesLoadWithTheFirstImage) {
   m_controller->SetViewport(0, 0, 8, 8);
   SetPhoto(QuadrantPhoto(8, 8));
   ASSERT_NE(m_controller->NoiseTexture(), nullptr);
-  EXPECT_EQ(m_controller->NoiseTexture()->Dimensions(), CIVector2<int>(32, 32));
+  EXPECT_EQ(m_controller->NoiseTexture()->Dimensions(), CIVector2<int>(256, 256));
   EXPECT_EQ(m_controller->NoiseTexture()->PixelFormat(), EPixelFormat::RGBA8);
   for (int i = 0; i < 9; ++i) {
     ASSERT_NE(m_controller->BrushTexture(i), nullptr) << i;

@@ -125,7 +125,7 @@ TEST(TextureSynthesisTest, SizesAndChannels) {
     int size;
     CImage::EFormat format;
   } cases[] = {
-      {"noise32.png", 32, CImage::EFormat::RGBA8},
+      {"noise32.png", 256, CImage::EFormat::RGBA8},
       {"dabwork.png", 256, CImage::EFormat::Grey8},
       {"dabwork1.png", 256, CImage::EFormat::Grey8},
       {"dabwork2.png", 256, CImage::EFormat::Grey8},
