@@ -20,10 +20,15 @@ using dabwork_testing::RecordingTarget;
 const std::vector<std::string> kI1Family = {"I_llus1", "I1",        "I_llus1a", "I_llus1b", "I_llus1c", "IE",
                                             "I_llus1d", "I_llus1d1", "IC",       "Sketch 4", "IJ"};
 
+// The styles I2 to I12 and their short-list relatives, in the order their presets are kept.
+const std::vector<std::string> kI2ToI12 = {"I_llus2",  "I_llus2DB", "I_llus3", "I_llus5", "I_llus6",
+                                           "I_llus4",  "I2",        "IB",      "IA",      "I4",
+                                           "I3",       "I_llus10",  "I_llus11", "I_llus12", "I_llus1E"};
+
 struct sChange {
   const char* name;
-  float value;       // the style's own
-  float otherValue;  // the relative's
+  std::optional<float> value;       // the style's own; none: it does not send the name
+  std::optional<float> otherValue;  // the relative's
 };
 
 std::vector<std::string> Names(const sPreset& preset) {
@@ -56,6 +61,17 @@ std::set<std::string> DifferingOnNamesOf(const sPreset& a, const sPreset& b) {
   return names;
 }
 
+// A style of the menu holds a short-list style when it sends each of its values: under the same name, but a
+// Fine-level value under the Medium-level name. The short-list style's names that it does not hold.
+std::set<std::string> NotHeld(const sPreset& menu, const sPreset& shortList) {
+  std::set<std::string> names;
+  for (const sPresetEntry& entry : shortList.entries) {
+    const std::string held = StartsWith(entry.name, "Fine ") ? "Medium " + entry.name.substr(5) : entry.name;
+    if (menu.Value(held) != shortList.Value(entry.name)) names.insert(entry.name);
+  }
+  return names;
+}
+
 class IllustrationAndSketchPresetsTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -63,7 +79,8 @@ protected:
     ASSERT_TRUE(m_library.LoadBuiltIn(&error)) << error;
     // A template is no style of its own; a preset made like it shows its list.
     std::string probes;
-    for (const char* code : {"List257", "List203", "ListI_llus1", "ListSketch4"})
+    for (const char* code : {"List257", "List203", "List201", "List200", "ListI_llus1", "ListSketch4", "ListI_llus2",
+                             "ListI_llus2DB", "ListI_llus3", "ListI_llus4", "ListI_llus5", "ListI_llus6"})
       probes += std::string("preset ListOf") + code + " like " + code + "\nend\n";
     ASSERT_TRUE(m_library.Load(probes, "probes", &error)) << error;
   }
@@ -595,6 +612,545 @@ TEST_F(IllustrationAndSketchStylesTest, SwitchValuesAreReadAsSent) {
   const AdjustmentStyleFactory::Values ic = AdjustmentStyleFactory::adjustmentValuesForStyle("IC");
   EXPECT_EQ(ic.at("Quantize On/Off"), 0.01875f);
   EXPECT_EQ(ic.at("Full Erosion On/Off"), 0.101562f);
+}
+
+TEST_F(IllustrationAndSketchPresetsTest, TheStylesI2ToI12SendTheirLists) {
+  const struct {
+    const char* code;
+    const char* list;
+    std::size_t sends;
+  } cases[] = {
+      {"I_llus2", "ListI_llus2", 50},   {"I_llus2DB", "ListI_llus2DB", 50}, {"I_llus3", "ListI_llus3", 49},
+      {"I_llus4", "ListI_llus4", 34},   {"I_llus5", "ListI_llus5", 49},     {"I_llus6", "ListI_llus6", 59},
+      {"I2", "List257", 257},           {"IB", "List257", 257},             {"IA", "List257", 257},
+      {"I4", "List257", 257},           {"I3", "List257", 257},             {"I_llus10", "List203", 203},
+      {"I_llus11", "List201", 201},     {"I_llus1E", "List203", 203},       {"I_llus12", "List200", 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const sPreset& preset = Preset(c.code);
+    EXPECT_EQ(preset.entries.size(), c.sends);
+    std::vector<std::string> names = Names(List(c.list));
+    // Two of them send "Paint Shininess Material" a second time, after the list, with 0 again.
+    const bool twice = std::string(c.code) == "I_llus5" || std::string(c.code) == "I_llus6";
+    if (twice) names.push_back("Paint Shininess Material");
+    EXPECT_EQ(Names(preset), names);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Paint Shininess Material"), twice ? 2 : 1);
+    EXPECT_EQ(preset.Value("Surface Use For Normal Map On/Off"), 1.0f);
+    if (std::string(c.code) == "I_llus4") {
+      EXPECT_EQ(preset.entries.front().name, "Scaled Input Texture Downsample Index");
+      EXPECT_FALSE(preset.Value("Pigmora Style").has_value());
+    } else {
+      EXPECT_EQ(preset.entries.front(), (sPresetEntry{"Pigmora Style", 0.0f}));
+    }
+  }
+  for (const char* code : {"I_llus5", "I_llus6"})
+    for (const sPresetEntry& entry : Preset(code).entries)
+      if (entry.name == "Paint Shininess Material") {
+        EXPECT_EQ(entry.value, 0.0f) << code;
+      }
+}
+
+TEST_F(IllustrationAndSketchPresetsTest, FiveOfTheStylesI2ToI12AreInTheMenu) {
+  const auto& menu = AdjustmentStyleFactory::styleTypes();
+  const auto header = std::find(menu.begin(), menu.end(), "~Illustration");
+  ASSERT_NE(header, menu.end());
+  const struct {
+    const char* code;
+    std::ptrdiff_t place;
+  } inMenu[] = {{"I2", 2}, {"I3", 3}, {"I4", 4}, {"IA", 5}, {"IB", 6}};
+  for (const auto& c : inMenu) EXPECT_EQ(std::find(menu.begin(), menu.end(), c.code) - header, c.place) << c.code;
+  for (const std::string& code : kI2ToI12) {
+    EXPECT_TRUE(AdjustmentStyleFactory::hasPreset(code)) << code;
+    EXPECT_EQ(AdjustmentStyleFactory::dryBrushImageNameForStyle(code), "dryDabwork.png") << code;
+    EXPECT_EQ(AdjustmentStyleFactory::dryBrushBlendModeForStyle(code), 1u) << code;
+    if (StartsWith(code, "I_llus")) {
+      EXPECT_EQ(std::find(menu.begin(), menu.end(), code), menu.end()) << code;
+    }
+  }
+  for (const char* code : {"I_llus1e", "I_LLUS2", "I_llus2db", "I_llus 3", "IA "})
+    EXPECT_FALSE(AdjustmentStyleFactory::hasPreset(code)) << code;
+}
+
+TEST_F(IllustrationAndSketchPresetsTest, KeyValuesOfTheStylesI2ToI12) {
+  const std::optional<float> _;
+  const struct {
+    std::vector<std::string> codes;
+    std::vector<std::pair<const char*, std::vector<std::optional<float>>>> rows;
+  } tables[] = {
+      {{"I_llus2", "I_llus2DB", "I_llus3", "I_llus4", "I_llus5", "I_llus6"},
+       {
+           {"Fine Mask P", {0.967188f, 0.967188f, 0.967188f, 0.091146f, 0.091146f, 0.091146f}},
+           {"Fine Mask Phi", {0.851562f, 0.851562f, 0.851562f, 0.152344f, 0.152344f, 0.152344f}},
+           {"Fine Mask Epsilon", {0.957812f, 0.957812f, 0.957812f, 1.0f, 1.0f, 1.0f}},
+           {"Fine Sharpness", {0.005009f, 0.005009f, 0.004219f, 0.05625f, 0.039375f, 0.039375f}},
+           {"Coarse Sharpness", {0.071221f, 0.071221f, 0.071221f, 0.030875f, 0.030875f, 0.030875f}},
+           {"Fine Strength", {0.9f, _, _, _, _, _}},
+           {"Medium Strength", {_, _, _, _, _, _}},
+           {"Coarse Strength", {_, 0.2f, _, _, _, 1.0f}},
+           {"Color Density", {0.389933f, 0.389933f, 0.389933f, 0.4f, 0.16f, 0.16f}},
+           {"Quantization Levels", {0.853125f, 0.853125f, 0.853125f, _, 0.28125f, 0.28125f}},
+           {"Coarse Flow Field Index", {0.030599f, 0.030599f, 0.0f, 0.375f, 0.375f, 0.375f}},
+           {"Coarse Scaled Image Index", {0.3f, 0.3f, 0.9f, 0.9f, 0.9f, 0.9f}},
+           {"Fine Line Integral Iterations", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+           {"Coarse Line Integral Iterations", {1.0f, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f}},
+           {"Coarse Dry Dabwork Strength", {0.982813f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+           {"Turbulence Strength", {0.999349f, 0.999349f, 0.999349f, 1.0f, 1.0f, 1.0f}},
+           {"Turbulence Scale", {0.387248f, 0.387248f, 0.387248f, 0.387248f, 0.387248f, 0.387248f}},
+           {"Paint Height Scale", {0.5f, 0.5f, 0.5f, _, 0.5f, 0.5f}},
+           {"Paint Dabwork Scale", {0.180021f, 0.180021f, 0.180021f, _, 0.153846f, 0.153846f}},
+       }},
+      {{"I2", "IB", "IA", "I4", "I3"},
+       {
+           {"Fine Mask P", {0.876621f, 0.876621f, 0.876621f, 1.0f, 1.0f}},
+           {"Fine Mask Phi", {0.277778f, 0.277778f, 0.277778f, 1.0f, 1.0f}},
+           {"Fine Mask Epsilon", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+           {"Fine Sharpness", {0.005625f, 0.005625f, 0.005625f, 0.005625f, 0.005625f}},
+           {"Coarse Sharpness", {0.071221f, 0.030875f, 0.030875f, 0.08125f, 0.052632f}},
+           {"Fine Strength", {0.3f, 0.8f, 0.5f, 0.5f, 0.5f}},
+           {"Medium Strength", {0.9f, 0.5f, 1.0f, 0.8f, 0.664474f}},
+           {"Coarse Strength", {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
+           {"Color Density", {0.389933f, 0.16f, 0.16f, 0.195312f, 0.195312f}},
+           {"Quantization Levels", {0.853125f, 0.28125f, 0.28125f, 0.195964f, 0.195964f}},
+           {"Coarse Flow Field Index", {0.030599f, 0.375f, 0.375f, 0.0f, 0.0f}},
+           {"Coarse Scaled Image Index", {0.3f, 0.9f, 0.9f, 0.3f, 0.5f}},
+           {"Fine Line Integral Iterations", {0.944444f, 0.944444f, 0.5f, 0.944444f, 0.944444f}},
+           {"Coarse Line Integral Iterations", {1.0f, 0.5f, 0.5f, 1.0f, 1.0f}},
+           {"Coarse Dry Dabwork Strength", {0.982813f, 0.0f, 0.0f, 0.197368f, 0.197368f}},
+           {"Turbulence Strength", {0.999349f, 1.0f, 1.0f, 0.999349f, 0.999349f}},
+           {"Turbulence Scale", {0.387248f, 0.387248f, 0.387248f, 0.387248f, 0.387248f}},
+           {"Paint Height Scale", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+           {"Paint Dabwork Scale", {0.180021f, 0.153846f, 0.153846f, 0.180021f, 0.180021f}},
+       }},
+      {{"I_llus10", "I_llus11", "I_llus1E", "I_llus12"},
+       {
+           {"Fine Mask P", {0.503947f, 0.876621f, 0.876621f, 0.876621f}},
+           {"Fine Mask Phi", {1.0f, 0.277778f, 0.277778f, 0.277778f}},
+           {"Fine Mask Epsilon", {0.0f, 0.0f, 0.0f, 0.0f}},
+           {"Fine Sharpness", {0.005625f, 0.118421f, 0.0225f, 0.118421f}},
+           {"Coarse Sharpness", {0.052632f, 0.052632f, 0.417969f, 0.052632f}},
+           {"Fine Strength", {0.5f, 0.5f, 0.5f, 0.5f}},
+           {"Medium Strength", {0.664474f, 0.664474f, 0.830729f, 0.664474f}},
+           {"Coarse Strength", {1.0f, 1.0f, 0.628255f, 1.0f}},
+           {"Color Density", {0.195312f, 0.195312f, 0.389933f, 0.195312f}},
+           {"Quantization Levels", {0.195964f, 0.195964f, 0.44375f, 0.195964f}},
+           {"Coarse Flow Field Index", {0.0f, 0.0f, 0.025f, 0.0f}},
+           {"Coarse Scaled Image Index", {0.5f, 0.5f, 0.3f, 0.5f}},
+           {"Fine Line Integral Iterations", {0.944444f, 0.5f, 0.5f, 0.5f}},
+           {"Coarse Line Integral Iterations", {1.0f, 1.0f, 0.954687f, 1.0f}},
+           {"Coarse Dry Dabwork Strength", {0.197368f, 0.197368f, 0.0f, 0.197368f}},
+           {"Turbulence Strength", {0.999349f, 0.999349f, 0.999349f, 0.999349f}},
+           {"Turbulence Scale", {0.387248f, 0.387248f, 0.387248f, 0.387248f}},
+           {"Paint Height Scale", {0.5f, 0.5f, 0.5f, 0.5f}},
+           {"Paint Dabwork Scale", {0.180021f, 0.180021f, 0.180021f, 0.180021f}},
+       }},
+  };
+  for (const auto& table : tables)
+    for (const auto& [name, values] : table.rows)
+      for (std::size_t i = 0; i < table.codes.size(); ++i)
+        EXPECT_EQ(Preset(table.codes[i]).Value(name), values[i]) << table.codes[i] << " " << name;
+}
+
+// '1' on (above 0.5), '0' off (below), '-' not sent; one character per style of the table's codes.
+TEST_F(IllustrationAndSketchPresetsTest, SwitchesOfTheStylesI2ToI12) {
+  const struct {
+    std::vector<std::string> codes;
+    std::vector<std::pair<const char*, const char*>> rows;
+  } tables[] = {
+      {{"I_llus2", "I_llus2DB", "I_llus3", "I_llus4", "I_llus5", "I_llus6"},
+       {
+           {"Fine Isotropic Gaussian On/Off", "000111"},
+           {"Fine Perturb Flow Field On/Off", "111--0"},
+           {"Coarse Perturb Flow Field On/Off", "111000"},
+           {"Fine Stipple On/Off", "000111"},
+           {"Fine Hatched On/Off", "111000"},
+           {"Quantize On/Off", "000-11"},
+       }},
+      {{"I2", "IB", "IA", "I4", "I3"},
+       {
+           {"Features Feature Original On/Off", "10001"},
+           {"Features Mask Invert On/Off", "01111"},
+           {"Fine Mask Render Only On/Off", "00000"},
+           {"Use Coarse Mask On/Off", "00001"},
+           {"Tone Mapping Per Component On/Off", "11110"},
+           {"Tone Mapping Non Per Component Method On/Off", "00001"},
+           {"Fine Use Mask Sharpness On/Off", "00000"},
+           {"Coarse Use Mask Sharpness On/Off", "00001"},
+           {"Fine Isotropic Gaussian On/Off", "00000"},
+           {"Medium Isotropic Gaussian On/Off", "01100"},
+           {"Global Exponential Saturation On/Off", "00011"},
+           {"Fine Perturb Flow Field On/Off", "00000"},
+           {"Medium Perturb Flow Field On/Off", "10011"},
+           {"Coarse Perturb Flow Field On/Off", "10000"},
+           {"Fine Stipple On/Off", "00000"},
+           {"Fine Uniform Stipple On/Off", "00000"},
+           {"Medium Stipple On/Off", "01100"},
+           {"Fine Hatched On/Off", "00000"},
+           {"Medium Hatched On/Off", "10011"},
+           {"Fine Mask Gradient Dilation On/Off", "11111"},
+           {"Quantize On/Off", "01111"},
+       }},
+      {{"I_llus10", "I_llus11", "I_llus1E", "I_llus12"},
+       {
+           {"Fine Mask Render Only On/Off", "0100"},
+           {"Use Coarse Mask On/Off", "1101"},
+           {"Tone Mapping Per Component On/Off", "0000"},
+           {"Tone Mapping Non Per Component Method On/Off", "1101"},
+           {"Fine Use Mask Sharpness On/Off", "1-0-"},
+           {"Coarse Use Mask Sharpness On/Off", "1101"},
+           {"Fine Isotropic Gaussian On/Off", "0000"},
+           {"Medium Isotropic Gaussian On/Off", "0010"},
+           {"Global Exponential Saturation On/Off", "1101"},
+           {"Fine Perturb Flow Field On/Off", "0101"},
+           {"Medium Perturb Flow Field On/Off", "1111"},
+           {"Coarse Perturb Flow Field On/Off", "0010"},
+           {"Fine Stipple On/Off", "0001"},
+           {"Fine Uniform Stipple On/Off", "0001"},
+           {"Medium Stipple On/Off", "0010"},
+           {"Fine Hatched On/Off", "0101"},
+           {"Medium Hatched On/Off", "1111"},
+           {"Fine Mask Gradient Dilation On/Off", "1010"},
+           {"Quantize On/Off", "1101"},
+       }},
+  };
+  for (const auto& table : tables)
+    for (const auto& [name, states] : table.rows)
+      for (std::size_t i = 0; i < table.codes.size(); ++i) {
+        SCOPED_TRACE(table.codes[i] + " " + name);
+        const std::optional<float> value = Preset(table.codes[i]).Value(name);
+        if (states[i] == '-') {
+          EXPECT_FALSE(value.has_value());
+        } else {
+          ASSERT_TRUE(value.has_value());
+          EXPECT_EQ(*value > 0.5f, states[i] == '1');
+          EXPECT_NE(*value, 0.5f);
+        }
+      }
+}
+
+TEST_F(IllustrationAndSketchPresetsTest, SwitchesOnOrOffInAllOfTheStylesI2ToI12) {
+  const std::vector<std::string> on = {
+      "Features Mask Saturation On/Off",
+      "Clamp Bug On/Off",
+      "Coarse Isotropic Gaussian On/Off",
+      "Surface Use For Normal Map On/Off",
+      "Use Surface Constant Color On/Off",
+      "ST Smooth On/Off",
+      "Coarse Hatched On/Off",
+      "Coarse Non-Hatched Nearest Filtering On/Off",
+      "Flow Field Dilation/Erosion On/Off",
+      "Features Mask Flow Field Dilation On/Off",
+      "Features Mask Gradient Dilation On/Off",
+      "Fine Mask Flow Field Dilation On/Off",
+      "Medium Mask Flow Field Dilation On/Off",
+      "Medium Mask Gradient Dilation On/Off",
+      "Coarse Mask Flow Field Dilation On/Off",
+      "Coarse Mask Gradient Dilation On/Off",
+      "Full Erosion On/Off",
+      "Use Strength For Coarse Normal Map On/Off",
+      "Fine Add To Normal Map On/Off",
+      "Medium Add To Normal Map On/Off",
+      "Coarse Add To Normal Map On/Off",
+      "Turbulence Use Flow Field On/Off",
+  };
+  const std::vector<std::string> off = {
+      "Features Mask Render Only On/Off",
+      "Fine Mask Saturation On/Off",
+      "Fine Mask Invert On/Off",
+      "Medium Mask Saturation On/Off",
+      "Medium Mask Render Only On/Off",
+      "Medium Mask Invert On/Off",
+      "Coarse Mask Saturation On/Off",
+      "Coarse Mask Render Only On/Off",
+      "Coarse Mask Invert On/Off",
+      "Features Use Mask Sharpness On/Off",
+      "Medium Use Mask Sharpness On/Off",
+      "Features Isotropic Gaussian On/Off",
+      "Features Perturb Flow Field On/Off",
+      "Features Stipple On/Off",
+      "Features Uniform Stipple On/Off",
+      "Medium Uniform Stipple On/Off",
+      "Coarse Stipple On/Off",
+      "Coarse Uniform Stipple On/Off",
+      "Features Hatched On/Off",
+      "Features Non-Hatched Nearest Filtering On/Off",
+      "Fine Non-Hatched Nearest Filtering On/Off",
+      "Medium Non-Hatched Nearest Filtering On/Off",
+      "Flow Field Dilation/Erosion Pass Thru Mask On/Off",
+      "Mask Dilation/Erosion Then Distort On/Off",
+      "Purple On/Off",
+      "Paint Enable On/Off",
+      "Paint Impasto On/Off",
+      "Paint Impasto Covers Surface On/Off",
+      "Paint On Layers Only On/Off",
+  };
+  for (const std::string& code : kI2ToI12) {
+    for (const std::string& name : on)
+      if (const auto value = Preset(code).Value(name)) {
+        EXPECT_GT(*value, 0.5f) << code << " " << name;
+      }
+    for (const std::string& name : off)
+      if (const auto value = Preset(code).Value(name)) {
+        EXPECT_LT(*value, 0.5f) << code << " " << name;
+      }
+    // Every one of them sends these.
+    for (const char* name : {"Coarse Hatched On/Off", "Coarse Isotropic Gaussian On/Off",
+                             "Flow Field Dilation/Erosion On/Off", "Full Erosion On/Off", "Paint Enable On/Off"})
+      EXPECT_TRUE(Preset(code).Value(name).has_value()) << code << " " << name;
+  }
+}
+
+TEST_F(IllustrationAndSketchPresetsTest, RelativesAmongTheStylesI2ToI12) {
+  const std::optional<float> _;
+  ExpectChanges("I_llus2DB", "I_llus2",
+                {
+                    {"Coarse Dry Dabwork Strength", 0.0f, 0.982813f},
+                    {"Coarse Strength", 0.2f, _},
+                    {"Fine Strength", _, 0.9f},
+                });
+  ExpectChanges("I_llus3", "I_llus2DB",
+                {
+                    {"Fine Sharpness", 0.004219f, 0.005009f},
+                    {"Coarse Flow Field Index", 0.0f, 0.030599f},
+                    {"Coarse Scaled Image Index", 0.9f, 0.3f},
+                    {"Coarse Hatched On/Off", 1.0f, 0.973307f},
+                    {"Full Erosion On/Off", 0.835938f, 0.867188f},
+                    {"Quantize On/Off", 0.0f, 0.067188f},
+                    {"Dry Dabwork Constant Color R", 0.792188f, 0.823529f},
+                    {"Coarse Strength", _, 0.2f},
+                });
+  ExpectChanges("I_llus6", "I_llus5",
+                {
+                    {"Fine Sharpness Darken Strength", 0.25f, _},
+                    {"Fine Sharpness Brighten Strength", 0.0f, _},
+                    {"Coarse Sharpness Darken Strength", 0.25f, _},
+                    {"Coarse Sharpness Brighten Strength", 0.25f, _},
+                    {"Coarse Strength", 1.0f, _},
+                    {"Fine Flow Field Index", 0.1f, _},
+                    {"Fine Perturb Flow Field On/Off", 0.0f, _},
+                    {"Fine Diffusion Line Integral Iterations", 0.029412f, _},
+                    {"Fine Diffusion Dimension Multiplier", 0.125f, _},
+                    {"Fine Add To Normal Map On/Off", 1.0f, _},
+                });
+  // "I_llus4" takes the values of "I_llus5" on its names but for two; "I_llus5" sends fourteen names more.
+  ExpectChanges("I_llus4", "I_llus5", {{"Fine Sharpness", 0.05625f, 0.039375f}, {"Color Density", 0.4f, 0.16f}}, true);
+  std::set<std::string> fourteen;
+  for (const sPresetEntry& entry : Preset("I_llus5").entries)
+    if (!Preset("I_llus4").Value(entry.name)) fourteen.insert(entry.name);
+  const std::set<std::string> expected = {
+      "Pigmora Style",           "Use Surface Constant Color On/Off",  "Quantize On/Off",
+      "Quantization Levels",     "Normal Map Line Integral Iterations", "Coarse Normal Map Flow Field Index",
+      "Paint Light Direction X", "Paint Light Direction Y",            "Paint Light Direction Z",
+      "Paint Ambient Light",     "Paint Shininess",                    "Paint Height Scale",
+      "Paint Dabwork Scale",     "Global Height Scale"};
+  EXPECT_EQ(fourteen, expected);
+  ExpectChanges("IA", "IB",
+                {
+                    {"Features Mask P", 1.0f, 0.876621f},
+                    {"Features Mask Phi", 0.0f, 0.994737f},
+                    {"Features Mask Epsilon", 0.0f, 0.242105f},
+                    {"Medium Sharpness Brighten Strength", 0.0f, 0.25f},
+                    {"Fine Minimum Strength", 0.0f, 0.2f},
+                    {"Fine Strength", 0.5f, 0.8f},
+                    {"Medium Strength", 1.0f, 0.5f},
+                    {"Features Line Integral Iterations", 0.5f, 0.944444f},
+                    {"Fine Line Integral Iterations", 0.5f, 0.944444f},
+                });
+  ExpectChanges("I_llus12", "I_llus11",
+                {
+                    {"Fine Mask Scale", 0.615385f, 0.615132f},
+                    {"Fine Mask Render Only On/Off", 0.075f, 0.973026f},
+                    {"Fine Mask Invert On/Off", 0.061842f, 0.038158f},
+                    {"Fine Mask Exponent", 0.789474f, 0.136184f},
+                    {"Fine Minimum Strength", 0.3f, 0.0f},
+                    {"Fine Stipple On/Off", 0.986842f, 0.0f},
+                    {"Fine Uniform Stipple On/Off", 1.0f, 0.109211f},
+                    {"Fine Mask Gradient Dilation/Erosion Iterations", 0.161184f, 0.229605f},
+                    {"Fine Sharpness Components", _, 0.833333f},
+                });
+  // "I_llus10" takes the values of the menu's "I3" on its names, ten Fine-level values apart.
+  ExpectChanges("I_llus10", "I3",
+                {
+                    {"Fine Mask P", 0.503947f, 1.0f},
+                    {"Fine Mask Render Only On/Off", 0.035526f, 0.0f},
+                    {"Fine Mask Exponent", 0.386842f, 1.0f},
+                    {"Fine Use Mask Sharpness On/Off", 1.0f, 0.0f},
+                    {"Fine Mask Sharpness", 0.039474f, 0.005625f},
+                    {"Fine Minimum Strength", 0.0f, 0.2f},
+                    {"Fine Maximum Strength", 0.978947f, 1.0f},
+                    {"Fine Dilation/Erosion Iterations", 0.092105f, 0.029412f},
+                    {"Fine Mask Flow Field Dilation/Erosion Iterations", 0.356579f, 0.029412f},
+                    {"Fine Mask Gradient Dilation/Erosion Iterations", 0.134211f, 0.029412f},
+                },
+                true);
+}
+
+TEST_F(IllustrationAndSketchPresetsTest, MenuStylesHoldShortListStyles) {
+  const struct {
+    const char* menu;
+    const char* shortList;
+    std::vector<sChange> notHeld;  // the short-list style's value, then the menu style's under the held name
+  } cases[] = {
+      {"I2", "I_llus2", {}},
+      {"I2", "I_llus2DB", {{"Coarse Strength", 0.2f, 1.0f}, {"Coarse Dry Dabwork Strength", 0.0f, 0.982813f}}},
+      {"IB", "I_llus5", {}},
+      {"IB", "I_llus6", {{"Fine Sharpness Brighten Strength", 0.0f, 0.25f}}},
+      {"IB", "I_llus4", {{"Fine Sharpness", 0.05625f, 0.039375f}, {"Color Density", 0.4f, 0.16f}}},
+      {"IA", "I_llus6", {}},
+      {"IA", "I_llus5", {}},
+      {"IA", "I_llus4", {{"Fine Sharpness", 0.05625f, 0.039375f}, {"Color Density", 0.4f, 0.16f}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.menu) + " holding " + c.shortList);
+    std::set<std::string> expected;
+    for (const sChange& change : c.notHeld) {
+      const std::string name = change.name;
+      expected.insert(name);
+      EXPECT_EQ(Preset(c.shortList).Value(name), change.value);
+      const std::string held = StartsWith(name, "Fine ") ? "Medium " + name.substr(5) : name;
+      EXPECT_EQ(Preset(c.menu).Value(held), change.otherValue);
+    }
+    EXPECT_EQ(NotHeld(Preset(c.menu), Preset(c.shortList)), expected);
+  }
+  // The menu's "I2" holds "I_llus2": its Fine Mask P is "I2"'s Medium Mask P.
+  EXPECT_EQ(Preset("I2").Value("Medium Mask P"), 0.967188f);
+}
+
+TEST_F(IllustrationAndSketchPresetsTest, StyleSpecificValuesAndDistortionOfTheStylesI2ToI12) {
+  for (const std::string& code : kI2ToI12) {
+    SCOPED_TRACE(code);
+    const sPreset& preset = Preset(code);
+    if (const auto dispersion = preset.Value("Dispersion Strength")) {
+      EXPECT_EQ(*dispersion, 0.0f);
+    }
+    // The short lists do not send it.
+    EXPECT_EQ(preset.Value("Dispersion Strength").has_value(), preset.entries.size() > 100);
+    EXPECT_EQ(preset.Value("Paint Shininess Material"), code == "I_llus1E" ? 0.177734f : 0.0f);
+    // Only "I_llus11" distorts its Fine level, and "I_llus12", which has its values there.
+    if (const auto fine = preset.Value("Fine Distort Strength")) {
+      EXPECT_EQ(*fine, code == "I_llus11" || code == "I_llus12" ? 0.6875f : 0.0f);
+    }
+  }
+  EXPECT_FALSE(Preset("I_llus3").Value("Fine Distort Strength").has_value());
+}
+
+TEST_F(IllustrationAndSketchPresetsTest, NoTwoStylesOfBothGroupsAreAlike) {
+  std::vector<std::string> codes = kI1Family;
+  codes.insert(codes.end(), kI2ToI12.begin(), kI2ToI12.end());
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    for (std::size_t j = i + 1; j < codes.size(); ++j)
+      EXPECT_FALSE(Differing(Preset(codes[i]), Preset(codes[j])).empty()) << codes[i] << " " << codes[j];
+}
+
+TEST_F(IllustrationAndSketchStylesTest, TheStylesI2ToI12SendTheirListsInOrder) {
+  for (const std::string& code : kI2ToI12) {
+    SCOPED_TRACE(code);
+    m_target.sent.clear();
+    AdjustmentStyleFactory::setStyle(code);
+    const sPreset* preset = m_library.Find(code);
+    ASSERT_NE(preset, nullptr);
+    ASSERT_EQ(m_target.sent.size(), preset->entries.size());
+    for (std::size_t i = 0; i < preset->entries.size(); ++i) {
+      EXPECT_EQ(m_target.sent[i].first, preset->entries[i].name);
+      EXPECT_EQ(m_target.sent[i].second, preset->entries[i].value);
+    }
+  }
+}
+
+TEST_F(IllustrationAndSketchStylesTest, ILlus4LeavesPigmoraStyleAtItsDefault) {
+  m_target.defaults["Pigmora Style"] = 0.25f;
+  m_target.defaults["Medium Mask P"] = 0.25f;
+  m_target.defaults["Features Type"] = 0.25f;
+  m_target.values = m_target.defaults;
+  for (const char* shortList : {"I_llus4", "I_llus2", "I_llus2DB", "I_llus3", "I_llus5", "I_llus6"}) {
+    SCOPED_TRACE(shortList);
+    AdjustmentStyleFactory::setStyle("IA");
+    EXPECT_EQ(m_target.values["Pigmora Style"], 0.0f);
+    EXPECT_NE(m_target.values["Medium Mask P"], 0.25f);
+    m_target.sent.clear();
+    AdjustmentStyleFactory::setStyle(shortList);
+    EXPECT_EQ(m_target.values["Pigmora Style"], std::string(shortList) == "I_llus4" ? 0.25f : 0.0f);
+    EXPECT_EQ(m_target.values["Medium Mask P"], 0.25f);
+    EXPECT_EQ(m_target.values["Features Type"], 0.25f);
+    for (const auto& [name, value] : m_target.sent) {
+      EXPECT_FALSE(StartsWith(name, "Medium ")) << name;
+      EXPECT_FALSE(StartsWith(name, "Features ")) << name;
+    }
+  }
+  m_target.sent.clear();
+  AdjustmentStyleFactory::setStyle("I_llus4");
+  EXPECT_EQ(m_target.sent.front().first, "Scaled Input Texture Downsample Index");
+}
+
+TEST_F(IllustrationAndSketchStylesTest, ILlus5AfterILlus6ResetsTheTenItAdds) {
+  const std::vector<std::string> ten = {
+      "Fine Sharpness Darken Strength",          "Fine Sharpness Brighten Strength",
+      "Coarse Sharpness Darken Strength",        "Coarse Sharpness Brighten Strength",
+      "Coarse Strength",                         "Fine Flow Field Index",
+      "Fine Perturb Flow Field On/Off",          "Fine Diffusion Line Integral Iterations",
+      "Fine Diffusion Dimension Multiplier",     "Fine Add To Normal Map On/Off"};
+  for (const std::string& name : ten) m_target.defaults[name] = 0.625f;
+  m_target.values = m_target.defaults;
+  AdjustmentStyleFactory::setStyle("I_llus6");
+  const RecordingTarget::Values afterSix = m_target.values;
+  AdjustmentStyleFactory::setStyle("I_llus5");
+  for (const auto& [name, value] : afterSix) {
+    const bool reset = std::find(ten.begin(), ten.end(), name) != ten.end();
+    EXPECT_EQ(m_target.values[name], reset ? 0.625f : value) << name;
+    if (reset) {
+      EXPECT_NE(value, 0.625f) << name;
+    }
+  }
+}
+
+TEST_F(IllustrationAndSketchStylesTest, MenuCodesRunTheirOwnStyles) {
+  const struct {
+    const char* menu;
+    const char* other;
+    const char* name;
+    float menuValue, otherValue;
+  } cases[] = {
+      {"I2", "I_llus2", "Fine Strength", 0.3f, 0.9f},
+      {"I3", "I_llus3", "Fine Mask P", 1.0f, 0.967188f},
+      {"I4", "I_llus4", "Fine Mask P", 1.0f, 0.091146f},
+      {"IE", "I_llus1E", "Fine Strength", 0.6f, 0.5f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menu);
+    EXPECT_EQ(AdjustmentStyleFactory::adjustmentValuesForStyle(c.menu).at(c.name), c.menuValue);
+    EXPECT_EQ(AdjustmentStyleFactory::adjustmentValuesForStyle(c.other).at(c.name), c.otherValue);
+  }
+}
+
+TEST_F(IllustrationAndSketchStylesTest, SwitchValuesAwayFromZeroAndOne) {
+  const struct {
+    const char* code;
+    const char* name;
+    float value;
+    bool on;
+  } cases[] = {
+      {"I_llus2", "Coarse Hatched On/Off", 0.973307f, true},
+      {"I_llus2", "Quantize On/Off", 0.067188f, false},
+      {"I_llus1E", "Medium Stipple On/Off", 0.914062f, true},
+      {"I_llus1E", "Tone Mapping Per Component On/Off", 0.063816f, false},
+  };
+  for (const auto& c : cases) {
+    const float value = AdjustmentStyleFactory::adjustmentValuesForStyle(c.code).at(c.name);
+    EXPECT_EQ(value, c.value) << c.code << " " << c.name;
+    EXPECT_EQ(value > 0.5f, c.on) << c.code << " " << c.name;
+  }
+}
+
+TEST_F(IllustrationAndSketchStylesTest, IAReadsAsILlus6OnItsMediumLevel) {
+  const AdjustmentStyleFactory::Values ia = AdjustmentStyleFactory::adjustmentValuesForStyle("IA");
+  const AdjustmentStyleFactory::Values six = AdjustmentStyleFactory::adjustmentValuesForStyle("I_llus6");
+  const sPreset* preset = m_library.Find("I_llus6");
+  ASSERT_NE(preset, nullptr);
+  for (const sPresetEntry& entry : preset->entries) {
+    const std::string held = StartsWith(entry.name, "Fine ") ? "Medium " + entry.name.substr(5) : entry.name;
+    ASSERT_TRUE(ia.count(held)) << held;
+    EXPECT_EQ(ia.at(held), six.at(entry.name)) << entry.name;
+  }
 }
 
 }  // namespace
