@@ -93,7 +93,15 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
   std::set<std::string> setHere;  // the names the open block has set
   std::map<std::string, std::size_t, std::less<>> order;  // where each name goes, when the block asks for an order
   std::string orderCode;
-  std::vector<sPresetEntry> repeats;  // names the open block sends a second time, after its list
+  // Names the open block sends a second time: each right after the last send of `after`, or after the list.
+  struct sRepeat {
+    sPresetEntry entry;
+    std::string after;
+  };
+  std::vector<sRepeat> repeats;
+  const auto isRepeated = [&](const std::string& name) {
+    return std::any_of(repeats.begin(), repeats.end(), [&](const sRepeat& r) { return r.entry.name == name; });
+  };
   std::set<std::string> codes;
   for (const sPreset& preset : m_presets) codes.insert(preset.code);
   for (const sPreset& preset : m_templates) codes.insert(preset.code);
@@ -154,12 +162,22 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
       const std::size_t close = rest.find('"', 1);
       if (close == std::string_view::npos) return fail(lineNumber, "the name has no closing quote");
       const std::string name(rest.substr(1, close - 1));
+      std::string_view valueText = Trim(rest.substr(close + 1));
+      std::string after;
+      if (const std::size_t at = valueText.find(" after \""); at != std::string_view::npos) {
+        const std::string_view anchor = Trim(valueText.substr(at + 7));
+        if (anchor.size() < 2 || anchor.back() != '"' || anchor.find('"', 1) != anchor.size() - 1)
+          return fail(lineNumber, "cannot read \"" + std::string(line) + "\"");
+        after = std::string(anchor.substr(1, anchor.size() - 2));
+        valueText = Trim(valueText.substr(0, at));
+      }
       float value = 0.0f;
-      if (!ParseValue(Trim(rest.substr(close + 1)), value))
-        return fail(lineNumber, "\"" + name + "\" has no value from 0 to 1");
-      if (FindEntry(open->entries, name) == open->entries.end() && FindEntry(repeats, name) == repeats.end())
+      if (!ParseValue(valueText, value)) return fail(lineNumber, "\"" + name + "\" has no value from 0 to 1");
+      if (FindEntry(open->entries, name) == open->entries.end() && !isRepeated(name))
         return fail(lineNumber, "\"" + name + "\" is sent again before it is sent");
-      repeats.push_back({name, value});
+      if (!after.empty() && FindEntry(open->entries, after) == open->entries.end() && !isRepeated(after))
+        return fail(lineNumber, "\"" + after + "\" is not in the list " + open->code);
+      repeats.push_back({{name, value}, after});
       continue;
     }
 
@@ -174,7 +192,9 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
       if (existing == open->entries.end() || setHere.count(name))
         return fail(lineNumber, "\"" + name + "\" is not in the list " + open->code + " started from");
       open->entries.erase(existing);
-      std::erase_if(repeats, [&](const sPresetEntry& entry) { return entry.name == name; });
+      std::erase_if(repeats, [&](const sRepeat& r) { return r.entry.name == name; });
+      for (sRepeat& repeat : repeats)
+        if (repeat.after == name) repeat.after.clear();
       continue;
     }
 
@@ -199,8 +219,13 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
           // A relative's second sends stay second sends, after the list.
           preset.entries.clear();
           repeats.clear();
-          for (const sPresetEntry& entry : relative->entries)
-            (FindEntry(preset.entries, entry.name) == preset.entries.end() ? preset.entries : repeats).push_back(entry);
+          for (std::size_t at = 0; at < relative->entries.size(); ++at) {
+            const sPresetEntry& entry = relative->entries[at];
+            if (FindEntry(preset.entries, entry.name) == preset.entries.end())
+              preset.entries.push_back(entry);
+            else
+              repeats.push_back({entry, at + 1 < relative->entries.size() ? relative->entries[at - 1].name : ""});
+          }
         } else if (words[i] == "order") {
           const sPreset* model = findAnywhere(words[i + 1]);
           if (!model) {
@@ -236,7 +261,15 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
                            return order.find(a.name)->second < order.find(b.name)->second;
                          });
       }
-      open->entries.insert(open->entries.end(), repeats.begin(), repeats.end());
+      for (const sRepeat& repeat : repeats) {
+        auto place = open->entries.end();
+        if (!repeat.after.empty())
+          for (auto entry = open->entries.begin(); entry != open->entries.end(); ++entry)
+            if (entry->name == repeat.after) place = entry + 1;
+        if (FindEntry(open->entries, repeat.entry.name) >= place)
+          return fail(lineNumber, "\"" + repeat.entry.name + "\" is sent again before it is sent");
+        open->entries.insert(place, repeat.entry);
+      }
       if (expectedCount != kAnyCount && open->entries.size() != expectedCount)
         return fail(lineNumber, open->code + " has " + std::to_string(open->entries.size()) + " entries, not " +
                                     std::to_string(expectedCount));

@@ -17,6 +17,7 @@
 //   end
 //   preset E4 like NModern5 order Common count 258   # the finished list is sorted into Common's order
 //   again "Paint Shininess" 0    # a name of the list sent a second time, after the whole list
+//   again "Paint Shininess Material" 0 after "Paint Shininess"   # ... or right after another name's send
 //
 //   preset "Sketch 4" like O1    # a code with a blank is quoted
 //

@@ -631,9 +631,14 @@ TEST_F(IllustrationAndSketchPresetsTest, TheStylesI2ToI12SendTheirLists) {
     const sPreset& preset = Preset(c.code);
     EXPECT_EQ(preset.entries.size(), c.sends);
     std::vector<std::string> names = Names(List(c.list));
-    // Two of them send "Paint Shininess Material" a second time, after the list, with 0 again.
+    // Two of them send "Paint Shininess Material" a second time, with 0 again, right after the dry brush's
+    // constant blue.
     const bool twice = std::string(c.code) == "I_llus5" || std::string(c.code) == "I_llus6";
-    if (twice) names.push_back("Paint Shininess Material");
+    if (twice) {
+      const auto blue = std::find(names.begin(), names.end(), "Dry Dabwork Constant Color B");
+      ASSERT_NE(blue, names.end());
+      names.insert(blue + 1, "Paint Shininess Material");
+    }
     EXPECT_EQ(Names(preset), names);
     EXPECT_EQ(std::count(names.begin(), names.end(), "Paint Shininess Material"), twice ? 2 : 1);
     EXPECT_EQ(preset.Value("Surface Use For Normal Map On/Off"), 1.0f);

@@ -139,6 +139,26 @@ TEST(PresetLibraryTest, ACodeWithABlankIsQuoted) {
   EXPECT_EQ(library.Find("S")->Value("X"), 0.5f);
 }
 
+TEST(PresetLibraryTest, ASecondSendCanFollowANamedSend) {
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Load("template Common\n\"W\" 0\n\"X\" 0.1\n\"Y\" 0.2\n\"Z\" 0.3\nend\n"
+                           "preset P count 4\n\"X\" 0.5\n\"Y\" 0.5\n\"Z\" 0.5\nagain \"X\" 1 after \"Y\"\nend\n"
+                           "preset Q like P order Common count 5\n\"W\" 0.25\nend\n",
+                           "t", &error))
+      << error;
+  const std::vector<sPresetEntry> p{{"X", 0.5f}, {"Y", 0.5f}, {"X", 1.0f}, {"Z", 0.5f}};
+  EXPECT_EQ(library.Find("P")->entries, p);
+  EXPECT_EQ(library.Find("P")->Value("X"), 1.0f) << "the later send is the one that stays";
+  const std::vector<sPresetEntry> q{{"W", 0.25f}, {"X", 0.5f}, {"Y", 0.5f}, {"X", 1.0f}, {"Z", 0.5f}};
+  EXPECT_EQ(library.Find("Q")->entries, q) << "a relative's second send keeps its place";
+  EXPECT_FALSE(library.Load("preset S\n\"X\" 0.5\nagain \"X\" 1 after \"V\"\nend\n", "u", &error));
+  EXPECT_NE(error.find("u:3: \"V\" is not in the list S"), std::string::npos) << error;
+  EXPECT_FALSE(
+      library.Load("preset S\n\"X\" 0.5\n\"Y\" 0.5\nagain \"Y\" 1 after \"X\"\nend\n", "v", &error));
+  EXPECT_NE(error.find("v:5: \"Y\" is sent again before it is sent"), std::string::npos) << error;
+}
+
 TEST(PresetLibraryTest, FilesMayTakeRelativesFromLaterFiles) {
   const std::vector<sEmbeddedText> files{{"a.presets", "preset A like T\n\"Y\" 0.5\nend\n"},
                                          {"b.presets", "preset B like A\nend\n"},
