@@ -20,7 +20,7 @@ using Names = std::vector<std::string>;
 using NameSet = std::set<std::string>;
 
 // The hatching, stipple and purple styles "IF" to "I_llus19b", in the order the dispatch tests their codes.
-const Names kHatchingAndStippleStyles = {"IF", "I_llus14", "ID",        "I_llus16",  "I5",
+const Names kHatchingAndStippleStyles = {"IF", "I_llus14", "ID", "I_llus16", "I5",
                                          "I_llus17a", "I_llus18", "IK", "I_llus19a", "I_llus19b"};
 
 // A switch's state after a style: on, off, or not sent.
@@ -118,8 +118,9 @@ protected:
     std::string error;
     ASSERT_TRUE(m_library.LoadBuiltIn(&error)) << error;
   }
+  // A style by its code; "I21b", which no code selects, is a template.
   const sPreset& Preset(const std::string& code) {
-    const sPreset* preset = m_library.Find(code);
+    const sPreset* preset = code == "I21b" ? m_library.FindTemplate(code) : m_library.Find(code);
     EXPECT_NE(preset, nullptr) << code;
     static const sPreset kNone;
     return preset ? *preset : kNone;
@@ -525,7 +526,8 @@ TEST_F(LaterIllustrationPresetsTest, TheFeaturesLevelFollowsTheFineLevelInIFIDAn
 
 TEST_F(LaterIllustrationPresetsTest, TheFeaturesLevelOfI5IsItsOwn) {
   const sPreset& i5 = Preset("I5");
-  const StatedValue stated[] = {{"Features Mask P", 0.876621f}, {"Features Mask Phi", 0.277778f}, {"Features Mask Invert On/Off", 0.0f}};
+  const StatedValue stated[] = {
+      {"Features Mask P", 0.876621f}, {"Features Mask Phi", 0.277778f}, {"Features Mask Invert On/Off", 0.0f}};
   for (const StatedValue& value : stated) EXPECT_EQ(i5.Value(value.name), value.value) << value.name;
   int differ = 0;
   for (const sPresetEntry& entry : i5.entries)
@@ -575,6 +577,24 @@ protected:
     SF::setStyle(code);
     return m_target.values;
   }
+  void CheckThreeLevelForm(const std::string& from, const std::string& to, std::size_t backToDefault,
+                           const NameSet& changed) {
+    SCOPED_TRACE(from + " to " + to);
+    const auto before = After(from);
+    const auto after = After(to);
+    std::size_t reset = 0;
+    NameSet changedHere;
+    for (const sPresetEntry& entry : m_library.FindTemplate("List258")->entries) {
+      if (!m_library.Find(to)->Value(entry.name)) {
+        EXPECT_EQ(after.at(entry.name), kDefault) << entry.name;
+        reset += m_library.Find(from)->Value(entry.name).has_value();
+      } else if (after.at(entry.name) != before.at(entry.name)) {
+        changedHere.insert(entry.name);
+      }
+    }
+    EXPECT_EQ(reset, backToDefault);
+    EXPECT_EQ(changedHere, changed);
+  }
   CPresetLibrary m_library;
 };
 
@@ -608,34 +628,11 @@ TEST_F(LaterIllustrationStylesTest, ILlus17aLeavesPaintingOnLayersOnlyOn) {
 // From a four-level style to its three-level form: the names only the longer list holds go back to their
 // defaults, and of the others only the stated values change.
 TEST_F(LaterIllustrationStylesTest, FromAFourLevelStyleToItsThreeLevelForm) {
-  const struct {
-    const char* from;
-    const char* to;
-    std::size_t backToDefault;
-    NameSet changed;
-  } cases[] = {
-      {"I5", "I_llus18", 54, {"Global Saturation"}},
-      {"IK", "I_llus19a", 55,
-       {"Medium Mask Epsilon", "Medium Mask Exponent", "Global Saturation", "Medium Diffusion Line Integral Iterations",
-        "Paint On Layers Only On/Off", "Paint On Layers Only Exponent"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.to);
-    const auto before = After(c.from);
-    const auto after = After(c.to);
-    std::size_t backToDefault = 0;
-    NameSet changed;
-    for (const sPresetEntry& entry : m_library.FindTemplate("List258")->entries) {
-      if (!m_library.Find(c.to)->Value(entry.name)) {
-        EXPECT_EQ(after.at(entry.name), kDefault) << entry.name;
-        backToDefault += m_library.Find(c.from)->Value(entry.name).has_value();
-      } else if (after.at(entry.name) != before.at(entry.name)) {
-        changed.insert(entry.name);
-      }
-    }
-    EXPECT_EQ(backToDefault, c.backToDefault);
-    EXPECT_EQ(changed, c.changed);
-  }
+  CheckThreeLevelForm("I5", "I_llus18", 54, {"Global Saturation"});
+  CheckThreeLevelForm("IK", "I_llus19a", 55,
+                      {"Medium Mask Epsilon", "Medium Mask Exponent", "Global Saturation",
+                       "Medium Diffusion Line Integral Iterations", "Paint On Layers Only On/Off",
+                       "Paint On Layers Only Exponent"});
   SF::setStyle("IK");
   EXPECT_EQ(m_target.values.at("ST Scale TauR For Detail Level On/Off"), 0.0f);
   SF::setStyle("I_llus19a");
@@ -660,4 +657,366 @@ TEST_F(LaterIllustrationStylesTest, ILlus16AfterILlus18ChangesTheSaturationAndTh
   EXPECT_GT(changed.size(), 20u);
 }
 
+// ---- "I_llus19c" to "I_llus24B": purple hatching, render-only and inverted masks, "IM" ----
+
+// The twelve styles from "I_llus19c" to "I_llus24B"; "I21b" has no code and is a template.
+const Names kPurpleAndQuantisedStyles = {"I_llus19c", "IL", "I_llus21az", "I_llus21ay", "I21b", "I6",
+                                         "I7", "I_llus21A", "I_llus21B", "IS", "IM", "I_llus24B"};
+
+TEST_F(LaterIllustrationPresetsTest, PurpleAndQuantisedStylesSendTheirLists) {
+  const struct {
+    const char* code;
+    const char* list;
+    std::size_t count;
+  } cases[] = {{"I_llus19c", "List203", 203},  {"IL", "List257", 257},        {"I_llus21az", "List203", 203},
+               {"I_llus21ay", "List203", 203}, {"I21b", "List203", 203},      {"I6", "List257", 257},
+               {"I7", "List257", 257},         {"I_llus21A", "List204", 204}, {"I_llus21B", "List204", 204},
+               {"IS", "List258", 258},         {"IM", "List257", 257},        {"I_llus24B", "List204", 204}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(Preset(c.code).entries.size(), c.count);
+    EXPECT_EQ(NamesOf(Preset(c.code)), List(c.list));
+    EXPECT_EQ(Preset(c.code).entries.front(), (sPresetEntry{"Pigmora Style", 0.0f}));
+    EXPECT_EQ(Preset(c.code).Value("Surface Use For Normal Map On/Off"), 1.0f);
+  }
+}
+
+TEST_F(LaterIllustrationPresetsTest, PurpleAndQuantisedStylesHaveTheirCodesAndMenuPlaces) {
+  const struct {
+    const char* code;
+    std::ptrdiff_t place;
+  } cases[] = {{"I_llus19c", -1}, {"IL", 15}, {"I_llus21az", -1}, {"I_llus21ay", -1}, {"I6", 12},        {"I7", 23},
+               {"I_llus21A", -1}, {"I_llus21B", -1}, {"IS", 22},        {"IM", 16},         {"I_llus24B", -1}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(SF::hasPreset(c.code)) << c.code;
+    EXPECT_EQ(MenuPlace(c.code), c.place) << c.code;
+  }
+  // "I21b" is no style: no code selects it.
+  EXPECT_EQ(m_library.Find("I21b"), nullptr);
+  EXPECT_FALSE(SF::hasPreset("I21b"));
+  EXPECT_EQ(MenuPlace("I21b"), -1);
+}
+
+TEST_F(LaterIllustrationPresetsTest, SwitchesOfThePurpleStyles) {
+  const std::array<const char*, 7> codes = {"I_llus19c", "IL", "I_llus21az", "I_llus21ay", "I21b", "I6", "I7"};
+  CheckSwitches<7>(codes, {
+      {"Features Mask Render Only On/Off", {kNo, kOff, kNo, kNo, kNo, kOn, kOff}},
+      {"Fine Mask Render Only On/Off", {kOff, kOff, kOff, kOff, kOff, kOn, kOff}},
+      {"Medium Mask Render Only On/Off", {kOff, kOff, kOff, kOff, kOff, kOff, kOff}},
+      {"Coarse Mask Render Only On/Off", {kOff, kOff, kOff, kOff, kOff, kOn, kOn}},
+      {"Coarse Mask Invert On/Off", {kOff, kOff, kOff, kOff, kOff, kOff, kOff}},
+      {"Tone Mapping Per Component On/Off", {kOff, kOff, kOff, kOff, kOff, kOff, kOff}},
+      {"Medium Use Mask Sharpness On/Off", {kOff, kOff, kOff, kOff, kOff, kOff, kOff}},
+      {"Medium Isotropic Gaussian On/Off", {kOff, kOff, kOff, kOff, kOff, kOff, kOff}},
+      {"Coarse Isotropic Gaussian On/Off", {kOff, kOff, kOff, kOff, kOff, kOff, kOff}},
+      {"Global Exponential Saturation On/Off", {kOn, kOn, kOn, kOn, kOn, kOn, kOn}},
+      {"ST Smooth On/Off", {kOff, kOff, kOff, kOff, kOff, kOff, kOff}},
+      {"Features Perturb Flow Field On/Off", {kNo, kOn, kNo, kNo, kNo, kOn, kOn}},
+      {"Fine Perturb Flow Field On/Off", {kOn, kOn, kOn, kOn, kOn, kOn, kOn}},
+      {"Medium Perturb Flow Field On/Off", {kOn, kOn, kOn, kOn, kOn, kOff, kOff}},
+      {"Coarse Perturb Flow Field On/Off", {kOn, kOn, kOn, kOn, kOn, kOn, kOn}},
+      {"Features Hatched On/Off", {kNo, kOn, kNo, kNo, kNo, kOn, kOn}},
+      {"Fine Hatched On/Off", {kOn, kOn, kOn, kOn, kOn, kOn, kOn}},
+      {"Medium Hatched On/Off", {kOn, kOff, kOff, kOff, kOff, kOff, kOff}},
+      {"Coarse Hatched On/Off", {kOn, kOn, kOn, kOn, kOn, kOn, kOn}},
+      {"Coarse Non-Hatched Nearest Filtering On/Off", {kOff, kOff, kOff, kOff, kOff, kOff, kOff}},
+      {"Features Mask Gradient Dilation On/Off", {kNo, kOff, kNo, kNo, kNo, kOff, kOff}},
+      {"Fine Mask Gradient Dilation On/Off", {kOff, kOff, kOff, kOff, kOff, kOff, kOff}},
+      {"Medium Mask Gradient Dilation On/Off", {kOff, kOff, kOff, kOff, kOff, kOn, kOn}},
+      {"Coarse Mask Gradient Dilation On/Off", {kOff, kOff, kOff, kOff, kOff, kOff, kOff}},
+      {"Full Erosion On/Off", {kOff, kOff, kOff, kOff, kOff, kOff, kOff}},
+      {"Purple On/Off", {kOn, kOn, kOn, kOn, kOn, kOn, kOn}},
+      {"Quantize On/Off", {kOff, kOff, kOff, kOff, kOff, kOff, kOff}},
+      {"Paint Impasto On/Off", {kOff, kOff, kOff, kOff, kOff, kOff, kOff}},
+      {"Paint On Layers Only On/Off", {kOn, kOff, kOn, kOn, kOn, kOff, kOff}},
+  });
+}
+
+TEST_F(LaterIllustrationPresetsTest, SwitchesOfTheQuantisedStylesAndIM) {
+  const std::array<const char*, 5> codes = {"I_llus21A", "I_llus21B", "IS", "IM", "I_llus24B"};
+  CheckSwitches<5>(codes, {
+      {"Features Mask Render Only On/Off", {kNo, kNo, kOff, kOff, kNo}},
+      {"Fine Mask Render Only On/Off", {kOn, kOn, kOn, kOff, kOn}},
+      {"Medium Mask Render Only On/Off", {kOn, kOn, kOn, kOff, kOff}},
+      {"Coarse Mask Render Only On/Off", {kOn, kOff, kOn, kOff, kOff}},
+      {"Coarse Mask Invert On/Off", {kOn, kOn, kOn, kOff, kOff}},
+      {"Tone Mapping Per Component On/Off", {kOn, kOn, kOn, kOff, kOff}},
+      {"Medium Use Mask Sharpness On/Off", {kOff, kOff, kOff, kOn, kOn}},
+      {"Medium Isotropic Gaussian On/Off", {kOn, kOn, kOn, kOff, kOff}},
+      {"Coarse Isotropic Gaussian On/Off", {kOn, kOn, kOn, kOn, kOn}},
+      {"Global Exponential Saturation On/Off", {kOn, kOn, kOn, kOff, kOff}},
+      {"ST Smooth On/Off", {kOn, kOn, kOn, kOn, kOn}},
+      {"Features Perturb Flow Field On/Off", {kNo, kNo, kOff, kOff, kNo}},
+      {"Fine Perturb Flow Field On/Off", {kOff, kOff, kOff, kOff, kOff}},
+      {"Medium Perturb Flow Field On/Off", {kOff, kOff, kOff, kOff, kOff}},
+      {"Coarse Perturb Flow Field On/Off", {kOff, kOff, kOff, kOff, kOff}},
+      {"Features Hatched On/Off", {kNo, kNo, kOff, kOff, kNo}},
+      {"Fine Hatched On/Off", {kOff, kOff, kOff, kOff, kOff}},
+      {"Medium Hatched On/Off", {kOff, kOff, kOff, kOn, kOn}},
+      {"Coarse Hatched On/Off", {kOff, kOff, kOff, kOn, kOn}},
+      {"Coarse Non-Hatched Nearest Filtering On/Off", {kOff, kOff, kOff, kOn, kOn}},
+      {"Features Mask Gradient Dilation On/Off", {kNo, kNo, kOn, kOn, kNo}},
+      {"Fine Mask Gradient Dilation On/Off", {kOn, kOn, kOn, kOn, kOn}},
+      {"Medium Mask Gradient Dilation On/Off", {kOn, kOn, kOn, kOn, kOn}},
+      {"Coarse Mask Gradient Dilation On/Off", {kOn, kOn, kOn, kOn, kOn}},
+      {"Full Erosion On/Off", {kOn, kOn, kOn, kOn, kOn}},
+      {"Purple On/Off", {kOff, kOff, kOff, kOff, kOff}},
+      {"Quantize On/Off", {kOn, kOn, kOn, kOn, kOn}},
+      {"Paint Impasto On/Off", {kOff, kOff, kOff, kOn, kOn}},
+      {"Paint On Layers Only On/Off", {kOff, kOff, kOff, kOn, kOn}},
+  });
+}
+
+TEST_F(LaterIllustrationPresetsTest, SwitchesInOneStateInEveryPurpleAndQuantisedStyle) {
+  const Names on = {
+      "Features Mask Saturation On/Off", "Use Coarse Mask On/Off", "Clamp Bug On/Off",
+      "Surface Use For Normal Map On/Off", "Use Surface Constant Color On/Off", "Flow Field Dilation/Erosion On/Off",
+      "Features Mask Flow Field Dilation On/Off", "Fine Mask Flow Field Dilation On/Off",
+      "Medium Mask Flow Field Dilation On/Off", "Coarse Mask Flow Field Dilation On/Off",
+      "Use Strength For Coarse Normal Map On/Off", "Fine Add To Normal Map On/Off",
+      "Medium Add To Normal Map On/Off", "Coarse Add To Normal Map On/Off", "Turbulence Use Flow Field On/Off",
+  };
+  const Names off = {
+      "ST Scale TauR For Detail Level On/Off", "Features Feature Original On/Off", "Features Mask Invert On/Off",
+      "Fine Mask Saturation On/Off", "Fine Mask Invert On/Off", "Medium Mask Saturation On/Off",
+      "Medium Mask Invert On/Off", "Coarse Mask Saturation On/Off", "Tone Mapping Non Per Component Method On/Off",
+      "Features Use Mask Sharpness On/Off", "Fine Use Mask Sharpness On/Off", "Coarse Use Mask Sharpness On/Off",
+      "Features Isotropic Gaussian On/Off", "Fine Isotropic Gaussian On/Off", "Features Stipple On/Off",
+      "Features Uniform Stipple On/Off", "Fine Stipple On/Off", "Fine Uniform Stipple On/Off",
+      "Medium Stipple On/Off", "Medium Uniform Stipple On/Off", "Coarse Stipple On/Off",
+      "Coarse Uniform Stipple On/Off", "Features Non-Hatched Nearest Filtering On/Off",
+      "Fine Non-Hatched Nearest Filtering On/Off", "Medium Non-Hatched Nearest Filtering On/Off",
+      "Flow Field Dilation/Erosion Pass Thru Mask On/Off", "Mask Dilation/Erosion Then Distort On/Off",
+      "Paint Enable On/Off", "Paint Impasto Covers Surface On/Off",
+  };
+  CheckAlways(kPurpleAndQuantisedStyles, on, off);
+  for (const std::string& code : kPurpleAndQuantisedStyles) {
+    EXPECT_EQ(Preset(code).Value("ST Scale TauR For Detail Level On/Off").has_value(), code == "IS") << code;
+    for (const sPresetEntry& entry : Preset(code).entries) {
+      if (IsSwitch(entry.name)) {
+        EXPECT_NE(entry.value, 0.5f) << code << ": " << entry.name;
+      }
+    }
+  }
+}
+
+// Not a switch, but only 0 or 1 here; the styles of the 203-name list do not send it.
+TEST_F(LaterIllustrationPresetsTest, OriginalBlendShaderProgramBugOfThePurpleAndQuantisedStyles) {
+  const struct {
+    const char* code;
+    std::optional<float> value;
+  } rows[] = {
+      {"I_llus19c", std::nullopt},
+      {"IL", 0.0f},
+      {"I_llus21az", std::nullopt},
+      {"I_llus21ay", std::nullopt},
+      {"I21b", std::nullopt},
+      {"I6", 0.0f},
+      {"I7", 0.0f},
+      {"I_llus21A", 1.0f},
+      {"I_llus21B", 1.0f},
+      {"IS", 1.0f},
+      {"IM", 1.0f},
+      {"I_llus24B", 1.0f},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(Preset(row.code).Value("Original Blend Shader Program Bug"), row.value) << row.code;
+}
+
+TEST_F(LaterIllustrationPresetsTest, KeyValuesOfThePurpleStyles) {
+  const std::array<const char*, 7> codes = {"I_llus19c", "IL", "I_llus21az", "I_llus21ay", "I21b", "I6", "I7"};
+  CheckValues<7>(codes, {
+      {"Fine Mask P", {0.876621f, 0.302632f, 0.302632f, 0.302632f, 0.302632f, 0.876621f, 0.876621f}},
+      {"Fine Mask Phi", {0.277778f, 0.914474f, 0.914474f, 0.914474f, 0.914474f, 0.277778f, 0.277778f}},
+      {"Fine Mask Epsilon", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+      {"Fine Sharpness", {0.118421f, 0.118421f, 0.118421f, 0.118421f, 0.118421f, 0.118421f, 0.118421f}},
+      {"Coarse Sharpness", {0.135526f, 0.135526f, 0.135526f, 0.135526f, 0.135526f, 0.135526f, 0.135526f}},
+      {"Fine Strength", {0.5f, 0.55f, 0.5f, 0.5f, 0.5f, 0.55f, 0.5f}},
+      {"Medium Strength", {0.3375f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
+      {"Coarse Strength", {0.855263f, 0.268421f, 0.268421f, 0.268421f, 0.268421f, 0.0f, 0.0f}},
+      {"Color Density", {0.389933f, 0.389933f, 0.389933f, 0.389933f, 0.389933f, 0.389933f, 0.389933f}},
+      {"Quantization Levels", {0.180263f, 0.180263f, 0.180263f, 0.180263f, 0.180263f, 0.180263f, 0.180263f}},
+      {"Coarse Flow Field Index", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+      {"Coarse Scaled Image Index", {0.3f, 0.9f, 0.9f, 0.9f, 0.9f, 0.3f, 0.3f}},
+      {"Fine Line Integral Iterations", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+      {"Coarse Line Integral Iterations", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+      {"Coarse Dry Dabwork Strength", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+      {"Turbulence Strength", {0.999349f, 0.999349f, 0.999349f, 0.999349f, 0.999349f, 0.999349f, 0.999349f}},
+      {"Turbulence Scale", {0.387248f, 0.387248f, 0.387248f, 0.387248f, 0.387248f, 0.387248f, 0.387248f}},
+      {"Paint Height Scale", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+      {"Paint Dabwork Scale", {0.180021f, 0.180021f, 0.180021f, 0.180021f, 0.180021f, 0.180021f, 0.180021f}},
+  });
+}
+
+TEST_F(LaterIllustrationPresetsTest, KeyValuesOfTheQuantisedStylesAndIM) {
+  const std::array<const char*, 5> codes = {"I_llus21A", "I_llus21B", "IS", "IM", "I_llus24B"};
+  CheckValues<5>(codes, {
+      {"Fine Mask P", {0.325658f, 0.325658f, 0.325658f, 0.5f, 0.5f}},
+      {"Fine Mask Phi", {0.407237f, 0.407237f, 0.407237f, 1.0f, 1.0f}},
+      {"Fine Mask Epsilon", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+      {"Fine Sharpness", {0.005625f, 0.005625f, 0.005625f, 0.005625f, 0.005625f}},
+      {"Coarse Sharpness", {0.367105f, 0.367105f, 0.367105f, 0.104492f, 0.104492f}},
+      {"Fine Strength", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+      {"Medium Strength", {0.5f, 0.5f, 0.5f, 0.659211f, 0.659211f}},
+      {"Coarse Strength", {0.831579f, 0.831579f, 0.831579f, 0.0f, 0.0f}},
+      {"Color Density", {0.144737f, 0.144737f, 0.144737f, 0.325658f, 0.325658f}},
+      {"Quantization Levels", {0.195964f, 0.195964f, 0.195964f, 0.115132f, 0.115132f}},
+      {"Coarse Flow Field Index", {0.988158f, 0.988158f, 0.988158f, 0.025f, 0.025f}},
+      {"Coarse Scaled Image Index", {0.3f, 0.3f, 0.3f, 0.3f, 0.3f}},
+      {"Fine Line Integral Iterations", {0.944444f, 0.944444f, 0.944444f, 0.944444f, 0.944444f}},
+      {"Coarse Line Integral Iterations", {1.0f, 1.0f, 1.0f, 0.954687f, 0.954687f}},
+      {"Coarse Dry Dabwork Strength", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+      {"Turbulence Strength", {0.999349f, 0.999349f, 0.999349f, 0.667105f, 0.667105f}},
+      {"Turbulence Scale", {0.387248f, 0.387248f, 0.387248f, 0.387248f, 0.387248f}},
+      {"Paint Height Scale", {0.5f, 0.5f, 0.5f, 0.718421f, 0.718421f}},
+      {"Paint Dabwork Scale", {0.180021f, 0.180021f, 0.180021f, 0.180021f, 0.180021f}},
+  });
+}
+
+TEST_F(LaterIllustrationPresetsTest, PurpleAndQuantisedVariantsDifferInTheirStatedValuesOnly) {
+  const Variant variants[] = {
+      {"I_llus21az", "I_llus21ay", false,
+       {{"Paint On Layers Only Exponent", 0.35f, 1.0f}}},
+      {"I_llus21ay", "I21b", false, {}},
+      {"I_llus19c", "I_llus19a", false,
+       {{"Paint On Layers Only Exponent", 1.0f, 0.35f}}},
+      {"I_llus19c", "I_llus19b", false,
+       {{"Paint On Layers Only Exponent", 1.0f, 0.6f}}},
+      {"I7", "I6", false,
+       {{"Features Mask Render Only On/Off", 0.0f, 0.973026f}, {"Fine Mask Render Only On/Off", 0.0f, 0.973026f},
+        {"Three Tone Mapping Methods", 0.166667f, 0.142105f}, {"Medium Sharpness", 0.042105f, 0.0f},
+        {"Fine Minimum Strength", 0.16f, 0.24f}, {"Fine Strength", 0.5f, 0.55f},
+        {"Fine Maximum Strength", 0.95f, 1.0f}, {"Medium Scaled Image Index", 0.103947f, 0.0f}}},
+      {"I_llus21B", "I_llus21A", false,
+       {{"Coarse Mask Render Only On/Off", 0.0f, 1.0f}, {"Medium Saturation", 0.25f, 0.0f},
+        {"Coarse Hue", 0.0f, 0.665132f}, {"Coarse Saturation", 0.5f, 0.355921f}, {"Coarse Value", 0.504605f, 1.0f}}},
+  };
+  for (const Variant& variant : variants) CheckVariant(variant);
+}
+
+// A three-level form sends the four-level style's values on the names of its own list, but for the stated
+// ones; the names it lacks are the Features level and the per-level mask saturation, with
+// "Original Blend Shader Program Bug" for the 203-name list and the structure tensor's switch after IS.
+TEST_F(LaterIllustrationPresetsTest, ThreeLevelFormsOfThePurpleAndQuantisedStyles) {
+  const Variant forms[] = {
+      {"I_llus21az", "IL", true,
+       {{"Fine Minimum Strength", 0.0f, 0.34f}, {"Fine Strength", 0.5f, 0.55f}, {"Global Saturation", 1.0f, 0.7f},
+        {"Paint On Layers Only On/Off", 1.0f, 0.0f}, {"Paint On Layers Only Exponent", 0.35f, 0.04f}}},
+      {"I_llus21ay", "IL", true,
+       {{"Fine Minimum Strength", 0.0f, 0.34f}, {"Fine Strength", 0.5f, 0.55f}, {"Global Saturation", 1.0f, 0.7f},
+        {"Paint On Layers Only On/Off", 1.0f, 0.0f}, {"Paint On Layers Only Exponent", 1.0f, 0.04f}}},
+      {"I21b", "IL", true,
+       {{"Fine Minimum Strength", 0.0f, 0.34f}, {"Fine Strength", 0.5f, 0.55f}, {"Global Saturation", 1.0f, 0.7f},
+        {"Paint On Layers Only On/Off", 1.0f, 0.0f}, {"Paint On Layers Only Exponent", 1.0f, 0.04f}}},
+      {"I_llus21A", "IS", true,
+       {{"Fine Minimum Strength", 0.0f, 0.25f}, {"Medium Saturation", 0.0f, 0.25f}}},
+      {"I_llus21B", "IS", true,
+       {{"Coarse Mask Render Only On/Off", 0.0f, 1.0f}, {"Fine Minimum Strength", 0.0f, 0.25f},
+        {"Coarse Hue", 0.0f, 0.665132f}, {"Coarse Saturation", 0.5f, 0.355921f}, {"Coarse Value", 0.504605f, 1.0f}}},
+      {"I_llus24B", "IM", true,
+       {{"Fine Mask Render Only On/Off", 0.899342f, 0.101974f}, {"Fine Minimum Strength", 0.0f, 0.23f},
+        {"Fine Saturation", 0.0f, 0.5f}, {"Medium Saturation", 0.0f, 0.498684f}}},
+      {"I_llus19c", "IK", true,
+       {{"Medium Mask Epsilon", 0.08f, 0.0f}, {"Medium Mask Exponent", 0.7f, 0.136184f},
+        {"Global Saturation", 1.0f, 0.7f}, {"Medium Diffusion Line Integral Iterations", 1.0f, 0.134211f},
+        {"Paint On Layers Only On/Off", 1.0f, 0.0f}, {"Paint On Layers Only Exponent", 1.0f, 0.04f}}},
+  };
+  for (const Variant& form : forms) {
+    CheckVariant(form);
+    for (const sPresetEntry& entry : Preset(form.second).entries) {
+      if (Preset(form.first).Value(entry.name)) continue;
+      const bool levelOnly = entry.name.rfind("Features ", 0) == 0 ||
+                             entry.name.find(" Mask Saturation ") != std::string::npos;
+      const bool listOnly = entry.name == "Original Blend Shader Program Bug" ||
+                            entry.name == "ST Scale TauR For Detail Level On/Off";
+      EXPECT_TRUE(levelOnly || listOnly) << form.first << ": " << entry.name;
+    }
+  }
+}
+
+TEST_F(LaterIllustrationPresetsTest, NearestRelativesOfThePurpleAndQuantisedStyles) {
+  const struct {
+    const char* first;
+    const char* second;
+    std::size_t differing;
+  } cases[] = {{"I_llus19c", "I_llus19a", 1},  {"I_llus19c", "I_llus19b", 1}, {"I_llus21az", "I_llus21ay", 1},
+               {"I_llus21az", "I21b", 1},      {"I_llus21ay", "I21b", 0},     {"I6", "I7", 8},
+               {"I_llus21A", "I_llus21B", 5}, {"IS", "I_llus21A", 56}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Differing(Preset(c.first), Preset(c.second), false).size(), c.differing) << c.first << " " << c.second;
+}
+
+TEST_F(LaterIllustrationPresetsTest, NoTwoOfTheLaterIllustrationStylesAreTheSame) {
+  Names codes = kHatchingAndStippleStyles;
+  codes.insert(codes.end(), kPurpleAndQuantisedStyles.begin(), kPurpleAndQuantisedStyles.end());
+  codes.push_back("I_llusY17");
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    for (std::size_t j = i + 1; j < codes.size(); ++j) {
+      const bool same = Differing(Preset(codes[i]), Preset(codes[j]), false).empty();
+      EXPECT_EQ(same, codes[i] == "I_llus21ay" && codes[j] == "I21b") << codes[i] << " " << codes[j];
+    }
+}
+
+TEST_F(LaterIllustrationStylesTest, FromAPurpleOrQuantisedStyleToItsThreeLevelForm) {
+  CheckThreeLevelForm("IL", "I_llus21ay", 54,
+                      {"Fine Minimum Strength", "Fine Strength", "Global Saturation",
+                       "Paint On Layers Only On/Off", "Paint On Layers Only Exponent"});
+  CheckThreeLevelForm("IS", "I_llus21A", 54, {"Fine Minimum Strength", "Medium Saturation"});
+  CheckThreeLevelForm("IK", "I_llus19c", 55,
+                      {"Medium Mask Epsilon", "Medium Mask Exponent", "Global Saturation",
+                       "Medium Diffusion Line Integral Iterations", "Paint On Layers Only On/Off",
+                       "Paint On Layers Only Exponent"});
+  CheckThreeLevelForm("IM", "I_llus24B", 53,
+                      {"Fine Mask Render Only On/Off", "Fine Minimum Strength", "Fine Saturation",
+                       "Medium Saturation"});
+}
+
+TEST_F(LaterIllustrationStylesTest, BetweenILlus21azAndILlus21ayOnlyTheExponentChanges) {
+  const auto az = After("I_llus21az");
+  const auto ay = After("I_llus21ay");
+  EXPECT_EQ(Differing(az, ay, false), NameSet{"Paint On Layers Only Exponent"});
+  EXPECT_EQ(az.at("Paint On Layers Only Exponent"), 0.35f);
+  EXPECT_EQ(ay.at("Paint On Layers Only Exponent"), 1.0f);
+}
+
+TEST_F(LaterIllustrationStylesTest, FromI6ToI7TheRenderOnlyFeaturesAndFineMasksGoOff) {
+  const auto i6 = After("I6");
+  const auto i7 = After("I7");
+  EXPECT_EQ(Differing(i6, i7, false), (NameSet{"Features Mask Render Only On/Off", "Fine Mask Render Only On/Off",
+                                          "Three Tone Mapping Methods", "Medium Sharpness",
+                                          "Fine Minimum Strength", "Fine Strength", "Fine Maximum Strength",
+                                          "Medium Scaled Image Index"}));
+  for (const char* name : {"Features Mask Render Only On/Off", "Fine Mask Render Only On/Off"}) {
+    EXPECT_TRUE(IsOn(i6.at(name))) << name;
+    EXPECT_FALSE(IsOn(i7.at(name))) << name;
+  }
+}
+
+// Read without painting, "I_llus24B" gives the values of "IM" but for the four of its form.
+TEST_F(LaterIllustrationStylesTest, ILlus24BReadsAsIMButForFourValues) {
+  const SF::Values im = SF::adjustmentValuesForStyle("IM");
+  const SF::Values i24b = SF::adjustmentValuesForStyle("I_llus24B");
+  EXPECT_TRUE(m_target.sent.empty());
+  const StatedValue own[] = {
+      {"Fine Mask Render Only On/Off", 0.899342f}, {"Fine Minimum Strength", 0.0f}, {"Fine Saturation", 0.0f},
+      {"Medium Saturation", 0.0f}};
+  NameSet differing;
+  for (const sPresetEntry& entry : m_library.Find("I_llus24B")->entries)
+    if (i24b.at(entry.name) != im.at(entry.name)) differing.insert(entry.name);
+  NameSet expected;
+  for (const StatedValue& stated : own) {
+    expected.insert(stated.name);
+    EXPECT_EQ(i24b.at(stated.name), stated.value) << stated.name;
+  }
+  EXPECT_EQ(differing, expected);
+}
+
+// With no code of its own, "I21b" is never applied: its values are reached through "I_llus21ay".
+TEST_F(LaterIllustrationStylesTest, NoCodeReachesI21b) {
+  SF::setStyle("I_llus21ay");
+  m_target.sent.clear();
+  SF::setStyle("I21b");
+  EXPECT_TRUE(m_target.sent.empty());
+  EXPECT_EQ(m_target.values, m_target.defaults);
+}
 }  // namespace
