@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <map>
@@ -15,8 +16,9 @@
 #include "app/adjustments/tests/RecordingTarget.h"
 #include "foundation/CTestAdjustments.h"
 
-// The illustration X styles: I_llusX1 to I_llusX12 send the 204-name list without the Features level,
-// I_llusY27 the same names without "Original Blend Shader Program Bug".
+// Two families of internal styles without a Features level: the illustration X styles (I_llusX1 to I_llusX12
+// send the 204-name list, I_llusY27 the same names without "Original Blend Shader Program Bug"), and the good
+// and detail styles of the 192- and 193-name lists.
 namespace {
 
 using SF = AdjustmentStyleFactory;
@@ -770,6 +772,378 @@ TEST_F(IllustrationXStylesTest, ChangingBetweenRelativesChangesExactlyTheirDiffe
   const std::map<std::string, float> once = m_target.values;
   SF::setStyle("I_llusX6");
   EXPECT_EQ(m_target.values, once);
+}
+
+// The good and detail styles: NGood4 to NGood7 send the 192-name list, NGoodDetail2 and NGoodDetail3 the
+// 193-name list; the tables below have one column per code, in this order.
+constexpr std::size_t kGoods = 6;
+const std::array<const char*, kGoods> kGoodCodes = {"NGood4", "NGood5",       "NGood6",
+                                                    "NGood7", "NGoodDetail2", "NGoodDetail3"};
+
+using GoodAndDetailPresetsTest = PresetsTest;
+
+TEST_F(GoodAndDetailPresetsTest, TheTwoListsAndTheirOrder) {
+  const Names list192 = NamesOf(Preset("NGood4"));
+  ASSERT_EQ(list192.size(), 192u);
+  EXPECT_EQ(NameSet(list192.begin(), list192.end()).size(), 192u);
+  for (const char* code : {"NGood5", "NGood6", "NGood7"}) EXPECT_EQ(NamesOf(Preset(code)), list192) << code;
+  const Names first = {"Pigmora Style",
+                       "Scaled Input Texture Downsample Index",
+                       "Fine Original Strength",
+                       "Medium Original Strength",
+                       "Coarse Original Strength",
+                       "Fine Mask P"};
+  EXPECT_EQ(Names(list192.begin(), list192.begin() + 6), first);
+  EXPECT_EQ(list192.back(), "Paint Shininess");
+
+  // The 193-name list: the blend bug switch sixth, right after the original strengths.
+  const Names list193 = NamesOf(Preset("NGoodDetail2"));
+  ASSERT_EQ(list193.size(), 193u);
+  EXPECT_EQ(NamesOf(Preset("NGoodDetail3")), list193);
+  EXPECT_EQ(list193[5], kBug);
+  EXPECT_EQ(list193[6], "Fine Mask P");
+  Names without = list193;
+  without.erase(without.begin() + 5);
+  EXPECT_EQ(without, list192);
+
+  // In both, "Surface Strength" follows "Coarse Strength": the original strengths are not sent again there.
+  for (const Names* list : {&list192, &list193}) {
+    const auto coarse = std::find(list->begin(), list->end(), "Coarse Strength");
+    ASSERT_NE(coarse, list->end());
+    EXPECT_EQ(*(coarse + 1), "Surface Strength");
+  }
+
+  // The 192-name list holds the names of the 204-name list but for these twelve, in the same order except for
+  // the original strengths.
+  const NameSet notHeld = {"Clamp Bug On/Off",
+                           "Fine Use Mask Sharpness On/Off",
+                           "Fine Mask Sharpness",
+                           "Medium Use Mask Sharpness On/Off",
+                           "Medium Mask Sharpness",
+                           "Coarse Use Mask Sharpness On/Off",
+                           "Coarse Mask Sharpness",
+                           "Three Tone Mapping Methods",
+                           "Global Brightness",
+                           "Global Vibrancy",
+                           "Paint On Layers Only Shininess Cutoff",
+                           kBug};
+  const NameSet moved = {"Fine Original Strength", "Medium Original Strength", "Coarse Original Strength"};
+  Names fromList204, rest192;
+  for (const std::string& name : NamesOf(Preset("O1A")))
+    if (!notHeld.count(name) && !moved.count(name)) fromList204.push_back(name);
+  for (const std::string& name : list192)
+    if (!moved.count(name)) rest192.push_back(name);
+  EXPECT_EQ(rest192, fromList204);
+}
+
+// Every eighth send of NGood4 and its last, each with its place (from 1).
+TEST_F(GoodAndDetailPresetsTest, TheFullStyleNGood4) {
+  const struct {
+    std::size_t position;
+    const char* name;
+    float value;
+  } sends[] = {
+      {1, "Pigmora Style", 0.0f}, {9, "Fine Mask Scale", 0.2f}, {17, "Medium Mask Render Only On/Off", 0.0f},
+      {25, "Coarse Mask Invert On/Off", 0.0f}, {33, "Sharpness Value Strength", 1.0f},
+      {41, "Medium Sharpness Brighten Strength", 0.25f}, {49, "Medium Isotropic Gaussian Sigma", 0.0f},
+      {57, "Fine Maximum Strength", 1.0f}, {65, "Color Density", 0.389933f}, {73, "Medium Saturation", 0.5f},
+      {81, "Coarse Flow Field Index", 0.022786f}, {89, "Medium Distort Scale", 1.0f},
+      {97, "Coarse Perturb Flow Field On/Off", 1.0f}, {105, "Medium Uniform Stipple On/Off", 0.0f},
+      {113, "Medium Line Integral Iterations", 0.992839f}, {121, "Fine Diffusion Line Integral Iterations", 0.002632f},
+      {129, "Fine Dilation/Erosion Iterations", 0.0f}, {137, "Medium Mask Flow Field Dilation On/Off", 1.0f},
+      {145, "Full Erosion On/Off", 0.148438f}, {153, "Coarse Normal Map Flow Field Index", 0.294271f},
+      {161, "Medium Dry Dabwork Scale", 0.153846f}, {169, "Turbulence Strength", 0.999349f},
+      {177, "Medium Layer Paint Height Scale", 0.25f}, {185, "Global Height Scale", 0.18f},
+      {192, "Paint Shininess", 0.41862f},
+  };
+  const sPreset& good4 = Preset("NGood4");
+  ASSERT_EQ(good4.entries.size(), 192u);
+  for (const auto& send : sends)
+    EXPECT_EQ(good4.entries[send.position - 1], (sPresetEntry{send.name, send.value})) << send.position;
+}
+
+// The names in which the four NGood styles differ and five that set the detail styles apart; no value where
+// a style does not send the name. The last column is that of both detail styles.
+TEST_F(GoodAndDetailPresetsTest, TheSignatureValues) {
+  const std::optional<float> _;
+  const struct {
+    const char* name;
+    std::optional<float> values[5];
+  } rows[] = {
+      {"Fine Original Strength", {0.0f, 0.0f, 0.0f, 0.0f, 0.438816f}},
+      {"Original Blend Shader Program Bug", {_, _, _, _, 1.0f}},
+      {"Fine Mask P", {0.996711f, 0.996711f, 0.996711f, 0.817763f, 1.0f}},
+      {"Fine Mask Phi", {1.0f, 1.0f, 1.0f, 0.660526f, 0.914474f}},
+      {"Fine Mask Epsilon", {0.196711f, 0.196711f, 0.196711f, 0.868421f, 0.0f}},
+      {"Fine Mask Exponent", {0.030263f, 0.030263f, 0.030263f, 1.0f, 0.0f}},
+      {"Medium Mask P", {0.98763f, 0.98763f, 0.98763f, 0.296711f, 0.98763f}},
+      {"Medium Mask Phi", {0.996745f, 0.996745f, 0.996745f, 1.0f, 0.996745f}},
+      {"Medium Mask Epsilon", {0.182292f, 0.182292f, 0.182292f, 0.0f, 0.182292f}},
+      {"Medium Mask Exponent", {0.0f, 0.0f, 0.0f, 1.0f, 0.0f}},
+      {"Coarse Mask Invert On/Off", {0.0f, 0.0f, 0.0f, 0.013816f, 0.0f}},
+      {"Coarse Mask Exponent", {0.0f, 0.0f, 0.0f, 1.0f, 0.0f}},
+      {"Tone Mapping Per Component On/Off", {0.045395f, 0.045395f, 0.045395f, 0.045395f, 1.0f}},
+      {"Sharpness Saturation Strength", {0.419737f, 0.419737f, 1.0f, 1.0f, 0.5f}},
+      {"Fine Sharpness Components", {1.0f, 0.049342f, 0.049342f, 0.049342f, 0.833333f}},
+      {"Fine Sharpness", {0.0f, 0.071053f, 1.0f, 1.0f, 0.0f}},
+      {"Fine Sharpness Darken Strength", {0.005921f, 0.007895f, 0.007895f, 0.007895f, 0.0f}},
+      {"Medium Sharpness Components", {0.197368f, 0.114474f, 0.114474f, 0.114474f, 0.833333f}},
+      {"Coarse Sharpness Components", {0.833333f, 0.833333f, 0.051974f, 0.051974f, 0.833333f}},
+      {"Coarse Sharpness", {0.026229f, 0.026229f, 0.982237f, 0.982237f, 0.026229f}},
+      {"Coarse Sharpness Darken Strength", {0.25f, 0.25f, 0.744737f, 0.744737f, 0.25f}},
+      {"Coarse Sharpness Brighten Strength", {0.25f, 0.25f, 0.734868f, 0.734868f, 0.25f}},
+      {"Fine Hatched On/Off", {1.0f, 1.0f, 1.0f, 1.0f, 0.000658f}},
+      {"Medium Hatched On/Off", {0.976562f, 0.976562f, 0.976562f, 0.976562f, 0.000658f}},
+      {"Paint Height Scale", {0.872368f, 0.872368f, 0.5f, 0.5f, 0.5f}},
+  };
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < kGoods; ++i)
+      EXPECT_EQ(Preset(kGoodCodes[i]).Value(row.name), row.values[std::min<std::size_t>(i, 4)])
+          << row.name << " in " << kGoodCodes[i];
+  }
+}
+
+TEST_F(GoodAndDetailPresetsTest, TheNGoodStylesFormAChain) {
+  const struct {
+    const char* code;
+    const char* relative;
+    NameSet changed;
+  } cases[] = {
+      {"NGood5", "NGood4",
+       {"Fine Sharpness Components", "Fine Sharpness", "Fine Sharpness Darken Strength",
+        "Medium Sharpness Components"}},
+      {"NGood6", "NGood5",
+       {"Fine Sharpness", "Coarse Sharpness Components", "Coarse Sharpness", "Coarse Sharpness Darken Strength",
+        "Coarse Sharpness Brighten Strength", "Sharpness Saturation Strength", "Paint Height Scale"}},
+      {"NGood7", "NGood6",
+       {"Fine Mask P", "Fine Mask Phi", "Fine Mask Epsilon", "Fine Mask Exponent", "Medium Mask P", "Medium Mask Phi",
+        "Medium Mask Epsilon", "Medium Mask Exponent", "Coarse Mask Exponent", "Coarse Mask Invert On/Off"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Differences(Preset(c.relative), Preset(c.code)), c.changed) << c.code;
+  // NGood7 and NGood4 differ in twenty names.
+  EXPECT_EQ(Differences(Preset("NGood4"), Preset("NGood7")).size(), 20u);
+}
+
+// The detail styles: NGood4 with the blend bug switch and these 37 values besides the signature values.
+TEST_F(GoodAndDetailPresetsTest, TheDetailStyles) {
+  const struct {
+    const char* name;
+    float value;
+  } rows[] = {
+      {"Fine Mask Scale", 0.159211f}, {"Fine Mask Render Only On/Off", 0.0f}, {"Fine Mask Invert On/Off", 0.0f},
+      {"Sharpness Sigma", 0.473684f}, {"Sharpness K", 0.3f}, {"Sharpness Value Strength", 0.5f},
+      {"Fine Sharpness Brighten Strength", 0.25f}, {"Medium Sharpness", 0.109945f},
+      {"Medium Sharpness Darken Strength", 0.079605f}, {"Medium Sharpness Brighten Strength", 0.067763f},
+      {"Fine Layer Blend", 0.018519f}, {"Fine Hue", 0.0f}, {"Fine Saturation", 0.5f}, {"Fine Value", 0.5f},
+      {"Fine Flow Field Index", 0.05f}, {"Distort Texture Format", 0.052632f}, {"Fine Distort Strength", 0.079605f},
+      {"Fine Distort Iterations", 0.096711f}, {"Fine Distort Scale", 0.859868f},
+      {"Fine Distort Dimension Multiplier", 1.0f}, {"Medium Distort Strength", 0.826316f},
+      {"Medium Distort Iterations", 0.357237f}, {"Medium Distort Scale", 0.988816f},
+      {"Medium Distort Dimension Multiplier", 1.0f}, {"Medium Scaled Image Index", 0.0f},
+      {"Fine Stipple On/Off", 0.963158f}, {"Medium Stipple On/Off", 0.963158f}, {"Fine Line Integral Iterations", 0.0f},
+      {"Medium Line Integral Iterations", 0.0f}, {"Fine Diffusion Line Integral Iterations", 0.003906f},
+      {"Flow Field Dilation/Erosion On/Off", 0.996711f}, {"Fine Dilation/Erosion Iterations", 0.116447f},
+      {"Fine Mask Flow Field Dilation On/Off", 1.0f}, {"Fine Mask Flow Field Dilation/Erosion Iterations", 0.029412f},
+      {"Fine Mask Gradient Dilation On/Off", 1.0f}, {"Fine Mask Gradient Dilation/Erosion Iterations", 0.029412f},
+      {"Fine Layer Paint Height Scale", 0.998684f},
+  };
+  ASSERT_EQ(std::size(rows), 37u);
+  const NameSet differences = Differences(Preset("NGood4"), Preset("NGoodDetail2"));
+  EXPECT_EQ(differences.size(), 51u);
+  EXPECT_TRUE(differences.count(kBug));
+  for (const auto& row : rows) {
+    EXPECT_EQ(Value("NGoodDetail2", row.name), row.value) << row.name;
+    EXPECT_TRUE(differences.count(row.name)) << row.name;
+  }
+  // The other 14 differences are signature values.
+  for (const char* name : {"Fine Original Strength", kBug, "Fine Mask P", "Fine Mask Phi", "Fine Mask Epsilon",
+                           "Fine Mask Exponent", "Tone Mapping Per Component On/Off", "Sharpness Saturation Strength",
+                           "Fine Sharpness Components", "Fine Sharpness Darken Strength", "Medium Sharpness Components",
+                           "Fine Hatched On/Off", "Medium Hatched On/Off", "Paint Height Scale"})
+    EXPECT_TRUE(differences.count(name)) << name;
+  // NGoodDetail3 sends exactly what NGoodDetail2 sends.
+  EXPECT_EQ(Preset("NGoodDetail3").entries, Preset("NGoodDetail2").entries);
+}
+
+TEST_F(GoodAndDetailPresetsTest, WhatAllSixShare) {
+  const struct {
+    const char* name;
+    float value;
+  } rows[] = {
+      {"Pigmora Style", 0.0f}, {"Scaled Input Texture Downsample Index", 0.0f}, {"Use Coarse Mask On/Off", 0.0f},
+      {"Coarse Mask P", 0.876621f}, {"Coarse Mask Phi", 0.277778f}, {"Coarse Mask Epsilon", 0.0f},
+      {"Coarse Mask Scale", 0.615385f}, {"Fine Isotropic Gaussian On/Off", 1.0f},
+      {"Medium Isotropic Gaussian On/Off", 1.0f}, {"Coarse Isotropic Gaussian On/Off", 1.0f},
+      {"Medium Layer Blend", 0.018519f}, {"Coarse Layer Blend", 0.018519f}, {"Coarse Hatched On/Off", 0.97526f},
+      {"Coarse Line Integral Iterations", 1.0f}, {"Turbulence Strength", 0.999349f}, {"Turbulence Scale", 0.387248f},
+      {"Turbulence Use Flow Field On/Off", 1.0f}, {"Fine Dry Dabwork Strength", 0.0f},
+      {"Medium Dry Dabwork Strength", 0.0f}, {"Coarse Dry Dabwork Strength", 0.0f}, {"Dispersion Strength", 0.0f},
+      {"Medium Mask Flow Field Dilation On/Off", 1.0f}, {"Medium Mask Gradient Dilation On/Off", 1.0f},
+      {"Coarse Mask Flow Field Dilation On/Off", 1.0f}, {"Coarse Mask Gradient Dilation On/Off", 1.0f},
+      {"Medium Dilation/Erosion Iterations", 0.492188f}, {"Quantize On/Off", 0.013021f}, {"Purple On/Off", 0.0f},
+      {"Paint Enable On/Off", 1.0f}, {"Paint Impasto On/Off", 1.0f}, {"Paint Impasto Covers Surface On/Off", 0.0f},
+      {"Paint Light Direction X", 0.27f}, {"Paint Light Direction Y", 0.710938f}, {"Paint Light Direction Z", 1.0f},
+      {"Paint Ambient Light", 0.12f}, {"Paint Diffuse Light", 0.473684f}, {"Paint Shininess Material", 0.177734f},
+      {"Paint Shininess", 0.41862f}, {"Color Density", 0.389933f}, {"Global Saturation", 0.6f},
+      {"Color Graphics Controller Render Position", 0.166667f},
+      {"Fine Isotropic Gaussian Sigma", 0.0f},
+      {"Medium Isotropic Gaussian Sigma", 0.0f},
+      {"Coarse Isotropic Gaussian Sigma", 0.996745f},
+      {"Fine Uniform Stipple On/Off", 0.0f},
+      {"Medium Uniform Stipple On/Off", 0.0f},
+      {"Coarse Uniform Stipple On/Off", 0.0f},
+      {"Coarse Stipple On/Off", 0.0f},
+      {"Fine Perturb Flow Field On/Off", 1.0f},
+      {"Medium Perturb Flow Field On/Off", 1.0f},
+      {"Coarse Perturb Flow Field On/Off", 1.0f},
+      {"Fine Add To Normal Map On/Off", 1.0f},
+      {"Medium Add To Normal Map On/Off", 1.0f},
+      {"Coarse Add To Normal Map On/Off", 1.0f},
+      {"Medium Hue", 0.0f},
+      {"Medium Saturation", 0.5f},
+      {"Medium Value", 0.5f},
+      {"Coarse Hue", 0.0f},
+      {"Coarse Saturation", 0.5f},
+      {"Coarse Value", 0.5f},
+  };
+  for (const auto& row : rows) {
+    for (const char* code : kGoodCodes) EXPECT_EQ(Value(code, row.name), row.value) << row.name << " in " << code;
+  }
+  // The fine level is stippled in all six, at one of two values.
+  for (const char* code : kGoodCodes) {
+    const float stipple = Value(code, "Fine Stipple On/Off");
+    EXPECT_TRUE(stipple == 0.982895f || stipple == 0.963158f) << code;
+  }
+  // 131 of the 192 names that all six send carry one value in all six.
+  std::size_t alike = 0;
+  for (const sPresetEntry& entry : Preset("NGood4").entries) {
+    bool same = true;
+    for (const char* code : kGoodCodes) same = same && Preset(code).Value(entry.name) == entry.value;
+    alike += same;
+  }
+  EXPECT_EQ(alike, 131u);
+}
+
+TEST_F(GoodAndDetailPresetsTest, SwitchAndSettingReadings) {
+  const struct {
+    const char* name;
+    float value;
+    bool on;
+  } switches[] = {{"Fine Mask Render Only On/Off", 0.069737f, false},
+                  {"Fine Mask Invert On/Off", 0.017105f, false},
+                  {"Tone Mapping Per Component On/Off", 0.045395f, false},
+                  {"Fine Mask Flow Field Dilation On/Off", 0.017105f, false},
+                  {"Fine Mask Gradient Dilation On/Off", 0.001316f, false},
+                  {"Quantize On/Off", 0.013021f, false},
+                  {"Full Erosion On/Off", 0.148438f, false},
+                  {"Fine Stipple On/Off", 0.982895f, true},
+                  {"Medium Hatched On/Off", 0.976562f, true},
+                  {"Coarse Hatched On/Off", 0.97526f, true}};
+  for (const char* code : {"NGood4", "NGood5", "NGood6", "NGood7"}) {
+    for (const auto& s : switches) {
+      EXPECT_EQ(Value(code, s.name), s.value) << s.name << " in " << code;
+      EXPECT_EQ(ReadsOn(s.value), s.on) << s.name;
+    }
+  }
+  // No style here inverts the coarse mask; the detail styles hatch neither the fine nor the medium level.
+  for (const char* code : kGoodCodes) EXPECT_FALSE(ReadsOn(Value(code, "Coarse Mask Invert On/Off"))) << code;
+  for (const char* code : {"NGoodDetail2", "NGoodDetail3"}) {
+    EXPECT_EQ(Value(code, "Fine Hatched On/Off"), 0.000658f) << code;
+    EXPECT_FALSE(ReadsOn(Value(code, "Fine Hatched On/Off"))) << code;
+    EXPECT_FALSE(ReadsOn(Value(code, "Medium Hatched On/Off"))) << code;
+  }
+  // Sharpening components (0 "A" to 2 "RGBA") and the fine layer's blend mode (4 "Darken", 0 "None").
+  EXPECT_EQ(WholeNumber(Value("NGood4", "Medium Sharpness Components"), 0, 2), 0);
+  EXPECT_EQ(WholeNumber(Value("NGood5", "Medium Sharpness Components"), 0, 2), 0);
+  EXPECT_EQ(WholeNumber(Value("NGood4", "Fine Sharpness Components"), 0, 2), 2);
+  EXPECT_EQ(WholeNumber(Value("NGood5", "Fine Sharpness Components"), 0, 2), 0);
+  EXPECT_EQ(WholeNumber(Value("NGood4", "Fine Layer Blend"), 0, 26), 4);
+  EXPECT_EQ(WholeNumber(Value("NGoodDetail2", "Fine Layer Blend"), 0, 26), 0);
+  for (const char* code : kGoodCodes) {
+    EXPECT_EQ(WholeNumber(Value(code, "Color Graphics Controller Render Position"), 0, 2), 0) << code;
+    for (const char* name : {"Medium Layer Blend", "Coarse Layer Blend"})
+      EXPECT_EQ(WholeNumber(Value(code, name), 0, 26), 0) << name << " in " << code;
+  }
+}
+
+using GoodAndDetailStylesTest = IllustrationXStylesTest;
+
+TEST_F(GoodAndDetailStylesTest, EachCodeSendsItsPresetWithTheCommonDryBrush) {
+  for (const char* code : kGoodCodes) {
+    SCOPED_TRACE(code);
+    m_target.sent.clear();
+    m_target.blendModes.clear();
+    SF::setStyle(code);
+    EXPECT_EQ(m_target.sent.size(), std::string(code).starts_with("NGoodDetail") ? 193u : 192u);
+    EXPECT_EQ(m_target.sent, Sends(code));
+    EXPECT_EQ(m_target.blendModes, std::vector<unsigned>{1u});
+    EXPECT_EQ(SF::dryBrushImageNameForStyle(code), "dryDabwork.png");
+  }
+}
+
+TEST_F(GoodAndDetailStylesTest, TheDetailStylesLeaveTheSameStateAndTheBlendBugSwitchOn) {
+  m_target.defaults[kBug] = 0.0f;
+  SF::setStyle("NGoodDetail2");
+  const std::map<std::string, float> detail2 = m_target.values;
+  EXPECT_EQ(detail2.at(kBug), 1.0f);
+  SF::setStyle("NGoodDetail3");
+  EXPECT_EQ(m_target.values, detail2);
+  EXPECT_EQ(SF::adjustmentValuesForStyle("NGoodDetail2"), SF::adjustmentValuesForStyle("NGoodDetail3"));
+  for (const char* code : {"NGood4", "NGood5", "NGood6", "NGood7"}) {
+    SF::setStyle("NGoodDetail2");
+    SF::setStyle(code);
+    EXPECT_EQ(m_target.values.at(kBug), 0.0f) << code;
+    for (const auto& [name, value] : Sends(code))
+      EXPECT_EQ(m_target.values.at(name), value) << name << " in " << code;
+  }
+}
+
+TEST_F(GoodAndDetailStylesTest, ChangingAlongTheChainChangesOnlyItsDifferences) {
+  const auto changes = [&](const char* from, const char* to) {
+    SF::setStyle(from);
+    const std::map<std::string, float> before = m_target.values;
+    SF::setStyle(to);
+    NameSet changed;
+    for (const auto& [name, value] : m_target.values)
+      if (!before.count(name) || before.at(name) != value) changed.insert(name);
+    return changed;
+  };
+  EXPECT_EQ(changes("NGood4", "NGood5").size(), 4u);
+  // Back from NGood7 to NGood4: the signature names but the five that set the detail styles apart.
+  const NameSet expected = {"Fine Mask P",
+                            "Fine Mask Phi",
+                            "Fine Mask Epsilon",
+                            "Fine Mask Exponent",
+                            "Medium Mask P",
+                            "Medium Mask Phi",
+                            "Medium Mask Epsilon",
+                            "Medium Mask Exponent",
+                            "Coarse Mask Invert On/Off",
+                            "Coarse Mask Exponent",
+                            "Sharpness Saturation Strength",
+                            "Fine Sharpness Components",
+                            "Fine Sharpness",
+                            "Fine Sharpness Darken Strength",
+                            "Medium Sharpness Components",
+                            "Coarse Sharpness Components",
+                            "Coarse Sharpness",
+                            "Coarse Sharpness Darken Strength",
+                            "Coarse Sharpness Brighten Strength",
+                            "Paint Height Scale"};
+  EXPECT_EQ(changes("NGood7", "NGood4"), expected);
+}
+
+TEST_F(GoodAndDetailStylesTest, TheStyleSpecificValues) {
+  const std::vector<std::string>& names = SF::styleSpecificAdjustments();
+  ASSERT_EQ(names, (std::vector<std::string>{"Color Density", "Paint Height Scale", "Dispersion Strength",
+                                             "Turbulence Strength", "Paint Shininess Material"}));
+  for (const char* code : kGoodCodes) {
+    const std::string c = code;
+    const float height = c == "NGood4" || c == "NGood5" ? 0.872368f : 0.5f;
+    const std::vector<float> expected = {0.389933f, height, 0.0f, 0.999349f, 0.177734f};
+    for (std::size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(SF::adjustmentValue(names[i], code), expected[i]) << names[i] << " in " << code;
+  }
 }
 
 }  // namespace
