@@ -84,12 +84,13 @@ void PigmoraGraphicsController::CreateLevelTargets() {
   IDevice* device = IDevice::Instance();
   if (device == nullptr) return;
   for (auto& list : m_temporaryTextureLists) DeleteTextureList(list);
-  m_temporaryTextureLists.assign(5, {});
-  for (int i = 0; i < 5; ++i) {
-    const CIVector2<int> size = m_levelSizes[static_cast<std::size_t>(i)];
-    m_temporaryTextureLists[static_cast<std::size_t>(i)] = {MakeTexture(device, size, EPixelFormat::RGBA16F),
-                                                            MakeTexture(device, size, EPixelFormat::RGBA16F)};
-  }
+  // One list per level size, down to 1 x 1: the multigrid solve fills the untrusted texels of a level from
+  // the next coarser one, so its coarsest level must hold a trusted tensor everywhere. A pyramid cut short
+  // leaves flat regions wider than its coarsest texel with a zero tensor, which has no direction.
+  m_temporaryTextureLists.assign(m_levelSizes.size(), {});
+  for (std::size_t i = 0; i < m_levelSizes.size(); ++i)
+    m_temporaryTextureLists[i] = {MakeTexture(device, m_levelSizes[i], EPixelFormat::RGBA16F),
+                                  MakeTexture(device, m_levelSizes[i], EPixelFormat::RGBA16F)};
 }
 
 void PigmoraGraphicsController::CreateCacheTextures() {

@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/media/FaceFeature.h"
 #include "app/renderer/PigmoraGraphicsController.h"
@@ -136,6 +138,57 @@ TEST_F(PaintingPipelineTest, FlowFieldTexturesHoldTheStructureTensor) {
         largestF = std::max(largestF, std::abs(QV::Foundation::CHalf::ToFloat(halves[i + 2])));
       EXPECT_GT(largestF, 1e-3f);
     }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A photo that is flat grey but for one straight edge near a border: the flat part, much wider than a texel
+// of the fifth level, has no tensor of its own and takes the edge's one from the multigrid solve. Every
+// texel then holds a finite tensor across the edge (a gradient along x for an upright edge, along y for a
+// level one); a zero tensor there has no direction, and the strokes painted from it run in rows.
+TEST_F(PaintingPipelineTest, FlatRegionsTakeTheFlowOfTheNearestEdge) {
+  struct sCase {
+    const char* name;
+    bool upright;
+  };
+  for (const sCase& c : {sCase{"upright edge", true}, sCase{"level edge", false}}) {
+    SCOPED_TRACE(c.name);
+    const int w = 128, h = 96;
+    CImage photo(std::uint32_t(w), std::uint32_t(h), CImage::EFormat::RGBA8);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool bright = c.upright ? x >= w - 12 : y >= h - 12;
+        std::uint8_t* p = photo.Pixel(std::uint32_t(x), std::uint32_t(y));
+        p[0] = p[1] = p[2] = bright ? 240 : 60;
+        p[3] = 255;
+      }
+    m_controller->SetStyleMode(C::kStylePainting);
+    m_controller->SetViewport(0, 0, w, h);
+    SetPhoto(photo);
+    m_controller->RenderToImage(w, h);
+    for (const int source : {0, 1, 2}) {
+      SCOPED_TRACE("from level " + std::to_string(source));
+      m_controller->ComputeFlowField(nullptr, source, 0, false, false, false);
+      ITexture2D* flow = m_controller->FlowFieldTexture(0);
+      ASSERT_NE(flow, nullptr);
+      const int fw = int(flow->Width()), fh = int(flow->Height());
+      std::vector<std::uint16_t> halves(std::size_t(fw) * fh * 4);
+      ASSERT_TRUE(m_device->ReadColorBuffer(flow, 0, 0, fw, fh, halves.data()));
+      int bad = 0;
+      std::string first;
+      for (int i = 0; i < fw * fh; ++i) {
+        const float e = QV::Foundation::CHalf::ToFloat(halves[std::size_t(i) * 4]);
+        const float g = QV::Foundation::CHalf::ToFloat(halves[std::size_t(i) * 4 + 1]);
+        const float f = QV::Foundation::CHalf::ToFloat(halves[std::size_t(i) * 4 + 2]);
+        const float along = c.upright ? e : g, across = c.upright ? g : e;
+        const bool ok = std::isfinite(e) && std::isfinite(g) && std::isfinite(f) && along > 0.0f &&
+                        across <= 0.01f * along && std::abs(f) <= 0.01f * along;
+        if (!ok && bad++ == 0)
+          first = "texel (" + std::to_string(i % fw) + ", " + std::to_string(i / fw) + ") holds E " +
+                  std::to_string(e) + ", G " + std::to_string(g) + ", F " + std::to_string(f);
+      }
+      EXPECT_EQ(bad, 0) << "of " << fw * fh << " texels; the first: " << first;
+    }
+  }
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
