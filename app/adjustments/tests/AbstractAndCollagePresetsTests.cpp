@@ -12,6 +12,7 @@
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/PresetTestSupport.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 #include "foundation/CTestAdjustments.h"
 
@@ -19,12 +20,19 @@
 // stripe, spot, string, cutout and sharp styles: internal codes that send the 171-, 186- or 199-name list.
 namespace {
 
+using dabwork_testing::Names;
+using dabwork_testing::NameSet;
+using dabwork_testing::IsSwitch;
+using dabwork_testing::NameSetOf;
+using dabwork_testing::NamesOf;
+using dabwork_testing::ReadsOn;
+using dabwork_testing::RealNumber;
+using dabwork_testing::WholeNumber;
+
 using SF = AdjustmentStyleFactory;
 using GF = AdjustmentGraphicsFactory;
 using QV::Foundation::CTestAdjustments;
 using dabwork_testing::RecordingTarget;
-using Names = std::vector<std::string>;
-using NameSet = std::set<std::string>;
 
 // Marks a name that the style does not send.
 constexpr float kNotSent = -1.0f;
@@ -81,26 +89,6 @@ struct sValue {
   float value;
 };
 
-bool IsSwitch(const std::string& name) {
-  return name.ends_with(" On/Off") || name == "Original Blend Shader Program Bug";
-}
-bool ReadsOn(float value) { return value > 0.5f; }
-int WholeNumber(float value, float min, float max) {
-  return CTestAdjustments::DecodeAdjustmentFloatToInteger(value, CTestAdjustments::Range(min, max));
-}
-float RealNumber(float value, float min, float max) {
-  return CTestAdjustments::DecodeAdjustmentFloatToFloat(value, CTestAdjustments::Range(min, max));
-}
-
-Names NamesOf(const sPreset& preset) {
-  Names names;
-  for (const sPresetEntry& entry : preset.entries) names.push_back(entry.name);
-  return names;
-}
-NameSet NameSetOf(const sPreset& preset) {
-  const Names names = NamesOf(preset);
-  return NameSet(names.begin(), names.end());
-}
 // The names that the first sends and the second does not.
 NameSet Beyond(const sPreset& larger, const sPreset& smaller) {
   NameSet names;

@@ -11,42 +11,26 @@
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/PresetTestSupport.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 
 namespace {
 
+using dabwork_testing::Names;
+using dabwork_testing::NameSet;
+using dabwork_testing::Differences;
+using dabwork_testing::IsSwitch;
+using dabwork_testing::NamesOf;
+using dabwork_testing::ReadsOn;
+
 using GF = AdjustmentGraphicsFactory;
 using SF = AdjustmentStyleFactory;
-using Names = std::vector<std::string>;
-using NameSet = std::set<std::string>;
 
 // The alternative medium, hatched and frayed styles; the value tables below have one column per code, in this
 // order.
 const std::array<const char*, 13> kCodes = {"M1Alt", "M2Alt", "M3Alt", "M4Alt", "M5Alt", "H1Alt", "H2Alt",
                                             "H3Alt", "H4Alt", "F1Alt", "F2Alt", "F3Alt", "F4Alt"};
 const char* const kOriginalBlend = "Original Blend Shader Program Bug";
-
-Names NamesOf(const sPreset& preset) {
-  Names names;
-  for (const sPresetEntry& entry : preset.entries) names.push_back(entry.name);
-  return names;
-}
-
-// The names that one of the two sends and the other does not, or that both send with other values.
-NameSet Differences(const sPreset& a, const sPreset& b) {
-  NameSet names;
-  for (const sPresetEntry& entry : a.entries)
-    if (b.Value(entry.name) != entry.value) names.insert(entry.name);
-  for (const sPresetEntry& entry : b.entries)
-    if (!a.Value(entry.name)) names.insert(entry.name);
-  return names;
-}
-
-bool IsSwitch(const std::string& name) {
-  return name == kOriginalBlend || (name.size() > 7 && name.compare(name.size() - 7, 7, " On/Off") == 0);
-}
-
-bool ReadsOn(float value) { return value > 0.5f; }
 
 class AlternativePresetsTest : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/PresetTestSupport.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 #include "foundation/CTestAdjustments.h"
 
@@ -21,7 +22,9 @@
 // common values or against another of them.
 namespace {
 
-using Names = std::vector<std::string>;
+using dabwork_testing::Names;
+using dabwork_testing::ReadsOn;
+using dabwork_testing::WholeNumber;
 
 // Every value the twelve send lies in [0, 1]; this marks a name that a style does not send.
 constexpr float kNotSent = -1.0f;
@@ -36,12 +39,6 @@ const char* const kMenuCodes[] = {"E1", "E2", "E3", "E7"};
 const char* const kLevels[] = {"Features", "Fine", "Medium", "Coarse"};
 
 const char kDetailLevelSwitch[] = "ST Scale TauR For Detail Level On/Off";
-
-bool ReadsOn(float value) { return value > 0.5f; }
-
-int WholeNumber(float value, float min, float max) {
-  return QV::Foundation::CTestAdjustments::DecodeAdjustmentFloatToInteger(value, {min, max});
-}
 
 class BrushAndAbstractPresetsTest : public ::testing::Test {
 protected:

@@ -11,48 +11,28 @@
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/PresetTestSupport.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 #include "foundation/CTestAdjustments.h"
 
 namespace {
 
+using dabwork_testing::Names;
+using dabwork_testing::NameSet;
+using dabwork_testing::Differences;
+using dabwork_testing::IsSwitch;
+using dabwork_testing::NamesOf;
+using dabwork_testing::ReadsOn;
+using dabwork_testing::WholeNumber;
+
 using GF = AdjustmentGraphicsFactory;
 using SF = AdjustmentStyleFactory;
 using QV::Foundation::CTestAdjustments;
-using Names = std::vector<std::string>;
-using NameSet = std::set<std::string>;
 
 // The etch styles, the wild, cool, good and detailed styles, and the two under a used Coarse mask; the tables
 // below have one column per code, in this order.
 const std::array<const char*, 12> kCodes = {"NEtch", "NEtch2",    "NSomething", "NWild",  "NWild2", "NCool",
                                             "NGood", "NGood2",    "NDetailed",  "NGood3", "NGoodA", "N7"};
-
-Names NamesOf(const sPreset& preset) {
-  Names names;
-  for (const sPresetEntry& entry : preset.entries) names.push_back(entry.name);
-  return names;
-}
-
-// The names that one of the two sends and the other does not, or that both send with other values.
-NameSet Differences(const sPreset& a, const sPreset& b) {
-  NameSet names;
-  for (const sPresetEntry& entry : a.entries)
-    if (b.Value(entry.name) != entry.value) names.insert(entry.name);
-  for (const sPresetEntry& entry : b.entries)
-    if (!a.Value(entry.name)) names.insert(entry.name);
-  return names;
-}
-
-bool IsSwitch(const std::string& name) {
-  return name == "Original Blend Shader Program Bug" ||
-         (name.size() > 7 && name.compare(name.size() - 7, 7, " On/Off") == 0);
-}
-
-bool ReadsOn(float value) { return value > 0.5f; }
-
-int WholeNumber(float value, float min, float max) {
-  return CTestAdjustments::DecodeAdjustmentFloatToInteger(value, CTestAdjustments::Range(min, max));
-}
 
 class EtchAndGoodPresetsTest : public ::testing::Test {
 protected:

@@ -10,13 +10,16 @@
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/PresetTestSupport.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 
 namespace {
 
+using dabwork_testing::Names;
+using dabwork_testing::NamesOf;
+
 using GF = AdjustmentGraphicsFactory;
 using SF = AdjustmentStyleFactory;
-using Names = std::vector<std::string>;
 
 // The styles that paint with the Features level, F1 their reference.
 const std::array<const char*, 11> kFeatures = {"F1", "F2", "F3", "F4", "S5", "S6", "S7", "M1", "M2", "O3", "E6"};
@@ -37,12 +40,6 @@ const Names kWJExtras = {"Clamp Bug On/Off",
                          "Coarse Mask Sharpness",
                          "Turbulence Multitexture On/Off",
                          "Turbulence Texture ID 0"};
-
-Names NamesOf(const sPreset& preset) {
-  Names names;
-  for (const sPresetEntry& entry : preset.entries) names.push_back(entry.name);
-  return names;
-}
 
 Names Without(Names names, const Names& removed) {
   std::erase_if(names, [&](const std::string& name) {

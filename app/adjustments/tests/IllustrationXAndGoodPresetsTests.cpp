@@ -13,6 +13,7 @@
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/PresetTestSupport.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 #include "foundation/CTestAdjustments.h"
 
@@ -21,10 +22,16 @@
 // and detail styles of the 192- and 193-name lists.
 namespace {
 
+using dabwork_testing::Names;
+using dabwork_testing::NameSet;
+using dabwork_testing::Differences;
+using dabwork_testing::IsSwitch;
+using dabwork_testing::NamesOf;
+using dabwork_testing::ReadsOn;
+using dabwork_testing::WholeNumber;
+
 using SF = AdjustmentStyleFactory;
 using QV::Foundation::CTestAdjustments;
-using Names = std::vector<std::string>;
-using NameSet = std::set<std::string>;
 
 constexpr const char* kBug = "Original Blend Shader Program Bug";
 
@@ -33,30 +40,6 @@ constexpr std::size_t kIllustrations = 13;
 const std::array<const char*, kIllustrations> kIllustrationCodes = {
     "I_llusX1", "I_llusX2", "I_llusX3",  "I_llusX4",  "I_llusX5",  "I_llusX6", "I_llusX7",
     "I_llusX8", "I_llusX9", "I_llusX10", "I_llusX11", "I_llusX12", "I_llusY27"};
-
-Names NamesOf(const sPreset& preset) {
-  Names names;
-  for (const sPresetEntry& entry : preset.entries) names.push_back(entry.name);
-  return names;
-}
-
-// The names that one of the two sends and the other does not, or that both send with other values.
-NameSet Differences(const sPreset& a, const sPreset& b) {
-  NameSet names;
-  for (const sPresetEntry& entry : a.entries)
-    if (b.Value(entry.name) != entry.value) names.insert(entry.name);
-  for (const sPresetEntry& entry : b.entries)
-    if (!a.Value(entry.name)) names.insert(entry.name);
-  return names;
-}
-
-bool IsSwitch(const std::string& name) { return name == kBug || name.ends_with(" On/Off"); }
-
-bool ReadsOn(float value) { return value > 0.5f; }
-
-int WholeNumber(float value, float min, float max) {
-  return CTestAdjustments::DecodeAdjustmentFloatToInteger(value, CTestAdjustments::Range(min, max));
-}
 
 class PresetsTest : public ::testing::Test {
 protected:

@@ -12,12 +12,16 @@
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/PresetTestSupport.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 #include "foundation/CTestAdjustments.h"
 
 // The coloured-pencil and pencil styles: ten styles that draw without paint, each written against the one
 // before it (or against the values most styles give, for the first).
 namespace {
+
+using dabwork_testing::IsSwitch;
+using dabwork_testing::ReadsOn;
 
 using Names = std::set<std::string>;
 using QV::Foundation::CTestAdjustments;
@@ -28,14 +32,6 @@ constexpr std::size_t kStyles = 10;
 const std::array<const char*, kStyles> kCodes = {"NColoredPencil", "NLightPencil", "NLightPencil2", "NPencilRough",
                                                  "NLightPencil3",  "NPencil3",     "NPencil4",      "NPencil4Da",
                                                  "NColoredPencil2", "IX"};
-
-bool IsSwitch(const std::string& name) {
-  const std::string suffix = " On/Off";
-  return (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) ||
-         name == "Original Blend Shader Program Bug";
-}
-
-bool ReadsOn(float value) { return value > 0.5f; }
 
 class PencilPresetsTest : public ::testing::Test {
 protected:

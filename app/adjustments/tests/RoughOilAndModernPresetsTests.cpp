@@ -10,17 +10,24 @@
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/PresetTestSupport.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 #include "foundation/CTestAdjustments.h"
 
 namespace {
 
+using dabwork_testing::Names;
+using dabwork_testing::NameSet;
+using dabwork_testing::Differences;
+using dabwork_testing::IsSwitch;
+using dabwork_testing::NamesOf;
+using dabwork_testing::ReadsOn;
+using dabwork_testing::WholeNumber;
+
 using GF = AdjustmentGraphicsFactory;
 using SF = AdjustmentStyleFactory;
 using QV::Foundation::CTestAdjustments;
 using dabwork_testing::RecordingTarget;
-using Names = std::vector<std::string>;
-using NameSet = std::set<std::string>;
 
 // The point-oil and rough-oil styles; NRoughOil5X is a value list that no code runs.
 const std::array<const char*, 7> kOil = {"NPointOil", "NPointOil2", "NRoughOil4", "NRoughOil6",
@@ -35,30 +42,6 @@ const std::array<const char*, 2> kUnreachable = {"NRoughOil5X", "NModern4a"};
 const char* const kDetailLevelSwitch = "ST Scale TauR For Detail Level On/Off";
 // A value the text does not state for that style: not checked.
 constexpr float kAny = -1.0f;
-
-bool IsSwitch(const std::string& name) {
-  return name.ends_with(" On/Off") || name == "Original Blend Shader Program Bug";
-}
-bool ReadsOn(float value) { return value > 0.5f; }
-int WholeNumber(float value, float min, float max) {
-  return CTestAdjustments::DecodeAdjustmentFloatToInteger(value, CTestAdjustments::Range(min, max));
-}
-
-Names NamesOf(const sPreset& preset) {
-  Names names;
-  for (const sPresetEntry& entry : preset.entries) names.push_back(entry.name);
-  return names;
-}
-
-// The names that one of the two sends and the other does not, or that they send with different values.
-NameSet Differences(const sPreset& a, const sPreset& b) {
-  NameSet names;
-  for (const sPresetEntry& entry : a.entries)
-    if (b.Value(entry.name) != entry.value) names.insert(entry.name);
-  for (const sPresetEntry& entry : b.entries)
-    if (!a.Value(entry.name)) names.insert(entry.name);
-  return names;
-}
 
 class RoughOilAndModernPresetsTest : public ::testing::Test {
 protected:
