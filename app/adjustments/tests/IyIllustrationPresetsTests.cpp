@@ -1,0 +1,597 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/adjustments/AdjustmentStyleFactory.h"
+#include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/PresetTestSupport.h"
+#include "app/adjustments/tests/RecordingTarget.h"
+
+// The IY illustration styles: their lists, the values that tell them apart and the relatives they are told
+// from.
+namespace {
+
+using dabwork_testing::IsSwitch;
+using dabwork_testing::NamesOf;
+using dabwork_testing::ReadsOn;
+using SF = AdjustmentStyleFactory;
+const std::optional<float> _;
+
+// One value per code of the table's columns; none where the style does not send the name.
+struct sKeyRow {
+  const char* name;
+  std::vector<std::optional<float>> values;
+};
+// One state per code of the table's columns: 1 on, 0 off, . not sent.
+struct sSwitchRow {
+  const char* name;
+  const char* states;
+};
+// A style's value and its relative's, for a name where they differ; none where one does not send the name.
+struct sChange {
+  const char* name;
+  std::optional<float> value;
+  std::optional<float> there;
+};
+// A style and the relative it is told from; with sharedOnly, names that only one of them sends do not count.
+struct sVariant {
+  const char* code;
+  const char* relative;
+  bool sharedOnly;
+  std::vector<sChange> changes;
+};
+struct sMember {
+  const char* code;
+  const char* list;
+  std::size_t count;
+};
+
+std::string LevelOf(const std::string& name) {
+  for (const char* level : {"Features", "Fine", "Medium", "Coarse"})
+    if (name.rfind(std::string(level) + " ", 0) == 0) return level;
+  return "";
+}
+
+// The same adjustment at another level: "Fine Mask P" at "Medium" is "Medium Mask P".
+std::string AtLevel(const std::string& name, const std::string& level) {
+  return level + name.substr(LevelOf(name).size());
+}
+
+class IyIllustrationPresetsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(m_library.LoadBuiltIn(&error)) << error;
+  }
+  const sPreset& Preset(const std::string& code) {
+    const sPreset* preset = m_library.Find(code);
+    if (!preset) preset = m_library.FindTemplate(code);
+    EXPECT_NE(preset, nullptr) << code;
+    static const sPreset kNone;
+    return preset ? *preset : kNone;
+  }
+  std::vector<std::string> Names(const std::string& code) { return NamesOf(Preset(code)); }
+  bool Sends(const std::string& code, const std::string& name) { return Preset(code).Value(name).has_value(); }
+  // The names the two send with different values, and (unless sharedOnly) the names only one of them sends.
+  std::set<std::string> Differences(const std::string& a, const std::string& b, bool sharedOnly = false) {
+    if (!sharedOnly) return dabwork_testing::Differences(Preset(a), Preset(b));
+    std::set<std::string> names;
+    for (const sPresetEntry& entry : Preset(a).entries) {
+      const std::optional<float> other = Preset(b).Value(entry.name);
+      if (other && *other != entry.value) names.insert(entry.name);
+    }
+    return names;
+  }
+  void ExpectMembers(const std::vector<sMember>& members) {
+    for (const sMember& member : members) {
+      SCOPED_TRACE(member.code);
+      EXPECT_TRUE(SF::hasPreset(member.code));
+      EXPECT_EQ(Preset(member.code).entries.size(), member.count);
+      EXPECT_EQ(Names(member.code), Names(member.list));
+    }
+  }
+  void ExpectKeyValues(const std::vector<std::string>& codes, const std::vector<sKeyRow>& rows) {
+    for (const sKeyRow& row : rows) {
+      ASSERT_EQ(row.values.size(), codes.size()) << row.name;
+      for (std::size_t i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(Preset(codes[i]).Value(row.name), row.values[i]) << codes[i] << " " << row.name;
+    }
+  }
+  void ExpectSwitches(const std::vector<std::string>& codes, const std::vector<sSwitchRow>& rows) {
+    for (const sSwitchRow& row : rows) {
+      ASSERT_EQ(std::string(row.states).size(), codes.size()) << row.name;
+      for (std::size_t i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(codes[i] + " " + row.name);
+        const std::optional<float> value = Preset(codes[i]).Value(row.name);
+        if (row.states[i] == '.') {
+          EXPECT_FALSE(value.has_value());
+        } else {
+          ASSERT_TRUE(value.has_value());
+          EXPECT_EQ(ReadsOn(*value), row.states[i] == '1') << *value;
+        }
+      }
+    }
+  }
+  // Every style of the group that sends one of these switches has it in the given state.
+  void ExpectAlways(const std::vector<std::string>& codes, const std::vector<std::string>& names, bool on) {
+    for (const std::string& name : names) {
+      EXPECT_TRUE(IsSwitch(name)) << name;
+      std::size_t senders = 0;
+      for (const std::string& code : codes)
+        if (const std::optional<float> value = Preset(code).Value(name)) {
+          ++senders;
+          EXPECT_EQ(ReadsOn(*value), on) << code << " " << name << " " << *value;
+        }
+      EXPECT_GT(senders, 0u) << name;
+    }
+  }
+  void ExpectVariants(const std::vector<sVariant>& variants) {
+    for (const sVariant& variant : variants) {
+      SCOPED_TRACE(std::string(variant.code) + " from " + variant.relative);
+      std::set<std::string> expected;
+      for (const sChange& change : variant.changes) {
+        expected.insert(change.name);
+        EXPECT_EQ(Preset(variant.code).Value(change.name), change.value) << change.name;
+        if (change.there || !variant.sharedOnly) {
+          EXPECT_EQ(Preset(variant.relative).Value(change.name), change.there) << change.name;
+        }
+      }
+      EXPECT_EQ(Differences(variant.code, variant.relative, variant.sharedOnly), expected);
+    }
+  }
+  // The place of a code under "~Illustration", from 1.
+  static std::ptrdiff_t MenuPlace(const std::string& code) {
+    const auto& menu = SF::styleTypes();
+    const auto header = std::find(menu.begin(), menu.end(), "~Illustration");
+    const auto found = std::find(header, menu.end(), code);
+    return found == menu.end() ? -1 : found - header;
+  }
+  // Checks the rules by which a four-level style takes its values from a three-level base: level-free and
+  // Coarse names as the base, the Fine level as the base, the Medium level as the base's Fine level where the
+  // base sends that name, the Features level as the style's own Fine level; then the fixed four-level values.
+  // Names in exceptions have the value given there instead; rules lists which of the first four apply.
+  void ExpectFourLevelRules(const std::string& code, const std::string& base, const std::vector<sChange>& exceptions,
+                            std::set<int> rules = {1, 2, 3, 4}) {
+    SCOPED_TRACE(code + " from " + base);
+    const sPreset& style = Preset(code);
+    const sPreset& from = Preset(base);
+    for (const sPresetEntry& entry : style.entries) {
+      SCOPED_TRACE(entry.name);
+      const auto exception = std::find_if(exceptions.begin(), exceptions.end(),
+                                          [&](const sChange& change) { return entry.name == change.name; });
+      const std::string level = LevelOf(entry.name);
+      std::optional<float> expected;
+      if (exception != exceptions.end()) {
+        expected = exception->value;
+      } else if (entry.name == "Features Type") {
+        expected = 0.75f;
+      } else if (entry.name == "Features Feature Original On/Off" ||
+                 entry.name == "Original Blend Shader Program Bug") {
+        expected = 0.0f;
+      } else if (entry.name == "Features Feature Original Strength") {
+        expected = 0.5f;
+      } else if (entry.name.find(" Mask Saturation ") != std::string::npos) {
+        expected = entry.name.ends_with("On/Off") ? (level == "Features" ? 1.0f : 0.0f) : 0.5f;
+      } else if (level == "Features") {
+        if (rules.count(4)) expected = style.Value(AtLevel(entry.name, "Fine"));
+      } else if (level == "Medium") {
+        if (rules.count(3))
+          expected = from.Value(AtLevel(entry.name, "Fine")) ? from.Value(AtLevel(entry.name, "Fine"))
+                                                              : from.Value(entry.name);
+      } else if (level == "Fine") {
+        if (rules.count(2)) expected = from.Value(entry.name);
+      } else if (rules.count(1)) {
+        expected = from.Value(entry.name);
+      }
+      if (expected || rules.size() == 4) {
+        EXPECT_EQ(std::optional<float>(entry.value), expected);
+      }
+    }
+  }
+  CPresetLibrary m_library;
+};
+
+class IyIllustrationStylesTest : public dabwork_testing::RecordingTargetTest {
+protected:
+  void SetUp() override {
+    RecordingTargetTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(m_library.LoadBuiltIn(&error)) << error;
+  }
+  // What applying b right after a changes, on a painting whose defaults are those of the recording target.
+  std::set<std::string> ChangedByApplying(const std::string& a, const std::string& b) {
+    SF::setStyle(a);
+    const dabwork_testing::RecordingTarget::Values before = m_target.values;
+    SF::setStyle(b);
+    std::set<std::string> changed;
+    for (const auto& [name, value] : m_target.values) {
+      const auto found = before.find(name);
+      if (found == before.end() || found->second != value) changed.insert(name);
+    }
+    for (const auto& [name, value] : before)
+      if (!m_target.values.count(name)) changed.insert(name);
+    return changed;
+  }
+  CPresetLibrary m_library;
+};
+
+
+// ---- The styles of hatching and purple ("I_llusY1" to "I_llusY5", "I8", "IY") and of quantisation and
+// impasto ("IQ", "IP", "I_llusY8", "I_llusY9").
+
+const std::vector<sMember> kLowMembers = {
+    {"I_llusY1", "List203", 203}, {"I8", "List257", 257},       {"I_llusY2", "List203", 203},
+    {"IY", "List258", 258},       {"I_llusY3", "List204", 204}, {"I_llusY4", "List204", 204},
+    {"I_llusY5", "List204", 204}, {"IQ", "List257", 257},       {"IP", "List257", 257},
+    {"I_llusY8", "List203", 203}, {"I_llusY9", "List203", 203},
+};
+const std::vector<std::string> kLowCodes = {"I_llusY1", "I8", "I_llusY2", "IY", "I_llusY3", "I_llusY4",
+                                            "I_llusY5", "IQ", "IP", "I_llusY8", "I_llusY9"};
+
+const std::vector<std::string> kLowKeyCodes1 = {"I_llusY1", "I8", "I_llusY2", "IY", "I_llusY3", "I_llusY4", "I_llusY5"};
+const sKeyRow kLowKeyRows1[] = {
+    {"Fine Mask P", {0.945395f, 0.945395f, 0.945395f, 0.945395f, 0.0f, 0.0f, 0.0f}},
+    {"Fine Mask Phi", {0.95f, 0.95f, 0.95f, 0.95f, 0.0f, 0.0f, 0.0f}},
+    {"Fine Mask Epsilon", {0.020395f, 0.020395f, 0.020395f, 0.020395f, 0.060526f, 0.0f, 0.0f}},
+    {"Fine Sharpness", {0.135526f, 0.135526f, 0.135526f, 0.135526f, 0.996711f, 1.0f, 1.0f}},
+    {"Coarse Sharpness", {0.026229f, 0.026229f, 0.026229f, 0.026229f, 0.026229f, 0.026229f, 0.026229f}},
+    {"Fine Strength", {0.5f, 0.25f, 0.5f, 0.6f, 0.5f, 0.5f, 0.629605f}},
+    {"Medium Strength", {0.0f, 0.5f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f}},
+    {"Coarse Strength", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+    {"Color Density", {0.389933f, 0.389933f, 0.389933f, 0.29f, 0.389933f, 0.389933f, 0.389933f}},
+    {"Quantization Levels", {0.180263f, 0.180263f, 0.180263f, 0.180263f, 0.180263f, 0.180263f, 0.180263f}},
+    {"Coarse Flow Field Index", {0.022786f, 0.022786f, 0.022786f, 0.022786f, 0.022786f, 0.022786f, 0.022786f}},
+    {"Coarse Scaled Image Index", {0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f}},
+    {"Fine Line Integral Iterations", {0.005263f, 0.005263f, 0.005263f, 0.005263f, 1.0f, 1.0f, 1.0f}},
+    {"Coarse Line Integral Iterations", {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
+    {"Coarse Dry Dabwork Strength", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+    {"Turbulence Strength", {0.999349f, 0.999349f, 0.999349f, 0.999349f, 0.999349f, 0.999349f, 0.999349f}},
+    {"Turbulence Scale", {0.387248f, 0.387248f, 0.387248f, 0.387248f, 0.387248f, 0.387248f, 0.387248f}},
+    {"Paint Height Scale", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+    {"Paint Dabwork Scale", {0.180021f, 0.180021f, 0.180021f, 0.180021f, 0.180021f, 0.180021f, 0.180021f}},
+};
+const std::vector<std::string> kLowKeyCodes2 = {"IQ", "IP", "I_llusY8", "I_llusY9"};
+const sKeyRow kLowKeyRows2[] = {
+    {"Fine Mask P", {0.5f, 0.5f, 0.5f, 0.5f}},
+    {"Fine Mask Phi", {1.0f, 1.0f, 1.0f, 1.0f}},
+    {"Fine Mask Epsilon", {0.0f, 0.0f, 0.0f, 0.0f}},
+    {"Fine Sharpness", {0.005625f, 0.005625f, 0.005625f, 0.005625f}},
+    {"Coarse Sharpness", {0.104492f, 0.104492f, 0.104492f, 0.104492f}},
+    {"Fine Strength", {0.5f, 0.55f, 0.5f, 0.5f}},
+    {"Medium Strength", {0.763816f, 0.763816f, 0.763816f, 0.763816f}},
+    {"Coarse Strength", {0.0f, 0.0f, 0.0f, 0.0f}},
+    {"Color Density", {0.325658f, 0.325658f, 0.325658f, 0.325658f}},
+    {"Quantization Levels", {0.115132f, 0.115132f, 0.115132f, 0.115132f}},
+    {"Coarse Flow Field Index", {0.025f, 0.025f, 0.025f, 0.025f}},
+    {"Coarse Scaled Image Index", {0.3f, 0.3f, 0.3f, 0.3f}},
+    {"Fine Line Integral Iterations", {0.944444f, 0.944444f, 0.944444f, 0.944444f}},
+    {"Coarse Line Integral Iterations", {0.954687f, 0.954687f, 0.954687f, 0.954687f}},
+    {"Coarse Dry Dabwork Strength", {0.0f, 0.0f, 0.0f, 0.0f}},
+    {"Turbulence Strength", {0.667105f, 0.667105f, 0.667105f, 0.667105f}},
+    {"Turbulence Scale", {0.387248f, 0.387248f, 0.387248f, 0.387248f}},
+    {"Paint Height Scale", {0.718421f, 0.718421f, 0.718421f, 0.718421f}},
+    {"Paint Dabwork Scale", {0.180021f, 0.180021f, 0.180021f, 0.180021f}},
+};
+const std::vector<std::string> kLowKeyCodes3 = {"I_llusY1", "I_llusY2", "I_llusY3", "I_llusY4", "I_llusY5"};
+const sKeyRow kLowKeyRows3[] = {
+    {"Fine Mask P", {0.945395f, 0.945395f, 0.0f, 0.0f, 0.0f}},
+    {"Fine Mask Phi", {0.95f, 0.95f, 0.0f, 0.0f, 0.0f}},
+    {"Fine Mask Epsilon", {0.020395f, 0.020395f, 0.060526f, 0.0f, 0.0f}},
+    {"Fine Mask Render Only On/Off", {0.075f, 0.075f, 0.075f, 0.016447f, 0.016447f}},
+    {"Fine Mask Invert On/Off", {0.101974f, 0.101974f, 0.190132f, 0.020395f, 0.020395f}},
+    {"Fine Mask Exponent", {0.945395f, 0.945395f, 0.380921f, 0.964474f, 0.964474f}},
+    {"Fine Sharpness Components", {0.833333f, 0.833333f, 0.833333f, 0.786184f, 0.786184f}},
+    {"Fine Sharpness", {0.135526f, 0.135526f, 0.996711f, 1.0f, 1.0f}},
+    {"Fine Mask Sharpness", {0.005625f, 0.005625f, 0.005625f, 0.945395f, 0.945395f}},
+    {"Fine Sharpness Darken Strength", {0.25f, 0.25f, 0.188158f, 0.0f, 0.0f}},
+    {"Fine Sharpness Brighten Strength", {0.25f, 0.25f, 0.634211f, 1.0f, 1.0f}},
+    {"Fine Isotropic Gaussian On/Off", {0.0f, 0.0f, 0.001316f, 0.001316f, 0.031579f}},
+    {"Fine Strength", {0.5f, 0.5f, 0.5f, 0.5f, 0.629605f}},
+    {"Fine Original Strength", {0.0f, 0.0f, 0.643421f, 0.643421f, 0.686842f}},
+    {"Fine Saturation", {0.5f, 0.5f, 0.5f, 0.5f, 0.580921f}},
+    {"ST Smooth On/Off", {0.013816f, 0.013816f, 0.013816f, 0.001974f, 0.001974f}},
+    {"Fine Flow Field Index", {0.027632f, 0.027632f, 0.0f, 0.0f, 0.0f}},
+    {"Fine Distort Strength", {0.0f, 0.0f, 0.6875f, 1.0f, 1.0f}},
+    {"Fine Distort Iterations", {0.914474f, 0.914474f, 0.0f, 1.0f, 1.0f}},
+    {"Fine Distort Scale", {0.707895f, 0.707895f, 0.0f, 0.097368f, 0.097368f}},
+    {"Fine Distort Dimension Multiplier", {0.315132f, 0.315132f, 0.125f, 0.111184f, 0.111184f}},
+    {"Fine Perturb Flow Field On/Off", {1.0f, 1.0f, 0.0f, 1.0f, 1.0f}},
+    {"Fine Stipple On/Off", {0.849342f, 0.849342f, 1.0f, 1.0f, 1.0f}},
+    {"Fine Uniform Stipple On/Off", {0.694737f, 0.694737f, 0.077632f, 0.0f, 0.0f}},
+    {"Fine Uniform Stipple Strength", {0.370395f, 0.370395f, 0.242763f, 0.863158f, 0.863158f}},
+    {"Fine Uniform Stipple Scale", {0.984868f, 0.984868f, 0.592763f, 0.592763f, 0.592763f}},
+    {"Fine Line Integral Iterations", {0.005263f, 0.005263f, 1.0f, 1.0f, 1.0f}},
+    {"Fine Hatched On/Off", {1.0f, 1.0f, 1.0f, 0.994737f, 0.994737f}},
+    {"Fine Diffusion Line Integral Iterations", {0.134211f, 0.134211f, 0.030263f, 0.933553f, 0.933553f}},
+    {"Flow Field Dilation/Erosion On/Off", {1.0f, 1.0f, 1.0f, 0.0f, 0.0f}},
+    {"Fine Dilation/Erosion Iterations", {0.153947f, 0.144737f, 0.243421f, 0.038816f, 0.038816f}},
+    {"Fine Mask Flow Field Dilation On/Off", {1.0f, 0.999342f, 1.0f, 1.0f, 1.0f}},
+    {"Fine Mask Flow Field Dilation/Erosion Iterations", {0.042105f, 0.042105f, 1.0f, 1.0f, 1.0f}},
+    {"Fine Mask Gradient Dilation On/Off", {0.019737f, 1.0f, 0.019737f, 1.0f, 1.0f}},
+    {"Fine Mask Gradient Dilation/Erosion Iterations", {0.161184f, 1.0f, 0.161184f, 1.0f, 1.0f}},
+    {"Fine Dry Dabwork Strength", {0.0f, 0.0f, 0.0f, 0.014474f, 0.014474f}},
+    {"Original Blend Shader Program Bug", {_, _, 1.0f, 1.0f, 1.0f}},
+};
+
+const std::vector<std::string> kLowSwitchCodes1 = {
+    "I_llusY1", "I8", "I_llusY2", "IY", "I_llusY3", "I_llusY4", "I_llusY5"};
+const sSwitchRow kLowSwitchRows1[] = {
+    {"Features Mask Render Only On/Off", ".0.0..."},
+    {"Fine Mask Render Only On/Off", "0000000"},
+    {"Medium Mask Render Only On/Off", "0000000"},
+    {"Use Coarse Mask On/Off", "0000000"},
+    {"Medium Use Mask Sharpness On/Off", "0000000"},
+    {"Medium Isotropic Gaussian On/Off", "1010111"},
+    {"Global Exponential Saturation On/Off", "1111111"},
+    {"ST Smooth On/Off", "0000000"},
+    {"Features Perturb Flow Field On/Off", ".1.1..."},
+    {"Fine Perturb Flow Field On/Off", "1111011"},
+    {"Medium Perturb Flow Field On/Off", "1111111"},
+    {"Coarse Perturb Flow Field On/Off", "1111111"},
+    {"Features Uniform Stipple On/Off", ".1.0..."},
+    {"Fine Stipple On/Off", "1011111"},
+    {"Fine Uniform Stipple On/Off", "1111000"},
+    {"Medium Stipple On/Off", "0100000"},
+    {"Medium Uniform Stipple On/Off", "0100000"},
+    {"Features Hatched On/Off", ".1.1..."},
+    {"Fine Hatched On/Off", "1111111"},
+    {"Flow Field Dilation/Erosion On/Off", "1111100"},
+    {"Features Mask Gradient Dilation On/Off", ".0.1..."},
+    {"Fine Mask Gradient Dilation On/Off", "0011011"},
+    {"Medium Mask Gradient Dilation On/Off", "1011111"},
+    {"Full Erosion On/Off", "0000000"},
+    {"Purple On/Off", "1111111"},
+    {"Quantize On/Off", "0000000"},
+    {"Paint Impasto On/Off", "0000000"},
+    {"Paint On Layers Only On/Off", "0000000"},
+};
+const std::vector<std::string> kLowSwitchCodes2 = {"IQ", "IP", "I_llusY8", "I_llusY9"};
+const sSwitchRow kLowSwitchRows2[] = {
+    {"Features Mask Render Only On/Off", "11.."},
+    {"Fine Mask Render Only On/Off", "1111"},
+    {"Medium Mask Render Only On/Off", "0001"},
+    {"Use Coarse Mask On/Off", "1111"},
+    {"Medium Use Mask Sharpness On/Off", "1111"},
+    {"Medium Isotropic Gaussian On/Off", "1111"},
+    {"Global Exponential Saturation On/Off", "0000"},
+    {"ST Smooth On/Off", "1111"},
+    {"Features Perturb Flow Field On/Off", "00.."},
+    {"Fine Perturb Flow Field On/Off", "0000"},
+    {"Medium Perturb Flow Field On/Off", "0000"},
+    {"Coarse Perturb Flow Field On/Off", "0000"},
+    {"Features Uniform Stipple On/Off", "00.."},
+    {"Fine Stipple On/Off", "0000"},
+    {"Fine Uniform Stipple On/Off", "0000"},
+    {"Medium Stipple On/Off", "1000"},
+    {"Medium Uniform Stipple On/Off", "0000"},
+    {"Features Hatched On/Off", "00.."},
+    {"Fine Hatched On/Off", "0000"},
+    {"Flow Field Dilation/Erosion On/Off", "1111"},
+    {"Features Mask Gradient Dilation On/Off", "11.."},
+    {"Fine Mask Gradient Dilation On/Off", "1111"},
+    {"Medium Mask Gradient Dilation On/Off", "1111"},
+    {"Full Erosion On/Off", "1111"},
+    {"Purple On/Off", "0000"},
+    {"Quantize On/Off", "1111"},
+    {"Paint Impasto On/Off", "1111"},
+    {"Paint On Layers Only On/Off", "1111"},
+};
+
+const std::vector<std::string> kLowAlwaysOn = {
+    "Features Mask Saturation On/Off", "Clamp Bug On/Off", "Coarse Isotropic Gaussian On/Off",
+    "Surface Use For Normal Map On/Off", "Use Surface Constant Color On/Off", "Medium Hatched On/Off",
+    "Coarse Hatched On/Off", "Coarse Non-Hatched Nearest Filtering On/Off",
+    "Features Mask Flow Field Dilation On/Off", "Fine Mask Flow Field Dilation On/Off",
+    "Medium Mask Flow Field Dilation On/Off", "Coarse Mask Flow Field Dilation On/Off",
+    "Coarse Mask Gradient Dilation On/Off", "Use Strength For Coarse Normal Map On/Off",
+    "Fine Add To Normal Map On/Off", "Medium Add To Normal Map On/Off", "Coarse Add To Normal Map On/Off",
+    "Turbulence Use Flow Field On/Off"};
+const std::vector<std::string> kLowAlwaysOff = {
+    "ST Scale TauR For Detail Level On/Off", "Features Feature Original On/Off", "Features Mask Invert On/Off",
+    "Fine Mask Saturation On/Off", "Fine Mask Invert On/Off", "Medium Mask Saturation On/Off",
+    "Medium Mask Invert On/Off", "Coarse Mask Saturation On/Off", "Coarse Mask Render Only On/Off",
+    "Coarse Mask Invert On/Off", "Tone Mapping Per Component On/Off", "Tone Mapping Non Per Component Method On/Off",
+    "Features Use Mask Sharpness On/Off", "Fine Use Mask Sharpness On/Off", "Coarse Use Mask Sharpness On/Off",
+    "Features Isotropic Gaussian On/Off", "Fine Isotropic Gaussian On/Off", "Features Stipple On/Off",
+    "Coarse Stipple On/Off", "Coarse Uniform Stipple On/Off", "Features Non-Hatched Nearest Filtering On/Off",
+    "Fine Non-Hatched Nearest Filtering On/Off", "Medium Non-Hatched Nearest Filtering On/Off",
+    "Flow Field Dilation/Erosion Pass Thru Mask On/Off", "Mask Dilation/Erosion Then Distort On/Off",
+    "Paint Enable On/Off", "Paint Impasto Covers Surface On/Off"};
+
+const std::vector<sVariant> kLowVariants = {
+    {"I_llusY2", "I_llusY1", false,
+     {{"Fine Dilation/Erosion Iterations", 0.144737f, 0.153947f},
+      {"Fine Mask Flow Field Dilation On/Off", 0.999342f, 1.0f},
+      {"Fine Mask Gradient Dilation On/Off", 1.0f, 0.019737f},
+      {"Fine Mask Gradient Dilation/Erosion Iterations", 1.0f, 0.161184f}}},
+    {"I_llusY5", "I_llusY4", false,
+     {{"Fine Isotropic Gaussian On/Off", 0.031579f, 0.001316f}, {"Fine Strength", 0.629605f, 0.5f},
+      {"Fine Original Strength", 0.686842f, 0.643421f}, {"Fine Saturation", 0.580921f, 0.5f}}},
+    {"I_llusY8", "I_llusY9", false,
+     {{"Medium Mask Render Only On/Off", 0.0f, 1.0f}, {"Fine Value", 0.606579f, 0.644079f},
+      {"Medium Hue", 0.0f, 0.629605f}, {"Medium Saturation", 0.657895f, 0.821053f},
+      {"Medium Value", 0.534211f, 0.6875f}}},
+    {"IP", "I_llusY8", true,
+     {{"Fine Minimum Strength", 0.34f, 0.0f}, {"Fine Strength", 0.55f, 0.5f}, {"Fine Hue", 0.0f, 0.620395f},
+      {"Fine Saturation", 0.5f, 0.868421f}, {"Fine Value", 0.5f, 0.606579f},
+      {"Medium Saturation", 0.560526f, 0.657895f}, {"Medium Value", 0.5875f, 0.534211f}}},
+    {"IQ", "IP", false,
+     {{"Features Mask P", 0.7f, 1.0f}, {"Features Mask Phi", 0.1f, 0.25f}, {"Features Mask Epsilon", 0.05f, 0.08f},
+      {"Medium Sharpness", 0.678947f, 0.0f}, {"Medium Mask Sharpness", 0.014474f, 0.0f},
+      {"Medium Sharpness Darken Strength", 0.25f, 0.896711f},
+      {"Medium Sharpness Brighten Strength", 0.25f, 0.834211f}, {"Medium Isotropic Gaussian Sigma", 0.375f, 1.0f},
+      {"Fine Minimum Strength", 0.25f, 0.34f}, {"Fine Strength", 0.5f, 0.55f},
+      {"Medium Flow Field Index", 0.1f, 0.0f}, {"Features Distort Iterations", 0.2f, 0.4f},
+      {"Medium Distort Strength", 0.128947f, 0.991447f}, {"Medium Scaled Image Index", 0.1f, 0.283553f},
+      {"Medium Stipple On/Off", 1.0f, 0.003947f}, {"Medium Line Integral Iterations", 0.296053f, 0.0f}}},
+};
+
+const std::vector<sChange> kI8Exceptions = {
+    {"Fine Mask Scale", 0.5f, _}, {"Fine Strength", 0.25f, _}, {"Fine Maximum Strength", 0.55f, _},
+    {"Fine Stipple On/Off", 0.0f, _}, {"Fine Uniform Stipple Scale", 0.5f, _}, {"Features Mask P", 1.0f, _},
+    {"Features Mask Epsilon", 0.1f, _}, {"Features Uniform Stipple Strength", 0.45f, _},
+    {"Features Uniform Stipple Scale", 0.54f, _}};
+const std::vector<sChange> kIYExceptions = {
+    {"Color Density", 0.29f, _}, {"Fine Minimum Strength", 0.35f, _}, {"Fine Strength", 0.6f, _},
+    {"Fine Stipple On/Off", 1.0f, _}, {"Fine Uniform Stipple On/Off", 1.0f, _}, {"Medium Stipple On/Off", 0.0f, _},
+    {"Medium Uniform Stipple On/Off", 0.0f, _}, {"Features Mask P", 1.0f, _}, {"Features Mask Epsilon", 0.16f, _},
+    {"Features Stipple On/Off", 0.0f, _}, {"Features Uniform Stipple On/Off", 0.0f, _}};
+const std::vector<sChange> kIPFeaturesExceptions = {
+    {"Features Mask P", 1.0f, _}, {"Features Mask Phi", 0.25f, _}, {"Features Mask Epsilon", 0.08f, _}};
+
+// The names in which "I_llusY1" to "I_llusY5" differ among themselves; every other value is common to the five.
+const std::vector<std::string> kLowFiveDiffer = {
+    "Fine Mask P", "Fine Mask Phi", "Fine Mask Epsilon", "Fine Mask Render Only On/Off", "Fine Mask Invert On/Off",
+    "Fine Mask Exponent", "Fine Sharpness Components", "Fine Sharpness", "Fine Mask Sharpness",
+    "Fine Sharpness Darken Strength", "Fine Sharpness Brighten Strength", "Fine Isotropic Gaussian On/Off",
+    "Fine Strength", "Fine Original Strength", "Fine Saturation", "ST Smooth On/Off", "Fine Flow Field Index",
+    "Fine Distort Strength", "Fine Distort Iterations", "Fine Distort Scale", "Fine Distort Dimension Multiplier",
+    "Fine Perturb Flow Field On/Off", "Fine Stipple On/Off", "Fine Uniform Stipple On/Off",
+    "Fine Uniform Stipple Strength", "Fine Uniform Stipple Scale", "Fine Line Integral Iterations",
+    "Fine Hatched On/Off", "Fine Diffusion Line Integral Iterations", "Flow Field Dilation/Erosion On/Off",
+    "Fine Dilation/Erosion Iterations", "Fine Mask Flow Field Dilation On/Off",
+    "Fine Mask Flow Field Dilation/Erosion Iterations", "Fine Mask Gradient Dilation On/Off",
+    "Fine Mask Gradient Dilation/Erosion Iterations", "Fine Dry Dabwork Strength", "Original Blend Shader Program Bug"};
+
+TEST_F(IyIllustrationPresetsTest, HatchingAndImpastoStylesSendTheirLists) { ExpectMembers(kLowMembers); }
+
+TEST_F(IyIllustrationPresetsTest, HatchingAndImpastoStylesKeyValues) {
+  ExpectKeyValues(kLowKeyCodes1, {std::begin(kLowKeyRows1), std::end(kLowKeyRows1)});
+  ExpectKeyValues(kLowKeyCodes2, {std::begin(kLowKeyRows2), std::end(kLowKeyRows2)});
+  ExpectKeyValues(kLowKeyCodes3, {std::begin(kLowKeyRows3), std::end(kLowKeyRows3)});
+}
+
+TEST_F(IyIllustrationPresetsTest, HatchingAndImpastoStylesSwitches) {
+  ExpectSwitches(kLowSwitchCodes1, {std::begin(kLowSwitchRows1), std::end(kLowSwitchRows1)});
+  ExpectSwitches(kLowSwitchCodes2, {std::begin(kLowSwitchRows2), std::end(kLowSwitchRows2)});
+  ExpectAlways(kLowCodes, kLowAlwaysOn, true);
+  ExpectAlways(kLowCodes, kLowAlwaysOff, false);
+}
+
+TEST_F(IyIllustrationPresetsTest, HatchingAndImpastoStylesVariants) { ExpectVariants(kLowVariants); }
+
+TEST_F(IyIllustrationPresetsTest, TheFirstFiveShareEverythingButSomeFineValues) {
+  const std::vector<std::string> five = {"I_llusY1", "I_llusY2", "I_llusY3", "I_llusY4", "I_llusY5"};
+  std::set<std::string> differ;
+  for (const std::string& a : five)
+    for (const std::string& b : five) {
+      const std::set<std::string> names = Differences(a, b, true);
+      differ.insert(names.begin(), names.end());
+    }
+  // "Original Blend Shader Program Bug" is sent by the three of 204 names only, with 1.
+  std::set<std::string> expected(kLowFiveDiffer.begin(), kLowFiveDiffer.end());
+  expected.erase("Original Blend Shader Program Bug");
+  EXPECT_EQ(differ, expected);
+  for (const std::string& name : differ)
+    if (name != "ST Smooth On/Off" && name != "Flow Field Dilation/Erosion On/Off") {
+      EXPECT_EQ(LevelOf(name), "Fine") << name;
+    }
+  for (const std::string& code : five)
+    EXPECT_EQ(Preset(code).Value("Original Blend Shader Program Bug"),
+              Preset(code).entries.size() == 204 ? std::optional<float>(1.0f) : _)
+        << code;
+}
+
+TEST_F(IyIllustrationPresetsTest, TheFourLevelFormsFollowTheirBase) {
+  ExpectFourLevelRules("I8", "I_llusY1", kI8Exceptions);
+  std::vector<sChange> iy = kIYExceptions;
+  iy.push_back({"ST Scale TauR For Detail Level On/Off", 0.0f, _});
+  ExpectFourLevelRules("IY", "I_llusY2", iy);
+  // "IP" takes its 203 shared names from "I_llusY8" (see the variants) and the rest by the last two rules.
+  ExpectFourLevelRules("IP", "I_llusY8", kIPFeaturesExceptions, {4});
+  // The Medium level of "I8" is the Fine level of its base.
+  EXPECT_EQ(Preset("I8").Value("Medium Mask P"), 0.945395f);
+  EXPECT_EQ(Preset("I8").Value("Medium Strength"), 0.5f);
+  EXPECT_EQ(Preset("I_llusY1").Value("Medium Mask P"), 0.98763f);
+  EXPECT_EQ(Preset("I_llusY1").Value("Medium Strength"), 0.0f);
+}
+
+// "I8" and "IY" differ in the four values of "I_llusY2" against "I_llusY1" at three levels, and in the
+// exceptions of their rules.
+TEST_F(IyIllustrationPresetsTest, TheTwoFourLevelFormsDifferInTwentyEight) {
+  const std::set<std::string> differ = Differences("I8", "IY");
+  EXPECT_EQ(differ.size(), 28u);
+  for (const std::string& name : Differences("I_llusY2", "I_llusY1"))
+    for (const char* level : {"Features", "Fine", "Medium"}) EXPECT_TRUE(differ.count(AtLevel(name, level))) << name;
+}
+
+TEST_F(IyIllustrationPresetsTest, HatchingAndImpastoStylesDifferFromTheirNearest) {
+  const struct {
+    const char* a;
+    const char* b;
+    std::size_t count;
+  } pairs[] = {
+      {"I_llusY1", "I_llusY2", 4}, {"I8", "IY", 28}, {"I_llusY3", "I_llusY4", 24}, {"I_llusY5", "I_llusY4", 4},
+      {"IP", "IQ", 16},           {"I_llusY8", "I_llusY9", 5},
+  };
+  for (const auto& pair : pairs) EXPECT_EQ(Differences(pair.a, pair.b).size(), pair.count) << pair.a << " " << pair.b;
+}
+
+TEST_F(IyIllustrationPresetsTest, HatchingAndImpastoStylesLevelsAndStructureTensorSwitch) {
+  for (const std::string& code : kLowCodes) {
+    SCOPED_TRACE(code);
+    const std::size_t size = Preset(code).entries.size();
+    const std::optional<float> blend = Preset(code).Value("Original Blend Shader Program Bug");
+    if (size == 203) {
+      EXPECT_FALSE(blend.has_value());
+    } else {
+      EXPECT_EQ(blend, size == 204 ? 1.0f : 0.0f);
+    }
+    for (const std::string& name : Names(code))
+      if (size < 257) {
+        EXPECT_NE(LevelOf(name), "Features") << name;
+        EXPECT_EQ(name.find(" Mask Saturation "), std::string::npos) << name;
+      }
+    EXPECT_EQ(Preset(code).Value("ST Scale TauR For Detail Level On/Off"),
+              code == "IY" ? std::optional<float>(0.0f) : _);
+  }
+}
+
+TEST_F(IyIllustrationPresetsTest, HatchingSwitchesNearTheirEnds) {
+  const struct {
+    const char* code;
+    const char* name;
+    float value;
+    bool on;
+  } cases[] = {
+      {"I_llusY1", "Fine Mask Gradient Dilation On/Off", 0.019737f, false},
+      {"I_llusY2", "Fine Mask Flow Field Dilation On/Off", 0.999342f, true},
+      {"I_llusY5", "Fine Isotropic Gaussian On/Off", 0.031579f, false},
+      {"I_llusY4", "Fine Hatched On/Off", 0.994737f, true},
+      {"I_llusY1", "Fine Uniform Stipple On/Off", 0.694737f, true},
+      {"I_llusY3", "Fine Uniform Stipple On/Off", 0.077632f, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Preset(c.code).Value(c.name), c.value) << c.code << " " << c.name;
+    EXPECT_EQ(ReadsOn(c.value), c.on);
+  }
+}
+
+TEST_F(IyIllustrationPresetsTest, HatchingAndImpastoMenuPlaces) {
+  const struct {
+    const char* code;
+    std::ptrdiff_t place;
+  } places[] = {{"IP", 19}, {"IQ", 20}, {"I8", 24}, {"IY", 27}};
+  for (const auto& place : places) EXPECT_EQ(MenuPlace(place.code), place.place) << place.code;
+  for (const char* code : {"I_llusY1", "I_llusY2", "I_llusY3", "I_llusY4", "I_llusY5", "I_llusY8", "I_llusY9"})
+    EXPECT_EQ(MenuPlace(code), -1) << code;
+}
+
+TEST_F(IyIllustrationStylesTest, ApplyingANearRelativeChangesOnlyItsValues) {
+  EXPECT_EQ(ChangedByApplying("I_llusY1", "I_llusY2").size(), 4u);
+  EXPECT_EQ(ChangedByApplying("I_llusY4", "I_llusY5").size(), 4u);
+  EXPECT_EQ(ChangedByApplying("I_llusY8", "I_llusY9").size(), 5u);
+  const SF::Values alt = SF::adjustmentValuesForStyle("I8");
+  EXPECT_EQ(alt.at("Medium Mask P"), 0.945395f);
+  EXPECT_EQ(alt.at("Medium Strength"), 0.5f);
+  const SF::Values base = SF::adjustmentValuesForStyle("I_llusY1");
+  EXPECT_EQ(base.at("Medium Mask P"), 0.98763f);
+  EXPECT_EQ(base.at("Medium Strength"), 0.0f);
+}
+
+}  // namespace
