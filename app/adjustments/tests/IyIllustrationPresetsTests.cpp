@@ -594,4 +594,368 @@ TEST_F(IyIllustrationStylesTest, ApplyingANearRelativeChangesOnlyItsValues) {
   EXPECT_EQ(base.at("Medium Strength"), 0.0f);
 }
 
+
+// ---- The styles of quantisation and impasto told from "I_llusY9" ("I_llusY10", the "I_llusY11" family,
+// "IR"), the stippled "I_llusY12", the four-level "IZ", and "I_llusY14" and "I_llusY16".
+
+const std::vector<sMember> kMidMembers = {
+    {"I_llusY10", "List203", 203},  {"I_llusY11", "List204", 204}, {"I_llusY11a", "List204", 204},
+    {"I_llusY11b", "List204", 204}, {"I_llusY11c", "List204", 204}, {"I_llusY12", "List203", 203},
+    {"IZ", "List258", 258},         {"I_llusY14", "List204", 204}, {"IR", "List258", 258},
+    {"I_llusY16", "List204", 204},  {"I_llusY17", "List204", 204},
+};
+const std::vector<std::string> kMidCodes = {"I_llusY10", "I_llusY11", "I_llusY11a", "I_llusY11b", "I_llusY11c",
+                                            "I_llusY12", "IZ", "I_llusY14", "IR", "I_llusY16", "I_llusY17"};
+
+const std::vector<std::string> kMidKeyCodes1 = {
+    "I_llusY10", "I_llusY11", "I_llusY11a", "I_llusY11b", "I_llusY11c", "I_llusY12"};
+const sKeyRow kMidKeyRows1[] = {
+    {"Fine Mask P", {0.5f, 0.732237f, 0.732237f, 0.732237f, 0.732237f, 0.0f}},
+    {"Fine Mask Phi", {1.0f, 0.886842f, 0.886842f, 0.886842f, 0.886842f, 0.0f}},
+    {"Fine Mask Epsilon", {0.0f, 0.173026f, 0.173026f, 0.173026f, 0.173026f, 0.003947f}},
+    {"Fine Sharpness", {0.005625f, 0.0f, 0.0f, 0.0f, 0.0f, 0.989474f}},
+    {"Coarse Sharpness", {0.104492f, 0.104492f, 0.104492f, 0.104492f, 0.104492f, 0.989474f}},
+    {"Fine Strength", {0.5f, 0.763816f, 0.763816f, 0.763816f, 0.763816f, 0.5f}},
+    {"Medium Strength", {0.763816f, 0.763816f, 0.763816f, 0.763816f, 0.763816f, 0.413158f}},
+    {"Coarse Strength", {0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.990789f}},
+    {"Color Density", {0.325658f, 0.536842f, 0.536842f, 0.536842f, 0.536842f, 0.5f}},
+    {"Quantization Levels", {0.115132f, 0.115132f, 0.115132f, 0.115132f, 0.115132f, 0.28125f}},
+    {"Coarse Flow Field Index", {0.025f, 0.025f, 0.025f, 0.025f, 0.025f, 0.242105f}},
+    {"Coarse Scaled Image Index", {0.3f, 0.3f, 0.5f, 0.5f, 0.5f, 0.3f}},
+    {"Fine Line Integral Iterations", {0.944444f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+    {"Coarse Line Integral Iterations", {0.954687f, 0.954687f, 0.954687f, 0.954687f, 0.954687f, 0.0f}},
+    {"Coarse Dry Dabwork Strength", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+    {"Turbulence Strength", {0.667105f, 0.667105f, 0.667105f, 0.667105f, 0.667105f, 0.0f}},
+    {"Turbulence Scale", {0.387248f, 0.387248f, 0.387248f, 0.387248f, 0.387248f, 0.153846f}},
+    {"Paint Height Scale", {0.718421f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+    {"Paint Dabwork Scale", {0.180021f, 0.180021f, 0.180021f, 0.180021f, 0.180021f, 0.153846f}},
+};
+const std::vector<std::string> kMidKeyCodes2 = {"IZ", "I_llusY14", "IR", "I_llusY16", "I_llusY17"};
+const sKeyRow kMidKeyRows2[] = {
+    {"Fine Mask P", {0.876621f, 1.0f, 0.5f, 1.0f, 1.0f}},
+    {"Fine Mask Phi", {0.277778f, 1.0f, 1.0f, 1.0f, 1.0f}},
+    {"Fine Mask Epsilon", {0.0f, 0.178947f, 0.0f, 0.178947f, 0.0f}},
+    {"Fine Sharpness", {0.0225f, 0.651316f, 0.005625f, 0.651316f, 0.651316f}},
+    {"Coarse Sharpness", {0.417969f, 0.968421f, 0.104492f, 0.968421f, 0.968421f}},
+    {"Fine Strength", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+    {"Medium Strength", {0.830729f, 0.923026f, 0.763816f, 0.923026f, 0.831579f}},
+    {"Coarse Strength", {0.628255f, 0.5f, 0.0f, 0.5f, 0.5f}},
+    {"Color Density", {0.389933f, 0.153289f, 0.325658f, 0.153289f, 0.144737f}},
+    {"Quantization Levels", {0.44375f, 0.195964f, 0.44375f, 0.195964f, 0.195964f}},
+    {"Coarse Flow Field Index", {0.025f, 0.020395f, 0.025f, 0.020395f, 1.0f}},
+    {"Coarse Scaled Image Index", {0.3f, 0.3f, 0.3f, 0.3f, 0.3f}},
+    {"Fine Line Integral Iterations", {0.5f, 1.0f, 0.944444f, 1.0f, 1.0f}},
+    {"Coarse Line Integral Iterations", {0.954687f, 1.0f, 0.954687f, 1.0f, 1.0f}},
+    {"Coarse Dry Dabwork Strength", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+    {"Turbulence Strength", {0.999349f, 0.999349f, 0.667105f, 0.999349f, 0.999349f}},
+    {"Turbulence Scale", {0.387248f, 0.387248f, 0.387248f, 0.387248f, 0.387248f}},
+    {"Paint Height Scale", {0.5f, 0.5f, 0.718421f, 0.5f, 0.5f}},
+    {"Paint Dabwork Scale", {0.180021f, 0.180021f, 0.180021f, 0.180021f, 0.180021f}},
+};
+
+const std::vector<std::string> kMidSwitchCodes1 = {
+    "I_llusY10", "I_llusY11", "I_llusY11a", "I_llusY11b", "I_llusY11c", "I_llusY12"};
+const sSwitchRow kMidSwitchRows1[] = {
+    {"Features Mask Render Only On/Off", "......"},
+    {"Fine Mask Render Only On/Off", "111110"},
+    {"Medium Mask Render Only On/Off", "111110"},
+    {"Medium Mask Invert On/Off", "000000"},
+    {"Coarse Mask Render Only On/Off", "000000"},
+    {"Use Coarse Mask On/Off", "111111"},
+    {"Tone Mapping Per Component On/Off", "000000"},
+    {"Fine Use Mask Sharpness On/Off", "011110"},
+    {"Medium Use Mask Sharpness On/Off", "111110"},
+    {"Fine Isotropic Gaussian On/Off", "011111"},
+    {"Global Exponential Saturation On/Off", "000000"},
+    {"Fine Perturb Flow Field On/Off", "000001"},
+    {"Medium Perturb Flow Field On/Off", "000001"},
+    {"Coarse Perturb Flow Field On/Off", "000001"},
+    {"Fine Uniform Stipple On/Off", "000001"},
+    {"Medium Stipple On/Off", "000000"},
+    {"Medium Uniform Stipple On/Off", "000001"},
+    {"Coarse Uniform Stipple On/Off", "000001"},
+    {"Fine Hatched On/Off", "011110"},
+    {"Medium Hatched On/Off", "111110"},
+    {"Coarse Hatched On/Off", "111110"},
+    {"Coarse Non-Hatched Nearest Filtering On/Off", "111110"},
+    {"Flow Field Dilation/Erosion Pass Thru Mask On/Off", "000001"},
+    {"Mask Dilation/Erosion Then Distort On/Off", "000001"},
+    {"Fine Mask Flow Field Dilation On/Off", "111110"},
+    {"Medium Mask Flow Field Dilation On/Off", "111110"},
+    {"Coarse Mask Flow Field Dilation On/Off", "111110"},
+    {"Coarse Mask Gradient Dilation On/Off", "111110"},
+    {"Quantize On/Off", "111110"},
+    {"Paint Impasto On/Off", "111110"},
+    {"Paint On Layers Only On/Off", "111110"},
+};
+const std::vector<std::string> kMidSwitchCodes2 = {"IZ", "I_llusY14", "IR", "I_llusY16", "I_llusY17"};
+const sSwitchRow kMidSwitchRows2[] = {
+    {"Features Mask Render Only On/Off", "0.1.."},
+    {"Fine Mask Render Only On/Off", "01111"},
+    {"Medium Mask Render Only On/Off", "01011"},
+    {"Medium Mask Invert On/Off", "00001"},
+    {"Coarse Mask Render Only On/Off", "01011"},
+    {"Use Coarse Mask On/Off", "01111"},
+    {"Tone Mapping Per Component On/Off", "01011"},
+    {"Fine Use Mask Sharpness On/Off", "00000"},
+    {"Medium Use Mask Sharpness On/Off", "00100"},
+    {"Fine Isotropic Gaussian On/Off", "01011"},
+    {"Global Exponential Saturation On/Off", "01011"},
+    {"Fine Perturb Flow Field On/Off", "00000"},
+    {"Medium Perturb Flow Field On/Off", "10000"},
+    {"Coarse Perturb Flow Field On/Off", "10000"},
+    {"Fine Uniform Stipple On/Off", "01010"},
+    {"Medium Stipple On/Off", "11110"},
+    {"Medium Uniform Stipple On/Off", "01010"},
+    {"Coarse Uniform Stipple On/Off", "01010"},
+    {"Fine Hatched On/Off", "00000"},
+    {"Medium Hatched On/Off", "10100"},
+    {"Coarse Hatched On/Off", "10100"},
+    {"Coarse Non-Hatched Nearest Filtering On/Off", "10100"},
+    {"Flow Field Dilation/Erosion Pass Thru Mask On/Off", "00000"},
+    {"Mask Dilation/Erosion Then Distort On/Off", "00000"},
+    {"Fine Mask Flow Field Dilation On/Off", "11111"},
+    {"Medium Mask Flow Field Dilation On/Off", "11111"},
+    {"Coarse Mask Flow Field Dilation On/Off", "11111"},
+    {"Coarse Mask Gradient Dilation On/Off", "11111"},
+    {"Quantize On/Off", "01011"},
+    {"Paint Impasto On/Off", "00100"},
+    {"Paint On Layers Only On/Off", "00100"},
+};
+
+const std::vector<std::string> kMidAlwaysOn = {
+    "Clamp Bug On/Off", "Medium Isotropic Gaussian On/Off", "Coarse Isotropic Gaussian On/Off",
+    "Surface Use For Normal Map On/Off", "Use Surface Constant Color On/Off", "ST Smooth On/Off",
+    "Flow Field Dilation/Erosion On/Off", "Fine Mask Gradient Dilation On/Off",
+    "Medium Mask Gradient Dilation On/Off", "Full Erosion On/Off", "Use Strength For Coarse Normal Map On/Off",
+    "Fine Add To Normal Map On/Off", "Medium Add To Normal Map On/Off", "Coarse Add To Normal Map On/Off",
+    "Turbulence Use Flow Field On/Off", "Features Mask Saturation On/Off", "Features Mask Flow Field Dilation On/Off",
+    "Features Mask Gradient Dilation On/Off"};
+const std::vector<std::string> kMidAlwaysOff = {
+    "Fine Mask Invert On/Off", "Coarse Mask Invert On/Off", "Tone Mapping Non Per Component Method On/Off",
+    "Coarse Use Mask Sharpness On/Off", "Fine Stipple On/Off", "Coarse Stipple On/Off",
+    "Fine Non-Hatched Nearest Filtering On/Off", "Medium Non-Hatched Nearest Filtering On/Off", "Purple On/Off",
+    "Paint Enable On/Off", "Paint Impasto Covers Surface On/Off", "ST Scale TauR For Detail Level On/Off",
+    "Features Feature Original On/Off", "Features Mask Invert On/Off", "Fine Mask Saturation On/Off",
+    "Medium Mask Saturation On/Off", "Coarse Mask Saturation On/Off", "Features Use Mask Sharpness On/Off",
+    "Features Isotropic Gaussian On/Off", "Features Perturb Flow Field On/Off", "Features Stipple On/Off",
+    "Features Uniform Stipple On/Off", "Features Hatched On/Off", "Features Non-Hatched Nearest Filtering On/Off"};
+
+const std::vector<sVariant> kMidVariants = {
+    {"I_llusY10", "I_llusY9", false,
+     {{"Fine Saturation", 0.0f, 0.868421f}, {"Fine Value", 0.322368f, 0.644079f},
+      {"Medium Saturation", 0.0f, 0.821053f}, {"Medium Value", 0.4625f, 0.6875f}}},
+    {"I_llusY11b", "I_llusY11a", false,
+     {{"Fine Saturation", 0.5f, 0.0f}}},
+    {"I_llusY11c", "I_llusY11b", false,
+     {{"Coarse Saturation", 0.65f, 0.5f}, {"Coarse Value", 0.65f, 0.5f}}},
+    {"I_llusY11", "I_llusY11a", false,
+     {{"Medium Mask Epsilon", 0.173026f, 0.0f}, {"Coarse Strength", 0.0f, 1.0f}, {"Fine Value", 0.384868f, 0.342105f},
+      {"Medium Hue", 0.629605f, 0.0f}, {"Medium Saturation", 0.0f, 0.461842f},
+      {"Coarse Scaled Image Index", 0.3f, 0.5f}, {"Coarse Diffusion Line Integral Iterations", 0.029412f, 1.0f},
+      {"Coarse Dilation/Erosion Iterations", 0.132895f, 0.74f}}},
+    {"I_llusY16", "I_llusY14", false,
+     {{"Fine Dilation/Erosion Iterations", 1.0f, 0.0f}}},
+    {"IR", "IQ", false,
+     {{"ST Scale TauR For Detail Level On/Off", 0.0f, _}, {"Features Mask P", 1.0f, 0.7f},
+      {"Features Mask Phi", 0.66f, 0.1f}, {"Features Mask Exponent", 0.102632f, 0.302632f},
+      {"Fine Minimum Strength", 0.23f, 0.25f}, {"Features Distort Iterations", 0.4f, 0.2f},
+      {"Quantize On/Off", 0.0125f, 1.0f}, {"Quantization Levels", 0.44375f, 0.115132f}}},
+};
+
+// "I_llusY12" by level: the values sent under "Fine", "Medium" and "Coarse".
+const struct {
+  const char* name;
+  float values[3];
+} kY12Levels[] = {
+    {"Mask P", {0.0f, 0.0f, 0.0f}},
+    {"Mask Phi", {0.0f, 0.0f, 0.0f}},
+    {"Mask Epsilon", {0.003947f, 0.003947f, 0.0f}},
+    {"Mask Scale", {0.188816f, 0.188816f, 0.113816f}},
+    {"Mask Exponent", {0.0f, 0.0f, 0.023684f}},
+    {"Sharpness", {0.989474f, 0.989474f, 0.989474f}},
+    {"Mask Sharpness", {0.005625f, 0.005625f, 0.03125f}},
+    {"Sharpness Darken Strength", {0.005263f, 0.005263f, 0.005263f}},
+    {"Sharpness Brighten Strength", {0.446053f, 0.446053f, 0.446053f}},
+    {"Hue", {0.053947f, 0.940789f, 0.013158f}},
+    {"Saturation", {0.347368f, 0.513158f, 0.564474f}},
+    {"Value", {0.508553f, 0.528947f, 0.557237f}},
+    {"Flow Field Index", {0.242105f, 0.242105f, 0.242105f}},
+    {"Distort Strength", {1.0f, 0.919079f, 1.0f}},
+    {"Distort Iterations", {0.991447f, 1.0f, 1.0f}},
+    {"Distort Scale", {0.996711f, 1.0f, 1.0f}},
+    {"Distort Dimension Multiplier", {0.809211f, 0.995395f, 0.040132f}},
+    {"Uniform Stipple Strength", {0.446711f, 0.582895f, 0.374342f}},
+    {"Uniform Stipple Scale", {0.642105f, 0.946711f, 1.0f}},
+    {"Line Integral Iterations", {0.0f, 0.0f, 0.0f}},
+    {"Diffusion Line Integral Iterations", {0.750658f, 0.750658f, 0.0f}},
+    {"Dilation/Erosion Iterations", {0.359211f, 0.359211f, 0.142763f}},
+    {"Mask Flow Field Dilation/Erosion Iterations", {0.150658f, 0.150658f, 0.0f}},
+    {"Mask Gradient Dilation/Erosion Iterations", {0.115789f, 0.115789f, 0.078289f}},
+};
+
+TEST_F(IyIllustrationPresetsTest, QuantisedAndStippledStylesSendTheirLists) { ExpectMembers(kMidMembers); }
+
+TEST_F(IyIllustrationPresetsTest, QuantisedAndStippledStylesKeyValues) {
+  ExpectKeyValues(kMidKeyCodes1, {std::begin(kMidKeyRows1), std::end(kMidKeyRows1)});
+  ExpectKeyValues(kMidKeyCodes2, {std::begin(kMidKeyRows2), std::end(kMidKeyRows2)});
+}
+
+TEST_F(IyIllustrationPresetsTest, QuantisedAndStippledStylesSwitches) {
+  ExpectSwitches(kMidSwitchCodes1, {std::begin(kMidSwitchRows1), std::end(kMidSwitchRows1)});
+  ExpectSwitches(kMidSwitchCodes2, {std::begin(kMidSwitchRows2), std::end(kMidSwitchRows2)});
+  ExpectAlways(kMidCodes, kMidAlwaysOn, true);
+  ExpectAlways(kMidCodes, kMidAlwaysOff, false);
+  // No switch of these styles is sent near the middle.
+  for (const std::string& code : kMidCodes)
+    for (const sPresetEntry& entry : Preset(code).entries)
+      if (IsSwitch(entry.name)) {
+        EXPECT_TRUE(entry.value < 0.3f || entry.value > 0.7f) << code << " " << entry.name;
+      }
+}
+
+TEST_F(IyIllustrationPresetsTest, QuantisedAndStippledStylesStyleSpecificValues) {
+  for (const std::string& code : kMidCodes) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(Preset(code).Value("Dispersion Strength"), 0.0f);
+    const bool matt = code == "I_llusY14" || code == "I_llusY16" || code == "I_llusY17";
+    EXPECT_EQ(Preset(code).Value("Paint Shininess Material"),
+              code == "I_llusY12" ? 0.45f : (matt ? 0.0f : 0.177734f));
+    for (const char* level : {"Features", "Fine", "Medium", "Coarse"}) {
+      const std::string name = std::string(level) + " Dry Dabwork Strength";
+      if (Sends(code, name)) {
+        EXPECT_EQ(Preset(code).Value(name), 0.0f) << name;
+      }
+    }
+    const std::size_t size = Preset(code).entries.size();
+    EXPECT_EQ(Preset(code).Value("Original Blend Shader Program Bug"),
+              size == 203 ? _ : std::optional<float>(size == 204 ? 1.0f : 0.0f));
+  }
+}
+
+TEST_F(IyIllustrationPresetsTest, QuantisedAndStippledStylesVariants) { ExpectVariants(kMidVariants); }
+
+TEST_F(IyIllustrationPresetsTest, TheFamilyOfILlusY11) {
+  const struct {
+    const char* a;
+    const char* b;
+    std::size_t count;
+  } pairs[] = {
+      {"I_llusY11a", "I_llusY11b", 1}, {"I_llusY11b", "I_llusY11c", 2}, {"I_llusY11a", "I_llusY11c", 3},
+      {"I_llusY11", "I_llusY11a", 8},  {"I_llusY11", "I_llusY11b", 9},  {"I_llusY11", "I_llusY11c", 11},
+  };
+  for (const auto& pair : pairs) EXPECT_EQ(Differences(pair.a, pair.b).size(), pair.count) << pair.a << " " << pair.b;
+  // "I_llusY11" against the three-level "I_llusY10": 31 Fine-level values, two level-free ones and the name
+  // that only the 204-name list holds.
+  const std::set<std::string> differ = Differences("I_llusY11", "I_llusY10");
+  EXPECT_EQ(differ.size(), 34u);
+  std::set<std::string> others;
+  for (const std::string& name : differ)
+    if (LevelOf(name) != "Fine") others.insert(name);
+  EXPECT_EQ(others, (std::set<std::string>{"Color Density", "Paint Height Scale",
+                                           "Original Blend Shader Program Bug"}));
+  EXPECT_EQ(Preset("I_llusY11").Value("Color Density"), 0.536842f);
+  EXPECT_EQ(Preset("I_llusY10").Value("Color Density"), 0.325658f);
+  EXPECT_EQ(Preset("I_llusY11").Value("Paint Height Scale"), 0.5f);
+  EXPECT_EQ(Preset("I_llusY10").Value("Paint Height Scale"), 0.718421f);
+}
+
+// In "I_llusY11" the Fine level repeats the Medium level but for six of the 46 names both levels have.
+TEST_F(IyIllustrationPresetsTest, ILlusY11sFineLevelRepeatsItsMediumLevel) {
+  const struct {
+    const char* name;
+    float fine;
+    float medium;
+  } differ[] = {
+      {"Fine Original Strength", 0.990132f, 0.0f},
+      {"Fine Hue", 0.0f, 0.629605f},
+      {"Fine Value", 0.384868f, 0.4625f},
+      {"Fine Distort Strength", 0.825658f, 0.991447f},
+      {"Fine Distort Iterations", 0.245395f, 0.789474f},
+      {"Fine Distort Scale", 0.874342f, 0.494737f},
+  };
+  std::size_t shared = 0;
+  std::set<std::string> different;
+  for (const sPresetEntry& entry : Preset("I_llusY11").entries) {
+    if (LevelOf(entry.name) != "Fine") continue;
+    const std::optional<float> medium = Preset("I_llusY11").Value(AtLevel(entry.name, "Medium"));
+    if (!medium) continue;
+    ++shared;
+    if (*medium != entry.value) different.insert(entry.name);
+  }
+  EXPECT_EQ(shared, 46u);
+  EXPECT_EQ(different.size(), 6u);
+  for (const auto& d : differ) {
+    EXPECT_TRUE(different.count(d.name)) << d.name;
+    EXPECT_EQ(Preset("I_llusY11").Value(d.name), d.fine);
+    EXPECT_EQ(Preset("I_llusY11").Value(AtLevel(d.name, "Medium")), d.medium);
+  }
+}
+
+TEST_F(IyIllustrationPresetsTest, ILlusY12ByLevel) {
+  for (const auto& row : kY12Levels) {
+    int i = 0;
+    for (const char* level : {"Fine", "Medium", "Coarse"})
+      EXPECT_EQ(Preset("I_llusY12").Value(std::string(level) + " " + row.name), row.values[i++]) << level << row.name;
+  }
+  EXPECT_EQ(Preset("I_llusY12").Value("Distort Texture Format"), 1.0f);
+  EXPECT_EQ(Preset("I_llusY12").Value("Global Saturation"), 0.626974f);
+  EXPECT_EQ(Preset("I_llusY12").Value("Coarse Normal Map Flow Field Index"), 0.225658f);
+}
+
+TEST_F(IyIllustrationPresetsTest, IRAgainstItsNeighbours) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool sharedOnly;
+    std::size_t count;
+  } pairs[] = {
+      {"IR", "IQ", false, 8},         {"IR", "IP", false, 18},         {"IR", "I_llusY8", true, 18},
+      {"IR", "I_llusY9", true, 20},   {"IR", "I_llusY10", true, 20},   {"I_llusY10", "IP", true, 9},
+  };
+  for (const auto& pair : pairs)
+    EXPECT_EQ(Differences(pair.a, pair.b, pair.sharedOnly).size(), pair.count) << pair.a << " " << pair.b;
+  for (const char* code : {"I_llusY11", "I_llusY11a", "I_llusY11b", "I_llusY11c", "I_llusY12", "I_llusY14",
+                           "I_llusY16", "I_llusY17"})
+    EXPECT_GE(Differences("IR", code, true).size(), 51u) << code;
+}
+
+// "IZ" is the four-level form of "I_llus1E": on the 203 names of that one they differ in two values.
+TEST_F(IyIllustrationPresetsTest, IZIsTheFourLevelFormOfILlus1E) {
+  EXPECT_EQ(Differences("IZ", "I_llus1E", true),
+            (std::set<std::string>{"Tone Mapping Per Component On/Off", "Medium Sharpness"}));
+  EXPECT_EQ(Preset("IZ").Value("Tone Mapping Per Component On/Off"), 0.115789f);
+  EXPECT_EQ(Preset("IZ").Value("Medium Sharpness"), 1.0f);
+  EXPECT_EQ(Preset("I_llus1E").Value("Medium Stipple On/Off"), 0.914062f);
+}
+
+TEST_F(IyIllustrationPresetsTest, QuantisedAndStippledMenuPlaces) {
+  EXPECT_EQ(MenuPlace("IR"), 21);
+  EXPECT_EQ(MenuPlace("IZ"), 28);
+  EXPECT_EQ(SF::styleTypes().back(), "IZ");
+  for (const char* code : {"I_llusY10", "I_llusY11", "I_llusY11a", "I_llusY11b", "I_llusY11c", "I_llusY12",
+                           "I_llusY14", "I_llusY16", "I_llusY13", "I_llusY15"})
+    EXPECT_EQ(MenuPlace(code), -1) << code;
+  // The series of codes has no 13 and no 15: those styles answer to "IZ" and "IR" only.
+  EXPECT_FALSE(SF::hasPreset("I_llusY13"));
+  EXPECT_FALSE(SF::hasPreset("I_llusY15"));
+}
+
+TEST_F(IyIllustrationStylesTest, IRAfterIQChangesItsEightValues) {
+  const std::set<std::string> changed = ChangedByApplying("IQ", "IR");
+  EXPECT_EQ(changed.size(), 8u);
+  EXPECT_TRUE(changed.count("ST Scale TauR For Detail Level On/Off"));
+  EXPECT_FALSE(ReadsOn(m_target.values["Quantize On/Off"]));
+  EXPECT_EQ(m_target.values["ST Scale TauR For Detail Level On/Off"], 0.0f);
+  EXPECT_EQ(ChangedByApplying("I_llusY11a", "I_llusY11b"), (std::set<std::string>{"Fine Saturation"}));
+  EXPECT_EQ(ChangedByApplying("I_llusY14", "I_llusY16"),
+            (std::set<std::string>{"Fine Dilation/Erosion Iterations"}));
+  for (const char* code : {"I_llusY12", "IZ"}) {
+    SF::setStyle(code);
+    const auto once = m_target.values;
+    SF::setStyle(code);
+    EXPECT_EQ(m_target.values, once) << code;
+  }
+}
+
 }  // namespace
