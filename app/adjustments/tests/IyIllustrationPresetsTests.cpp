@@ -958,4 +958,285 @@ TEST_F(IyIllustrationStylesTest, IRAfterIQChangesItsEightValues) {
   }
 }
 
+
+// ---- The styles told from "I_llusY17" ("I_llusY18", "I_llusY21" to "I_llusY23") and from "IM" ("IN", "IO",
+// "I_llusY25", "I_llusY26a"), and "IW", "I_llusY19" and "I_llusY20".
+
+const std::vector<sMember> kHighMembers = {
+    {"I_llusY18", "List204", 204}, {"I_llusY19", "List203", 203}, {"IW", "List257", 257},
+    {"I_llusY20", "List204", 204}, {"I_llusY21", "List204", 204}, {"I_llusY22", "List204", 204},
+    {"I_llusY23", "List204", 204}, {"IN", "List257", 257},        {"I_llusY25", "List204", 204},
+    {"IO", "List257", 257},        {"I_llusY26a", "List204", 204},
+};
+const std::vector<std::string> kHighCodes = {"I_llusY18", "I_llusY19", "IW", "I_llusY20", "I_llusY21", "I_llusY22",
+                                             "I_llusY23", "IN", "I_llusY25", "IO", "I_llusY26a"};
+
+const std::vector<std::string> kHighKeyCodes1 = {
+    "I_llusY18", "I_llusY19", "IW", "I_llusY20", "I_llusY21", "I_llusY22", "I_llusY23"};
+const sKeyRow kHighKeyRows1[] = {
+    {"Fine Mask P", {1.0f, 0.097368f, 0.282237f, 0.945395f, 1.0f, 1.0f, 1.0f}},
+    {"Fine Mask Phi", {1.0f, 0.0f, 0.119079f, 0.95f, 1.0f, 1.0f, 1.0f}},
+    {"Fine Mask Epsilon", {0.0f, 0.0f, 0.0f, 0.730921f, 0.0f, 0.0f, 0.0f}},
+    {"Fine Sharpness", {0.651316f, 0.141776f, 0.13273f, 0.048684f, 0.651316f, 0.651316f, 0.651316f}},
+    {"Coarse Sharpness", {0.968421f, 0.221711f, 0.221711f, 0.026229f, 0.968421f, 0.968421f, 0.968421f}},
+    {"Fine Strength", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+    {"Medium Strength", {0.831579f, 0.902632f, 0.902632f, 0.0f, 0.831579f, 0.831579f, 0.831579f}},
+    {"Coarse Strength", {0.5f, 0.6875f, 0.6875f, 0.0f, 0.5f, 0.5f, 0.5f}},
+    {"Color Density", {0.144737f, 0.5f, 0.5f, 0.144737f, 0.144737f, 0.144737f, 0.144737f}},
+    {"Quantization Levels", {0.195964f, 0.28125f, 0.28125f, 0.180263f, 0.195964f, 0.195964f, 0.195964f}},
+    {"Coarse Flow Field Index", {1.0f, 0.375f, 0.375f, 0.022786f, 1.0f, 1.0f, 1.0f}},
+    {"Coarse Scaled Image Index", {0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f}},
+    {"Fine Line Integral Iterations", {1.0f, 0.5f, 0.944444f, 1.0f, 1.0f, 1.0f, 1.0f}},
+    {"Coarse Line Integral Iterations", {1.0f, 0.5f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f}},
+    {"Coarse Dry Dabwork Strength", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+    {"Turbulence Strength", {0.999349f, 0.933553f, 0.933553f, 0.999349f, 0.999349f, 0.999349f, 0.999349f}},
+    {"Turbulence Scale", {0.387248f, 0.463816f, 0.463816f, 0.387248f, 0.387248f, 0.387248f, 0.387248f}},
+    {"Paint Height Scale", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+    {"Paint Dabwork Scale", {0.180021f, 0.153846f, 0.153846f, 0.180021f, 0.180021f, 0.180021f, 0.180021f}},
+};
+const std::vector<std::string> kHighKeyCodes2 = {"IN", "I_llusY25", "IO", "I_llusY26a"};
+const sKeyRow kHighKeyRows2[] = {
+    {"Fine Mask P", {0.5f, 0.5f, 0.488816f, 0.488816f}},
+    {"Fine Mask Phi", {1.0f, 1.0f, 0.634868f, 0.634868f}},
+    {"Fine Mask Epsilon", {0.0f, 0.388158f, 0.442105f, 0.442105f}},
+    {"Fine Sharpness", {0.005625f, 0.005625f, 0.005625f, 0.005625f}},
+    {"Coarse Sharpness", {0.104492f, 0.104492f, 0.104492f, 0.104492f}},
+    {"Fine Strength", {0.5f, 0.5f, 0.5f, 0.5f}},
+    {"Medium Strength", {0.659211f, 0.659211f, 0.659211f, 0.659211f}},
+    {"Coarse Strength", {0.0f, 0.0f, 0.0f, 0.0f}},
+    {"Color Density", {0.325658f, 0.325658f, 0.325658f, 0.325658f}},
+    {"Quantization Levels", {0.115132f, 0.115132f, 0.115132f, 0.115132f}},
+    {"Coarse Flow Field Index", {0.025f, 0.025f, 0.025f, 0.025f}},
+    {"Coarse Scaled Image Index", {0.3f, 0.3f, 0.3f, 0.3f}},
+    {"Fine Line Integral Iterations", {0.944444f, 0.944444f, 0.944444f, 0.944444f}},
+    {"Coarse Line Integral Iterations", {0.954687f, 0.954687f, 0.954687f, 0.954687f}},
+    {"Coarse Dry Dabwork Strength", {0.0f, 0.0f, 0.0f, 0.0f}},
+    {"Turbulence Strength", {0.667105f, 0.667105f, 0.667105f, 0.667105f}},
+    {"Turbulence Scale", {0.387248f, 0.387248f, 0.387248f, 0.387248f}},
+    {"Paint Height Scale", {0.718421f, 0.718421f, 0.718421f, 0.718421f}},
+    {"Paint Dabwork Scale", {0.180021f, 0.180021f, 0.180021f, 0.180021f}},
+};
+
+const std::vector<std::string> kHighSwitchCodes1 = {
+    "I_llusY18", "I_llusY19", "IW", "I_llusY20", "I_llusY21", "I_llusY22", "I_llusY23"};
+const sSwitchRow kHighSwitchRows1[] = {
+    {"Features Mask Render Only On/Off", "..0...."},
+    {"Fine Mask Render Only On/Off", "1100111"},
+    {"Medium Mask Render Only On/Off", "1000111"},
+    {"Medium Mask Invert On/Off", "1000111"},
+    {"Coarse Mask Render Only On/Off", "1000111"},
+    {"Use Coarse Mask On/Off", "1110111"},
+    {"Tone Mapping Per Component On/Off", "1000111"},
+    {"Medium Use Mask Sharpness On/Off", "0000000"},
+    {"Fine Isotropic Gaussian On/Off", "1001111"},
+    {"Medium Isotropic Gaussian On/Off", "1001111"},
+    {"Coarse Isotropic Gaussian On/Off", "1001111"},
+    {"Global Exponential Saturation On/Off", "1001111"},
+    {"ST Smooth On/Off", "1110010"},
+    {"Fine Perturb Flow Field On/Off", "0101000"},
+    {"Medium Perturb Flow Field On/Off", "0001000"},
+    {"Coarse Perturb Flow Field On/Off", "0001000"},
+    {"Features Uniform Stipple On/Off", "..1...."},
+    {"Fine Uniform Stipple On/Off", "0110000"},
+    {"Medium Uniform Stipple On/Off", "0110000"},
+    {"Coarse Uniform Stipple On/Off", "0110000"},
+    {"Fine Hatched On/Off", "0001000"},
+    {"Medium Hatched On/Off", "0001000"},
+    {"Coarse Hatched On/Off", "0001000"},
+    {"Coarse Non-Hatched Nearest Filtering On/Off", "0111000"},
+    {"Flow Field Dilation/Erosion On/Off", "1110111"},
+    {"Flow Field Dilation/Erosion Pass Thru Mask On/Off", "0110000"},
+    {"Fine Mask Gradient Dilation On/Off", "1110111"},
+    {"Full Erosion On/Off", "1110111"},
+    {"Purple On/Off", "0001000"},
+    {"Quantize On/Off", "1000111"},
+    {"Paint Impasto On/Off", "0000000"},
+    {"Paint On Layers Only On/Off", "0000000"},
+};
+const std::vector<std::string> kHighSwitchCodes2 = {"IN", "I_llusY25", "IO", "I_llusY26a"};
+const sSwitchRow kHighSwitchRows2[] = {
+    {"Features Mask Render Only On/Off", "0.1."},
+    {"Fine Mask Render Only On/Off", "1111"},
+    {"Medium Mask Render Only On/Off", "0000"},
+    {"Medium Mask Invert On/Off", "0000"},
+    {"Coarse Mask Render Only On/Off", "0000"},
+    {"Use Coarse Mask On/Off", "1111"},
+    {"Tone Mapping Per Component On/Off", "0000"},
+    {"Medium Use Mask Sharpness On/Off", "1111"},
+    {"Fine Isotropic Gaussian On/Off", "0000"},
+    {"Medium Isotropic Gaussian On/Off", "0000"},
+    {"Coarse Isotropic Gaussian On/Off", "1111"},
+    {"Global Exponential Saturation On/Off", "0000"},
+    {"ST Smooth On/Off", "1111"},
+    {"Fine Perturb Flow Field On/Off", "0000"},
+    {"Medium Perturb Flow Field On/Off", "0000"},
+    {"Coarse Perturb Flow Field On/Off", "0000"},
+    {"Features Uniform Stipple On/Off", "0.0."},
+    {"Fine Uniform Stipple On/Off", "0000"},
+    {"Medium Uniform Stipple On/Off", "0000"},
+    {"Coarse Uniform Stipple On/Off", "0000"},
+    {"Fine Hatched On/Off", "0000"},
+    {"Medium Hatched On/Off", "1111"},
+    {"Coarse Hatched On/Off", "1111"},
+    {"Coarse Non-Hatched Nearest Filtering On/Off", "1111"},
+    {"Flow Field Dilation/Erosion On/Off", "1111"},
+    {"Flow Field Dilation/Erosion Pass Thru Mask On/Off", "0000"},
+    {"Fine Mask Gradient Dilation On/Off", "1111"},
+    {"Full Erosion On/Off", "1111"},
+    {"Purple On/Off", "0000"},
+    {"Quantize On/Off", "1111"},
+    {"Paint Impasto On/Off", "1111"},
+    {"Paint On Layers Only On/Off", "1111"},
+};
+
+const std::vector<std::string> kHighAlwaysOn = {
+    "Features Mask Saturation On/Off", "Clamp Bug On/Off", "Surface Use For Normal Map On/Off",
+    "Use Surface Constant Color On/Off", "Features Mask Flow Field Dilation On/Off",
+    "Features Mask Gradient Dilation On/Off", "Fine Mask Flow Field Dilation On/Off",
+    "Medium Mask Flow Field Dilation On/Off", "Medium Mask Gradient Dilation On/Off",
+    "Coarse Mask Flow Field Dilation On/Off", "Coarse Mask Gradient Dilation On/Off",
+    "Use Strength For Coarse Normal Map On/Off", "Fine Add To Normal Map On/Off", "Medium Add To Normal Map On/Off",
+    "Coarse Add To Normal Map On/Off", "Turbulence Use Flow Field On/Off"};
+const std::vector<std::string> kHighAlwaysOff = {
+    "Features Feature Original On/Off", "Features Mask Invert On/Off", "Fine Mask Saturation On/Off",
+    "Fine Mask Invert On/Off", "Medium Mask Saturation On/Off", "Coarse Mask Saturation On/Off",
+    "Coarse Mask Invert On/Off", "Tone Mapping Non Per Component Method On/Off", "Features Use Mask Sharpness On/Off",
+    "Fine Use Mask Sharpness On/Off", "Coarse Use Mask Sharpness On/Off", "Features Isotropic Gaussian On/Off",
+    "Features Perturb Flow Field On/Off", "Features Stipple On/Off", "Fine Stipple On/Off", "Medium Stipple On/Off",
+    "Coarse Stipple On/Off", "Features Hatched On/Off", "Features Non-Hatched Nearest Filtering On/Off",
+    "Fine Non-Hatched Nearest Filtering On/Off", "Medium Non-Hatched Nearest Filtering On/Off",
+    "Mask Dilation/Erosion Then Distort On/Off", "Paint Enable On/Off", "Paint Impasto Covers Surface On/Off"};
+
+const std::vector<sVariant> kHighVariants = {
+    {"I_llusY21", "I_llusY17", false,
+     {{"ST Smooth On/Off", 0.0f, 1.0f}}},
+    {"I_llusY22", "I_llusY17", false,
+     {{"ST Smooth On/Off", 0.997368f, 1.0f}, {"Fine Flow Field Index", 0.361842f, 1.0f}}},
+    {"I_llusY23", "I_llusY21", false,
+     {{"Fine Flow Field Index", 0.0f, 1.0f}}},
+    {"IN", "IM", false,
+     {{"Features Mask Scale", 0.16f, 0.096711f}, {"Fine Mask Render Only On/Off", 0.899342f, 0.101974f},
+      {"Fine Minimum Strength", 0.25f, 0.23f}}},
+    {"IO", "IM", false,
+     {{"Features Mask P", 1.0f, 0.66f}, {"Features Mask Phi", 0.0f, 1.0f}, {"Features Mask Epsilon", 0.35f, 0.1f},
+      {"Features Mask Render Only On/Off", 0.899342f, 0.101974f}, {"Features Mask Exponent", 0.05f, 0.302632f},
+      {"Fine Mask P", 0.488816f, 0.5f}, {"Fine Mask Phi", 0.634868f, 1.0f}, {"Fine Mask Epsilon", 0.442105f, 0.0f},
+      {"Fine Mask Render Only On/Off", 0.899342f, 0.101974f}, {"Fine Minimum Strength", 0.15f, 0.23f}}},
+    {"I_llusY26a", "I_llusY25", false,
+     {{"Fine Mask P", 0.488816f, 0.5f}, {"Fine Mask Phi", 0.634868f, 1.0f},
+      {"Fine Mask Epsilon", 0.442105f, 0.388158f}, {"Fine Distort Strength", 0.440789f, 0.045f}}},
+    {"I_llusY25", "IN", true,
+     {{"Fine Mask Epsilon", 0.388158f, 0.0f}, {"Fine Minimum Strength", 0.0f, 0.25f}}},
+    {"I_llusY26a", "IO", true,
+     {{"Fine Minimum Strength", 0.0f, 0.15f}, {"Fine Distort Strength", 0.440789f, 0.045f}}},
+};
+
+TEST_F(IyIllustrationPresetsTest, NearCopiesSendTheirLists) { ExpectMembers(kHighMembers); }
+
+TEST_F(IyIllustrationPresetsTest, NearCopiesKeyValues) {
+  ExpectKeyValues(kHighKeyCodes1, {std::begin(kHighKeyRows1), std::end(kHighKeyRows1)});
+  ExpectKeyValues(kHighKeyCodes2, {std::begin(kHighKeyRows2), std::end(kHighKeyRows2)});
+}
+
+TEST_F(IyIllustrationPresetsTest, NearCopiesSwitches) {
+  ExpectSwitches(kHighSwitchCodes1, {std::begin(kHighSwitchRows1), std::end(kHighSwitchRows1)});
+  ExpectSwitches(kHighSwitchCodes2, {std::begin(kHighSwitchRows2), std::end(kHighSwitchRows2)});
+  ExpectAlways(kHighCodes, kHighAlwaysOn, true);
+  ExpectAlways(kHighCodes, kHighAlwaysOff, false);
+}
+
+TEST_F(IyIllustrationPresetsTest, NearCopiesStyleSpecificValues) {
+  for (const std::string& code : kHighCodes) {
+    SCOPED_TRACE(code);
+    const bool stippled = code == "I_llusY19" || code == "IW";
+    EXPECT_EQ(Preset(code).Value("Dispersion Strength"), stippled ? 0.057237f : 0.0f);
+    const bool fromIM = code == "I_llusY20" || code == "IN" || code == "I_llusY25" || code == "IO" ||
+                        code == "I_llusY26a";
+    EXPECT_EQ(Preset(code).Value("Paint Shininess Material"), stippled ? 0.45f : (fromIM ? 0.177734f : 0.0f));
+    for (const char* level : {"Features", "Fine", "Medium", "Coarse"}) {
+      const std::string name = std::string(level) + " Dry Dabwork Strength";
+      if (Sends(code, name)) {
+        EXPECT_EQ(Preset(code).Value(name), 0.0f) << name;
+      }
+    }
+  }
+}
+
+TEST_F(IyIllustrationPresetsTest, NearCopiesVariants) {
+  ExpectVariants(kHighVariants);
+  // "I_llusY18" is "I_llusY17" itself; "I_llusY17" is "I_llusY21" with the structure tensor smoothed.
+  EXPECT_EQ(Preset("I_llusY18").entries, Preset("I_llusY17").entries);
+  EXPECT_EQ(Differences("I_llusY17", "I_llusY21"), (std::set<std::string>{"ST Smooth On/Off"}));
+  EXPECT_EQ(Preset("I_llusY22").Value("ST Smooth On/Off"), 0.997368f);
+  const struct {
+    const char* a;
+    const char* b;
+    std::size_t count;
+  } pairs[] = {
+      {"I_llusY22", "I_llusY17", 2}, {"I_llusY22", "I_llusY18", 2}, {"I_llusY22", "I_llusY21", 2},
+      {"I_llusY22", "I_llusY23", 2}, {"I_llusY21", "I_llusY23", 1}, {"IN", "IM", 3},
+      {"IO", "IM", 10},              {"IO", "IN", 10},              {"I_llusY26a", "I_llusY25", 4},
+  };
+  for (const auto& pair : pairs) EXPECT_EQ(Differences(pair.a, pair.b).size(), pair.count) << pair.a << " " << pair.b;
+}
+
+// "I_llusY25" is also told from "I_llus24B", the three-level form of "IM".
+TEST_F(IyIllustrationPresetsTest, ILlusY25AgainstILlus24B) {
+  ExpectVariants({
+    {"I_llusY25", "I_llus24B", false,
+     {{"Fine Mask Epsilon", 0.388158f, 0.0f}, {"Fine Saturation", 0.5f, 0.0f}, {"Medium Saturation", 0.498684f, 0.0f}}},
+  });
+}
+
+// "I_llusY19" is "IW" on three levels with a Fine level of its own; they differ in Fine-level names only,
+// and in "Medium Mask P" and "Medium Uniform Stipple Strength".
+TEST_F(IyIllustrationPresetsTest, ILlusY19AgainstIW) {
+  const std::set<std::string> differ = Differences("I_llusY19", "IW", true);
+  for (const std::string& name : differ)
+    if (name != "Medium Mask P" && name != "Medium Uniform Stipple Strength") {
+      EXPECT_EQ(LevelOf(name), "Fine") << name;
+    }
+  for (const char* name : {"Fine Mask P", "Fine Mask Phi", "Fine Sharpness", "Fine Line Integral Iterations",
+                           "Fine Mask Render Only On/Off", "Fine Perturb Flow Field On/Off"})
+    EXPECT_TRUE(differ.count(name)) << name;
+  EXPECT_FALSE(Sends("I_llusY19", "Original Blend Shader Program Bug"));
+  EXPECT_EQ(Preset("IW").Value("Original Blend Shader Program Bug"), 0.0f);
+}
+
+TEST_F(IyIllustrationPresetsTest, NearCopiesMenuPlaces) {
+  const struct {
+    const char* code;
+    std::ptrdiff_t place;
+  } places[] = {{"IM", 16}, {"IN", 17}, {"IO", 18}, {"IW", 25}};
+  for (const auto& place : places) EXPECT_EQ(MenuPlace(place.code), place.place) << place.code;
+  for (const std::string& code : kHighCodes)
+    if (code.size() > 2) {
+      EXPECT_EQ(MenuPlace(code), -1) << code;
+    }
+}
+
+// No two IY styles send the same values, but for "I_llusY17" and "I_llusY18".
+TEST_F(IyIllustrationPresetsTest, NoTwoStylesAreAlike) {
+  std::vector<std::string> codes = kLowCodes;
+  codes.insert(codes.end(), kMidCodes.begin(), kMidCodes.end());
+  codes.insert(codes.end(), kHighCodes.begin(), kHighCodes.end());
+  codes.push_back("IM");
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    for (std::size_t j = i + 1; j < codes.size(); ++j) {
+      const bool alike = Preset(codes[i]).entries == Preset(codes[j]).entries;
+      EXPECT_EQ(alike, codes[i] == "I_llusY17" && codes[j] == "I_llusY18") << codes[i] << " " << codes[j];
+    }
+}
+
+TEST_F(IyIllustrationStylesTest, GoingFromINToILlusY25) {
+  // Among the names both send, two change; the 53 that only "IN" sends go back to their defaults.
+  EXPECT_EQ(ChangedByApplying("IN", "I_llusY25"),
+            (std::set<std::string>{"Fine Mask Epsilon", "Fine Minimum Strength"}));
+  ASSERT_TRUE(m_target.resetExcluding.has_value());
+  std::size_t reset = 0;
+  for (const sPresetEntry& entry : m_library.Find("IN")->entries) reset += !m_target.resetExcluding->count(entry.name);
+  EXPECT_EQ(reset, 53u);
+  EXPECT_EQ(SF::adjustmentValuesForStyle("I_llusY18"), SF::adjustmentValuesForStyle("I_llusY17"));
+}
+
 }  // namespace
