@@ -701,7 +701,7 @@ TEST_F(IllustrationXStylesTest, EachCodeSendsItsPresetWithTheCommonDryBrush) {
 }
 
 TEST_F(IllustrationXStylesTest, OnlyTheWholeCodeSelectsAStyle) {
-  for (const char* code : {"i_llusx1", "I_LLUSX1", "I_llusX", "I_llusX13", "I_llusX1 ", "I_llusY", "I_llusY2"})
+  for (const char* code : {"i_llusx1", "I_LLUSX1", "I_llusX", "I_llusX13", "I_llusX1 ", "I_llusY", "I_llusY28"})
     EXPECT_FALSE(SF::hasPreset(code)) << code;
   // The menu's "IX" and "IY" are other styles.
   for (const char* menuCode : {"IX", "IY"}) {
