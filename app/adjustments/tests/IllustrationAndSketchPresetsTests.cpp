@@ -21,9 +21,9 @@ const std::vector<std::string> kI1Family = {"I_llus1", "I1",        "I_llus1a", 
                                             "I_llus1d", "I_llus1d1", "IC",       "Sketch 4", "IJ"};
 
 // The styles I2 to I12 and their short-list relatives, in the order their presets are kept.
-const std::vector<std::string> kI2ToI12 = {"I_llus2",  "I_llus2DB", "I_llus3", "I_llus5", "I_llus6",
-                                           "I_llus4",  "I2",        "IB",      "IA",      "I4",
-                                           "I3",       "I_llus10",  "I_llus11", "I_llus12", "I_llus1E"};
+const std::vector<std::string> kI2ToI12 = {"I_llus3", "I_llus2DB", "I_llus2", "I_llus5", "I_llus6",
+                                           "I_llus4", "I2",        "IB",      "IA",      "I4",
+                                           "I3",      "I_llus10",  "I_llus11", "I_llus12", "I_llus1E"};
 
 struct sChange {
   const char* name;
@@ -907,6 +907,8 @@ TEST_F(IllustrationAndSketchPresetsTest, SwitchesOnOrOffInAllOfTheStylesI2ToI12)
 
 TEST_F(IllustrationAndSketchPresetsTest, RelativesAmongTheStylesI2ToI12) {
   const std::optional<float> _;
+  // "I_llus3" sends the values of "I_llusX1" on its names, without exception.
+  ExpectChanges("I_llus3", "I_llusX1", {}, true);
   ExpectChanges("I_llus2DB", "I_llus2",
                 {
                     {"Coarse Dry Dabwork Strength", 0.0f, 0.982813f},
@@ -973,6 +975,52 @@ TEST_F(IllustrationAndSketchPresetsTest, RelativesAmongTheStylesI2ToI12) {
                     {"Fine Mask Gradient Dilation/Erosion Iterations", 0.161184f, 0.229605f},
                     {"Fine Sharpness Components", _, 0.833333f},
                 });
+  // "I_llus11" takes the values of "IF" on its names, four apart; against "I_llus14" it differs in seven values
+  // and lacks the Fine mask sharpness pair.
+  ExpectChanges("I_llus11", "IF",
+                {
+                    {"Fine Minimum Strength", 0.0f, 0.35f},
+                    {"Fine Strength", 0.5f, 0.7f},
+                    {"Medium Scaled Image Index", 0.1f, 0.356579f},
+                    {"Coarse Scaled Image Index", 0.5f, 0.7f},
+                },
+                true);
+  ExpectChanges("I_llus11", "I_llus14",
+                {
+                    {"Fine Strength", 0.5f, 1.0f},
+                    {"Medium Strength", 0.664474f, 0.752632f},
+                    {"Medium Scaled Image Index", 0.1f, 0.356579f},
+                    {"Coarse Scaled Image Index", 0.5f, 0.7f},
+                    {"Flow Field Dilation/Erosion On/Off", 1.0f, 0.0f},
+                    {"Medium Dilation/Erosion Iterations", 0.188158f, 0.473684f},
+                    {"Coarse Dilation/Erosion Iterations", 0.001316f, 0.328947f},
+                    {"Fine Use Mask Sharpness On/Off", _, 0.0f},
+                    {"Fine Mask Sharpness", _, 0.005625f},
+                });
+  // The menu's "I3" is "ID" but for twenty values.
+  ExpectChanges("I3", "ID",
+                {
+                    {"Features Feature Original On/Off", 1.0f, 0.0f},
+                    {"Features Feature Original Strength", 0.25f, 0.5f},
+                    {"Features Mask P", 1.0f, 0.688158f},
+                    {"Features Mask Epsilon", 0.280263f, 0.0f},
+                    {"Features Mask Render Only On/Off", 0.0f, 1.0f},
+                    {"Features Mask Invert On/Off", 1.0f, 0.0f},
+                    {"Fine Mask P", 1.0f, 0.5f},
+                    {"Fine Mask Render Only On/Off", 0.0f, 1.0f},
+                    {"Fine Minimum Strength", 0.2f, 0.25f},
+                    {"Fine Strength", 0.5f, 0.7f},
+                    {"Medium Strength", 0.664474f, 0.752632f},
+                    {"Features Distort Strength", 0.0f, 0.045f},
+                    {"Features Distort Iterations", 0.088235f, 0.172368f},
+                    {"Fine Distort Strength", 0.0f, 0.045f},
+                    {"Fine Distort Iterations", 0.088235f, 0.4f},
+                    {"Medium Scaled Image Index", 0.1f, 0.356579f},
+                    {"Coarse Scaled Image Index", 0.5f, 0.7f},
+                    {"Flow Field Dilation/Erosion On/Off", 1.0f, 0.0f},
+                    {"Medium Dilation/Erosion Iterations", 0.188158f, 0.473684f},
+                    {"Coarse Dilation/Erosion Iterations", 0.001316f, 0.328947f},
+                });
   // "I_llus10" takes the values of the menu's "I3" on its names, ten Fine-level values apart.
   ExpectChanges("I_llus10", "I3",
                 {
@@ -1037,6 +1085,31 @@ TEST_F(IllustrationAndSketchPresetsTest, StyleSpecificValuesAndDistortionOfTheSt
     }
   }
   EXPECT_FALSE(Preset("I_llus3").Value("Fine Distort Strength").has_value());
+}
+
+// How far apart the styles are: the names that one of two sends and the other does not, or that both send with
+// different values; for a menu style and a short-list style, the short-list values that the menu style does not hold.
+TEST_F(IllustrationAndSketchPresetsTest, DifferingValuesBetweenNearRelatives) {
+  const struct {
+    const char* first;
+    const char* second;
+    std::size_t differing;
+  } pairs[] = {
+      {"I_llus1a", "I_llus1b", 18}, {"I_llus1b", "I_llus1c", 2}, {"I_llus1c", "I_llus1d", 1},
+      {"I_llus1d", "I_llus1d1", 1}, {"IE", "I1", 18},            {"IC", "IJ", 15},
+      {"I_llus2", "I_llus2DB", 3},  {"I_llus3", "I_llus2DB", 8}, {"I_llus4", "I_llus5", 16},
+      {"I_llus5", "I_llus6", 10},   {"IB", "IA", 9},             {"I3", "ID", 20},
+      {"I_llus11", "I_llus12", 9},  {"I_llus11", "I_llus14", 9},
+  };
+  for (const auto& p : pairs)
+    EXPECT_EQ(Differing(Preset(p.first), Preset(p.second)).size(), p.differing) << p.first << " " << p.second;
+  const struct {
+    const char* menu;
+    const char* shortList;
+    std::size_t notHeld;
+  } held[] = {{"I4", "I_llus4", 19}, {"I3", "I_llus4", 19}, {"I3", "I_llus3", 14}};
+  for (const auto& h : held)
+    EXPECT_EQ(NotHeld(Preset(h.menu), Preset(h.shortList)).size(), h.notHeld) << h.menu << " " << h.shortList;
 }
 
 TEST_F(IllustrationAndSketchPresetsTest, NoTwoStylesOfBothGroupsAreAlike) {

@@ -459,8 +459,36 @@ TEST_F(LaterIllustrationPresetsTest, HatchingAndStippleVariantsDifferInTheirStat
        {{"Medium Mask Epsilon", 0.0f, 0.08f}, {"Medium Mask Exponent", 0.136184f, 0.7f},
         {"Global Saturation", 0.7f, 1.0f}, {"Medium Diffusion Line Integral Iterations", 0.134211f, 1.0f},
         {"Paint On Layers Only On/Off", 0.0f, 1.0f}, {"Paint On Layers Only Exponent", 0.04f, 0.6f}}},
+      // On the 201 names of "I_llus11", "IF" differs from it in four values only.
+      {"IF", "I_llus11", true,
+       {{"Fine Minimum Strength", 0.35f, 0.0f}, {"Fine Strength", 0.7f, 0.5f},
+        {"Medium Scaled Image Index", 0.356579f, 0.1f}, {"Coarse Scaled Image Index", 0.7f, 0.5f}}},
+      {"I_llus14", "I_llus11", true,
+       {{"Fine Strength", 1.0f, 0.5f}, {"Medium Strength", 0.752632f, 0.664474f},
+        {"Medium Scaled Image Index", 0.356579f, 0.1f}, {"Coarse Scaled Image Index", 0.7f, 0.5f},
+        {"Flow Field Dilation/Erosion On/Off", 0.0f, 1.0f},
+        {"Medium Dilation/Erosion Iterations", 0.473684f, 0.188158f},
+        {"Coarse Dilation/Erosion Iterations", 0.328947f, 0.001316f}}},
+      // "ID" and the menu's "I3" send the same 257 names and differ in twenty values.
+      {"ID", "I3", false,
+       {{"Features Feature Original On/Off", 0.0f, 1.0f}, {"Features Feature Original Strength", 0.5f, 0.25f},
+        {"Features Mask P", 0.688158f, 1.0f}, {"Features Mask Epsilon", 0.0f, 0.280263f},
+        {"Features Mask Render Only On/Off", 1.0f, 0.0f}, {"Features Mask Invert On/Off", 0.0f, 1.0f},
+        {"Fine Mask P", 0.5f, 1.0f}, {"Fine Mask Render Only On/Off", 1.0f, 0.0f},
+        {"Fine Minimum Strength", 0.25f, 0.2f}, {"Fine Strength", 0.7f, 0.5f},
+        {"Medium Strength", 0.752632f, 0.664474f}, {"Features Distort Strength", 0.045f, 0.0f},
+        {"Features Distort Iterations", 0.172368f, 0.088235f}, {"Fine Distort Strength", 0.045f, 0.0f},
+        {"Fine Distort Iterations", 0.4f, 0.088235f}, {"Medium Scaled Image Index", 0.356579f, 0.1f},
+        {"Coarse Scaled Image Index", 0.7f, 0.5f}, {"Flow Field Dilation/Erosion On/Off", 0.0f, 1.0f},
+        {"Medium Dilation/Erosion Iterations", 0.473684f, 0.188158f},
+        {"Coarse Dilation/Erosion Iterations", 0.328947f, 0.001316f}}},
   };
   for (const Variant& variant : variants) CheckVariant(variant);
+  // "I_llus14" also sends the Fine mask sharpness pair, which the list of "I_llus11" lacks.
+  EXPECT_EQ(Preset("I_llus14").Value("Fine Use Mask Sharpness On/Off"), 0.0f);
+  EXPECT_EQ(Preset("I_llus14").Value("Fine Mask Sharpness"), 0.005625f);
+  EXPECT_FALSE(Preset("I_llus11").Value("Fine Use Mask Sharpness On/Off").has_value());
+  EXPECT_FALSE(Preset("I_llus11").Value("Fine Mask Sharpness").has_value());
 }
 
 TEST_F(LaterIllustrationPresetsTest, ILlus17aSendsTwoNamesAgainAndTheSecondSendsStay) {
@@ -542,7 +570,8 @@ TEST_F(LaterIllustrationPresetsTest, NearestRelativesOfTheHatchingAndStippleStyl
     const char* second;
     std::size_t differing;
     std::size_t differingShared;
-  } cases[] = {{"I_llus18", "I_llus17a", 3, 3}, {"I_llus19a", "I_llus19b", 1, 1}, {"I5", "I_llus18", 55, 1}};
+  } cases[] = {{"I_llus18", "I_llus17a", 3, 3}, {"I_llus19a", "I_llus19b", 1, 1}, {"I5", "I_llus18", 55, 1},
+               {"ID", "I3", 20, 20},           {"I_llus14", "I_llus11", 9, 7}};
   for (const auto& c : cases) {
     EXPECT_EQ(Differing(Preset(c.first), Preset(c.second), false).size(), c.differing) << c.first;
     EXPECT_EQ(Differing(Preset(c.first), Preset(c.second), true).size(), c.differingShared) << c.first;
