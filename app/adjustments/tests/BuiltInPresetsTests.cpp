@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
@@ -129,6 +130,27 @@ TEST_F(BuiltInStyleTest, CodesSelectTheirPresetExactly) {
     EXPECT_TRUE(m_target.sent.empty()) << code;
   }
   EXPECT_EQ(AdjustmentStyleFactory::adjustmentValue("Pigmora Style None On/Off", AdjustmentStyleFactory::kBaseStyleCode), 1.0);
+}
+
+// Every style of the menu paints through its preset, but for the codes whose values nobody has: those run no
+// preset, and the painting returns to its defaults as for an unknown code.
+TEST_F(BuiltInStyleTest, MenuCodesWithoutValuesRunNoPreset) {
+  const std::set<std::string> withoutValues{
+      "O4", "O5", "W1", "W2", "W3", "WX", "WY", "W4", "W5", "W6", "W7", "W8", "M3", "M4",
+      "M5", "H1", "H2", "H3", "H4", "S1", "S2", "S3", "S4", "G1", "G2", "G3", "B1", "B2",
+      "B3", "B4", "B5", "A1", "A2", "A3", "A4", "A5", "P2", "P3", "P4", "P5", "P6"};
+  CPresetLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.LoadBuiltIn(&error)) << error;
+  std::set<std::string> missing;
+  for (const std::string& code : AdjustmentStyleFactory::styleTypes())
+    if (!code.empty() && code[0] != '~' && code != AdjustmentStyleFactory::styleTypes().front() && !library.Find(code))
+      missing.insert(code);
+  EXPECT_EQ(missing, withoutValues);
+  m_target.values["A"] = 0.75f;
+  AdjustmentStyleFactory::setStyle("W6");
+  EXPECT_TRUE(m_target.sent.empty());
+  EXPECT_EQ(m_target.values["A"], 0.25f) << "back at its default";
 }
 
 }  // namespace
