@@ -98,6 +98,8 @@ TEST_F(AdjustmentFactoriesTest, TheStyleMenuStartsWithTheBaseStyleAndListsItsCat
 TEST_F(AdjustmentFactoriesTest, SettingAStyleSetsItsDryBrushThenItsPreset) {
   SF::setStyle("T1");
   EXPECT_EQ(m_target.textures, 1);
+  ASSERT_NE(m_target.lastTexture, nullptr) << "the generated dry brush loads";
+  const tk::ImagePtr dryBrush = m_target.lastTexture;
   ASSERT_EQ(m_target.blendModes.size(), 1u);
   EXPECT_EQ(m_target.blendModes[0], 1u);
   EXPECT_EQ(m_target.values["A"], 0.9f);
@@ -109,6 +111,11 @@ TEST_F(AdjustmentFactoriesTest, SettingAStyleSetsItsDryBrushThenItsPreset) {
   EXPECT_EQ(SF::dryBrushImageNameForStyle("W6"), "dryDabworkSpatter.png");
   EXPECT_EQ(SF::dryBrushBlendModeForStyle("W6"), 2u);
   EXPECT_EQ(SF::dryBrushBlendModeForStyle("O1"), 1u);
+  SF::setStyle("W6");
+  EXPECT_EQ(m_target.textures, 2);
+  ASSERT_NE(m_target.lastTexture, nullptr);
+  EXPECT_NE(m_target.lastTexture, dryBrush);
+  EXPECT_EQ(m_target.blendModes.back(), 2u);
 }
 
 TEST_F(AdjustmentFactoriesTest, AnUnknownCodeReturnsEverythingButThePersistentAdjustmentsToDefaults) {

@@ -10,6 +10,7 @@
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/AdjustmentTarget.h"
+#include "app/renderer/BundleImageResourceLoader.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace dabwork_testing {
@@ -60,6 +61,8 @@ class RecordingTargetTest : public tk::testing::ToolkitTest {
 protected:
   void SetUp() override {
     ToolkitTest::SetUp();
+    // The dry-brush textures load by name from the generated resources, as they do for the painting.
+    BundleImageResourceLoader::Install(DABWORK_TEST_RESOURCE_DIR);
     AdjustmentGraphicsFactory::setTarget(&m_target);
     AdjustmentStyleFactory::resetForTesting();
   }
