@@ -5,9 +5,9 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_set>
 
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
-#include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/EmbeddedTexts.h"
 
 namespace {
@@ -56,9 +56,21 @@ std::vector<std::string_view> Words(std::string_view text) {
 
 bool InUnitRange(float value) { return value >= 0.0f && value <= 1.0f; }
 
-bool ParseValue(std::string_view text, float& value) {
+// The whole text as a number, read locale-independently to the nearest float.
+bool ParseNumber(std::string_view text, float& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size() && InUnitRange(value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseValue(std::string_view text, float& value) { return ParseNumber(text, value) && InUnitRange(value); }
+
+// A name in quotes at the start of the text: the name, and the trimmed text after its closing quote.
+bool ReadQuoted(std::string_view text, std::string& name, std::string_view& rest) {
+  const std::size_t close = text.find('"', 1);
+  if (text.empty() || text.front() != '"' || close == std::string_view::npos) return false;
+  name = std::string(text.substr(1, close - 1));
+  rest = Trim(text.substr(close + 1));
+  return true;
 }
 
 bool ParseCount(std::string_view text, std::size_t& count) {
@@ -91,6 +103,7 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
   std::size_t expectedCount = kAnyCount;
   std::size_t openLine = 0;        // where the open block began
   std::set<std::string> setHere;  // the names the open block has set
+  std::unordered_set<std::string> inList;  // the names of the open block's list (first sends)
   std::map<std::string, std::size_t, std::less<>> order;  // where each name goes, when the block asks for an order
   std::string orderCode;
   // Names the open block sends a second time: each right after the last send of `after`, or after the list.
@@ -99,8 +112,9 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
     std::string after;
   };
   std::vector<sRepeat> repeats;
-  const auto isRepeated = [&](const std::string& name) {
-    return std::any_of(repeats.begin(), repeats.end(), [&](const sRepeat& r) { return r.entry.name == name; });
+  const auto isSent = [&](const std::string& name) {
+    return inList.count(name) != 0 ||
+           std::any_of(repeats.begin(), repeats.end(), [&](const sRepeat& r) { return r.entry.name == name; });
   };
   std::set<std::string> codes;
   for (const sPreset& preset : m_presets) codes.insert(preset.code);
@@ -134,48 +148,41 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
 
     if (line.front() == '"') {
       if (!open) return fail(lineNumber, "an entry outside a preset");
-      const std::size_t close = line.find('"', 1);
-      if (close == std::string_view::npos) return fail(lineNumber, "the name has no closing quote");
-      const std::string name(line.substr(1, close - 1));
+      std::string name;
+      std::string_view valueText;
+      if (!ReadQuoted(line, name, valueText)) return fail(lineNumber, "the name has no closing quote");
       if (name.empty()) return fail(lineNumber, "an empty name");
-      const std::string_view valueText = Trim(line.substr(close + 1));
       float value = 0.0f;
-      const auto [end, parseError] =
-          std::from_chars(valueText.data(), valueText.data() + valueText.size(), value);
-      if (valueText.empty() || parseError != std::errc() || end != valueText.data() + valueText.size())
-        return fail(lineNumber, "\"" + name + "\" has no number for its value");
+      if (!ParseNumber(valueText, value)) return fail(lineNumber, "\"" + name + "\" has no number for its value");
       if (!InUnitRange(value))
         return fail(lineNumber, "\"" + name + "\" has the value " + std::string(valueText) +
                                     ", outside 0 to 1");
       if (!setHere.insert(name).second) return fail(lineNumber, "\"" + name + "\" is set twice in " + open->code);
-      const auto existing = FindEntry(open->entries, name);
-      if (existing != open->entries.end())
-        existing->value = value;  // a change to the relative keeps the entry's place
-      else
+      if (inList.count(name))
+        FindEntry(open->entries, name)->value = value;  // a change to the relative keeps the entry's place
+      else {
         open->entries.push_back({name, value});
+        inList.insert(name);
+      }
       continue;
     }
 
     if (line.rfind("again \"", 0) == 0) {
       if (!open) return fail(lineNumber, "an entry outside a preset");
-      const std::string_view rest = line.substr(6);
-      const std::size_t close = rest.find('"', 1);
-      if (close == std::string_view::npos) return fail(lineNumber, "the name has no closing quote");
-      const std::string name(rest.substr(1, close - 1));
-      std::string_view valueText = Trim(rest.substr(close + 1));
+      std::string name;
+      std::string_view valueText;
+      if (!ReadQuoted(line.substr(6), name, valueText)) return fail(lineNumber, "the name has no closing quote");
       std::string after;
       if (const std::size_t at = valueText.find(" after \""); at != std::string_view::npos) {
-        const std::string_view anchor = Trim(valueText.substr(at + 7));
-        if (anchor.size() < 2 || anchor.back() != '"' || anchor.find('"', 1) != anchor.size() - 1)
+        std::string_view tail;
+        if (!ReadQuoted(Trim(valueText.substr(at + 7)), after, tail) || !tail.empty())
           return fail(lineNumber, "cannot read \"" + std::string(line) + "\"");
-        after = std::string(anchor.substr(1, anchor.size() - 2));
         valueText = Trim(valueText.substr(0, at));
       }
       float value = 0.0f;
       if (!ParseValue(valueText, value)) return fail(lineNumber, "\"" + name + "\" has no value from 0 to 1");
-      if (FindEntry(open->entries, name) == open->entries.end() && !isRepeated(name))
-        return fail(lineNumber, "\"" + name + "\" is sent again before it is sent");
-      if (!after.empty() && FindEntry(open->entries, after) == open->entries.end() && !isRepeated(after))
+      if (!isSent(name)) return fail(lineNumber, "\"" + name + "\" is sent again before it is sent");
+      if (!after.empty() && !isSent(after))
         return fail(lineNumber, "\"" + after + "\" is not in the list " + open->code);
       repeats.push_back({{name, value}, after});
       continue;
@@ -183,15 +190,14 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
 
     if (line.rfind("drop \"", 0) == 0) {
       if (!open) return fail(lineNumber, "a drop outside a preset");
-      const std::string_view rest = line.substr(5);
-      const std::size_t close = rest.find('"', 1);
-      if (close == std::string_view::npos || !Trim(rest.substr(close + 1)).empty())
+      std::string name;
+      std::string_view tail;
+      if (!ReadQuoted(line.substr(5), name, tail) || !tail.empty())
         return fail(lineNumber, "cannot read \"" + std::string(line) + "\"");
-      const std::string name(rest.substr(1, close - 1));
-      const auto existing = FindEntry(open->entries, name);
-      if (existing == open->entries.end() || setHere.count(name))
+      if (!inList.count(name) || setHere.count(name))
         return fail(lineNumber, "\"" + name + "\" is not in the list " + open->code + " started from");
-      open->entries.erase(existing);
+      open->entries.erase(FindEntry(open->entries, name));
+      inList.erase(name);
       std::erase_if(repeats, [&](const sRepeat& r) { return r.entry.name == name; });
       for (sRepeat& repeat : repeats)
         if (repeat.after == name) repeat.after.clear();
@@ -208,6 +214,7 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
       order.clear();
       orderCode.clear();
       repeats.clear();
+      inList.clear();
       for (std::size_t i = 2; i < words.size(); i += 2) {
         if (i + 1 >= words.size()) return fail(lineNumber, "\"" + std::string(words[i]) + "\" needs a value");
         if (words[i] == "like") {
@@ -216,12 +223,13 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
             *missingRelative = true;
             return fail(lineNumber, std::string(words[i + 1]) + " is not defined before");
           }
-          // A relative's second sends stay second sends, after the list.
+          // A relative's second sends stay second sends: after the send before them, or last when they were.
           preset.entries.clear();
           repeats.clear();
+          inList.clear();
           for (std::size_t at = 0; at < relative->entries.size(); ++at) {
             const sPresetEntry& entry = relative->entries[at];
-            if (FindEntry(preset.entries, entry.name) == preset.entries.end())
+            if (inList.insert(entry.name).second)
               preset.entries.push_back(entry);
             else
               repeats.push_back({entry, at + 1 < relative->entries.size() ? relative->entries[at - 1].name : ""});
@@ -345,6 +353,3 @@ std::function<void()> CPresetLibrary::Sender(const sPreset& preset) {
   };
 }
 
-void CPresetLibrary::RegisterWithStyleFactory() const {
-  for (const sPreset& preset : m_presets) AdjustmentStyleFactory::registerPreset(preset.code, Sender(preset));
-}

@@ -70,8 +70,6 @@ public:
   // Adds several files, each whole or not at all; a file may take relatives from any of the others.
   bool LoadFiles(const std::vector<sEmbeddedText>& files, std::string* error);
 
-  // Registers each preset with the style factory: applying it sends its entries in order.
-  void RegisterWithStyleFactory() const;
   // What the style factory runs for a preset: one send per entry, in order.
   static std::function<void()> Sender(const sPreset& preset);
 

@@ -244,9 +244,11 @@ TEST_F(PresetRegistrationTest, SettingTheStyleSendsTheEntriesInOrder) {
   CPresetLibrary library;
   std::string error;
   ASSERT_TRUE(library.Load(kFamily, "oil.presets", &error)) << error;
-  library.RegisterWithStyleFactory();
-  ASSERT_TRUE(AdjustmentStyleFactory::hasPreset("O2"));
-  AdjustmentStyleFactory::setStyle("O2");
+  // Under codes of their own, so that the built-in styles stay as they are for the other tests.
+  for (const sPreset& preset : library.Presets())
+    AdjustmentStyleFactory::registerPreset("test " + preset.code, CPresetLibrary::Sender(preset));
+  ASSERT_TRUE(AdjustmentStyleFactory::hasPreset("test O2"));
+  AdjustmentStyleFactory::setStyle("test O2");
   std::vector<std::pair<std::string, float>> fromPreset;
   for (const auto& sent : m_target.sent)
     if (library.Find("O2")->Value(sent.first)) fromPreset.push_back(sent);
@@ -254,7 +256,7 @@ TEST_F(PresetRegistrationTest, SettingTheStyleSendsTheEntriesInOrder) {
       {"Pigmora Style", 0.0f}, {"Coarse Mask P", 0.5f}, {"Paint Shininess", 1.0f}, {"Features Mask #", 0.25f}};
   EXPECT_EQ(fromPreset, expected);
   // Reading a style's values goes through the same entries, exactly.
-  EXPECT_EQ(AdjustmentStyleFactory::adjustmentValuesForStyle("O1").at("Coarse Mask P"), 0.876621f);
+  EXPECT_EQ(AdjustmentStyleFactory::adjustmentValuesForStyle("test O1").at("Coarse Mask P"), 0.876621f);
 }
 
 }  // namespace
