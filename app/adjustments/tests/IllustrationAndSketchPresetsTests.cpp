@@ -9,6 +9,7 @@
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/PresetTestSupport.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
@@ -31,27 +32,13 @@ struct sChange {
   std::optional<float> otherValue;  // the relative's
 };
 
-std::vector<std::string> Names(const sPreset& preset) {
-  std::vector<std::string> names;
-  for (const sPresetEntry& entry : preset.entries) names.push_back(entry.name);
-  return names;
-}
+using dabwork_testing::Differences;
+using dabwork_testing::NamesOf;
 
-bool IsSwitch(const std::string& name) {
-  const std::string suffix = " On/Off";
-  return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
+// The names these styles' switch tables cover: those that end in " On/Off".
+bool IsOnOff(const std::string& name) { return name.ends_with(" On/Off"); }
 
 bool StartsWith(const std::string& name, const std::string& prefix) { return name.rfind(prefix, 0) == 0; }
-
-// Every name that one of the two sends and the other does not, or that both send with different values.
-std::set<std::string> Differing(const sPreset& a, const sPreset& b) {
-  std::set<std::string> names;
-  for (const sPreset* preset : {&a, &b})
-    for (const sPresetEntry& entry : preset->entries)
-      if (a.Value(entry.name) != b.Value(entry.name)) names.insert(entry.name);
-  return names;
-}
 
 // The names of `a` that `b` sends with another value (or not at all).
 std::set<std::string> DifferingOnNamesOf(const sPreset& a, const sPreset& b) {
@@ -104,7 +91,7 @@ protected:
       EXPECT_EQ(other.Value(change.name), change.otherValue) << change.name;
     }
     EXPECT_EQ(expected.size(), changes.size());
-    EXPECT_EQ(onOwnNamesOnly ? DifferingOnNamesOf(preset, other) : Differing(preset, other), expected);
+    EXPECT_EQ(onOwnNamesOnly ? DifferingOnNamesOf(preset, other) : Differences(preset, other), expected);
   }
   CPresetLibrary m_library;
 };
@@ -124,8 +111,8 @@ TEST_F(IllustrationAndSketchPresetsTest, EachStyleSendsItsListOnce) {
     SCOPED_TRACE(c.code);
     const sPreset& preset = Preset(c.code);
     EXPECT_EQ(preset.entries.size(), c.count);
-    EXPECT_EQ(Names(preset), Names(List(c.list)));
-    const std::vector<std::string> names = Names(preset);
+    EXPECT_EQ(NamesOf(preset), NamesOf(List(c.list)));
+    const std::vector<std::string> names = NamesOf(preset);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
     EXPECT_EQ(preset.entries.front(), (sPresetEntry{"Pigmora Style", 0.0f}));
     EXPECT_EQ(preset.Value("Surface Use For Normal Map On/Off"), 1.0f);
@@ -324,7 +311,7 @@ TEST_F(IllustrationAndSketchPresetsTest, SwitchesOnOrOffInAllThatSendThem) {
         EXPECT_LT(*value, 0.5f) << code << " " << name;
       }
     for (const sPresetEntry& entry : Preset(code).entries)
-      if (IsSwitch(entry.name)) sentSwitches.insert(entry.name);
+      if (IsOnOff(entry.name)) sentSwitches.insert(entry.name);
   }
   // With the thirteen that differ among them, these are all the switches the eleven send.
   EXPECT_EQ(sentSwitches.size(), on.size() + off.size() + 13);
@@ -354,7 +341,7 @@ TEST_F(IllustrationAndSketchPresetsTest, SwitchValuesAreZeroOrOneButAFew) {
     }
   for (const std::string& code : kI1Family)
     for (const sPresetEntry& entry : Preset(code).entries)
-      if (IsSwitch(entry.name) && !listed.count({code, entry.name})) {
+      if (IsOnOff(entry.name) && !listed.count({code, entry.name})) {
         EXPECT_TRUE(entry.value == 0.0f || entry.value == 1.0f) << code << " " << entry.name << " " << entry.value;
       }
 }
@@ -452,8 +439,8 @@ TEST_F(IllustrationAndSketchPresetsTest, RelativesOnAnotherList) {
                 true);
   // The list of "Sketch 4" holds the names of "I_llus1" and the Medium and Coarse strengths, in an order of its
   // own: its Fine strength comes with the other two.
-  std::vector<std::string> sketch = Names(Preset("Sketch 4"));
-  std::vector<std::string> short1 = Names(Preset("I_llus1"));
+  std::vector<std::string> sketch = NamesOf(Preset("Sketch 4"));
+  std::vector<std::string> short1 = NamesOf(Preset("I_llus1"));
   EXPECT_NE(sketch, short1);
   std::erase(sketch, "Medium Strength");
   std::erase(sketch, "Coarse Strength");
@@ -502,7 +489,7 @@ TEST_F(IllustrationAndSketchPresetsTest, I1CarriesILlus1OnItsMediumLevel) {
 TEST_F(IllustrationAndSketchPresetsTest, NoTwoAreAlike) {
   for (std::size_t i = 0; i < kI1Family.size(); ++i)
     for (std::size_t j = i + 1; j < kI1Family.size(); ++j)
-      EXPECT_FALSE(Differing(Preset(kI1Family[i]), Preset(kI1Family[j])).empty())
+      EXPECT_FALSE(Differences(Preset(kI1Family[i]), Preset(kI1Family[j])).empty())
           << kI1Family[i] << " " << kI1Family[j];
 }
 
@@ -630,7 +617,7 @@ TEST_F(IllustrationAndSketchPresetsTest, TheStylesI2ToI12SendTheirLists) {
     SCOPED_TRACE(c.code);
     const sPreset& preset = Preset(c.code);
     EXPECT_EQ(preset.entries.size(), c.sends);
-    std::vector<std::string> names = Names(List(c.list));
+    std::vector<std::string> names = NamesOf(List(c.list));
     // Two of them send "Paint Shininess Material" a second time, with 0 again, right after the dry brush's
     // constant blue.
     const bool twice = std::string(c.code) == "I_llus5" || std::string(c.code) == "I_llus6";
@@ -639,7 +626,7 @@ TEST_F(IllustrationAndSketchPresetsTest, TheStylesI2ToI12SendTheirLists) {
       ASSERT_NE(blue, names.end());
       names.insert(blue + 1, "Paint Shininess Material");
     }
-    EXPECT_EQ(Names(preset), names);
+    EXPECT_EQ(NamesOf(preset), names);
     EXPECT_EQ(std::count(names.begin(), names.end(), "Paint Shininess Material"), twice ? 2 : 1);
     EXPECT_EQ(preset.Value("Surface Use For Normal Map On/Off"), 1.0f);
     if (std::string(c.code) == "I_llus4") {
@@ -1102,7 +1089,7 @@ TEST_F(IllustrationAndSketchPresetsTest, DifferingValuesBetweenNearRelatives) {
       {"I_llus11", "I_llus12", 9},  {"I_llus11", "I_llus14", 9},
   };
   for (const auto& p : pairs)
-    EXPECT_EQ(Differing(Preset(p.first), Preset(p.second)).size(), p.differing) << p.first << " " << p.second;
+    EXPECT_EQ(Differences(Preset(p.first), Preset(p.second)).size(), p.differing) << p.first << " " << p.second;
   const struct {
     const char* menu;
     const char* shortList;
@@ -1117,7 +1104,7 @@ TEST_F(IllustrationAndSketchPresetsTest, NoTwoStylesOfBothGroupsAreAlike) {
   codes.insert(codes.end(), kI2ToI12.begin(), kI2ToI12.end());
   for (std::size_t i = 0; i < codes.size(); ++i)
     for (std::size_t j = i + 1; j < codes.size(); ++j)
-      EXPECT_FALSE(Differing(Preset(codes[i]), Preset(codes[j])).empty()) << codes[i] << " " << codes[j];
+      EXPECT_FALSE(Differences(Preset(codes[i]), Preset(codes[j])).empty()) << codes[i] << " " << codes[j];
 }
 
 TEST_F(IllustrationAndSketchStylesTest, TheStylesI2ToI12SendTheirListsInOrder) {

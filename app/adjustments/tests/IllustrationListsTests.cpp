@@ -8,6 +8,7 @@
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/PresetTestSupport.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
@@ -20,11 +21,7 @@ const std::vector<std::string> kThreeLevelLists = {"List204", "List203", "List20
 const std::vector<std::string> kShortLists = {"ListI_llus1", "ListSketch4", "ListI_llus2", "ListI_llus3",
                                               "ListI_llus2DB", "ListI_llus4", "ListI_llus5", "ListI_llus6"};
 
-std::vector<std::string> Names(const sPreset& preset) {
-  std::vector<std::string> names;
-  for (const sPresetEntry& entry : preset.entries) names.push_back(entry.name);
-  return names;
-}
+using dabwork_testing::NamesOf;
 
 std::ptrdiff_t IndexOf(const sPreset& preset, const std::string& name) {
   const auto found = std::find_if(preset.entries.begin(), preset.entries.end(),
@@ -86,19 +83,19 @@ TEST_F(IllustrationListsTest, EachFullListIsALongerOneLessTheNamesItLacks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);
     std::vector<std::string> expected;
-    for (const std::string& name : Names(List(c.longer)))
+    for (const std::string& name : NamesOf(List(c.longer)))
       if (std::find(c.lacks.begin(), c.lacks.end(), name) == c.lacks.end()) expected.push_back(name);
     EXPECT_EQ(expected.size(), List(c.longer).entries.size() - c.lacks.size());
-    EXPECT_EQ(Names(List(c.list)), expected);
+    EXPECT_EQ(NamesOf(List(c.list)), expected);
     for (const sPresetEntry& entry : List(c.list).entries)
       EXPECT_EQ(List(c.longer).Value(entry.name), entry.value) << entry.name;
   }
   // The three-level list of 204 is the four-level one of 257 without the Features level and the per-level
   // mask saturation.
   std::vector<std::string> threeLevel;
-  for (const std::string& name : Names(List("List257")))
+  for (const std::string& name : NamesOf(List("List257")))
     if (!IsFeaturesLevel(name) && !IsMaskSaturation(name)) threeLevel.push_back(name);
-  EXPECT_EQ(Names(List("List204")), threeLevel);
+  EXPECT_EQ(NamesOf(List("List204")), threeLevel);
 }
 
 TEST_F(IllustrationListsTest, LevelsOfTheFullLists) {

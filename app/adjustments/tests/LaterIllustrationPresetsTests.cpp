@@ -11,13 +11,16 @@
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/PresetTestSupport.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 
 namespace {
 
 using SF = AdjustmentStyleFactory;
-using Names = std::vector<std::string>;
-using NameSet = std::set<std::string>;
+using dabwork_testing::IsSwitch;
+using dabwork_testing::Names;
+using dabwork_testing::NamesOf;
+using dabwork_testing::NameSet;
 
 // The hatching, stipple and purple styles "IF" to "I_llus19b", in the order the dispatch tests their codes.
 const Names kHatchingAndStippleStyles = {"IF", "I_llus14", "ID", "I_llus16", "I5",
@@ -62,12 +65,6 @@ struct StatedValue {
   float value;
 };
 
-Names NamesOf(const sPreset& preset) {
-  Names names;
-  for (const sPresetEntry& entry : preset.entries) names.push_back(entry.name);
-  return names;
-}
-
 // The value each name is left at (a name sent twice holds its later value).
 std::map<std::string, float> InEffect(const sPreset& preset) {
   std::map<std::string, float> values;
@@ -99,10 +96,6 @@ std::string OnLevel(const std::string& name, const std::string& from, const std:
 }
 
 bool IsOn(float value) { return value > 0.5f; }
-
-bool IsSwitch(const std::string& name) {
-  return name.size() > 7 && name.compare(name.size() - 7, 7, " On/Off") == 0;
-}
 
 // The place of a code under "~Illustration" in the style menu (the header is place 0); -1 when not listed.
 std::ptrdiff_t MenuPlace(const std::string& code) {

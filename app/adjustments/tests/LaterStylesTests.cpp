@@ -6,6 +6,7 @@
 
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/PresetTestSupport.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 
 // What the sixty later painting styles share: they send one of the six name sets in the one canonical order,
@@ -37,11 +38,6 @@ protected:
     const sPreset* preset = m_library.Find(code);
     return preset ? preset : m_library.FindTemplate(code);
   }
-  static std::vector<std::string> Names(const sPreset& preset) {
-    std::vector<std::string> names;
-    for (const sPresetEntry& entry : preset.entries) names.push_back(entry.name);
-    return names;
-  }
   CPresetLibrary m_library;
 };
 
@@ -53,9 +49,9 @@ TEST_F(LaterStylesTest, EachSendsOneNameSetInItsOrder) {
     const sPreset* preset = Any(code);
     ASSERT_NE(preset, nullptr);
     total += preset->entries.size();
-    const std::vector<std::string> names = Names(*preset);
+    const std::vector<std::string> names = dabwork_testing::NamesOf(*preset);
     EXPECT_TRUE(std::any_of(std::begin(kSets), std::end(kSets),
-                            [&](const char* set) { return Names(*m_library.FindTemplate(set)) == names; }))
+                            [&](const char* set) { return dabwork_testing::NamesOf(*m_library.FindTemplate(set)) == names; }))
         << "its names are none of the six sets";
     EXPECT_EQ(preset->entries.front(), (sPresetEntry{"Pigmora Style", 0.0f}));
     EXPECT_EQ(preset->entries.back().name, "Paint Shininess");

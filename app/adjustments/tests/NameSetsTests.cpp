@@ -5,6 +5,7 @@
 
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/PresetLibrary.h"
+#include "app/adjustments/tests/PresetTestSupport.h"
 
 namespace {
 
@@ -17,10 +18,7 @@ protected:
   std::vector<std::string> Names(const char* code) {
     const sPreset* set = m_library.FindTemplate(code);
     EXPECT_NE(set, nullptr) << code;
-    std::vector<std::string> names;
-    if (set)
-      for (const sPresetEntry& entry : set->entries) names.push_back(entry.name);
-    return names;
+    return set ? dabwork_testing::NamesOf(*set) : std::vector<std::string>{};
   }
   static bool Contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
