@@ -6,7 +6,7 @@
 
 namespace tk {
 
-double Touch::force() const { return DesktopFacts::kTouchForce; }
+double Touch::force() const { return m_force >= 0.0 ? m_force * maximumPossibleForce() : DesktopFacts::kTouchForce; }
 
 double Touch::maximumPossibleForce() const { return DesktopFacts::kTouchMaximumPossibleForce; }
 

@@ -1,9 +1,13 @@
 #pragma once
 
 // Objects that receive events. A responder that does not handle an event passes it to its next
-// responder (a view's is its superview); the chain ends with the window.
+// responder (a view's is its superview); the chain ends with the window. Key commands are looked up along
+// the same chain.
+
+#include <vector>
 
 #include "platform/toolkit/Event.h"
+#include "platform/toolkit/KeyCommand.h"
 #include "platform/toolkit/Object.h"
 
 namespace tk {
@@ -27,6 +31,10 @@ public:
   virtual void pressesEnded(const PressSet& presses, const Event& event);
   virtual void pressesCancelled(const PressSet& presses, const Event& event);
   virtual void scrollWheel(const Event& event);
+
+  // The key commands this responder offers. A key that goes down runs the first command that matches it
+  // on the responder chain from the first responder on; the key then reaches no responder as a press.
+  virtual std::vector<KeyCommandPtr> keyCommands() const { return {}; }
 };
 
 }  // namespace tk

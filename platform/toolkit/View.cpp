@@ -7,6 +7,8 @@
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/DesktopFacts.h"
+#include "platform/toolkit/GestureArena.h"
+#include "platform/toolkit/GestureRecognizer.h"
 #include "platform/toolkit/Window.h"
 
 namespace tk {
@@ -25,6 +27,7 @@ View::View(const Rect& frame, LayerPtr layer) : m_layer(layer ? std::move(layer)
 
 View::~View() {
   m_layer->setDelegate(nullptr);
+  for (const auto& recognizer : m_gestureRecognizers) recognizer->m_view = nullptr;
   for (const ViewPtr& subview : m_subviews) subview->m_superview = nullptr;
 }
 
@@ -289,6 +292,8 @@ void View::removeFromSuperview() {
   if (oldWindow) {
     Responder* first = oldWindow->firstResponder();
     if (auto view = dynamic_cast<View*>(first); view && view->isDescendantOf(this)) view->resignFirstResponder();
+    // Gestures of the subtree cannot go on without a window.
+    oldWindow->gestureArena().removeRecognizersIn(this);
   }
   willMoveToSuperview(nullptr);
   notifyWindowChange(oldWindow, nullptr, false);
@@ -419,6 +424,33 @@ View* View::hitTest(const Point& point, const Event* event) {
 }
 
 Responder* View::nextResponder() const { return m_superview; }
+
+// --- Gesture recognisers ---
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+  if (!recognizer) {
+    CLog::Line("View: a null gesture recogniser was refused");
+    return;
+  }
+  if (recognizer->m_view == this) return;
+  if (View* old = recognizer->m_view) old->removeGestureRecognizer(recognizer.get());
+  recognizer->m_view = this;
+  m_gestureRecognizers.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+  auto it = std::find_if(m_gestureRecognizers.begin(), m_gestureRecognizers.end(),
+                         [&](const auto& r) { return r.get() == recognizer; });
+  if (it == m_gestureRecognizers.end()) return;
+  auto keep = *it;
+  m_gestureRecognizers.erase(it);
+  if (keep->m_arena != nullptr) keep->m_arena->remove(*keep);
+  keep->m_view = nullptr;
+}
+
+bool View::gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
+
+bool View::overridesGestureRecognizer(const GestureRecognizer&) const { return false; }
 
 bool View::becomeFirstResponder() {
   Window* w = window();

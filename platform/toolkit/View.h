@@ -36,6 +36,7 @@ class QPainter;
 
 namespace tk {
 
+class GestureRecognizer;
 class View;
 class Window;
 using ViewPtr = std::shared_ptr<View>;
@@ -188,6 +189,18 @@ public:
   virtual bool pointInside(const Point& point, const Event* event) const;
   Responder* nextResponder() const override;
   bool canBecomeFirstResponder() const override { return false; }
+
+  // --- Gesture recognisers ---
+  // The view owns its recognisers. Adding one that belongs to another view moves it; removing one that
+  // is running cancels it.
+  void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+  void removeGestureRecognizer(const GestureRecognizer* recognizer);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_gestureRecognizers; }
+  // Asked before one of this view's recognisers begins; false makes it fail.
+  virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer);
+  // Asked of the views between a touch and a recogniser of one of their superviews: true keeps that
+  // recogniser from acting (a control takes its own kind of gesture, a button's tap for one).
+  virtual bool overridesGestureRecognizer(const GestureRecognizer& recognizer) const;
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
   bool isFirstResponder() const override;
@@ -239,6 +252,7 @@ private:
   LayerPtr m_layer;
   View* m_superview = nullptr;
   std::vector<ViewPtr> m_subviews;
+  std::vector<std::shared_ptr<GestureRecognizer>> m_gestureRecognizers;
   std::optional<Color> m_backgroundColor;
   double m_contentScaleFactor = 1.0;
   int m_tag = 0;

@@ -7,20 +7,14 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Clock.h"
+#include "platform/toolkit/GestureArena.h"
 #include "platform/toolkit/LayerRenderer.h"
 
 namespace tk {
 
 using QV::Foundation::CLog;
 
-namespace {
-// A press that begins this soon after the last tap ended, this close to it, counts as its next tap
-// (a double click of the desktop).
-constexpr double kMultipleTapInterval = 0.4;
-constexpr double kMultipleTapDistance = 10.0;
-}  // namespace
-
-Window::Window(const Rect& frame) : View(frame) {
+Window::Window(const Rect& frame) : View(frame), m_arena(std::make_unique<GestureArena>(*this)) {
   layer().setTreeHost(this);
   setHidden(true);
 }
@@ -29,6 +23,7 @@ Window::~Window() {
   layer().setTreeHost(nullptr);
   // Views keep their touches alive; let go of them with the window.
   m_touches.clear();
+  m_arena.reset();
 }
 
 WindowPtr Window::make(const Rect& frame) { return std::make_shared<Window>(frame); }
@@ -86,10 +81,26 @@ TouchPtr Window::touchFor(int touchId) const {
 }
 
 bool Window::sendTouch(TouchPhase phase, const Point& location, int touchId, unsigned modifierFlags) {
+  TouchInput input;
+  input.phase = phase;
+  input.location = location;
+  input.touchId = touchId;
+  input.modifierFlags = modifierFlags;
+  return sendTouch(input);
+}
+
+bool Window::sendTouch(const TouchInput& input) {
   const double now = Clock::shared().now();
-  TouchPtr touch = touchFor(touchId);
+  const TouchPhase phase = input.phase;
+  const Point& location = input.location;
+  TouchPtr touch = touchFor(input.touchId);
   if (phase == TouchPhase::Began) {
-    if (touch) sendTouch(TouchPhase::Cancelled, touch->m_location, touchId, modifierFlags);
+    if (touch) {
+      TouchInput cancel = input;
+      cancel.phase = TouchPhase::Cancelled;
+      cancel.location = touch->m_location;
+      sendTouch(cancel);
+    }
     if (Application::shared().isIgnoringInteractionEvents()) return false;
     layoutIfNeeded();
     View* hit = hitTest(location, nullptr);
@@ -99,12 +110,14 @@ bool Window::sendTouch(TouchPhase phase, const Point& location, int touchId, uns
     touch = std::make_shared<Touch>();
     touch->m_view = target;
     touch->m_window = this;
+    touch->m_identifier = input.touchId;
+    touch->m_type = input.type;
     touch->m_location = touch->m_previousLocation = location;
     const bool follows = m_lastTapTime >= 0 && now - m_lastTapTime <= kMultipleTapInterval &&
                          std::hypot(location.x - m_lastTapLocation.x, location.y - m_lastTapLocation.y) <=
                              kMultipleTapDistance;
     touch->m_tapCount = follows ? m_lastTapCount + 1 : 1;
-    m_touches[touchId] = touch;
+    m_touches[input.touchId] = touch;
   } else {
     if (!touch) return false;
     touch->m_previousLocation = touch->m_location;
@@ -112,38 +125,113 @@ bool Window::sendTouch(TouchPhase phase, const Point& location, int touchId, uns
   }
   touch->m_phase = phase;
   touch->m_timestamp = now;
+  touch->m_force = input.force >= 0.0 ? std::min(input.force, 1.0) : -1.0;
 
   Event event;
   event.m_type = Event::Type::Touches;
   event.m_timestamp = now;
-  event.m_modifierFlags = modifierFlags;
+  event.m_modifierFlags = input.modifierFlags;
   for (const auto& [id, t] : m_touches) event.m_touches.push_back(t);
   event.m_location = location;
-  const TouchSet touches{touch};
-  View* view = touch->view();
-  switch (phase) {
-    case TouchPhase::Began: view->touchesBegan(touches, event); break;
-    case TouchPhase::Moved:
-    case TouchPhase::Stationary: view->touchesMoved(touches, event); break;
-    case TouchPhase::Ended: view->touchesEnded(touches, event); break;
-    case TouchPhase::Cancelled: view->touchesCancelled(touches, event); break;
-  }
+  deliverTouch(touch, phase, event);
   if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
     if (phase == TouchPhase::Ended) {
       m_lastTapTime = now;
       m_lastTapLocation = location;
       m_lastTapCount = touch->m_tapCount;
     }
-    auto it = m_touches.find(touchId);
+    auto it = m_touches.find(input.touchId);
     if (it != m_touches.end() && it->second == touch) m_touches.erase(it);
   }
+  m_arena->settle();
   return true;
+}
+
+void Window::deliverTouch(const TouchPtr& touch, TouchPhase phase, const Event& event) {
+  auto keepView = touch->m_view;
+  // The recognisers see the touch first; one of them may take it from the view on the way.
+  switch (phase) {
+    case TouchPhase::Began: m_arena->touchBegan(touch, touch->view(), event); break;
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary: m_arena->touchMoved(touch, event); break;
+    case TouchPhase::Ended: m_arena->touchEnded(touch, event); break;
+    case TouchPhase::Cancelled: m_arena->touchCancelled(touch, event); break;
+  }
+  touch->m_phase = phase;
+  if (touch->m_cancelledForView) return;
+  const TouchSet touches{touch};
+  View* view = touch->view();
+  switch (phase) {
+    case TouchPhase::Began:
+      touch->m_deliveredToView = true;
+      view->touchesBegan(touches, event);
+      break;
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary: view->touchesMoved(touches, event); break;
+    case TouchPhase::Ended: view->touchesEnded(touches, event); break;
+    case TouchPhase::Cancelled: view->touchesCancelled(touches, event); break;
+  }
 }
 
 void Window::cancelAllTouches() {
   std::vector<std::pair<int, Point>> down;
   for (const auto& [id, touch] : m_touches) down.emplace_back(id, touch->m_location);
   for (const auto& [id, location] : down) sendTouch(TouchPhase::Cancelled, location, id);
+  if (m_transformActive) sendTransform(GesturePhase::Cancelled, m_transformLocation, 1.0, 0.0);
+}
+
+bool Window::sendTransform(GesturePhase phase, const Point& location, double scaleStep, double rotationStep,
+                           unsigned modifierFlags) {
+  if (!std::isfinite(scaleStep) || scaleStep <= 0 || !std::isfinite(rotationStep)) {
+    CLog::Line("Window: a touchpad gesture step must be a positive scale and a finite angle");
+    return false;
+  }
+  View* hit = nullptr;
+  if (phase == GesturePhase::Began) {
+    if (m_transformActive) sendTransform(GesturePhase::Ended, m_transformLocation, 1.0, 0.0, modifierFlags);
+    if (Application::shared().isIgnoringInteractionEvents()) return false;
+    layoutIfNeeded();
+    hit = hitTest(location, nullptr);
+    if (hit == nullptr) return false;
+    m_transformActive = true;
+  } else if (!m_transformActive) {
+    return false;
+  }
+  m_transformLocation = location;
+  Event event;
+  event.m_type = Event::Type::Transform;
+  event.m_timestamp = Clock::shared().now();
+  event.m_modifierFlags = modifierFlags;
+  event.m_location = location;
+  event.m_transformPhase = phase;
+  event.m_scaleStep = scaleStep;
+  event.m_rotationStep = rotationStep;
+  if (phase == GesturePhase::Ended || phase == GesturePhase::Cancelled) m_transformActive = false;
+  m_arena->transform(hit, event);
+  m_arena->settle();
+  return true;
+}
+
+bool Window::sendHover(const Point& location, unsigned modifierFlags) {
+  if (Application::shared().isIgnoringInteractionEvents()) return false;
+  layoutIfNeeded();
+  View* hit = hitTest(location, nullptr);
+  Event event;
+  event.m_type = Event::Type::Hover;
+  event.m_timestamp = Clock::shared().now();
+  event.m_modifierFlags = modifierFlags;
+  event.m_location = location;
+  m_arena->hover(hit, event);
+  m_arena->settle();
+  return hit != nullptr;
+}
+
+void Window::sendHoverExit() {
+  Event event;
+  event.m_type = Event::Type::Hover;
+  event.m_timestamp = Clock::shared().now();
+  m_arena->hover(nullptr, event);
+  m_arena->settle();
 }
 
 bool Window::sendScroll(const Point& location, const Point& delta, unsigned modifierFlags) {
@@ -162,7 +250,44 @@ bool Window::sendScroll(const Point& location, const Point& delta, unsigned modi
   return true;
 }
 
+namespace {
+
+// The identity of a key while it is down: its usage code, or its text for keys without one.
+std::string keyIdentity(const Key& key) {
+  return key.keyCode != 0 ? std::to_string(key.keyCode) : "#" + key.charactersIgnoringModifiers;
+}
+
+}  // namespace
+
 bool Window::sendKey(PressPhase phase, const Key& key) {
+  Responder* responder = firstResponder();
+  if (responder == nullptr) responder = this;
+  auto keep = responder->sharedAs<Object>();
+  const int id = static_cast<int>(std::hash<std::string>{}(keyIdentity(key)) & 0x7fffffff);
+  auto down = m_keysDown.find(id);
+  if (phase == PressPhase::Began) {
+    // A key that is already down goes on (the keyboard's repeat): it does not begin again.
+    if (down != m_keysDown.end()) {
+      phase = PressPhase::Changed;
+    } else {
+      for (Responder* r = responder; r != nullptr; r = r->nextResponder())
+        for (const KeyCommandPtr& command : r->keyCommands())
+          if (command && command->matches(key)) {
+            m_keysDown[id] = {key, true};
+            auto hold = command;
+            hold->perform();
+            return true;
+          }
+      m_keysDown[id] = {key, false};
+    }
+  } else if (down != m_keysDown.end()) {
+    const bool takenByCommand = down->second.second;
+    if (phase == PressPhase::Ended || phase == PressPhase::Cancelled) m_keysDown.erase(down);
+    if (takenByCommand) return true;
+  } else if (phase == PressPhase::Ended || phase == PressPhase::Cancelled) {
+    // The end of a key that went down elsewhere (before this window had the keyboard).
+    return false;
+  }
   auto press = std::make_shared<Press>();
   press->m_phase = phase;
   press->m_timestamp = Clock::shared().now();
@@ -172,9 +297,6 @@ bool Window::sendKey(PressPhase phase, const Key& key) {
   event.m_timestamp = press->m_timestamp;
   event.m_modifierFlags = key.modifierFlags;
   event.m_presses.push_back(press);
-  Responder* responder = firstResponder();
-  if (responder == nullptr) responder = this;
-  auto keep = responder->sharedAs<Object>();
   const PressSet presses{press};
   switch (phase) {
     case PressPhase::Began: responder->pressesBegan(presses, event); break;
@@ -184,6 +306,12 @@ bool Window::sendKey(PressPhase phase, const Key& key) {
     case PressPhase::Cancelled: responder->pressesCancelled(presses, event); break;
   }
   return true;
+}
+
+void Window::cancelAllPresses() {
+  std::vector<Key> held;
+  for (const auto& [id, entry] : m_keysDown) held.push_back(entry.first);
+  for (const Key& key : held) sendKey(PressPhase::Cancelled, key);
 }
 
 Responder* Window::firstResponder() const { return m_firstResponder.expired() ? nullptr : m_firstResponderRaw; }

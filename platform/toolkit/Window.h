@@ -6,9 +6,12 @@
 // events; in tests the window draws into a QImage and events are injected with the send... calls.
 // Events: a touch is delivered to the view the hit test finds where it begins, and stays with that view
 // until it ends; scrolling goes to the view under the pointer and key presses to the first responder (the
-// window itself when there is none), each passed up the responder chain until someone handles it.
-// While the application ignores interaction events, new touches and scrolling are dropped (touches
-// already down still end normally).
+// window itself when there is none), each passed up the responder chain until someone handles it. Key
+// commands on that chain come before presses. Touches, touchpad pinches and rotations (transform events)
+// and the hovering pointer also go to the gesture recognisers of the view under them and its superviews,
+// which the window's gesture arena settles (GestureRecognizer.h); recognisers see a touch before its view.
+// While the application ignores interaction events, new touches, gestures, hovering and scrolling are
+// dropped (touches already down still end normally).
 
 #include <QImage>
 
@@ -16,12 +19,15 @@
 #include <map>
 #include <memory>
 
+#include <set>
+
 #include "platform/toolkit/Event.h"
 #include "platform/toolkit/TraitCollection.h"
 #include "platform/toolkit/View.h"
 
 namespace tk {
 
+class GestureArena;
 class Window;
 using WindowPtr = std::shared_ptr<Window>;
 
@@ -55,11 +61,26 @@ public:
   // already down with the id and begins again is cancelled first; a move or end of a touch that is not
   // down is dropped.
   bool sendTouch(TouchPhase phase, const Point& location, int touchId = 0, unsigned modifierFlags = 0);
+  bool sendTouch(const TouchInput& input);
   bool sendScroll(const Point& location, const Point& delta, unsigned modifierFlags = 0);
+  // A touchpad pinch or rotation step: scaleStep multiplies the scale, rotationStep (radians, clockwise)
+  // adds to the angle. A gesture that begins while another is running ends the old one first; steps of
+  // no running gesture are dropped.
+  bool sendTransform(GesturePhase phase, const Point& location, double scaleStep, double rotationStep,
+                     unsigned modifierFlags = 0);
+  bool isTransformGestureActive() const { return m_transformActive; }
+  // The pointer hovering at location without a button down; sendHoverExit when it leaves the window.
+  bool sendHover(const Point& location, unsigned modifierFlags = 0);
+  void sendHoverExit();
+  // Key presses: a key command on the responder chain takes a key that goes down (and its later phases);
+  // other keys go to the responders as presses. False when nothing took the key.
   bool sendKey(PressPhase phase, const Key& key);
-  // Cancels every touch that is down (the window lost the pointer).
+  // Cancels every touch that is down (the window lost the pointer), and every key held (it lost the
+  // keyboard).
   void cancelAllTouches();
+  void cancelAllPresses();
   std::size_t activeTouchCount() const { return m_touches.size(); }
+  GestureArena& gestureArena() const { return *m_arena; }
 
   Responder* firstResponder() const;
   // Null clears it. The previous responder is asked to resign first and may refuse (false).
@@ -67,11 +88,17 @@ public:
 
 private:
   TouchPtr touchFor(int touchId) const;
+  void deliverTouch(const TouchPtr& touch, TouchPhase phase, const Event& event);
 
   TraitCollection m_traits;
   std::function<void()> m_displayRequest;
   bool m_needsDisplay = true;
   std::map<int, TouchPtr> m_touches;
+  std::unique_ptr<GestureArena> m_arena;
+  bool m_transformActive = false;
+  Point m_transformLocation;
+  // Keys down (by usage code) and whether a key command took them.
+  std::map<int, std::pair<Key, bool>> m_keysDown;
   std::weak_ptr<Object> m_firstResponder;
   Responder* m_firstResponderRaw = nullptr;
   // Taps that follow each other closely count up.

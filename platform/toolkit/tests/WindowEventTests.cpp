@@ -132,6 +132,7 @@ TEST_F(WindowEventTest, KeysGoToTheFirstResponder) {
   key.keyCode = 41;
   key.charactersIgnoringModifiers = "\x1b";
   window->sendKey(PressPhase::Began, key);  // no first responder: the window has nothing to do with it
+  window->sendKey(PressPhase::Ended, key);
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(inner->becomeFirstResponder());
   EXPECT_TRUE(inner->isFirstResponder());
