@@ -65,8 +65,9 @@ void PanGestureRecognizer::addSample(const Point& location) {
 }
 
 void PanGestureRecognizer::rebase() {
-  // A touch joined or left: the centre jumps, the translation must not.
-  m_offset = windowTranslation();
+  // A touch joined or left: the centre jumps, the translation must not. Before the pan begins it counts
+  // afresh from the touches that are down now.
+  m_offset = state() == State::Possible ? Point() : windowTranslation();
   m_lastCentroid = centroid();
   m_origin = m_lastCentroid;
   m_samples.clear();

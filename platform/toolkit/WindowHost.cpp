@@ -2,8 +2,14 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
+#include <QTabletEvent>
+#include <QTouchEvent>
 #include <QWheelEvent>
+
+#include <cmath>
+#include <numbers>
 
 #include "platform/toolkit/Layer.h"
 
@@ -60,7 +66,9 @@ WindowHost::WindowHost(WindowPtr window, QWidget* parent) : QWidget(parent), m_w
   m_window->setHidden(false);
   setAttribute(Qt::WA_OpaquePaintEvent, true);
   setFocusPolicy(Qt::StrongFocus);
-  setMouseTracking(false);
+  // Moves without a button hover.
+  setMouseTracking(true);
+  setAttribute(Qt::WA_AcceptTouchEvents, true);
   m_window->setDisplayRequestHandler([this] { update(); });
   // While layers animate, every refresh draws a new frame.
   m_ticker = DisplayLink::make([this](DisplayLink&) {
@@ -71,6 +79,7 @@ WindowHost::WindowHost(WindowPtr window, QWidget* parent) : QWidget(parent), m_w
 }
 
 WindowHost::~WindowHost() {
+  if (m_wheelGestureEnd != 0) Clock::shared().cancel(m_wheelGestureEnd);
   m_ticker->invalidate();
   m_window->setDisplayRequestHandler(nullptr);
   m_window->cancelAllTouches();
@@ -109,7 +118,29 @@ Key WindowHost::keyFromQt(int qtKey, Qt::KeyboardModifiers modifiers, const QStr
   key.keyCode = usageCode(qtKey);
   key.modifierFlags = modifierFlagsFromQt(modifiers);
   key.characters = text.toStdString();
-  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+  // Keys that type nothing (or a control character) are named as key commands name them.
+  const char* named = nullptr;
+  switch (qtKey) {
+    case Qt::Key_Up: named = KeyInput::UpArrow; break;
+    case Qt::Key_Down: named = KeyInput::DownArrow; break;
+    case Qt::Key_Left: named = KeyInput::LeftArrow; break;
+    case Qt::Key_Right: named = KeyInput::RightArrow; break;
+    case Qt::Key_PageUp: named = KeyInput::PageUp; break;
+    case Qt::Key_PageDown: named = KeyInput::PageDown; break;
+    case Qt::Key_Home: named = KeyInput::Home; break;
+    case Qt::Key_End: named = KeyInput::End; break;
+    case Qt::Key_Delete: named = KeyInput::Delete; break;
+    case Qt::Key_Escape: named = KeyInput::Escape; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: named = KeyInput::Return; break;
+    case Qt::Key_Tab: named = KeyInput::Tab; break;
+    case Qt::Key_Backspace: named = KeyInput::Backspace; break;
+    default: break;
+  }
+  if (named != nullptr) {
+    key.charactersIgnoringModifiers = named;
+    if (key.characters.empty()) key.characters = named;
+  } else if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
     key.charactersIgnoringModifiers = std::string(1, static_cast<char>('a' + (qtKey - Qt::Key_A)));
   else if (qtKey >= Qt::Key_Space && qtKey <= Qt::Key_AsciiTilde)
     key.charactersIgnoringModifiers = std::string(1, static_cast<char>(qtKey));
@@ -125,7 +156,8 @@ void WindowHost::mousePressEvent(QMouseEvent* event) {
   }
   m_pressed = true;
   syncGeometry();
-  m_window->sendTouch(TouchPhase::Began, Point::fromQt(event->position()), 0, modifierFlagsFromQt(event->modifiers()));
+  m_window->sendTouch(TouchPhase::Began, Point::fromQt(event->position()), kMouseTouchId,
+                      modifierFlagsFromQt(event->modifiers()));
 }
 
 void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -134,8 +166,11 @@ void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void WindowHost::mouseMoveEvent(QMouseEvent* event) {
-  if (!m_pressed) return;
-  m_window->sendTouch(TouchPhase::Moved, Point::fromQt(event->position()), 0, modifierFlagsFromQt(event->modifiers()));
+  const unsigned flags = modifierFlagsFromQt(event->modifiers());
+  if (m_pressed)
+    m_window->sendTouch(TouchPhase::Moved, Point::fromQt(event->position()), kMouseTouchId, flags);
+  else if (event->buttons() == Qt::NoButton)
+    m_window->sendHover(Point::fromQt(event->position()), flags);
 }
 
 void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
@@ -144,10 +179,20 @@ void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   m_pressed = false;
-  m_window->sendTouch(TouchPhase::Ended, Point::fromQt(event->position()), 0, modifierFlagsFromQt(event->modifiers()));
+  m_window->sendTouch(TouchPhase::Ended, Point::fromQt(event->position()), kMouseTouchId,
+                      modifierFlagsFromQt(event->modifiers()));
+}
+
+void WindowHost::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  m_window->sendHoverExit();
 }
 
 void WindowHost::wheelEvent(QWheelEvent* event) {
+  if (event->modifiers() & Qt::ControlModifier) {
+    wheelGesture(event);
+    return;
+  }
   Point delta;
   if (!event->pixelDelta().isNull())
     delta = Point(event->pixelDelta().x(), event->pixelDelta().y());
@@ -156,6 +201,138 @@ void WindowHost::wheelEvent(QWheelEvent* event) {
                   event->angleDelta().y() / 120.0 * kPointsPerWheelNotch);
   if (!m_window->sendScroll(Point::fromQt(event->position()), delta, modifierFlagsFromQt(event->modifiers())))
     event->ignore();
+}
+
+void WindowHost::wheelGesture(QWheelEvent* event) {
+  // Shift may turn the wheel sideways on some desktops: either axis counts.
+  const QPoint angle = event->angleDelta();
+  const double notches = (angle.y() != 0 ? angle.y() : angle.x()) / 120.0;
+  if (notches == 0.0) return;
+  const bool rotate = event->modifiers() & Qt::ShiftModifier;
+  const double scaleStep = rotate ? 1.0 : std::pow(kWheelZoomPerNotch, notches);
+  const double rotationStep = rotate ? notches * kWheelRotationPerNotch : 0.0;
+  const Point location = Point::fromQt(event->position());
+  const unsigned flags = modifierFlagsFromQt(event->modifiers());
+  const GesturePhase phase = m_window->isTransformGestureActive() ? GesturePhase::Changed : GesturePhase::Began;
+  if (!m_window->sendTransform(phase, location, scaleStep, rotationStep, flags)) {
+    event->ignore();
+    return;
+  }
+  if (m_wheelGestureEnd != 0) Clock::shared().cancel(m_wheelGestureEnd);
+  m_wheelGestureEnd = Clock::shared().schedule(Clock::shared().now() + kWheelGestureEnd, [this, location] {
+    m_wheelGestureEnd = 0;
+    if (m_window->isTransformGestureActive()) m_window->sendTransform(GesturePhase::Ended, location, 1.0, 0.0);
+  }, this);
+}
+
+bool WindowHost::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::NativeGesture:
+      if (nativeGestureEvent(event)) return true;
+      break;
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+      if (touchScreenEvent(event)) return true;
+      break;
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+      if (tabletEvent(event)) return true;
+      break;
+    default: break;
+  }
+  return QWidget::event(event);
+}
+
+bool WindowHost::nativeGestureEvent(QEvent* qtEvent) {
+  auto* event = static_cast<QNativeGestureEvent*>(qtEvent);
+  const Point location = Point::fromQt(event->position());
+  const unsigned flags = modifierFlagsFromQt(event->modifiers());
+  const bool active = m_window->isTransformGestureActive();
+  const GesturePhase step = active ? GesturePhase::Changed : GesturePhase::Began;
+  switch (event->gestureType()) {
+    case Qt::BeginNativeGesture:
+      syncGeometry();
+      m_window->sendTransform(GesturePhase::Began, location, 1.0, 0.0, flags);
+      return true;
+    case Qt::ZoomNativeGesture:
+      // The value is the change of scale of this step.
+      m_window->sendTransform(step, location, std::max(0.01, 1.0 + event->value()), 0.0, flags);
+      return true;
+    case Qt::RotateNativeGesture:
+      // Qt reports degrees, counter-clockwise positive; the toolkit turns clockwise in radians.
+      m_window->sendTransform(step, location, 1.0, -event->value() * std::numbers::pi / 180.0, flags);
+      return true;
+    case Qt::EndNativeGesture:
+      if (active) m_window->sendTransform(GesturePhase::Ended, location, 1.0, 0.0, flags);
+      return true;
+    default: return false;
+  }
+}
+
+bool WindowHost::touchScreenEvent(QEvent* qtEvent) {
+  auto* event = static_cast<QTouchEvent*>(qtEvent);
+  // A touchpad's points are not positions on the screen; they arrive as scrolling and gestures.
+  if (event->device() && event->device()->type() == QInputDevice::DeviceType::TouchPad) return false;
+  syncGeometry();
+  const unsigned flags = modifierFlagsFromQt(event->modifiers());
+  for (const QEventPoint& point : event->points()) {
+    TouchInput input;
+    input.location = Point::fromQt(point.position());
+    input.touchId = kFirstScreenTouchId + point.id();
+    input.modifierFlags = flags;
+    input.type = TouchType::Direct;
+    if (event->type() == QEvent::TouchCancel) {
+      input.phase = TouchPhase::Cancelled;
+    } else {
+      switch (point.state()) {
+        case QEventPoint::Pressed: input.phase = TouchPhase::Began; break;
+        case QEventPoint::Updated: input.phase = TouchPhase::Moved; break;
+        case QEventPoint::Released: input.phase = TouchPhase::Ended; break;
+        default: continue;  // stationary points say nothing new
+      }
+    }
+    m_window->sendTouch(input);
+  }
+  event->accept();
+  return true;
+}
+
+bool WindowHost::tabletEvent(QEvent* qtEvent) {
+  auto* event = static_cast<QTabletEvent*>(qtEvent);
+  TouchInput input;
+  input.location = Point::fromQt(event->position());
+  input.touchId = kPenTouchId;
+  input.modifierFlags = modifierFlagsFromQt(event->modifiers());
+  input.type = TouchType::Pencil;
+  input.force = std::clamp(event->pressure(), 0.0, 1.0);
+  switch (event->type()) {
+    case QEvent::TabletPress:
+      syncGeometry();
+      input.phase = TouchPhase::Began;
+      m_penDown = m_window->sendTouch(input);
+      break;
+    case QEvent::TabletMove:
+      if (!m_penDown) {
+        // A pen above the tablet hovers like the pointer.
+        m_window->sendHover(input.location, input.modifierFlags);
+        break;
+      }
+      input.phase = TouchPhase::Moved;
+      m_window->sendTouch(input);
+      break;
+    default:
+      if (!m_penDown) break;
+      m_penDown = false;
+      input.phase = TouchPhase::Ended;
+      m_window->sendTouch(input);
+      break;
+  }
+  // Taken: Qt makes no mouse events of it.
+  event->accept();
+  return true;
 }
 
 void WindowHost::keyPressEvent(QKeyEvent* event) {
@@ -170,10 +347,12 @@ void WindowHost::keyReleaseEvent(QKeyEvent* event) {
 
 void WindowHost::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
-  if (m_pressed) {
+  if (m_pressed || m_penDown) {
     m_pressed = false;
+    m_penDown = false;
     m_window->cancelAllTouches();
   }
+  m_window->cancelAllPresses();
 }
 
 }  // namespace tk

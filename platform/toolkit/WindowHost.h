@@ -2,13 +2,22 @@
 
 // Shows a toolkit window in a Qt widget: paints the window's tree with QPainter (again on every refresh
 // while animations run), keeps the window's size and scale those of the widget, and turns Qt's input
-// into the window's events: the left mouse button is one touch, the wheel and touchpad scrolling are
-// scroll events, keys are presses. Main thread.
+// into the window's events:
+// - the left mouse button is one touch; the pointer moving with no button down hovers;
+// - a touch screen's points are touches, and a tablet's pen is a touch that keeps its pressure;
+// - the wheel and touchpad scrolling are scroll events;
+// - the touchpad's pinch and rotation, where the platform reports them as gestures, are transform events;
+//   where it does not, Ctrl+wheel pinches and Ctrl+Shift+wheel rotates, each ending kWheelGestureEnd
+//   seconds of the clock after the last wheel step;
+// - keys are presses (held keys repeat as changes, never as new presses); losing the focus cancels the
+//   touch and the keys that are down.
+// Main thread.
 
 #include <QWidget>
 
 #include <memory>
 
+#include "platform/toolkit/Clock.h"
 #include "platform/toolkit/DisplayLink.h"
 #include "platform/toolkit/Event.h"
 #include "platform/toolkit/Window.h"
@@ -28,7 +37,19 @@ public:
   // command flag; the Meta key reports its control flag.
   static unsigned modifierFlagsFromQt(Qt::KeyboardModifiers modifiers);
 
+  // A wheel pinch or rotation ends this long after its last step.
+  static constexpr double kWheelGestureEnd = 0.15;
+  // One wheel notch (120 eighths of a degree) scales by this factor, or turns by this angle (radians).
+  static constexpr double kWheelZoomPerNotch = 1.1;
+  static constexpr double kWheelRotationPerNotch = 0.0872664625997165;  // 5 degrees
+
+  // The ids the window's touches have by source.
+  static constexpr int kMouseTouchId = 0;
+  static constexpr int kFirstScreenTouchId = 1000;
+  static constexpr int kPenTouchId = 100000;
+
 protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -39,13 +60,20 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
 private:
   void syncGeometry();
+  bool nativeGestureEvent(QEvent* event);
+  bool touchScreenEvent(QEvent* event);
+  bool tabletEvent(QEvent* event);
+  void wheelGesture(QWheelEvent* event);
 
   WindowPtr m_window;
   DisplayLinkPtr m_ticker;
   bool m_pressed = false;
+  bool m_penDown = false;
+  Clock::EventId m_wheelGestureEnd = 0;
 };
 
 }  // namespace tk
