@@ -12,7 +12,8 @@
 //   version (16, 17) answer no.
 // - Windows have no safe-area insets: nothing of the system is drawn over them.
 // - There is no force touch: touches report no pressure beyond the resting value.
-// - Device motion (attitude, rotation rate, gravity) is unavailable; features that need it stay off.
+// - Device motion (attitude, rotation rate, gravity) is unavailable; features that need it stay off, and
+//   nothing shakes the device (only tests send a shake to the responders).
 // - The interface idiom is the tablet's (1): the desktop build of the screens was laid out for it.
 // - The interface orientation never changes: it is portrait (1), and no rotation notices are posted.
 

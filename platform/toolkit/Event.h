@@ -114,6 +114,10 @@ struct Key {
   unsigned modifierFlags = 0;
 };
 
+// The toolkit's event subtypes; a desktop has no motion sensor, so a shake reaches responders only when
+// a test sends one (DesktopFacts).
+enum class EventSubtype { None = 0, MotionShake = 1 };
+
 enum class PressPhase { Began = 0, Changed = 1, Stationary = 2, Ended = 3, Cancelled = 4 };
 
 class Press : public Object {
@@ -137,6 +141,7 @@ public:
   enum class Type { Touches = 0, Motion = 1, RemoteControl = 2, Presses = 3, Scroll = 10, Hover = 11, Transform = 14 };
 
   Type type() const { return m_type; }
+  EventSubtype subtype() const { return m_subtype; }
   double timestamp() const { return m_timestamp; }
   unsigned modifierFlags() const { return m_modifierFlags; }
   const TouchSet& allTouches() const { return m_touches; }
@@ -158,6 +163,7 @@ private:
   friend class Window;
   friend class GestureArena;
   Type m_type = Type::Touches;
+  EventSubtype m_subtype = EventSubtype::None;
   double m_timestamp = 0.0;
   unsigned m_modifierFlags = 0;
   TouchSet m_touches;

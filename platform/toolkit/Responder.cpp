@@ -26,6 +26,15 @@ void Responder::pressesEnded(const PressSet& p, const Event& e) {
 void Responder::pressesCancelled(const PressSet& p, const Event& e) {
   if (Responder* next = nextResponder()) next->pressesCancelled(p, e);
 }
+void Responder::motionBegan(EventSubtype m, const Event& e) {
+  if (Responder* next = nextResponder()) next->motionBegan(m, e);
+}
+void Responder::motionEnded(EventSubtype m, const Event& e) {
+  if (Responder* next = nextResponder()) next->motionEnded(m, e);
+}
+void Responder::motionCancelled(EventSubtype m, const Event& e) {
+  if (Responder* next = nextResponder()) next->motionCancelled(m, e);
+}
 void Responder::scrollWheel(const Event& e) {
   if (Responder* next = nextResponder()) next->scrollWheel(e);
 }

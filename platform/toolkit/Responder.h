@@ -31,6 +31,9 @@ public:
   virtual void pressesEnded(const PressSet& presses, const Event& event);
   virtual void pressesCancelled(const PressSet& presses, const Event& event);
   virtual void scrollWheel(const Event& event);
+  virtual void motionBegan(EventSubtype motion, const Event& event);
+  virtual void motionEnded(EventSubtype motion, const Event& event);
+  virtual void motionCancelled(EventSubtype motion, const Event& event);
 
   // The key commands this responder offers. A key that goes down runs the first command that matches it
   // on the responder chain from the first responder on; the key then reaches no responder as a press.

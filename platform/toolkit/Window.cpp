@@ -308,6 +308,18 @@ bool Window::sendKey(PressPhase phase, const Key& key) {
   return true;
 }
 
+void Window::sendShake() {
+  Responder* responder = firstResponder();
+  if (responder == nullptr) responder = this;
+  auto keep = responder->sharedAs<Object>();
+  Event event;
+  event.m_type = Event::Type::Motion;
+  event.m_subtype = EventSubtype::MotionShake;
+  event.m_timestamp = Clock::shared().now();
+  responder->motionBegan(EventSubtype::MotionShake, event);
+  responder->motionEnded(EventSubtype::MotionShake, event);
+}
+
 void Window::cancelAllPresses() {
   std::vector<Key> held;
   for (const auto& [id, entry] : m_keysDown) held.push_back(entry.first);

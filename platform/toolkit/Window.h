@@ -75,6 +75,9 @@ public:
   // Key presses: a key command on the responder chain takes a key that goes down (and its later phases);
   // other keys go to the responders as presses. False when nothing took the key.
   bool sendKey(PressPhase phase, const Key& key);
+  // A shake of the device, began then ended, to the first responder (the window when there is none) and
+  // up its chain. Nothing on a desktop shakes: only tests send it.
+  void sendShake();
   // Cancels every touch that is down (the window lost the pointer), and every key held (it lost the
   // keyboard).
   void cancelAllTouches();

@@ -183,3 +183,38 @@ TEST_F(WindowEventTest, TheHostPaintsTheWindow) {
 
 }  // namespace
 }  // namespace tk
+
+namespace tk {
+namespace {
+
+class ShakeView : public View {
+public:
+  explicit ShakeView(std::vector<std::string>* log) : m_log(log) {}
+  void motionEnded(EventSubtype motion, const Event& event) override {
+    m_log->push_back("shake " + std::to_string(int(motion)) + " " + std::to_string(int(event.type())));
+  }
+
+private:
+  std::vector<std::string>* m_log;
+};
+
+class FocusableView : public View {
+public:
+  bool canBecomeFirstResponder() const override { return true; }
+};
+
+TEST_F(WindowEventTest, AShakeGoesUpTheChainFromTheFirstResponder) {
+  std::vector<std::string> shakes;
+  auto parent = std::make_shared<ShakeView>(&shakes);
+  auto child = std::make_shared<FocusableView>();
+  window->addSubview(parent);
+  parent->addSubview(child);
+  window->sendShake();  // no first responder: the window lets it go
+  EXPECT_TRUE(shakes.empty());
+  ASSERT_TRUE(child->becomeFirstResponder());
+  window->sendShake();
+  EXPECT_EQ(shakes, (std::vector<std::string>{"shake 1 1"}));
+}
+
+}  // namespace
+}  // namespace tk
