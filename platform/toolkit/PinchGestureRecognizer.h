@@ -1,50 +1,34 @@
 #pragma once
 
 // Recognises a pinch: two touches moving apart or together, or the touchpad's pinch (transform events,
-// which also come from Ctrl+wheel). Continuous: Began when the scale moves out of kScaleThreshold of 1
-// (for the touchpad at its first step), Changed, Ended when a touch lifts or the touchpad gesture ends.
-// The scale multiplies up from 1 at the start; screens may reset it (setScale). The velocity is scale
-// per second over the last step. Main thread.
+// which also come from Ctrl+wheel); see TransformGestureRecognizer for the states. Touches begin once the
+// scale is more than kScaleThreshold away from 1. The scale multiplies up from 1 at the start; screens may
+// reset it (setScale). The velocity is scale per second. Main thread.
 
-#include "platform/toolkit/GestureRecognizer.h"
+#include "platform/toolkit/TransformGestureRecognizer.h"
 
 namespace tk {
 
 class PinchGestureRecognizer;
 using PinchGestureRecognizerPtr = std::shared_ptr<PinchGestureRecognizer>;
 
-class PinchGestureRecognizer : public GestureRecognizer {
+class PinchGestureRecognizer : public TransformGestureRecognizer {
 public:
   static constexpr double kScaleThreshold = 0.05;
 
-  using GestureRecognizer::GestureRecognizer;
+  using TransformGestureRecognizer::TransformGestureRecognizer;
   static PinchGestureRecognizerPtr make(Action action = {});
 
-  double scale() const { return m_scale; }
+  double scale() const { return valueOf(amount()); }
+  // A positive, finite scale.
   void setScale(double scale);
-  double velocity() const { return m_velocity; }
 
-  Point locationInView(const View* view) const override;
-
-  void touchesBegan(const TouchSet& touches, const Event& event) override;
-  void touchesMoved(const TouchSet& touches, const Event& event) override;
-  void touchesEnded(const TouchSet& touches, const Event& event) override;
-  void touchesCancelled(const TouchSet& touches, const Event& event) override;
-  bool acceptsTransformEvents() const override { return true; }
-  void transformChanged(const Event& event) override;
-  void reset() override;
-
-private:
-  double touchDistance() const;
-  void step(double factor, double time);
-
-  double m_scale = 1.0;
-  double m_velocity = 0.0;
-  double m_lastDistance = 0.0;
-  double m_lastTime = 0.0;
-  double m_pendingFactor = 1.0;  // before the gesture begins
-  Point m_transformLocation;     // window coordinates of the touchpad gesture
-  bool m_fromTransform = false;
+protected:
+  // The amount is the logarithm of the scale, so that steps add up.
+  double measureTouches(const Point& a, const Point& b) const override;
+  double amountOfStep(const Event& event) const override;
+  bool passesThreshold(double amount) const override;
+  double valueOf(double amount) const override;
 };
 
 }  // namespace tk

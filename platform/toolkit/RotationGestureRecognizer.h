@@ -1,51 +1,34 @@
 #pragma once
 
 // Recognises a turn: two touches turning about each other, or the touchpad's rotation (transform events,
-// which also come from Ctrl+Shift+wheel). Continuous: Began when the angle moves beyond
-// kRotationThreshold (for the touchpad at its first step), Changed, Ended when a touch lifts or the
-// touchpad gesture ends. The rotation, in radians (positive: clockwise on the screen), adds up from 0 at
-// the start; screens may reset it (setRotation). The velocity is radians per second over the last step.
-// Main thread.
+// which also come from Ctrl+Shift+wheel); see TransformGestureRecognizer for the states. Touches begin
+// once they have turned more than kRotationThreshold. The rotation, in radians (positive: clockwise on the
+// screen), adds up from 0 at the start; screens may reset it (setRotation). The velocity is radians per
+// second. Main thread.
 
-#include "platform/toolkit/GestureRecognizer.h"
+#include "platform/toolkit/TransformGestureRecognizer.h"
 
 namespace tk {
 
 class RotationGestureRecognizer;
 using RotationGestureRecognizerPtr = std::shared_ptr<RotationGestureRecognizer>;
 
-class RotationGestureRecognizer : public GestureRecognizer {
+class RotationGestureRecognizer : public TransformGestureRecognizer {
 public:
   static constexpr double kRotationThreshold = 0.05;
 
-  using GestureRecognizer::GestureRecognizer;
+  using TransformGestureRecognizer::TransformGestureRecognizer;
   static RotationGestureRecognizerPtr make(Action action = {});
 
-  double rotation() const { return m_rotation; }
+  double rotation() const { return amount(); }
+  // A finite angle.
   void setRotation(double radians);
-  double velocity() const { return m_velocity; }
 
-  Point locationInView(const View* view) const override;
-
-  void touchesBegan(const TouchSet& touches, const Event& event) override;
-  void touchesMoved(const TouchSet& touches, const Event& event) override;
-  void touchesEnded(const TouchSet& touches, const Event& event) override;
-  void touchesCancelled(const TouchSet& touches, const Event& event) override;
-  bool acceptsTransformEvents() const override { return true; }
-  void transformChanged(const Event& event) override;
-  void reset() override;
-
-private:
-  double touchAngle() const;
-  void step(double radians, double time);
-
-  double m_rotation = 0.0;
-  double m_velocity = 0.0;
-  double m_lastAngle = 0.0;
-  double m_lastTime = 0.0;
-  double m_pendingAngle = 0.0;  // before the gesture begins
-  Point m_transformLocation;    // window coordinates of the touchpad gesture
-  bool m_fromTransform = false;
+protected:
+  double measureTouches(const Point& a, const Point& b) const override;
+  double amountOfStep(const Event& event) const override { return event.rotationStep(); }
+  double measureStep(double before, double after) const override;
+  bool passesThreshold(double amount) const override;
 };
 
 }  // namespace tk
