@@ -13,6 +13,7 @@
 // - Windows have no safe-area insets: nothing of the system is drawn over them.
 // - There is no force touch: touches report no pressure beyond the resting value.
 // - Device motion (attitude, rotation rate, gravity) is unavailable; features that need it stay off.
+// - There are no haptics: feedback generators only count what they were asked for.
 // - The interface idiom is the tablet's (1): the desktop build of the screens was laid out for it.
 // - The interface orientation never changes: it is portrait (1), and no rotation notices are posted.
 
@@ -32,6 +33,8 @@ inline constexpr double kTouchForce = 1.0;
 inline constexpr double kTouchMaximumPossibleForce = 1.0;
 
 inline constexpr bool kDeviceMotionAvailable = false;
+
+inline constexpr bool kHapticFeedbackAvailable = false;
 
 inline constexpr int kUserInterfaceIdiomTablet = 1;
 inline constexpr int kUserInterfaceIdiom = kUserInterfaceIdiomTablet;
