@@ -15,8 +15,8 @@ namespace {
 // Without a backdrop to blur, the tint is made this much more opaque so the pane still reads as one.
 constexpr double kFallbackAlphaBoost = 0.35;
 
-Color lightMaterial(double white, double alpha) { return Color::white(white, alpha); }
-Color darkMaterial(double white, double alpha) { return Color::white(white, alpha); }
+// A material's tint: a grey level laid over the blur at some strength.
+Color material(double white, double alpha) { return Color::white(white, alpha); }
 
 QPainterPath paneShape(const Rect& bounds, double radius) {
   QPainterPath path;
@@ -47,29 +47,29 @@ double VisualEffect::blurSigma(BlurEffectStyle style) {
 
 Color VisualEffect::tintColor(BlurEffectStyle style) {
   switch (style) {
-    case BlurEffectStyle::ExtraLight: return lightMaterial(0.97, 0.78);
-    case BlurEffectStyle::Light: return lightMaterial(1.0, 0.3);
-    case BlurEffectStyle::Dark: return darkMaterial(0.11, 0.73);
-    case BlurEffectStyle::Regular: return Color::dynamic(lightMaterial(0.98, 0.55), darkMaterial(0.12, 0.6));
-    case BlurEffectStyle::Prominent: return Color::dynamic(lightMaterial(0.98, 0.75), darkMaterial(0.1, 0.75));
+    case BlurEffectStyle::ExtraLight: return material(0.97, 0.78);
+    case BlurEffectStyle::Light: return material(1.0, 0.3);
+    case BlurEffectStyle::Dark: return material(0.11, 0.73);
+    case BlurEffectStyle::Regular: return Color::dynamic(material(0.98, 0.55), material(0.12, 0.6));
+    case BlurEffectStyle::Prominent: return Color::dynamic(material(0.98, 0.75), material(0.1, 0.75));
     case BlurEffectStyle::SystemUltraThinMaterial:
-      return Color::dynamic(lightMaterial(0.96, 0.3), darkMaterial(0.16, 0.35));
-    case BlurEffectStyle::SystemThinMaterial: return Color::dynamic(lightMaterial(0.96, 0.5), darkMaterial(0.15, 0.55));
-    case BlurEffectStyle::SystemMaterial: return Color::dynamic(lightMaterial(0.96, 0.68), darkMaterial(0.13, 0.7));
-    case BlurEffectStyle::SystemThickMaterial: return Color::dynamic(lightMaterial(0.96, 0.84), darkMaterial(0.1, 0.84));
-    case BlurEffectStyle::SystemChromeMaterial: return Color::dynamic(lightMaterial(0.95, 0.75), darkMaterial(0.12, 0.75));
-    case BlurEffectStyle::SystemUltraThinMaterialLight: return lightMaterial(0.96, 0.3);
-    case BlurEffectStyle::SystemThinMaterialLight: return lightMaterial(0.96, 0.5);
-    case BlurEffectStyle::SystemMaterialLight: return lightMaterial(0.96, 0.68);
-    case BlurEffectStyle::SystemThickMaterialLight: return lightMaterial(0.96, 0.84);
-    case BlurEffectStyle::SystemChromeMaterialLight: return lightMaterial(0.95, 0.75);
-    case BlurEffectStyle::SystemUltraThinMaterialDark: return darkMaterial(0.16, 0.35);
-    case BlurEffectStyle::SystemThinMaterialDark: return darkMaterial(0.15, 0.55);
-    case BlurEffectStyle::SystemMaterialDark: return darkMaterial(0.13, 0.7);
-    case BlurEffectStyle::SystemThickMaterialDark: return darkMaterial(0.1, 0.84);
-    case BlurEffectStyle::SystemChromeMaterialDark: return darkMaterial(0.12, 0.75);
+      return Color::dynamic(material(0.96, 0.3), material(0.16, 0.35));
+    case BlurEffectStyle::SystemThinMaterial: return Color::dynamic(material(0.96, 0.5), material(0.15, 0.55));
+    case BlurEffectStyle::SystemMaterial: return Color::dynamic(material(0.96, 0.68), material(0.13, 0.7));
+    case BlurEffectStyle::SystemThickMaterial: return Color::dynamic(material(0.96, 0.84), material(0.1, 0.84));
+    case BlurEffectStyle::SystemChromeMaterial: return Color::dynamic(material(0.95, 0.75), material(0.12, 0.75));
+    case BlurEffectStyle::SystemUltraThinMaterialLight: return material(0.96, 0.3);
+    case BlurEffectStyle::SystemThinMaterialLight: return material(0.96, 0.5);
+    case BlurEffectStyle::SystemMaterialLight: return material(0.96, 0.68);
+    case BlurEffectStyle::SystemThickMaterialLight: return material(0.96, 0.84);
+    case BlurEffectStyle::SystemChromeMaterialLight: return material(0.95, 0.75);
+    case BlurEffectStyle::SystemUltraThinMaterialDark: return material(0.16, 0.35);
+    case BlurEffectStyle::SystemThinMaterialDark: return material(0.15, 0.55);
+    case BlurEffectStyle::SystemMaterialDark: return material(0.13, 0.7);
+    case BlurEffectStyle::SystemThickMaterialDark: return material(0.1, 0.84);
+    case BlurEffectStyle::SystemChromeMaterialDark: return material(0.12, 0.75);
   }
-  return lightMaterial(1.0, 0.3);
+  return material(1.0, 0.3);
 }
 
 VisualEffectView::VisualEffectView(const std::optional<VisualEffect>& effect, const Rect& frame)
