@@ -11,9 +11,11 @@
 //   newer path, and code written for older versions is never chosen. Branches that ask for a later
 //   version (16, 17) answer no.
 // - Windows have no safe-area insets: nothing of the system is drawn over them.
-// - There is no force touch: touches report no pressure beyond the resting value.
+// - There is no force touch: touches of the mouse and of fingers report the resting value (a tablet's pen
+//   reports its own pressure).
 // - Device motion (attitude, rotation rate, gravity) is unavailable; features that need it stay off, and
 //   nothing shakes the device (only tests send a shake to the responders).
+// - There are no haptics: feedback generators only count what they were asked for.
 // - The interface idiom is the tablet's (1): the desktop build of the screens was laid out for it.
 // - The interface orientation never changes: it is portrait (1), and no rotation notices are posted.
 
@@ -33,6 +35,8 @@ inline constexpr double kTouchForce = 1.0;
 inline constexpr double kTouchMaximumPossibleForce = 1.0;
 
 inline constexpr bool kDeviceMotionAvailable = false;
+
+inline constexpr bool kHapticFeedbackAvailable = false;
 
 inline constexpr int kUserInterfaceIdiomTablet = 1;
 inline constexpr int kUserInterfaceIdiom = kUserInterfaceIdiomTablet;

@@ -14,6 +14,12 @@ void ImageView::setImage(ImagePtr image) {
   setNeedsDisplay();
 }
 
+void ImageView::setTintColor(const std::optional<Color>& color) {
+  if (color == m_tintColor) return;
+  m_tintColor = color;
+  setNeedsDisplay();
+}
+
 Rect ImageView::imageRect(const Size& image, const Rect& bounds, ContentMode mode) {
   if (image.width <= 0.0 || image.height <= 0.0) return Rect(bounds.origin.x, bounds.origin.y, 0.0, 0.0);
   double width = bounds.size.width;
@@ -40,7 +46,7 @@ Rect ImageView::imageRect(const Size& image, const Rect& bounds, ContentMode mod
 
 void ImageView::draw(QPainter& painter, const Rect&) {
   if (!m_image || m_image->isEmpty()) return;
-  m_image->draw(painter, imageRect(m_image->size(), bounds(), contentMode()));
+  m_image->draw(painter, imageRect(m_image->size(), bounds(), contentMode()), m_tintColor ? &*m_tintColor : nullptr);
 }
 
 }  // namespace tk

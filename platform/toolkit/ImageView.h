@@ -1,7 +1,10 @@
 #pragma once
 
 // A view that shows an image over its bounds, scaled by its content mode (scale-to-fill, aspect fit or
-// aspect fill; the other modes place the image at its own size, centred). Main thread.
+// aspect fill; the other modes place the image at its own size, centred). A template image is drawn in
+// the tint colour (opaque black without one). Main thread.
+
+#include <optional>
 
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/View.h"
@@ -20,6 +23,10 @@ public:
   // Redraws when the image changes (null shows nothing).
   void setImage(ImagePtr image);
 
+  const std::optional<Color>& tintColor() const { return m_tintColor; }
+  // Redraws when the tint changes.
+  void setTintColor(const std::optional<Color>& color);
+
   void draw(QPainter& painter, const Rect& rect) override;
 
   // Where the image lands within bounds for the content mode.
@@ -27,6 +34,7 @@ public:
 
 private:
   ImagePtr m_image;
+  std::optional<Color> m_tintColor;
 };
 
 }  // namespace tk

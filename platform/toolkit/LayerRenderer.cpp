@@ -19,10 +19,28 @@ namespace {
 // Larger images are refused rather than risking memory for a bad size.
 constexpr double kMaximumPixels = 16384.0 * 16384.0;
 
+// Above this standard deviation (pixels) blurs work on a reduced copy.
+constexpr double kLargestDirectSigma = 3.0;
+
 struct Context {
   TraitCollection traits;
   double time = 0.0;
   QImage* target = nullptr;  // the device when it is an image: group effects need one
+  std::vector<const QImage*> groups;  // the group images being drawn, outermost first
+};
+
+// The renders under way, innermost last (a view may render another tree while it draws).
+std::vector<Context*>& activeContexts() {
+  static std::vector<Context*> contexts;
+  return contexts;
+}
+
+class ActiveContext {
+public:
+  explicit ActiveContext(Context& ctx) { activeContexts().push_back(&ctx); }
+  ~ActiveContext() { activeContexts().pop_back(); }
+  ActiveContext(const ActiveContext&) = delete;
+  ActiveContext& operator=(const ActiveContext&) = delete;
 };
 
 QImage blankLike(const QImage& target) {
@@ -49,8 +67,9 @@ QPainterPath roundedBounds(const Rect& bounds, double radius) {
   return path;
 }
 
-// Three passes of a box blur along each axis approximate a Gaussian of standard deviation sigma.
-void blurAlpha(std::vector<float>& alpha, int width, int height, double sigma) {
+// Three passes of a box blur along each axis approximate a Gaussian of standard deviation sigma. Outside
+// the plane counts as zero, or as the nearest edge value with extendEdges.
+void blurPlane(std::vector<float>& alpha, int width, int height, double sigma, bool extendEdges = false) {
   if (sigma <= 0.0 || width <= 0 || height <= 0) return;
   // The box width of each pass is sqrt(12 sigma^2 / 3 + 1); its radius is half of one less.
   const double boxWidth = std::sqrt(4.0 * sigma * sigma + 1.0);
@@ -61,14 +80,16 @@ void blurAlpha(std::vector<float>& alpha, int width, int height, double sigma) {
     for (int n = 0; n < count; ++n) {
       for (int repeat = 0; repeat < 3; ++repeat) {
         for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = at(n, i);
+        auto sample = [&](int i) -> double {
+          if (i >= 0 && i < length) return line[static_cast<std::size_t>(i)];
+          return extendEdges ? line[static_cast<std::size_t>(std::clamp(i, 0, length - 1))] : 0.0;
+        };
         double sum = 0;
-        for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < length) ? line[static_cast<std::size_t>(i)] : 0.0f;
+        for (int i = -radius; i <= radius; ++i) sum += sample(i);
         const double norm = 1.0 / (2 * radius + 1);
         for (int i = 0; i < length; ++i) {
           at(n, i) = static_cast<float>(sum * norm);
-          const int out = i - radius, in = i + radius + 1;
-          if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
-          if (in < length) sum += line[static_cast<std::size_t>(in)];
+          sum += sample(i + radius + 1) - sample(i - radius);
         }
       }
     }
@@ -85,7 +106,7 @@ QImage makeShadow(const QImage& source, const QColor& color, double sigma) {
     const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
     for (int x = 0; x < w; ++x) alpha[static_cast<std::size_t>(y) * w + x] = qAlpha(row[x]) / 255.0f;
   }
-  blurAlpha(alpha, w, h, sigma);
+  blurPlane(alpha, w, h, sigma);
   QImage shadow(source.size(), QImage::Format_ARGB32_Premultiplied);
   shadow.setDevicePixelRatio(source.devicePixelRatio());
   const double ca = color.alphaF();
@@ -147,7 +168,9 @@ void drawLayerAt(Context& ctx, QPainter& p, Layer& layer, const LayerState& s, c
   {
     QPainter q(&content);
     prepare(q);
+    ctx.groups.push_back(&content);
     drawBody(ctx, q, layer, s, world, 1.0);
+    ctx.groups.pop_back();
     if (layer.mask()) {
       QImage maskImage = blankLike(*ctx.target);
       {
@@ -210,6 +233,7 @@ void LayerRenderer::renderInContext(QPainter& painter, Layer& layer, const Trait
   ctx.time = time;
   if (painter.device() != nullptr && painter.device()->devType() == QInternal::Image)
     ctx.target = static_cast<QImage*>(painter.device());
+  ActiveContext active(ctx);
   TraitCollection::Scope scope(traits);
   layer.markPresented();
   painter.save();
@@ -242,6 +266,77 @@ QImage LayerRenderer::renderToImage(Layer& layer, const Size& size, double scale
   renderInContext(painter, layer, traits);
   painter.end();
   return image;
+}
+
+QImage LayerRenderer::backdrop(const QPainter& painter, QRect& deviceRect) {
+  const QPaintDevice* device = painter.device();
+  if (device == nullptr || device->devType() != QInternal::Image) return {};
+  const auto* image = static_cast<const QImage*>(device);
+  deviceRect = deviceRect.intersected(image->rect());
+  if (deviceRect.isEmpty()) return {};
+  auto plainCopy = [&](const QImage& source) {
+    QImage part = source.copy(deviceRect).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    part.setDevicePixelRatio(1.0);
+    return part;
+  };
+  // The innermost render that draws into this image, as its target or as one of its groups.
+  const auto& contexts = activeContexts();
+  for (auto it = contexts.rbegin(); it != contexts.rend(); ++it) {
+    const Context& ctx = **it;
+    if (ctx.target == nullptr) continue;
+    const auto group = std::find(ctx.groups.begin(), ctx.groups.end(), image);
+    if (ctx.target != image && group == ctx.groups.end()) continue;
+    QImage result = plainCopy(*ctx.target);
+    if (ctx.target != image) {
+      QPainter q(&result);
+      for (auto g = ctx.groups.begin(); g != group + 1; ++g) q.drawImage(QPoint(0, 0), plainCopy(**g));
+    }
+    return result;
+  }
+  return plainCopy(*image);
+}
+
+QImage LayerRenderer::blurred(const QImage& image, double sigma) {
+  if (image.isNull()) return {};
+  QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const double dpr = source.devicePixelRatio();
+  source.setDevicePixelRatio(1.0);
+  if (!(sigma > 0.0) || !std::isfinite(sigma)) {
+    source.setDevicePixelRatio(dpr);
+    return source;
+  }
+  // A large blur loses nothing worth keeping at a reduced size.
+  const double reduction = std::max(1.0, sigma / kLargestDirectSigma);
+  QImage work = reduction > 1.0 ? source.scaled(std::max(1, int(std::lround(source.width() / reduction))),
+                                                std::max(1, int(std::lround(source.height() / reduction))),
+                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                : source;
+  const int w = work.width(), h = work.height();
+  std::vector<float> planes[4];
+  for (auto& plane : planes) plane.resize(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(work.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * w + x;
+      planes[0][i] = float(qRed(row[x]));
+      planes[1][i] = float(qGreen(row[x]));
+      planes[2][i] = float(qBlue(row[x]));
+      planes[3][i] = float(qAlpha(row[x]));
+    }
+  }
+  for (auto& plane : planes) blurPlane(plane, w, h, sigma / reduction, true);
+  for (int y = 0; y < h; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(work.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * w + x;
+      auto channel = [&](int c) { return std::clamp(int(std::lround(planes[c][i])), 0, 255); };
+      const int a = channel(3);
+      row[x] = qRgba(std::min(channel(0), a), std::min(channel(1), a), std::min(channel(2), a), a);
+    }
+  }
+  if (reduction > 1.0) work = work.scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  work.setDevicePixelRatio(dpr);
+  return work;
 }
 
 }  // namespace tk

@@ -11,6 +11,8 @@
 //
 // The shadow's blur treats shadowRadius as twice the standard deviation of a Gaussian; its offset is in
 // the superlayer's coordinates.
+//
+// While a tree is drawn, what it has drawn so far can be read back (backdrop): effect views blur it.
 
 #include <QImage>
 
@@ -33,6 +35,16 @@ public:
   // A transparent image of size points at scale pixels per point (device pixel ratio set), with layer
   // rendered into it. A size that is empty or too large gives a null image and a log line.
   static QImage renderToImage(Layer& layer, const Size& size, double scale, const TraitCollection& traits);
+
+  // What has been drawn so far under deviceRect (device pixels of the painter's device), for a painter
+  // that draws a layer tree now: the render's image with the unfinished groups above it (translucent
+  // and masked layers being drawn apart) laid over it as they stand. A painter on some other image
+  // reads that image. deviceRect is cut to the image; a null image (a painter not on an image, or
+  // nothing left of the rectangle) means there is no backdrop to read.
+  static QImage backdrop(const QPainter& painter, QRect& deviceRect);
+  // A copy of image blurred by a Gaussian of standard deviation sigma (pixels), the edges extended
+  // outwards, with the box passes the shadows use; large blurs work on a reduced copy.
+  static QImage blurred(const QImage& image, double sigma);
 };
 
 }  // namespace tk
