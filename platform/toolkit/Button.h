@@ -103,6 +103,7 @@ public:
 
 protected:
   unsigned touchUpInsideEvents() const override;
+  bool actsOnSingleTaps() const override { return true; }
   void stateDidChange() override;
 
 private:

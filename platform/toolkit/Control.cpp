@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/CLog.h"
+#include "platform/toolkit/TapGestureRecognizer.h"
 
 namespace tk {
 
@@ -265,6 +266,11 @@ void Control::touchesCancelled(const TouchSet& touches, const Event& event) {
   stopTracking();
   setHighlighted(false);
   sendActionsForControlEvents(ControlEvents::TouchCancel, &event);
+}
+
+bool Control::overridesGestureRecognizer(const GestureRecognizer& recognizer) const {
+  const auto* tap = dynamic_cast<const TapGestureRecognizer*>(&recognizer);
+  return tap != nullptr && actsOnSingleTaps() && tap->numberOfTapsRequired() == 1 && tap->numberOfTouchesRequired() == 1;
 }
 
 }  // namespace tk

@@ -25,6 +25,9 @@
 // begin/continue/end/cancelTracking hooks run before the events of their phase are sent; when
 // beginTracking or continueTracking answers false, continueTracking is not called again for the touch
 // (the events are still sent). Touches are never passed up the responder chain: a control swallows them.
+//
+// Gestures: a control that acts on a single tap (buttons, segmented and page controls) keeps a one-touch
+// single-tap recogniser of a superview from recognising a tap on it, so that its own action runs instead.
 
 #include <cstdint>
 #include <functional>
@@ -176,12 +179,15 @@ public:
 
   // --- Events ---
   View* hitTest(const Point& point, const Event* event) override;
+  bool overridesGestureRecognizer(const GestureRecognizer& recognizer) const override;
   void touchesBegan(const TouchSet& touches, const Event& event) override;
   void touchesMoved(const TouchSet& touches, const Event& event) override;
   void touchesEnded(const TouchSet& touches, const Event& event) override;
   void touchesCancelled(const TouchSet& touches, const Event& event) override;
 
 protected:
+  // Whether the control's own action is a single tap (see Gestures above).
+  virtual bool actsOnSingleTaps() const { return false; }
   // What a touch lifted inside sends.
   virtual unsigned touchUpInsideEvents() const { return ControlEvents::TouchUpInside; }
   // Whether a point (this control's coordinates) counts as inside for the tracked touch.

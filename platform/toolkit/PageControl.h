@@ -51,6 +51,9 @@ public:
   void draw(QPainter& painter, const Rect& rect) override;
   void endTracking(const Touch* touch, const Event* event) override;
 
+protected:
+  bool actsOnSingleTaps() const override { return true; }
+
 private:
   bool showsNothing() const { return m_hidesForSinglePage && m_pages <= 1; }
 

@@ -94,6 +94,9 @@ public:
   void endTracking(const Touch* touch, const Event* event) override;
   void cancelTracking(const Event* event) override;
 
+protected:
+  bool actsOnSingleTaps() const override { return true; }
+
 private:
   struct Segment {
     std::optional<std::string> title;

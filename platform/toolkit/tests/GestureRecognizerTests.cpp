@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/toolkit/Button.h"
 #include "platform/toolkit/GestureArena.h"
 #include "platform/toolkit/HoverGestureRecognizer.h"
 #include "platform/toolkit/LongPressGestureRecognizer.h"
@@ -425,6 +426,25 @@ TEST_F(GestureTest, ARecogniserWaitingForAnotherFailsWhenThatOneRecognises) {
   log.clear();
   run({down(100, 100), move(130, 100), move(140, 100), up(140, 100)});
   EXPECT_EQ(log, (std::vector<std::string>{"view began", "view cancelled", "pan began", "pan changed", "pan ended"}));
+}
+
+TEST_F(GestureTest, AButtonTakesItsOwnTapFromASuperviewsTapRecogniser) {
+  auto tap = add<TapGestureRecognizer>("tap");
+  auto doubleTap = add<TapGestureRecognizer>("double");
+  doubleTap->setNumberOfTapsRequired(2);
+  auto button = Button::make(ButtonType::Custom, Rect(0, 0, 60, 30));
+  int pressed = 0;
+  button->addAction(ControlEvents::TouchUpInside, [&](Control&, const Event*) { ++pressed; });
+  view->addSubview(button);
+  run({down(60, 60), up(60, 60), wait(1.0)});
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "tap ended"), 0);
+  // A double tap is not the button's kind of gesture.
+  run({down(60, 60), up(60, 60), down(60, 60), up(60, 60), wait(1.0)});
+  EXPECT_EQ(std::count(log.begin(), log.end(), "double ended"), 1);
+  // Beside the button the tap is the superview's.
+  run({down(150, 150), up(150, 150), wait(1.0)});
+  EXPECT_EQ(std::count(log.begin(), log.end(), "tap ended"), 1);
 }
 
 }  // namespace
