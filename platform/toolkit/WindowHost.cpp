@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "platform/toolkit/Cursor.h"
 #include "platform/toolkit/Layer.h"
 
 namespace tk {
@@ -68,9 +69,13 @@ WindowHost::WindowHost(WindowPtr window, QWidget* parent) : QWidget(parent), m_w
   });
   m_ticker->add();
   syncGeometry();
+  // The process's current cursor shows over the window.
+  setCursor(Cursor::currentQt());
+  Cursor::observe(this, [this] { setCursor(Cursor::currentQt()); });
 }
 
 WindowHost::~WindowHost() {
+  Cursor::stopObserving(this);
   m_ticker->invalidate();
   m_window->setDisplayRequestHandler(nullptr);
   m_window->cancelAllTouches();
