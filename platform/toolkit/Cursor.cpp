@@ -40,7 +40,6 @@ constexpr Named kNames[] = {
     {"resizeNorthEastSouthWest", Cursor::Shape::ResizeNorthEastSouthWest},
     {"resizeAll", Cursor::Shape::ResizeAll},
     {"notAllowed", Cursor::Shape::NotAllowed},
-    {"operationNotAllowed", Cursor::Shape::NotAllowed},
     {"dragCopy", Cursor::Shape::DragCopy},
     {"dragLink", Cursor::Shape::DragLink},
     {"busy", Cursor::Shape::Busy},

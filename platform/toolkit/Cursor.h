@@ -11,9 +11,8 @@
 // Names (a trailing "Cursor" is ignored: "arrowCursor" is "arrow"): arrow, pointingHand, openHand,
 // closedHand, crosshair, iBeam, resizeLeft, resizeRight, resizeLeftRight (or resizeEastWest), resizeUp,
 // resizeDown, resizeUpDown (or resizeNorthSouth), resizeNorthWestSouthEast, resizeNorthEastSouthWest,
-// resizeAll, notAllowed (or operationNotAllowed), dragCopy, dragLink, busy. Qt has no one-way resize
-// cursors: left and right show the left-right cursor, up and down the up-down one. An unknown name gives
-// the arrow and a log line.
+// resizeAll, notAllowed, dragCopy, dragLink, busy. Qt has no one-way resize cursors: left and right show
+// the left-right cursor, up and down the up-down one. An unknown name gives the arrow and a log line.
 
 #include <QCursor>
 

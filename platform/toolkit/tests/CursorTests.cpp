@@ -52,7 +52,6 @@ TEST_F(CursorTest, NamesMapToQtShapes) {
       {"resizeNorthEastSouthWest", Shape::ResizeNorthEastSouthWest, Qt::SizeBDiagCursor},
       {"resizeAll", Shape::ResizeAll, Qt::SizeAllCursor},
       {"notAllowed", Shape::NotAllowed, Qt::ForbiddenCursor},
-      {"operationNotAllowed", Shape::NotAllowed, Qt::ForbiddenCursor},
       {"dragCopy", Shape::DragCopy, Qt::DragCopyCursor},
       {"dragLink", Shape::DragLink, Qt::DragLinkCursor},
       {"busy", Shape::Busy, Qt::BusyCursor},
