@@ -90,6 +90,26 @@ TEST_F(ViewKeyframeTest, HalvesOnThe3DTransformAndAlphaKeepThePerspective) {
   EXPECT_EQ(screen->layer().presentation().transform, shrunk);
 }
 
+TEST_F(ViewKeyframeTest, ConcatenatedTransformsTurnAndScaleTogether) {
+  auto picture = View::make(Rect(0, 0, 100, 100));
+  const double turn = 0.4363323125;  // 25 degrees
+  const AffineTransform target =
+      AffineTransform::makeRotation(turn).concat(AffineTransform::makeTranslation(0, 0)).concat(
+          AffineTransform::makeScale(0.8, 0.8));
+  View::animateKeyframes(1.0, 0.0, kLinear, [&] {
+    View::addKeyframe(0.2, 0.1, [&] { picture->setTransform(target); });
+  }, {});
+  at(0.25);
+  AnimValue angle, scale;
+  const LayerState shown = picture->layer().presentation();
+  ASSERT_TRUE(shown.get("transform.rotation.z", angle));
+  ASSERT_TRUE(shown.get("transform.scale", scale));
+  EXPECT_NEAR(std::get<double>(angle), turn / 2, 1e-6);
+  EXPECT_NEAR(std::get<double>(scale), 0.9, 1e-6);
+  at(0.5);
+  EXPECT_NEAR(picture->layer().presentation().transform.m11, target.a, 1e-9);
+}
+
 TEST_F(ViewKeyframeTest, RepeatingLoopsNeverFinishUntilRemoved) {
   auto dot = View::make(Rect(90, 80, 32, 32));
   std::optional<bool> finished;
