@@ -265,8 +265,14 @@ public:
 
 private:
   void initialize();
-  // The render body: on the render queue, or on the main thread inside the cross-dissolve.
-  void renderBody();
+  // The render body, on the render queue. The new picture is handed to the main thread to be shown, or
+  // with deliver false kept for showRenderedFrame.
+  void renderBody(bool deliver = true);
+  // Main thread: shows the picture of the last render body.
+  void showRenderedFrame();
+  // Main thread: runs render (when given), shows its picture and makes the shared view opaque, inside a
+  // cross-dissolve of the view's superview's superview (when there is one).
+  void dissolveToNewRender(const Block& render);
   void runOnRenderQueueAndWait(const Block& block);
   void runOnRenderQueue(Block block);
 

@@ -10,6 +10,7 @@
 #include "graphics/IDevice.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/RenderLayer.h"
 
 using QV::Foundation::CLog;
 using QV::Graphics::CommonRenderThreading;
@@ -36,7 +37,7 @@ constexpr int kActivityViewTag = 1;
 
 }  // namespace
 
-void CameraGraphicsView::renderBody() {
+void CameraGraphicsView::renderBody(bool deliver) {
   if (graphicsWillBeginRender) graphicsWillBeginRender();
   if (notifyNextRender) {
     notifyNextRender = false;
@@ -62,13 +63,13 @@ void CameraGraphicsView::renderBody() {
         block();
       }
     }
-    std::weak_ptr<bool> alive = m_alive;
-    CommonRenderThreading::sharedInstance().executeBlockOnMainThread([alive, this] {
-      if (auto flag = alive.lock(); !flag || !*flag || !m_renderOutputImageView) return;
-      std::lock_guard lock(m_lock);
-      m_renderOutputImageView->setImage(nullptr);
-      m_renderOutputImageView->setImage(m_renderOutputImage);
-    });
+    if (deliver) {
+      std::weak_ptr<bool> alive = m_alive;
+      CommonRenderThreading::sharedInstance().executeBlockOnMainThread([alive, this] {
+        if (auto flag = alive.lock(); !flag || !*flag || !m_renderOutputImageView) return;
+        showRenderedFrame();
+      });
+    }
   } else {
     m_graphicsController->Render();
     if (nextRenderBlock) {
@@ -112,22 +113,47 @@ void CameraGraphicsView::beginDrawView() {
   });
 }
 
+void CameraGraphicsView::showRenderedFrame() {
+  if (m_renderOutputImageView) {
+    std::lock_guard lock(m_lock);
+    m_renderOutputImageView->setImage(nullptr);
+    m_renderOutputImageView->setImage(m_renderOutputImage);
+  } else {
+    // Frames presented through the layer are shown now rather than on their own later turn.
+    renderLayer().showPendingFrame();
+  }
+}
+
+void CameraGraphicsView::dissolveToNewRender(const Block& render) {
+  auto changes = [this, &render] {
+    if (render) render();
+    showRenderedFrame();
+    if (CameraGraphicsView* shared = sharedInstance()) shared->setAlpha(1.0);
+  };
+  tk::View* outer = superview() != nullptr ? superview()->superview() : nullptr;
+  if (outer != nullptr)
+    tk::View::transition(outer, 0.2, tk::AnimationOptions::TransitionCrossDissolve, changes);
+  else
+    changes();
+}
+
 void CameraGraphicsView::drawView() {
   if (animateNextRender) {
     animateNextRender = false;
-    // The render runs at once; the view then fades fully in over 0.2 s.
-    runOnRenderQueueAndWait([this] { renderBody(); });
-    std::weak_ptr<bool> alive = m_alive;
-    auto fadeIn = [alive, this] {
-      if (auto flag = alive.lock(); !flag || !*flag) return;
-      tk::View::animate(0.2, [] {
-        if (CameraGraphicsView* shared = sharedInstance()) shared->setAlpha(1.0);
+    // The old picture is taken before the new one is shown: the render keeps its picture back until the
+    // transition's changes show it.
+    if (tk::MainQueue::isMainThread()) {
+      // The main thread waits for the render queue (serving what that waits for on the main thread).
+      dissolveToNewRender([this] { runOnRenderQueueAndWait([this] { renderBody(false); }); });
+    } else {
+      // On the render queue: render here, then let the main thread dissolve to the picture while this
+      // queue waits for it.
+      runOnRenderQueueAndWait([this] { renderBody(false); });
+      std::weak_ptr<bool> alive = m_alive;
+      tk::MainQueue::sync([alive, this] {
+        if (auto flag = alive.lock(); flag && *flag) dissolveToNewRender({});
       });
-    };
-    if (tk::MainQueue::isMainThread())
-      fadeIn();
-    else
-      tk::MainQueue::async(fadeIn);
+    }
     return;
   }
   if (hasVideoAsset())

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/Clock.h"
 #include "platform/toolkit/Layer.h"
+#include "platform/toolkit/LayerTransition.h"
 
 namespace tk {
 
@@ -154,12 +156,121 @@ void drawBody(Context& ctx, QPainter& p, Layer& layer, const LayerState& s, cons
   p.restore();
 }
 
+// The transition running over a layer and its progress (0...1), or null.
+const LayerTransition* transitionOf(Layer& layer, const LayerState& s, double& progress) {
+  const auto* attached = layer.associatedValue<std::shared_ptr<LayerTransition>>(LayerTransition::associationKey());
+  if (attached == nullptr || *attached == nullptr || (*attached)->before.isNull()) return nullptr;
+  auto it = s.custom.find(LayerTransition::kProgressKey);
+  if (it == s.custom.end() || !std::holds_alternative<double>(it->second)) return nullptr;
+  progress = std::clamp(std::get<double>(it->second), 0.0, 1.0);
+  return attached->get();
+}
+
+// The old picture of a transition, in the layer's bounds as world places them.
+void drawBefore(QPainter& q, const LayerTransition& t, const QTransform& world, double opacity) {
+  q.save();
+  q.setWorldTransform(world);
+  q.setOpacity(opacity);
+  q.drawImage(t.bounds.toQt(), t.before);
+  q.restore();
+}
+
+// The layer's body mixed with the old picture of its transition (see LayerTransition), at full opacity.
+void drawTransition(Context& ctx, QPainter& q, Layer& layer, const LayerState& s, const QTransform& world,
+                    const LayerTransition& t, double progress) {
+  using Style = LayerTransition::Style;
+  const Rect b = t.bounds;
+  switch (t.style) {
+    case Style::CrossDissolve: {
+      QImage after = blankLike(*ctx.target);
+      {
+        QPainter a(&after);
+        prepare(a);
+        drawBody(ctx, a, layer, s, world, 1.0);
+      }
+      // Plus clamps before it applies the painter's opacity: each side is faded on its own first.
+      QImage before = blankLike(*ctx.target);
+      {
+        QPainter b(&before);
+        prepare(b);
+        drawBefore(b, t, world, 1.0 - progress);
+      }
+      q.save();
+      q.resetTransform();
+      q.setOpacity(progress);
+      q.drawImage(QPointF(0, 0), after);
+      q.setOpacity(1.0);
+      q.setCompositionMode(QPainter::CompositionMode_Plus);
+      q.drawImage(QPointF(0, 0), before);
+      q.restore();
+      return;
+    }
+    case Style::FlipFromLeft:
+    case Style::FlipFromRight:
+    case Style::FlipFromTop:
+    case Style::FlipFromBottom: {
+      // The old picture turns away to the edge-on position, then the new side turns in from the other
+      // edge-on position; the viewer stands twice the larger side away.
+      const bool first = progress < 0.5;
+      const double quarter = std::numbers::pi / 2;
+      const double angle = first ? progress * 2 * quarter : (progress * 2 - 2) * quarter;
+      const bool vertical = t.style == Style::FlipFromTop || t.style == Style::FlipFromBottom;
+      const double sign = (t.style == Style::FlipFromLeft || t.style == Style::FlipFromBottom) ? 1.0 : -1.0;
+      Transform3D perspective;
+      perspective.m34 = -1.0 / (2.0 * std::max({b.width(), b.height(), 1.0}));
+      const Transform3D turn = Transform3D::makeRotation(sign * angle, vertical ? 1 : 0, vertical ? 0 : 1, 0)
+                                   .concat(perspective);
+      const Point c = b.center();
+      const QTransform turned =
+          QTransform::fromTranslate(-c.x, -c.y) * turn.toQt() * QTransform::fromTranslate(c.x, c.y) * world;
+      if (first)
+        drawBefore(q, t, turned, 1.0);
+      else
+        drawBody(ctx, q, layer, s, turned, 1.0);
+      return;
+    }
+    case Style::CurlUp:
+    case Style::CurlDown: {
+      const bool up = t.style == Style::CurlUp;
+      const double edge = up ? b.minY() + (1.0 - progress) * b.height() : b.minY() + progress * b.height();
+      const Rect top(b.minX(), b.minY(), b.width(), edge - b.minY());
+      const Rect bottom(b.minX(), edge, b.width(), b.maxY() - edge);
+      q.save();
+      q.setWorldTransform(world);
+      q.setClipRect((up ? bottom : top).toQt(), Qt::IntersectClip);
+      drawBody(ctx, q, layer, s, world, 1.0);
+      q.restore();
+      q.save();
+      q.setWorldTransform(world);
+      q.setClipRect((up ? top : bottom).toQt(), Qt::IntersectClip);
+      drawBefore(q, t, world, 1.0);
+      q.restore();
+      // The shadow of the lifted page on what lies below its edge, strongest half way through.
+      const double band = std::max(6.0, 0.08 * b.height());
+      const double strength = 0.45 * std::sin(std::numbers::pi * progress);
+      if (strength > 0 && b.height() > 0) {
+        QLinearGradient shade(QPointF(0, edge), QPointF(0, edge + band));
+        shade.setColorAt(0.0, QColor::fromRgbF(0, 0, 0, float(strength)));
+        shade.setColorAt(1.0, QColor::fromRgbF(0, 0, 0, 0));
+        q.save();
+        q.setWorldTransform(world);
+        q.fillRect(QRectF(b.minX(), edge, b.width(), std::min(band, b.maxY() - edge)), shade);
+        q.restore();
+      }
+      return;
+    }
+  }
+}
+
 void drawLayerAt(Context& ctx, QPainter& p, Layer& layer, const LayerState& s, const QTransform& world,
                  const QTransform& parentWorld, double opacity) {
   const double alpha = opacity * std::clamp(s.opacity, 0.0, 1.0);
   const QColor shadowColor = s.shadowColor.toQt(ctx.traits);
   const bool shadow = !layer.masksToBounds() && s.shadowOpacity > 0 && shadowColor.alpha() > 0;
-  const bool group = (s.opacity < 1.0 && !layer.sublayers().empty()) || layer.mask() != nullptr || shadow;
+  double progress = 0.0;
+  const LayerTransition* transition = transitionOf(layer, s, progress);
+  const bool group = (s.opacity < 1.0 && !layer.sublayers().empty()) || layer.mask() != nullptr || shadow ||
+                     transition != nullptr;
   if (!group || ctx.target == nullptr) {
     drawBody(ctx, p, layer, s, world, alpha);
     return;
@@ -169,7 +280,10 @@ void drawLayerAt(Context& ctx, QPainter& p, Layer& layer, const LayerState& s, c
     QPainter q(&content);
     prepare(q);
     ctx.groups.push_back(&content);
-    drawBody(ctx, q, layer, s, world, 1.0);
+    if (transition != nullptr)
+      drawTransition(ctx, q, layer, s, world, *transition, progress);
+    else
+      drawBody(ctx, q, layer, s, world, 1.0);
     ctx.groups.pop_back();
     if (layer.mask()) {
       QImage maskImage = blankLike(*ctx.target);
@@ -223,6 +337,11 @@ void drawLayer(Context& ctx, QPainter& p, Layer& layer, const QTransform& parent
 
 }  // namespace
 
+const void* LayerTransition::associationKey() {
+  static const char key = 0;
+  return &key;
+}
+
 void LayerRenderer::renderInContext(QPainter& painter, Layer& layer, const TraitCollection& traits) {
   renderInContext(painter, layer, traits, Clock::shared().now());
 }
@@ -245,6 +364,42 @@ void LayerRenderer::renderInContext(QPainter& painter, Layer& layer, const Trait
     drawLayerAt(ctx, painter, layer, s, world, base, 1.0);
   }
   painter.restore();
+}
+
+QImage LayerRenderer::renderContentToImage(Layer& layer, double scale, const TraitCollection& traits) {
+  const LayerState s = layer.presentation();
+  const Rect bounds = s.bounds.standardized();
+  if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
+  const double w = std::ceil(bounds.width() * scale), h = std::ceil(bounds.height() * scale);
+  if (!(w >= 1 && h >= 1) || w * h > kMaximumPixels) {
+    QV::Foundation::CLog::Format("Layer renderer: cannot picture a layer in %lld x %lld pixels",
+                                 static_cast<long long>(w), static_cast<long long>(h));
+    return {};
+  }
+  QImage image(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) {
+    QV::Foundation::CLog::Line("Layer renderer: no memory for the image");
+    return {};
+  }
+  image.setDevicePixelRatio(scale);
+  image.fill(Qt::transparent);
+  Context ctx;
+  ctx.traits = traits;
+  ctx.time = Clock::shared().now();
+  ctx.target = &image;
+  TraitCollection::Scope scope(traits);
+  layer.markPresented();
+  QPainter painter(&image);
+  prepare(painter);
+  const QTransform world = QTransform::fromTranslate(-bounds.origin.x, -bounds.origin.y);
+  double progress = 0.0;
+  // A transition already running shows as it is seen now.
+  if (const LayerTransition* transition = transitionOf(layer, s, progress))
+    drawTransition(ctx, painter, layer, s, world, *transition, progress);
+  else
+    drawBody(ctx, painter, layer, s, world, 1.0);
+  painter.end();
+  return image;
 }
 
 QImage LayerRenderer::renderToImage(Layer& layer, const Size& size, double scale, const TraitCollection& traits) {

@@ -7,7 +7,8 @@
 // leaves no shadow). A layer with a mask, a visible shadow, or an opacity below 1 over sublayers is
 // first drawn on its own into an image the size of the target, so that its opacity applies to the
 // whole group and its mask and shadow can be taken from what it drew; this needs a painter on a QImage
-// (on other devices those effects are skipped and opacity applies layer by layer).
+// (on other devices those effects are skipped and opacity applies layer by layer). A layer under a
+// running view transition is drawn the same way, mixed with its old picture (LayerTransition).
 //
 // The shadow's blur treats shadowRadius as twice the standard deviation of a Gaussian; its offset is in
 // the superlayer's coordinates.
@@ -45,6 +46,10 @@ public:
   // A copy of image blurred by a Gaussian of standard deviation sigma (pixels), the edges extended
   // outwards, with the box passes the shadows use; large blurs work on a reduced copy.
   static QImage blurred(const QImage& image, double sigma);
+  // The picture of the layer's bounds at scale: its own drawing and its sublayers as shown now, without
+  // its opacity, mask and shadow (what a view transition starts from). An empty or too large layer
+  // gives a null image and a log line.
+  static QImage renderContentToImage(Layer& layer, double scale, const TraitCollection& traits);
 };
 
 }  // namespace tk

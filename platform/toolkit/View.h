@@ -224,6 +224,35 @@ public:
   static void setAnimationsEnabled(bool enabled);
   static bool isInAnimationBlock();
 
+  // --- Keyframes and transitions ---
+  // Keyframe animations: inside animations, addKeyframe(start, duration, changes) gives the changes a
+  // span of the whole animation (start and duration as fractions of it). Every property that keyframes
+  // change gets one keyframe track, from its value before the block through the value each keyframe
+  // leaves, holding it between keyframes; changes made outside any keyframe span the whole animation.
+  // The options are those of block animations (Repeat, Autoreverse, BeginFromCurrentState, the curve,
+  // which paces the whole animation) plus a calculation mode below. The completion runs once, as for
+  // block animations. addKeyframe outside a keyframe animation runs its changes at once (a log line).
+  struct KeyframeAnimationOptions {
+    static constexpr unsigned CalculationModeLinear = 0u << 10;
+    static constexpr unsigned CalculationModeDiscrete = 1u << 10;
+    static constexpr unsigned CalculationModePaced = 2u << 10;
+    static constexpr unsigned CalculationModeCubic = 3u << 10;
+    // Drawn as CalculationModeCubic.
+    static constexpr unsigned CalculationModeCubicPaced = 4u << 10;
+  };
+  static void animateKeyframes(double duration, double delay, unsigned options, std::function<void()> animations,
+                               Completion completion = {});
+  static void addKeyframe(double relativeStartTime, double relativeDuration, const std::function<void()>& changes);
+  // Transitions: the picture of view's subtree is taken, the changes run without animation (animated
+  // with the transition's duration and curve under AllowAnimatedContent), and the picture gives way to
+  // the new state over duration as the transition option says (LayerTransition: cross-dissolve, flips,
+  // curls as a shaded wipe; no transition option just waits). The completion runs once, after duration
+  // on the clock (finished false when another transition of the view replaced this one); with duration
+  // 0, animations disabled or no view, the changes still run and the completion follows on the next
+  // main-queue turn.
+  static void transition(View* view, double duration, unsigned options, std::function<void()> animations,
+                         Completion completion = {});
+
   // --- Layer delegate ---
   void drawLayer(Layer& layer, QPainter& painter) override;
   void layoutSublayersOfLayer(Layer& layer) override;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/toolkit/Cursor.h"
 #include "platform/toolkit/Layer.h"
 
 namespace tk {
@@ -76,9 +77,13 @@ WindowHost::WindowHost(WindowPtr window, QWidget* parent) : QWidget(parent), m_w
   });
   m_ticker->add();
   syncGeometry();
+  // The process's current cursor shows over the window.
+  setCursor(Cursor::currentQt());
+  Cursor::observe(this, [this] { setCursor(Cursor::currentQt()); });
 }
 
 WindowHost::~WindowHost() {
+  Cursor::stopObserving(this);
   if (m_wheelGestureEnd != 0) Clock::shared().cancel(m_wheelGestureEnd);
   m_ticker->invalidate();
   m_window->setDisplayRequestHandler(nullptr);

@@ -293,6 +293,86 @@ TEST_F(CameraGraphicsViewTest, WithoutTheImageViewTheFrameIsPresentedThroughTheL
   EXPECT_TRUE(ShowsQuadrants(frame, kTopLeft, kTopRight, kBottomLeft, kBottomRight));
 }
 
+// A render asked to animate cross-dissolves the view two levels up from the old picture to the new one
+// over 0.2 s and makes the view opaque; the render may be asked for on the main thread or come through
+// a render request on the render queue.
+class AnimatedRenderTest : public CameraGraphicsViewTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AnimatedRenderTest, TheNewPictureDissolvesInOverTheOld) {
+  const bool throughRequest = GetParam();
+  m_window = tk::Window::make(tk::Rect(0, 0, 8, 6));
+  m_window->setBackgroundColor(tk::Color::black());
+  auto outer = tk::View::make(tk::Rect(0, 0, 8, 6));
+  auto middle = tk::View::make(tk::Rect(0, 0, 8, 6));
+  m_view = CameraGraphicsView::make(tk::Rect(0, 0, 8, 6));
+  m_window->addSubview(outer);
+  outer->addSubview(middle);
+  middle->addSubview(m_view);
+  ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device over the view's layer";
+  SetStyleMode(C::kStyleNone);
+  m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(8, 6)));
+  m_view->beginDrawView();
+  ASSERT_FALSE(WaitForShownImage().Empty());
+  Settle();
+  const tk::ImagePtr old = m_view->renderOutputImageView()->image();
+
+  // The new photo is all blue; the old picture shows at half strength.
+  CImage blue(8, 6, CImage::EFormat::RGBA8);
+  for (std::uint32_t y = 0; y < 6; ++y)
+    for (std::uint32_t x = 0; x < 8; ++x) {
+      std::uint8_t* p = blue.Pixel(x, y);
+      p[0] = 0, p[1] = 0, p[2] = 255, p[3] = 255;
+    }
+  m_view->setAlpha(0.5);
+  m_view->setImageWithImage(tk::Image::fromCImage(blue));
+  m_view->animateNextRender = true;
+  if (throughRequest) {
+    m_view->beginDrawView();
+    ASSERT_FALSE(WaitForShownImage(old).Empty());
+    Settle();
+  } else {
+    m_view->drawView();
+    EXPECT_NE(m_view->renderOutputImageView()->image(), old) << "the new picture is shown at once";
+  }
+  EXPECT_FALSE(m_view->animateNextRender);
+  EXPECT_DOUBLE_EQ(m_view->alpha(), 1.0);
+  EXPECT_TRUE(outer->layer().hasAnimations());
+
+  auto near = [](const QColor& actual, int r, int g, int b) {
+    return tk::testing::colorNear(actual, QColor(r, g, b), 4);
+  };
+  // At the start the old picture, at half strength over black.
+  QImage frame = m_window->renderToImage();
+  EXPECT_TRUE(near(tk::testing::pixelAt(frame, 2, 1), 128, 0, 0));
+  EXPECT_TRUE(near(tk::testing::pixelAt(frame, 6, 1), 0, 128, 0));
+  advance(0.1);
+  // Half way (the default curve is symmetric): a quarter of the old red or green, half of the new blue.
+  frame = m_window->renderToImage();
+  EXPECT_TRUE(near(tk::testing::pixelAt(frame, 2, 1), 64, 0, 128));
+  EXPECT_TRUE(near(tk::testing::pixelAt(frame, 6, 1), 0, 64, 128));
+  advance(0.1);
+  frame = m_window->renderToImage();
+  EXPECT_TRUE(near(tk::testing::pixelAt(frame, 2, 1), 0, 0, 255));
+  EXPECT_TRUE(near(tk::testing::pixelAt(frame, 6, 4), 0, 0, 255));
+  EXPECT_FALSE(outer->layer().hasAnimations());
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, AnimatedRenderTest, ::testing::Values(false, true));
+
+TEST_F(CameraGraphicsViewTest, AnAnimatedRenderWithoutTwoLevelsAboveJustRenders) {
+  MakeView(8, 6);
+  SetStyleMode(C::kStyleNone);
+  m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(8, 6)));
+  m_view->setAlpha(0.0);
+  m_view->animateNextRender = true;
+  m_view->drawView();
+  ASSERT_NE(m_view->renderOutputImageView()->image(), nullptr);
+  EXPECT_TRUE(ShowsQuadrants(m_view->renderOutputImageView()->image()->toCImage(), kTopLeft, kTopRight, kBottomLeft,
+                             kBottomRight));
+  EXPECT_DOUBLE_EQ(m_view->alpha(), 1.0);
+  EXPECT_FALSE(m_window->layer().hasAnimations());
+}
+
 TEST_F(CameraGraphicsViewTest, RepeatedRenderBlocksCollapseIntoTheLatest) {
   MakeView(8, 6);
   SetStyleMode(C::kStyleNone);
