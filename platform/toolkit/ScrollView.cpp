@@ -28,6 +28,7 @@ constexpr double kRestDistance = 0.5;
 constexpr double kRestVelocity = 0.05;
 // A release slower than this (points per millisecond) pages to the nearest page, not onward.
 constexpr double kPagingVelocity = 0.05;
+constexpr double kFitTolerance = 1e-9;
 // The scroll indicators: thickness, distance from the edges, shortest length, colour.
 constexpr double kIndicatorThickness = 3.0;
 constexpr double kIndicatorMargin = 2.5;
@@ -201,12 +202,13 @@ Point ScrollView::clampedOffset(const Point& offset) const {
   return Point(std::clamp(offset.x, low.x, high.x), std::clamp(offset.y, low.y, high.y));
 }
 
+// Content that fits up to rounding (a picture zoomed to fit exactly) does not scroll.
 bool ScrollView::scrollsHorizontally() const {
-  return m_contentSize.width + m_contentInset.left + m_contentInset.right > bounds().size.width;
+  return m_contentSize.width + m_contentInset.left + m_contentInset.right > bounds().size.width + kFitTolerance;
 }
 
 bool ScrollView::scrollsVertically() const {
-  return m_contentSize.height + m_contentInset.top + m_contentInset.bottom > bounds().size.height;
+  return m_contentSize.height + m_contentInset.top + m_contentInset.bottom > bounds().size.height + kFitTolerance;
 }
 
 bool ScrollView::movesHorizontally() const {
@@ -222,13 +224,15 @@ void ScrollView::setContentOffset(const Point& offset) {
     CLog::Line("ScrollView: a content offset must be finite");
     return;
   }
-  // Code that sets the offset stops whatever moved it.
-  if (!m_movingOffset) stopMotion();
+  // Code that sets the offset (a delegate too, while it hears of a step) stops whatever moved it.
+  const bool fromScrollView = m_movingOffset;
+  m_movingOffset = false;
+  if (!fromScrollView) stopMotion();
   if (offset == contentOffset()) return;
   Rect visible = bounds();
   visible.origin = offset;
   setBounds(visible);
-  if (m_movingOffset) showIndicators();
+  if (fromScrollView) showIndicators();
   if (m_delegate) m_delegate->scrollViewDidScroll(*this);
 }
 
@@ -516,6 +520,10 @@ void ScrollView::onFrame() {
       applyZoom(done ? m_zoomTo : m_zoomFrom * std::pow(m_zoomTo / m_zoomFrom, paced), view);
       moveOffset(done ? m_animationTo : lerp(m_animationFrom, m_animationTo, paced));
       if (m_delegate) m_delegate->scrollViewDidZoom(*this);
+      // A delegate may change the insets as the scale changes (to centre a small picture): the offset
+      // stays within the range they give.
+      if (m_motion == motion && clampedOffset(contentOffset()) != contentOffset())
+        moveOffset(clampedOffset(contentOffset()));
     } else {
       done = true;
     }
@@ -677,6 +685,10 @@ void ScrollView::animateZoom(double scale, const Point& offset) {
   m_contentSize = content;
   const Point end = clampedOffset(offset);
   m_contentSize = saved;
+  // Nothing to animate: a zoom by code that changes nothing ends at once, without a word.
+  if (!m_zooming && scale == m_zoomScale && end == contentOffset() &&
+      view->transform() == AffineTransform::makeScale(scale, scale))
+    return;
   const bool zooming = m_zooming;
   stopMotion();
   m_zooming = zooming;

@@ -57,6 +57,14 @@ public:
     note("didEndZooming " + std::to_string(scale).substr(0, 4) + (view == zoomView ? "" : " (another view)"));
   }
 
+  // Forgets what it was told (keeps its zooming view and answers).
+  void clear() {
+    log.clear();
+    m_steps.clear();
+    offsets.clear();
+    scales.clear();
+  }
+
   Log log;
   View* zoomView = nullptr;
   std::optional<Point> targetOverride;
@@ -639,8 +647,7 @@ TEST_F(ScrollViewZoomTest, AnAnimatedZoomReachesItsScaleOnTheClock) {
   EXPECT_EQ(delegate.log, (Log{"didScroll", "didZoom", "didEndZooming 2.00"}));
 
   // Zooming to a rectangle animates the same way.
-  delegate = RecordingDelegate();
-  delegate.zoomView = content.get();
+  delegate.clear();
   scrollView->zoomToRect(Rect(0, 0, 200, 400), true);
   advance(1.0);
   EXPECT_EQ(scrollView->zoomScale(), 1.0);
@@ -663,8 +670,7 @@ TEST_F(ScrollViewZoomTest, AZoomScaleSetInsideABlockAnimationAnimatesWithTheBloc
 
 TEST_F(ScrollViewZoomTest, APinchZoomsAboutItsLocation) {
   scrollView->setContentOffset(Point(100, 100));
-  delegate = RecordingDelegate();
-  delegate.zoomView = content.get();
+  delegate.clear();
   // About window point (100, 100): content point (200, 200) stays under it. The fingers move 1.5 points
   // each a step, so the pinch begins once both have moved, with its centre where it was.
   pinch(Point(100, 100), 40, 79, 13);
@@ -684,8 +690,7 @@ TEST_F(ScrollViewZoomTest, PastTheMaximumAPinchGivesWayAndSpringsBack) {
     SCOPED_TRACE(c.bouncesZoom);
     scrollView->setZoomScale(1.0);
     scrollView->setBouncesZoom(c.bouncesZoom);
-    delegate = RecordingDelegate();
-    delegate.zoomView = content.get();
+    delegate.clear();
     pinch(Point(100, 100), 20, 120);  // six times
     EXPECT_NEAR(*std::max_element(delegate.scales.begin(), delegate.scales.end()), c.largest, 1e-9);
     advance(1.0);
@@ -698,7 +703,7 @@ TEST_F(ScrollViewZoomTest, PastTheMaximumAPinchGivesWayAndSpringsBack) {
 
 TEST_F(ScrollViewZoomTest, TheTouchpadsPinchZoomsAboutThePointer) {
   scrollView->setContentOffset(Point(100, 100));
-  delegate.log.clear();
+  delegate.clear();
   window->sendTransform(GesturePhase::Began, Point(50, 150), 1.0, 0.0);
   window->sendTransform(GesturePhase::Changed, Point(50, 150), 1.5, 0.0);
   window->sendTransform(GesturePhase::Changed, Point(50, 150), 2.0, 0.0);
@@ -710,6 +715,63 @@ TEST_F(ScrollViewZoomTest, TheTouchpadsPinchZoomsAboutThePointer) {
   EXPECT_NEAR(scrollView->contentOffset().y, 600, 1e-9);
   EXPECT_EQ(delegate.log.front(), "willBeginZooming");
   EXPECT_EQ(delegate.log.back(), "didEndZooming 3.00");
+}
+
+TEST_F(ScrollViewZoomTest, APinchThatMovesCarriesTheContentWithIt) {
+  window->sendTransform(GesturePhase::Began, Point(50, 150), 1.0, 0.0);
+  window->sendTransform(GesturePhase::Changed, Point(50, 150), 2.0, 0.0);
+  window->sendTransform(GesturePhase::Changed, Point(70, 170), 1.1, 0.0);
+  window->sendTransform(GesturePhase::Ended, Point(70, 170), 1.0, 0.0);
+  // Content point (50, 150) follows the pointer to (70, 170) while it grows 2.2 times.
+  EXPECT_NEAR(scrollView->zoomScale(), 2.2, 1e-12);
+  EXPECT_NEAR(scrollView->contentOffset().x, 50 * 2.2 - 70, 1e-9);
+  EXPECT_NEAR(scrollView->contentOffset().y, 150 * 2.2 - 170, 1e-9);
+}
+
+TEST_F(ScrollViewZoomTest, InsetsSetAsItZoomsCentreASmallPicture) {
+  // A screen's delegate centres the zooming view with insets whenever it is smaller than the view.
+  class CentringDelegate : public RecordingDelegate {
+  public:
+    void scrollViewDidZoom(ScrollView& s) override {
+      RecordingDelegate::scrollViewDidZoom(s);
+      const double z = s.zoomScale(), w = zoomView->bounds().size.width * z, h = zoomView->bounds().size.height * z;
+      const double dx = w < s.bounds().size.width ? (s.bounds().size.width - w) / 2 : 0;
+      const double dy = h < s.bounds().size.height ? (s.bounds().size.height - h) / 2 : 0;
+      s.setContentInset(EdgeInsets(dy, dx, -dy, -dx));
+    }
+  };
+  CentringDelegate centring;
+  centring.zoomView = content.get();
+  scrollView->setDelegate(&centring);
+  scrollView->setMinimumZoomScale(0.1);
+  for (bool animated : {false, true}) {
+    SCOPED_TRACE(animated);
+    scrollView->setZoomScale(2.0);
+    scrollView->setContentOffset(Point(500, 700));
+    scrollView->setZoomScale(0.1, animated);  // 60 x 200 in 200 x 400
+    advance(1.0);
+    EXPECT_EQ(scrollView->contentInset(), EdgeInsets(100, 70, -100, -70));
+    EXPECT_EQ(scrollView->contentOffset(), Point(-70, -100));
+    for (const Point& p : centring.offsets) {  // never past the range while it zoomed
+      EXPECT_GE(p.x, -70.0);
+      EXPECT_GE(p.y, -100.0);
+    }
+    centring.clear();
+  }
+  scrollView->setDelegate(&delegate);
+}
+
+TEST_F(ScrollViewZoomTest, AnAnimatedZoomToWhereItIsDoesNothing) {
+  scrollView->setZoomScale(2.0);
+  delegate.clear();
+  scrollView->setZoomScale(2.0, true);
+  advance(1.0);
+  EXPECT_TRUE(delegate.log.empty());
+  scrollView->setZoomScale(7.0, true);  // to the maximum
+  advance(1.0);
+  scrollView->setZoomScale(4.0, true);
+  advance(1.0);
+  EXPECT_EQ(delegate.log, (Log{"didScroll", "didZoom", "didEndZooming 4.00"}));
 }
 
 TEST_F(ScrollViewZoomTest, APinchWithoutAZoomingViewDoesNotBegin) {
