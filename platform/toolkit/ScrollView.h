@@ -19,7 +19,8 @@
 // deceleration rate each millisecond, the glide ends at the edge (past it and back, when bouncing), and the
 // delegate may move its end (willEndDragging). With paging on, a drag ends on a page of the bounds size:
 // the next one in the direction of the velocity, or the nearest when there is none. A touch on a gliding
-// or animating scroll view stops it where it is.
+// or animating scroll view stops it where it is; lifted without dragging, it lets the offset settle back
+// into range (or onto a page) as a glide. A drag that begins takes its touches from the content's views.
 //
 // Zooming: when the maximum zoom scale is above the minimum and the delegate gives a view for zooming, a
 // pinch recogniser scales that view by a transform about its centre, placed so that its frame begins at
@@ -32,9 +33,13 @@
 // animation inside a block animation (View::animate) animate with the block instead, as any bounds or
 // transform change does.
 //
-// The mouse wheel scrolls by its delta within the range (no bounce); a wheel the scroll view cannot follow
-// at all (nothing to scroll that way, scrolling off, or held with Control, which means zoom) goes on up
-// the responder chain.
+// The mouse wheel scrolls by its delta within the range (no bounce; with Shift, a vertical turn scrolls
+// sideways); a wheel the scroll view cannot follow at all (nothing to scroll that way, at the edge already,
+// scrolling off, or held with Control, which means zoom) goes on up the responder chain.
+//
+// Scroll indicators (when shown for the axis and the content scrolls that way) appear while the user
+// scrolls and fade kIndicatorFadeDelay after the offset comes to rest. They are layers, not subviews: the
+// subviews are the content's alone.
 //
 // Delegate calls, in order: a drag: willBeginDragging, didScroll..., willEndDragging, didEndDragging, and
 // when the offset moves on, willBeginDecelerating, didScroll..., didEndDecelerating. A pinch:

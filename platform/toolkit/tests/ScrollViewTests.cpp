@@ -274,6 +274,24 @@ TEST_F(ScrollViewTest, TheOffsetSetterOfASubclassDecidesEveryMove) {
   EXPECT_EQ(centring->contentOffset(), Point(-50, 0));
 }
 
+TEST_F(ScrollViewTest, ADragTakesTheTouchFromTheContentATapLeavesIt) {
+  class TouchLog : public View {
+  public:
+    using View::View;
+    void touchesBegan(const TouchSet&, const Event&) override { log.push_back("began"); }
+    void touchesEnded(const TouchSet&, const Event&) override { log.push_back("ended"); }
+    void touchesCancelled(const TouchSet&, const Event&) override { log.push_back("cancelled"); }
+    Log log;
+  };
+  auto button = std::make_shared<TouchLog>(Rect(50, 250, 100, 100));
+  content->addSubview(button);
+  window->sendTouch(TouchPhase::Began, Point(100, 300));
+  window->sendTouch(TouchPhase::Ended, Point(100, 300));
+  slowDrag(Point(100, 300), Point(100, 200));
+  EXPECT_EQ(button->log, (Log{"began", "ended", "began", "cancelled"}));
+  EXPECT_EQ(scrollView->contentOffset(), Point(0, 100));
+}
+
 // --- Gliding and paging ---
 
 TEST_F(ScrollViewTest, AGlideDecaysByTheRateAndEndsAtTheTarget) {
