@@ -699,6 +699,35 @@ TEST_F(ScrollViewZoomTest, APinchZoomsAboutItsLocation) {
   EXPECT_EQ(delegate.log, (Log{"willBeginZooming", "didScroll", "didZoom", "didEndZooming 1.97"}));
 }
 
+TEST_F(ScrollViewZoomTest, TwoFingersPanWhileTheyPinch) {
+  scrollView->setContentOffset(Point(100, 100));
+  delegate.clear();
+  // Apart from 40 to 80 points while their centre moves from (100, 100) to (100, 160).
+  window->sendTouch(TouchPhase::Began, Point(80, 100), 0);
+  window->sendTouch(TouchPhase::Began, Point(120, 100), 1);
+  for (int i = 1; i <= 12; ++i) {
+    advance(kFrame);
+    const double d = 40 + 40.0 * i / 12, y = 100 + 60.0 * i / 12;
+    window->sendTouch(TouchPhase::Moved, Point(100 - d / 2, y), 0);
+    window->sendTouch(TouchPhase::Moved, Point(100 + d / 2, y), 1);
+  }
+  EXPECT_TRUE(scrollView->isZooming());
+  EXPECT_TRUE(scrollView->isDragging());
+  window->sendTouch(TouchPhase::Ended, Point(60, 160), 0);
+  window->sendTouch(TouchPhase::Ended, Point(140, 160), 1);
+  advance(2.0);
+  // The pinch began at the first step, with its centre at (100, 105): content point (200, 205) stays
+  // under the centre, to (100, 160) at twice the size. The drag that began meanwhile did not move it.
+  EXPECT_NEAR(scrollView->zoomScale(), 2.0, 1e-9);
+  EXPECT_NEAR(scrollView->contentOffset().x, 200 * 2 - 100, 1e-6);
+  EXPECT_NEAR(scrollView->contentOffset().y, 205 * 2 - 160, 1e-6);
+  EXPECT_FALSE(scrollView->isZooming());
+  EXPECT_FALSE(scrollView->isDecelerating());
+  EXPECT_EQ(delegate.log.front(), "willBeginZooming");
+  EXPECT_EQ(std::count(delegate.log.begin(), delegate.log.end(), "willBeginDragging"), 1);
+  EXPECT_EQ(std::count(delegate.log.begin(), delegate.log.end(), "didEndZooming 2.00"), 1);
+}
+
 TEST_F(ScrollViewZoomTest, PastTheMaximumAPinchGivesWayAndSpringsBack) {
   struct Case {
     bool bouncesZoom;
