@@ -18,6 +18,7 @@
 #include "platform/toolkit/PanGestureRecognizer.h"
 #include "platform/toolkit/PinchGestureRecognizer.h"
 #include "platform/toolkit/RotationGestureRecognizer.h"
+#include "platform/toolkit/ScrollView.h"
 #include "platform/toolkit/TapGestureRecognizer.h"
 #include "platform/toolkit/Window.h"
 #include "platform/toolkit/WindowHost.h"
@@ -218,6 +219,34 @@ TEST_F(WindowHostInputTest, KeysReachKeyCommandsThenResponders) {
 
   QTest::keyClick(host.get(), Qt::Key_Escape);
   EXPECT_EQ(log.back(), "press ended \x1b");
+}
+
+class ZoomContent : public ScrollViewDelegate {
+public:
+  ViewPtr content = View::make(Rect(0, 0, 600, 400));
+  View* viewForZoomingInScrollView(ScrollView&) override { return content.get(); }
+};
+
+TEST_F(WindowHostInputTest, TheWheelScrollsAScrollViewAndCtrlWheelZoomsIt) {
+  ZoomContent zoom;
+  auto scroll = std::make_shared<ScrollView>(Rect(0, 0, 300, 200));
+  scroll->addSubview(zoom.content);
+  scroll->setContentSize(Size(600, 400));
+  scroll->setDelegate(&zoom);
+  scroll->setMinimumZoomScale(0.5);
+  scroll->setMaximumZoomScale(4.0);
+  view->addSubview(scroll);
+
+  wheel(QPoint(0, -120), Qt::NoModifier);  // towards the user: the content moves up
+  EXPECT_GT(scroll->contentOffset().y, 0.0);
+  EXPECT_EQ(scroll->zoomScale(), 1.0);
+
+  wheel(QPoint(0, 120), Qt::ControlModifier);
+  wheel(QPoint(0, 120), Qt::ControlModifier);
+  advance(1.0);  // the wheel rests: the pinch ends
+  EXPECT_NEAR(scroll->zoomScale(), std::pow(WindowHost::kWheelZoomPerNotch, 2), 1e-6);
+  EXPECT_FALSE(scroll->isZooming());
+  EXPECT_NEAR(scroll->contentSize().width, 600 * scroll->zoomScale(), 1e-6);
 }
 
 }  // namespace
