@@ -7,6 +7,7 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Clock.h"
+#include "platform/toolkit/DropRouter.h"
 #include "platform/toolkit/GestureArena.h"
 #include "platform/toolkit/LayerRenderer.h"
 
@@ -324,6 +325,11 @@ void Window::cancelAllPresses() {
   std::vector<Key> held;
   for (const auto& [id, entry] : m_keysDown) held.push_back(entry.first);
   for (const Key& key : held) sendKey(PressPhase::Cancelled, key);
+}
+
+DropRouter& Window::dropRouter() {
+  if (!m_dropRouter) m_dropRouter = std::make_unique<DropRouter>(*this);
+  return *m_dropRouter;
 }
 
 Responder* Window::firstResponder() const { return m_firstResponder.expired() ? nullptr : m_firstResponderRaw; }

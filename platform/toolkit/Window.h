@@ -27,6 +27,7 @@
 
 namespace tk {
 
+class DropRouter;
 class GestureArena;
 class Window;
 using WindowPtr = std::shared_ptr<Window>;
@@ -85,6 +86,9 @@ public:
   std::size_t activeTouchCount() const { return m_touches.size(); }
   GestureArena& gestureArena() const { return *m_arena; }
 
+  // Drag and drop over the window (DropRouter.h); made on first use.
+  DropRouter& dropRouter();
+
   Responder* firstResponder() const;
   // Null clears it. The previous responder is asked to resign first and may refuse (false).
   bool makeFirstResponder(Responder* responder);
@@ -108,6 +112,7 @@ private:
   double m_lastTapTime = -1.0;
   Point m_lastTapLocation;
   int m_lastTapCount = 0;
+  std::unique_ptr<DropRouter> m_dropRouter;
 };
 
 }  // namespace tk

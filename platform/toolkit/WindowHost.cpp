@@ -1,6 +1,10 @@
 #include "platform/toolkit/WindowHost.h"
 
+#include <QDrag>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -12,7 +16,10 @@
 #include <numbers>
 
 #include "platform/toolkit/Cursor.h"
+#include "platform/toolkit/DropRouter.h"
+#include "platform/toolkit/ItemProvider.h"
 #include "platform/toolkit/Layer.h"
+#include "platform/toolkit/MainQueue.h"
 
 namespace tk {
 
@@ -80,10 +87,22 @@ WindowHost::WindowHost(WindowPtr window, QWidget* parent) : QWidget(parent), m_w
   // The process's current cursor shows over the window.
   setCursor(Cursor::currentQt());
   Cursor::observe(this, [this] { setCursor(Cursor::currentQt()); });
+  // Drags come in from the desktop, and drags of the window go out to it.
+  setAcceptDrops(true);
+  QPointer<WindowHost> self(this);
+  m_window->dropRouter().setExternalDragHandler([self](const DragSessionPtr& session, std::function<void(DropOperation)> done) {
+    // After the move that left the window has been delivered: Qt's drag runs an event loop of its own.
+    MainQueue::async([self, session, done] {
+      if (self) self->runExternalDrag(session, done);
+      else done(DropOperation::Cancel);
+    });
+  });
 }
 
 WindowHost::~WindowHost() {
   Cursor::stopObserving(this);
+  m_window->dropRouter().setExternalDragHandler(nullptr);
+  if (m_incomingDrop) m_window->dropRouter().end(m_incomingDrop);
   if (m_wheelGestureEnd != 0) Clock::shared().cancel(m_wheelGestureEnd);
   m_ticker->invalidate();
   m_window->setDisplayRequestHandler(nullptr);
@@ -358,6 +377,102 @@ void WindowHost::focusOutEvent(QFocusEvent* event) {
     m_window->cancelAllTouches();
   }
   m_window->cancelAllPresses();
+}
+
+// --- Drag and drop ---
+
+namespace {
+
+DropOperation operationOf(Qt::DropAction action) {
+  switch (action) {
+    case Qt::CopyAction:
+    case Qt::LinkAction: return DropOperation::Copy;
+    case Qt::MoveAction:
+    case Qt::TargetMoveAction: return DropOperation::Move;
+    default: return DropOperation::Cancel;
+  }
+}
+
+// Lets Qt know what the window would do with the drag; false when it would take nothing.
+bool answer(QDropEvent* event, DropOperation operation) {
+  if (operation == DropOperation::Copy || operation == DropOperation::Move) {
+    const Qt::DropAction action = operation == DropOperation::Move ? Qt::MoveAction : Qt::CopyAction;
+    event->setDropAction(event->possibleActions() & action ? action : event->proposedAction());
+    event->accept();
+    return true;
+  }
+  event->setDropAction(Qt::IgnoreAction);
+  event->ignore();
+  return false;
+}
+
+}  // namespace
+
+void WindowHost::dragEnterEvent(QDragEnterEvent* event) {
+  syncGeometry();
+  if (m_incomingDrop) m_window->dropRouter().end(m_incomingDrop);
+  m_incomingDrop.reset();
+  // A drag of this window that came back keeps its own session and items.
+  if (m_outgoingDrag && event->source() == this) {
+    m_incomingDrop = DropSession::make({}, m_outgoingDrag);
+  } else if (event->mimeData() != nullptr) {
+    std::vector<DragItemPtr> items;
+    for (const ItemProviderPtr& provider : ItemProvider::fromMimeData(*event->mimeData()))
+      items.push_back(DragItem::make(provider));
+    if (!items.empty())
+      m_incomingDrop = DropSession::make(std::move(items), nullptr, (event->possibleActions() & Qt::MoveAction) != 0);
+  }
+  if (!m_incomingDrop) {
+    event->ignore();
+    return;
+  }
+  const DropProposal proposal = m_window->dropRouter().update(m_incomingDrop, Point::fromQt(event->position()));
+  // Entering is always accepted, so that the moves that follow arrive; the action says what a drop here does.
+  if (!answer(event, proposal.operation())) event->accept();
+}
+
+void WindowHost::dragMoveEvent(QDragMoveEvent* event) {
+  if (!m_incomingDrop) {
+    event->ignore();
+    return;
+  }
+  answer(event, m_window->dropRouter().update(m_incomingDrop, Point::fromQt(event->position())).operation());
+}
+
+void WindowHost::dragLeaveEvent(QDragLeaveEvent* event) {
+  QWidget::dragLeaveEvent(event);
+  if (!m_incomingDrop) return;
+  DropSessionPtr session = std::move(m_incomingDrop);
+  m_incomingDrop.reset();
+  m_window->dropRouter().exit(session);
+  m_window->dropRouter().end(session);
+}
+
+void WindowHost::dropEvent(QDropEvent* event) {
+  if (!m_incomingDrop) {
+    event->ignore();
+    return;
+  }
+  DropSessionPtr session = std::move(m_incomingDrop);
+  m_incomingDrop.reset();
+  answer(event, m_window->dropRouter().drop(session, Point::fromQt(event->position())));
+}
+
+void WindowHost::runExternalDrag(const DragSessionPtr& session, const std::function<void(DropOperation)>& done) {
+  auto* drag = new QDrag(this);
+  drag->setMimeData(session->mimeData());
+  if (!session->previewImage().isNull()) drag->setPixmap(QPixmap::fromImage(session->previewImage()));
+  Qt::DropActions actions = Qt::CopyAction;
+  if (session->allowsMoveOperation()) actions |= Qt::MoveAction;
+  m_outgoingDrag = session;
+  const Qt::DropAction result = drag->exec(actions, Qt::CopyAction);
+  m_outgoingDrag.reset();
+  // Qt's drag took the release of the button: the touch that lifted the drag is over.
+  if (m_pressed) {
+    m_pressed = false;
+    m_window->cancelAllTouches();
+  }
+  done(operationOf(result));
 }
 
 }  // namespace tk

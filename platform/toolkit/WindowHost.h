@@ -10,7 +10,10 @@
 //   where it does not, Ctrl+wheel pinches and Ctrl+Shift+wheel rotates, each ending kWheelGestureEnd
 //   seconds of the clock after the last wheel step;
 // - keys are presses (held keys repeat as changes, never as new presses); losing the focus cancels the
-//   touch and the keys that are down.
+//   touch and the keys that are down;
+// - drags from other applications (and from this one's other windows) are drop sessions of the window:
+//   local files, URLs, images and text become its items; a drag from the window that leaves it goes on
+//   as a drag of the desktop (QDrag) carrying the items' data.
 // Main thread.
 
 #include <QWidget>
@@ -19,6 +22,9 @@
 
 #include "platform/toolkit/Clock.h"
 #include "platform/toolkit/DisplayLink.h"
+#include "platform/toolkit/DragSession.h"
+#include "platform/toolkit/DropProposal.h"
+#include "platform/toolkit/DropSession.h"
 #include "platform/toolkit/Event.h"
 #include "platform/toolkit/Window.h"
 
@@ -61,6 +67,10 @@ protected:
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   void syncGeometry();
@@ -68,12 +78,15 @@ private:
   bool touchScreenEvent(QEvent* event);
   bool tabletEvent(QEvent* event);
   void wheelGesture(QWheelEvent* event);
+  void runExternalDrag(const DragSessionPtr& session, const std::function<void(DropOperation)>& done);
 
   WindowPtr m_window;
   DisplayLinkPtr m_ticker;
   bool m_pressed = false;
   bool m_penDown = false;
   Clock::EventId m_wheelGestureEnd = 0;
+  DropSessionPtr m_incomingDrop;  // a drag over the widget
+  DragSessionPtr m_outgoingDrag;  // a drag of the window handed to the desktop
 };
 
 }  // namespace tk
