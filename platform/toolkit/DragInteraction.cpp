@@ -48,11 +48,14 @@ void DragInteraction::setEnabled(bool enabled) {
 
 void DragInteraction::willMoveToView(View* newView) {
   if (view() == nullptr) return;
-  if (m_session && !m_handedOff) {
-    if (Window* window = view()->window()) window->dropRouter().end(m_dropSession);
-    finish(DropOperation::Cancel);
-  }
   (void)newView;
+  if (m_session && !m_handedOff) {
+    DropSessionPtr dropSession = m_dropSession;
+    Window* window = m_session->window();
+    if (window != nullptr) window->dropRouter().exit(dropSession);
+    finish(DropOperation::Cancel);
+    if (window != nullptr) window->dropRouter().end(dropSession);
+  }
   view()->removeGestureRecognizer(m_lift.get());
 }
 
@@ -71,17 +74,23 @@ void DragInteraction::liftChanged(GestureRecognizer& recognizer) {
       break;
     case GestureRecognizerState::Ended:
       if (m_session && !m_handedOff) {
+        // The source hears the outcome before the drop targets hear that the session is over.
+        DropSessionPtr dropSession = m_dropSession;
         Window* window = m_session->window();
         m_session->m_location = location;
         const DropOperation operation =
-            window != nullptr ? window->dropRouter().drop(m_dropSession, location) : DropOperation::Cancel;
+            window != nullptr ? window->dropRouter().drop(dropSession, location, false) : DropOperation::Cancel;
         finish(operation);
+        if (window != nullptr) window->dropRouter().end(dropSession);
       }
       break;
     case GestureRecognizerState::Cancelled:
       if (m_session && !m_handedOff) {
-        if (Window* window = m_session->window()) window->dropRouter().end(m_dropSession);
+        DropSessionPtr dropSession = m_dropSession;
+        Window* window = m_session->window();
+        if (window != nullptr) window->dropRouter().exit(dropSession);
         finish(DropOperation::Cancel);
+        if (window != nullptr) window->dropRouter().end(dropSession);
       }
       break;
     default: break;
@@ -160,11 +169,10 @@ void DragInteraction::showPreview(Window& window, const Point& location) {
   View* source = view();
   TargetedDragPreviewPtr preview = m_delegate->previewForLiftingItem(*this, *m_session->m_items.front(), *m_session);
   const double scale = window.contentScaleFactor();
-  auto snapshot = [&window, scale](View& of) {
+  auto snapshot = [scale](View& of) {
     auto picture = ImageView::make(Rect(Point(), of.bounds().size));
     const QImage pixels = LayerRenderer::renderContentToImage(of.layer(), scale, of.traitCollection());
     if (!pixels.isNull()) picture->setImage(Image::make(pixels, scale));
-    (void)window;
     return picture;
   };
   ViewPtr shown;

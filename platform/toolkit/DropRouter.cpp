@@ -71,7 +71,7 @@ void DropRouter::exit(const DropSessionPtr& session) {
   setTarget(nullptr);
 }
 
-DropOperation DropRouter::drop(const DropSessionPtr& session, const Point& location) {
+DropOperation DropRouter::drop(const DropSessionPtr& session, const Point& location, bool endSession) {
   if (!session) return DropOperation::Cancel;
   const DropProposal proposal = update(session, location);
   auto target = m_target.lock();
@@ -83,8 +83,9 @@ DropOperation DropRouter::drop(const DropSessionPtr& session, const Point& locat
     target->delegate()->performDrop(*target, *session);
   } else {
     operation = proposal.acceptsDrop() ? DropOperation::Cancel : operation;
+    setTarget(nullptr);
   }
-  end(session);
+  if (endSession) end(session);
   return operation;
 }
 

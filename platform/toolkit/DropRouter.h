@@ -37,9 +37,10 @@ public:
   // The session left the window: the target exits.
   void exit(const DropSessionPtr& session);
   // The session is dropped at location: the target performs the drop when it proposes copy or move (a
-  // move the session does not allow becomes a copy), or exits; then the session ends. Returns the
-  // operation that happened (cancel or forbidden when nothing did).
-  DropOperation drop(const DropSessionPtr& session, const Point& location);
+  // move the session does not allow becomes a copy), or exits; then the session ends, unless the caller
+  // ends it itself (a drag source tells its delegate the outcome first). Returns the operation that
+  // happened (cancel or forbidden when nothing did).
+  DropOperation drop(const DropSessionPtr& session, const Point& location, bool endSession = true);
   // The session is over without a drop here: the target exits, and the session ends for every
   // interaction it entered.
   void end(const DropSessionPtr& session);
