@@ -126,7 +126,7 @@ private:
 
   std::vector<Representation> m_representations;
   std::optional<std::string> m_suggestedName;
-  // Objects handed to registerObject-style constructors, given back to readers of their kind as they are.
+  // The image of withImage, handed to image readers as it is.
   ImagePtr m_image;
   std::shared_ptr<Shared> m_shared;
 };
