@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -110,6 +111,9 @@ TEST_F(AlertControllerTest, QtAlertIsAMessageBoxWithThePreferredDefaultAndCancel
   menu->close();
   MainQueue::drain();
   EXPECT_EQ(log.back(), "Cancel");
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

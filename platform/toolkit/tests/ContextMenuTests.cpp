@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 
@@ -85,7 +86,10 @@ protected:
     MenuPresenter::setShared(previous);
     ToolkitTest::TearDown();
   }
-  void rightClick(int x, int y) { QTest::mousePress(host.get(), Qt::RightButton, Qt::NoModifier, QPoint(x, y)); }
+  void rightClick(int x, int y) {
+    QTest::mousePress(host.get(), Qt::RightButton, Qt::NoModifier, QPoint(x, y));
+    QTest::mouseRelease(host.get(), Qt::RightButton, Qt::NoModifier, QPoint(x, y));
+  }
   void click(const Point& p) {
     window->sendTouch(TouchPhase::Began, p);
     window->sendTouch(TouchPhase::Ended, p);
@@ -233,8 +237,9 @@ TEST_F(ContextMenuTest, QtPresenterShowsAQMenuAndRunsTheChoiceAfterItHid) {
   QMenu* qmenu = qt.shownMenu();
   ASSERT_NE(qmenu, nullptr);
   ASSERT_EQ(qmenu->actions().size(), 1);
-  qmenu->hide();
-  qmenu->actions()[0]->trigger();
+  QAction* item = qmenu->actions()[0];
+  qmenu->close();
+  item->trigger();
   EXPECT_FALSE(qt.isShowingMenu());
   EXPECT_EQ(delegate.log.back(), "display 3");
   MainQueue::drain();
@@ -245,6 +250,8 @@ TEST_F(ContextMenuTest, QtPresenterShowsAQMenuAndRunsTheChoiceAfterItHid) {
   qt.showMenu(Menu::make("", {Action::make("A")}), loose.get(), Point(), [&](MenuElement* chosen) { closed = !chosen; });
   MainQueue::drain();
   EXPECT_TRUE(closed);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 }  // namespace
