@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/toolkit/Menu.h"
+#include "platform/toolkit/MenuPresenter.h"
+
 namespace tk {
 
 namespace {
@@ -167,6 +170,17 @@ void Button::updateContent() {
 void Button::stateDidChange() {
   Control::stateDidChange();
   updateContent();
+}
+
+void Button::touchesBegan(const TouchSet& touches, const Event& event) {
+  if (!m_showsMenuAsPrimaryAction || !isEnabled()) {
+    Control::touchesBegan(touches, event);
+    return;
+  }
+  auto keep = sharedAs<Button>();
+  sendActionsForControlEvents(ControlEvents::MenuActionTriggered, &event);
+  if (m_menu && !m_menu->leafElements().empty())
+    MenuPresenter::shared().showMenu(m_menu, this, Point(bounds().minX(), bounds().maxY()));
 }
 
 unsigned Button::touchUpInsideEvents() const {

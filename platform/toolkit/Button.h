@@ -18,9 +18,11 @@
 // move or squeeze one without the other. sizeThatFits is the pair's size plus contentEdgeInsets (the
 // title and image insets do not count), at least the background image's size.
 //
-// A lifted touch inside sends TouchUpInside and PrimaryActionTriggered. A menu and
-// showsMenuAsPrimaryAction are kept for the screens that set them; showing the menu arrives with the
-// menus themselves.
+// A lifted touch inside sends TouchUpInside and PrimaryActionTriggered. With showsMenuAsPrimaryAction,
+// a touch going down on an enabled button instead opens its menu, as a desktop drop-down does: the
+// button first sends MenuActionTriggered (whose action may install a menu built for this opening), then
+// shows its menu (when it has one with something in it) below its bounds through the shared menu
+// presenter; the touch sends nothing else.
 
 #include <memory>
 #include <optional>
@@ -93,13 +95,14 @@ public:
   bool adjustsImageWhenDisabled() const { return m_adjustsWhenDisabled; }
   void setAdjustsImageWhenDisabled(bool adjusts);
 
-  // --- Menu (kept only) ---
+  // --- Menu ---
   const std::shared_ptr<Menu>& menu() const { return m_menu; }
   void setMenu(std::shared_ptr<Menu> menu) { m_menu = std::move(menu); }
   bool showsMenuAsPrimaryAction() const { return m_showsMenuAsPrimaryAction; }
   void setShowsMenuAsPrimaryAction(bool shows) { m_showsMenuAsPrimaryAction = shows; }
 
   void draw(QPainter& painter, const Rect& rect) override;
+  void touchesBegan(const TouchSet& touches, const Event& event) override;
 
 protected:
   unsigned touchUpInsideEvents() const override;

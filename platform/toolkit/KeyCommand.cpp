@@ -15,21 +15,32 @@ std::string lowered(std::string text) {
 }  // namespace
 
 KeyCommand::KeyCommand(std::string input, unsigned modifierFlags, Action action, std::string title)
-    : m_input(std::move(input)), m_modifierFlags(modifierFlags & kMatchedModifiers), m_action(std::move(action)),
-      m_title(std::move(title)) {}
+    : Command(std::move(title), {}, {}), m_input(std::move(input)), m_modifierFlags(modifierFlags & kMatchedModifiers) {
+  if (action)
+    setHandler([action = std::move(action)](Command& command) { action(static_cast<KeyCommand&>(command)); });
+}
 
 KeyCommandPtr KeyCommand::make(std::string input, unsigned modifierFlags, Action action, std::string title) {
   return std::make_shared<KeyCommand>(std::move(input), modifierFlags, std::move(action), std::move(title));
 }
 
+KeyCommand::KeyCommand(std::string title, ImagePtr image, std::string actionName, std::string input,
+                       unsigned modifierFlags, std::any propertyList)
+    : Command(std::move(title), std::move(image), std::move(actionName), std::move(propertyList)),
+      m_input(std::move(input)), m_modifierFlags(modifierFlags & kMatchedModifiers) {}
+
+KeyCommandPtr KeyCommand::makeCommand(std::string title, ImagePtr image, std::string actionName, std::string input,
+                                      unsigned modifierFlags, std::any propertyList) {
+  return std::make_shared<KeyCommand>(std::move(title), std::move(image), std::move(actionName), std::move(input),
+                                      modifierFlags, std::move(propertyList));
+}
+
+KeyCommand::~KeyCommand() = default;
+
 bool KeyCommand::matches(const Key& key) const {
   if (m_input.empty()) return false;
   if ((key.modifierFlags & kMatchedModifiers) != m_modifierFlags) return false;
   return lowered(key.charactersIgnoringModifiers) == lowered(m_input);
-}
-
-void KeyCommand::perform() {
-  if (m_action) m_action(*this);
 }
 
 }  // namespace tk

@@ -7,6 +7,7 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Clock.h"
+#include "platform/toolkit/ContextMenuInteraction.h"
 #include "platform/toolkit/DropRouter.h"
 #include "platform/toolkit/GestureArena.h"
 #include "platform/toolkit/LayerRenderer.h"
@@ -307,6 +308,10 @@ bool Window::sendKey(PressPhase phase, const Key& key) {
     case PressPhase::Cancelled: responder->pressesCancelled(presses, event); break;
   }
   return true;
+}
+
+bool Window::sendContextMenuRequest(const Point& location) {
+  return ContextMenuInteraction::openMenuAt(*this, location);
 }
 
 void Window::sendShake() {

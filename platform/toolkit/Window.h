@@ -76,6 +76,9 @@ public:
   // Key presses: a key command on the responder chain takes a key that goes down (and its later phases);
   // other keys go to the responders as presses. False when nothing took the key.
   bool sendKey(PressPhase phase, const Key& key);
+  // A secondary click (the right button) at location: the context-menu interaction of the deepest view
+  // there that has one decides whether a menu opens (ContextMenuInteraction.h). False when none opened.
+  bool sendContextMenuRequest(const Point& location);
   // A shake of the device, began then ended, to the first responder (the window when there is none) and
   // up its chain. Nothing on a desktop shakes: only tests send it.
   void sendShake();

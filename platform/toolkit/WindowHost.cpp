@@ -1,13 +1,14 @@
 #include "platform/toolkit/WindowHost.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPointer>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTabletEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -173,7 +174,19 @@ Key WindowHost::keyFromQt(int qtKey, Qt::KeyboardModifiers modifiers, const QStr
   return key;
 }
 
+WindowHost* WindowHost::hostOf(const Window* window) {
+  if (window == nullptr) return nullptr;
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* host = dynamic_cast<WindowHost*>(widget); host != nullptr && host->m_window.get() == window) return host;
+  return nullptr;
+}
+
 void WindowHost::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && !m_pressed) {
+    syncGeometry();
+    m_window->sendContextMenuRequest(Point::fromQt(event->position()));
+    return;
+  }
   if (event->button() != Qt::LeftButton) {
     QWidget::mousePressEvent(event);
     return;

@@ -3,7 +3,8 @@
 // Shows a toolkit window in a Qt widget: paints the window's tree with QPainter (again on every refresh
 // while animations run), keeps the window's size and scale those of the widget, and turns Qt's input
 // into the window's events:
-// - the left mouse button is one touch; the pointer moving with no button down hovers;
+// - the left mouse button is one touch; the pointer moving with no button down hovers; the right
+//   button asks for a context menu where it is pressed (Window::sendContextMenuRequest);
 // - a touch screen's points are touches, and a tablet's pen is a touch that keeps its pressure;
 // - the wheel and touchpad scrolling are scroll events;
 // - the touchpad's pinch and rotation, where the platform reports them as gestures, are transform events;
@@ -36,6 +37,8 @@ public:
   ~WindowHost() override;
 
   Window& window() const { return *m_window; }
+  // The host that shows window, or null (a window drawn only into images).
+  static WindowHost* hostOf(const Window* window);
 
   // The key of a Qt key event as the toolkit reports it (usage code, texts, modifier flags).
   static Key keyFromQt(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text);

@@ -1,0 +1,56 @@
+#pragma once
+
+// What a menu is made of: actions, commands (with or without a key equivalent) and menus. Every element
+// has a title, an image and a subtitle; the kinds add what they need. Elements are shared objects; a
+// shown menu reads them when it opens and does not follow later changes. Main thread.
+
+#include <memory>
+#include <string>
+
+#include "platform/toolkit/Image.h"
+#include "platform/toolkit/Object.h"
+
+namespace tk {
+
+class MenuElement;
+using MenuElementPtr = std::shared_ptr<MenuElement>;
+
+// The toolkit's attribute bits of actions and commands.
+struct MenuElementAttributes {
+  static constexpr unsigned Disabled = 1u << 0;
+  static constexpr unsigned Destructive = 1u << 1;
+  static constexpr unsigned Hidden = 1u << 2;
+  static constexpr unsigned KeepsMenuPresented = 1u << 3;
+};
+
+// The toolkit's states of actions and commands: a check mark (on) or a dash (mixed) beside the title.
+enum class MenuElementState { Off = 0, On = 1, Mixed = 2 };
+
+class MenuElement : public Object {
+public:
+  ~MenuElement() override;
+
+  const std::string& title() const { return m_title; }
+  void setTitle(std::string title) { m_title = std::move(title); }
+  const ImagePtr& image() const { return m_image; }
+  void setImage(ImagePtr image) { m_image = std::move(image); }
+  const std::string& subtitle() const { return m_subtitle; }
+  void setSubtitle(std::string subtitle) { m_subtitle = std::move(subtitle); }
+
+  // What a choice of this element does (an action's handler, a command's action). False when nothing ran:
+  // no handler, or a disabled or hidden element. Menus do nothing.
+  virtual bool perform() { return false; }
+  // Whether a menu shows it greyed (disabled) or not at all (hidden). Menus are never either.
+  virtual bool isDisabled() const { return false; }
+  virtual bool isHidden() const { return false; }
+
+protected:
+  MenuElement(std::string title, ImagePtr image);
+
+private:
+  std::string m_title;
+  ImagePtr m_image;
+  std::string m_subtitle;
+};
+
+}  // namespace tk

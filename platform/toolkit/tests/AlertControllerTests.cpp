@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/AlertController.h"
+#include "platform/toolkit/QtAlertPresenter.h"
+#include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace tk {
+namespace {
+
+using testing::RecordingAlertPresenter;
+
+class AlertControllerTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    presenter = RecordingAlertPresenter::install(&previous);
+  }
+  void TearDown() override {
+    AlertPresenter::setShared(previous);
+    ToolkitTest::TearDown();
+  }
+  // "Reset Image" with OK (preferred) and Cancel, writing what runs into log.
+  AlertControllerPtr resetAlert() {
+    auto alert = AlertController::make("Reset Image", "Do you want to reset the current image?");
+    auto ok = AlertAction::make("OK", AlertActionStyle::Default, [this](AlertAction& a) { log.push_back(a.title()); });
+    alert->addAction(ok);
+    alert->addAction(AlertAction::make("Cancel", AlertActionStyle::Cancel, [this](AlertAction& a) { log.push_back(a.title()); }));
+    alert->setPreferredAction(ok);
+    return alert;
+  }
+
+  std::shared_ptr<RecordingAlertPresenter> presenter;
+  std::shared_ptr<AlertPresenter> previous;
+  std::vector<std::string> log;
+};
+
+TEST_F(AlertControllerTest, ChosenActionRunsAfterTheAlertIsGone) {
+  for (const std::string choice : {"OK", "Cancel"}) {
+    log.clear();
+    auto alert = resetAlert();
+    alert->present([this] { log.push_back("presented"); });
+    ASSERT_EQ(presenter->current(), alert);
+    EXPECT_TRUE(alert->isPresented());
+    EXPECT_EQ(alert->preferredAction()->title(), "OK");
+    MainQueue::drain();
+    ASSERT_TRUE(presenter->tap(choice));
+    EXPECT_EQ(presenter->current(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"presented"}));
+    MainQueue::drain();
+    EXPECT_EQ(log, (std::vector<std::string>{"presented", choice}));
+    EXPECT_FALSE(alert->isPresented());
+  }
+}
+
+TEST_F(AlertControllerTest, RefusesWhatTheToolkitRefuses) {
+  auto alert = resetAlert();
+  alert->addAction(AlertAction::make("Also Cancel", AlertActionStyle::Cancel));
+  alert->addAction(alert->actions().front());
+  alert->addAction(nullptr);
+  EXPECT_EQ(alert->actions().size(), 2u);
+  alert->setPreferredAction(AlertAction::make("Stranger"));
+  EXPECT_EQ(alert->preferredAction()->title(), "OK");
+  auto disabled = AlertAction::make("Later");
+  disabled->setEnabled(false);
+  alert->addAction(disabled);
+  alert->present();
+  EXPECT_FALSE(presenter->tap("Later"));
+  EXPECT_FALSE(presenter->tap("Nothing"));
+  // Dismissed by code: no handler, the completion on the next turn.
+  bool dismissed = false;
+  alert->dismiss([&] { dismissed = true; });
+  EXPECT_EQ(presenter->current(), nullptr);
+  MainQueue::drain();
+  EXPECT_TRUE(dismissed);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(AlertControllerTest, QtAlertIsAMessageBoxWithThePreferredDefaultAndCancelOnEscape) {
+  AlertPresenter::setShared(nullptr);
+  auto& qt = dynamic_cast<QtAlertPresenter&>(AlertPresenter::shared());
+  auto alert = resetAlert();
+  alert->present();
+  auto* box = dynamic_cast<QMessageBox*>(qt.widgetFor(*alert));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible()) << "open() does not block";
+  EXPECT_EQ(box->text().toStdString(), "Reset Image");
+  ASSERT_NE(box->defaultButton(), nullptr);
+  EXPECT_EQ(box->defaultButton()->text().toStdString(), "OK");
+  ASSERT_NE(box->escapeButton(), nullptr);
+  EXPECT_EQ(dynamic_cast<QPushButton*>(box->escapeButton())->text().toStdString(), "Cancel");
+  box->defaultButton()->click();
+  EXPECT_TRUE(log.empty());
+  MainQueue::drain();
+  EXPECT_EQ(log, (std::vector<std::string>{"OK"}));
+  // An action sheet is a menu without its cancel action; closing it chooses cancel.
+  auto sheet = AlertController::make("", "", AlertControllerStyle::ActionSheet);
+  sheet->addAction(AlertAction::make("Square", AlertActionStyle::Default, [this](AlertAction& a) { log.push_back(a.title()); }));
+  sheet->addAction(AlertAction::make("Cancel", AlertActionStyle::Cancel, [this](AlertAction& a) { log.push_back(a.title()); }));
+  sheet->present();
+  QWidget* menu = qt.widgetFor(*sheet);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->actions().size(), 1);
+  menu->close();
+  MainQueue::drain();
+  EXPECT_EQ(log.back(), "Cancel");
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
+}  // namespace tk

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/QtFileDialogPresenter.h"
+#include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace tk {
+namespace {
+
+using testing::RecordingFileDialogPresenter;
+
+class FileDialogPresenterTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    presenter = RecordingFileDialogPresenter::install(&previous);
+  }
+  void TearDown() override {
+    FileDialogPresenter::setShared(previous);
+    ToolkitTest::TearDown();
+  }
+  std::shared_ptr<RecordingFileDialogPresenter> presenter;
+  std::shared_ptr<FileDialogPresenter> previous;
+};
+
+TEST_F(FileDialogPresenterTest, AnswersArriveOnTheMainQueueInOrder) {
+  std::vector<std::string> log;
+  FileDialogPresenter::shared().openFiles({{"jpg", "png"}, true, "/tmp"}, [&](const std::vector<std::string>& paths) {
+    log.push_back("opened " + std::to_string(paths.size()));
+  });
+  FileDialogPresenter::shared().saveFile({"DabworkExport.jpg", {"jpg"}, {}}, [&](const std::vector<std::string>& paths) {
+    log.push_back(paths.empty() ? "save cancelled" : "saved " + paths.front());
+  });
+  ASSERT_EQ(presenter->openRequests().size(), 1u);
+  EXPECT_TRUE(presenter->openRequests()[0].allowsMultiple);
+  EXPECT_EQ(presenter->saveRequests()[0].suggestedName, "DabworkExport.jpg");
+  EXPECT_TRUE(presenter->answer({"/tmp/a.jpg", "/tmp/b.png"}));
+  EXPECT_TRUE(presenter->answer({}));
+  EXPECT_FALSE(presenter->answer({}));
+  EXPECT_TRUE(log.empty());
+  MainQueue::drain();
+  EXPECT_EQ(log, (std::vector<std::string>{"opened 2", "save cancelled"}));
+}
+
+TEST_F(FileDialogPresenterTest, QtDialogDoesNotBlockAndReportsACancel) {
+  EXPECT_EQ(QtFileDialogPresenter::nameFilter({"jpg", "dabwork"}).toStdString(), "Files (*.jpg *.dabwork)");
+  EXPECT_TRUE(QtFileDialogPresenter::nameFilter({}).isEmpty());
+  QtFileDialogPresenter qt;
+  bool answered = false, cancelled = false;
+  qt.saveFile({"Project.dabwork", {"dabwork"}, "/tmp"}, [&](const std::vector<std::string>& paths) {
+    answered = true;
+    cancelled = paths.empty();
+  });
+  QFileDialog* dialog = qt.lastDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+  dialog->reject();
+  EXPECT_FALSE(answered);
+  MainQueue::drain();
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(cancelled);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+}  // namespace tk

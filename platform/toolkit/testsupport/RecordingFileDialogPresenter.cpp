@@ -1,0 +1,35 @@
+#include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
+
+#include "platform/toolkit/MainQueue.h"
+
+namespace tk::testing {
+
+std::shared_ptr<RecordingFileDialogPresenter> RecordingFileDialogPresenter::install(
+    std::shared_ptr<FileDialogPresenter>* previous) {
+  auto presenter = std::make_shared<RecordingFileDialogPresenter>();
+  auto replaced = FileDialogPresenter::setShared(presenter);
+  if (previous != nullptr) *previous = std::move(replaced);
+  return presenter;
+}
+
+void RecordingFileDialogPresenter::openFiles(const OpenRequest& request, Chosen chosen) {
+  m_opens.push_back(request);
+  m_waiting.push_back(std::move(chosen));
+}
+
+void RecordingFileDialogPresenter::saveFile(const SaveRequest& request, Chosen chosen) {
+  m_saves.push_back(request);
+  m_waiting.push_back(std::move(chosen));
+}
+
+bool RecordingFileDialogPresenter::answer(std::vector<std::string> paths) {
+  if (m_waiting.empty()) return false;
+  Chosen chosen = std::move(m_waiting.front());
+  m_waiting.pop_front();
+  MainQueue::async([chosen = std::move(chosen), paths = std::move(paths)] {
+    if (chosen) chosen(paths);
+  });
+  return true;
+}
+
+}  // namespace tk::testing
