@@ -9,6 +9,7 @@
 #include "platform/toolkit/Clock.h"
 #include "platform/toolkit/GestureArena.h"
 #include "platform/toolkit/LayerRenderer.h"
+#include "platform/toolkit/ViewController.h"
 
 namespace tk {
 
@@ -36,6 +37,22 @@ void Window::makeKeyAndVisible() {
 void Window::makeKeyWindow() { Application::shared().setKeyWindow(this); }
 
 bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+  if (controller == m_rootViewController) return;
+  if (controller && (controller->parent() || controller->presentingViewController())) {
+    CLog::Line("Window: a child or presented controller cannot be the root controller");
+    return;
+  }
+  const std::shared_ptr<ViewController> old = std::move(m_rootViewController);
+  m_rootViewController = controller;
+  if (old && old->viewIfLoaded() && old->viewIfLoaded()->superview() == this) old->viewIfLoaded()->removeFromSuperview();
+  if (!controller) return;
+  const ViewPtr& view = controller->view();
+  view->setFrame(bounds());
+  view->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
+  insertSubview(view, 0);
+}
 
 void Window::setWindowTraits(const TraitCollection& traits) {
   if (traits == m_traits) return;
