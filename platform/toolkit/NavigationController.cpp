@@ -216,7 +216,9 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
       toView->setFrame(toFrame);
       m_content->addSubview(to->view());
     }
-    MainQueue::async([context = m_context] { context->completeTransition(true); });
+    MainQueue::async([context = m_context] {
+      if (!context->isComplete()) context->completeTransition(true);
+    });
     return;
   }
   m_animator = m_delegate ? m_delegate->animationControllerForOperation(*this, operation, *from, *to) : nullptr;
@@ -365,9 +367,10 @@ void NavigationController::viewWillAppear(bool animated) {
   if (ViewController* top = topViewController(); top && m_delegate) m_delegate->navigationControllerWillShow(*this, *top, animated);
 }
 
-void NavigationController::viewDidAppear(bool animated) {
-  ViewController::viewDidAppear(animated);
-  if (ViewController* top = topViewController(); top && m_delegate) m_delegate->navigationControllerDidShow(*this, *top, animated);
+void NavigationController::appearanceTransitionDidEnd() {
+  if (appearanceState() != AppearanceState::Appeared) return;
+  if (ViewController* top = topViewController(); top && m_delegate)
+    m_delegate->navigationControllerDidShow(*this, *top, m_lastAnimated);
 }
 
 }  // namespace tk

@@ -88,7 +88,11 @@ public:
   // --- View controller ---
   void loadView() override;
   void viewWillAppear(bool animated) override;
-  void viewDidAppear(bool animated) override;
+
+protected:
+  void appearanceTransitionDidEnd() override;
+
+public:
 
   // Told by a controller of the stack that its toolbar items changed.
   void toolbarItemsChanged(ViewController& controller, bool animated);

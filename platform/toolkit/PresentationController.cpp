@@ -127,7 +127,9 @@ void PresentationController::present(ViewController& presenting, bool animated, 
   if (!animated) {
     presentedView->setFrame(finalFrame);
     m_container->addSubview(presentedView);
-    MainQueue::async([context = m_context] { context->completeTransition(true); });
+    MainQueue::async([context = m_context] {
+      if (!context->isComplete()) context->completeTransition(true);
+    });
     return;
   }
   m_animator = nullptr;
@@ -226,7 +228,9 @@ void PresentationController::dismiss(bool animated, ViewController::Completion c
   };
   m_context = std::make_shared<TransitionContext>(m_container.get(), from, to, animated, std::move(finish));
   if (!animated) {
-    MainQueue::async([context = m_context] { context->completeTransition(true); });
+    MainQueue::async([context = m_context] {
+      if (!context->isComplete()) context->completeTransition(true);
+    });
     return;
   }
   m_animator = nullptr;

@@ -115,6 +115,7 @@ void ViewController::endAppearanceTransition() {
     return;
   }
   forwardAppearance(false, false, m_lastAnimated);
+  appearanceTransitionDidEnd();
 }
 
 void ViewController::viewWillMoveToWindow(Window* newWindow) {

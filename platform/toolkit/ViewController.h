@@ -180,6 +180,10 @@ public:
   void viewLayingOut(bool before);
   void viewTraitsChanged(const TraitCollection& previous);
 
+protected:
+  // Called when an appearance transition ended, after the children heard of it.
+  virtual void appearanceTransitionDidEnd() {}
+
 private:
   friend class PresentationController;
   friend class NavigationController;

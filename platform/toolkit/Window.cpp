@@ -21,6 +21,8 @@ Window::Window(const Rect& frame) : View(frame), m_arena(std::make_unique<Gestur
 }
 
 Window::~Window() {
+  // The root controller (and what it presents) lets go of its views while the window is whole.
+  m_rootViewController.reset();
   layer().setTreeHost(nullptr);
   // Views keep their touches alive; let go of them with the window.
   m_touches.clear();
