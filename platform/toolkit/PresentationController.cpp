@@ -182,6 +182,12 @@ void PresentationController::finishPresentation(bool didComplete, bool removes, 
       presentingView->removeFromSuperview();
     }
   }
+  if (m_style == ModalPresentationStyle::PageSheet || m_style == ModalPresentationStyle::FormSheet)
+    if (View* view = m_presented->viewIfLoaded()) {
+      // A sheet is a panel with rounded corners.
+      view->setClipsToBounds(true);
+      view->layer().setCornerRadius(kSheetCornerRadius);
+    }
   m_presented->endAppearanceTransition();
   if (removes) presenting->endAppearanceTransition();
   m_presented->m_beingPresented = false;

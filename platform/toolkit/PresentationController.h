@@ -10,7 +10,7 @@
 // - full screen, over full screen, current context, over current context, custom: the whole container;
 // - page sheet and form sheet (automatic is a page sheet): a panel of the preferred content size (a form
 //   sheet without one is 540 by 620 points, a page sheet 704 points wide and the container's height less
-//   40), centred and kept within the container, over a dimming view (black at 0.4);
+//   40), centred and kept within the container, with rounded corners, over a dimming view (black at 0.4);
 // - popover: PopoverPresentationController.
 // Full screen and current context take the presenting view away when the presentation ends (the
 // presenting controller disappears) and put it back, where it was, when the dismissal begins; the other
@@ -40,6 +40,7 @@ public:
   static constexpr double kFormSheetHeight = 620.0;
   static constexpr double kPageSheetWidth = 704.0;
   static constexpr double kPageSheetVerticalMargin = 20.0;
+  static constexpr double kSheetCornerRadius = 10.0;
 
   // The style is resolved (automatic as DesktopFacts says).
   PresentationController(ViewController& presented, ModalPresentationStyle style);
