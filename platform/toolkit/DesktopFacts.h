@@ -18,6 +18,8 @@
 // - There are no haptics: feedback generators only count what they were asked for.
 // - The interface idiom is the tablet's (1): the desktop build of the screens was laid out for it.
 // - The interface orientation never changes: it is portrait (1), and no rotation notices are posted.
+// - A presentation of the automatic style is a page sheet (1): a panel over the dimmed window, as a
+//   desktop sheet is, never the whole window.
 
 #include "platform/toolkit/Geometry.h"
 
@@ -43,6 +45,9 @@ inline constexpr int kUserInterfaceIdiom = kUserInterfaceIdiomTablet;
 
 inline constexpr int kInterfaceOrientationPortrait = 1;
 inline constexpr int kInterfaceOrientation = kInterfaceOrientationPortrait;
+
+// The presentation style (ModalPresentationStyle) that automatic stands for: a page sheet.
+inline constexpr int kAutomaticPresentationStyle = 1;
 
 // The refresh rate display links tick at when the screen does not say otherwise.
 inline constexpr double kDisplayRefreshRate = 60.0;

@@ -9,6 +9,7 @@
 #include "platform/toolkit/DesktopFacts.h"
 #include "platform/toolkit/GestureArena.h"
 #include "platform/toolkit/GestureRecognizer.h"
+#include "platform/toolkit/ViewController.h"
 #include "platform/toolkit/Window.h"
 
 namespace tk {
@@ -189,6 +190,7 @@ void View::notifyTraitChanges(const TraitSnapshot& before) {
     TraitCollection::Scope scope(view->traitCollection());
     view->applyBackgroundColor();
     view->traitCollectionDidChange(previous);
+    if (view->m_viewController) view->m_viewController->viewTraitsChanged(previous);
   }
 }
 
@@ -198,6 +200,12 @@ void View::notifyWindowChange(Window* oldWindow, Window* newWindow, bool didMove
     didMoveToWindow();
   else
     willMoveToWindow(newWindow);
+  if (m_viewController) {
+    if (didMove)
+      m_viewController->viewDidMoveToWindow();
+    else
+      m_viewController->viewWillMoveToWindow(newWindow);
+  }
   for (const ViewPtr& subview : std::vector<ViewPtr>(m_subviews)) subview->notifyWindowChange(oldWindow, newWindow, didMove);
 }
 
@@ -377,7 +385,9 @@ void View::sizeToFit() {
 void View::layoutSublayersOfLayer(Layer& layer) {
   if (&layer != m_layer.get()) return;
   TraitCollection::Scope scope(traitCollection());
+  if (m_viewController) m_viewController->viewLayingOut(true);
   layoutSubviews();
+  if (m_viewController) m_viewController->viewLayingOut(false);
 }
 
 // --- Drawing ---
@@ -423,7 +433,10 @@ View* View::hitTest(const Point& point, const Event* event) {
   return this;
 }
 
-Responder* View::nextResponder() const { return m_superview; }
+Responder* View::nextResponder() const {
+  if (m_viewController) return m_viewController;
+  return m_superview;
+}
 
 // --- Gesture recognisers ---
 

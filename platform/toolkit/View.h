@@ -38,6 +38,7 @@ namespace tk {
 
 class GestureRecognizer;
 class View;
+class ViewController;
 class Window;
 using ViewPtr = std::shared_ptr<View>;
 
@@ -95,6 +96,10 @@ public:
 
   Layer& layer() const { return *m_layer; }
   const LayerPtr& layerPtr() const { return m_layer; }
+
+  // The controller whose view this is, or null (ViewController sets it). It comes next in the responder
+  // chain and hears of the view's layout, trait changes and moves into and out of windows.
+  ViewController* viewController() const { return m_viewController; }
 
   // --- Geometry ---
   Rect frame() const { return m_layer->frame(); }
@@ -263,6 +268,7 @@ protected:
 
 private:
   friend class Window;
+  friend class ViewController;
   using TraitSnapshot = std::vector<std::pair<std::shared_ptr<View>, TraitCollection>>;
   // The traits of a subtree before a change, and the calls that follow it for every view whose traits
   // changed (dynamic colours are resolved again, then traitCollectionDidChange).
@@ -279,6 +285,7 @@ private:
   void applyBackgroundColor();
 
   LayerPtr m_layer;
+  ViewController* m_viewController = nullptr;
   View* m_superview = nullptr;
   std::vector<ViewPtr> m_subviews;
   std::vector<std::shared_ptr<GestureRecognizer>> m_gestureRecognizers;

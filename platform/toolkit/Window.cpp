@@ -11,6 +11,7 @@
 #include "platform/toolkit/DropRouter.h"
 #include "platform/toolkit/GestureArena.h"
 #include "platform/toolkit/LayerRenderer.h"
+#include "platform/toolkit/ViewController.h"
 
 namespace tk {
 
@@ -22,6 +23,8 @@ Window::Window(const Rect& frame) : View(frame), m_arena(std::make_unique<Gestur
 }
 
 Window::~Window() {
+  // The root controller (and what it presents) lets go of its views while the window is whole.
+  m_rootViewController.reset();
   layer().setTreeHost(nullptr);
   // Views keep their touches alive; let go of them with the window.
   m_touches.clear();
@@ -38,6 +41,22 @@ void Window::makeKeyAndVisible() {
 void Window::makeKeyWindow() { Application::shared().setKeyWindow(this); }
 
 bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+  if (controller == m_rootViewController) return;
+  if (controller && (controller->parent() || controller->presentingViewController())) {
+    CLog::Line("Window: a child or presented controller cannot be the root controller");
+    return;
+  }
+  const std::shared_ptr<ViewController> old = std::move(m_rootViewController);
+  m_rootViewController = controller;
+  if (old && old->viewIfLoaded() && old->viewIfLoaded()->superview() == this) old->viewIfLoaded()->removeFromSuperview();
+  if (!controller) return;
+  const ViewPtr& view = controller->view();
+  view->setFrame(bounds());
+  view->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
+  insertSubview(view, 0);
+}
 
 void Window::setWindowTraits(const TraitCollection& traits) {
   if (traits == m_traits) return;

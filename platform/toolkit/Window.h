@@ -43,6 +43,11 @@ public:
   void makeKeyWindow();
   bool isKeyWindow() const;
 
+  // The controller whose view fills the window (resizing with it) and appears; the previous one's view
+  // leaves the window (and disappears). Null takes the root controller away.
+  const std::shared_ptr<ViewController>& rootViewController() const { return m_rootViewController; }
+  void setRootViewController(std::shared_ptr<ViewController> controller);
+
   // The traits the tree starts from (views may override the style below).
   const TraitCollection& windowTraits() const { return m_traits; }
   void setWindowTraits(const TraitCollection& traits);
@@ -101,6 +106,7 @@ private:
   void deliverTouch(const TouchPtr& touch, TouchPhase phase, const Event& event);
 
   TraitCollection m_traits;
+  std::shared_ptr<ViewController> m_rootViewController;
   std::function<void()> m_displayRequest;
   bool m_needsDisplay = true;
   std::map<int, TouchPtr> m_touches;
