@@ -12,7 +12,9 @@ namespace tk {
 using QV::Foundation::CLog;
 
 AlertController::AlertController(std::string title, std::string message, AlertControllerStyle style)
-    : m_title(std::move(title)), m_message(std::move(message)), m_style(style) {}
+    : m_message(std::move(message)), m_style(style) {
+  setTitle(title);
+}
 
 AlertController::~AlertController() = default;
 
@@ -51,9 +53,9 @@ void AlertController::setSourceView(View* view, const Rect& rect) {
   m_sourceRect = rect;
 }
 
-void AlertController::present(std::function<void()> completion) {
+void AlertController::showPresented(bool, Completion completion) {
   if (m_presented) {
-    CLog::Line("AlertController: \"" + m_title + "\" is already presented");
+    CLog::Line("AlertController: \"" + title() + "\" is already presented");
     return;
   }
   m_presented = true;
@@ -68,12 +70,13 @@ void AlertController::present(std::function<void()> completion) {
     auto alert = weak.lock();
     if (!alert || alert->m_showing != showing || !alert->m_presented) return;
     alert->m_presented = false;
+    alert->presentedControllerWentAway();
     if (chosen != nullptr) chosen->perform();
   });
   if (completion) MainQueue::async(std::move(completion));
 }
 
-void AlertController::dismiss(std::function<void()> completion) {
+void AlertController::hidePresented(bool, Completion completion) {
   if (m_presented) {
     m_presented = false;
     AlertPresenter::shared().dismissAlert(*this);

@@ -5,10 +5,12 @@
 // preferred action (the one Return chooses, drawn as the default) and, for an action sheet, a popover
 // anchor (a source view and a rectangle in it, or a bar-button item).
 //
-// present shows it through the shared alert presenter (AlertPresenter.h); its completion runs on the
-// next main-queue turn. When the user chooses an action the alert goes first; on a later turn the
-// action's handler runs, then the dismissal is complete. dismiss closes it by code without running any
-// handler; its completion runs on the next turn. Main thread.
+// It is a view controller that shows itself: a controller presents it (ViewController::present) and it
+// appears through the shared alert presenter (AlertPresenter.h), never in the window's view tree; the
+// presentation's completion runs on the next main-queue turn. When the user chooses an action the alert
+// goes first (the presenting controller presents nothing any more); on a later turn the action's handler
+// runs. Dismissing it by code (ViewController::dismiss) closes it without running any handler; the
+// completion runs on the next turn. Main thread.
 
 #include <functional>
 #include <memory>
@@ -17,7 +19,7 @@
 
 #include "platform/toolkit/AlertAction.h"
 #include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/Object.h"
+#include "platform/toolkit/ViewController.h"
 
 namespace tk {
 
@@ -28,15 +30,13 @@ using AlertControllerPtr = std::shared_ptr<AlertController>;
 // The toolkit's values.
 enum class AlertControllerStyle { ActionSheet = 0, Alert = 1 };
 
-class AlertController : public Object {
+class AlertController : public ViewController {
 public:
   AlertController(std::string title, std::string message, AlertControllerStyle style);
   ~AlertController() override;
   static AlertControllerPtr make(std::string title, std::string message,
                                  AlertControllerStyle style = AlertControllerStyle::Alert);
 
-  const std::string& title() const { return m_title; }
-  void setTitle(std::string title) { m_title = std::move(title); }
   const std::string& message() const { return m_message; }
   void setMessage(std::string message) { m_message = std::move(message); }
   AlertControllerStyle preferredStyle() const { return m_style; }
@@ -58,13 +58,15 @@ public:
   std::shared_ptr<Object> barButtonItem() const { return m_barButtonItem.lock(); }
   void setBarButtonItem(const std::shared_ptr<Object>& item) { m_barButtonItem = item; }
 
-  // --- Showing ---
-  void present(std::function<void()> completion = {});
-  void dismiss(std::function<void()> completion = {});
+  // Whether the alert is showing.
   bool isPresented() const { return m_presented; }
 
+protected:
+  bool showsItselfWhenPresented() const override { return true; }
+  void showPresented(bool animated, Completion completion) override;
+  void hidePresented(bool animated, Completion completion) override;
+
 private:
-  std::string m_title;
   std::string m_message;
   AlertControllerStyle m_style;
   std::vector<AlertActionPtr> m_actions;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/CLog.h"
+#include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/DesktopFacts.h"
 #include "platform/toolkit/NavigationController.h"
 #include "platform/toolkit/NavigationItem.h"
@@ -229,6 +230,12 @@ void ViewController::present(ViewControllerPtr controller, bool animated, Comple
     CLog::Line("ViewController: cannot present from a controller whose view is not in a window");
     return;
   }
+  if (controller->showsItselfWhenPresented()) {
+    presenter->m_presented = controller;
+    controller->m_presenting = presenter;
+    controller->showPresented(animated, std::move(completion));
+    return;
+  }
   if (!controller->m_presentation || controller->m_presentation->presentationStyle() != style)
     controller->m_presentation = PresentationController::make(*controller, style);
   auto presentation = controller->m_presentation;
@@ -248,6 +255,11 @@ void ViewController::dismiss(bool animated, Completion completion) {
     presented = top;
   }
   auto keep = presented->sharedAs<ViewController>();
+  if (presented->showsItselfWhenPresented()) {
+    presented->presentedControllerWentAway();
+    presented->hidePresented(animated, std::move(completion));
+    return;
+  }
   if (!presented->m_presentation) {
     CLog::Line("ViewController: the presented controller has no presentation; nothing was dismissed");
     return;
@@ -262,6 +274,20 @@ void ViewController::dismiss(bool animated, Completion completion) {
   }
   auto presentation = presented->m_presentation;
   presentation->dismiss(animated, std::move(completion));
+}
+
+void ViewController::showPresented(bool, Completion completion) {
+  if (completion) MainQueue::async(std::move(completion));
+}
+
+void ViewController::hidePresented(bool, Completion completion) {
+  if (completion) MainQueue::async(std::move(completion));
+}
+
+void ViewController::presentedControllerWentAway() {
+  auto keep = sharedAs<ViewController>();
+  if (m_presenting != nullptr && m_presenting->m_presented.get() == this) m_presenting->m_presented.reset();
+  m_presenting = nullptr;
 }
 
 ViewController* ViewController::presentedViewController() const {

@@ -184,6 +184,15 @@ protected:
   // Called when an appearance transition ended, after the children heard of it.
   virtual void appearanceTransitionDidEnd() {}
 
+  // A controller that is shown by a presenter of its own (an alert, through the alert presenter) rather
+  // than in the window answers true: present and dismiss then keep the links between the two
+  // controllers and hand the showing and hiding to it, with no appearance calls.
+  virtual bool showsItselfWhenPresented() const { return false; }
+  virtual void showPresented(bool animated, Completion completion);
+  virtual void hidePresented(bool animated, Completion completion);
+  // Such a controller calls this when it went away on its own (the user answered it).
+  void presentedControllerWentAway();
+
 private:
   friend class PresentationController;
   friend class NavigationController;

@@ -9,6 +9,7 @@
 
 #include "platform/toolkit/AlertController.h"
 #include "platform/toolkit/QtAlertPresenter.h"
+#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
@@ -22,6 +23,11 @@ protected:
   void SetUp() override {
     ToolkitTest::SetUp();
     presenter = RecordingAlertPresenter::install(&previous);
+    // Alerts are presented by a controller on screen.
+    window = Window::make(Rect(0, 0, 400, 300));
+    root = ViewController::make();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
   }
   void TearDown() override {
     AlertPresenter::setShared(previous);
@@ -30,33 +36,46 @@ protected:
   // "Reset Image" with OK (preferred) and Cancel, writing what runs into log.
   AlertControllerPtr resetAlert() {
     auto alert = AlertController::make("Reset Image", "Do you want to reset the current image?");
-    auto ok = AlertAction::make("OK", AlertActionStyle::Default, [this](AlertAction& a) { log.push_back(a.title()); });
+    auto ok = AlertAction::make("OK", AlertActionStyle::Default, [this](AlertAction& a) {
+      presentedWhenHandled.push_back(root->presentedViewController());
+      log.push_back(a.title());
+    });
     alert->addAction(ok);
     alert->addAction(AlertAction::make("Cancel", AlertActionStyle::Cancel, [this](AlertAction& a) { log.push_back(a.title()); }));
     alert->setPreferredAction(ok);
     return alert;
   }
 
+  WindowPtr window;
+  ViewControllerPtr root;
   std::shared_ptr<RecordingAlertPresenter> presenter;
   std::shared_ptr<AlertPresenter> previous;
   std::vector<std::string> log;
+  std::vector<ViewController*> presentedWhenHandled;
 };
 
 TEST_F(AlertControllerTest, ChosenActionRunsAfterTheAlertIsGone) {
   for (const std::string choice : {"OK", "Cancel"}) {
     log.clear();
     auto alert = resetAlert();
-    alert->present([this] { log.push_back("presented"); });
+    root->present(alert, true, [this] { log.push_back("presented"); });
     ASSERT_EQ(presenter->current(), alert);
     EXPECT_TRUE(alert->isPresented());
+    EXPECT_EQ(root->presentedViewController(), alert.get());
+    EXPECT_EQ(alert->presentingViewController(), root.get());
+    EXPECT_EQ(alert->title(), "Reset Image");
     EXPECT_EQ(alert->preferredAction()->title(), "OK");
     MainQueue::drain();
     ASSERT_TRUE(presenter->tap(choice));
     EXPECT_EQ(presenter->current(), nullptr);
+
     EXPECT_EQ(log, (std::vector<std::string>{"presented"}));
     MainQueue::drain();
     EXPECT_EQ(log, (std::vector<std::string>{"presented", choice}));
     EXPECT_FALSE(alert->isPresented());
+    EXPECT_TRUE(presentedWhenHandled.empty() || presentedWhenHandled.back() == nullptr)
+        << "the alert goes before its handler runs";
+    EXPECT_EQ(root->presentedViewController(), nullptr);
   }
 }
 
@@ -71,13 +90,17 @@ TEST_F(AlertControllerTest, RefusesWhatTheToolkitRefuses) {
   auto disabled = AlertAction::make("Later");
   disabled->setEnabled(false);
   alert->addAction(disabled);
-  alert->present();
+  root->present(alert, true);
+  // One presentation at a time: a second alert is refused while the first shows.
+  root->present(resetAlert(), true);
+  EXPECT_EQ(presenter->current(), alert);
   EXPECT_FALSE(presenter->tap("Later"));
   EXPECT_FALSE(presenter->tap("Nothing"));
   // Dismissed by code: no handler, the completion on the next turn.
   bool dismissed = false;
-  alert->dismiss([&] { dismissed = true; });
+  root->dismiss(true, [&] { dismissed = true; });
   EXPECT_EQ(presenter->current(), nullptr);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
   MainQueue::drain();
   EXPECT_TRUE(dismissed);
   EXPECT_TRUE(log.empty());
@@ -87,7 +110,7 @@ TEST_F(AlertControllerTest, QtAlertIsAMessageBoxWithThePreferredDefaultAndCancel
   AlertPresenter::setShared(nullptr);
   auto& qt = dynamic_cast<QtAlertPresenter&>(AlertPresenter::shared());
   auto alert = resetAlert();
-  alert->present();
+  root->present(alert, true);
   auto* box = dynamic_cast<QMessageBox*>(qt.widgetFor(*alert));
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->isVisible()) << "open() does not block";
@@ -104,7 +127,8 @@ TEST_F(AlertControllerTest, QtAlertIsAMessageBoxWithThePreferredDefaultAndCancel
   auto sheet = AlertController::make("", "", AlertControllerStyle::ActionSheet);
   sheet->addAction(AlertAction::make("Square", AlertActionStyle::Default, [this](AlertAction& a) { log.push_back(a.title()); }));
   sheet->addAction(AlertAction::make("Cancel", AlertActionStyle::Cancel, [this](AlertAction& a) { log.push_back(a.title()); }));
-  sheet->present();
+  MainQueue::drain();
+  root->present(sheet, true);
   QWidget* menu = qt.widgetFor(*sheet);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->actions().size(), 1);
