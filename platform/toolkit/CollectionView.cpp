@@ -772,15 +772,23 @@ void CollectionView::scrollToItem(const IndexPath& path, unsigned position, bool
   const unsigned horizontal = position & (CollectionViewScrollPosition::Left |
                                           CollectionViewScrollPosition::CenteredHorizontally |
                                           CollectionViewScrollPosition::Right);
-  if (!vertical && !horizontal) {
-    scrollRectToVisible(frame, animated);
-    return;
-  }
   const EdgeInsets inset = adjustedContentInset();
   const Size size = bounds().size;
   const double visibleWidth = size.width - inset.left - inset.right;
   const double visibleHeight = size.height - inset.top - inset.bottom;
   Point offset = contentOffset();
+  if (!vertical && !horizontal) {
+    // As little as needed to show the whole item within the inset (its leading edge when it is larger).
+    const double top = offset.y + inset.top, left = offset.x + inset.left;
+    if (frame.minY() < top || frame.height() > visibleHeight)
+      offset.y = frame.minY() - inset.top;
+    else if (frame.maxY() > top + visibleHeight)
+      offset.y = frame.maxY() - inset.top - visibleHeight;
+    if (frame.minX() < left || frame.width() > visibleWidth)
+      offset.x = frame.minX() - inset.left;
+    else if (frame.maxX() > left + visibleWidth)
+      offset.x = frame.maxX() - inset.left - visibleWidth;
+  }
   if (vertical & CollectionViewScrollPosition::Top)
     offset.y = frame.minY() - inset.top;
   else if (vertical & CollectionViewScrollPosition::CenteredVertically)

@@ -41,7 +41,8 @@
 //
 // Scrolling to an item: the toolkit's scroll positions (CollectionViewScrollPosition) place the item's
 // frame within the visible part (the bounds less the content inset), one vertical and one horizontal
-// position at most; the offset stays within the scroll range. None scrolls as little as needed.
+// position at most; the offset stays within the scroll range. None scrolls as little as needed to show
+// the item within the visible part.
 
 #include <cstddef>
 #include <functional>
