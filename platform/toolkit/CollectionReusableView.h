@@ -35,6 +35,10 @@ public:
   // Called after the collection view placed the view from attributes. Nothing by default.
   virtual void applyLayoutAttributes(const CollectionViewLayoutAttributes& attributes);
 
+protected:
+  // For views made by hand under an identifier (a table's cells), so that they are queued for reuse.
+  void setReuseIdentifier(std::string identifier) { m_reuseIdentifier = std::move(identifier); }
+
 private:
   friend class CollectionView;
   std::string m_reuseIdentifier;
