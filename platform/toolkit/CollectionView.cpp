@@ -81,13 +81,17 @@ void CollectionView::setCollectionViewLayout(CollectionViewLayoutPtr layout, boo
   }
   if (layout == m_layout) return;
   if (m_movement) cancelInteractiveMovement();
-  if (m_layout->m_collectionView == this) m_layout->m_collectionView = nullptr;
-  m_layout = std::move(layout);
-  m_layout->m_collectionView = this;
-  m_layout->m_valid = false;
+  auto swap = [this, &layout] {
+    if (m_layout->m_collectionView == this) m_layout->m_collectionView = nullptr;
+    m_layout = std::move(layout);
+    m_layout->m_collectionView = this;
+    m_layout->m_valid = false;
+  };
   if (animated) {
-    performBatchUpdates({});
+    // The elements are in step with the old layout when the batch begins, and move to the new one.
+    performBatchUpdates(swap);
   } else {
+    swap();
     View::performWithoutAnimation([this] { updateVisibleElements(); });
   }
 }

@@ -226,8 +226,11 @@ TableView::TableView(const Rect& frame, TableViewStyle style)
 }
 
 TableView::~TableView() {
-  CollectionView::setDataSource(nullptr);
+  // The screen's source and delegate may be gone already: nobody hears of the last cells.
+  m_tableDataSource = nullptr;
+  m_tableDelegate = nullptr;
   CollectionView::setDelegate(nullptr);
+  CollectionView::setDataSource(nullptr);
 }
 
 TableViewPtr TableView::make(const Rect& frame, TableViewStyle style) { return std::make_shared<TableView>(frame, style); }

@@ -99,3 +99,41 @@ TEST_F(CollectionViewRenderTest, ColouredCellsUnderTheirHeadersAndAPinnedHeaderO
 
 }  // namespace
 }  // namespace tk
+
+namespace tk {
+namespace {
+
+class Fruits : public TableViewDataSource {
+public:
+  int numberOfRowsInSection(TableView&, int) override { return 4; }
+  TableViewCellPtr cellForRow(TableView& table, const IndexPath& path) override {
+    static const char* const names[] = {"Apple", "Pear", "Plum", "Quince"};
+    auto cell = table.dequeueReusableCell("fruit", path);
+    cell->textLabel().setText(names[path.row()]);
+    cell->setAccessoryType(path.row() == 1 ? TableViewCellAccessoryType::Checkmark : TableViewCellAccessoryType::None);
+    return cell;
+  }
+  std::optional<std::string> titleForHeaderInSection(TableView&, int) override { return std::string("Fruit"); }
+};
+
+TEST_F(CollectionViewRenderTest, ATableWithAHeaderSeparatorsACheckMarkAndASelectedRow) {
+  auto window = Window::make(Rect(0, 0, 240, 220));
+  window->setBackgroundColor(Color::whiteColor());
+  auto table = TableView::make(Rect(0, 0, 240, 220));
+  table->registerCellClass<TableViewCell>("fruit");
+  Fruits fruits;
+  table->setDataSource(&fruits);
+  window->addSubview(table);
+  table->layoutIfNeeded();
+  table->selectRow(IndexPath(0, 2), false, TableViewScrollPosition::None);
+  const QImage image = window->renderToImage();
+  image.save("/tmp/table-view-fruits.png");
+  // The selected row's grey, a separator line under the first row, white elsewhere.
+  EXPECT_TRUE(colorNear(pixelAt(image, 200, 28 + 88 + 20), Color::systemGray5().toQt(), 4));
+  EXPECT_FALSE(colorNear(pixelAt(image, 100, 28 + 44 - 0.25), QColor(255, 255, 255), 10));
+  EXPECT_TRUE(colorNear(pixelAt(image, 200, 28 + 20), QColor(255, 255, 255)));
+  table->setDataSource(nullptr);
+}
+
+}  // namespace
+}  // namespace tk

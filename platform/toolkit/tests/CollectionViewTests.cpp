@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -200,6 +201,79 @@ TEST_F(CollectionViewTest, BadRequestsAreRefusedWithALogLineAndASafeResult) {
   EXPECT_EQ(capture.Count("does not exist"), 2);
   EXPECT_EQ(capture.Count("no cell is registered as \"unknown\""), 1);
   EXPECT_EQ(capture.Count("without a layout"), 1);
+}
+
+TEST_F(CollectionViewTest, SupplementaryViewsAreReusedAcrossReloads) {
+  class Headed : public Names {
+  public:
+    CollectionReusableViewPtr viewForSupplementaryElement(CollectionView& view, const std::string& kind,
+                                                          const IndexPath& path) override {
+      auto header = view.dequeueReusableSupplementaryView(kind, "header", path);
+      if (header->subviews().empty()) {  // filled once, as screens do
+        header->addSubview(View::make(Rect(0, 0, 10, 10)));
+        ++filled;
+      }
+      return header;
+    }
+    int filled = 0;
+  } headed;
+  view->registerSupplementaryViewClass<CollectionReusableView>(CollectionElementKind::SectionHeader, "header");
+  layout->setHeaderReferenceSize(Size(0, 20));
+  headed.sections = letters(3);
+  view->setDataSource(&headed);
+  view->layoutIfNeeded();
+  CollectionReusableView* header = view->supplementaryView(CollectionElementKind::SectionHeader, IndexPath(0, 0));
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->frame(), Rect(0, 0, 200, 20));
+  view->reloadData();
+  view->layoutIfNeeded();
+  EXPECT_EQ(view->supplementaryView(CollectionElementKind::SectionHeader, IndexPath(0, 0)), header);
+  EXPECT_EQ(headed.filled, 1);
+  EXPECT_EQ(header->subviews().size(), 1u);
+  view->setDataSource(nullptr);
+}
+
+TEST_F(CollectionViewTest, TheLayoutDecidesWhereADragComesToRest) {
+  // Snaps every glide to a whole item.
+  class Snapping : public CollectionViewFlowLayout {
+  public:
+    Point targetContentOffsetForProposedContentOffset(const Point& proposed, const Point&) const override {
+      return Point(proposed.x, std::round(proposed.y / 50) * 50);
+    }
+  };
+  auto snapping = std::make_shared<Snapping>();
+  snapping->setItemSize(Size(200, 50));
+  snapping->setMinimumLineSpacing(0);
+  view->setCollectionViewLayout(snapping);
+  show(letters(40));
+  window->sendTouch(TouchPhase::Began, Point(100, 90));
+  for (int i = 1; i <= 6; ++i) {
+    advance(1.0 / 60);
+    window->sendTouch(TouchPhase::Moved, Point(100, 90 - 13.0 * i));
+  }
+  window->sendTouch(TouchPhase::Ended, Point(100, 12));
+  advance(5.0);
+  EXPECT_GT(view->contentOffset().y, 78);
+  EXPECT_EQ(std::fmod(view->contentOffset().y, 50.0), 0.0);
+}
+
+TEST_F(CollectionViewTest, ANewLayoutMovesTheCellsAnimatedOrAtOnce) {
+  view->setFrame(Rect(0, 0, 200, 200));
+  show(letters(4));
+  CollectionViewCell* cellOfB = view->cellForItem({0, 1});
+  auto grid = CollectionViewFlowLayout::make();
+  grid->setItemSize(Size(100, 100));
+  grid->setMinimumInteritemSpacing(0);
+  grid->setMinimumLineSpacing(0);
+  view->setCollectionViewLayout(grid, true);
+  EXPECT_EQ(view->cellForItem({0, 1}), cellOfB);
+  EXPECT_EQ(cellOfB->frame(), Rect(100, 0, 100, 100));
+  EXPECT_EQ(cellOfB->layer().presentation().position, Point(100, 75));
+  advance(1.0);
+  EXPECT_EQ(cellOfB->layer().presentation().position, Point(150, 50));
+  view->setCollectionViewLayout(layout, false);
+  EXPECT_EQ(cellOfB->frame(), Rect(0, 50, 200, 50));
+  EXPECT_EQ(cellOfB->layer().presentation().position, Point(100, 75));
 }
 
 // --- Batch updates ---
