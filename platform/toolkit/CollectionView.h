@@ -209,6 +209,10 @@ public:
 
   // --- Scrolling ---
   void scrollToItem(const IndexPath& path, unsigned scrollPosition, bool animated);
+  // The desktop's arrow and page keys do not scroll collection views; the flag is kept for the screens
+  // that turn it off.
+  bool allowsKeyboardScrolling() const { return m_allowsKeyboardScrolling; }
+  void setAllowsKeyboardScrolling(bool allows) { m_allowsKeyboardScrolling = allows; }
 
   // --- Interactive movement ---
   // False (nothing starts) when a movement runs already, the item does not exist, has no cell on screen
@@ -301,6 +305,7 @@ private:
   std::unique_ptr<PendingBatch> m_batch;
   int m_batchDepth = 0;
 
+  bool m_allowsKeyboardScrolling = true;
   bool m_allowsSelection = true;
   bool m_allowsMultipleSelection = false;
   std::set<IndexPath> m_selected;
