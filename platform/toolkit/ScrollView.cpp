@@ -233,8 +233,13 @@ void ScrollView::setContentOffset(const Point& offset) {
   visible.origin = offset;
   setBounds(visible);
   if (fromScrollView) showIndicators();
+  contentOffsetDidChange();
   if (m_delegate) m_delegate->scrollViewDidScroll(*this);
 }
+
+void ScrollView::contentOffsetDidChange() {}
+
+Point ScrollView::targetContentOffsetAfterDrag(const Point& proposed, const Point&) const { return proposed; }
 
 void ScrollView::setContentOffset(const Point& offset, bool animated) {
   if (!animated) {
@@ -401,6 +406,7 @@ void ScrollView::handlePan() {
   if (!zooming)
     target = rest(m_pagingEnabled ? pageTarget(current, velocity)
                                   : current + velocity * timeConstant(m_decelerationRate));
+  if (!zooming) target = rest(targetContentOffsetAfterDrag(target, velocity));
   if (m_delegate) m_delegate->scrollViewWillEndDragging(*this, velocity, target);
   target = zooming ? current : rest(target);
   const bool decelerate = target != current;

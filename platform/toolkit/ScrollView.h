@@ -189,6 +189,14 @@ public:
   void scrollWheel(const Event& event) override;
   bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
 
+protected:
+  // For subclasses that place content by the offset: called after every change of the offset, before
+  // the delegate hears didScroll. Nothing by default.
+  virtual void contentOffsetDidChange();
+  // For subclasses that decide where a drag comes to rest: the target a released drag proposes (within
+  // the range; velocity in points per millisecond), before the delegate sees it. Unchanged by default.
+  virtual Point targetContentOffsetAfterDrag(const Point& proposed, const Point& velocity) const;
+
 private:
   class DragRecognizer;
   class RecognizerDelegate;
