@@ -5,6 +5,7 @@
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/CollectionViewUpdateMap.h"
+#include "platform/toolkit/ContextMenuInteraction.h"
 #include "platform/toolkit/LongPressGestureRecognizer.h"
 #include "platform/toolkit/MainQueue.h"
 
@@ -52,7 +53,24 @@ struct CollectionView::Leaving {
 
 // --- Creation ---
 
-CollectionView::CollectionView(const Rect& frame, CollectionViewLayoutPtr layout) : ScrollView(frame) {
+// Asks the delegate for the menu of the item under a secondary click.
+class CollectionView::ItemContextMenus : public ContextMenuInteractionDelegate {
+public:
+  explicit ItemContextMenus(CollectionView& view) : m_view(view) {}
+  ContextMenuConfigurationPtr contextMenuConfigurationForLocation(ContextMenuInteraction&, const Point& location) override {
+    if (m_view.m_delegate == nullptr) return nullptr;
+    const std::optional<IndexPath> item = m_view.itemUnder(location);
+    if (!item) return nullptr;
+    return m_view.m_delegate->contextMenuConfigurationForItem(m_view, *item, location);
+  }
+
+private:
+  CollectionView& m_view;
+};
+
+CollectionView::CollectionView(const Rect& frame, CollectionViewLayoutPtr layout)
+    : ScrollView(frame), m_itemContextMenus(std::make_unique<ItemContextMenus>(*this)) {
+  ContextMenuInteraction::attach(*this, ContextMenuInteraction::make(m_itemContextMenus.get()));
   if (!layout) {
     CLog::Line("CollectionView: made without a layout; it shows nothing until it gets one");
     layout = std::make_shared<CollectionViewLayout>();
@@ -65,6 +83,7 @@ CollectionView::CollectionView(const Rect& frame, CollectionViewLayoutPtr layout
 }
 
 CollectionView::~CollectionView() {
+  ContextMenuInteraction::detach(*this);
   if (m_layout && m_layout->m_collectionView == this) m_layout->m_collectionView = nullptr;
 }
 

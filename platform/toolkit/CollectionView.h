@@ -57,6 +57,7 @@
 #include "platform/toolkit/CollectionViewLayout.h"
 #include "platform/toolkit/CollectionViewUpdateItem.h"
 #include "platform/toolkit/IndexPath.h"
+#include "platform/toolkit/ContextMenuConfiguration.h"
 #include "platform/toolkit/ScrollView.h"
 
 namespace tk {
@@ -114,6 +115,12 @@ public:
   // proposed. The proposed path by default.
   virtual IndexPath targetIndexPathForMove(CollectionView&, const IndexPath& /*original*/, const IndexPath& proposed) {
     return proposed;
+  }
+  // A context menu (a secondary click) on the item at point (the collection view's coordinates), or
+  // null: no menu there.
+  virtual ContextMenuConfigurationPtr contextMenuConfigurationForItem(CollectionView&, const IndexPath& /*item*/,
+                                                                      const Point& /*point*/) {
+    return nullptr;
   }
 };
 
@@ -239,6 +246,7 @@ protected:
   Point targetContentOffsetAfterDrag(const Point& proposed, const Point& velocity) const override;
 
 private:
+  class ItemContextMenus;
   using SupplementaryKey = std::pair<std::string, IndexPath>;
   struct Movement {
     IndexPath original;
@@ -314,6 +322,7 @@ private:
 
   std::optional<Movement> m_movement;
   std::shared_ptr<LongPressGestureRecognizer> m_reorderGesture;
+  std::unique_ptr<ItemContextMenus> m_itemContextMenus;
 };
 
 }  // namespace tk

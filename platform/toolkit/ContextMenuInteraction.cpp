@@ -11,13 +11,6 @@ namespace tk {
 
 using QV::Foundation::CLog;
 
-namespace {
-
-// The key under which a view keeps its interaction.
-const char kInteractionKey = 0;
-
-}  // namespace
-
 ContextMenuInteraction::ContextMenuInteraction(ContextMenuInteractionDelegate* delegate) : m_delegate(delegate) {}
 
 ContextMenuInteraction::~ContextMenuInteraction() = default;
@@ -31,26 +24,23 @@ void ContextMenuInteraction::attach(View& view, ContextMenuInteractionPtr intera
     CLog::Line("ContextMenuInteraction: a null interaction was not attached");
     return;
   }
-  if (ContextMenuInteraction* old = of(view); old != nullptr && old != interaction.get()) {
-    old->dismissMenu();
-    old->m_view.reset();
-  }
-  if (View* previous = interaction->view(); previous != nullptr && previous != &view) detach(*previous);
-  interaction->m_view = view.sharedAs<View>();
-  view.setAssociatedValue(&kInteractionKey, std::move(interaction));
+  if (auto old = Interaction::first<ContextMenuInteraction>(&view); old && old != interaction)
+    Interaction::remove(&view, old.get());
+  Interaction::add(&view, interaction);
 }
 
 void ContextMenuInteraction::detach(View& view) {
-  ContextMenuInteraction* interaction = of(view);
-  if (interaction == nullptr) return;
-  interaction->dismissMenu();
-  interaction->m_view.reset();
-  view.setAssociatedValue(&kInteractionKey, std::any());
+  if (auto interaction = Interaction::first<ContextMenuInteraction>(&view)) Interaction::remove(&view, interaction.get());
 }
 
 ContextMenuInteraction* ContextMenuInteraction::of(const View& view) {
-  const auto* held = view.associatedValue<ContextMenuInteractionPtr>(&kInteractionKey);
-  return held != nullptr ? held->get() : nullptr;
+  return Interaction::first<ContextMenuInteraction>(&view).get();
+}
+
+void ContextMenuInteraction::willMoveToView(View* newView) {
+  // Leaving its view, a shown menu closes.
+  if (view() != nullptr && newView != view()) dismissMenu();
+  Interaction::willMoveToView(newView);
 }
 
 Point ContextMenuInteraction::locationIn(const View* view) const {

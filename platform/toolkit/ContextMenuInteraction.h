@@ -11,8 +11,8 @@
 // hears willDisplay when it opens; on the turn after the menu closed, the chosen element is performed
 // (and the animator's completions run), then the delegate hears willEnd. dismissMenu ends it at once. While the application ignores interaction, no menu opens.
 //
-// A view keeps one interaction (attach replaces an earlier one); the interaction refers to its view
-// without owning it. The delegate is not owned either. Main thread.
+// It is one of the view's interactions (Interaction.h); a view keeps one context-menu interaction
+// (attach replaces an earlier one). The delegate is not owned. Main thread.
 
 #include <memory>
 
@@ -20,7 +20,7 @@
 #include "platform/toolkit/ContextMenuConfiguration.h"
 #include "platform/toolkit/ContextMenuOverlayView.h"
 #include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/Object.h"
+#include "platform/toolkit/Interaction.h"
 
 namespace tk {
 
@@ -41,17 +41,15 @@ public:
   virtual void contextMenuWillEnd(ContextMenuInteraction&, ContextMenuConfiguration&) {}
 };
 
-class ContextMenuInteraction : public Object {
+class ContextMenuInteraction : public Interaction {
 public:
   explicit ContextMenuInteraction(ContextMenuInteractionDelegate* delegate);
   ~ContextMenuInteraction() override;
   static ContextMenuInteractionPtr make(ContextMenuInteractionDelegate* delegate);
 
   ContextMenuInteractionDelegate* delegate() const { return m_delegate; }
-  // The view it is attached to, or null.
-  View* view() const { return m_view.lock().get(); }
 
-  // The view keeps the interaction until detach or another attach.
+  // The view keeps the interaction until detach or another attach (Interaction::add and remove work too).
   static void attach(View& view, ContextMenuInteractionPtr interaction);
   static void detach(View& view);
   static ContextMenuInteraction* of(const View& view);
@@ -72,11 +70,13 @@ public:
   // coordinates) that has one opens its menu.
   static bool openMenuAt(Window& window, const Point& location);
 
+protected:
+  void willMoveToView(View* newView) override;
+
 private:
   void ended();
 
   ContextMenuInteractionDelegate* m_delegate;
-  std::weak_ptr<View> m_view;
   ContextMenuConfigurationPtr m_configuration;
   ContextMenuOverlayViewPtr m_overlay;
   Point m_windowLocation;

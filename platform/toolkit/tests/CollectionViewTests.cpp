@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "foundation/CLog.h"
+#include "platform/toolkit/Action.h"
 #include "platform/toolkit/CollectionView.h"
 #include "platform/toolkit/CollectionViewFlowLayout.h"
 #include "platform/toolkit/Label.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/Menu.h"
 #include "platform/toolkit/Window.h"
+#include "platform/toolkit/testsupport/RecordingMenuPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
@@ -682,6 +686,47 @@ TEST_F(CollectionViewMoveTest, AMoveThatReloadsItsSectionWithAnimationsOffStaysC
   EXPECT_EQ(rebuilding.moves, Log{"0.1->0.2"});
   EXPECT_EQ(shown(), (std::vector<std::string>{"A", "C", "B", "D", "E", "F"}));
   view->setDataSource(nullptr);
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+// Offers "Delete" on the items of the first section only.
+class ItemMenus : public CollectionViewDelegate {
+public:
+  ContextMenuConfigurationPtr contextMenuConfigurationForItem(CollectionView&, const IndexPath& item,
+                                                              const Point&) override {
+    if (item.section != 0) return nullptr;
+    asked.push_back(str(item));
+    return ContextMenuConfiguration::make("item", {}, [this, item](const std::vector<MenuElementPtr>&) {
+      return Menu::make("", {Action::make("Delete", nullptr, "delete", [this, item](Action&) { deleted.push_back(str(item)); })});
+    });
+  }
+  Log asked, deleted;
+};
+
+TEST_F(CollectionViewTest, ASecondaryClickOnAnItemAsksTheDelegateForItsMenu) {
+  std::shared_ptr<MenuPresenter> previous;
+  auto presenter = testing::RecordingMenuPresenter::install(&previous);
+  ItemMenus menus;
+  show({{"Aquarell", "Gouache"}});
+  view->setDelegate(&menus);
+  EXPECT_TRUE(window->sendContextMenuRequest(Point(20, 70)));  // the second item
+  ASSERT_NE(presenter->currentMenu(), nullptr);
+  ASSERT_TRUE(presenter->choose("Delete"));
+  MainQueue::drain();
+  EXPECT_EQ(menus.asked, Log{"0.1"});
+  EXPECT_EQ(menus.deleted, Log{"0.1"});
+  // Where there is no item there is no menu.
+  names.sections = {{"Aquarell"}};
+  view->reloadData();
+  view->layoutIfNeeded();
+  EXPECT_FALSE(window->sendContextMenuRequest(Point(20, 80)));
+  view->setDelegate(nullptr);
+  MenuPresenter::setShared(previous);
 }
 
 }  // namespace
