@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -136,20 +138,26 @@ TEST_F(ItemProviderTest, AFileIsTypedByItsExtensionAndNamedAfterIt) {
 }
 
 TEST_F(ItemProviderTest, UnknownExtensionsAreDynamicUntilTheApplicationDeclaresThem) {
-  const std::string documentType = "test.dnd.document";
-  auto before = ItemProvider::withContentsOfFile(makeFile("Bild.dndtest", "x"));
+  // Declarations last for the process: each run of the test declares a type of its own.
+  static int run = 0;
+  const std::string extension = "dndtest" + std::to_string(++run);
+  const std::string documentType = "test.dnd.document." + extension;
+  const std::string mimeType = "application/x-" + extension;
+  auto before = ItemProvider::withContentsOfFile(makeFile(QString::fromStdString("Bild." + extension), "x"));
   const std::string dynamic = before->registeredTypeIdentifiers().front();
   EXPECT_TRUE(TypeIdentifier::isDynamic(dynamic));
-  EXPECT_EQ(dynamic, TypeIdentifier::forFileExtension("DNDTEST"));  // the same every time
+  std::string upper = extension;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(dynamic, TypeIdentifier::forFileExtension(upper));  // the same every time, in any case
   EXPECT_TRUE(TypeIdentifier::conformsTo(dynamic, TypeIdentifier::kData));
   EXPECT_FALSE(before->hasItemConformingToTypeIdentifier(documentType));
 
-  ASSERT_TRUE(TypeIdentifier::declare(documentType, {TypeIdentifier::kData}, "application/x-dndtest", {"dndtest"}));
-  auto after = ItemProvider::withContentsOfFile(makeFile("Bild2.dndtest", "x"));
+  ASSERT_TRUE(TypeIdentifier::declare(documentType, {TypeIdentifier::kData}, mimeType, {extension}));
+  auto after = ItemProvider::withContentsOfFile(makeFile(QString::fromStdString("Bild2." + extension), "x"));
   EXPECT_EQ(after->registeredTypeIdentifiers().front(), documentType);
   EXPECT_TRUE(after->hasItemConformingToTypeIdentifier(documentType));
-  EXPECT_EQ(TypeIdentifier::mimeType(documentType), "application/x-dndtest");
-  EXPECT_EQ(TypeIdentifier::forMimeType("application/x-dndtest"), documentType);
+  EXPECT_EQ(TypeIdentifier::mimeType(documentType), mimeType);
+  EXPECT_EQ(TypeIdentifier::forMimeType(mimeType), documentType);
 
   QV::Foundation::CLogCapture log;
   EXPECT_FALSE(TypeIdentifier::declare("dyn.mine", {}, "", {}));
