@@ -2,6 +2,7 @@
 
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/DebounceUtility.h"
 #include "app/utilities/DeviceUtility.h"
 
 namespace dabwork::testing {
@@ -11,6 +12,7 @@ namespace {
 void resetUtilities() {
   AppConstants::resetForTesting();
   DeviceUtility::resetForTesting();
+  DebounceUtility::resetForTesting();
   PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(false);
 }
 
