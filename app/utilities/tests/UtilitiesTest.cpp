@@ -3,6 +3,7 @@
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/DebounceUtility.h"
 #include "app/utilities/DeviceUtility.h"
 
 namespace dabwork::testing {
@@ -13,6 +14,7 @@ void resetUtilities() {
   AppAppearance::resetForTesting();
   AppConstants::resetForTesting();
   DeviceUtility::resetForTesting();
+  DebounceUtility::resetForTesting();
   PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(false);
 }
 
