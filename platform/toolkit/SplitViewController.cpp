@@ -10,8 +10,9 @@ SplitViewControllerPtr SplitViewController::make() { return std::make_shared<Spl
 
 void SplitViewController::viewDidLoad() {
   ViewController::viewDidLoad();
-  m_showBorder = true;
-  m_preferredDisplayMode = SplitViewDisplayMode::SecondaryOnly;
+  // The view's own defaults, unless a screen chose otherwise before the view loaded.
+  if (!m_showBorderSet) m_showBorder = true;
+  if (!m_displayModeSet) m_preferredDisplayMode = SplitViewDisplayMode::SecondaryOnly;
   m_border = View::make();
   m_border->setBackgroundColor(Color::black());
   layoutViewControllersIfNeeded();
@@ -23,8 +24,14 @@ void SplitViewController::setViewControllers(std::vector<ViewControllerPtr> cont
   layoutViewControllersIfNeeded();
 }
 
+void SplitViewController::setShowBorder(bool show) {
+  m_showBorder = show;
+  m_showBorderSet = true;
+}
+
 void SplitViewController::setPreferredDisplayMode(SplitViewDisplayMode mode) {
   m_preferredDisplayMode = mode;
+  m_displayModeSet = true;
   if (View* v = viewIfLoaded()) {
     v->setNeedsLayout();
     v->layoutIfNeeded();

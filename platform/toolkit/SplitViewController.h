@@ -19,6 +19,9 @@
 // the view out at once, so that a change made inside a View::animate block slides the columns. The
 // display mode is the preferred one. The minimum width, background style, gesture flag and delegate are
 // kept only.
+//
+// When the view loads, the border shows and the display mode becomes 1 (secondary only), except where a
+// screen set them before: a choice made before the view loaded is kept, not overwritten by the load.
 
 #include <memory>
 #include <vector>
@@ -66,7 +69,7 @@ public:
   SplitViewControllerDelegate* delegate() const { return m_delegate; }
   void setDelegate(SplitViewControllerDelegate* delegate) { m_delegate = delegate; }
   bool showBorder() const { return m_showBorder; }
-  void setShowBorder(bool show) { m_showBorder = show; }
+  void setShowBorder(bool show);
   // The line between the columns (made when the view loads).
   View* splitViewBorder() const { return m_border.get(); }
 
@@ -90,6 +93,9 @@ private:
   bool m_showBorder = false;
   std::shared_ptr<View> m_border;
   bool m_needsToLayoutNewViewControllers = false;
+  // Set by a screen (before the view loaded, the view's defaults then leave them alone).
+  bool m_displayModeSet = false;
+  bool m_showBorderSet = false;
 };
 
 }  // namespace tk
