@@ -17,7 +17,7 @@ void FadeAnimationController::animateTransition(tk::ViewControllerContextTransit
   container->sendSubviewToBack(toView);
   toView->setFrame(context.finalFrameForViewController(to));
   std::shared_ptr<tk::View> fromShared = fromView->sharedAs<tk::View>();
-  tk::ViewControllerContextTransitioning* ctx = &context;
+  auto ctx = tk::retainContext(context);
   tk::View::animate(
       transitionDuration(&context), [fromView] { fromView->setAlpha(0.0); },
       [ctx, fromShared](bool) {

@@ -25,7 +25,7 @@ void MacTopSlideAnimationController::animateTransition(tk::ViewControllerContext
   const tk::AffineTransform above = tk::AffineTransform::makeTranslation(0.0, -size.height);
   const unsigned options = tk::AnimationOptions::AllowUserInteraction | tk::AnimationOptions::BeginFromCurrentState;
   const double d = transitionDuration(&context);
-  tk::ViewControllerContextTransitioning* ctx = &context;
+  auto ctx = tk::retainContext(context);
   if (!reverse()) {
     sheet->setTransform(above);
     tk::View::animateSpring(

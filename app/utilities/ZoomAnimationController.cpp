@@ -69,7 +69,7 @@ void ZoomAnimationController::presentTransition(tk::ViewControllerContextTransit
     });
     tk::View::addKeyframe(0.5, 0.5, [fromShared] { fromShared->layer().setTransform(secondTransformWithView()); });
   });
-  tk::ViewControllerContextTransitioning* ctx = &context;
+  auto ctx = tk::retainContext(context);
   tk::View::animate(
       d, s, 0, [toShared, target] { toShared->setFrame(target); }, [ctx](bool) { ctx->completeTransition(true); });
 }
@@ -87,7 +87,7 @@ void ZoomAnimationController::dismissTransition(tk::ViewControllerContextTransit
   toView->layer().setTransform(tk::Transform3D::identity().scaled(0.6, 0.6, 1.0));
   toView->setAlpha(0.6);
 
-  tk::ViewControllerContextTransitioning* ctx = &context;
+  auto ctx = tk::retainContext(context);
   tk::View::animateKeyframes(
       h, s, 0,
       [toShared] {

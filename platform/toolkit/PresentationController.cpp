@@ -119,8 +119,9 @@ void PresentationController::present(ViewController& presenting, bool animated, 
   TransitionContext::Side from{&presenting, removes ? presentingView : nullptr,
                                presentingView->convertRect(presentingView->bounds(), m_container.get()), Rect()};
   TransitionContext::Side to{m_presented, presentedView.get(), Rect(), finalFrame};
-  auto finish = [this, removes, completion = std::move(completion)](bool didComplete) mutable {
-    finishPresentation(didComplete, removes, std::move(completion));
+  // The controllers may be gone when a transition ends late (their window went mid-animation).
+  auto finish = [weak = weak_from_this(), removes, completion = std::move(completion)](bool didComplete) mutable {
+    if (auto self = weak.lock()) self->finishPresentation(didComplete, removes, std::move(completion));
   };
   m_context = std::make_shared<TransitionContext>(m_container.get(), from, to, animated, std::move(finish));
 
@@ -229,8 +230,8 @@ void PresentationController::dismiss(bool animated, ViewController::Completion c
   TransitionContext::Side from{m_presented, presentedView, presentedView ? presentedView->frame() : Rect(), Rect()};
   TransitionContext::Side to{&presenting, removes ? presentingView : nullptr, Rect(),
                              presentingView ? presentingView->convertRect(presentingView->bounds(), m_container.get()) : Rect()};
-  auto finish = [this, removes, completion = std::move(completion)](bool didComplete) mutable {
-    finishDismissal(didComplete, removes, std::move(completion));
+  auto finish = [weak = weak_from_this(), removes, completion = std::move(completion)](bool didComplete) mutable {
+    if (auto self = weak.lock()) self->finishDismissal(didComplete, removes, std::move(completion));
   };
   m_context = std::make_shared<TransitionContext>(m_container.get(), from, to, animated, std::move(finish));
   if (!animated) {

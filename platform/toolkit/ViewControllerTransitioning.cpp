@@ -81,7 +81,9 @@ void DefaultTransitionAnimator::animateTransition(ViewControllerContextTransitio
   if (m_dimming && !toView)
     View::performWithoutAnimation([&] { m_dimming->setAlpha(appearing ? 0.0 : 1.0); });
 
-  auto ctx = &context;
+  auto ctx = retainContext(context);
+  // The views may go with their window before the animation ends.
+  std::weak_ptr<View> weakFrom = fromView ? fromView->sharedAs<View>() : nullptr;
   View::animate(
       duration, 0.0, AnimationOptions::CurveEaseInOut,
       [&] {
@@ -100,8 +102,8 @@ void DefaultTransitionAnimator::animateTransition(ViewControllerContextTransitio
         }
         if (m_dimming) m_dimming->setAlpha(appearing ? 1.0 : 0.0);
       },
-      [ctx, fromView, kind = m_kind](bool) {
-        if (fromView && kind == Kind::FadeOut) fromView->setAlpha(1.0);
+      [ctx, weakFrom, kind = m_kind](bool) {
+        if (auto from = weakFrom.lock(); from && kind == Kind::FadeOut) from->setAlpha(1.0);
         ctx->completeTransition(!ctx->transitionWasCancelled());
       });
 }

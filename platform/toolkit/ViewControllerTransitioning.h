@@ -22,8 +22,9 @@ class ViewController;
 
 enum class TransitionKey { From, To };
 
-// What an animator is given.
-class ViewControllerContextTransitioning {
+// What an animator is given. Animations that finish the transition later hold the context through
+// retainContext, so that it outlives them even when the controllers go first.
+class ViewControllerContextTransitioning : public std::enable_shared_from_this<ViewControllerContextTransitioning> {
 public:
   virtual ~ViewControllerContextTransitioning() = default;
   virtual View* containerView() const = 0;
@@ -62,10 +63,16 @@ public:
   virtual AnimatedTransitioningPtr animationControllerForDismissed(ViewController& /*dismissed*/) { return nullptr; }
 };
 
+// The context kept alive for as long as the returned pointer lives (a context not held by a shared
+// pointer, as a test's on the stack, is returned as it is).
+inline std::shared_ptr<ViewControllerContextTransitioning> retainContext(ViewControllerContextTransitioning& context) {
+  if (auto shared = context.weak_from_this().lock()) return shared;
+  return std::shared_ptr<ViewControllerContextTransitioning>(&context, [](ViewControllerContextTransitioning*) {});
+}
+
 // The toolkit's own context: it records the transition's parties and frames and calls finish once
 // when the animator completes (a second completeTransition is refused with a log line).
-class TransitionContext : public ViewControllerContextTransitioning,
-                          public std::enable_shared_from_this<TransitionContext> {
+class TransitionContext : public ViewControllerContextTransitioning {
 public:
   struct Side {
     ViewController* controller = nullptr;

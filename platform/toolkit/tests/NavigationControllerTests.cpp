@@ -66,7 +66,7 @@ public:
     View* from = context.viewForKey(TransitionKey::From);
     context.containerView()->insertSubview(to->sharedAs<View>(), 0);
     to->setFrame(context.finalFrameForViewController(context.viewControllerForKey(TransitionKey::To)));
-    auto* ctx = &context;
+    auto ctx = retainContext(context);
     View::animate(1.0, [from] { from->setAlpha(0.0); }, [ctx, from](bool) {
       from->setAlpha(1.0);
       ctx->completeTransition(true);

@@ -236,6 +236,27 @@ TEST_F(ViewControllerTest, AnimatedPresentationRunsOnTheClock) {
   EXPECT_EQ(b->view()->frame(), Rect(250, 300, 500, 200));
 }
 
+TEST_F(ViewControllerTest, AWindowThatGoesDuringAnAnimatedDismissalTakesTheTransitionWithIt) {
+  for (ModalPresentationStyle style : {ModalPresentationStyle::FormSheet, ModalPresentationStyle::FullScreen}) {
+    auto a = ViewController::make();
+    window->setRootViewController(a);
+    auto b = ViewController::make();
+    b->setModalPresentationStyle(style);
+    a->present(b, true);
+    settle();
+    bool done = false;
+    a->dismiss(true, [&] { done = true; });
+    advance(0.1);
+    a.reset();
+    b.reset();
+    window.reset();  // the transition's animations stop with their layers; nothing is left to finish
+    settle();
+    EXPECT_FALSE(done);
+    window = Window::make(Rect(0, 0, 1000, 800));
+    window->makeKeyAndVisible();
+  }
+}
+
 TEST_F(ViewControllerTest, PresentingTwiceIsRefusedAndDismissFromThePresenter) {
   auto a = Recorder::make("A", log);
   window->setRootViewController(a);
@@ -296,7 +317,7 @@ public:
       to->setFrame(finalFrame);
       to->setAlpha(0.0);
     }
-    auto* ctx = &context;
+    auto ctx = retainContext(context);
     View::animate(transitionDuration(&context), [to] {
       if (to) to->setAlpha(1.0);
     }, [ctx](bool) { ctx->completeTransition(!ctx->transitionWasCancelled()); });
