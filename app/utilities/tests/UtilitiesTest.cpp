@@ -1,6 +1,7 @@
 #include "app/utilities/tests/UtilitiesTest.h"
 
 #include "app/shell/PigmoraAppSettings.h"
+#include "app/utilities/AnimationUtilityQueue.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
 
@@ -9,6 +10,7 @@ namespace dabwork::testing {
 namespace {
 
 void resetUtilities() {
+  AnimationUtilityQueue::resetForTesting();
   AppConstants::resetForTesting();
   DeviceUtility::resetForTesting();
   PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(false);
