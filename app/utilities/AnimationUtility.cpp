@@ -4,8 +4,16 @@
 #include <memory>
 #include <utility>
 
+#include "app/media/ImageUtility.h"
 #include "app/utilities/AnimationUtilityQueue.h"
+#include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/NavigationBar.h"
+#include "platform/toolkit/NavigationController.h"
+#include "platform/toolkit/NavigationItem.h"
+#include "platform/toolkit/ViewController.h"
 
 using QV::Foundation::CLog;
 
@@ -17,6 +25,15 @@ using ViewAnimationBlock = AnimationUtility::ViewAnimationBlock;
 constexpr double kBounceBaseDuration = 0.4;
 constexpr double kFadeAndTransformDamping = 0.8;
 constexpr double kFadeAndTransformVelocity = 1.0;
+constexpr double kBarSlideDuration = 0.1;
+constexpr double kBarSpringDuration = 0.2;
+constexpr double kSpringDamping = 0.7;
+constexpr double kSpringVelocity = 1.0;
+constexpr double kImageDissolveDuration = 0.2;
+constexpr double kImageMoveDuration = 0.6;
+
+bool s_animateNavigationBarTransitions = true;
+bool s_animateImageTransitions = true;
 
 tk::AffineTransform scale(double s) { return tk::AffineTransform::makeScale(s, s); }
 
@@ -168,4 +185,148 @@ void AnimationUtility::animateViews(const Views& views, const ViewAnimationBlock
 void AnimationUtility::animateViews(const Views& views, const ViewAnimationBlock& animation, double delay,
                                     Completion completion) {
   animateViews(views, animation, delay, false, std::move(completion));
+}
+
+// --- Navigation-bar transition ---
+
+void AnimationUtility::animateNavigationBarTransition(tk::ViewController* viewController, std::function<void()> block) {
+  tk::NavigationController* navigation = viewController != nullptr ? viewController->navigationController() : nullptr;
+  if (!s_animateNavigationBarTransitions || navigation == nullptr) {
+    if (block) block();
+    return;
+  }
+  const tk::NavigationItem& item = viewController->navigationItem();
+  const bool hasItems = item.rightBarButtonItem() != nullptr || item.leftBarButtonItem() != nullptr ||
+                        item.titleView() != nullptr;
+  // Held while it moves: the navigation controller may go before the bar is back.
+  auto bar = navigation->navigationBar().sharedAs<tk::View>();
+  const double height = bar->frame().size.height;
+  tk::View::animate(hasItems ? kBarSlideDuration : 0.0, [bar, height] {
+    bar->setFrame(PositioningRectOffsetY(bar->frame(), -height));
+  }, [bar, height, block = std::move(block)](bool) {
+    if (block) block();
+    tk::View::animateSpring(kBarSpringDuration, 0.0, kSpringDamping, kSpringVelocity, 0,
+                            [bar, height] { bar->setFrame(PositioningRectOffsetY(bar->frame(), height)); });
+  });
+}
+
+void AnimationUtility::animateNavigationBarTransitions(bool animate) { s_animateNavigationBarTransitions = animate; }
+
+bool AnimationUtility::animatesNavigationBarTransitions() { return s_animateNavigationBarTransitions; }
+
+// --- Image transitions ---
+
+void AnimationUtility::animateImage(const tk::ImagePtr& image, const tk::Rect& startFrame,
+                                    tk::ContentMode startContentMode, FrameBlock endFrame,
+                                    tk::ContentMode endContentMode, const tk::ViewPtr& hostView,
+                                    std::function<void()> transition, ImageTransitionBlock imageTransition,
+                                    tk::View* transitionView, std::function<void()> start, Completion completion) {
+  if (image == nullptr || hostView == nullptr) {
+    CLog::Line("AnimationUtility: an image transition needs an image and a host view");
+    complete(completion, false);
+    return;
+  }
+  tk::Application::shared().beginIgnoringInteractionEvents();
+  auto imageView = tk::ImageView::make(startFrame);
+  imageView->setContentMode(startContentMode);
+  imageView->setImage(image);
+  imageView->setClipsToBounds(true);
+  if (startContentMode == tk::ContentMode::ScaleAspectFit) {
+    const tk::Size fitted = ImageUtility::resizedImageSizeForImageSize(image->size(), tk::ContentMode::ScaleAspectFit,
+                                                                       imageView->bounds().size);
+    imageView->setFrame(PositioningUtility::rectWithSizeCenteredInRect(fitted, imageView->frame()));
+  }
+  const double factor = s_animateImageTransitions ? 1.0 : 0.0;
+
+  // The move: the transition view dissolves into its new state while the image view springs to its end.
+  auto move = [imageView, factor, endFrame = std::move(endFrame), endContentMode, transition = std::move(transition),
+               transitionView, completion = std::move(completion)] {
+    if (transitionView != nullptr)
+      tk::View::transition(transitionView, kImageDissolveDuration * factor,
+                           tk::AnimationOptions::TransitionCrossDissolve, [transition] {
+                             if (transition) transition();
+                           });
+    else if (transition)
+      transition();
+    const tk::Rect destination = endFrame ? endFrame() : tk::Rect();
+    tk::View::animateSpring(kImageMoveDuration * factor, 0.0, kSpringDamping, kSpringVelocity, 0,
+                            [imageView, endContentMode, destination] {
+                              imageView->setContentMode(endContentMode);
+                              imageView->setFrame(destination);
+                            },
+                            [imageView, completion](bool finished) {
+                              imageView->removeFromSuperview();
+                              tk::Application::shared().endIgnoringInteractionEvents();
+                              complete(completion, finished);
+                            });
+  };
+  auto afterAppearing = [imageView, imageTransition = std::move(imageTransition), move = std::move(move)] {
+    if (imageTransition)
+      imageTransition(imageView, move);
+    else
+      move();
+  };
+  auto appear = [hostView, imageView, start = std::move(start)] {
+    if (start) start();
+    hostView->addSubview(imageView);
+  };
+  if (s_animateImageTransitions) {
+    tk::View::transition(hostView.get(), 0.0, tk::AnimationOptions::TransitionCrossDissolve, std::move(appear),
+                         [afterAppearing = std::move(afterAppearing)](bool) { afterAppearing(); });
+  } else {
+    appear();
+    afterAppearing();
+  }
+}
+
+namespace {
+
+// A view's frame in the host view's coordinates; zero when the view is not in a tree.
+tk::Rect frameInHost(const tk::View& view, const tk::View& host) {
+  if (view.superview() == nullptr) return tk::Rect();
+  return host.convertRectFrom(view.frame(), view.superview());
+}
+
+}  // namespace
+
+void AnimationUtility::animateImageContentView(const tk::ViewPtr& source, const tk::ImagePtr& sourceImage,
+                                               const tk::ViewPtr& destination, const tk::ViewPtr& hostView,
+                                               std::function<void()> transition, ImageTransitionBlock imageTransition,
+                                               tk::View* transitionView, std::function<void()> start,
+                                               Completion completion) {
+  if (source == nullptr || destination == nullptr || hostView == nullptr) {
+    CLog::Line("AnimationUtility: an image view transition needs a source, a destination and a host view");
+    complete(completion, false);
+    return;
+  }
+  animateImage(
+      sourceImage, frameInHost(*source, *hostView), source->contentMode(),
+      [destination, hostView] { return frameInHost(*destination, *hostView); }, destination->contentMode(), hostView,
+      std::move(transition), std::move(imageTransition), transitionView,
+      [destination, start = std::move(start)] {
+        destination->setAlpha(0.0);
+        if (start) start();
+      },
+      [destination, completion = std::move(completion)](bool finished) {
+        destination->setAlpha(1.0);
+        complete(completion, finished);
+      });
+}
+
+void AnimationUtility::animateImageView(const std::shared_ptr<tk::ImageView>& source,
+                                        const std::shared_ptr<tk::ImageView>& destination, const tk::ViewPtr& hostView,
+                                        std::function<void()> transition, ImageTransitionBlock imageTransition,
+                                        tk::View* transitionView, std::function<void()> start, Completion completion) {
+  animateImageContentView(source, source != nullptr ? source->image() : nullptr, destination, hostView,
+                          std::move(transition), std::move(imageTransition), transitionView, std::move(start),
+                          std::move(completion));
+}
+
+void AnimationUtility::animateImageTransitions(bool animate) { s_animateImageTransitions = animate; }
+
+bool AnimationUtility::animatesImageTransitions() { return s_animateImageTransitions; }
+
+void AnimationUtility::resetForTesting() {
+  s_animateNavigationBarTransitions = true;
+  s_animateImageTransitions = true;
 }

@@ -4,8 +4,18 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 #include "app/utilities/AnimationUtilityQueue.h"
 #include "app/utilities/tests/UtilitiesTest.h"
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/BarButtonItem.h"
+#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/NavigationBar.h"
+#include "platform/toolkit/NavigationController.h"
+#include "platform/toolkit/NavigationItem.h"
+#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/Window.h"
 
 namespace {
 
@@ -13,6 +23,7 @@ using dabwork::testing::UtilitiesTest;
 using AU = AnimationUtility;
 using Queue = AnimationUtilityQueue;
 using tk::AffineTransform;
+using tk::MainQueue;
 using tk::View;
 using tk::ViewPtr;
 
@@ -289,6 +300,190 @@ TEST_F(AnimationUtilityTest, FadeAndTransformSpringsBetweenTheIdentityAndTheTran
     advance(0.5);
     EXPECT_EQ(ended, std::optional<bool>(true));
   }
+}
+
+// --- Navigation-bar transitions ---
+
+class NavigationBarTransitionTest : public AnimationUtilityTest {
+protected:
+  void SetUp() override {
+    AnimationUtilityTest::SetUp();
+    window = tk::Window::make(tk::Rect(0, 0, 800, 600));
+    window->makeKeyAndVisible();
+    screen = std::make_shared<tk::ViewController>();
+    navigation = tk::NavigationController::make(screen);
+    window->setRootViewController(navigation);
+    window->layoutIfNeeded();
+    MainQueue::drain();
+  }
+  void TearDown() override {
+    window.reset();
+    AnimationUtilityTest::TearDown();
+  }
+  double barY() const { return navigation->navigationBar().frame().origin.y; }
+  double shownBarY() const {
+    const tk::LayerState shown = navigation->navigationBar().layer().presentation();
+    return shown.position.y - shown.bounds.size.height * shown.anchorPoint.y;
+  }
+  tk::WindowPtr window;
+  tk::ViewControllerPtr screen;
+  tk::NavigationControllerPtr navigation;
+};
+
+TEST_F(NavigationBarTransitionTest, TheBarSlidesUpTheBlockRunsAndTheBarSpringsBack) {
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;
+    double slide;
+  };
+  const Case cases[] = {
+      {"no items: an immediate move", [] {}, 0.0},
+      {"a right item", [&] { screen->navigationItem().setRightBarButtonItem(tk::BarButtonItem::flexibleSpace()); }, 0.1},
+      {"a title view", [&] { screen->navigationItem().setTitleView(View::make(tk::Rect(0, 0, 40, 20))); }, 0.1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    test.setUp();
+    const double restY = barY();
+    const double height = navigation->navigationBar().frame().size.height;
+    ASSERT_GT(height, 0.0);
+    std::optional<double> blockRanAt;
+    std::optional<double> barYInBlock;
+    const double begin = now();
+    AU::animateNavigationBarTransition(screen.get(), [&] {
+      blockRanAt = now();
+      barYInBlock = barY();
+    });
+    EXPECT_DOUBLE_EQ(barY(), restY - height);
+    EXPECT_FALSE(blockRanAt.has_value());
+    MainQueue::drain();
+    if (test.slide > 0) advance(test.slide);
+    ASSERT_TRUE(blockRanAt.has_value());
+    EXPECT_NEAR(*blockRanAt - begin, test.slide, 1e-9);
+    EXPECT_DOUBLE_EQ(*barYInBlock, restY - height);
+    EXPECT_DOUBLE_EQ(barY(), restY);  // the spring back has begun
+    EXPECT_LT(shownBarY(), restY - 1.0);
+    advance(0.2);
+    EXPECT_NEAR(shownBarY(), restY, 1e-9);
+    screen->navigationItem().setRightBarButtonItem(nullptr);
+    screen->navigationItem().setTitleView(nullptr);
+  }
+}
+
+TEST_F(NavigationBarTransitionTest, SwitchedOffOrWithoutANavigationControllerTheBlockRunsAtOnce) {
+  const double restY = barY();
+  int runs = 0;
+  AU::animateNavigationBarTransitions(false);
+  AU::animateNavigationBarTransition(screen.get(), [&] { ++runs; });
+  EXPECT_EQ(runs, 1);
+  EXPECT_DOUBLE_EQ(barY(), restY);
+  AU::animateNavigationBarTransitions(true);
+  auto loose = std::make_shared<tk::ViewController>();
+  AU::animateNavigationBarTransition(loose.get(), [&] { ++runs; });
+  AU::animateNavigationBarTransition(nullptr, {});
+  EXPECT_EQ(runs, 2);
+}
+
+// --- Image transitions ---
+
+class ImageTransitionTest : public AnimationUtilityTest {
+protected:
+  void SetUp() override {
+    AnimationUtilityTest::SetUp();
+    host = View::make(tk::Rect(0, 0, 1000, 800));
+    QImage pixels(1000, 500, QImage::Format_RGB32);
+    pixels.fill(Qt::red);
+    image = tk::Image::make(pixels);
+    source = tk::ImageView::make(tk::Rect(0, 0, 400, 300));
+    source->setImage(image);
+    source->setContentMode(tk::ContentMode::ScaleAspectFit);
+    sourceParent = View::make(tk::Rect(100, 50, 500, 500));
+    sourceParent->addSubview(source);
+    host->addSubview(sourceParent);
+    destination = tk::ImageView::make(tk::Rect(10, 20, 300, 200));
+    destination->setContentMode(tk::ContentMode::ScaleAspectFill);
+  }
+  tk::ImageViewPtr temporaryView() const {
+    for (const ViewPtr& child : host->subviews())
+      if (auto imageView = std::dynamic_pointer_cast<tk::ImageView>(child); imageView && imageView != destination)
+        return imageView;
+    return nullptr;
+  }
+  ViewPtr host, sourceParent;
+  tk::ImagePtr image;
+  tk::ImageViewPtr source, destination;
+};
+
+TEST_F(ImageTransitionTest, TheImageFliesFromTheSourceToTheDestination) {
+  host->addSubview(destination);
+  std::vector<std::string> log;
+  std::optional<tk::Rect> startFrame;
+  std::function<void()> keptContinuation;
+  AU::animateImageView(
+      source, destination, host, [&] { log.push_back("transition"); },
+      [&](const tk::ImageViewPtr& view, const std::function<void()>& continuation) {
+        log.push_back("image transition");
+        startFrame = view->frame();
+        EXPECT_EQ(view->superview(), host.get());
+        EXPECT_EQ(view->image(), image);
+        EXPECT_EQ(view->contentMode(), tk::ContentMode::ScaleAspectFit);
+        keptContinuation = continuation;  // kept for later: a copy
+      },
+      sourceParent.get(), [&] { log.push_back("start"); EXPECT_DOUBLE_EQ(destination->alpha(), 0.0); },
+      [&](bool finished) {
+        log.push_back(finished ? "done" : "cut");
+        EXPECT_DOUBLE_EQ(destination->alpha(), 1.0);
+      });
+  EXPECT_TRUE(tk::Application::shared().isIgnoringInteractionEvents());
+  MainQueue::drain();
+  ASSERT_TRUE(startFrame.has_value());
+  // A 1000 × 500 image fitted into 400 × 300 shows as 400 × 200, centred in the source's frame.
+  EXPECT_EQ(*startFrame, tk::Rect(100, 100, 400, 200));
+  EXPECT_EQ(log, (std::vector<std::string>{"start", "image transition"}));
+
+  const double moveStart = now();
+  keptContinuation();
+  tk::ImageViewPtr flying = temporaryView();
+  ASSERT_NE(flying, nullptr);
+  EXPECT_EQ(flying->frame(), destination->frame());
+  EXPECT_EQ(flying->contentMode(), tk::ContentMode::ScaleAspectFill);
+  advance(0.59);
+  EXPECT_NE(temporaryView(), nullptr);
+  EXPECT_TRUE(tk::Application::shared().isIgnoringInteractionEvents());
+  advance(0.01);
+  EXPECT_NEAR(now() - moveStart, 0.6, 1e-9);
+  EXPECT_EQ(temporaryView(), nullptr);
+  EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents());
+  EXPECT_EQ(log, (std::vector<std::string>{"start", "image transition", "transition", "done"}));
+}
+
+TEST_F(ImageTransitionTest, SwitchedOffEveryStepIsImmediate) {
+  AU::animateImageTransitions(false);
+  bool sawTemporaryView = false;
+  std::optional<bool> ended;
+  // The destination has no superview: the image flies to a zero rectangle at the host's origin.
+  AU::animateImageView(source, destination, host, {},
+                       [&](const tk::ImageViewPtr& view, const std::function<void()>& continuation) {
+                         sawTemporaryView = view->superview() == host.get();
+                         continuation();
+                         EXPECT_EQ(view->frame(), tk::Rect());
+                       },
+                       nullptr, {}, [&](bool f) { ended = f; });
+  EXPECT_TRUE(sawTemporaryView);
+  MainQueue::drain();
+  EXPECT_EQ(ended, std::optional<bool>(true));
+  EXPECT_EQ(temporaryView(), nullptr);
+  EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents());
+}
+
+TEST_F(ImageTransitionTest, MissingImagesOrViewsCompleteUnfinished) {
+  std::vector<bool> ended;
+  AU::animateImage(nullptr, tk::Rect(), tk::ContentMode::ScaleToFill, {}, tk::ContentMode::ScaleToFill, host, {}, {},
+                   nullptr, {}, [&](bool f) { ended.push_back(f); });
+  AU::animateImageView(source, destination, nullptr, {}, {}, nullptr, {}, [&](bool f) { ended.push_back(f); });
+  AU::animateImageView(nullptr, destination, host, {}, {}, nullptr, {}, [&](bool f) { ended.push_back(f); });
+  EXPECT_EQ(ended, (std::vector<bool>{false, false, false}));
+  EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents());
 }
 
 }  // namespace

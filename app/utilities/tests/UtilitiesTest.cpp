@@ -1,6 +1,7 @@
 #include "app/utilities/tests/UtilitiesTest.h"
 
 #include "app/shell/PigmoraAppSettings.h"
+#include "app/utilities/AnimationUtility.h"
 #include "app/utilities/AnimationUtilityQueue.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
@@ -10,6 +11,7 @@ namespace dabwork::testing {
 namespace {
 
 void resetUtilities() {
+  AnimationUtility::resetForTesting();
   AnimationUtilityQueue::resetForTesting();
   AppConstants::resetForTesting();
   DeviceUtility::resetForTesting();
