@@ -3,6 +3,7 @@
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/AnimationUtility.h"
 #include "app/utilities/AnimationUtilityQueue.h"
+#include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
 
@@ -13,6 +14,7 @@ namespace {
 void resetUtilities() {
   AnimationUtility::resetForTesting();
   AnimationUtilityQueue::resetForTesting();
+  AppAppearance::resetForTesting();
   AppConstants::resetForTesting();
   DeviceUtility::resetForTesting();
   PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(false);

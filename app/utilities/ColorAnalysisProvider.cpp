@@ -1,0 +1,3 @@
+#include "app/utilities/ColorAnalysisProvider.h"
+
+ColorAnalysisProvider::~ColorAnalysisProvider() = default;
