@@ -6,6 +6,7 @@
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
+#include "app/utilities/TransitionUtility.h"
 
 namespace dabwork::testing {
 
@@ -17,6 +18,7 @@ void resetUtilities() {
   AppAppearance::resetForTesting();
   AppConstants::resetForTesting();
   DeviceUtility::resetForTesting();
+  TransitionUtility::resetForTesting();
   PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(false);
 }
 
