@@ -5,6 +5,7 @@
 #include "app/utilities/AnimationUtilityQueue.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/DebounceUtility.h"
 #include "app/utilities/DeviceUtility.h"
 #include "app/utilities/TransitionUtility.h"
 
@@ -19,6 +20,7 @@ void resetUtilities() {
   AppConstants::resetForTesting();
   DeviceUtility::resetForTesting();
   TransitionUtility::resetForTesting();
+  DebounceUtility::resetForTesting();
   PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(false);
 }
 
