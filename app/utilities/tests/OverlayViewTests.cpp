@@ -1,11 +1,15 @@
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/utilities/DeviceUtility.h"
+#include "app/utilities/PortraitAlignedView.h"
 #include "app/utilities/TouchViewUtility.h"
 #include "app/utilities/ViewUtility.h"
 #include "app/utilities/tests/UtilitiesTest.h"
 #include "platform/toolkit/Event.h"
+#include "platform/toolkit/NotificationCenter.h"
 #include "platform/toolkit/Window.h"
 
 namespace {
@@ -165,6 +169,41 @@ TEST_F(OverlayViewTest, AnInterceptLayerBlocksEverythingAndReportsOnlyItsViews) 
   ASSERT_FALSE(touches.empty());
   EXPECT_EQ(touches.front(), Point(10, 10));
   EXPECT_EQ(TouchViewUtility::touchView(), nullptr);
+}
+
+class PortraitAlignedViewTest : public UtilitiesTest {};
+
+TEST_F(PortraitAlignedViewTest, TheViewTurnsWithTheOrientationAndIsGivenBackItsFrame) {
+  auto content = tk::View::make(tk::Rect(30, 40, 200, 100));
+  {
+    PortraitAlignedViewPtr container = PortraitAlignedView::viewWithView(content);
+    EXPECT_EQ(container->frame(), tk::Rect(30, 40, 200, 100));
+    EXPECT_EQ(container->alignedViewFrame(), tk::Rect(30, 40, 200, 100));
+    EXPECT_EQ(content->superview(), container.get());
+    EXPECT_TRUE(content->transform().isIdentity());
+    struct Case {
+      int orientation;
+      double angle;
+    };
+    const Case cases[] = {{4, std::numbers::pi / 2}, {3, -std::numbers::pi / 2}, {2, std::numbers::pi}, {1, 0.0}};
+    for (const Case& test : cases) {
+      SCOPED_TRACE(test.orientation);
+      DeviceUtility::setStatusBarOrientationForTesting(test.orientation);
+      tk::NotificationCenter::defaultCenter().post(PortraitAlignedView::kOrientationDidChangeNotification, nullptr);
+      const tk::AffineTransform expected = tk::AffineTransform::makeRotation(test.angle);
+      EXPECT_NEAR(content->transform().a, expected.a, 1e-12);
+      EXPECT_NEAR(content->transform().b, expected.b, 1e-12);
+      EXPECT_EQ(content->center(), tk::Point(100, 50));
+    }
+    DeviceUtility::setStatusBarOrientationForTesting(4);
+    container->setNeedsLayout();
+    container->layoutIfNeeded();
+    EXPECT_NEAR(content->transform().b, 1.0, 1e-12);
+  }
+  // The container went: the view is out, upright, at its old frame.
+  EXPECT_EQ(content->superview(), nullptr);
+  EXPECT_TRUE(content->transform().isIdentity());
+  EXPECT_EQ(content->frame(), tk::Rect(30, 40, 200, 100));
 }
 
 }  // namespace
