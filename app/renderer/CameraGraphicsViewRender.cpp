@@ -5,6 +5,7 @@
 
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/utilities/PigmoraHorizontalActivityView.h"
 #include "foundation/CLog.h"
 #include "graphics/CommonRenderThreading.h"
 #include "graphics/IDevice.h"
@@ -245,9 +246,9 @@ void CameraGraphicsView::addActivityView() {
     return;
   }
   tk::Application::shared().beginIgnoringInteractionEvents();
-  // The activity view sits centred on the superview. Until the three-circle indicator exists a plain view
-  // of its size holds its place (the full-screen variant uses the same one).
-  auto activity = tk::View::make(tk::Rect(0, 0, 60, 20));
+  // The three-disc activity view, centred on the superview (the full-screen variant uses the same one).
+  auto activity = PigmoraHorizontalActivityView::activityView();
+  activity->startAnimating();
   activity->setTag(kActivityViewTag);
   activity->setUserInteractionEnabled(false);
   tk::View* parent = superview();

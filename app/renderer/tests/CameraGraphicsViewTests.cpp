@@ -6,10 +6,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
+#include "app/utilities/PigmoraHorizontalActivityView.h"
 #include "foundation/CLog.h"
 #include "graphics/CommonRenderThreading.h"
 #include "platform/toolkit/Application.h"
@@ -430,11 +432,18 @@ TEST_F(CameraGraphicsViewTest, ActivityIndicatorsAreShownOnceAndNotForCachedRedr
 
   m_view->addActivityView();
   m_view->addActivityView();
-  int indicators = 0;
-  for (const auto& child : m_window->subviews()) indicators += child->tag() == 1;
-  EXPECT_EQ(indicators, 1);
+  std::vector<PigmoraHorizontalActivityView*> indicators;
+  for (const auto& child : m_window->subviews())
+    if (child->tag() == 1) indicators.push_back(dynamic_cast<PigmoraHorizontalActivityView*>(child.get()));
+  ASSERT_EQ(indicators.size(), 1u);
+  // The three-disc view, pulsing, centred on the view's superview.
+  ASSERT_NE(indicators[0], nullptr);
+  EXPECT_TRUE(indicators[0]->isAnimating());
+  EXPECT_FALSE(indicators[0]->isHidden());
+  EXPECT_EQ(indicators[0]->center(), tk::Point(m_window->bounds().size.width / 2, m_window->bounds().size.height / 2));
   EXPECT_TRUE(tk::Application::shared().isIgnoringInteractionEvents());
   m_view->removeActivityView();
+  EXPECT_EQ(PigmoraHorizontalActivityView::sharedInstance(), nullptr);  // removed and gone
   EXPECT_FALSE(m_view->showingActivityIndicator());
   EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents());
   EXPECT_EQ(m_window->viewWithTag(1), nullptr);
