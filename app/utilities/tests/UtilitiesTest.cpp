@@ -1,5 +1,6 @@
 #include "app/utilities/tests/UtilitiesTest.h"
 
+#include "app/shell/DeskBridge.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
@@ -11,6 +12,7 @@ namespace {
 void resetUtilities() {
   AppConstants::resetForTesting();
   DeviceUtility::resetForTesting();
+  DeskBridge::setMainWindowScaleFactorForTesting(std::nullopt);
   PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(false);
 }
 
