@@ -22,6 +22,12 @@ tk::ViewController* ApplicationUtility::rootViewController() {
   return window ? window->rootViewController().get() : nullptr;
 }
 
+tk::ViewController* ApplicationUtility::topPresentingViewController() {
+  tk::ViewController* controller = rootViewController();
+  while (controller && controller->presentedViewController()) controller = controller->presentedViewController();
+  return controller;
+}
+
 int ApplicationUtility::statusBarOrientation() { return tk::DesktopFacts::kInterfaceOrientation; }
 
 std::shared_ptr<tk::Object> ApplicationUtility::delegate() { return registeredDelegate().lock(); }

@@ -34,6 +34,9 @@ public:
   static tk::Window* keyWindow();
   // The key window's root controller; null without a key window or root controller.
   static tk::ViewController* rootViewController();
+  // The controller that presents alerts now: the root controller, or the last of what it presents in
+  // turn (a presenting controller refuses a second presentation). Null without a root controller.
+  static tk::ViewController* topPresentingViewController();
   // 1 portrait (the desktop's fixed orientation).
   static int statusBarOrientation();
 

@@ -35,12 +35,11 @@ void ErrorUtility::showAlertForShareError(const AppError* error) { showAlertForE
 
 void ErrorUtility::showAlertForError(const AppError* error, const std::string& title) {
   if (!error || m_alertShowing) return;
-  tk::ViewController* presenter = ApplicationUtility::rootViewController();
+  tk::ViewController* presenter = ApplicationUtility::topPresentingViewController();
   if (!presenter) {
     CLog::Format("ErrorUtility: no key window to show the alert \"%s\"", title.c_str());
     return;
   }
-  while (tk::ViewController* presented = presenter->presentedViewController()) presenter = presented;
 
   auto alert = tk::AlertController::make(title, messageForError(*error));
   auto ok = tk::AlertAction::make("OK", tk::AlertActionStyle::Cancel, [](tk::AlertAction&) {

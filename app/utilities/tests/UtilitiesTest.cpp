@@ -1,5 +1,6 @@
 #include "app/utilities/tests/UtilitiesTest.h"
 
+#include "app/shell/DeskBridge.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/AnimationUtility.h"
 #include "app/utilities/AnimationUtilityQueue.h"
@@ -21,6 +22,7 @@ void resetUtilities() {
   DeviceUtility::resetForTesting();
   TransitionUtility::resetForTesting();
   DebounceUtility::resetForTesting();
+  DeskBridge::setMainWindowScaleFactorForTesting(std::nullopt);
   PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(false);
 }
 
