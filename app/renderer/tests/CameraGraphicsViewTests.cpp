@@ -328,6 +328,8 @@ TEST_P(AnimatedRenderTest, TheNewPictureDissolvesInOverTheOld) {
   m_view->setAlpha(0.5);
   m_view->setImageWithImage(tk::Image::fromCImage(blue));
   m_view->animateNextRender = true;
+  // The render's activity indicator would stand over this tiny view; the dissolve is what is looked at.
+  m_view->showActivityIndicatorOnRender = false;
   if (throughRequest) {
     m_view->beginDrawView();
     ASSERT_FALSE(WaitForShownImage(old).Empty());
