@@ -6,6 +6,8 @@
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/utilities/PigmoraHorizontalActivityView.h"
+#include "app/utilities/TransitionFactory.h"
+#include "app/utilities/TransitionUtility.h"
 #include "foundation/CLog.h"
 #include "graphics/CommonRenderThreading.h"
 #include "graphics/IDevice.h"
@@ -35,6 +37,8 @@ sCoalescing& Coalescing() {
 }
 
 constexpr int kActivityViewTag = 1;
+// The caption of the full-screen activity indicator (the interface is not translated yet).
+constexpr const char* kPaintingCaption = "Painting...";
 
 }  // namespace
 
@@ -246,7 +250,20 @@ void CameraGraphicsView::addActivityView() {
     return;
   }
   tk::Application::shared().beginIgnoringInteractionEvents();
-  // The three-disc activity view, centred on the superview (the full-screen variant uses the same one).
+  if (!showSubtleActivityIndicator) {
+    // The full-screen form: a dimmed window with the three discs and a caption.
+    auto transition = TransitionFactory::customTransitionFor(
+        TransitionFactory::blackTransitionWithAlpha(0.6),
+        [] {
+          auto discs = PigmoraHorizontalActivityView::activityView();
+          discs->startAnimating();
+          return tk::ViewPtr(discs);
+        },
+        kPaintingCaption);
+    TransitionUtility::fadeToFullScreenTransition(transition, 0.2);
+    return;
+  }
+  // The three-disc activity view, centred on the superview.
   auto activity = PigmoraHorizontalActivityView::activityView();
   activity->startAnimating();
   activity->setTag(kActivityViewTag);
@@ -262,6 +279,15 @@ void CameraGraphicsView::removeActivityView() {
   if (activityViewWillFinish) {
     activityViewWillFinish();
     m_showingActivityIndicator = false;
+    return;
+  }
+  if (!showSubtleActivityIndicator) {
+    std::weak_ptr<bool> alive = m_alive;
+    TransitionUtility::fadeFromLastFullScreenTransition(0.2, 0.0, true, [alive, this](bool) {
+      if (auto flag = alive.lock(); !flag || !*flag) return;
+      tk::Application::shared().endIgnoringInteractionEvents();
+      m_showingActivityIndicator = false;
+    });
     return;
   }
   if (tk::View* parent = superview()) {

@@ -12,6 +12,8 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "app/utilities/PigmoraHorizontalActivityView.h"
+#include "app/utilities/TransitionFactory.h"
+#include "app/utilities/TransitionUtility.h"
 #include "foundation/CLog.h"
 #include "graphics/CommonRenderThreading.h"
 #include "platform/toolkit/Application.h"
@@ -449,6 +451,28 @@ TEST_F(CameraGraphicsViewTest, ActivityIndicatorsAreShownOnceAndNotForCachedRedr
   EXPECT_FALSE(m_view->showingActivityIndicator());
   EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents());
   EXPECT_EQ(m_window->viewWithTag(1), nullptr);
+}
+
+TEST_F(CameraGraphicsViewTest, WithoutTheSubtleIndicatorTheWindowDimsWithACaption) {
+  MakeView(300, 200);
+  m_view->showSubtleActivityIndicator = false;
+  TransitionUtility::setViewForTransition(m_window.get());
+  m_view->addActivityView();
+  m_view->addActivityView();  // one at a time
+  const tk::ViewPtr transition = TransitionFactory::lastTransition();
+  ASSERT_NE(transition, nullptr);
+  EXPECT_TRUE(transition->isDescendantOf(m_window.get()));
+  ASSERT_NE(TransitionFactory::captionLabel(transition.get()), nullptr);
+  EXPECT_EQ(TransitionFactory::captionLabel(transition.get())->text(), "Painting...");
+  EXPECT_TRUE(tk::Application::shared().isIgnoringInteractionEvents());
+  advance(0.3);
+  EXPECT_DOUBLE_EQ(transition->alpha(), 1.0);
+  m_view->removeActivityView();
+  EXPECT_TRUE(m_view->showingActivityIndicator()) << "until the fade has ended";
+  advance(0.3);
+  EXPECT_FALSE(m_view->showingActivityIndicator());
+  EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents());
+  TransitionUtility::setViewForTransition(nullptr);
 }
 
 TEST_F(CameraGraphicsViewTest, TheDisplayLinkKeepsItsIntervalAgainstZero) {
