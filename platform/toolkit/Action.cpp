@@ -3,7 +3,7 @@
 namespace tk {
 
 Action::Action(std::string title, ImagePtr image, std::string identifier, Handler handler)
-    : MenuElement(std::move(title), std::move(image)), m_identifier(std::move(identifier)),
+    : ChoosableMenuElement(std::move(title), std::move(image)), m_identifier(std::move(identifier)),
       m_handler(std::move(handler)) {}
 
 Action::~Action() = default;

@@ -16,7 +16,7 @@ Command::Dispatcher& dispatcher() {
 }  // namespace
 
 Command::Command(std::string title, ImagePtr image, std::string actionName, std::any propertyList)
-    : MenuElement(std::move(title), std::move(image)), m_actionName(std::move(actionName)),
+    : ChoosableMenuElement(std::move(title), std::move(image)), m_actionName(std::move(actionName)),
       m_propertyList(std::move(propertyList)) {}
 
 Command::~Command() = default;

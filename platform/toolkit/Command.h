@@ -21,7 +21,7 @@ namespace tk {
 class Command;
 using CommandPtr = std::shared_ptr<Command>;
 
-class Command : public MenuElement {
+class Command : public ChoosableMenuElement {
 public:
   using Handler = std::function<void(Command& command)>;
   // Answers whether someone performed the command's action.
@@ -34,20 +34,12 @@ public:
   const std::string& actionName() const { return m_actionName; }
   const std::any& propertyList() const { return m_propertyList; }
   void setPropertyList(std::any propertyList) { m_propertyList = std::move(propertyList); }
-  unsigned attributes() const { return m_attributes; }
-  void setAttributes(unsigned attributes) { m_attributes = attributes; }
-  MenuElementState state() const { return m_state; }
-  void setState(MenuElementState state) { m_state = state; }
-  const std::string& discoverabilityTitle() const { return m_discoverabilityTitle; }
-  void setDiscoverabilityTitle(std::string title) { m_discoverabilityTitle = std::move(title); }
   // A closure run instead of the dispatcher.
   const Handler& handler() const { return m_handler; }
   void setHandler(Handler handler) { m_handler = std::move(handler); }
 
   // The handler, else the dispatcher; false when neither ran it, or while disabled or hidden.
   bool perform() override;
-  bool isDisabled() const override { return (m_attributes & MenuElementAttributes::Disabled) != 0; }
-  bool isHidden() const override { return (m_attributes & MenuElementAttributes::Hidden) != 0; }
 
   // The process's dispatcher (empty: none); returns the one it replaces.
   static Dispatcher setDispatcher(Dispatcher dispatcher);
@@ -55,9 +47,6 @@ public:
 private:
   std::string m_actionName;
   std::any m_propertyList;
-  unsigned m_attributes = 0;
-  MenuElementState m_state = MenuElementState::Off;
-  std::string m_discoverabilityTitle;
   Handler m_handler;
 };
 

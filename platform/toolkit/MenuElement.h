@@ -53,4 +53,28 @@ private:
   std::string m_subtitle;
 };
 
+// What actions and commands share (the elements a user chooses): attribute bits, a state and the title
+// that lists the element among the keyboard's commands.
+class ChoosableMenuElement : public MenuElement {
+public:
+  unsigned attributes() const { return m_attributes; }
+  void setAttributes(unsigned attributes) { m_attributes = attributes; }
+  MenuElementState state() const { return m_state; }
+  void setState(MenuElementState state) { m_state = state; }
+  const std::string& discoverabilityTitle() const { return m_discoverabilityTitle; }
+  void setDiscoverabilityTitle(std::string title) { m_discoverabilityTitle = std::move(title); }
+
+  bool isDisabled() const override { return (m_attributes & MenuElementAttributes::Disabled) != 0; }
+  bool isHidden() const override { return (m_attributes & MenuElementAttributes::Hidden) != 0; }
+  bool isDestructive() const { return (m_attributes & MenuElementAttributes::Destructive) != 0; }
+
+protected:
+  using MenuElement::MenuElement;
+
+private:
+  unsigned m_attributes = 0;
+  MenuElementState m_state = MenuElementState::Off;
+  std::string m_discoverabilityTitle;
+};
+
 }  // namespace tk
