@@ -1,19 +1,15 @@
 #include "app/utilities/ImageMetadataUtility.h"
 
-#include <QCoreApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QSysInfo>
 
 #include "app/utilities/AccessViewController.h"
-#include "app/utilities/AppConstants.h"
-#include "app/utilities/DeviceUtility.h"
 #include "app/utilities/ErrorUtility.h"
-#include "app/utilities/LocationUtility.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
 
@@ -26,27 +22,13 @@ std::string& picturesOverride() {
   return directory;
 }
 
-QString exifDate() { return QDateTime::currentDateTime().toString("yyyy:MM:dd HH:mm:ss"); }
-
-void setIn(QVariantMap& metadata, const char* dictionary, const char* key, const QVariant& value) {
-  QVariantMap inner = metadata.value(dictionary).toMap();
-  inner.insert(key, value);
-  metadata.insert(dictionary, inner);
+std::shared_ptr<ImageMetadataProvider>& provider() {
+  static std::shared_ptr<ImageMetadataProvider> instance;
+  return instance;
 }
 
-void appendKeyword(QVariantMap& metadata, const QString& keyword) {
-  QVariantMap iptc = metadata.value("{IPTC}").toMap();
-  QStringList keywords = iptc.value("Keywords").toStringList();
-  keywords.append(keyword);
-  iptc.insert("Keywords", keywords);
-  metadata.insert("{IPTC}", iptc);
-}
-
-QString textOf(const QVariant& value) {
-  if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList)
-    return value.toStringList().join(", ");
-  return value.toString();
-}
+// The options bit that sets the orientation to up.
+constexpr int kOrientationUpOption = 32;
 
 }  // namespace
 
@@ -61,44 +43,11 @@ void ImageMetadataUtility::setPicturesDirectoryForTesting(std::string directory)
   picturesOverride() = std::move(directory);
 }
 
-void ImageMetadataUtility::removeBurstMetadata(QVariantMap& metadata) {
-  if (!metadata.contains(kMakerNoteDictionary)) return;
-  QVariantMap maker = metadata.value(kMakerNoteDictionary).toMap();
-  if (!maker.contains(kBurstKey)) return;
-  maker.remove(kBurstKey);
-  metadata.insert(kMakerNoteDictionary, maker);
+void ImageMetadataUtility::setMetadataProvider(std::shared_ptr<ImageMetadataProvider> metadataProvider) {
+  provider() = std::move(metadataProvider);
 }
 
-void ImageMetadataUtility::autoPopulateMetadata(QVariantMap& metadata, int options) {
-  const QString product = AppConstants::kProductName;
-  if (options & kOrientationReset) metadata.insert("Orientation", 0);
-  if (options & kOriginalDate) setIn(metadata, "{Exif}", "DateTimeOriginal", exifDate());
-  if (options & kDigitizedDate) setIn(metadata, "{Exif}", "DateTimeDigitized", exifDate());
-  if (options & kProductKeywordAndSoftware) {
-    appendKeyword(metadata, product);
-    const QString version = QCoreApplication::applicationVersion();
-    setIn(metadata, "{TIFF}", "Software", version.isEmpty() ? product : product + " " + version);
-  }
-  if (options & kEditKeyword) appendKeyword(metadata, product + " Edit");
-  if (options & kMakerAndModel) {
-    setIn(metadata, "{TIFF}", "Make", QSysInfo::kernelType());
-    setIn(metadata, "{TIFF}", "Model", QString::fromStdString(DeviceUtility::modelIdentifier()));
-  }
-  if (options & kLocation) {
-    LocationUtility& location = LocationUtility::sharedInstance();
-    if (const auto& fix = location.currentLocation()) {
-      setIn(metadata, "{GPS}", "Latitude", std::abs(fix->latitude));
-      setIn(metadata, "{GPS}", "LatitudeRef", fix->latitude < 0 ? "S" : "N");
-      setIn(metadata, "{GPS}", "Longitude", std::abs(fix->longitude));
-      setIn(metadata, "{GPS}", "LongitudeRef", fix->longitude < 0 ? "W" : "E");
-      setIn(metadata, "{GPS}", "Altitude", fix->altitude);
-    }
-    if (const auto& heading = location.currentHeading()) {
-      setIn(metadata, "{GPS}", "ImgDirection", heading->trueHeading);
-      setIn(metadata, "{GPS}", "ImgDirectionRef", "T");
-    }
-  }
-}
+std::shared_ptr<ImageMetadataProvider> ImageMetadataUtility::metadataProvider() { return provider(); }
 
 std::string ImageMetadataUtility::exportNewAsset(const tk::ImagePtr& image, const QVariantMap& metadata,
                                                  AppError& error) {
@@ -130,25 +79,32 @@ std::string ImageMetadataUtility::exportNewAsset(const tk::ImagePtr& image, cons
     error.localizedFailureReason = "No file name is free in the album folder.";
     return {};
   }
-  QSaveFile file(path);  // a temporary file beside the target, renamed over it on commit
-  bool written = file.open(QIODevice::WriteOnly);
-  if (written) {
-    QImageWriter writer(&file, "png");
-    for (auto it = metadata.begin(); it != metadata.end(); ++it) {
-      if (it.value().typeId() == QMetaType::QVariantMap) {
-        const QVariantMap inner = it.value().toMap();
-        QString dictionary = it.key();
-        dictionary.remove('{').remove('}');
-        for (auto entry = inner.begin(); entry != inner.end(); ++entry)
-          writer.setText(dictionary + "." + entry.key(), textOf(entry.value()));
-      } else {
-        writer.setText(it.key(), textOf(it.value()));
-      }
-    }
-    written = writer.write(image->uprightPixels()) && file.commit();
-    if (!written) CLog::Format("ImageMetadataUtility: writing %s failed: %s", path.toStdString().c_str(),
-                               writer.errorString().toStdString().c_str());
+  // The upright pixels as PNG, with the metadata written into them.
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  bool written = writer.write(image->uprightPixels());
+  if (!written)
+    CLog::Format("ImageMetadataUtility: encoding %s failed: %s", path.toStdString().c_str(),
+                 writer.errorString().toStdString().c_str());
+  const std::shared_ptr<ImageMetadataProvider> metadataWriter = provider();
+  if (written && !metadataWriter) {
+    static bool logged = false;
+    if (!logged) CLog::Line("ImageMetadataUtility: no image metadata provider; images are saved without metadata");
+    logged = true;
+  } else if (written && !metadata.isEmpty()) {
+    QVariantMap upright = metadata;
+    if (upright.contains("Orientation") || upright.value("{TIFF}").toMap().contains("Orientation"))
+      metadataWriter->autoPopulateMetadata(upright, kOrientationUpOption);
+    std::string reason;
+    written = metadataWriter->writeMetadata(encoded, upright, reason);
+    if (!written)
+      CLog::Format("ImageMetadataUtility: the metadata of %s cannot be written: %s", path.toStdString().c_str(),
+                   reason.c_str());
   }
+  QSaveFile file(path);  // a temporary file beside the target, renamed over it on commit
+  written = written && file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() && file.commit();
   if (!written) {
     QFile::remove(path);
     error.code = 4;
@@ -173,10 +129,12 @@ void ImageMetadataUtility::saveToAlbumWithMetadata(const tk::ImagePtr& image, co
   QVariantMap filled;
   if (metadata) {
     filled = *metadata;
-    removeBurstMetadata(filled);
-    autoPopulateMetadata(filled, options);
-  } else {
-    autoPopulateMetadata(filled, kOptionsWithoutMetadata);
+    if (const auto filler = provider()) {
+      filler->removeBurstMetadata(filled);
+      filler->autoPopulateMetadata(filled, options);
+    }
+  } else if (const auto filler = provider()) {
+    filler->autoPopulateMetadata(filled, kOptionsWithoutMetadata);
   }
   if (AccessViewController::hasPhotoAccess() != AccessViewController::kGranted) {
     AccessViewController::showNotAuthorizedPrompt();

@@ -1,7 +1,6 @@
 #pragma once
 
-// Saving an image to the photo album with metadata and the metadata filler it uses, and the comparison
-// of stored signatures. A class of class methods. Main thread.
+// Saving an image to the photo album with metadata, and the comparison of stored signatures. A class of class methods. Main thread.
 //
 // Until the photo library exists, the album is the folder "Dabwork" in the user's Pictures folder
 // (QStandardPaths::PicturesLocation; tests give their own folder). An image is written there as a PNG
@@ -9,13 +8,12 @@
 // reserved exclusively, the pixels go to a temporary file beside it, and a rename puts them in place.
 //
 // Metadata is a dictionary in the image-property layout: top-level values (such as "Orientation") and
-// the dictionaries "{Exif}", "{TIFF}", "{IPTC}" and "{GPS}". A PNG file holds it as text entries: one per
-// value, named "Orientation" or "Exif.DateTimeOriginal" (a PNG text key holds no colon), lists joined with ", ". Writing it as EXIF, TIFF,
-// IPTC and GPS tags needs an image-metadata library (exiv2), which the application does not use yet.
+// the dictionaries "{Exif}", "{TIFF}", "{IPTC}" and "{GPS}". The media subsystem's image metadata fills it
+// in and writes it into the PNG file (as EXIF, IPTC and XMP), through the ImageMetadataProvider it
+// registers at start-up. Without a provider the image is saved without metadata (and that is logged).
 //
-// Filler options (bits): 1 location and heading (from LocationUtility, when it has them), 2 original date,
-// 4 digitised date, 8 product keyword and software, 16 edit keyword, 32 orientation reset, 64 maker and
-// model (the system's name and the hardware model).
+// Filler options (bits, see ImageMetadataProvider): 1 location and heading, 2 original date, 4 digitised
+// date, 8 product keyword and software, 16 edit keyword, 32 orientation up, 64 maker and model.
 //
 // Signatures: a signature is an array of segments, each a run of points. The signature subsystem's
 // segments are compared through SignatureSegmentComparable, the little this side needs of them (declared
@@ -31,6 +29,7 @@
 #include <vector>
 
 #include "app/utilities/AppError.h"
+#include "app/utilities/ImageMetadataProvider.h"
 #include "platform/toolkit/Image.h"
 
 // What the comparison needs of a signature segment.
@@ -47,22 +46,10 @@ class ImageMetadataUtility {
 public:
   ImageMetadataUtility() = delete;
 
-  enum Option {
-    kLocation = 1,
-    kOriginalDate = 2,
-    kDigitizedDate = 4,
-    kProductKeywordAndSoftware = 8,
-    kEditKeyword = 16,
-    kOrientationReset = 32,
-    kMakerAndModel = 64,
-  };
   static constexpr int kDefaultOptions = 4;
   static constexpr int kOptionsWithoutMetadata = 46;
   static constexpr const char* kAlbumName = "Dabwork";
   static constexpr const char* kErrorDomain = "ImageMetadataUtility";
-  // The maker dictionary and its burst entry.
-  static constexpr const char* kMakerNoteDictionary = "{MakerNote}";
-  static constexpr const char* kBurstKey = "11";
 
   // error is null on success (and when the save did not happen because access is missing).
   using Completion = std::function<void(const AppError* error)>;
@@ -77,10 +64,12 @@ public:
   static void saveToAlbumWithMetadata(const tk::ImagePtr& image, const QVariantMap* metadata, int options,
                                       Completion completion);
 
-  static void autoPopulateMetadata(QVariantMap& metadata, int options);
-  static void removeBurstMetadata(QVariantMap& metadata);
+  // The media subsystem's filler and writer (null: none; images are saved without metadata).
+  static void setMetadataProvider(std::shared_ptr<ImageMetadataProvider> provider);
+  static std::shared_ptr<ImageMetadataProvider> metadataProvider();
 
-  // Writes the image with the metadata into the album; the new file's path, or empty with error set.
+  // Writes the image with the metadata into the album; the new file's path, or empty with error set. The
+  // pixels are written upright, so a metadata orientation is written as up.
   static std::string exportNewAsset(const tk::ImagePtr& image, const QVariantMap& metadata, AppError& error);
 
   // The album folder: "Dabwork" in the Pictures folder.

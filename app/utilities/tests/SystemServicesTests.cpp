@@ -76,6 +76,7 @@ protected:
     LocationUtility::sharedInstance().setManagerForTesting(nullptr);
     NetworkUtility::setReachabilityForTesting(std::nullopt);
     ImageMetadataUtility::setPicturesDirectoryForTesting("");
+    ImageMetadataUtility::setMetadataProvider(nullptr);
     ErrorUtility::sharedInstance().resetForTesting();
     tk::AlertPresenter::setShared(previous);
     UtilitiesTest::TearDown();
@@ -412,8 +413,38 @@ QStringList albumFiles(const std::string& album) {
   return QDir(QString::fromStdString(album)).entryList(QDir::Files | QDir::Hidden);
 }
 
+// The media subsystem's filler and writer as the album saver sees them: it records what it is asked.
+struct FakeMetadataProvider : ImageMetadataProvider {
+  void removeBurstMetadata(QVariantMap& metadata) override {
+    ++burstRemovals;
+    QVariantMap maker = metadata.value("{MakerNote}").toMap();
+    maker.remove("11");
+    if (!maker.isEmpty()) metadata.insert("{MakerNote}", maker);
+  }
+  void autoPopulateMetadata(QVariantMap& metadata, int options) override {
+    filledWith.push_back(options);
+    if (options & 32) metadata.insert("Orientation", 1);
+    metadata.insert("filled", options);
+  }
+  bool writeMetadata(QByteArray& encoded, const QVariantMap& metadata, std::string& error) override {
+    written.push_back(metadata);
+    wroteIntoPng = encoded.startsWith("\x89PNG");
+    if (!failWrites) return true;
+    error = "refused";
+    return false;
+  }
+
+  int burstRemovals = 0;
+  std::vector<int> filledWith;
+  std::vector<QVariantMap> written;
+  bool wroteIntoPng = false;
+  bool failWrites = false;
+};
+
 TEST_F(SystemServicesTest, SavingWithoutMetadataFillsInTheDefaults) {
   system->photo = 3;
+  const auto provider = std::make_shared<FakeMetadataProvider>();
+  ImageMetadataUtility::setMetadataProvider(provider);
   SaveResult result;
   ImageMetadataUtility::saveToAlbum(redImage(), recordInto(result));
   EXPECT_FALSE(result.done) << "the completion comes on a later turn";
@@ -426,13 +457,13 @@ TEST_F(SystemServicesTest, SavingWithoutMetadataFillsInTheDefaults) {
   ASSERT_EQ(files.size(), 1) << files.join(", ").toStdString();
   EXPECT_TRUE(files[0].startsWith("Dabwork ") && files[0].endsWith(".png"));
 
+  // A new dictionary filled with options 46 (orientation up among them), written into the PNG data.
+  EXPECT_EQ(provider->burstRemovals, 0);
+  ASSERT_EQ(provider->filledWith, (std::vector<int>{46, 32}));
+  ASSERT_EQ(provider->written.size(), 1u);
+  EXPECT_EQ(provider->written[0].value("filled").toInt(), 32);
+  EXPECT_TRUE(provider->wroteIntoPng);
   QImageReader reader(QDir(QString::fromStdString(album)).filePath(files[0]));
-  EXPECT_EQ(reader.text("Orientation"), "0");
-  EXPECT_FALSE(reader.text("Exif.DateTimeOriginal").isEmpty());
-  EXPECT_FALSE(reader.text("Exif.DateTimeDigitized").isEmpty());
-  EXPECT_EQ(reader.text("IPTC.Keywords"), "Dabwork");
-  EXPECT_TRUE(reader.text("TIFF.Software").startsWith("Dabwork"));
-  EXPECT_TRUE(reader.text("TIFF.Make").isEmpty());
   const QImage saved = reader.read();
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(saved.size(), QSize(8, 6));
@@ -441,6 +472,8 @@ TEST_F(SystemServicesTest, SavingWithoutMetadataFillsInTheDefaults) {
 
 TEST_F(SystemServicesTest, SavingWithMetadataDropsBurstInformationAndKeepsTheRest) {
   system->photo = 3;
+  const auto provider = std::make_shared<FakeMetadataProvider>();
+  ImageMetadataUtility::setMetadataProvider(provider);
   QVariantMap metadata;
   metadata.insert("{MakerNote}", QVariantMap{{"11", "burst-1"}, {"8", "kept"}});
   metadata.insert("{TIFF}", QVariantMap{{"Artist", "Ada"}});
@@ -449,26 +482,43 @@ TEST_F(SystemServicesTest, SavingWithMetadataDropsBurstInformationAndKeepsTheRes
   ImageMetadataUtility::saveToAlbumWithMetadata(redImage(), &metadata, 8 | 64, recordInto(second));
   tk::MainQueue::drain();
   ASSERT_TRUE(first.done && second.done);
-  QStringList files = albumFiles(ImageMetadataUtility::albumDirectory());
-  ASSERT_EQ(files.size(), 2) << "two saves in the same second get two names";
-  // In the order saved: "Dabwork <date> <time>.png" before "... 1.png" (or the earlier second).
-  std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-  });
-  const QDir album(QString::fromStdString(ImageMetadataUtility::albumDirectory()));
-  QImageReader withDefaults(album.filePath(files[0]));
-  EXPECT_TRUE(withDefaults.text("MakerNote.11").isEmpty());
-  EXPECT_EQ(withDefaults.text("MakerNote.8"), "kept");
-  EXPECT_EQ(withDefaults.text("TIFF.Artist"), "Ada");
-  EXPECT_FALSE(withDefaults.text("Exif.DateTimeDigitized").isEmpty());
-  EXPECT_TRUE(withDefaults.text("Exif.DateTimeOriginal").isEmpty());
-  EXPECT_TRUE(withDefaults.text("Orientation").isEmpty());
-  QImageReader withMaker(album.filePath(files[1]));
-  EXPECT_FALSE(withMaker.text("TIFF.Make").isEmpty());
-  EXPECT_FALSE(withMaker.text("TIFF.Model").isEmpty());
-  EXPECT_EQ(withMaker.text("IPTC.Keywords"), "Dabwork");
+  EXPECT_FALSE(first.error || second.error);
+  EXPECT_EQ(albumFiles(ImageMetadataUtility::albumDirectory()).size(), 2) << "two saves in the same second get two names";
+  EXPECT_EQ(provider->burstRemovals, 2);
+  EXPECT_EQ(provider->filledWith, (std::vector<int>{4, 8 | 64})) << "no orientation: nothing set upright";
+  ASSERT_EQ(provider->written.size(), 2u);
+  for (const QVariantMap& written : provider->written) {
+    EXPECT_EQ(written.value("{MakerNote}").toMap(), (QVariantMap{{"8", "kept"}}));
+    EXPECT_EQ(written.value("{TIFF}").toMap().value("Artist"), "Ada");
+  }
   // The caller's dictionary is untouched.
   EXPECT_EQ(metadata.value("{MakerNote}").toMap().value("11"), "burst-1");
+}
+
+TEST_F(SystemServicesTest, SavingFailsWhenTheMetadataCannotBeWrittenAndWorksWithoutAProvider) {
+  system->photo = 3;
+  const auto provider = std::make_shared<FakeMetadataProvider>();
+  provider->failWrites = true;
+  ImageMetadataUtility::setMetadataProvider(provider);
+  SaveResult refused;
+  {
+    CLogCapture log;
+    ImageMetadataUtility::saveToAlbum(redImage(), recordInto(refused));
+    EXPECT_EQ(log.Count("cannot be written: refused"), 1);
+  }
+  tk::MainQueue::drain();
+  ASSERT_TRUE(refused.error.has_value());
+  EXPECT_EQ(refused.error->localizedFailureReason, "The image file could not be written.");
+  EXPECT_TRUE(albumFiles(ImageMetadataUtility::albumDirectory()).isEmpty()) << "nothing half-written is left";
+  presenter->tap("OK");
+  tk::MainQueue::drain();
+
+  ImageMetadataUtility::setMetadataProvider(nullptr);
+  SaveResult plain;
+  ImageMetadataUtility::saveToAlbum(redImage(), recordInto(plain));
+  tk::MainQueue::drain();
+  EXPECT_FALSE(plain.error.has_value());
+  EXPECT_EQ(albumFiles(ImageMetadataUtility::albumDirectory()).size(), 1);
 }
 
 TEST_F(SystemServicesTest, SavingWithoutPhotoAccessShowsThePromptAndWritesNothing) {

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "app/media/ImageMetadata.h"
+#include "app/media/ImageMetadataIO.h"
+#include "app/media/tests/MetadataTestImages.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace {
+
+using media_testing::encoded;
+using media_testing::fullMetadata;
+using QV::Foundation::CLogCapture;
+
+class ImageMetadataIOTest : public tk::testing::ToolkitTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ImageMetadataIOTest, WrittenMetadataReadsBack) {
+  QByteArray data = encoded(GetParam());
+  ASSERT_FALSE(data.isEmpty());
+  const QByteArray plain = data;
+  std::string error;
+  ASSERT_TRUE(ImageMetadataIO::writeMetadata(data, fullMetadata(), &error)) << error;
+  EXPECT_NE(data, plain);
+
+  const std::optional<QVariantMap> read = ImageMetadataIO::readMetadata(data, &error);
+  ASSERT_TRUE(read.has_value()) << error;
+  const ImageMetadata metadata(*read);
+  EXPECT_EQ(read->value("PixelWidth").toInt(), 6);
+  EXPECT_EQ(read->value("PixelHeight").toInt(), 4);
+  EXPECT_EQ(metadata.orientation(), 6);
+  EXPECT_EQ(metadata.imageOrientation(), tk::ImageOrientation::Right);
+  EXPECT_EQ(metadata.value("{TIFF}", "Orientation").toInt(), 6);
+  EXPECT_EQ(metadata.softwareMetadata(), QString("Dabwork 4.2"));
+  EXPECT_TRUE(metadata.hasSoftwareMetadata("Dabwork"));
+  EXPECT_EQ(metadata.value("{TIFF}", "Make"), "Maker");
+  EXPECT_EQ(metadata.value("{TIFF}", "Model"), "Model 3");
+  EXPECT_EQ(metadata.value("{TIFF}", "DateTime"), "2024:03:09 14:05:07");
+  EXPECT_EQ(metadata.value("{TIFF}", "ImageDescription"), "a harbour");
+  EXPECT_EQ(metadata.value("{Exif}", "DateTimeOriginal"), "2024:03:09 14:05:07");
+  EXPECT_EQ(metadata.value("{Exif}", "DateTimeDigitized"), "2024:03:10 08:00:01");
+  EXPECT_EQ(metadata.value("{Exif}", "UserComment"), "painted");
+  EXPECT_FLOAT_EQ(metadata.value("{Exif}", "DigitalZoomRatio").toFloat(), 2.5f);
+  EXPECT_FLOAT_EQ(metadata.value("{Exif}", "ExposureTime").toFloat(), 0.01f);
+  EXPECT_EQ(metadata.value("{Exif}", "ISOSpeedRatings").toInt(), 200);
+  EXPECT_EQ(metadata.keywords(), (QStringList{"Dabwork", "Dabwork Edit", "Hafen über"}));
+  EXPECT_EQ(metadata.value("{MakerNote}", "11"), "burst-7");
+  EXPECT_EQ(metadata.livePhotoIdentifier(), QString("4E1F-22"));
+
+  const QVariantMap gps = metadata.dictionaryForKey("{GPS}");
+  EXPECT_EQ(gps.value("LatitudeRef"), "S");
+  EXPECT_FLOAT_EQ(gps.value("Latitude").toFloat(), 33.9f);
+  EXPECT_EQ(gps.value("LongitudeRef"), "E");
+  EXPECT_FLOAT_EQ(gps.value("Longitude").toFloat(), 18.4f);
+  EXPECT_FLOAT_EQ(gps.value("Altitude").toFloat(), 12.5f);
+  EXPECT_FLOAT_EQ(gps.value("DOP").toFloat(), 4.0f);
+  EXPECT_EQ(gps.value("ImgDirectionRef"), "T");
+  EXPECT_FLOAT_EQ(gps.value("ImgDirection").toFloat(), 92.25f);
+  EXPECT_EQ(gps.value("TimeStamp"), "2024:03:09 13:04:37");
+  const auto location = metadata.location();
+  ASSERT_TRUE(location.has_value());
+  EXPECT_FLOAT_EQ(location->latitude, -33.9f);
+  EXPECT_FLOAT_EQ(location->longitude, 18.4f);
+}
+
+TEST_P(ImageMetadataIOTest, WritingAgainReplacesTheOldMetadata) {
+  QByteArray data = encoded(GetParam());
+  ASSERT_TRUE(ImageMetadataIO::writeMetadata(data, fullMetadata()));
+  ImageMetadata second;
+  second.setSoftware("Other 1.0");
+  second.setLocation(LocationUtility::Location{47.0, -8.0, -20.0, 0.0, now()});
+  ASSERT_TRUE(ImageMetadataIO::writeMetadata(data, second.dictionary()));
+  const ImageMetadata read(ImageMetadataIO::readMetadata(data).value_or(QVariantMap{}));
+  EXPECT_EQ(read.softwareMetadata(), QString("Other 1.0"));
+  EXPECT_TRUE(read.keywords().isEmpty());
+  EXPECT_FALSE(read.isLivePhoto());
+  EXPECT_EQ(read.orientation(), 0);
+  EXPECT_EQ(read.value("{GPS}", "LatitudeRef"), "N");
+  EXPECT_EQ(read.value("{GPS}", "LongitudeRef"), "W");
+  EXPECT_FLOAT_EQ(read.value("{GPS}", "Altitude").toFloat(), -20.0f) << "below sea level";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImageMetadataIOTest, ::testing::Values("jpeg", "png", "tiff"));
+
+class ImageMetadataIOBadInputTest : public tk::testing::ToolkitTest {};
+
+TEST_F(ImageMetadataIOBadInputTest, DataThatIsNoImageIsRefusedWithAReason) {
+  QByteArray jpeg = encoded("jpeg");
+  ASSERT_TRUE(ImageMetadataIO::writeMetadata(jpeg, fullMetadata()));
+  QByteArray brokenHeader = jpeg;
+  brokenHeader[0] = 'X';
+  const QByteArray cases[] = {QByteArray(), QByteArray("just some text, not a picture"), brokenHeader,
+                              QByteArray(4096, '\0')};
+  for (const QByteArray& data : cases) {
+    CLogCapture log;
+    std::string error;
+    EXPECT_FALSE(ImageMetadataIO::readMetadata(data, &error).has_value()) << data.left(16).toHex().toStdString();
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(log.Count("ImageMetadataIO"), 1);
+    QByteArray copy = data;
+    EXPECT_FALSE(ImageMetadataIO::writeMetadata(copy, fullMetadata(), &error));
+    EXPECT_EQ(copy, data) << "left as it was";
+  }
+}
+
+TEST_F(ImageMetadataIOBadInputTest, CutOffDataNeverCrashesAndNeverGainsMetadata) {
+  for (const char* format : {"jpeg", "png", "tiff"}) {
+    QByteArray data = encoded(format);
+    ASSERT_TRUE(ImageMetadataIO::writeMetadata(data, fullMetadata()));
+    // Every cut through the metadata and the pixels: a safe answer each time.
+    for (qsizetype length = 1; length < data.size(); length += std::max<qsizetype>(1, data.size() / 97)) {
+      const QByteArray cut = data.left(length);
+      const auto read = ImageMetadataIO::readMetadata(cut);
+      if (read) {
+        // What was read is true to what was written.
+        const ImageMetadata metadata(*read);
+        if (metadata.softwareMetadata()) {
+          EXPECT_EQ(*metadata.softwareMetadata(), "Dabwork 4.2");
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ImageMetadataIOBadInputTest, HeicIsReadOnlyAndOtherFormatsAreNotWritten) {
+  QByteArray bmp = encoded("bmp");
+  ASSERT_FALSE(bmp.isEmpty());
+  EXPECT_EQ(ImageMetadataIO::formatOfData(bmp), ImageMetadataIO::Format::Other);
+  std::string error;
+  EXPECT_FALSE(ImageMetadataIO::writeMetadata(bmp, fullMetadata(), &error));
+  EXPECT_NE(error.find("only into JPEG, PNG or TIFF"), std::string::npos) << error;
+  EXPECT_EQ(ImageMetadataIO::formatOfData(encoded("png")), ImageMetadataIO::Format::Png);
+  EXPECT_EQ(ImageMetadataIO::formatOfData(encoded("tiff")), ImageMetadataIO::Format::Tiff);
+  EXPECT_EQ(ImageMetadataIO::formatOfData(QByteArray()), ImageMetadataIO::Format::Unknown);
+}
+
+TEST_F(ImageMetadataIOBadInputTest, TheExifBlockIsATiffStructure) {
+  const QByteArray block = ImageMetadataIO::exifBlock(fullMetadata());
+  ASSERT_GT(block.size(), 8);
+  EXPECT_EQ(block.left(4), QByteArray("II*\0", 4));
+  EXPECT_TRUE(ImageMetadataIO::exifBlock(QVariantMap{}).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "app/utilities/ImageMetadataProvider.h"
+
+ImageMetadataProvider::~ImageMetadataProvider() = default;
