@@ -1,6 +1,7 @@
 #include "app/media/ImageUtility.h"
 
 #include <QColorSpace>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -712,6 +713,48 @@ ImagePtr ImageUtility::imageWithColor(const tk::Color* color, const tk::Size& si
   return beginImageContext(size, false, 1.0, [&](QPainter& painter) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(QRectF(0, 0, size.width, size.height), fill);
+  });
+}
+
+namespace {
+
+// The text's size on one line: its advance (rounded up) by the font's line height.
+tk::Size textSize(const QString& text, const tk::Font& font) {
+  const QFontMetricsF metrics(font.qFont());
+  return {std::ceil(metrics.horizontalAdvance(text)), font.lineHeight()};
+}
+
+void drawText(QPainter& painter, const QString& text, const tk::TextAttributes& attributes, const tk::Font& font,
+              const QPointF& topLeft) {
+  painter.setFont(font.qFont());
+  painter.setPen(attributes.foregroundColor ? attributes.foregroundColor->toQt() : QColor(Qt::black));
+  painter.drawText(QPointF(topLeft.x(), topLeft.y() + font.ascender()), text);
+}
+
+}  // namespace
+
+ImagePtr ImageUtility::imageWithText(const std::string& text, const tk::TextAttributes& attributes) {
+  if (text.empty()) {
+    CLog::Line("ImageUtility: imageWithText without text");
+    return nullptr;
+  }
+  const QString string = QString::fromStdString(text);
+  const tk::Font font = attributes.font.value_or(tk::Font());
+  return beginImageContext(textSize(string, font), false, 0.0, [&](QPainter& painter) {
+    drawText(painter, string, attributes, font, {0, 0});
+  });
+}
+
+ImagePtr ImageUtility::imageWithText(const std::string& text, const tk::Rect& rect, const tk::TextAttributes& attributes) {
+  if (text.empty()) {
+    CLog::Line("ImageUtility: imageWithText without text");
+    return nullptr;
+  }
+  const QString string = QString::fromStdString(text);
+  const tk::Font font = attributes.font.value_or(tk::Font());
+  const double height = textSize(string, font).height;
+  return beginImageContext(rect.size, false, 0.0, [&](QPainter& painter) {
+    drawText(painter, string, attributes, font, {rect.origin.x, rect.origin.y + (rect.size.height - height) / 2});
   });
 }
 

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "platform/toolkit/AffineTransform.h"
+#include "platform/toolkit/AttributedString.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Geometry.h"
 #include "platform/toolkit/Image.h"
@@ -173,6 +174,12 @@ public:
   // A not opaque image of size (points, scale 1) filled with the colour; null (and a log line) without a
   // colour.
   static tk::ImagePtr imageWithColor(const tk::Color* color, const tk::Size& size);
+  // The text on one line in the attributes' font (the system font without one) and colour (black
+  // without one), on a transparent image of the text's size (width rounded up, the font's line height)
+  // at the screen's scale. Null (and a log line) for empty text.
+  static tk::ImagePtr imageWithText(const std::string& text, const tk::TextAttributes& attributes);
+  // The same on an image of the rectangle's size, the line centred vertically in it (x and width kept).
+  static tk::ImagePtr imageWithText(const std::string& text, const tk::Rect& rect, const tk::TextAttributes& attributes);
 
   // ---- Blur
 

@@ -405,6 +405,31 @@ TEST_F(ImageOperationsTest, CreationAndPlacement) {
   EXPECT_EQ(drawn->pixels().pixel(2, 2), qRgb(0, 0, 0));
 }
 
+TEST_F(ImageOperationsTest, TextImages) {
+  tk::TextAttributes attributes;
+  attributes.font = tk::Font::systemFont(20);
+  attributes.foregroundColor = tk::Color::red();
+  const ImagePtr line = ImageUtility::imageWithText("Dabwork", attributes);
+  ASSERT_TRUE(line);
+  EXPECT_GT(line->size().width, 40.0);
+  EXPECT_NEAR(line->size().height, attributes.font->lineHeight(), 1.0);  // whole pixels
+  bool red = false;
+  for (int y = 0; y < line->pixels().height(); ++y)
+    for (int x = 0; x < line->pixels().width(); ++x) red = red || qRed(line->pixels().pixel(x, y)) > 200;
+  EXPECT_TRUE(red);
+
+  // In a rectangle the line is centred vertically: nothing is drawn in the top and bottom bands.
+  const ImagePtr boxed = ImageUtility::imageWithText("Dabwork", {0, 0, 200, 100}, attributes);
+  ASSERT_TRUE(boxed);
+  EXPECT_EQ(boxed->size(), tk::Size(200, 100));
+  const double scale = boxed->scale();
+  for (int y : {0, int(20 * scale), int(80 * scale), int(99 * scale)})
+    for (int x = 0; x < boxed->pixels().width(); ++x) ASSERT_EQ(qAlpha(boxed->pixels().pixel(x, y)), 0) << y;
+  CLogCapture log;
+  EXPECT_EQ(ImageUtility::imageWithText("", attributes), nullptr);
+  EXPECT_EQ(log.Count("without text"), 1);
+}
+
 TEST_F(ImageOperationsTest, ColourSpaces) {
   const ImagePtr plain = tk::Image::make(filled(2, 2, Qt::red));
   const ImagePtr p3 = plain->withColorSpaceName(CColorSpaceName::DisplayP3);
