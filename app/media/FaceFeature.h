@@ -1,7 +1,9 @@
 #pragma once
 
-// A face found in a photo, in the coordinates of the painting's viewport: the face's box and, when they
-// were found, the positions of the eyes and the mouth.
+// A face found in a picture: the face's box and, when they were found, the positions of the eyes and
+// the mouth. The detector gives them in the searched picture's stored pixels with the origin at the
+// bottom left and y upwards (no orientation applied); the renderer takes them in its viewport's
+// coordinates. The left eye is the person's left eye, on the right of an upright face as seen.
 
 #include <optional>
 
@@ -13,12 +15,4 @@ struct sFaceFeature {
   std::optional<QV::Math::CVector2<double>> leftEyePosition;
   std::optional<QV::Math::CVector2<double>> rightEyePosition;
   std::optional<QV::Math::CVector2<double>> mouthPosition;
-};
-
-class DetectUtility {
-public:
-  DetectUtility() = delete;
-  // The face's roll in radians from the line through the eyes (with the mouth too when asked and found);
-  // 0 without both eyes.
-  static double faceRotationForFeature(const sFaceFeature& feature, bool useAllPositions);
 };

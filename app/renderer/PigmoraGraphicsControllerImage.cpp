@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/media/FaceFeature.h"
+#include "app/media/DetectUtility.h"
 #include "app/renderer/BasicColorGraphicsController.h"
 #include "app/renderer/ColorGraphicsController.h"
 #include "app/renderer/PigmoraGraphicsController.h"

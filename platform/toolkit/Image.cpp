@@ -215,6 +215,12 @@ ImagePtr Image::withRenderingMode(RenderingMode mode) const {
   return copy;
 }
 
+ImagePtr Image::withColorSpaceName(std::string_view name) const {
+  auto copy = copyShared();
+  copy->m_colorSpaceName = name;
+  return copy;
+}
+
 ImagePtr Image::resizable(const EdgeInsets& capInsets, ResizingMode mode) const {
   auto copy = copyShared();
   copy->m_resizable = true;

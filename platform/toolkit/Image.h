@@ -60,6 +60,8 @@ public:
   double scale() const { return m_scale; }
   ImageOrientation orientation() const { return m_orientation; }
   const std::string& colorSpaceName() const { return m_colorSpaceName; }
+  // The same pixels labelled with another colour-space name (nothing is converted).
+  ImagePtr withColorSpaceName(std::string_view name) const;
 
   RenderingMode renderingMode() const { return m_renderingMode; }
   ImagePtr withRenderingMode(RenderingMode mode) const;
