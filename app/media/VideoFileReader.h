@@ -1,0 +1,43 @@
+#pragma once
+
+// Reads what the media classes need from a movie file through FFmpeg's demuxers and decoders: the facts
+// of its video tracks and its length (readFacts), and the first frame of its first video track as stored,
+// not yet turned upright (firstFrame). The movie comes from a path or from bytes in memory.
+//
+// Movie files are outside data: every failure (no such file, an empty, truncated, corrupt or mislabelled
+// file, no video track, no decoder, a frame larger than the media pixel cap) answers nothing, the reason
+// in the error text and one log line; nothing crashes and nothing is allocated for a frame before its size
+// has been checked. Any thread; no shared state.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/media/VideoTrack.h"
+#include "foundation/CImage.h"
+
+class VideoFileReader {
+public:
+  VideoFileReader() = delete;
+
+  // The most pixels a movie frame may have (width × height): room for 8K frames, far from what a hostile
+  // header could ask for.
+  static constexpr std::uint64_t kMaximumFramePixels = std::uint64_t(8192) * 8192;
+
+  struct Facts {
+    // Seconds; 0 when the file does not say.
+    double duration = 0.0;
+    bool hasAudio = false;
+    // In the file's order; the first is the one the media classes ask.
+    std::vector<VideoTrack::Facts> videoTracks;
+  };
+
+  static std::optional<Facts> readFacts(const std::string& path, std::string* error = nullptr);
+  static std::optional<Facts> readFacts(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
+
+  // RGBA8 pixels of the first frame, orientation Up, colour space sRGB; empty on failure.
+  static QV::Foundation::CImage firstFrame(const std::string& path, std::string* error = nullptr);
+  static QV::Foundation::CImage firstFrame(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
+};
