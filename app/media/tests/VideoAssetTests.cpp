@@ -30,7 +30,9 @@ protected:
     ToolkitTest::TearDown();
   }
 
-  std::string path(const std::string& name) const { return m_folder.filePath(QString::fromStdString(name)).toStdString(); }
+  std::string path(const std::string& name) const {
+    return m_folder.filePath(QString::fromStdString(name)).toStdString();
+  }
 
   // A 32 × 16 movie of five quadrant frames.
   std::string movie(const std::string& name, const CAffineTransform* transform = nullptr) {
@@ -186,8 +188,8 @@ struct BadFileCase {
   const char* name;
   const char* file;
   // From a good movie with its index at the end, one with its index first, and a picture.
-  std::vector<std::uint8_t> (*bytes)(const std::vector<std::uint8_t>& good, const std::vector<std::uint8_t>& indexFirst,
-                                     const std::vector<std::uint8_t>& png);
+  using Bytes = std::vector<std::uint8_t>;
+  Bytes (*bytes)(const Bytes& good, const Bytes& indexFirst, const Bytes& png);
   const char* reason;
 };
 
@@ -224,7 +226,8 @@ TEST_F(VideoAssetTest, BadFilesAreRefusedWithAClearError) {
          return noise;
        },
        "not a movie file"},
-      {"picture named as a movie", "picture.mov", [](const auto&, const auto&, const auto& p) { return p; }, "not a movie file"},
+      {"picture named as a movie", "picture.mov", [](const auto&, const auto&, const auto& p) { return p; },
+       "not a movie file"},
       {"text", "notes.mp4",
        [](const auto&, const auto&, const auto&) {
          const std::string text = "These are not the frames you are looking for.\n";
