@@ -29,7 +29,9 @@ std::shared_ptr<VideoAsset> VideoAsset::open(const std::string& path, std::strin
 
 VideoAsset::VideoAsset(std::string path, const VideoFileReader::Facts& facts)
     : m_path(std::move(path)), m_duration(facts.duration), m_hasAudio(facts.hasAudio) {
-  for (const VideoTrack::Facts& track : facts.videoTracks) m_videoTracks.push_back(VideoTrack::make(track));
+  for (const VideoFileReader::TrackFacts& track : facts.videoTracks)
+    m_videoTracks.push_back(VideoTrack::make({{track.naturalWidth, track.naturalHeight}, track.preferredTransform,
+                                              track.nominalFrameRate, track.encodedWidth, track.encodedHeight}));
 }
 
 std::shared_ptr<VideoTrack> VideoAsset::firstVideoTrack() const {

@@ -221,14 +221,15 @@ std::optional<VideoFileReader::Facts> ReadFacts(Movie& movie, std::string* reaso
       *reason = problem;
       return std::nullopt;
     }
-    VideoTrack::Facts track;
+    VideoFileReader::TrackFacts track;
     track.encodedWidth = width;
     track.encodedHeight = height;
     double naturalWidth = width;
     const AVRational aspect = stream->sample_aspect_ratio.num > 0 ? stream->sample_aspect_ratio
                                                                    : stream->codecpar->sample_aspect_ratio;
     if (aspect.num > 0 && aspect.den > 0) naturalWidth = width * av_q2d(aspect);
-    track.naturalSize = {naturalWidth, double(height)};
+    track.naturalWidth = naturalWidth;
+    track.naturalHeight = height;
     track.preferredTransform = DisplayTransform(stream);
     track.nominalFrameRate = FrameRate(stream);
     facts.videoTracks.push_back(track);

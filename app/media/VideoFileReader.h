@@ -7,7 +7,8 @@
 // Movie files are outside data: every failure (no such file, an empty, truncated, corrupt or mislabelled
 // file, no video track, no decoder, a frame larger than the media pixel cap) answers nothing, the reason
 // in the error text and one log line; nothing crashes and nothing is allocated for a frame before its size
-// has been checked. Any thread; no shared state.
+// has been checked. Any thread; no shared state. Needs FFmpeg, the foundation's image and log, and nothing
+// of Qt or the toolkit (so that the fuzz target of the movie reader is built from it alone).
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/media/VideoTrack.h"
+#include "foundation/CAffineTransform.h"
 #include "foundation/CImage.h"
 
 class VideoFileReader {
@@ -26,12 +27,25 @@ public:
   // header could ask for.
   static constexpr std::uint64_t kMaximumFramePixels = std::uint64_t(8192) * 8192;
 
+  // One video track (VideoTrack::Facts in plain numbers).
+  struct TrackFacts {
+    // The encoded frame size with the sample aspect ratio applied.
+    double naturalWidth = 0.0;
+    double naturalHeight = 0.0;
+    // The display matrix; the identity when the file has none.
+    QV::Foundation::CAffineTransform preferredTransform;
+    // Frames a second; 0 when the file does not say.
+    double nominalFrameRate = 0.0;
+    int encodedWidth = 0;
+    int encodedHeight = 0;
+  };
+
   struct Facts {
     // Seconds; 0 when the file does not say.
     double duration = 0.0;
     bool hasAudio = false;
     // In the file's order; the first is the one the media classes ask.
-    std::vector<VideoTrack::Facts> videoTracks;
+    std::vector<TrackFacts> videoTracks;
   };
 
   static std::optional<Facts> readFacts(const std::string& path, std::string* error = nullptr);

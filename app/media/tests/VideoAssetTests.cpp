@@ -287,7 +287,9 @@ TEST_F(VideoAssetTest, BytesInMemoryReadLikeTheFile) {
   const auto fromMemory = VideoFileReader::readFacts(bytes.data(), bytes.size());
   ASSERT_TRUE(fromFile && fromMemory);
   ASSERT_EQ(fromMemory->videoTracks.size(), 1u);
-  EXPECT_EQ(fromMemory->videoTracks[0].naturalSize, fromFile->videoTracks[0].naturalSize);
+  EXPECT_EQ(fromMemory->videoTracks[0].naturalWidth, fromFile->videoTracks[0].naturalWidth);
+  EXPECT_EQ(fromMemory->videoTracks[0].naturalHeight, fromFile->videoTracks[0].naturalHeight);
+  EXPECT_EQ(fromMemory->videoTracks[0].preferredTransform, fromFile->videoTracks[0].preferredTransform);
   EXPECT_EQ(fromMemory->duration, fromFile->duration);
   const auto frame = VideoFileReader::firstFrame(bytes.data(), bytes.size());
   EXPECT_TRUE(frame.SamePixels(VideoFileReader::firstFrame(file)));
