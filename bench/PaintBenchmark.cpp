@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/adjustments/AdjustmentStyleFactory.h"
+#include "app/media/ImageDecoder.h"
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "platform/toolkit/Image.h"
@@ -83,9 +84,19 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   BundleImageResourceLoader::Install(DABWORK_BENCH_RESOURCE_DIR);
 
-  QImage image(QString::fromStdString(photo));
+  // Read through the application's picture readers (no allocation limit below the pixel cap), turned
+  // upright as the file's orientation says.
+  QImage image;
+  {
+    const DecodedImage decoded = ImageDecoder::decodeFile(photo);
+    if (!decoded.ok()) {
+      std::fprintf(stderr, "cannot read the photo %s: %s\n", photo.c_str(), decoded.error.c_str());
+      return 1;
+    }
+    image = tk::Image::fromCImage(decoded.image)->uprightPixels();
+  }
   if (image.isNull()) {
-    std::fprintf(stderr, "cannot read the photo %s\n", photo.c_str());
+    std::fprintf(stderr, "no memory for the photo %s\n", photo.c_str());
     return 1;
   }
   const QImage original = image;

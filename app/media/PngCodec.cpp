@@ -1,0 +1,262 @@
+#include "app/media/PngCodec.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+using QV::Foundation::CImage;
+
+// libpng reports fatal errors by longjmp to the setjmp of the run function that called it. So that no
+// destructor is skipped, the run functions keep every object with a destructor in their context (made by
+// the caller), never in their own frame.
+
+namespace {
+
+// Ancillary chunks (text, profiles) may not take more than this once decompressed.
+constexpr png_alloc_size_t kMaximumChunkMemory = 16 << 20;
+
+enum class Failure { None, Library, Truncated, Refused };
+
+struct DecodeContext {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+  std::size_t position = 0;
+  Failure failure = Failure::None;
+  char message[256] = {};
+  std::string refusal;
+  const ImageDecoder::Options* options = nullptr;
+  DecodedImage* result = nullptr;
+  std::vector<png_bytep> rows;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+
+  DecodeContext() = default;
+  DecodeContext(const DecodeContext&) = delete;
+  DecodeContext& operator=(const DecodeContext&) = delete;
+  ~DecodeContext() {
+    if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+  }
+};
+
+void fatalError(png_structp png, png_const_charp message) {
+  auto* context = static_cast<DecodeContext*>(png_get_error_ptr(png));
+  if (context->failure == Failure::None) {
+    context->failure = Failure::Library;
+    std::snprintf(context->message, sizeof context->message, "%s", message);
+  }
+  png_longjmp(png, 1);
+}
+
+void warning(png_structp, png_const_charp) {}
+
+void readBytes(png_structp png, png_bytep out, png_size_t length) {
+  auto* context = static_cast<DecodeContext*>(png_get_io_ptr(png));
+  if (length > context->size - context->position) {
+    context->failure = Failure::Truncated;
+    png_error(png, "the data end early");
+  }
+  std::memcpy(out, context->data + context->position, length);
+  context->position += length;
+}
+
+bool sizeAllowed(DecodeContext& context) {
+  context.width = png_get_image_width(context.png, context.info);
+  context.height = png_get_image_height(context.png, context.info);
+  context.refusal = ImageDecoder::checkSize(context.width, context.height, *context.options);
+  return context.refusal.empty();
+}
+
+void collectChunks(DecodeContext& context) {
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep profile = nullptr;
+  png_uint_32 profileLength = 0;
+  if (png_get_iCCP(context.png, context.info, &name, &compression, &profile, &profileLength) != 0 &&
+      profile != nullptr) {
+    context.result->iccProfile.assign(profile, profile + profileLength);
+  }
+  png_bytep exif = nullptr;
+  png_uint_32 exifLength = 0;
+  if (png_get_eXIf_1(context.png, context.info, &exifLength, &exif) != 0 && exif != nullptr) {
+    context.result->exif.assign(exif, exif + exifLength);
+  }
+}
+
+bool allocateImage(DecodeContext& context, CImage::EFormat format) {
+  context.result->image = CImage(context.width, context.height, format);
+  CImage& image = context.result->image;
+  if (image.Empty()) {
+    context.refusal = "there is no memory for the picture";
+    return false;
+  }
+  context.rows.resize(context.height);
+  for (std::uint32_t y = 0; y < context.height; ++y) context.rows[y] = image.Row(y);
+  return true;
+}
+
+// No object with a destructor may live in this frame (see the top of the file).
+bool runDecode(DecodeContext& context, bool headerOnly) {
+  context.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, fatalError, warning);
+  if (context.png == nullptr) return false;
+  context.info = png_create_info_struct(context.png);
+  if (context.info == nullptr) return false;
+  if (setjmp(png_jmpbuf(context.png)) != 0) return false;
+  png_set_read_fn(context.png, &context, readBytes);
+  png_set_user_limits(context.png, CImage::kMaximumSide, CImage::kMaximumSide);
+  png_set_chunk_cache_max(context.png, 1000);
+  png_set_chunk_malloc_max(context.png, kMaximumChunkMemory);
+  png_read_info(context.png, context.info);
+  if (!sizeAllowed(context)) {
+    context.failure = Failure::Refused;
+    return false;
+  }
+  if (headerOnly) return true;
+  collectChunks(context);
+
+  const int colorType = png_get_color_type(context.png, context.info);
+  const int bitDepth = png_get_bit_depth(context.png, context.info);
+  const bool transparency = png_get_valid(context.png, context.info, PNG_INFO_tRNS) != 0;
+  if (bitDepth == 16) png_set_strip_16(context.png);
+  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(context.png);
+  if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(context.png);
+  if (transparency) png_set_tRNS_to_alpha(context.png);
+  const bool grey = colorType == PNG_COLOR_TYPE_GRAY && !transparency;
+  if (!grey) {
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(context.png);
+    if (!(colorType & PNG_COLOR_MASK_ALPHA) && !transparency) png_set_filler(context.png, 0xFF, PNG_FILLER_AFTER);
+  }
+  png_set_interlace_handling(context.png);
+  png_read_update_info(context.png, context.info);
+  const CImage::EFormat format = grey ? CImage::EFormat::Grey8 : CImage::EFormat::RGBA8;
+  if (png_get_rowbytes(context.png, context.info) != std::size_t(context.width) * static_cast<unsigned>(format)) {
+    context.refusal = "the picture's samples cannot be turned into 8-bit pixels";
+    context.failure = Failure::Refused;
+    return false;
+  }
+  if (!allocateImage(context, format)) {
+    context.failure = Failure::Refused;
+    return false;
+  }
+  png_read_image(context.png, context.rows.data());
+  return true;
+}
+
+std::string failureText(const DecodeContext& context) {
+  switch (context.failure) {
+    case Failure::Truncated: return "the file ends before the picture does (truncated)";
+    case Failure::Refused: return context.refusal;
+    case Failure::Library: return std::string("the file is corrupt or not a PNG picture: ") + context.message;
+    case Failure::None: break;
+  }
+  return "the PNG reader could not start";
+}
+
+struct EncodeContext {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::vector<std::uint8_t> bytes;
+  char message[256] = {};
+  std::vector<png_bytep> rows;
+
+  EncodeContext() = default;
+  EncodeContext(const EncodeContext&) = delete;
+  EncodeContext& operator=(const EncodeContext&) = delete;
+  ~EncodeContext() {
+    if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+  }
+};
+
+void writeError(png_structp png, png_const_charp message) {
+  auto* context = static_cast<EncodeContext*>(png_get_error_ptr(png));
+  std::snprintf(context->message, sizeof context->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void writeBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* context = static_cast<EncodeContext*>(png_get_io_ptr(png));
+  context->bytes.insert(context->bytes.end(), data, data + length);
+}
+
+void flushBytes(png_structp) {}
+
+// No object with a destructor may live in this frame (see the top of the file).
+bool runEncode(EncodeContext& context, const CImage& image, const std::vector<std::uint8_t>& profile,
+               const std::vector<std::uint8_t>& exif) {
+  context.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, writeError, warning);
+  if (context.png == nullptr) return false;
+  context.info = png_create_info_struct(context.png);
+  if (context.info == nullptr) return false;
+  if (setjmp(png_jmpbuf(context.png)) != 0) return false;
+  png_set_write_fn(context.png, &context, writeBytes, flushBytes);
+  const bool grey = image.Format() == CImage::EFormat::Grey8;
+  png_set_IHDR(context.png, context.info, image.Width(), image.Height(), 8,
+               grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!profile.empty()) {
+    png_set_iCCP(context.png, context.info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, profile.data(),
+                 static_cast<png_uint_32>(profile.size()));
+  }
+  if (!exif.empty()) {
+    png_set_eXIf_1(context.png, context.info, static_cast<png_uint_32>(exif.size()),
+                   const_cast<png_bytep>(exif.data()));
+  }
+  png_write_info(context.png, context.info);
+  png_write_image(context.png, context.rows.data());
+  png_write_end(context.png, context.info);
+  return true;
+}
+
+}  // namespace
+
+DecodedImage PngCodec::decode(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
+  DecodedImage result;
+  result.format = ImageFileFormat::PNG;
+  DecodeContext context;
+  context.data = data;
+  context.size = size;
+  context.options = &options;
+  context.result = &result;
+  if (!runDecode(context, false)) {
+    result.error = failureText(context);
+    result.image = CImage();
+    return result;
+  }
+  const int orientation = ImageDecoder::exifOrientation(result.exif.data(), result.exif.size());
+  if (orientation != 0) result.image.SetOrientation(QV::Foundation::ImageOrientationFromExif(orientation));
+  return result;
+}
+
+ImageHeader PngCodec::readHeader(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
+  DecodedImage unused;
+  DecodeContext context;
+  context.data = data;
+  context.size = size;
+  context.options = &options;
+  context.result = &unused;
+  ImageHeader header;
+  header.format = ImageFileFormat::PNG;
+  const bool ok = runDecode(context, true);
+  header.width = context.width;
+  header.height = context.height;
+  if (!ok) header.error = failureText(context);
+  return header;
+}
+
+std::vector<std::uint8_t> PngCodec::encode(const CImage& image, const std::vector<std::uint8_t>& profile,
+                                           const std::vector<std::uint8_t>& exif, std::string* error) {
+  if (image.Empty()) {
+    if (error != nullptr) *error = "the image is empty";
+    return {};
+  }
+  EncodeContext context;
+  context.rows.resize(image.Height());
+  for (std::uint32_t y = 0; y < image.Height(); ++y) context.rows[y] = const_cast<png_bytep>(image.Row(y));
+  if (!runEncode(context, image, profile, exif)) {
+    if (error != nullptr) *error = std::string("the PNG writer failed: ") + context.message;
+    return {};
+  }
+  return std::move(context.bytes);
+}

@@ -1,0 +1,20 @@
+# The fuzz targets, read by the main build (which registers a test for each) and by fuzz/CMakeLists.txt
+# (which builds them). Paths are relative to the top of the tree.
+#
+# QV_FUZZ_LIBRARY_SOURCES: the readers under test and what they need, compiled once for all targets.
+# QV_FUZZ_LIBRARY_PACKAGES: the pkg-config modules they link.
+# qv_fuzzer(NAME SOURCE [SOURCES more.cpp...] [PACKAGES modules...]): one target.
+
+list(APPEND QV_FUZZ_LIBRARY_SOURCES
+  foundation/CLog.cpp
+  foundation/CImage.cpp
+  app/media/ImageDecoder.cpp
+  app/media/ColorProfile.cpp
+  app/media/JpegCodec.cpp
+  app/media/PngCodec.cpp
+  app/media/TiffCodec.cpp)
+list(APPEND QV_FUZZ_LIBRARY_PACKAGES libjpeg libpng libtiff-4 lcms2)
+
+qv_fuzzer(DabworkFuzzJpeg app/media/fuzz/FuzzJpeg.cpp)
+qv_fuzzer(DabworkFuzzPng app/media/fuzz/FuzzPng.cpp)
+qv_fuzzer(DabworkFuzzTiff app/media/fuzz/FuzzTiff.cpp)
