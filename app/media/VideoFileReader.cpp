@@ -153,10 +153,10 @@ bool IsVideoTrack(const AVStream* stream) {
 }
 
 // Empty text when a frame of width × height may be made.
-std::string CheckFrameSize(int width, int height) {
+std::string CheckFrameSize(int width, int height, std::uint64_t cap) {
   if (width <= 0 || height <= 0) return "the video track has no frame size";
   if (std::uint64_t(width) > CImage::kMaximumSide || std::uint64_t(height) > CImage::kMaximumSide ||
-      std::uint64_t(width) * std::uint64_t(height) > VideoFileReader::kMaximumFramePixels)
+      std::uint64_t(width) * std::uint64_t(height) > cap)
     return "the frame size " + std::to_string(width) + " x " + std::to_string(height) + " is too large";
   return {};
 }
@@ -198,7 +198,9 @@ std::string CheckIndexedSamples(AVFormatContext* format) {
   return "the file is cut short (" + std::to_string(fileSize) + " bytes of " + std::to_string(end) + ")";
 }
 
-std::optional<VideoFileReader::Facts> ReadFacts(Movie& movie, std::string* reason) {
+std::uint64_t Cap(std::uint64_t requested) { return std::min(requested, VideoFileReader::kMaximumFramePixels); }
+
+std::optional<VideoFileReader::Facts> ReadFacts(Movie& movie, std::string* reason, std::uint64_t cap) {
   AVFormatContext* format = movie.format();
   if (std::string problem = CheckIndexedSamples(format); !problem.empty()) {
     *reason = problem;
@@ -217,7 +219,7 @@ std::optional<VideoFileReader::Facts> ReadFacts(Movie& movie, std::string* reaso
     if (!IsVideoTrack(stream)) continue;
     const int width = stream->codecpar->width;
     const int height = stream->codecpar->height;
-    if (std::string problem = CheckFrameSize(width, height); !problem.empty()) {
+    if (std::string problem = CheckFrameSize(width, height, cap); !problem.empty()) {
       *reason = problem;
       return std::nullopt;
     }
@@ -238,7 +240,7 @@ std::optional<VideoFileReader::Facts> ReadFacts(Movie& movie, std::string* reaso
 }
 
 // Decodes the first frame of the first video track into RGBA bytes.
-CImage DecodeFirstFrame(Movie& movie, std::string* reason) {
+CImage DecodeFirstFrame(Movie& movie, std::string* reason, std::uint64_t cap) {
   AVFormatContext* format = movie.format();
   if (std::string problem = CheckIndexedSamples(format); !problem.empty()) {
     *reason = problem;
@@ -250,7 +252,8 @@ CImage DecodeFirstFrame(Movie& movie, std::string* reason) {
     return {};
   }
   const AVStream* stream = format->streams[index];
-  if (std::string problem = CheckFrameSize(stream->codecpar->width, stream->codecpar->height); !problem.empty()) {
+  if (std::string problem = CheckFrameSize(stream->codecpar->width, stream->codecpar->height, cap);
+      !problem.empty()) {
     *reason = problem;
     return {};
   }
@@ -282,6 +285,10 @@ CImage DecodeFirstFrame(Movie& movie, std::string* reason) {
   int result = avcodec_parameters_to_context(d.context, stream->codecpar);
   // One thread: the first frame comes out of the first packets, without frame-threading delay.
   d.context->thread_count = 1;
+  // The decoder refuses pictures far beyond the cap itself, whatever sizes the packets claim (with room
+  // for the padding to whole blocks that decoders add to small frames); the frame is checked exactly
+  // below.
+  d.context->max_pixels = std::int64_t(cap) * 2 + 65536;
   if (result >= 0) result = avcodec_open2(d.context, codec, nullptr);
   if (result < 0) {
     *reason = "the video decoder does not open (" + LibraryError(result) + ")";
@@ -331,7 +338,7 @@ CImage DecodeFirstFrame(Movie& movie, std::string* reason) {
   }
 
   const AVFrame* frame = d.frame;
-  if (std::string problem = CheckFrameSize(frame->width, frame->height); !problem.empty()) {
+  if (std::string problem = CheckFrameSize(frame->width, frame->height, cap); !problem.empty()) {
     *reason = problem;
     return {};
   }
@@ -367,39 +374,41 @@ std::string MemoryName(std::size_t size) { return "from " + std::to_string(size)
 
 }  // namespace
 
-std::optional<VideoFileReader::Facts> VideoFileReader::readFacts(const std::string& path, std::string* error) {
+std::optional<VideoFileReader::Facts> VideoFileReader::readFacts(const std::string& path, std::string* error,
+                                                                 std::uint64_t maximumPixelCount) {
   Movie movie;
   std::string reason = movie.open(path);
   std::optional<Facts> facts;
-  if (reason.empty()) facts = ReadFacts(movie, &reason);
+  if (reason.empty()) facts = ReadFacts(movie, &reason, Cap(maximumPixelCount));
   if (!facts) Report("Could not read the movie", "\"" + path + "\"", reason, error);
   return facts;
 }
 
 std::optional<VideoFileReader::Facts> VideoFileReader::readFacts(const std::uint8_t* data, std::size_t size,
-                                                                 std::string* error) {
+                                                                 std::string* error, std::uint64_t maximumPixelCount) {
   Movie movie;
   std::string reason = movie.open(data, size);
   std::optional<Facts> facts;
-  if (reason.empty()) facts = ReadFacts(movie, &reason);
+  if (reason.empty()) facts = ReadFacts(movie, &reason, Cap(maximumPixelCount));
   if (!facts) Report("Could not read the movie", MemoryName(size), reason, error);
   return facts;
 }
 
-CImage VideoFileReader::firstFrame(const std::string& path, std::string* error) {
+CImage VideoFileReader::firstFrame(const std::string& path, std::string* error, std::uint64_t maximumPixelCount) {
   Movie movie;
   std::string reason = movie.open(path);
   CImage image;
-  if (reason.empty()) image = DecodeFirstFrame(movie, &reason);
+  if (reason.empty()) image = DecodeFirstFrame(movie, &reason, Cap(maximumPixelCount));
   if (image.Empty()) Report("Could not read the first frame of the movie", "\"" + path + "\"", reason, error);
   return image;
 }
 
-CImage VideoFileReader::firstFrame(const std::uint8_t* data, std::size_t size, std::string* error) {
+CImage VideoFileReader::firstFrame(const std::uint8_t* data, std::size_t size, std::string* error,
+                                  std::uint64_t maximumPixelCount) {
   Movie movie;
   std::string reason = movie.open(data, size);
   CImage image;
-  if (reason.empty()) image = DecodeFirstFrame(movie, &reason);
+  if (reason.empty()) image = DecodeFirstFrame(movie, &reason, Cap(maximumPixelCount));
   if (image.Empty()) Report("Could not read the first frame of the movie", MemoryName(size), reason, error);
   return image;
 }

@@ -5,7 +5,7 @@
 // not yet turned upright (firstFrame). The movie comes from a path or from bytes in memory.
 //
 // Movie files are outside data: every failure (no such file, an empty, truncated, corrupt or mislabelled
-// file, no video track, no decoder, a frame larger than the media pixel cap) answers nothing, the reason
+// file, no video track, no decoder, a frame larger than the pixel cap) answers nothing, the reason
 // in the error text and one log line; nothing crashes and nothing is allocated for a frame before its size
 // has been checked. Any thread; no shared state. Needs FFmpeg, the foundation's image and log, and nothing
 // of Qt or the toolkit (so that the fuzz target of the movie reader is built from it alone).
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/media/ImageDecoder.h"
 #include "foundation/CAffineTransform.h"
 #include "foundation/CImage.h"
 
@@ -23,9 +24,9 @@ class VideoFileReader {
 public:
   VideoFileReader() = delete;
 
-  // The most pixels a movie frame may have (width × height): room for 8K frames, far from what a hostile
-  // header could ask for.
-  static constexpr std::uint64_t kMaximumFramePixels = std::uint64_t(8192) * 8192;
+  // The most pixels a movie frame may have (width × height): the pictures' pixel cap (ImageDecoder.h).
+  // Callers that want less (the fuzz target) pass a smaller cap; a larger one is taken as this.
+  static constexpr std::uint64_t kMaximumFramePixels = kImageMaximumPixelCount;
 
   // One video track (VideoTrack::Facts in plain numbers).
   struct TrackFacts {
@@ -48,10 +49,14 @@ public:
     std::vector<TrackFacts> videoTracks;
   };
 
-  static std::optional<Facts> readFacts(const std::string& path, std::string* error = nullptr);
-  static std::optional<Facts> readFacts(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
+  static std::optional<Facts> readFacts(const std::string& path, std::string* error = nullptr,
+                                        std::uint64_t maximumPixelCount = kMaximumFramePixels);
+  static std::optional<Facts> readFacts(const std::uint8_t* data, std::size_t size, std::string* error = nullptr,
+                                        std::uint64_t maximumPixelCount = kMaximumFramePixels);
 
   // RGBA8 pixels of the first frame, orientation Up, colour space sRGB; empty on failure.
-  static QV::Foundation::CImage firstFrame(const std::string& path, std::string* error = nullptr);
-  static QV::Foundation::CImage firstFrame(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
+  static QV::Foundation::CImage firstFrame(const std::string& path, std::string* error = nullptr,
+                                           std::uint64_t maximumPixelCount = kMaximumFramePixels);
+  static QV::Foundation::CImage firstFrame(const std::uint8_t* data, std::size_t size, std::string* error = nullptr,
+                                           std::uint64_t maximumPixelCount = kMaximumFramePixels);
 };

@@ -280,6 +280,20 @@ TEST_F(VideoAssetTest, CutAndDamagedMoviesNeverCrashTheReader) {
   }
 }
 
+TEST_F(VideoAssetTest, FramesBeyondThePixelCapAreRefusedBeforeDecoding) {
+  const std::string file = movie("capped.mov");
+  std::string error;
+  // 32 × 16 = 512 pixels: a cap of 511 refuses the movie as a header that asks too much would be.
+  EXPECT_FALSE(VideoFileReader::readFacts(file, &error, 511));
+  EXPECT_NE(error.find("the frame size 32 x 16 is too large"), std::string::npos) << error;
+  EXPECT_TRUE(VideoFileReader::firstFrame(file, &error, 511).Empty());
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  EXPECT_TRUE(VideoFileReader::readFacts(file, &error, 512));
+  EXPECT_FALSE(VideoFileReader::firstFrame(file, &error, 512).Empty());
+  // A cap above the pictures' pixel cap is taken as that cap.
+  EXPECT_TRUE(VideoFileReader::readFacts(file, &error, ~std::uint64_t(0)));
+}
+
 TEST_F(VideoAssetTest, BytesInMemoryReadLikeTheFile) {
   const std::string file = movie("memory.mov");
   const std::vector<std::uint8_t> bytes = ReadBytes(file);
