@@ -18,3 +18,7 @@ list(APPEND QV_FUZZ_LIBRARY_PACKAGES libjpeg libpng libtiff-4 lcms2)
 qv_fuzzer(DabworkFuzzJpeg app/media/fuzz/FuzzJpeg.cpp)
 qv_fuzzer(DabworkFuzzPng app/media/fuzz/FuzzPng.cpp)
 qv_fuzzer(DabworkFuzzTiff app/media/fuzz/FuzzTiff.cpp)
+# The movie reader, with the application's movie writer for its seeds.
+qv_fuzzer(DabworkFuzzMovie app/media/fuzz/FuzzMovie.cpp
+  SOURCES app/media/VideoFileReader.cpp foundation/QVRealTimeVideoRecorder.cpp foundation/QVFileUtility.cpp
+  PACKAGES libavformat libavcodec libavutil libswscale libswresample)

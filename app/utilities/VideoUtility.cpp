@@ -1,5 +1,7 @@
 #include "app/utilities/VideoUtility.h"
 
+#include <QCoreApplication>
+
 QString VideoUtility::replaceQuotationsForLocale(const QString& text) {
   return replaceQuotationsForLocale(text, QLocale());
 }
@@ -22,5 +24,13 @@ QString VideoUtility::replaceQuotationsForLocale(const QString& text, const QLoc
   // Replace the later one first so that the earlier position still holds.
   if (second >= 0) result.replace(second, 1, closing);
   result.replace(first, 1, opening);
+  return result;
+}
+
+QString VideoUtility::imageStringToVideoString(const QString& text) {
+  const auto word = [](const char* english) { return QCoreApplication::translate("VideoUtility", english); };
+  QString result = text;
+  result.replace(word("Image"), word("Video"));
+  result.replace(word("image"), word("video"));
   return result;
 }

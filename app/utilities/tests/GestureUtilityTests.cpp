@@ -132,6 +132,19 @@ TEST_F(GestureUtilityTest, QuotationMarksFollowTheLocale) {
   QLocale::setDefault(previous);
 }
 
+TEST_F(GestureUtilityTest, PictureWordingBecomesMovieWording) {
+  const std::pair<QString, QString> rows[] = {
+      {"Dabwork Image", "Dabwork Video"},
+      {"This image was previously created with %@.", "This video was previously created with %@."},
+      {"Image and image", "Video and video"},
+      {"Save Images", "Save Videos"},
+      {"No picture here", "No picture here"},
+      {"", ""},
+  };
+  for (const auto& [text, expected] : rows)
+    EXPECT_EQ(VideoUtility::imageStringToVideoString(text), expected) << text.toStdString();
+}
+
 // --- Signatures ---
 
 class Segment : public SignatureSegmentComparable {

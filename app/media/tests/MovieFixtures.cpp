@@ -1,0 +1,92 @@
+#include "app/media/tests/MovieFixtures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "foundation/QVRealTimeVideoRecorder.h"
+
+using QV::Foundation::CAffineTransform;
+using QV::Foundation::QVRealTimeVideoRecorder;
+using QV::Foundation::QVRealTimeVideoRecorderFrame;
+using QV::Foundation::QVRecorderTime;
+
+namespace dabwork::testing {
+
+const QuadrantColor kQuadrantColors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+
+namespace {
+
+class QuadrantFrames : public QVRealTimeVideoRecorderFrame {
+public:
+  QuadrantFrames(int width, int height) : m_width(width), m_height(height) {}
+
+  bool sample(std::uint8_t* buffer, unsigned long bytesPerRow) override {
+    for (int y = 0; y < m_height; ++y)
+      for (int x = 0; x < m_width; ++x) {
+        const QuadrantColor& c = kQuadrantColors[(y < m_height / 2 ? 0 : 2) + (x < m_width / 2 ? 0 : 1)];
+        std::uint8_t* p = buffer + std::size_t(y) * bytesPerRow + std::size_t(x) * 4;
+        p[0] = c.blue;
+        p[1] = c.green;
+        p[2] = c.red;
+        p[3] = 255;
+      }
+    return true;
+  }
+  bool sampleTime(QVRecorderTime* time) override {
+    *time = m_time;
+    return true;
+  }
+
+  QVRecorderTime m_time = QVRecorderTime::Make(0, 600);
+
+private:
+  int m_width;
+  int m_height;
+};
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+bool WriteQuadrantMovie(const std::string& path, int width, int height, int frameCount,
+                        const CAffineTransform* transform) {
+  // The writer gives its file up when it goes; the movie is copied out first.
+  QVRealTimeVideoRecorder recorder;
+  auto frames = std::make_shared<QuadrantFrames>(width, height);
+  if (!recorder.start(width, height, transform, frames, false, nullptr)) return false;
+  for (int i = 0; i < frameCount; ++i) {
+    frames->m_time = QVRecorderTime::Make(i * 60, 600);
+    if (!recorder.recordFrame()) return false;
+  }
+  recorder.stop();
+  std::error_code error;
+  std::filesystem::copy_file(recorder.filename(), path, std::filesystem::copy_options::overwrite_existing, error);
+  return !error;
+}
+
+bool RunFfmpeg(const std::vector<std::string>& arguments) {
+  std::string command = "ffmpeg -nostdin -loglevel error -y";
+  for (const std::string& argument : arguments) command += " " + Quoted(argument);
+  return std::system(command.c_str()) == 0;
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
+}  // namespace dabwork::testing
