@@ -22,3 +22,7 @@ qv_fuzzer(DabworkFuzzTiff app/media/fuzz/FuzzTiff.cpp)
 qv_fuzzer(DabworkFuzzMovie app/media/fuzz/FuzzMovie.cpp
   SOURCES app/media/VideoFileReader.cpp foundation/QVRealTimeVideoRecorder.cpp foundation/QVFileUtility.cpp
   PACKAGES libavformat libavcodec libavutil libswscale libswresample)
+# The metadata reader (exiv2), with the metadata dictionary it fills.
+qv_fuzzer(DabworkFuzzMetadata app/media/fuzz/FuzzMetadata.cpp
+  SOURCES app/media/ImageMetadataIO.cpp app/media/ImageMetadata.cpp
+  PACKAGES exiv2 Qt6Core Qt6Gui)

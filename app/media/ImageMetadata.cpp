@@ -1,16 +1,9 @@
 #include "app/media/ImageMetadata.h"
 
 #include <QCoreApplication>
-#include <QMimeDatabase>
-#include <QSysInfo>
 #include <QTimeZone>
 
-#include <cmath>
-
-#include "app/utilities/AppConstants.h"
-#include "app/utilities/DeviceUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Clock.h"
 
 #ifndef DABWORK_SHORT_VERSION
 #define DABWORK_SHORT_VERSION ""
@@ -32,18 +25,6 @@ constexpr const char* kExifDateTimeDigitized = "DateTimeDigitized";
 constexpr const char* kExifUserComment = "UserComment";
 constexpr const char* kExifDigitalZoomRatio = "DigitalZoomRatio";
 constexpr const char* kIPTCKeywords = "Keywords";
-constexpr const char* kGPSTimeStamp = "TimeStamp";
-constexpr const char* kGPSLatitudeRef = "LatitudeRef";
-constexpr const char* kGPSLatitude = "Latitude";
-constexpr const char* kGPSLongitudeRef = "LongitudeRef";
-constexpr const char* kGPSLongitude = "Longitude";
-constexpr const char* kGPSDOP = "DOP";
-constexpr const char* kGPSAltitude = "Altitude";
-constexpr const char* kGPSImgDirectionRef = "ImgDirectionRef";
-constexpr const char* kGPSImgDirection = "ImgDirection";
-
-// The MIME type every camera RAW type of the shared MIME database derives from.
-constexpr const char* kRawImageType = "image/x-dcraw";
 
 std::optional<QDateTime>& nowOverride() {
   static std::optional<QDateTime> now;
@@ -67,24 +48,6 @@ void ImageMetadata::setValue(const QString& dictionary, const QString& key, cons
 
 QVariant ImageMetadata::value(const QString& dictionary, const QString& key) const {
   return dictionaryForKey(dictionary).value(key);
-}
-
-void ImageMetadata::autoPopulate(int options) {
-  if (options & kOptionOrientationUp) setImageOrientation(tk::ImageOrientation::Up);
-  if (options & kOptionCaptureDate) setDateOriginal(now());
-  if (options & kOptionDigitizedDate) setDateDigitized(now());
-  if (options & kOptionSoftware) {
-    appendKeyword(kProductKeyword);
-    setSoftware(softwareEntry());
-  }
-  if (options & kOptionEditKeyword) appendKeyword(kEditKeyword);
-  if (options & kOptionDevice)
-    setMake(QSysInfo::kernelType(), QString::fromStdString(DeviceUtility::modelIdentifier()));
-  if (options & kOptionLocation) {
-    const LocationUtility& service = LocationUtility::sharedInstance();
-    if (service.currentLocationAvailable()) setLocation(service.currentLocation());
-    if (service.currentHeadingAvailable()) setHeading(service.currentHeading());
-  }
 }
 
 void ImageMetadata::setUserComment(const QString& comment) { setValue(kExifDictionary, kExifUserComment, comment); }
@@ -154,22 +117,6 @@ void ImageMetadata::setImageOrientation(tk::ImageOrientation orientation) {
 
 tk::ImageOrientation ImageMetadata::imageOrientation() const {
   return imageOrientationFromMetadataOrientation(orientation());
-}
-
-void ImageMetadata::setLocation(const std::optional<LocationUtility::Location>& location) {
-  if (!location) return;
-  // When the fix was taken, by the wall clock: the toolkit clock says how long ago that was.
-  const double age = tk::Clock::shared().now() - location->timestamp;
-  const QDateTime taken = now().addMSecs(-static_cast<qint64>(std::llround(age * 1000.0)));
-  QVariantMap gps = dictionaryForKey(kGPSDictionary);
-  gps.insert(kGPSTimeStamp, utcDateText(taken));
-  gps.insert(kGPSLatitudeRef, location->latitude < 0.0 ? "S" : "N");
-  gps.insert(kGPSLatitude, static_cast<float>(std::fabs(location->latitude)));
-  gps.insert(kGPSLongitudeRef, location->longitude < 0.0 ? "W" : "E");
-  gps.insert(kGPSLongitude, static_cast<float>(std::fabs(location->longitude)));
-  gps.insert(kGPSDOP, static_cast<float>(location->horizontalAccuracy));
-  gps.insert(kGPSAltitude, static_cast<float>(location->altitude));
-  m_dictionary.insert(kGPSDictionary, gps);
 }
 
 void ImageMetadata::setHeading(const std::optional<LocationUtility::Heading>& heading) {
@@ -263,20 +210,3 @@ QString ImageMetadata::utcDateText(const QDateTime& date) { return date.toUTC().
 QDateTime ImageMetadata::now() { return nowOverride() ? *nowOverride() : QDateTime::currentDateTime(); }
 
 void ImageMetadata::setNowForTesting(std::optional<QDateTime> now) { nowOverride() = std::move(now); }
-
-std::string ImageMetadata::rawFormatTypeForExtension(const std::string& extension) {
-  if (!AppConstants::supportsRawFormats() || extension.empty()) return {};
-  const QMimeDatabase database;
-  const QMimeType type = database.mimeTypeForFile("file." + QString::fromStdString(extension),
-                                                  QMimeDatabase::MatchExtension);
-  if (!type.isValid() || type.isDefault()) return {};
-  return rawFormatTypeForType(type.name().toStdString());
-}
-
-std::string ImageMetadata::rawFormatTypeForType(const std::string& mediaType) {
-  if (!AppConstants::supportsRawFormats() || mediaType.empty()) return {};
-  const QMimeDatabase database;
-  const QMimeType type = database.mimeTypeForName(QString::fromStdString(mediaType));
-  if (!type.isValid() || !type.inherits(kRawImageType)) return {};
-  return mediaType;
-}

@@ -19,6 +19,11 @@
 // begins with "Dabwork" is the application's own.
 //
 // Getters never change the dictionary (no empty nested dictionary is left behind by asking).
+//
+// What needs the application's services (the location service, the device, the toolkit clock, the RAW
+// settings: autoPopulate, setLocation, the RAW type tests) lives in
+// ImageMetadataServices.cpp, so that the dictionary and its reader (ImageMetadataIO) build with Qt, exiv2
+// and the foundation alone (the metadata fuzz target links just those).
 
 #include <QDateTime>
 #include <QString>
@@ -55,6 +60,16 @@ public:
   // Keys of the maker dictionary.
   static constexpr const char* kBurstKey = "11";
   static constexpr const char* kLivePhotoIdentifierKey = "17";
+  // Keys of the GPS dictionary.
+  static constexpr const char* kGPSTimeStamp = "TimeStamp";
+  static constexpr const char* kGPSLatitudeRef = "LatitudeRef";
+  static constexpr const char* kGPSLatitude = "Latitude";
+  static constexpr const char* kGPSLongitudeRef = "LongitudeRef";
+  static constexpr const char* kGPSLongitude = "Longitude";
+  static constexpr const char* kGPSDOP = "DOP";
+  static constexpr const char* kGPSAltitude = "Altitude";
+  static constexpr const char* kGPSImgDirectionRef = "ImgDirectionRef";
+  static constexpr const char* kGPSImgDirection = "ImgDirection";
 
   static constexpr const char* kProductKeyword = "Dabwork";
   static constexpr const char* kEditKeyword = "Dabwork Edit";

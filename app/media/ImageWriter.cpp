@@ -1,0 +1,151 @@
+#include "app/media/ImageWriter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+#include "app/media/ColorProfile.h"
+#include "app/media/ImageDecoder.h"
+#include "app/media/ImageEncoder.h"
+#include "app/media/ImageMetadataIO.h"
+#include "app/media/VideoAsset.h"
+#include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
+
+using QV::Foundation::CColorSpaceName;
+using QV::Foundation::CImage;
+using QV::Foundation::CLog;
+using QV::Foundation::QVFileUtility;
+
+namespace {
+
+std::atomic<bool> g_optimizeForSharing{false};
+
+void setError(std::string* error, const std::string& text) {
+  if (error != nullptr) *error = text;
+}
+
+// The pixels to write: converted to sRGB when optimising for sharing a Display P3 picture.
+CImage pixelsToWrite(const tk::Image& image, std::string& reason) {
+  CImage pixels = image.toCImage();
+  if (pixels.Empty() || !g_optimizeForSharing.load() || pixels.ColorSpace() != CColorSpaceName::DisplayP3 ||
+      pixels.Format() != CImage::EFormat::RGBA8)
+    return pixels;
+  if (!ColorProfile::convertToSRGB(pixels, ColorProfile::profileForColorSpace(CColorSpaceName::DisplayP3),
+                                   &reason))
+    return CImage();
+  pixels.SetColorSpace(CColorSpaceName::SRGB);
+  return pixels;
+}
+
+QByteArray representation(const tk::Image& image, ImageFileFormat format, double quality,
+                          const QVariantMap& metadata, std::string* error) {
+  const char* formatName = ImageDecoder::formatName(format);
+  std::string reason;
+  const CImage pixels = pixelsToWrite(image, reason);
+  if (pixels.Empty()) {
+    if (reason.empty()) reason = "the image is empty";
+    CLog::Format("ImageWriter: no %s data: %s", formatName, reason.c_str());
+    setError(error, reason);
+    return {};
+  }
+  ImageEncoder::Options options;
+  options.quality = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100.0));
+  const std::vector<std::uint8_t> bytes = ImageEncoder::encode(pixels, format, options, error);
+  if (bytes.empty()) return {};  // the encoder logged it
+  QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+  if (!ImageMetadataIO::writeMetadata(data, metadata, error)) return {};  // logged there
+  return data;
+}
+
+bool writeData(const QByteArray& data, const std::string& path, std::string* error) {
+  if (data.isEmpty()) return false;
+  const std::vector<std::uint8_t> bytes(data.begin(), data.end());
+  return ImageEncoder::writeBytesAtomically(path, bytes, error);
+}
+
+}  // namespace
+
+std::string ImageWriter::extensionForFileType(int type) {
+  switch (type) {
+    case kFileTypeJPEG: return ".jpg";
+    case kFileTypePNG: return ".png";
+    case kFileTypeTIFF: return ".tiff";
+    default: return {};
+  }
+}
+
+QByteArray ImageWriter::jpegRepresentation(const tk::Image& image, double quality, const QVariantMap& metadata,
+                                           std::string* error) {
+  return representation(image, ImageFileFormat::JPEG, quality, metadata, error);
+}
+
+QByteArray ImageWriter::pngRepresentation(const tk::Image& image, const QVariantMap& metadata, std::string* error) {
+  return representation(image, ImageFileFormat::PNG, 1.0, metadata, error);
+}
+
+QByteArray ImageWriter::tiffRepresentation(const tk::Image& image, const QVariantMap& metadata, std::string* error) {
+  return representation(image, ImageFileFormat::TIFF, 1.0, metadata, error);
+}
+
+bool ImageWriter::writeJpegRepresentation(const tk::Image& image, double quality, const QVariantMap& metadata,
+                                          const std::string& path, std::string* error) {
+  return writeData(jpegRepresentation(image, quality, metadata, error), path, error);
+}
+
+bool ImageWriter::writePngRepresentation(const tk::Image& image, const QVariantMap& metadata,
+                                         const std::string& path, std::string* error) {
+  return writeData(pngRepresentation(image, metadata, error), path, error);
+}
+
+bool ImageWriter::writeTiffRepresentation(const tk::Image& image, const QVariantMap& metadata,
+                                          const std::string& path, std::string* error) {
+  return writeData(tiffRepresentation(image, metadata, error), path, error);
+}
+
+std::string ImageWriter::writeImage(tk::Image& image, const std::string& directory, const std::string& name,
+                                    int type, const QVariantMap& metadata, std::string* error) {
+  if (VideoAsset::hasAssociatedVideoAsset(image)) {
+    CLog::Line("ImageWriter: the image stands for a movie; a movie is not written as a picture");
+    setError(error, "the image stands for a movie");
+    return {};
+  }
+  const std::string extension = extensionForFileType(type);
+  if (extension.empty()) {
+    CLog::Format("ImageWriter: image file type %d has no writer", type);
+    setError(error, "image file type " + std::to_string(type) + " has no writer");
+    return {};
+  }
+  if (directory.empty() || name.empty() || name.find('/') != std::string::npos) {
+    CLog::Format("ImageWriter: cannot name a file \"%s\" in \"%s\"", name.c_str(), directory.c_str());
+    setError(error, "no usable directory or file name");
+    return {};
+  }
+  const std::string path = directory + "/" + name + extension;
+  bool written = false;
+  switch (type) {
+    case kFileTypeJPEG: written = writeJpegRepresentation(image, kNamedJpegQuality, metadata, path, error); break;
+    case kFileTypePNG: written = writePngRepresentation(image, metadata, path, error); break;
+    default: written = writeTiffRepresentation(image, metadata, path, error); break;
+  }
+  return written ? path : std::string();
+}
+
+std::string ImageWriter::writeImage(tk::Image& image, const std::string& name, int type, const QVariantMap& metadata,
+                                    std::string* error) {
+  const std::string directory = QVFileUtility::temporaryDirectory();
+  if (directory.empty()) {
+    setError(error, "no temporary folder");  // logged by QVFileUtility
+    return {};
+  }
+  return writeImage(image, directory, name, type, metadata, error);
+}
+
+void ImageWriter::optimizeForSharing(const std::function<void()>& work, bool optimize) {
+  g_optimizeForSharing.store(optimize);
+  if (work) work();
+  g_optimizeForSharing.store(false);
+}
+
+bool ImageWriter::isOptimizingForSharing() { return g_optimizeForSharing.load(); }

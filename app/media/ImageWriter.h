@@ -1,0 +1,72 @@
+#pragma once
+
+// Writing a picture out of the application with its metadata: a toolkit image as JPEG, PNG or TIFF data,
+// and as a file named after the image file types of the settings (0 JPEG ".jpg", 1 PNG ".png", 2 TIFF
+// ".tiff").
+//
+// Each writer encodes the stored pixels through ImageEncoder (which embeds the ICC profile of the image's
+// colour space), then puts the metadata dictionary into the data (ImageMetadataIO::writeMetadata; no
+// dictionary writes an empty one), then, for files, writes the data whole or not at all
+// (ImageEncoder::writeBytesAtomically: a temporary file beside the target, renamed over it when
+// complete). The metadata is written as given: callers set the orientation that matches the pixels.
+//
+// Optimising for sharing: while a closure given to optimizeForSharing runs with the flag set, pictures
+// in Display P3 are converted to sRGB (and carry the sRGB profile), which every viewer shows right. The
+// flag is process-wide and cleared after the closure whatever it was set to.
+//
+// Failure (an empty image, an encoder or metadata error, a file that cannot be written, a file type
+// without a writer) is an empty result, the reason in error when given, and a single log line; a path is
+// answered only for a complete file. Encoding may run on any thread; the sharing flag is read by every
+// writer, so a sharing closure on the main thread affects writers running meanwhile elsewhere.
+
+#include <QByteArray>
+#include <QVariantMap>
+
+#include <functional>
+#include <string>
+
+#include "platform/toolkit/Image.h"
+
+class ImageWriter {
+public:
+  ImageWriter() = delete;
+
+  // The image file types (the settings' save type).
+  enum FileType : int { kFileTypeJPEG = 0, kFileTypePNG = 1, kFileTypeTIFF = 2 };
+  // The JPEG quality of the named file writer.
+  static constexpr double kNamedJpegQuality = 0.9;
+
+  // ".jpg", ".png", ".tiff"; empty for other types.
+  static std::string extensionForFileType(int type);
+
+  // --- Data ---
+  // quality 0 to 1 (JPEG; values outside are clamped; PNG and TIFF are lossless).
+  static QByteArray jpegRepresentation(const tk::Image& image, double quality, const QVariantMap& metadata,
+                                       std::string* error = nullptr);
+  static QByteArray pngRepresentation(const tk::Image& image, const QVariantMap& metadata,
+                                      std::string* error = nullptr);
+  static QByteArray tiffRepresentation(const tk::Image& image, const QVariantMap& metadata,
+                                       std::string* error = nullptr);
+
+  // --- Files (true only for a complete file at path) ---
+  static bool writeJpegRepresentation(const tk::Image& image, double quality, const QVariantMap& metadata,
+                                      const std::string& path, std::string* error = nullptr);
+  static bool writePngRepresentation(const tk::Image& image, const QVariantMap& metadata, const std::string& path,
+                                     std::string* error = nullptr);
+  static bool writeTiffRepresentation(const tk::Image& image, const QVariantMap& metadata,
+                                      const std::string& path, std::string* error = nullptr);
+
+  // Writes the image as directory/name plus the type's extension: JPEG at quality kNamedJpegQuality, PNG,
+  // or TIFF. Answers the file's path, or empty when the type has no writer or the file was not completed.
+  // An image that stands for a movie (VideoAsset::hasAssociatedVideoAsset) is refused: copying a movie
+  // with metadata is not done here.
+  static std::string writeImage(tk::Image& image, const std::string& directory, const std::string& name,
+                                int type, const QVariantMap& metadata, std::string* error = nullptr);
+  // The same into the user's temporary folder (QVFileUtility::temporaryDirectory).
+  static std::string writeImage(tk::Image& image, const std::string& name, int type, const QVariantMap& metadata,
+                                std::string* error = nullptr);
+
+  // Runs work with the optimise-for-sharing flag set to optimize, then clears the flag.
+  static void optimizeForSharing(const std::function<void()>& work, bool optimize = true);
+  static bool isOptimizingForSharing();
+};
