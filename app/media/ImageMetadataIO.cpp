@@ -157,8 +157,12 @@ QVariantMap gpsOf(const Exiv2::ExifData& exif) {
   }
   const auto time = exif.findKey(Exiv2::ExifKey("Exif.GPSInfo.GPSTimeStamp"));
   if (time != exif.end() && time->count() == 3 && isReal(time->typeId())) {
-    const QTime clock(static_cast<int>(time->toFloat(0)), static_cast<int>(time->toFloat(1)),
-                      static_cast<int>(time->toFloat(2)));
+    // A file's numbers may be anything: a part outside its range makes no time (and is never narrowed).
+    const auto part = [&](long index, double limit) {
+      const double value = time->toFloat(index);
+      return value >= 0.0 && value < limit ? static_cast<int>(value) : -1;
+    };
+    const QTime clock(part(0, 24.0), part(1, 60.0), part(2, 60.0));
     const QString date = textOf(exif, "Exif.GPSInfo.GPSDateStamp");
     if (clock.isValid()) {
       gps.insert("TimeStamp", date.isEmpty() ? clock.toString("HH:mm:ss") : date + " " + clock.toString("HH:mm:ss"));

@@ -121,6 +121,41 @@ TEST_F(ImageMetadataIOBadInputTest, CutOffDataNeverCrashesAndNeverGainsMetadata)
   }
 }
 
+// A 1 x 1 grey TIFF whose GPS time stamp holds the given hours, minutes and seconds (rationals over 1).
+QByteArray tiffWithGpsTime(std::uint32_t hours, std::uint32_t minutes, std::uint32_t seconds) {
+  QByteArray bytes;
+  auto u16 = [&](std::uint16_t v) { bytes.append(char(v & 0xff)).append(char(v >> 8)); };
+  auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) bytes.append(char((v >> (8 * i)) & 0xff)); };
+  auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value) {
+    u16(tag), u16(type), u32(count);
+    if (type == 3 && count == 1) u16(std::uint16_t(value)), u16(0); else u32(value);
+  };
+  constexpr std::uint32_t kGpsIfd = 134, kRationals = 152, kPixel = 176;
+  bytes.append("II*\0", 4);
+  u32(8);
+  u16(10);
+  entry(256, 3, 1, 1), entry(257, 3, 1, 1), entry(258, 3, 1, 8), entry(259, 3, 1, 1), entry(262, 3, 1, 1);
+  entry(273, 4, 1, kPixel), entry(277, 3, 1, 1), entry(278, 3, 1, 1), entry(279, 4, 1, 1);
+  entry(34853, 4, 1, kGpsIfd);
+  u32(0);
+  u16(1);
+  entry(7, 5, 3, kRationals);
+  u32(0);
+  for (std::uint32_t part : {hours, minutes, seconds}) u32(part), u32(1);
+  bytes.append(char(128));
+  return bytes;
+}
+
+TEST_F(ImageMetadataIOBadInputTest, AGpsTimeOutOfRangeMakesNoTime) {
+  // Found by fuzzing: a time part too large for an integer must not be narrowed.
+  const auto huge = ImageMetadataIO::readMetadata(tiffWithGpsTime(4294967295u, 0, 0));
+  ASSERT_TRUE(huge.has_value());
+  EXPECT_FALSE(huge->value(ImageMetadata::kGPSDictionary).toMap().contains("TimeStamp"));
+  const auto fine = ImageMetadataIO::readMetadata(tiffWithGpsTime(13, 5, 9));
+  ASSERT_TRUE(fine.has_value());
+  EXPECT_EQ(fine->value(ImageMetadata::kGPSDictionary).toMap().value("TimeStamp").toString(), "13:05:09");
+}
+
 TEST_F(ImageMetadataIOBadInputTest, HeicIsReadOnlyAndOtherFormatsAreNotWritten) {
   QByteArray bmp = encoded("bmp");
   ASSERT_FALSE(bmp.isEmpty());
