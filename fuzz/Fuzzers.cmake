@@ -12,12 +12,16 @@ list(APPEND QV_FUZZ_LIBRARY_SOURCES
   app/media/ColorProfile.cpp
   app/media/JpegCodec.cpp
   app/media/PngCodec.cpp
-  app/media/TiffCodec.cpp)
-list(APPEND QV_FUZZ_LIBRARY_PACKAGES libjpeg libpng libtiff-4 lcms2)
+  app/media/TiffCodec.cpp
+  app/media/HeifCodec.cpp
+  app/media/RawCodec.cpp)
+list(APPEND QV_FUZZ_LIBRARY_PACKAGES libjpeg libpng libtiff-4 lcms2 libheif libraw_r)
 
 qv_fuzzer(DabworkFuzzJpeg app/media/fuzz/FuzzJpeg.cpp)
 qv_fuzzer(DabworkFuzzPng app/media/fuzz/FuzzPng.cpp)
 qv_fuzzer(DabworkFuzzTiff app/media/fuzz/FuzzTiff.cpp)
+qv_fuzzer(DabworkFuzzHeif app/media/fuzz/FuzzHeif.cpp)
+qv_fuzzer(DabworkFuzzRaw app/media/fuzz/FuzzRaw.cpp)
 # The movie reader, with the application's movie writer for its seeds.
 qv_fuzzer(DabworkFuzzMovie app/media/fuzz/FuzzMovie.cpp
   SOURCES app/media/VideoFileReader.cpp foundation/QVRealTimeVideoRecorder.cpp foundation/QVFileUtility.cpp

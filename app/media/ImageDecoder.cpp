@@ -6,8 +6,10 @@
 #include <fstream>
 
 #include "app/media/ColorProfile.h"
+#include "app/media/HeifCodec.h"
 #include "app/media/JpegCodec.h"
 #include "app/media/PngCodec.h"
+#include "app/media/RawCodec.h"
 #include "app/media/TiffCodec.h"
 #include "foundation/CLog.h"
 
@@ -35,6 +37,25 @@ std::string lowercaseExtension(std::string_view path) {
   return extension;
 }
 
+// Whether the first directory of a TIFF holds the DNG version tag (a DNG file starts like any TIFF).
+bool tiffIsDng(const std::uint8_t* data, std::size_t size) {
+  if (size < 8) return false;
+  const bool little = data[0] == 'I';
+  auto read16 = [&](std::uint64_t at) -> std::uint32_t {
+    return little ? std::uint32_t(data[at]) | std::uint32_t(data[at + 1]) << 8
+                  : std::uint32_t(data[at]) << 8 | std::uint32_t(data[at + 1]);
+  };
+  const std::uint64_t ifd = little ? read16(4) | std::uint64_t(read16(6)) << 16 : std::uint64_t(read16(4)) << 16 | read16(6);
+  if (ifd + 2 > size) return false;
+  const std::uint32_t count = read16(ifd);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint64_t entry = ifd + 2 + std::uint64_t(i) * 12;
+    if (entry + 2 > size) return false;
+    if (read16(entry) == 50706) return true;
+  }
+  return false;
+}
+
 DecodedImage refused(ImageFileFormat format, std::string error) {
   DecodedImage result;
   result.format = format;
@@ -48,7 +69,16 @@ ImageFileFormat ImageDecoder::formatOfBytes(const std::uint8_t* data, std::size_
   if (data == nullptr) return ImageFileFormat::Unknown;
   if (startsWith(data, size, "\xFF\xD8\xFF", 3)) return ImageFileFormat::JPEG;
   if (startsWith(data, size, "\x89PNG\r\n\x1A\n", 8)) return ImageFileFormat::PNG;
-  if (startsWith(data, size, "II*\0", 4) || startsWith(data, size, "MM\0*", 4)) return ImageFileFormat::TIFF;
+  // Camera RAW files with their own signatures: Canon (CR2, and CR3 in an ISO box), Olympus, Panasonic, Fujifilm.
+  if ((startsWith(data, size, "II*\0", 4) && startsWith(data, size, "CR\2", 3, 8)) ||
+      startsWith(data, size, "IIRO", 4) || startsWith(data, size, "IIRS", 4) || startsWith(data, size, "MMOR", 4) ||
+      startsWith(data, size, "IIU\0", 4) || startsWith(data, size, "FUJIFILMCCD-RAW", 15) ||
+      startsWith(data, size, "ftypcrx ", 8, 4)) {
+    return ImageFileFormat::RAW;
+  }
+  if (startsWith(data, size, "II*\0", 4) || startsWith(data, size, "MM\0*", 4)) {
+    return tiffIsDng(data, size) ? ImageFileFormat::RAW : ImageFileFormat::TIFF;
+  }
   if (startsWith(data, size, "ftyp", 4, 4)) {
     static const char* const brands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1", "avif"};
     for (const char* brand : brands) {
@@ -146,19 +176,21 @@ void ImageDecoder::manageColor(DecodedImage& decoded, const Options& options) {
 }
 
 DecodedImage ImageDecoder::decode(const std::uint8_t* data, std::size_t size, const Options& options) {
+  return decodeAs(formatOfBytes(data, size), data, size, options);
+}
+
+DecodedImage ImageDecoder::decodeAs(ImageFileFormat format, const std::uint8_t* data, std::size_t size,
+                                    const Options& options) {
   DecodedImage result;
   if (data == nullptr || size == 0) {
     result = refused(ImageFileFormat::Unknown, "there are no bytes: the file is empty");
   } else {
-    const ImageFileFormat format = formatOfBytes(data, size);
     switch (format) {
       case ImageFileFormat::JPEG: result = JpegCodec::decode(data, size, options); break;
       case ImageFileFormat::PNG: result = PngCodec::decode(data, size, options); break;
       case ImageFileFormat::TIFF: result = TiffCodec::decode(data, size, options); break;
-      case ImageFileFormat::HEIF:
-      case ImageFileFormat::RAW:
-        result = refused(format, std::string(formatName(format)) + " pictures cannot be read");
-        break;
+      case ImageFileFormat::HEIF: result = HeifCodec::decode(data, size, options); break;
+      case ImageFileFormat::RAW: result = RawCodec::decode(data, size, options); break;
       case ImageFileFormat::Unknown:
         result = refused(format, "the bytes are not a picture in a format that can be read");
         break;
@@ -209,6 +241,7 @@ DecodedImage ImageDecoder::decodeFile(const std::string& path, const Options& op
     CLog::Format("ImageDecoder: refused \"%s\": %s", path.c_str(), error.c_str());
     return refused(named, error);
   }
+  if (rawAsTiff) return decodeAs(ImageFileFormat::RAW, bytes.data(), bytes.size(), options);
   return decode(bytes, options);
 }
 
@@ -222,6 +255,8 @@ ImageHeader ImageDecoder::readHeader(const std::uint8_t* data, std::size_t size,
       case ImageFileFormat::JPEG: header = JpegCodec::readHeader(data, size, options); break;
       case ImageFileFormat::PNG: header = PngCodec::readHeader(data, size, options); break;
       case ImageFileFormat::TIFF: header = TiffCodec::readHeader(data, size, options); break;
+      case ImageFileFormat::HEIF: header = HeifCodec::readHeader(data, size, options); break;
+      case ImageFileFormat::RAW: header = RawCodec::readHeader(data, size, options); break;
       default: header.error = "the bytes are not a picture in a format whose header can be read"; break;
     }
   }

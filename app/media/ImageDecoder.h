@@ -1,7 +1,8 @@
 #pragma once
 
-// Reading pictures from outside bytes (files the user opens, drops or pastes): JPEG, PNG and TIFF into
-// the libraries' image, 8-bit RGBA with straight alpha, or grey for grey pictures without alpha.
+// Reading pictures from outside bytes (files the user opens, drops or pastes): JPEG, PNG, TIFF, HEIF (HEIC)
+// and camera RAW (DNG and the cameras' own formats) into the libraries' image, 8-bit RGBA with straight
+// alpha, or grey for grey pictures without alpha.
 //
 // Outside bytes are untrusted. Every reader learns the picture's size from its header and checks it
 // against the pixel cap below before it allocates anything for the pixels; a file that ends early, holds
@@ -13,8 +14,10 @@
 // pixels as they are (Display P3 pictures stay in Display P3); any other RGB profile is converted to
 // sRGB. Pictures without a profile are sRGB. The profile as found travels with the result.
 //
-// Orientation: the metadata orientation of the file (EXIF in JPEG and PNG, the orientation tag of TIFF)
-// becomes the image's orientation; the pixels stay as stored.
+// Orientation: the metadata orientation of the file (EXIF in JPEG and PNG, the orientation tag of TIFF,
+// the flip of camera RAW files) becomes the image's orientation; the pixels stay as stored. HEIF is the
+// exception: its container's rotation and mirroring are applied while decoding, and the picture comes
+// upright with the orientation Up (see HeifCodec).
 //
 // Errors are return values (DecodedImage::error) plus a single log line. Any thread; no shared state.
 
@@ -76,7 +79,8 @@ public:
 
   using Options = ImageDecodeOptions;
 
-  // The format that the first bytes show (magic numbers); Unknown when none of ours.
+  // The format that the first bytes show (magic numbers; a TIFF whose first directory has the DNG version
+  // is camera RAW); Unknown when none of ours.
   static ImageFileFormat formatOfBytes(const std::uint8_t* data, std::size_t size);
   // The format that a file name's extension names (case-insensitive); Unknown for other extensions.
   static ImageFileFormat formatOfExtension(std::string_view path);
@@ -87,8 +91,12 @@ public:
   static DecodedImage decode(const std::vector<std::uint8_t>& bytes, const Options& options = Options()) {
     return decode(bytes.data(), bytes.size(), options);
   }
+  // Reads the bytes as a picture of the given format (decode takes the format from the bytes).
+  static DecodedImage decodeAs(ImageFileFormat format, const std::uint8_t* data, std::size_t size,
+                               const Options& options = Options());
   // Reads a picture file. A file whose extension names one of the formats but which holds another is
-  // refused (mislabelled); a file with another extension is read by what it holds.
+  // refused (mislabelled); a file with another extension is read by what it holds. A file named as camera
+  // RAW that starts like a TIFF (most cameras' formats do) is read as camera RAW.
   static DecodedImage decodeFile(const std::string& path, const Options& options = Options());
 
   // The size of the picture in the bytes, from its header only.

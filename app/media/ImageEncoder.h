@@ -1,7 +1,8 @@
 #pragma once
 
 // Writing pictures: the libraries' image (RGBA8 with straight alpha, or grey) as JPEG, PNG or TIFF bytes,
-// and as files written whole or not at all.
+// or as HEIC where libheif has an HEVC encoder (HeifCodec::canEncode; otherwise the error says HEIC cannot
+// be written), and as files written whole or not at all.
 //
 // Every file carries the ICC profile of the image's colour space (sRGB for an unlabelled image), or the
 // profile given in Options; an EXIF block given in Options is embedded as it is. A file is written to a
@@ -23,14 +24,14 @@ public:
   ImageEncoder() = delete;
 
   struct Options {
-    // JPEG quality, 1 to 100 (values outside are clamped).
+    // JPEG and HEIC quality, 1 to 100 (values outside are clamped).
     int quality = 90;
     // False writes no profile at all.
     bool embedColorProfile = true;
     // The profile to embed instead of the one of the image's colour space.
     std::vector<std::uint8_t> iccProfile;
-    // An EXIF block from its TIFF header on, embedded as it is (JPEG APP1, PNG eXIf); TIFF files do not
-    // carry it.
+    // An EXIF block from its TIFF header on, embedded as it is (JPEG APP1, PNG eXIf, the HEIC Exif item);
+    // TIFF files do not carry it.
     std::vector<std::uint8_t> exif;
   };
 

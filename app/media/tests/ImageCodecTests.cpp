@@ -369,7 +369,7 @@ TEST_F(ImageCodecTest, WritersReplaceFilesWholeOrNotAtAll) {
   EXPECT_EQ(ImageEncoder::writeFile(image, nowhere, ImageFileFormat::Unknown, {}, &error), "");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(nowhere)));
   // A format without a writer.
-  EXPECT_EQ(ImageEncoder::writeFile(image, folder.filePath("p.heic").toStdString(), ImageFileFormat::Unknown, {}, &error), "");
+  EXPECT_EQ(ImageEncoder::writeFile(image, folder.filePath("p.dng").toStdString(), ImageFileFormat::Unknown, {}, &error), "");
   // No temporary files are left beside the target.
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
 }

@@ -1,0 +1,248 @@
+#include "app/media/HeifCodec.h"
+
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+#include "app/media/ColorProfile.h"
+
+using QV::Foundation::CImage;
+
+namespace {
+
+// Metadata blocks larger than this (EXIF, profiles) are not read: no camera writes them.
+constexpr std::size_t kMaximumBlockSize = 16 << 20;
+
+struct ContextDeleter {
+  void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HandleDeleter {
+  void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct ImageDeleter {
+  void operator()(heif_image* image) const { heif_image_release(image); }
+};
+struct EncoderDeleter {
+  void operator()(heif_encoder* encoder) const { heif_encoder_release(encoder); }
+};
+struct DecodingOptionsDeleter {
+  void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+using Context = std::unique_ptr<heif_context, ContextDeleter>;
+using Handle = std::unique_ptr<heif_image_handle, HandleDeleter>;
+using Image = std::unique_ptr<heif_image, ImageDeleter>;
+
+std::string describe(const heif_error& error) {
+  return error.message != nullptr && *error.message != '\0' ? std::string(error.message) : std::string("unknown error");
+}
+
+std::string corrupt(const char* what, const heif_error& error) {
+  return std::string("the file is corrupt or not a HEIF picture: ") + what + " (" + describe(error) + ")";
+}
+
+// Opens the bytes (which must outlive the context) and finds the primary picture; the error when not.
+std::string openPrimary(const std::uint8_t* data, std::size_t size, Context& context, Handle& handle) {
+  context.reset(heif_context_alloc());
+  if (!context) return "libheif cannot be started";
+  // libheif's own bound on the pixels of any picture it decodes (maximum side, squared).
+  heif_context_set_maximum_image_size_limit(context.get(), int(CImage::kMaximumSide));
+  heif_error error = heif_context_read_from_memory_without_copy(context.get(), data, size, nullptr);
+  if (error.code != heif_error_Ok) return corrupt("its boxes cannot be read", error);
+  heif_image_handle* primary = nullptr;
+  error = heif_context_get_primary_image_handle(context.get(), &primary);
+  if (error.code != heif_error_Ok) return corrupt("it has no primary picture", error);
+  handle.reset(primary);
+  return {};
+}
+
+// The size check from the header: the stored extent and the extent after rotation must both fit.
+std::string checkHeaderSize(heif_image_handle* handle, const ImageDecoder::Options& options,
+                            std::uint32_t* width, std::uint32_t* height) {
+  const int storedWidth = heif_image_handle_get_ispe_width(handle);
+  const int storedHeight = heif_image_handle_get_ispe_height(handle);
+  const int shownWidth = heif_image_handle_get_width(handle);
+  const int shownHeight = heif_image_handle_get_height(handle);
+  *width = std::uint32_t(std::max(shownWidth, 0));
+  *height = std::uint32_t(std::max(shownHeight, 0));
+  std::string error = ImageDecoder::checkSize(std::uint64_t(std::max(storedWidth, 0)),
+                                              std::uint64_t(std::max(storedHeight, 0)), options);
+  if (error.empty()) error = ImageDecoder::checkSize(*width, *height, options);
+  return error;
+}
+
+std::vector<std::uint8_t> exifBlock(heif_image_handle* handle) {
+  heif_item_id id = 0;
+  if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1) return {};
+  const std::size_t size = heif_image_handle_get_metadata_size(handle, id);
+  if (size < 4 || size > kMaximumBlockSize) return {};
+  std::vector<std::uint8_t> block(size);
+  if (heif_image_handle_get_metadata(handle, id, block.data()).code != heif_error_Ok) return {};
+  // The block starts with the offset of the TIFF header from the end of that offset field.
+  const std::uint64_t offset = std::uint64_t(block[0]) << 24 | std::uint64_t(block[1]) << 16 |
+                               std::uint64_t(block[2]) << 8 | block[3];
+  if (offset > size - 4) return {};
+  return std::vector<std::uint8_t>(block.begin() + 4 + std::ptrdiff_t(offset), block.end());
+}
+
+// The ICC profile of the picture: the embedded one, or the one of the space its code points name.
+std::vector<std::uint8_t> colorProfile(heif_image_handle* handle) {
+  const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+  if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
+    const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+    if (size == 0 || size > kMaximumBlockSize) return {};
+    std::vector<std::uint8_t> profile(size);
+    if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok) return {};
+    return profile;
+  }
+  heif_color_profile_nclx* nclx = nullptr;
+  if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || nclx == nullptr) return {};
+  const bool p3 = nclx->color_primaries == heif_color_primaries_SMPTE_EG_432_1;
+  const bool bt709 = nclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5;
+  const bool linear = nclx->transfer_characteristics == heif_transfer_characteristic_linear;
+  heif_nclx_color_profile_free(nclx);
+  if (p3) return ColorProfile::profileForColorSpace(linear ? "Linear Display P3" : "Display P3");
+  if (bt709 && linear) return ColorProfile::profileForColorSpace("Linear sRGB");
+  return {};
+}
+
+}  // namespace
+
+ImageHeader HeifCodec::readHeader(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
+  ImageHeader header;
+  header.format = ImageFileFormat::HEIF;
+  Context context;
+  Handle handle;
+  header.error = openPrimary(data, size, context, handle);
+  if (header.error.empty()) header.error = checkHeaderSize(handle.get(), options, &header.width, &header.height);
+  return header;
+}
+
+DecodedImage HeifCodec::decode(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
+  DecodedImage result;
+  result.format = ImageFileFormat::HEIF;
+  Context context;
+  Handle handle;
+  result.error = openPrimary(data, size, context, handle);
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  if (result.error.empty()) result.error = checkHeaderSize(handle.get(), options, &width, &height);
+  if (!result.error.empty()) return result;
+
+  std::unique_ptr<heif_decoding_options, DecodingOptionsDeleter> decoding(heif_decoding_options_alloc());
+  decoding->ignore_transformations = 0;  // rotation and mirroring of the container applied: upright
+  heif_image* decodedImage = nullptr;
+  const heif_error error = heif_decode_image(handle.get(), &decodedImage, heif_colorspace_RGB,
+                                             heif_chroma_interleaved_RGBA, decoding.get());
+  Image decoded(decodedImage);
+  if (error.code != heif_error_Ok || !decoded) {
+    result.error = corrupt("its picture data cannot be decoded", error);
+    return result;
+  }
+  const int decodedWidth = heif_image_get_width(decoded.get(), heif_channel_interleaved);
+  const int decodedHeight = heif_image_get_height(decoded.get(), heif_channel_interleaved);
+  int stride = 0;
+  const std::uint8_t* plane = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
+  if (plane == nullptr || decodedWidth <= 0 || decodedHeight <= 0 || std::uint32_t(decodedWidth) != width ||
+      std::uint32_t(decodedHeight) != height || stride < decodedWidth * 4) {
+    result.error = "the file is corrupt: its decoded picture does not match its header";
+    return result;
+  }
+  CImage image(width, height, CImage::EFormat::RGBA8);
+  if (image.Empty()) {
+    result.error = "there is not enough memory for the picture";
+    return result;
+  }
+  for (std::uint32_t y = 0; y < height; ++y) {
+    std::memcpy(image.Row(y), plane + std::size_t(y) * std::size_t(stride), std::size_t(width) * 4);
+  }
+  result.image = std::move(image);
+  result.iccProfile = colorProfile(handle.get());
+  result.exif = exifBlock(handle.get());
+  return result;
+}
+
+bool HeifCodec::canEncode() { return heif_have_encoder_for_format(heif_compression_HEVC) != 0; }
+
+namespace {
+
+heif_error appendBytes(heif_context*, const void* data, std::size_t size, void* user) {
+  auto* output = static_cast<std::vector<std::uint8_t>*>(user);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  output->insert(output->end(), bytes, bytes + size);
+  return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> HeifCodec::encode(const CImage& image, int quality, const std::vector<std::uint8_t>& profile,
+                                            const std::vector<std::uint8_t>& exif, std::string* error) {
+  auto fail = [error](std::string text) {
+    if (error != nullptr) *error = std::move(text);
+    return std::vector<std::uint8_t>();
+  };
+  if (image.Empty()) return fail("the image is empty");
+  if (image.Format() != CImage::EFormat::RGBA8 && image.Format() != CImage::EFormat::Grey8) {
+    return fail("only RGBA and grey images can be written as HEIC");
+  }
+  if (image.Width() > std::uint32_t(INT_MAX / 4) || image.Height() > std::uint32_t(INT_MAX)) {
+    return fail("the image is too large for HEIC");
+  }
+  if (!canEncode()) return fail("HEIC files cannot be written: this libheif has no HEVC encoder");
+
+  Context context(heif_context_alloc());
+  if (!context) return fail("libheif cannot be started");
+  heif_encoder* encoderPointer = nullptr;
+  heif_error status = heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &encoderPointer);
+  std::unique_ptr<heif_encoder, EncoderDeleter> encoder(encoderPointer);
+  if (status.code != heif_error_Ok || !encoder) return fail("HEIC files cannot be written: " + describe(status));
+  heif_encoder_set_lossy_quality(encoder.get(), std::clamp(quality, 1, 100));
+
+  const bool alpha = image.Format() == CImage::EFormat::RGBA8;
+  const int width = int(image.Width());
+  const int height = int(image.Height());
+  heif_image* pictureImage = nullptr;
+  status = heif_image_create(width, height, heif_colorspace_RGB,
+                             alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &pictureImage);
+  Image picture(pictureImage);
+  if (status.code != heif_error_Ok || !picture) return fail("the picture cannot be prepared: " + describe(status));
+  status = heif_image_add_plane(picture.get(), heif_channel_interleaved, width, height, 8);
+  if (status.code != heif_error_Ok) return fail("the picture cannot be prepared: " + describe(status));
+  int stride = 0;
+  std::uint8_t* plane = heif_image_get_plane(picture.get(), heif_channel_interleaved, &stride);
+  if (plane == nullptr) return fail("the picture cannot be prepared");
+  for (std::uint32_t y = 0; y < image.Height(); ++y) {
+    std::uint8_t* row = plane + std::size_t(y) * std::size_t(stride);
+    const std::uint8_t* source = image.Row(y);
+    if (alpha) {
+      std::memcpy(row, source, std::size_t(width) * 4);
+    } else {
+      for (int x = 0; x < width; ++x) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = source[x];
+    }
+  }
+  // Grey pictures are coded as RGB, so they carry the RGB profile of their colour space.
+  const std::vector<std::uint8_t> rgbProfile =
+      alpha || profile.empty() ? profile : ColorProfile::profileForColorSpace(image.ColorSpace());
+  if (!rgbProfile.empty()) {
+    status = heif_image_set_raw_color_profile(picture.get(), "prof", rgbProfile.data(), rgbProfile.size());
+    if (status.code != heif_error_Ok) return fail("the colour profile cannot be embedded: " + describe(status));
+  }
+  heif_image_handle* written = nullptr;
+  status = heif_context_encode_image(context.get(), picture.get(), encoder.get(), nullptr, &written);
+  Handle handle(written);
+  if (status.code != heif_error_Ok) return fail("the picture cannot be coded: " + describe(status));
+  if (exif.size() > kMaximumBlockSize) return fail("the EXIF block is too large");
+  if (!exif.empty()) {
+    status = heif_context_add_exif_metadata(context.get(), handle.get(), exif.data(), int(exif.size()));
+    if (status.code != heif_error_Ok) return fail("the EXIF block cannot be embedded: " + describe(status));
+  }
+  std::vector<std::uint8_t> bytes;
+  heif_writer writer{};
+  writer.writer_api_version = 1;
+  writer.write = appendBytes;
+  status = heif_context_write(context.get(), &writer, &bytes);
+  if (status.code != heif_error_Ok || bytes.empty()) return fail("the file cannot be written: " + describe(status));
+  return bytes;
+}
