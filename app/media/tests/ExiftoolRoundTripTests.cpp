@@ -15,6 +15,7 @@
 
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageMetadataIO.h"
+#include "app/media/tests/Exiftool.h"
 #include "app/media/tests/MetadataTestImages.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
@@ -23,23 +24,9 @@ namespace {
 using media_testing::encoded;
 using media_testing::fullMetadata;
 
-QString exiftool() { return QStandardPaths::findExecutable("exiftool"); }
-
-// exiftool's reading of a file: numbers as numbers (-n), tags named by group ("EXIF:Software").
-QJsonObject exiftoolTags(const QString& path) {
-  QProcess process;
-  process.start(exiftool(), {"-json", "-n", "-G", "-struct", path});
-  if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
-  const QJsonArray files = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
-  return files.isEmpty() ? QJsonObject() : files.first().toObject();
-}
-
-QStringList listOf(const QJsonValue& value) {
-  if (value.isString()) return {value.toString()};
-  QStringList list;
-  for (const QJsonValue& item : value.toArray()) list.append(item.toVariant().toString());
-  return list;
-}
+using media_testing::exiftool;
+using media_testing::exiftoolTags;
+using media_testing::listOf;
 
 class ExiftoolRoundTripTest : public tk::testing::ToolkitTest, public ::testing::WithParamInterface<std::string> {
 protected:

@@ -23,6 +23,7 @@
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageMetadataIO.h"
 #include "app/media/ImageWriter.h"
+#include "app/media/tests/Exiftool.h"
 #include "foundation/CImage.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
@@ -230,22 +231,12 @@ TEST_F(ImageWriterTest, NameWithAFolderIsRefused) {
 
 // --- exiftool's reading of exported files ---
 
-QString exiftool() { return QStandardPaths::findExecutable("exiftool"); }
+using media_testing::exiftool;
+using media_testing::listOf;
 
-// exiftool -j -G1 (tags named by their specific group, "IFD0:Software"), with -n for numbers as numbers.
+// exiftool's tags named by their specific group ("IFD0:Software").
 QJsonObject exiftoolTags(const std::string& path) {
-  QProcess process;
-  process.start(exiftool(), {"-j", "-G1", "-n", QString::fromStdString(path)});
-  if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
-  const QJsonArray files = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
-  return files.isEmpty() ? QJsonObject() : files.first().toObject();
-}
-
-QStringList listOf(const QJsonValue& value) {
-  if (value.isString()) return {value.toString()};
-  QStringList list;
-  for (const QJsonValue& item : value.toArray()) list.append(item.toVariant().toString());
-  return list;
+  return media_testing::exiftoolTags(QString::fromStdString(path), {"-G1"});
 }
 
 class ImageWriterExiftoolTest : public ImageWriterFileTypeTest {
