@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "app/media/ImageMetadata.h"
+#include "app/media/ImageWriter.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetMetadata.h"
 #include "app/media/tests/MovieFixtures.h"
@@ -210,6 +211,27 @@ TEST_F(VideoAssetMetadataTest, FailedCopyLeavesAnExistingTargetAlone) {
   std::string error;
   EXPECT_FALSE(VideoAssetMetadata::writeAsset(movie("good.mov"), path("missing/copy.mov"), QVariantMap{}, &error));
   EXPECT_NE(error.find("temporary file"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VideoAssetMetadataTest, WritingAMoviesPictureWritesTheMovie) {
+  const auto asset = VideoAsset::open(movie("source.mov"));
+  ASSERT_TRUE(asset);
+  const tk::ImagePtr picture = asset->imageForVideoAsset();
+  ASSERT_TRUE(picture);
+  std::string error;
+  const std::string written = ImageWriter::writeImage(*picture, m_folder.path().toStdString(), "ignored",
+                                                      ImageWriter::kFileTypePNG, Metadata(QString("Dabwork 4.2"), {}),
+                                                      &error);
+  ASSERT_FALSE(written.empty()) << error;
+  EXPECT_EQ(QFileInfo(QString::fromStdString(written)).fileName(), "Dabwork.mov");
+  EXPECT_EQ(Tag(written, "software"), "Dabwork 4.2");
+  EXPECT_TRUE(VideoAsset::open(written));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("ignored.png"))));
+  std::remove(written.c_str());
 }
 
 }  // namespace
