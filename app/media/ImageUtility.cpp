@@ -423,6 +423,55 @@ ImagePtr ImageUtility::addAlpha(const ImagePtr& image, double alpha) {
   }, imageDefaultColorSpace(*image));
 }
 
+ImagePtr ImageUtility::autoAdjust(const ImagePtr& image) { return autoAdjustWithReferenceImage(image, image); }
+
+ImagePtr ImageUtility::autoAdjustWithReferenceImage(const ImagePtr& image, const ImagePtr& reference) {
+  if (!usable(image, "autoAdjust") || !usable(reference, "autoAdjust's reference")) return nullptr;
+
+  // The reference's histograms of straight red, green and blue.
+  std::array<std::array<std::uint64_t, 256>, 3> histogram{};
+  std::uint64_t counted = 0;
+  const QImage straight = reference->pixels().convertToFormat(QImage::Format_RGBA8888);
+  for (int y = 0; y < straight.height(); ++y) {
+    const std::uint8_t* p = straight.constScanLine(y);
+    for (int x = 0; x < straight.width(); ++x, p += 4) {
+      if (p[3] == 0) continue;
+      for (int c = 0; c < 3; ++c) ++histogram[c][p[c]];
+      ++counted;
+    }
+  }
+
+  // Each channel's table: the identity unless its white point lies above its black point.
+  std::array<std::array<std::uint8_t, 256>, 3> table{};
+  const double clipped = kAutoAdjustClipFraction * double(counted);
+  for (int c = 0; c < 3; ++c) {
+    for (int v = 0; v < 256; ++v) table[c][v] = std::uint8_t(v);
+    if (counted == 0) continue;
+    int black = 0, white = 255;
+    std::uint64_t sum = 0;
+    for (; black < 255; ++black)
+      if (double(sum += histogram[c][black]) > clipped) break;
+    sum = 0;
+    for (; white > 0; --white)
+      if (double(sum += histogram[c][white]) > clipped) break;
+    if (white <= black) continue;
+    for (int v = 0; v < 256; ++v) {
+      const double stretched = std::round(double(v - black) * 255.0 / double(white - black));
+      table[c][v] = std::uint8_t(std::clamp(stretched, 0.0, 255.0));
+    }
+  }
+
+  // Applied to the image's straight colours, then premultiplied again.
+  QImage pixels = image->pixels().convertToFormat(QImage::Format_RGBA8888);
+  for (int y = 0; y < pixels.height(); ++y) {
+    std::uint8_t* p = pixels.scanLine(y);
+    for (int x = 0; x < pixels.width(); ++x, p += 4)
+      for (int c = 0; c < 3; ++c) p[c] = table[c][p[c]];
+  }
+  return wrap(pixels.convertToFormat(QImage::Format_RGBA8888_Premultiplied), image->scale(), image->orientation(),
+              imageDefaultColorSpace(*image));
+}
+
 ImagePtr ImageUtility::makeColorTransparent(const ImagePtr& image, const tk::Color& color) {
   if (!usable(image, "makeColorTransparent")) return nullptr;
   double rgb[3] = {0, 0, 0}, alpha = 0;

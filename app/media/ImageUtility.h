@@ -105,6 +105,24 @@ public:
   // margins.size the right and bottom margin. At the screen's scale.
   static tk::ImagePtr insetImage(const tk::ImagePtr& image, const tk::Rect& margins);
 
+  // ---- Automatic enhancement
+
+  // The fraction of the reference's counted pixels let clip at each end of every channel's range.
+  static constexpr double kAutoAdjustClipFraction = 0.001;
+  // autoAdjustWithReferenceImage with the image itself.
+  static tk::ImagePtr autoAdjust(const tk::ImagePtr& image);
+  // An automatic levels stretch (the desktop has no automatic enhancement filters; this stands in for them
+  // and does no red-eye work). From the reference's straight (not premultiplied) red, green and blue over
+  // its pixels that are not fully transparent, each channel gets a black point, the lowest value whose
+  // cumulative count exceeds kAutoAdjustClipFraction of the counted pixels, and a white point, the same
+  // from the top; the image's channels are then mapped linearly from (black, white) onto (0, 255),
+  // rounded and clamped, alpha kept. A channel whose white point is not above its black point (a flat
+  // channel) is left as it is, so a full-range picture and a one-colour picture come back unchanged in
+  // value. Since the channels are stretched apart, a colour cast over the whole picture is also taken out.
+  // A per-pixel operation: stored layout, scale and orientation kept. A reference without a counted pixel
+  // leaves every channel as it is; a null image or reference gives null (and a log line).
+  static tk::ImagePtr autoAdjustWithReferenceImage(const tk::ImagePtr& image, const tk::ImagePtr& reference);
+
   // ---- Orientation and cropping
 
   // The stored pixels re-laid by orientation value 0...7 (0 as stored, 1 half a turn, 2 a quarter

@@ -10,6 +10,7 @@
 #include "app/media/ImageEncoder.h"
 #include "app/media/ImageMetadataIO.h"
 #include "app/media/VideoAsset.h"
+#include "app/media/VideoAssetMetadata.h"
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
 
@@ -106,11 +107,8 @@ bool ImageWriter::writeTiffRepresentation(const tk::Image& image, const QVariant
 
 std::string ImageWriter::writeImage(tk::Image& image, const std::string& directory, const std::string& name,
                                     int type, const QVariantMap& metadata, std::string* error) {
-  if (VideoAsset::hasAssociatedVideoAsset(image)) {
-    CLog::Line("ImageWriter: the image stands for a movie; a movie is not written as a picture");
-    setError(error, "the image stands for a movie");
-    return {};
-  }
+  if (const std::shared_ptr<VideoAsset> movie = VideoAsset::associatedVideoAsset(image))
+    return VideoAssetMetadata::writeAssetWithMetadata(movie->path(), metadata, error);
   const std::string extension = extensionForFileType(type);
   if (extension.empty()) {
     CLog::Format("ImageWriter: image file type %d has no writer", type);

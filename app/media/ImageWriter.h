@@ -58,8 +58,9 @@ public:
 
   // Writes the image as directory/name plus the type's extension: JPEG at quality kNamedJpegQuality, PNG,
   // or TIFF. Answers the file's path, or empty when the type has no writer or the file was not completed.
-  // An image that stands for a movie (VideoAsset::hasAssociatedVideoAsset) is refused: copying a movie
-  // with metadata is not done here.
+  // An image that stands for a movie (VideoAsset::associatedVideoAsset) writes the movie instead, with the
+  // metadata, as VideoAssetMetadata::writeAssetWithMetadata does (directory, name and type are ignored), and
+  // answers its path.
   static std::string writeImage(tk::Image& image, const std::string& directory, const std::string& name,
                                 int type, const QVariantMap& metadata, std::string* error = nullptr);
   // The same into the user's temporary folder (QVFileUtility::temporaryDirectory).

@@ -451,3 +451,87 @@ TEST_F(ImageOperationsTest, ColourSpaces) {
 }
 
 }  // namespace
+
+// A one-row opaque picture of the colours.
+ImagePtr strip(const std::vector<QRgb>& colors) {
+  QImage image(int(colors.size()), 1, QImage::Format_RGBA8888);
+  for (int x = 0; x < int(colors.size()); ++x) image.setPixel(x, 0, colors[std::size_t(x)]);
+  return tk::Image::make(image);
+}
+
+// Grey (or the colour the function makes) for every value from first to last.
+std::vector<QRgb> ramp(int first, int last, QRgb (*color)(int) = [](int v) { return qRgb(v, v, v); }) {
+  std::vector<QRgb> colors;
+  for (int v = first; v <= last; ++v) colors.push_back(color(v));
+  return colors;
+}
+
+TEST_F(ImageOperationsTest, AutoAdjustStretchesLevelsFromTheReference) {
+  std::vector<QRgb> withOutliers;
+  for (int i = 0; i < 20; ++i)
+    for (QRgb c : ramp(100, 150)) withOutliers.push_back(c);  // 1020 pixels
+  withOutliers.push_back(qRgb(0, 0, 0));
+  withOutliers.push_back(qRgb(255, 255, 255));
+
+  struct Case {
+    const char* name;
+    std::vector<QRgb> image;
+    std::vector<QRgb> reference;  // empty: the image itself
+    std::vector<std::pair<int, QRgb>> expected;  // pixel x and its colour afterwards
+  };
+  const Case cases[] = {
+      {"low contrast grey is stretched", ramp(100, 150), {},
+       {{0, qRgb(0, 0, 0)}, {25, qRgb(128, 128, 128)}, {50, qRgb(255, 255, 255)}, {10, qRgb(51, 51, 51)}}},
+      {"full range is unchanged", ramp(0, 255), {},
+       {{0, qRgb(0, 0, 0)}, {1, qRgb(1, 1, 1)}, {128, qRgb(128, 128, 128)}, {254, qRgb(254, 254, 254)},
+        {255, qRgb(255, 255, 255)}}},
+      {"one colour is unchanged", std::vector<QRgb>(9, qRgb(90, 140, 30)), {}, {{4, qRgb(90, 140, 30)}}},
+      {"channels stretch apart, taking out a cast", ramp(0, 50, [](int v) { return qRgb(100 + v, 2 * v, 200 + v); }),
+       {}, {{0, qRgb(0, 0, 0)}, {50, qRgb(255, 255, 255)}, {25, qRgb(128, 128, 128)}}},
+      {"a few outliers are clipped", withOutliers, {},
+       {{0, qRgb(0, 0, 0)}, {50, qRgb(255, 255, 255)}, {1020, qRgb(0, 0, 0)}, {1021, qRgb(255, 255, 255)}}},
+      {"the reference's levels are applied", {qRgb(125, 125, 125), qRgb(90, 90, 90), qRgb(160, 160, 160)},
+       ramp(100, 150), {{0, qRgb(128, 128, 128)}, {1, qRgb(0, 0, 0)}, {2, qRgb(255, 255, 255)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImagePtr image = strip(c.image);
+    const ImagePtr adjusted = c.reference.empty() ? ImageUtility::autoAdjust(image)
+                                                  : ImageUtility::autoAdjustWithReferenceImage(image, strip(c.reference));
+    ASSERT_TRUE(adjusted);
+    ASSERT_EQ(adjusted->pixels().size(), image->pixels().size());
+    for (const auto& [x, color] : c.expected)
+      EXPECT_EQ(adjusted->pixels().pixel(x, 0), color) << "pixel " << x << " was " << std::hex
+                                                       << adjusted->pixels().pixel(x, 0);
+  }
+}
+
+TEST_F(ImageOperationsTest, AutoAdjustKeepsAlphaLayoutAndRefusesNothing) {
+  // Transparent pixels do not count; half-transparent ones count with their straight colour.
+  QImage picture(3, 1, QImage::Format_RGBA8888);
+  picture.setPixel(0, 0, qRgba(100, 100, 100, 255));
+  picture.setPixel(1, 0, qRgba(150, 150, 150, 128));
+  picture.setPixel(2, 0, qRgba(255, 255, 255, 0));
+  const ImagePtr adjusted = ImageUtility::autoAdjust(tk::Image::make(picture, 2.0, ImageOrientation::Left));
+  ASSERT_TRUE(adjusted);
+  EXPECT_EQ(adjusted->scale(), 2.0);
+  EXPECT_EQ(adjusted->orientation(), ImageOrientation::Left);
+  EXPECT_EQ(adjusted->pixels().format(), QImage::Format_RGBA8888_Premultiplied);
+  EXPECT_EQ(adjusted->pixels().pixel(0, 0), qRgba(0, 0, 0, 255));
+  EXPECT_EQ(qAlpha(adjusted->pixels().pixel(1, 0)), 128);
+  EXPECT_NEAR(adjusted->pixels().pixelColor(1, 0).red(), 255, 2);  // straight
+  EXPECT_EQ(qAlpha(adjusted->pixels().pixel(2, 0)), 0);
+
+  // A reference with nothing to count leaves the image as it is.
+  QImage clear(2, 2, QImage::Format_RGBA8888);
+  clear.fill(Qt::transparent);
+  const ImagePtr low = strip(ramp(100, 150));
+  const ImagePtr same = ImageUtility::autoAdjustWithReferenceImage(low, tk::Image::make(clear));
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->pixels().pixel(0, 0), qRgb(100, 100, 100));
+
+  CLogCapture log;
+  EXPECT_EQ(ImageUtility::autoAdjust(nullptr), nullptr);
+  EXPECT_EQ(ImageUtility::autoAdjustWithReferenceImage(low, nullptr), nullptr);
+  EXPECT_EQ(log.Count("autoAdjust"), 2);
+}
