@@ -37,6 +37,20 @@ bool CompileLocale(const std::string& target) {
   return WIFEXITED(status) && WEXITSTATUS(status) <= 1 && std::filesystem::exists(target);
 }
 
+// The folder this process compiled the locale into, removed when the process ends (glibc has read what
+// it needs by then; every test process would otherwise leave a few megabytes behind).
+std::string& CompiledFolder() {
+  static std::string folder;
+  return folder;
+}
+
+void RemoveCompiledFolder() {
+  if (CompiledFolder().empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(CompiledFolder(), ignored);
+  CompiledFolder().clear();
+}
+
 }  // namespace
 
 std::string CommaLocaleName(std::string* reason) {
@@ -54,17 +68,23 @@ std::string CommaLocaleName(std::string* reason) {
       failure = "cannot make a folder for the test locale";
       return;
     }
+    CompiledFolder() = folder;
+    std::atexit(RemoveCompiledFolder);
     const std::string target = std::string(folder) + "/de_DE.UTF-8";
     if (!CompileLocale(target)) {
+      RemoveCompiledFolder();
       failure = "localedef could not compile de_DE.UTF-8 (Debian package locales)";
       return;
     }
     // glibc reads LOCPATH at every setlocale call.
     setenv("LOCPATH", folder, 1);
-    if (HasDecimalComma("de_DE.UTF-8"))
+    if (HasDecimalComma("de_DE.UTF-8")) {
       name = "de_DE.UTF-8";
-    else
+    } else {
       failure = "the compiled test locale has no decimal comma";
+      unsetenv("LOCPATH");
+      RemoveCompiledFolder();
+    }
   });
   if (reason) *reason = failure;
   return name;

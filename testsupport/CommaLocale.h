@@ -4,7 +4,8 @@
 // text we write and parse does not depend on the process locale.
 //
 // The German locale is used when the machine has it; otherwise it is compiled once into a private folder
-// with localedef (from Debian's locales package) and found through LOCPATH.
+// with localedef (from Debian's locales package) and found through LOCPATH; the folder goes when the
+// process ends.
 
 #include <string>
 
