@@ -1,0 +1,65 @@
+#pragma once
+
+// Shared pieces of the project document tests: a stand-in for the edit state's schema and a sample
+// project.
+
+#include <cstdint>
+
+#include "app/shell/DocumentProject.h"
+#include "app/shell/DocumentStateSchema.h"
+
+namespace dabwork::testing {
+
+// Defaults that differ by style, so that a test can tell which style's defaults were used.
+class FakeStateSchema : public DocumentStateSchema {
+public:
+  DocumentStateValues defaultValuesForBrushEditSelection(std::uint32_t selection) const override {
+    return {{"brushEditSelection", double(selection)},
+            {"detailLevel", 2},
+            {"adjustmentEdge", 0.25},
+            {"adjustmentShininess", 0.5 + 0.1 * (selection % 5)}};
+  }
+};
+
+inline QV::Foundation::CImage samplePicture(std::uint32_t width = 6, std::uint32_t height = 4) {
+  QV::Foundation::CImage image(width, height, QV::Foundation::CImage::EFormat::RGBA8);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint8_t* p = image.Pixel(x, y);
+      p[0] = static_cast<std::uint8_t>(40 * x);
+      p[1] = static_cast<std::uint8_t>(60 * y);
+      p[2] = static_cast<std::uint8_t>(x * y);
+      p[3] = 255;
+    }
+  }
+  return image;
+}
+
+// A project with every field set away from its default.
+inline DocumentProject sampleProject() {
+  DocumentProject project;
+  project.state = {{"brushEditSelection", 3}, {"detailLevel", 4}, {"adjustmentEdge", 0.75}, {"adjustmentShininess", 0.125}};
+  project.image = samplePicture();
+  project.video = QByteArray("movie bytes\0with a zero", 23);
+  QCborMap metadata;
+  metadata.insert(QStringLiteral("Orientation"), 1);
+  metadata.insert(QStringLiteral("Make"), QStringLiteral("Camera"));
+  project.metadata = metadata;
+  project.imageName = "Harbour at dusk";
+  project.cropImageWasCropped = true;
+  project.cropRelativeCropRect = QRectF(0.1, 0.2, 0.5, 0.625);
+  project.cropRotationAngle = 1.5707963267948966;
+  project.cropRotationOffsetAngle = -0.03;
+  project.signaturePoints = QByteArray("strokes");
+  project.signatureRotation = 0.2;
+  project.signatureScale = 1.25;
+  project.signatureOffsetX = 12.5;
+  project.signatureOffsetY = -3;
+  project.signatureOrigin = 2;
+  project.signatureShouldShow = true;
+  project.signatureColor = DocumentColor{0.1, 0.2, 0.3, 0.9};
+  project.appVersion = "5.2";
+  return project;
+}
+
+}  // namespace dabwork::testing
