@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <optional>
 
 #include "foundation/CLog.h"
@@ -192,14 +193,37 @@ QVariant storable(const QVariant& value) {
 
 }  // namespace
 
+namespace {
+
+// The shared settings once made; they live for the life of the process. Made under a lock, so a first
+// use off the main thread cannot make a second one.
+std::mutex gSharedLock;
+PigmoraAppSettings*& sharedSettings() {
+  static PigmoraAppSettings* settings = nullptr;
+  return settings;
+}
+
+}  // namespace
+
 PigmoraAppSettings& PigmoraAppSettings::sharedInstance() {
-  // Lives for the life of the process; function-local statics are made once even with several threads.
-  static PigmoraAppSettings* settings = [] {
-    auto* made = new PigmoraAppSettings(userFilePath());
-    made->loadSettings();
-    return made;
-  }();
+  std::lock_guard<std::mutex> lock(gSharedLock);
+  PigmoraAppSettings*& settings = sharedSettings();
+  if (!settings) {
+    settings = new PigmoraAppSettings(userFilePath());
+    settings->loadSettings();
+  }
   return *settings;
+}
+
+void PigmoraAppSettings::useFileForTesting(const QString& filePath) {
+  std::lock_guard<std::mutex> lock(gSharedLock);
+  PigmoraAppSettings*& settings = sharedSettings();
+  if (!settings) {
+    settings = new PigmoraAppSettings(filePath);
+  } else {
+    settings->m_filePath = filePath;
+  }
+  settings->loadSettings();
 }
 
 QString PigmoraAppSettings::userFilePath() {

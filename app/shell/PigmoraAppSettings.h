@@ -39,6 +39,9 @@ public:
   // The INI file of the shared settings: "<organisation>/<application>.ini" in the user's configuration
   // folder ("Dabwork" where the application set no names).
   static QString userFilePath();
+  // Points the shared settings at the INI file at filePath and loads them from it (tests, so that the
+  // user's file is never read or written). Made over that file when no shared settings exist yet.
+  static void useFileForTesting(const QString& filePath);
 
   // Settings of their own over the INI file at filePath, at their defaults until loadSettings.
   explicit PigmoraAppSettings(const QString& filePath);

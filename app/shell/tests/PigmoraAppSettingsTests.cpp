@@ -332,6 +332,23 @@ TEST_F(PigmoraAppSettingsTest, BadValuesInCodeAreRefusedWithALogLine) {
   expectAllDefaults(settings);
 }
 
+TEST_F(PigmoraAppSettingsTest, SharedSettingsCanUseAFileOfTheTest) {
+  writeFile("[PigmoraAppSettings]\nwhatsNewVersion=5.1\n");
+  PigmoraAppSettings::useFileForTesting(m_path);
+  PigmoraAppSettings& shared = PigmoraAppSettings::sharedInstance();
+  EXPECT_EQ(&shared, &PigmoraAppSettings::sharedInstance());
+  EXPECT_EQ(shared.filePath(), m_path);
+  EXPECT_EQ(shared.whatsNewVersion(), "5.1");
+
+  shared.setSaveType(2);
+  ASSERT_TRUE(shared.saveSettings());
+  PigmoraAppSettings::useFileForTesting(m_directory.filePath(QStringLiteral("other.ini")));
+  EXPECT_EQ(shared.saveType(), 0);  // the new file has nothing: defaults
+  EXPECT_EQ(shared.whatsNewVersion(), "1.0");
+  PigmoraAppSettings::useFileForTesting(m_path);
+  EXPECT_EQ(shared.saveType(), 2);
+}
+
 TEST_F(PigmoraAppSettingsTest, UnwritableFileFailsTheSaveAndKeepsMemory) {
   // The file's folder is a plain file, so nothing can be written there.
   writeFile("not a folder");
