@@ -58,6 +58,7 @@ TEST_F(StateTest, UnmappingSelections) {
   const std::vector<Case> cases = {
       {"plain index unchanged", {{"Favorites", 0}}, 3, 3},
       {"favourite found by name, any case", {{"Favorites", 0}, {"item 0.5", 100001}}, 100005, 100001},
+      {"favourite found by name, any accent", {{"Favorites", 0}, {"Ítem 0.5", 100002}}, 100005, 100002},
       {"favourite removed falls back to the full list", {{"Favorites", 0}}, 100005, 5},
       {"favourite of an item beyond the list", {{"Favorites", 0}}, 100050, 50},
       {"first-favourite marker with favourites", {{"Favorites", 0}, {"Item 0.3", 100001}}, 10000, 100001},
@@ -79,7 +80,15 @@ TEST_F(StateTest, FavouriteMovedWithinTheFavouritesStillMatches) {
   session.favorites[0] = {{"Favorites", 0}, {"Item 0.4", 100001}, {"Item 0.1", 100002}};
   session.selected[0] = 100001;
   EXPECT_TRUE(before.isEqualToState(State::currentState(&session), &session));
-  EXPECT_EQ(before.styleName(&session), "");  // favourites' names come from the screen's own lookup
+  EXPECT_EQ(State::unmapEditSelection(before.brushEditSelection, 0, &session), 100001u);
+}
+
+TEST_F(StateTest, StyleNameIsTheNameOfTheUnmappedItem) {
+  State state;
+  state.brushEditSelection = 2;
+  EXPECT_EQ(state.styleName(&session), "Item 0.2");
+  EXPECT_EQ(State::styleNameForBrushEditSelection(100003, &session), "Item 0.3");  // favourite removed
+  EXPECT_EQ(state.styleName(nullptr), "");
 }
 
 TEST_F(StateTest, EqualityCoversTheStateAndSheenButNotScrollingOrUnusedFields) {
