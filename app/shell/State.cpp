@@ -1,0 +1,407 @@
+#include "app/shell/State.h"
+
+#include <QCborMap>
+
+#include <cmath>
+#include <limits>
+#include <variant>
+
+#include "app/adjustments/AdjustmentStyleFactory.h"
+#include "foundation/CLog.h"
+
+using QV::Foundation::CLog;
+
+namespace {
+
+using Field = std::variant<uint32_t State::*, float State::*>;
+
+struct FieldEntry {
+  const char* name;
+  Field field;
+};
+
+// Every field in declaration order: the stored keys.
+const std::vector<FieldEntry>& fieldTable() {
+  static const std::vector<FieldEntry> table = {
+      {"brushEditSelection", &State::brushEditSelection},
+      {"adjustmentBrushStrength", &State::adjustmentBrushStrength},
+      {"colorEditSelection", &State::colorEditSelection},
+      {"adjustmentColorStrength", &State::adjustmentColorStrength},
+      {"canvasEditSelection", &State::canvasEditSelection},
+      {"adjustmentCanvasStrength", &State::adjustmentCanvasStrength},
+      {"adjustmentBrightness", &State::adjustmentBrightness},
+      {"adjustmentContrast", &State::adjustmentContrast},
+      {"adjustmentSaturation", &State::adjustmentSaturation},
+      {"adjustmentVibrance", &State::adjustmentVibrance},
+      {"adjustmentDensity", &State::adjustmentDensity},
+      {"adjustmentExposure", &State::adjustmentExposure},
+      {"adjustmentShadows", &State::adjustmentShadows},
+      {"adjustmentHighlights", &State::adjustmentHighlights},
+      {"adjustmentTemperature", &State::adjustmentTemperature},
+      {"adjustmentHue", &State::adjustmentHue},
+      {"adjustmentEnhance", &State::adjustmentEnhance},
+      {"adjustmentSharpness", &State::adjustmentSharpness},
+      {"adjustmentVignette", &State::adjustmentVignette},
+      {"adjustmentEdge", &State::adjustmentEdge},
+      {"adjustmentEdgeSigma", &State::adjustmentEdgeSigma},
+      {"adjustmentThickness", &State::adjustmentThickness},
+      {"adjustmentScale", &State::adjustmentScale},
+      {"adjustmentGrain", &State::adjustmentGrain},
+      {"adjustmentTurbulence", &State::adjustmentTurbulence},
+      {"adjustmentOriginal", &State::adjustmentOriginal},
+      {"adjustmentFaces", &State::adjustmentFaces},
+      {"adjustmentShininess", &State::adjustmentShininess},
+      {"brushScrollViewPosition", &State::brushScrollViewPosition},
+      {"colorScrollViewPosition", &State::colorScrollViewPosition},
+      {"canvasScrollViewPosition", &State::canvasScrollViewPosition},
+      {"detailLevel", &State::detailLevel},
+  };
+  return table;
+}
+
+struct AdjustmentField {
+  StateAdjustment adjustment;
+  float State::*field;
+};
+
+// The adjustments after the three strengths, in the order a snapshot reads them.
+const std::vector<AdjustmentField>& snapshotAdjustments() {
+  static const std::vector<AdjustmentField> list = {
+      {StateAdjustment::Brightness, &State::adjustmentBrightness},
+      {StateAdjustment::Contrast, &State::adjustmentContrast},
+      {StateAdjustment::Saturation, &State::adjustmentSaturation},
+      {StateAdjustment::Vibrance, &State::adjustmentVibrance},
+      {StateAdjustment::Density, &State::adjustmentDensity},
+      {StateAdjustment::Exposure, &State::adjustmentExposure},
+      {StateAdjustment::Shadows, &State::adjustmentShadows},
+      {StateAdjustment::Highlights, &State::adjustmentHighlights},
+      {StateAdjustment::Temperature, &State::adjustmentTemperature},
+      {StateAdjustment::Hue, &State::adjustmentHue},
+      {StateAdjustment::Sharpness, &State::adjustmentSharpness},
+      {StateAdjustment::Vignette, &State::adjustmentVignette},
+      {StateAdjustment::Edge, &State::adjustmentEdge},
+      {StateAdjustment::Scale, &State::adjustmentScale},
+      {StateAdjustment::Thickness, &State::adjustmentThickness},
+      {StateAdjustment::Grain, &State::adjustmentGrain},
+      {StateAdjustment::Turbulence, &State::adjustmentTurbulence},
+      {StateAdjustment::Original, &State::adjustmentOriginal},
+      {StateAdjustment::Faces, &State::adjustmentFaces},
+      {StateAdjustment::Shininess, &State::adjustmentShininess},
+  };
+  return list;
+}
+
+// The fields a step is named by, in naming order, each with its name.
+struct NamedField {
+  Field field;
+  const char* description;
+};
+
+const std::vector<NamedField>& describedFields() {
+  static const std::vector<NamedField> list = {
+      {&State::brushEditSelection, "Paint"},
+      {&State::adjustmentBrushStrength, "Paint Strength"},
+      {&State::colorEditSelection, "Color"},
+      {&State::adjustmentColorStrength, "Color Strength"},
+      {&State::canvasEditSelection, "Canvas"},
+      {&State::adjustmentCanvasStrength, "Canvas Strength"},
+      {&State::adjustmentBrightness, "Brightness"},
+      {&State::adjustmentContrast, "Contrast"},
+      {&State::adjustmentSaturation, "Saturation"},
+      {&State::adjustmentVibrance, "Vibrance"},
+      {&State::adjustmentDensity, "Density"},
+      {&State::adjustmentExposure, "Exposure"},
+      {&State::adjustmentShadows, "Shadows"},
+      {&State::adjustmentHighlights, "Highlights"},
+      {&State::adjustmentTemperature, "Temperature"},
+      {&State::adjustmentHue, "Hue"},
+      {&State::adjustmentSharpness, "Sharpness"},
+      {&State::adjustmentVignette, "Vignette"},
+      {&State::adjustmentEdge, "Edge"},
+      {&State::adjustmentShininess, "Sheen"},
+      {&State::adjustmentThickness, "Thickness"},
+      {&State::adjustmentScale, "Scale"},
+      {&State::adjustmentGrain, "Grain"},
+      {&State::adjustmentTurbulence, "Texture"},
+      {&State::adjustmentOriginal, "Realism"},
+      {&State::adjustmentFaces, "Faces"},
+      {&State::detailLevel, "Detail"},
+  };
+  return list;
+}
+
+// Names compare without regard to case or accents.
+QString foldedName(const std::string& text) {
+  const QString decomposed = QString::fromStdString(text).normalized(QString::NormalizationForm_KD);
+  QString folded;
+  for (const QChar c : decomposed) {
+    if (c.category() != QChar::Mark_NonSpacing) folded.append(c.toCaseFolded());
+  }
+  return folded;
+}
+
+// Exact comparison; NaN differs from everything.
+bool fieldEqual(const State& a, const State& b, const Field& field) {
+  if (auto u = std::get_if<uint32_t State::*>(&field)) return a.**u == b.**u;
+  auto f = std::get<float State::*>(field);
+  return a.*f == b.*f;
+}
+
+using SelectionField = uint32_t State::*;
+using FloatField = float State::*;
+
+SelectionField selectionField(int editType) {
+  switch (editType) {
+    case 0: return &State::brushEditSelection;
+    case 1: return &State::colorEditSelection;
+    default: return &State::canvasEditSelection;
+  }
+}
+
+FloatField scrollField(int editType) {
+  switch (editType) {
+    case 0: return &State::brushScrollViewPosition;
+    case 1: return &State::colorScrollViewPosition;
+    default: return &State::canvasScrollViewPosition;
+  }
+}
+
+}  // namespace
+
+State State::currentState(const EditStateHost* host) {
+  State state;
+  if (!host) {
+    CLog::Line("State: no editing session to take a snapshot of");
+    return state;
+  }
+  state.brushEditSelection = host->selectedIndex(0);
+  state.adjustmentBrushStrength = float(host->adjustmentValue(StateAdjustment::StyleStrength));
+  state.colorEditSelection = host->selectedIndex(1);
+  state.adjustmentColorStrength = float(host->adjustmentValue(StateAdjustment::ColorStrength));
+  state.canvasEditSelection = host->selectedIndex(2);
+  state.adjustmentCanvasStrength = float(host->adjustmentValue(StateAdjustment::CanvasStrength));
+  state.mapEditSelectionsAsOriginalAndNotFavorite(*host);
+  for (const auto& entry : snapshotAdjustments()) state.*entry.field = float(host->adjustmentValue(entry.adjustment));
+  for (int type = 0; type < 3; ++type) state.*scrollField(type) = host->scrollViewPosition(type);
+  const double level = host->detailLevel();
+  state.detailLevel = (std::isfinite(level) && level > 0) ? uint32_t(level) : 0;
+  return state;
+}
+
+void State::mapEditSelectionsAsOriginalAndNotFavorite(const EditStateHost& host) {
+  for (int type = 0; type < 3; ++type) {
+    uint32_t& selection = this->*selectionField(type);
+    if (selection >= kFavoriteBase) selection = kFavoriteBase + host.selectedAssociatedIndex(type);
+  }
+}
+
+unsigned State::unmapEditSelection(unsigned value, int editType, const EditStateHost* host) {
+  if (!host || (value < kFavoriteBase && value != kFirstFavoriteMarker)) return value;
+  if (value >= kFavoriteBase) {
+    const unsigned fullIndex = value - kFavoriteBase;
+    const auto full = host->fullList(editType);
+    if (fullIndex < full.size()) {
+      const QString text = foldedName(full[fullIndex].text);
+      for (const auto& favorite : host->favoritesList(editType)) {
+        if (foldedName(favorite.text) == text) return favorite.index;
+      }
+    }
+    return fullIndex;
+  }
+  // The first favourite marker: position 0 of the favourites is the heading.
+  const auto favorites = host->favoritesList(editType);
+  if (favorites.size() >= 2) return favorites[1].index;
+  const auto full = host->fullList(editType);
+  if (full.size() >= 2) return full[1].index;
+  CLog::Format("State: edit type %d has no first item to stand for the first favourite", editType);
+  return 0;
+}
+
+std::string State::styleName(const EditStateHost* host) const { return styleNameForBrushEditSelection(brushEditSelection, host); }
+
+std::string State::styleNameForBrushEditSelection(unsigned selection, const EditStateHost* host) {
+  if (!host) return {};
+  return host->selectionText(unmapEditSelection(selection, 0, host), 0);
+}
+
+bool State::isEqualToState(const State& other, const EditStateHost* host) const {
+  if (unmapEditSelection(brushEditSelection, 0, host) != unmapEditSelection(other.brushEditSelection, 0, host)) return false;
+  for (const auto& entry : describedFields()) {
+    if (std::holds_alternative<uint32_t State::*>(entry.field) && std::get<uint32_t State::*>(entry.field) == &State::brushEditSelection) continue;
+    if (!fieldEqual(*this, other, entry.field)) return false;
+  }
+  return true;
+}
+
+std::string State::stateDescriptionFromState(const State& other) const {
+  int differing = 0;
+  const char* first = nullptr;
+  for (const auto& entry : describedFields()) {
+    if (fieldEqual(*this, other, entry.field)) continue;
+    ++differing;
+    if (!first) first = entry.description;
+  }
+  if (differing >= 2 && brushEditSelection == other.brushEditSelection) return "Reset Adjustments";
+  return first ? first : "";
+}
+
+unsigned State::restoreAdjustment(EditStateHost& host, StateAdjustment adjustment, float value) {
+  if (host.adjustmentValue(adjustment) == double(value)) return kRedrawNone;
+  host.setAdjustmentValue(adjustment, double(value));
+  const auto attributes = host.redrawAttributes(adjustment);
+  if (!attributes.shouldUseCachedTexture) return kRedrawFull;
+  return attributes.cachedTextureUse != 0 ? kRedrawFineLayer : kRedrawCached;
+}
+
+unsigned State::restore(EditStateHost* host, bool render, bool ignoreDetailLevel, const std::function<void()>& restored) const {
+  if (!host) {
+    CLog::Line("State: no editing session to restore to");
+    return 0;
+  }
+  unsigned flags = kRedrawNone;
+  host->runOnRenderQueueAndWait([&] {
+    const unsigned indexes[3] = {unmapEditSelection(brushEditSelection, 0, host), unmapEditSelection(colorEditSelection, 1, host),
+                                 unmapEditSelection(canvasEditSelection, 2, host)};
+    const StateAdjustment strengths[3] = {StateAdjustment::StyleStrength, StateAdjustment::ColorStrength, StateAdjustment::CanvasStrength};
+    const float State::*strengthFields[3] = {&State::adjustmentBrushStrength, &State::adjustmentColorStrength, &State::adjustmentCanvasStrength};
+    // A new style redraws fully; a new colour preset also asks for the colour analysis.
+    const unsigned selectionFlags[3] = {kRedrawFull | kRedrawNone, kRedrawFull | kRedrawColorAnalysis | kRedrawNone, kRedrawFull};
+    for (int type = 0; type < 3; ++type) {
+      if (host->selectedIndex(type) != indexes[type]) {
+        host->selectIndex(indexes[type], type);
+        host->setScrollViewPosition(this->*scrollField(type), type);
+        if (host->currentEditType() == type) host->applyScrollViewPosition(type, false);
+        flags = type == 0 ? selectionFlags[0] : flags | selectionFlags[type];
+      }
+      flags |= restoreAdjustment(*host, strengths[type], this->*strengthFields[type]);
+    }
+    for (const auto& entry : snapshotAdjustments()) flags |= restoreAdjustment(*host, entry.adjustment, this->*entry.field);
+
+    bool screenRenders = false;
+    if (!ignoreDetailLevel && host->detailLevel() != double(detailLevel)) {
+      host->setDetailControlLevel(detailLevel);
+      if (host->isEditingScreenShown()) {
+        host->changeDetailLevel(detailLevel, render);
+        screenRenders = render;
+      } else {
+        host->setDetailLevelDirectly(detailLevel);
+      }
+      flags |= kRedrawFull;
+    }
+
+    if (render && !screenRenders) {
+      const unsigned queued = flags;
+      host->queueRenderBlock(
+          [host, queued] {
+            if (queued & kRedrawFull) host->drawView(false, false);
+            else if (queued & kRedrawFineLayer) host->drawView(true, true);
+            else if (queued & kRedrawCached) host->drawView(true, false);
+            if (queued & kRedrawColorAnalysis) host->updateColorAnalysis();
+          },
+          queued);
+    }
+    if (restored) restored();
+  });
+  return flags;
+}
+
+const std::vector<std::pair<std::string, float State::*>>& State::adjustmentSetters() {
+  static const std::vector<std::pair<std::string, float State::*>> setters = {
+      {"Brightness", &State::adjustmentBrightness}, {"Contrast", &State::adjustmentContrast},
+      {"Exposure", &State::adjustmentExposure},     {"Shadows", &State::adjustmentShadows},
+      {"Highlights", &State::adjustmentHighlights}, {"Saturation", &State::adjustmentSaturation},
+      {"Vibrance", &State::adjustmentVibrance},     {"Temperature", &State::adjustmentTemperature},
+      {"Hue", &State::adjustmentHue},               {"Density", &State::adjustmentDensity},
+      {"Scale", &State::adjustmentScale},           {"Thickness", &State::adjustmentThickness},
+      {"Grain", &State::adjustmentGrain},           {"Texture", &State::adjustmentTurbulence},
+      {"Realism", &State::adjustmentOriginal},      {"Sharpness", &State::adjustmentSharpness},
+      {"Vignette", &State::adjustmentVignette},     {"Edge", &State::adjustmentEdge},
+      {"Faces", &State::adjustmentFaces},           {"Sheen", &State::adjustmentShininess},
+  };
+  return setters;
+}
+
+void State::applyStyleSpecificAdjustmentsForStyle(const std::string& style, State& state) {
+  // The painting's adjustment behind each side-bar adjustment that can take a style's value.
+  static const std::vector<std::pair<const char*, float State::*>> rendererAdjustments = {
+      {"Color Density", &State::adjustmentDensity},
+      {"Paint Height Scale", &State::adjustmentThickness},
+      {"Dispersion Strength", &State::adjustmentGrain},
+      {"Turbulence Strength", &State::adjustmentTurbulence},
+      {"Paint Shininess Material", &State::adjustmentShininess},
+  };
+  for (const auto& [name, field] : rendererAdjustments) {
+    if (!AdjustmentStyleFactory::isStyleSpecificAdjustment(name)) continue;
+    state.*field = float(AdjustmentStyleFactory::adjustmentValue(name, style));
+  }
+}
+
+const std::vector<std::string>& State::fieldNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (const auto& entry : fieldTable()) list.emplace_back(entry.name);
+    return list;
+  }();
+  return names;
+}
+
+QCborMap State::toCbor() const {
+  QCborMap fields;
+  for (const auto& entry : fieldTable()) {
+    const QString key = QString::fromLatin1(entry.name);
+    if (auto u = std::get_if<uint32_t State::*>(&entry.field)) fields.insert(key, qint64(this->**u));
+    else fields.insert(key, double(this->*std::get<float State::*>(entry.field)));
+  }
+  QCborMap map;
+  map.insert(QString::fromLatin1(kCodingKey), fields);
+  return map;
+}
+
+std::optional<State> State::fromCbor(const QCborValue& value, std::string* error) {
+  auto fail = [error](const std::string& message) -> std::optional<State> {
+    CLog::Format("State: %s", message.c_str());
+    if (error) *error = message;
+    return std::nullopt;
+  };
+  if (!value.isMap()) return fail("a stored state is not a map");
+  const QCborMap outer = value.toMap();
+  if (outer.size() != 1 || !outer.contains(QString::fromLatin1(kCodingKey))) return fail("a stored state has no single \"State\" entry");
+  const QCborValue inner = outer.value(QString::fromLatin1(kCodingKey));
+  if (!inner.isMap()) return fail("the \"State\" entry is not a map");
+  State state;
+  for (auto it = inner.toMap().constBegin(); it != inner.toMap().constEnd(); ++it) {
+    if (!it.key().isString()) return fail("a stored state has a key that is not text");
+    const std::string key = it.key().toString().toStdString();
+    const FieldEntry* found = nullptr;
+    for (const auto& entry : fieldTable()) {
+      if (key == entry.name) found = &entry;
+    }
+    if (!found) return fail("a stored state has the unknown key \"" + key + "\"");
+    const QCborValue field = it.value();
+    if (auto u = std::get_if<uint32_t State::*>(&found->field)) {
+      if (!field.isInteger() || field.toInteger() < 0 || field.toInteger() > std::numeric_limits<uint32_t>::max())
+        return fail("the stored \"" + key + "\" is not an unsigned 32-bit integer");
+      if (*u == &State::detailLevel && field.toInteger() > 4) return fail("the stored detail level is out of range");
+      state.**u = uint32_t(field.toInteger());
+    } else {
+      if (!field.isDouble() && !field.isInteger()) return fail("the stored \"" + key + "\" is not a number");
+      const double number = field.toDouble();
+      if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
+        return fail("the stored \"" + key + "\" is not a finite float");
+      state.*std::get<float State::*>(found->field) = float(number);
+    }
+  }
+  return state;
+}
+
+std::optional<State> State::fromCborData(const QByteArray& data, std::string* error) {
+  QCborParserError parseError;
+  const QCborValue value = QCborValue::fromCbor(data, &parseError);
+  if (parseError.error != QCborError::NoError || parseError.offset != data.size()) {
+    const std::string message = "a stored state is not readable: " + parseError.errorString().toStdString();
+    CLog::Format("State: %s", message.c_str());
+    if (error) *error = message;
+    return std::nullopt;
+  }
+  return fromCbor(value, error);
+}

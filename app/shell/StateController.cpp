@@ -1,0 +1,116 @@
+#include "app/shell/StateController.h"
+
+#include "foundation/CLog.h"
+
+using QV::Foundation::CLog;
+
+StateController& StateController::sharedInstance() {
+  static StateController controller;
+  return controller;
+}
+
+void StateController::changed() {
+  if (m_stateChanged) m_stateChanged();
+}
+
+void StateController::restoreState(const State& state) {
+  state.restore(m_host, true, m_ignoreRestoreOfDetailLevel, [this] { stateWasRestored(); });
+}
+
+void StateController::stateWasRestored() {
+  if (m_stateRestored) m_stateRestored();
+}
+
+bool StateController::pushCurrentState() {
+  if (!m_host) {
+    CLog::Line("StateController: no editing session to record");
+    return false;
+  }
+  State state = State::currentState(m_host);
+  if (!m_states.empty() && m_states.back().isEqualToState(state, m_host)) return false;
+  m_poppedStates.clear();
+  m_states.push_back(state);
+  return true;
+}
+
+void StateController::pushState() {
+  if (pushCurrentState()) changed();
+}
+
+void StateController::pushStateWithStateBlock(const std::function<void()>& block) {
+  if (!block) {
+    CLog::Line("StateController: no change to record around");
+    return;
+  }
+  const bool before = pushCurrentState();
+  block();
+  const bool after = pushCurrentState();
+  if (before || after) changed();
+}
+
+void StateController::popState() {
+  if (empty() || !m_host) return;
+  m_poppedStates.insert(m_poppedStates.begin(), m_states.back());
+  m_states.pop_back();
+  restoreState(m_states.back());
+  changed();
+}
+
+void StateController::restorePoppedState() {
+  if (m_poppedStates.empty() || !m_host) return;
+  const State next = m_poppedStates.front();
+  if (next.isEqualToState(State::currentState(m_host), m_host)) return;
+  m_states.push_back(next);
+  restoreState(next);
+  m_poppedStates.erase(m_poppedStates.begin());
+  changed();
+}
+
+void StateController::popStateToFirstState() {
+  m_poppedStates.clear();
+  if (empty() || !m_host) return;
+  m_states.resize(1);
+  restoreState(m_states.front());
+  changed();
+}
+
+void StateController::clear() {
+  m_states.clear();
+  changed();
+}
+
+std::string StateController::popStateDescription() const {
+  if (empty() || !m_host) return {};
+  return State::currentState(m_host).stateDescriptionFromState(m_states[m_states.size() - 2]);
+}
+
+std::string StateController::restorePoppedStateDescription() const {
+  if (m_poppedStates.empty() || !m_host) return {};
+  return State::currentState(m_host).stateDescriptionFromState(m_poppedStates.front());
+}
+
+State StateController::defaultState() {
+  if (!m_defaultState) {
+    if (!m_host) {
+      CLog::Line("StateController: no editing session to take the default state from");
+      return State();
+    }
+    m_defaultState = State::currentState(m_host);
+    updateDefaultStateForFirstFavorite();
+  }
+  return *m_defaultState;
+}
+
+State StateController::defaultStateForStyle(const std::string& style) {
+  State state = defaultState();
+  State::applyStyleSpecificAdjustmentsForStyle(style, state);
+  return state;
+}
+
+void StateController::updateDefaultStateForFirstFavorite() {
+  if (!m_defaultState || !m_host) return;
+  const auto favorites = m_host->favoriteStyleNames();
+  if (favorites.empty()) return;
+  m_defaultState->brushEditSelection = State::kFirstFavoriteMarker;
+  State::applyStyleSpecificAdjustmentsForStyle(favorites.front(), *m_defaultState);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+// The undo and redo stacks of editing states, and the one place through which the editing screen, the
+// side bars, the menus and the project code record a change, undo it, redo it, go back to the first
+// state or ask for the words describing the next undo or redo. One shared instance for the program;
+// tests make their own. Main thread.
+//
+// Rules: a recording equal to the newest state changes nothing; any new recording empties the redo
+// stack; one state is the starting point, not a step, so undo needs two; a redo that would change
+// nothing is refused and keeps the redo stack; stateChanged runs after every change of the stacks.
+// Without a host (the editing session) every operation is a no-op with a log line.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shell/EditStateHost.h"
+#include "app/shell/State.h"
+
+class StateController {
+public:
+  using Callback = std::function<void()>;
+
+  StateController() = default;
+  StateController(const StateController&) = delete;
+  StateController& operator=(const StateController&) = delete;
+
+  static StateController& sharedInstance();
+
+  // The live session states are read from and restored to; not owned.
+  EditStateHost* host() const { return m_host; }
+  void setHost(EditStateHost* host) { m_host = host; }
+
+  // The undo stack (newest last) and the redo stack (next redo first).
+  const std::vector<State>& states() const { return m_states; }
+  const std::vector<State>& poppedStates() const { return m_poppedStates; }
+
+  void setStateChanged(Callback callback) { m_stateChanged = std::move(callback); }
+  void setStateRestored(Callback callback) { m_stateRestored = std::move(callback); }
+
+  // While set a restore leaves the detail level alone.
+  bool ignoreRestoreOfDetailLevel() const { return m_ignoreRestoreOfDetailLevel; }
+  void setIgnoreRestoreOfDetailLevel(bool ignore) { m_ignoreRestoreOfDetailLevel = ignore; }
+
+  // Records the present state.
+  void pushState();
+  // Records the present state, runs the block, records again (one stateChanged when either recorded).
+  void pushStateWithStateBlock(const std::function<void()>& block);
+  // Records the present state unless it equals the newest; returns whether it did.
+  bool pushCurrentState();
+
+  // Undo: moves the newest state to the redo stack and restores the one before it.
+  void popState();
+  // Redo: restores the next redo state unless the present state already equals it.
+  void restorePoppedState();
+  // Empties the redo stack and goes back to the first recorded state.
+  void popStateToFirstState();
+  // Empties the undo stack (the redo stack stays).
+  void clear();
+
+  bool empty() const { return m_states.size() < 2; }
+  bool poppedStateAvailable() const { return !m_poppedStates.empty(); }
+  std::string popStateDescription() const;
+  std::string restorePoppedStateDescription() const;
+
+  void stateWasRestored();
+
+  // --- Default state ---
+  // A copy of the default state; the first call captures it from the session and applies the first
+  // favourite style. Without a host and before any capture: all zeros.
+  State defaultState();
+  // The default state with the style-specific values of the style.
+  State defaultStateForStyle(const std::string& style);
+  // With favourite styles: marks the first favourite as the default style and applies its values.
+  void updateDefaultStateForFirstFavorite();
+  const std::optional<State>& storedDefaultState() const { return m_defaultState; }
+
+private:
+  void changed();
+  void restoreState(const State& state);
+
+  EditStateHost* m_host = nullptr;
+  std::vector<State> m_states;
+  std::vector<State> m_poppedStates;
+  std::optional<State> m_defaultState;
+  Callback m_stateChanged;
+  Callback m_stateRestored;
+  bool m_ignoreRestoreOfDetailLevel = false;
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+// An editing session for the state tests: three selection lists, adjustments, a detail level and a
+// painting view that only records what it is asked to do.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/shell/EditStateHost.h"
+
+class FakeEditSession : public EditStateHost {
+public:
+  struct QueuedRender {
+    std::function<void()> block;
+    unsigned flags = 0;
+  };
+
+  FakeEditSession() {
+    for (int type = 0; type < 3; ++type) {
+      for (unsigned i = 0; i < 6; ++i) lists[type].push_back({"Item " + std::to_string(type) + "." + std::to_string(i), i});
+      favorites[type] = {{"Favorites", 0}};
+    }
+  }
+
+  // --- The session's state ---
+  std::vector<SelectionItem> lists[3];
+  std::vector<SelectionItem> favorites[3];
+  unsigned selected[3] = {0, 0, 0};
+  unsigned associated[3] = {0, 0, 0};
+  float scroll[3] = {0, 0, 0};
+  int editType = 0;
+  std::map<StateAdjustment, double> values;
+  std::map<StateAdjustment, RedrawAttributes> attributes;
+  double level = 2;
+  bool screenShown = false;
+  std::vector<std::string> favoriteStyles;
+
+  // --- What was asked ---
+  std::vector<std::pair<unsigned, int>> selections;
+  std::vector<int> appliedScrolls;
+  std::vector<std::pair<unsigned, bool>> levelChanges;
+  std::vector<unsigned> directLevels;
+  std::vector<unsigned> controlLevels;
+  std::vector<QueuedRender> renders;
+  std::vector<std::pair<bool, bool>> draws;
+  int colorAnalyses = 0;
+  int renderQueueRuns = 0;
+
+  unsigned selectedIndex(int type) const override { return selected[type]; }
+  unsigned selectedAssociatedIndex(int type) const override { return associated[type]; }
+  std::vector<SelectionItem> fullList(int type) const override { return lists[type]; }
+  std::vector<SelectionItem> favoritesList(int type) const override { return favorites[type]; }
+  std::string selectionText(unsigned index, int type) const override {
+    return index < lists[type].size() ? lists[type][index].text : std::string();
+  }
+  void selectIndex(unsigned index, int type) override {
+    selected[type] = index;
+    selections.emplace_back(index, type);
+  }
+  int currentEditType() const override { return editType; }
+  float scrollViewPosition(int type) const override { return scroll[type]; }
+  void setScrollViewPosition(float position, int type) override { scroll[type] = position; }
+  void applyScrollViewPosition(int type, bool) override { appliedScrolls.push_back(type); }
+
+  double adjustmentValue(StateAdjustment adjustment) const override {
+    auto it = values.find(adjustment);
+    return it == values.end() ? 0.5 : it->second;
+  }
+  void setAdjustmentValue(StateAdjustment adjustment, double value) override { values[adjustment] = value; }
+  RedrawAttributes redrawAttributes(StateAdjustment adjustment) const override {
+    auto it = attributes.find(adjustment);
+    return it == attributes.end() ? RedrawAttributes{} : it->second;
+  }
+
+  double detailLevel() const override { return level; }
+  void setDetailControlLevel(unsigned value) override { controlLevels.push_back(value); }
+  bool isEditingScreenShown() const override { return screenShown; }
+  void changeDetailLevel(unsigned value, bool render) override {
+    level = value;
+    levelChanges.emplace_back(value, render);
+  }
+  void setDetailLevelDirectly(unsigned value) override {
+    level = value;
+    directLevels.push_back(value);
+  }
+
+  void runOnRenderQueueAndWait(const std::function<void()>& block) override {
+    ++renderQueueRuns;
+    block();
+  }
+  void queueRenderBlock(const std::function<void()>& block, unsigned flags) override { renders.push_back({block, flags}); }
+  void drawView(bool useCachedTexture, bool fineLayer) override { draws.emplace_back(useCachedTexture, fineLayer); }
+  void updateColorAnalysis() override { ++colorAnalyses; }
+
+  std::vector<std::string> favoriteStyleNames() const override { return favoriteStyles; }
+};

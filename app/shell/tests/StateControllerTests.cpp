@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/adjustments/AdjustmentGraphicsFactory.h"
+#include "app/adjustments/AdjustmentStyleFactory.h"
+#include "app/shell/StateController.h"
+#include "app/shell/tests/FakeEditSession.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace {
+
+class StateControllerTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    controller.setHost(&session);
+    controller.setStateChanged([this] { ++changes; });
+    controller.setStateRestored([this] { ++restores; });
+  }
+
+  float brightness() const { return float(session.adjustmentValue(StateAdjustment::Brightness)); }
+  void setBrightness(double value) { session.values[StateAdjustment::Brightness] = value; }
+
+  FakeEditSession session;
+  StateController controller;
+  int changes = 0;
+  int restores = 0;
+};
+
+TEST_F(StateControllerTest, ASingleStateIsNotAnUndoStep) {
+  controller.pushState();
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(controller.empty());
+  EXPECT_EQ(controller.popStateDescription(), "");
+  controller.popState();
+  EXPECT_EQ(controller.states().size(), 1u);
+  EXPECT_FALSE(controller.poppedStateAvailable());
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(restores, 0);
+  EXPECT_EQ(session.renderQueueRuns, 0);
+}
+
+TEST_F(StateControllerTest, RecordingAnEqualStateChangesNothing) {
+  controller.pushState();
+  session.scroll[0] = 300;  // scrolling is not part of the state
+  controller.pushState();
+  EXPECT_FALSE(controller.pushCurrentState());
+  EXPECT_EQ(controller.states().size(), 1u);
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(StateControllerTest, ASheenOnlyChangeIsAnUndoStep) {
+  controller.pushState();
+  session.values[StateAdjustment::Shininess] = 0.9;
+  controller.pushState();
+  EXPECT_EQ(controller.states().size(), 2u);
+  EXPECT_FALSE(controller.empty());
+  EXPECT_EQ(controller.popStateDescription(), "Sheen");
+  controller.popState();
+  EXPECT_DOUBLE_EQ(session.adjustmentValue(StateAdjustment::Shininess), 0.5);
+}
+
+TEST_F(StateControllerTest, UndoAndRedoWalkTheStacks) {
+  controller.pushState();
+  setBrightness(0.75);
+  controller.pushState();
+  setBrightness(0.25);
+  controller.pushState();
+  ASSERT_EQ(controller.states().size(), 3u);
+  changes = 0;
+
+  // The description of the next undo compares the present with the state before the newest.
+  EXPECT_EQ(controller.popStateDescription(), "Brightness");
+  controller.popState();
+  EXPECT_FLOAT_EQ(brightness(), 0.75f);
+  EXPECT_EQ(controller.states().size(), 2u);
+  EXPECT_EQ(controller.poppedStates().size(), 1u);
+  EXPECT_EQ(controller.restorePoppedStateDescription(), "Brightness");
+  controller.popState();
+  EXPECT_FLOAT_EQ(brightness(), 0.5f);
+  EXPECT_TRUE(controller.empty());
+  ASSERT_EQ(controller.poppedStates().size(), 2u);
+  EXPECT_FLOAT_EQ(controller.poppedStates()[0].adjustmentBrightness, 0.75f);  // next redo first
+
+  controller.restorePoppedState();
+  EXPECT_FLOAT_EQ(brightness(), 0.75f);
+  controller.restorePoppedState();
+  EXPECT_FLOAT_EQ(brightness(), 0.25f);
+  EXPECT_FALSE(controller.poppedStateAvailable());
+  EXPECT_EQ(controller.restorePoppedStateDescription(), "");
+  EXPECT_EQ(controller.states().size(), 3u);
+  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(restores, 4);
+  controller.restorePoppedState();  // nothing left to redo
+  EXPECT_EQ(changes, 4);
+}
+
+TEST_F(StateControllerTest, RecordingAfterAnUndoEmptiesTheRedoStack) {
+  controller.pushState();
+  setBrightness(0.75);
+  controller.pushState();
+  controller.popState();
+  ASSERT_TRUE(controller.poppedStateAvailable());
+  session.values[StateAdjustment::Hue] = 0.1;
+  controller.pushState();
+  EXPECT_FALSE(controller.poppedStateAvailable());
+  EXPECT_EQ(controller.states().size(), 2u);
+}
+
+TEST_F(StateControllerTest, RedoIsRefusedWhenThePresentAlreadyEqualsIt) {
+  controller.pushState();
+  setBrightness(0.75);
+  controller.pushState();
+  controller.popState();
+  setBrightness(0.75);  // the user makes the same change again without recording it
+  const int changesBefore = changes;
+  const int restoresBefore = restores;
+  controller.restorePoppedState();
+  EXPECT_EQ(controller.poppedStates().size(), 1u);
+  EXPECT_EQ(controller.states().size(), 1u);
+  EXPECT_EQ(changes, changesBefore);
+  EXPECT_EQ(restores, restoresBefore);
+}
+
+TEST_F(StateControllerTest, ResetAdjustmentsIsOneStepRecordedBeforeAndAfter) {
+  setBrightness(0.75);
+  session.values[StateAdjustment::Grain] = 0.1;
+  controller.pushStateWithStateBlock([this] {
+    setBrightness(0.5);
+    session.values[StateAdjustment::Grain] = 0.5;
+  });
+  EXPECT_EQ(controller.states().size(), 2u);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(controller.popStateDescription(), "Reset Adjustments");
+  controller.popState();
+  EXPECT_FLOAT_EQ(brightness(), 0.75f);
+  EXPECT_EQ(controller.restorePoppedStateDescription(), "Reset Adjustments");
+
+  // A block that changes nothing after an equal recording runs no callback.
+  changes = 0;
+  controller.pushStateWithStateBlock([] {});
+  EXPECT_EQ(changes, 0);
+  QV::Foundation::CLogCapture log;
+  controller.pushStateWithStateBlock(nullptr);
+  EXPECT_EQ(log.Count("no change to record"), 1);
+}
+
+TEST_F(StateControllerTest, ChangingTheStyleAndMoreIsDescribedAsPaint) {
+  controller.pushState();
+  session.selected[0] = 3;
+  setBrightness(0.9);
+  controller.pushState();
+  EXPECT_EQ(controller.popStateDescription(), "Paint");
+}
+
+TEST_F(StateControllerTest, PopToFirstStateRestoresTheFirstAndForgetsRedo) {
+  controller.pushState();
+  for (double value : {0.6, 0.7, 0.8}) {
+    setBrightness(value);
+    controller.pushState();
+  }
+  controller.popState();
+  ASSERT_TRUE(controller.poppedStateAvailable());
+  changes = restores = 0;
+  controller.popStateToFirstState();
+  EXPECT_EQ(controller.states().size(), 1u);
+  EXPECT_FALSE(controller.poppedStateAvailable());
+  EXPECT_FLOAT_EQ(brightness(), 0.5f);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(restores, 1);
+
+  // Already at the first state: the redo stack is emptied, nothing is restored.
+  controller.popState();
+  ASSERT_TRUE(controller.empty());
+  changes = restores = 0;
+  controller.popStateToFirstState();
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(restores, 0);
+}
+
+TEST_F(StateControllerTest, ResetToFirstStateCanLeaveTheDetailLevelAlone) {
+  controller.pushState();
+  session.level = 4;
+  controller.pushState();
+  controller.setIgnoreRestoreOfDetailLevel(true);
+  controller.popStateToFirstState();
+  EXPECT_EQ(session.level, 4.0);
+  controller.setIgnoreRestoreOfDetailLevel(false);
+  session.level = 1;
+  controller.pushState();
+  controller.popState();
+  EXPECT_EQ(session.level, 2.0);
+}
+
+TEST_F(StateControllerTest, ClearEmptiesOnlyTheUndoStack) {
+  controller.pushState();
+  setBrightness(0.75);
+  controller.pushState();
+  controller.popState();
+  changes = 0;
+  controller.clear();
+  EXPECT_TRUE(controller.states().empty());
+  EXPECT_TRUE(controller.poppedStateAvailable());
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(StateControllerTest, WithoutASessionEverythingIsANoOp) {
+  StateController lone;
+  int loneChanges = 0;
+  lone.setStateChanged([&] { ++loneChanges; });
+  QV::Foundation::CLogCapture log;
+  lone.pushState();
+  lone.popState();
+  lone.restorePoppedState();
+  lone.popStateToFirstState();
+  EXPECT_TRUE(lone.states().empty());
+  EXPECT_EQ(loneChanges, 0);
+  EXPECT_EQ(lone.popStateDescription(), "");
+  EXPECT_EQ(lone.defaultState().brushEditSelection, 0u);
+  EXPECT_FALSE(lone.storedDefaultState());
+  EXPECT_GE(log.Count("no editing session"), 2);
+}
+
+TEST_F(StateControllerTest, DefaultStateIsCapturedOnceAndHandedOutAsCopies) {
+  session.selected[0] = 2;
+  State first = controller.defaultState();
+  EXPECT_EQ(first.brushEditSelection, 2u);
+  first.adjustmentBrightness = 0.9f;
+  session.selected[0] = 4;
+  setBrightness(0.1);
+  const State second = controller.defaultState();
+  EXPECT_EQ(second.brushEditSelection, 2u);
+  EXPECT_FLOAT_EQ(second.adjustmentBrightness, 0.5f);
+  EXPECT_FLOAT_EQ(controller.storedDefaultState()->adjustmentBrightness, 0.5f);
+}
+
+TEST_F(StateControllerTest, DefaultStateTakesTheFirstFavouriteStyle) {
+  AdjustmentStyleFactory::registerPreset("UndoTestStyle", [] {
+    AdjustmentGraphicsFactory::setAdjustment("Color Density", 0.8);
+    AdjustmentGraphicsFactory::setAdjustment("Paint Shininess Material", 0.3);
+  });
+  session.favoriteStyles = {"UndoTestStyle", "Other"};
+  const State state = controller.defaultState();
+  EXPECT_EQ(state.brushEditSelection, State::kFirstFavoriteMarker);
+  EXPECT_FLOAT_EQ(state.adjustmentDensity, 0.8f);
+  EXPECT_FLOAT_EQ(state.adjustmentShininess, 0.3f);
+  EXPECT_FLOAT_EQ(state.adjustmentBrightness, 0.5f);  // not style-specific: left as captured
+
+  // The marker stands for the first favourite of the style list.
+  session.favorites[0] = {{"Favorites", 0}, {"Item 0.3", 100001}};
+  EXPECT_EQ(State::unmapEditSelection(state.brushEditSelection, 0, &session), 100001u);
+
+  const State forStyle = controller.defaultStateForStyle(AdjustmentStyleFactory::kBaseStyleCode);
+  EXPECT_EQ(forStyle.brushEditSelection, State::kFirstFavoriteMarker);
+  EXPECT_FLOAT_EQ(forStyle.adjustmentBrightness, 0.5f);
+  EXPECT_FLOAT_EQ(controller.storedDefaultState()->adjustmentDensity, 0.8f);
+}
+
+TEST_F(StateControllerTest, RestoringAnUnchangedStateStillReportsAndQueuesANoRedraw) {
+  controller.pushState();
+  setBrightness(0.75);
+  controller.pushState();
+  controller.popState();
+  ASSERT_EQ(session.renders.size(), 1u);
+  EXPECT_EQ(session.renders[0].flags, unsigned(State::kRedrawCached | State::kRedrawNone));
+
+  session.renders.clear();
+  restores = 0;
+  controller.states().back().restore(&session, true, false, [&] { controller.stateWasRestored(); });
+  ASSERT_EQ(session.renders.size(), 1u);
+  EXPECT_EQ(session.renders[0].flags, unsigned(State::kRedrawNone));
+  EXPECT_EQ(restores, 1);
+  session.renders[0].block();
+  EXPECT_TRUE(session.draws.empty());
+}
+
+}  // namespace
