@@ -51,11 +51,15 @@ function(qv_add_tests name)
   else()
     # Starting a process (and a GL driver) per test case costs far more than most cases do, so each
     # program runs in a few shards that CTest schedules in parallel.
+    # Each shard has a temporary folder of its own (TMPDIR), so that programs running side by side never
+    # meet in the files they make under fixed names there.
     math(EXPR last_shard "${QV_TEST_SHARDS} - 1")
     foreach(shard RANGE ${last_shard})
+      set(shard_tmp ${CMAKE_BINARY_DIR}/test-tmp/${name}.shard${shard})
+      file(MAKE_DIRECTORY ${shard_tmp})
       add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_brief=1)
       set_tests_properties(${name}.shard${shard} PROPERTIES
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${QV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}"
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${QV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};TMPDIR=${shard_tmp}"
         LABELS "${name};${ARG_LABELS}")
     endforeach()
   endif()

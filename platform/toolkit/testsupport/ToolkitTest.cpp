@@ -1,6 +1,7 @@
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +23,8 @@ public:
     static char name[] = "tkTests";
     static char* argv[] = {name, nullptr};
     m_application = new QApplication(argc, argv);
+    // Settings, caches and data of tests go to Qt's test folders, never the user's own.
+    QStandardPaths::setTestModeEnabled(true);
     UserDefaults::setStandardStore(UserDefaults::makeMemoryStore());
   }
   void TearDown() override {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The ground of the toolkit's tests: a Qt application on the offscreen platform (made once for the
-// whole run, so no display is needed), the manual clock starting at zero for every test, an empty main
-// queue before and after each test, and the standard user defaults in memory.
+// whole run, so no display is needed) whose standard folders are Qt's test folders (never the user's
+// settings), the manual clock starting at zero for every test, an empty main queue before and after each
+// test, and the standard user defaults in memory.
 
 #include <gtest/gtest.h>
 
