@@ -1,0 +1,38 @@
+#pragma once
+
+// What recording and restoring the application state needs of the application controller and its
+// screens: which screen is on top, what the editing screen knows about its picture, and the one call
+// that presents the editing screen with a picture. The controller implements it; the state code sees
+// nothing else of the screens. The edit state itself goes through the state controller's editing
+// session (EditStateHost). Main thread.
+
+#include <QVariantMap>
+
+#include <optional>
+
+#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/Image.h"
+
+class AppStateHost {
+public:
+  // The top screen of the editing screen's navigation.
+  enum class TopScreen { Other, Editing, Share };
+
+  virtual ~AppStateHost() = default;
+
+  virtual TopScreen topScreen() const = 0;
+
+  // --- The editing screen's picture ---
+  virtual bool imageFromSnap() const = 0;
+  virtual std::optional<QVariantMap> imageMetadata() const = 0;
+  virtual tk::Size fullSizedImageSize() const = 0;
+
+  // --- The editing screen ---
+  virtual int editType() const = 0;
+  virtual void setEditType(int editType) = 0;
+
+  // Asks the home screen to present the editing screen with the picture; the editing screen takes the
+  // picture over in its own time and then calls AppStateKeeper::continueRestoreAndDrawView.
+  virtual void presentEditingScreen(const tk::ImagePtr& image, tk::Size imageSize, bool fromSnap,
+                                    const std::optional<QVariantMap>& metadata) = 0;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+// Records where the user was when the application goes and puts it back at the next start: the record
+// (PigmoraAppState) and the picture it was made on, kept as two files of our own in the user's documents
+// folder, "Dabwork.png" and "Dabwork.state", each written to a temporary file and renamed into place.
+// One shared instance for the program; tests make their own over a folder of their own. Main thread.
+//
+// A restore runs in two halves: restore() presents the editing screen with the picture and, when the
+// record has a state, leaves the record pending; continueRestoreAndDrawView(), called once the editing
+// screen has its picture, applies the state without rendering, sets the edit type, redraws and drops the
+// pending record. Only one restore is pending: a later restore() replaces it, and a later restore()
+// without a state clears it, so an old state is never laid over a new picture.
+//
+// Life cycle: applicationWillTerminate() writes the pair when an editing or share screen is on top with
+// a recorded state, and removes both files otherwise; restoreAtStart() reads the pair, removes both files
+// (a restore that brings the application down is not tried again at the following start) and restores
+// when both were readable and the record has a state. A damaged or foreign record reads as the empty
+// record with a log line; a damaged picture is not restored.
+//
+// Without a host (the application controller) recording gives the empty record and restoring does
+// nothing, each with a log line.
+
+#include <QString>
+
+#include <optional>
+
+#include "app/shell/AppStateHost.h"
+#include "app/shell/PigmoraAppState.h"
+#include "app/shell/StateController.h"
+#include "platform/toolkit/Image.h"
+
+class AppStateKeeper {
+public:
+  // Larger files are refused unread.
+  static constexpr qint64 kMaximumRecordBytes = 1 << 20;
+  static constexpr qint64 kMaximumImageBytes = 512ll << 20;
+
+  // The controller gives the undo stack and the editing session (not owned); the folder holds the two
+  // files (the first user documents folder when empty).
+  explicit AppStateKeeper(StateController& controller, const QString& folder = QString());
+  AppStateKeeper(const AppStateKeeper&) = delete;
+  AppStateKeeper& operator=(const AppStateKeeper&) = delete;
+
+  static AppStateKeeper& sharedInstance();
+
+  AppStateHost* host() const { return m_host; }
+  void setHost(AppStateHost* host) { m_host = host; }
+
+  // --- Recording and restoring ---
+  // The record of the present moment: empty unless the editing screen or its share screen is on top.
+  PigmoraAppState currentState() const;
+  // Restores the state on the picture (a record of view type 2 with the picture's size).
+  void restoreFromImageAndState(const tk::ImagePtr& image, const State& state);
+  // Presents the editing screen with the picture; a record with a state becomes the pending restore.
+  void restore(const PigmoraAppState& record, const tk::ImagePtr& image);
+  // Applies and drops the pending restore; nothing without one.
+  void continueRestoreAndDrawView();
+  bool restorePending() const { return m_pending.has_value(); }
+
+  // --- The cached picture ---
+  QString cachedImagePath() const;
+  // Writes the picture as PNG, atomically; false (and a log line) when it cannot.
+  bool cacheImage(const tk::ImagePtr& image);
+  // Removes the cached picture; a missing file is no error.
+  void uncacheImage();
+  // The cached picture; null when there is none, or (with a log line) when it cannot be read.
+  tk::ImagePtr cachedImage() const;
+  bool currentStateIsRestorable() const;
+  // Restores the record on the cached picture; nothing when there is none.
+  void restoreFromCachedImage(const PigmoraAppState& record);
+
+  // --- The stored record ---
+  QString recordPath() const;
+  // Writes the record, atomically; false (and a log line) when it cannot.
+  bool saveRecord(const PigmoraAppState& record);
+  // The stored record; the empty record when there is none, and also (with a log line) when the file
+  // is damaged or not ours.
+  PigmoraAppState loadRecord() const;
+  void removeRecord();
+
+  // --- Life cycle ---
+  // Keeps the present record with the picture the editing screen paints from, or removes what was kept
+  // when there is nothing to come back to. Returns whether a record was kept.
+  bool applicationWillTerminate(const tk::ImagePtr& picture);
+  // Starts restoring what applicationWillTerminate kept. Returns whether a restore was started.
+  bool restoreAtStart();
+
+private:
+  StateController& m_controller;
+  QString m_folder;
+  AppStateHost* m_host = nullptr;
+  std::optional<PigmoraAppState> m_pending;
+};
