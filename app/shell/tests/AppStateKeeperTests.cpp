@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <QCborArray>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shell/AppStateKeeper.h"
+#include "app/shell/PigmoraAppState.h"
+#include "app/shell/StateController.h"
+#include "app/shell/tests/FakeEditSession.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+using QV::Foundation::CLogCapture;
+
+namespace {
+
+// The application controller with its screens: answers from fields and records what it is asked.
+class FakeAppHost : public AppStateHost {
+public:
+  struct Presentation {
+    tk::ImagePtr image;
+    tk::Size size;
+    bool fromSnap = false;
+    std::optional<QVariantMap> metadata;
+  };
+
+  TopScreen top = TopScreen::Editing;
+  bool snap = false;
+  std::optional<QVariantMap> metadata;
+  tk::Size size;
+  int type = 0;
+  std::vector<int> editTypesSet;
+  std::vector<Presentation> presentations;
+
+  TopScreen topScreen() const override { return top; }
+  bool imageFromSnap() const override { return snap; }
+  std::optional<QVariantMap> imageMetadata() const override { return metadata; }
+  tk::Size fullSizedImageSize() const override { return size; }
+  int editType() const override { return type; }
+  void setEditType(int value) override {
+    type = value;
+    editTypesSet.push_back(value);
+  }
+  void presentEditingScreen(const tk::ImagePtr& image, tk::Size imageSize, bool fromSnap,
+                            const std::optional<QVariantMap>& data) override {
+    presentations.push_back({image, imageSize, fromSnap, data});
+  }
+};
+
+tk::ImagePtr picture(int width = 6, int height = 4) {
+  QImage pixels(width, height, QImage::Format_ARGB32);
+  pixels.fill(QColor(200, 40, 10));
+  return tk::Image::make(pixels);
+}
+
+State stateWithBrightness(float brightness) {
+  State state;
+  state.brushEditSelection = 2;
+  state.adjustmentBrightness = brightness;
+  state.detailLevel = 3;
+  return state;
+}
+
+class AppStateKeeperTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    ASSERT_TRUE(folder.isValid());
+    controller.setHost(&session);
+    keeper.setHost(&host);
+  }
+
+  void writeFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+  }
+
+  float brightness() const { return float(session.adjustmentValue(StateAdjustment::Brightness)); }
+
+  QTemporaryDir folder;
+  FakeEditSession session;
+  FakeAppHost host;
+  StateController controller;
+  AppStateKeeper keeper{controller, folder.path()};
+};
+
+// --- Recording ---
+
+struct TopScreenCase {
+  AppStateHost::TopScreen top;
+  bool hasRecord;
+  int viewType;
+};
+
+TEST_F(AppStateKeeperTest, TheRecordFollowsTheScreenOnTop) {
+  const TopScreenCase cases[] = {
+      {AppStateHost::TopScreen::Editing, true, PigmoraAppState::kViewEditing},
+      {AppStateHost::TopScreen::Share, true, PigmoraAppState::kViewShare},
+      {AppStateHost::TopScreen::Other, false, 0},
+  };
+  session.values[StateAdjustment::Brightness] = 0.25;
+  controller.pushState();
+  host.snap = true;
+  host.metadata = QVariantMap{{"Orientation", 6}};
+  host.size = tk::Size(4000, 3000);
+  host.type = PigmoraAppState::kEditCanvas;
+  for (const TopScreenCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.top));
+    host.top = c.top;
+    const PigmoraAppState record = keeper.currentState();
+    ASSERT_EQ(record.state.has_value(), c.hasRecord);
+    if (!c.hasRecord) {
+      EXPECT_EQ(record.toCbor(), PigmoraAppState().toCbor());  // empty: no state, zero size, types 0
+      continue;
+    }
+    EXPECT_FLOAT_EQ(record.state->adjustmentBrightness, 0.25f);
+    EXPECT_TRUE(record.imageFromSnap);
+    EXPECT_EQ(record.imageMetadata, host.metadata);
+    EXPECT_EQ(record.imageSize, tk::Size(4000, 3000));
+    EXPECT_EQ(record.editType, PigmoraAppState::kEditCanvas);
+    EXPECT_EQ(record.viewType, c.viewType);
+  }
+}
+
+TEST_F(AppStateKeeperTest, TheRecordTakesTheNewestStateOfTheUndoStack) {
+  session.values[StateAdjustment::Brightness] = 0.25;
+  controller.pushState();
+  session.values[StateAdjustment::Brightness] = 0.75;
+  controller.pushState();
+  EXPECT_FLOAT_EQ(keeper.currentState().state->adjustmentBrightness, 0.75f);
+
+  controller.clear();
+  EXPECT_FALSE(keeper.currentState().state.has_value());  // nothing recorded yet: nothing to restore
+}
+
+TEST_F(AppStateKeeperTest, WithoutAControllerTheRecordIsEmptyAndNothingIsRestored) {
+  keeper.setHost(nullptr);
+  CLogCapture log;
+  EXPECT_FALSE(keeper.currentState().state.has_value());
+  keeper.restoreFromImageAndState(picture(), stateWithBrightness(0.3f));
+  EXPECT_FALSE(keeper.restorePending());
+  EXPECT_EQ(log.Count("no application controller"), 2);
+}
+
+// --- The two halves of a restore ---
+
+TEST_F(AppStateKeeperTest, RestoringFromAPictureAndAStatePresentsThenAppliesOnce) {
+  const tk::ImagePtr image = picture(8, 5);
+  keeper.restoreFromImageAndState(image, stateWithBrightness(0.3f));
+  ASSERT_EQ(host.presentations.size(), 1u);
+  EXPECT_EQ(host.presentations[0].image, image);
+  EXPECT_EQ(host.presentations[0].size, tk::Size(8, 5));
+  EXPECT_FALSE(host.presentations[0].fromSnap);
+  EXPECT_FALSE(host.presentations[0].metadata.has_value());
+  EXPECT_TRUE(keeper.restorePending());
+  EXPECT_TRUE(session.draws.empty());  // nothing is applied before the editing screen has its picture
+
+  keeper.continueRestoreAndDrawView();
+  EXPECT_FALSE(keeper.restorePending());
+  EXPECT_FLOAT_EQ(brightness(), 0.3f);
+  EXPECT_EQ(host.editTypesSet, std::vector<int>{PigmoraAppState::kEditStyle});
+  ASSERT_FALSE(session.draws.empty());
+  EXPECT_EQ(session.draws.back(), std::make_pair(false, false));  // redrawn without the cached texture
+  EXPECT_EQ(session.colorAnalyses, 1);
+
+  // A second call finds nothing pending.
+  const size_t draws = session.draws.size();
+  session.values[StateAdjustment::Brightness] = 0.9;
+  keeper.continueRestoreAndDrawView();
+  EXPECT_EQ(session.draws.size(), draws);
+  EXPECT_EQ(session.colorAnalyses, 1);
+  EXPECT_EQ(host.editTypesSet.size(), 1u);
+  EXPECT_FLOAT_EQ(brightness(), 0.9f);
+}
+
+TEST_F(AppStateKeeperTest, ARecordWithoutStatePresentsThePictureAndLeavesNothingPending) {
+  host.top = AppStateHost::TopScreen::Other;
+  keeper.restore(keeper.currentState(), picture());
+  EXPECT_EQ(host.presentations.size(), 1u);
+  EXPECT_FALSE(keeper.restorePending());
+  keeper.continueRestoreAndDrawView();
+  EXPECT_TRUE(session.draws.empty());
+  EXPECT_TRUE(host.editTypesSet.empty());
+}
+
+TEST_F(AppStateKeeperTest, ALaterRestoreReplacesThePendingOne) {
+  PigmoraAppState first;
+  first.state = stateWithBrightness(0.2f);
+  first.editType = PigmoraAppState::kEditColor;
+  PigmoraAppState second = first;
+  second.state = stateWithBrightness(0.6f);
+  second.editType = PigmoraAppState::kEditAdjust;
+
+  keeper.restore(first, picture());
+  keeper.restore(second, picture());
+  keeper.continueRestoreAndDrawView();
+  EXPECT_FLOAT_EQ(brightness(), 0.6f);
+  EXPECT_EQ(host.editTypesSet, std::vector<int>{PigmoraAppState::kEditAdjust});
+}
+
+TEST_F(AppStateKeeperTest, ALaterRestoreWithoutStateEndsThePendingOne) {
+  // The pending state belongs to the first picture; it must not be laid over the second.
+  PigmoraAppState first;
+  first.state = stateWithBrightness(0.2f);
+  keeper.restore(first, picture());
+  keeper.restore(PigmoraAppState(), picture());
+  EXPECT_FALSE(keeper.restorePending());
+  keeper.continueRestoreAndDrawView();
+  EXPECT_TRUE(host.editTypesSet.empty());
+  EXPECT_FLOAT_EQ(brightness(), 0.5f);
+}
+
+TEST_F(AppStateKeeperTest, ARestoreWithoutPictureIsRefused) {
+  CLogCapture log;
+  PigmoraAppState record;
+  record.state = stateWithBrightness(0.2f);
+  keeper.restore(record, nullptr);
+  keeper.restoreFromImageAndState(nullptr, stateWithBrightness(0.2f));
+  EXPECT_TRUE(host.presentations.empty());
+  EXPECT_FALSE(keeper.restorePending());
+  EXPECT_EQ(log.Count("no picture"), 2);
+}
+
+// --- The cached picture ---
+
+TEST_F(AppStateKeeperTest, ThePictureIsKeptReadBackAndRemoved) {
+  EXPECT_TRUE(keeper.cachedImagePath().endsWith("/Dabwork.png"));
+  EXPECT_FALSE(keeper.currentStateIsRestorable());
+  EXPECT_EQ(keeper.cachedImage(), nullptr);
+
+  ASSERT_TRUE(keeper.cacheImage(picture(7, 3)));
+  EXPECT_TRUE(keeper.currentStateIsRestorable());
+  const tk::ImagePtr back = keeper.cachedImage();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->pixels().size(), QSize(7, 3));
+  EXPECT_EQ(back->pixels().pixelColor(2, 1), QColor(200, 40, 10));
+
+  keeper.uncacheImage();
+  EXPECT_FALSE(keeper.currentStateIsRestorable());
+  CLogCapture log;
+  keeper.uncacheImage();  // a missing file is no error
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(AppStateKeeperTest, AnEmptyPictureIsNotKept) {
+  CLogCapture log;
+  EXPECT_FALSE(keeper.cacheImage(nullptr));
+  EXPECT_FALSE(keeper.cacheImage(tk::Image::make(QImage())));
+  EXPECT_FALSE(keeper.currentStateIsRestorable());
+  EXPECT_EQ(log.Count("no picture to keep"), 2);
+}
+
+TEST_F(AppStateKeeperTest, RestoringFromTheCachedPictureNeedsAReadablePicture) {
+  PigmoraAppState record;
+  record.state = stateWithBrightness(0.4f);
+  keeper.restoreFromCachedImage(record);  // no file: nothing
+  EXPECT_TRUE(host.presentations.empty());
+
+  writeFile(keeper.cachedImagePath(), "not a picture");
+  CLogCapture log;
+  keeper.restoreFromCachedImage(record);  // damaged: nothing, one line
+  EXPECT_TRUE(host.presentations.empty());
+  EXPECT_EQ(log.Count("cannot read the kept picture"), 1);
+
+  ASSERT_TRUE(keeper.cacheImage(picture(5, 5)));
+  keeper.restoreFromCachedImage(record);
+  ASSERT_EQ(host.presentations.size(), 1u);
+  EXPECT_EQ(host.presentations[0].image->pixels().size(), QSize(5, 5));
+  EXPECT_TRUE(keeper.restorePending());
+}
+
+// --- The stored record ---
+
+TEST_F(AppStateKeeperTest, TheRecordRoundTripsThroughItsFile) {
+  PigmoraAppState record;
+  record.state = stateWithBrightness(0.125f);
+  record.imageFromSnap = true;
+  record.imageMetadata = QVariantMap{{"Make", "Lumen"}, {"Orientation", 3}};
+  record.imageSize = tk::Size(4032.5, 3024);
+  record.editType = PigmoraAppState::kEditSignature;
+  record.viewType = PigmoraAppState::kViewShare;
+  ASSERT_TRUE(keeper.saveRecord(record));
+  const PigmoraAppState back = keeper.loadRecord();
+  EXPECT_EQ(back.toCbor(), record.toCbor());
+  ASSERT_TRUE(back.state.has_value());
+  EXPECT_FLOAT_EQ(back.state->adjustmentBrightness, 0.125f);
+  EXPECT_EQ(back.imageMetadata->value("Make").toString(), "Lumen");
+
+  // A record without state or metadata keeps them absent.
+  ASSERT_TRUE(keeper.saveRecord(PigmoraAppState()));
+  const PigmoraAppState empty = keeper.loadRecord();
+  EXPECT_FALSE(empty.state.has_value());
+  EXPECT_FALSE(empty.imageMetadata.has_value());
+}
+
+QByteArray recordWith(const QString& key, const QCborValue& value) {
+  QCborMap fields = PigmoraAppState().toCbor().value("PigmoraAppState").toMap();
+  fields.insert(key, value);
+  QCborMap root;
+  root.insert(QStringLiteral("PigmoraAppState"), fields);
+  return QCborValue(root).toCbor();
+}
+
+struct DamagedCase {
+  const char* name;
+  QByteArray data;
+  const char* logged;
+};
+
+TEST_F(AppStateKeeperTest, ADamagedRecordReadsAsTheEmptyRecordWithALogLine) {
+  const QByteArray good = [] {
+    PigmoraAppState record;
+    record.state = stateWithBrightness(0.5f);
+    return record.toCborData();
+  }();
+  QCborMap stateWithUnknownKey = stateWithBrightness(0.5f).toCbor();
+  QCborMap stateFields = stateWithUnknownKey.value("State").toMap();
+  stateFields.insert(QStringLiteral("adjustmentGlow"), 1.0);
+  stateWithUnknownKey.insert(QStringLiteral("State"), stateFields);
+  QCborMap twoRoots = PigmoraAppState().toCbor();
+  twoRoots.insert(QStringLiteral("Other"), 1);
+
+  const DamagedCase cases[] = {
+      {"empty file", QByteArray(), "not readable"},
+      {"truncated", good.left(good.size() / 2), "not readable"},
+      {"trailing bytes", good + QByteArray("\x00", 1), "not readable"},
+      {"not a map", QCborValue(42).toCbor(), "not one map"},
+      {"a second root key", QCborValue(twoRoots).toCbor(), "not one map"},
+      {"unknown key", recordWith("viewController", 1), "unknown key viewController"},
+      {"edit type too large", recordWith("editType", 5), "editType is out of range"},
+      {"negative view type", recordWith("viewType", -1), "viewType is out of range"},
+      {"view type as text", recordWith("viewType", "0"), "viewType is not an integer"},
+      {"camera flag as number", recordWith("imageFromSnap", 1), "imageFromSnap is not a boolean"},
+      {"one side", recordWith("imageSize", QCborArray{3.0}), "imageSize is not two numbers"},
+      {"infinite side", recordWith("imageSize", QCborArray{std::numeric_limits<double>::infinity(), 2.0}),
+       "imageSize is out of range"},
+      {"negative side", recordWith("imageSize", QCborArray{-1.0, 2.0}), "imageSize is out of range"},
+      {"metadata as list", recordWith("imageMetadata", QCborArray{1}), "imageMetadata is not a map"},
+      {"metadata with a number key", recordWith("imageMetadata", QCborMap{{1, 2}}), "key that is not text"},
+      {"state of another schema", recordWith("state", stateWithUnknownKey), "kept record"},
+  };
+  for (const DamagedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(keeper.recordPath(), c.data);
+    CLogCapture log;
+    const PigmoraAppState record = keeper.loadRecord();
+    EXPECT_EQ(record.toCbor(), PigmoraAppState().toCbor());
+    EXPECT_GE(log.Count(c.logged), 1);
+    EXPECT_EQ(log.Count("starting afresh"), 1);
+  }
+}
+
+TEST_F(AppStateKeeperTest, AnOversizedRecordIsNotRead) {
+  writeFile(keeper.recordPath(), QByteArray(AppStateKeeper::kMaximumRecordBytes + 1, 'x'));
+  CLogCapture log;
+  EXPECT_FALSE(keeper.loadRecord().state.has_value());
+  EXPECT_EQ(log.Count("too large"), 1);
+}
+
+// --- Life cycle ---
+
+TEST_F(AppStateKeeperTest, WhatIsKeptAtTheEndIsRestoredAtTheNextStart) {
+  session.values[StateAdjustment::Brightness] = 0.35;
+  controller.pushState();
+  host.size = tk::Size(6, 4);
+  host.type = PigmoraAppState::kEditColor;
+  ASSERT_TRUE(keeper.applicationWillTerminate(picture()));
+
+  // The next start: a fresh session and keeper over the same folder.
+  FakeEditSession nextSession;
+  FakeAppHost nextHost;
+  StateController nextController;
+  nextController.setHost(&nextSession);
+  AppStateKeeper next(nextController, folder.path());
+  next.setHost(&nextHost);
+  ASSERT_TRUE(next.restoreAtStart());
+  ASSERT_EQ(nextHost.presentations.size(), 1u);
+  EXPECT_EQ(nextHost.presentations[0].size, tk::Size(6, 4));
+  // The files are used once: a restore that fails does not come back at the following start.
+  EXPECT_FALSE(next.currentStateIsRestorable());
+  EXPECT_FALSE(QFile::exists(next.recordPath()));
+
+  next.continueRestoreAndDrawView();
+  EXPECT_FLOAT_EQ(float(nextSession.adjustmentValue(StateAdjustment::Brightness)), 0.35f);
+  EXPECT_EQ(nextHost.editTypesSet, std::vector<int>{PigmoraAppState::kEditColor});
+}
+
+struct EndCase {
+  const char* name;
+  AppStateHost::TopScreen top;
+  bool recorded;
+  bool withPicture;
+};
+
+TEST_F(AppStateKeeperTest, NothingIsKeptWithoutSomethingToComeBackTo) {
+  const EndCase cases[] = {
+      {"home screen on top", AppStateHost::TopScreen::Other, true, true},
+      {"nothing recorded", AppStateHost::TopScreen::Editing, false, true},
+      {"no picture", AppStateHost::TopScreen::Editing, true, false},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Left over from an earlier run: must not survive.
+    ASSERT_TRUE(keeper.cacheImage(picture()));
+    PigmoraAppState old;
+    old.state = stateWithBrightness(0.1f);
+    ASSERT_TRUE(keeper.saveRecord(old));
+
+    controller.clear();
+    if (c.recorded) controller.pushState();
+    host.top = c.top;
+    EXPECT_FALSE(keeper.applicationWillTerminate(c.withPicture ? picture() : nullptr));
+    EXPECT_FALSE(keeper.currentStateIsRestorable());
+    EXPECT_FALSE(QFile::exists(keeper.recordPath()));
+    EXPECT_FALSE(keeper.restoreAtStart());
+    EXPECT_TRUE(host.presentations.empty());
+  }
+}
+
+struct StartCase {
+  const char* name;
+  bool picture;
+  QByteArray record;  // empty: no record file
+};
+
+TEST_F(AppStateKeeperTest, AStartWithHalfAPairOrADamagedOneRestoresNothing) {
+  PigmoraAppState stateless;
+  PigmoraAppState full;
+  full.state = stateWithBrightness(0.2f);
+  const StartCase cases[] = {
+      {"picture only", true, QByteArray()},
+      {"record only", false, full.toCborData()},
+      {"damaged record", true, QByteArray("\xa1\x63", 2)},
+      {"record without state", true, stateless.toCborData()},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.picture) {
+      ASSERT_TRUE(keeper.cacheImage(picture()));
+    }
+    if (!c.record.isEmpty()) writeFile(keeper.recordPath(), c.record);
+    EXPECT_FALSE(keeper.restoreAtStart());
+    EXPECT_TRUE(host.presentations.empty());
+    EXPECT_FALSE(keeper.restorePending());
+    EXPECT_FALSE(keeper.currentStateIsRestorable());  // and nothing is left for the next start
+    EXPECT_FALSE(QFile::exists(keeper.recordPath()));
+  }
+}
+
+TEST_F(AppStateKeeperTest, AFreshStartRestoresNothingQuietly) {
+  CLogCapture log;
+  EXPECT_FALSE(keeper.restoreAtStart());
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(host.presentations.empty());
+}
+
+}  // namespace
