@@ -209,15 +209,16 @@ bool AppStateKeeper::applicationWillTerminate(const tk::ImagePtr& picture) {
 }
 
 bool AppStateKeeper::restoreAtStart() {
-  if (!QFileInfo::exists(recordPath()) && !currentStateIsRestorable()) return false;
+  const bool hadRecord = QFileInfo::exists(recordPath());
+  const bool hadPicture = currentStateIsRestorable();
+  if (!hadRecord && !hadPicture) return false;
   const PigmoraAppState record = loadRecord();
   const tk::ImagePtr image = cachedImage();
   uncacheImage();
   removeRecord();
-  if (!record.state || !image) {
-    if (record.state || image) CLog::Line("AppStateKeeper: half of the kept application state is missing; starting afresh");
-    return false;
-  }
+  // A damaged file has said so already.
+  if (hadRecord != hadPicture) CLog::Line("AppStateKeeper: half of the kept application state is missing; starting afresh");
+  if (!record.state || !image) return false;
   restore(record, image);
   return restorePending();
 }

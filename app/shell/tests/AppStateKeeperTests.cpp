@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCborArray>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -454,6 +455,40 @@ TEST_F(AppStateKeeperTest, AStartWithHalfAPairOrADamagedOneRestoresNothing) {
     EXPECT_FALSE(keeper.currentStateIsRestorable());  // and nothing is left for the next start
     EXPECT_FALSE(QFile::exists(keeper.recordPath()));
   }
+}
+
+TEST_F(AppStateKeeperTest, HalfAPairIsNeverLeftBehind) {
+  // The record cannot be written (its name is taken by a folder): the picture goes too.
+  ASSERT_TRUE(QDir(folder.path()).mkdir("Dabwork.state"));
+  controller.pushState();
+  CLogCapture log;
+  EXPECT_FALSE(keeper.saveRecord(PigmoraAppState()));
+  EXPECT_FALSE(keeper.applicationWillTerminate(picture()));
+  EXPECT_FALSE(keeper.currentStateIsRestorable());
+  EXPECT_GE(log.Count("cannot write"), 2);
+}
+
+TEST_F(AppStateKeeperTest, AFolderThatCannotBeMadeKeepsNothing) {
+  // The folder's place is taken by a file.
+  const QString blocked = folder.filePath("blocked");
+  writeFile(blocked, "x");
+  AppStateKeeper elsewhere(controller, blocked);
+  elsewhere.setHost(&host);
+  controller.pushState();
+  CLogCapture log;
+  EXPECT_FALSE(elsewhere.cacheImage(picture()));
+  EXPECT_FALSE(elsewhere.applicationWillTerminate(picture()));
+  EXPECT_FALSE(elsewhere.restoreAtStart());
+  EXPECT_GE(log.Count("cannot write"), 1);
+}
+
+TEST_F(AppStateKeeperTest, ADamagedPairAtStartIsReportedOnce) {
+  ASSERT_TRUE(keeper.cacheImage(picture()));
+  writeFile(keeper.recordPath(), "\xa1");
+  CLogCapture log;
+  EXPECT_FALSE(keeper.restoreAtStart());
+  EXPECT_EQ(log.Count("AppStateKeeper:"), 1);
+  EXPECT_EQ(log.Count("damaged"), 1);
 }
 
 TEST_F(AppStateKeeperTest, AFreshStartRestoresNothingQuietly) {
