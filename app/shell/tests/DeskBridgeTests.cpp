@@ -2,8 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QCloseEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
+
+#include <memory>
 
 #include "app/shell/DeskBridge.h"
 #include "foundation/CLog.h"
@@ -86,6 +92,190 @@ TEST_F(DeskBridgeAbsentTest, AFileThatIsNotTheBridgeIsRefused) {
     EXPECT_EQ(log.Count("Failed to load"), 1);
     EXPECT_EQ(log.Lines().size(), 1u);
   }
+}
+
+// The built plug-in, copied into the plug-ins folder beside a folder that stands for the executable's.
+class DeskBridgePresentTest : public DeskBridgeAbsentTest {
+protected:
+  void SetUp() override {
+    DeskBridgeAbsentTest::SetUp();
+    ASSERT_TRUE(QDir(m_executableFolder.path()).mkpath("plugins"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DESKBRIDGE_PLUGIN_FILE), DeskBridge::pluginPath()));
+  }
+  void TearDown() override {
+    if (m_quitCatcher != nullptr) QCoreApplication::instance()->removeEventFilter(m_quitCatcher.get());
+    DeskBridgeAbsentTest::TearDown();
+  }
+
+  static void processEvents() { QCoreApplication::processEvents(); }
+
+  // Catches the quit requests that reach the application past the bridge, so the test program goes on.
+  class QuitCatcher : public QObject {
+  public:
+    int quits = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::Quit || watched != QCoreApplication::instance()) return false;
+      ++quits;
+      event->accept();
+      return true;
+    }
+  };
+  QuitCatcher& catchQuits() {
+    m_quitCatcher = std::make_unique<QuitCatcher>();
+    QCoreApplication::instance()->installEventFilter(m_quitCatcher.get());
+    return *m_quitCatcher;
+  }
+
+  std::unique_ptr<QuitCatcher> m_quitCatcher;
+};
+
+class RefusingWindow : public QWindow {
+public:
+  int closeEvents = 0;
+
+protected:
+  void closeEvent(QCloseEvent* event) override {
+    ++closeEvents;
+    event->ignore();
+  }
+};
+
+TEST_F(DeskBridgePresentTest, LoadsOnceWithoutALogLineAndAnswersFromTheScreen) {
+  CLogCapture log;
+  ASSERT_TRUE(DeskBridge::isLoaded());
+  EXPECT_TRUE(DeskBridge::isLoaded());
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(DeskBridge::mainWindowScreenSize(), QSizeF(screen->geometry().size()));
+  EXPECT_EQ(DeskBridge::mainWindowScaleFactor(), screen->devicePixelRatio());
+  EXPECT_EQ(DeskBridge::mainWindowScreenSizeWithScaleFactor(),
+            QSizeF(screen->geometry().size()) * screen->devicePixelRatio());
+  EXPECT_EQ(DeskBridge::applicationIsActive(), QGuiApplication::applicationState() == Qt::ApplicationActive);
+  EXPECT_FALSE(DeskBridge::mainWindowIsActive());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(DeskBridgePresentTest, ActiveStateIsTheRegisteredWindows) {
+  QWindow window;
+  window.resize(200, 100);
+  DeskBridge::setMainWindow(&window);
+  DeskBridge::showWindow();
+  processEvents();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.isActive());
+  EXPECT_TRUE(DeskBridge::mainWindowIsActive());
+  DeskBridge::hideWindow();
+  EXPECT_FALSE(window.isVisible());
+  DeskBridge::setMainWindow(nullptr);
+  EXPECT_FALSE(DeskBridge::mainWindowIsActive());
+}
+
+TEST_F(DeskBridgePresentTest, ADestroyedMainWindowIsForgotten) {
+  auto window = std::make_unique<QWindow>();
+  DeskBridge::setMainWindow(window.get());
+  window.reset();
+  EXPECT_FALSE(DeskBridge::mainWindowIsActive());
+  DeskBridge::showWindow();
+  DeskBridge::closeApplication();
+  EXPECT_EQ(DeskBridge::mainWindowScreenSize(), QSizeF(QGuiApplication::primaryScreen()->geometry().size()));
+}
+
+TEST_F(DeskBridgePresentTest, CloseOfTheRegisteredWindowRunsTheBlockInstead) {
+  QWindow window;
+  QWindow other;
+  window.show();
+  other.show();
+  DeskBridge::setMainWindow(&window);
+  int closes = 0;
+  DeskBridge::setWindowCloseBlock([&] { ++closes; });
+  EXPECT_FALSE(window.close());
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(window.isVisible());
+  // Other windows keep their own close behaviour.
+  EXPECT_TRUE(other.close());
+  EXPECT_EQ(closes, 1);
+  // Without a block the window closes as usual.
+  DeskBridge::setWindowCloseBlock({});
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(closes, 1);
+}
+
+TEST_F(DeskBridgePresentTest, QuitRequestRunsTheApplicationBlockAndIsRefused) {
+  int quits = 0;
+  DeskBridge::setApplicationCloseBlock([&] { ++quits; });
+  QEvent quit(QEvent::Quit);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+  EXPECT_EQ(quits, 1);
+  EXPECT_FALSE(quit.isAccepted());
+}
+
+TEST_F(DeskBridgePresentTest, FinalQuitGoesThroughTheWindowsOwnCloseFlowAndQuits) {
+  QuitCatcher& catcher = catchQuits();
+  QWindow window;
+  window.show();
+  DeskBridge::setMainWindow(&window);
+  int blocks = 0;
+  DeskBridge::setWindowCloseBlock([&] { ++blocks; });
+  DeskBridge::setApplicationCloseBlock([&] { ++blocks; });
+  DeskBridge::closeApplication();
+  // Scheduled, not done at once.
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(catcher.quits, 0);
+  processEvents();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(catcher.quits, 1);
+  EXPECT_EQ(blocks, 0);
+}
+
+TEST_F(DeskBridgePresentTest, ACancelledFinalQuitLeavesTheBlocksInCharge) {
+  QuitCatcher& catcher = catchQuits();
+  RefusingWindow window;
+  window.show();
+  DeskBridge::setMainWindow(&window);
+  int windowBlocks = 0;
+  int applicationBlocks = 0;
+  DeskBridge::setWindowCloseBlock([&] { ++windowBlocks; });
+  DeskBridge::setApplicationCloseBlock([&] { ++applicationBlocks; });
+  DeskBridge::closeApplication();
+  processEvents();
+  EXPECT_EQ(window.closeEvents, 1);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(catcher.quits, 0);
+  EXPECT_EQ(windowBlocks, 0);
+  // The terminating flag is cleared: close and quit are intercepted again.
+  EXPECT_FALSE(window.close());
+  EXPECT_EQ(windowBlocks, 1);
+  EXPECT_EQ(window.closeEvents, 1);
+  QEvent quit(QEvent::Quit);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+  EXPECT_EQ(applicationBlocks, 1);
+}
+
+// The plug-in lying in the working folder, in the library search paths and in their plug-ins folders is
+// never used: only the folder beside the executable counts.
+TEST_F(DeskBridgeAbsentTest, APluginElsewhereIsNeverLoaded) {
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  ASSERT_TRUE(QDir(elsewhere.path()).mkpath("plugins"));
+  for (const char* name : {"/libDeskBridge.so", "/plugins/libDeskBridge.so", "/DeskBridge.so"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DESKBRIDGE_PLUGIN_FILE), elsewhere.path() + name));
+  QString workingFolder = QDir::currentPath();
+  QStringList libraryPaths = QCoreApplication::libraryPaths();
+  ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+  QCoreApplication::addLibraryPath(elsewhere.path());
+  QCoreApplication::addLibraryPath(elsewhere.path() + "/plugins");
+  CLogCapture log;
+  bool loaded = DeskBridge::isLoaded();
+  QDir::setCurrent(workingFolder);
+  QCoreApplication::setLibraryPaths(libraryPaths);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(DeskBridge::mainWindowScreenSize(), QSizeF(0, 0));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Count("Failed to load"), 1);
+  EXPECT_EQ(log.Count(m_executableFolder.path().toStdString()), 1);
 }
 
 }  // namespace
