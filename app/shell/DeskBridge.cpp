@@ -73,7 +73,11 @@ DeskBridgeCommonInterface* bridge() {
   QObject* root = loader->instance();
   auto* common = qobject_cast<DeskBridgeCommonInterface*>(root);
   if (common == nullptr) {
-    failed(path, qUtf8Printable(loader->errorString()));
+    if (root == nullptr) {
+      failed(path, qUtf8Printable(loader->errorString()));
+    } else {
+      failed(path, "its root object has no bridge interface");
+    }
     loader->unload();
     return nullptr;
   }

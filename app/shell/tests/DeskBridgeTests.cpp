@@ -254,6 +254,33 @@ TEST_F(DeskBridgePresentTest, ACancelledFinalQuitLeavesTheBlocksInCharge) {
   EXPECT_EQ(applicationBlocks, 1);
 }
 
+// Plug-ins that are not the bridge of this interface version: each is refused with one line, nothing of
+// it is used, and the null bridge answers.
+TEST_F(DeskBridgeAbsentTest, APluginOfAnotherInterfaceOrVersionIsRefused) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* reason;
+  };
+  const Case cases[] = {{"other version", DESKBRIDGE_OTHER_VERSION_FILE, "another interface or version"},
+                        {"other identifier", DESKBRIDGE_OTHER_IDENTIFIER_FILE, "another interface or version"},
+                        {"no interface", DESKBRIDGE_NO_INTERFACE_FILE, "no bridge interface"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeskBridge::setExecutableFolderForTesting(m_executableFolder.path());
+    ASSERT_TRUE(QDir(m_executableFolder.path()).mkpath("plugins"));
+    QFile::remove(DeskBridge::pluginPath());
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(c.file), DeskBridge::pluginPath()));
+    CLogCapture log;
+    EXPECT_FALSE(DeskBridge::isLoaded());
+    EXPECT_EQ(DeskBridge::mainWindowScreenSize(), QSizeF(0, 0));
+    EXPECT_EQ(DeskBridge::mainWindowScaleFactor(), 1.0);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Count("Failed to load"), 1);
+    EXPECT_EQ(log.Count(c.reason), 1);
+  }
+}
+
 // The plug-in lying in the working folder, in the library search paths and in their plug-ins folders is
 // never used: only the folder beside the executable counts.
 TEST_F(DeskBridgeAbsentTest, APluginElsewhereIsNeverLoaded) {
