@@ -10,6 +10,7 @@
 
 #include "deskbridge/DeskBridgeCommonInterface.h"
 #include "foundation/CLog.h"
+#include "platform/toolkit/Window.h"
 
 namespace {
 
@@ -160,6 +161,14 @@ void DeskBridge::setApplicationCloseBlock(std::function<void()> block) {
 
 void DeskBridge::closeApplication() {
   if (auto* b = bridge()) b->closeApplication();
+}
+
+tk::Rect DeskBridge::rectForNativeWindow(const tk::Rect& rect, const tk::Window* window) {
+  constexpr double kDesktopContentScale = 0.77;
+  double height = window != nullptr ? window->bounds().size.height : 0.0;
+  return tk::Rect(kDesktopContentScale * rect.origin.x,
+                  kDesktopContentScale * (height - rect.origin.y - rect.size.height),
+                  kDesktopContentScale * rect.size.width, kDesktopContentScale * rect.size.height);
 }
 
 void DeskBridge::setMainWindowScaleFactorForTesting(std::optional<double> factor) { binding().scaleFactor = factor; }

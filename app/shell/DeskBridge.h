@@ -17,7 +17,13 @@
 #include <functional>
 #include <optional>
 
+#include "platform/toolkit/Geometry.h"
+
 class QWindow;
+
+namespace tk {
+class Window;
+}
 
 class DeskBridge {
 public:
@@ -52,6 +58,12 @@ public:
   // The final quit, once the application's close flow has finished: the main window's own close flow
   // runs and, when it accepts, the application quits. Returns at once.
   static void closeApplication();
+
+  // A rectangle in a toolkit window's points converted for the native window that shows it (for the
+  // trackpad capture area): the toolkit content is shown there at 0.77 of its size and the native y axis
+  // points up from the window's bottom edge. x, y, width and height are each scaled once; the window's
+  // height is its bounds height, 0 without a window.
+  static tk::Rect rectForNativeWindow(const tk::Rect& rect, const tk::Window* window);
 
   // Answers the factor instead of the bridge until called with no value.
   static void setMainWindowScaleFactorForTesting(std::optional<double> factor);

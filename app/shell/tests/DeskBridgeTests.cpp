@@ -13,6 +13,7 @@
 
 #include "app/shell/DeskBridge.h"
 #include "foundation/CLog.h"
+#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {
@@ -91,6 +92,29 @@ TEST_F(DeskBridgeAbsentTest, AFileThatIsNotTheBridgeIsRefused) {
     EXPECT_EQ(DeskBridge::mainWindowScaleFactor(), 1.0);
     EXPECT_EQ(log.Count("Failed to load"), 1);
     EXPECT_EQ(log.Lines().size(), 1u);
+  }
+}
+
+TEST_F(DeskBridgeAbsentTest, RectangleForTheNativeWindowIsScaledAndFlipped) {
+  struct Case {
+    const char* name;
+    tk::Rect rect;
+    double windowHeight;  // < 0: no window
+    tk::Rect expected;
+  };
+  const Case cases[] = {
+      {"top left of a tall window", {0, 0, 100, 50}, 1000, {0, 731.5, 77, 38.5}},
+      {"at the bottom edge", {10, 950, 100, 50}, 1000, {7.7, 0, 77, 38.5}},
+      {"no window", {0, 0, 100, 50}, -1, {0, -38.5, 77, 38.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tk::Window window(tk::Rect(0, 0, 500, c.windowHeight < 0 ? 0 : c.windowHeight));
+    tk::Rect r = DeskBridge::rectForNativeWindow(c.rect, c.windowHeight < 0 ? nullptr : &window);
+    EXPECT_DOUBLE_EQ(r.origin.x, c.expected.origin.x);
+    EXPECT_DOUBLE_EQ(r.origin.y, c.expected.origin.y);
+    EXPECT_DOUBLE_EQ(r.size.width, c.expected.size.width);
+    EXPECT_DOUBLE_EQ(r.size.height, c.expected.size.height);
   }
 }
 
