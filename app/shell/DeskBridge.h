@@ -1,21 +1,73 @@
 #pragma once
 
 // The application's client of the desktop bridge: what the desktop tells the screens about its main
-// window. Main thread.
+// window, and the interception of the window's close button and of the quit request. Every other part of
+// the application asks this class, never the plug-in. Main thread only.
 //
-// For now the answers come straight from Qt. The bridge plug-in that will give them (loaded at run time,
-// its class methods looked up by name) comes later; this class is where it will be asked.
+// Binding: the first call of any service loads the bridge plug-in, once, from the plug-ins folder beside
+// the executable (pluginPath()) and nowhere else: no library search path, never the working folder. Its
+// root object must carry the bridge interface with the expected identifier and version. When the file is
+// missing or does not fit, one log line ("Failed to load") says why and the client keeps a null bridge for
+// the rest of the process: every service then gives its default answer (sizes (0, 0), scale factor 1.0,
+// not active) or does nothing, and nothing fails.
 
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
 #include <optional>
+
+#include "platform/toolkit/Geometry.h"
+
+class QWindow;
+
+namespace tk {
+class Window;
+}
 
 class DeskBridge {
 public:
   DeskBridge() = delete;
 
-  // The backing scale factor of the desktop's main screen: the primary screen's device pixel ratio while
-  // a Qt GUI application with a screen exists, otherwise 1.0.
-  static double mainWindowScaleFactor();
+  // The file the bridge is loaded from: "<executable folder>/plugins/libDeskBridge.so".
+  static QString pluginPath();
+  // Whether the plug-in is in use (binds first when not bound yet).
+  static bool isLoaded();
 
-  // Answers the factor instead of the screen's until called with no value.
+  // The window whose services the bridge gives and whose close button it intercepts; nullptr unregisters.
+  static void setMainWindow(QWindow* window);
+
+  // The full size, in points, of the main window's screen (of the primary screen without a main window).
+  static QSizeF mainWindowScreenSize();
+  // The same size in pixels.
+  static QSizeF mainWindowScreenSizeWithScaleFactor();
+  // The backing scale factor of the desktop's primary screen.
+  static double mainWindowScaleFactor();
+  static bool mainWindowIsActive();
+  static bool applicationIsActive();
+
+  static void toggleFullScreen();
+  static void centerWindow();
+  static void showWindow();
+  static void hideWindow();
+
+  // While set, a close request of the main window runs the handler instead of closing it.
+  static void setWindowCloseBlock(std::function<void()> block);
+  // While set, a quit request runs the handler instead of quitting.
+  static void setApplicationCloseBlock(std::function<void()> block);
+  // The final quit, once the application's close flow has finished: the main window's own close flow
+  // runs and, when it accepts, the application quits. Returns at once.
+  static void closeApplication();
+
+  // A rectangle in a toolkit window's points converted for the native window that shows it (for the
+  // trackpad capture area): the toolkit content is shown there at 0.77 of its size and the native y axis
+  // points up from the window's bottom edge. x, y, width and height are each scaled once; the window's
+  // height is its bounds height, 0 without a window.
+  static tk::Rect rectForNativeWindow(const tk::Rect& rect, const tk::Window* window);
+
+  // Answers the factor instead of the bridge until called with no value.
   static void setMainWindowScaleFactorForTesting(std::optional<double> factor);
+  // Looks for the plug-ins folder beside this folder instead of the executable's until called with no
+  // value; forgets the binding (the plug-in is unloaded) either way.
+  static void setExecutableFolderForTesting(std::optional<QString> folder);
 };
