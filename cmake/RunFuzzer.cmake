@@ -21,7 +21,8 @@ if(NOT seeds)
   message(FATAL_ERROR "RunFuzzer: ${FUZZER} wrote no seeds")
 endif()
 
-execute_process(COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048
+# A fixed seed makes the short run the same every time (longer runs by hand explore further).
+execute_process(COMMAND ${FUZZER} -seed=1 -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048
                         -print_final_stats=1 -artifact_prefix=${WORK}/ ${WORK}/corpus ${WORK}/seeds
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
