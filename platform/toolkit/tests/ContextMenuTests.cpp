@@ -224,8 +224,9 @@ TEST_F(ContextMenuTest, OverlayShowsGroupsAndOpensSubmenusInPlace) {
   window->layoutIfNeeded();
   ASSERT_EQ(overlay->rows().size(), 2u);
   EXPECT_EQ(overlay->rows()[1].element->title(), "200%");
+  auto keep = overlay->sharedAs<ContextMenuOverlayView>();  // dismissing lets go of the overlay
   ContextMenuInteraction::of(*cell)->dismissMenu();
-  EXPECT_EQ(overlay->superview(), nullptr);
+  EXPECT_EQ(keep->superview(), nullptr);
   EXPECT_EQ(delegate.log.back(), "end 3");
 }
 

@@ -75,16 +75,21 @@ public:
   void performDrop(DropInteraction&, DropSession& session) override {
     note("perform");
     local = session.localDragSession() != nullptr;
-    session.loadObjects(ItemProvider::stringReading(), [this](const std::vector<std::any>& objects) {
+    // A load may finish after the test that asked for it (the delegate is gone by then).
+    std::weak_ptr<bool> alive = m_alive;
+    session.loadObjects(ItemProvider::stringReading(), [this, alive](const std::vector<std::any>& objects) {
+      if (!alive.lock()) return;
       for (const std::any& object : objects) strings.push_back(std::any_cast<std::string>(object));
       loaded = true;
     });
-    session.loadObjects(ItemProvider::imageReading(), [this](const std::vector<std::any>& objects) {
+    session.loadObjects(ItemProvider::imageReading(), [this, alive](const std::vector<std::any>& objects) {
+      if (!alive.lock()) return;
       for (const std::any& object : objects) images.push_back(std::any_cast<ImagePtr>(object));
       imagesLoaded = true;
     });
   }
   void sessionDidEnd(DropInteraction&, DropSession&) override { note("end"); }
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
   bool canHandle = true;
   DropOperation operation = DropOperation::Copy;
