@@ -428,7 +428,10 @@ View* View::hitTest(const Point& point, const Event* event) {
   if (!pointInside(point, event)) return nullptr;
   for (const ViewPtr& subview : std::vector<ViewPtr>(m_subviews.rbegin(), m_subviews.rend())) {
     const Point local = subview->convertPointFrom(point, this);
-    if (View* hit = subview->hitTest(local, event)) return hit;
+    View* hit = subview->hitTest(local, event);
+    // A view that left the tree while it was asked (an overlay that goes away on the touch it takes)
+    // takes nothing: only this copy of the list keeps it alive until the loop ends.
+    if (hit != nullptr && hit->isDescendantOf(this)) return hit;
   }
   return this;
 }

@@ -282,3 +282,31 @@ TEST_F(ViewTest, TraitChangesReachTheTreeAndResolveDynamicColours) {
 
 }  // namespace
 }  // namespace tk
+
+namespace tk {
+namespace {
+
+// Goes away on the first point it is asked about, as an overlay that takes one touch does.
+class VanishingView : public View {
+public:
+  using View::View;
+  bool pointInside(const Point& point, const Event* event) const override {
+    const bool inside = View::pointInside(point, event);
+    if (inside) const_cast<VanishingView*>(this)->removeFromSuperview();
+    return inside;
+  }
+};
+
+TEST(ViewHitTest, AViewThatLeavesTheTreeWhileAskedTakesNothing) {
+  auto window = Window::make(Rect(0, 0, 100, 100));
+  window->setHidden(false);
+  auto below = View::make(Rect(0, 0, 100, 100));
+  window->addSubview(below);
+  window->addSubview(std::make_shared<VanishingView>(Rect(0, 0, 100, 100)));
+  // The overlay is gone when the answer comes: what lies below takes the point.
+  EXPECT_EQ(window->hitTest(Point(50, 50), nullptr), below.get());
+  EXPECT_EQ(window->subviews().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tk
