@@ -197,6 +197,11 @@ DecodedImage ImageDecoder::decodeAs(ImageFileFormat format, const std::uint8_t* 
     }
     result.format = format;
     if (result.error.empty() && result.image.Empty()) result.error = "the picture could not be read";
+    // JPEG and PNG carry their orientation only in the EXIF block (TIFF and RAW readers report their own;
+    // HEIF pictures come upright).
+    if (result.error.empty() && (format == ImageFileFormat::JPEG || format == ImageFileFormat::PNG))
+      if (const int orientation = exifOrientation(result.exif.data(), result.exif.size()); orientation != 0)
+        result.image.SetOrientation(QV::Foundation::ImageOrientationFromExif(orientation));
     if (result.error.empty()) manageColor(result, options);
   }
   if (!result.error.empty()) {

@@ -283,10 +283,7 @@ DecodedImage JpegCodec::decode(const std::uint8_t* data, std::size_t size, const
   if (!runDecode(context, data, size, false)) {
     result.error = failureText(context);
     result.image = CImage();
-    return result;
   }
-  const int orientation = ImageDecoder::exifOrientation(result.exif.data(), result.exif.size());
-  if (orientation != 0) result.image.SetOrientation(QV::Foundation::ImageOrientationFromExif(orientation));
   return result;
 }
 

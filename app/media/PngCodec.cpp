@@ -222,10 +222,7 @@ DecodedImage PngCodec::decode(const std::uint8_t* data, std::size_t size, const 
   if (!runDecode(context, false)) {
     result.error = failureText(context);
     result.image = CImage();
-    return result;
   }
-  const int orientation = ImageDecoder::exifOrientation(result.exif.data(), result.exif.size());
-  if (orientation != 0) result.image.SetOrientation(QV::Foundation::ImageOrientationFromExif(orientation));
   return result;
 }
 
