@@ -14,6 +14,7 @@ list(APPEND QV_FUZZ_LIBRARY_SOURCES
   app/media/PngCodec.cpp
   app/media/TiffCodec.cpp
   app/media/HeifCodec.cpp
+  app/media/HeifDeclaredSizes.cpp
   app/media/RawCodec.cpp)
 list(APPEND QV_FUZZ_LIBRARY_PACKAGES libjpeg libpng libtiff-4 lcms2 libheif libraw_r)
 

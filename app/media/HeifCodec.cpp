@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/media/ColorProfile.h"
+#include "app/media/HeifDeclaredSizes.h"
 
 using QV::Foundation::CImage;
 
@@ -58,19 +59,22 @@ std::string openPrimary(const std::uint8_t* data, std::size_t size, Context& con
   return {};
 }
 
-// The size check from the header: the stored extent and the extent after rotation must both fit.
+// The size check from the header: the picture as shown (cropped and turned) must fit. The stored extent,
+// padded to whole coding blocks, is bounded with every other declared size below.
 std::string checkHeaderSize(heif_image_handle* handle, const ImageDecoder::Options& options,
                             std::uint32_t* width, std::uint32_t* height) {
-  const int storedWidth = heif_image_handle_get_ispe_width(handle);
-  const int storedHeight = heif_image_handle_get_ispe_height(handle);
-  const int shownWidth = heif_image_handle_get_width(handle);
-  const int shownHeight = heif_image_handle_get_height(handle);
-  *width = std::uint32_t(std::max(shownWidth, 0));
-  *height = std::uint32_t(std::max(shownHeight, 0));
-  std::string error = ImageDecoder::checkSize(std::uint64_t(std::max(storedWidth, 0)),
-                                              std::uint64_t(std::max(storedHeight, 0)), options);
-  if (error.empty()) error = ImageDecoder::checkSize(*width, *height, options);
-  return error;
+  *width = std::uint32_t(std::max(heif_image_handle_get_width(handle), 0));
+  *height = std::uint32_t(std::max(heif_image_handle_get_height(handle), 0));
+  return ImageDecoder::checkSize(*width, *height, options);
+}
+
+// Every other size the file declares (grids, auxiliary pictures, coded streams) against the same cap,
+// before libheif allocates for any of them.
+std::string checkDeclaredSizes(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
+  heifsizes::Limits limits;
+  limits.maximumPixelCount = std::min(options.maximumPixelCount, ImageDecoder::kMaximumPixelCount);
+  limits.maximumSide = CImage::kMaximumSide;
+  return heifsizes::checkDeclaredSizes(data, size, limits);
 }
 
 std::vector<std::uint8_t> exifBlock(heif_image_handle* handle) {
@@ -117,6 +121,7 @@ ImageHeader HeifCodec::readHeader(const std::uint8_t* data, std::size_t size, co
   Handle handle;
   header.error = openPrimary(data, size, context, handle);
   if (header.error.empty()) header.error = checkHeaderSize(handle.get(), options, &header.width, &header.height);
+  if (header.error.empty()) header.error = checkDeclaredSizes(data, size, options);
   return header;
 }
 
@@ -129,6 +134,7 @@ DecodedImage HeifCodec::decode(const std::uint8_t* data, std::size_t size, const
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   if (result.error.empty()) result.error = checkHeaderSize(handle.get(), options, &width, &height);
+  if (result.error.empty()) result.error = checkDeclaredSizes(data, size, options);
   if (!result.error.empty()) return result;
 
   std::unique_ptr<heif_decoding_options, DecodingOptionsDeleter> decoding(heif_decoding_options_alloc());

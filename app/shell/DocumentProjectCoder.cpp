@@ -70,12 +70,36 @@ private:
     return true;
   }
   bool state(const QCborValue& value, DocumentStateValues& out);
+  bool olderState(const QCborValue& value, DocumentStateValues& out);
   bool field(const QString& key, const QCborValue& value, DocumentProject& project, QByteArray& picture);
 
   const DocumentStateSchema& m_schema;
   const DocumentProjectCoder::Limits& m_limits;
   std::string m_error;
+  std::string m_storedVersion;  // "appVersion" as stored, read before the other entries
 };
+
+// The adjustments that version 4.0 stored with other meanings: a 4.0 project opens with the style's
+// defaults for them.
+constexpr const char* kAdjustmentsResetFrom40[] = {"adjustmentEdge", "adjustmentVignette", "adjustmentTurbulence",
+                                                   "adjustmentOriginal", "adjustmentShininess"};
+
+// The 4.0 layout: the edit state in its own coding. Read only for a package marked "4.0"; its fields keep
+// their stored values except the five above.
+bool Reader::olderState(const QCborValue& value, DocumentStateValues& out) {
+  std::optional<DocumentStateValues> stored = m_schema.valuesOfArchivedState(value);
+  if (!stored) return false;
+  const auto selection = stored->find("brushEditSelection");
+  const double storedSelection = selection == stored->end() ? 0.0 : selection->second;
+  if (!(storedSelection >= 0 && storedSelection <= std::numeric_limits<std::uint32_t>::max())) return false;
+  const DocumentStateValues defaults =
+      m_schema.defaultValuesForBrushEditSelection(static_cast<std::uint32_t>(storedSelection));
+  for (const char* name : kAdjustmentsResetFrom40) {
+    if (const auto found = defaults.find(name); found != defaults.end()) (*stored)[name] = found->second;
+  }
+  out = std::move(*stored);
+  return true;
+}
 
 bool Reader::state(const QCborValue& value, DocumentStateValues& out) {
   if (!value.isMap()) return fail("\"state\" is not a map");
@@ -118,7 +142,15 @@ bool Reader::field(const QString& key, const QCborValue& value, DocumentProject&
       {"appVersion", [](Reader& r, const QCborValue& v, DocumentProject& p) { return r.text("appVersion", v, p.appVersion); }},
   };
   if (auto it = scalars.find(key); it != scalars.end()) return it->second(*this, value, project);
-  if (key == QLatin1String("state")) return state(value, project.state);
+  if (key == QLatin1String("state")) {
+    if (state(value, project.state)) return true;
+    // A package marked "4.0" whose state the current layout refuses may be of the older layout.
+    if (m_storedVersion != "4.0") return false;
+    const std::string refusal = m_error;
+    m_error.clear();
+    if (olderState(value, project.state)) return true;
+    return fail(refusal);
+  }
   if (key == QLatin1String("image")) {
     if (!value.isByteArray()) return fail("\"image\" is not bytes");
     picture = value.toByteArray();
@@ -176,6 +208,9 @@ std::optional<DocumentProject> Reader::read(const QByteArray& archive) {
     return fail("the archive does not hold one \"DocumentProject\" map"), std::nullopt;
   }
   const QCborMap entries = top.value(kRootKey).toMap();
+  if (const QCborValue version = entries.value(QStringLiteral("appVersion")); version.isString()) {
+    m_storedVersion = version.toString().toStdString();
+  }
   DocumentProject project;
   project.state = m_schema.defaultValuesForBrushEditSelection(0);
   QByteArray picture;

@@ -32,6 +32,12 @@ DocumentStateValues StateDocumentSchema::defaultValuesForBrushEditSelection(std:
   return valuesOf(state);
 }
 
+std::optional<DocumentStateValues> StateDocumentSchema::valuesOfArchivedState(const QCborValue& archived) const {
+  const std::optional<State> state = State::fromCbor(archived, nullptr);
+  if (!state) return std::nullopt;
+  return valuesOf(*state);
+}
+
 bool StateDocumentSchema::valuesEqual(const DocumentStateValues& a, const DocumentStateValues& b) const {
   const std::optional<State> first = stateOf(a);
   const std::optional<State> second = stateOf(b);

@@ -21,6 +21,7 @@ public:
   static std::optional<State> stateOf(const DocumentStateValues& values);
 
   DocumentStateValues defaultValuesForBrushEditSelection(std::uint32_t brushEditSelection) const override;
+  std::optional<DocumentStateValues> valuesOfArchivedState(const QCborValue& archived) const override;
   bool valuesEqual(const DocumentStateValues& a, const DocumentStateValues& b) const override;
 
 private:

@@ -12,6 +12,7 @@
 
 namespace {
 
+using QV::Foundation::CLogCapture;
 using dabwork::testing::FakeStateSchema;
 using dabwork::testing::sampleProject;
 
@@ -92,6 +93,47 @@ TEST_F(DocumentProjectCoderTest, AKeyThatAnOlderArchiveLacksReadsAsItsDefault) {
   EXPECT_TRUE(read->cropRelativeCropRect.isNull());
   EXPECT_FALSE(read->imageName);
   EXPECT_EQ(read->appVersion, "");
+}
+
+TEST_F(DocumentProjectCoderTest, AVersion40PackageOpensWithFiveAdjustmentsBackAtTheStylesDefaults) {
+  // The older layout, made here: the edit state in its own coding under "state".
+  auto olderPackage = [&](const char* version, const QCborValue& stateValue) {
+    return edited(DocumentProjectCoder::encode(sampleProject()), [&](QCborMap& project) {
+      project.insert(QStringLiteral("state"), stateValue);
+      project.insert(QStringLiteral("appVersion"), QString::fromLatin1(version));
+    });
+  };
+  QCborMap fields;
+  fields.insert(QStringLiteral("brushEditSelection"), 3);
+  fields.insert(QStringLiteral("detailLevel"), 4);
+  fields.insert(QStringLiteral("adjustmentEdge"), 0.9);
+  fields.insert(QStringLiteral("adjustmentShininess"), 0.1);
+  QCborMap coded;
+  coded.insert(QStringLiteral("State"), fields);
+
+  std::string error;
+  const std::optional<DocumentProject> read = DocumentProjectCoder::decode(olderPackage("4.0", coded), schema, &error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_DOUBLE_EQ(read->state.at("detailLevel"), 4.0) << "other fields keep their stored values";
+  EXPECT_DOUBLE_EQ(read->state.at("brushEditSelection"), 3.0);
+  EXPECT_DOUBLE_EQ(read->state.at("adjustmentEdge"), 0.25) << "edge comes back at the style's default";
+  EXPECT_DOUBLE_EQ(read->state.at("adjustmentShininess"), 0.8) << "Sheen comes back at the style's default";
+  EXPECT_EQ(read->appVersion, "4.0");
+  EXPECT_TRUE(read->image.SamePixels(sampleProject().image));
+
+  CLogCapture log;
+  // Only a package marked "4.0" may hold the older layout.
+  for (const char* version : {"4.1", "4", ""}) {
+    std::string refusal;
+    EXPECT_FALSE(DocumentProjectCoder::decode(olderPackage(version, coded), schema, &refusal)) << version;
+    EXPECT_NE(refusal.find("unknown entry \"State\""), std::string::npos) << refusal;
+  }
+  // A 4.0 package whose state is neither layout is refused with the current layout's reason.
+  QCborMap broken;
+  broken.insert(QStringLiteral("State"), QStringLiteral("not a state"));
+  std::string refusal;
+  EXPECT_FALSE(DocumentProjectCoder::decode(olderPackage("4.0", broken), schema, &refusal));
+  EXPECT_NE(refusal.find("\"State\""), std::string::npos) << refusal;
 }
 
 TEST_F(DocumentProjectCoderTest, ArchivesOutsideTheSchemaAreRefusedWithAClearError) {

@@ -3,7 +3,10 @@
 // Shared pieces of the project document tests: a stand-in for the edit state's schema and a sample
 // project.
 
+#include <QCborMap>
+
 #include <cstdint>
+#include <optional>
 
 #include "app/shell/DocumentProject.h"
 #include "app/shell/DocumentStateSchema.h"
@@ -18,6 +21,18 @@ public:
             {"detailLevel", 2},
             {"adjustmentEdge", 0.25},
             {"adjustmentShininess", 0.5 + 0.1 * (selection % 5)}};
+  }
+  // The edit state's own coding as the 4.0 layout holds it: {"State": {name: number}}.
+  std::optional<DocumentStateValues> valuesOfArchivedState(const QCborValue& archived) const override {
+    const QCborMap outer = archived.toMap();
+    if (!archived.isMap() || outer.size() != 1 || !outer.value(QStringLiteral("State")).isMap()) return std::nullopt;
+    DocumentStateValues values = defaultValuesForBrushEditSelection(0);
+    const QCborMap inner = outer.value(QStringLiteral("State")).toMap();
+    for (auto it = inner.constBegin(); it != inner.constEnd(); ++it) {
+      if (!it.value().isDouble() && !it.value().isInteger()) return std::nullopt;
+      values[it.key().toString().toStdString()] = it.value().toDouble();
+    }
+    return values;
   }
 };
 

@@ -55,4 +55,16 @@ TEST_F(StateDocumentSchemaTest, DefaultsNameEveryFieldAndKeepTheSelection) {
   EXPECT_DOUBLE_EQ(defaults.at("brushEditSelection"), 2.0);
 }
 
+TEST_F(StateDocumentSchemaTest, AStateInItsOwnCodingGivesItsValues) {
+  State state;
+  state.brushEditSelection = 5;
+  state.adjustmentVignette = 0.375f;
+  const std::optional<DocumentStateValues> values = schema.valuesOfArchivedState(state.toCbor());
+  ASSERT_TRUE(values.has_value());
+  EXPECT_DOUBLE_EQ(values->at("brushEditSelection"), 5.0);
+  EXPECT_DOUBLE_EQ(values->at("adjustmentVignette"), 0.375);
+  EXPECT_FALSE(schema.valuesOfArchivedState(QCborValue(QStringLiteral("State"))).has_value());
+  EXPECT_FALSE(schema.valuesOfArchivedState(QCborMap()).has_value());
+}
+
 }  // namespace
