@@ -305,6 +305,48 @@ std::map<std::uint32_t, Item> itemsOf(const std::vector<Box>& metaChildren, cons
   return items;
 }
 
+// The pictures a derived picture (grid, identity, overlay) is made of: its "dimg" references.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> derivationsOf(const std::vector<Box>& metaChildren) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> references;  // from, to
+  for (const Box& box : metaChildren) {
+    if (box.type != fourcc("iref") || box.size < 4) continue;
+    const unsigned idSize = box.body[0] == 0 ? 2 : 4;
+    for (const Box& reference : boxesIn(box.body + 4, box.size - 4)) {
+      if (reference.type != fourcc("dimg")) continue;
+      ByteReader reader(reference.body, reference.size);
+      const auto from = std::uint32_t(reader.read(idSize));
+      const auto count = reader.read(2);
+      for (std::uint64_t i = 0; i < count && reader.ok(); ++i) {
+        const auto to = std::uint32_t(reader.read(idSize));
+        if (reader.ok()) references.emplace_back(from, to);
+      }
+    }
+  }
+  return references;
+}
+
+bool isPictureType(std::uint32_t type) {
+  return type == fourcc("hvc1") || type == fourcc("av01") || type == fourcc("grid") || type == fourcc("iden") ||
+         type == fourcc("iovl");
+}
+
+// libheif 1.15 stops the program (an assertion) when a derived picture refers to an item that is not a
+// picture; such a file is refused here first.
+std::string checkDerivations(const std::vector<Box>& metaChildren, const std::map<std::uint32_t, Item>& items) {
+  for (const auto& [from, to] : derivationsOf(metaChildren)) {
+    const auto source = items.find(from);
+    if (source == items.end() || !std::any_of(source->second.types.begin(), source->second.types.end(), isPictureType)) {
+      continue;
+    }
+    const auto target = items.find(to);
+    if (target == items.end() || target->second.types.empty() ||
+        !std::all_of(target->second.types.begin(), target->second.types.end(), isPictureType)) {
+      return "the file is corrupt: a picture is made of item " + std::to_string(to) + ", which is not a picture";
+    }
+  }
+  return {};
+}
+
 class Checker {
  public:
   explicit Checker(const Limits& limits) : limits_(limits) {}
@@ -435,6 +477,7 @@ std::string checkDeclaredSizes(const std::uint8_t* data, std::size_t size, const
       bool overlapping = false;
       const auto items = itemsOf(children, data, size, indexInVersion1, &overlapping);
       if (overlapping) return "the file is corrupt: its pictures' data overlap";
+      if (std::string error = checkDerivations(children, items); !error.empty()) return error;
       for (const auto& [id, item] : items) checker.checkItem(item);
     }
   }

@@ -11,6 +11,8 @@
 // thumbnails) and the sequence parameter sets of the coded streams, in the configuration box and in the
 // coded data itself. A small file can claim gigapixels in any of them. This walks the boxes (bounded
 // reads only) and refuses any declared picture larger than the cap, so that nothing is allocated for it.
+// It also refuses a derived picture (grid, identity, overlay) made of an item that is not a picture,
+// which libheif 1.15 does not survive.
 namespace heifsizes {
 
 struct Limits {

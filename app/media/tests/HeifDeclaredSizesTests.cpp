@@ -10,7 +10,7 @@
 #include "app/media/HeifDeclaredSizes.h"
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageEncoder.h"
-#include "app/media/tests/HeifOversizedFiles.h"
+#include "app/media/tests/HeifFuzzedFiles.h"
 #include "foundation/CImage.h"
 #include "foundation/CLog.h"
 
@@ -168,7 +168,9 @@ struct Item {
 };
 
 // A HEIF file: the properties, then the items (data in the idat box or in an mdat box after the meta box).
-Bytes heifFile(const Bytes& properties, const std::vector<Item>& items) {
+// references: "dimg" references (from item, to item), items numbered from 1 in order.
+Bytes heifFile(const Bytes& properties, const std::vector<Item>& items,
+               const std::vector<std::pair<unsigned, unsigned>>& references = {}) {
   Bytes entries;
   append(entries, items.size(), 2);
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -206,7 +208,16 @@ Bytes heifFile(const Bytes& properties, const std::vector<Item>& items) {
     }
     return fullBox("iloc", 1, body);
   };
-  const auto metaFor = [&](const Bytes& iloc) { return fullBox("meta", 0, concat({iinf, iloc, idat, iprp})); };
+  Bytes referenceBoxes;
+  for (const auto& [from, to] : references) {
+    Bytes body;
+    append(body, from, 2);
+    append(body, 1, 2);
+    append(body, to, 2);
+    append(referenceBoxes, box("dimg", body));
+  }
+  const Bytes iref = references.empty() ? Bytes() : fullBox("iref", 0, referenceBoxes);
+  const auto metaFor = [&](const Bytes& iloc) { return fullBox("meta", 0, concat({iinf, iloc, idat, iprp, iref})); };
   const std::size_t mdatStart = ftyp.size() + metaFor(ilocFor(0)).size() + 8;
   return concat({ftyp, metaFor(ilocFor(mdatStart)), box("mdat", mdatBody)});
 }
@@ -290,6 +301,30 @@ TEST(HeifDeclaredSizes, ASizeTooLargeAnywhereInTheFileIsRefused) {
   }
 }
 
+TEST(HeifDeclaredSizes, ADerivedPictureMadeOfSomethingElseIsRefused) {
+  const Bytes properties = concat({ispe(64, 64), hvcC(spsNal(64, 64))});
+  const Item tile{"hvc1", Bytes{0, 0, 0, 2, 0x26, 1}, false};
+  const Item grid{"grid", gridData(64, 64, false), true};
+  const Item exif{"Exif", Bytes(12, 0), false};
+  const Item identity{"iden", Bytes(), true};
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a grid of coded tiles", heifFile(properties, {tile, grid}, {{2, 1}}), false},
+      {"an identity of a grid", heifFile(properties, {tile, grid, identity}, {{2, 1}, {3, 2}}), false},
+      {"an identity of a metadata item", heifFile(properties, {exif, identity}, {{2, 1}}), true},
+      {"a grid with a missing tile", heifFile(properties, {tile, grid}, {{2, 1}, {2, 7}}), true},
+      {"a reference from a metadata item is no derivation", heifFile(properties, {tile, exif}, {{2, 1}}), false},
+  };
+  for (const Case& c : cases) {
+    const std::string error = heifsizes::checkDeclaredSizes(c.file.data(), c.file.size(), limits());
+    EXPECT_EQ(error.find("which is not a picture") != std::string::npos, c.refused) << c.name << ": " << error;
+  }
+}
+
 TEST(HeifDeclaredSizes, ItemsClaimingTheSameBytesOverAndOverAreRefused) {
   // Many items whose data is the whole mdat: each alone is small, together far more than the file.
   std::vector<Item> items(40, Item{"hvc1", Bytes(400, 0x11), false});
@@ -326,6 +361,14 @@ TEST(HeifDeclaredSizes, FilesWhoseGridClaimsGigapixelsAreRefusedBeforeDecoding) 
     EXPECT_NE(decoded.error.find(file.declared), std::string::npos) << file.name << ": " << decoded.error;
     EXPECT_FALSE(HeifCodec::readHeader(file.bytes.data(), file.bytes.size(), {}).ok()) << file.name;
   }
+}
+
+TEST(HeifDeclaredSizes, AnIdentityOfNoPictureIsRefusedInsteadOfStoppingTheProgram) {
+  CLogCapture log;
+  const Bytes& file = kHeifIdentityOfNoPicture;
+  const DecodedImage decoded = ImageDecoder::decodeAs(ImageFileFormat::HEIF, file.data(), file.size(), {});
+  EXPECT_FALSE(decoded.ok());
+  EXPECT_NE(decoded.error.find("which is not a picture"), std::string::npos) << decoded.error;
 }
 
 TEST(HeifDeclaredSizes, AnEncodedPictureDeclaresItsOwnSize) {
