@@ -33,6 +33,16 @@ void resetShared() {
 
 }  // namespace
 
+tk::ImagePtr QuadrantImage(int width, int height) {
+  QImage image(width, height, QImage::Format_RGBA8888);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool left = x < width / 2, top = y < height / 2;
+      image.setPixelColor(x, y, top ? (left ? Qt::red : Qt::green) : (left ? Qt::blue : Qt::white));
+    }
+  return tk::Image::make(image);
+}
+
 void EditingTest::SetUp() {
   tk::testing::ToolkitTest::SetUp();
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);

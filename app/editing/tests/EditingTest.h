@@ -6,10 +6,15 @@
 
 #include <memory>
 
+#include "platform/toolkit/Image.h"
 #include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace editing_testing {
+
+// A picture of four coloured quadrants: red top left, green top right, blue bottom left, white bottom
+// right, so that placement can be read from a few pixels.
+tk::ImagePtr QuadrantImage(int width, int height);
 
 class EditingTest : public tk::testing::ToolkitTest {
 protected:
