@@ -5,7 +5,6 @@
 #include "app/editing/PigmoraViewController.h"
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageUtility.h"
-#include "app/media/VideoAsset.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
@@ -14,8 +13,6 @@
 #include "app/utilities/AppearanceUtility.h"
 #include "app/utilities/ApplicationUtility.h"
 #include "app/utilities/ContentView.h"
-#include "app/utilities/DispatchUtility.h"
-#include "app/utilities/GlobalQueue.h"
 #include "app/utilities/LogUtility.h"
 #include "foundation/CLog.h"
 #include "graphics/CommonRenderThreading.h"
@@ -95,7 +92,8 @@ void PigmoraEditViewController::viewDidLoad() {
   m_toolbarBackgroundView = tk::View::make(tk::Rect(0, contentHeight, bounds.size.width, toolbarHeight));
   m_toolbarBackgroundView->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth |
                                                tk::AutoresizingMask::FlexibleTopMargin);
-  m_toolbarBackgroundView->setBackgroundColor(AppAppearance::defaultBackgroundColor());
+  // Dark under the light titles, whatever the desktop's mode.
+  m_toolbarBackgroundView->setBackgroundColor(AppAppearance::defaultDarkColor());
   root.addSubview(m_toolbarBackgroundView);
   buildToolbar();
 
