@@ -1,0 +1,453 @@
+#include "app/editing/GraphicsContentViewController.h"
+
+#include <cmath>
+
+#include "app/media/DetectUtility.h"
+#include "app/media/ImageDecoder.h"
+#include "app/media/ImageUtility.h"
+#include "app/media/VideoAsset.h"
+#include "app/renderer/CameraGraphicsView.h"
+#include "app/utilities/AppAppearance.h"
+#include "app/utilities/AppConstants.h"
+#include "app/utilities/AppearanceUtility.h"
+#include "app/utilities/ApplicationUtility.h"
+#include "app/utilities/ContentView.h"
+#include "app/utilities/MemoryMappedData.h"
+#include "app/utilities/PigmoraHorizontalActivityView.h"
+#include "app/utilities/PositioningUtility.h"
+#include "app/utilities/TouchViewUtility.h"
+#include "app/utilities/TransitionFactory.h"
+#include "app/utilities/TransitionUtility.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/Label.h"
+
+using QV::Foundation::CLog;
+
+namespace {
+
+// The full size a picture may have: the high-resolution limit, and never more pixels than the readers
+// accept from outside.
+tk::Size cappedFullSize(const tk::Size& size) {
+  const double limit =
+      std::min(AppConstants::maximumHighResolutionImageSize(), std::sqrt(double(kImageMaximumPixelCount)));
+  if (size.width * size.height <= limit * limit) return size;
+  return PositioningUtility::roundedSize(AppConstants::highResolutionSizeForImageSize(size, limit), tk::Size());
+}
+
+void keepVideoAsset(tk::Image& image, const std::shared_ptr<VideoAsset>& movie) {
+  if (movie != nullptr) image.setAssociatedValue(movie);
+}
+
+}  // namespace
+
+GraphicsContentViewController::GraphicsContentViewController() = default;
+GraphicsContentViewController::~GraphicsContentViewController() = default;
+
+std::shared_ptr<GraphicsContentViewController> GraphicsContentViewController::make() {
+  return std::make_shared<GraphicsContentViewController>();
+}
+
+// --- View set-up ---
+
+void GraphicsContentViewController::viewDidLoad() {
+  m_thumbnailSize = AppConstants::defaultThumbnailSize();
+  const tk::Rect bounds = view()->bounds();
+  m_graphicsView = CameraGraphicsView::make(bounds);
+  view()->addSubview(m_graphicsView);
+  m_contentView = ContentView::make(bounds);
+  m_contentView->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
+  m_contentView->setContentMode(tk::ContentMode::ScaleAspectFit);
+  m_contentView->setZoomEnabled(true);
+  m_contentView->setClipsToBounds(true);
+  m_contentView->setBackgroundColor(tk::Color::black());
+  view()->addSubview(m_contentView);
+}
+
+// --- The picture and its variants ---
+
+void GraphicsContentViewController::setImage(const tk::ImagePtr& image, const tk::Size& fullSize, bool fromSnap,
+                                             const QVariantMap& metadata, const std::string& imageName,
+                                             const QByteArray& imageData) {
+  if (image == nullptr || image->isEmpty()) {
+    CLog::Line("GraphicsContentViewController: a picture without pixels is refused");
+    return;
+  }
+  loadViewIfNeeded();
+  m_fullSizedImageSize = cappedFullSize(fullSize);
+  const tk::Size previewSize = AppConstants::maximumContentPreviewSizeForImageSize(m_fullSizedImageSize);
+  m_previewSizedImage = image->size() == previewSize
+                            ? image
+                            : ImageUtility::resizedImage(image, previewSize, ImageUtility::InterpolationQuality::Default);
+  if (m_previewSizedImage == nullptr) {
+    CLog::Line("GraphicsContentViewController: the picture could not be brought to its working size");
+    return;
+  }
+  m_previewSizedImageSize = m_previewSizedImage->size();
+  m_imageMetadata = metadata;
+  m_imageName = imageName;
+  m_imageData = imageData;
+  m_imageFromSnap = fromSnap;
+  m_imageFeatures = DetectUtility::detectFaceFeaturesInImage(m_previewSizedImage);
+  m_videoAsset = VideoAsset::associatedVideoAsset(*image);
+  keepVideoAsset(*m_previewSizedImage, m_videoAsset);
+  setGraphicsViewWithImageSize(previewSize, [this] {
+    if (m_imageFromSnap) m_graphicsView->setImageWithImage(m_previewSizedImage, &m_imageFeatures);
+  });
+}
+
+void GraphicsContentViewController::setGraphicsViewWithImageSize(const tk::Size& previewSize, const Block& imageBlock) {
+  loadViewIfNeeded();
+  m_contentView->removeContentView();
+  m_graphicsView->setTransform(tk::AffineTransform());
+  m_graphicsView->setFrame(tk::Rect(0, 0, previewSize.width, previewSize.height));
+  m_graphicsView->resetContentScaleFactor(1.0f, true);
+  m_graphicsView->setUserInteractionEnabled(false);
+
+  if (imageBlock) imageBlock();
+
+  m_graphicsView->setAutoresizingMask(tk::AutoresizingMask::None);
+  const tk::Size fullSize = m_fullSizedImageSize.width > 0 ? m_fullSizedImageSize : previewSize;
+  m_containerView = tk::View::make(tk::Rect(0, 0, fullSize.width, fullSize.height));
+  m_containerView->setUserInteractionEnabled(false);
+  m_containerView->setBackgroundColor(tk::Color::clear());
+  m_containerView->addSubview(m_graphicsView);
+  const double scale = previewSize.height > 0 ? fullSize.height / previewSize.height : 1.0;
+  m_graphicsView->setTransform(tk::AffineTransform::makeScale(scale, scale));
+  m_graphicsView->setCenter(tk::Point(fullSize.width / 2.0, fullSize.height / 2.0));
+  m_contentView->setContentView(m_containerView);
+}
+
+void GraphicsContentViewController::restorePreviewSizedImage() {
+  if (m_graphicsView == nullptr || m_previewSizedImage == nullptr) return;
+  m_graphicsView->setImageWithImage(m_previewSizedImage, &m_imageFeatures);
+}
+
+void GraphicsContentViewController::clearImageCache() {
+  m_previewSizedImage.reset();
+  m_thumbnailSizedImage.reset();
+}
+
+void GraphicsContentViewController::setFullResolutionImage(const tk::ImagePtr& image) {
+  m_fullResolution.reset();
+  if (image == nullptr || image->isEmpty()) return;
+  tk::ImagePtr kept = image;
+  const tk::Size capped = cappedFullSize(image->size());
+  if (capped != image->size()) kept = ImageUtility::resizedImage(image, capped, ImageUtility::InterpolationQuality::High);
+  if (kept == nullptr) return;
+  m_fullResolution = MemoryMappedImage::memoryMappedImageWithImage(*kept);
+}
+
+tk::ImagePtr GraphicsContentViewController::fullResolutionImage() const {
+  if (m_fullResolution == nullptr) return nullptr;
+  tk::ImagePtr image = MemoryMappedImage::imageFromMemoryMappedImage(m_fullResolution);
+  if (image != nullptr) keepVideoAsset(*image, m_videoAsset);
+  return image;
+}
+
+tk::Size GraphicsContentViewController::fullResolutionImageSize() const {
+  return m_fullResolution == nullptr ? tk::Size() : m_fullResolution->size();
+}
+
+void GraphicsContentViewController::setUseTwoTouchPanning(bool twoTouches) {
+  if (m_contentView != nullptr) m_contentView->setUseTwoTouchPanning(twoTouches);
+}
+
+// --- Thumbnails ---
+
+void GraphicsContentViewController::beginGeneratingThumbnailsForImage(const Block& block) {
+  if (m_graphicsView == nullptr || m_previewSizedImage == nullptr) {
+    CLog::Line("GraphicsContentViewController: thumbnails need a picture");
+    return;
+  }
+  m_graphicsView->setSignatureStrokeEnabled(false);
+  m_thumbnailSizedImage = ImageUtility::resizedImageWithContentMode(m_previewSizedImage, tk::ContentMode::ScaleAspectFill,
+                                                                    m_thumbnailSize, ImageUtility::InterpolationQuality::Default);
+  if (m_thumbnailSizedImage != nullptr) {
+    const tk::Rect crop = PositioningUtility::rectWithSizeCenteredInRectSize(m_thumbnailSize, m_thumbnailSizedImage->size());
+    m_graphicsView->setImageWithImage(ImageUtility::croppedImage(m_thumbnailSizedImage, crop));
+  }
+  m_graphicsView->setThumbnailGeneration(true);
+  if (block) block();
+  m_graphicsView->setThumbnailGeneration(false);
+  m_graphicsView->setSignatureStrokeEnabled(true);
+  m_thumbnailSizedImage.reset();
+}
+
+tk::ImagePtr GraphicsContentViewController::thumbnailForImage() {
+  if (m_graphicsView == nullptr) return nullptr;
+  return m_graphicsView->drawCurrentImageToImageOfSize(m_thumbnailSize, false);
+}
+
+// --- Preview-size outputs ---
+
+tk::ImagePtr GraphicsContentViewController::drawPreview(bool useCachedTexture, bool withSignature) {
+  if (m_graphicsView == nullptr) return nullptr;
+  if (withSignature) return m_graphicsView->drawCurrentImageToImageOfSize(m_graphicsView->bounds().size, useCachedTexture);
+  const bool strokes = m_graphicsView->signatureStrokeEnabled();
+  m_graphicsView->setSignatureStrokeEnabled(false);
+  tk::ImagePtr image = m_graphicsView->drawCurrentImageToImageOfSize(m_graphicsView->bounds().size, useCachedTexture);
+  m_graphicsView->setSignatureStrokeEnabled(strokes);
+  return image;
+}
+
+tk::ImagePtr GraphicsContentViewController::analysisImage(bool withSignature) {
+  // The preview painting lives only inside this scope.
+  tk::ImagePtr preview = drawPreview(true, withSignature);
+  if (preview == nullptr) return nullptr;
+  return ImageUtility::resizedImage(preview, {kAnalysisSide, kAnalysisSide}, ImageUtility::InterpolationQuality::Default);
+}
+
+tk::ImagePtr GraphicsContentViewController::cachedProcessedPreviewSizedImage() { return drawPreview(true, true); }
+tk::ImagePtr GraphicsContentViewController::processedPreviewSizedImage() { return drawPreview(false, true); }
+tk::ImagePtr GraphicsContentViewController::cachedProcessedPreviewSizedImageWithoutSignature() {
+  return drawPreview(true, false);
+}
+tk::ImagePtr GraphicsContentViewController::processedPreviewSizedImageWithoutSignature() {
+  return drawPreview(false, false);
+}
+tk::ImagePtr GraphicsContentViewController::cachedProcessedAnalysisSizedImage() { return analysisImage(true); }
+tk::ImagePtr GraphicsContentViewController::cachedProcessedAnalysisSizedImageWithoutSignature() {
+  return analysisImage(false);
+}
+
+// --- High-quality outputs ---
+
+tk::ImagePtr GraphicsContentViewController::processedPreviewSizedImageWithHighQualitySignature() {
+  if (m_graphicsView == nullptr) return nullptr;
+  const bool highQuality = m_graphicsView->highQualitySignature();
+  m_graphicsView->setHighQualitySignature(true);
+  tk::ImagePtr image = drawPreview(false, true);
+  if (hasAssociatedVideoAsset())
+    CLog::Line("GraphicsContentViewController: the movie is painted only by the asynchronous output; the still is answered");
+  m_graphicsView->setHighQualitySignature(highQuality);
+  m_graphicsView->deleteTemporaryTextures();
+  return image;
+}
+
+void GraphicsContentViewController::processedPreviewSizedImageWithHighQualitySignatureWithCompletion(
+    ImageCompletion completion) {
+  if (m_graphicsView == nullptr) {
+    if (completion) completion(nullptr);
+    return;
+  }
+  const bool highQuality = m_graphicsView->highQualitySignature();
+  m_graphicsView->setHighQualitySignature(true);
+  tk::ImagePtr image = drawPreview(false, true);
+  auto finish = [this, highQuality, completion = std::move(completion)](tk::ImagePtr result) {
+    m_graphicsView->setHighQualitySignature(highQuality);
+    m_graphicsView->deleteTemporaryTextures();
+    if (completion) completion(std::move(result));
+  };
+  if (!hasAssociatedVideoAsset() || m_videoPainter == nullptr || image == nullptr) {
+    if (hasAssociatedVideoAsset() && m_videoPainter == nullptr)
+      CLog::Line("GraphicsContentViewController: nothing paints movies; the still is answered");
+    finish(image);
+    return;
+  }
+  paintMovie(image, [finish](tk::ImagePtr painted, bool cancelled) { finish(cancelled ? nullptr : painted); });
+}
+
+void GraphicsContentViewController::paintMovie(const tk::ImagePtr& still,
+                                               const std::function<void(tk::ImagePtr, bool)>& done) {
+  m_videoPainter->stopVideoAsset();
+  showMovieProgress();
+  std::weak_ptr<GraphicsContentViewController> weak =
+      std::static_pointer_cast<GraphicsContentViewController>(shared_from_this());
+  m_videoPainter->processVideoAsset(
+      m_videoAsset,
+      [weak, still, done](std::shared_ptr<VideoAsset> painted, bool cancelled) {
+        if (auto self = weak.lock()) self->hideMovieProgress();
+        if (painted != nullptr) keepVideoAsset(*still, painted);
+        done(still, cancelled);
+      },
+      [weak](double fraction) {
+        auto self = weak.lock();
+        if (self == nullptr) return;
+        if (self->m_movieCaption != nullptr && self->m_videoPainter != nullptr)
+          self->m_movieCaption->setText(self->m_videoPainter->progressDescription());
+        if (PigmoraHorizontalActivityView* activity = PigmoraHorizontalActivityView::sharedInstance())
+          activity->setProgress(fraction);
+      });
+}
+
+void GraphicsContentViewController::showMovieProgress() {
+  tk::View* host = nullptr;
+  if (const tk::ViewPtr& transition = TransitionFactory::lastTransition(); transition && !transition->subviews().empty())
+    host = transition->subviews().back().get();
+  if (host == nullptr) host = view().get();
+  const tk::Size size = host->bounds().size;
+
+  m_movieCaption = tk::Label::make(tk::Rect(0, size.height - 28, size.width, 40));
+  m_movieCaption->setText(kCalculatingCaption);
+  m_movieCaption->setTextAlignment(tk::TextAlignment::Center);
+  m_movieCaption->setBackgroundColor(tk::Color::clear());
+  m_movieCaption->setOpaque(false);
+  m_movieCaption->setFont(AppAppearance::defaultFont().withSize(15));
+  m_movieCaption->setTextColor(tk::Color::whiteColor());
+  m_movieCaption->setShadowColor(tk::Color::black());
+  m_movieCaption->setAlpha(0.0);
+  host->insertSubview(m_movieCaption, 0);
+  tk::View::animate(0.4, [caption = m_movieCaption] { caption->setAlpha(0.6); });
+
+  auto button = tk::Button::make(tk::ButtonType::Custom);
+  button->setTitle(std::string(kCancelTitle), tk::ControlState::Normal);
+  button->titleLabel()->setFont(AppAppearance::defaultFont().withSize(16));
+  const double width = std::max(button->sizeThatFits(tk::Size()).width + 18.0, 70.0);
+  button->setFrame(tk::Rect(size.width / 2 - width / 2, size.height + 20, width, 30));
+  tk::Color background = AppAppearance::defaultLightColor();
+  if (ColorAnalysisPtr analysis = AppAppearance::currentColorAnalysis(); analysis && !analysis->brightColors().empty())
+    background = AppearanceUtility::adjustColorWithHueOffset(analysis->brightColors().front(), 0.0, -0.25, -0.2);
+  button->setBackgroundColor(background);
+  button->setTitleColor(AppAppearance::defaultLightColor(), tk::ControlState::Normal);
+  button->layer().setCornerRadius(12);
+  button->setUserInteractionEnabled(false);
+  button->setAlpha(0.0);
+  host->insertSubview(button, 0);
+  m_movieCancel = button;
+  tk::View::animate(0.4, [button] { button->setAlpha(1.0); });
+
+  // Everything but the button is held off while the movie paints.
+  std::weak_ptr<GraphicsContentViewController> weak =
+      std::static_pointer_cast<GraphicsContentViewController>(shared_from_this());
+  TouchViewUtility::presentTouchInterceptView(
+      [weak](const tk::Point&) {
+        auto self = weak.lock();
+        if (self == nullptr || self->m_videoPainter == nullptr) return;
+        self->m_videoPainter->cancelVideoAssetProcessing();
+        if (self->m_movieCaption != nullptr) self->m_movieCaption->setText(self->m_videoPainter->progressDescription());
+      },
+      m_movieCancel);
+}
+
+void GraphicsContentViewController::hideMovieProgress() {
+  TouchViewUtility::dismissTouchView();
+  if (m_movieCaption != nullptr) m_movieCaption->removeFromSuperview();
+  if (m_movieCancel != nullptr) m_movieCancel->removeFromSuperview();
+  m_movieCaption.reset();
+  m_movieCancel.reset();
+}
+
+tk::ImagePtr GraphicsContentViewController::highQualityResizeOfPreviewSizedImageToFullSizeImage(const tk::ImagePtr& image) {
+  if (image == nullptr) return nullptr;
+  if (m_fullSizedImageSize == m_previewSizedImageSize) return image;
+  tk::ImagePtr resized = ImageUtility::highQualityResizedImage(image, m_fullSizedImageSize, false);
+  if (resized != nullptr) keepVideoAsset(*resized, VideoAsset::associatedVideoAsset(*image));
+  return resized;
+}
+
+bool GraphicsContentViewController::styleActive() {
+  return m_graphicsView != nullptr && m_graphicsView->getAdjustment(kStyleNoneAdjustment) == 0.0f;
+}
+
+tk::ImagePtr GraphicsContentViewController::processedFullSizedImage() {
+  if (m_graphicsView == nullptr) return nullptr;
+  if (styleActive())
+    return highQualityResizeOfPreviewSizedImageToFullSizeImage(processedPreviewSizedImageWithHighQualitySignature());
+  tk::ImagePtr full = fullResolutionImage();
+  if (full == nullptr) {
+    CLog::Line("GraphicsContentViewController: no full-resolution picture; the preview painting is resized");
+    return highQualityResizeOfPreviewSizedImageToFullSizeImage(processedPreviewSizedImageWithHighQualitySignature());
+  }
+  return m_graphicsView->drawImageWithoutStyle(full, m_previewSizedImageSize);
+}
+
+void GraphicsContentViewController::processedFullSizeImageWithoutTransitionAndCompletion(ImageCompletion completion) {
+  std::weak_ptr<GraphicsContentViewController> weak =
+      std::static_pointer_cast<GraphicsContentViewController>(shared_from_this());
+  auto styled = [weak, completion] {
+    auto self = weak.lock();
+    if (self == nullptr) {
+      if (completion) completion(nullptr);
+      return;
+    }
+    self->processedPreviewSizedImageWithHighQualitySignatureWithCompletion([weak, completion](tk::ImagePtr image) {
+      auto inner = weak.lock();
+      tk::ImagePtr full = inner ? inner->highQualityResizeOfPreviewSizedImageToFullSizeImage(image) : nullptr;
+      if (completion) completion(full);
+    });
+  };
+  if (m_graphicsView == nullptr || styleActive()) {
+    styled();
+    return;
+  }
+  tk::ImagePtr full = fullResolutionImage();
+  tk::ImagePtr unstyled = full ? m_graphicsView->drawImageWithoutStyle(full, m_previewSizedImageSize) : nullptr;
+  if (unstyled == nullptr) {
+    // Nothing drawn without the style: the preview road answers instead, once.
+    styled();
+    return;
+  }
+  if (!hasAssociatedVideoAsset()) {
+    if (completion) completion(unstyled);
+    return;
+  }
+  processedPreviewSizedImageWithHighQualitySignatureWithCompletion([unstyled, completion](tk::ImagePtr painted) {
+    if (painted == nullptr) {
+      if (completion) completion(nullptr);
+      return;
+    }
+    keepVideoAsset(*unstyled, VideoAsset::associatedVideoAsset(*painted));
+    if (completion) completion(unstyled);
+  });
+}
+
+// --- Outputs behind the "Processing..." cover ---
+
+void GraphicsContentViewController::processImageWithTransition(const ImageProducer& producer, ImageCompletion completion,
+                                                               const std::string& completionString) {
+  processImageWithTransition(AsyncImageProducer([producer](ImageCompletion done) { done(producer ? producer() : nullptr); }),
+                             std::move(completion), completionString);
+}
+
+void GraphicsContentViewController::processImageWithTransition(const AsyncImageProducer& producer,
+                                                               ImageCompletion completion,
+                                                               const std::string& completionString) {
+  ApplicationUtility::beginIgnoringInteractionEvents();
+  auto activity = std::make_shared<PigmoraHorizontalActivityViewPtr>();
+  tk::ViewPtr transition = TransitionFactory::blackTransitionWithAlpha(kTransitionAlpha);
+  TransitionFactory::customTransitionFor(
+      transition,
+      [activity] {
+        *activity = PigmoraHorizontalActivityView::activityView();
+        (*activity)->startAnimating();
+        return tk::ViewPtr(*activity);
+      },
+      kProcessingCaption);
+  auto fadeOut = [completion](tk::ImagePtr image) {
+    TransitionUtility::fadeFromLastFullScreenTransition(kTransitionFadeDuration, 0.0, true, [completion, image](bool) {
+      if (completion) completion(image);
+      ApplicationUtility::endIgnoringInteractionEvents();
+    });
+  };
+  TransitionUtility::fadeToFullScreenTransition(
+      transition, kTransitionFadeDuration, [producer, transition, activity, fadeOut, completionString](bool) {
+        producer([transition, activity, fadeOut, completionString](tk::ImagePtr image) {
+          if (image == nullptr || *activity == nullptr) {
+            fadeOut(image);
+            return;
+          }
+          TransitionUtility::setStringForTransition(completionString, transition.get(), kCompletionCaptionDelay);
+          (*activity)->stopAnimatingAndTransitionToOneCircle(kCollapseDuration,
+                                                             [fadeOut, image](bool) { fadeOut(image); });
+        });
+      });
+}
+
+void GraphicsContentViewController::processedPreviewSizedImageWithTransition(ImageCompletion completion,
+                                                                             const std::string& completionString) {
+  processImageWithTransition(ImageProducer([this] { return processedPreviewSizedImageWithHighQualitySignature(); }),
+                             std::move(completion), completionString);
+}
+
+void GraphicsContentViewController::processedFullSizedImageWithTransition(ImageCompletion completion,
+                                                                          const std::string& completionString) {
+  processImageWithTransition(ImageProducer([this] { return processedFullSizedImage(); }), std::move(completion),
+                             completionString);
+}
+
+void GraphicsContentViewController::processedFullSizedImageWithCompletion(ImageCompletion completion) {
+  processImageWithTransition(
+      AsyncImageProducer([this](ImageCompletion done) { processedFullSizeImageWithoutTransitionAndCompletion(done); }),
+      std::move(completion), kReadyCaption);
+}

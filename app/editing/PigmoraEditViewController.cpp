@@ -1,0 +1,447 @@
+#include "app/editing/PigmoraEditViewController.h"
+
+#include "app/adjustments/AdjustmentStyleFactory.h"
+#include "app/editing/GraphicsContentViewController.h"
+#include "app/editing/PigmoraViewController.h"
+#include "app/media/ImageMetadata.h"
+#include "app/media/ImageUtility.h"
+#include "app/renderer/CameraGraphicsView.h"
+#include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/StateController.h"
+#include "app/utilities/AppAppearance.h"
+#include "app/utilities/AppConstants.h"
+#include "app/utilities/AppearanceUtility.h"
+#include "app/utilities/ApplicationUtility.h"
+#include "app/utilities/ContentView.h"
+#include "app/utilities/LogUtility.h"
+#include "foundation/CLog.h"
+#include "graphics/CommonRenderThreading.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/MainQueue.h"
+
+using QV::Foundation::CLog;
+using QV::Graphics::CommonRenderThreading;
+
+namespace {
+
+PigmoraEditViewController* g_sharedInstance = nullptr;
+
+void post(const char* name, tk::UserInfo userInfo = {}) {
+  tk::NotificationCenter::defaultCenter().post(name, nullptr, std::move(userInfo));
+}
+
+void setRenderThreadingPaused(bool paused) {
+  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
+      [paused] { CommonRenderThreading::sharedInstance().setPauseThreading(paused); });
+}
+
+}  // namespace
+
+// --- Creation and the shared instance ---
+
+PigmoraEditViewController::PigmoraEditViewController() { m_buttonColors.fill(AppAppearance::defaultTintColor()); }
+
+PigmoraEditViewController::~PigmoraEditViewController() {
+  *m_alive = false;
+  if (m_colorAnalysisObserver != 0) tk::NotificationCenter::defaultCenter().removeObserver(m_colorAnalysisObserver);
+  if (g_sharedInstance == this) g_sharedInstance = nullptr;
+  if (StateController::sharedInstance().host() == this) StateController::sharedInstance().setHost(nullptr);
+}
+
+std::shared_ptr<PigmoraEditViewController> PigmoraEditViewController::make() {
+  return std::make_shared<PigmoraEditViewController>();
+}
+
+PigmoraEditViewController* PigmoraEditViewController::sharedInstance() { return g_sharedInstance; }
+void PigmoraEditViewController::setSharedInstance(PigmoraEditViewController* controller) { g_sharedInstance = controller; }
+
+CameraGraphicsView* PigmoraEditViewController::graphicsView() const {
+  return m_content == nullptr ? nullptr : m_content->graphicsView();
+}
+
+int PigmoraEditViewController::slotIndex(int editType) {
+  switch (editType) {
+    case kEditTypeBrush:
+    case kEditTypeColor:
+    case kEditTypeCanvas:
+      return editType;
+    case kEditTypeAdjust:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+// --- Life cycle ---
+
+void PigmoraEditViewController::viewDidLoad() {
+  tk::View& root = *view();
+  root.setBackgroundColor(AppAppearance::defaultDarkBackgroundColor());
+  const tk::Rect bounds = root.bounds();
+  const double toolbarHeight = std::max(0.0, bounds.size.height - AppConstants::defaultContentViewFrame().size.height -
+                                                 AppConstants::defaultBottomSafeAreaInsetHeight());
+  const double contentHeight = bounds.size.height - toolbarHeight - AppConstants::defaultBottomSafeAreaInsetHeight();
+
+  m_content = GraphicsContentViewController::make();
+  addChildViewController(m_content);
+  m_content->view()->setFrame(tk::Rect(0, 0, bounds.size.width, contentHeight));
+  m_content->view()->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
+  root.addSubview(m_content->view());
+  m_content->didMoveToParentViewController(this);
+
+  m_toolbarBackgroundView = tk::View::make(tk::Rect(0, contentHeight, bounds.size.width, toolbarHeight));
+  m_toolbarBackgroundView->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth |
+                                               tk::AutoresizingMask::FlexibleTopMargin);
+  // Dark under the light titles, whatever the desktop's mode.
+  m_toolbarBackgroundView->setBackgroundColor(AppAppearance::defaultDarkColor());
+  root.addSubview(m_toolbarBackgroundView);
+  buildToolbar();
+
+  // Each switch lays out the type's strip and fills an empty slot with its first choice, unapplied.
+  m_editType = -1;
+  setEditType(kEditTypeColor);
+  setEditType(kEditTypeCanvas);
+  setEditType(kEditTypeBrush);
+  if (auto style = editSelection(kEditTypeBrush)) AdjustmentStyleFactory::setStyle(*style);
+  updateAutoCanvas();
+
+  setSharedInstance(this);
+  StateController::sharedInstance().setHost(this);
+  std::weak_ptr<bool> alive = m_alive;
+  m_colorAnalysisObserver = tk::NotificationCenter::defaultCenter().addObserver(
+      AppAppearance::kColorAnalysisChangedNotification, nullptr, [this, alive](const tk::Notification&) {
+        if (auto flag = alive.lock(); flag && *flag) colorAnalysisChanged();
+      });
+  colorAnalysisChanged();
+}
+
+void PigmoraEditViewController::buildToolbar() {
+  const tk::Rect panel = m_toolbarBackgroundView->bounds();
+  const double width = panel.size.width / kEditTypeCount;
+  for (int type = 0; type < kEditTypeCount; ++type) {
+    tk::ButtonPtr button = tk::Button::make(tk::ButtonType::Custom, tk::Rect(type * width, 0, width, panel.size.height));
+    button->setAutoresizingMask(tk::AutoresizingMask::FlexibleLeftMargin | tk::AutoresizingMask::FlexibleWidth |
+                                tk::AutoresizingMask::FlexibleRightMargin);
+    button->setTitle(AppConstants::titleForEditType(type), tk::ControlState::Normal);
+    button->setTag(type + 1);
+    std::weak_ptr<bool> alive = m_alive;
+    button->addAction(tk::ControlEvents::TouchUpInside, [this, alive, type](tk::Control&, const tk::Event*) {
+      if (auto flag = alive.lock(); !flag || !*flag) return;
+      switch (type) {
+        case kEditTypeBrush: toolbarBrushButtonTouched(); break;
+        case kEditTypeColor: toolbarColorButtonTouched(); break;
+        case kEditTypeCanvas: toolbarCanvasButtonTouched(); break;
+        case kEditTypeSignature: toolbarSignatureButtonTouched(); break;
+        default: toolbarAdjustmentsButtonTouched(); break;
+      }
+    });
+    m_toolbarBackgroundView->addSubview(button);
+    m_toolbarButtons[std::size_t(type)] = button;
+  }
+}
+
+void PigmoraEditViewController::viewWillAppear(bool animated) {
+  if (!m_signatureLoaded && m_signature != nullptr) {
+    m_signatureLoaded = true;
+    m_signature->signatureViewDidLoad();
+  }
+  if (m_imageChanged) {
+    const bool thumbnails = m_toolbar != nullptr && m_toolbar->prepareThumbnails();
+    // A camera picture reached the painting view when it was set.
+    if (thumbnails || !m_content->imageFromSnap()) m_content->restorePreviewSizedImage();
+    if (m_signature != nullptr) m_signature->refreshSignatureView(false);
+    if (CameraGraphicsView* painting = graphicsView()) painting->drawViewAndUseCachedTexture(false);
+    m_imageChanged = false;
+    StateController::sharedInstance().pushState();
+  }
+  if (m_editType == kEditTypeSignature && m_signature != nullptr) m_signature->signatureViewWillAppear(false);
+  m_content->clearImageCache();
+  if (m_delegate != nullptr) m_delegate->pigmoraEditViewControllerViewWillAppear(*this, animated);
+  post(kWillAppearNotification);
+}
+
+void PigmoraEditViewController::viewDidAppear(bool) {
+  if (m_presenters != nullptr) {
+    std::vector<int> help = {5, 6, 7};
+    if (m_content->hasAssociatedVideoAsset()) help.push_back(8);
+    m_presenters->presentHelpTypes(help, m_content->contentView());
+  }
+  post(kDidAppearNotification);
+}
+
+void PigmoraEditViewController::viewWillDisappear(bool) {
+  viewWillDisappearAndMovingFromParentViewController(isMovingFromParentViewController() || isBeingDismissed());
+}
+
+void PigmoraEditViewController::viewWillLayoutSubviews() { post(kViewLayoutChangedNotification); }
+
+void PigmoraEditViewController::viewWillDisappearAndMovingFromParentViewController(bool movingFromParent) {
+  if (!movingFromParent || m_content == nullptr) return;
+  if (CameraGraphicsView* painting = graphicsView()) painting->deleteTemporaryTextures();
+  m_content->clearImageCache();
+  m_content->setFullResolutionImage(nullptr);
+}
+
+// --- Image intake ---
+
+void PigmoraEditViewController::clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName,
+                                                         const QByteArray& imageData, const QVariantMap& metadata,
+                                                         bool animated, Block completion) {
+  if (image == nullptr || image->isEmpty()) {
+    CLog::Line("PigmoraEditViewController: a picture without pixels is refused");
+    return;
+  }
+  loadViewIfNeeded();
+  std::weak_ptr<PigmoraEditViewController> weak = std::static_pointer_cast<PigmoraEditViewController>(shared_from_this());
+  Block continuation = [weak, image, imageName, imageData, metadata, animated, completion] {
+    if (auto self = weak.lock()) self->continueIntake(image, imageName, imageData, metadata, animated, completion);
+  };
+  if (ImageMetadata(metadata).hasSoftwareMetadata(kProductSoftwarePrefix)) {
+    // One of our own paintings: the observer decides, and goes on by running the continuation once.
+    auto once = std::make_shared<Block>(std::move(continuation));
+    Block runOnce = [once] {
+      if (!*once) return;
+      Block run = std::move(*once);
+      *once = nullptr;
+      run();
+    };
+    post(kImageAppImageNotification, {{kImageKey, image}, {kContinuationKey, runOnce}});
+    return;
+  }
+  continuation();
+}
+
+void PigmoraEditViewController::continueIntake(const tk::ImagePtr& image, const std::string& imageName,
+                                               const QByteArray& imageData, const QVariantMap& metadata, bool animated,
+                                               const Block& completion) {
+  LogUtility::startTiming();
+  tk::ImagePtr analysisCopy = ImageUtility::resizedImageWithContentMode(
+      image, tk::ContentMode::ScaleAspectFill, {kColorAnalysisSide, kColorAnalysisSide}, ImageUtility::InterpolationQuality::Low);
+  AppAppearance::setColorAnalysisWithImage(analysisCopy);
+  LogUtility::stopTiming("clearAndSetFullSizeImage color analysis set image");
+
+  setRenderThreadingPaused(true);
+  if (!animated) {
+    setImageStep(image, imageName, imageData, metadata, completion);
+    setRenderThreadingPaused(false);
+    return;
+  }
+  std::weak_ptr<PigmoraEditViewController> weak = std::static_pointer_cast<PigmoraEditViewController>(shared_from_this());
+  PigmoraViewController::beginEditViewControllerTransition([weak, image, imageName, imageData, metadata, completion] {
+    auto self = weak.lock();
+    if (self != nullptr) {
+      if (CameraGraphicsView* painting = self->graphicsView()) painting->animateNextRender = true;
+      self->setImageStep(image, imageName, imageData, metadata, completion);
+    }
+    PigmoraViewController::finishEditViewControllerTransition();
+    setRenderThreadingPaused(false);
+  });
+}
+
+void PigmoraEditViewController::setImageStep(const tk::ImagePtr& image, const std::string& imageName,
+                                             const QByteArray& imageData, const QVariantMap& metadata,
+                                             const Block& completion) {
+  viewWillDisappearAndMovingFromParentViewController(true);
+  setImage(image, image->size(), false, false, metadata, imageName, imageData);
+  if (AppConstants::useDetailAdjustment()) m_content->setFullResolutionImage(image);
+  viewWillAppear(false);
+  updateColorAnalysis();
+  if (completion) completion();
+}
+
+void PigmoraEditViewController::setImage(const tk::ImagePtr& image, const tk::Size& imageSize, bool fromSnap,
+                                         bool promptToDiscard, const QVariantMap& metadata, const std::string& imageName,
+                                         const QByteArray& imageData) {
+  loadViewIfNeeded();
+  if (PigmoraAppSettings::sharedInstance().resetOnNewImage()) {
+    StateController& states = StateController::sharedInstance();
+    states.setIgnoreRestoreOfDetailLevel(true);
+    states.popStateToFirstState();
+    states.setIgnoreRestoreOfDetailLevel(false);
+  }
+  m_content->setImage(image, imageSize, fromSnap, metadata, imageName, imageData);
+  imageChanged();
+  m_shouldPromptToDiscard = promptToDiscard;
+}
+
+void PigmoraEditViewController::imageChanged() {
+  m_shouldPromptToDiscard = false;
+  m_imageChanged = true;
+  post(kImageChangedNotification);
+}
+
+// --- Edit types and selections ---
+
+std::optional<std::string> PigmoraEditViewController::editSelection(int editType) const {
+  const int slot = slotIndex(editType);
+  return slot < 0 ? std::nullopt : m_selections[std::size_t(slot)];
+}
+
+void PigmoraEditViewController::setEditType(int editType) {
+  if (editType < 0 || editType >= kEditTypeCount) {
+    CLog::Line("PigmoraEditViewController: there is no edit type " + std::to_string(editType));
+    return;
+  }
+  if (m_panning != nullptr && !m_panning->bottomViewExpanded()) m_panning->expandBottomView();
+  if (editType == m_editType) return;
+
+  setTintColorForSelectionViews();
+  if (m_editType == kEditTypeSignature && m_signature != nullptr) m_signature->signatureViewWillDisappear(true);
+  if (editType == kEditTypeSignature && m_content != nullptr && m_content->contentView() != nullptr) {
+    ContentView* content = m_content->contentView();
+    content->setAbsoluteZoomScale(content->zoomToFitZoomScale(), true);
+  }
+
+  m_editTypeChangePending = true;
+  m_lastEditType = m_editType;
+  m_editType = editType;
+  setToolbarButtonSelected(buttonForEditType(editType));
+  if (m_toolbar != nullptr) m_toolbar->layoutItemsForEditType(editType);
+  setAdjustmentForEditType(editType, false, true);
+  m_editTypeChangePending = false;
+
+  if (editType == kEditTypeSignature && m_signature != nullptr) m_signature->signatureViewWillAppear(true);
+  post(kEditTypeChangedNotification, {{kEditTypeKey, unsigned(editType)}});
+}
+
+void PigmoraEditViewController::editSelectionViewChanged(const std::string& itemText, int editType,
+                                                         bool adjustmentChanged, bool shouldRender) {
+  const int slot = slotIndex(editType);
+  if (slot < 0) {
+    CLog::Line("PigmoraEditViewController: edit type " + std::to_string(editType) + " has no selection");
+    return;
+  }
+  m_selections[std::size_t(slot)] = itemText;
+  setAdjustmentForEditType(editType, adjustmentChanged, shouldRender);
+}
+
+bool PigmoraEditViewController::editSelectionViewWillChange(const std::string& itemText) {
+  if (itemText != kResetItemText) return true;
+  resetAdjustments();
+  if (CameraGraphicsView* painting = graphicsView()) painting->drawViewAndUseCachedTexture(true);
+  return false;
+}
+
+void PigmoraEditViewController::setAdjustmentForEditType(int editType, bool adjustmentChanged, bool shouldRender) {
+  setTintColorForSelectionViews();
+  CameraGraphicsView* painting = graphicsView();
+  if (adjustmentChanged && editType <= kEditTypeCanvas && painting != nullptr) {
+    std::weak_ptr<bool> alive = m_alive;
+    painting->applyRenderBlock(
+        [this, alive, editType, shouldRender] {
+          if (auto flag = alive.lock(); !flag || !*flag) return;
+          const std::string text = editSelection(editType).value_or(std::string());
+          if (editType == kEditTypeBrush) {
+            AdjustmentStyleFactory::setStyle(text);
+            updateAutoCanvas();
+          } else if (editType == kEditTypeColor) {
+            if (m_presets != nullptr) m_presets->setColor(text);
+          } else if (!updateAutoCanvas() && m_presets != nullptr) {
+            m_presets->setCanvas(text);
+          }
+          if (!shouldRender) return;
+          if (CameraGraphicsView* view = graphicsView()) view->drawViewAndUseCachedTexture(false);
+          if (editType == kEditTypeColor) updateColorAnalysis();
+        },
+        shouldRender);
+  }
+  if (editType == m_editType) switchOffCanvasGestures();
+  if (adjustmentChanged) post(kEditTypeAdjustmentChangedNotification, {{kEditTypeKey, unsigned(editType)}});
+}
+
+void PigmoraEditViewController::switchOffCanvasGestures() {
+  // The gesture and adjustments controllers join here when they exist; the panning is ours.
+  if (m_content != nullptr) m_content->setUseTwoTouchPanning(false);
+}
+
+void PigmoraEditViewController::resetAdjustments() {
+  if (m_presets != nullptr) m_presets->setAdjustmentDefaults();
+  if (auto style = editSelection(kEditTypeBrush)) AdjustmentStyleFactory::setDefaultAdjustmentValuesForStyle(*style);
+}
+
+bool PigmoraEditViewController::updateAutoCanvas() {
+  if (m_presets == nullptr) return false;
+  const std::string style = editSelection(kEditTypeBrush).value_or(std::string());
+  const std::string canvas = m_presets->canvasForStyle(style);
+  if (canvas != m_autoCanvasName) {
+    m_autoCanvasName = canvas;
+    if (m_toolbar != nullptr) m_toolbar->autoCanvasChanged(canvas);
+    post(kAutoCanvasChangedNotification);
+  }
+  const std::optional<std::string> selected = editSelection(kEditTypeCanvas);
+  if (!selected || !m_presets->isAutoCanvas(*selected)) return false;
+  m_presets->setCanvas(canvas);
+  return true;
+}
+
+// --- Colour analysis and the toolbar ---
+
+void PigmoraEditViewController::updateColorAnalysis() {
+  std::weak_ptr<bool> alive = m_alive;
+  Block analyse = [this, alive] {
+    if (auto flag = alive.lock(); !flag || !*flag) return;
+    CameraGraphicsView* painting = graphicsView();
+    if (painting == nullptr) return;
+    painting->setSignatureStrokeEnabled(false);
+    tk::ImagePtr analysis = m_content->cachedProcessedAnalysisSizedImageWithoutSignature();
+    if (analysis != nullptr) AppAppearance::setColorAnalysisWithImage(analysis);
+    painting->setSignatureStrokeEnabled(true);
+    if (m_signature != nullptr) m_signature->resetSignatureColor(false);
+  };
+  CameraGraphicsView* painting = graphicsView();
+  if (painting != nullptr && CommonRenderThreading::sharedInstance().threadingActive()) {
+    // After the next frame; the painting view calls this on the render queue.
+    painting->nextRenderBlock = [analyse] { tk::MainQueue::async(analyse); };
+    return;
+  }
+  analyse();
+}
+
+void PigmoraEditViewController::colorAnalysisChanged() {
+  const AppearanceUtility::Colors tetrad = AppearanceUtility::tetradColors(AppAppearance::defaultHighlightColor());
+  if (tetrad.size() >= 4) {
+    m_buttonColors[kEditTypeBrush] = tetrad[3];
+    m_buttonColors[kEditTypeColor] = tetrad[0];
+    m_buttonColors[kEditTypeCanvas] = tetrad[1];
+    m_buttonColors[kEditTypeAdjust] = tetrad[2];
+    m_buttonColors[kEditTypeSignature] = tetrad[3];
+  }
+  for (int type = 0; type < kEditTypeCount; ++type) {
+    tk::Button* button = m_toolbarButtons[std::size_t(type)].get();
+    if (button == nullptr) continue;
+    button->setTitleColor(m_buttonColors[std::size_t(type)], tk::ControlState::Selected);
+    button->setTitleColor(AppAppearance::defaultSecondaryTintColor(), tk::ControlState::Normal);
+  }
+  setTintColorForSelectionViews();
+}
+
+void PigmoraEditViewController::setTintColorForSelectionViews() {
+  if (m_signature != nullptr) m_signature->setSignatureColor(m_buttonColors[kEditTypeSignature]);
+  if (m_toolbar == nullptr) return;
+  for (int type : {kEditTypeBrush, kEditTypeColor, kEditTypeCanvas, kEditTypeAdjust})
+    m_toolbar->tintSelectedItem(type, m_buttonColors[std::size_t(type)]);
+}
+
+std::optional<tk::Color> PigmoraEditViewController::colorForEditType(int editType) const {
+  if (editType < 0 || editType >= kEditTypeCount) return std::nullopt;
+  return m_buttonColors[std::size_t(editType)];
+}
+
+tk::Button* PigmoraEditViewController::buttonForEditType(int editType) const {
+  if (editType < 0 || editType >= kEditTypeCount) return nullptr;
+  return m_toolbarButtons[std::size_t(editType)].get();
+}
+
+void PigmoraEditViewController::setToolbarButtonSelected(tk::Button* button) {
+  for (const tk::ButtonPtr& each : m_toolbarButtons)
+    if (each != nullptr) each->setSelected(each.get() == button);
+}
+
+void PigmoraEditViewController::toolbarBrushButtonTouched() { setEditType(kEditTypeBrush); }
+void PigmoraEditViewController::toolbarColorButtonTouched() { setEditType(kEditTypeColor); }
+void PigmoraEditViewController::toolbarCanvasButtonTouched() { setEditType(kEditTypeCanvas); }
+void PigmoraEditViewController::toolbarAdjustmentsButtonTouched() { setEditType(kEditTypeAdjust); }
+void PigmoraEditViewController::toolbarSignatureButtonTouched() {
+  setEditType(kEditTypeSignature);
+  if (m_presenters != nullptr && m_content != nullptr) m_presenters->presentHelpTypes({1}, m_content->contentView());
+}

@@ -1,0 +1,223 @@
+#pragma once
+
+// The editing screen: the one screen on which a picture is painted. Every imported picture (file, photo
+// library, camera, clipboard, drop, opened project) enters the painting through clearAndSetFullSizeImage.
+// The screen owns the content controller (GraphicsContentViewController), which owns the painting view;
+// it keeps the selected item of each edit type, applies a selection to the renderer through the preset
+// factories, and drives rendering, the detail level, the colour analysis that tints the interface and the
+// automatic canvas. It is the live editing session the undo states are read from and restored to
+// (EditStateHost). One per process; main thread.
+//
+// Edit types: 0 brush (the style), 1 colour, 2 canvas, 3 signature, 4 adjust; −1 before the first switch.
+//
+// Rules:
+// - A picture whose metadata names this application as its software is not set at once: the screen posts
+//   kImageAppImageNotification with the picture and a continuation, and the observer runs the continuation
+//   (once) to go on. Without an observer the picture is never set.
+// - Render threading is paused, synchronously on the render queue, for the whole of an intake, so that
+//   every render request of the intake, the first draw included, has run when the intake returns.
+// - Render closures of style, colour and canvas changes go through the painting view, which runs only the
+//   latest pending one after the frame in flight.
+// - The first selection of a type applies nothing and posts nothing; later changes apply and post.
+// - A detail change holds interaction off from its start until its main-thread step ends.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QVariantMap>
+
+#include "app/editing/PigmoraEditViewControllerServices.h"
+#include "app/shell/EditStateHost.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/Color.h"
+#include "platform/toolkit/Image.h"
+#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/ViewController.h"
+
+class CameraGraphicsView;
+class GraphicsContentViewController;
+class PigmoraEditViewController;
+
+class PigmoraEditViewControllerDelegate {
+public:
+  virtual ~PigmoraEditViewControllerDelegate() = default;
+  virtual void pigmoraEditViewControllerViewWillAppear(PigmoraEditViewController& controller, bool animated) = 0;
+};
+
+class PigmoraEditViewController : public tk::ViewController, public EditStateHost {
+public:
+  using Block = std::function<void()>;
+
+  // --- Notifications (default centre, main thread) ---
+  static constexpr const char* kWillAppearNotification = "kPigmoraEditViewControllerWillAppearNotification";
+  static constexpr const char* kDidAppearNotification = "kPigmoraEditViewControllerDidAppearNotification";
+  static constexpr const char* kViewLayoutChangedNotification = "kPigmoraEditViewControllerViewLayoutChangedNotification";
+  // userInfo kImageKey: the picture (tk::ImagePtr); kContinuationKey: the intake's continuation (Block).
+  static constexpr const char* kImageAppImageNotification = "kPigmoraEditViewControllerImageAppImageNotification";
+  static constexpr const char* kImageChangedNotification = "kPigmoraEditViewControllerImageChangedNotification";
+  // userInfo kEditTypeKey: the type (unsigned).
+  static constexpr const char* kEditTypeChangedNotification = "kPigmoraEditViewControllerEditTypeChangedNotification";
+  static constexpr const char* kEditTypeAdjustmentChangedNotification =
+      "kPigmoraEditViewControllerEditTypeAdjustmentChangedNotification";
+  static constexpr const char* kAutoCanvasChangedNotification = "kPigmoraEditViewControllerAutoCanvasChangedNotification";
+  static constexpr const char* kSignatureDismissedNotification =
+      "kPigmoraEditViewControllerSignatureDismissedNotification";
+  static constexpr const char* kImageKey = "image";
+  static constexpr const char* kContinuationKey = "continuation";
+  static constexpr const char* kEditTypeKey = "editType";
+
+  static constexpr const char* kProductSoftwarePrefix = "Dabwork";
+  static constexpr const char* kResetItemText = "Reset";
+  static constexpr double kColorAnalysisSide = 512.0;
+
+  // --- Edit types ---
+  static constexpr int kEditTypeBrush = 0;
+  static constexpr int kEditTypeColor = 1;
+  static constexpr int kEditTypeCanvas = 2;
+  static constexpr int kEditTypeSignature = 3;
+  static constexpr int kEditTypeAdjust = 4;
+  static constexpr int kEditTypeCount = 5;
+
+  // --- Creation and the shared instance ---
+  PigmoraEditViewController();
+  ~PigmoraEditViewController() override;
+  static std::shared_ptr<PigmoraEditViewController> make();
+  // The screen whose view loaded last and that still lives, or null.
+  static PigmoraEditViewController* sharedInstance();
+  static void setSharedInstance(PigmoraEditViewController* controller);
+
+  // --- Parts around the screen (not owned by anyone else; all optional) ---
+  void setSelectionToolbar(std::shared_ptr<PigmoraEditSelectionToolbar> toolbar) { m_toolbar = std::move(toolbar); }
+  void setPresets(std::shared_ptr<PigmoraEditPresets> presets) { m_presets = std::move(presets); }
+  void setSignatureMode(std::shared_ptr<PigmoraEditSignatureMode> mode) { m_signature = std::move(mode); }
+  void setPanningPanel(std::shared_ptr<PigmoraEditPanningPanel> panel) { m_panning = std::move(panel); }
+  void setPresenters(std::shared_ptr<PigmoraEditPresenters> presenters) { m_presenters = std::move(presenters); }
+  PigmoraEditViewControllerDelegate* delegate() const { return m_delegate; }
+  void setDelegate(PigmoraEditViewControllerDelegate* delegate) { m_delegate = delegate; }
+
+  // --- Life cycle (PigmoraEditViewController.cpp) ---
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewWillLayoutSubviews() override;
+  // Stops the movie; when the screen is being removed, drops the painting's temporary textures, the image
+  // cache and the full-resolution picture.
+  void viewWillDisappearAndMovingFromParentViewController(bool movingFromParent);
+
+  GraphicsContentViewController* graphicsContentViewController() const { return m_content.get(); }
+  CameraGraphicsView* graphicsView() const;
+  tk::View* toolbarBackgroundView() const { return m_toolbarBackgroundView.get(); }
+
+  // --- Image intake ---
+  void clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
+                                const QVariantMap& metadata, bool animated = true, Block completion = {});
+  // Sets a picture without the colour analysis, the pause and the cover of the intake.
+  void setImage(const tk::ImagePtr& image, const tk::Size& imageSize, bool fromSnap, bool promptToDiscard,
+                const QVariantMap& metadata = {}, const std::string& imageName = {}, const QByteArray& imageData = {});
+  // Marks the picture as changed and announces it.
+  void imageChanged();
+  bool hasImageChanged() const { return m_imageChanged; }
+  bool shouldPromptToDiscard() const { return m_shouldPromptToDiscard; }
+  void setShouldPromptToDiscard(bool prompt) { m_shouldPromptToDiscard = prompt; }
+
+  // --- Edit types and selections ---
+  int editType() const { return m_editType; }
+  int lastEditType() const { return m_lastEditType; }
+  bool editTypeChangePending() const { return m_editTypeChangePending; }
+  void setEditType(int editType);
+  // The text of the selected item of types 0, 1, 2 and 4; empty until the first selection of the type.
+  std::optional<std::string> editSelection(int editType) const;
+  // The toolbar's report of a selection: the slot of the type takes the item, then the selection is applied.
+  void editSelectionViewChanged(const std::string& itemText, int editType, bool adjustmentChanged, bool shouldRender);
+  // Asked before an item is selected; false for the "Reset" item, which resets instead.
+  bool editSelectionViewWillChange(const std::string& itemText);
+  void setAdjustmentForEditType(int editType, bool adjustmentChanged, bool shouldRender);
+  void resetAdjustments();
+  // True when the automatic canvas is selected and was applied.
+  bool updateAutoCanvas();
+  const std::string& autoCanvasName() const { return m_autoCanvasName; }
+  // Accepted and not kept.
+  void setShouldResetAdjustments(bool) {}
+
+  // --- Detail level ---
+  void setDetailLevelForImage(unsigned level, bool async, bool shouldRender);
+  void detailLevelChanged();
+
+  // --- Colour analysis and the toolbar ---
+  void updateColorAnalysis();
+  void colorAnalysisChanged();
+  void setTintColorForSelectionViews();
+  // Null above type 4.
+  std::optional<tk::Color> colorForEditType(int editType) const;
+  tk::Button* buttonForEditType(int editType) const;
+  void setToolbarButtonSelected(tk::Button* button);
+  void toolbarBrushButtonTouched();
+  void toolbarColorButtonTouched();
+  void toolbarCanvasButtonTouched();
+  void toolbarSignatureButtonTouched();
+  void toolbarAdjustmentsButtonTouched();
+
+  // --- Undo states (EditStateHost) ---
+  unsigned selectedIndex(int editType) const override;
+  unsigned selectedAssociatedIndex(int editType) const override;
+  std::vector<SelectionItem> fullList(int editType) const override;
+  std::vector<SelectionItem> favoritesList(int editType) const override;
+  std::string selectionText(unsigned index, int editType) const override;
+  void selectIndex(unsigned index, int editType) override;
+  int currentEditType() const override { return m_editType; }
+  float scrollViewPosition(int editType) const override;
+  void setScrollViewPosition(float position, int editType) override;
+  void applyScrollViewPosition(int editType, bool animated) override;
+  double adjustmentValue(StateAdjustment adjustment) const override;
+  void setAdjustmentValue(StateAdjustment adjustment, double value) override;
+  RedrawAttributes redrawAttributes(StateAdjustment adjustment) const override;
+  double detailLevel() const override;
+  void setDetailControlLevel(unsigned level) override;
+  bool isEditingScreenShown() const override;
+  void changeDetailLevel(unsigned level, bool render) override;
+  void setDetailLevelDirectly(unsigned level) override;
+  void runOnRenderQueueAndWait(const std::function<void()>& block) override;
+  void queueRenderBlock(const std::function<void()>& block, unsigned flags) override;
+  void drawView(bool useCachedTexture, bool fineLayer) override;
+  std::vector<std::string> favoriteStyleNames() const override;
+
+private:
+  static int slotIndex(int editType);
+  void continueIntake(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
+                      const QVariantMap& metadata, bool animated, const Block& completion);
+  void setImageStep(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
+                    const QVariantMap& metadata, const Block& completion);
+  void switchOffCanvasGestures();
+  void finishDetailResize(const tk::ImagePtr& scaled, bool shouldRender);
+  void buildToolbar();
+
+  std::shared_ptr<GraphicsContentViewController> m_content;
+  std::shared_ptr<PigmoraEditSelectionToolbar> m_toolbar;
+  std::shared_ptr<PigmoraEditPresets> m_presets;
+  std::shared_ptr<PigmoraEditSignatureMode> m_signature;
+  std::shared_ptr<PigmoraEditPanningPanel> m_panning;
+  std::shared_ptr<PigmoraEditPresenters> m_presenters;
+  PigmoraEditViewControllerDelegate* m_delegate = nullptr;
+
+  int m_editType = -1;
+  int m_lastEditType = -1;
+  // Types 0, 1, 2 and 4 (slot 3 is the adjust type).
+  std::array<std::optional<std::string>, 4> m_selections;
+  bool m_shouldPromptToDiscard = false;
+  bool m_imageChanged = false;
+  bool m_editTypeChangePending = false;
+  bool m_signatureLoaded = false;
+  std::string m_autoCanvasName;
+
+  tk::ViewPtr m_toolbarBackgroundView;
+  std::array<tk::ButtonPtr, kEditTypeCount> m_toolbarButtons;
+  std::array<tk::Color, kEditTypeCount> m_buttonColors;
+  tk::NotificationCenter::Token m_colorAnalysisObserver = 0;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

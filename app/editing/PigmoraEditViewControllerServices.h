@@ -1,0 +1,99 @@
+#pragma once
+
+// What the editing screen asks of the parts around it that are not built yet: the selection toolbar's
+// item strip and lists, the colour and canvas presets and the adjustments catalogue, the signature mode,
+// the panel that slides the toolbar, the help overlays and the share screen. Each is a small interface
+// that the real part implements when it lands; the screen works without any of them (it then skips what
+// it would have asked). Main thread.
+
+#include <QVariantMap>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/EditStateHost.h"
+#include "platform/toolkit/Image.h"
+
+namespace tk {
+class View;
+}
+
+// The item strip of the selection toolbar and the lists behind it. The screen keeps the text of the
+// selected item of each edit type (style code, colour, canvas, adjustment); the toolbar tells the screen
+// of a selection through PigmoraEditViewController::editSelectionViewChanged and asks before one through
+// editSelectionViewWillChange.
+class PigmoraEditSelectionToolbar {
+public:
+  virtual ~PigmoraEditSelectionToolbar() = default;
+
+  // Builds the strip for the type. When the type has no selection yet, the toolbar selects its first
+  // choice through editSelectionViewChanged with adjustmentChanged false (nothing is applied then).
+  virtual void layoutItemsForEditType(int editType) = 0;
+  // A new picture: the item thumbnails are made again. True when thumbnails were generated (the painting
+  // view then shows a thumbnail crop, and the screen hands the picture back).
+  virtual bool prepareThumbnails() = 0;
+  // Tints the selected item of the type with the colour.
+  virtual void tintSelectedItem(int editType, const tk::Color& color) = 0;
+  // The automatic canvas now stands for the named canvas (its thumbnail follows that canvas's).
+  virtual void autoCanvasChanged(const std::string& canvasName) = 0;
+
+  // The lists of the undo states (see EditStateHost).
+  virtual unsigned selectedIndex(int editType) const = 0;
+  virtual unsigned selectedAssociatedIndex(int editType) const = 0;
+  virtual std::vector<EditStateHost::SelectionItem> fullList(int editType) const = 0;
+  virtual std::vector<EditStateHost::SelectionItem> favoritesList(int editType) const = 0;
+  virtual std::string selectionText(unsigned index, int editType) const = 0;
+  virtual void selectIndex(unsigned index, int editType) = 0;
+  virtual float scrollViewPosition(int editType) const = 0;
+  virtual void setScrollViewPosition(float position, int editType) = 0;
+  virtual void applyScrollViewPosition(int editType, bool animated) = 0;
+};
+
+// The colour and canvas presets and the adjustments catalogue, beside the style presets (which exist:
+// AdjustmentStyleFactory).
+class PigmoraEditPresets {
+public:
+  virtual ~PigmoraEditPresets() = default;
+
+  virtual void setColor(const std::string& name) = 0;
+  virtual void setCanvas(const std::string& name) = 0;
+  // The canvas that belongs to the style.
+  virtual std::string canvasForStyle(const std::string& styleCode) = 0;
+  virtual bool isAutoCanvas(const std::string& canvasName) = 0;
+  // Every adjustment of the catalogue back to its default.
+  virtual void setAdjustmentDefaults() = 0;
+  // The adjustments an undo state keeps, as unit values.
+  virtual double adjustmentValue(StateAdjustment adjustment) = 0;
+  virtual void setAdjustmentValue(StateAdjustment adjustment, double value) = 0;
+  virtual EditStateHost::RedrawAttributes redrawAttributes(StateAdjustment adjustment) = 0;
+};
+
+// The signature mode of the screen (edit type 3) and its editor.
+class PigmoraEditSignatureMode {
+public:
+  virtual ~PigmoraEditSignatureMode() = default;
+
+  virtual void signatureViewDidLoad() = 0;
+  virtual void signatureViewWillAppear(bool animated) = 0;
+  virtual void signatureViewWillDisappear(bool animated) = 0;
+  virtual void refreshSignatureView(bool animated) = 0;
+  virtual void setShouldResetSignature(bool reset) = 0;
+  virtual void resetSignatureColor(bool animated) = 0;
+  virtual void setSignatureColor(const tk::Color& color) = 0;
+};
+
+// The panel that slides the toolbar over the picture.
+class PigmoraEditPanningPanel {
+public:
+  virtual ~PigmoraEditPanningPanel() = default;
+  virtual bool bottomViewExpanded() const = 0;
+  virtual void expandBottomView() = 0;
+};
+
+// Help overlays and the share screen.
+class PigmoraEditPresenters {
+public:
+  virtual ~PigmoraEditPresenters() = default;
+  virtual void presentHelpTypes(const std::vector<int>& helpTypes, tk::View* view) = 0;
+  virtual void presentShare(const tk::ImagePtr& image, const QVariantMap& metadata) = 0;
+};

@@ -1,0 +1,81 @@
+#include "app/editing/tests/EditingTest.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include "app/adjustments/AdjustmentStyleFactory.h"
+#include "app/renderer/BundleImageResourceLoader.h"
+#include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/StateController.h"
+#include "app/utilities/AppAppearance.h"
+#include "app/utilities/AppConstants.h"
+#include "app/utilities/TouchViewUtility.h"
+#include "app/utilities/TransitionUtility.h"
+#include "graphics/CommonRenderThreading.h"
+#include "platform/toolkit/Application.h"
+
+namespace editing_testing {
+
+namespace {
+
+void resetShared() {
+  TouchViewUtility::dismissTouchView();
+  AppAppearance::resetForTesting();
+  AppConstants::resetForTesting();
+  TransitionUtility::resetForTesting();
+  AdjustmentStyleFactory::resetForTesting();
+  StateController::sharedInstance().setHost(nullptr);
+  StateController::sharedInstance().clear();
+  QV::Graphics::CommonRenderThreading::sharedInstance().setPauseThreading(false);
+  tk::Application& application = tk::Application::shared();
+  while (application.isIgnoringInteractionEvents()) application.endIgnoringInteractionEvents();
+}
+
+}  // namespace
+
+tk::ImagePtr QuadrantImage(int width, int height) {
+  QImage image(width, height, QImage::Format_RGBA8888);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool left = x < width / 2, top = y < height / 2;
+      image.setPixelColor(x, y, top ? (left ? Qt::red : Qt::green) : (left ? Qt::blue : Qt::white));
+    }
+  return tk::Image::make(image);
+}
+
+void EditingTest::SetUp() {
+  tk::testing::ToolkitTest::SetUp();
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+  QDir().mkpath(folder);
+  PigmoraAppSettings::useFileForTesting(folder + "/editing-settings.ini");
+  PigmoraAppSettings::sharedInstance().setResetOnNewImage(false);
+  resetShared();
+}
+
+void EditingTest::TearDown() {
+  SettleRendering();
+  m_window.reset();
+  resetShared();
+  tk::testing::ToolkitTest::TearDown();
+}
+
+void EditingTest::MakeWindow(double width, double height) {
+  m_window = tk::Window::make(tk::Rect(0, 0, width, height));
+  m_window->setBackgroundColor(tk::Color::whiteColor());
+  m_window->makeKeyAndVisible();
+}
+
+void EditingTest::SettleRendering() {
+  QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([] {});
+  tk::MainQueue::drain();
+}
+
+void EditingTest::InstallTestResources() {
+  static const bool installed = [] {
+    BundleImageResourceLoader::Install(DABWORK_TEST_RESOURCE_DIR);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace editing_testing

@@ -1,0 +1,34 @@
+#pragma once
+
+// The ground of the editing screens' tests: the toolkit's test ground (an offscreen Qt application, the
+// manual clock at zero, an empty main queue), the utilities' shared records forgotten before and after
+// each test, the settings over a file of the test's own, and a key window to cover.
+
+#include <memory>
+
+#include "platform/toolkit/Image.h"
+#include "platform/toolkit/Window.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace editing_testing {
+
+// A picture of four coloured quadrants: red top left, green top right, blue bottom left, white bottom
+// right, so that placement can be read from a few pixels.
+tk::ImagePtr QuadrantImage(int width, int height);
+
+class EditingTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A key window of the size, white, shown.
+  void MakeWindow(double width, double height);
+  // Lets every posted render finish: the render queue's blocks and then what they left on the main queue.
+  static void SettleRendering();
+  // The generated textures as the image resources (once).
+  static void InstallTestResources();
+
+  tk::WindowPtr m_window;
+};
+
+}  // namespace editing_testing
