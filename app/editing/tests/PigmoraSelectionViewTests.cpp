@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {
@@ -386,6 +388,49 @@ TEST_F(PigmoraSelectionViewTest, ABackgroundThumbnailOfAnItemNoLongerShownIsDrop
   // Once the late result has been handed back and let go, only this test holds the picture.
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return late.use_count() == 1; }, 10s));
   EXPECT_EQ(display->contentViewImage(), current);
+}
+
+}  // namespace
+
+// --- Drawing ---
+
+namespace {
+
+class PigmoraSelectionDrawingTest : public tk::testing::ToolkitTest {};
+
+TEST_F(PigmoraSelectionDrawingTest, ASelectedItemShowsItsDiscDimmedUnderTheTintedRing) {
+  auto window = tk::Window::make(tk::Rect(0, 0, 76, 110));
+  window->setBackgroundColor(tk::Color::black());
+  auto display = PigmoraSelectionDisplayView::selectionDisplayView();
+  display->setTintColor(tk::Color::rgb(1, 0, 0));
+  display->setSelection(PigmoraSelectionView::selectionViewWithImage([] { return SolidImage(Qt::green, 32); }, "O1", true));
+  window->addSubview(display->view());
+  const QImage image = window->renderToImage();
+  const tk::Rect thumbnail = display->contentView()->frame();
+  const double cx = thumbnail.origin.x + thumbnail.size.width / 2;
+  const double cy = thumbnail.origin.y + thumbnail.size.height / 2;
+  // The middle: green at 0.4 over black.
+  EXPECT_TRUE(tk::testing::colorNear(tk::testing::pixelAt(image, cx, cy), QColor(0, 102, 0), 12));
+  // The corner of the square lies outside the disc: the mask leaves the background.
+  EXPECT_TRUE(tk::testing::colorNear(tk::testing::pixelAt(image, thumbnail.origin.x + 1, thumbnail.origin.y + 1),
+                                     QColor(0, 0, 0), 12));
+  // The ring along the disc's left edge is red.
+  const QColor ring = tk::testing::pixelAt(image, thumbnail.origin.x + 1, cy);
+  EXPECT_GT(ring.red(), 150);
+  EXPECT_LT(ring.green(), 80);
+}
+
+TEST_F(PigmoraSelectionDrawingTest, AHeadingDrawsItsTabAndNoThumbnail) {
+  auto window = tk::Window::make(tk::Rect(0, 0, 76, 110));
+  window->setBackgroundColor(tk::Color::black());
+  auto display = PigmoraSelectionDisplayView::selectionDisplayView();
+  display->setSelection(PigmoraSelectionView::selectionViewWithImage({}, "~Oil", false));
+  window->addSubview(display->view());
+  const QImage image = window->renderToImage();
+  const QColor tab = tk::testing::pixelAt(image, 38, 20);
+  const QColor beside = tk::testing::pixelAt(image, 8, 20);
+  EXPECT_FALSE(tk::testing::colorNear(tab, beside, 8));
+  EXPECT_TRUE(tk::testing::colorNear(beside, QColor(0, 0, 0), 8));
 }
 
 }  // namespace
