@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/editing/PigmoraSelectionThumbnails.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
@@ -210,6 +211,67 @@ std::vector<tk::ImagePtr> SelectionToolbar::selectionViewThumbnails() {
     }
   }
   return thumbnails;
+}
+
+tk::ImagePtr SelectionToolbar::resizeThumbnail(const tk::ImagePtr& image, const tk::View* view, bool force) {
+  if (!image || view == nullptr || (!force && !AppConstants::shouldGenerateThumbnails())) return image;
+  const double scale = AppConstants::screenScale();
+  const int width = static_cast<int>(view->bounds().size.width * scale);
+  const int height = static_cast<int>(view->bounds().size.height * scale);
+  if (width < 1 || height < 1) return image;
+  const QImage covering =
+      image->uprightPixels().scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+  return tk::Image::make(covering, scale);
+}
+
+// --- Making thumbnails ---
+
+void SelectionToolbar::generateThumbnails(const tk::ImagePtr& picture,
+                                          std::shared_ptr<PigmoraSelectionThumbnailRenderer> renderer) {
+  if (renderer) m_thumbnailRenderer = std::move(renderer);
+  if (!m_thumbnailRenderer) m_thumbnailRenderer = PigmoraSelectionThumbnailRenderer::make();
+  // A new picture replaces what the old one still had to paint.
+  m_thumbnailRenderer->cancel();
+  const int side = static_cast<int>(PigmoraSelectionThumbnailRenderer::kThumbnailSide * AppConstants::screenScale());
+  std::weak_ptr<SelectionToolbar> weak = weak_from_this();
+  for (int editType : {kEditTypeBrush, kEditTypeColor, kEditTypeCanvas}) {
+    m_thumbnailRenderer->generate(editType, m_source->itemNames(editType), picture, side,
+                                  [weak, editType](const std::string& name, const tk::ImagePtr& thumbnail) {
+                                    auto toolbar = weak.lock();
+                                    if (toolbar && thumbnail) toolbar->refreshThumbnails(editType, name);
+                                  });
+  }
+}
+
+void SelectionToolbar::refreshThumbnails(int editType, const std::string& name) {
+  auto refresh = [&name](const ItemList& items) {
+    for (const PigmoraSelectionViewPtr& item : items) {
+      if (item->separator() || item->text() != name) continue;
+      if (PigmoraSelectionDisplayView* displayView = item->displayView()) displayView->clearContentViewImage();
+      item->setImage(item->image());
+    }
+  };
+  refresh(viewsForEditType(editType));
+  if (const ItemList* favorites = favoriteViewsForEditType(editType)) refresh(*favorites);
+}
+
+// --- What the editing state reads ---
+
+std::uint32_t SelectionToolbar::selectedIndex(int editType) const {
+  const PigmoraSelectionViewPtr selected = selectedEditViewForEditType(editType);
+  return selected ? selected->index() : 0;
+}
+
+std::uint32_t SelectionToolbar::selectedAssociatedIndex(int editType) const {
+  const PigmoraSelectionViewPtr selected = selectedEditViewForEditType(editType);
+  if (!selected) return 0;
+  const PigmoraSelectionViewPtr source = favoriteSource(*selected);
+  return source ? source->index() : selected->index();
+}
+
+std::string SelectionToolbar::selectionText(std::uint32_t index, int editType) {
+  const PigmoraSelectionViewPtr item = selectionViewForIndex(index, editType);
+  return item ? item->text() : std::string();
 }
 
 // --- Favourites ---

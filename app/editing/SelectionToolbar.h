@@ -42,6 +42,7 @@
 #include "platform/toolkit/TapGestureRecognizer.h"
 
 class PigmoraAppSettings;
+class PigmoraSelectionThumbnailRenderer;
 
 class SelectionToolbar : public tk::ScrollViewDelegate, public std::enable_shared_from_this<SelectionToolbar> {
 public:
@@ -107,6 +108,25 @@ public:
   void setSelectionViewThumbnails();
   // The thumbnails of every style item followed by every colour item.
   std::vector<tk::ImagePtr> selectionViewThumbnails();
+  // The image unchanged, unless forced or the application makes its thumbnails: then scaled to cover the
+  // view's bounds at the screen's scale. Null stays null.
+  static tk::ImagePtr resizeThumbnail(const tk::ImagePtr& image, const tk::View* view, bool force = false);
+
+  // --- Making thumbnails ---
+  // Paints the style, colour and canvas thumbnails from the picture in the background (one job per item,
+  // side kThumbnailSide at the screen's scale); as each arrives, the items of that name (favourites
+  // included) show it. A null renderer is the painting pipeline's, made once and kept.
+  void generateThumbnails(const tk::ImagePtr& picture, std::shared_ptr<PigmoraSelectionThumbnailRenderer> renderer = nullptr);
+  // Makes the items of the name show their thumbnail anew (their closures are asked again).
+  void refreshThumbnails(int editType, const std::string& name);
+
+  // --- What the editing state reads (the editing screen's EditStateHost answers with these) ---
+  // The selection index of the type's selected item (0 when none).
+  std::uint32_t selectedIndex(int editType) const;
+  // The choice-list index of the selected item, or of the item a selected favourite stands for.
+  std::uint32_t selectedAssociatedIndex(int editType) const;
+  // The text of the item at a selection index; empty when there is none.
+  std::string selectionText(std::uint32_t index, int editType);
 
   // --- Favourites ---
   // The favourites list of types 0 to 2, null for the others.
@@ -167,5 +187,6 @@ private:
   std::array<PigmoraSelectionViewPtr, kEditTypeCount> m_slots;
   std::array<float, kEditTypeCount> m_scrollPositions{};
   std::vector<PigmoraSelectionDisplayViewPtr> m_pool;
+  std::shared_ptr<PigmoraSelectionThumbnailRenderer> m_thumbnailRenderer;
   static const ItemList s_empty;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "app/editing/PigmoraSelectionThumbnails.h"
 #include "app/editing/SelectionToolbar.h"
 #include "app/shell/PigmoraAppSettings.h"
+#include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/Window.h"
@@ -564,6 +566,76 @@ TEST_F(SelectionToolbarTest, StyleAndColourThumbnailsComeInListOrder) {
   m_toolbar->setSelectionViewThumbnails();
   const std::vector<tk::ImagePtr> thumbnails = m_toolbar->selectionViewThumbnails();
   EXPECT_EQ(thumbnails.size(), 6u + 3u);
+}
+
+// --- What the editing state reads ---
+
+TEST_F(SelectionToolbarTest, TheSelectedIndexesAndTextsOfTheEditingState) {
+  EXPECT_EQ(m_toolbar->selectedIndex(0), 0u);
+  EXPECT_EQ(m_toolbar->selectedAssociatedIndex(0), 0u);
+  m_toolbar->setSelectedEditViewWithIndex(3, 0, false);
+  EXPECT_EQ(m_toolbar->selectedIndex(0), 3u);
+  EXPECT_EQ(m_toolbar->selectedAssociatedIndex(0), 3u);
+  m_toolbar->setFavoriteNames(0, {"W2", "O2"});
+  m_toolbar->setSelectedEditViewWithIndex(100002, 0, false);
+  EXPECT_EQ(m_toolbar->selectedIndex(0), 100002u);
+  EXPECT_EQ(m_toolbar->selectedAssociatedIndex(0), 2u);  // "O2" in the choice list
+  EXPECT_EQ(m_toolbar->selectionText(100001, 0), "W2");
+  EXPECT_EQ(m_toolbar->selectionText(1, 0), "O1");
+  EXPECT_EQ(m_toolbar->selectionText(99, 0), "");
+}
+
+// --- Thumbnails ---
+
+TEST_F(SelectionToolbarTest, ThumbnailsAreResizedOnlyWhenForcedOrGenerated) {
+  AppConstants::setNativeScreenBoundsForTesting(tk::Rect(0, 0, 1024, 768), 2.0);
+  const tk::ImagePtr image = tk::Image::make(QImage(40, 20, QImage::Format_RGBA8888));
+  auto view = tk::View::make(tk::Rect(0, 0, 10, 10));
+  EXPECT_EQ(SelectionToolbar::resizeThumbnail(image, view.get()), image);
+  const tk::ImagePtr resized = SelectionToolbar::resizeThumbnail(image, view.get(), true);
+  ASSERT_NE(resized, nullptr);
+  EXPECT_EQ(resized->pixels().size(), QSize(40, 20));  // covers 20 x 20 pixels
+  EXPECT_DOUBLE_EQ(resized->scale(), 2.0);
+  EXPECT_EQ(SelectionToolbar::resizeThumbnail(nullptr, view.get(), true), nullptr);
+  AppConstants::resetForTesting();
+}
+
+// Paints every item a flat orange.
+class FlatPainter final : public SelectionThumbnailPainter {
+public:
+  QImage paint(const QImage&, const Look&, int side) override {
+    QImage image(side, side, QImage::Format_RGBA8888);
+    image.fill(QColor(255, 128, 0));
+    return image;
+  }
+};
+
+TEST_F(SelectionToolbarTest, GeneratedThumbnailsReplaceTheShownOnes) {
+  QDir(PigmoraSelectionThumbnails::cacheDirectory()).removeRecursively();
+  RecordingHost host;
+  auto toolbar = SelectionToolbar::make(host, nullptr, m_settings.get());
+  auto strip = tk::ScrollView::make(tk::Rect(0, 0, 400, 120));
+  toolbar->initializeSelectionViewController(strip);
+  host.currentType = 1;
+  toolbar->setSelectionViewsForEditType(1);
+  toolbar->setFavoriteNames(1, {"Vivid"});
+  const auto vivid = toolbar->selectionViewWithName("Vivid", 1);
+  ASSERT_NE(vivid->displayView(), nullptr);
+  // Nothing cached yet: the red square.
+  EXPECT_EQ(vivid->displayView()->contentViewImage()->pixels().size(), QSize(1, 1));
+
+  QImage picture(16, 16, QImage::Format_RGBA8888);
+  picture.fill(Qt::gray);
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(std::make_shared<FlatPainter>(),
+                                                          [](int, const std::string&) { return SelectionThumbnailPainter::Look(); });
+  toolbar->generateThumbnails(tk::Image::make(picture), renderer);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return renderer->pendingCount() == 0; }, 20s));
+  const tk::ImagePtr shown = vivid->displayView()->contentViewImage();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->pixels().pixelColor(2, 2), QColor(255, 128, 0));
+  const tk::ImagePtr favorite = (*toolbar->favoriteViewsForEditType(1))[1]->image()();
+  EXPECT_EQ(favorite->pixels().pixelColor(2, 2), QColor(255, 128, 0));
+  QDir(PigmoraSelectionThumbnails::cacheDirectory()).removeRecursively();
 }
 
 }  // namespace
