@@ -1,0 +1,228 @@
+#include "app/editing/PigmoraSelectionThumbnails.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cctype>
+#include <exception>
+
+#include "app/adjustments/AdjustmentStyleFactory.h"
+#include "app/editing/SelectionToolbar.h"
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "app/utilities/AppConstants.h"
+#include "foundation/CLog.h"
+#include "graphics/CommonRenderThreading.h"
+#include "graphics/CommonRenderer.h"
+#include "graphics/IDevice.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/RenderLayer.h"
+
+using QV::Foundation::CLog;
+using QV::Graphics::CommonRenderThreading;
+using QV::Graphics::IDevice;
+
+// --- Names and the cache ---
+
+std::string PigmoraSelectionThumbnails::thumbnailNameForString(const std::string& name, bool small) {
+  // Every word capitalised first, then blanks become "_", then dashes go.
+  std::string capitalised = name;
+  bool wordStart = true;
+  for (char& c : capitalised) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == ' ') {
+      wordStart = true;
+      continue;
+    }
+    c = static_cast<char>(wordStart ? std::toupper(byte) : std::tolower(byte));
+    wordStart = false;
+  }
+  std::string result = small ? "thumbnailSmall" : "thumbnail";
+  for (char c : capitalised) {
+    if (c == '-') continue;
+    result += c == ' ' ? '_' : c;
+  }
+  return result;
+}
+
+std::string PigmoraSelectionThumbnails::thumbnailNameForString(const std::string& name) {
+  return thumbnailNameForString(name, AppConstants::shouldUseSmallThumbnail());
+}
+
+QString PigmoraSelectionThumbnails::cacheDirectory() {
+  return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/thumbnails");
+}
+
+QString PigmoraSelectionThumbnails::cachePath(const std::string& thumbnailName) {
+  return cacheDirectory() + QLatin1Char('/') + QString::fromStdString(thumbnailName) + QStringLiteral(".png");
+}
+
+tk::ImagePtr PigmoraSelectionThumbnails::missingThumbnail() {
+  QImage red(1, 1, QImage::Format_RGBA8888);
+  red.fill(QColor(255, 0, 0));
+  return tk::Image::make(red);
+}
+
+tk::ImagePtr PigmoraSelectionThumbnails::thumbnailForString(const std::string& name) {
+  QImage image;
+  if (!image.load(cachePath(thumbnailNameForString(name)), "PNG")) return missingThumbnail();
+  return tk::Image::make(image, AppConstants::screenScale());
+}
+
+// --- The pipeline painter ---
+
+struct PipelineThumbnailPainter::Pipeline {
+  tk::RenderLayerPtr layer = tk::RenderLayer::make();
+  IDevice* device = nullptr;
+  PigmoraGraphicsController* controller = nullptr;
+  SelectionThumbnailPainter::Values defaults;
+  bool failed = false;
+};
+
+PipelineThumbnailPainter::PipelineThumbnailPainter() : m_pipeline(std::make_unique<Pipeline>()) {}
+
+PipelineThumbnailPainter::~PipelineThumbnailPainter() {
+  Pipeline* pipeline = m_pipeline.get();
+  if (pipeline->device == nullptr) return;
+  // The device goes on the render queue, before the layer it draws for.
+  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([pipeline] {
+    IDevice* previous = IDevice::Instance();
+    if (previous == pipeline->device) previous = nullptr;
+    pipeline->device->Set();
+    delete pipeline->controller;
+    delete pipeline->device;
+    if (previous != nullptr) previous->Set();
+  });
+}
+
+QImage PipelineThumbnailPainter::paint(const QImage& picture, const Look& look, int side) {
+  Pipeline& pipeline = *m_pipeline;
+  if (pipeline.failed || picture.isNull() || side < 1) return {};
+  IDevice* const previous = IDevice::Instance();
+  if (pipeline.device == nullptr) {
+    try {
+      pipeline.device = IDevice::Create(QV::Graphics::CommonRenderer::renderDeviceType(), &pipeline.layer->surface(),
+                                        true, IDevice::EColorFormat::RGBA8, false, 1);
+    } catch (const std::exception& error) {
+      CLog::Format("PipelineThumbnailPainter: no graphics device for thumbnails: %s", error.what());
+      pipeline.device = nullptr;
+    }
+    if (pipeline.device == nullptr) {
+      pipeline.failed = true;
+      if (previous != nullptr) previous->Set();
+      return {};
+    }
+  }
+  pipeline.device->Set();
+  if (pipeline.controller == nullptr) {
+    pipeline.controller = new PigmoraGraphicsController();
+    // Every job starts from the controller's own defaults.
+    for (const QV::Shaders::sAdjustmentListEntry& entry : pipeline.controller->GetAdjustmentList()) {
+      pipeline.defaults[entry.name] = pipeline.controller->GetAdjustment(entry.name);
+    }
+  }
+  PigmoraGraphicsController& controller = *pipeline.controller;
+  const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
+  controller.SetImage(CMTime::Make(0, 60), rgba.width(), rgba.height(), rgba.width(), rgba.height(), 0, 0,
+                      rgba.width(), rgba.height(), false, 0, 0, 1, rgba.constBits());
+  for (const auto& [name, value] : pipeline.defaults) {
+    if (look.values.count(name) == 0) controller.SetAdjustment(name, false, value);
+  }
+  for (const auto& [name, value] : look.values) controller.SetAdjustment(name, false, value);
+  if (look.dryBrushTexture) {
+    const QV::Foundation::CImage texture = look.dryBrushTexture->toCImage();
+    controller.SetDryBrushTexture(&texture);
+  }
+  controller.SetDryBrushBlendMode(static_cast<int>(look.dryBrushBlendMode));
+  const QV::Foundation::CImage painted = controller.RenderToImage(side, side);
+  QImage result;
+  if (!painted.Empty()) result = tk::Image::fromCImage(painted)->pixels().copy();
+  if (previous != nullptr) {
+    previous->Set();
+  } else {
+    pipeline.device->Unset();
+  }
+  return result;
+}
+
+// --- The renderer ---
+
+std::shared_ptr<PigmoraSelectionThumbnailRenderer> PigmoraSelectionThumbnailRenderer::make(
+    std::shared_ptr<SelectionThumbnailPainter> painter, LookProvider looks) {
+  return std::make_shared<PigmoraSelectionThumbnailRenderer>(std::move(painter), std::move(looks));
+}
+
+PigmoraSelectionThumbnailRenderer::PigmoraSelectionThumbnailRenderer(std::shared_ptr<SelectionThumbnailPainter> painter,
+                                                                     LookProvider looks)
+    : m_painter(painter ? std::move(painter) : std::make_shared<PipelineThumbnailPainter>()),
+      m_looks(looks ? std::move(looks) : LookProvider(&PigmoraSelectionThumbnailRenderer::defaultLook)) {}
+
+SelectionThumbnailPainter::Look PigmoraSelectionThumbnailRenderer::defaultLook(int editType, const std::string& name) {
+  // The colour and canvas presets are not there yet: their items show the base style.
+  const std::string code = editType == SelectionToolbar::kEditTypeBrush ? name : AdjustmentStyleFactory::kBaseStyleCode;
+  SelectionThumbnailPainter::Look look;
+  look.values = AdjustmentStyleFactory::adjustmentValuesForStyle(code);
+  look.dryBrushTexture = tk::Image::named(AdjustmentStyleFactory::dryBrushImageNameForStyle(code));
+  look.dryBrushBlendMode = AdjustmentStyleFactory::dryBrushBlendModeForStyle(code);
+  return look;
+}
+
+QImage PigmoraSelectionThumbnailRenderer::reducedPicture(const tk::ImagePtr& picture, int side) {
+  if (!picture || picture->isEmpty() || side < 1) return {};
+  const QImage upright = picture->uprightPixels();
+  const QImage covering = upright.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+  const QImage centred = covering.copy((covering.width() - side) / 2, (covering.height() - side) / 2, side, side);
+  return centred.convertToFormat(QImage::Format_RGBA8888);
+}
+
+void PigmoraSelectionThumbnailRenderer::generate(int editType, const std::vector<std::string>& names,
+                                                 const tk::ImagePtr& picture, int side, Completion completion) {
+  if (!picture || picture->isEmpty() || side < 1) {
+    CLog::Format("PigmoraSelectionThumbnailRenderer: thumbnails need a picture and a side of at least 1 (side %d)",
+                 side);
+    return;
+  }
+  const auto reduced = std::make_shared<const QImage>(reducedPicture(picture, side));
+  for (const std::string& name : names) {
+    if (PigmoraSelectionView::selectionIsSeparator(name)) continue;
+    m_jobs.push_back(Job{name, m_looks(editType, name), reduced, side, completion});
+  }
+  if (!m_running) startNext();
+}
+
+void PigmoraSelectionThumbnailRenderer::startNext() {
+  if (m_jobs.empty()) {
+    m_running = false;
+    return;
+  }
+  m_running = true;
+  auto job = std::make_shared<Job>(std::move(m_jobs.front()));
+  m_jobs.pop_front();
+  CommonRenderThreading& threading = CommonRenderThreading::sharedInstance();
+  if (!threading.rendererQueue()) threading.createRenderQueue();
+  std::weak_ptr<PigmoraSelectionThumbnailRenderer> weak = weak_from_this();
+  std::shared_ptr<SelectionThumbnailPainter> painter = m_painter;
+  auto work = [weak, painter, job] {
+    const QImage painted = painter->paint(*job->picture, job->look, job->side);
+    bool written = false;
+    if (!painted.isNull()) {
+      const QString path = PigmoraSelectionThumbnails::cachePath(PigmoraSelectionThumbnails::thumbnailNameForString(job->name));
+      QDir().mkpath(PigmoraSelectionThumbnails::cacheDirectory());
+      // Written beside the target and renamed, so a reader never sees half a file.
+      QSaveFile file(path);
+      written = file.open(QIODevice::WriteOnly) && painted.save(&file, "PNG") && file.commit();
+      if (!written) CLog::Format("PigmoraSelectionThumbnailRenderer: the thumbnail %s could not be written", qPrintable(path));
+    } else {
+      CLog::Format("PigmoraSelectionThumbnailRenderer: no thumbnail could be painted for \"%s\"", job->name.c_str());
+    }
+    tk::MainQueue::async([weak, job, painted] {
+      const tk::ImagePtr thumbnail = painted.isNull() ? nullptr : tk::Image::make(painted);
+      if (job->completion) job->completion(job->name, thumbnail);
+      if (auto renderer = weak.lock()) renderer->startNext();
+    });
+  };
+  const std::shared_ptr<QV::Foundation::CDispatchQueue> queue = threading.rendererQueue();
+  threading.executeBlockWithExecutionBlock(std::move(work), [queue](CommonRenderThreading::Block wrapped) {
+    queue->Async(std::move(wrapped));
+  });
+}

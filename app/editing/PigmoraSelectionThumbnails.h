@@ -1,0 +1,122 @@
+#pragma once
+
+// The thumbnails of the style, colour and canvas items: their names, the folder of the user's cache
+// where they are kept, reading them back, and making them by painting a small picture through the
+// painting pipeline, item by item, off the main thread.
+//
+// Names: "thumbnail" ("thumbnailSmall" on the smallest screens) followed by the item's name with every
+// word capitalised (first letter upper case, the rest lower case), then every blank replaced by "_", then
+// every "-" removed: "Oil-paint thick" gives "thumbnailOilpaint_Thick", the style code "S3A" gives
+// "thumbnailS3a". The file is that name plus ".png" in the cache folder.
+//
+// Making thumbnails (PigmoraSelectionThumbnailRenderer): each item is one job on the render queue,
+// posted only when the one before has finished so that the painting's own renders go in between; the job
+// paints on a device and painting controller of its own (the device current before it is made current
+// again at its end), writes the PNG there, and hands the picture to the main queue. The main thread
+// never waits for a job.
+
+#include <QImage>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/Image.h"
+
+class PigmoraSelectionThumbnails {
+public:
+  PigmoraSelectionThumbnails() = delete;
+
+  static std::string thumbnailNameForString(const std::string& name, bool small);
+  // With the small form on the smallest screens.
+  static std::string thumbnailNameForString(const std::string& name);
+
+  // Any thread: "<the user's cache folder>/thumbnails".
+  static QString cacheDirectory();
+  // Any thread: the file of a thumbnail name.
+  static QString cachePath(const std::string& thumbnailName);
+  // Any thread: the cached thumbnail of the item's name, read anew on every call, or missingThumbnail().
+  static tk::ImagePtr thumbnailForString(const std::string& name);
+  // A 1 x 1 image of pure red.
+  static tk::ImagePtr missingThumbnail();
+};
+
+// Paints one thumbnail. Called on the render queue only.
+class SelectionThumbnailPainter {
+public:
+  using Values = std::map<std::string, float>;
+  struct Look {
+    // Every adjustment the item sets (unit values).
+    Values values;
+    // The dry-brush texture (null: none) and its blend mode.
+    tk::ImagePtr dryBrushTexture;
+    unsigned dryBrushBlendMode = 0;
+  };
+
+  virtual ~SelectionThumbnailPainter() = default;
+  // The picture painted with the look at side x side pixels; a null image when nothing could be painted.
+  virtual QImage paint(const QImage& picture, const Look& look, int side) = 0;
+};
+
+// The painting pipeline as a thumbnail painter: a device over a render layer of its own and a painting
+// controller, made on the first job and deleted (on the render queue) when the painter goes.
+class PipelineThumbnailPainter final : public SelectionThumbnailPainter {
+public:
+  PipelineThumbnailPainter();
+  ~PipelineThumbnailPainter() override;
+  QImage paint(const QImage& picture, const Look& look, int side) override;
+
+private:
+  struct Pipeline;
+  std::unique_ptr<Pipeline> m_pipeline;
+};
+
+class PigmoraSelectionThumbnailRenderer : public std::enable_shared_from_this<PigmoraSelectionThumbnailRenderer> {
+public:
+  // Main queue: the item's name and its thumbnail (null when it could not be made).
+  using Completion = std::function<void(const std::string& name, const tk::ImagePtr& thumbnail)>;
+  // Main thread: the look of an item of an edit type.
+  using LookProvider = std::function<SelectionThumbnailPainter::Look(int editType, const std::string& name)>;
+
+  // Thumbnails are this many points on a side, painted at the screen's scale.
+  static constexpr int kThumbnailSide = 64;
+
+  // A null painter is the painting pipeline; a null look provider gives styles their preset values and
+  // texture, and every other item the base style's values.
+  static std::shared_ptr<PigmoraSelectionThumbnailRenderer> make(std::shared_ptr<SelectionThumbnailPainter> painter = nullptr,
+                                                                LookProvider looks = nullptr);
+  PigmoraSelectionThumbnailRenderer(std::shared_ptr<SelectionThumbnailPainter> painter, LookProvider looks);
+
+  // The look of a style code from the style factory; every other item: the base style's.
+  static SelectionThumbnailPainter::Look defaultLook(int editType, const std::string& name);
+  // The picture reduced to cover side x side pixels, centred (RGBA bytes). Null for a null picture.
+  static QImage reducedPicture(const tk::ImagePtr& picture, int side);
+
+  // Main thread. Queues one job per name (headings are skipped): paint the picture, write the cache file,
+  // then the completion on the main queue. A null picture or a side below 1 is refused with a log line.
+  void generate(int editType, const std::vector<std::string>& names, const tk::ImagePtr& picture, int side,
+                Completion completion);
+  // Main thread: jobs waiting, the one under way included.
+  std::size_t pendingCount() const { return m_jobs.size() + (m_running ? 1 : 0); }
+  // Main thread: drops the jobs that have not started.
+  void cancel() { m_jobs.clear(); }
+
+private:
+  struct Job {
+    std::string name;
+    SelectionThumbnailPainter::Look look;
+    std::shared_ptr<const QImage> picture;
+    int side = 0;
+    Completion completion;
+  };
+  void startNext();
+
+  std::shared_ptr<SelectionThumbnailPainter> m_painter;
+  LookProvider m_looks;
+  std::deque<Job> m_jobs;
+  bool m_running = false;
+};

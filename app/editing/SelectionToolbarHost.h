@@ -1,0 +1,35 @@
+#pragma once
+
+// What the selection strip needs of the editing screen that shows it: the current edit type, whether an
+// edit-type switch is laying the strip out, the question asked before a tapped item is selected, the
+// call that applies a changed selection, the undo record, and the signature editor that takes the strip's
+// place for the signature type. The editing screen implements it; tests give a recording fake. Main
+// thread.
+
+class PigmoraSelectionView;
+
+class SelectionToolbarHost {
+public:
+  virtual ~SelectionToolbarHost() = default;
+
+  // The edit type whose strip is shown (0 brush, 1 colour, 2 canvas, 3 signature, 4 adjust; -1 before the
+  // first switch).
+  virtual int editType() const = 0;
+  // True while an edit-type switch lays the strip out: scrolling then is not recorded.
+  virtual bool editTypeChangePending() const = 0;
+
+  // Asked before a tapped item becomes the selection; false leaves the selection as it is (the "Reset"
+  // item acts at once and is never selected).
+  virtual bool editSelectionViewWillChange(PigmoraSelectionView& item) = 0;
+  // After the selection of a type changed. adjustmentChanged is false for the first selection of a type,
+  // which therefore applies nothing.
+  virtual void editSelectionViewChanged(PigmoraSelectionView& item, int editType, bool adjustmentChanged,
+                                        bool shouldRender) = 0;
+
+  // Records the editing state as an undo step.
+  virtual void pushState() = 0;
+
+  // The signature editor slides in place of the strip, and out again.
+  virtual void showSignatureEditSelection() = 0;
+  virtual void hideSignatureEditSelection() = 0;
+};

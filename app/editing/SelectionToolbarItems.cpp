@@ -1,0 +1,61 @@
+#include "app/editing/SelectionToolbarItems.h"
+
+#include "app/adjustments/AdjustmentStyleFactory.h"
+#include "app/editing/PigmoraSelectionThumbnails.h"
+#include "app/editing/SelectionToolbar.h"
+#include "app/utilities/AppConstants.h"
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<int>& codes) {
+  std::vector<std::string> names;
+  for (int code : codes) names.push_back(std::to_string(code));
+  return names;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SelectionToolbarItems::colorNames() {
+  static const std::vector<std::string> names = {"Normal", "Vivid", "Muted", "Warm", "Cool", "Mono", "Sepia"};
+  return names;
+}
+
+const std::vector<std::string>& SelectionToolbarItems::canvasNames() {
+  static const std::vector<std::string> names = {"Auto", "None", "Linen", "Cotton", "Paper", "Board"};
+  return names;
+}
+
+const std::vector<std::string>& SelectionToolbarItems::adjustmentNames() {
+  static const std::vector<std::string> names = {
+      "Realism",     "Brightness", "Contrast", "Saturation", "Density", "Vibrance",  "Exposure",
+      "Shadows",     "Highlights", "Temperature", "Hue",     "Faces",   "Thickness", "Sheen",
+      "Grain",       "Texture",    "Sharpness", "Edge",      "Vignette", "Reset"};
+  return names;
+}
+
+std::vector<std::string> SelectionToolbarItems::itemNames(int editType) const {
+  switch (editType) {
+    case SelectionToolbar::kEditTypeBrush: return AdjustmentStyleFactory::styleTypes();
+    case SelectionToolbar::kEditTypeColor: return colorNames();
+    case SelectionToolbar::kEditTypeCanvas: return canvasNames();
+    case SelectionToolbar::kEditTypeAdjust: return adjustmentNames();
+    default: return {};
+  }
+}
+
+PigmoraSelectionView::ImageBlock SelectionToolbarItems::thumbnail(int editType, const std::string& name) const {
+  if (editType == SelectionToolbar::kEditTypeAdjust) {
+    // The adjustment icons come with the adjustment catalogue's items, which are not there yet.
+    return {};
+  }
+  return [name] { return PigmoraSelectionThumbnails::thumbnailForString(name); };
+}
+
+std::vector<std::string> SelectionToolbarItems::newItemNames(int editType) const {
+  switch (editType) {
+    case SelectionToolbar::kEditTypeBrush: return Names(AppConstants::versionSpecificBrushTypes());
+    case SelectionToolbar::kEditTypeColor: return Names(AppConstants::versionSpecificColorTypes());
+    case SelectionToolbar::kEditTypeCanvas: return Names(AppConstants::versionSpecificCanvasTypes());
+    default: return {};
+  }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// Where the strip's item lists come from: the names of each edit type's list (headings marked with a
+// leading "~"), the closure that makes an item's thumbnail, and the names that are new in this version
+// (they carry the "new" badge until first chosen). Main thread, except the thumbnail closures, which may
+// run on any thread.
+//
+// SelectionToolbarItems is the program's source:
+// - brush: the style menu of the style factory (the base style, then each category's heading and codes);
+// - colour and canvas: the fixed lists below. The colour and canvas preset factories do not exist yet;
+//   these lists begin as theirs will ("Normal"; "Auto", "None") and are replaced by them when they land;
+// - adjust: the adjustment items, "Realism" to "Reset";
+// - thumbnails: the cached pictures of PigmoraSelectionThumbnails (a red square while none is cached);
+// - new names: the application constants' version-specific lists (empty in this version).
+
+#include <string>
+#include <vector>
+
+#include "app/editing/PigmoraSelectionView.h"
+
+class SelectionItemSource {
+public:
+  virtual ~SelectionItemSource() = default;
+
+  // The names of the type's list in display order; empty for a type without a list.
+  virtual std::vector<std::string> itemNames(int editType) const = 0;
+  // The closure that makes the thumbnail of the named item (may be empty: no thumbnail).
+  virtual PigmoraSelectionView::ImageBlock thumbnail(int editType, const std::string& name) const = 0;
+  // The names that are new in this version.
+  virtual std::vector<std::string> newItemNames(int editType) const = 0;
+};
+
+class SelectionToolbarItems final : public SelectionItemSource {
+public:
+  static const std::vector<std::string>& colorNames();
+  static const std::vector<std::string>& canvasNames();
+  static const std::vector<std::string>& adjustmentNames();
+
+  std::vector<std::string> itemNames(int editType) const override;
+  PigmoraSelectionView::ImageBlock thumbnail(int editType, const std::string& name) const override;
+  std::vector<std::string> newItemNames(int editType) const override;
+};

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/editing/PigmoraSelectionThumbnails.h"
+#include "app/editing/SelectionToolbar.h"
+#include "app/renderer/BundleImageResourceLoader.h"
+#include "app/utilities/SoundUtility.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using QV::Foundation::CLogCapture;
+
+// A small picture of our own: four coloured quadrants with a light disc in the middle.
+tk::ImagePtr GeneratedPicture(int width, int height) {
+  QImage image(width, height, QImage::Format_RGBA8888);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.fillRect(0, 0, width / 2, height / 2, QColor(200, 40, 30));
+  painter.fillRect(width / 2, 0, width - width / 2, height / 2, QColor(40, 160, 60));
+  painter.fillRect(0, height / 2, width / 2, height - height / 2, QColor(30, 60, 200));
+  painter.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, QColor(230, 200, 40));
+  painter.setBrush(QColor(250, 240, 220));
+  painter.setPen(Qt::NoPen);
+  painter.drawEllipse(QPointF(width / 2.0, height / 2.0), width / 5.0, height / 5.0);
+  painter.end();
+  return tk::Image::make(image);
+}
+
+std::size_t ColourCount(const QImage& image) {
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+  return colours.size();
+}
+
+class ThumbnailTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    tk::testing::ToolkitTest::SetUp();
+    QDir(PigmoraSelectionThumbnails::cacheDirectory()).removeRecursively();
+  }
+  void TearDown() override {
+    QDir(PigmoraSelectionThumbnails::cacheDirectory()).removeRecursively();
+    tk::testing::ToolkitTest::TearDown();
+  }
+};
+
+// A painter that answers a flat picture of the side and records where and what it painted.
+class RecordingPainter final : public SelectionThumbnailPainter {
+public:
+  QImage paint(const QImage& picture, const Look& look, int side) override {
+    std::unique_lock lock(mutex);
+    threads.push_back(std::this_thread::get_id());
+    pictureSizes.push_back(picture.size());
+    lookSizes.push_back(look.values.size());
+    changed.notify_all();
+    changed.wait_for(lock, 10s, [&] { return open; });
+    if (failNext) {
+      failNext = false;
+      return {};
+    }
+    QImage image(side, side, QImage::Format_RGBA8888);
+    image.fill(Qt::magenta);
+    return image;
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    open = true;
+    changed.notify_all();
+  }
+  bool waitForCalls(std::size_t count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 10s, [&] { return threads.size() >= count; });
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = true;
+  bool failNext = false;
+  std::vector<std::thread::id> threads;
+  std::vector<QSize> pictureSizes;
+  std::vector<std::size_t> lookSizes;
+};
+
+SelectionThumbnailPainter::Look FixedLook(int, const std::string& name) {
+  SelectionThumbnailPainter::Look look;
+  look.values["Look " + name] = 0.5f;
+  return look;
+}
+
+// --- Names and the cache ---
+
+TEST_F(ThumbnailTest, NamesCapitaliseWordsThenJoinWithUnderscoresThenDropDashes) {
+  struct sCase {
+    std::string name;
+    bool small;
+    std::string expected;
+  };
+  const sCase cases[] = {
+      {"Oil-paint thick", false, "thumbnailOilpaint_Thick"},
+      {"new-STYLE two", false, "thumbnailNewstyle_Two"},
+      {"S3A", false, "thumbnailS3a"},  // a code of two capitals keeps only the first
+      {"IA", false, "thumbnailIa"},
+      {"O1", false, "thumbnailO1"},
+      {"O1", true, "thumbnailSmallO1"},
+      {"Auto", true, "thumbnailSmallAuto"},
+      {"a-b", false, "thumbnailAb"},
+      {"", false, "thumbnail"},
+  };
+  for (const sCase& c : cases) {
+    EXPECT_EQ(PigmoraSelectionThumbnails::thumbnailNameForString(c.name, c.small), c.expected) << c.name;
+  }
+}
+
+TEST_F(ThumbnailTest, ThumbnailsLiveInTheUsersCacheFolder) {
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  EXPECT_TRUE(QStandardPaths::isTestModeEnabled());
+  EXPECT_EQ(PigmoraSelectionThumbnails::cacheDirectory(), cache + "/thumbnails");
+  EXPECT_EQ(PigmoraSelectionThumbnails::cachePath("thumbnailO1"), cache + "/thumbnails/thumbnailO1.png");
+}
+
+TEST_F(ThumbnailTest, AMissingThumbnailIsARedPixelAndACachedOneIsReadAnew) {
+  const tk::ImagePtr missing = PigmoraSelectionThumbnails::thumbnailForString("O1");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(missing->pixels().size(), QSize(1, 1));
+  EXPECT_EQ(missing->pixels().pixelColor(0, 0), QColor(255, 0, 0));
+
+  ASSERT_TRUE(QDir().mkpath(PigmoraSelectionThumbnails::cacheDirectory()));
+  const QString path = PigmoraSelectionThumbnails::cachePath(PigmoraSelectionThumbnails::thumbnailNameForString("O1"));
+  QImage blue(8, 8, QImage::Format_RGBA8888);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(blue.save(path, "PNG"));
+  EXPECT_EQ(PigmoraSelectionThumbnails::thumbnailForString("O1")->pixels().pixelColor(3, 3), QColor(Qt::blue));
+  QImage green(8, 8, QImage::Format_RGBA8888);
+  green.fill(Qt::green);
+  ASSERT_TRUE(green.save(path, "PNG"));
+  EXPECT_EQ(PigmoraSelectionThumbnails::thumbnailForString("O1")->pixels().pixelColor(3, 3), QColor(Qt::green));
+  // A damaged file reads as missing.
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a picture");
+  file.close();
+  EXPECT_EQ(PigmoraSelectionThumbnails::thumbnailForString("O1")->pixels().size(), QSize(1, 1));
+}
+
+TEST_F(ThumbnailTest, APictureIsReducedToCoverTheSquare) {
+  const QImage reduced = PigmoraSelectionThumbnailRenderer::reducedPicture(GeneratedPicture(40, 20), 10);
+  EXPECT_EQ(reduced.size(), QSize(10, 10));
+  EXPECT_EQ(reduced.format(), QImage::Format_RGBA8888);
+  // The middle of a wide picture: red and blue halves of the left side are cut away at the edges.
+  EXPECT_GT(reduced.pixelColor(0, 0).red(), 150);
+  EXPECT_TRUE(PigmoraSelectionThumbnailRenderer::reducedPicture(nullptr, 10).isNull());
+  EXPECT_TRUE(PigmoraSelectionThumbnailRenderer::reducedPicture(GeneratedPicture(4, 4), 0).isNull());
+}
+
+// --- Making thumbnails ---
+
+TEST_F(ThumbnailTest, ItemsArePaintedOffTheMainThreadAndCachedUnderTheirNames) {
+  auto painter = std::make_shared<RecordingPainter>();
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, &FixedLook);
+  std::vector<std::string> done;
+  std::vector<tk::ImagePtr> images;
+  renderer->generate(0, {"O1", "~Oil", "S3A"}, GeneratedPicture(30, 20), 12,
+                     [&](const std::string& name, const tk::ImagePtr& image) {
+                       EXPECT_TRUE(tk::MainQueue::isMainThread());
+                       done.push_back(name);
+                       images.push_back(image);
+                     });
+  // Nothing has been handed back yet: the main thread never waits for a job.
+  EXPECT_TRUE(done.empty());
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return done.size() == 2; }, 20s));
+  EXPECT_EQ(done, (std::vector<std::string>{"O1", "S3A"}));  // the heading is skipped
+  EXPECT_EQ(renderer->pendingCount(), 0u);
+  for (const std::thread::id& thread : painter->threads) EXPECT_NE(thread, std::this_thread::get_id());
+  EXPECT_EQ(painter->pictureSizes, (std::vector<QSize>{QSize(12, 12), QSize(12, 12)}));
+  EXPECT_EQ(painter->lookSizes, (std::vector<std::size_t>{1, 1}));
+  ASSERT_NE(images[1], nullptr);
+  EXPECT_EQ(images[1]->pixels().size(), QSize(12, 12));
+  // Cached: the items' thumbnails now read from the files.
+  EXPECT_TRUE(QFile::exists(PigmoraSelectionThumbnails::cachePath("thumbnailS3a")));
+  EXPECT_EQ(PigmoraSelectionThumbnails::thumbnailForString("S3A")->pixels().pixelColor(5, 5), QColor(Qt::magenta));
+}
+
+TEST_F(ThumbnailTest, TheMainQueueKeepsTurningWhileAThumbnailIsPainted) {
+  auto painter = std::make_shared<RecordingPainter>();
+  painter->open = false;
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, &FixedLook);
+  int finished = 0;
+  renderer->generate(1, {"Normal", "Vivid"}, GeneratedPicture(8, 8), 4,
+                     [&](const std::string&, const tk::ImagePtr&) { ++finished; });
+  ASSERT_TRUE(painter->waitForCalls(1));
+  // The first job is under way and holds the render queue: the main queue still runs what is posted.
+  bool ran = false;
+  tk::MainQueue::async([&] { ran = true; });
+  tk::MainQueue::drain();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(renderer->pendingCount(), 2u);
+  EXPECT_EQ(finished, 0);
+  painter->release();
+  EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return finished == 2; }, 20s));
+}
+
+TEST_F(ThumbnailTest, AFailedJobIsReportedAndTheNextGoesOn) {
+  auto painter = std::make_shared<RecordingPainter>();
+  painter->failNext = true;
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, &FixedLook);
+  std::vector<bool> made;
+  CLogCapture log;
+  renderer->generate(2, {"Linen", "Paper"}, GeneratedPicture(8, 8), 4,
+                     [&](const std::string&, const tk::ImagePtr& image) { made.push_back(image != nullptr); });
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return made.size() == 2; }, 20s));
+  EXPECT_EQ(made, (std::vector<bool>{false, true}));
+  EXPECT_EQ(log.Count("no thumbnail could be painted for \"Linen\""), 1);
+  EXPECT_FALSE(QFile::exists(PigmoraSelectionThumbnails::cachePath("thumbnailLinen")));
+}
+
+TEST_F(ThumbnailTest, ThumbnailsNeedAPictureAndASide) {
+  auto painter = std::make_shared<RecordingPainter>();
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, &FixedLook);
+  CLogCapture log;
+  int calls = 0;
+  renderer->generate(0, {"O1"}, nullptr, 12, [&](const std::string&, const tk::ImagePtr&) { ++calls; });
+  renderer->generate(0, {"O1"}, GeneratedPicture(4, 4), 0, [&](const std::string&, const tk::ImagePtr&) { ++calls; });
+  EXPECT_EQ(log.Count("need a picture"), 2);
+  EXPECT_EQ(renderer->pendingCount(), 0u);
+  tk::MainQueue::drain();
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ThumbnailTest, CancellingDropsTheJobsNotYetStarted) {
+  auto painter = std::make_shared<RecordingPainter>();
+  painter->open = false;
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, &FixedLook);
+  std::vector<std::string> done;
+  renderer->generate(0, {"O1", "O2", "O3"}, GeneratedPicture(8, 8), 4,
+                     [&](const std::string& name, const tk::ImagePtr&) { done.push_back(name); });
+  ASSERT_TRUE(painter->waitForCalls(1));
+  renderer->cancel();
+  painter->release();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return renderer->pendingCount() == 0; }, 20s));
+  EXPECT_EQ(done, std::vector<std::string>{"O1"});
+}
+
+// --- The painting pipeline ---
+
+class PipelineThumbnailTest : public ThumbnailTest {
+protected:
+  void SetUp() override {
+    ThumbnailTest::SetUp();
+    // The generated textures sit beside the generated sounds in the build's resources.
+    static const bool installed = [] {
+      const std::string sounds = SoundUtility::soundDirectory();
+      BundleImageResourceLoader::Install(sounds.substr(0, sounds.rfind('/')));
+      return true;
+    }();
+    (void)installed;
+  }
+};
+
+TEST_F(PipelineThumbnailTest, StylesArePaintedFromASmallPicture) {
+  auto renderer = PigmoraSelectionThumbnailRenderer::make();
+  std::map<std::string, tk::ImagePtr> made;
+  const std::vector<std::string> codes = {"O1", "W6", "None"};
+  renderer->generate(SelectionToolbar::kEditTypeBrush, codes, GeneratedPicture(48, 32), 24,
+                     [&](const std::string& name, const tk::ImagePtr& image) { made[name] = image; });
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return made.size() == codes.size(); }, 120s));
+  for (const std::string& code : codes) {
+    ASSERT_NE(made[code], nullptr) << code;
+    const QImage pixels = made[code]->pixels();
+    EXPECT_EQ(pixels.size(), QSize(24, 24)) << code;
+    // The picture's colours leave their mark: not one flat colour.
+    EXPECT_GT(ColourCount(pixels), 4u) << code;
+    EXPECT_TRUE(QFile::exists(
+        PigmoraSelectionThumbnails::cachePath(PigmoraSelectionThumbnails::thumbnailNameForString(code))))
+        << code;
+  }
+  // The painter's device goes with the renderer; nothing is left current on the render queue.
+  renderer.reset();
+}
+
+}  // namespace
