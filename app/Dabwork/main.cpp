@@ -2,6 +2,7 @@
 // delegate, sets up the window and opens the file named on the command line.
 
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 
 #include <cstdio>
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName("dabwork");
   QApplication application(argc, argv);
   tk::Application::shared().attachToQt();
+  // The icon installed with the program (share/icons), where the desktop's theme has it.
+  QApplication::setWindowIcon(QIcon::fromTheme("dabwork"));
 
   // Qt has taken its own options out by now.
   QStringList arguments = QApplication::arguments();
