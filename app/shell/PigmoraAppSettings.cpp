@@ -102,8 +102,10 @@ std::optional<qulonglong> readUnsigned(const QVariant& value) {
   return static_cast<qulonglong>(*number);
 }
 
-// A list of texts: a list of strings, or one string (how the INI file gives back a one-item list).
+// A list of texts: a list of strings, or one string (how the INI file gives back a one-item list), or
+// nothing (how it gives back an empty list, which it writes as "@Invalid()").
 std::optional<QStringList> readStringList(const QVariant& value) {
+  if (!value.isValid()) return QStringList{};
   switch (value.typeId()) {
     case QMetaType::QStringList:
       return value.toStringList();
@@ -123,8 +125,9 @@ std::optional<QStringList> readStringList(const QVariant& value) {
 }
 
 // A list of data: a list of byte arrays, or one byte array (a one-item list as the INI file gives it
-// back).
+// back), or nothing (an empty list as it gives it back).
 std::optional<QByteArrayList> readDataList(const QVariant& value) {
+  if (!value.isValid()) return QByteArrayList{};
   switch (value.typeId()) {
     case QMetaType::QByteArrayList:
       return value.value<QByteArrayList>();

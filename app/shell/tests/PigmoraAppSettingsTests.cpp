@@ -170,6 +170,23 @@ TEST_F(PigmoraAppSettingsTest, RoundTripThroughTheFileKeepsEveryKey) {
   EXPECT_TRUE(read.favoriteBrushTypes().isEmpty());
 }
 
+TEST_F(PigmoraAppSettingsTest, EmptyListsAreReadBackWithoutComplaint) {
+  PigmoraAppSettings written(m_path);
+  written.setFavoriteBrushTypes({"Oil"});
+  ASSERT_TRUE(written.saveSettings());
+  written.setFavoriteBrushTypes({});
+  written.setSignaturePointsCollection({});
+  ASSERT_TRUE(written.saveSettings());
+
+  QV::Foundation::CLogCapture log;
+  PigmoraAppSettings read(m_path);
+  read.setFavoriteBrushTypes({"left over"});
+  read.loadSettings();
+  EXPECT_TRUE(read.favoriteBrushTypes().isEmpty());
+  EXPECT_TRUE(read.signaturePointsCollection().isEmpty());
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
 TEST_F(PigmoraAppSettingsTest, SettersChangeMemoryOnly) {
   PigmoraAppSettings settings(m_path);
   settings.loadSettings();

@@ -1,0 +1,58 @@
+// The program: starts the Qt application with the toolkit on its event loop, launches the application
+// delegate, sets up the window and opens the file named on the command line.
+
+#include <QApplication>
+#include <QIcon>
+#include <QStringList>
+
+#include <cstdio>
+
+#include "app/shell/LaunchOptions.h"
+#include "app/shell/PigmoraAppDelegate.h"
+#include "platform/toolkit/Application.h"
+
+namespace {
+
+QStringList argumentsOf(int argc, char** argv) {
+  QStringList arguments;
+  for (int index = 1; index < argc; ++index) arguments << QString::fromLocal8Bit(argv[index]);
+  return arguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Usage and version are answered without a display.
+  const LaunchOptions early = LaunchOptions::parse(argumentsOf(argc, argv));
+  if (early.showHelp) {
+    std::fputs(qUtf8Printable(LaunchOptions::usage()), stdout);
+    return 0;
+  }
+  if (early.showVersion) {
+    std::printf("Dabwork %s\n", DABWORK_VERSION);
+    return 0;
+  }
+
+  QApplication::setApplicationName("Dabwork");
+  QApplication::setOrganizationName("Dabwork");
+  QApplication::setApplicationVersion(DABWORK_VERSION);
+  QApplication::setDesktopFileName("dabwork");
+  QApplication application(argc, argv);
+  tk::Application::shared().attachToQt();
+  // The icon installed with the program (share/icons), where the desktop's theme has it.
+  QApplication::setWindowIcon(QIcon::fromTheme("dabwork"));
+
+  // Qt has taken its own options out by now.
+  QStringList arguments = QApplication::arguments();
+  arguments.removeFirst();
+  const LaunchOptions options = LaunchOptions::parse(arguments);
+  if (!options.ignored.isEmpty()) {
+    std::fprintf(stderr, "Dabwork: ignoring %s\n", qUtf8Printable(options.ignored.join(' ')));
+  }
+
+  PigmoraAppDelegate delegate;
+  delegate.didFinishLaunching();
+  delegate.connectScene();
+  if (!options.fileToOpen.isEmpty()) delegate.openFile(options.fileToOpen);
+  return application.exec();
+}

@@ -1,0 +1,83 @@
+#include "app/shell/EditingColumnViewController.h"
+
+#include "app/shell/MacAppAppearance.h"
+#include "app/utilities/AppAppearance.h"
+#include "foundation/CLog.h"
+
+using QV::Foundation::CLog;
+
+namespace {
+constexpr unsigned kFlexibleSize = tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight;
+constexpr double kLabelHeight = 30.0;
+constexpr double kButtonWidth = 180.0;
+constexpr double kButtonGap = 16.0;
+}  // namespace
+
+EditingColumnViewController::EditingColumnViewController(EditingScreenPtr editingScreen)
+    : m_editingScreen(std::move(editingScreen)) {}
+
+std::shared_ptr<EditingColumnViewController> EditingColumnViewController::make(EditingScreenPtr editingScreen) {
+  return std::make_shared<EditingColumnViewController>(std::move(editingScreen));
+}
+
+void EditingColumnViewController::viewDidLoad() {
+  tk::View& root = *view();
+  root.setAutoresizingMask(kFlexibleSize);
+  root.setBackgroundColor(MacAppAppearance::defaultContentViewColor());
+
+  if (m_editingScreen) {
+    tk::ViewControllerPtr editing = m_editingScreen->viewController();
+    addChildViewController(editing);
+    editing->view()->setFrame(root.bounds());
+    editing->view()->setAutoresizingMask(kFlexibleSize);
+    root.addSubview(editing->view());
+    editing->didMoveToParentViewController(this);
+  } else {
+    CLog::Line("EditingColumnViewController: no editing screen to show");
+  }
+
+  m_loadPhotoView = tk::View::make(root.bounds());
+  m_loadPhotoView->setAutoresizingMask(kFlexibleSize);
+  m_loadPhotoView->setBackgroundColor(MacAppAppearance::defaultContentViewColor());
+
+  m_loadPhotoLabel = tk::Label::make();
+  m_loadPhotoLabel->setText(kLoadPhotoTitle);
+  m_loadPhotoLabel->setFont(AppAppearance::defaultFontOfSize(20.0, tk::Font::kWeightMedium));
+  m_loadPhotoLabel->setTextColor(MacAppAppearance::defaultSideBarLabelColor());
+  m_loadPhotoLabel->setTextAlignment(tk::TextAlignment::Center);
+  m_loadPhotoView->addSubview(m_loadPhotoLabel);
+
+  m_loadPhotoButton = tk::Button::make(
+      tk::ButtonType::Custom, tk::Rect(0.0, 0.0, kButtonWidth, MacAppAppearance::sideBarButtonHeight()));
+  m_loadPhotoButton->setTitle(std::string(kLoadPhotoButtonTitle), tk::ControlState::Normal);
+  MacAppAppearance::setDefaultButtonAppearance(m_loadPhotoButton.get(), MacAppAppearance::defaultSystemTintColor());
+  m_loadPhotoButton->addAction(tk::ControlEvents::TouchUpInside, [this](tk::Control&, const tk::Event*) {
+    if (m_openPhoto) m_openPhoto();
+  });
+  m_loadPhotoView->addSubview(m_loadPhotoButton);
+  root.addSubview(m_loadPhotoView);
+}
+
+void EditingColumnViewController::viewDidLayoutSubviews() {
+  if (!m_loadPhotoView) return;
+  const tk::Rect bounds = view()->bounds();
+  const double buttonHeight = MacAppAppearance::sideBarButtonHeight();
+  const double top = (bounds.size.height - kLabelHeight - kButtonGap - buttonHeight) / 2.0;
+  m_loadPhotoLabel->setFrame(tk::Rect(0.0, top, bounds.size.width, kLabelHeight));
+  m_loadPhotoButton->setFrame(tk::Rect((bounds.size.width - kButtonWidth) / 2.0, top + kLabelHeight + kButtonGap,
+                                       kButtonWidth, buttonHeight));
+}
+
+void EditingColumnViewController::hideLoadPhotoView(bool animated) {
+  if (!m_loadPhotoView || m_loadPhotoHiding) return;
+  m_loadPhotoHiding = true;
+  m_loadPhotoView->setUserInteractionEnabled(false);
+  auto loadPhotoView = m_loadPhotoView;
+  if (!animated) {
+    loadPhotoView->setHidden(true);
+    return;
+  }
+  tk::View::animate(
+      kFadeDuration, [loadPhotoView] { loadPhotoView->setAlpha(0.0); },
+      [loadPhotoView](bool) { loadPhotoView->setHidden(true); });
+}

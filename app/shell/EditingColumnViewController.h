@@ -1,0 +1,47 @@
+#pragma once
+
+// The middle column of the desktop window: the editing screen's view, with the load-photo view over it
+// until the first picture arrives. The load-photo view invites the user to open a photo; its button
+// runs the open-photo handler. When a picture arrives it fades out and stays out. Main thread.
+
+#include <functional>
+#include <memory>
+
+#include "app/shell/EditingScreen.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/View.h"
+#include "platform/toolkit/ViewController.h"
+
+class EditingColumnViewController : public tk::ViewController {
+public:
+  static constexpr const char* kLoadPhotoTitle = "Open a photo to paint it";
+  static constexpr const char* kLoadPhotoButtonTitle = "Open Photo\u2026";
+  // How long the load-photo view takes to fade out (seconds).
+  static constexpr double kFadeDuration = 0.3;
+
+  explicit EditingColumnViewController(EditingScreenPtr editingScreen);
+  static std::shared_ptr<EditingColumnViewController> make(EditingScreenPtr editingScreen);
+
+  const EditingScreenPtr& editingScreen() const { return m_editingScreen; }
+
+  // The view over the editing screen until a picture arrives, and its parts.
+  const tk::ViewPtr& loadPhotoView() const { return m_loadPhotoView; }
+  const tk::ButtonPtr& loadPhotoButton() const { return m_loadPhotoButton; }
+  bool isLoadPhotoViewShowing() const { return m_loadPhotoView && !m_loadPhotoView->isHidden(); }
+  // Fades the load-photo view out (once; later calls do nothing).
+  void hideLoadPhotoView(bool animated);
+
+  void setOpenPhotoHandler(std::function<void()> handler) { m_openPhoto = std::move(handler); }
+
+  void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
+
+private:
+  EditingScreenPtr m_editingScreen;
+  tk::ViewPtr m_loadPhotoView;
+  tk::LabelPtr m_loadPhotoLabel;
+  tk::ButtonPtr m_loadPhotoButton;
+  std::function<void()> m_openPhoto;
+  bool m_loadPhotoHiding = false;
+};

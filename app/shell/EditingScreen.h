@@ -1,0 +1,45 @@
+#pragma once
+
+// What the desktop window needs of the editing screen: the controller to host in the middle column, the
+// strip of edit-type buttons shown over the selection list, the edit type, and the call that hands it a
+// picture. The editing screens are a higher floor than the shell: they implement this interface and the
+// window sees nothing else of them. Main thread.
+//
+// Edit types: 0 style ("Paint"), 1 colour ("Color"), 2 canvas ("Canvas"), 3 signature, 4 adjust.
+
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/toolkit/Image.h"
+#include "platform/toolkit/View.h"
+#include "platform/toolkit/ViewController.h"
+
+class EditingScreen {
+public:
+  using EditTypeChanged = std::function<void(int editType)>;
+
+  virtual ~EditingScreen() = default;
+
+  // The controller whose view fills the middle column.
+  virtual tk::ViewControllerPtr viewController() = 0;
+  // The strip of edit-type buttons that the window puts at the top of the selection column (its frame's
+  // height is kept), or null when the screen has none.
+  virtual tk::ViewPtr editTypeStrip() = 0;
+
+  virtual int editType() const = 0;
+  // Switches the edit type; the change handler hears of it.
+  virtual void setEditType(int editType) = 0;
+  // Called after every change of the edit type, whoever made it.
+  virtual void setEditTypeChangedHandler(EditTypeChanged handler) = 0;
+
+  // Replaces the picture (an unpainted photo as read from its file) and calls completion once the
+  // screen shows it.
+  virtual void clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName,
+                                        const QVariantMap& metadata, std::function<void()> completion) = 0;
+  virtual bool hasImage() const = 0;
+};
+
+using EditingScreenPtr = std::shared_ptr<EditingScreen>;

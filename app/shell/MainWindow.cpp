@@ -1,0 +1,209 @@
+#include "app/shell/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStackedWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/shell/MacAppAppearance.h"
+#include "app/shell/PigmoraAppDelegate.h"
+#include "app/utilities/AppAppearance.h"
+#include "app/utilities/AppConstants.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/NotificationCenter.h"
+
+using QV::Foundation::CLog;
+
+namespace {
+
+// A toolkit window whose unhandled key presses (those that reached the end of the responder chain)
+// become the application's keyboard notification, one per delivery, carrying the first press.
+class KeyNotifyingWindow : public tk::Window {
+public:
+  void pressesBegan(const tk::PressSet& presses, const tk::Event&) override { post(presses); }
+  void pressesEnded(const tk::PressSet& presses, const tk::Event&) override { post(presses); }
+  void pressesCancelled(const tk::PressSet& presses, const tk::Event&) override { post(presses); }
+
+private:
+  static void post(const tk::PressSet& presses) {
+    if (presses.empty()) return;
+    const tk::PressPtr& first = presses.front();
+    tk::NotificationCenter::defaultCenter().post(PigmoraAppDelegate::kKeyboardNotification, first.get(),
+                                                 {{PigmoraAppDelegate::kPressKey, first}});
+  }
+};
+
+int toPixels(double points) {
+  return static_cast<int>(std::clamp(std::round(points), 0.0, static_cast<double>(QWIDGETSIZE_MAX)));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
+    : QMainWindow(parent), m_screens(std::move(screens)) {
+  if (!m_screens) {
+    CLog::Line("MainWindow: no screens given; the stand-ins are shown");
+    m_screens = ShellScreens::makeDefault();
+  }
+  setWindowTitle(kTitle);
+  m_editingScreen = m_screens->makeEditingScreen();
+  if (!m_editingScreen) {
+    CLog::Line("MainWindow: the screens made no editing screen; the stand-in is shown");
+    m_editingScreen = ShellScreens::makeDefault()->makeEditingScreen();
+  }
+
+  // The selection column: the strip over the current list, which follows the edit type.
+  m_selectionColumn = SelectionColumnViewController::make();
+  m_selectionColumn->setEditTypeStrip(m_editingScreen->editTypeStrip());
+  for (int type = 0; type < SelectionColumnViewController::kEditTypeCount; ++type) {
+    m_selectionColumn->setSelectionSideBar(type,
+                                           m_screens->makeSelectionSideBar(type, AppConstants::titleForEditType(type)));
+  }
+  m_selectionColumn->setCurrentEditType(m_editingScreen->editType());
+  m_editingScreen->setEditTypeChangedHandler([this](int editType) {
+    if (editType >= 0 && editType < SelectionColumnViewController::kEditTypeCount) {
+      m_selectionColumn->setCurrentEditType(editType);
+    }
+  });
+
+  m_editingColumn = EditingColumnViewController::make(m_editingScreen);
+  m_editingColumn->setOpenPhotoHandler([this] {
+    if (m_openPhoto) m_openPhoto();
+  });
+
+  m_splitter = new QSplitter(Qt::Horizontal, this);
+  m_splitter->setChildrenCollapsible(false);
+  m_splitter->setHandleWidth(1);
+  m_splitter->setStyleSheet("QSplitter::handle { background: black; }");
+
+  m_selectionHost = makeHost(m_selectionColumn, false);
+  m_selectionHost->setFixedWidth(toPixels(selectionColumnWidth()));
+  m_editingHost = makeHost(m_editingColumn, true);
+  m_editingHost->setMinimumWidth(1);
+  m_rightColumn = new QStackedWidget(m_splitter);
+  m_rightColumn->setFixedWidth(toPixels(rightColumnWidth()));
+  for (int index = 0; index < kRightSideBarCount; ++index) {
+    auto sideBar = static_cast<ShellScreens::RightSideBar>(index);
+    m_rightSideBars[index] = m_screens->makeRightSideBar(sideBar);
+    m_rightHosts[index] = makeHost(m_rightSideBars[index], false);
+    m_rightColumn->addWidget(m_rightHosts[index]);
+  }
+  m_rightColumn->setCurrentIndex(static_cast<int>(m_currentRightSideBar));
+
+  m_splitter->addWidget(m_selectionHost);
+  m_splitter->addWidget(m_editingHost);
+  m_splitter->addWidget(m_rightColumn);
+  m_splitter->setStretchFactor(0, 0);
+  m_splitter->setStretchFactor(1, 1);
+  m_splitter->setStretchFactor(2, 0);
+  setCentralWidget(m_splitter);
+
+  // Both split views start with their side column hidden; the first picture shows them.
+  m_selectionHost->hide();
+  m_rightColumn->hide();
+  buildMenus();
+}
+
+MainWindow::~MainWindow() {
+  // The first-launch restore is scheduled with this object as owner.
+  tk::MainQueue::cancelAll(static_cast<WindowSizeRestrictions*>(this));
+  m_editingScreen->setEditTypeChangedHandler({});
+}
+
+double MainWindow::selectionColumnWidth() { return MacAppAppearance::sideBarSelectionViewWidth(); }
+
+double MainWindow::rightColumnWidth() { return MacAppAppearance::sideBarRightColumnWidth(); }
+
+tk::WindowHost* MainWindow::makeHost(tk::ViewControllerPtr root, bool key) {
+  auto window = std::make_shared<KeyNotifyingWindow>();
+  // The screens follow the desktop's light or dark style.
+  tk::TraitCollection traits = window->windowTraits();
+  traits.userInterfaceStyle = AppAppearance::desktopInterfaceStyle();
+  window->setWindowTraits(traits);
+  window->setRootViewController(std::move(root));
+  auto* host = new tk::WindowHost(window, m_splitter);
+  if (key) window->makeKeyAndVisible();
+  return host;
+}
+
+void MainWindow::buildMenus() {
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  QAction* open = file->addAction(tr("Open Photo\u2026"));
+  open->setShortcut(QKeySequence::Open);
+  connect(open, &QAction::triggered, this, [this] {
+    if (m_openPhoto) m_openPhoto();
+  });
+  file->addSeparator();
+  QAction* quit = file->addAction(tr("Quit"));
+  quit->setShortcut(QKeySequence::Quit);
+  quit->setMenuRole(QAction::QuitRole);
+  connect(quit, &QAction::triggered, this, [this] { close(); });
+}
+
+tk::WindowHost* MainWindow::rightHost(ShellScreens::RightSideBar sideBar) const {
+  const int index = static_cast<int>(sideBar);
+  if (index < 0 || index >= kRightSideBarCount) return nullptr;
+  return m_rightHosts[index];
+}
+
+const tk::ViewControllerPtr& MainWindow::rightSideBar(ShellScreens::RightSideBar sideBar) const {
+  static const tk::ViewControllerPtr none;
+  const int index = static_cast<int>(sideBar);
+  if (index < 0 || index >= kRightSideBarCount) return none;
+  return m_rightSideBars[index];
+}
+
+void MainWindow::setSideColumnsVisible(bool visible) {
+  if (visible == m_sideColumnsVisible) return;
+  m_sideColumnsVisible = visible;
+  m_selectionHost->setVisible(visible);
+  m_rightColumn->setVisible(visible);
+  // The columns take their places now, not at the next layout pass.
+  m_splitter->refresh();
+}
+
+void MainWindow::showRightSideBar(ShellScreens::RightSideBar sideBar) {
+  const int index = static_cast<int>(sideBar);
+  if (index < 0 || index >= kRightSideBarCount) {
+    CLog::Format("MainWindow: no right side bar %d", index);
+    return;
+  }
+  if (sideBar == m_currentRightSideBar) return;
+  m_currentRightSideBar = sideBar;
+  m_rightColumn->setCurrentIndex(index);
+}
+
+void MainWindow::setPicture(const tk::ImagePtr& image, const std::string& name) {
+  if (!image || image->isEmpty()) {
+    CLog::Line("MainWindow: no picture to show");
+    return;
+  }
+  m_editingScreen->clearAndSetFullSizeImage(image, name, image->metadata(), {});
+  m_editingColumn->hideLoadPhotoView(true);
+  setSideColumnsVisible(true);
+  setWindowTitle(name.empty() ? QString(kTitle)
+                              : QString::fromStdString(name) + QString::fromUtf8(" \u2014 ") + kTitle);
+}
+
+void MainWindow::setOpenPhotoHandler(std::function<void()> handler) { m_openPhoto = std::move(handler); }
+
+tk::Size MainWindow::minimumSize() const { return m_minimumSize; }
+
+void MainWindow::setMinimumSize(const tk::Size& size) {
+  m_minimumSize = size;
+  QMainWindow::setMinimumSize(toPixels(size.width), toPixels(size.height));
+}
+
+tk::Size MainWindow::maximumSize() const { return m_maximumSize; }
+
+void MainWindow::setMaximumSize(const tk::Size& size) {
+  m_maximumSize = size;
+  QMainWindow::setMaximumSize(toPixels(size.width), toPixels(size.height));
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// The desktop window: real Qt chrome around toolkit screens. A horizontal QSplitter holds three columns:
+// - the selection column (SelectionColumnViewController, kSelectionColumnWidth wide): the edit-type
+//   strip over the style, colour or canvas list;
+// - the middle column (EditingColumnViewController): the editing screen, under the load-photo view
+//   until the first picture;
+// - the right column (kRightColumnWidth wide): a stack of the adjustment, crop and signature side bars,
+//   one showing at a time.
+// Each column's toolkit screens are shown by a tk::WindowHost. The two side columns have fixed widths
+// and start hidden; the first picture shows both. The window's size limits are those the start-up sets
+// (WindowSizeRestrictions). Main thread.
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/shell/EditingColumnViewController.h"
+#include "app/shell/SelectionColumnViewController.h"
+#include "app/shell/ShellScreens.h"
+#include "app/shell/WindowSizeRules.h"
+#include "platform/toolkit/Window.h"
+#include "platform/toolkit/WindowHost.h"
+
+class QSplitter;
+class QStackedWidget;
+
+class MainWindow : public QMainWindow, public WindowSizeRestrictions {
+public:
+  static constexpr const char* kTitle = "Dabwork";
+  static constexpr int kRightSideBarCount = 3;
+
+  explicit MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  static double selectionColumnWidth();
+  static double rightColumnWidth();
+
+  // --- Columns ---
+  QSplitter* splitter() const { return m_splitter; }
+  tk::WindowHost* selectionHost() const { return m_selectionHost; }
+  tk::WindowHost* editingHost() const { return m_editingHost; }
+  QStackedWidget* rightColumn() const { return m_rightColumn; }
+  tk::WindowHost* rightHost(ShellScreens::RightSideBar sideBar) const;
+
+  SelectionColumnViewController& selectionColumn() const { return *m_selectionColumn; }
+  EditingColumnViewController& editingColumn() const { return *m_editingColumn; }
+  EditingScreen& editingScreen() const { return *m_editingScreen; }
+  const tk::ViewControllerPtr& rightSideBar(ShellScreens::RightSideBar sideBar) const;
+
+  // Whether the two side columns show.
+  bool sideColumnsVisible() const { return m_sideColumnsVisible; }
+  void setSideColumnsVisible(bool visible);
+  // The side bar the right column shows.
+  ShellScreens::RightSideBar currentRightSideBar() const { return m_currentRightSideBar; }
+  void showRightSideBar(ShellScreens::RightSideBar sideBar);
+
+  // Hands the picture to the editing screen. The first picture fades the load-photo view out and shows
+  // both side columns; the title names the picture.
+  void setPicture(const tk::ImagePtr& image, const std::string& name);
+
+  // Run by the load-photo view's button and by File > Open Photo.
+  void setOpenPhotoHandler(std::function<void()> handler);
+
+  // --- WindowSizeRestrictions (points are the window's logical pixels; the limits are kept as given and
+  // handed to Qt rounded to whole pixels) ---
+  tk::Size minimumSize() const override;
+  void setMinimumSize(const tk::Size& size) override;
+  tk::Size maximumSize() const override;
+  void setMaximumSize(const tk::Size& size) override;
+
+private:
+  tk::WindowHost* makeHost(tk::ViewControllerPtr root, bool key);
+  void buildMenus();
+
+  std::shared_ptr<ShellScreens> m_screens;
+  EditingScreenPtr m_editingScreen;
+  std::shared_ptr<SelectionColumnViewController> m_selectionColumn;
+  std::shared_ptr<EditingColumnViewController> m_editingColumn;
+  std::array<tk::ViewControllerPtr, kRightSideBarCount> m_rightSideBars;
+  std::array<tk::WindowHost*, kRightSideBarCount> m_rightHosts{};
+
+  QSplitter* m_splitter = nullptr;
+  tk::WindowHost* m_selectionHost = nullptr;
+  tk::WindowHost* m_editingHost = nullptr;
+  QStackedWidget* m_rightColumn = nullptr;
+
+  tk::Size m_minimumSize;
+  tk::Size m_maximumSize{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  bool m_sideColumnsVisible = false;
+  ShellScreens::RightSideBar m_currentRightSideBar = ShellScreens::RightSideBar::Adjustments;
+  std::function<void()> m_openPhoto;
+};

@@ -1,0 +1,96 @@
+#include "app/shell/PictureFileOpener.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "app/media/ImageDecoder.h"
+#include "app/utilities/GlobalQueue.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/MainQueue.h"
+
+using QV::Foundation::CLog;
+
+namespace {
+
+// Enough of a file's start for every reader's signature.
+constexpr qint64 kSignatureBytes = 4096;
+
+ImageFileFormat formatOfFirstBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return ImageFileFormat::Unknown;
+  const QByteArray head = file.read(kSignatureBytes);
+  return ImageDecoder::formatOfBytes(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                                     static_cast<std::size_t>(head.size()));
+}
+
+}  // namespace
+
+OpenFileKind PictureFileOpener::kindOfFile(const QString& path) {
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.exists()) return OpenFileKind::Missing;
+  if (info.suffix().compare(kProjectExtension, Qt::CaseInsensitive) == 0) return OpenFileKind::Project;
+  if (!info.isFile()) return OpenFileKind::Unsupported;
+  if (ImageDecoder::formatOfExtension(path.toStdString()) != ImageFileFormat::Unknown) return OpenFileKind::Picture;
+  return formatOfFirstBytes(path) != ImageFileFormat::Unknown ? OpenFileKind::Picture : OpenFileKind::Unsupported;
+}
+
+AppError PictureFileOpener::openError(const QString& path, ErrorCode code, const std::string& reason) {
+  AppError error;
+  error.domain = kErrorDomain;
+  error.code = code;
+  error.localizedDescription = "\u201C" + QFileInfo(path).fileName().toStdString() + "\u201D could not be opened.";
+  // The readers' reasons start in lower case, as log lines do; shown to the user they are sentences.
+  std::string sentence = reason;
+  if (!sentence.empty() && sentence.front() >= 'a' && sentence.front() <= 'z') sentence.front() -= 'a' - 'A';
+  if (!sentence.empty() && sentence.back() != '.') sentence += '.';
+  error.localizedFailureReason = sentence;
+  return error;
+}
+
+OpenedPicture PictureFileOpener::readPicture(const QString& path) {
+  OpenedPicture result;
+  result.name = QFileInfo(path).fileName().toStdString();
+  switch (kindOfFile(path)) {
+    case OpenFileKind::Missing:
+      result.error = openError(path, kMissingFile, "There is no such file.");
+      break;
+    case OpenFileKind::Project:
+    case OpenFileKind::Unsupported:
+      result.error = openError(path, kUnsupportedFile, "It is not a picture that Dabwork can read.");
+      break;
+    case OpenFileKind::Picture: {
+      DecodedImage decoded = ImageDecoder::decodeFile(path.toStdString());
+      if (!decoded.ok()) {
+        std::string reason = decoded.error.empty() ? std::string("The file holds no picture.") : decoded.error;
+        result.error = openError(path, kUnreadablePicture, reason);
+        break;
+      }
+      result.image = tk::Image::fromCImage(decoded.image);
+      if (!result.image || result.image->isEmpty()) {
+        result.image = nullptr;
+        result.error = openError(path, kUnreadablePicture, "The picture could not be prepared for showing.");
+      }
+      break;
+    }
+  }
+  if (result.error) {
+    CLog::Format("PictureFileOpener: %s %s", result.error->localizedDescription.c_str(),
+                 result.error->localizedFailureReason.c_str());
+  }
+  return result;
+}
+
+void PictureFileOpener::readPictureAsync(const QString& path, std::function<void(OpenedPicture)> done) {
+  if (!done) {
+    CLog::Line("PictureFileOpener: a picture read without a callback is not made");
+    return;
+  }
+  GlobalQueue::async([path, done = std::move(done)]() mutable {
+    auto result = std::make_shared<OpenedPicture>(readPicture(path));
+    tk::MainQueue::async([result, done = std::move(done)] { done(std::move(*result)); });
+  });
+}

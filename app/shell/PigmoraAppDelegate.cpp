@@ -1,0 +1,179 @@
+#include "app/shell/PigmoraAppDelegate.h"
+
+#include <QFileInfo>
+#include <QScreen>
+#include <QWindow>
+
+#include "app/shell/DeskBridge.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/UsageAnalytics.h"
+#include "app/shell/WindowSizeRules.h"
+#include "app/utilities/AppAppearance.h"
+#include "app/utilities/ErrorUtility.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/FileDialogPresenter.h"
+#include "platform/toolkit/NotificationCenter.h"
+
+using QV::Foundation::CLog;
+
+namespace {
+
+bool g_sceneSetUp = false;
+
+// The picture types offered in Open.
+const std::vector<std::string>& pictureTypes() {
+  static const std::vector<std::string> types{"jpg",  "jpeg", "png", "tif", "tiff", "heic", "heif",
+                                              "dng",  "cr2",  "cr3", "nef", "arw",  "orf",  "rw2",
+                                              "raf",  "pef",  "srw"};
+  return types;
+}
+
+}  // namespace
+
+PigmoraAppDelegate::OpenAction PigmoraAppDelegate::openActionFor(OpenFileKind kind, bool hasProjectOpener) {
+  switch (kind) {
+    case OpenFileKind::Picture: return OpenAction::ReadPicture;
+    case OpenFileKind::Project: return hasProjectOpener ? OpenAction::OpenProject : OpenAction::ProjectsNotAvailable;
+    case OpenFileKind::Missing: return OpenAction::ReportMissing;
+    case OpenFileKind::Unsupported: return OpenAction::ReportUnsupported;
+  }
+  return OpenAction::ReportUnsupported;
+}
+
+PigmoraAppDelegate::PigmoraAppDelegate(std::shared_ptr<ShellScreens> screens)
+    : m_screens(screens ? std::move(screens) : ShellScreens::makeDefault()) {}
+
+PigmoraAppDelegate::~PigmoraAppDelegate() {
+  *m_alive = false;
+  tk::NotificationCenter::defaultCenter().removeObservers(this);
+  if (m_registeredWithBridge) DeskBridge::setMainWindow(nullptr);
+}
+
+bool PigmoraAppDelegate::didFinishLaunching() {
+  if (m_launched) return true;
+  m_launched = true;
+  // No token is built in: the client stays off and nothing leaves the machine.
+  UsageAnalytics::sharedInstance().start(std::string(), true);
+  AppAppearance::setDefaultAppearance();
+  // Error alerts put the reason on a line of its own below what failed.
+  if (ErrorUtility::errorDelimiter().empty()) ErrorUtility::setErrorDelimiter("\n");
+  PigmoraAppSettings::sharedInstance().loadSettings();
+  auto& center = tk::NotificationCenter::defaultCenter();
+  center.addObserver(AppAppearance::kColorAnalysisWillChangeNotification, nullptr, [](const tk::Notification&) {},
+                     this);
+  // The desktop's alerts take the system palette; the highlight colour of the new picture reaches the
+  // screens through the appearance, which they read when they draw.
+  center.addObserver(AppAppearance::kColorAnalysisChangedNotification, nullptr, [](const tk::Notification&) {},
+                     this);
+  return true;
+}
+
+MainWindow* PigmoraAppDelegate::initializeWindow() {
+  if (!m_window) {
+    m_window = std::make_unique<MainWindow>(m_screens);
+    m_window->setOpenPhotoHandler([this] { openPhoto(); });
+  }
+  return m_window.get();
+}
+
+bool PigmoraAppDelegate::isSceneSetUp() { return g_sceneSetUp; }
+
+void PigmoraAppDelegate::resetSceneSetUpForTesting() { g_sceneSetUp = false; }
+
+bool PigmoraAppDelegate::connectScene() {
+  if (g_sceneSetUp) return false;
+  MainWindow* window = initializeWindow();
+  window->winId();  // the native window, so that the bridge can follow its screen
+  DeskBridge::setMainWindow(window->windowHandle());
+  m_registeredWithBridge = true;
+  return connectScene(DeskBridge::mainWindowScreenSize().height());
+}
+
+bool PigmoraAppDelegate::connectScene(double screenHeight) {
+  if (g_sceneSetUp) return false;
+  g_sceneSetUp = true;
+  MainWindow* window = initializeWindow();
+  const tk::Size minimum = WindowSizeRules::minimumSize(screenHeight);
+  window->setMinimumSize(minimum);
+  window->resize(std::max(window->width(), static_cast<int>(std::lround(minimum.width))),
+                 std::max(window->height(), static_cast<int>(std::lround(minimum.height))));
+  window->show();
+
+  const QScreen* screen = window->screen();
+  const QRect screenBounds = screen ? screen->geometry() : QRect();
+  const QRect available = screen ? screen->availableGeometry() : QRect();
+  CLog::Format("Window screen bounds: {%d, %d, %d, %d}", screenBounds.x(), screenBounds.y(), screenBounds.width(),
+               screenBounds.height());
+  CLog::Format("Window screen space: {%d, %d, %d, %d}", available.x(), available.y(), available.width(),
+               available.height());
+  const tk::Size maximum = window->maximumSize();
+  CLog::Format("Window maximum size: {%g, %g}", maximum.width, maximum.height);
+
+  PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  if (settings.firstLaunch()) {
+    settings.setFirstLaunch(false);
+    settings.saveSettings();
+    WindowSizeRules::holdFirstLaunchSize(*window, screenHeight);
+    const tk::Size size = WindowSizeRules::firstLaunchSize(minimum, screenHeight);
+    window->resize(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+  }
+  return true;
+}
+
+void PigmoraAppDelegate::openPhoto() {
+  tk::FileDialogPresenter::OpenRequest request;
+  request.types = pictureTypes();
+  std::weak_ptr<bool> alive = m_alive;
+  tk::FileDialogPresenter::shared().openFiles(request, [this, alive](const std::vector<std::string>& paths) {
+    if (alive.expired() || paths.empty()) return;
+    openFile(QString::fromStdString(paths.front()));
+  });
+}
+
+void PigmoraAppDelegate::openFile(const QString& path) {
+  initializeWindow();
+  const OpenFileKind kind = PictureFileOpener::kindOfFile(path);
+  switch (openActionFor(kind, static_cast<bool>(m_projectOpener))) {
+    case OpenAction::ReadPicture: {
+      std::weak_ptr<bool> alive = m_alive;
+      PictureFileOpener::readPictureAsync(path, [this, alive, path](OpenedPicture picture) {
+        if (alive.expired() || !m_window) return;
+        if (!picture.ok()) {
+          showOpenError(*picture.error, path);
+          return;
+        }
+        m_window->setPicture(picture.image, picture.name);
+        finishOpening(path, true);
+      });
+      return;
+    }
+    case OpenAction::OpenProject:
+      finishOpening(path, m_projectOpener(path));
+      return;
+    case OpenAction::ProjectsNotAvailable:
+      showOpenError(PictureFileOpener::openError(path, PictureFileOpener::kUnsupportedFile,
+                                                 "Opening projects is not available yet."),
+                    path);
+      return;
+    case OpenAction::ReportMissing:
+      showOpenError(PictureFileOpener::openError(path, PictureFileOpener::kMissingFile, "There is no such file."),
+                    path);
+      return;
+    case OpenAction::ReportUnsupported:
+      showOpenError(PictureFileOpener::openError(path, PictureFileOpener::kUnsupportedFile,
+                                                 "It is not a picture that Dabwork can read."),
+                    path);
+      return;
+  }
+}
+
+void PigmoraAppDelegate::showOpenError(const AppError& error, const QString& path) {
+  CLog::Format("PigmoraAppDelegate: %s %s", error.localizedDescription.c_str(), error.localizedFailureReason.c_str());
+  ErrorUtility::sharedInstance().showAlertForError(&error, kOpenErrorTitle);
+  finishOpening(path, false);
+}
+
+void PigmoraAppDelegate::finishOpening(const QString& path, bool opened) {
+  if (m_openFinished) m_openFinished(path, opened);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// The application's start-up: it configures the process once at launch, builds the desktop window, sets
+// the window's size limits from the screen it opens on, opens the file named at start, and turns the key
+// presses that no screen took into the keyboard notification. Main thread.
+//
+// Launch (didFinishLaunching), in order: the usage-analytics client is started without a token, so it
+// stays off; the default appearance is installed; the settings are loaded; the colour-analysis
+// notifications are observed. No window and no graphics are made there.
+//
+// The first window's set-up (connectScene) runs once per process: the window is built and registered
+// with the desktop bridge, its minimum size is chosen from the height of its own screen
+// (WindowSizeRules), it is shown, and on the very first launch (the setting firstLaunch) it is held at
+// the first-launch size for a second and the setting is cleared and saved. A second call does nothing.
+//
+// Opening a file (openFile): a picture is read on a worker thread and shown; a project package goes to
+// the project opener (none yet: the window says that opening projects is not available yet); a missing
+// or unreadable file shows an error alert and the window stays as it was.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "app/shell/PictureFileOpener.h"
+#include "app/shell/ShellScreens.h"
+
+class MainWindow;
+
+class PigmoraAppDelegate {
+public:
+  static constexpr const char* kKeyboardNotification = "kPigmoraAppDelegateKeyboardNotification";
+  // The user-info key of the keyboard notification's press (a tk::PressPtr; the object is the same press).
+  static constexpr const char* kPressKey = "press";
+  static constexpr const char* kSceneConfigurationName = "Default Configuration";
+  static constexpr const char* kOpenErrorTitle = "Cannot Open";
+
+  // What opening a file of a kind leads to.
+  enum class OpenAction { ReadPicture, OpenProject, ProjectsNotAvailable, ReportMissing, ReportUnsupported };
+  static OpenAction openActionFor(OpenFileKind kind, bool hasProjectOpener);
+
+  // Opens a project package; false when it could not (it reports why itself).
+  using ProjectOpener = std::function<bool(const QString& path)>;
+  // Hears how each opening ended (after the picture is shown or the error is up).
+  using OpenFinished = std::function<void(const QString& path, bool opened)>;
+
+  // screens: the screens the window shows (null: the default stand-ins).
+  explicit PigmoraAppDelegate(std::shared_ptr<ShellScreens> screens = nullptr);
+  ~PigmoraAppDelegate();
+  PigmoraAppDelegate(const PigmoraAppDelegate&) = delete;
+  PigmoraAppDelegate& operator=(const PigmoraAppDelegate&) = delete;
+
+  // The launch sequence (above). Returns true.
+  bool didFinishLaunching();
+  bool hasLaunched() const { return m_launched; }
+
+  // The window, made on the first call and returned by every later one.
+  MainWindow* initializeWindow();
+  MainWindow* window() const { return m_window.get(); }
+
+  // The first window's set-up (above), with the screen height the desktop bridge gives for the window.
+  // False when a window was set up before in this process.
+  bool connectScene();
+  // The same with a known screen height (points).
+  bool connectScene(double screenHeight);
+  static bool isSceneSetUp();
+  static void resetSceneSetUpForTesting();
+
+  // --- Opening ---
+  void openFile(const QString& path);
+  // Asks for a picture to open (the file dialog presenter) and opens it.
+  void openPhoto();
+  void setProjectOpener(ProjectOpener opener) { m_projectOpener = std::move(opener); }
+  void setOpenFinishedHandler(OpenFinished handler) { m_openFinished = std::move(handler); }
+
+private:
+  void showOpenError(const AppError& error, const QString& path);
+  void finishOpening(const QString& path, bool opened);
+
+  std::shared_ptr<ShellScreens> m_screens;
+  std::unique_ptr<MainWindow> m_window;
+  ProjectOpener m_projectOpener;
+  OpenFinished m_openFinished;
+  bool m_launched = false;
+  bool m_registeredWithBridge = false;
+  // Alive while the delegate is: picture reads that finish later check it.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,85 @@
+#include "app/shell/SelectionColumnViewController.h"
+
+#include "app/shell/MacAppAppearance.h"
+#include "app/utilities/AppAppearance.h"
+#include "foundation/CLog.h"
+
+#include <algorithm>
+
+using QV::Foundation::CLog;
+
+SelectionColumnViewController::SelectionColumnViewController() = default;
+
+std::shared_ptr<SelectionColumnViewController> SelectionColumnViewController::make() {
+  return std::make_shared<SelectionColumnViewController>();
+}
+
+double SelectionColumnViewController::width() { return MacAppAppearance::sideBarSelectionViewWidth(); }
+
+void SelectionColumnViewController::viewDidLoad() {
+  tk::View& root = *view();
+  root.setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
+  root.setBackgroundColor(AppAppearance::defaultDarkBackgroundColor());
+  setEdgesForExtendedLayout(tk::RectEdge::None);
+  m_background = tk::View::make(tk::Rect(0.0, 0.0, width(), root.bounds().size.height));
+  m_background->setBackgroundColor(tk::Color::clear());
+  m_background->setAutoresizingMask(tk::AutoresizingMask::FlexibleHeight);
+  root.addSubview(m_background);
+  if (m_strip) m_background->addSubview(m_strip);
+}
+
+void SelectionColumnViewController::setEditTypeStrip(tk::ViewPtr strip) {
+  if (strip == m_strip) return;
+  if (m_strip) m_strip->removeFromSuperview();
+  m_strip = std::move(strip);
+  if (m_strip && m_background) m_background->addSubview(m_strip);
+  layoutColumn();
+}
+
+void SelectionColumnViewController::setSelectionSideBar(int editType, tk::ViewControllerPtr sideBar) {
+  if (editType < 0 || editType >= kEditTypeCount) {
+    CLog::Format("SelectionColumnViewController: no selection side bar for edit type %d", editType);
+    return;
+  }
+  if (m_sideBars[editType] == sideBar) return;
+  const bool current = m_current && m_current == m_sideBars[editType];
+  m_sideBars[editType] = std::move(sideBar);
+  if (current) setCurrentEditType(editType);
+}
+
+tk::ViewControllerPtr SelectionColumnViewController::selectionSideBar(int editType) const {
+  if (editType < 0 || editType >= kEditTypeCount) return nullptr;
+  return m_sideBars[editType];
+}
+
+void SelectionColumnViewController::setCurrentEditType(int editType) {
+  loadViewIfNeeded();
+  tk::ViewControllerPtr next = selectionSideBar(editType);
+  if (m_current && m_current != next) {
+    if (tk::View* old = m_current->viewIfLoaded()) old->removeFromSuperview();
+    m_current->removeFromParentViewController();
+  }
+  if (next && next != m_current) {
+    addChildViewController(next);
+    m_background->addSubview(next->view());
+    next->didMoveToParentViewController(this);
+  }
+  m_current = std::move(next);
+  layoutColumn();
+}
+
+void SelectionColumnViewController::viewDidLayoutSubviews() { layoutColumn(); }
+
+void SelectionColumnViewController::layoutColumn() {
+  if (!m_background) return;
+  const double height = view()->bounds().size.height;
+  m_background->setFrame(tk::Rect(0.0, 0.0, width(), height));
+  double stripHeight = 0.0;
+  if (m_strip) {
+    stripHeight = m_strip->frame().size.height;
+    m_strip->setFrame(tk::Rect(0.0, 0.0, width(), stripHeight));
+  }
+  if (m_current) {
+    m_current->view()->setFrame(tk::Rect(0.0, stripHeight, width(), std::max(0.0, height - stripHeight)));
+  }
+}

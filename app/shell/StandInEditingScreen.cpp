@@ -1,0 +1,118 @@
+#include "app/shell/StandInEditingScreen.h"
+
+#include "app/shell/MacAppAppearance.h"
+#include "app/utilities/AppAppearance.h"
+#include "app/utilities/AppConstants.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/MainQueue.h"
+
+#include <algorithm>
+
+using QV::Foundation::CLog;
+
+namespace {
+constexpr unsigned kFlexibleSize = tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight;
+constexpr int kStripEditTypes = 3;
+}  // namespace
+
+// The stand-in's view: the picture over the whole view, the caption along its bottom edge.
+class StandInEditingScreen::Controller : public tk::ViewController {
+public:
+  explicit Controller(StandInEditingScreen& owner) : m_owner(owner) {}
+
+  void viewDidLoad() override {
+    tk::View& root = *view();
+    root.setBackgroundColor(MacAppAppearance::defaultContentViewColor());
+    root.setAutoresizingMask(kFlexibleSize);
+    m_owner.m_imageView = tk::ImageView::make(root.bounds());
+    m_owner.m_imageView->setContentMode(tk::ContentMode::ScaleAspectFit);
+    m_owner.m_imageView->setAutoresizingMask(kFlexibleSize);
+    root.addSubview(m_owner.m_imageView);
+
+    m_owner.m_caption = tk::Label::make();
+    m_owner.m_caption->setText(kCaption);
+    m_owner.m_caption->setFont(AppAppearance::defaultFontOfSize(12.0, tk::Font::kWeightRegular));
+    m_owner.m_caption->setTextColor(MacAppAppearance::defaultSideBarTitleLabelColor());
+    m_owner.m_caption->setTextAlignment(tk::TextAlignment::Center);
+    m_owner.m_caption->setHidden(true);
+    root.addSubview(m_owner.m_caption);
+  }
+
+  void viewDidLayoutSubviews() override {
+    const tk::Rect bounds = view()->bounds();
+    m_owner.m_imageView->setFrame(
+        tk::Rect(0.0, 0.0, bounds.size.width, std::max(0.0, bounds.size.height - kCaptionHeight)));
+    m_owner.m_caption->setFrame(
+        tk::Rect(0.0, bounds.size.height - kCaptionHeight, bounds.size.width, kCaptionHeight));
+  }
+
+private:
+  StandInEditingScreen& m_owner;
+};
+
+StandInEditingScreen::StandInEditingScreen() : m_controller(std::make_shared<Controller>(*this)) {}
+
+StandInEditingScreen::~StandInEditingScreen() = default;
+
+tk::ViewControllerPtr StandInEditingScreen::viewController() {
+  m_controller->loadViewIfNeeded();
+  return m_controller;
+}
+
+tk::ViewPtr StandInEditingScreen::editTypeStrip() {
+  if (m_strip) return m_strip;
+  const double width = MacAppAppearance::sideBarSelectionViewWidth();
+  m_strip = tk::View::make(tk::Rect(0.0, 0.0, width, kStripHeight));
+  m_strip->setBackgroundColor(AppAppearance::defaultDarkBackgroundColor());
+  const double margin = 6.0;
+  const double buttonWidth = (width - margin * (kStripEditTypes + 1)) / kStripEditTypes;
+  for (int type = 0; type < kStripEditTypes; ++type) {
+    auto button = tk::Button::make(tk::ButtonType::Custom,
+                                   tk::Rect(margin + type * (buttonWidth + margin), 8.0, buttonWidth, 28.0));
+    button->setTitle(AppConstants::titleForEditType(type), tk::ControlState::Normal);
+    MacAppAppearance::setDefaultButtonAppearance(button.get(), MacAppAppearance::systemButtonColor(),
+                                                 AppAppearance::defaultFontOfSize(12.0, tk::Font::kWeightMedium));
+    button->addAction(tk::ControlEvents::TouchUpInside,
+                      [this, type](tk::Control&, const tk::Event*) { setEditType(type); });
+    m_strip->addSubview(button);
+    m_stripButtons.push_back(button);
+  }
+  updateStrip();
+  return m_strip;
+}
+
+void StandInEditingScreen::updateStrip() {
+  for (int type = 0; type < static_cast<int>(m_stripButtons.size()); ++type) {
+    m_stripButtons[type]->setSelected(type == m_editType);
+    m_stripButtons[type]->setBackgroundColor(type == m_editType ? MacAppAppearance::defaultSystemTintColor()
+                                                                : MacAppAppearance::systemButtonColor());
+    m_stripButtons[type]->setTitleColor(type == m_editType ? tk::Color::whiteColor() : tk::Color::label(),
+                                        tk::ControlState::Normal);
+  }
+}
+
+void StandInEditingScreen::setEditType(int editType) {
+  if (editType < 0 || editType > 4) {
+    CLog::Format("StandInEditingScreen: no edit type %d", editType);
+    return;
+  }
+  if (editType == m_editType) return;
+  m_editType = editType;
+  updateStrip();
+  if (m_editTypeChanged) m_editTypeChanged(editType);
+}
+
+void StandInEditingScreen::clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName,
+                                                    const QVariantMap& /*metadata*/,
+                                                    std::function<void()> completion) {
+  if (!image || image->isEmpty()) {
+    CLog::Line("StandInEditingScreen: no picture to show");
+    return;
+  }
+  m_controller->loadViewIfNeeded();
+  m_image = image;
+  m_imageName = imageName;
+  m_imageView->setImage(image);
+  m_caption->setHidden(false);
+  if (completion) tk::MainQueue::async(std::move(completion));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// STAND-IN for the editing screen, until the real one is wired into the window: it shows the picture
+// unpainted (aspect fit, on the content colour) with a caption saying that painting is not available
+// yet, and offers a strip of three edit-type buttons ("Paint", "Color", "Canvas") for the selection
+// column. Nothing here paints, renders or records editing states. Main thread.
+
+#include <memory>
+#include <vector>
+
+#include "app/shell/EditingScreen.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/Label.h"
+
+class StandInEditingScreen : public EditingScreen {
+public:
+  static constexpr const char* kCaption = "Painting is not available yet: the photo is shown unpainted";
+  static constexpr double kStripHeight = 44.0;
+  static constexpr double kCaptionHeight = 28.0;
+
+  StandInEditingScreen();
+  ~StandInEditingScreen() override;
+
+  tk::ViewControllerPtr viewController() override;
+  tk::ViewPtr editTypeStrip() override;
+  int editType() const override { return m_editType; }
+  void setEditType(int editType) override;
+  void setEditTypeChangedHandler(EditTypeChanged handler) override { m_editTypeChanged = std::move(handler); }
+  void clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName,
+                                const QVariantMap& metadata, std::function<void()> completion) override;
+  bool hasImage() const override { return m_image != nullptr; }
+
+  const tk::ImagePtr& image() const { return m_image; }
+  const std::string& imageName() const { return m_imageName; }
+  const tk::ImageViewPtr& imageView() const { return m_imageView; }
+  const std::vector<tk::ButtonPtr>& stripButtons() const { return m_stripButtons; }
+
+private:
+  class Controller;
+  void updateStrip();
+
+  std::shared_ptr<Controller> m_controller;
+  tk::ImageViewPtr m_imageView;
+  tk::LabelPtr m_caption;
+  tk::ViewPtr m_strip;
+  std::vector<tk::ButtonPtr> m_stripButtons;
+  tk::ImagePtr m_image;
+  std::string m_imageName;
+  int m_editType = 0;
+  EditTypeChanged m_editTypeChanged;
+};

@@ -1,0 +1,259 @@
+// The desktop window end to end, on the offscreen platform: start-up, the window's limits, a picture
+// opened as from the command line, and the columns as they are drawn.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include "app/shell/MainWindow.h"
+#include "app/shell/NotAvailableViewController.h"
+#include "app/shell/PigmoraAppDelegate.h"
+#include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/StandInEditingScreen.h"
+#include "app/utilities/ErrorUtility.h"
+#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace {
+
+class MainWindowTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    tk::testing::ToolkitTest::SetUp();
+    ASSERT_TRUE(m_folder.isValid());
+    PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
+    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
+    ErrorUtility::sharedInstance().resetForTesting();
+    PigmoraAppDelegate::resetSceneSetUpForTesting();
+    m_delegate = std::make_unique<PigmoraAppDelegate>();
+    m_delegate->setOpenFinishedHandler([this](const QString&, bool opened) { m_finished.push_back(opened); });
+    m_delegate->didFinishLaunching();
+  }
+
+  void TearDown() override {
+    m_delegate.reset();
+    PigmoraAppDelegate::resetSceneSetUpForTesting();
+    ErrorUtility::sharedInstance().resetForTesting();
+    tk::AlertPresenter::setShared(m_previousAlerts);
+    tk::testing::ToolkitTest::TearDown();
+  }
+
+  // A picture 8 x 6, red on its left half and blue on its right.
+  QString writePicture(const QString& name) const {
+    QImage image(8, 6, QImage::Format_RGB32);
+    for (int y = 0; y < 6; ++y) {
+      for (int x = 0; x < 8; ++x) image.setPixel(x, y, x < 4 ? qRgb(230, 20, 20) : qRgb(20, 20, 230));
+    }
+    EXPECT_TRUE(image.save(m_folder.filePath(name), "PNG"));
+    return m_folder.filePath(name);
+  }
+
+  // Opens the file and waits until the opening has ended.
+  bool openAndWait(const QString& path) {
+    const std::size_t before = m_finished.size();
+    m_delegate->openFile(path);
+    EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return m_finished.size() > before; }, std::chrono::seconds(20)));
+    return m_finished.size() > before && m_finished.back();
+  }
+
+  void skipFirstLaunch() {
+    PigmoraAppSettings::sharedInstance().setFirstLaunch(false);
+    PigmoraAppSettings::sharedInstance().saveSettings();
+  }
+
+  QTemporaryDir m_folder;
+  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
+  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
+  std::unique_ptr<PigmoraAppDelegate> m_delegate;
+  std::vector<bool> m_finished;
+};
+
+TEST_F(MainWindowTest, ASmallScreenGetsTheLowerMinimumAndOnlyTheFirstWindowIsSetUp) {
+  skipFirstLaunch();
+  ASSERT_TRUE(m_delegate->connectScene(799.0));
+  MainWindow* window = m_delegate->window();
+  EXPECT_EQ(window->minimumSize(), tk::Size(900.0, 768.0));
+  EXPECT_EQ(window->QMainWindow::minimumSize(), QSize(900, 768));
+  EXPECT_GE(window->width(), 900);
+  EXPECT_GE(window->height(), 768);
+  EXPECT_TRUE(window->isVisible());
+  // Not the first launch: no size is held.
+  EXPECT_GT(window->maximumSize().width, 1e6);
+
+  EXPECT_FALSE(m_delegate->connectScene(1200.0));
+  EXPECT_EQ(window->minimumSize(), tk::Size(900.0, 768.0));
+}
+
+TEST_F(MainWindowTest, TheFirstLaunchHoldsTheWindowForASecondOnce) {
+  ASSERT_TRUE(PigmoraAppSettings::sharedInstance().firstLaunch());
+  ASSERT_TRUE(m_delegate->connectScene(1000.0));
+  MainWindow* window = m_delegate->window();
+  const tk::Size held(1332.9999446868896, 1000.0);
+  EXPECT_EQ(window->minimumSize(), held);
+  EXPECT_EQ(window->maximumSize(), held);
+  EXPECT_EQ(window->size(), QSize(1333, 1000));
+  EXPECT_FALSE(PigmoraAppSettings::sharedInstance().firstLaunch());
+
+  // The setting was saved: a later start does not hold the size again.
+  PigmoraAppSettings reread(PigmoraAppSettings::sharedInstance().filePath());
+  reread.loadSettings();
+  EXPECT_FALSE(reread.firstLaunch());
+
+  advance(1.0);
+  EXPECT_EQ(window->minimumSize(), tk::Size(900.0, 800.0));
+  EXPECT_GT(window->maximumSize().width, 1e6);
+  EXPECT_EQ(window->size(), QSize(1333, 1000));  // it stays where it opened, now resizable
+}
+
+TEST_F(MainWindowTest, APictureNamedAtStartShowsBothSideBarsAndTheLayoutHolds) {
+  skipFirstLaunch();
+  ASSERT_TRUE(m_delegate->connectScene(1000.0));
+  MainWindow* window = m_delegate->window();
+  window->resize(1200, 820);
+  EXPECT_FALSE(window->sideColumnsVisible());
+  EXPECT_TRUE(window->editingColumn().isLoadPhotoViewShowing());
+
+  ASSERT_TRUE(openAndWait(writePicture("tiny.png")));
+  advance(EditingColumnViewController::kFadeDuration);
+  EXPECT_TRUE(window->sideColumnsVisible());
+  EXPECT_FALSE(window->editingColumn().isLoadPhotoViewShowing());
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("tiny.png \u2014 Dabwork"));
+  auto* screen = dynamic_cast<StandInEditingScreen*>(&window->editingScreen());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->image()->size(), tk::Size(8.0, 6.0));
+
+  // Left to right: the selection column (164), the painting, the right column (320).
+  const QPixmap grabbed = window->grab();
+  const QString shot = QDir(QDir::tempPath()).filePath("DabworkMainWindowTest.png");
+  EXPECT_TRUE(grabbed.save(shot, "PNG"));
+  std::printf("The window as drawn: %s\n", qPrintable(shot));
+
+  const QRect left = window->selectionHost()->geometry();
+  const QRect middle = window->editingHost()->geometry();
+  const QRect right = window->rightColumn()->geometry();
+  EXPECT_EQ(left.x(), 0);
+  EXPECT_EQ(left.width(), 164);
+  EXPECT_GT(middle.x(), left.right());
+  EXPECT_EQ(right.width(), 320);
+  EXPECT_EQ(right.right(), window->splitter()->width() - 1);
+  EXPECT_GT(right.x(), middle.right());
+  EXPECT_EQ(left.height(), middle.height());
+  EXPECT_EQ(right.height(), middle.height());
+
+  // The picture fills the middle column's width (aspect fit, 4:3): red on its left, blue on its right.
+  const QImage image = grabbed.toImage();
+  const QPoint origin = window->splitter()->mapTo(window, middle.topLeft());
+  const int y = origin.y() + (middle.height() - static_cast<int>(StandInEditingScreen::kCaptionHeight)) / 2;
+  EXPECT_TRUE(tk::testing::colorNear(image.pixelColor(origin.x() + middle.width() / 4, y), QColor(230, 20, 20), 8));
+  EXPECT_TRUE(
+      tk::testing::colorNear(image.pixelColor(origin.x() + 3 * middle.width() / 4, y), QColor(20, 20, 230), 8));
+  // The side columns show their panels, not the picture.
+  const QColor leftColour = image.pixelColor(window->splitter()->mapTo(window, QPoint(80, left.height() - 20)));
+  const QColor rightColour =
+      image.pixelColor(window->splitter()->mapTo(window, QPoint(right.x() + 160, right.height() - 20)));
+  EXPECT_FALSE(tk::testing::colorNear(leftColour, QColor(230, 20, 20), 60));
+  EXPECT_FALSE(tk::testing::colorNear(rightColour, QColor(20, 20, 230), 60));
+
+  // The side bars not built yet say so.
+  auto* adjustments =
+      dynamic_cast<NotAvailableViewController*>(window->rightSideBar(ShellScreens::RightSideBar::Adjustments).get());
+  ASSERT_NE(adjustments, nullptr);
+  EXPECT_EQ(adjustments->messageLabel()->text(), NotAvailableViewController::kNotAvailableText);
+  EXPECT_EQ(window->rightColumn()->currentWidget(), window->rightHost(ShellScreens::RightSideBar::Adjustments));
+}
+
+TEST_F(MainWindowTest, ChoosingColorInTheStripShowsTheColorList) {
+  skipFirstLaunch();
+  ASSERT_TRUE(m_delegate->connectScene(1000.0));
+  MainWindow* window = m_delegate->window();
+  auto* screen = dynamic_cast<StandInEditingScreen*>(&window->editingScreen());
+  ASSERT_NE(screen, nullptr);
+  screen->editTypeStrip();
+  ASSERT_EQ(screen->stripButtons().size(), 3u);
+  screen->stripButtons()[1]->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  auto* list = dynamic_cast<NotAvailableViewController*>(window->selectionColumn().currentSideBar().get());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->name(), "Color");
+  EXPECT_EQ(list->view()->frame().origin.y, StandInEditingScreen::kStripHeight);
+}
+
+TEST_F(MainWindowTest, ADamagedPictureShowsAnErrorAndTheWindowStaysUsable) {
+  skipFirstLaunch();
+  ASSERT_TRUE(m_delegate->connectScene(1000.0));
+  MainWindow* window = m_delegate->window();
+  const QString good = writePicture("good.png");
+  QFile whole(good);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  QFile cut(m_folder.filePath("cut.png"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(bytes.left(bytes.size() - 20));
+  cut.close();
+
+  EXPECT_FALSE(openAndWait(cut.fileName()));
+  ASSERT_EQ(m_alerts->presented().size(), 1u);
+  const tk::AlertControllerPtr alert = m_alerts->presented().front();
+  EXPECT_EQ(alert->title(), PigmoraAppDelegate::kOpenErrorTitle);
+  EXPECT_NE(alert->message().find("cut.png"), std::string::npos);
+  EXPECT_FALSE(window->sideColumnsVisible());
+  EXPECT_TRUE(window->editingColumn().isLoadPhotoViewShowing());
+
+  ASSERT_TRUE(m_alerts->tap("OK"));
+  tk::MainQueue::drain();
+  EXPECT_TRUE(openAndWait(good));
+  EXPECT_TRUE(window->sideColumnsVisible());
+}
+
+TEST_F(MainWindowTest, ProjectsGoToTheProjectOpenerOrSayTheyAreNotAvailable) {
+  skipFirstLaunch();
+  ASSERT_TRUE(m_delegate->connectScene(1000.0));
+  ASSERT_TRUE(QDir(m_folder.path()).mkdir("Vase.dabwork"));
+  const QString project = m_folder.filePath("Vase.dabwork");
+
+  EXPECT_FALSE(openAndWait(project));
+  ASSERT_EQ(m_alerts->presented().size(), 1u);
+  EXPECT_NE(m_alerts->presented().front()->message().find("not available yet"), std::string::npos);
+  ASSERT_TRUE(m_alerts->tap("OK"));
+  tk::MainQueue::drain();
+
+  QString opened;
+  m_delegate->setProjectOpener([&](const QString& path) {
+    opened = path;
+    return true;
+  });
+  EXPECT_TRUE(openAndWait(project));
+  EXPECT_EQ(opened, project);
+  EXPECT_EQ(m_alerts->presented().size(), 1u);
+}
+
+TEST_F(MainWindowTest, KeysNoScreenTakesBecomeTheKeyboardNotification) {
+  skipFirstLaunch();
+  ASSERT_TRUE(m_delegate->connectScene(1000.0));
+  tk::Window& window = m_delegate->window()->editingHost()->window();
+  std::vector<tk::PressPtr> presses;
+  tk::NotificationCenter::defaultCenter().addObserver(
+      PigmoraAppDelegate::kKeyboardNotification, nullptr,
+      [&](const tk::Notification& notification) {
+        const auto found = notification.userInfo.find(PigmoraAppDelegate::kPressKey);
+        ASSERT_NE(found, notification.userInfo.end());
+        presses.push_back(std::any_cast<tk::PressPtr>(found->second));
+        EXPECT_EQ(notification.object, presses.back().get());
+      },
+      this);
+  const tk::Key key = tk::WindowHost::keyFromQt(Qt::Key_Space, Qt::NoModifier, " ");
+  window.sendKey(tk::PressPhase::Began, key);
+  window.sendKey(tk::PressPhase::Ended, key);
+  tk::NotificationCenter::defaultCenter().removeObservers(this);
+  ASSERT_EQ(presses.size(), 2u);
+  EXPECT_EQ(presses[0]->phase(), tk::PressPhase::Began);
+  EXPECT_EQ(presses[1]->phase(), tk::PressPhase::Ended);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "app/shell/PictureFileOpener.h"
+#include "app/shell/PigmoraAppDelegate.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace {
+
+class PictureFileOpenerTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    tk::testing::ToolkitTest::SetUp();
+    ASSERT_TRUE(m_folder.isValid());
+  }
+
+  QString path(const QString& name) const { return m_folder.filePath(name); }
+
+  // A 4 x 3 picture, red on the left half and blue on the right.
+  QString writePicture(const QString& name) const {
+    QImage image(4, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 4; ++x) image.setPixel(x, y, x < 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    }
+    EXPECT_TRUE(image.save(path(name), "PNG"));
+    return path(name);
+  }
+
+  QString writeBytes(const QString& name, const QByteArray& bytes) const {
+    QFile file(path(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path(name);
+  }
+
+  QByteArray bytesOf(const QString& file) const {
+    QFile in(file);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    return in.readAll();
+  }
+
+  QTemporaryDir m_folder;
+};
+
+TEST_F(PictureFileOpenerTest, KindsOfFilesAreToldApart) {
+  const QString picture = writePicture("photo.png");
+  // Without an extension the first bytes tell.
+  const QString bare = writeBytes("photo", bytesOf(picture));
+  const QString text = writeBytes("notes.txt", "just words");
+  ASSERT_TRUE(QDir(m_folder.path()).mkdir("Vase.dabwork"));
+  const QString project = path("Vase.dabwork");
+  ASSERT_TRUE(QDir(m_folder.path()).mkdir("folder"));
+
+  EXPECT_EQ(PictureFileOpener::kindOfFile(picture), OpenFileKind::Picture);
+  EXPECT_EQ(PictureFileOpener::kindOfFile(bare), OpenFileKind::Picture);
+  EXPECT_EQ(PictureFileOpener::kindOfFile(text), OpenFileKind::Unsupported);
+  EXPECT_EQ(PictureFileOpener::kindOfFile(project), OpenFileKind::Project);
+  EXPECT_EQ(PictureFileOpener::kindOfFile(path("folder")), OpenFileKind::Unsupported);
+  EXPECT_EQ(PictureFileOpener::kindOfFile(path("gone.jpg")), OpenFileKind::Missing);
+  EXPECT_EQ(PictureFileOpener::kindOfFile(QString()), OpenFileKind::Missing);
+}
+
+TEST_F(PictureFileOpenerTest, APictureIsReadWithItsName) {
+  const OpenedPicture opened = PictureFileOpener::readPicture(writePicture("tiny.png"));
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(opened.name, "tiny.png");
+  EXPECT_EQ(opened.image->size(), tk::Size(4.0, 3.0));
+  const QImage pixels = opened.image->uprightPixels();
+  EXPECT_EQ(QColor(pixels.pixel(0, 0)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(pixels.pixel(3, 2)), QColor(0, 0, 255));
+}
+
+TEST_F(PictureFileOpenerTest, FilesThatCannotBeReadGiveAnErrorNamingTheFile) {
+  const QByteArray png = bytesOf(writePicture("whole.png"));
+  struct Case {
+    QString file;
+    int code;
+  };
+  const Case cases[] = {
+      {writeBytes("cut.png", png.left(png.size() / 2)), PictureFileOpener::kUnreadablePicture},
+      {writeBytes("words.jpg", "not a picture at all"), PictureFileOpener::kUnreadablePicture},
+      {writeBytes("empty.png", QByteArray()), PictureFileOpener::kUnreadablePicture},
+      {writeBytes("notes.txt", "just words"), PictureFileOpener::kUnsupportedFile},
+      {path("gone.png"), PictureFileOpener::kMissingFile},
+  };
+  for (const Case& c : cases) {
+    const OpenedPicture opened = PictureFileOpener::readPicture(c.file);
+    const std::string name = QFileInfo(c.file).fileName().toStdString();
+    ASSERT_FALSE(opened.ok()) << name;
+    EXPECT_EQ(opened.image, nullptr) << name;
+    ASSERT_TRUE(opened.error.has_value()) << name;
+    EXPECT_EQ(opened.error->domain, PictureFileOpener::kErrorDomain);
+    EXPECT_EQ(opened.error->code, c.code) << name;
+    EXPECT_NE(opened.error->localizedDescription.find(name), std::string::npos) << name;
+    ASSERT_FALSE(opened.error->localizedFailureReason.empty()) << name;
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(opened.error->localizedFailureReason.front()))) << name;
+    EXPECT_EQ(opened.error->localizedFailureReason.back(), '.') << name;
+  }
+}
+
+TEST_F(PictureFileOpenerTest, AnAsyncReadAnswersOnTheMainQueue) {
+  const QString file = writePicture("tiny.png");
+  std::optional<OpenedPicture> result;
+  PictureFileOpener::readPictureAsync(file, [&](OpenedPicture opened) {
+    EXPECT_TRUE(tk::MainQueue::isMainThread());
+    result = std::move(opened);
+  });
+  EXPECT_FALSE(result.has_value());  // never at once
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return result.has_value(); }, std::chrono::seconds(20)));
+  EXPECT_TRUE(result->ok());
+}
+
+TEST_F(PictureFileOpenerTest, EachKindOfFileHasItsRoad) {
+  using Action = PigmoraAppDelegate::OpenAction;
+  EXPECT_EQ(PigmoraAppDelegate::openActionFor(OpenFileKind::Picture, false), Action::ReadPicture);
+  EXPECT_EQ(PigmoraAppDelegate::openActionFor(OpenFileKind::Project, false), Action::ProjectsNotAvailable);
+  EXPECT_EQ(PigmoraAppDelegate::openActionFor(OpenFileKind::Project, true), Action::OpenProject);
+  EXPECT_EQ(PigmoraAppDelegate::openActionFor(OpenFileKind::Missing, true), Action::ReportMissing);
+  EXPECT_EQ(PigmoraAppDelegate::openActionFor(OpenFileKind::Unsupported, true), Action::ReportUnsupported);
+}
+
+}  // namespace

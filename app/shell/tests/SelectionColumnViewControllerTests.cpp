@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "app/shell/SelectionColumnViewController.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/Window.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace {
+
+class SelectionColumnTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    tk::testing::ToolkitTest::SetUp();
+    m_window = tk::Window::make(tk::Rect(0, 0, 164, 700));
+    m_column = SelectionColumnViewController::make();
+    m_strip = tk::View::make(tk::Rect(0, 0, 164, 44));
+    m_column->setEditTypeStrip(m_strip);
+    for (int type = 0; type < 3; ++type) {
+      m_sideBars[type] = tk::ViewController::make();
+      m_column->setSelectionSideBar(type, m_sideBars[type]);
+    }
+    m_window->setRootViewController(m_column);
+    m_window->layoutIfNeeded();
+  }
+
+  tk::WindowPtr m_window;
+  std::shared_ptr<SelectionColumnViewController> m_column;
+  tk::ViewPtr m_strip;
+  tk::ViewControllerPtr m_sideBars[3];
+};
+
+TEST_F(SelectionColumnTest, TheListHangsBelowTheStrip) {
+  m_column->setCurrentEditType(0);
+  m_window->layoutIfNeeded();
+  EXPECT_EQ(m_column->currentSideBar(), m_sideBars[0]);
+  EXPECT_EQ(m_column->backgroundView()->frame(), tk::Rect(0, 0, 164, 700));
+  EXPECT_EQ(m_strip->frame(), tk::Rect(0, 0, 164, 44));
+  EXPECT_EQ(m_sideBars[0]->view()->frame(), tk::Rect(0, 44, 164, 656));
+  EXPECT_EQ(m_sideBars[0]->view()->superview(), m_column->backgroundView().get());
+
+  // The column follows the window's height.
+  m_window->setFrame(tk::Rect(0, 0, 164, 500));
+  m_window->layoutIfNeeded();
+  EXPECT_EQ(m_sideBars[0]->view()->frame(), tk::Rect(0, 44, 164, 456));
+}
+
+TEST_F(SelectionColumnTest, ChoosingAnotherEditTypeReplacesTheList) {
+  m_column->setCurrentEditType(0);
+  m_column->setCurrentEditType(1);
+  EXPECT_EQ(m_column->currentSideBar(), m_sideBars[1]);
+  EXPECT_EQ(m_sideBars[0]->viewIfLoaded()->superview(), nullptr);
+  EXPECT_EQ(m_sideBars[1]->view()->frame(), tk::Rect(0, 44, 164, 656));
+  EXPECT_EQ(m_sideBars[1]->parent(), m_column.get());
+  EXPECT_EQ(m_sideBars[0]->parent(), nullptr);
+}
+
+TEST_F(SelectionColumnTest, AnEditTypeWithoutAListLeavesTheStripAlone) {
+  m_column->setCurrentEditType(2);
+  m_column->setCurrentEditType(3);
+  EXPECT_EQ(m_column->currentSideBar(), nullptr);
+  EXPECT_EQ(m_sideBars[2]->viewIfLoaded()->superview(), nullptr);
+  EXPECT_EQ(m_column->selectionSideBar(-1), nullptr);
+  EXPECT_EQ(m_column->selectionSideBar(3), nullptr);
+
+  QV::Foundation::CLogCapture log;
+  m_column->setSelectionSideBar(4, tk::ViewController::make());
+  EXPECT_EQ(log.Count("no selection side bar for edit type 4"), 1);
+}
+
+TEST_F(SelectionColumnTest, WithoutAStripTheListStartsAtTheTop) {
+  m_column->setEditTypeStrip(nullptr);
+  m_column->setCurrentEditType(0);
+  EXPECT_EQ(m_strip->superview(), nullptr);
+  EXPECT_EQ(m_sideBars[0]->view()->frame(), tk::Rect(0, 0, 164, 700));
+}
+
+}  // namespace

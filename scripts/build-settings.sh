@@ -1,0 +1,15 @@
+# Sourced by scripts/run and scripts/test: the one build configuration both use, so that either reuses
+# what the other built. Sets build (the build folder) and jobs, exports the compiler cache's settings,
+# and defines configure_build.
+
+build=${DABWORK_BUILD_DIR:-build}
+jobs=$(nproc 2>/dev/null || echo 2)
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/dabwork-ccache}
+# Builds from other checkouts of the tree share the cache: paths are taken relative to the checkout.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+
+configure_build() {
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=ON -DQV_WERROR=ON \
+    -DQV_TEST_PER_CASE=OFF >/dev/null
+}
