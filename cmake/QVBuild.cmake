@@ -12,8 +12,10 @@ if(QV_WERROR)
   target_compile_options(qv_options INTERFACE -Werror)
 endif()
 if(QV_SANITIZE)
+  # GCC 12's maybe-uninitialized analysis gives false alarms on sanitizer-instrumented code (std::variant
+  # copies in the toolkit); the plain build keeps the warning.
   target_compile_options(qv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                              -fno-sanitize-recover=undefined)
+                                              -fno-sanitize-recover=undefined -Wno-maybe-uninitialized)
   target_link_options(qv_options INTERFACE -fsanitize=address,undefined)
 endif()
 
