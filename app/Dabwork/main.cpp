@@ -6,7 +6,9 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
 
+#include "app/editing/EditingShellScreens.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/PigmoraAppDelegate.h"
 #include "platform/toolkit/Application.h"
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Dabwork: ignoring %s\n", qUtf8Printable(options.ignored.join(' ')));
   }
 
-  PigmoraAppDelegate delegate;
+  PigmoraAppDelegate delegate(std::make_shared<EditingShellScreens>());
   delegate.didFinishLaunching();
   delegate.connectScene();
   if (!options.fileToOpen.isEmpty()) delegate.openFile(options.fileToOpen);

@@ -1,0 +1,52 @@
+#pragma once
+
+// The editing screen as the desktop window sees it (the shell's EditingScreen), and the set of screens
+// the window is built from with the real editing screen in it. The side bars not built yet still come
+// from the shell's default set. Main thread.
+
+#include <memory>
+
+#include "app/shell/EditingScreen.h"
+#include "app/shell/ShellScreens.h"
+#include "platform/toolkit/NotificationCenter.h"
+
+class PigmoraEditViewController;
+class EditingSelectionStrip;
+
+class EditingScreenAdapter final : public EditingScreen {
+public:
+  // Makes the editing screen with its selection strip; the screen becomes the shared one when its view
+  // loads.
+  EditingScreenAdapter();
+  ~EditingScreenAdapter() override;
+
+  PigmoraEditViewController& screen() { return *m_screen; }
+
+  tk::ViewControllerPtr viewController() override;
+  // The screen keeps its edit-type buttons under its own strip.
+  tk::ViewPtr editTypeStrip() override { return nullptr; }
+  int editType() const override;
+  void setEditType(int editType) override;
+  void setEditTypeChangedHandler(EditTypeChanged handler) override { m_editTypeChanged = std::move(handler); }
+  void clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName, const QVariantMap& metadata,
+                                std::function<void()> completion) override;
+  bool hasImage() const override;
+
+private:
+  std::shared_ptr<PigmoraEditViewController> m_screen;
+  std::shared_ptr<EditingSelectionStrip> m_strip;
+  EditTypeChanged m_editTypeChanged;
+  tk::NotificationCenter::Token m_observer = 0;
+};
+
+class EditingShellScreens final : public ShellScreens {
+public:
+  EditingShellScreens();
+
+  EditingScreenPtr makeEditingScreen() override;
+  tk::ViewControllerPtr makeSelectionSideBar(int editType, const std::string& name) override;
+  tk::ViewControllerPtr makeRightSideBar(RightSideBar sideBar) override;
+
+private:
+  std::shared_ptr<ShellScreens> m_defaults;
+};
