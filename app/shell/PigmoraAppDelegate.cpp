@@ -1,9 +1,20 @@
 #include "app/shell/PigmoraAppDelegate.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "app/media/ColorAnalyzer.h"
+#include "app/media/MediaImageMetadataProvider.h"
+#include "app/renderer/BundleImageResourceLoader.h"
+#include "app/utilities/SoundUtility.h"
+
 #include <QFileInfo>
 #include <QScreen>
 #include <QWindow>
 
+#include "app/media/ColorAnalyzer.h"
+#include "app/media/MediaImageMetadataProvider.h"
+#include "app/renderer/BundleImageResourceLoader.h"
 #include "app/shell/DeskBridge.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PigmoraAppSettings.h"
@@ -11,6 +22,7 @@
 #include "app/shell/WindowSizeRules.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/ErrorUtility.h"
+#include "app/utilities/SoundUtility.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/FileDialogPresenter.h"
 #include "platform/toolkit/NotificationCenter.h"
@@ -50,6 +62,12 @@ PigmoraAppDelegate::~PigmoraAppDelegate() {
   if (m_registeredWithBridge) DeskBridge::setMainWindow(nullptr);
 }
 
+std::string PigmoraAppDelegate::resourceDirectory() {
+  const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
+  if (QFileInfo(installed + QStringLiteral("/textures")).isDir()) return installed.toStdString();
+  return DABWORK_BUILD_RESOURCE_DIR;
+}
+
 bool PigmoraAppDelegate::didFinishLaunching() {
   if (m_launched) return true;
   m_launched = true;
@@ -59,6 +77,13 @@ bool PigmoraAppDelegate::didFinishLaunching() {
   // Error alerts put the reason on a line of its own below what failed.
   if (ErrorUtility::errorDelimiter().empty()) ErrorUtility::setErrorDelimiter("\n");
   PigmoraAppSettings::sharedInstance().loadSettings();
+  // The generated textures and sounds: beside an installed program, else in the build folder.
+  const std::string resources = resourceDirectory();
+  BundleImageResourceLoader::Install(resources);
+  // The media layer's colour analysis tints the interface; its metadata filler serves the album saver.
+  ColorAnalyzer::registerWithAppearance();
+  MediaImageMetadataProvider::registerShared();
+  SoundUtility::setSoundDirectory(resources + "/sounds");
   auto& center = tk::NotificationCenter::defaultCenter();
   center.addObserver(AppAppearance::kColorAnalysisWillChangeNotification, nullptr, [](const tk::Notification&) {},
                      this);

@@ -46,6 +46,10 @@ public:
 
   // screens: the screens the window shows (null: the default stand-ins).
   explicit PigmoraAppDelegate(std::shared_ptr<ShellScreens> screens = nullptr);
+
+  // The folder of the generated resources (textures, sounds): "resources" beside an installed program,
+  // else the build folder's.
+  static std::string resourceDirectory();
   ~PigmoraAppDelegate();
   PigmoraAppDelegate(const PigmoraAppDelegate&) = delete;
   PigmoraAppDelegate& operator=(const PigmoraAppDelegate&) = delete;
