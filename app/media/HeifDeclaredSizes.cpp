@@ -305,20 +305,24 @@ std::map<std::uint32_t, Item> itemsOf(const std::vector<Box>& metaChildren, cons
   return items;
 }
 
-// The pictures a derived picture (grid, identity, overlay) is made of: its "dimg" references.
+// The pictures a derived picture (grid, identity, overlay) is made of: its "dimg" references. The
+// reference boxes are read one after the other whatever sizes they give, as libheif 1.15 reads them.
 std::vector<std::pair<std::uint32_t, std::uint32_t>> derivationsOf(const std::vector<Box>& metaChildren) {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> references;  // from, to
   for (const Box& box : metaChildren) {
     if (box.type != fourcc("iref") || box.size < 4) continue;
     const unsigned idSize = box.body[0] == 0 ? 2 : 4;
-    for (const Box& reference : boxesIn(box.body + 4, box.size - 4)) {
-      if (reference.type != fourcc("dimg")) continue;
-      ByteReader reader(reference.body, reference.size);
+    ByteReader reader(box.body + 4, box.size - 4);
+    while (reader.ok() && reader.remaining() > 0) {
+      const auto declaredSize = reader.read(4);
+      const auto type = std::uint32_t(reader.read(4));
+      if (declaredSize == 1) reader.read(8);
+      if (type == fourcc("uuid")) reader.skip(16);
       const auto from = std::uint32_t(reader.read(idSize));
       const auto count = reader.read(2);
       for (std::uint64_t i = 0; i < count && reader.ok(); ++i) {
         const auto to = std::uint32_t(reader.read(idSize));
-        if (reader.ok()) references.emplace_back(from, to);
+        if (reader.ok() && type == fourcc("dimg")) references.emplace_back(from, to);
       }
     }
   }

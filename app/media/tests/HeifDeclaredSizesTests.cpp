@@ -365,10 +365,11 @@ TEST(HeifDeclaredSizes, FilesWhoseGridClaimsGigapixelsAreRefusedBeforeDecoding) 
 
 TEST(HeifDeclaredSizes, AnIdentityOfNoPictureIsRefusedInsteadOfStoppingTheProgram) {
   CLogCapture log;
-  const Bytes& file = kHeifIdentityOfNoPicture;
-  const DecodedImage decoded = ImageDecoder::decodeAs(ImageFileFormat::HEIF, file.data(), file.size(), {});
-  EXPECT_FALSE(decoded.ok());
-  EXPECT_NE(decoded.error.find("which is not a picture"), std::string::npos) << decoded.error;
+  for (const Bytes* file : {&kHeifIdentityOfNoPicture, &kHeifIdentityOfNoPictureBadReferenceSize}) {
+    const DecodedImage decoded = ImageDecoder::decodeAs(ImageFileFormat::HEIF, file->data(), file->size(), {});
+    EXPECT_FALSE(decoded.ok());
+    EXPECT_NE(decoded.error.find("which is not a picture"), std::string::npos) << decoded.error;
+  }
 }
 
 TEST(HeifDeclaredSizes, AnEncodedPictureDeclaresItsOwnSize) {
