@@ -284,6 +284,7 @@ void PigmoraEditViewController::adjustmentTitleReset() {
   PigmoraEditAdjustment* adjustment = m_adjustmentController->adjustment();
   if (adjustment == nullptr) return;
   StateController::sharedInstance().pushStateWithStateBlock([adjustment] { adjustment->applyDefaultAdjustmentValue(); });
+  updateTitle();
   const PigmoraEditAdjustmentViewAttributes attributes = adjustment->adjustmentViewAttributes();
   drawView(attributes.shouldUseCachedTexture, attributes.cachedTextureUse == 1);
   // The title swells and settles as it takes the default.
@@ -308,11 +309,14 @@ void PigmoraEditViewController::resetLastDrawnTitleForTesting() { lastDrawnTitle
 
 void PigmoraEditViewController::undoTouched() {
   StateController::sharedInstance().popState();
+  // The title shows the value the state brought back.
+  updateTitle();
   animateUndoRedoButton(m_undoButton.get(), false);
 }
 
 void PigmoraEditViewController::redoTouched() {
   StateController::sharedInstance().restorePoppedState();
+  updateTitle();
   animateUndoRedoButton(m_redoButton.get(), true);
 }
 
@@ -331,6 +335,7 @@ void PigmoraEditViewController::undoResetTouched(tk::GestureRecognizer* sender) 
     if (auto flag = alive.lock(); !flag || !*flag) return;
     if (m_undoButton != nullptr) m_undoButton->setEnabled(true);
     StateController::sharedInstance().popStateToFirstState();
+    updateTitle();
     animateUndoRedoButton(m_undoButton.get(), false);
   });
   alert->addAction(ok);
