@@ -421,6 +421,7 @@ void PigmoraEditViewController::colorAnalysisChanged() {
     button->setTitleColor(AppAppearance::defaultSecondaryTintColor(), tk::ControlState::Normal);
   }
   setTintColorForSelectionViews();
+  tintNavigationBar(true);
   // The title's highlighted parts take the new highlight.
   if (titleView() != nullptr) setTitle(title(), false);
 }

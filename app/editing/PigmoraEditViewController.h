@@ -280,6 +280,8 @@ private:
   void drawIfTitleChanged(const PigmoraEditAdjustmentViewAttributes& attributes);
   PigmoraEditAdjustmentViewAttributes currentAdjustmentViewAttributes();
   static void setLastDrawnTitle(const std::string& title);
+  // The bar and its buttons take the highlight colour.
+  void tintNavigationBar(bool animated);
   void showShakeMenu();
 
   std::shared_ptr<GraphicsContentViewController> m_content;

@@ -98,7 +98,6 @@ tk::ButtonPtr makeNavigationBarButton(const std::string& imageName) {
   tk::ButtonPtr button =
       tk::Button::make(tk::ButtonType::Custom, tk::Rect(0, 0, kNavigationBarButtonSide, kNavigationBarButtonSide));
   button->setImage(navigationBarImage(imageName), tk::ControlState::Normal);
-  button->setTintColor(AppAppearance::defaultTintColor());
   return button;
 }
 
@@ -122,12 +121,12 @@ void PigmoraEditViewController::setUpNavigationBarItems() {
     if (shareButton != nullptr && shareButton->imageForState(tk::ControlState::Normal) == nullptr) {
       shareButton->setImage(navigationBarImage("share.png"), tk::ControlState::Normal);
       shareButton->setBounds(tk::Rect(0, 0, kNavigationBarButtonSide, kNavigationBarButtonSide));
-      shareButton->setTintColor(AppAppearance::defaultTintColor());
     }
   }
   tk::NavigationItem& item = navigationItem();
   if (AppConstants::useShakeUndoRedo()) {
     item.setRightBarButtonItems({m_shareItem});
+    tintNavigationBar(false);
     return;
   }
   if (m_undoButton == nullptr) {
@@ -144,6 +143,17 @@ void PigmoraEditViewController::setUpNavigationBarItems() {
     item.setLeftBarButtonItems({tk::BarButtonItem::withCustomView(m_undoButton)});
     item.setRightBarButtonItems({m_shareItem, tk::BarButtonItem::withCustomView(m_redoButton)});
   }
+  tintNavigationBar(false);
+}
+
+void PigmoraEditViewController::tintNavigationBar(bool animated) {
+  if (tk::NavigationController* navigation = navigationController())
+    AppAppearance::setDefaultNavigationBarAppearance(&navigation->navigationBar(), animated);
+  // The buttons are custom views of their items: they take the bar's tint themselves.
+  const tk::Color tint = AppAppearance::defaultHighlightColor();
+  tk::View* share = m_shareItem != nullptr ? m_shareItem->customView().get() : nullptr;
+  for (tk::View* view : {static_cast<tk::View*>(m_undoButton.get()), static_cast<tk::View*>(m_redoButton.get()), share})
+    if (auto* button = dynamic_cast<tk::Button*>(view)) button->setTintColor(tint);
 }
 
 void PigmoraEditViewController::shareButtonTouched() { presentShareViewController(); }

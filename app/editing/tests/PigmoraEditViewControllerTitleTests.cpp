@@ -531,5 +531,63 @@ TEST_F(PigmoraEditViewControllerTitleTest, WithoutShakeToUndoAShakeIsNotTheScree
   EXPECT_NEAR(Brightness(), 0.5, 1e-6);
 }
 
+// --- On screen ---
+
+TEST_F(PigmoraEditViewControllerTitleTest, OnScreenTheChangedValueShowsHighlightedInTheBarAndSharingHandsOverThePainting) {
+  Show(480, 400);
+  // The look the screen is made for: the bar's grey and the white title of the dark style.
+  m_window->setOverrideUserInterfaceStyle(tk::UserInterfaceStyle::Dark);
+  m_screen->clearAndSetFullSizeImage(QuadrantImage(64, 48), "quadrants", {}, {}, false);
+  UseRedHighlight();
+  ChooseBrightness();
+  m_layer->gestures->begin({100, 50});
+  m_layer->gestures->change({106, 50});
+  advance(0.7);  // the highlight has faded in
+  SettleRendering();
+  m_window->layoutIfNeeded();
+  const QImage grab = m_window->renderToImage();
+  grab.save(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/editing-title.png");
+
+  // The value part of the title ("+12", the last characters) is drawn in the highlight's red; the name
+  // stays in the bar's white.
+  tk::Label* title = m_screen->titleView();
+  ASSERT_NE(title, nullptr);
+  const tk::Rect shown = title->convertRect(title->bounds(), nullptr);
+  ASSERT_GT(shown.size.width, 0.0);
+  EXPECT_NEAR(shown.midX(), 240.0, 1.0) << "centred in the bar";
+  int red = 0, white = 0;
+  for (int y = int(shown.minY()); y < int(shown.maxY()); ++y)
+    for (int x = int(shown.minX()); x < int(shown.maxX()); ++x) {
+      const QColor color = tk::testing::pixelAt(grab, x, y);
+      if (color.red() > 200 && color.green() < 90 && color.blue() < 90) ++red;
+      if (color.red() > 220 && color.green() > 220 && color.blue() > 220) ++white;
+    }
+  EXPECT_GT(red, 20) << "the value shows in the highlight";
+  EXPECT_GT(white, 20) << "the name shows in the title colour";
+  // The bar's glyphs follow the highlight too.
+  for (tk::Button* button : {m_screen->navigationBarUndoButton(), m_screen->navigationBarRedoButton()}) {
+    ASSERT_TRUE(button->tintColor());
+    EXPECT_EQ(*button->tintColor(), AppAppearance::defaultHighlightColor());
+  }
+  m_layer->gestures->finish({106, 50});
+
+  // Share hands the painting at the preview size over.
+  auto* share = dynamic_cast<tk::Button*>(m_screen->shareBarButtonItem()->customView().get());
+  ASSERT_NE(share, nullptr);
+  ASSERT_NE(share->window(), nullptr) << "the share button is in the bar";
+  share->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  ASSERT_EQ(m_presenters->shared.size(), 1u);
+  ASSERT_NE(m_presenters->shared.front(), nullptr);
+  EXPECT_EQ(m_presenters->shared.front()->size(), tk::Size(1280, 960));
+}
+
+TEST_F(PigmoraEditViewControllerTitleTest, WithoutAShareScreenSharingIsRefusedWithALogLine) {
+  Show();
+  m_screen->setPresenters(nullptr);
+  QV::Foundation::CLogCapture capture;
+  m_screen->shareButtonTouched();
+  EXPECT_EQ(capture.Count("no share screen"), 1);
+}
+
 }  // namespace
 }  // namespace editing_testing
