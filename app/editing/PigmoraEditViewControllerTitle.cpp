@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cmath>
 #include <numbers>
 
 #include "app/editing/GraphicsContentViewController.h"
