@@ -141,6 +141,7 @@ void PigmoraEditViewController::buildToolbar() {
 }
 
 void PigmoraEditViewController::viewWillAppear(bool animated) {
+  setUpNavigationBarItems();
   if (!m_signatureLoaded && m_signature != nullptr) {
     m_signatureLoaded = true;
     m_signature->signatureViewDidLoad();
@@ -350,13 +351,20 @@ void PigmoraEditViewController::setAdjustmentForEditType(int editType, bool adju
 }
 
 void PigmoraEditViewController::switchOffCanvasGestures() {
-  // The gesture and adjustments controllers join here when they exist; the panning is ours.
   if (m_content != nullptr) m_content->setUseTwoTouchPanning(false);
+  if (PigmoraEditAdjustmentsController* adjustments = adjustmentController()) {
+    adjustments->setAdjustment(nullptr);
+    adjustments->setAdjustmentsEnabled(false);
+  }
+  if (PigmoraEditGestureController* gestures = gestureController()) gestures->disableGestures();
+  // Without an adjustment the title names the edit type.
+  updateTitle();
 }
 
 void PigmoraEditViewController::resetAdjustments() {
   if (m_presets != nullptr) m_presets->setAdjustmentDefaults();
   if (auto style = editSelection(kEditTypeBrush)) AdjustmentStyleFactory::setDefaultAdjustmentValuesForStyle(*style);
+  updateTitle();
 }
 
 bool PigmoraEditViewController::updateAutoCanvas() {
@@ -413,6 +421,9 @@ void PigmoraEditViewController::colorAnalysisChanged() {
     button->setTitleColor(AppAppearance::defaultSecondaryTintColor(), tk::ControlState::Normal);
   }
   setTintColorForSelectionViews();
+  tintNavigationBar(true);
+  // The title's highlighted parts take the new highlight.
+  if (titleView() != nullptr) setTitle(title(), false);
 }
 
 void PigmoraEditViewController::setTintColorForSelectionViews() {

@@ -20,6 +20,10 @@
 //   latest pending one after the frame in flight.
 // - The first selection of a type applies nothing and posts nothing; later changes apply and post.
 // - A detail change holds interaction off from its start until its main-thread step ends.
+// - The title names the edit type, or the adjustment a gesture changes with its value; a value that
+//   differs from its default shows highlighted over the title, and tapping it resets the adjustment.
+// - The undo history is the state controller's; the screen decides when a state is recorded: once
+//   before and once after each adjustment gesture, so that a gesture is one undo step.
 
 #include <array>
 #include <functional>
@@ -31,11 +35,16 @@
 #include <QByteArray>
 #include <QVariantMap>
 
+#include "app/editing/PigmoraEditAdjustmentsLayer.h"
 #include "app/editing/PigmoraEditViewControllerServices.h"
 #include "app/shell/EditStateHost.h"
+#include "platform/toolkit/AttributedString.h"
+#include "platform/toolkit/BarButtonItem.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/Color.h"
+#include "platform/toolkit/GestureRecognizer.h"
 #include "platform/toolkit/Image.h"
+#include "platform/toolkit/Label.h"
 #include "platform/toolkit/NotificationCenter.h"
 #include "platform/toolkit/ViewController.h"
 
@@ -49,7 +58,10 @@ public:
   virtual void pigmoraEditViewControllerViewWillAppear(PigmoraEditViewController& controller, bool animated) = 0;
 };
 
-class PigmoraEditViewController : public tk::ViewController, public EditStateHost {
+class PigmoraEditViewController : public tk::ViewController,
+                                  public EditStateHost,
+                                  public PigmoraEditGestureControllerDelegate,
+                                  public PigmoraEditAdjustmentsControllerDelegate {
 public:
   using Block = std::function<void()>;
 
@@ -97,6 +109,7 @@ public:
   void setSignatureMode(std::shared_ptr<PigmoraEditSignatureMode> mode) { m_signature = std::move(mode); }
   void setPanningPanel(std::shared_ptr<PigmoraEditPanningPanel> panel) { m_panning = std::move(panel); }
   void setPresenters(std::shared_ptr<PigmoraEditPresenters> presenters) { m_presenters = std::move(presenters); }
+  void setAdjustmentsLayer(std::shared_ptr<PigmoraEditAdjustmentsLayer> layer) { m_adjustmentsLayer = std::move(layer); }
   PigmoraEditViewControllerDelegate* delegate() const { return m_delegate; }
   void setDelegate(PigmoraEditViewControllerDelegate* delegate) { m_delegate = delegate; }
 
@@ -187,6 +200,73 @@ public:
   void drawView(bool useCachedTexture, bool fineLayer) override;
   std::vector<std::string> favoriteStyleNames() const override;
 
+  // --- Navigation bar (PigmoraEditViewControllerTitle.cpp) ---
+  // The share item on the right; with shake-to-undo off, the undo button on the left beside the back
+  // button and the redo button on the right beside share. Made once, on the first appearance.
+  void setUpNavigationBarItems();
+  tk::Button* navigationBarUndoButton() const { return m_undoButton.get(); }
+  tk::Button* navigationBarRedoButton() const { return m_redoButton.get(); }
+  const tk::BarButtonItemPtr& shareBarButtonItem() const { return m_shareItem; }
+  void shareButtonTouched();
+  // Hands the painting (signature included) and the picture's metadata to the share screen.
+  void presentShareViewController();
+
+  // --- Title (PigmoraEditViewControllerTitle.cpp) ---
+  using tk::ViewController::setTitle;
+  // The title for the current adjustment's value, animated while a gesture changes it.
+  void updateTitle();
+  // "name value" while the adjustments controller has an adjustment, else the edit type's title.
+  std::string adjustmentTitleForAdjustmentValueString(const std::string& valueString) const;
+  // The screen's title and the title view, then the overlay.
+  void setTitle(const std::string& title, bool animated);
+  // The name part (before the first "+") and the value part (from it) in the highlight colour when
+  // asked, else in the bar's title colour; a title without "+" comes back unstyled.
+  static tk::AttributedString attributedTitleForTitle(const std::string& title, bool nameColored = false,
+                                                      bool valueColored = false);
+  static tk::LabelPtr titleViewLabel();
+  // The overlay (tag 1 in the title view) shows the value highlighted while it differs from the default.
+  void updateAdjustmentTitleOverlay(bool animated);
+  // The title view and its overlay, once made (null before).
+  tk::Label* titleView();
+  tk::Label* titleOverlay();
+  // The overlay's button: the current adjustment back to its default, as one undo step.
+  void adjustmentTitleReset();
+  // Process-wide: the title at the last draw a gesture made.
+  static const std::optional<std::string>& lastDrawnTitle();
+  static void resetLastDrawnTitleForTesting();
+
+  // --- Undo, redo and reset (PigmoraEditViewControllerTitle.cpp) ---
+  void undoTouched();
+  void redoTouched();
+  // A long press (sender) acts only as it begins; null comes from the shake menu. Asks, then returns to
+  // the first state.
+  void undoResetTouched(tk::GestureRecognizer* sender);
+  // One turn of the button, backwards for undo, forwards for redo (reverse).
+  static void animateUndoRedoButton(tk::Button* button, bool reverse);
+  bool canBecomeFirstResponder() const override;
+  // The shake menu, with shake-to-undo on.
+  void motionEnded(tk::EventSubtype motion, const tk::Event& event) override;
+
+  // --- Canvas gestures and adjustment changes (PigmoraEditViewControllerGestures.cpp) ---
+  // Made by the adjustments layer on first use; null without one.
+  PigmoraEditGestureController* gestureController();
+  PigmoraEditAdjustmentsController* adjustmentController();
+  PigmoraEditAdjustmentsViewController* adjustmentViewController();
+  void gestureControllerGestureWillBegin(PigmoraEditGestureController& controller, const tk::Point& point) override;
+  void gestureControllerGestureValueChanged(PigmoraEditGestureController& controller, const tk::Point& point,
+                                            const tk::Point& velocity) override;
+  void gestureControllerGestureWillFinish(PigmoraEditGestureController& controller, const tk::Point& point,
+                                          const tk::Point& velocity) override;
+  void adjustmentsControllerAdjustmentValueChanged(PigmoraEditAdjustmentsController& controller, double value) override;
+  void adjustmentsControllerAdjustmentChanged(PigmoraEditAdjustmentsController& controller,
+                                              PigmoraEditAdjustment* adjustment) override;
+  void adjustmentsControllerGestureWillBegin(PigmoraEditAdjustmentsController& controller,
+                                             const tk::Point& point) override;
+  void adjustmentsControllerGestureValueChanged(PigmoraEditAdjustmentsController& controller, const tk::Point& point,
+                                                const tk::Point& velocity) override;
+  void adjustmentsControllerGestureWillFinish(PigmoraEditAdjustmentsController& controller, const tk::Point& point,
+                                              const tk::Point& velocity) override;
+
 private:
   static int slotIndex(int editType);
   void continueIntake(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
@@ -196,6 +276,13 @@ private:
   void switchOffCanvasGestures();
   void finishDetailResize(const tk::ImagePtr& scaled, bool shouldRender);
   void buildToolbar();
+  // Draws for a gesture when the shown title (which carries the value) changed since the last such draw.
+  void drawIfTitleChanged(const PigmoraEditAdjustmentViewAttributes& attributes);
+  PigmoraEditAdjustmentViewAttributes currentAdjustmentViewAttributes();
+  static void setLastDrawnTitle(const std::string& title);
+  // The bar and its buttons take the highlight colour.
+  void tintNavigationBar(bool animated);
+  void showShakeMenu();
 
   std::shared_ptr<GraphicsContentViewController> m_content;
   std::shared_ptr<PigmoraEditSelectionToolbar> m_toolbar;
@@ -203,6 +290,10 @@ private:
   std::shared_ptr<PigmoraEditSignatureMode> m_signature;
   std::shared_ptr<PigmoraEditPanningPanel> m_panning;
   std::shared_ptr<PigmoraEditPresenters> m_presenters;
+  std::shared_ptr<PigmoraEditAdjustmentsLayer> m_adjustmentsLayer;
+  std::shared_ptr<PigmoraEditGestureController> m_gestureController;
+  std::shared_ptr<PigmoraEditAdjustmentsController> m_adjustmentController;
+  std::shared_ptr<PigmoraEditAdjustmentsViewController> m_adjustmentViewController;
   PigmoraEditViewControllerDelegate* m_delegate = nullptr;
 
   int m_editType = -1;
@@ -219,5 +310,8 @@ private:
   std::array<tk::ButtonPtr, kEditTypeCount> m_toolbarButtons;
   std::array<tk::Color, kEditTypeCount> m_buttonColors;
   tk::NotificationCenter::Token m_colorAnalysisObserver = 0;
+  tk::ButtonPtr m_undoButton;
+  tk::ButtonPtr m_redoButton;
+  tk::BarButtonItemPtr m_shareItem;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -80,6 +80,10 @@ public:
   virtual void setShouldResetSignature(bool reset) = 0;
   virtual void resetSignatureColor(bool animated) = 0;
   virtual void setSignatureColor(const tk::Color& color) = 0;
+  // The editor's drawing: whether it holds a signature, one step back, and clearing it.
+  virtual bool signatureEditorHasSignature() const = 0;
+  virtual void signatureEditorUndoTouched() = 0;
+  virtual void signatureEditorClearTouched() = 0;
 };
 
 // The panel that slides the toolbar over the picture.
