@@ -47,21 +47,31 @@ function(qv_add_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} qv_testsupport GTest::gtest GTest::gtest_main qv_options)
   if(QV_TEST_PER_CASE)
+    set(case_properties LABELS "${name};${ARG_LABELS}")
+    if(QV_SANITIZE)
+      list(APPEND case_properties ENVIRONMENT
+           "LSAN_OPTIONS=suppressions=${QV_SOURCE_ROOT}/testsupport/lsan-suppressions.txt:print_suppressions=0")
+    endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS "${name};${ARG_LABELS}")
+      PROPERTIES ${case_properties})
   else()
     # Starting a process (and a GL driver) per test case costs far more than most cases do, so each
     # program runs in a few shards that CTest schedules in parallel.
     # Each shard has a temporary folder of its own (TMPDIR), so that programs running side by side never
     # meet in the files they make under fixed names there.
     math(EXPR last_shard "${QV_TEST_SHARDS} - 1")
+    set(sanitizer_environment)
+    if(QV_SANITIZE)
+      set(sanitizer_environment
+          ";LSAN_OPTIONS=suppressions=${QV_SOURCE_ROOT}/testsupport/lsan-suppressions.txt:print_suppressions=0")
+    endif()
     foreach(shard RANGE ${last_shard})
       set(shard_tmp ${CMAKE_BINARY_DIR}/test-tmp/${name}.shard${shard})
       file(MAKE_DIRECTORY ${shard_tmp})
       add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_brief=1)
       set_tests_properties(${name}.shard${shard} PROPERTIES
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${QV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};TMPDIR=${shard_tmp}"
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${QV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};TMPDIR=${shard_tmp}${sanitizer_environment}"
         LABELS "${name};${ARG_LABELS}")
     endforeach()
   endif()

@@ -251,9 +251,15 @@ TEST_F(PigmoraSelectionViewTest, TheNewBadgeComesAndGoesAndOtherKindsLeaveIt) {
 
   display->setIndicatorViewType(2);
   EXPECT_EQ(display->indicatorView(), badge);
+  // The badge goes with its last owner: keep it to see it leave the view.
+  tk::ViewPtr kept;
+  for (const tk::ViewPtr& subview : display->view()->subviews()) {
+    if (subview.get() == badge) kept = subview;
+  }
+  ASSERT_NE(kept, nullptr);
   display->setIndicatorViewType(PigmoraSelectionView::kIndicatorNone);
   EXPECT_EQ(display->indicatorView(), nullptr);
-  EXPECT_EQ(badge->superview(), nullptr);
+  EXPECT_EQ(kept->superview(), nullptr);
 }
 
 TEST_F(PigmoraSelectionViewTest, AHeadingShowsATurnedTabAndAChoiceAfterItUnhidesTheParts) {

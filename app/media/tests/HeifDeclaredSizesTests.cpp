@@ -23,8 +23,9 @@ using Bytes = std::vector<std::uint8_t>;
 // Writes syntax elements most significant bit first, as coded streams hold them.
 class BitWriter {
  public:
+  // Fields wider than 64 bits (the profile flags) are written as zeros above the value's 64 bits.
   void bits(std::uint64_t value, unsigned count) {
-    for (unsigned i = count; i-- > 0;) bit((value >> i) & 1u);
+    for (unsigned i = count; i-- > 0;) bit(i < 64 ? (value >> i) & 1u : 0u);
   }
   void golomb(std::uint64_t value) {
     const std::uint64_t coded = value + 1;
