@@ -81,3 +81,12 @@ void EditingColumnViewController::hideLoadPhotoView(bool animated) {
       kFadeDuration, [loadPhotoView] { loadPhotoView->setAlpha(0.0); },
       [loadPhotoView](bool) { loadPhotoView->setHidden(true); });
 }
+
+void EditingColumnViewController::showLoadPhotoView() {
+  if (!m_loadPhotoView) return;
+  m_loadPhotoHiding = false;
+  m_loadPhotoView->layer().removeAllAnimations();
+  m_loadPhotoView->setAlpha(1.0);
+  m_loadPhotoView->setHidden(false);
+  m_loadPhotoView->setUserInteractionEnabled(true);
+}

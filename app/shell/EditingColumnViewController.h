@@ -29,8 +29,10 @@ public:
   const tk::ViewPtr& loadPhotoView() const { return m_loadPhotoView; }
   const tk::ButtonPtr& loadPhotoButton() const { return m_loadPhotoButton; }
   bool isLoadPhotoViewShowing() const { return m_loadPhotoView && !m_loadPhotoView->isHidden(); }
-  // Fades the load-photo view out (once; later calls do nothing).
+  // Fades the load-photo view out (once; later calls do nothing until it is shown again).
   void hideLoadPhotoView(bool animated);
+  // Shows the load-photo view again at once (a project was closed).
+  void showLoadPhotoView();
 
   void setOpenPhotoHandler(std::function<void()> handler) { m_openPhoto = std::move(handler); }
 
