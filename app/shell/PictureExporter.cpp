@@ -156,7 +156,9 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
     job->progress = nullptr;  // already taken away by the presenter
     cancel();
   }));
-  tk::AlertPresenter::shared().presentAlert(job->progress, {});
+  tk::AlertPresenter::shared().presentAlert(job->progress, [](tk::AlertAction* chosen) {
+    if (chosen) chosen->perform();
+  });
 
   const QVariantMap source = m_screen.imageMetadata();
   const bool includeLocation = PigmoraAppSettings::sharedInstance().useGeotagging();
@@ -240,7 +242,9 @@ void PictureExporter::finish(const std::shared_ptr<Job>& job, bool ok, const std
         kFailedTitle, "\u201C" + QFileInfo(QString::fromStdString(job->target)).fileName().toStdString() +
                           "\u201D could not be exported.\n" + error);
     alert->addAction(tk::AlertAction::make("OK", tk::AlertActionStyle::Cancel));
-    tk::AlertPresenter::shared().presentAlert(alert, {});
+    tk::AlertPresenter::shared().presentAlert(alert, [](tk::AlertAction* chosen) {
+    if (chosen) chosen->perform();
+  });
   } else {
     CLog::Format("PictureExporter: export of %s cancelled", job->target.c_str());
   }

@@ -102,7 +102,9 @@ void ProjectController::setCurrentDocument(std::shared_ptr<Document> document) {
 void ProjectController::showAlert(const std::string& title, const std::string& message) {
   tk::AlertControllerPtr alert = tk::AlertController::make(title, message);
   alert->addAction(tk::AlertAction::make(kOkTitle, tk::AlertActionStyle::Cancel));
-  tk::AlertPresenter::shared().presentAlert(alert, {});
+  tk::AlertPresenter::shared().presentAlert(alert, [](tk::AlertAction* chosen) {
+    if (chosen) chosen->perform();
+  });
 }
 
 void ProjectController::confirmProjectChanges(Block confirmed) {
@@ -133,7 +135,9 @@ void ProjectController::confirmProjectChanges(Block confirmed) {
   }));
   alert->addAction(tk::AlertAction::make(kCancelTitle, tk::AlertActionStyle::Cancel));
   alert->setPreferredAction(save);
-  tk::AlertPresenter::shared().presentAlert(alert, {});
+  tk::AlertPresenter::shared().presentAlert(alert, [](tk::AlertAction* chosen) {
+    if (chosen) chosen->perform();
+  });
 }
 
 // --- Saving ---
@@ -309,7 +313,9 @@ void ProjectController::revertCurrentProject() {
   alert->addAction(revert);
   alert->addAction(tk::AlertAction::make(kCancelTitle, tk::AlertActionStyle::Cancel));
   alert->setPreferredAction(revert);
-  tk::AlertPresenter::shared().presentAlert(alert, {});
+  tk::AlertPresenter::shared().presentAlert(alert, [](tk::AlertAction* chosen) {
+    if (chosen) chosen->perform();
+  });
 }
 
 void ProjectController::closeProject(bool closingApplication, Block closed) {
