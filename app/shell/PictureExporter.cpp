@@ -243,8 +243,8 @@ void PictureExporter::finish(const std::shared_ptr<Job>& job, bool ok, const std
                           "\u201D could not be exported.\n" + error);
     alert->addAction(tk::AlertAction::make("OK", tk::AlertActionStyle::Cancel));
     tk::AlertPresenter::shared().presentAlert(alert, [](tk::AlertAction* chosen) {
-    if (chosen) chosen->perform();
-  });
+      if (chosen) chosen->perform();
+    });
   } else {
     CLog::Format("PictureExporter: export of %s cancelled", job->target.c_str());
   }
