@@ -46,4 +46,6 @@ private:
   tk::ButtonPtr m_loadPhotoButton;
   std::function<void()> m_openPhoto;
   bool m_loadPhotoHiding = false;
+  // Set while a fade-out runs; cleared when the view is shown again before it ends.
+  std::shared_ptr<bool> m_fadeStillHiding;
 };

@@ -164,7 +164,7 @@ void MainWindow::buildMenus() {
   command(FileCommand::ExportPNG, tr("PNG\u2026"), QKeySequence(), exportMenu);
   command(FileCommand::ExportTIFF, tr("TIFF\u2026"), QKeySequence(), exportMenu);
   file->addSeparator();
-  command(FileCommand::CloseProject, tr("Close Project"), QKeySequence::Close, nullptr);
+  command(FileCommand::CloseProject, tr("Close Project"), QKeySequence(Qt::CTRL | Qt::Key_W), nullptr);
   QAction* quit = file->addAction(tr("Quit"));
   quit->setShortcut(QKeySequence::Quit);
   quit->setMenuRole(QAction::QuitRole);
