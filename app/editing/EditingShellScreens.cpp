@@ -38,7 +38,10 @@ void EditingScreenAdapter::setProjectPicture(const tk::ImagePtr& image, const st
 
 bool EditingScreenAdapter::hasImage() const {
   const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
-  return !m_cleared && content != nullptr && content->previewSizedImage() != nullptr;
+  // The preview-size picture is let go once the painting view has it; the full size stays.
+  if (m_cleared || content == nullptr) return false;
+  const tk::Size& size = content->fullSizedImageSize();
+  return size.width != 0.0 || size.height != 0.0;
 }
 
 tk::ImagePtr EditingScreenAdapter::sourcePicture() const {
