@@ -1,5 +1,6 @@
 // The program: starts the Qt application with the toolkit on its event loop, launches the application
-// delegate, sets up the window and opens the file named on the command line.
+// delegate, sets up the window with its File menu commands and opens the file (picture or project) named on
+// the command line.
 
 #include <QApplication>
 #include <QIcon>
@@ -11,6 +12,8 @@
 #include "app/editing/EditingShellScreens.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/PigmoraAppDelegate.h"
+#include "app/shell/StateController.h"
+#include "app/shell/WindowFileCommands.h"
 #include "platform/toolkit/Application.h"
 
 namespace {
@@ -55,6 +58,9 @@ int main(int argc, char** argv) {
   PigmoraAppDelegate delegate(std::make_shared<EditingShellScreens>());
   delegate.didFinishLaunching();
   delegate.connectScene();
+  // The File menu's project, export and paste commands; a project named on the command line opens here.
+  WindowFileCommands fileCommands(*delegate.window(), StateController::sharedInstance());
+  delegate.setProjectOpener([&fileCommands](const QString& path) { return fileCommands.openProjectFile(path); });
   if (!options.fileToOpen.isEmpty()) delegate.openFile(options.fileToOpen);
   return application.exec();
 }

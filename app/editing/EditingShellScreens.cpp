@@ -5,6 +5,7 @@
 #include "app/editing/EditingSelectionStrip.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
+#include "platform/toolkit/MainQueue.h"
 
 EditingScreenAdapter::EditingScreenAdapter()
     : m_screen(PigmoraEditViewController::make()), m_strip(std::make_shared<EditingSelectionStrip>(*m_screen)) {
@@ -25,12 +26,59 @@ void EditingScreenAdapter::setEditType(int editType) { m_screen->setEditType(edi
 
 void EditingScreenAdapter::clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName,
                                                     const QVariantMap& metadata, std::function<void()> completion) {
-  m_screen->clearAndSetFullSizeImage(image, imageName, QByteArray(), metadata, true, std::move(completion));
+  setProjectPicture(image, imageName, QByteArray(), metadata, std::move(completion));
+}
+
+void EditingScreenAdapter::setProjectPicture(const tk::ImagePtr& image, const std::string& imageName,
+                                             const QByteArray& imageData, const QVariantMap& metadata,
+                                             std::function<void()> completion) {
+  if (image != nullptr && !image->isEmpty()) m_cleared = false;
+  m_screen->clearAndSetFullSizeImage(image, imageName, imageData, metadata, true, std::move(completion));
 }
 
 bool EditingScreenAdapter::hasImage() const {
   const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
-  return content != nullptr && content->previewSizedImage() != nullptr;
+  // The preview-size picture is let go once the painting view has it; the full size stays.
+  if (m_cleared || content == nullptr) return false;
+  const tk::Size& size = content->fullSizedImageSize();
+  return size.width != 0.0 || size.height != 0.0;
+}
+
+tk::ImagePtr EditingScreenAdapter::sourcePicture() const {
+  const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+  return hasImage() ? content->fullResolutionImage() : nullptr;
+}
+
+std::string EditingScreenAdapter::imageName() const {
+  const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+  return hasImage() ? content->imageName() : std::string();
+}
+
+QVariantMap EditingScreenAdapter::imageMetadata() const {
+  const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+  return hasImage() ? content->imageMetadata() : QVariantMap();
+}
+
+QByteArray EditingScreenAdapter::imageData() const {
+  const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+  return hasImage() ? content->imageData() : QByteArray();
+}
+
+void EditingScreenAdapter::clearPicture() {
+  GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+  if (m_cleared || content == nullptr) return;
+  m_cleared = true;
+  content->setFullResolutionImage(nullptr);
+  content->clearImageCache();
+}
+
+void EditingScreenAdapter::processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) {
+  GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+  if (!hasImage()) {
+    if (completion) tk::MainQueue::async([completion] { completion(nullptr); });
+    return;
+  }
+  content->processedFullSizedImageWithCompletion(std::move(completion));
 }
 
 EditingShellScreens::EditingShellScreens() : m_defaults(ShellScreens::makeDefault()) {}

@@ -31,12 +31,25 @@ public:
   void clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName, const QVariantMap& metadata,
                                 std::function<void()> completion) override;
   bool hasImage() const override;
+  tk::ImagePtr sourcePicture() const override;
+  std::string imageName() const override;
+  QVariantMap imageMetadata() const override;
+  QByteArray imageData() const override;
+  void setProjectPicture(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
+                         const QVariantMap& metadata, std::function<void()> completion) override;
+  // The screen has no way to drop its picture yet: the parked full-resolution picture and the caches go,
+  // and hasImage answers false until the next picture; the painting view keeps its last frame (the
+  // window covers it with the load-photo view).
+  void clearPicture() override;
+  // Behind the screen's "Processing..." cover.
+  void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) override;
 
 private:
   std::shared_ptr<PigmoraEditViewController> m_screen;
   std::shared_ptr<EditingSelectionStrip> m_strip;
   EditTypeChanged m_editTypeChanged;
   tk::NotificationCenter::Token m_observer = 0;
+  bool m_cleared = false;
 };
 
 class EditingShellScreens final : public ShellScreens {

@@ -77,7 +77,23 @@ void EditingColumnViewController::hideLoadPhotoView(bool animated) {
     loadPhotoView->setHidden(true);
     return;
   }
+  // A fade that ends after the view was shown again leaves it shown.
+  auto stillHiding = std::make_shared<bool>(true);
+  m_fadeStillHiding = stillHiding;
   tk::View::animate(
       kFadeDuration, [loadPhotoView] { loadPhotoView->setAlpha(0.0); },
-      [loadPhotoView](bool) { loadPhotoView->setHidden(true); });
+      [loadPhotoView, stillHiding](bool) {
+        if (*stillHiding) loadPhotoView->setHidden(true);
+      });
+}
+
+void EditingColumnViewController::showLoadPhotoView() {
+  if (!m_loadPhotoView) return;
+  m_loadPhotoHiding = false;
+  if (m_fadeStillHiding) *m_fadeStillHiding = false;
+  m_fadeStillHiding = nullptr;
+  m_loadPhotoView->layer().removeAllAnimations();
+  m_loadPhotoView->setAlpha(1.0);
+  m_loadPhotoView->setHidden(false);
+  m_loadPhotoView->setUserInteractionEnabled(true);
 }

@@ -29,8 +29,10 @@ public:
   const tk::ViewPtr& loadPhotoView() const { return m_loadPhotoView; }
   const tk::ButtonPtr& loadPhotoButton() const { return m_loadPhotoButton; }
   bool isLoadPhotoViewShowing() const { return m_loadPhotoView && !m_loadPhotoView->isHidden(); }
-  // Fades the load-photo view out (once; later calls do nothing).
+  // Fades the load-photo view out (once; later calls do nothing until it is shown again).
   void hideLoadPhotoView(bool animated);
+  // Shows the load-photo view again at once (a project was closed).
+  void showLoadPhotoView();
 
   void setOpenPhotoHandler(std::function<void()> handler) { m_openPhoto = std::move(handler); }
 
@@ -44,4 +46,6 @@ private:
   tk::ButtonPtr m_loadPhotoButton;
   std::function<void()> m_openPhoto;
   bool m_loadPhotoHiding = false;
+  // Set while a fade-out runs; cleared when the view is shown again before it ends.
+  std::shared_ptr<bool> m_fadeStillHiding;
 };

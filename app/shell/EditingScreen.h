@@ -5,8 +5,14 @@
 // picture. The editing screens are a higher floor than the shell: they implement this interface and the
 // window sees nothing else of them. Main thread.
 //
+// The project and export commands read the picture back (as it was handed over, with its name, metadata
+// and file bytes), put a saved project's picture back with its file bytes, clear it when a project closes,
+// and ask for the finished painting at the picture's full size. These have safe defaults (no picture,
+// nothing painted) for screens that do not keep them.
+//
 // Edit types: 0 style ("Paint"), 1 colour ("Color"), 2 canvas ("Canvas"), 3 signature, 4 adjust.
 
+#include <QByteArray>
 #include <QVariantMap>
 
 #include <functional>
@@ -40,6 +46,27 @@ public:
   virtual void clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName,
                                         const QVariantMap& metadata, std::function<void()> completion) = 0;
   virtual bool hasImage() const = 0;
+
+  // --- Projects and export ---
+  // The picture as it was handed over (full resolution, uncropped), or null without one.
+  virtual tk::ImagePtr sourcePicture() const { return nullptr; }
+  virtual std::string imageName() const { return {}; }
+  virtual QVariantMap imageMetadata() const { return {}; }
+  // The bytes of the picture's file when the screen keeps them; empty otherwise.
+  virtual QByteArray imageData() const { return {}; }
+  // Replaces the picture as clearAndSetFullSizeImage does, keeping the file's bytes with it.
+  virtual void setProjectPicture(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
+                                 const QVariantMap& metadata, std::function<void()> completion) {
+    (void)imageData;
+    clearAndSetFullSizeImage(image, imageName, metadata, std::move(completion));
+  }
+  // Lets the picture go: hasImage answers false until the next one.
+  virtual void clearPicture() {}
+  // The finished painting at the picture's full size. completion runs once, on the main queue, with null
+  // when nothing could be drawn or the work was cancelled.
+  virtual void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) {
+    if (completion) completion(nullptr);
+  }
 };
 
 using EditingScreenPtr = std::shared_ptr<EditingScreen>;

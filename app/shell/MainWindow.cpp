@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -135,16 +136,71 @@ tk::WindowHost* MainWindow::makeHost(tk::ViewControllerPtr root, bool key) {
 
 void MainWindow::buildMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
+  auto command = [this, file](FileCommand which, const QString& title, const QKeySequence& shortcut, QMenu* menu) {
+    QAction* action = (menu ? menu : file)->addAction(title);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    action->setEnabled(false);
+    const int index = static_cast<int>(which);
+    connect(action, &QAction::triggered, this, [this, index] {
+      if (m_fileHandlers[index]) m_fileHandlers[index]();
+    });
+    m_fileActions[index] = action;
+  };
+  command(FileCommand::NewProject, tr("New Project"), QKeySequence::New, nullptr);
   QAction* open = file->addAction(tr("Open Photo\u2026"));
   open->setShortcut(QKeySequence::Open);
   connect(open, &QAction::triggered, this, [this] {
     if (m_openPhoto) m_openPhoto();
   });
+  command(FileCommand::OpenProject, tr("Open Project\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), nullptr);
+  command(FileCommand::Paste, tr("Paste Photo"), QKeySequence::Paste, nullptr);
   file->addSeparator();
+  command(FileCommand::SaveProject, tr("Save Project"), QKeySequence::Save, nullptr);
+  command(FileCommand::SaveProjectAs, tr("Save Project As\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+          nullptr);
+  command(FileCommand::RevertProject, tr("Revert to Saved"), QKeySequence(), nullptr);
+  QMenu* exportMenu = file->addMenu(tr("Export"));
+  command(FileCommand::ExportJPEG, tr("JPEG\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E), exportMenu);
+  command(FileCommand::ExportPNG, tr("PNG\u2026"), QKeySequence(), exportMenu);
+  command(FileCommand::ExportTIFF, tr("TIFF\u2026"), QKeySequence(), exportMenu);
+  file->addSeparator();
+  command(FileCommand::CloseProject, tr("Close Project"), QKeySequence(Qt::CTRL | Qt::Key_W), nullptr);
   QAction* quit = file->addAction(tr("Quit"));
   quit->setShortcut(QKeySequence::Quit);
   quit->setMenuRole(QAction::QuitRole);
   connect(quit, &QAction::triggered, this, [this] { close(); });
+}
+
+void MainWindow::setFileCommandHandler(FileCommand command, std::function<void()> handler) {
+  const int index = static_cast<int>(command);
+  if (index < 0 || index >= kFileCommandCount) {
+    CLog::Format("MainWindow: no file command %d", index);
+    return;
+  }
+  m_fileHandlers[index] = std::move(handler);
+  m_fileActions[index]->setEnabled(static_cast<bool>(m_fileHandlers[index]));
+}
+
+QAction* MainWindow::fileCommandAction(FileCommand command) const {
+  const int index = static_cast<int>(command);
+  if (index < 0 || index >= kFileCommandCount) return nullptr;
+  return m_fileActions[index];
+}
+
+void MainWindow::setCloseRequestHandler(std::function<bool()> handler) { m_closeRequest = std::move(handler); }
+
+void MainWindow::closeWithoutAsking() {
+  m_closingWithoutAsking = true;
+  close();
+  m_closingWithoutAsking = false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (m_closeRequest && !m_closingWithoutAsking && !m_closeRequest()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 tk::WindowHost* MainWindow::rightHost(ShellScreens::RightSideBar sideBar) const {

@@ -25,6 +25,8 @@
 #include "platform/toolkit/Window.h"
 #include "platform/toolkit/WindowHost.h"
 
+class QAction;
+class QCloseEvent;
 class QSplitter;
 class QStackedWidget;
 
@@ -65,12 +67,38 @@ public:
   // Run by the load-photo view's button and by File > Open Photo.
   void setOpenPhotoHandler(std::function<void()> handler);
 
+  // --- File menu ---
+  // The File menu's commands other than Open Photo and Quit. An entry without a handler is disabled.
+  enum class FileCommand {
+    NewProject,     // Ctrl+N
+    OpenProject,    // Ctrl+Shift+O
+    Paste,          // Ctrl+V
+    SaveProject,    // Ctrl+S
+    SaveProjectAs,  // Ctrl+Shift+S
+    RevertProject,
+    ExportJPEG,     // Ctrl+E
+    ExportPNG,
+    ExportTIFF,
+    CloseProject,   // Ctrl+W
+  };
+  static constexpr int kFileCommandCount = 10;
+  void setFileCommandHandler(FileCommand command, std::function<void()> handler);
+  // The menu entry of the command (for tests and the menu's validation).
+  QAction* fileCommandAction(FileCommand command) const;
+  // Asked when the window is about to close (the close button, Quit): true closes now; false keeps the
+  // window, and the handler calls closeWithoutAsking() later when the window may go.
+  void setCloseRequestHandler(std::function<bool()> handler);
+  void closeWithoutAsking();
+
   // --- WindowSizeRestrictions (points are the window's logical pixels; the limits are kept as given and
   // handed to Qt rounded to whole pixels) ---
   tk::Size minimumSize() const override;
   void setMinimumSize(const tk::Size& size) override;
   tk::Size maximumSize() const override;
   void setMaximumSize(const tk::Size& size) override;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   tk::WindowHost* makeHost(tk::ViewControllerPtr root, bool key);
@@ -93,4 +121,8 @@ private:
   bool m_sideColumnsVisible = false;
   ShellScreens::RightSideBar m_currentRightSideBar = ShellScreens::RightSideBar::Adjustments;
   std::function<void()> m_openPhoto;
+  std::array<QAction*, kFileCommandCount> m_fileActions{};
+  std::array<std::function<void()>, kFileCommandCount> m_fileHandlers;
+  std::function<bool()> m_closeRequest;
+  bool m_closingWithoutAsking = false;
 };

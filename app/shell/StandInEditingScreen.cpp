@@ -103,8 +103,14 @@ void StandInEditingScreen::setEditType(int editType) {
 }
 
 void StandInEditingScreen::clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName,
-                                                    const QVariantMap& /*metadata*/,
+                                                    const QVariantMap& metadata,
                                                     std::function<void()> completion) {
+  setProjectPicture(image, imageName, QByteArray(), metadata, std::move(completion));
+}
+
+void StandInEditingScreen::setProjectPicture(const tk::ImagePtr& image, const std::string& imageName,
+                                             const QByteArray& imageData, const QVariantMap& metadata,
+                                             std::function<void()> completion) {
   if (!image || image->isEmpty()) {
     CLog::Line("StandInEditingScreen: no picture to show");
     return;
@@ -112,7 +118,23 @@ void StandInEditingScreen::clearAndSetFullSizeImage(const tk::ImagePtr& image, c
   m_controller->loadViewIfNeeded();
   m_image = image;
   m_imageName = imageName;
+  m_metadata = metadata;
+  m_imageData = imageData;
   m_imageView->setImage(image);
   m_caption->setHidden(false);
   if (completion) tk::MainQueue::async(std::move(completion));
+}
+
+void StandInEditingScreen::clearPicture() {
+  if (!m_image) return;
+  m_image = nullptr;
+  m_imageName.clear();
+  m_metadata.clear();
+  m_imageData.clear();
+  m_imageView->setImage(nullptr);
+}
+
+void StandInEditingScreen::processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) {
+  if (!completion) return;
+  tk::MainQueue::async([image = m_image, completion = std::move(completion)] { completion(image); });
 }

@@ -30,9 +30,17 @@ public:
   void clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName,
                                 const QVariantMap& metadata, std::function<void()> completion) override;
   bool hasImage() const override { return m_image != nullptr; }
+  // The picture comes back as it was given; the "painting" at full size is the picture itself.
+  tk::ImagePtr sourcePicture() const override { return m_image; }
+  std::string imageName() const override { return m_imageName; }
+  QVariantMap imageMetadata() const override { return m_metadata; }
+  QByteArray imageData() const override { return m_imageData; }
+  void setProjectPicture(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
+                         const QVariantMap& metadata, std::function<void()> completion) override;
+  void clearPicture() override;
+  void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) override;
 
   const tk::ImagePtr& image() const { return m_image; }
-  const std::string& imageName() const { return m_imageName; }
   const tk::ImageViewPtr& imageView() const { return m_imageView; }
   const std::vector<tk::ButtonPtr>& stripButtons() const { return m_stripButtons; }
 
@@ -47,6 +55,8 @@ private:
   std::vector<tk::ButtonPtr> m_stripButtons;
   tk::ImagePtr m_image;
   std::string m_imageName;
+  QVariantMap m_metadata;
+  QByteArray m_imageData;
   int m_editType = 0;
   EditTypeChanged m_editTypeChanged;
 };

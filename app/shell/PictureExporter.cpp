@@ -1,0 +1,252 @@
+#include "app/shell/PictureExporter.h"
+
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/media/ImageMetadata.h"
+#include "app/media/ImageWriter.h"
+#include "app/shell/PigmoraAppSettings.h"
+#include "app/utilities/GlobalQueue.h"
+#include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
+#include "platform/toolkit/AlertPresenter.h"
+#include "platform/toolkit/FileDialogPresenter.h"
+#include "platform/toolkit/MainQueue.h"
+
+using QV::Foundation::CLog;
+using QV::Foundation::QVFileUtility;
+
+namespace {
+
+constexpr std::size_t kMaximumNameBytes = 200;
+
+bool writeAndFlush(const std::string& path, const QByteArray& bytes, std::string& why) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return why = "cannot open " + path + " (" + std::strerror(errno) + ")", false;
+  qsizetype written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<std::size_t>(bytes.size() - written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = "cannot write " + path + " (" + std::strerror(errno) + ")";
+      ::close(fd);
+      return false;
+    }
+    written += n;
+  }
+  const bool flushed = ::fsync(fd) == 0;
+  if (!flushed) why = "cannot flush " + path + " (" + std::strerror(errno) + ")";
+  return ::close(fd) == 0 && flushed;
+}
+
+}  // namespace
+
+struct PictureExporter::Job {
+  Format format = Format::JPEG;
+  std::string target;
+  std::string temporary;
+  Done done;
+  tk::AlertControllerPtr progress;
+  std::atomic<bool> cancelled{false};
+  bool finished = false;
+};
+
+PictureExporter::PictureExporter(EditingScreen& screen) : m_screen(screen) {}
+
+PictureExporter::~PictureExporter() {
+  *m_alive = false;
+  if (m_job) m_job->cancelled = true;
+}
+
+std::string PictureExporter::extensionFor(Format format) {
+  switch (format) {
+    case Format::JPEG: return "jpg";
+    case Format::PNG: return "png";
+    case Format::TIFF: return "tiff";
+  }
+  return "jpg";
+}
+
+std::string PictureExporter::safeFileName(const std::string& name) {
+  std::string safe;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) {
+      safe += '_';
+    } else {
+      safe += c;
+    }
+  }
+  std::size_t first = 0;
+  while (first < safe.size() && (safe[first] == '.' || safe[first] == ' ')) ++first;
+  safe.erase(0, first);
+  while (!safe.empty() && (safe.back() == '.' || safe.back() == ' ')) safe.pop_back();
+  if (safe.size() > kMaximumNameBytes) {
+    std::size_t cut = kMaximumNameBytes;
+    // Back to the start of a UTF-8 character.
+    while (cut > 0 && (static_cast<unsigned char>(safe[cut]) & 0xC0) == 0x80) --cut;
+    safe.resize(cut);
+    while (!safe.empty() && (safe.back() == '.' || safe.back() == ' ')) safe.pop_back();
+  }
+  return safe.empty() ? std::string("Dabwork") : safe;
+}
+
+QVariantMap PictureExporter::exportMetadata(const QVariantMap& source, int width, int height, bool includeLocation) {
+  ImageMetadata metadata(source);
+  metadata.setOrientation(1);
+  metadata.autoPopulate(ImageMetadata::kOptionSoftware);
+  QVariantMap dictionary = metadata.dictionary();
+  dictionary.insert(ImageMetadata::kPixelWidthKey, width);
+  dictionary.insert(ImageMetadata::kPixelHeightKey, height);
+  QVariantMap exif = dictionary.value(ImageMetadata::kExifDictionary).toMap();
+  if (!exif.isEmpty()) {
+    exif.insert("PixelXDimension", width);
+    exif.insert("PixelYDimension", height);
+    dictionary.insert(ImageMetadata::kExifDictionary, exif);
+  }
+  if (!includeLocation) dictionary.remove(ImageMetadata::kGPSDictionary);
+  return dictionary;
+}
+
+void PictureExporter::exportAs(Format format, const std::string& name, Done done) {
+  if (isExporting()) {
+    CLog::Line("PictureExporter: an export is running; another is not started");
+    return;
+  }
+  if (!m_screen.hasImage()) {
+    CLog::Line("PictureExporter: no picture to export");
+    return;
+  }
+  tk::FileDialogPresenter::SaveRequest request;
+  request.suggestedName = safeFileName(name) + "." + extensionFor(format);
+  request.types = {extensionFor(format)};
+  std::weak_ptr<bool> alive = m_alive;
+  tk::FileDialogPresenter::shared().saveFile(request, [this, alive, format, done](const std::vector<std::string>& paths) {
+    if (alive.expired() || paths.empty()) return;
+    exportToPath(format, paths.front(), done);
+  });
+}
+
+void PictureExporter::exportToPath(Format format, const std::string& path, Done done) {
+  if (isExporting()) {
+    CLog::Line("PictureExporter: an export is running; another is not started");
+    if (done) done(false, "Another export is running.");
+    return;
+  }
+  auto job = std::make_shared<Job>();
+  job->format = format;
+  job->target = path;
+  job->done = std::move(done);
+  m_job = job;
+
+  std::weak_ptr<bool> alive = m_alive;
+  job->progress = tk::AlertController::make(kExportingTitle, "Painting " + QFileInfo(QString::fromStdString(path))
+                                                                              .fileName()
+                                                                              .toStdString() +
+                                                                " at full size.");
+  job->progress->addAction(tk::AlertAction::make(kCancelTitle, tk::AlertActionStyle::Cancel, [this, alive, job](tk::AlertAction&) {
+    if (alive.expired() || job->finished) return;
+    job->progress = nullptr;  // already taken away by the presenter
+    cancel();
+  }));
+  tk::AlertPresenter::shared().presentAlert(job->progress, [](tk::AlertAction* chosen) {
+    if (chosen) chosen->perform();
+  });
+
+  const QVariantMap source = m_screen.imageMetadata();
+  const bool includeLocation = PigmoraAppSettings::sharedInstance().useGeotagging();
+  m_screen.processedFullSizedImage([this, alive, job, source, includeLocation](tk::ImagePtr image) {
+    if (alive.expired() || job->finished) return;
+    if (job->cancelled) return;
+    if (!image || image->isEmpty()) {
+      finish(job, false, "The painting could not be made at full size.");
+      return;
+    }
+    const QFileInfo target(QString::fromStdString(job->target));
+    job->temporary = QVFileUtility::uniqueFilename(
+        (target.absolutePath() + "/.Dabwork-" + target.fileName() + ".part").toStdString());
+    if (job->temporary.empty()) {
+      finish(job, false, "No file can be written in " + target.absolutePath().toStdString() + ".");
+      return;
+    }
+    const QSize size = image->pixels().size();
+    const QVariantMap metadata = exportMetadata(source, size.width(), size.height(), includeLocation);
+    GlobalQueue::async([alive, job, image, metadata, this] {
+      std::string why;
+      QByteArray bytes;
+      if (!job->cancelled) {
+        // Pictures in another colour space are turned into sRGB, which every viewer shows right.
+        ImageWriter::optimizeForSharing([&] {
+          switch (job->format) {
+            case Format::JPEG: bytes = ImageWriter::jpegRepresentation(*image, kJpegQuality, metadata, &why); break;
+            case Format::PNG: bytes = ImageWriter::pngRepresentation(*image, metadata, &why); break;
+            case Format::TIFF: bytes = ImageWriter::tiffRepresentation(*image, metadata, &why); break;
+          }
+        });
+      }
+      const bool written = !job->cancelled && !bytes.isEmpty() && writeAndFlush(job->temporary, bytes, why);
+      tk::MainQueue::async([alive, job, written, why, this] {
+        if (alive.expired()) {
+          std::remove(job->temporary.c_str());
+          return;
+        }
+        if (job->finished) return;
+        if (job->cancelled) {
+          finish(job, false, std::string());
+          return;
+        }
+        if (!written) {
+          finish(job, false, why.empty() ? std::string("The file could not be written.") : why);
+          return;
+        }
+        if (std::rename(job->temporary.c_str(), job->target.c_str()) != 0) {
+          finish(job, false, "cannot move the file into place (" + std::string(std::strerror(errno)) + ")");
+          return;
+        }
+        job->temporary.clear();
+        finish(job, true, std::string());
+      });
+    });
+  });
+}
+
+void PictureExporter::cancel() {
+  if (!m_job) return;
+  m_job->cancelled = true;
+  // The worker may still hold the temporary file; its answer removes it. Without a worker, now.
+  if (m_job->temporary.empty()) finish(m_job, false, std::string());
+}
+
+void PictureExporter::finish(const std::shared_ptr<Job>& job, bool ok, const std::string& error) {
+  if (job->finished) return;
+  job->finished = true;
+  if (!job->temporary.empty()) {
+    std::remove(job->temporary.c_str());
+    job->temporary.clear();
+  }
+  if (m_job == job) m_job = nullptr;
+  if (job->progress) tk::AlertPresenter::shared().dismissAlert(*job->progress);
+  job->progress = nullptr;
+  if (ok) {
+    CLog::Format("Saved %s", job->target.c_str());
+  } else if (!error.empty()) {
+    CLog::Format("PictureExporter: cannot export %s: %s", job->target.c_str(), error.c_str());
+    tk::AlertControllerPtr alert = tk::AlertController::make(
+        kFailedTitle, "\u201C" + QFileInfo(QString::fromStdString(job->target)).fileName().toStdString() +
+                          "\u201D could not be exported.\n" + error);
+    alert->addAction(tk::AlertAction::make("OK", tk::AlertActionStyle::Cancel));
+    tk::AlertPresenter::shared().presentAlert(alert, [](tk::AlertAction* chosen) {
+      if (chosen) chosen->perform();
+    });
+  } else {
+    CLog::Format("PictureExporter: export of %s cancelled", job->target.c_str());
+  }
+  if (job->done) job->done(ok, error);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// Export of the finished painting as a JPEG, PNG or TIFF file at the picture's full size (the editing
+// screen's full-size output), carrying the source picture's metadata and the sRGB colour profile.
+//
+// Rules:
+// - The name offered in the save dialog is the project's name reduced to one safe path component
+//   (safeFileName) with the format's extension.
+// - Metadata: the source picture's, with the orientation set upright (the painting's pixels are upright),
+//   the pixel size of the painting, the product keyword and software entry; the location is kept only
+//   while the setting "useGeotagging" is on.
+// - The file is encoded on a worker thread into a temporary file beside the target, under a unique name
+//   this exporter reserved, and renamed over the target once complete; a failure or a cancel removes that
+//   temporary file and nothing else, so the target is either the previous file or the whole new one.
+// - While it works an alert says so with a "Cancel" button; the window stays responsive. One export at a
+//   time: a second request while one runs is refused with a log line.
+//
+// Errors are alerts plus a single log line. Main thread (the encoding runs on a worker thread).
+
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/shell/EditingScreen.h"
+#include "platform/toolkit/AlertController.h"
+
+class PictureExporter {
+public:
+  enum class Format { JPEG = 0, PNG = 1, TIFF = 2 };
+  // ok: the file is in place. error: why not (empty when cancelled).
+  using Done = std::function<void(bool ok, const std::string& error)>;
+
+  static constexpr const char* kExportingTitle = "Exporting\u2026";
+  static constexpr const char* kCancelTitle = "Cancel";
+  static constexpr const char* kFailedTitle = "Cannot Export";
+  static constexpr double kJpegQuality = 0.9;
+
+  // screen must outlive the exporter.
+  explicit PictureExporter(EditingScreen& screen);
+  ~PictureExporter();
+  PictureExporter(const PictureExporter&) = delete;
+  PictureExporter& operator=(const PictureExporter&) = delete;
+
+  // "jpg", "png", "tiff".
+  static std::string extensionFor(Format format);
+  // The name as one path component: no folder separators, no control characters, no leading dots or
+  // trailing blanks and dots, at most 200 bytes (whole UTF-8 characters); "Dabwork" when nothing is left.
+  static std::string safeFileName(const std::string& name);
+  // The metadata written with the painting (see the rules); width and height in pixels.
+  static QVariantMap exportMetadata(const QVariantMap& source, int width, int height, bool includeLocation);
+
+  // Asks where to save (suggesting name) and exports there.
+  void exportAs(Format format, const std::string& name, Done done = {});
+  // Exports to path now.
+  void exportToPath(Format format, const std::string& path, Done done = {});
+  bool isExporting() const { return m_job != nullptr; }
+  // Stops the running export; its done hears (false, "").
+  void cancel();
+
+private:
+  struct Job;
+  void finish(const std::shared_ptr<Job>& job, bool ok, const std::string& error);
+
+  EditingScreen& m_screen;
+  std::shared_ptr<Job> m_job;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,142 @@
+#include "app/shell/WindowFileCommands.h"
+
+#include <cstdint>
+
+#include "app/media/ImageDecoder.h"
+#include "app/shell/MainWindow.h"
+#include "app/utilities/ErrorUtility.h"
+#include "app/utilities/GlobalQueue.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/Pasteboard.h"
+
+using QV::Foundation::CLog;
+
+WindowFileCommands::WindowFileCommands(MainWindow& window, StateController& states)
+    : m_window(window),
+      m_projects(std::make_unique<ProjectController>(*this, states)),
+      m_exporter(std::make_unique<PictureExporter>(window.editingScreen())) {
+  using Command = MainWindow::FileCommand;
+  m_window.setFileCommandHandler(Command::NewProject, [this] { m_projects->newProject(); });
+  m_window.setFileCommandHandler(Command::OpenProject, [this] { m_projects->openProject(); });
+  m_window.setFileCommandHandler(Command::Paste, [this] { pasteFromClipboard(); });
+  m_window.setFileCommandHandler(Command::SaveProject, [this] { m_projects->saveCurrentProject(); });
+  m_window.setFileCommandHandler(Command::SaveProjectAs, [this] { m_projects->saveProjectAs(); });
+  m_window.setFileCommandHandler(Command::RevertProject, [this] { m_projects->revertCurrentProject(); });
+  m_window.setFileCommandHandler(Command::ExportJPEG, [this] { exportAs(PictureExporter::Format::JPEG); });
+  m_window.setFileCommandHandler(Command::ExportPNG, [this] { exportAs(PictureExporter::Format::PNG); });
+  m_window.setFileCommandHandler(Command::ExportTIFF, [this] { exportAs(PictureExporter::Format::TIFF); });
+  m_window.setFileCommandHandler(Command::CloseProject, [this] { m_projects->closeProject(false); });
+  m_window.setCloseRequestHandler([this] { return windowMayClose(); });
+}
+
+WindowFileCommands::~WindowFileCommands() {
+  *m_alive = false;
+  for (int index = 0; index < MainWindow::kFileCommandCount; ++index) {
+    m_window.setFileCommandHandler(static_cast<MainWindow::FileCommand>(index), {});
+  }
+  m_window.setCloseRequestHandler({});
+}
+
+bool WindowFileCommands::windowMayClose() {
+  if (!m_projects->currentProjectHasChanges() && !m_projects->hasUnsavedWork()) return true;
+  // The save question first; the window goes once the project is closed (not after Cancel).
+  m_projects->closeProject(true, [this] { tk::MainQueue::async([this] { m_window.closeWithoutAsking(); }); });
+  return false;
+}
+
+bool WindowFileCommands::pasteFromClipboard() {
+  tk::Pasteboard& pasteboard = tk::Pasteboard::general();
+  if (!pasteboard.hasImages()) {
+    CLog::Line("WindowFileCommands: the clipboard holds no picture");
+    return false;
+  }
+  // The clipboard's own bytes go through the picture decoders and their cap; only a picture the
+  // clipboard holds decoded already is taken as it is, and then only under the same cap.
+  std::optional<QByteArray> bytes = pasteboard.data("public.image");
+  tk::ImagePtr held = bytes ? nullptr : pasteboard.image();
+  auto fail = [](const std::string& reason) {
+    AppError error;
+    error.domain = "Dabwork.Paste";
+    error.code = 1;
+    error.localizedDescription = "The picture on the clipboard could not be pasted.";
+    error.localizedFailureReason = reason;
+    CLog::Format("WindowFileCommands: %s %s", error.localizedDescription.c_str(), reason.c_str());
+    ErrorUtility::sharedInstance().showAlertForError(&error, kPasteErrorTitle);
+  };
+  auto show = [this](const tk::ImagePtr& image) {
+    m_window.setPicture(image, ProjectController::kDefaultDocumentName);
+  };
+  if (!bytes) {
+    if (!held || held->isEmpty()) {
+      fail("It holds no picture that Dabwork can read.");
+      return false;
+    }
+    const QSize size = held->pixels().size();
+    if (static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) >
+        ImageDecoder::kMaximumPixelCount) {
+      fail("The picture is too large.");
+      return false;
+    }
+    show(held);
+    return true;
+  }
+  auto alive = std::weak_ptr<bool>(m_alive);
+  GlobalQueue::async([bytes = *bytes, alive, fail, show] {
+    auto decoded = std::make_shared<DecodedImage>(
+        ImageDecoder::decode(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+    tk::MainQueue::async([decoded, alive, fail, show] {
+      if (alive.expired()) return;
+      if (!decoded->ok()) {
+        std::string reason = decoded->error.empty() ? std::string("It holds no picture.") : decoded->error;
+        if (!reason.empty() && reason.front() >= 'a' && reason.front() <= 'z') reason.front() -= 'a' - 'A';
+        if (reason.back() != '.') reason += '.';
+        fail(reason);
+        return;
+      }
+      tk::ImagePtr image = tk::Image::fromCImage(decoded->image);
+      if (!image || image->isEmpty()) {
+        fail("The picture could not be prepared for showing.");
+        return;
+      }
+      show(image);
+    });
+  });
+  return true;
+}
+
+void WindowFileCommands::exportAs(PictureExporter::Format format) {
+  m_exporter->exportAs(format, m_projects->currentProjectName());
+}
+
+bool WindowFileCommands::openProjectFile(const QString& path) {
+  if (!m_projects->currentProjectHasChanges() && !m_projects->hasUnsavedWork()) {
+    return m_projects->loadProjectAtPath(path.toStdString());
+  }
+  m_projects->openProjectAtPath(path.toStdString(), true);
+  return true;
+}
+
+// --- ProjectHost ---
+
+EditingScreen& WindowFileCommands::editingScreen() { return m_window.editingScreen(); }
+
+void WindowFileCommands::showProjectPicture(const tk::ImagePtr& image, const std::string& name,
+                                            const QByteArray& imageData, const QVariantMap& metadata,
+                                            std::function<void()> done) {
+  m_window.editingScreen().setProjectPicture(image, name, imageData, metadata, std::move(done));
+  m_window.editingColumn().hideLoadPhotoView(true);
+  m_window.setSideColumnsVisible(true);
+}
+
+void WindowFileCommands::showNoPicture() {
+  m_window.editingScreen().clearPicture();
+  m_window.editingColumn().showLoadPhotoView();
+  m_window.setSideColumnsVisible(false);
+}
+
+void WindowFileCommands::setDocumentTitle(const std::string& name) {
+  m_window.setWindowTitle(name.empty() ? QString(MainWindow::kTitle)
+                                       : QString::fromStdString(name) + QString::fromUtf8(" \u2014 ") +
+                                             MainWindow::kTitle);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// The desktop window's File menu behind the menu entries: the project commands (ProjectController),
+// export (PictureExporter) and pasting a picture from the clipboard. It is the project commands' view of
+// the window (ProjectHost) and asks the save question before the window closes with unsaved work. Main
+// thread; the window and the state controller must outlive it.
+
+#include <memory>
+#include <string>
+
+#include <QString>
+
+#include "app/shell/PictureExporter.h"
+#include "app/shell/ProjectController.h"
+#include "app/utilities/AppError.h"
+
+class MainWindow;
+
+class WindowFileCommands : public ProjectHost {
+public:
+  static constexpr const char* kPasteErrorTitle = "Cannot Paste";
+
+  WindowFileCommands(MainWindow& window, StateController& states);
+  ~WindowFileCommands() override;
+
+  ProjectController& projects() { return *m_projects; }
+  PictureExporter& exporter() { return *m_exporter; }
+
+  // Puts the clipboard's picture on screen, read through the picture decoders (with their pixel cap).
+  // Nothing when the clipboard holds no picture; an alert when it cannot be read. True when a picture
+  // was taken.
+  bool pasteFromClipboard();
+  // Exports the painting in the format under the project's name (asking where).
+  void exportAs(PictureExporter::Format format);
+  // For the application's project opener: opens the package (asking the save question when work would
+  // be lost). False when it could not be opened now (its alert is up).
+  bool openProjectFile(const QString& path);
+
+  // --- ProjectHost ---
+  EditingScreen& editingScreen() override;
+  void showProjectPicture(const tk::ImagePtr& image, const std::string& name, const QByteArray& imageData,
+                          const QVariantMap& metadata, std::function<void()> done) override;
+  void showNoPicture() override;
+  void setDocumentTitle(const std::string& name) override;
+
+private:
+  bool windowMayClose();
+
+  MainWindow& m_window;
+  std::unique_ptr<ProjectController> m_projects;
+  std::unique_ptr<PictureExporter> m_exporter;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
