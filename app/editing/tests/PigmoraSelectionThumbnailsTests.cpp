@@ -131,7 +131,7 @@ TEST_F(ThumbnailTest, NamesCapitaliseWordsThenJoinWithUnderscoresThenDropDashes)
 
 TEST_F(ThumbnailTest, ThumbnailsLiveInTheUsersCacheFolder) {
   const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-  EXPECT_TRUE(QStandardPaths::isTestModeEnabled());
+  EXPECT_FALSE(cache.startsWith(QDir::homePath() + "/.cache")) << "tests never touch the user's own cache";
   EXPECT_EQ(PigmoraSelectionThumbnails::cacheDirectory(), cache + "/thumbnails");
   EXPECT_EQ(PigmoraSelectionThumbnails::cachePath("thumbnailO1"), cache + "/thumbnails/thumbnailO1.png");
 }

@@ -1,10 +1,13 @@
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 #include <QApplication>
-#include <QStandardPaths>
+#include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/UserDefaults.h"
@@ -22,9 +25,16 @@ public:
     static int argc = 1;
     static char name[] = "tkTests";
     static char* argv[] = {name, nullptr};
+    // Settings, caches and data of tests go to folders of this test process, never the user's own and
+    // never shared with another test program running beside it (the test shards run in parallel).
+    m_home = std::make_unique<QTemporaryDir>();
+    const QByteArray home = m_home->path().toLocal8Bit();
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+      const QByteArray folder = home + '/' + QByteArray(variable).toLower();
+      QDir().mkpath(QString::fromLocal8Bit(folder));
+      setenv(variable, folder.constData(), 1);
+    }
     m_application = new QApplication(argc, argv);
-    // Settings, caches and data of tests go to Qt's test folders, never the user's own.
-    QStandardPaths::setTestModeEnabled(true);
     UserDefaults::setStandardStore(UserDefaults::makeMemoryStore());
   }
   void TearDown() override {
@@ -32,10 +42,12 @@ public:
     MainQueue::drain();
     delete m_application;
     m_application = nullptr;
+    m_home.reset();
   }
 
 private:
   QApplication* m_application = nullptr;
+  std::unique_ptr<QTemporaryDir> m_home;
 };
 
 [[maybe_unused]] ::testing::Environment* const gEnvironment =
