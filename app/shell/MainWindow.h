@@ -9,7 +9,8 @@
 //   one showing at a time.
 // Each column's toolkit screens are shown by a tk::WindowHost. The two side columns have fixed widths
 // and start hidden; the first picture shows both. The window's size limits are those the start-up sets
-// (WindowSizeRestrictions). Main thread.
+// (WindowSizeRestrictions). The editing screen takes the window's layout (EditingScreen::useWindowLayout):
+// its edit-type strip heads the selection column, and its undo and redo are the Edit menu's. Main thread.
 
 #include <QMainWindow>
 
@@ -25,6 +26,7 @@
 #include "platform/toolkit/Window.h"
 #include "platform/toolkit/WindowHost.h"
 
+class QAction;
 class QSplitter;
 class QStackedWidget;
 
@@ -65,6 +67,16 @@ public:
   // Run by the load-photo view's button and by File > Open Photo.
   void setOpenPhotoHandler(std::function<void()> handler);
 
+  // --- Edit menu: Undo and Redo go through the shared StateController; each is enabled while a picture is
+  // loaded and there is a change to undo (redo), and its title names that change ("Undo Style").
+  QAction* undoAction() const { return m_undoAction; }
+  QAction* redoAction() const { return m_redoAction; }
+  // The titles for a change description (empty: the bare command word).
+  static QString undoTitle(const std::string& description);
+  static QString redoTitle(const std::string& description);
+  // Enables and retitles Undo and Redo from the undo stacks; runs after every change of the stacks.
+  void revalidateEditMenu();
+
   // --- WindowSizeRestrictions (points are the window's logical pixels; the limits are kept as given and
   // handed to Qt rounded to whole pixels) ---
   tk::Size minimumSize() const override;
@@ -75,6 +87,7 @@ public:
 private:
   tk::WindowHost* makeHost(tk::ViewControllerPtr root, bool key);
   void buildMenus();
+  void buildEditMenu();
 
   std::shared_ptr<ShellScreens> m_screens;
   EditingScreenPtr m_editingScreen;
@@ -93,4 +106,6 @@ private:
   bool m_sideColumnsVisible = false;
   ShellScreens::RightSideBar m_currentRightSideBar = ShellScreens::RightSideBar::Adjustments;
   std::function<void()> m_openPhoto;
+  QAction* m_undoAction = nullptr;
+  QAction* m_redoAction = nullptr;
 };
