@@ -39,7 +39,10 @@ void EditingScreenAdapter::clearAndSetFullSizeImage(const tk::ImagePtr& image, c
 
 bool EditingScreenAdapter::hasImage() const {
   const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
-  return content != nullptr && content->previewSizedImage() != nullptr;
+  // The preview-size picture is let go once the painting has it; the full size stays.
+  if (content == nullptr) return false;
+  const tk::Size size = content->fullSizedImageSize();
+  return size.width > 0.0 || size.height > 0.0;
 }
 
 EditingShellScreens::EditingShellScreens() : m_defaults(ShellScreens::makeDefault()) {}

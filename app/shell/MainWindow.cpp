@@ -71,11 +71,8 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
                                            m_screens->makeSelectionSideBar(type, AppConstants::titleForEditType(type)));
   }
   m_selectionColumn->setCurrentEditType(m_editingScreen->editType());
-  m_editingScreen->setEditTypeChangedHandler([this](int editType) {
-    if (editType >= 0 && editType < SelectionColumnViewController::kEditTypeCount) {
-      m_selectionColumn->setCurrentEditType(editType);
-    }
-  });
+  // Types without a list (signature, adjust) leave the strip alone in the column.
+  m_editingScreen->setEditTypeChangedHandler([this](int editType) { m_selectionColumn->setCurrentEditType(editType); });
 
   m_editingColumn = EditingColumnViewController::make(m_editingScreen);
   m_editingColumn->setOpenPhotoHandler([this] {
