@@ -6,6 +6,7 @@
 #include "app/shell/StateController.h"
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
+#include "platform/toolkit/MainQueue.h"
 
 using QV::Foundation::CLog;
 
@@ -25,6 +26,7 @@ SelectionSideBarViewController::SelectionSideBarViewController(std::weak_ptr<Pig
     : m_screen(std::move(screen)), m_toolbar(std::move(toolbar)), m_editType(editType), m_name(std::move(name)) {}
 
 SelectionSideBarViewController::~SelectionSideBarViewController() {
+  if (m_selectionObserver != 0) tk::NotificationCenter::defaultCenter().removeObserver(m_selectionObserver);
   if (m_list && m_tap) m_list->removeGestureRecognizer(m_tap.get());
   // The items outlive the side bar; they must not point at its display views.
   for (const PigmoraSelectionDisplayViewPtr& displayView : m_displayViews) {
@@ -61,6 +63,18 @@ void SelectionSideBarViewController::viewDidLoad() {
     listTapped(recognizer);
   });
   m_list->addGestureRecognizer(m_tap);
+  m_selectionObserver = tk::NotificationCenter::defaultCenter().addObserver(
+      PigmoraEditViewController::kEditTypeAdjustmentChangedNotification, nullptr,
+      [this](const tk::Notification& notification) {
+        const auto found = notification.userInfo.find(PigmoraEditViewController::kEditTypeKey);
+        if (found == notification.userInfo.end()) return;
+        const unsigned* type = std::any_cast<unsigned>(&found->second);
+        if (type == nullptr || int(*type) != m_editType) return;
+        std::weak_ptr<tk::Object> weak = weak_from_this();
+        tk::MainQueue::async([this, weak] {
+          if (!weak.expired()) scrollToSelectedIndexIfNotVisible();
+        });
+      });
   buildObjects();
 }
 

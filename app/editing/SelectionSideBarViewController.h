@@ -18,6 +18,8 @@
 // - The first time the style side bar is put in the window with favourites, its first favourite becomes
 //   the selection and the undo history is emptied, so that a user with favourite styles starts with the
 //   first of them (once per process).
+// - When the screen's selection of the type changes (a click, an undo, a redo), the side bar scrolls it
+//   into view on the next turn of the main queue, unless it is wholly visible.
 // - The side bar holds the screen and the strip weakly: when they are gone it shows what it has and
 //   selects nothing.
 
@@ -28,6 +30,7 @@
 #include "app/editing/PigmoraSelectionDisplayView.h"
 #include "app/editing/SelectionToolbar.h"
 #include "platform/toolkit/Label.h"
+#include "platform/toolkit/NotificationCenter.h"
 #include "platform/toolkit/ScrollView.h"
 #include "platform/toolkit/TapGestureRecognizer.h"
 #include "platform/toolkit/ViewController.h"
@@ -97,5 +100,6 @@ private:
   std::vector<tk::ViewPtr> m_rows;
   std::shared_ptr<tk::ScrollView> m_list;
   std::shared_ptr<tk::TapGestureRecognizer> m_tap;
+  tk::NotificationCenter::Token m_selectionObserver = 0;
   bool m_scrollPending = false;
 };

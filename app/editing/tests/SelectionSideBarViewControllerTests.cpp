@@ -163,6 +163,30 @@ TEST_F(SelectionSideBarTest, ClickingAnItemAppliesItAsOneUndoStepAndTheListFollo
   EXPECT_FALSE(sideBar.objects()[natural]->selected());
 }
 
+TEST_F(SelectionSideBarTest, ASelectionOutOfViewIsScrolledIntoViewAndOneInViewStays) {
+  SelectionSideBarViewController& sideBar = ShowSideBar(0, {"O3", "O2", "O1"});
+  m_screen->setEditType(0);
+  // The list shows about three rows of its eleven.
+  sideBar.view()->setFrame(tk::Rect(0, 0, 164, 3 * SelectionSideBarViewController::kItemHeight));
+  sideBar.view()->layoutIfNeeded();
+  tk::ScrollView& list = *sideBar.listView();
+  ASSERT_GT(list.contentSize().height, 2 * list.bounds().size.height);
+  list.setContentOffset(tk::Point(0, 0), false);
+
+  const std::size_t last = sideBar.objects().size() - 1;
+  sideBar.selectObjectAtIndex(last);
+  SettleRendering();
+  const tk::Rect row = sideBar.rowView(last)->frame();
+  EXPECT_GE(row.minY(), list.bounds().minY());
+  EXPECT_LE(row.maxY(), list.bounds().maxY());
+
+  // A row already in view does not move the list.
+  const double offset = list.contentOffset().y;
+  sideBar.selectObjectAtIndex(last - 1);
+  SettleRendering();
+  EXPECT_DOUBLE_EQ(list.contentOffset().y, offset);
+}
+
 TEST_F(SelectionSideBarTest, HeadingsOtherListsAndPositionsOutsideSelectNothing) {
   SelectionSideBarViewController& styles = ShowSideBar(0);
   SelectionSideBarViewController& colors = ShowSideBar(1);
