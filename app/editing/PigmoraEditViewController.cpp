@@ -178,6 +178,11 @@ void PigmoraEditViewController::useWindowLayout() {
     m_windowStrip->addSubview(button);
     x += buttonWidth;
   }
+  // A hairline parts the strip from the list under it.
+  tk::ViewPtr line = tk::View::make(tk::Rect(0, kWindowStripHeight - 1.0, width, 1.0));
+  line->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleTopMargin);
+  line->setBackgroundColor(AppAppearance::defaultNeutralColor());
+  m_windowStrip->addSubview(line);
 }
 
 void PigmoraEditViewController::viewWillAppear(bool animated) {

@@ -160,6 +160,9 @@ TEST_F(WindowEditingTest, TheLeftColumnShowsTheStripOverTheListOfTheCurrentType)
   const QPoint left = m_window->selectionHost()->mapTo(m_window.get(), QPoint(0, 0));
   const QColor strip = shot.pixelColor(left.x() + 2, left.y() + 2);
   EXPECT_LT(strip.red() + strip.green() + strip.blue(), 60);
+  // Without a list (Adjust), the column under the strip stays dark too.
+  const QColor below = shot.pixelColor(left.x() + 80, left.y() + m_window->selectionHost()->height() / 2);
+  EXPECT_LT(below.red() + below.green() + below.blue(), 60);
 }
 
 TEST_F(WindowEditingTest, TheScreenGivesUpItsTabletPartsAndThePaintingFillsTheMiddleColumn) {
