@@ -232,6 +232,25 @@ TEST_F(SelectionSideBarTest, TheFirstFavouriteStyleIsSelectedOnceWithAnEmptyHist
   EXPECT_EQ(m_screen->editSelection(0), std::optional<std::string>("O1"));
 }
 
+TEST_F(SelectionSideBarTest, TypesWithoutAListGetNoSideBar) {
+  for (int type : {-1, 3, 4, 5}) {
+    EXPECT_EQ(SelectionSideBarViewController::make(m_screen, m_strip->toolbar().weak_from_this(), type, "List"),
+              nullptr)
+        << type;
+  }
+}
+
+TEST_F(SelectionSideBarTest, ASideBarWhoseScreenIsGoneShowsNothingAndSelectsNothing) {
+  auto sideBar = SelectionSideBarViewController::make(std::weak_ptr<PigmoraEditViewController>(),
+                                                      std::weak_ptr<SelectionToolbar>(), 0, "List");
+  ASSERT_NE(sideBar, nullptr);
+  sideBar->loadViewIfNeeded();
+  EXPECT_TRUE(sideBar->objects().empty());
+  EXPECT_EQ(sideBar->selectedObjectIndex(), std::string::npos);
+  sideBar->selectObjectAtIndex(0);
+  sideBar->scrollToSelectedIndexIfNotVisible();
+}
+
 TEST_F(SelectionSideBarTest, AColourListDoesNotSelectAFavourite) {
   ShowSideBar(1, {"Warm"});
   SettleRendering();
