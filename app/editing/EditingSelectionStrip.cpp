@@ -55,8 +55,21 @@ void EditingSelectionStrip::attachStrip() {
 }
 
 void EditingSelectionStrip::layoutItemsForEditType(int editType) {
+  if (m_inWindow) {
+    m_toolbar->selectFirstChoiceIfNeeded(editType);
+    return;
+  }
   attachStrip();
   m_toolbar->setSelectionViewsForEditType(editType);
+}
+
+void EditingSelectionStrip::leaveStripForWindow() {
+  if (m_inWindow) return;
+  m_inWindow = true;
+  for (PigmoraSelectionDisplayView* displayView : m_toolbar->stripDisplayViews()) {
+    displayView->setSelection(nullptr);
+    displayView->view()->removeFromSuperview();
+  }
 }
 
 bool EditingSelectionStrip::prepareThumbnails() {

@@ -29,6 +29,12 @@ public:
 
   SelectionToolbar& toolbar() { return *m_toolbar; }
 
+  // In the desktop window the lists live in the window's selection column, not in the screen's strip:
+  // from then on a switch of type only fills the type's empty slot, and the strip lets its entries go
+  // (an item shows in one place at a time). It cannot be undone.
+  void leaveStripForWindow();
+  bool isInWindow() const { return m_inWindow; }
+
   // What the screen asks.
   void layoutItemsForEditType(int editType) override;
   bool prepareThumbnails() override;
@@ -62,4 +68,5 @@ private:
   std::shared_ptr<SelectionToolbar> m_toolbar;
   std::shared_ptr<PigmoraSelectionThumbnailRenderer> m_renderer;
   bool m_attached = false;
+  bool m_inWindow = false;
 };

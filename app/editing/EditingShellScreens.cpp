@@ -6,6 +6,8 @@
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
 #include "platform/toolkit/MainQueue.h"
+#include "app/editing/SelectionSideBarViewController.h"
+#include "app/shell/PigmoraAppSettings.h"
 
 EditingScreenAdapter::EditingScreenAdapter()
     : m_screen(PigmoraEditViewController::make()), m_strip(std::make_shared<EditingSelectionStrip>(*m_screen)) {
@@ -18,7 +20,14 @@ EditingScreenAdapter::EditingScreenAdapter()
 
 EditingScreenAdapter::~EditingScreenAdapter() { tk::NotificationCenter::defaultCenter().removeObserver(m_observer); }
 
+void EditingScreenAdapter::useWindowLayout() {
+  m_screen->useWindowLayout();
+  m_strip->leaveStripForWindow();
+}
+
 tk::ViewControllerPtr EditingScreenAdapter::viewController() { return m_screen; }
+
+tk::ViewPtr EditingScreenAdapter::editTypeStrip() { return m_screen->windowEditTypeStrip(); }
 
 int EditingScreenAdapter::editType() const { return m_screen->editType(); }
 
@@ -83,10 +92,27 @@ void EditingScreenAdapter::processedFullSizedImage(std::function<void(tk::ImageP
 
 EditingShellScreens::EditingShellScreens() : m_defaults(ShellScreens::makeDefault()) {}
 
-EditingScreenPtr EditingShellScreens::makeEditingScreen() { return std::make_shared<EditingScreenAdapter>(); }
+EditingScreenPtr EditingShellScreens::makeEditingScreen() {
+  auto adapter = std::make_shared<EditingScreenAdapter>();
+  m_lastScreen = adapter;
+  return adapter;
+}
 
 tk::ViewControllerPtr EditingShellScreens::makeSelectionSideBar(int editType, const std::string& name) {
-  return m_defaults->makeSelectionSideBar(editType, name);
+  std::shared_ptr<EditingScreenAdapter> adapter = m_lastScreen.lock();
+  if (!adapter || editType < SelectionToolbar::kEditTypeBrush || editType > SelectionToolbar::kEditTypeCanvas) {
+    return m_defaults->makeSelectionSideBar(editType, name);
+  }
+  SelectionToolbar& toolbar = adapter->selectionStrip().toolbar();
+  const PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  const QStringList stored = editType == SelectionToolbar::kEditTypeBrush   ? settings.favoriteBrushTypes()
+                             : editType == SelectionToolbar::kEditTypeColor ? settings.favoriteColorTypes()
+                                                                            : settings.favoriteCanvasTypes();
+  std::vector<std::string> names;
+  names.reserve(std::size_t(stored.size()));
+  for (const QString& each : stored) names.push_back(each.toStdString());
+  toolbar.setFavoriteNames(editType, names);
+  return SelectionSideBarViewController::make(adapter->screenPointer(), toolbar.weak_from_this(), editType, name);
 }
 
 tk::ViewControllerPtr EditingShellScreens::makeRightSideBar(RightSideBar sideBar) {

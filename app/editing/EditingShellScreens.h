@@ -1,8 +1,9 @@
 #pragma once
 
 // The editing screen as the desktop window sees it (the shell's EditingScreen), and the set of screens
-// the window is built from with the real editing screen in it. The side bars not built yet still come
-// from the shell's default set. Main thread.
+// the window is built from with the real editing screen in it: the selection side bars list the items
+// of the editing screen made last (SelectionSideBarViewController). The side bars not built yet still
+// come from the shell's default set. Main thread.
 
 #include <memory>
 
@@ -21,10 +22,15 @@ public:
   ~EditingScreenAdapter() override;
 
   PigmoraEditViewController& screen() { return *m_screen; }
+  const std::shared_ptr<PigmoraEditViewController>& screenPointer() const { return m_screen; }
+  EditingSelectionStrip& selectionStrip() { return *m_strip; }
 
+  // The screen's toolbar panel leaves it and the strip gives its entries up to the side bars.
+  void useWindowLayout() override;
   tk::ViewControllerPtr viewController() override;
-  // The screen keeps its edit-type buttons under its own strip.
-  tk::ViewPtr editTypeStrip() override { return nullptr; }
+  // The screen's window strip of edit-type buttons; null before useWindowLayout (the screen keeps its
+  // buttons in its own panel then).
+  tk::ViewPtr editTypeStrip() override;
   int editType() const override;
   void setEditType(int editType) override;
   void setEditTypeChangedHandler(EditTypeChanged handler) override { m_editTypeChanged = std::move(handler); }
@@ -57,9 +63,12 @@ public:
   EditingShellScreens();
 
   EditingScreenPtr makeEditingScreen() override;
+  // The list of the editing screen made last, with the favourites the settings keep for the type; the
+  // default panel when there is no such screen or the type has no list.
   tk::ViewControllerPtr makeSelectionSideBar(int editType, const std::string& name) override;
   tk::ViewControllerPtr makeRightSideBar(RightSideBar sideBar) override;
 
 private:
   std::shared_ptr<ShellScreens> m_defaults;
+  std::weak_ptr<EditingScreenAdapter> m_lastScreen;
 };

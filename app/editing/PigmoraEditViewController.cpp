@@ -6,6 +6,7 @@
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageUtility.h"
 #include "app/renderer/CameraGraphicsView.h"
+#include "app/shell/MacAppAppearance.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
 #include "app/utilities/AppAppearance.h"
@@ -138,6 +139,50 @@ void PigmoraEditViewController::buildToolbar() {
     m_toolbarBackgroundView->addSubview(button);
     m_toolbarButtons[std::size_t(type)] = button;
   }
+}
+
+void PigmoraEditViewController::useWindowLayout() {
+  if (m_windowStrip != nullptr) return;
+  loadViewIfNeeded();
+  tk::View& root = *view();
+  m_toolbarBackgroundView->removeFromSuperview();
+  m_content->view()->setFrame(root.bounds());
+  m_content->view()->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
+
+  const double width = MacAppAppearance::sideBarSelectionViewWidth();
+  m_windowStrip = tk::View::make(tk::Rect(0, 0, width, kWindowStripHeight));
+  m_windowStrip->setBackgroundColor(AppAppearance::defaultDarkColor());
+  m_windowStrip->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth);
+  const std::array<int, 4> types = {kEditTypeBrush, kEditTypeColor, kEditTypeCanvas, kEditTypeAdjust};
+  std::vector<tk::ButtonPtr> buttons;
+  double titlesWidth = 0.0;
+  for (int type : types) {
+    const tk::ButtonPtr& button = m_toolbarButtons[std::size_t(type)];
+    if (button == nullptr) continue;
+    button->removeFromSuperview();
+    if (const tk::LabelPtr& label = button->titleLabel()) {
+      label->setFont(AppAppearance::defaultFontOfSize(kWindowStripFontSize, tk::Font::kWeightSemibold));
+    }
+    titlesWidth += button->sizeThatFits(tk::Size()).width;
+    buttons.push_back(button);
+  }
+  // Each button is as wide as its title plus an even share of the room left, so that no title is cut.
+  const double spare = buttons.empty() ? 0.0 : (width - titlesWidth) / double(buttons.size());
+  double x = 0.0;
+  for (const tk::ButtonPtr& button : buttons) {
+    const double buttonWidth =
+        spare >= 0.0 ? button->sizeThatFits(tk::Size()).width + spare : width / double(buttons.size());
+    button->setFrame(tk::Rect(x, 0, buttonWidth, kWindowStripHeight));
+    button->setAutoresizingMask(tk::AutoresizingMask::FlexibleLeftMargin | tk::AutoresizingMask::FlexibleWidth |
+                                tk::AutoresizingMask::FlexibleRightMargin);
+    m_windowStrip->addSubview(button);
+    x += buttonWidth;
+  }
+  // A hairline parts the strip from the list under it.
+  tk::ViewPtr line = tk::View::make(tk::Rect(0, kWindowStripHeight - 1.0, width, 1.0));
+  line->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleTopMargin);
+  line->setBackgroundColor(AppAppearance::defaultNeutralColor());
+  m_windowStrip->addSubview(line);
 }
 
 void PigmoraEditViewController::viewWillAppear(bool animated) {

@@ -123,6 +123,19 @@ public:
   // cache and the full-resolution picture.
   void viewWillDisappearAndMovingFromParentViewController(bool movingFromParent);
 
+  // --- The desktop window ---
+  // The window takes over what the screen keeps for the tablet layout: the toolbar panel (the item strip
+  // and the row of edit-type buttons) leaves the screen, and the painting's content view fills the whole
+  // view at any size. The buttons of Paint, Color, Canvas and Adjust (the signature's stays behind) move,
+  // in that order, into a strip of their own that the window puts over its selection lists. Once only;
+  // loads the view.
+  void useWindowLayout();
+  bool usesWindowLayout() const { return m_windowStrip != nullptr; }
+  // The window's strip of edit-type buttons; null before useWindowLayout.
+  const tk::ViewPtr& windowEditTypeStrip() const { return m_windowStrip; }
+  static constexpr double kWindowStripHeight = 40.0;
+  static constexpr double kWindowStripFontSize = 11.0;
+
   GraphicsContentViewController* graphicsContentViewController() const { return m_content.get(); }
   CameraGraphicsView* graphicsView() const;
   tk::View* toolbarBackgroundView() const { return m_toolbarBackgroundView.get(); }
@@ -307,6 +320,7 @@ private:
   std::string m_autoCanvasName;
 
   tk::ViewPtr m_toolbarBackgroundView;
+  tk::ViewPtr m_windowStrip;
   std::array<tk::ButtonPtr, kEditTypeCount> m_toolbarButtons;
   std::array<tk::Color, kEditTypeCount> m_buttonColors;
   tk::NotificationCenter::Token m_colorAnalysisObserver = 0;

@@ -132,13 +132,18 @@ void SelectionToolbar::setSelectionViewsForEditType(int editType) {
   m_strip->setContentSize(tk::Size(x + kStripMargin, lastHeight));
   m_strip->setContentOffset(tk::Point(position, 0.0), false);
 
-  if (hasSelectionSlot(editType) && !m_slots[static_cast<std::size_t>(editType)] && !entries.empty()) {
-    std::size_t chosen = entries.front()->separator() ? 1 : 0;
-    if (chosen < entries.size() && entries[chosen]->text() == kNoneText) chosen = 2;
-    if (chosen < entries.size()) setSelectedEditView(entries[chosen], editType, true);
-  }
+  selectFirstChoiceIfNeeded(editType);
   // Stops any scrolling still under way.
   m_strip->setContentOffset(m_strip->contentOffset(), false);
+}
+
+void SelectionToolbar::selectFirstChoiceIfNeeded(int editType) {
+  if (!hasSelectionSlot(editType) || m_slots[static_cast<std::size_t>(editType)]) return;
+  const ItemList& entries = viewsForEditType(editType);
+  if (entries.empty()) return;
+  std::size_t chosen = entries.front()->separator() ? 1 : 0;
+  if (chosen < entries.size() && entries[chosen]->text() == kNoneText) chosen = 2;
+  if (chosen < entries.size()) setSelectedEditView(entries[chosen], editType, true);
 }
 
 // --- Item lists ---

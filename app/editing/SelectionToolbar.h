@@ -89,6 +89,9 @@ public:
   // Lays the type's full list out on the strip (the signature type shows the signature editor instead)
   // and fills the type's empty slot with its first choice.
   void setSelectionViewsForEditType(int editType);
+  // Fills the type's empty slot with its first choice (past a leading heading and "None"), without
+  // applying it; a type whose slot holds an item is left alone. Laying the strip out does this too.
+  void selectFirstChoiceIfNeeded(int editType);
   const std::vector<PigmoraSelectionDisplayViewPtr>& displayViewPool() const { return m_pool; }
   // The display views laid out on the strip, in order.
   std::vector<PigmoraSelectionDisplayView*> stripDisplayViews() const;

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the desktop window needs of the editing screen: the controller to host in the middle column, the
-// strip of edit-type buttons shown over the selection list, the edit type, and the call that hands it a
-// picture. The editing screens are a higher floor than the shell: they implement this interface and the
+// strip of edit-type buttons shown over the selection list, the edit type, the call that hands it a
+// picture, and the switch to the window's layout. The editing screens are a higher floor than the shell: they implement this interface and the
 // window sees nothing else of them. Main thread.
 //
 // The project and export commands read the picture back (as it was handed over, with its name, metadata
@@ -29,6 +29,11 @@ public:
 
   virtual ~EditingScreen() = default;
 
+  // The screen gives up the parts the window replaces: whatever it keeps for a tablet layout (a bottom
+  // panel of lists and buttons, a navigation bar with undo, redo and share) leaves it, and its painting
+  // fills its view at any size. The window calls this once, before it asks for the strip or the
+  // controller. A screen without such parts does nothing.
+  virtual void useWindowLayout() {}
   // The controller whose view fills the middle column.
   virtual tk::ViewControllerPtr viewController() = 0;
   // The strip of edit-type buttons that the window puts at the top of the selection column (its frame's

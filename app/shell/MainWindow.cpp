@@ -14,6 +14,7 @@
 
 #include "app/shell/MacAppAppearance.h"
 #include "app/shell/PigmoraAppDelegate.h"
+#include "app/shell/StateController.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
@@ -60,6 +61,9 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
     m_editingScreen = ShellScreens::makeDefault()->makeEditingScreen();
   }
 
+  // The screen hands its tablet parts to the window before the window asks for its strip.
+  m_editingScreen->useWindowLayout();
+
   // The selection column: the strip over the current list, which follows the edit type.
   m_selectionColumn = SelectionColumnViewController::make();
   m_selectionColumn->setEditTypeStrip(m_editingScreen->editTypeStrip());
@@ -68,11 +72,8 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
                                            m_screens->makeSelectionSideBar(type, AppConstants::titleForEditType(type)));
   }
   m_selectionColumn->setCurrentEditType(m_editingScreen->editType());
-  m_editingScreen->setEditTypeChangedHandler([this](int editType) {
-    if (editType >= 0 && editType < SelectionColumnViewController::kEditTypeCount) {
-      m_selectionColumn->setCurrentEditType(editType);
-    }
-  });
+  // Types without a list (signature, adjust) leave the strip alone in the column.
+  m_editingScreen->setEditTypeChangedHandler([this](int editType) { m_selectionColumn->setCurrentEditType(editType); });
 
   m_editingColumn = EditingColumnViewController::make(m_editingScreen);
   m_editingColumn->setOpenPhotoHandler([this] {
@@ -110,12 +111,14 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
   m_selectionHost->hide();
   m_rightColumn->hide();
   buildMenus();
+  buildEditMenu();
 }
 
 MainWindow::~MainWindow() {
   // The first-launch restore is scheduled with this object as owner.
   tk::MainQueue::cancelAll(static_cast<WindowSizeRestrictions*>(this));
   m_editingScreen->setEditTypeChangedHandler({});
+  StateController::sharedInstance().setStateChanged({});
 }
 
 double MainWindow::selectionColumnWidth() { return MacAppAppearance::sideBarSelectionViewWidth(); }
@@ -203,6 +206,43 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
+void MainWindow::buildEditMenu() {
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  m_undoAction = edit->addAction(undoTitle({}));
+  m_undoAction->setShortcut(QKeySequence::Undo);
+  connect(m_undoAction, &QAction::triggered, this, [] { StateController::sharedInstance().popState(); });
+  m_redoAction = edit->addAction(redoTitle({}));
+  m_redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  connect(m_redoAction, &QAction::triggered, this, [] { StateController::sharedInstance().restorePoppedState(); });
+  connect(edit, &QMenu::aboutToShow, this, [this] { revalidateEditMenu(); });
+  StateController::sharedInstance().setStateChanged([this] { revalidateEditMenu(); });
+  revalidateEditMenu();
+}
+
+QString MainWindow::undoTitle(const std::string& description) {
+  QString title = tr("Undo");
+  if (!description.empty()) title += ' ' + QString::fromStdString(description).replace('&', "&&");
+  return title;
+}
+
+QString MainWindow::redoTitle(const std::string& description) {
+  QString title = tr("Redo");
+  if (!description.empty()) title += ' ' + QString::fromStdString(description).replace('&', "&&");
+  return title;
+}
+
+void MainWindow::revalidateEditMenu() {
+  if (!m_undoAction || !m_redoAction) return;
+  const StateController& states = StateController::sharedInstance();
+  const bool hasImage = m_editingScreen->hasImage();
+  const bool canUndo = hasImage && !states.empty();
+  const bool canRedo = hasImage && states.poppedStateAvailable();
+  m_undoAction->setEnabled(canUndo);
+  m_undoAction->setText(undoTitle(canUndo ? states.popStateDescription() : std::string()));
+  m_redoAction->setEnabled(canRedo);
+  m_redoAction->setText(redoTitle(canRedo ? states.restorePoppedStateDescription() : std::string()));
+}
+
 tk::WindowHost* MainWindow::rightHost(ShellScreens::RightSideBar sideBar) const {
   const int index = static_cast<int>(sideBar);
   if (index < 0 || index >= kRightSideBarCount) return nullptr;
@@ -244,6 +284,7 @@ void MainWindow::setPicture(const tk::ImagePtr& image, const std::string& name) 
   m_editingScreen->clearAndSetFullSizeImage(image, name, image->metadata(), {});
   m_editingColumn->hideLoadPhotoView(true);
   setSideColumnsVisible(true);
+  revalidateEditMenu();
   setWindowTitle(name.empty() ? QString(kTitle)
                               : QString::fromStdString(name) + QString::fromUtf8(" \u2014 ") + kTitle);
 }

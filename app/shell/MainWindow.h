@@ -9,7 +9,8 @@
 //   one showing at a time.
 // Each column's toolkit screens are shown by a tk::WindowHost. The two side columns have fixed widths
 // and start hidden; the first picture shows both. The window's size limits are those the start-up sets
-// (WindowSizeRestrictions). Main thread.
+// (WindowSizeRestrictions). The editing screen takes the window's layout (EditingScreen::useWindowLayout):
+// its edit-type strip heads the selection column, and its undo and redo are the Edit menu's. Main thread.
 
 #include <QMainWindow>
 
@@ -89,6 +90,15 @@ public:
   // window, and the handler calls closeWithoutAsking() later when the window may go.
   void setCloseRequestHandler(std::function<bool()> handler);
   void closeWithoutAsking();
+  // --- Edit menu: Undo and Redo go through the shared StateController; each is enabled while a picture is
+  // loaded and there is a change to undo (redo), and its title names that change ("Undo Style").
+  QAction* undoAction() const { return m_undoAction; }
+  QAction* redoAction() const { return m_redoAction; }
+  // The titles for a change description (empty: the bare command word).
+  static QString undoTitle(const std::string& description);
+  static QString redoTitle(const std::string& description);
+  // Enables and retitles Undo and Redo from the undo stacks; runs after every change of the stacks.
+  void revalidateEditMenu();
 
   // --- WindowSizeRestrictions (points are the window's logical pixels; the limits are kept as given and
   // handed to Qt rounded to whole pixels) ---
@@ -103,6 +113,7 @@ protected:
 private:
   tk::WindowHost* makeHost(tk::ViewControllerPtr root, bool key);
   void buildMenus();
+  void buildEditMenu();
 
   std::shared_ptr<ShellScreens> m_screens;
   EditingScreenPtr m_editingScreen;
@@ -125,4 +136,6 @@ private:
   std::array<std::function<void()>, kFileCommandCount> m_fileHandlers;
   std::function<bool()> m_closeRequest;
   bool m_closingWithoutAsking = false;
+  QAction* m_undoAction = nullptr;
+  QAction* m_redoAction = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "app/shell/SelectionColumnViewController.h"
 
 #include "app/shell/MacAppAppearance.h"
-#include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
 
 #include <algorithm>
@@ -19,7 +18,8 @@ double SelectionColumnViewController::width() { return MacAppAppearance::sideBar
 void SelectionColumnViewController::viewDidLoad() {
   tk::View& root = *view();
   root.setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
-  root.setBackgroundColor(AppAppearance::defaultDarkBackgroundColor());
+  // What the strip and the list leave uncovered (an edit type without a list) shows the split view's colour.
+  root.setBackgroundColor(MacAppAppearance::selectionSplitViewControllerBackgroundColor());
   setEdgesForExtendedLayout(tk::RectEdge::None);
   m_background = tk::View::make(tk::Rect(0.0, 0.0, width(), root.bounds().size.height));
   m_background->setBackgroundColor(tk::Color::clear());

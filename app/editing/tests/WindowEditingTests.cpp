@@ -1,0 +1,299 @@
+// The desktop window with the real editing screen, end to end on the offscreen platform: the selection
+// column, the painting in the middle column, choosing from the list, and undo and redo from the Edit
+// menu, looked at in the window as drawn.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeySequence>
+#include <QPixmap>
+#include <QSplitter>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/editing/EditingShellScreens.h"
+#include "app/editing/GraphicsContentViewController.h"
+#include "app/editing/PigmoraEditViewController.h"
+#include "app/editing/SelectionSideBarViewController.h"
+#include "app/editing/tests/EditingTest.h"
+#include "app/media/ImageDecoder.h"
+#include "app/media/ImageUtility.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/StateController.h"
+#include "app/utilities/AppConstants.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/WindowHost.h"
+
+namespace editing_testing {
+namespace {
+
+// The mean difference per channel (0...255) between two grabs over a rectangle, read on a grid.
+double meanDifference(const QImage& a, const QImage& b, const QRect& area) {
+  double sum = 0.0;
+  int count = 0;
+  for (int y = area.top() + 2; y < area.bottom() - 1; y += 3) {
+    for (int x = area.left() + 2; x < area.right() - 1; x += 3) {
+      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+      count += 3;
+    }
+  }
+  return count == 0 ? 0.0 : sum / count;
+}
+
+class WindowEditingTest : public EditingTest {
+protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    InstallTestResources();
+    AppConstants::setDetailLevel(0);
+    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+    m_window = std::make_unique<MainWindow>(std::make_shared<EditingShellScreens>());
+    m_window->resize(900, 800);
+    m_window->show();
+    m_adapter = dynamic_cast<EditingScreenAdapter*>(&m_window->editingScreen());
+    ASSERT_NE(m_adapter, nullptr);
+  }
+  void TearDown() override {
+    Settle();
+    m_window.reset();
+    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+    EditingTest::TearDown();
+  }
+
+  PigmoraEditViewController& Screen() { return m_adapter->screen(); }
+  SelectionSideBarViewController* CurrentList() {
+    return dynamic_cast<SelectionSideBarViewController*>(m_window->selectionColumn().currentSideBar().get());
+  }
+
+  // Lets the intake's transition, the renders and the fades run out.
+  void Settle() {
+    for (int turn = 0; turn < 4; ++turn) {
+      SettleRendering();
+      advance(0.5);
+    }
+    SettleRendering();
+  }
+
+  void SetPicture(const tk::ImagePtr& picture, const std::string& name) {
+    m_window->setPicture(picture, name);
+    Settle();
+  }
+
+  QImage Grab(const char* name) {
+    Settle();
+    const QImage image = m_window->grab().toImage();
+    const QString path = QDir(QDir::tempPath()).filePath(QString("DabworkWindowEditing-%1.png").arg(name));
+    image.save(path, "PNG");
+    return image;
+  }
+
+  // The painting's rectangle in the window's pixels.
+  QRect PaintingArea() {
+    GraphicsContentViewController& content = *Screen().graphicsContentViewController();
+    tk::View* container = content.containerView();
+    const tk::Rect shown = container->convertRect(container->bounds(), nullptr);
+    const QPoint origin = m_window->editingHost()->mapTo(m_window.get(), QPoint(0, 0));
+    return QRect(origin.x() + int(std::ceil(shown.minX())), origin.y() + int(std::ceil(shown.minY())),
+                 int(std::floor(shown.size.width)) - 1, int(std::floor(shown.size.height)) - 1);
+  }
+
+  // The position of the first style of the family after the selected style's (past the next heading).
+  std::size_t AnotherStyle(const SelectionSideBarViewController& list) {
+    const std::size_t selected = list.selectedObjectIndex();
+    bool pastHeading = false;
+    for (std::size_t i = selected + 1; i < list.objects().size(); ++i) {
+      if (list.objects()[i]->separator()) pastHeading = true;
+      else if (pastHeading) return i;
+    }
+    ADD_FAILURE() << "no other style in the list";
+    return selected;
+  }
+
+  std::unique_ptr<MainWindow> m_window;
+  EditingScreenAdapter* m_adapter = nullptr;
+};
+
+TEST_F(WindowEditingTest, TheLeftColumnShowsTheStripOverTheListOfTheCurrentType) {
+  SetPicture(QuadrantImage(64, 48), "quadrants");
+  Grab("start");  // drawing lays the columns out
+  SelectionColumnViewController& column = m_window->selectionColumn();
+  ASSERT_NE(Screen().windowEditTypeStrip(), nullptr);
+  EXPECT_EQ(column.editTypeStrip(), Screen().windowEditTypeStrip());
+  EXPECT_EQ(column.editTypeStrip()->frame(),
+            tk::Rect(0, 0, MainWindow::selectionColumnWidth(), PigmoraEditViewController::kWindowStripHeight));
+  EXPECT_EQ(m_window->selectionHost()->width(), int(MainWindow::selectionColumnWidth()));
+
+  // The style list hangs below the strip, down to the bottom of the column.
+  SelectionSideBarViewController* list = CurrentList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->editType(), 0);
+  EXPECT_EQ(list->headerName(), "Paint");
+  const double height = column.view()->bounds().size.height;
+  EXPECT_EQ(list->view()->frame(), tk::Rect(0, PigmoraEditViewController::kWindowStripHeight,
+                                            MainWindow::selectionColumnWidth(),
+                                            height - PigmoraEditViewController::kWindowStripHeight));
+  EXPECT_NE(list->selectedObjectIndex(), std::string::npos) << "the selected style is in the list";
+
+  // The Color button switches the list below the same strip; Adjust has no list.
+  Screen().buttonForEditType(1)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  list = CurrentList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->editType(), 1);
+  EXPECT_EQ(list->headerName(), "Color");
+  EXPECT_EQ(list->view()->frame().origin.y, PigmoraEditViewController::kWindowStripHeight);
+  EXPECT_EQ(column.editTypeStrip(), Screen().windowEditTypeStrip());
+  Screen().buttonForEditType(2)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  ASSERT_NE(CurrentList(), nullptr);
+  EXPECT_EQ(CurrentList()->editType(), 2);
+  Screen().buttonForEditType(4)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  EXPECT_EQ(m_window->selectionColumn().currentSideBar(), nullptr);
+
+  // The columns as a user sees them: the strip and the list are dark, with the thumbnails' captions.
+  const QImage shot = Grab("columns");
+  const QPoint left = m_window->selectionHost()->mapTo(m_window.get(), QPoint(0, 0));
+  const QColor strip = shot.pixelColor(left.x() + 2, left.y() + 2);
+  EXPECT_LT(strip.red() + strip.green() + strip.blue(), 60);
+  // Without a list (Adjust), the column under the strip stays dark too.
+  const QColor below = shot.pixelColor(left.x() + 80, left.y() + m_window->selectionHost()->height() / 2);
+  EXPECT_LT(below.red() + below.green() + below.blue(), 60);
+}
+
+TEST_F(WindowEditingTest, TheScreenGivesUpItsTabletPartsAndThePaintingFillsTheMiddleColumn) {
+  SetPicture(QuadrantImage(800, 600), "quadrants");
+  // No bottom panel, no navigation bar: the content view is the whole middle column.
+  EXPECT_EQ(Screen().toolbarBackgroundView()->superview(), nullptr);
+  EXPECT_EQ(Screen().navigationController(), nullptr);
+  tk::View* content = Screen().graphicsContentViewController()->view().get();
+  const tk::Rect inColumn = content->convertRect(content->bounds(), nullptr);
+  const QSize middle = m_window->editingHost()->size();
+  EXPECT_EQ(inColumn, tk::Rect(0, 0, middle.width(), middle.height()));
+
+  // The painting (4:3) fits the column's width and is centred in its height: its quadrants show where they
+  // belong, and above and below it the content colour shows.
+  const QImage shot = Grab("painting");
+  const QRect painting = PaintingArea();
+  const QPoint origin = m_window->editingHost()->mapTo(m_window.get(), QPoint(0, 0));
+  EXPECT_NEAR(painting.width(), middle.width(), 2);
+  EXPECT_NEAR(painting.center().y(), origin.y() + middle.height() / 2, 2);
+  auto at = [&](double fx, double fy) {
+    return shot.pixelColor(painting.left() + int(fx * painting.width()), painting.top() + int(fy * painting.height()));
+  };
+  // Painted, but still red top left, green top right, blue bottom left, white bottom right.
+  EXPECT_GT(at(0.25, 0.25).red(), at(0.25, 0.25).blue());
+  EXPECT_GT(at(0.75, 0.25).green(), at(0.75, 0.25).red());
+  EXPECT_GT(at(0.25, 0.75).blue(), at(0.25, 0.75).red());
+  const QColor white = at(0.75, 0.75);
+  EXPECT_GT(white.red() + white.green() + white.blue(), 400);
+  const QColor above = shot.pixelColor(painting.center().x(), (origin.y() + painting.top()) / 2);
+  const QColor below =
+      shot.pixelColor(painting.center().x(), (painting.bottom() + origin.y() + middle.height()) / 2);
+  EXPECT_LT(above.red() + above.green() + above.blue(), 30);
+  EXPECT_LT(below.red() + below.green() + below.blue(), 30);
+}
+
+TEST_F(WindowEditingTest, ChoosingFromTheListIsOneUndoStepAndTheEditMenuUndoesAndRedoesIt) {
+  SetPicture(QuadrantImage(64, 48), "quadrants");
+  StateController& states = StateController::sharedInstance();
+  QAction* undo = m_window->undoAction();
+  QAction* redo = m_window->redoAction();
+  ASSERT_NE(undo, nullptr);
+  ASSERT_NE(redo, nullptr);
+  EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  EXPECT_EQ(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  EXPECT_FALSE(undo->isEnabled()) << "nothing to undo after the picture came";
+  EXPECT_FALSE(redo->isEnabled());
+  const std::size_t before = states.states().size();
+
+  SelectionSideBarViewController* list = CurrentList();
+  ASSERT_NE(list, nullptr);
+  const std::size_t first = list->selectedObjectIndex();
+  const std::string firstStyle = *Screen().editSelection(0);
+  const std::size_t other = AnotherStyle(*list);
+  list->selectObjectAtIndex(other);
+  Settle();
+  EXPECT_EQ(Screen().editSelection(0), std::optional<std::string>(list->objects()[other]->text()));
+  EXPECT_EQ(list->selectedObjectIndex(), other);
+  EXPECT_EQ(states.states().size(), before + 1) << "one undo step";
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_EQ(undo->text(), MainWindow::undoTitle(states.popStateDescription()));
+  EXPECT_TRUE(undo->text().startsWith("Undo "));
+
+  undo->trigger();
+  Settle();
+  EXPECT_EQ(Screen().editSelection(0), std::optional<std::string>(firstStyle));
+  EXPECT_EQ(list->selectedObjectIndex(), first);
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_TRUE(redo->isEnabled());
+  EXPECT_TRUE(redo->text().startsWith("Redo "));
+
+  redo->trigger();
+  Settle();
+  EXPECT_EQ(list->selectedObjectIndex(), other);
+  EXPECT_FALSE(redo->isEnabled());
+}
+
+TEST_F(WindowEditingTest, UndoAndRedoTitlesNameTheChange) {
+  EXPECT_EQ(MainWindow::undoTitle(""), "Undo");
+  EXPECT_EQ(MainWindow::redoTitle(""), "Redo");
+  EXPECT_EQ(MainWindow::undoTitle("Style"), "Undo Style");
+  EXPECT_EQ(MainWindow::redoTitle("Color & Canvas"), "Redo Color && Canvas") << "no mnemonic from the text";
+}
+
+// A picture set on the screen shows painted; another style repaints it; undo and redo bring each
+// painting back, for a small picture and for a real photograph.
+TEST_F(WindowEditingTest, AnotherStyleRepaintsAndUndoAndRedoRestoreThePaintings) {
+  struct Case {
+    const char* name;
+    std::string photo;
+  };
+  const std::string photoPath = std::string(DABWORK_PHOTO_DIR) + "/fruits.jpg";
+  for (const Case& each : {Case{"quadrants", ""}, Case{"fruits", photoPath}}) {
+    SCOPED_TRACE(each.name);
+    tk::ImagePtr picture = QuadrantImage(800, 600);
+    if (!each.photo.empty()) {
+      if (!QFileInfo::exists(QString::fromStdString(each.photo))) {
+        std::printf("No development photographs at %s; the photo case is skipped\n", each.photo.c_str());
+        continue;
+      }
+      DecodedImage decoded = ImageDecoder::decodeFile(each.photo);
+      ASSERT_TRUE(decoded.ok()) << decoded.error;
+      picture = ImageUtility::resizedImage(tk::Image::fromCImage(decoded.image), {128, 120},
+                                           ImageUtility::InterpolationQuality::High);
+      ASSERT_NE(picture, nullptr);
+    }
+    SetPicture(picture, each.name);
+    Screen().buttonForEditType(0)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+    SelectionSideBarViewController* list = CurrentList();
+    ASSERT_NE(list, nullptr);
+
+    const QImage first = Grab((std::string(each.name) + "-first").c_str());
+    const QRect area = PaintingArea();
+    ASSERT_GT(area.width(), 100);
+    ASSERT_GT(area.height(), 100);
+    // Painted: the picture shows, not the empty content colour.
+    const QColor middle = first.pixelColor(area.center());
+    EXPECT_GT(middle.red() + middle.green() + middle.blue(), 30);
+
+    list->selectObjectAtIndex(AnotherStyle(*list));
+    const QImage second = Grab((std::string(each.name) + "-second").c_str());
+    EXPECT_GT(meanDifference(first, second, area), 4.0) << "another style paints differently";
+
+    m_window->undoAction()->trigger();
+    const QImage undone = Grab((std::string(each.name) + "-undone").c_str());
+    EXPECT_LT(meanDifference(first, undone, area), 2.0) << "undo brings the first painting back";
+
+    m_window->redoAction()->trigger();
+    const QImage redone = Grab((std::string(each.name) + "-redone").c_str());
+    EXPECT_LT(meanDifference(second, redone, area), 2.0) << "redo brings the second painting back";
+  }
+}
+
+}  // namespace
+}  // namespace editing_testing
