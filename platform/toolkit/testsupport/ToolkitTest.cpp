@@ -27,6 +27,15 @@ public:
     static char* argv[] = {name, nullptr};
     // Settings, caches and data of tests go to folders of this test process, never the user's own and
     // never shared with another test program running beside it (the test shards run in parallel).
+    // Mesa keeps its compiled shaders in the user's cache folder: it stays where it was, shared by every
+    // test program, so that moving the cache folder below costs no compiling.
+    if (getenv("MESA_SHADER_CACHE_DIR") == nullptr) {
+      const char* cache = getenv("XDG_CACHE_HOME");
+      const QByteArray shaders = (cache != nullptr && *cache != '\0' ? QByteArray(cache)
+                                                                      : QDir::homePath().toLocal8Bit() + "/.cache") +
+                                 "/mesa_shader_cache";
+      setenv("MESA_SHADER_CACHE_DIR", shaders.constData(), 1);
+    }
     m_home = std::make_unique<QTemporaryDir>();
     const QByteArray home = m_home->path().toLocal8Bit();
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
