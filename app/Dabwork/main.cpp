@@ -1,6 +1,7 @@
 // The program: starts the Qt application with the toolkit on its event loop, launches the application
-// delegate, sets up the window with its File menu commands and opens the file (picture or project) named on
-// the command line.
+// delegate, sets up the window with its File menu commands, hands the window to the application controller
+// and opens the file (picture or project) named on the command line, or else brings back the work kept at
+// the last quit.
 
 #include <QApplication>
 #include <QIcon>
@@ -10,8 +11,11 @@
 #include <memory>
 
 #include "app/editing/EditingShellScreens.h"
+#include "app/shell/AppStateKeeper.h"
 #include "app/shell/LaunchOptions.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/PigmoraAppDelegate.h"
+#include "app/shell/PigmoraMacAppController.h"
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
 #include "platform/toolkit/Application.h"
@@ -61,6 +65,17 @@ int main(int argc, char** argv) {
   // The File menu's project, export and paste commands; a project named on the command line opens here.
   WindowFileCommands fileCommands(*delegate.window(), StateController::sharedInstance());
   delegate.setProjectOpener([&fileCommands](const QString& path) { return fileCommands.openProjectFile(path); });
-  if (!options.fileToOpen.isEmpty()) delegate.openFile(options.fileToOpen);
+  // The controller answers for the window from here on: its reactions, its menus' enabling, closing and
+  // quitting through the project's close flow, and the work kept from one run to the next.
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*delegate.window());
+  controller.setProjectController(&fileCommands.projects());
+  controller.setStateKeeper(&AppStateKeeper::sharedInstance());
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller.applicationWillTerminate(); });
+  if (!options.fileToOpen.isEmpty()) {
+    delegate.openFile(options.fileToOpen);
+  } else {
+    controller.restoreStateAtStart();
+  }
   return application.exec();
 }

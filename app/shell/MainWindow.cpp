@@ -172,6 +172,7 @@ void MainWindow::buildMenus() {
   quit->setShortcut(QKeySequence::Quit);
   quit->setMenuRole(QAction::QuitRole);
   connect(quit, &QAction::triggered, this, [this] { close(); });
+  connect(file, &QMenu::aboutToShow, this, [this] { revalidateFileMenu(); });
 }
 
 void MainWindow::setFileCommandHandler(FileCommand command, std::function<void()> handler) {
@@ -181,7 +182,27 @@ void MainWindow::setFileCommandHandler(FileCommand command, std::function<void()
     return;
   }
   m_fileHandlers[index] = std::move(handler);
-  m_fileActions[index]->setEnabled(static_cast<bool>(m_fileHandlers[index]));
+  m_fileActions[index]->setEnabled(static_cast<bool>(m_fileHandlers[index]) &&
+                                   (!m_commandValidator || m_commandValidator(command)));
+}
+
+void MainWindow::setCommandValidator(CommandValidator validator) {
+  m_commandValidator = std::move(validator);
+  revalidateFileMenu();
+}
+
+void MainWindow::revalidateFileMenu() {
+  for (int index = 0; index < kFileCommandCount; ++index) {
+    if (!m_fileActions[index]) continue;
+    const auto command = static_cast<FileCommand>(index);
+    m_fileActions[index]->setEnabled(static_cast<bool>(m_fileHandlers[index]) &&
+                                     (!m_commandValidator || m_commandValidator(command)));
+  }
+}
+
+void MainWindow::revalidateMenus() {
+  revalidateFileMenu();
+  revalidateEditMenu();
 }
 
 QAction* MainWindow::fileCommandAction(FileCommand command) const {
@@ -215,7 +236,7 @@ void MainWindow::buildEditMenu() {
   m_redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
   connect(m_redoAction, &QAction::triggered, this, [] { StateController::sharedInstance().restorePoppedState(); });
   connect(edit, &QMenu::aboutToShow, this, [this] { revalidateEditMenu(); });
-  StateController::sharedInstance().setStateChanged([this] { revalidateEditMenu(); });
+  StateController::sharedInstance().setStateChanged([this] { revalidateMenus(); });
   revalidateEditMenu();
 }
 
@@ -284,9 +305,19 @@ void MainWindow::setPicture(const tk::ImagePtr& image, const std::string& name) 
   m_editingScreen->clearAndSetFullSizeImage(image, name, image->metadata(), {});
   m_editingColumn->hideLoadPhotoView(true);
   setSideColumnsVisible(true);
-  revalidateEditMenu();
+  revalidateMenus();
   setWindowTitle(name.empty() ? QString(kTitle)
                               : QString::fromStdString(name) + QString::fromUtf8(" \u2014 ") + kTitle);
+}
+
+bool MainWindow::loadPhotoViewShowing() const { return m_editingColumn->isLoadPhotoViewShowing(); }
+
+void MainWindow::setLoadPhotoViewShowing(bool showing) {
+  if (showing) {
+    m_editingColumn->showLoadPhotoView();
+  } else {
+    m_editingColumn->hideLoadPhotoView(true);
+  }
 }
 
 void MainWindow::setOpenPhotoHandler(std::function<void()> handler) { m_openPhoto = std::move(handler); }

@@ -10,7 +10,8 @@
 // Each column's toolkit screens are shown by a tk::WindowHost. The two side columns have fixed widths
 // and start hidden; the first picture shows both. The window's size limits are those the start-up sets
 // (WindowSizeRestrictions). The editing screen takes the window's layout (EditingScreen::useWindowLayout):
-// its edit-type strip heads the selection column, and its undo and redo are the Edit menu's. Main thread.
+// its edit-type strip heads the selection column, and its undo and redo are the Edit menu's. The
+// application controller (PigmoraMacAppController) drives the window through AppWindow. Main thread.
 
 #include <QMainWindow>
 
@@ -19,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "app/shell/AppWindow.h"
 #include "app/shell/EditingColumnViewController.h"
 #include "app/shell/SelectionColumnViewController.h"
 #include "app/shell/ShellScreens.h"
@@ -31,7 +33,7 @@ class QCloseEvent;
 class QSplitter;
 class QStackedWidget;
 
-class MainWindow : public QMainWindow, public WindowSizeRestrictions {
+class MainWindow : public QMainWindow, public AppWindow, public WindowSizeRestrictions {
 public:
   static constexpr const char* kTitle = "Dabwork";
   static constexpr int kRightSideBarCount = 3;
@@ -51,12 +53,15 @@ public:
 
   SelectionColumnViewController& selectionColumn() const { return *m_selectionColumn; }
   EditingColumnViewController& editingColumn() const { return *m_editingColumn; }
-  EditingScreen& editingScreen() const { return *m_editingScreen; }
+  EditingScreen& editingScreen() const override { return *m_editingScreen; }
   const tk::ViewControllerPtr& rightSideBar(ShellScreens::RightSideBar sideBar) const;
 
   // Whether the two side columns show.
-  bool sideColumnsVisible() const { return m_sideColumnsVisible; }
-  void setSideColumnsVisible(bool visible);
+  bool sideColumnsVisible() const override { return m_sideColumnsVisible; }
+  void setSideColumnsVisible(bool visible) override;
+  // The load-photo view of the editing column (hiding fades it out).
+  bool loadPhotoViewShowing() const override;
+  void setLoadPhotoViewShowing(bool showing) override;
   // The side bar the right column shows.
   ShellScreens::RightSideBar currentRightSideBar() const { return m_currentRightSideBar; }
   void showRightSideBar(ShellScreens::RightSideBar sideBar);
@@ -69,27 +74,22 @@ public:
   void setOpenPhotoHandler(std::function<void()> handler);
 
   // --- File menu ---
-  // The File menu's commands other than Open Photo and Quit. An entry without a handler is disabled.
-  enum class FileCommand {
-    NewProject,     // Ctrl+N
-    OpenProject,    // Ctrl+Shift+O
-    Paste,          // Ctrl+V
-    SaveProject,    // Ctrl+S
-    SaveProjectAs,  // Ctrl+Shift+S
-    RevertProject,
-    ExportJPEG,     // Ctrl+E
-    ExportPNG,
-    ExportTIFF,
-    CloseProject,   // Ctrl+W
-  };
-  static constexpr int kFileCommandCount = 10;
+  // The File menu's commands (AppWindow::FileCommand) other than Open Photo and Quit. An entry without a
+  // handler is disabled; one with a handler is enabled when the command validator allows it (always
+  // without a validator). The entries are validated again whenever the File menu opens and after
+  // revalidateMenus().
   void setFileCommandHandler(FileCommand command, std::function<void()> handler);
   // The menu entry of the command (for tests and the menu's validation).
   QAction* fileCommandAction(FileCommand command) const;
   // Asked when the window is about to close (the close button, Quit): true closes now; false keeps the
   // window, and the handler calls closeWithoutAsking() later when the window may go.
-  void setCloseRequestHandler(std::function<bool()> handler);
-  void closeWithoutAsking();
+  void setCloseRequestHandler(std::function<bool()> handler) override;
+  void closeWithoutAsking() override;
+  bool windowHidden() const override { return !isVisible(); }
+  void setCommandValidator(CommandValidator validator) override;
+  // Validates the File menu's entries and the Edit menu's Undo and Redo.
+  void revalidateMenus() override;
+  void revalidateFileMenu();
   // --- Edit menu: Undo and Redo go through the shared StateController; each is enabled while a picture is
   // loaded and there is a change to undo (redo), and its title names that change ("Undo Style").
   QAction* undoAction() const { return m_undoAction; }
@@ -134,6 +134,7 @@ private:
   std::function<void()> m_openPhoto;
   std::array<QAction*, kFileCommandCount> m_fileActions{};
   std::array<std::function<void()>, kFileCommandCount> m_fileHandlers;
+  CommandValidator m_commandValidator;
   std::function<bool()> m_closeRequest;
   bool m_closingWithoutAsking = false;
   QAction* m_undoAction = nullptr;

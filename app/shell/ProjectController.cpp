@@ -283,10 +283,12 @@ void ProjectController::applyProject(const DocumentProject& project, Block appli
 
   const QVariantMap metadata = project.metadata ? project.metadata->toVariantMap() : QVariantMap();
   std::weak_ptr<bool> alive = m_alive;
+  m_loadingDocumentImage = true;
   m_host.showProjectPicture(
       picture, project.imageName.value_or(std::string()), project.imageData.value_or(QByteArray()), metadata,
       [this, alive, state, applied] {
         if (alive.expired()) return;
+        m_loadingDocumentImage = false;
         // Taking the picture may have moved the state; the project's state wins.
         EditStateHost* host = m_states.host();
         if (state && host && !state->isEqualToState(State::currentState(host), host)) state->restore(host, true, false, {});

@@ -83,6 +83,9 @@ public:
   bool currentProjectHasChanges() const;
   // A picture is loaded and no project is open.
   bool hasUnsavedWork() const;
+  // While a project's picture is on its way to the editing screen (from applyProject until the screen
+  // has it).
+  bool loadingDocumentImage() const { return m_loadingDocumentImage; }
   const StateDocumentSchema& schema() const { return m_schema; }
 
   // --- Commands ---
@@ -127,6 +130,7 @@ private:
   StateController& m_states;
   StateDocumentSchema m_schema;
   std::shared_ptr<Document> m_document;
+  bool m_loadingDocumentImage = false;
   // Alive while the controller is: answers that come later check it.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -1,10 +1,12 @@
 #include "app/shell/StandInEditingScreen.h"
 
 #include "app/shell/MacAppAppearance.h"
+#include "app/shell/PigmoraMacAppController.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/NotificationCenter.h"
 
 #include <algorithm>
 
@@ -122,6 +124,8 @@ void StandInEditingScreen::setProjectPicture(const tk::ImagePtr& image, const st
   m_imageData = imageData;
   m_imageView->setImage(image);
   m_caption->setHidden(false);
+  // As the editing screen does, the new picture is announced to the application controller.
+  tk::NotificationCenter::defaultCenter().post(PigmoraMacAppController::kImageChangedNotification, this);
   if (completion) tk::MainQueue::async(std::move(completion));
 }
 

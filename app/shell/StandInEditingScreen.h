@@ -3,7 +3,8 @@
 // STAND-IN for the editing screen, until the real one is wired into the window: it shows the picture
 // unpainted (aspect fit, on the content colour) with a caption saying that painting is not available
 // yet, and offers a strip of three edit-type buttons ("Paint", "Color", "Canvas") for the selection
-// column. Nothing here paints, renders or records editing states. Main thread.
+// column. Like the editing screen, it announces each new picture (the application controller's
+// kImageChangedNotification). Nothing here paints, renders or records editing states. Main thread.
 
 #include <memory>
 #include <vector>

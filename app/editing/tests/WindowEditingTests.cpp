@@ -1,6 +1,7 @@
 // The desktop window with the real editing screen, end to end on the offscreen platform: the selection
 // column, the painting in the middle column, choosing from the list, and undo and redo from the Edit
-// menu, looked at in the window as drawn.
+// menu, looked at in the window as drawn; and the application controller's reactions to the screen's
+// notifications.
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,15 @@
 #include "app/editing/SelectionSideBarViewController.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/media/ImageDecoder.h"
+#include "app/media/ImageMetadata.h"
 #include "app/media/ImageUtility.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/PigmoraMacAppController.h"
 #include "app/shell/StateController.h"
 #include "app/utilities/AppConstants.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/WindowHost.h"
+#include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 
 namespace editing_testing {
 namespace {
@@ -293,6 +297,50 @@ TEST_F(WindowEditingTest, AnotherStyleRepaintsAndUndoAndRedoRestoreThePaintings)
     const QImage redone = Grab((std::string(each.name) + "-redone").c_str());
     EXPECT_LT(meanDifference(second, redone, area), 2.0) << "redo brings the second painting back";
   }
+}
+
+TEST_F(WindowEditingTest, TheControllerHearsTheScreenUnderItsOwnNames) {
+  using Controller = PigmoraMacAppController;
+  const std::pair<const char*, const char*> names[] = {
+      {Controller::kEditWillAppearNotification, PigmoraEditViewController::kWillAppearNotification},
+      {Controller::kEditDidAppearNotification, PigmoraEditViewController::kDidAppearNotification},
+      {Controller::kViewLayoutChangedNotification, PigmoraEditViewController::kViewLayoutChangedNotification},
+      {Controller::kImageAppImageNotification, PigmoraEditViewController::kImageAppImageNotification},
+      {Controller::kImageChangedNotification, PigmoraEditViewController::kImageChangedNotification},
+      {Controller::kEditTypeChangedNotification, PigmoraEditViewController::kEditTypeChangedNotification},
+      {Controller::kEditTypeAdjustmentChangedNotification,
+       PigmoraEditViewController::kEditTypeAdjustmentChangedNotification},
+      {Controller::kAutoCanvasChangedNotification, PigmoraEditViewController::kAutoCanvasChangedNotification},
+      {Controller::kSignatureDismissedNotification, PigmoraEditViewController::kSignatureDismissedNotification},
+      {Controller::kImageKey, PigmoraEditViewController::kImageKey},
+      {Controller::kContinuationKey, PigmoraEditViewController::kContinuationKey},
+      {Controller::kEditTypeKey, PigmoraEditViewController::kEditTypeKey},
+  };
+  for (const auto& [shell, editing] : names) EXPECT_STREQ(shell, editing);
+}
+
+TEST_F(WindowEditingTest, OurOwnPaintingIsAskedAboutAndContinuingShowsItWithBothSideBars) {
+  std::shared_ptr<tk::AlertPresenter> previous;
+  auto alerts = tk::testing::RecordingAlertPresenter::install(&previous);
+  {
+    PigmoraMacAppController controller;
+    controller.initializeWithWindow(*m_window);
+    ImageMetadata metadata;
+    metadata.setSoftware("Dabwork 4.2");
+    m_window->editingScreen().clearAndSetFullSizeImage(QuadrantImage(64, 48), "own", metadata.dictionary(), {});
+    Settle();
+    ASSERT_NE(alerts->current(), nullptr);
+    EXPECT_EQ(alerts->current()->title(), "Dabwork Image");
+    EXPECT_FALSE(m_window->editingScreen().hasImage());
+    EXPECT_FALSE(m_window->sideColumnsVisible());
+
+    ASSERT_TRUE(alerts->tap(PigmoraMacAppController::kContinueTitle));
+    Settle();
+    EXPECT_TRUE(m_window->editingScreen().hasImage());
+    EXPECT_TRUE(m_window->sideColumnsVisible());
+    EXPECT_FALSE(m_window->editingColumn().isLoadPhotoViewShowing());
+  }
+  tk::AlertPresenter::setShared(previous);
 }
 
 }  // namespace

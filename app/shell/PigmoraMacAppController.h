@@ -1,0 +1,170 @@
+#pragma once
+
+// The application controller: the one object that turns the editing screens into the desktop window. It
+// takes the window once (initializeWithWindow), observes every notification of the editing screens and
+// of the settings, and answers for the window: the side columns and the load-photo view follow the
+// picture, our own paintings are asked about before they are painted over, the File menu's entries are
+// enabled by the rules below, the close button and quitting run the project's close flow, and the state
+// of the work is kept at quit and brought back at the next start (AppStateHost for AppStateKeeper). One
+// per program (sharedInstance: the one initialised last that still lives); tests make their own. Main
+// thread.
+//
+// Reactions:
+// - A picture arrives (kImageChangedNotification): the load-photo view goes and both side columns show;
+//   the menus are validated again.
+// - One of our own paintings arrives (kImageAppImageNotification, userInfo kImageKey: the picture,
+//   kContinuationKey: the continuation that goes on taking it): while a project's picture is loading the
+//   continuation runs at once; otherwise an alert ("Dabwork Image" or "Dabwork Video") offers "Continue",
+//   which runs the continuation, and "Cancel", which drops it. The continuation runs at most once.
+// - The editing screen appears (kDidAppearNotification): the close handlers go to the desktop bridge.
+// - The edit type or its adjustment changes: the menus are validated again.
+// - The settings change (kPigmoraAppSettingsChangedNotification, userInfo "key"): geotagging starts or
+//   stops the location updates.
+// - The rest of the observed notifications (the home screen, the zoomable view, the painting view, the
+//   keyboard) have no reaction here yet; they are observed so that every one has its handler.
+//
+// Closing: the close button (through the bridge's window-close block, or the window's own close request
+// without the bridge) and quitting (the bridge's application-close block, or File > Quit) run the same
+// close flow: ProjectController::closeProject with its save question, as for quitting (the picture and
+// its state stay, so that they are kept for the next start). When the flow completes the window closes,
+// which ends the program on this desktop; Cancel keeps everything as it was. Without a project
+// controller the window closes at once.
+//
+// Enabling of the File menu (with a handler; see isCommandEnabled): everything is disabled while an alert
+// of the controller is up; New Project, Save Project As, Revert and the exports need a picture; Save
+// Project needs a picture and, with an open project, changes to it; Revert needs changes; Open Project and
+// Paste need the editing screen to be able to take a picture; Close Project needs the window to be shown.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/shell/AppStateHost.h"
+#include "app/shell/AppWindow.h"
+#include "app/shell/PigmoraAppSettings.h"
+#include "platform/toolkit/NotificationCenter.h"
+
+class AppStateKeeper;
+class ProjectController;
+
+class PigmoraMacAppController : public AppStateHost {
+public:
+  // --- The notifications observed, in the order they are registered ---
+  static constexpr const char* kViewControllerWillAppearNotification = "kPigmoraViewControllerWillAppearNotification";
+  static constexpr const char* kEditWillAppearNotification = "kPigmoraEditViewControllerWillAppearNotification";
+  static constexpr const char* kEditDidAppearNotification = "kPigmoraEditViewControllerDidAppearNotification";
+  static constexpr const char* kContentViewZoomNotification = "kContentViewZoomNotification";
+  static constexpr const char* kContentViewTapNotification = "kContentViewTapNotification";
+  static constexpr const char* kImageChangedNotification = "kPigmoraEditViewControllerImageChangedNotification";
+  static constexpr const char* kImageAppImageNotification = "kPigmoraEditViewControllerImageAppImageNotification";
+  static constexpr const char* kViewLayoutChangedNotification = "kPigmoraEditViewControllerViewLayoutChangedNotification";
+  static constexpr const char* kSettingsChangedNotification = PigmoraAppSettings::kChangedNotification;
+  static constexpr const char* kGraphicsViewWillShowOriginalNotification = "kGraphicsViewWillShowOriginalNotification";
+  static constexpr const char* kGraphicsViewWillRenderNotification = "kGraphicsViewWillRenderNotification";
+  static constexpr const char* kEditTypeChangedNotification = "kPigmoraEditViewControllerEditTypeChangedNotification";
+  static constexpr const char* kEditTypeAdjustmentChangedNotification =
+      "kPigmoraEditViewControllerEditTypeAdjustmentChangedNotification";
+  static constexpr const char* kAutoCanvasChangedNotification = "kPigmoraEditViewControllerAutoCanvasChangedNotification";
+  static constexpr const char* kSignatureDismissedNotification =
+      "kPigmoraEditViewControllerSignatureDismissedNotification";
+  static constexpr const char* kViewControllerDocumentNotification = "kPigmoraViewControllerDocumentNotification";
+  static constexpr const char* kAppDelegateKeyboardNotification = "kPigmoraAppDelegateKeyboardNotification";
+  static constexpr int kObservedNotificationCount = 17;
+  // The names above in their order.
+  static const char* const* observedNotifications();
+
+  // userInfo keys of the editing screen's notifications.
+  static constexpr const char* kImageKey = "image";                // tk::ImagePtr
+  static constexpr const char* kContinuationKey = "continuation";  // std::function<void()>
+  static constexpr const char* kEditTypeKey = "editType";          // unsigned
+
+  // The question about one of our own paintings.
+  static constexpr const char* kAppName = "Dabwork";
+  static constexpr const char* kContinueTitle = "Continue";
+  static constexpr const char* kCancelTitle = "Cancel";
+  static std::string appImageTitle(bool movie);
+  static std::string appImageMessage(bool movie);
+
+  PigmoraMacAppController();
+  ~PigmoraMacAppController() override;
+  PigmoraMacAppController(const PigmoraMacAppController&) = delete;
+  PigmoraMacAppController& operator=(const PigmoraMacAppController&) = delete;
+
+  // The controller initialised last that still lives, or null.
+  static PigmoraMacAppController* sharedInstance();
+
+  // Takes the window (which must outlive the controller or be forgotten with forgetWindow first): the
+  // observers, the close request, the File menu's validator and the undo stack's change callback. A
+  // second call logs and does nothing.
+  void initializeWithWindow(AppWindow& window);
+  AppWindow* window() const { return m_window; }
+  // The project commands the close flow and the menu rules use (not owned; null: none).
+  void setProjectController(ProjectController* projects) { m_projects = projects; }
+  // The keeper of the state at quit and start (not owned; null: the state is not kept). The controller
+  // becomes its host.
+  void setStateKeeper(AppStateKeeper* keeper);
+
+  // --- Reactions (the notifications' handlers) ---
+  void editViewControllerDidAppear();
+  void editViewControllerImageChanged();
+  // continuation is run at most once.
+  void editViewControllerAppImageSelected(const tk::ImagePtr& image, std::function<void()> continuation);
+  void editViewControllerTypeChanged();
+  void editViewControllerAdjustmentTypeChanged();
+  void applySettings(const std::string& key);
+  // Shows the load-photo view and hides both side columns (true), or the reverse (false).
+  void showLoadPhotoViewController(bool show);
+
+  // --- Questions ---
+  bool hasImage() const;
+  bool hasAssociatedVideoAsset() const;
+  // Whether the editing screen can take a new picture now (not while a question is up).
+  bool editViewControllerCanImport() const;
+  // Whether an alert of the controller is up.
+  bool presentingViewController() const { return m_presenting; }
+  bool isCommandEnabled(AppWindow::FileCommand command) const;
+  // The menus' enabling again.
+  void revalidateMenuItems();
+
+  // --- Closing ---
+  // The bridge's window-close block, and the window's own close request without the bridge.
+  void windowCloseRequested();
+  // The bridge's application-close block.
+  void applicationCloseRequested();
+  // The window's close request: true when it may close now (the flow has completed, or nothing would be
+  // lost); otherwise the close flow starts and false keeps the window for now.
+  bool windowMayClose();
+  bool closeConfirmed() const { return m_closeConfirmed; }
+
+  // --- The state at quit and start ---
+  // Keeps the present work for the next start (AppStateKeeper::applicationWillTerminate). False when
+  // nothing was kept.
+  bool applicationWillTerminate();
+  // Brings back what was kept. False when nothing was restored.
+  bool restoreStateAtStart();
+
+  // --- AppStateHost ---
+  TopScreen topScreen() const override;
+  bool imageFromSnap() const override { return false; }
+  std::optional<QVariantMap> imageMetadata() const override;
+  tk::Size fullSizedImageSize() const override;
+  int editType() const override;
+  void setEditType(int editType) override;
+  void presentEditingScreen(const tk::ImagePtr& image, tk::Size imageSize, bool fromSnap,
+                            const std::optional<QVariantMap>& metadata) override;
+
+private:
+  void registerObservers();
+  void installCloseHandlers();
+  void runCloseFlow();
+  void finishClosing();
+
+  AppWindow* m_window = nullptr;
+  ProjectController* m_projects = nullptr;
+  AppStateKeeper* m_keeper = nullptr;
+  bool m_presenting = false;
+  bool m_closeConfirmed = false;
+  // Alive while the controller is: deferred work and alert answers check it.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

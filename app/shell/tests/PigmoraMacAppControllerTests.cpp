@@ -1,0 +1,592 @@
+// The application controller: its reactions to the editing screen's notifications on a window of the
+// tests' own around the stand-in editing screen (side columns, load-photo view, menus, the question about
+// our own paintings, the close flow, the state kept at quit), and then end to end through the real
+// desktop window on the offscreen platform, with and without the desktop bridge.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/media/VideoAsset.h"
+#include "app/shell/AppStateKeeper.h"
+#include "app/shell/DeskBridge.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/PigmoraAppDelegate.h"
+#include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/PigmoraMacAppController.h"
+#include "app/shell/ProjectController.h"
+#include "app/shell/StandInEditingScreen.h"
+#include "app/shell/UsageAnalytics.h"
+#include "app/shell/WindowFileCommands.h"
+#include "app/shell/tests/DocumentTestSupport.h"
+#include "app/shell/tests/FakeEditSession.h"
+#include "app/utilities/ErrorUtility.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
+#include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+using QV::Foundation::CLogCapture;
+
+namespace {
+
+using Command = AppWindow::FileCommand;
+using Controller = PigmoraMacAppController;
+
+// A window that records what the controller does to it; it is also the project commands' window.
+class FakeAppWindow : public AppWindow, public ProjectHost {
+public:
+  std::shared_ptr<StandInEditingScreen> screen = std::make_shared<StandInEditingScreen>();
+  bool sideColumns = false;
+  bool loadPhoto = true;
+  bool hidden = false;
+  int revalidations = 0;
+  int closes = 0;
+  CommandValidator validator;
+  std::function<bool()> closeRequest;
+  // When set, a project's picture is announced as one of our own paintings before the screen takes it.
+  bool projectPicturesAreOurOwn = false;
+
+  // --- AppWindow ---
+  EditingScreen& editingScreen() const override { return *screen; }
+  bool sideColumnsVisible() const override { return sideColumns; }
+  void setSideColumnsVisible(bool visible) override { sideColumns = visible; }
+  bool loadPhotoViewShowing() const override { return loadPhoto; }
+  void setLoadPhotoViewShowing(bool showing) override { loadPhoto = showing; }
+  void setCommandValidator(CommandValidator value) override { validator = std::move(value); }
+  void revalidateMenus() override { ++revalidations; }
+  void setCloseRequestHandler(std::function<bool()> handler) override { closeRequest = std::move(handler); }
+  void closeWithoutAsking() override {
+    ++closes;
+    hidden = true;
+  }
+  bool windowHidden() const override { return hidden; }
+
+  // The close button without the bridge: true when the window went.
+  bool pressClose() {
+    if (closeRequest && !closeRequest()) return false;
+    hidden = true;
+    return true;
+  }
+
+  // --- ProjectHost ---
+  EditingScreen& editingScreen() override { return *screen; }
+  void showProjectPicture(const tk::ImagePtr& image, const std::string& name, const QByteArray& imageData,
+                          const QVariantMap& metadata, std::function<void()> done) override {
+    auto take = [this, image, name, imageData, metadata, done] {
+      screen->setProjectPicture(image, name, imageData, metadata, done);
+    };
+    if (!projectPicturesAreOurOwn) {
+      take();
+      return;
+    }
+    tk::NotificationCenter::defaultCenter().post(
+        Controller::kImageAppImageNotification, nullptr,
+        {{Controller::kImageKey, image}, {Controller::kContinuationKey, std::function<void()>(take)}});
+  }
+  void showNoPicture() override {
+    screen->clearPicture();
+    loadPhoto = true;
+    sideColumns = false;
+  }
+  void setDocumentTitle(const std::string&) override {}
+};
+
+tk::ImagePtr tinyPicture(QRgb colour = qRgb(40, 120, 200)) {
+  QImage image(4, 3, QImage::Format_ARGB32);
+  image.fill(colour);
+  return tk::Image::make(image);
+}
+
+class PigmoraMacAppControllerTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    tk::testing::ToolkitTest::SetUp();
+    ASSERT_TRUE(m_folder.isValid());
+    ASSERT_TRUE(m_executableFolder.isValid());
+    PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
+    // No bridge here: the window's own close request is the way in.
+    DeskBridge::setExecutableFolderForTesting(m_executableFolder.path());
+    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
+    m_dialogs = tk::testing::RecordingFileDialogPresenter::install(&m_previousDialogs);
+    m_states.setHost(&m_session);
+    m_states.defaultState();
+    m_projects = std::make_unique<ProjectController>(m_window, m_states);
+    m_keeper = std::make_unique<AppStateKeeper>(m_states, m_folder.filePath("kept"));
+    m_controller = std::make_unique<Controller>();
+    m_controller->initializeWithWindow(m_window);
+    m_controller->setProjectController(m_projects.get());
+    m_controller->setStateKeeper(m_keeper.get());
+  }
+
+  void TearDown() override {
+    m_controller.reset();
+    m_keeper.reset();
+    m_projects.reset();
+    tk::MainQueue::drain();
+    tk::AlertPresenter::setShared(m_previousAlerts);
+    tk::FileDialogPresenter::setShared(m_previousDialogs);
+    DeskBridge::setExecutableFolderForTesting(std::nullopt);
+    tk::testing::ToolkitTest::TearDown();
+  }
+
+  void showPicture(const tk::ImagePtr& picture = tinyPicture()) {
+    m_window.screen->clearAndSetFullSizeImage(picture, "Harbour", {}, {});
+    tk::MainQueue::drain();
+  }
+
+  bool tap(const std::string& title) {
+    const bool tapped = m_alerts->tap(title);
+    tk::MainQueue::drain();
+    return tapped;
+  }
+
+  // Announces one of our own paintings; the count goes up each time the continuation runs.
+  std::function<void()> postOwnPainting(const tk::ImagePtr& picture, int& continued) {
+    std::function<void()> continuation = [&continued] { ++continued; };
+    tk::NotificationCenter::defaultCenter().post(Controller::kImageAppImageNotification, nullptr,
+                                                 {{Controller::kImageKey, picture},
+                                                  {Controller::kContinuationKey, continuation}});
+    return continuation;
+  }
+
+  std::set<Command> enabledCommands() const {
+    std::set<Command> enabled;
+    for (int index = 0; index < AppWindow::kFileCommandCount; ++index) {
+      const auto command = static_cast<Command>(index);
+      if (m_window.validator && m_window.validator(command)) enabled.insert(command);
+    }
+    return enabled;
+  }
+
+  QTemporaryDir m_folder;
+  QTemporaryDir m_executableFolder;
+  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
+  std::shared_ptr<tk::FileDialogPresenter> m_previousDialogs;
+  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
+  std::shared_ptr<tk::testing::RecordingFileDialogPresenter> m_dialogs;
+  FakeEditSession m_session;
+  StateController m_states;
+  FakeAppWindow m_window;
+  std::unique_ptr<ProjectController> m_projects;
+  std::unique_ptr<AppStateKeeper> m_keeper;
+  std::unique_ptr<Controller> m_controller;
+};
+
+TEST_F(PigmoraMacAppControllerTest, ObservesEveryNotificationOnceUnderTheNamesThePostersUse) {
+  const char* const* names = Controller::observedNotifications();
+  std::set<std::string> distinct(names, names + Controller::kObservedNotificationCount);
+  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(Controller::kObservedNotificationCount));
+  EXPECT_EQ(distinct.count(PigmoraAppDelegate::kKeyboardNotification), 1u);
+  EXPECT_EQ(distinct.count(PigmoraAppSettings::kChangedNotification), 1u);
+
+  tk::NotificationCenter& center = tk::NotificationCenter::defaultCenter();
+  const std::size_t withOne = center.observerCount();
+  EXPECT_EQ(Controller::sharedInstance(), m_controller.get());
+  {
+    FakeAppWindow otherWindow;
+    Controller other;
+    other.initializeWithWindow(otherWindow);
+    EXPECT_EQ(center.observerCount(), withOne + Controller::kObservedNotificationCount);
+    EXPECT_EQ(Controller::sharedInstance(), &other);
+    // A second window is not taken.
+    CLogCapture log;
+    other.initializeWithWindow(m_window);
+    EXPECT_EQ(other.window(), &otherWindow);
+    EXPECT_EQ(log.Lines().size(), 1u);
+  }
+  EXPECT_EQ(center.observerCount(), withOne);
+  EXPECT_EQ(Controller::sharedInstance(), nullptr);
+}
+
+TEST_F(PigmoraMacAppControllerTest, AfterAPictureArrivesBothSideBarsShowAndTheLoadPhotoViewGoes) {
+  // Before the first picture: both side columns hidden, the load-photo view up, nothing to export.
+  tk::NotificationCenter::defaultCenter().post(Controller::kImageChangedNotification);
+  EXPECT_FALSE(m_window.sideColumns);
+  EXPECT_TRUE(m_window.loadPhoto);
+  EXPECT_FALSE(enabledCommands().count(Command::ExportJPEG));
+
+  const int revalidations = m_window.revalidations;
+  showPicture();
+  EXPECT_TRUE(m_window.sideColumns);
+  EXPECT_FALSE(m_window.loadPhoto);
+  EXPECT_GT(m_window.revalidations, revalidations);
+  EXPECT_TRUE(enabledCommands().count(Command::ExportJPEG));
+
+  // A window that hid the load-photo view itself still gets its side columns.
+  m_window.sideColumns = false;
+  showPicture(tinyPicture(qRgb(1, 2, 3)));
+  EXPECT_TRUE(m_window.sideColumns);
+}
+
+TEST_F(PigmoraMacAppControllerTest, ClosingTheProjectBringsBackTheLoadPhotoViewWithoutSideBars) {
+  showPicture();
+  m_controller->showLoadPhotoViewController(true);
+  EXPECT_TRUE(m_window.loadPhoto);
+  EXPECT_FALSE(m_window.sideColumns);
+  m_controller->showLoadPhotoViewController(false);
+  EXPECT_FALSE(m_window.loadPhoto);
+  EXPECT_TRUE(m_window.sideColumns);
+}
+
+TEST_F(PigmoraMacAppControllerTest, OurOwnPaintingIsAskedAboutAndOnlyContinueGoesOn) {
+  struct Case {
+    const char* name;
+    bool movie;
+    const char* answer;
+    int continued;
+  };
+  const Case cases[] = {
+      {"a picture, continued", false, Controller::kContinueTitle, 1},
+      {"a picture, cancelled", false, Controller::kCancelTitle, 0},
+      {"a movie, continued", true, Controller::kContinueTitle, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tk::ImagePtr picture = tinyPicture();
+    if (c.movie) picture->setAssociatedValue(std::make_shared<VideoAsset>("clip.mov", VideoFileReader::Facts{}));
+    int continued = 0;
+    std::function<void()> continuation = postOwnPainting(picture, continued);
+    tk::AlertControllerPtr alert = m_alerts->current();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), Controller::appImageTitle(c.movie));
+    EXPECT_EQ(alert->title(), c.movie ? "Dabwork Video" : "Dabwork Image");
+    EXPECT_EQ(alert->message(), Controller::appImageMessage(c.movie));
+    ASSERT_EQ(alert->actions().size(), 2u);
+    EXPECT_EQ(alert->preferredAction()->title(), Controller::kContinueTitle);
+    // While the question is up nothing else may start.
+    EXPECT_TRUE(m_controller->presentingViewController());
+    EXPECT_FALSE(m_controller->editViewControllerCanImport());
+    EXPECT_TRUE(enabledCommands().empty());
+    EXPECT_EQ(continued, 0);
+
+    ASSERT_TRUE(tap(c.answer));
+    EXPECT_EQ(continued, c.continued);
+    EXPECT_FALSE(m_controller->presentingViewController());
+    EXPECT_TRUE(m_controller->editViewControllerCanImport());
+  }
+}
+
+TEST_F(PigmoraMacAppControllerTest, TheContinuationRunsOnceEvenWhenAnsweredTwice) {
+  int continued = 0;
+  m_controller->editViewControllerAppImageSelected(tinyPicture(), [&continued] { ++continued; });
+  tk::AlertControllerPtr alert = m_alerts->current();
+  ASSERT_NE(alert, nullptr);
+  ASSERT_TRUE(tap(Controller::kContinueTitle));
+  alert->preferredAction()->perform();
+  EXPECT_EQ(continued, 1);
+}
+
+TEST_F(PigmoraMacAppControllerTest, OurOwnPaintingWithoutAContinuationIsLoggedAndNotAskedAbout) {
+  CLogCapture log;
+  tk::NotificationCenter::defaultCenter().post(Controller::kImageAppImageNotification, nullptr,
+                                               {{Controller::kImageKey, tinyPicture()}});
+  m_controller->editViewControllerAppImageSelected(nullptr, {});
+  EXPECT_EQ(m_alerts->current(), nullptr);
+  EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+TEST_F(PigmoraMacAppControllerTest, AProjectsOwnPaintingLoadsWithoutAQuestion) {
+  m_window.projectPicturesAreOurOwn = true;
+  m_projects->applyProject(dabwork::testing::sampleProject());
+  EXPECT_TRUE(m_alerts->presented().empty());
+  tk::MainQueue::drain();
+  EXPECT_FALSE(m_projects->loadingDocumentImage());
+  EXPECT_TRUE(m_window.screen->hasImage());
+  EXPECT_TRUE(m_window.sideColumns);
+
+  // The same painting arriving outside a project is asked about.
+  int continued = 0;
+  postOwnPainting(tinyPicture(), continued);
+  EXPECT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(continued, 0);
+}
+
+TEST_F(PigmoraMacAppControllerTest, TheFileMenuFollowsThePictureAndTheProject) {
+  const std::set<Command> exports{Command::ExportJPEG, Command::ExportPNG, Command::ExportTIFF};
+  auto with = [&](std::set<Command> commands) {
+    commands.insert(Command::OpenProject);
+    commands.insert(Command::Paste);
+    commands.insert(Command::CloseProject);
+    return commands;
+  };
+  // No picture: only opening, pasting and closing.
+  EXPECT_EQ(enabledCommands(), with({}));
+
+  // A picture never saved: saving is possible without changes, reverting is not.
+  showPicture();
+  std::set<Command> unsaved = with({Command::NewProject, Command::SaveProject, Command::SaveProjectAs});
+  unsaved.insert(exports.begin(), exports.end());
+  EXPECT_EQ(enabledCommands(), unsaved);
+
+  // A saved project without changes: neither Save nor Revert.
+  ASSERT_TRUE(m_projects->saveProjectToPath(m_folder.filePath("Harbour.dabwork").toStdString()));
+  std::set<Command> saved = with({Command::NewProject, Command::SaveProjectAs});
+  saved.insert(exports.begin(), exports.end());
+  EXPECT_EQ(enabledCommands(), saved);
+
+  // One edit: both.
+  m_session.values[StateAdjustment::Brightness] = 0.9;
+  std::set<Command> changed = saved;
+  changed.insert(Command::SaveProject);
+  changed.insert(Command::RevertProject);
+  EXPECT_EQ(enabledCommands(), changed);
+
+  // A hidden window cannot be closed again.
+  m_window.hidden = true;
+  EXPECT_FALSE(m_window.validator(Command::CloseProject));
+}
+
+TEST_F(PigmoraMacAppControllerTest, ClosingTheWindowRunsTheCloseFlow) {
+  // Nothing to lose: the window goes at once.
+  {
+    FakeAppWindow empty;
+    ProjectController projects(empty, m_states);
+    Controller controller;
+    controller.initializeWithWindow(empty);
+    controller.setProjectController(&projects);
+    EXPECT_TRUE(empty.pressClose());
+    EXPECT_TRUE(m_alerts->presented().empty());
+  }
+
+  // Unsaved work: the save question first; Cancel keeps the window and the picture.
+  showPicture();
+  EXPECT_FALSE(m_window.pressClose());
+  ASSERT_NE(m_alerts->current(), nullptr);
+  ASSERT_TRUE(tap(ProjectController::kCancelTitle));
+  EXPECT_FALSE(m_window.hidden);
+  EXPECT_FALSE(m_controller->closeConfirmed());
+  EXPECT_TRUE(m_window.screen->hasImage());
+
+  // Don't Save: the window goes; the picture stays for the state kept at quit.
+  EXPECT_FALSE(m_window.pressClose());
+  ASSERT_TRUE(tap(ProjectController::kDontSaveTitle));
+  EXPECT_TRUE(m_controller->closeConfirmed());
+  EXPECT_EQ(m_window.closes, 1);
+  EXPECT_TRUE(m_window.screen->hasImage());
+  // The window's own close request now agrees without asking again.
+  const std::size_t asked = m_alerts->presented().size();
+  EXPECT_TRUE(m_window.pressClose());
+  EXPECT_EQ(m_alerts->presented().size(), asked);
+}
+
+TEST_F(PigmoraMacAppControllerTest, QuittingRunsTheSameFlowAndAWindowWithoutProjectsClosesAtOnce) {
+  showPicture();
+  m_controller->applicationCloseRequested();
+  ASSERT_NE(m_alerts->current(), nullptr);
+  ASSERT_TRUE(tap(ProjectController::kDontSaveTitle));
+  EXPECT_EQ(m_window.closes, 1);
+
+  FakeAppWindow lone;
+  Controller controller;
+  controller.initializeWithWindow(lone);
+  controller.windowCloseRequested();
+  EXPECT_EQ(lone.closes, 1);
+}
+
+TEST_F(PigmoraMacAppControllerTest, TheWorkIsKeptAtQuitAndComesBackAtTheNextStart) {
+  // Nothing on screen: nothing is kept.
+  EXPECT_FALSE(m_controller->applicationWillTerminate());
+  EXPECT_FALSE(QFile::exists(m_keeper->recordPath()));
+
+  showPicture(tinyPicture(qRgb(200, 10, 10)));
+  m_window.screen->setEditType(2);
+  m_session.values[StateAdjustment::Brightness] = 0.7;
+  m_states.pushState();
+  ASSERT_TRUE(m_controller->applicationWillTerminate());
+  EXPECT_TRUE(QFile::exists(m_keeper->recordPath()));
+  EXPECT_TRUE(QFile::exists(m_keeper->cachedImagePath()));
+
+  // The next start: a fresh window and controller over the same keeper.
+  m_controller.reset();
+  FakeAppWindow next;
+  Controller controller;
+  controller.initializeWithWindow(next);
+  controller.setStateKeeper(m_keeper.get());
+  EXPECT_EQ(m_keeper->host(), &controller);
+  m_session.values[StateAdjustment::Brightness] = 0.1;
+  ASSERT_TRUE(controller.restoreStateAtStart());
+  tk::MainQueue::drain();
+  ASSERT_TRUE(next.screen->hasImage());
+  EXPECT_EQ(next.screen->sourcePicture()->size(), tk::Size(4, 3));
+  EXPECT_TRUE(next.sideColumns);
+  EXPECT_FALSE(next.loadPhoto);
+  EXPECT_EQ(next.screen->editType(), 2);
+  EXPECT_FLOAT_EQ(m_session.values[StateAdjustment::Brightness], 0.7f);
+  EXPECT_FALSE(m_keeper->restorePending());
+  // What was kept is used once.
+  EXPECT_FALSE(QFile::exists(m_keeper->recordPath()));
+  EXPECT_FALSE(controller.restoreStateAtStart());
+}
+
+TEST_F(PigmoraMacAppControllerTest, HostAnswersWithoutAPictureAndRefusesBadEditTypes) {
+  EXPECT_EQ(m_controller->topScreen(), AppStateHost::TopScreen::Other);
+  EXPECT_FALSE(m_controller->imageMetadata().has_value());
+  EXPECT_EQ(m_controller->fullSizedImageSize(), tk::Size());
+  CLogCapture log;
+  m_controller->setEditType(9);
+  m_controller->presentEditingScreen(nullptr, tk::Size(), false, std::nullopt);
+  EXPECT_EQ(log.Lines().size(), 2u);
+  EXPECT_FALSE(m_window.screen->hasImage());
+
+  showPicture();
+  EXPECT_EQ(m_controller->topScreen(), AppStateHost::TopScreen::Editing);
+  EXPECT_EQ(m_controller->fullSizedImageSize(), tk::Size(4, 3));
+  m_controller->setEditType(1);
+  EXPECT_EQ(m_window.screen->editType(), 1);
+}
+
+// --- End to end: the real desktop window ---
+
+class PigmoraMacAppControllerWindowTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    tk::testing::ToolkitTest::SetUp();
+    ASSERT_TRUE(m_folder.isValid());
+    ASSERT_TRUE(m_executableFolder.isValid());
+    PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
+    DeskBridge::setExecutableFolderForTesting(m_executableFolder.path());
+    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
+    ErrorUtility::sharedInstance().resetForTesting();
+    UsageAnalytics::sharedInstance().resetForTesting();
+    PigmoraAppDelegate::resetSceneSetUpForTesting();
+  }
+
+  // The program's start-up, with or without the bridge beside the executable.
+  void start() {
+    m_delegate = std::make_unique<PigmoraAppDelegate>();
+    m_delegate->didFinishLaunching();
+    PigmoraAppSettings::sharedInstance().setFirstLaunch(false);
+    ASSERT_TRUE(m_delegate->connectScene());
+    m_commands = std::make_unique<WindowFileCommands>(*m_delegate->window(), StateController::sharedInstance());
+    m_controller = std::make_unique<Controller>();
+    m_controller->initializeWithWindow(*m_delegate->window());
+    m_controller->setProjectController(&m_commands->projects());
+  }
+
+  void TearDown() override {
+    if (m_quitCatcher) QCoreApplication::instance()->removeEventFilter(m_quitCatcher.get());
+    m_controller.reset();
+    m_commands.reset();
+    m_delegate.reset();
+    tk::MainQueue::drain();
+    PigmoraAppDelegate::resetSceneSetUpForTesting();
+    ErrorUtility::sharedInstance().resetForTesting();
+    tk::AlertPresenter::setShared(m_previousAlerts);
+    DeskBridge::setExecutableFolderForTesting(std::nullopt);
+    tk::testing::ToolkitTest::TearDown();
+  }
+
+  MainWindow& window() { return *m_delegate->window(); }
+
+  bool tap(const std::string& title) {
+    const bool tapped = m_alerts->tap(title);
+    tk::MainQueue::drain();
+    return tapped;
+  }
+
+  // Catches the quit requests that reach the application past the bridge, so the test program goes on.
+  class QuitCatcher : public QObject {
+  public:
+    int quits = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::Quit || watched != QCoreApplication::instance()) return false;
+      ++quits;
+      return true;
+    }
+  };
+
+  QTemporaryDir m_folder;
+  QTemporaryDir m_executableFolder;
+  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
+  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
+  std::unique_ptr<PigmoraAppDelegate> m_delegate;
+  std::unique_ptr<WindowFileCommands> m_commands;
+  std::unique_ptr<Controller> m_controller;
+  std::unique_ptr<QuitCatcher> m_quitCatcher;
+};
+
+TEST_F(PigmoraMacAppControllerWindowTest, APictureFromTheEditingScreenShowsBothSideBarsAndEnablesItsCommands) {
+  start();
+  QAction* exportJpeg = window().fileCommandAction(Command::ExportJPEG);
+  QAction* newProject = window().fileCommandAction(Command::NewProject);
+  EXPECT_FALSE(window().sideColumnsVisible());
+  EXPECT_FALSE(exportJpeg->isEnabled());
+  EXPECT_FALSE(newProject->isEnabled());
+  EXPECT_TRUE(window().fileCommandAction(Command::OpenProject)->isEnabled());
+
+  // Straight to the editing screen, past the window's own picture call.
+  window().editingScreen().clearAndSetFullSizeImage(tinyPicture(), "Harbour", {}, {});
+  tk::MainQueue::drain();
+  advance(EditingColumnViewController::kFadeDuration);
+  EXPECT_TRUE(window().sideColumnsVisible());
+  EXPECT_FALSE(window().editingColumn().isLoadPhotoViewShowing());
+  EXPECT_TRUE(exportJpeg->isEnabled());
+  EXPECT_TRUE(newProject->isEnabled());
+  // Never saved: Save is there, Revert is not.
+  EXPECT_TRUE(window().fileCommandAction(Command::SaveProject)->isEnabled());
+  EXPECT_FALSE(window().fileCommandAction(Command::RevertProject)->isEnabled());
+}
+
+TEST_F(PigmoraMacAppControllerWindowTest, ClosingTheWindowRunsTheCloseFlowAndNothingIsCounted) {
+  start();
+  // The analytics client stays off: no token is built in, nothing is counted, nothing leaves.
+  EXPECT_FALSE(UsageAnalytics::sharedInstance().isEnabled());
+  UsageAnalytics::sharedInstance().track("Window Closed");
+  EXPECT_EQ(UsageAnalytics::sharedInstance().count("Window Closed"), 0u);
+
+  window().setPicture(tinyPicture(), "Harbour");
+  ASSERT_TRUE(window().isVisible());
+  window().close();
+  tk::MainQueue::drain();
+  ASSERT_NE(m_alerts->current(), nullptr);
+  ASSERT_TRUE(tap(ProjectController::kCancelTitle));
+  EXPECT_TRUE(window().isVisible());
+
+  window().close();
+  tk::MainQueue::drain();
+  ASSERT_TRUE(tap(ProjectController::kDontSaveTitle));
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_TRUE(window().editingScreen().hasImage());
+}
+
+TEST_F(PigmoraMacAppControllerWindowTest, WithTheBridgeTheCloseButtonRunsTheCloseFlowBeforeTheQuit) {
+  ASSERT_TRUE(QDir(m_executableFolder.path()).mkpath("plugins"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(DESKBRIDGE_PLUGIN_FILE), DeskBridge::pluginPath()));
+  m_quitCatcher = std::make_unique<QuitCatcher>();
+  QCoreApplication::instance()->installEventFilter(m_quitCatcher.get());
+  start();
+  ASSERT_TRUE(DeskBridge::isLoaded());
+  window().setPicture(tinyPicture(), "Harbour");
+  QWindow* native = window().windowHandle();
+  ASSERT_NE(native, nullptr);
+
+  // The close button: the bridge refuses the close and the close flow asks.
+  EXPECT_FALSE(native->close());
+  tk::MainQueue::drain();
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_TRUE(window().isVisible());
+  ASSERT_TRUE(tap(ProjectController::kDontSaveTitle));
+  // The final quit: the window closes through its own close request, which now agrees, then the quit.
+  QCoreApplication::processEvents();
+  tk::MainQueue::drain();
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_GE(m_quitCatcher->quits, 1);
+  EXPECT_EQ(m_alerts->presented().size(), 1u);
+}
+
+}  // namespace
