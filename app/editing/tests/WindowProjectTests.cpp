@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -226,6 +227,114 @@ TEST_F(WindowProjectTest, CancellingWhileThePaintingIsMadeLeavesNoFileAndTheNext
   ASSERT_TRUE(RunUntil([&] { return finished; }));
   EXPECT_TRUE(ok);
   EXPECT_EQ(QImage(path).size(), QSize(48, 32));
+}
+
+TEST_F(WindowProjectTest, ASavedProjectClosedAndOpenedAgainPaintsTheSamePictureAndHasNoChanges) {
+  ShowPicture();
+  const QImage before = FullSizePainting();
+  ASSERT_EQ(before.size(), QSize(48, 32));
+
+  const QString path = m_folder.filePath("Harbour.dabwork");
+  Trigger(Command::SaveProjectAs);
+  AnswerDialog(path);
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; }));
+  Settle();
+  EXPECT_TRUE(QFileInfo(path).isDir());
+  EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
+
+  // Closing asks nothing (nothing changed) and leaves the window empty.
+  Trigger(Command::CloseProject);
+  Settle();
+  EXPECT_EQ(m_alerts->current(), nullptr) << "no save question";
+  EXPECT_EQ(m_commands->projects().currentDocument(), nullptr);
+  EXPECT_FALSE(m_adapter->hasImage());
+
+  // File > Open Project asks for a package and paints the same picture again.
+  Trigger(Command::OpenProject);
+  ASSERT_FALSE(m_dialogs->openRequests().empty());
+  EXPECT_TRUE(m_dialogs->openRequests().back().choosesPackages);
+  EXPECT_EQ(m_dialogs->openRequests().back().types, std::vector<std::string>{"dabwork"});
+  AnswerDialog(path);
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr && m_adapter->hasImage(); }));
+  Settle();
+  EXPECT_EQ(m_adapter->imageName(), "Harbour");
+  EXPECT_EQ(m_window->windowTitle().toStdString(), "Harbour \u2014 Dabwork");
+  const QImage after = FullSizePainting();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after, before) << "mean difference " << meanDifference(after, before);
+  EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
+
+  // And closing again asks nothing.
+  Trigger(Command::CloseProject);
+  Settle();
+  EXPECT_EQ(m_alerts->current(), nullptr);
+  EXPECT_FALSE(m_adapter->hasImage());
+}
+
+TEST_F(WindowProjectTest, AfterClosingTheWindowTakesAPastedPictureAndPaintsIt) {
+  ShowPicture();
+  m_commands->projects().closeProject(false);
+  ASSERT_NE(m_alerts->current(), nullptr) << "unsaved work asks first";
+  ASSERT_TRUE(m_alerts->tap(ProjectController::kDontSaveTitle));
+  ASSERT_TRUE(RunUntil([&] { return !m_adapter->hasImage(); }));
+  Settle();
+
+  QImage green(40, 30, QImage::Format_RGB32);
+  green.fill(qRgb(30, 200, 40));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  green.save(&buffer, "PNG");
+  tk::Pasteboard::general().setData(png, "public.png");
+  Trigger(Command::Paste);
+  ASSERT_TRUE(RunUntil([&] { return m_adapter->hasImage(); })) << "the pasted picture never arrived";
+  Settle();
+  EXPECT_EQ(m_adapter->imageName(), ProjectController::kDefaultDocumentName);
+  const QImage painted = FullSizePainting();
+  ASSERT_EQ(painted.size(), QSize(40, 30));
+  // Painted, but green all over.
+  const QColor middle = painted.pixelColor(20, 15);
+  EXPECT_GT(middle.green(), middle.red() + 40);
+  EXPECT_GT(middle.green(), middle.blue() + 40);
+  EXPECT_EQ(m_alerts->current(), nullptr);
+}
+
+TEST_F(WindowProjectTest, ABrokenProjectOrClipboardPictureSaysSoAndTheScreenKeepsItsPicture) {
+  ShowPicture();
+  const QImage before = FullSizePainting();
+  QDir(m_folder.path()).mkpath("Broken.dabwork");
+  QFile junk(m_folder.filePath("Broken.dabwork/project.plist"));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("not a project at all");
+  junk.close();
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } cases[] = {
+      {"a project that is no project",
+       [&] { m_commands->projects().openProjectAtPath(m_folder.filePath("Broken.dabwork").toStdString(), false); }},
+      {"a project that is not there",
+       [&] { m_commands->projects().openProjectAtPath(m_folder.filePath("Gone.dabwork").toStdString(), false); }},
+      {"a clipboard picture that is no picture",
+       [&] {
+         tk::Pasteboard::general().setData(QByteArray("\x89PNG broken"), "public.png");
+         Trigger(Command::Paste);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t alerts = m_alerts->presented().size();
+    c.act();
+    ASSERT_TRUE(RunUntil([&] { return m_alerts->presented().size() > alerts; })) << "no error shown";
+    ASSERT_NE(m_alerts->current(), nullptr);
+    ASSERT_FALSE(m_alerts->current()->actions().empty());
+    ASSERT_TRUE(m_alerts->tap(m_alerts->current()->actions().front()->title()));
+    Settle();
+    EXPECT_TRUE(m_adapter->hasImage());
+    EXPECT_EQ(m_adapter->imageName(), "Harbour");
+    EXPECT_EQ(m_commands->projects().currentDocument(), nullptr);
+    EXPECT_EQ(FullSizePainting(), before);
+  }
 }
 
 }  // namespace
