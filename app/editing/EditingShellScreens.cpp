@@ -18,7 +18,12 @@ EditingScreenAdapter::EditingScreenAdapter()
       });
 }
 
-EditingScreenAdapter::~EditingScreenAdapter() { tk::NotificationCenter::defaultCenter().removeObserver(m_observer); }
+EditingScreenAdapter::~EditingScreenAdapter() {
+  tk::NotificationCenter::defaultCenter().removeObserver(m_observer);
+  // Requests still waiting for the cover hear that nothing will be drawn.
+  for (auto& waiting : m_waitingForCover)
+    if (waiting) tk::MainQueue::async([waiting] { waiting(nullptr); });
+}
 
 void EditingScreenAdapter::useWindowLayout() {
   m_screen->useWindowLayout();
@@ -87,7 +92,26 @@ void EditingScreenAdapter::processedFullSizedImage(std::function<void(tk::ImageP
     if (completion) tk::MainQueue::async([completion] { completion(nullptr); });
     return;
   }
-  content->processedFullSizedImageWithCompletion(std::move(completion));
+  // One cover at a time: a second cover over the first would take the first one's place and its answer
+  // would never come. A request made meanwhile (an export started again right after a cancel) waits.
+  if (m_processing) {
+    m_waitingForCover.push_back(std::move(completion));
+    return;
+  }
+  m_processing = true;
+  std::weak_ptr<bool> alive = m_alive;
+  content->processedFullSizedImageWithCompletion([this, alive, completion](tk::ImagePtr image) {
+    if (alive.expired()) {
+      if (completion) completion(image);
+      return;
+    }
+    m_processing = false;
+    if (completion) completion(image);
+    if (alive.expired() || m_processing || m_waitingForCover.empty()) return;
+    std::function<void(tk::ImagePtr)> next = std::move(m_waitingForCover.front());
+    m_waitingForCover.pop_front();
+    processedFullSizedImage(std::move(next));
+  });
 }
 
 EditingShellScreens::EditingShellScreens() : m_defaults(ShellScreens::makeDefault()) {}

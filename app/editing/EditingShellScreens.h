@@ -5,6 +5,8 @@
 // of the editing screen made last (SelectionSideBarViewController). The side bars not built yet still
 // come from the shell's default set. Main thread.
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include "app/shell/EditingScreen.h"
@@ -47,7 +49,7 @@ public:
   // and hasImage answers false until the next picture; the painting view keeps its last frame (the
   // window covers it with the load-photo view).
   void clearPicture() override;
-  // Behind the screen's "Processing..." cover.
+  // Behind the screen's "Processing..." cover; a request made while the cover is up waits for it to go.
   void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) override;
 
 private:
@@ -56,6 +58,9 @@ private:
   EditTypeChanged m_editTypeChanged;
   tk::NotificationCenter::Token m_observer = 0;
   bool m_cleared = false;
+  bool m_processing = false;
+  std::deque<std::function<void(tk::ImagePtr)>> m_waitingForCover;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 class EditingShellScreens final : public ShellScreens {

@@ -224,7 +224,7 @@ void PictureExporter::cancel() {
   if (m_job->temporary.empty()) finish(m_job, false, std::string());
 }
 
-void PictureExporter::finish(const std::shared_ptr<Job>& job, bool ok, const std::string& error) {
+void PictureExporter::finish(std::shared_ptr<Job> job, bool ok, const std::string& error) {
   if (job->finished) return;
   job->finished = true;
   if (!job->temporary.empty()) {

@@ -61,7 +61,8 @@ public:
 
 private:
   struct Job;
-  void finish(const std::shared_ptr<Job>& job, bool ok, const std::string& error);
+  // Takes its own hold of the job: the caller's may be m_job, which this clears.
+  void finish(std::shared_ptr<Job> job, bool ok, const std::string& error);
 
   EditingScreen& m_screen;
   std::shared_ptr<Job> m_job;

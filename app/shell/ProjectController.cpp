@@ -227,6 +227,8 @@ bool ProjectController::saveProjectToPath(const std::string& chosen) {
 void ProjectController::openProject() {
   tk::FileDialogPresenter::OpenRequest request;
   request.types = {kProjectType};
+  // A project is a folder (the package): it is chosen as a whole.
+  request.choosesPackages = true;
   std::weak_ptr<bool> alive = m_alive;
   tk::FileDialogPresenter::shared().openFiles(request, [this, alive](const std::vector<std::string>& paths) {
     if (alive.expired() || paths.empty()) return;

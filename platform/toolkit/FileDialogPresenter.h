@@ -4,7 +4,9 @@
 // saving (a suggested name, the types it may have). Neither blocks: the answer comes back through the
 // closure on a later turn of the main queue, with the chosen paths (empty: cancelled).
 //
-// Types are file-name extensions without the dot ("jpg", "dabwork"); none means any file. The process
+// Types are file-name extensions without the dot ("jpg", "dabwork"); none means any file. An open request
+// may ask for packages instead of files: folders whose name ends in one of the types (".dabwork"), chosen
+// as a whole (the dialog does not go into them, other folders are gone through as usual). The process
 // has one shared presenter, the Qt one (QtFileDialogPresenter) unless a test replaced it with a
 // recording one (testsupport/RecordingFileDialogPresenter.h). Main thread.
 
@@ -21,6 +23,7 @@ public:
     std::vector<std::string> types;
     bool allowsMultiple = false;
     std::string startFolder;  // empty: the presenter's choice
+    bool choosesPackages = false;  // folders named with one of the types, not files
   };
   struct SaveRequest {
     std::string suggestedName;

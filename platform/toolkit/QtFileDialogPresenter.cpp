@@ -1,6 +1,8 @@
 #include "platform/toolkit/QtFileDialogPresenter.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -28,7 +30,55 @@ QFileDialog* makeDialog(const std::string& startFolder, const std::vector<std::s
   return dialog;
 }
 
+// A dialog over folders that takes a package as the answer instead of going into it.
+class PackageDialog final : public QFileDialog {
+public:
+  PackageDialog(QWidget* parent, std::vector<std::string> types) : QFileDialog(parent), m_types(std::move(types)) {
+    // The platform's own dialog cannot be told what a package is.
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFileMode(QFileDialog::Directory);
+    setOption(QFileDialog::ShowDirsOnly);
+    // Double-clicking a package "enters" it: that is the choice, made from the folder above.
+    connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
+      if (!QtFileDialogPresenter::isPackage(folder, m_types)) return;
+      const QFileInfo package(folder);
+      setDirectory(package.absolutePath());
+      selectFile(package.fileName());
+      m_package = package.absoluteFilePath();
+      QDialog::accept();
+    });
+  }
+
+  QStringList packageChosen() const { return m_package.isEmpty() ? QStringList() : QStringList{m_package}; }
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    const QString path = chosen.isEmpty() ? QString() : QFileInfo(chosen.front()).absoluteFilePath();
+    if (QtFileDialogPresenter::isPackage(path, m_types)) {
+      m_package = path;
+      QDialog::accept();
+      return;
+    }
+    // Any other folder is gone into; nothing else is an answer.
+    if (QFileInfo(path).isDir()) setDirectory(path);
+  }
+
+private:
+  std::vector<std::string> m_types;
+  QString m_package;
+};
+
 }  // namespace
+
+bool QtFileDialogPresenter::isPackage(const QString& path, const std::vector<std::string>& types) {
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.isDir()) return false;
+  for (const std::string& type : types) {
+    const QString suffix = QLatin1Char('.') + QString::fromStdString(type);
+    if (info.fileName().size() > suffix.size() && info.fileName().endsWith(suffix, Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
 
 QString QtFileDialogPresenter::nameFilter(const std::vector<std::string>& types) {
   if (types.empty()) return {};
@@ -40,6 +90,18 @@ QString QtFileDialogPresenter::nameFilter(const std::vector<std::string>& types)
 QFileDialog* QtFileDialogPresenter::lastDialog() const { return lastShown().data(); }
 
 void QtFileDialogPresenter::openFiles(const OpenRequest& request, Chosen chosen) {
+  if (request.choosesPackages) {
+    WindowHost* host = WindowHost::hostOf(Application::shared().keyWindow());
+    auto* dialog = new PackageDialog(host, request.types);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(host != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->setDirectory(request.startFolder.empty()
+                             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                             : QString::fromStdString(request.startFolder));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    show(dialog, std::move(chosen), [dialog] { return dialog->packageChosen(); });
+    return;
+  }
   QFileDialog* dialog = makeDialog(request.startFolder, request.types);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(request.allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -55,14 +117,15 @@ void QtFileDialogPresenter::saveFile(const SaveRequest& request, Chosen chosen) 
   show(dialog, std::move(chosen));
 }
 
-void QtFileDialogPresenter::show(QFileDialog* dialog, Chosen chosen) {
+void QtFileDialogPresenter::show(QFileDialog* dialog, Chosen chosen, std::function<QStringList()> answer) {
   auto done = std::make_shared<bool>(false);
-  QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done, chosen = std::move(chosen)](int result) {
+  QObject::connect(dialog, &QFileDialog::finished, dialog,
+                   [dialog, done, chosen = std::move(chosen), answer = std::move(answer)](int result) {
     if (*done) return;
     *done = true;
     std::vector<std::string> paths;
     if (result == QDialog::Accepted)
-      for (const QString& file : dialog->selectedFiles()) paths.push_back(file.toStdString());
+      for (const QString& file : answer ? answer() : dialog->selectedFiles()) paths.push_back(file.toStdString());
     MainQueue::async([chosen, paths = std::move(paths)] {
       if (chosen) chosen(paths);
     });

@@ -1,11 +1,14 @@
 #pragma once
 
 // The file dialog presenter of the application: a window-modal QFileDialog over the key window's host,
-// opened without blocking; the types become its name filter. Main thread.
+// opened without blocking; the types become its name filter. For packages the dialog lists folders:
+// choosing (or opening) a folder named with one of the types answers with that folder, choosing any
+// other folder goes into it. Main thread.
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,11 +25,14 @@ public:
 
   // The name filter for types: "Files (*.jpg *.png)"; empty for any file.
   static QString nameFilter(const std::vector<std::string>& types);
+  // Whether path is a folder whose name ends in "." and one of the types.
+  static bool isPackage(const QString& path, const std::vector<std::string>& types);
   // The dialog last opened (while it exists), for tests.
   QFileDialog* lastDialog() const;
 
 private:
-  void show(QFileDialog* dialog, Chosen chosen);
+  // answer: the paths of an accepted dialog (default: its selected files).
+  void show(QFileDialog* dialog, Chosen chosen, std::function<QStringList()> answer = {});
 };
 
 }  // namespace tk

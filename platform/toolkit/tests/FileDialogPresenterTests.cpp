@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QTemporaryDir>
 
 #include <string>
 #include <vector>
@@ -66,6 +68,57 @@ TEST_F(FileDialogPresenterTest, QtDialogDoesNotBlockAndReportsACancel) {
   MainQueue::drain();
   EXPECT_TRUE(answered);
   EXPECT_TRUE(cancelled);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(FileDialogPresenterTest, APackageIsChosenAsAWholeAndOtherFoldersAreGoneInto) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_TRUE(QDir(folder.path()).mkpath("Harbour.dabwork/Contents"));
+  ASSERT_TRUE(QDir(folder.path()).mkpath("Plain"));
+  const QString package = QDir(folder.path()).filePath("Harbour.dabwork");
+  EXPECT_TRUE(QtFileDialogPresenter::isPackage(package, {"dabwork"}));
+  EXPECT_FALSE(QtFileDialogPresenter::isPackage(QDir(folder.path()).filePath("Plain"), {"dabwork"}));
+  EXPECT_FALSE(QtFileDialogPresenter::isPackage(QDir(folder.path()).filePath("Missing.dabwork"), {"dabwork"}));
+  EXPECT_FALSE(QtFileDialogPresenter::isPackage(package, {"jpg"}));
+  EXPECT_FALSE(QtFileDialogPresenter::isPackage(QString(), {"dabwork"}));
+
+  QtFileDialogPresenter qt;
+  std::vector<std::vector<std::string>> answers;
+  auto open = [&] {
+    FileDialogPresenter::OpenRequest request;
+    request.types = {"dabwork"};
+    request.startFolder = folder.path().toStdString();
+    request.choosesPackages = true;
+    qt.openFiles(request, [&](const std::vector<std::string>& paths) { answers.push_back(paths); });
+    return qt.lastDialog();
+  };
+
+  // Accepting a plain folder goes into it; accepting the package answers with it.
+  QFileDialog* dialog = open();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+  dialog->selectFile("Plain");
+  static_cast<QDialog*>(dialog)->accept();  // as the Open button does
+  MainQueue::drain();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(QFileInfo(dialog->directory().absolutePath()).fileName(), "Plain");
+  dialog->setDirectory(folder.path());
+  dialog->selectFile("Harbour.dabwork");
+  static_cast<QDialog*>(dialog)->accept();  // as the Open button does
+  MainQueue::drain();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], std::vector<std::string>{QFileInfo(package).absoluteFilePath().toStdString()});
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // Going into the package (a double click) chooses it too.
+  dialog = open();
+  ASSERT_NE(dialog, nullptr);
+  Q_EMIT dialog->directoryEntered(package);
+  MainQueue::drain();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[1], std::vector<std::string>{QFileInfo(package).absoluteFilePath().toStdString()});
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

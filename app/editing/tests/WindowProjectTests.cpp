@@ -1,0 +1,341 @@
+// The File menu's project and export commands with the real editing screen, painted on the GPU, in the
+// desktop window on the offscreen platform: the exported file holds the painting, a saved project comes
+// back pixel for pixel, closing leaves the window usable, pasting paints, and broken files leave the
+// picture alone.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "app/editing/EditingShellScreens.h"
+#include "app/editing/GraphicsContentViewController.h"
+#include "app/editing/PigmoraEditViewController.h"
+#include "app/editing/SelectionSideBarViewController.h"
+#include "app/editing/tests/EditingTest.h"
+#include "app/media/tests/Exiftool.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/StateController.h"
+#include "app/shell/WindowFileCommands.h"
+#include "app/utilities/AppConstants.h"
+#include "app/utilities/ErrorUtility.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/Pasteboard.h"
+#include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
+#include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
+
+namespace editing_testing {
+namespace {
+
+using Command = MainWindow::FileCommand;
+
+// The mean difference per channel (0...255) between two pictures of the same size; 256 when they differ.
+double meanDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return 256.0;
+  const QImage p = a.convertToFormat(QImage::Format_RGB32), q = b.convertToFormat(QImage::Format_RGB32);
+  double sum = 0.0;
+  for (int y = 0; y < p.height(); ++y) {
+    for (int x = 0; x < p.width(); ++x) {
+      const QRgb s = p.pixel(x, y), t = q.pixel(x, y);
+      sum += std::abs(qRed(s) - qRed(t)) + std::abs(qGreen(s) - qGreen(t)) + std::abs(qBlue(s) - qBlue(t));
+    }
+  }
+  return sum / (3.0 * p.width() * p.height());
+}
+
+class WindowProjectTest : public EditingTest {
+protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    ASSERT_TRUE(m_folder.isValid());
+    InstallTestResources();
+    AppConstants::setDetailLevel(0);
+    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+    ErrorUtility::sharedInstance().resetForTesting();
+    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
+    m_dialogs = tk::testing::RecordingFileDialogPresenter::install(&m_previousDialogs);
+    tk::Pasteboard::general().clear();
+    m_window = std::make_unique<MainWindow>(std::make_shared<EditingShellScreens>());
+    m_window->resize(900, 800);
+    m_window->show();
+    m_adapter = dynamic_cast<EditingScreenAdapter*>(&m_window->editingScreen());
+    ASSERT_NE(m_adapter, nullptr);
+    m_commands = std::make_unique<WindowFileCommands>(*m_window, StateController::sharedInstance());
+  }
+
+  void TearDown() override {
+    Settle();
+    m_commands.reset();
+    m_window.reset();
+    tk::MainQueue::drain();
+    tk::Pasteboard::general().clear();
+    ErrorUtility::sharedInstance().resetForTesting();
+    tk::AlertPresenter::setShared(m_previousAlerts);
+    tk::FileDialogPresenter::setShared(m_previousDialogs);
+    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+    EditingTest::TearDown();
+  }
+
+  GraphicsContentViewController& Content() { return *m_adapter->screen().graphicsContentViewController(); }
+
+  // Lets the intake's transition, the renders and the fades run out.
+  void Settle() {
+    for (int turn = 0; turn < 4; ++turn) {
+      SettleRendering();
+      advance(0.5);
+    }
+    SettleRendering();
+  }
+
+  // Runs the clock, the render queue and the main queue until done answers true (false when it never
+  // did). Workers off the main thread get a little real time each turn.
+  bool RunUntil(const std::function<bool()>& done) {
+    for (int turn = 0; turn < 400; ++turn) {
+      if (done()) return true;
+      SettleRendering();
+      advance(0.1);
+      tk::MainQueue::spinUntil(done, std::chrono::milliseconds(25));
+    }
+    return done();
+  }
+
+  static QVariantMap SourceMetadata() {
+    return {{"{TIFF}", QVariantMap{{"Make", "Harbour Optics"}, {"Model", "HX-2"}}},
+            {"{Exif}", QVariantMap{{"FNumber", 2.8}, {"ISOSpeedRatings", QVariantList{200}}}}};
+  }
+
+  // A picture through the window as a file import brings it, with metadata.
+  void ShowPicture(int width = 48, int height = 32) {
+    bool shown = false;
+    m_commands->showProjectPicture(QuadrantImage(width, height), "Harbour", QByteArray(), SourceMetadata(),
+                                   [&] { shown = true; });
+    ASSERT_TRUE(RunUntil([&] { return shown; }));
+    Settle();
+  }
+
+  // The screen's finished painting at full size, as export asks for it.
+  QImage FullSizePainting() {
+    tk::ImagePtr painted;
+    bool answered = false;
+    m_adapter->processedFullSizedImage([&](tk::ImagePtr image) {
+      painted = image;
+      answered = true;
+    });
+    EXPECT_TRUE(RunUntil([&] { return answered; })) << "the full-size painting never came";
+    Settle();
+    return painted ? painted->pixels() : QImage();
+  }
+
+  void Trigger(Command command) {
+    QAction* action = m_window->fileCommandAction(command);
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+  }
+
+  // Answers the dialog the command asked for.
+  void AnswerDialog(const QString& path) {
+    ASSERT_TRUE(RunUntil([&] { return m_dialogs->waiting() > 0; })) << "no file dialog was asked for";
+    ASSERT_TRUE(m_dialogs->answer({path.toStdString()}));
+  }
+
+  QTemporaryDir m_folder;
+  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
+  std::shared_ptr<tk::FileDialogPresenter> m_previousDialogs;
+  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
+  std::shared_ptr<tk::testing::RecordingFileDialogPresenter> m_dialogs;
+  std::unique_ptr<MainWindow> m_window;
+  EditingScreenAdapter* m_adapter = nullptr;
+  std::unique_ptr<WindowFileCommands> m_commands;
+};
+
+TEST_F(WindowProjectTest, ExportWritesTheFullSizePaintingWithTheSourcesExifAndAnSrgbProfile) {
+  ShowPicture();
+  const QImage painting = FullSizePainting();
+  ASSERT_EQ(painting.size(), QSize(48, 32));
+
+  Trigger(Command::ExportJPEG);
+  ASSERT_EQ(m_dialogs->saveRequests().size(), 1u);
+  EXPECT_EQ(m_dialogs->saveRequests().back().suggestedName, "Harbour.jpg");
+  const QString path = m_folder.filePath("Harbour.jpg");
+  AnswerDialog(path);
+  ASSERT_TRUE(RunUntil([&] { return !m_commands->exporter().isExporting() && QFile::exists(path); }))
+      << "no file was written";
+  Settle();
+  EXPECT_FALSE(m_commands->exporter().isExporting());
+  EXPECT_EQ(m_alerts->current(), nullptr) << "the progress alert went and no error came";
+
+  // The file's pixels are the painting (within the JPEG's loss), not the photo.
+  const QImage written(path);
+  ASSERT_EQ(written.size(), QSize(48, 32));
+  EXPECT_LT(meanDifference(written, painting), 6.0);
+  EXPECT_LT(meanDifference(written, painting), meanDifference(written, QuadrantImage(48, 32)->pixels()));
+
+  if (media_testing::exiftool().isEmpty()) GTEST_SKIP() << "exiftool is not installed";
+  const QJsonObject tags = media_testing::exiftoolTags(path);
+  ASSERT_FALSE(tags.isEmpty());
+  EXPECT_EQ(tags.value("EXIF:Make").toString(), "Harbour Optics");
+  EXPECT_EQ(tags.value("EXIF:Model").toString(), "HX-2");
+  EXPECT_DOUBLE_EQ(tags.value("EXIF:FNumber").toDouble(), 2.8);
+  EXPECT_EQ(tags.value("EXIF:Orientation").toInt(), 1);
+  EXPECT_TRUE(tags.value("ICC_Profile:ProfileDescription").toString().contains("sRGB"))
+      << tags.value("ICC_Profile:ProfileDescription").toString().toStdString();
+}
+
+TEST_F(WindowProjectTest, CancellingWhileThePaintingIsMadeLeavesNoFileAndTheNextExportWorks) {
+  ShowPicture();
+  const QString path = m_folder.filePath("Harbour.png");
+  bool finished = false, ok = true;
+  std::string error = "unset";
+  m_commands->exporter().exportToPath(PictureExporter::Format::PNG, path.toStdString(),
+                                      [&](bool success, const std::string& why) {
+                                        finished = true;
+                                        ok = success;
+                                        error = why;
+                                      });
+  // The screen is still covering itself to paint at full size when the user cancels.
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(m_alerts->current()->title(), PictureExporter::kExportingTitle);
+  ASSERT_TRUE(m_alerts->tap(PictureExporter::kCancelTitle));
+  ASSERT_TRUE(RunUntil([&] { return finished; }));
+  Settle();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, "") << "a cancel is no error";
+  EXPECT_FALSE(m_commands->exporter().isExporting());
+  EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).filter("Harbour"),
+            QStringList());
+  EXPECT_EQ(m_alerts->current(), nullptr);
+
+  // A new export at once (the screen's cover of the first is still going) goes through.
+  finished = false;
+  m_commands->exporter().exportToPath(PictureExporter::Format::PNG, path.toStdString(),
+                                      [&](bool success, const std::string&) {
+                                        finished = true;
+                                        ok = success;
+                                      });
+  ASSERT_TRUE(RunUntil([&] { return finished; }));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(QImage(path).size(), QSize(48, 32));
+}
+
+TEST_F(WindowProjectTest, ASavedProjectClosedAndOpenedAgainPaintsTheSamePictureAndHasNoChanges) {
+  ShowPicture();
+  const QImage before = FullSizePainting();
+  ASSERT_EQ(before.size(), QSize(48, 32));
+
+  const QString path = m_folder.filePath("Harbour.dabwork");
+  Trigger(Command::SaveProjectAs);
+  AnswerDialog(path);
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; }));
+  Settle();
+  EXPECT_TRUE(QFileInfo(path).isDir());
+  EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
+
+  // Closing asks nothing (nothing changed) and leaves the window empty.
+  Trigger(Command::CloseProject);
+  Settle();
+  EXPECT_EQ(m_alerts->current(), nullptr) << "no save question";
+  EXPECT_EQ(m_commands->projects().currentDocument(), nullptr);
+  EXPECT_FALSE(m_adapter->hasImage());
+
+  // File > Open Project asks for a package and paints the same picture again.
+  Trigger(Command::OpenProject);
+  ASSERT_FALSE(m_dialogs->openRequests().empty());
+  EXPECT_TRUE(m_dialogs->openRequests().back().choosesPackages);
+  EXPECT_EQ(m_dialogs->openRequests().back().types, std::vector<std::string>{"dabwork"});
+  AnswerDialog(path);
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr && m_adapter->hasImage(); }));
+  Settle();
+  EXPECT_EQ(m_adapter->imageName(), "Harbour");
+  EXPECT_EQ(m_window->windowTitle().toStdString(), "Harbour \u2014 Dabwork");
+  const QImage after = FullSizePainting();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after, before) << "mean difference " << meanDifference(after, before);
+  EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
+
+  // And closing again asks nothing.
+  Trigger(Command::CloseProject);
+  Settle();
+  EXPECT_EQ(m_alerts->current(), nullptr);
+  EXPECT_FALSE(m_adapter->hasImage());
+}
+
+TEST_F(WindowProjectTest, AfterClosingTheWindowTakesAPastedPictureAndPaintsIt) {
+  ShowPicture();
+  m_commands->projects().closeProject(false);
+  ASSERT_NE(m_alerts->current(), nullptr) << "unsaved work asks first";
+  ASSERT_TRUE(m_alerts->tap(ProjectController::kDontSaveTitle));
+  ASSERT_TRUE(RunUntil([&] { return !m_adapter->hasImage(); }));
+  Settle();
+
+  QImage green(40, 30, QImage::Format_RGB32);
+  green.fill(qRgb(30, 200, 40));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  green.save(&buffer, "PNG");
+  tk::Pasteboard::general().setData(png, "public.png");
+  Trigger(Command::Paste);
+  ASSERT_TRUE(RunUntil([&] { return m_adapter->hasImage(); })) << "the pasted picture never arrived";
+  Settle();
+  EXPECT_EQ(m_adapter->imageName(), ProjectController::kDefaultDocumentName);
+  const QImage painted = FullSizePainting();
+  ASSERT_EQ(painted.size(), QSize(40, 30));
+  // Painted, but green all over.
+  const QColor middle = painted.pixelColor(20, 15);
+  EXPECT_GT(middle.green(), middle.red() + 40);
+  EXPECT_GT(middle.green(), middle.blue() + 40);
+  EXPECT_EQ(m_alerts->current(), nullptr);
+}
+
+TEST_F(WindowProjectTest, ABrokenProjectOrClipboardPictureSaysSoAndTheScreenKeepsItsPicture) {
+  ShowPicture();
+  const QImage before = FullSizePainting();
+  QDir(m_folder.path()).mkpath("Broken.dabwork");
+  QFile junk(m_folder.filePath("Broken.dabwork/project.plist"));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("not a project at all");
+  junk.close();
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } cases[] = {
+      {"a project that is no project",
+       [&] { m_commands->projects().openProjectAtPath(m_folder.filePath("Broken.dabwork").toStdString(), false); }},
+      {"a project that is not there",
+       [&] { m_commands->projects().openProjectAtPath(m_folder.filePath("Gone.dabwork").toStdString(), false); }},
+      {"a clipboard picture that is no picture",
+       [&] {
+         tk::Pasteboard::general().setData(QByteArray("\x89PNG broken"), "public.png");
+         Trigger(Command::Paste);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t alerts = m_alerts->presented().size();
+    c.act();
+    ASSERT_TRUE(RunUntil([&] { return m_alerts->presented().size() > alerts; })) << "no error shown";
+    ASSERT_NE(m_alerts->current(), nullptr);
+    ASSERT_FALSE(m_alerts->current()->actions().empty());
+    ASSERT_TRUE(m_alerts->tap(m_alerts->current()->actions().front()->title()));
+    Settle();
+    EXPECT_TRUE(m_adapter->hasImage());
+    EXPECT_EQ(m_adapter->imageName(), "Harbour");
+    EXPECT_EQ(m_commands->projects().currentDocument(), nullptr);
+    EXPECT_EQ(FullSizePainting(), before);
+  }
+}
+
+}  // namespace
+}  // namespace editing_testing
