@@ -53,7 +53,7 @@ AppError PictureFileOpener::openError(const QString& path, ErrorCode code, const
 
 OpenedPicture PictureFileOpener::readPicture(const QString& path) {
   OpenedPicture result;
-  result.name = QFileInfo(path).fileName().toStdString();
+  result.name = QFileInfo(path).completeBaseName().toStdString();
   switch (kindOfFile(path)) {
     case OpenFileKind::Missing:
       result.error = openError(path, kMissingFile, "There is no such file.");

@@ -124,7 +124,7 @@ TEST_F(MainWindowTest, APictureNamedAtStartShowsBothSideBarsAndTheLayoutHolds) {
   advance(EditingColumnViewController::kFadeDuration);
   EXPECT_TRUE(window->sideColumnsVisible());
   EXPECT_FALSE(window->editingColumn().isLoadPhotoViewShowing());
-  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("tiny.png \u2014 Dabwork"));
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("tiny \u2014 Dabwork"));
   auto* screen = dynamic_cast<StandInEditingScreen*>(&window->editingScreen());
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->image()->size(), tk::Size(8.0, 6.0));

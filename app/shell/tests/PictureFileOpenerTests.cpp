@@ -68,7 +68,7 @@ TEST_F(PictureFileOpenerTest, KindsOfFilesAreToldApart) {
 TEST_F(PictureFileOpenerTest, APictureIsReadWithItsName) {
   const OpenedPicture opened = PictureFileOpener::readPicture(writePicture("tiny.png"));
   ASSERT_TRUE(opened.ok());
-  EXPECT_EQ(opened.name, "tiny.png");
+  EXPECT_EQ(opened.name, "tiny") << "the picture is named by its file without the extension";
   EXPECT_EQ(opened.image->size(), tk::Size(4.0, 3.0));
   const QImage pixels = opened.image->uprightPixels();
   EXPECT_EQ(QColor(pixels.pixel(0, 0)), QColor(255, 0, 0));
