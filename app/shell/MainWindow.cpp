@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 
@@ -14,6 +15,7 @@
 
 #include "app/shell/MacAppAppearance.h"
 #include "app/shell/PigmoraAppDelegate.h"
+#include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
@@ -115,6 +117,8 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+  // Quitting does not close the window first: its place is kept here too.
+  if (testAttribute(Qt::WA_WState_Created)) saveGeometryForNextStart();
   // The first-launch restore is scheduled with this object as owner.
   tk::MainQueue::cancelAll(static_cast<WindowSizeRestrictions*>(this));
   m_editingScreen->setEditTypeChangedHandler({});
@@ -224,7 +228,21 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  saveGeometryForNextStart();
   QMainWindow::closeEvent(event);
+}
+
+void MainWindow::saveGeometryForNextStart() {
+  QSettings file(PigmoraAppSettings::sharedInstance().filePath(), QSettings::IniFormat);
+  file.setValue(QString::fromLatin1(kGeometryKey), saveGeometry());
+  file.sync();
+}
+
+bool MainWindow::restoreSavedGeometry() {
+  QSettings file(PigmoraAppSettings::sharedInstance().filePath(), QSettings::IniFormat);
+  const QByteArray geometry = file.value(QString::fromLatin1(kGeometryKey)).toByteArray();
+  // restoreGeometry keeps the window on a screen and within its limits; a damaged value changes nothing.
+  return !geometry.isEmpty() && restoreGeometry(geometry);
 }
 
 void MainWindow::buildEditMenu() {

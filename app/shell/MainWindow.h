@@ -84,6 +84,11 @@ public:
   // Asked when the window is about to close (the close button, Quit): true closes now; false keeps the
   // window, and the handler calls closeWithoutAsking() later when the window may go.
   void setCloseRequestHandler(std::function<bool()> handler) override;
+  // The window's place and size, kept in the settings file (group "Window") when it closes and put back
+  // at the next start; false when none was kept or it cannot be used.
+  static constexpr const char* kGeometryKey = "Window/geometry";
+  void saveGeometryForNextStart();
+  bool restoreSavedGeometry();
   void closeWithoutAsking() override;
   bool windowHidden() const override { return !isVisible(); }
   void setCommandValidator(CommandValidator validator) override;

@@ -142,6 +142,9 @@ bool PigmoraAppDelegate::connectScene(double screenHeight) {
     WindowSizeRules::holdFirstLaunchSize(*window, screenHeight);
     const tk::Size size = WindowSizeRules::firstLaunchSize(minimum, screenHeight);
     window->resize(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+  } else {
+    // A desktop program reopens where the user left its window.
+    window->restoreSavedGeometry();
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -89,6 +90,30 @@ TEST_F(MainWindowTest, ASmallScreenGetsTheLowerMinimumAndOnlyTheFirstWindowIsSet
 
   EXPECT_FALSE(m_delegate->connectScene(1200.0));
   EXPECT_EQ(window->minimumSize(), tk::Size(900.0, 768.0));
+}
+
+TEST_F(MainWindowTest, TheWindowReopensWhereTheUserLeftIt) {
+  skipFirstLaunch();
+  ASSERT_TRUE(m_delegate->connectScene(1000.0));
+  MainWindow* window = m_delegate->window();
+  window->resize(1100, 850);
+  EXPECT_TRUE(window->close());
+
+  m_delegate.reset();
+  PigmoraAppDelegate::resetSceneSetUpForTesting();
+  m_delegate = std::make_unique<PigmoraAppDelegate>();
+  m_delegate->didFinishLaunching();
+  ASSERT_TRUE(m_delegate->connectScene(1000.0));
+  EXPECT_EQ(m_delegate->window()->size(), QSize(1100, 850));
+}
+
+TEST_F(MainWindowTest, AWindowWithoutAKeptPlaceOpensAtItsMinimum) {
+  skipFirstLaunch();
+  QSettings file(PigmoraAppSettings::sharedInstance().filePath(), QSettings::IniFormat);
+  file.setValue(QString::fromLatin1(MainWindow::kGeometryKey), QByteArray("not a geometry"));
+  file.sync();
+  ASSERT_TRUE(m_delegate->connectScene(1000.0));
+  EXPECT_EQ(m_delegate->window()->size(), QSize(900, 800));
 }
 
 TEST_F(MainWindowTest, TheFirstLaunchHoldsTheWindowForASecondOnce) {
