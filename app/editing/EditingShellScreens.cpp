@@ -50,6 +50,12 @@ void EditingScreenAdapter::setProjectPicture(const tk::ImagePtr& image, const st
   m_screen->clearAndSetFullSizeImage(image, imageName, imageData, metadata, true, std::move(completion));
 }
 
+void EditingScreenAdapter::resetAdjustments() { m_screen->resetAdjustments(); }
+
+void EditingScreenAdapter::redrawPainting() {
+  if (hasImage()) m_screen->drawView(false, false);
+}
+
 bool EditingScreenAdapter::hasImage() const {
   const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
   // The preview-size picture is let go once the painting view has it; the full size stays.

@@ -52,6 +52,13 @@ public:
                                         const QVariantMap& metadata, std::function<void()> completion) = 0;
   virtual bool hasImage() const = 0;
 
+  // --- Adjustments ---
+  // Every adjustment and the style, colour and canvas strengths go back to their defaults (the screen
+  // queues the render work). A screen without adjustments does nothing.
+  virtual void resetAdjustments() {}
+  // Draws the painting again from the picture, not from the cached texture. Nothing without a painting.
+  virtual void redrawPainting() {}
+
   // --- Projects and export ---
   // The picture as it was handed over (full resolution, uncropped), or null without one.
   virtual tk::ImagePtr sourcePicture() const { return nullptr; }

@@ -18,6 +18,7 @@
 #include "app/shell/DeskBridge.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/PigmoraMacAppController.h"
 #include "app/shell/UsageAnalytics.h"
 #include "app/shell/WindowSizeRules.h"
 #include "app/utilities/AppAppearance.h"
@@ -147,6 +148,26 @@ bool PigmoraAppDelegate::connectScene(double screenHeight) {
     window->restoreSavedGeometry();
   }
   return true;
+}
+
+bool PigmoraAppDelegate::performMenuCommand(MenuCommand command) {
+  PigmoraMacAppController* controller = PigmoraMacAppController::sharedInstance();
+  if (!controller) {
+    CLog::Format("PigmoraAppDelegate: no application controller for %s", menuCommandName(command));
+    return false;
+  }
+  return controller->performMenuCommand(command);
+}
+
+bool PigmoraAppDelegate::canPerformMenuCommand(MenuCommand command) const {
+  if (command == MenuCommand::ShowHelp) return true;
+  const PigmoraMacAppController* controller = PigmoraMacAppController::sharedInstance();
+  if (!controller) return false;
+  switch (command) {
+    case MenuCommand::Paste: return controller->canImportFromClipboard();
+    case MenuCommand::Copy: return controller->canExportToClipboard();
+    default: return controller->canPerformMenuCommand(command);
+  }
 }
 
 void PigmoraAppDelegate::openPhoto() {

@@ -16,12 +16,17 @@
 // Opening a file (openFile): a picture is read on a worker thread and shown; a project package goes to
 // the project opener (none yet: the window says that opening projects is not available yet); a missing
 // or unreadable file shows an error alert and the window stays as it was.
+//
+// Menu commands (performMenuCommand) go on, unchanged, to the application controller; Help can always
+// be shown, Paste and Copy are possible when the controller can take from (give to) the clipboard, and
+// every other command when the controller can carry it out now. Without a controller nothing runs.
 
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+#include "app/shell/MenuCommand.h"
 #include "app/shell/PictureFileOpener.h"
 #include "app/shell/ShellScreens.h"
 
@@ -69,6 +74,11 @@ public:
   bool connectScene(double screenHeight);
   static bool isSceneSetUp();
   static void resetSceneSetUpForTesting();
+
+  // --- Menu commands ---
+  // Hands the command to the application controller; false when it did not run (logged).
+  bool performMenuCommand(MenuCommand command);
+  bool canPerformMenuCommand(MenuCommand command) const;
 
   // --- Opening ---
   void openFile(const QString& path);

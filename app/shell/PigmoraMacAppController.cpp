@@ -10,8 +10,10 @@
 #include "app/shell/StateController.h"
 #include "app/utilities/LocationUtility.h"
 #include "foundation/CLog.h"
+#include "graphics/CommonRenderThreading.h"
 #include "platform/toolkit/AlertController.h"
 #include "platform/toolkit/AlertPresenter.h"
+#include "platform/toolkit/MainQueue.h"
 
 using QV::Foundation::CLog;
 
@@ -64,7 +66,7 @@ std::string PigmoraMacAppController::appImageMessage(bool movie) {
          ". You can continue to apply effects over the existing painting.";
 }
 
-PigmoraMacAppController::PigmoraMacAppController() = default;
+PigmoraMacAppController::PigmoraMacAppController() : m_states(&StateController::sharedInstance()) {}
 
 PigmoraMacAppController::~PigmoraMacAppController() {
   *m_alive = false;
@@ -75,7 +77,7 @@ PigmoraMacAppController::~PigmoraMacAppController() {
     DeskBridge::setApplicationCloseBlock({});
     m_window->setCloseRequestHandler({});
     m_window->setCommandValidator({});
-    StateController::sharedInstance().setStateChanged({});
+    m_states->setStateChanged({});
   }
   if (g_shared == this) g_shared = nullptr;
 }
@@ -92,8 +94,7 @@ void PigmoraMacAppController::initializeWithWindow(AppWindow& window) {
   registerObservers();
   m_window->setCloseRequestHandler([this] { return windowMayClose(); });
   m_window->setCommandValidator([this](AppWindow::FileCommand command) { return isCommandEnabled(command); });
-  // Every change of the undo stacks validates the menus again.
-  StateController::sharedInstance().setStateChanged([this] { revalidateMenuItems(); });
+  installStateCallbacks();
   // Editing screens that do not announce their appearance still get the close handlers.
   installCloseHandlers();
 }
@@ -103,6 +104,21 @@ void PigmoraMacAppController::setStateKeeper(AppStateKeeper* keeper) {
   if (m_keeper && m_keeper->host() == this) m_keeper->setHost(nullptr);
   m_keeper = keeper;
   if (m_keeper) m_keeper->setHost(this);
+}
+
+void PigmoraMacAppController::setStateController(StateController& states) {
+  if (m_states == &states) return;
+  if (m_window) m_states->setStateChanged({});
+  m_states = &states;
+  if (m_window) installStateCallbacks();
+}
+
+void PigmoraMacAppController::installStateCallbacks() {
+  // Every change of the undo stacks validates the menus again and has the side bar show the values.
+  m_states->setStateChanged([this] {
+    revalidateMenuItems();
+    updateAdjustments();
+  });
 }
 
 void PigmoraMacAppController::registerObservers() {
@@ -264,6 +280,143 @@ bool PigmoraMacAppController::isCommandEnabled(AppWindow::FileCommand command) c
 
 void PigmoraMacAppController::revalidateMenuItems() {
   if (m_window) m_window->revalidateMenus();
+}
+
+// --- Menu commands ---
+
+void PigmoraMacAppController::setMenuCommandHandler(MenuCommand command, MenuHandler handler) {
+  const auto index = static_cast<std::size_t>(command);
+  if (index >= kMenuCommandCount) {
+    CLog::Format("PigmoraMacAppController: no menu command %zu", index);
+    return;
+  }
+  m_menuHandlers[index] = std::move(handler);
+}
+
+bool PigmoraMacAppController::hasOwnMenuCommand(MenuCommand command) const {
+  switch (command) {
+    case MenuCommand::EditUndo:
+    case MenuCommand::EditRedo:
+    case MenuCommand::EditReset: return true;
+    default: return false;
+  }
+}
+
+bool PigmoraMacAppController::canImportFromClipboard() const {
+  return editViewControllerCanImport() && static_cast<bool>(m_menuHandlers[static_cast<std::size_t>(MenuCommand::Paste)]);
+}
+
+bool PigmoraMacAppController::canExportToClipboard() const {
+  return !m_presenting && hasImage() && static_cast<bool>(m_menuHandlers[static_cast<std::size_t>(MenuCommand::Copy)]);
+}
+
+bool PigmoraMacAppController::canPerformMenuCommand(MenuCommand command) const {
+  const auto index = static_cast<std::size_t>(command);
+  if (index >= kMenuCommandCount) return false;
+  switch (command) {
+    case MenuCommand::Paste: return canImportFromClipboard();
+    case MenuCommand::Copy: return canExportToClipboard();
+    case MenuCommand::EditUndo:
+      if (!m_menuHandlers[index]) return !m_presenting && hasImage() && !m_states->empty();
+      break;
+    case MenuCommand::EditRedo:
+      if (!m_menuHandlers[index]) return !m_presenting && hasImage() && m_states->poppedStateAvailable();
+      break;
+    case MenuCommand::EditReset:
+      if (!m_menuHandlers[index]) return !m_presenting && hasImage();
+      break;
+    default: break;
+  }
+  return !m_presenting && static_cast<bool>(m_menuHandlers[index]);
+}
+
+bool PigmoraMacAppController::performMenuCommand(MenuCommand command) {
+  const auto index = static_cast<std::size_t>(command);
+  if (index >= kMenuCommandCount) {
+    CLog::Format("PigmoraMacAppController: no menu command %zu", index);
+    return false;
+  }
+  if (!m_menuHandlers[index] && !hasOwnMenuCommand(command)) {
+    CLog::Format("PigmoraMacAppController: %s is not available yet", menuCommandName(command));
+    return false;
+  }
+  if (!canPerformMenuCommand(command)) {
+    CLog::Format("PigmoraMacAppController: %s cannot run now", menuCommandName(command));
+    return false;
+  }
+  if (m_menuHandlers[index]) {
+    // A copy: the handler may replace itself.
+    const MenuHandler handler = m_menuHandlers[index];
+    handler();
+    return true;
+  }
+  switch (command) {
+    case MenuCommand::EditUndo: m_states->popState(); break;
+    case MenuCommand::EditRedo: m_states->restorePoppedState(); break;
+    case MenuCommand::EditReset: editReset(); break;
+    default: break;
+  }
+  return true;
+}
+
+void PigmoraMacAppController::editReset() {
+  if (!hasImage()) {
+    CLog::Line("PigmoraMacAppController: no picture to reset");
+    return;
+  }
+  std::weak_ptr<bool> alive = m_alive;
+  tk::AlertControllerPtr alert = tk::AlertController::make(kResetQuestion, std::string(), tk::AlertControllerStyle::Alert);
+  tk::AlertActionPtr reset =
+      tk::AlertAction::make(kResetTitle, tk::AlertActionStyle::Default, [this, alive](tk::AlertAction&) {
+        if (alive.expired()) return;
+        StateController& states = *m_states;
+        // The state of a new project, taken when the question is answered.
+        const State target = states.defaultState();
+        states.pushStateWithStateBlock([&states, &target] {
+          target.restore(states.host(), true, states.ignoreRestoreOfDetailLevel(), [&states] { states.stateWasRestored(); });
+        });
+      });
+  alert->addAction(reset);
+  alert->addAction(tk::AlertAction::make(kCancelTitle, tk::AlertActionStyle::Cancel, [](tk::AlertAction&) {}));
+  alert->setPreferredAction(reset);
+  m_presenting = true;
+  revalidateMenuItems();
+  tk::AlertPresenter::shared().presentAlert(alert, [this, alive](tk::AlertAction* chosen) {
+    if (alive.expired()) return;
+    m_presenting = false;
+    if (chosen) chosen->perform();
+    revalidateMenuItems();
+  });
+}
+
+// --- Adjustments ---
+
+void PigmoraMacAppController::updateAdjustments() {
+  std::weak_ptr<bool> alive = m_alive;
+  tk::MainQueue::async([this, alive] {
+    if (alive.expired()) return;
+    tk::NotificationCenter::defaultCenter().post(kAdjustmentValueChangedNotification, this);
+  });
+}
+
+void PigmoraMacAppController::resetAdjustments(bool render) {
+  if (!m_window) {
+    CLog::Line("PigmoraMacAppController: no window whose adjustments to reset");
+    return;
+  }
+  m_states->pushState();
+  m_window->editingScreen().resetAdjustments();
+  // Through the render queue and back: the new state is recorded after the render work the reset queued.
+  std::weak_ptr<bool> alive = m_alive;
+  auto& threading = QV::Graphics::CommonRenderThreading::sharedInstance();
+  threading.executeBlock([this, alive, &threading] {
+    threading.executeBlockOnMainThread([this, alive] {
+      if (alive.expired()) return;
+      tk::NotificationCenter::defaultCenter().post(kAdjustmentValueChangedNotification, this);
+      m_states->pushState();
+    });
+  });
+  if (render) m_window->editingScreen().redrawPainting();
 }
 
 // --- Closing ---

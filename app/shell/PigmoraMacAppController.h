@@ -34,7 +34,19 @@
 // of the controller is up; New Project, Save Project As, Revert and the exports need a picture; Save
 // Project needs a picture and, with an open project, changes to it; Revert needs changes; Open Project and
 // Paste need the editing screen to be able to take a picture; Close Project needs the window to be shown.
+//
+// Menu commands (MenuCommand, handed on by the application delegate): a command runs the handler set
+// for it (setMenuCommandHandler); without one, Undo, Redo and Reset are the controller's own (the shared
+// undo stacks; Reset asks first and records one undo step around going back to the new project's state);
+// any other command is logged as not available and does nothing. Paste is possible while the editing
+// screen can take a picture, Copy while a picture is loaded; Help can always be shown.
+//
+// Adjustments: after every change of the undo stacks the adjustment side bar is told to show its values
+// again (updateAdjustments: kAdjustmentValueChangedNotification on the next turn of the main queue, the
+// controller as object). Resetting the adjustments records the state before the reset at once and the
+// state after it once the render queue has taken up the reset, so that one undo brings the values back.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,11 +54,13 @@
 
 #include "app/shell/AppStateHost.h"
 #include "app/shell/AppWindow.h"
+#include "app/shell/MenuCommand.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "platform/toolkit/NotificationCenter.h"
 
 class AppStateKeeper;
 class ProjectController;
+class StateController;
 
 class PigmoraMacAppController : public AppStateHost {
 public:
@@ -86,6 +100,14 @@ public:
   static std::string appImageTitle(bool movie);
   static std::string appImageMessage(bool movie);
 
+  // The question before Reset.
+  static constexpr const char* kResetQuestion = "Do you want to reset the image to the default settings?";
+  static constexpr const char* kResetTitle = "Reset";
+
+  // Posted by updateAdjustments (object: the controller); the adjustment side bar shows its values again.
+  static constexpr const char* kAdjustmentValueChangedNotification =
+      "kMacAdjustmentCollectionViewCellValueChangedNotification";
+
   PigmoraMacAppController();
   ~PigmoraMacAppController() override;
   PigmoraMacAppController(const PigmoraMacAppController&) = delete;
@@ -104,6 +126,31 @@ public:
   // The keeper of the state at quit and start (not owned; null: the state is not kept). The controller
   // becomes its host.
   void setStateKeeper(AppStateKeeper* keeper);
+  // The undo stacks the controller records on and listens to (the shared one unless set; must outlive
+  // the controller). The change and restore callbacks move with it.
+  void setStateController(StateController& states);
+  StateController& stateController() const { return *m_states; }
+
+  // --- Menu commands ---
+  using MenuHandler = std::function<void()>;
+  // The handler that carries the command out (empty: none; the controller's own, if any, runs again).
+  void setMenuCommandHandler(MenuCommand command, MenuHandler handler);
+  // Runs the command (above); false when nothing here carries it out (logged) or it may not run now.
+  bool performMenuCommand(MenuCommand command);
+  // Whether the command has something to carry it out and may run now.
+  bool canPerformMenuCommand(MenuCommand command) const;
+  bool canImportFromClipboard() const;
+  bool canExportToClipboard() const;
+  // Asks whether to go back to the new project's state; "Reset" does, as one undo step.
+  void editReset();
+
+  // --- Adjustments ---
+  // On the next turn of the main queue, posts kAdjustmentValueChangedNotification.
+  void updateAdjustments();
+  // The adjustment side bar's reset: records the state, resets the editing screen's adjustments, and once
+  // the render queue has taken that up records the new state and tells the side bar; render redraws the
+  // painting.
+  void resetAdjustments(bool render);
 
   // --- Reactions (the notifications' handlers) ---
   void editViewControllerDidAppear();
@@ -159,10 +206,14 @@ private:
   void installCloseHandlers();
   void runCloseFlow();
   void finishClosing();
+  void installStateCallbacks();
+  bool hasOwnMenuCommand(MenuCommand command) const;
 
   AppWindow* m_window = nullptr;
   ProjectController* m_projects = nullptr;
   AppStateKeeper* m_keeper = nullptr;
+  StateController* m_states;
+  std::array<MenuHandler, kMenuCommandCount> m_menuHandlers;
   bool m_presenting = false;
   bool m_closeConfirmed = false;
   // Alive while the controller is: deferred work and alert answers check it.
