@@ -1,6 +1,8 @@
 #include "app/shell/PigmoraAppDelegate.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPalette>
 #include <QFileInfo>
 
 #include "app/media/ColorAnalyzer.h"
@@ -88,10 +90,9 @@ bool PigmoraAppDelegate::didFinishLaunching() {
   auto& center = tk::NotificationCenter::defaultCenter();
   center.addObserver(AppAppearance::kColorAnalysisWillChangeNotification, nullptr, [](const tk::Notification&) {},
                      this);
-  // The desktop's alerts take the system palette; the highlight colour of the new picture reaches the
-  // screens through the appearance, which they read when they draw.
-  center.addObserver(AppAppearance::kColorAnalysisChangedNotification, nullptr, [](const tk::Notification&) {},
-                     this);
+  // The alerts follow the colours of the current picture; the screens read the appearance when they draw.
+  center.addObserver(AppAppearance::kColorAnalysisChangedNotification, nullptr,
+                     [](const tk::Notification&) { tintAlerts(); }, this);
   return true;
 }
 
@@ -148,6 +149,17 @@ bool PigmoraAppDelegate::connectScene(double screenHeight) {
     window->restoreSavedGeometry();
   }
   return true;
+}
+
+void PigmoraAppDelegate::tintAlerts() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    CLog::Line("PigmoraAppDelegate: no widgets application; the alerts keep their colours");
+    return;
+  }
+  // The palette of the message-box class reaches every alert shown later and its buttons.
+  QPalette palette = QApplication::palette("QMessageBox");
+  palette.setColor(QPalette::Highlight, AppAppearance::defaultHighlightColor().toQt());
+  QApplication::setPalette(palette, "QMessageBox");
 }
 
 bool PigmoraAppDelegate::performMenuCommand(MenuCommand command) {

@@ -17,6 +17,9 @@
 // the project opener (none yet: the window says that opening projects is not available yet); a missing
 // or unreadable file shows an error alert and the window stays as it was.
 //
+// When the colour analysis of a new picture is in (ColorAnalysisChanged), the alerts take its highlight
+// colour (tintAlerts): every message box shown from then on uses it for its highlight.
+//
 // Menu commands (performMenuCommand) go on, unchanged, to the application controller; Help can always
 // be shown, Paste and Copy are possible when the controller can take from (give to) the clipboard, and
 // every other command when the controller can carry it out now. Without a controller nothing runs.
@@ -74,6 +77,9 @@ public:
   bool connectScene(double screenHeight);
   static bool isSceneSetUp();
   static void resetSceneSetUpForTesting();
+
+  // Gives the alerts the highlight colour of the current colour analysis (above).
+  static void tintAlerts();
 
   // --- Menu commands ---
   // Hands the command to the application controller; false when it did not run (logged).
