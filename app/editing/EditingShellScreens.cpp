@@ -1,5 +1,7 @@
 #include "app/editing/EditingShellScreens.h"
 
+#include "app/editing/EditingSelectionCellDisplay.h"
+
 #include <any>
 
 #include "app/editing/EditingSelectionStrip.h"
@@ -120,7 +122,10 @@ void EditingScreenAdapter::processedFullSizedImage(std::function<void(tk::ImageP
   });
 }
 
-EditingShellScreens::EditingShellScreens() : m_defaults(ShellScreens::makeDefault()) {}
+EditingShellScreens::EditingShellScreens() : m_defaults(ShellScreens::makeDefault()) {
+  // The selection side bars' cells draw their items with the editing screen's display views.
+  EditingSelectionCellDisplay::install();
+}
 
 EditingScreenPtr EditingShellScreens::makeEditingScreen() {
   auto adapter = std::make_shared<EditingScreenAdapter>();
