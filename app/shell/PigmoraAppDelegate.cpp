@@ -2,15 +2,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPalette>
-#include <QFileInfo>
-
-#include "app/media/ColorAnalyzer.h"
-#include "app/media/MediaImageMetadataProvider.h"
-#include "app/renderer/BundleImageResourceLoader.h"
-#include "app/utilities/SoundUtility.h"
-
-#include <QFileInfo>
 #include <QScreen>
 #include <QWindow>
 
@@ -27,7 +20,9 @@
 #include "app/utilities/ErrorUtility.h"
 #include "app/utilities/SoundUtility.h"
 #include "foundation/CLog.h"
+#include "platform/toolkit/AlertPresenter.h"
 #include "platform/toolkit/FileDialogPresenter.h"
+#include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/NotificationCenter.h"
 
 using QV::Foundation::CLog;
@@ -198,8 +193,29 @@ void PigmoraAppDelegate::openFile(const QString& path) {
   switch (openActionFor(kind, static_cast<bool>(m_projectOpener))) {
     case OpenAction::ReadPicture: {
       std::weak_ptr<bool> alive = m_alive;
-      PictureFileOpener::readPictureAsync(path, [this, alive, path](OpenedPicture picture) {
-        if (alive.expired() || !m_window) return;
+      // A picture that takes a while to read shows that it is being opened, and may be given up.
+      auto opening = std::make_shared<Opening>();
+      const std::string name = QFileInfo(path).fileName().toStdString();
+      tk::MainQueue::after(kOpeningProgressDelay, [this, alive, opening, path, name] {
+        if (alive.expired() || opening->done) return;
+        opening->progress = tk::AlertController::make(kOpeningTitle, "Reading \u201C" + name + "\u201D.");
+        opening->progress->addAction(
+            tk::AlertAction::make(kOpeningCancelTitle, tk::AlertActionStyle::Cancel, [this, alive, opening, path](tk::AlertAction&) {
+              if (alive.expired() || opening->done) return;
+              opening->done = true;
+              opening->progress = nullptr;  // already taken away by the presenter
+              CLog::Format("PigmoraAppDelegate: opening %s was cancelled", qUtf8Printable(path));
+              finishOpening(path, false);
+            }));
+        tk::AlertPresenter::shared().presentAlert(opening->progress, [](tk::AlertAction* chosen) {
+          if (chosen) chosen->perform();
+        });
+      });
+      PictureFileOpener::readPictureAsync(path, [this, alive, path, opening](OpenedPicture picture) {
+        if (alive.expired() || !m_window || opening->done) return;
+        opening->done = true;
+        if (opening->progress) tk::AlertPresenter::shared().dismissAlert(*opening->progress);
+        opening->progress = nullptr;
         if (!picture.ok()) {
           showOpenError(*picture.error, path);
           return;

@@ -32,6 +32,7 @@
 #include "app/shell/MenuCommand.h"
 #include "app/shell/PictureFileOpener.h"
 #include "app/shell/ShellScreens.h"
+#include "platform/toolkit/AlertController.h"
 
 class MainWindow;
 
@@ -42,6 +43,11 @@ public:
   static constexpr const char* kPressKey = "press";
   static constexpr const char* kSceneConfigurationName = "Default Configuration";
   static constexpr const char* kOpenErrorTitle = "Cannot Open";
+  // A picture still being read after this many seconds shows "Opening" with Cancel; cancelling leaves the
+  // window as it was and drops the picture when it arrives.
+  static constexpr double kOpeningProgressDelay = 0.5;
+  static constexpr const char* kOpeningTitle = "Opening";
+  static constexpr const char* kOpeningCancelTitle = "Cancel";
 
   // What opening a file of a kind leads to.
   enum class OpenAction { ReadPicture, OpenProject, ProjectsNotAvailable, ReportMissing, ReportUnsupported };
@@ -104,5 +110,10 @@ private:
   bool m_launched = false;
   bool m_registeredWithBridge = false;
   // Alive while the delegate is: picture reads that finish later check it.
+  // A picture being read.
+  struct Opening {
+    bool done = false;
+    tk::AlertControllerPtr progress;
+  };
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

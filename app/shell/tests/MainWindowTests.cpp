@@ -116,6 +116,32 @@ TEST_F(MainWindowTest, AWindowWithoutAKeptPlaceOpensAtItsMinimum) {
   EXPECT_EQ(m_delegate->window()->size(), QSize(900, 800));
 }
 
+TEST_F(MainWindowTest, APictureThatTakesAWhileShowsOpeningAndCanBeGivenUp) {
+  skipFirstLaunch();
+  ASSERT_TRUE(m_delegate->connectScene(1000.0));
+  // Large enough that reading it takes far longer than the test takes to reach the progress.
+  QImage large(2400, 1800, QImage::Format_RGB32);
+  large.fill(qRgb(40, 120, 200));
+  const QString path = m_folder.filePath("large.png");
+  ASSERT_TRUE(large.save(path, "PNG", 0));
+
+  m_delegate->openFile(path);
+  advance(PigmoraAppDelegate::kOpeningProgressDelay + 0.1);
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(m_alerts->current()->title(), PigmoraAppDelegate::kOpeningTitle);
+  ASSERT_TRUE(m_alerts->tap(PigmoraAppDelegate::kOpeningCancelTitle));
+  tk::MainQueue::drain();
+  ASSERT_EQ(m_finished, std::vector<bool>{false});
+  // The picture that arrives later is dropped: the window stays as it was.
+  tk::MainQueue::spinUntil([] { return false; }, std::chrono::milliseconds(1500));
+  EXPECT_FALSE(m_delegate->window()->editingScreen().hasImage());
+  EXPECT_EQ(m_finished.size(), 1u);
+
+  // Opened to the end, a picture takes the progress away again.
+  EXPECT_TRUE(openAndWait(path));
+  EXPECT_EQ(m_alerts->current(), nullptr);
+}
+
 TEST_F(MainWindowTest, TheFirstLaunchHoldsTheWindowForASecondOnce) {
   ASSERT_TRUE(PigmoraAppSettings::sharedInstance().firstLaunch());
   ASSERT_TRUE(m_delegate->connectScene(1000.0));
