@@ -77,7 +77,12 @@ void EditingColumnViewController::hideLoadPhotoView(bool animated) {
     loadPhotoView->setHidden(true);
     return;
   }
+  // The running fade belongs to the view's layer, so its completion holds the view weakly: a fade that
+  // never ends (the window closes first) must not keep the view alive.
+  const std::weak_ptr<tk::View> fading = loadPhotoView;
   tk::View::animate(
       kFadeDuration, [loadPhotoView] { loadPhotoView->setAlpha(0.0); },
-      [loadPhotoView](bool) { loadPhotoView->setHidden(true); });
+      [fading](bool) {
+        if (const tk::ViewPtr view = fading.lock()) view->setHidden(true);
+      });
 }
