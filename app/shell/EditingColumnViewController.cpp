@@ -77,13 +77,16 @@ void EditingColumnViewController::hideLoadPhotoView(bool animated) {
     loadPhotoView->setHidden(true);
     return;
   }
-  // A fade that ends after the view was shown again leaves it shown.
+  // A fade that ends after the view was shown again leaves it shown. The running fade belongs to the
+  // view's layer, so its completion holds the view weakly: a fade that never ends (the window closes
+  // first) must not keep the view alive.
   auto stillHiding = std::make_shared<bool>(true);
   m_fadeStillHiding = stillHiding;
+  const std::weak_ptr<tk::View> fading = loadPhotoView;
   tk::View::animate(
       kFadeDuration, [loadPhotoView] { loadPhotoView->setAlpha(0.0); },
-      [loadPhotoView, stillHiding](bool) {
-        if (*stillHiding) loadPhotoView->setHidden(true);
+      [fading, stillHiding](bool) {
+        if (const tk::ViewPtr view = fading.lock(); view && *stillHiding) view->setHidden(true);
       });
 }
 

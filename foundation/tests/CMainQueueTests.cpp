@@ -140,6 +140,9 @@ TEST_F(CMainQueueTest, PumpingOffTheMainThreadIsRefused) {
   EXPECT_FALSE(untilElsewhere);
   EXPECT_FALSE(ran);
   EXPECT_EQ(log.Count("off the main thread"), 2);
+  // The block waited for the main thread, and runs there while what it writes to is still here.
+  EXPECT_EQ(Queue().RunPending(), 1u);
+  EXPECT_TRUE(ran);
 }
 
 TEST_F(CMainQueueTest, RunUntilReturnsFalseWhenTheTimeRunsOut) {

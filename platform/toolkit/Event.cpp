@@ -10,6 +10,8 @@ double Touch::force() const { return m_force >= 0.0 ? m_force * maximumPossibleF
 
 double Touch::maximumPossibleForce() const { return DesktopFacts::kTouchMaximumPossibleForce; }
 
+View* Touch::view() const { return m_view ? m_view.get() : m_window; }
+
 Point Touch::locationIn(const View* view) const {
   if (view == nullptr || m_window == nullptr) return m_location;
   return view->convertPointFrom(m_location, m_window);

@@ -48,7 +48,7 @@ public:
   // The id the touch was sent with (the window's touch identity).
   int identifier() const { return m_identifier; }
   // The view the touch began in (it keeps it until it ends), and its window.
-  View* view() const { return m_view.get(); }
+  View* view() const;
   Window* window() const { return m_window; }
   // In view's coordinates (null: the window's).
   Point locationIn(const View* view) const;
@@ -65,6 +65,8 @@ private:
   double m_force = -1.0;  // below zero: the resting force
   bool m_deliveredToView = false;  // the view has had touchesBegan
   bool m_cancelledForView = false;  // a recogniser took the touch from its view
+  // The view the touch began in, kept until the touch ends; null when that view is the window itself,
+  // which owns its touches and so is not owned by them.
   std::shared_ptr<View> m_view;
   Window* m_window = nullptr;
   Point m_location;  // window coordinates

@@ -23,10 +23,12 @@ Window::Window(const Rect& frame) : View(frame), m_arena(std::make_unique<Gestur
 }
 
 Window::~Window() {
+  // Touches still down are cancelled while the window is whole, so that the recognisers following them
+  // finish and let go of them (a recogniser keeps its touches, and a touch keeps its view).
+  cancelAllTouches();
   // The root controller (and what it presents) lets go of its views while the window is whole.
   m_rootViewController.reset();
   layer().setTreeHost(nullptr);
-  // Views keep their touches alive; let go of them with the window.
   m_touches.clear();
   m_arena.reset();
 }
@@ -129,7 +131,7 @@ bool Window::sendTouch(const TouchInput& input) {
     auto target = hit->sharedAs<View>();
     if (!target) return false;
     touch = std::make_shared<Touch>();
-    touch->m_view = target;
+    if (hit != this) touch->m_view = target;
     touch->m_window = this;
     touch->m_identifier = input.touchId;
     touch->m_type = input.type;
@@ -169,7 +171,7 @@ bool Window::sendTouch(const TouchInput& input) {
 }
 
 void Window::deliverTouch(const TouchPtr& touch, TouchPhase phase, const Event& event) {
-  auto keepView = touch->m_view;
+  const ViewPtr keepView = touch->view()->sharedAs<View>();
   // The recognisers see the touch first; one of them may take it from the view on the way.
   switch (phase) {
     case TouchPhase::Began: m_arena->touchBegan(touch, touch->view(), event); break;

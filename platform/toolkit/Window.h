@@ -11,7 +11,8 @@
 // and the hovering pointer also go to the gesture recognisers of the view under them and its superviews,
 // which the window's gesture arena settles (GestureRecognizer.h); recognisers see a touch before its view.
 // While the application ignores interaction events, new touches, gestures, hovering and scrolling are
-// dropped (touches already down still end normally).
+// dropped (touches already down still end normally). A window that goes away cancels the touches still
+// down first, so that nothing that follows them outlives it.
 
 #include <QImage>
 

@@ -94,6 +94,8 @@ TEST_F(GestureUtilityTest, AbsoluteValuesReadTheFingerInTheView) {
   EXPECT_DOUBLE_EQ(xs.back(), 0.75);
   EXPECT_DOUBLE_EQ(ys.back(), 0.25);
   EXPECT_DOUBLE_EQ(points.back(), 300);
+  // The drag ends while the lists the target writes into are still here.
+  window->sendTouch(TouchPhase::Ended, {300, 50});
 }
 
 TEST_F(GestureUtilityTest, WithoutAViewOrWidthTheAnswersAreSafe) {

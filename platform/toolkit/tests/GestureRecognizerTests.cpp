@@ -101,6 +101,11 @@ class GestureTest : public tk::testing::ToolkitTest {
 protected:
   void SetUp() override {
     ToolkitTest::SetUp();
+    makeTree();
+  }
+
+  // A key window with the logging view inside it.
+  void makeTree() {
     window = Window::make(Rect(0, 0, 300, 300));
     window->makeKeyAndVisible();
     view = std::make_shared<TouchLogView>(Rect(50, 50, 200, 200), &log);
@@ -408,6 +413,36 @@ TEST_F(GestureTest, DisablingOrRemovingARunningRecogniserCancelsIt) {
   EXPECT_EQ(log.back(), "pan cancelled");
   EXPECT_TRUE(window->gestureArena().participants().empty());
   run({up(130, 100)});
+}
+
+// A recogniser keeps its touches and a touch keeps its view: a drag that never ends must not keep the
+// tree alive once its window is gone, whether it began on a view or on the window itself.
+TEST_F(GestureTest, AWindowThatGoesAwayDuringADragCancelsItAndFreesItsTree) {
+  struct Case {
+    const char* name;
+    Point at;
+    bool onWindow;
+  };
+  for (const Case& c : {Case{"on a view", {100, 100}, false}, Case{"on the window", {10, 10}, true}}) {
+    makeTree();
+    log.clear();
+    auto pan = add<PanGestureRecognizer>("pan", c.onWindow ? static_cast<View*>(window.get()) : view.get());
+    run({down(c.at.x, c.at.y), wait(0.01), move(c.at.x + 20, c.at.y), wait(0.01), move(c.at.x + 30, c.at.y)});
+    ASSERT_EQ(window->activeTouchCount(), 1u) << c.name;
+    ASSERT_FALSE(log.empty()) << c.name;
+    ASSERT_EQ(log.back(), "pan changed") << c.name;
+    const std::weak_ptr<Window> weakWindow = window;
+    const std::weak_ptr<View> weakView = view;
+    const std::weak_ptr<PanGestureRecognizer> weakPan = pan;
+
+    pan.reset();
+    view.reset();
+    window.reset();
+    EXPECT_TRUE(weakWindow.expired()) << c.name;
+    EXPECT_TRUE(weakView.expired()) << c.name;
+    EXPECT_TRUE(weakPan.expired()) << c.name;
+    EXPECT_EQ(log.back(), "pan cancelled") << c.name;
+  }
 }
 
 TEST_F(GestureTest, ARecogniserWaitingForAnotherFailsWhenThatOneRecognises) {
