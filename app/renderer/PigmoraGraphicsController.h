@@ -167,7 +167,10 @@ public:
   void SetHighQualitySignature(bool highQuality) { m_highQualitySignature = highQuality; }
   bool HighQualitySignature() const { return m_highQualitySignature; }
   void SetScaledInputTextureDownsampleIndex(float index);
+  // While set, the high-resolution draw gives the picture without a style: its region resampled to the
+  // output size (the base style's full-size output).
   void SetUnstyledOutput(bool unstyled) { m_unstyledOutput = unstyled; }
+  bool UnstyledOutput() const { return m_unstyledOutput; }
   // Marks the image set-up for renewal before the next image (sizes, framebuffers, programs).
   void SetNeedsReconfigure() { m_needsReconfigure = true; }
 
@@ -574,6 +577,10 @@ public:
   const QV::Math::CIVector2<int>& TiledOutputSize() const { return m_tiledOutputSize; }
 
 private:
+  // The unstyled high-resolution output: the region of the input resampled into output (blue, green, red,
+  // opaque alpha rows of outputWidth pixels). False, with a log line, when it could not be made.
+  bool DrawUnstyledRegion(const std::uint8_t* source, int inputWidth, int regionWidth, int regionHeight, int regionX,
+                          int regionY, int outputWidth, int outputHeight, int pixelLayout, std::uint8_t* output);
   // The device's largest texture side as the tiled output sees it (the test cap when set).
   int HighResolutionDeviceMaximum() const;
   void UpdateTextureRepeatFactors(int outputWidth, int outputHeight);

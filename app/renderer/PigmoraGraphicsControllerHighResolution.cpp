@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include <QImage>
+
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/utilities/MemoryMappedData.h"
 #include "foundation/CLog.h"
@@ -139,6 +141,34 @@ void PigmoraGraphicsController::ResetTileUniforms() {
   m_colorAdjustments[1].VignetteTransform = CVector4<float>(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
+bool PigmoraGraphicsController::DrawUnstyledRegion(const std::uint8_t* source, int inputWidth, int regionWidth,
+                                               int regionHeight, int regionX, int regionY, int outputWidth,
+                                               int outputHeight, int pixelLayout, std::uint8_t* output) {
+  // Layout 0 holds blue, green, red, alpha in memory (32-bit RGB on this machine's byte order); layouts 1
+  // and 4 hold red, green, blue and a last byte. The last byte is not alpha for a photo: it is ignored.
+  const QImage::Format format = pixelLayout == 0 ? QImage::Format_RGB32 : QImage::Format_RGBX8888;
+  const std::uint8_t* first = source + (std::size_t(regionY) * std::size_t(inputWidth) + std::size_t(regionX)) * 4;
+  const QImage region(first, regionWidth, regionHeight, qsizetype(inputWidth) * 4, format);
+  const QImage resampled =
+      (regionWidth == outputWidth && regionHeight == outputHeight
+           ? region.copy()
+           : region.scaled(outputWidth, outputHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+          .convertToFormat(QImage::Format_RGB32);
+  if (resampled.isNull() || resampled.width() != outputWidth || resampled.height() != outputHeight) {
+    CLog::Format("PigmoraGraphicsController::DrawHighResolution: the picture could not be resampled to %d x %d",
+                 outputWidth, outputHeight);
+    return false;
+  }
+  // The output holds blue, green, red and an opaque alpha, as the painted output does.
+  const std::size_t rowBytes = std::size_t(outputWidth) * 4;
+  for (int y = 0; y < outputHeight; ++y) {
+    std::uint8_t* row = output + std::size_t(y) * rowBytes;
+    std::memcpy(row, resampled.constScanLine(y), rowBytes);
+    for (int x = 0; x < outputWidth; ++x) row[std::size_t(x) * 4 + 3] = 255;
+  }
+  return true;
+}
+
 PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawHighResolution(
     int inputWidth, int inputHeight, int regionWidth, int regionHeight, int regionX, int regionY, int outputWidth,
     int outputHeight, int orientation, int displayP3, int pixelLayout, const PixelProvider& provider) {
@@ -185,6 +215,23 @@ PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawH
     CLog::Format("PigmoraGraphicsController::DrawHighResolution: no %s output block of %d x %d",
                  m_useMemoryMappedOutput ? "memory-mapped" : "heap", outputWidth, outputHeight);
     return {};
+  }
+
+  if (m_unstyledOutput) {
+    // Without a style the output is the picture itself: the region resampled to the output size.
+    if (!DrawUnstyledRegion(source, inputWidth, regionWidth, regionHeight, regionX, regionY, outputWidth, outputHeight,
+                        pixelLayout, output.get())) {
+      return {};
+    }
+    if (m_progressBlock) m_progressBlock(1.0);
+    sHighResolutionImage image;
+    image.width = outputWidth;
+    image.height = outputHeight;
+    image.displayP3 = displayP3;
+    image.orientation = orientation;
+    image.memoryMapped = m_useMemoryMappedOutput;
+    image.pixels = std::move(output);
+    return image;
   }
 
   const bool hasAlpha = PrepareTransparentVignette(false) || m_transparencyMask.SurfaceTransparent();

@@ -1,6 +1,9 @@
 // High-resolution output: tiled renders against whole renders, the tile cover, the view set-up afterwards,
 // refusals, progress and memory-mapped output.
 
+#include <QImage>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -214,6 +217,48 @@ TEST_F(HighResolutionTest, MemoryMappedOutputEqualsHeapOutputAndIsGivenBackWithT
   mapped = Image();
   EXPECT_FALSE(MemoryMappedData::cachedMemoryMappedDataForData(block));
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
+
+namespace {
+
+// Without a style the draw gives the photo itself, resampled to the output size, whatever style is set.
+TEST_F(HighResolutionTest, TheUnstyledDrawIsThePhotoResampledToTheOutputSize) {
+  const CImage photo = GradientPhoto(40, 30);
+  const QImage reference(photo.Pixels(), 40, 30, 40 * 4, QImage::Format_RGBX8888);
+  m_controller->SetStyleMode(C::kStylePainting);
+  m_controller->SetUnstyledOutput(true);
+  struct Case {
+    int width, height, tolerance;
+  };
+  for (const Case c : {Case{40, 30, 0}, Case{20, 15, 3}, Case{80, 60, 3}}) {
+    const Image drawn = Draw(photo, c.width, c.height);
+    ASSERT_FALSE(drawn.Empty()) << c.width;
+    EXPECT_FALSE(drawn.hasAlpha);
+    const QImage expected = (c.width == 40 ? reference
+                                           : reference.scaled(c.width, c.height, Qt::IgnoreAspectRatio,
+                                                              Qt::SmoothTransformation))
+                                .convertToFormat(QImage::Format_RGBX8888);
+    int worst = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const std::uint8_t* p = drawn.Pixel(x, y);  // blue, green, red, alpha
+        const QRgb e = expected.pixel(x, y);
+        worst = std::max({worst, std::abs(int(p[2]) - qRed(e)), std::abs(int(p[1]) - qGreen(e)),
+                          std::abs(int(p[0]) - qBlue(e))});
+        ASSERT_EQ(p[3], 255);
+      }
+    EXPECT_LE(worst, c.tolerance) << c.width << " x " << c.height;
+  }
+  // Painted again once the switch is off: the painting changes the picture.
+  m_controller->SetUnstyledOutput(false);
+  const Image styled = Draw(photo, 40, 30);
+  ASSERT_FALSE(styled.Empty());
+  int different = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) different += styled.Pixel(x, y)[2] != photo.Pixel(std::uint32_t(x), std::uint32_t(y))[0];
+  EXPECT_GT(different, 40 * 30 / 4);
 }
 
 }  // namespace
