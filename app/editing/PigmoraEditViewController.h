@@ -38,6 +38,7 @@
 #include "app/editing/PigmoraEditAdjustmentsLayer.h"
 #include "app/editing/PigmoraEditViewControllerServices.h"
 #include "app/shell/EditStateHost.h"
+#include "app/shell/EditingNotifications.h"
 #include "platform/toolkit/AttributedString.h"
 #include "platform/toolkit/BarButtonItem.h"
 #include "platform/toolkit/Button.h"
@@ -65,23 +66,19 @@ class PigmoraEditViewController : public tk::ViewController,
 public:
   using Block = std::function<void()>;
 
-  // --- Notifications (default centre, main thread) ---
-  static constexpr const char* kWillAppearNotification = "kPigmoraEditViewControllerWillAppearNotification";
-  static constexpr const char* kDidAppearNotification = "kPigmoraEditViewControllerDidAppearNotification";
-  static constexpr const char* kViewLayoutChangedNotification = "kPigmoraEditViewControllerViewLayoutChangedNotification";
-  // userInfo kImageKey: the picture (tk::ImagePtr); kContinuationKey: the intake's continuation (Block).
-  static constexpr const char* kImageAppImageNotification = "kPigmoraEditViewControllerImageAppImageNotification";
-  static constexpr const char* kImageChangedNotification = "kPigmoraEditViewControllerImageChangedNotification";
-  // userInfo kEditTypeKey: the type (unsigned).
-  static constexpr const char* kEditTypeChangedNotification = "kPigmoraEditViewControllerEditTypeChangedNotification";
-  static constexpr const char* kEditTypeAdjustmentChangedNotification =
-      "kPigmoraEditViewControllerEditTypeAdjustmentChangedNotification";
-  static constexpr const char* kAutoCanvasChangedNotification = "kPigmoraEditViewControllerAutoCanvasChangedNotification";
-  static constexpr const char* kSignatureDismissedNotification =
-      "kPigmoraEditViewControllerSignatureDismissedNotification";
-  static constexpr const char* kImageKey = "image";
-  static constexpr const char* kContinuationKey = "continuation";
-  static constexpr const char* kEditTypeKey = "editType";
+  // --- Notifications (default centre, main thread; names and keys in EditingNotifications.h) ---
+  static constexpr const char* kWillAppearNotification = EditingNotifications::kWillAppear;
+  static constexpr const char* kDidAppearNotification = EditingNotifications::kDidAppear;
+  static constexpr const char* kViewLayoutChangedNotification = EditingNotifications::kViewLayoutChanged;
+  static constexpr const char* kImageAppImageNotification = EditingNotifications::kImageAppImage;
+  static constexpr const char* kImageChangedNotification = EditingNotifications::kImageChanged;
+  static constexpr const char* kEditTypeChangedNotification = EditingNotifications::kEditTypeChanged;
+  static constexpr const char* kEditTypeAdjustmentChangedNotification = EditingNotifications::kEditTypeAdjustmentChanged;
+  static constexpr const char* kAutoCanvasChangedNotification = EditingNotifications::kAutoCanvasChanged;
+  static constexpr const char* kSignatureDismissedNotification = EditingNotifications::kSignatureDismissed;
+  static constexpr const char* kImageKey = EditingNotifications::kImageKey;
+  static constexpr const char* kContinuationKey = EditingNotifications::kContinuationKey;
+  static constexpr const char* kEditTypeKey = EditingNotifications::kEditTypeKey;
 
   static constexpr const char* kProductSoftwarePrefix = "Dabwork";
   static constexpr const char* kResetItemText = "Reset";

@@ -52,8 +52,10 @@
 #include <optional>
 #include <string>
 
+#include "app/renderer/CameraGraphicsView.h"
 #include "app/shell/AppStateHost.h"
 #include "app/shell/AppWindow.h"
+#include "app/shell/EditingNotifications.h"
 #include "app/shell/MenuCommand.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "platform/toolkit/NotificationCenter.h"
@@ -66,22 +68,20 @@ class PigmoraMacAppController : public AppStateHost {
 public:
   // --- The notifications observed, in the order they are registered ---
   static constexpr const char* kViewControllerWillAppearNotification = "kPigmoraViewControllerWillAppearNotification";
-  static constexpr const char* kEditWillAppearNotification = "kPigmoraEditViewControllerWillAppearNotification";
-  static constexpr const char* kEditDidAppearNotification = "kPigmoraEditViewControllerDidAppearNotification";
+  static constexpr const char* kEditWillAppearNotification = EditingNotifications::kWillAppear;
+  static constexpr const char* kEditDidAppearNotification = EditingNotifications::kDidAppear;
   static constexpr const char* kContentViewZoomNotification = "kContentViewZoomNotification";
   static constexpr const char* kContentViewTapNotification = "kContentViewTapNotification";
-  static constexpr const char* kImageChangedNotification = "kPigmoraEditViewControllerImageChangedNotification";
-  static constexpr const char* kImageAppImageNotification = "kPigmoraEditViewControllerImageAppImageNotification";
-  static constexpr const char* kViewLayoutChangedNotification = "kPigmoraEditViewControllerViewLayoutChangedNotification";
+  static constexpr const char* kImageChangedNotification = EditingNotifications::kImageChanged;
+  static constexpr const char* kImageAppImageNotification = EditingNotifications::kImageAppImage;
+  static constexpr const char* kViewLayoutChangedNotification = EditingNotifications::kViewLayoutChanged;
   static constexpr const char* kSettingsChangedNotification = PigmoraAppSettings::kChangedNotification;
-  static constexpr const char* kGraphicsViewWillShowOriginalNotification = "kGraphicsViewWillShowOriginalNotification";
-  static constexpr const char* kGraphicsViewWillRenderNotification = "kGraphicsViewWillRenderNotification";
-  static constexpr const char* kEditTypeChangedNotification = "kPigmoraEditViewControllerEditTypeChangedNotification";
-  static constexpr const char* kEditTypeAdjustmentChangedNotification =
-      "kPigmoraEditViewControllerEditTypeAdjustmentChangedNotification";
-  static constexpr const char* kAutoCanvasChangedNotification = "kPigmoraEditViewControllerAutoCanvasChangedNotification";
-  static constexpr const char* kSignatureDismissedNotification =
-      "kPigmoraEditViewControllerSignatureDismissedNotification";
+  static constexpr const char* kGraphicsViewWillShowOriginalNotification = CameraGraphicsView::kGraphicsViewWillShowOriginalNotification;
+  static constexpr const char* kGraphicsViewWillRenderNotification = CameraGraphicsView::kGraphicsViewWillRenderNotification;
+  static constexpr const char* kEditTypeChangedNotification = EditingNotifications::kEditTypeChanged;
+  static constexpr const char* kEditTypeAdjustmentChangedNotification = EditingNotifications::kEditTypeAdjustmentChanged;
+  static constexpr const char* kAutoCanvasChangedNotification = EditingNotifications::kAutoCanvasChanged;
+  static constexpr const char* kSignatureDismissedNotification = EditingNotifications::kSignatureDismissed;
   static constexpr const char* kViewControllerDocumentNotification = "kPigmoraViewControllerDocumentNotification";
   static constexpr const char* kAppDelegateKeyboardNotification = "kPigmoraAppDelegateKeyboardNotification";
   static constexpr int kObservedNotificationCount = 17;
@@ -89,9 +89,9 @@ public:
   static const char* const* observedNotifications();
 
   // userInfo keys of the editing screen's notifications.
-  static constexpr const char* kImageKey = "image";                // tk::ImagePtr
-  static constexpr const char* kContinuationKey = "continuation";  // std::function<void()>
-  static constexpr const char* kEditTypeKey = "editType";          // unsigned
+  static constexpr const char* kImageKey = EditingNotifications::kImageKey;
+  static constexpr const char* kContinuationKey = EditingNotifications::kContinuationKey;
+  static constexpr const char* kEditTypeKey = EditingNotifications::kEditTypeKey;
 
   // The question about one of our own paintings.
   static constexpr const char* kAppName = "Dabwork";
