@@ -2,14 +2,17 @@
 // render (long side 1280) and a render at the full working size take: the median of several runs, one
 // line per figure. The painted full-size result is written as a PNG for looking at.
 //
-//   DabworkPaintBenchmark PHOTO [--size N] [--runs R] [--out FILE.png] [--full PIXELS] [--paint-style CODE]
+//   DabworkPaintBenchmark PHOTO [--size N] [--runs R] [--out FILE.png] [--full PIXELS] [--full-out FILE.png]
+//                         [--paint-style CODE]
 //
 // With --paint-style, the style of that code (as the style menu lists it, e.g. O1) is applied before rendering;
 // a code without a preset is refused.
 //
-// With --full, the photo is also scaled to about PIXELS pixels (e.g. 12000000) and rendered once at that
-// size through the full-resolution output without the painting style (in tiles where the device needs
-// them); its time is printed as full_resolution_render_ms.
+// With --full, the photo is also scaled to about PIXELS pixels (e.g. 12000000) and painted once at that
+// size the way an export paints it: the enlarged photo as a memory-mapped image through the view's
+// full-resolution draw, with the filter scale of the full width to the working width (in tiles where the
+// device needs them); its time is printed as full_resolution_render_ms. With --full-out that painting is
+// written as a PNG too.
 //
 // N is the working size the photo is fitted into (default 2560, the default detail level), R the number
 // of timed runs of each render (default 5). Runs headless (Qt's offscreen platform, EGL on Mesa).
@@ -29,6 +32,7 @@
 #include "app/media/ImageDecoder.h"
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "app/renderer/CameraGraphicsView.h"
+#include "app/utilities/MemoryMappedData.h"
 #include "platform/toolkit/Image.h"
 
 namespace {
@@ -62,6 +66,7 @@ tk::Size Fit(const QSize& size, int side) {
 int main(int argc, char** argv) {
   std::string photo;
   std::string out = "painted.png";
+  std::string fullOut;
   int side = 2560;
   int runs = 5;
   long long fullPixels = 0;
@@ -72,11 +77,12 @@ int main(int argc, char** argv) {
     else if (arg == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
     else if (arg == "--out" && i + 1 < argc) out = argv[++i];
     else if (arg == "--full" && i + 1 < argc) fullPixels = std::atoll(argv[++i]);
+    else if (arg == "--full-out" && i + 1 < argc) fullOut = argv[++i];
     else if (arg == "--paint-style" && i + 1 < argc) style = argv[++i];
     else if (photo.empty()) photo = arg;
   }
   if (photo.empty() || side < 16 || runs < 1 || fullPixels < 0) {
-    std::fprintf(stderr, "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS] [--paint-style CODE]\n",
+    std::fprintf(stderr, "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS] [--full-out FILE.png] [--paint-style CODE]\n",
                  argv[0]);
     return 2;
   }
@@ -141,16 +147,30 @@ int main(int argc, char** argv) {
     const int fullWidth = std::max(1, int(std::lround(original.width() * scale)));
     const int fullHeight = std::max(1, int(std::lround(original.height() * scale)));
     const QImage large = original.scaled(fullWidth, fullHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGBX8888);
+                             .convertToFormat(QImage::Format_RGBA8888);
+    const auto mapped = MemoryMappedImage::memoryMappedImageWithImage(*tk::Image::make(large));
+    if (!mapped) {
+      std::fprintf(stderr, "the full-resolution photo could not be mapped\n");
+      return 1;
+    }
+    // The filter scale export asks for: the full width over the working width, never below 1.
+    const double filterScale = std::max(1.0, double(fullWidth) / working.width);
     const auto start = std::chrono::steady_clock::now();
-    const tk::ImagePtr full = view->drawImageWithoutStyle(tk::Image::make(large), preview);
+    const tk::ImagePtr full = view->drawMemoryMappedImageToImage(mapped, filterScale);
     const auto end = std::chrono::steady_clock::now();
     if (!full || full->isEmpty()) {
       std::fprintf(stderr, "the full-resolution image could not be rendered\n");
       return 1;
     }
-    std::printf("full_resolution_render_ms %.1f (%dx%d)\n",
-                std::chrono::duration<double, std::milli>(end - start).count(), fullWidth, fullHeight);
+    std::printf("full_resolution_render_ms %.1f (%dx%d, filter scale %.2f)\n",
+                std::chrono::duration<double, std::milli>(end - start).count(), fullWidth, fullHeight, filterScale);
+    if (!fullOut.empty()) {
+      if (!full->pixels().save(QString::fromStdString(fullOut), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", fullOut.c_str());
+        return 1;
+      }
+      std::printf("full_resolution_output %s\n", fullOut.c_str());
+    }
   }
   return 0;
 }
