@@ -80,7 +80,7 @@ void PigmoraGraphicsController::UpdateTextureRepeatFactors(int outputWidth, int 
   auto base = [this](const ITexture2D* texture) {
     if (texture == nullptr || texture->Width() < 1) return 1.0f;
     if (m_tiledOutputSize.x > 0 && m_tiledOutputSize.y > 0)
-      return float(std::min(m_tiledOutputSize.x, m_tiledOutputSize.y)) / (float(texture->Width()) * m_detailScaleF);
+      return float(std::min(m_tiledOutputSize.x, m_tiledOutputSize.y)) / (float(texture->Width()) * m_filterScale);
     if (m_levelSizes.empty()) return 1.0f;
     return float(std::min(m_levelSizes[0].x, m_levelSizes[0].y)) / float(texture->Width());
   };
@@ -106,7 +106,10 @@ void PigmoraGraphicsController::SetTileUniforms(const CIVector4<int>& tileOutput
   const CVector2<float> origin(float(tileOutput.x) / float(outputWidth),
                                float(outputHeight - tileOutput.y - tileOutput.w) / float(outputHeight));
   const CVector2<float> noise = Translation(m_noiseTextureRepeat, origin);
-  for (EProgramSlot s : {EProgramSlot::Stipple, EProgramSlot::UniformStipple, EProgramSlot::ImagePerturbation})
+  // The flow field's perturbation reads the noise as the stipples do: each tile goes on where its
+  // neighbour stops, or the strokes would turn another way in every tile.
+  for (EProgramSlot s : {EProgramSlot::Stipple, EProgramSlot::UniformStipple, EProgramSlot::ImagePerturbation,
+                         EProgramSlot::FlowFieldPerturbation})
     m_shaderSets.Slot(s).Uniform2f("uNoiseTranslate", noise);
   const CVector2<float> surface = Translation(m_surfaceTextureRepeat, origin);
   for (EProgramSlot s : {EProgramSlot::SurfaceDensity, EProgramSlot::SurfaceMask})
@@ -130,7 +133,8 @@ void PigmoraGraphicsController::ResetTileUniforms() {
   m_dispersionTranslate = zero;
   m_turbulenceTranslate = zero;
   m_dryBrushTranslate.fill(zero);
-  for (EProgramSlot s : {EProgramSlot::Stipple, EProgramSlot::UniformStipple, EProgramSlot::ImagePerturbation})
+  for (EProgramSlot s : {EProgramSlot::Stipple, EProgramSlot::UniformStipple, EProgramSlot::ImagePerturbation,
+                         EProgramSlot::FlowFieldPerturbation})
     m_shaderSets.Slot(s).Uniform2f("uNoiseTranslate", zero);
   for (EProgramSlot s : {EProgramSlot::SurfaceDensity, EProgramSlot::SurfaceMask})
     m_shaderSets.Slot(s).Uniform2f("uTextureTranslate", zero);

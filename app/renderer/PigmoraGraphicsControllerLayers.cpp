@@ -81,11 +81,13 @@ CVector2<float> PigmoraGraphicsController::TextureScale(float density, float sca
   if (m_tiledOutputSize.x > 0 && m_tiledOutputSize.y > 0) {
     const CIVector2<int> working = m_levelSizes[0];
     const float w = float(m_tiledOutputSize.x), h = float(m_tiledOutputSize.y);
+    // The tile's share of the whole output's repeats, the longer side of the output repeating in
+    // proportion, so that a texel stays square whatever the tile's shape (as at the working size).
     CVector2<float> result(float(working.x) * t / w, float(working.y) * t / h);
     if (w < h)
-      result.x *= h / w;
+      result.y *= h / w;
     else if (h < w)
-      result.y *= w / h;
+      result.x *= w / h;
     return result;
   }
   const CIVector2<int> working = m_levelSizes[0];
@@ -166,7 +168,9 @@ void PigmoraGraphicsController::RenderLayer(int levelIndex, int levelCode, IText
 
   // 4. Distortion along the flow field.
   if (m_distortStrength[code] > 0.0f && m_distortIterations[code] > 0) {
-    const CVector2<float> dimensions = Times(inverseSize, m_distortDimensionMultiplier[code]);
+    // The displacement reaches as far in the picture at any output size: the record's scale widens it for
+    // a full-resolution output, as it does the diffusion's.
+    const CVector2<float> dimensions = Times(inverseSize, m_distortDimensionMultiplier[code] * sizes.scaleF);
     const CVector2<float> noiseScale = TextureScale(TextureDensity(m_noiseTexture), m_distortScale[code]);
     for (int i = 0; i < m_distortIterations[code]; ++i) {
       ITexture2D* target = next();
@@ -562,10 +566,15 @@ void PigmoraGraphicsController::FlowFieldPasses(int sourceIndex, int targetIndex
   }
   float tauR = m_structureTensor.m_tauR;
   if (m_stScaleTauRForDetailLevel) {
-    const int finest = std::max(m_levelSizes[0].x, m_levelSizes[0].y);
+    // The threshold follows the size of the whole picture: a tile of a full-resolution output measures
+    // its levels against the output, not against itself, or every tile would judge the same edges by
+    // another threshold (and small tiles would find none).
+    const CIVector2<int> level0 = m_levelSizes[0];
     const CIVector2<int> level = m_levelSizes[static_cast<std::size_t>(sourceIndex)];
-    const int size = static_cast<int>(
-        QV::Shaders::CGLSLFunctions::mix(float(finest), float(std::max(level.x, level.y)), m_stScaleTauRForDetailLevelMix));
+    const bool tiled = m_tiledOutputSize.x > 0 && m_tiledOutputSize.y > 0;
+    const float finest = float(tiled ? std::max(m_tiledOutputSize.x, m_tiledOutputSize.y) : std::max(level0.x, level0.y));
+    const float levelSide = finest * float(level.x) / float(std::max(level0.x, 1));
+    const int size = static_cast<int>(QV::Shaders::CGLSLFunctions::mix(finest, levelSide, m_stScaleTauRForDetailLevelMix));
     tauR = QV::Shaders::CShaderPrograms::ScaleStructureTensorTauR(tauR, m_stReferenceSize, size);
   }
   std::vector<std::vector<ITexture2D*>> lists = m_temporaryTextureLists;

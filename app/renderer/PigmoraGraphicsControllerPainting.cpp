@@ -347,7 +347,11 @@ void PigmoraGraphicsController::RenderPainting(IDevice* device, bool recording, 
       CopyTexture(device, m_workTexture, output1);
       IShaderProgram* normalMap = Program(EProgramSlot::NormalMap);
       if (normalMap != nullptr) {
-        normalMap->Uniform2f("uInvTextureDimensions", m_levelTexelSizes[0]);
+        // The slopes are taken over the same stretch of the picture at any output size (the record's scale
+        // is the filter scale of a full-resolution output), so the relief keeps its depth.
+        const float reach = m_shaderSets.Sizes().scaleF;
+        normalMap->Uniform2f("uInvTextureDimensions",
+                             CVector2<float>(m_levelTexelSizes[0].x * reach, m_levelTexelSizes[0].y * reach));
         normalMap->Uniform1f("uPaintHeightScale", m_paintEnabled ? m_paintHeightScale : 0.0f);
         normalMap->Uniform1f("uSurfaceHeightScale",
                              m_surfaceUseForNormalMap ? m_surfaceHeightScale * m_surfaceHeightScaleMultiplier : 0.0f);

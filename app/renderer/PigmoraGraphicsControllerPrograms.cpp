@@ -52,8 +52,12 @@ bool StoreOwnProgram(IShaderProgram*& slot, const CShaderSource& vertex, const C
 
 sShaderSetsSizes PigmoraGraphicsController::SizesRecord() const {
   sShaderSetsSizes sizes;
-  sizes.detailScale = m_detailScale;
-  sizes.detailScaleF = m_detailScaleF;
+  // While a full-resolution output is drawn its pixels are the filter scale times smaller than the working
+  // size's: the kernels, steps and iteration counts grow by as much, so that strokes keep their length
+  // and blurs their reach in the picture.
+  const bool tiled = m_tiledOutputSize.x > 0 && m_tiledOutputSize.y > 0;
+  sizes.detailScale = tiled ? m_detailScale * double(m_filterScale) : m_detailScale;
+  sizes.detailScaleF = tiled ? m_detailScaleF * m_filterScale : m_detailScaleF;
   sizes.sizeBaseA = m_sizeBaseA;
   sizes.sizeBaseB = m_sizeBaseB;
   for (int i = 0; i < 4; ++i) {
