@@ -17,6 +17,7 @@
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 #include "shaders/core/CRenderTiling.h"
+#include "shaders/stylize/CShaderProgramsSubTiles.h"
 
 using QV::Foundation::CImage;
 using QV::Foundation::CLog;
@@ -33,10 +34,13 @@ using QV::Shaders::sTile;
 
 namespace {
 
-float Fraction(float value) { return std::fmod(value, 1.0f); }
+// A tile's texture translation, reduced modulo the period after which the textures and the random offsets
+// laid over them (QV::Shaders::kRandomOffsetPeriod) repeat, not modulo 1: those offsets differ from one
+// texture repeat to the next, and a tile must see the ones the whole picture sees at its place.
+float Reduced(float value) { return std::fmod(value, QV::Shaders::kRandomOffsetPeriod); }
 
 CVector2<float> Translation(const CVector2<float>& repeat, const CVector2<float>& origin) {
-  return CVector2<float>(Fraction(repeat.x * origin.x), Fraction(repeat.y * origin.y));
+  return CVector2<float>(Reduced(repeat.x * origin.x), Reduced(repeat.y * origin.y));
 }
 
 // An output block of the given size: memory-mapped when asked (null when that fails), else heap memory.

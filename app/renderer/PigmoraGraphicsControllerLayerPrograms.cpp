@@ -234,13 +234,14 @@ void PigmoraGraphicsController::CreateColorDensityShaders(bool flag) {
   CShaderPrograms::CreateColorDensityFromTextureShader(slot(EProgramSlot::RedDensity, 1), true, false, kCenterScale,
                                                        {0}, maxVaryings, P);
 
+  // Each sub-tile reads the density texture at its own random offset, so that it does not repeat with it.
   const sSubTilesSettings& turbulence = m_turbulenceSubTiles;
   for (int i = 0; i < 2; ++i)
     CShaderPrograms::CreateFlowFieldColorDensityFromTextureShader(
         slot(EProgramSlot::Turbulence, i), i == 1, float(turbulence.count),
         static_cast<ESubTilesScaleMethod>(turbulence.scaleMethod), kTurbulenceOrientation, kCenterScale,
         static_cast<ESubTilesAlphaMethod>(turbulence.alphaMethod), turbulence.alphaExponent, maxVaryings, P, false,
-        m_fixSubTileCenterBug);
+        m_fixSubTileCenterBug, true);
 
   if (slot(EProgramSlot::SurfaceConstantColor) == nullptr) {
     // The canvas's constant colour where the painted coverage (img1's alpha, shaped by the exponent) is thin.

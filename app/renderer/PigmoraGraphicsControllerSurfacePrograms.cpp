@@ -87,7 +87,8 @@ void PigmoraGraphicsController::CreateHeightMapShaders() {
   const int maxVaryings = m_maxVaryingVectors;
 
   // Each generator returns at once for a filled slot, so only what is missing is made: the plain programs
-  // and those that also blend with the flat stroke texture, one per layer channel.
+  // and those that also blend with the flat stroke texture, one per layer channel. Every sub-tile reads the
+  // stroke texture at its own random offset, so that even strokes all running one way do not repeat with it.
   const sSubTilesSettings& paint = m_paintSubTiles;
   for (int layer = 0; layer < 3; ++layer) {
     for (const bool flat : {false, true}) {
@@ -96,7 +97,7 @@ void PigmoraGraphicsController::CreateHeightMapShaders() {
           m_shaderSets.Slot(family, layer).ShaderProgram(), static_cast<ESubTilesMixMethod>(paint.mixMethod), flat,
           static_cast<float>(paint.count), layer, static_cast<ESubTilesScaleMethod>(paint.scaleMethod),
           paint.scaleArgument, kSubTileCenterScale, static_cast<ESubTilesAlphaMethod>(paint.alphaMethod),
-          paint.alphaExponent, maxVaryings, P, kNormalizeEigenvector, m_fixSubTileCenterBug);
+          paint.alphaExponent, maxVaryings, P, kNormalizeEigenvector, m_fixSubTileCenterBug, true);
     }
   }
 
@@ -283,7 +284,7 @@ void PigmoraGraphicsController::CreatePaintLightingShaders() {
     CShaderPrograms::StoreShaderProgram(lighting, vertex, fragment, "PigmoraGraphicsController paint lighting");
   }
 
-  // Plain, with the image's alpha, and with the image's alpha kept.
+  // Plain, with the image's alpha, and with the image's alpha kept; each sub-tile at its own random offset.
   static constexpr bool kAlphaFlags[3][2] = {{false, false}, {true, false}, {true, true}};
   const sSubTilesSettings& dry = m_dryBrushSubTiles;
   for (int i = 0; i < 3; ++i)
@@ -292,7 +293,7 @@ void PigmoraGraphicsController::CreatePaintLightingShaders() {
         static_cast<EDryBrushBlendMode>(m_dryBrushBlendMode), static_cast<float>(dry.count), kAlphaFlags[i][0],
         kAlphaFlags[i][1], static_cast<ESubTilesScaleMethod>(dry.scaleMethod), dry.scaleArgument, kSubTileCenterScale,
         static_cast<ESubTilesAlphaMethod>(dry.alphaMethod), dry.alphaExponent, maxVaryings, P,
-        m_fixSubTileCenterBug);
+        m_fixSubTileCenterBug, true);
 
   // On every call; the slots skip programs that do not exist.
   const CVector4<float> constantColor(m_useSurfaceConstantColor ? m_surfaceConstantColor : m_dryBrushConstantColor,

@@ -89,7 +89,7 @@ void CShaderProgramsColorDensity::CreateColorDensityFromTextureShader(IShaderPro
 void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(
     IShaderProgram*& program, bool withFlatTexture, float subTiles, ESubTilesScaleMethod scaleMethod, int orientation,
     bool centerScale, ESubTilesAlphaMethod alphaMethod, float alphaExponent, int varyingLimit,
-    EShaderPrecision precision, bool normalizeEigenvector, bool halfTileOffset) {
+    EShaderPrecision precision, bool normalizeEigenvector, bool halfTileOffset, bool randomOffset) {
   if (program != nullptr) return;
   static const char kName[] = "CreateFlowFieldColorDensityFromTextureShader";
   if (!StylizeText::TwoVaryings(kName, varyingLimit) || !StylizeText::ValidSubTiles(kName, subTiles, scaleMethod) ||
@@ -112,7 +112,7 @@ void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(
   if (withFlatTexture) source.Uniforms() << "uniform lowp sampler2D img3;\n";
   source.Uniforms() << "uniform float uStrength;\n" << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
   source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
-  source.PreMain() << StylizeText::FlowFieldFunctions(withFlatTexture, normalizeEigenvector, scaleMethod);
+  source.PreMain() << StylizeText::FlowFieldFunctions(withFlatTexture, normalizeEigenvector, scaleMethod, randomOffset);
 
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n";
@@ -123,13 +123,13 @@ void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(
     main << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n";
   main << "    vec3 c = " << CShaderProgramsTextureReads::TextureCall(2) << "vTexture0).rgb;\n"
        << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(subTiles, scaleMethod, "vTexture1",
-                                                                              orientation, halfTileOffset)
+                                                                              orientation, halfTileOffset, randomOffset)
        << "    float d = " << read1 << "flowFieldAlignedTexCoord0).r;\n";
   if (withFlatTexture)
     main << "    float dFlat = " << read3 << "flowFieldAlignedTexCoord0).r;\n"
          << "    d = mix(dFlat, d, st.w);\n";
   main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(
-              subTiles, scaleMethod, "vTexture1", alphaMethod, alphaExponent)
+              subTiles, scaleMethod, "vTexture1", alphaMethod, alphaExponent, randomOffset)
        << "    float adjacentD = " << read1 << "flowFieldAlignedTexCoord1).r;\n";
   if (withFlatTexture)
     main << "    float adjacentDFlat = " << read3 << "flowFieldAlignedTexCoord1).r;\n"

@@ -29,13 +29,15 @@ struct CShaderProgramsColorDensity {
   // The density laid along the flow in sub-tiles (CShaderProgramsSubTiles). Samplers: img0 the structure
   // tensor (with a flat texture its alpha is the weight of the oriented density), img1 the density texture
   // (red), img2 the image, img3 the flat density (red). normalizeEigenvector applies without a flat texture
-  // only. Invalid sub-tile values or a limit below 2 are refused with a log line.
+  // only. randomOffset moves every sub-tile by its own pseudo-random offset (CShaderProgramsSubTiles).
+  // Invalid sub-tile values or a limit below 2 are refused with a log line.
   static void CreateFlowFieldColorDensityFromTextureShader(QV::Graphics::IShaderProgram*& program, bool withFlatTexture,
                                                            float subTiles, ESubTilesScaleMethod scaleMethod,
                                                            int orientation, bool centerScale,
                                                            ESubTilesAlphaMethod alphaMethod, float alphaExponent,
                                                            int varyingLimit, EShaderPrecision precision,
-                                                           bool normalizeEigenvector, bool halfTileOffset);
+                                                           bool normalizeEigenvector, bool halfTileOffset,
+                                                           bool randomOffset = false);
 };
 
 }  // namespace QV::Shaders

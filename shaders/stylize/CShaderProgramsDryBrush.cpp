@@ -22,7 +22,7 @@ void CShaderProgramsDryBrush::CreateDryDabworkShader(IShaderProgram*& program, E
                                                      int orientation, bool centerScale,
                                                      ESubTilesAlphaMethod alphaMethod, float alphaExponent,
                                                      int varyingLimit, EShaderPrecision precision,
-                                                     bool halfTileOffset) {
+                                                     bool halfTileOffset, bool randomOffset) {
   if (program != nullptr) return;
   static const char kName[] = "CreateDryDabworkShader";
   const auto modeValue = static_cast<std::int32_t>(mode);
@@ -53,7 +53,7 @@ void CShaderProgramsDryBrush::CreateDryDabworkShader(IShaderProgram*& program, E
   if (constantColor) source.Uniforms() << "uniform vec4 uConstantColor;\n";
   source.Uniforms() << "uniform float uStrength;\n" << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
   source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
-  source.PreMain() << StylizeText::FlowFieldFunctions(false, false, scaleMethod);
+  source.PreMain() << StylizeText::FlowFieldFunctions(false, false, scaleMethod, randomOffset);
 
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n"
@@ -65,13 +65,13 @@ void CShaderProgramsDryBrush::CreateDryDabworkShader(IShaderProgram*& program, E
   if (mode == EDryBrushBlendMode::SecondImage)
     main << "    vec3 s = " << CShaderProgramsTextureReads::TextureCall(3) << "vTexture0).rgb;\n";
   main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(subTiles, scaleMethod, "vTexture1",
-                                                                              orientation, halfTileOffset);
+                                                                              orientation, halfTileOffset, randomOffset);
   if (rgbStroke)
     main << "    vec3 brush = " << read1 << "flowFieldAlignedTexCoord0).rgb;\n";
   else
     main << "    float brush = " << read1 << "flowFieldAlignedTexCoord0).r;\n";
   main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(
-      subTiles, scaleMethod, "vTexture1", alphaMethod, rgbStroke ? 1.0f : alphaExponent);
+      subTiles, scaleMethod, "vTexture1", alphaMethod, rgbStroke ? 1.0f : alphaExponent, randomOffset);
 
   if (!rgbStroke) {
     main << "    float adjacentBrush = " << read1 << "flowFieldAlignedTexCoord1).r;\n"

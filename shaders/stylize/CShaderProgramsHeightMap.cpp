@@ -35,7 +35,8 @@ void BrushSample(CSource& main, int i, bool withFlatTexture, const std::string& 
 void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(
     IShaderProgram*& program, ESubTilesMixMethod mixMethod, bool withFlatTexture, float subTiles, int channel,
     ESubTilesScaleMethod scaleMethod, int orientation, bool centerScale, ESubTilesAlphaMethod alphaMethod,
-    float alphaExponent, int varyingLimit, EShaderPrecision precision, bool normalizeEigenvector, bool halfTileOffset) {
+    float alphaExponent, int varyingLimit, EShaderPrecision precision, bool normalizeEigenvector, bool halfTileOffset,
+    bool randomOffset) {
   if (program != nullptr) return;
   static const char kName[] = "CreateDabworkHeightMapShader";
   const auto mix = static_cast<std::int32_t>(mixMethod);
@@ -66,7 +67,7 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(
   if (withFlatTexture) source.Uniforms() << "uniform lowp sampler2D img2;\n";
   source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
   source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
-  source.PreMain() << StylizeText::FlowFieldFunctions(withFlatTexture, normalizeEigenvector, scaleMethod);
+  source.PreMain() << StylizeText::FlowFieldFunctions(withFlatTexture, normalizeEigenvector, scaleMethod, randomOffset);
 
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n";
@@ -76,12 +77,12 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(
   else
     main << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n";
   main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(subTiles, scaleMethod, "vTexture1",
-                                                                              orientation, halfTileOffset);
+                                                                              orientation, halfTileOffset, randomOffset);
   BrushSample(main, 0, withFlatTexture, read1, read2);
 
   if (mixMethod == ESubTilesMixMethod::TwoSubTiles) {
     main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(
-        subTiles, scaleMethod, "vTexture1", alphaMethod, alphaExponent);
+        subTiles, scaleMethod, "vTexture1", alphaMethod, alphaExponent, randomOffset);
     BrushSample(main, 1, withFlatTexture, read1, read2);
     if (alphaMethod == ESubTilesAlphaMethod::MaxNorm || alphaMethod == ESubTilesAlphaMethod::Distances)
       main << "    float averageBrush = 0.5 * (brush0 + brush1);\n"
@@ -101,6 +102,7 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(
            << i << ", tileCenter" << i << ", ";
       if (scaleMethod != ESubTilesScaleMethod::None) main << "scale, ";
       main << "rotation);\n";
+      if (randomOffset) main << "    flowFieldAlignedTexCoord" << i << " += randomTextureOffset(vTexture1);\n";
       BrushSample(main, i, withFlatTexture, read1, read2);
     }
     const bool plain = alphaExponent == 1.0f;

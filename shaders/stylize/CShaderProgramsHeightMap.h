@@ -23,12 +23,14 @@ struct CShaderProgramsHeightMap {
   // alphaExponent all three. channel 0 to 3 receives the height. withFlatTexture blends every sample with the
   // flat texture by the tensor's alpha; without it, normalizeEigenvector rescales the flow so that its larger
   // component is 1. Invalid enumeration values, channels, sub-tile counts or a limit below 2 are refused
-  // with a log line and leave the slot empty.
+  // with a log line and leave the slot empty. randomOffset moves every sub-tile's coordinate by its own
+  // pseudo-random offset (CShaderProgramsSubTiles), so the strokes do not repeat with the texture.
   static void CreateDabworkHeightMapShader(QV::Graphics::IShaderProgram*& program, ESubTilesMixMethod mixMethod,
                                            bool withFlatTexture, float subTiles, int channel,
                                            ESubTilesScaleMethod scaleMethod, int orientation, bool centerScale,
                                            ESubTilesAlphaMethod alphaMethod, float alphaExponent, int varyingLimit,
-                                           EShaderPrecision precision, bool normalizeEigenvector, bool halfTileOffset);
+                                           EShaderPrecision precision, bool normalizeEigenvector, bool halfTileOffset,
+                                           bool randomOffset = false);
 };
 
 }  // namespace QV::Shaders

@@ -11,11 +11,14 @@ const char kMinimumComponent[] = "2.0 * min(abs(minorEigenvector.x), abs(minorEi
 // Numbers written by the builder: 4 becomes "4.0", 0.25 stays "0.25".
 std::string Number(float value) { return CSource::FormatFloat(value); }
 
-void FlowFieldAlignedCall(CSource& text, const std::string& index, ESubTilesScaleMethod scaleMethod) {
+void FlowFieldAlignedCall(CSource& text, const std::string& index, ESubTilesScaleMethod scaleMethod,
+                          const std::string& texCoord, bool randomOffset) {
   text << "    vec2 flowFieldAlignedTexCoord" << index << " = flowFieldAlignedTexCoord(texCoordRelativeToTileCenter"
        << index << ", tileCenter" << index << ", ";
   if (scaleMethod != ESubTilesScaleMethod::None) text << "scale, ";
   text << "rotation);\n";
+  if (randomOffset)
+    text << "    flowFieldAlignedTexCoord" << index << " += randomTextureOffset(" << texCoord << ");\n";
 }
 
 }  // namespace
@@ -48,10 +51,44 @@ const CSource& CShaderProgramsSubTiles::FlowFieldAlignedTexCoordFunc(ESubTilesSc
   return scaleMethod == ESubTilesScaleMethod::None ? srcNoScale : srcScale;
 }
 
+const CSource& CShaderProgramsSubTiles::RandomOffsetFunc() {
+  // Value noise: a random offset at every corner of a lattice whose cells are kRandomOffsetCell texture
+  // repeats wide, blended between the corners with the smooth cubic, so that the offset has no steps (a step
+  // would be a seam) and turns slowly enough not to stretch the texture visibly (at most about
+  // 1.5 × 2 × amplitude / cell). The corner hash uses multiplications and fractional parts only, which every
+  // shading language version has; the cell is reduced modulo the period first (mod() is never negative), so
+  // a tile drawn with its coordinates shifted by whole periods gets the same offsets.
+  static const CSource src = [] {
+    CSource text;
+    text << "vec2 randomOffsetCorner(vec2 cell)\n"
+         << "{\n"
+         << "    vec2 p = mod(cell, " << Number(kRandomOffsetPeriod / kRandomOffsetCell) << ");\n"
+         << "    vec3 p3 = fract(vec3(p.xyx) * vec3(0.1031, 0.1030, 0.0973));\n"
+         << "    p3 += dot(p3, p3.yzx + 33.33);\n"
+         << "    return fract((p3.xx + p3.yz) * p3.zy) - 0.5;\n"
+         << "}\n"
+         << "\n"
+         << "vec2 randomTextureOffset(vec2 texCoord)\n"
+         << "{\n"
+         << "    vec2 u = texCoord * " << Number(1.0f / kRandomOffsetCell) << ";\n"
+         << "    vec2 cell = floor(u);\n"
+         << "    vec2 f = u - cell;\n"
+         << "    f = f * f * (3.0 - (2.0 * f));\n"
+         << "    vec2 bottom = mix(randomOffsetCorner(cell), randomOffsetCorner(cell + vec2(1.0, 0.0)), f.x);\n"
+         << "    vec2 top = mix(randomOffsetCorner(cell + vec2(0.0, 1.0)), randomOffsetCorner(cell + vec2(1.0, 1.0)), "
+            "f.x);\n"
+         << "    return " << Number(2.0f * kRandomOffsetAmplitude) << " * mix(bottom, top, f.y);\n"
+         << "}\n";
+    return text;
+  }();
+  return src;
+}
+
 CSource CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(float subTiles,
                                                                             ESubTilesScaleMethod scaleMethod,
                                                                             const std::string& texCoord,
-                                                                            int orientation, bool halfTileOffset) {
+                                                                            int orientation, bool halfTileOffset,
+                                                                            bool randomOffset) {
   CSource text;
   // Methods 2 and 3 divide by the smaller flow component, which is 0 for a flow along an axis: the floor
   // on the divisor keeps the coordinate finite there (a NaN coordinate samples nothing sensible).
@@ -90,7 +127,7 @@ CSource CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(floa
            << ") + 0.5);\n";
   }
   text << "    vec2 texCoordRelativeToTileCenter0 = " << texCoord << " - tileCenter0;\n";
-  FlowFieldAlignedCall(text, "0", scaleMethod);
+  FlowFieldAlignedCall(text, "0", scaleMethod, texCoord, randomOffset);
   return text;
 }
 
@@ -98,7 +135,8 @@ CSource CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileStr
                                                                                     ESubTilesScaleMethod scaleMethod,
                                                                                     const std::string& texCoord,
                                                                                     ESubTilesAlphaMethod alphaMethod,
-                                                                                    float alphaExponent) {
+                                                                                    float alphaExponent,
+                                                                                    bool randomOffset) {
   const std::string step = subTiles == 1.0f ? std::string() : Number(1.0f / subTiles) + " * ";
   CSource text;
   text << "    vec2 absTexCoordRelativeToTileCenter0 = abs(texCoordRelativeToTileCenter0);\n"
@@ -113,7 +151,7 @@ CSource CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileStr
        << "    }\n"
        << "    vec2 tileCenter1 = tileCenter0 + delta;\n"
        << "    vec2 texCoordRelativeToTileCenter1 = " << texCoord << " - tileCenter1;\n";
-  FlowFieldAlignedCall(text, "1", scaleMethod);
+  FlowFieldAlignedCall(text, "1", scaleMethod, texCoord, randomOffset);
 
   bool known = true;
   switch (alphaMethod) {

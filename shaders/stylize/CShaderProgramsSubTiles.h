@@ -13,6 +13,15 @@
 // sub-tile) and absTexCoordRelativeToTileCenter0, delta, tileCenter1, texCoordRelativeToTileCenter1,
 // flowFieldAlignedTexCoord1, l0, l1 and alpha (neighbour). Callers sample at the two coordinates and blend
 // with alpha.
+//
+// A texture laid this way repeats with the texture itself wherever the flow is the same (a clear sky, a
+// blurred background): every sub-tile turns the same texture by the same angle. With randomOffset the
+// builders add to both coordinates an offset that wanders smoothly and at random over the texture plane
+// (randomTextureOffset of the pixel's coordinate), so that one texture repeat further on the texture is read
+// elsewhere and the painting shows no period. The offset is a function of the pixel, not of the sub-tile:
+// a step at sub-tile edges would be a seam where the two-sub-tile blend picks another neighbour. It repeats
+// only every kRandomOffsetPeriod texture repeats; a caller that draws in tiles must shift each tile's
+// coordinates by the tile's offset modulo that period, not modulo 1.
 
 #include <cstdint>
 #include <string>
@@ -44,26 +53,42 @@ enum class ESubTilesMixMethod : std::int32_t { TwoSubTiles = 0, Bilinear = 1, In
 // The smallest divisor 2 min(|x|, |y|) of scale methods 2 and 3, written into the text.
 inline constexpr float kSubTilesMinimumScaleDivisor = 0.001f;
 
+// The random offset: its lattice cell and the period after which it repeats, in texture repeats, and the
+// largest offset along each axis, in texture widths. The amplitude against the cell keeps the stretch of the
+// texture under about a quarter (1.5 × 2 × 0.16 / 2) while moving the texture by up to a third of its width
+// between two places one repeat apart, which is far more than a stroke's width.
+inline constexpr float kRandomOffsetCell = 2.0f;
+inline constexpr float kRandomOffsetPeriod = 256.0f;
+inline constexpr float kRandomOffsetAmplitude = 0.16f;
+
 struct CShaderProgramsSubTiles {
   // "vec2 flowFieldAlignedTexCoord(vec2 texCoordRelativeToTileCenter, vec2 tileCenter, [float scale, ]mat2
   // rotation)": the scale form for every method but 0. Built once, never changed.
   static const QV::Graphics::CSource& FlowFieldAlignedTexCoordFunc(ESubTilesScaleMethod scaleMethod);
+  // "vec2 randomTextureOffset(vec2 texCoord)" (with its helper randomOffsetCorner): a smooth pseudo-random
+  // offset of at most kRandomOffsetAmplitude along each axis, the same at coordinates kRandomOffsetPeriod
+  // apart. Programs that use randomOffset paste it. Built once, never changed.
+  static const QV::Graphics::CSource& RandomOffsetFunc();
 
   // Main lines for the own sub-tile of the coordinate expression texCoord: scale, rotation (orientation 1
   // maps the flow (x, y) onto the texture's +y, any other value maps (-x, y)), the centre (at (i + 0.5)/s
-  // with halfTileOffset, at i/s without) and flowFieldAlignedTexCoord0.
+  // with halfTileOffset, at i/s without) and flowFieldAlignedTexCoord0, moved by randomTextureOffset of
+  // texCoord with randomOffset.
   static QV::Graphics::CSource FlowFieldTextureCoordinateForSubTileString(float subTiles,
                                                                           ESubTilesScaleMethod scaleMethod,
                                                                           const std::string& texCoord, int orientation,
-                                                                          bool halfTileOffset);
+                                                                          bool halfTileOffset,
+                                                                          bool randomOffset = false);
   // Main lines, after the previous ones with the same subTiles, scaleMethod and texCoord: the neighbour
   // across the nearer edge (ties vertical), flowFieldAlignedTexCoord1 and alpha, raised to alphaExponent
-  // unless that is exactly 1.
+  // unless that is exactly 1; flowFieldAlignedTexCoord1 moved by randomTextureOffset of texCoord
+  // with randomOffset.
   static QV::Graphics::CSource FlowFieldTextureCoordinateForAdjacentSubTileString(float subTiles,
                                                                                   ESubTilesScaleMethod scaleMethod,
                                                                                   const std::string& texCoord,
                                                                                   ESubTilesAlphaMethod alphaMethod,
-                                                                                  float alphaExponent);
+                                                                                  float alphaExponent,
+                                                                                  bool randomOffset = false);
 };
 
 }  // namespace QV::Shaders

@@ -37,7 +37,8 @@ void WriteTiledVertexStage(CShaderSource& vertex, EShaderPrecision precision, co
   main << "}\n";
 }
 
-CSource FlowFieldFunctions(bool withoutReader, bool normalizeEigenvector, ESubTilesScaleMethod scaleMethod) {
+CSource FlowFieldFunctions(bool withoutReader, bool normalizeEigenvector, ESubTilesScaleMethod scaleMethod,
+                           bool randomOffset) {
   CSource text;
   text << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
   if (!withoutReader)
@@ -45,6 +46,7 @@ CSource FlowFieldFunctions(bool withoutReader, bool normalizeEigenvector, ESubTi
          << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(true, true, normalizeEigenvector, "0",
                                                                                   "");
   text << "\n" << CShaderProgramsSubTiles::FlowFieldAlignedTexCoordFunc(scaleMethod);
+  if (randomOffset) text << "\n" << CShaderProgramsSubTiles::RandomOffsetFunc();
   return text;
 }
 

@@ -24,9 +24,10 @@ void WriteTiledVertexStage(CShaderSource& vertex, EShaderPrecision precision, co
 
 // PreMain text of a program that reads the flow from the structure tensor in img0 and lays a texture along
 // it: structureTensorToMinorEigenvector, readMinorEigenvector unless the program reads the tensor itself
-// (withoutReader), and flowFieldAlignedTexCoord for the scale method, separated by empty lines.
+// (withoutReader), flowFieldAlignedTexCoord for the scale method and, with randomOffset, randomTextureOffset,
+// separated by empty lines.
 QV::Graphics::CSource FlowFieldFunctions(bool withoutReader, bool normalizeEigenvector,
-                                         ESubTilesScaleMethod scaleMethod);
+                                         ESubTilesScaleMethod scaleMethod, bool randomOffset = false);
 
 // Refusals, each with one log line naming the generator: a varying limit below 2 (the programs need
 // vTexture1), a sub-tile count that is not a positive finite number, enumeration values outside their

@@ -128,6 +128,22 @@ TEST(CShaderProgramsSubTiles, NeighbourAndAlphaLines) {
   EXPECT_FALSE(Contains(unknown, "alpha")) << unknown;
 }
 
+TEST(CShaderProgramsSubTiles, RandomOffsetMovesBothCoordinatesOnlyWhenAsked) {
+  for (ESubTilesScaleMethod method : {ESubTilesScaleMethod::None, ESubTilesScaleMethod::SumOfComponents}) {
+    const std::string own =
+        CShaderPrograms::FlowFieldTextureCoordinateForSubTileString(2.0f, method, "vTexture1", 1, true, true).Text();
+    const std::string adjacent = CShaderPrograms::FlowFieldTextureCoordinateForAdjacentSubTileString(
+                                     2.0f, method, "vTexture1", ESubTilesAlphaMethod::MaxNorm, 2.0f, true)
+                                     .Text();
+    // Added after the coordinate is made, of the pixel's own coordinate: the same offset in both sub-tiles.
+    EXPECT_TRUE(Contains(own, "rotation);\n    flowFieldAlignedTexCoord0 += randomTextureOffset(vTexture1);\n"))
+        << own;
+    EXPECT_TRUE(Contains(adjacent, "    flowFieldAlignedTexCoord1 += randomTextureOffset(vTexture1);\n")) << adjacent;
+    EXPECT_FALSE(Contains(Own(2.0f, method, 1, true), "randomTextureOffset"));
+    EXPECT_FALSE(Contains(Adjacent(2.0f, method, ESubTilesAlphaMethod::MaxNorm, 2.0f), "randomTextureOffset"));
+  }
+}
+
 // ---- On the device: the coordinates and weights against the double-precision model of the sub-tiles.
 
 using Testing::SubTileModel;
@@ -220,6 +236,40 @@ TEST_F(CShaderProgramsSubTilesGPU, RotationTurnsTheFlowOntoTheTextureAxis) {
         1e-6, 2))
         << orientation;
   }
+}
+
+TEST_F(CShaderProgramsSubTilesGPU, RandomOffsetIsSmoothBoundedAndRepeatsOnlyAfterItsPeriod) {
+  GPUEvaluation e;
+  e.functions = CShaderPrograms::RandomOffsetFunc().Text();
+  // in0.xy a coordinate, in0.zw a second one: both offsets side by side.
+  e.body = "    result = vec4(randomTextureOffset(in0.xy), randomTextureOffset(in0.zw));\n";
+  const float period = kRandomOffsetPeriod;
+  std::vector<Texel> shifted, steps, repeats;
+  for (int i = 0; i < 64; ++i) {
+    const float x = 0.37f + 0.713f * float(i), y = 0.11f + 0.529f * float(i % 17);
+    shifted.push_back({x, y, x + period, y - period});         // whole periods apart
+    steps.push_back({x, y, x + 0.002f, y + 0.002f});           // about half a texel apart
+    repeats.push_back({x, y, x + 1.0f, y});                    // one texture repeat apart
+  }
+  std::vector<Texel> a, b, c;
+  ASSERT_TRUE(QV::Testing::EvaluateOnGPU(e, shifted, a));
+  ASSERT_TRUE(QV::Testing::EvaluateOnGPU(e, steps, b));
+  ASSERT_TRUE(QV::Testing::EvaluateOnGPU(e, repeats, c));
+  double largest = 0.0, spread = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    // The same offset a period away, so that tiles shifted by whole periods match the picture.
+    EXPECT_NEAR(a[i][0], a[i][2], 1e-3) << i;
+    EXPECT_NEAR(a[i][1], a[i][3], 1e-3) << i;
+    // Bounded, and with no step between neighbouring coordinates (a step would be a seam).
+    largest = std::max({largest, std::fabs(double(a[i][0])), std::fabs(double(a[i][1]))});
+    EXPECT_LT(std::hypot(b[i][0] - b[i][2], b[i][1] - b[i][3]), 0.002) << i;
+    // One texture repeat on, the texture is read somewhere else.
+    spread += std::hypot(c[i][0] - c[i][2], c[i][1] - c[i][3]);
+  }
+  EXPECT_LE(largest, kRandomOffsetAmplitude + 1e-4);
+  EXPECT_GT(largest, 0.5 * kRandomOffsetAmplitude);
+  // Far more, on average, than the width of a bristle (a few texels of 256, about 0.01).
+  EXPECT_GT(spread / double(c.size()), 0.05);
 }
 
 }  // namespace
