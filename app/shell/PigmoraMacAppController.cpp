@@ -680,7 +680,7 @@ void PigmoraMacAppController::updateToolbar() {
   if (!toolbar) return;
   if (cropViewShowing() || signatureViewShowing()) {
     toolbar->setLayout(WindowToolbar::Layout::Done);
-  } else if (hasImage() && !m_window->loadPhotoViewShowing()) {
+  } else if (hasImage()) {
     toolbar->setLayout(WindowToolbar::Layout::WithZoomItems);
   } else {
     toolbar->setLayout(WindowToolbar::Layout::Basic);
