@@ -10,8 +10,12 @@
 // Each column's toolkit screens are shown by a tk::WindowHost. The two side columns have fixed widths
 // and start hidden; the first picture shows both. The window's size limits are those the start-up sets
 // (WindowSizeRestrictions). The editing screen takes the window's layout (EditingScreen::useWindowLayout):
-// its edit-type strip heads the selection column, and its undo and redo are the Edit menu's. The
-// application controller (PigmoraMacAppController) drives the window through AppWindow. Main thread.
+// its edit-type strip heads the selection column, and its undo and redo are the Edit menu's. Above the
+// columns: the menu bar (MenuBarTable) and the toolbar (WindowToolbar); over the painting, top right, the
+// compare button. An application-wide filter takes the window's own keys (KeyTable's plain keys) before
+// any widget of the window, so that a slider or a list does not keep the arrows; typing into a text field
+// is left alone. The application controller (PigmoraMacAppController) drives the window through AppWindow.
+// Main thread.
 
 #include <QMainWindow>
 
