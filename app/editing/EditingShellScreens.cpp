@@ -7,8 +7,10 @@
 #include "app/editing/EditingSelectionStrip.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
+#include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
 #include "app/editing/SelectionSideBarViewController.h"
+#include "app/renderer/CameraGraphicsView.h"
 #include "app/shell/PigmoraAppSettings.h"
 
 EditingScreenAdapter::EditingScreenAdapter()
@@ -53,6 +55,28 @@ void EditingScreenAdapter::setProjectPicture(const tk::ImagePtr& image, const st
 }
 
 void EditingScreenAdapter::resetAdjustments() { m_screen->resetAdjustments(); }
+
+ContentView* EditingScreenAdapter::zoomableContentView() const {
+  const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+  return content ? content->contentView() : nullptr;
+}
+
+void EditingScreenAdapter::setDetailLevel(int level) {
+  if (level < 0 || level > 4) {
+    QV::Foundation::CLog::Format("EditingScreenAdapter: there is no detail level %d", level);
+    return;
+  }
+  m_screen->setDetailLevelForImage(static_cast<unsigned>(level), true, true);
+}
+
+void EditingScreenAdapter::setShowOriginal(bool show) {
+  if (CameraGraphicsView* view = m_screen->graphicsView()) view->setShowOriginal(show);
+}
+
+bool EditingScreenAdapter::showsOriginal() const {
+  const CameraGraphicsView* view = m_screen->graphicsView();
+  return view && view->showOriginal();
+}
 
 void EditingScreenAdapter::redrawPainting() {
   if (hasImage()) m_screen->drawView(false, false);

@@ -51,6 +51,12 @@ public:
   // and hasImage answers false until the next picture; the painting view keeps its last frame (the
   // window covers it with the load-photo view).
   void clearPicture() override;
+  // The content controller's zoomable view around the painting.
+  ContentView* zoomableContentView() const override;
+  void setDetailLevel(int level) override;
+  // The painting view shows the picture unpainted while show is true.
+  void setShowOriginal(bool show) override;
+  bool showsOriginal() const override;
   // Behind the screen's "Processing..." cover; a request made while the cover is up waits for it to go.
   void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) override;
 

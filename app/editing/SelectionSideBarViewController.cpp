@@ -157,6 +157,31 @@ std::size_t SelectionSideBarViewController::selectedObjectIndex() const {
   return found == m_objects.end() ? std::string::npos : static_cast<std::size_t>(found - m_objects.begin());
 }
 
+int SelectionSideBarViewController::steppingSelectedObject() const {
+  const std::size_t selected = selectedObjectIndex();
+  return selected == std::string::npos ? -1 : static_cast<int>(selected);
+}
+
+bool SelectionSideBarViewController::steppingItemIsSeparator(int item) const {
+  if (item < 1 || item > static_cast<int>(m_objects.size())) return false;
+  const PigmoraSelectionViewPtr& object = m_objects[static_cast<std::size_t>(item - 1)];
+  return object && object->separator();
+}
+
+void SelectionSideBarViewController::steppingSelectItem(int item) {
+  if (item < 0 || item > static_cast<int>(m_objects.size())) {
+    CLog::Format("SelectionSideBarViewController: there is no item %d to step to", item);
+    return;
+  }
+  if (item == 0) {
+    // The header: the list goes back to its top.
+    if (m_list) m_list->setContentOffset(tk::Point(0.0, 0.0), true);
+    return;
+  }
+  selectObjectAtIndex(static_cast<std::size_t>(item - 1));
+  scrollToSelectedIndexIfNotVisible();
+}
+
 void SelectionSideBarViewController::selectObjectAtIndex(std::size_t position) {
   if (position >= m_objects.size()) {
     CLog::Format("SelectionSideBarViewController: there is no item %zu in the \"%s\" list", position, m_name.c_str());

@@ -29,6 +29,7 @@
 
 #include "app/editing/PigmoraSelectionDisplayView.h"
 #include "app/editing/SelectionToolbar.h"
+#include "app/shell/SelectionListStepping.h"
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/NotificationCenter.h"
 #include "platform/toolkit/ScrollView.h"
@@ -37,7 +38,9 @@
 
 class PigmoraEditViewController;
 
-class SelectionSideBarViewController : public tk::ViewController {
+// The arrow keys step through it (SelectionListStepping): its items are a header (item 0) and then the
+// objects, the headings being the separators.
+class SelectionSideBarViewController : public tk::ViewController, public SelectionListStepping {
 public:
   // Row heights and the space above the first and below the last row.
   static constexpr double kItemHeight = 120.0;
@@ -78,6 +81,12 @@ public:
   // Selects the first favourite of the style list, once per process (see the rules).
   void selectFavoriteIfNeeded();
   static void resetFavoriteSelectionForTesting();
+
+  // --- SelectionListStepping ---
+  int steppingItemCount() const override { return static_cast<int>(m_objects.size()) + 1; }
+  int steppingSelectedObject() const override;
+  bool steppingItemIsSeparator(int item) const override;
+  void steppingSelectItem(int item) override;
 
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;

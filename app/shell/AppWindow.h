@@ -6,8 +6,16 @@
 // window, so that its reactions can be tried on a window of the tests' own. Main thread.
 
 #include <functional>
+#include <string>
 
 #include "app/shell/EditingScreen.h"
+#include "app/shell/MenuBarTable.h"
+#include "app/shell/MenuCommand.h"
+#include "app/shell/ShellScreens.h"
+#include "platform/toolkit/Geometry.h"
+
+class SelectionListStepping;
+class WindowToolbar;
 
 class AppWindow {
 public:
@@ -52,4 +60,45 @@ public:
   virtual void closeWithoutAsking() = 0;
   // Whether the window is off the screen (not shown, or closed).
   virtual bool windowHidden() const = 0;
+
+  // --- Commands (a window without a menu bar, toolbar or columns of its own keeps the defaults) ---
+  // Whether the menu command of the identifier may run now, and the call that runs a menu command.
+  using MenuValidator = std::function<bool(const std::string& identifier)>;
+  using MenuPerformer = std::function<void(MenuCommand command)>;
+  virtual void setMenuHandlers(MenuValidator validator, MenuPerformer performer) {
+    (void)validator;
+    (void)performer;
+  }
+  // Builds the menu bar again for the shape when it differs from the one built last.
+  virtual void rebuildMenus(const MenuBarShape& shape) { (void)shape; }
+  virtual WindowToolbar* toolbar() const { return nullptr; }
+  // Hears the window's own keys (KeyTable's plain keys, by identifier): pressed true when the key goes
+  // down, false when it comes up (repeats are not passed on); answers whether it took the key.
+  using KeyHandler = std::function<bool(const std::string& key, bool pressed)>;
+  virtual void setKeyHandler(KeyHandler handler) { (void)handler; }
+  // What the context menu over the editing column offers at a point of the column (points).
+  enum class ContextMenu { None, Zoom, Import };
+  using ContextMenuRule = std::function<ContextMenu(const tk::Point& point)>;
+  // The rule, and the handler that hears the identifier of the entry chosen (MenuIdentifiers).
+  virtual void setContextMenuHandlers(ContextMenuRule rule, std::function<void(const std::string&)> chosen) {
+    (void)rule;
+    (void)chosen;
+  }
+  // Hears the window title change (the project's name).
+  virtual void setTitleChangedHandler(std::function<void()> handler) { (void)handler; }
+
+  // --- The columns one by one ---
+  virtual bool selectionColumnVisible() const { return sideColumnsVisible(); }
+  virtual void setSelectionColumnVisible(bool visible) { (void)visible; }
+  virtual bool rightColumnVisible() const { return sideColumnsVisible(); }
+  virtual void setRightColumnVisible(bool visible) { (void)visible; }
+  virtual ShellScreens::RightSideBar currentRightSideBar() const { return ShellScreens::RightSideBar::Adjustments; }
+  virtual void showRightSideBar(ShellScreens::RightSideBar sideBar) { (void)sideBar; }
+  // The selection list of the current edit type, when it can be stepped through.
+  virtual SelectionListStepping* currentSelectionList() const { return nullptr; }
+
+  // --- The compare button over the painting: held down, it asks for the original ---
+  virtual bool compareButtonShowing() const { return false; }
+  virtual void setCompareButtonShowing(bool showing) { (void)showing; }
+  virtual void setCompareHandler(std::function<void(bool pressed)> handler) { (void)handler; }
 };

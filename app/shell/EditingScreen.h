@@ -19,9 +19,12 @@
 #include <memory>
 #include <string>
 
+#include "app/utilities/AppConstants.h"
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/View.h"
 #include "platform/toolkit/ViewController.h"
+
+class ContentView;
 
 class EditingScreen {
 public:
@@ -79,6 +82,20 @@ public:
   virtual void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) {
     if (completion) completion(nullptr);
   }
+
+  // --- The window's zoom, detail and compare commands ---
+  // The zoomable view around the painting (its zoom scales), or null when the screen has none; the zoom
+  // commands are disabled without one.
+  virtual ContentView* zoomableContentView() const { return nullptr; }
+  // Paints the picture again at the detail level (0 coarse to 4 finest; AppConstants::detailLevel reads
+  // it back). A screen without painting keeps the level only.
+  virtual void setDetailLevel(int level) { AppConstants::setDetailLevel(level); }
+  // Shows the original picture in place of the painting while show is true.
+  virtual void setShowOriginal(bool show) { m_showOriginal = show; }
+  virtual bool showsOriginal() const { return m_showOriginal; }
+
+private:
+  bool m_showOriginal = false;
 };
 
 using EditingScreenPtr = std::shared_ptr<EditingScreen>;

@@ -1,7 +1,14 @@
 #include "app/shell/MainWindow.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -13,7 +20,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/shell/CommandRules.h"
+#include "app/shell/KeyTable.h"
 #include "app/shell/MacAppAppearance.h"
+#include "app/shell/SelectionListStepping.h"
+#include "app/shell/WindowToolbar.h"
 #include "app/shell/PigmoraAppDelegate.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
@@ -44,14 +55,44 @@ private:
   }
 };
 
+bool isTextInput(const QWidget* widget) {
+  return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+         qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
 int toPixels(double points) {
   return static_cast<int>(std::clamp(std::round(points), 0.0, static_cast<double>(QWIDGETSIZE_MAX)));
 }
 
 }  // namespace
 
+// Sees every key of the application (so that no slider or list swallows the window's own keys first) and
+// the editing column's resizes (the compare button keeps its corner).
+class MainWindow::EventFilter : public QObject {
+public:
+  explicit EventFilter(MainWindow& window) : QObject(&window), m_window(window) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Resize && watched == m_window.m_editingHost) {
+      m_window.placeCompareButton();
+      return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return false;
+    return m_window.filterKey(widget, *static_cast<QKeyEvent*>(event));
+  }
+
+private:
+  MainWindow& m_window;
+};
+
 MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
-    : QMainWindow(parent), m_screens(std::move(screens)) {
+    : QMainWindow(parent),
+      m_screens(std::move(screens)),
+      m_recentDocuments(PigmoraAppSettings::sharedInstance().filePath()) {
   if (!m_screens) {
     CLog::Line("MainWindow: no screens given; the stand-ins are shown");
     m_screens = ShellScreens::makeDefault();
@@ -112,11 +153,42 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
   // Both split views start with their side column hidden; the first picture shows them.
   m_selectionHost->hide();
   m_rightColumn->hide();
-  buildMenus();
-  buildEditMenu();
+
+  m_toolbar = new WindowToolbar(this);
+  addToolBar(Qt::TopToolBarArea, m_toolbar);
+  m_toolbar->setTitle(kTitle);
+
+  // Over the painting, top right; it shows with the picture.
+  m_compareButton = new QToolButton(m_editingHost);
+  m_compareButton->setObjectName(QLatin1String(MenuIdentifiers::kCompareButton));
+  m_compareButton->setText(MenuBarTable::translate(MenuIdentifiers::kCompareButton));
+  m_compareButton->setToolTip(MenuBarTable::translate("Hold to see the original"));
+  m_compareButton->setFixedSize(kCompareButtonWidth, kCompareButtonHeight);
+  m_compareButton->hide();
+  connect(m_compareButton, &QToolButton::pressed, this, [this] {
+    if (m_compareHandler) m_compareHandler(true);
+  });
+  connect(m_compareButton, &QToolButton::released, this, [this] {
+    if (m_compareHandler) m_compareHandler(false);
+  });
+
+  m_editingHost->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_editingHost, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+    std::unique_ptr<QMenu> menu = makeContextMenu(tk::Point(position.x(), position.y()));
+    if (menu) menu->exec(m_editingHost->mapToGlobal(position));
+  });
+
+  m_eventFilter = new EventFilter(*this);
+  m_editingHost->installEventFilter(m_eventFilter);
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(m_eventFilter);
+
+  buildMenuBar();
+  StateController::sharedInstance().setStateChanged([this] { revalidateMenus(); });
+  revalidateMenus();
 }
 
 MainWindow::~MainWindow() {
+  if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(m_eventFilter);
   // Quitting does not close the window first: its place is kept here too.
   if (testAttribute(Qt::WA_WState_Created)) saveGeometryForNextStart();
   // The first-launch restore is scheduled with this object as owner.
@@ -141,44 +213,6 @@ tk::WindowHost* MainWindow::makeHost(tk::ViewControllerPtr root, bool key) {
   return host;
 }
 
-void MainWindow::buildMenus() {
-  QMenu* file = menuBar()->addMenu(tr("&File"));
-  auto command = [this, file](FileCommand which, const QString& title, const QKeySequence& shortcut, QMenu* menu) {
-    QAction* action = (menu ? menu : file)->addAction(title);
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    action->setEnabled(false);
-    const int index = static_cast<int>(which);
-    connect(action, &QAction::triggered, this, [this, index] {
-      if (m_fileHandlers[index]) m_fileHandlers[index]();
-    });
-    m_fileActions[index] = action;
-  };
-  command(FileCommand::NewProject, tr("New Project"), QKeySequence::New, nullptr);
-  QAction* open = file->addAction(tr("Open Photo\u2026"));
-  open->setShortcut(QKeySequence::Open);
-  connect(open, &QAction::triggered, this, [this] {
-    if (m_openPhoto) m_openPhoto();
-  });
-  command(FileCommand::OpenProject, tr("Open Project\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), nullptr);
-  command(FileCommand::Paste, tr("Paste Photo"), QKeySequence::Paste, nullptr);
-  file->addSeparator();
-  command(FileCommand::SaveProject, tr("Save Project"), QKeySequence::Save, nullptr);
-  command(FileCommand::SaveProjectAs, tr("Save Project As\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-          nullptr);
-  command(FileCommand::RevertProject, tr("Revert to Saved"), QKeySequence(), nullptr);
-  QMenu* exportMenu = file->addMenu(tr("Export"));
-  command(FileCommand::ExportJPEG, tr("JPEG\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E), exportMenu);
-  command(FileCommand::ExportPNG, tr("PNG\u2026"), QKeySequence(), exportMenu);
-  command(FileCommand::ExportTIFF, tr("TIFF\u2026"), QKeySequence(), exportMenu);
-  file->addSeparator();
-  command(FileCommand::CloseProject, tr("Close Project"), QKeySequence(Qt::CTRL | Qt::Key_W), nullptr);
-  QAction* quit = file->addAction(tr("Quit"));
-  quit->setShortcut(QKeySequence::Quit);
-  quit->setMenuRole(QAction::QuitRole);
-  connect(quit, &QAction::triggered, this, [this] { close(); });
-  connect(file, &QMenu::aboutToShow, this, [this] { revalidateFileMenu(); });
-}
-
 void MainWindow::setFileCommandHandler(FileCommand command, std::function<void()> handler) {
   const int index = static_cast<int>(command);
   if (index < 0 || index >= kFileCommandCount) {
@@ -186,33 +220,169 @@ void MainWindow::setFileCommandHandler(FileCommand command, std::function<void()
     return;
   }
   m_fileHandlers[index] = std::move(handler);
-  m_fileActions[index]->setEnabled(static_cast<bool>(m_fileHandlers[index]) &&
-                                   (!m_commandValidator || m_commandValidator(command)));
+  revalidateMenus();
 }
 
 void MainWindow::setCommandValidator(CommandValidator validator) {
   m_commandValidator = std::move(validator);
-  revalidateFileMenu();
+  revalidateMenus();
 }
 
-void MainWindow::revalidateFileMenu() {
-  for (int index = 0; index < kFileCommandCount; ++index) {
-    if (!m_fileActions[index]) continue;
-    const auto command = static_cast<FileCommand>(index);
-    m_fileActions[index]->setEnabled(static_cast<bool>(m_fileHandlers[index]) &&
-                                     (!m_commandValidator || m_commandValidator(command)));
+void MainWindow::setMenuHandlers(MenuValidator validator, MenuPerformer performer) {
+  m_menuValidator = std::move(validator);
+  m_menuPerformer = std::move(performer);
+  revalidateMenus();
+}
+
+std::optional<AppWindow::FileCommand> MainWindow::fileCommandFor(const std::string& identifier) {
+  using namespace MenuIdentifiers;
+  static const std::pair<const char*, FileCommand> table[] = {
+      {kNewProject, FileCommand::NewProject},       {kOpenProject, FileCommand::OpenProject},
+      {kPaste, FileCommand::Paste},                 {kSaveProject, FileCommand::SaveProject},
+      {kSaveProjectAs, FileCommand::SaveProjectAs}, {kRevertProject, FileCommand::RevertProject},
+      {kExportAsJPEG, FileCommand::ExportJPEG},     {kExportMovie, FileCommand::ExportJPEG},
+      {kExportAsPNG, FileCommand::ExportPNG},       {kExportAsTIFF, FileCommand::ExportTIFF},
+      {kCloseProject, FileCommand::CloseProject},
+  };
+  for (const auto& [name, command] : table) {
+    if (identifier == name) return command;
   }
-}
-
-void MainWindow::revalidateMenus() {
-  revalidateFileMenu();
-  revalidateEditMenu();
+  return std::nullopt;
 }
 
 QAction* MainWindow::fileCommandAction(FileCommand command) const {
-  const int index = static_cast<int>(command);
-  if (index < 0 || index >= kFileCommandCount) return nullptr;
-  return m_fileActions[index];
+  for (const auto& [identifier, action] : m_menuActions) {
+    if (fileCommandFor(identifier) == command) return action;
+  }
+  return nullptr;
+}
+
+QAction* MainWindow::menuAction(const std::string& identifier) const {
+  const auto found = m_menuActions.find(identifier);
+  return found == m_menuActions.end() ? nullptr : found->second;
+}
+
+QMenu* MainWindow::menu(const std::string& identifier) const {
+  for (QAction* action : menuBar()->actions()) {
+    if (action->menu() && action->menu()->objectName().toStdString() == identifier) return action->menu();
+  }
+  return nullptr;
+}
+
+void MainWindow::rebuildMenus(const MenuBarShape& shape) {
+  if (shape == m_menuShape) return;
+  const bool sameEntries = shape.pictureHasVideo == m_menuShape.pictureHasVideo;
+  m_menuShape = shape;
+  if (!sameEntries) {
+    buildMenuBar();
+    return;
+  }
+  // Only the Show and Hide titles change: the actions stay (and whoever holds them).
+  for (const char* identifier :
+       {MenuIdentifiers::kShowStyles, MenuIdentifiers::kShowAdjustments, MenuIdentifiers::kShowCompare}) {
+    const MenuEntry* entry = MenuBarTable::entry(identifier);
+    if (QAction* action = menuAction(identifier); action && entry) action->setText(MenuBarTable::title(*entry, shape));
+  }
+}
+
+void MainWindow::buildMenuBar() {
+  m_menuActions.clear();
+  MenuBarTable::build(*menuBar(), m_menuShape, [this](QAction* action, const MenuEntry& entry) {
+    m_menuActions[entry.identifier] = action;
+    if (QMenu* submenu = action->menu()) {
+      // Open Recent lists the documents as it opens.
+      connect(submenu, &QMenu::aboutToShow, this, [this, submenu] { fillRecentMenu(*submenu); });
+      fillRecentMenu(*submenu);
+      return;
+    }
+    const MenuEntry* chosen = &entry;
+    connect(action, &QAction::triggered, this, [this, chosen] { menuEntryChosen(*chosen); });
+  });
+  for (QAction* top : menuBar()->actions()) {
+    if (QMenu* each = top->menu()) connect(each, &QMenu::aboutToShow, this, [this] { revalidateMenus(); });
+  }
+  revalidateMenus();
+}
+
+void MainWindow::menuEntryChosen(const MenuEntry& entry) {
+  const std::string identifier = entry.identifier;
+  if (identifier == MenuIdentifiers::kOpenPhoto) {
+    if (m_openPhoto) m_openPhoto();
+    return;
+  }
+  if (identifier == MenuIdentifiers::kQuit) {
+    close();
+    return;
+  }
+  if (const std::optional<FileCommand> command = fileCommandFor(identifier)) {
+    const int index = static_cast<int>(*command);
+    if (m_fileHandlers[index]) {
+      // A copy: the handler may replace itself.
+      const std::function<void()> handler = m_fileHandlers[index];
+      handler();
+      return;
+    }
+  }
+  if (entry.command && m_menuPerformer) {
+    m_menuPerformer(*entry.command);
+    return;
+  }
+  // Without an application controller the window still walks the undo stacks.
+  if (identifier == MenuIdentifiers::kUndo) {
+    StateController::sharedInstance().popState();
+  } else if (identifier == MenuIdentifiers::kRedo) {
+    StateController::sharedInstance().restorePoppedState();
+  } else {
+    CLog::Format("MainWindow: nothing carries out \"%s\"", entry.identifier);
+  }
+}
+
+void MainWindow::fillRecentMenu(QMenu& menu) {
+  menu.clear();
+  const QStringList paths = m_recentDocuments.paths();
+  for (const QString& path : paths) {
+    QAction* action = menu.addAction(QFileInfo(path).completeBaseName());
+    action->setObjectName(path);
+    action->setToolTip(path);
+    connect(action, &QAction::triggered, this, [this, path] {
+      if (!QFileInfo::exists(path)) {
+        CLog::Format("MainWindow: the recent document %s is gone", qUtf8Printable(path));
+        m_recentDocuments.removeRecentDocument(path);
+        return;
+      }
+      if (m_openRecent) m_openRecent(path);
+    });
+  }
+  if (!paths.isEmpty()) menu.addSeparator();
+  QAction* clear = menu.addAction(MenuBarTable::translate(MenuIdentifiers::kClearRecent));
+  clear->setObjectName(QLatin1String(MenuIdentifiers::kClearRecent));
+  clear->setEnabled(!paths.isEmpty());
+  connect(clear, &QAction::triggered, this, [this] { m_recentDocuments.clear(); });
+}
+
+void MainWindow::revalidateMenus() {
+  using namespace MenuIdentifiers;
+  for (const auto& [identifier, action] : m_menuActions) {
+    bool enabled = false;
+    if (identifier == kQuit) {
+      enabled = true;
+    } else if (identifier == kOpenPhoto || identifier == kOpenRecentMenu) {
+      enabled = (identifier == kOpenRecentMenu || static_cast<bool>(m_openPhoto)) &&
+                (!m_menuValidator || m_menuValidator(identifier));
+    } else if (identifier == kUndo || identifier == kRedo) {
+      continue;
+    } else if (const std::optional<FileCommand> command = fileCommandFor(identifier)) {
+      const int index = static_cast<int>(*command);
+      enabled = static_cast<bool>(m_fileHandlers[index]) && (!m_commandValidator || m_commandValidator(*command));
+    } else {
+      enabled = m_menuValidator && m_menuValidator(identifier);
+    }
+    action->setEnabled(enabled);
+    // The actual-size command is checked exactly while it is disabled.
+    if (action->isCheckable()) action->setChecked(!enabled);
+  }
+  revalidateEditMenu();
+  if (m_toolbar) m_toolbar->revalidate();
 }
 
 void MainWindow::setCloseRequestHandler(std::function<bool()> handler) { m_closeRequest = std::move(handler); }
@@ -245,41 +415,36 @@ bool MainWindow::restoreSavedGeometry() {
   return !geometry.isEmpty() && restoreGeometry(geometry);
 }
 
-void MainWindow::buildEditMenu() {
-  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-  m_undoAction = edit->addAction(undoTitle({}));
-  m_undoAction->setShortcut(QKeySequence::Undo);
-  connect(m_undoAction, &QAction::triggered, this, [] { StateController::sharedInstance().popState(); });
-  m_redoAction = edit->addAction(redoTitle({}));
-  m_redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-  connect(m_redoAction, &QAction::triggered, this, [] { StateController::sharedInstance().restorePoppedState(); });
-  connect(edit, &QMenu::aboutToShow, this, [this] { revalidateEditMenu(); });
-  StateController::sharedInstance().setStateChanged([this] { revalidateMenus(); });
-  revalidateEditMenu();
+std::string MainWindow::languageCode() {
+  const QString code = MenuBarTable::translate("LanguageCode");
+  return code == QLatin1String("LanguageCode") ? std::string("en") : code.toStdString();
 }
 
 QString MainWindow::undoTitle(const std::string& description) {
-  QString title = tr("Undo");
-  if (!description.empty()) title += ' ' + QString::fromStdString(description).replace('&', "&&");
-  return title;
+  const std::string escaped = QString::fromStdString(description).replace('&', "&&").toStdString();
+  return QString::fromStdString(
+      CommandRules::undoTitle(MenuBarTable::translate(MenuIdentifiers::kUndo).toStdString(), escaped, languageCode()));
 }
 
 QString MainWindow::redoTitle(const std::string& description) {
-  QString title = tr("Redo");
-  if (!description.empty()) title += ' ' + QString::fromStdString(description).replace('&', "&&");
-  return title;
+  const std::string escaped = QString::fromStdString(description).replace('&', "&&").toStdString();
+  return QString::fromStdString(
+      CommandRules::redoTitle(MenuBarTable::translate(MenuIdentifiers::kRedo).toStdString(), escaped, languageCode()));
 }
 
 void MainWindow::revalidateEditMenu() {
-  if (!m_undoAction || !m_redoAction) return;
+  QAction* undo = undoAction();
+  QAction* redo = redoAction();
+  if (!undo || !redo) return;
   const StateController& states = StateController::sharedInstance();
   const bool hasImage = m_editingScreen->hasImage();
-  const bool canUndo = hasImage && !states.empty();
-  const bool canRedo = hasImage && states.poppedStateAvailable();
-  m_undoAction->setEnabled(canUndo);
-  m_undoAction->setText(undoTitle(canUndo ? states.popStateDescription() : std::string()));
-  m_redoAction->setEnabled(canRedo);
-  m_redoAction->setText(redoTitle(canRedo ? states.restorePoppedStateDescription() : std::string()));
+  const bool canUndo = m_menuValidator ? m_menuValidator(MenuIdentifiers::kUndo) : hasImage && !states.empty();
+  const bool canRedo =
+      m_menuValidator ? m_menuValidator(MenuIdentifiers::kRedo) : hasImage && states.poppedStateAvailable();
+  undo->setEnabled(canUndo);
+  undo->setText(undoTitle(canUndo ? states.popStateDescription() : std::string()));
+  redo->setEnabled(canRedo);
+  redo->setText(redoTitle(canRedo ? states.restorePoppedStateDescription() : std::string()));
 }
 
 tk::WindowHost* MainWindow::rightHost(ShellScreens::RightSideBar sideBar) const {
@@ -296,12 +461,27 @@ const tk::ViewControllerPtr& MainWindow::rightSideBar(ShellScreens::RightSideBar
 }
 
 void MainWindow::setSideColumnsVisible(bool visible) {
-  if (visible == m_sideColumnsVisible) return;
-  m_sideColumnsVisible = visible;
+  setSelectionColumnVisible(visible);
+  setRightColumnVisible(visible);
+}
+
+void MainWindow::setSelectionColumnVisible(bool visible) {
+  if (visible == m_selectionVisible) return;
+  m_selectionVisible = visible;
   m_selectionHost->setVisible(visible);
-  m_rightColumn->setVisible(visible);
-  // The columns take their places now, not at the next layout pass.
+  // The column takes its place now, not at the next layout pass.
   m_splitter->refresh();
+}
+
+void MainWindow::setRightColumnVisible(bool visible) {
+  if (visible == m_rightVisible) return;
+  m_rightVisible = visible;
+  m_rightColumn->setVisible(visible);
+  m_splitter->refresh();
+}
+
+SelectionListStepping* MainWindow::currentSelectionList() const {
+  return dynamic_cast<SelectionListStepping*>(m_selectionColumn->currentSideBar().get());
 }
 
 void MainWindow::showRightSideBar(ShellScreens::RightSideBar sideBar) {
@@ -352,4 +532,100 @@ tk::Size MainWindow::maximumSize() const { return m_maximumSize; }
 void MainWindow::setMaximumSize(const tk::Size& size) {
   m_maximumSize = size;
   QMainWindow::setMaximumSize(toPixels(size.width), toPixels(size.height));
+}
+
+// --- Keys ---
+
+bool MainWindow::filterKey(QWidget* receiver, QKeyEvent& event) {
+  if (receiver->window() != this) return false;
+  // Typing goes to the field.
+  if (isTextInput(QApplication::focusWidget()) || isTextInput(receiver)) return false;
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  const std::string key = KeyTable::identifierFor(QKeySequence(QKeyCombination(modifiers, Qt::Key(event.key()))));
+  using namespace KeyTable;
+  if (key != kCompare && key != kPreviousItem && key != kNextItem && key != kStopProcessing && key != kPlayMovie) {
+    return false;
+  }
+  const bool held = m_heldKeys.count(key) > 0;
+  // A key held down repeats as pairs of releases and presses: none of them counts.
+  if (event.isAutoRepeat()) return held;
+  if (event.type() == QEvent::KeyPress) {
+    if (!m_keyHandler || !m_keyHandler(key, true)) return false;
+    m_heldKeys.insert(key);
+    return true;
+  }
+  if (!held) return false;
+  m_heldKeys.erase(key);
+  if (m_keyHandler) m_keyHandler(key, false);
+  return true;
+}
+
+// --- Context menu ---
+
+void MainWindow::setContextMenuHandlers(ContextMenuRule rule, std::function<void(const std::string&)> chosen) {
+  m_contextMenuRule = std::move(rule);
+  m_contextMenuChosen = std::move(chosen);
+}
+
+std::unique_ptr<QMenu> MainWindow::makeContextMenu(const tk::Point& point) {
+  using namespace MenuIdentifiers;
+  // Nothing over the compare button.
+  if (m_compareButton->isVisible() &&
+      m_compareButton->geometry().contains(QPoint(static_cast<int>(point.x), static_cast<int>(point.y)))) {
+    return nullptr;
+  }
+  const ContextMenu kind = m_contextMenuRule ? m_contextMenuRule(point) : ContextMenu::Import;
+  if (kind == ContextMenu::None) return nullptr;
+  auto menu = std::make_unique<QMenu>();
+  menu->setObjectName(QStringLiteral("ContextMenu"));
+  auto add = [this](QMenu& into, const char* identifier) {
+    QAction* action = into.addAction(MenuBarTable::translate(identifier));
+    action->setObjectName(QLatin1String(identifier));
+    const std::string chosen(identifier);
+    connect(action, &QAction::triggered, this, [this, chosen] {
+      if (m_contextMenuChosen) m_contextMenuChosen(chosen);
+    });
+    return action;
+  };
+  if (kind == ContextMenu::Import) {
+    for (const char* identifier : {kImportFromFile, kImportFromPhotoLibrary, kImportFromCamera}) add(*menu, identifier);
+    return menu;
+  }
+  QMenu* levels = menu->addMenu(MenuBarTable::translate(kZoomGroup));
+  levels->setObjectName(QLatin1String(kZoomGroup));
+  for (const char* identifier : {kZoom25, kZoom50, kZoom75, kZoom100, kZoom200}) add(*levels, identifier);
+  add(*menu, kZoomIn);
+  add(*menu, kZoomOut);
+  for (const char* identifier : {kZoomToFit, kActualSize}) {
+    QAction* action = add(*menu, identifier);
+    // Disabled and checked where the picture already is.
+    const bool enabled = !m_menuValidator || m_menuValidator(identifier);
+    action->setCheckable(true);
+    action->setEnabled(enabled);
+    action->setChecked(!enabled);
+  }
+  return menu;
+}
+
+// --- Compare button ---
+
+bool MainWindow::compareButtonShowing() const { return m_compareShowing; }
+
+void MainWindow::setCompareButtonShowing(bool showing) {
+  if (showing == m_compareShowing) return;
+  m_compareShowing = showing;
+  m_compareButton->setVisible(showing);
+  if (showing) {
+    placeCompareButton();
+    m_compareButton->raise();
+  }
+}
+
+void MainWindow::placeCompareButton() {
+  m_compareButton->move(m_editingHost->width() - kCompareButtonWidth - kCompareButtonMargin, kCompareButtonMargin);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowTitleChange && m_titleChanged) m_titleChanged();
 }

@@ -10,18 +10,28 @@
 // Each column's toolkit screens are shown by a tk::WindowHost. The two side columns have fixed widths
 // and start hidden; the first picture shows both. The window's size limits are those the start-up sets
 // (WindowSizeRestrictions). The editing screen takes the window's layout (EditingScreen::useWindowLayout):
-// its edit-type strip heads the selection column, and its undo and redo are the Edit menu's. The
-// application controller (PigmoraMacAppController) drives the window through AppWindow. Main thread.
+// its edit-type strip heads the selection column, and its undo and redo are the Edit menu's. Above the
+// columns: the menu bar (MenuBarTable) and the toolbar (WindowToolbar); over the painting, top right, the
+// compare button. An application-wide filter takes the window's own keys (KeyTable's plain keys) before
+// any widget of the window, so that a slider or a list does not keep the arrows; typing into a text field
+// is left alone. The application controller (PigmoraMacAppController) drives the window through AppWindow.
+// Main thread.
 
 #include <QMainWindow>
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "app/shell/AppWindow.h"
 #include "app/shell/EditingColumnViewController.h"
+#include "app/shell/MenuBarTable.h"
+#include "app/shell/MenuIdentifiers.h"
+#include "app/shell/RecentDocuments.h"
 #include "app/shell/SelectionColumnViewController.h"
 #include "app/shell/ShellScreens.h"
 #include "app/shell/WindowSizeRules.h"
@@ -30,6 +40,10 @@
 
 class QAction;
 class QCloseEvent;
+class QKeyEvent;
+class QMenu;
+class QToolButton;
+class WindowToolbar;
 class QSplitter;
 class QStackedWidget;
 
@@ -37,6 +51,10 @@ class MainWindow : public QMainWindow, public AppWindow, public WindowSizeRestri
 public:
   static constexpr const char* kTitle = "Dabwork";
   static constexpr int kRightSideBarCount = 3;
+  // The compare button's size and its distance from the editing column's top right corner.
+  static constexpr int kCompareButtonWidth = 72;
+  static constexpr int kCompareButtonHeight = 35;
+  static constexpr int kCompareButtonMargin = 12;
 
   explicit MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent = nullptr);
   ~MainWindow() override;
@@ -56,15 +74,15 @@ public:
   EditingScreen& editingScreen() const override { return *m_editingScreen; }
   const tk::ViewControllerPtr& rightSideBar(ShellScreens::RightSideBar sideBar) const;
 
-  // Whether the two side columns show.
-  bool sideColumnsVisible() const override { return m_sideColumnsVisible; }
+  // Whether a side column shows; setting shows or hides both.
+  bool sideColumnsVisible() const override { return m_selectionVisible || m_rightVisible; }
   void setSideColumnsVisible(bool visible) override;
   // The load-photo view of the editing column (hiding fades it out).
   bool loadPhotoViewShowing() const override;
   void setLoadPhotoViewShowing(bool showing) override;
   // The side bar the right column shows.
-  ShellScreens::RightSideBar currentRightSideBar() const { return m_currentRightSideBar; }
-  void showRightSideBar(ShellScreens::RightSideBar sideBar);
+  ShellScreens::RightSideBar currentRightSideBar() const override { return m_currentRightSideBar; }
+  void showRightSideBar(ShellScreens::RightSideBar sideBar) override;
 
   // Hands the picture to the editing screen. The first picture fades the load-photo view out and shows
   // both side columns; the title names the picture.
@@ -73,14 +91,24 @@ public:
   // Run by the load-photo view's button and by File > Open Photo.
   void setOpenPhotoHandler(std::function<void()> handler);
 
-  // --- File menu ---
-  // The File menu's commands (AppWindow::FileCommand) other than Open Photo and Quit. An entry without a
-  // handler is disabled; one with a handler is enabled when the command validator allows it (always
-  // without a validator). The entries are validated again whenever the File menu opens and after
-  // revalidateMenus().
+  // --- Menu bar (MenuBarTable: one table, built by one function; actions carry their identifiers) ---
+  // The File menu's project, export and paste commands (AppWindow::FileCommand) run their handlers. An
+  // entry without a handler is disabled; one with a handler is enabled when the command validator allows
+  // it (always without a validator). Every other command goes to the menu performer and is enabled by the
+  // menu validator (disabled without one); Open Photo, Open Recent and Quit are the window's own. Every
+  // entry is validated again whenever a menu opens and on revalidateMenus().
   void setFileCommandHandler(FileCommand command, std::function<void()> handler);
   // The menu entry of the command (for tests and the menu's validation).
   QAction* fileCommandAction(FileCommand command) const;
+  // The action of the identifier (MenuIdentifiers) in the menu bar as built now, or null.
+  QAction* menuAction(const std::string& identifier) const;
+  // The top-level menu of the identifier ("File", "Edit", "View", "Help"), or null.
+  QMenu* menu(const std::string& identifier) const;
+  const MenuBarShape& menuShape() const { return m_menuShape; }
+  void setMenuHandlers(MenuValidator validator, MenuPerformer performer) override;
+  // A picture with or without a movie changes the entries: the bar is built again (its actions are new).
+  // The side-bar commands' titles change in place.
+  void rebuildMenus(const MenuBarShape& shape) override;
   // Asked when the window is about to close (the close button, Quit): true closes now; false keeps the
   // window, and the handler calls closeWithoutAsking() later when the window may go.
   void setCloseRequestHandler(std::function<bool()> handler) override;
@@ -92,18 +120,45 @@ public:
   void closeWithoutAsking() override;
   bool windowHidden() const override { return !isVisible(); }
   void setCommandValidator(CommandValidator validator) override;
-  // Validates the File menu's entries and the Edit menu's Undo and Redo.
+  // Validates every entry of the menu bar and the toolbar's items.
   void revalidateMenus() override;
-  void revalidateFileMenu();
-  // --- Edit menu: Undo and Redo go through the shared StateController; each is enabled while a picture is
-  // loaded and there is a change to undo (redo), and its title names that change ("Undo Style").
-  QAction* undoAction() const { return m_undoAction; }
-  QAction* redoAction() const { return m_redoAction; }
+  void revalidateFileMenu() { revalidateMenus(); }
+  // --- Edit menu: Undo and Redo go through the shared StateController (or the menu performer); each is
+  // enabled while a picture is loaded and there is a change to undo (redo), and its title names that
+  // change ("Undo Style"), in the order the language of the translation in use puts them.
+  QAction* undoAction() const { return menuAction(MenuIdentifiers::kUndo); }
+  QAction* redoAction() const { return menuAction(MenuIdentifiers::kRedo); }
   // The titles for a change description (empty: the bare command word).
   static QString undoTitle(const std::string& description);
   static QString redoTitle(const std::string& description);
+  // The language of the menus' translation ("en" without one).
+  static std::string languageCode();
   // Enables and retitles Undo and Redo from the undo stacks; runs after every change of the stacks.
   void revalidateEditMenu();
+
+  // --- File > Open Recent ---
+  RecentDocuments& recentDocuments() { return m_recentDocuments; }
+  // Opens a recent document chosen from the menu; a document that is gone leaves the list.
+  void setRecentDocumentOpener(std::function<void(const QString& path)> opener) { m_openRecent = std::move(opener); }
+
+  // --- Toolbar, keys, context menu, compare button ---
+  WindowToolbar* toolbar() const override { return m_toolbar; }
+  void setKeyHandler(KeyHandler handler) override { m_keyHandler = std::move(handler); }
+  void setContextMenuHandlers(ContextMenuRule rule, std::function<void(const std::string&)> chosen) override;
+  // The context menu for a point of the editing column (points), as it would open there; null for none.
+  std::unique_ptr<QMenu> makeContextMenu(const tk::Point& point);
+  void setTitleChangedHandler(std::function<void()> handler) override { m_titleChanged = std::move(handler); }
+  QToolButton* compareButton() const { return m_compareButton; }
+  bool compareButtonShowing() const override;
+  void setCompareButtonShowing(bool showing) override;
+  void setCompareHandler(std::function<void(bool pressed)> handler) override { m_compareHandler = std::move(handler); }
+
+  // --- Columns one by one ---
+  bool selectionColumnVisible() const override { return m_selectionVisible; }
+  void setSelectionColumnVisible(bool visible) override;
+  bool rightColumnVisible() const override { return m_rightVisible; }
+  void setRightColumnVisible(bool visible) override;
+  SelectionListStepping* currentSelectionList() const override;
 
   // --- WindowSizeRestrictions (points are the window's logical pixels; the limits are kept as given and
   // handed to Qt rounded to whole pixels) ---
@@ -114,11 +169,19 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
+  class EventFilter;
+  friend class EventFilter;
+
   tk::WindowHost* makeHost(tk::ViewControllerPtr root, bool key);
-  void buildMenus();
-  void buildEditMenu();
+  void buildMenuBar();
+  void menuEntryChosen(const MenuEntry& entry);
+  void fillRecentMenu(QMenu& menu);
+  bool filterKey(QWidget* receiver, QKeyEvent& event);
+  void placeCompareButton();
+  static std::optional<FileCommand> fileCommandFor(const std::string& identifier);
 
   std::shared_ptr<ShellScreens> m_screens;
   EditingScreenPtr m_editingScreen;
@@ -134,14 +197,30 @@ private:
 
   tk::Size m_minimumSize;
   tk::Size m_maximumSize{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-  bool m_sideColumnsVisible = false;
+  bool m_selectionVisible = false;
+  bool m_rightVisible = false;
   ShellScreens::RightSideBar m_currentRightSideBar = ShellScreens::RightSideBar::Adjustments;
   std::function<void()> m_openPhoto;
-  std::array<QAction*, kFileCommandCount> m_fileActions{};
   std::array<std::function<void()>, kFileCommandCount> m_fileHandlers;
   CommandValidator m_commandValidator;
   std::function<bool()> m_closeRequest;
   bool m_closingWithoutAsking = false;
-  QAction* m_undoAction = nullptr;
-  QAction* m_redoAction = nullptr;
+
+  MenuBarShape m_menuShape;
+  std::map<std::string, QAction*> m_menuActions;
+  MenuValidator m_menuValidator;
+  MenuPerformer m_menuPerformer;
+  RecentDocuments m_recentDocuments;
+  std::function<void(const QString&)> m_openRecent;
+
+  WindowToolbar* m_toolbar = nullptr;
+  EventFilter* m_eventFilter = nullptr;
+  KeyHandler m_keyHandler;
+  std::set<std::string> m_heldKeys;
+  ContextMenuRule m_contextMenuRule;
+  std::function<void(const std::string&)> m_contextMenuChosen;
+  std::function<void()> m_titleChanged;
+  QToolButton* m_compareButton = nullptr;
+  bool m_compareShowing = false;
+  std::function<void(bool)> m_compareHandler;
 };

@@ -1,13 +1,21 @@
 #include "app/shell/PigmoraMacAppController.h"
 
 #include <any>
+#include <cmath>
 
 #include "app/media/VideoAsset.h"
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DeskBridge.h"
+#include "app/shell/KeyTable.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/ProjectController.h"
+#include "app/shell/MenuBarTable.h"
+#include "app/shell/MenuIdentifiers.h"
+#include "app/shell/SelectionListStepping.h"
 #include "app/shell/StateController.h"
+#include "app/shell/WindowToolbar.h"
+#include "app/utilities/AppConstants.h"
+#include "app/utilities/ContentView.h"
 #include "app/utilities/LocationUtility.h"
 #include "foundation/CLog.h"
 #include "graphics/CommonRenderThreading.h"
@@ -77,6 +85,17 @@ PigmoraMacAppController::~PigmoraMacAppController() {
     DeskBridge::setApplicationCloseBlock({});
     m_window->setCloseRequestHandler({});
     m_window->setCommandValidator({});
+    m_window->setMenuHandlers({}, {});
+    m_window->setKeyHandler({});
+    m_window->setContextMenuHandlers({}, {});
+    m_window->setTitleChangedHandler({});
+    m_window->setCompareHandler({});
+    if (WindowToolbar* toolbar = m_window->toolbar()) {
+      toolbar->setSelectedHandler({});
+      toolbar->setEnabledRule({});
+      toolbar->setZoomedToFitQuery({});
+      toolbar->setDetailLevelQuery({});
+    }
     m_states->setStateChanged({});
   }
   if (g_shared == this) g_shared = nullptr;
@@ -95,8 +114,34 @@ void PigmoraMacAppController::initializeWithWindow(AppWindow& window) {
   m_window->setCloseRequestHandler([this] { return windowMayClose(); });
   m_window->setCommandValidator([this](AppWindow::FileCommand command) { return isCommandEnabled(command); });
   installStateCallbacks();
+  installWindowCommands();
   // Editing screens that do not announce their appearance still get the close handlers.
   installCloseHandlers();
+}
+
+void PigmoraMacAppController::installWindowCommands() {
+  m_window->setMenuHandlers([this](const std::string& identifier) { return menuItemEnabled(identifier); },
+                            [this](MenuCommand command) { performMenuCommand(command); });
+  m_window->setKeyHandler([this](const std::string& key, bool pressed) { return keyPressed(key, pressed); });
+  m_window->setContextMenuHandlers([this](const tk::Point& point) { return contextMenuAt(point); },
+                                   [this](const std::string& identifier) { itemSelected(identifier); });
+  m_window->setTitleChangedHandler([this] { updateToolbar(); });
+  m_window->setCompareHandler([this](bool pressed) {
+    // Held down: the original; let go: the painting again.
+    if (hasImage()) m_window->editingScreen().setShowOriginal(pressed);
+  });
+  if (WindowToolbar* toolbar = m_window->toolbar()) {
+    toolbar->setSelectedHandler([this](const std::string& identifier) { itemSelected(identifier); });
+    toolbar->setEnabledRule(
+        [this](const std::string& identifier) { return CommandRules::toolbarItemEnabled(identifier, commandState()); });
+    toolbar->setZoomedToFitQuery([this] {
+      ContentView* view = m_window->editingScreen().zoomableContentView();
+      return view && hasImage() && view->zoomedToFit();
+    });
+    toolbar->setDetailLevelQuery([] { return static_cast<int>(AppConstants::detailLevel()); });
+  }
+  rebuildMenuItems();
+  updateToolbar();
 }
 
 void PigmoraMacAppController::setStateKeeper(AppStateKeeper* keeper) {
@@ -114,9 +159,11 @@ void PigmoraMacAppController::setStateController(StateController& states) {
 }
 
 void PigmoraMacAppController::installStateCallbacks() {
-  // Every change of the undo stacks validates the menus again and has the side bar show the values.
+  // Every change of the undo stacks validates the menus again, retitles the project and has the side bar
+  // show the values.
   m_states->setStateChanged([this] {
     revalidateMenuItems();
+    updateToolbar();
     updateAdjustments();
   });
 }
@@ -131,7 +178,10 @@ void PigmoraMacAppController::registerObservers() {
   observe(kViewControllerWillAppearNotification, nothing);  // the columns are the window's own
   observe(kEditWillAppearNotification, nothing);            // the window layout has no navigation bar
   observe(kEditDidAppearNotification, [this](const tk::Notification&) { editViewControllerDidAppear(); });
-  observe(kContentViewZoomNotification, nothing);  // no zoom items in the window yet
+  observe(kContentViewZoomNotification, [this](const tk::Notification&) {
+    updateToolbar();
+    revalidateMenuItems();
+  });
   observe(kContentViewTapNotification, nothing);   // the load-photo view takes its own taps
   observe(kImageChangedNotification, [this](const tk::Notification&) { editViewControllerImageChanged(); });
   observe(kImageAppImageNotification, [this](const tk::Notification& notification) {
@@ -156,7 +206,7 @@ void PigmoraMacAppController::registerObservers() {
   observe(kAutoCanvasChangedNotification, nothing);  // the canvas list draws its own items
   observe(kSignatureDismissedNotification, nothing);
   observe(kViewControllerDocumentNotification, nothing);  // projects arrive through the delegate's openFile
-  observe(kAppDelegateKeyboardNotification, nothing);
+  observe(kAppDelegateKeyboardNotification, nothing);  // the window's key filter takes the keys first
 }
 
 // --- Reactions ---
@@ -178,6 +228,9 @@ void PigmoraMacAppController::editViewControllerImageChanged() {
   if (hasImage() && m_window->loadPhotoViewShowing()) showLoadPhotoViewController(false);
   // The window may have hidden the load-photo view itself; the side columns follow the picture anyway.
   if (hasImage() && !m_window->sideColumnsVisible()) m_window->setSideColumnsVisible(true);
+  m_window->setCompareButtonShowing(hasImage() && m_compareEnabled);
+  rebuildMenuItems();
+  updateToolbar();
   revalidateMenuItems();
 }
 
@@ -223,9 +276,15 @@ void PigmoraMacAppController::editViewControllerAppImageSelected(const tk::Image
   });
 }
 
-void PigmoraMacAppController::editViewControllerTypeChanged() { revalidateMenuItems(); }
+void PigmoraMacAppController::editViewControllerTypeChanged() {
+  rebuildMenuItems();
+  revalidateMenuItems();
+}
 
-void PigmoraMacAppController::editViewControllerAdjustmentTypeChanged() { revalidateMenuItems(); }
+void PigmoraMacAppController::editViewControllerAdjustmentTypeChanged() {
+  rebuildMenuItems();
+  revalidateMenuItems();
+}
 
 void PigmoraMacAppController::applySettings(const std::string& key) {
   (void)key;
@@ -242,6 +301,8 @@ void PigmoraMacAppController::showLoadPhotoViewController(bool show) {
   m_window->setLoadPhotoViewShowing(show);
   // Both side columns are hidden while no picture is loaded and shown with one.
   m_window->setSideColumnsVisible(!show);
+  m_window->setCompareButtonShowing(!show && m_compareEnabled);
+  updateToolbar();
 }
 
 // --- Questions ---
@@ -257,25 +318,23 @@ bool PigmoraMacAppController::hasAssociatedVideoAsset() const {
 bool PigmoraMacAppController::editViewControllerCanImport() const { return m_window && !m_presenting; }
 
 bool PigmoraMacAppController::isCommandEnabled(AppWindow::FileCommand command) const {
-  if (!m_window || m_presenting) return false;
+  if (!m_window) return false;
   using Command = AppWindow::FileCommand;
-  const bool picture = hasImage();
-  const bool document = m_projects && m_projects->currentDocument() != nullptr;
-  auto changes = [&] { return picture && m_projects && m_projects->currentProjectHasChanges(); };
+  using namespace MenuIdentifiers;
+  const char* identifier = nullptr;
   switch (command) {
-    case Command::NewProject: return picture || m_window->windowHidden();
-    case Command::OpenProject:
-    case Command::Paste: return editViewControllerCanImport();
-    // A picture never saved can always be saved.
-    case Command::SaveProject: return picture && (!document || changes());
-    case Command::SaveProjectAs: return picture;
-    case Command::RevertProject: return picture && changes();
-    case Command::ExportJPEG:
-    case Command::ExportPNG:
-    case Command::ExportTIFF: return picture;
-    case Command::CloseProject: return !m_window->windowHidden();
+    case Command::NewProject: identifier = kNewProject; break;
+    case Command::OpenProject: identifier = kOpenProject; break;
+    case Command::Paste: identifier = kPaste; break;
+    case Command::SaveProject: identifier = kSaveProject; break;
+    case Command::SaveProjectAs: identifier = kSaveProjectAs; break;
+    case Command::RevertProject: identifier = kRevertProject; break;
+    case Command::ExportJPEG: identifier = kExportAsJPEG; break;
+    case Command::ExportPNG: identifier = kExportAsPNG; break;
+    case Command::ExportTIFF: identifier = kExportAsTIFF; break;
+    case Command::CloseProject: identifier = kCloseProject; break;
   }
-  return false;
+  return identifier && CommandRules::menuItemEnabled(identifier, commandState());
 }
 
 void PigmoraMacAppController::revalidateMenuItems() {
@@ -297,7 +356,30 @@ bool PigmoraMacAppController::hasOwnMenuCommand(MenuCommand command) const {
   switch (command) {
     case MenuCommand::EditUndo:
     case MenuCommand::EditRedo:
-    case MenuCommand::EditReset: return true;
+    case MenuCommand::EditReset:
+    case MenuCommand::ViewZoomIn:
+    case MenuCommand::ViewZoomOut:
+    case MenuCommand::ViewZoomToFit:
+    case MenuCommand::ViewZoomActualSize:
+    case MenuCommand::ViewShowHideStyles:
+    case MenuCommand::ViewShowHideAdjustments:
+    case MenuCommand::ViewShowHideCompare: return true;
+    default: return false;
+  }
+}
+
+bool PigmoraMacAppController::runOwnMenuCommand(MenuCommand command) {
+  switch (command) {
+    case MenuCommand::EditUndo: m_states->popState(); return true;
+    case MenuCommand::EditRedo: m_states->restorePoppedState(); return true;
+    case MenuCommand::EditReset: editReset(); return true;
+    case MenuCommand::ViewZoomIn: viewZoomIn(); return true;
+    case MenuCommand::ViewZoomOut: viewZoomOut(); return true;
+    case MenuCommand::ViewZoomToFit: viewZoomToFit(); return true;
+    case MenuCommand::ViewZoomActualSize: viewZoomActualSize(); return true;
+    case MenuCommand::ViewShowHideStyles: stylesSelected(); return true;
+    case MenuCommand::ViewShowHideAdjustments: adjustmentsSelected(); return true;
+    case MenuCommand::ViewShowHideCompare: viewShowHideCompare(); return true;
     default: return false;
   }
 }
@@ -325,7 +407,9 @@ bool PigmoraMacAppController::canPerformMenuCommand(MenuCommand command) const {
     case MenuCommand::EditReset:
       if (!m_menuHandlers[index]) return !m_presenting && hasImage();
       break;
-    default: break;
+    default:
+      if (!m_menuHandlers[index] && hasOwnMenuCommand(command)) return !m_presenting && hasImage();
+      break;
   }
   return !m_presenting && static_cast<bool>(m_menuHandlers[index]);
 }
@@ -350,13 +434,7 @@ bool PigmoraMacAppController::performMenuCommand(MenuCommand command) {
     handler();
     return true;
   }
-  switch (command) {
-    case MenuCommand::EditUndo: m_states->popState(); break;
-    case MenuCommand::EditRedo: m_states->restorePoppedState(); break;
-    case MenuCommand::EditReset: editReset(); break;
-    default: break;
-  }
-  return true;
+  return runOwnMenuCommand(command);
 }
 
 void PigmoraMacAppController::editReset() {
@@ -534,4 +612,331 @@ void PigmoraMacAppController::presentEditingScreen(const tk::ImagePtr& image, tk
                                                      });
   showLoadPhotoViewController(false);
   revalidateMenuItems();
+}
+
+// --- Menu bar and toolbar ---
+
+CommandState PigmoraMacAppController::commandState() const {
+  CommandState state;
+  if (!m_window) return state;
+  state.signatureShowing = signatureViewShowing();
+  state.cropShowing = cropViewShowing();
+  state.presenting = m_presenting;
+  state.picture = hasImage();
+  state.pictureHasVideo = hasAssociatedVideoAsset();
+  state.canImport = editViewControllerCanImport();
+  state.document = m_projects && m_projects->currentDocument() != nullptr;
+  state.projectHasChanges = state.picture && m_projects && m_projects->currentProjectHasChanges();
+  state.windowHidden = m_window->windowHidden();
+  state.mainWindowActive = !DeskBridge::isLoaded() || DeskBridge::mainWindowIsActive();
+  if (ContentView* view = m_window->editingScreen().zoomableContentView()) {
+    state.zoomable = true;
+    state.relativeZoomScale = view->relativeZoomScale();
+    state.absoluteZoomScale = view->absoluteZoomScale();
+    state.actualSizeZoomScale = view->zoomToActualSizeZoomScale();
+  }
+  state.undoAvailable = !m_states->empty();
+  state.redoAvailable = m_states->poppedStateAvailable();
+  // Asked of the session only for Reset (menuItemEnabled); a picture is taken as changed otherwise.
+  state.atDefaultState = false;
+  return state;
+}
+
+bool PigmoraMacAppController::menuItemEnabled(const std::string& identifier) const {
+  if (!m_window) return false;
+  CommandState state = commandState();
+  if (identifier == MenuIdentifiers::kResetToDefault) {
+    const std::optional<State>& initial = m_states->storedDefaultState();
+    EditStateHost* host = m_states->host();
+    state.atDefaultState = initial && host && initial->isEqualToState(State::currentState(host), host);
+  }
+  if (!CommandRules::menuItemEnabled(identifier, state)) return false;
+  // Something must carry the command out.
+  const MenuEntry* entry = MenuBarTable::entry(identifier.c_str());
+  if (!entry || !entry->command) return true;
+  const MenuCommand command = *entry->command;
+  if (hasOwnMenuCommand(command)) return true;
+  return static_cast<bool>(m_menuHandlers[static_cast<std::size_t>(command)]);
+}
+
+MenuBarShape PigmoraMacAppController::menuBarShape() const {
+  MenuBarShape shape;
+  if (!m_window) return shape;
+  shape.pictureHasVideo = hasAssociatedVideoAsset();
+  shape.stylesShown = m_window->selectionColumnVisible();
+  shape.adjustmentsShown =
+      m_window->rightColumnVisible() && m_window->currentRightSideBar() == ShellScreens::RightSideBar::Adjustments;
+  shape.compareShown = m_compareEnabled;
+  return shape;
+}
+
+void PigmoraMacAppController::rebuildMenuItems() {
+  if (m_window) m_window->rebuildMenus(menuBarShape());
+}
+
+void PigmoraMacAppController::updateToolbar() {
+  if (!m_window) return;
+  WindowToolbar* toolbar = m_window->toolbar();
+  if (!toolbar) return;
+  if (cropViewShowing() || signatureViewShowing()) {
+    toolbar->setLayout(WindowToolbar::Layout::Done);
+  } else if (hasImage()) {
+    toolbar->setLayout(WindowToolbar::Layout::WithZoomItems);
+  } else {
+    toolbar->setLayout(WindowToolbar::Layout::Basic);
+  }
+  toolbar->setZoomPercent(zoomPercent());
+  toolbar->setTitle(QString::fromStdString(currentTitle()));
+  toolbar->revalidate();
+}
+
+int PigmoraMacAppController::zoomPercent() const {
+  ContentView* view = m_window ? m_window->editingScreen().zoomableContentView() : nullptr;
+  if (!view || !hasImage()) return 100;
+  return static_cast<int>(std::lround(AppConstants::catalystContentViewScale() * view->absoluteZoomScale() * 100.0));
+}
+
+std::string PigmoraMacAppController::currentTitle() const {
+  const bool document = m_projects && m_projects->currentDocument() != nullptr;
+  if (!m_projects || (!document && !hasImage())) return kAppName;
+  const std::string name = m_projects->currentProjectName();
+  if (!document) return name;
+  // An em dash between the name and the word.
+  if (m_projects->loadingDocumentImage()) return name + " \u2014 " + MenuBarTable::translate("Loading").toStdString();
+  if (m_projects->currentProjectHasChanges()) {
+    return name + " \u2014 " + MenuBarTable::translate("Edited").toStdString();
+  }
+  return name;
+}
+
+void PigmoraMacAppController::itemSelected(const std::string& identifier) {
+  using namespace MenuIdentifiers;
+  static const std::pair<const char*, double> zoomLevels[] = {
+      {kZoom25, 0.25}, {kZoom50, 0.5}, {kZoom75, 0.75}, {kZoom200, 2.0}};
+  for (const auto& [name, zoom] : zoomLevels) {
+    if (identifier == name) return setContentViewAbsoluteZoomScale(zoom, true);
+  }
+  static const std::pair<const char*, int> detailLevels[] = {
+      {kFinestDetail, 5}, {kFinerDetail, 4}, {kFineDetail, 3}, {kMediumDetail, 2}, {kCoarseDetail, 1}};
+  for (const auto& [name, level] : detailLevels) {
+    if (identifier == name) return detailLevelSelected(level);
+  }
+  if (identifier == kZoom100 || identifier == kActualSize) return viewZoomActualSize();
+  if (identifier == kZoomToFit) return viewZoomToFit();
+  if (identifier == kZoomIn) return viewZoomIn();
+  if (identifier == kZoomOut) return viewZoomOut();
+  if (identifier == kStyleItem) return stylesSelected();
+  if (identifier == kAdjustmentsItem) return adjustmentsSelected();
+  if (identifier == kCropItem) return cropSelected();
+  if (identifier == kSignatureItem) return signatureSelected();
+  if (identifier == kDoneItem) return doneSelected();
+  static const std::pair<const char*, MenuCommand> commands[] = {
+      {kImportFromFile, MenuCommand::ImportFromFile},
+      {kImportFromPhotoLibrary, MenuCommand::ImportFromPhotoLibrary},
+      {kImportFromCamera, MenuCommand::ImportFromCamera},
+      {kUndoItem, MenuCommand::EditUndo},
+      {kRedoItem, MenuCommand::EditRedo},
+      {kShipItem, MenuCommand::ShipImage},
+      // The toolbar's export button shares.
+      {kExportItem, MenuCommand::Share},
+  };
+  for (const auto& [name, command] : commands) {
+    if (identifier == name) {
+      performMenuCommand(command);
+      return;
+    }
+  }
+  CLog::Format("PigmoraMacAppController: nothing is chosen by \"%s\"", identifier.c_str());
+}
+
+// --- Window commands ---
+
+bool PigmoraMacAppController::cropViewShowing() const {
+  return m_window && m_window->rightColumnVisible() &&
+         m_window->currentRightSideBar() == ShellScreens::RightSideBar::Crop;
+}
+
+bool PigmoraMacAppController::signatureViewShowing() const {
+  return m_window && m_window->rightColumnVisible() &&
+         m_window->currentRightSideBar() == ShellScreens::RightSideBar::Signature;
+}
+
+void PigmoraMacAppController::stylesSelected() {
+  if (!m_window) return;
+  m_window->setSelectionColumnVisible(!m_window->selectionColumnVisible());
+  rebuildMenuItems();
+  revalidateMenuItems();
+}
+
+void PigmoraMacAppController::adjustmentsSelected() {
+  if (!m_window) return;
+  using Bar = ShellScreens::RightSideBar;
+  if (cropViewShowing() || signatureViewShowing()) {
+    // The panel closes and the adjustments take its place.
+    closePanel();
+    m_window->showRightSideBar(Bar::Adjustments);
+    m_window->setRightColumnVisible(true);
+  } else if (m_window->rightColumnVisible()) {
+    m_window->setRightColumnVisible(false);
+  } else {
+    m_window->showRightSideBar(Bar::Adjustments);
+    m_window->setRightColumnVisible(true);
+  }
+  rebuildMenuItems();
+  updateToolbar();
+  revalidateMenuItems();
+}
+
+void PigmoraMacAppController::cropSelected() {
+  if (!m_window) return;
+  if (cropViewShowing()) {
+    closePanel();
+    return;
+  }
+  if (!CommandRules::toolbarItemEnabled(MenuIdentifiers::kCropItem, commandState())) {
+    CLog::Line("PigmoraMacAppController: there is no picture to crop");
+    return;
+  }
+  if (signatureViewShowing()) closePanel();
+  openPanel(ShellScreens::RightSideBar::Crop);
+}
+
+void PigmoraMacAppController::signatureSelected() {
+  if (!m_window) return;
+  if (signatureViewShowing()) {
+    closePanel();
+    return;
+  }
+  if (!hasImage()) {
+    CLog::Line("PigmoraMacAppController: there is no picture to sign");
+    return;
+  }
+  if (cropViewShowing()) closePanel();
+  openPanel(ShellScreens::RightSideBar::Signature);
+}
+
+void PigmoraMacAppController::doneSelected() {
+  if (cropViewShowing() || signatureViewShowing()) closePanel();
+}
+
+void PigmoraMacAppController::openPanel(ShellScreens::RightSideBar panel) {
+  m_panelAdjustmentsWereShowing =
+      m_window->rightColumnVisible() && m_window->currentRightSideBar() == ShellScreens::RightSideBar::Adjustments;
+  // The styles column steps aside for the panel and comes back with it only if it stepped aside.
+  m_panelHidStyles = m_window->selectionColumnVisible();
+  if (m_panelHidStyles) m_window->setSelectionColumnVisible(false);
+  m_window->showRightSideBar(panel);
+  m_window->setRightColumnVisible(true);
+  rebuildMenuItems();
+  updateToolbar();
+  revalidateMenuItems();
+}
+
+void PigmoraMacAppController::closePanel() {
+  m_window->showRightSideBar(ShellScreens::RightSideBar::Adjustments);
+  if (!m_panelAdjustmentsWereShowing) m_window->setRightColumnVisible(false);
+  if (m_panelHidStyles) m_window->setSelectionColumnVisible(true);
+  m_panelAdjustmentsWereShowing = false;
+  m_panelHidStyles = false;
+  rebuildMenuItems();
+  updateToolbar();
+  revalidateMenuItems();
+}
+
+void PigmoraMacAppController::viewShowHideCompare() {
+  if (!m_window) return;
+  m_compareEnabled = !m_compareEnabled;
+  m_window->setCompareButtonShowing(m_compareEnabled && hasImage() && !m_window->loadPhotoViewShowing());
+  rebuildMenuItems();
+}
+
+// --- Zoom and detail ---
+
+void PigmoraMacAppController::setContentViewAbsoluteZoomScale(double displayedZoom, bool animated) {
+  ContentView* view = m_window ? m_window->editingScreen().zoomableContentView() : nullptr;
+  if (!view) {
+    CLog::Line("PigmoraMacAppController: the editing screen has no zoomable view");
+    return;
+  }
+  view->setAbsoluteZoomScale(displayedZoom / AppConstants::catalystContentViewScale(), animated);
+}
+
+void PigmoraMacAppController::setContentViewAbsoluteZoomScaleOffset(double step, bool animated) {
+  ContentView* view = m_window ? m_window->editingScreen().zoomableContentView() : nullptr;
+  if (!view) {
+    CLog::Line("PigmoraMacAppController: the editing screen has no zoomable view");
+    return;
+  }
+  view->setAbsoluteZoomScale(view->absoluteZoomScale() + step / AppConstants::catalystContentViewScale(), animated);
+}
+
+void PigmoraMacAppController::viewZoomIn() { setContentViewAbsoluteZoomScaleOffset(0.25, true); }
+
+void PigmoraMacAppController::viewZoomOut() { setContentViewAbsoluteZoomScaleOffset(-0.25, true); }
+
+void PigmoraMacAppController::viewZoomToFit() {
+  ContentView* view = m_window ? m_window->editingScreen().zoomableContentView() : nullptr;
+  if (!view) {
+    CLog::Line("PigmoraMacAppController: the editing screen has no zoomable view");
+    return;
+  }
+  view->setAbsoluteZoomScale(view->zoomToFitZoomScale(), true);
+}
+
+void PigmoraMacAppController::viewZoomActualSize() {
+  ContentView* view = m_window ? m_window->editingScreen().zoomableContentView() : nullptr;
+  if (!view) {
+    CLog::Line("PigmoraMacAppController: the editing screen has no zoomable view");
+    return;
+  }
+  CLog::Format("PigmoraMacAppController: %s", qUtf8Printable(MenuBarTable::translate(MenuIdentifiers::kActualSize)));
+  view->setAbsoluteZoomScale(view->zoomToActualSizeZoomScale(), true);
+}
+
+void PigmoraMacAppController::detailLevelSelected(int level) {
+  if (level < 1 || level > 5) {
+    CLog::Format("PigmoraMacAppController: there is no detail level %d", level);
+    return;
+  }
+  if (!m_window || !hasImage()) {
+    CLog::Line("PigmoraMacAppController: no picture whose detail to change");
+    return;
+  }
+  EditingScreen& screen = m_window->editingScreen();
+  m_states->pushStateWithStateBlock([&screen, level] { screen.setDetailLevel(level - 1); });
+  updateToolbar();
+}
+
+// --- Keys ---
+
+bool PigmoraMacAppController::keyPressed(const std::string& key, bool pressed) {
+  if (!m_window || !hasImage()) return false;
+  if (key == KeyTable::kCompare) {
+    if (signatureViewShowing()) return false;
+    m_window->editingScreen().setShowOriginal(pressed);
+    return true;
+  }
+  if (key == KeyTable::kPreviousItem || key == KeyTable::kNextItem) {
+    if (!pressed) return true;
+    if (signatureViewShowing()) return false;
+    SelectionListStepping* list = m_window->currentSelectionList();
+    if (!list) return false;
+    const int target = SelectionListStepping::targetItem(
+        list->steppingSelectedObject(), key == KeyTable::kNextItem, list->steppingItemCount(),
+        [list](int item) { return list->steppingItemIsSeparator(item); });
+    if (target >= 0) list->steppingSelectItem(target);
+    return true;
+  }
+  // Escape and Space work on movies, which the editing screen does not play here.
+  return false;
+}
+
+AppWindow::ContextMenu PigmoraMacAppController::contextMenuAt(const tk::Point& point) const {
+  if (!m_window || signatureViewShowing() || cropViewShowing()) return AppWindow::ContextMenu::None;
+  ContentView* view = m_window->editingScreen().zoomableContentView();
+  if (hasImage() && view && view->scrollView()) {
+    const tk::View& scroll = *view->scrollView();
+    if (scroll.bounds().contains(scroll.convertPointFrom(point, nullptr))) return AppWindow::ContextMenu::Zoom;
+  }
+  return AppWindow::ContextMenu::Import;
 }

@@ -55,6 +55,7 @@
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/shell/AppStateHost.h"
 #include "app/shell/AppWindow.h"
+#include "app/shell/CommandRules.h"
 #include "app/shell/EditingNotifications.h"
 #include "app/shell/MenuCommand.h"
 #include "app/shell/PigmoraAppSettings.h"
@@ -144,6 +145,59 @@ public:
   // Asks whether to go back to the new project's state; "Reset" does, as one undo step.
   void editReset();
 
+  // --- Menu bar and toolbar ---
+  // The state the enabling rules read (CommandRules), taken now.
+  CommandState commandState() const;
+  // Whether the menu command of the identifier (MenuIdentifiers) may run now: the rules, and something
+  // to carry it out.
+  bool menuItemEnabled(const std::string& identifier) const;
+  // The facts the menu bar is built for; rebuildMenuItems builds it again when they changed.
+  MenuBarShape menuBarShape() const;
+  void rebuildMenuItems();
+  // Switches the toolbar to the layout of the moment (Done while the crop side bar or the signature panel
+  // shows; the zoom items with a picture), sets its zoom label and title, and validates it.
+  void updateToolbar();
+  // The zoom label: the displayed zoom in whole percent.
+  int zoomPercent() const;
+  // The title: the project's name, with " — Loading" while it loads or " — Edited" with unsaved changes.
+  std::string currentTitle() const;
+  // A toolbar item, a toolbar or context menu entry, chosen (by identifier).
+  void itemSelected(const std::string& identifier);
+
+  // --- Window commands ---
+  void stylesSelected();
+  void adjustmentsSelected();
+  // Opens the crop side bar (Done mode; the styles column steps aside) or closes it again.
+  void cropSelected();
+  void signatureSelected();
+  // Closes the crop side bar or the signature panel, whichever shows.
+  void doneSelected();
+  void viewShowHideCompare();
+  bool cropViewShowing() const;
+  bool signatureViewShowing() const;
+  bool compareViewShowing() const { return m_compareEnabled; }
+
+  // --- Zoom and detail ---
+  // The displayed zoom is the content view's absolute zoom scale times the content scale
+  // (AppConstants::catalystContentViewScale). Nothing without a zoomable view.
+  void setContentViewAbsoluteZoomScale(double displayedZoom, bool animated);
+  void setContentViewAbsoluteZoomScaleOffset(double step, bool animated);
+  void viewZoomIn();
+  void viewZoomOut();
+  void viewZoomToFit();
+  void viewZoomActualSize();
+  // The detail menu's choice 1 (coarse) to 5 (finest): one undo step around the editing screen's new
+  // level (n − 1). Values outside are refused (a log line).
+  void detailLevelSelected(int level);
+
+  // --- Keys and the compare button ---
+  // The window's own keys (KeyTable's plain keys): nothing without a picture; O shows the original while
+  // held (not while the signature panel shows); the arrows step the current selection list when pressed.
+  // Answers whether the key was taken.
+  bool keyPressed(const std::string& key, bool pressed);
+  // The context menu at a point of the editing column.
+  AppWindow::ContextMenu contextMenuAt(const tk::Point& point) const;
+
   // --- Adjustments ---
   // On the next turn of the main queue, posts kAdjustmentValueChangedNotification.
   void updateAdjustments();
@@ -207,7 +261,11 @@ private:
   void runCloseFlow();
   void finishClosing();
   void installStateCallbacks();
+  void installWindowCommands();
   bool hasOwnMenuCommand(MenuCommand command) const;
+  bool runOwnMenuCommand(MenuCommand command);
+  void openPanel(ShellScreens::RightSideBar panel);
+  void closePanel();
 
   AppWindow* m_window = nullptr;
   ProjectController* m_projects = nullptr;
@@ -216,6 +274,11 @@ private:
   std::array<MenuHandler, kMenuCommandCount> m_menuHandlers;
   bool m_presenting = false;
   bool m_closeConfirmed = false;
+  bool m_compareEnabled = true;
+  // While the crop side bar or the signature panel shows: whether the adjustments showed before it, and
+  // whether the styles column was hidden to make room for it.
+  bool m_panelAdjustmentsWereShowing = false;
+  bool m_panelHidStyles = false;
   // Alive while the controller is: deferred work and alert answers check it.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -28,6 +28,7 @@ WindowFileCommands::WindowFileCommands(MainWindow& window, StateController& stat
   m_window.setFileCommandHandler(Command::ExportTIFF, [this] { exportAs(PictureExporter::Format::TIFF); });
   m_window.setFileCommandHandler(Command::CloseProject, [this] { m_projects->closeProject(false); });
   m_window.setCloseRequestHandler([this] { return windowMayClose(); });
+  m_window.setRecentDocumentOpener([this](const QString& path) { openProjectFile(path); });
 }
 
 WindowFileCommands::~WindowFileCommands() {
@@ -36,6 +37,7 @@ WindowFileCommands::~WindowFileCommands() {
     m_window.setFileCommandHandler(static_cast<MainWindow::FileCommand>(index), {});
   }
   m_window.setCloseRequestHandler({});
+  m_window.setRecentDocumentOpener({});
 }
 
 bool WindowFileCommands::windowMayClose() {
@@ -136,6 +138,13 @@ void WindowFileCommands::showNoPicture() {
 }
 
 void WindowFileCommands::setDocumentTitle(const std::string& name) {
+  // The title changes whenever the project does (opened, saved under a name): the project is noted as
+  // the most recent document.
+  if (const std::shared_ptr<Document>& document = m_projects->currentDocument()) {
+    const QString path = QString::fromStdString(document->path());
+    const QStringList recent = m_window.recentDocuments().paths();
+    if (recent.isEmpty() || recent.front() != path) m_window.recentDocuments().noteNewRecentDocument(path);
+  }
   m_window.setWindowTitle(name.empty() ? QString(MainWindow::kTitle)
                                        : QString::fromStdString(name) + QString::fromUtf8(" \u2014 ") +
                                              MainWindow::kTitle);

@@ -2,8 +2,9 @@
 
 // The desktop window's File menu behind the menu entries: the project commands (ProjectController),
 // export (PictureExporter) and pasting a picture from the clipboard. It is the project commands' view of
-// the window (ProjectHost) and asks the save question before the window closes with unsaved work. Main
-// thread; the window and the state controller must outlive it.
+// the window (ProjectHost) and asks the save question before the window closes with unsaved work. Every
+// project opened or saved under a name becomes the most recent document of File > Open Recent, which opens
+// its documents here. Main thread; the window and the state controller must outlive it.
 
 #include <memory>
 #include <string>

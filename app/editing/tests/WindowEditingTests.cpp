@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeySequence>
+#include <QMenu>
+#include <QToolButton>
 #include <QPixmap>
 #include <QSplitter>
 
@@ -28,7 +30,10 @@
 #include "app/media/ImageUtility.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PigmoraMacAppController.h"
+#include "app/shell/MenuIdentifiers.h"
 #include "app/shell/StateController.h"
+#include "app/shell/WindowToolbar.h"
+#include "app/utilities/ContentView.h"
 #include "app/utilities/AppConstants.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/WindowHost.h"
@@ -297,6 +302,61 @@ TEST_F(WindowEditingTest, AnotherStyleRepaintsAndUndoAndRedoRestoreThePaintings)
     const QImage redone = Grab((std::string(each.name) + "-redone").c_str());
     EXPECT_LT(meanDifference(second, redone, area), 2.0) << "redo brings the second painting back";
   }
+}
+
+TEST_F(WindowEditingTest, ZoomInFromActualSizeGivesOneHundredAndTwentyFivePercentAndTheLabelFollows) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(QuadrantImage(640, 480), "zoom");
+  Grab("zoom-start");  // drawing lays the columns out
+  ContentView* view = m_window->editingScreen().zoomableContentView();
+  ASSERT_NE(view, nullptr);
+  WindowToolbar& toolbar = *m_window->toolbar();
+  EXPECT_EQ(toolbar.currentIdentifiers().size(), WindowToolbar::identifiers(WindowToolbar::Layout::WithZoomItems).size());
+
+  // The toolbar's zoom menu: 100 % is actual size, which the menu bar then shows checked and disabled.
+  auto* zoom = qobject_cast<QToolButton*>(toolbar.item(MenuIdentifiers::kZoomItem));
+  ASSERT_NE(zoom, nullptr);
+  QAction* hundred = zoom->menu()->findChild<QAction*>(QLatin1String(MenuIdentifiers::kZoom100));
+  ASSERT_NE(hundred, nullptr);
+  hundred->trigger();
+  Settle();
+  EXPECT_NEAR(view->absoluteZoomScale(), 1.0 / AppConstants::catalystContentViewScale(), 1e-9);
+  EXPECT_EQ(controller.zoomPercent(), 100);
+  m_window->revalidateMenus();
+  QAction* actualSize = m_window->menuAction(MenuIdentifiers::kActualSize);
+  EXPECT_FALSE(actualSize->isEnabled());
+  EXPECT_TRUE(actualSize->isChecked());
+
+  m_window->menuAction(MenuIdentifiers::kZoomIn)->trigger();
+  Settle();
+  EXPECT_EQ(controller.zoomPercent(), 125);
+  EXPECT_EQ(toolbar.zoomButton()->text(), "125%");
+  m_window->revalidateMenus();
+  EXPECT_TRUE(actualSize->isEnabled());
+  EXPECT_FALSE(actualSize->isChecked());
+
+  // Over the painting the context menu offers the zoom levels.
+  const tk::Rect shown = view->scrollView()->convertRect(view->scrollView()->bounds(), nullptr);
+  std::unique_ptr<QMenu> menu = m_window->makeContextMenu(tk::Point(shown.midX(), shown.midY()));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_NE(menu->findChild<QAction*>(QLatin1String(MenuIdentifiers::kZoomIn)), nullptr);
+}
+
+TEST_F(WindowEditingTest, FineDetailAsksTheScreenForLevelTwoAsOneUndoStep) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(QuadrantImage(64, 48), "detail");
+  StateController& states = StateController::sharedInstance();
+  auto* detail = qobject_cast<QToolButton*>(m_window->toolbar()->item(MenuIdentifiers::kDetailItem));
+  ASSERT_NE(detail, nullptr);
+  QAction* fine = detail->menu()->findChild<QAction*>(QLatin1String(MenuIdentifiers::kFineDetail));
+  ASSERT_NE(fine, nullptr);
+  fine->trigger();
+  Settle();
+  EXPECT_EQ(AppConstants::detailLevel(), 2.0);
+  // Recorded: the change can be undone.
+  EXPECT_FALSE(states.empty());
 }
 
 TEST_F(WindowEditingTest, TheControllerHearsTheScreenUnderItsOwnNames) {

@@ -96,15 +96,15 @@ TEST_F(WindowFileCommandsTest, TheFileMenuHasItsEntriesWithTheUsualShortcuts) {
     QKeySequence shortcut;
   } cases[] = {
       {Command::NewProject, QKeySequence(Qt::CTRL | Qt::Key_N)},
-      {Command::OpenProject, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+      {Command::OpenProject, QKeySequence(Qt::CTRL | Qt::Key_O)},
       {Command::Paste, QKeySequence(Qt::CTRL | Qt::Key_V)},
       {Command::SaveProject, QKeySequence(Qt::CTRL | Qt::Key_S)},
       {Command::SaveProjectAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
       {Command::ExportJPEG, QKeySequence(Qt::CTRL | Qt::Key_E)},
       {Command::CloseProject, QKeySequence(Qt::CTRL | Qt::Key_W)},
-      {Command::RevertProject, QKeySequence()},
-      {Command::ExportPNG, QKeySequence()},
-      {Command::ExportTIFF, QKeySequence()},
+      {Command::RevertProject, QKeySequence(Qt::CTRL | Qt::Key_R)},
+      {Command::ExportPNG, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+      {Command::ExportTIFF, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_E)},
   };
   for (const auto& c : cases) {
     QAction* action = window().fileCommandAction(c.command);

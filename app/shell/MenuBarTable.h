@@ -1,0 +1,62 @@
+#pragma once
+
+// The window's menu bar as a table, and the one function that builds a QMenuBar from it. Each entry names
+// its menu, its group (entries of one group sit together, between separators) or submenu, its stable
+// identifier (the action's object name, MenuIdentifiers) and the command it sends (MenuCommand); an entry
+// without a command is the window's own (Open Photo, the Open Recent submenu, Quit). Keys come from the one
+// key table (KeyTable). Titles are translated from the English identifier.
+//
+// What the bar looks like depends on a few facts that are fixed while it is built (MenuBarShape): a
+// picture with a movie gets a single "Export..." and no Ship or Print; the three side-bar commands say
+// "Hide" for what shows and "Show" for what does not. The window builds the bar again when one of these
+// changes. Main thread.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/shell/MenuCommand.h"
+
+class QAction;
+class QMenuBar;
+
+struct MenuEntry {
+  enum class Shown { Always, StillPicture, MoviePicture };
+
+  const char* menu;
+  const char* group;
+  // The group is a submenu (titled by its identifier) rather than a run of entries between separators.
+  bool submenu;
+  const char* identifier;
+  std::optional<MenuCommand> command;
+  Shown shown = Shown::Always;
+};
+
+struct MenuBarShape {
+  bool pictureHasVideo = false;
+  bool stylesShown = false;
+  bool adjustmentsShown = false;
+  bool compareShown = true;
+  bool operator==(const MenuBarShape&) const = default;
+};
+
+namespace MenuBarTable {
+
+// Every entry, in the order the bar shows them.
+const std::vector<MenuEntry>& entries();
+// The entry of the identifier, or null.
+const MenuEntry* entry(const char* identifier);
+// The title the entry shows in the shape (translated).
+QString title(const MenuEntry& entry, const MenuBarShape& shape);
+// Translates an English menu text.
+QString translate(const char* english);
+
+// Takes everything off the bar and builds it for the shape. made hears of every action made for an entry
+// (for a submenu entry such as Open Recent, the submenu's own action); menus and submenus carry their
+// identifiers as object names too.
+using ActionMade = std::function<void(QAction* action, const MenuEntry& entry)>;
+void build(QMenuBar& bar, const MenuBarShape& shape, const ActionMade& made);
+
+}  // namespace MenuBarTable

@@ -1,0 +1,451 @@
+// The window's commands end to end on the real desktop window, driven with synthesised Qt events: the one
+// key table, the toolbar's layouts, the enabling of the menu bar with and without a picture, the Undo and
+// Redo titles in the languages that order them differently, hold-O compare, the arrow keys in the
+// selection list, the detail menu, the context menu, and File > Open Recent.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/shell/CommandRules.h"
+#include "app/shell/KeyTable.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MenuIdentifiers.h"
+#include "app/shell/PigmoraAppDelegate.h"
+#include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/PigmoraMacAppController.h"
+#include "app/shell/RecentDocuments.h"
+#include "app/shell/SelectionListStepping.h"
+#include "app/shell/StandInEditingScreen.h"
+#include "app/shell/WindowFileCommands.h"
+#include "app/shell/WindowToolbar.h"
+#include "app/utilities/AppConstants.h"
+#include "app/utilities/ErrorUtility.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace {
+
+using namespace MenuIdentifiers;
+
+tk::ImagePtr tinyPicture() {
+  QImage image(8, 6, QImage::Format_ARGB32);
+  image.fill(qRgb(40, 120, 200));
+  return tk::Image::make(image);
+}
+
+// A selection list of a header and five objects, the third a separator.
+class SteppingList : public tk::ViewController, public SelectionListStepping {
+public:
+  int selected = 0;
+  std::vector<int> chosen;
+
+  int steppingItemCount() const override { return 6; }
+  int steppingSelectedObject() const override { return selected; }
+  bool steppingItemIsSeparator(int item) const override { return item == 3; }
+  void steppingSelectItem(int item) override {
+    chosen.push_back(item);
+    if (item > 0) selected = item - 1;
+  }
+};
+
+// The default screens, with the stepping list as the styles list.
+class SteppingScreens : public ShellScreens {
+public:
+  std::shared_ptr<SteppingList> list = std::make_shared<SteppingList>();
+  std::shared_ptr<ShellScreens> defaults = ShellScreens::makeDefault();
+
+  EditingScreenPtr makeEditingScreen() override { return defaults->makeEditingScreen(); }
+  tk::ViewControllerPtr makeSelectionSideBar(int editType, const std::string& name) override {
+    return editType == 0 ? tk::ViewControllerPtr(list) : defaults->makeSelectionSideBar(editType, name);
+  }
+  tk::ViewControllerPtr makeRightSideBar(RightSideBar sideBar) override { return defaults->makeRightSideBar(sideBar); }
+};
+
+class WindowCommandsTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    tk::testing::ToolkitTest::SetUp();
+    ASSERT_TRUE(m_folder.isValid());
+    PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
+    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
+    ErrorUtility::sharedInstance().resetForTesting();
+    PigmoraAppDelegate::resetSceneSetUpForTesting();
+    m_detailLevel = AppConstants::detailLevel();
+  }
+
+  void TearDown() override {
+    m_controller.reset();
+    m_commands.reset();
+    m_delegate.reset();
+    tk::MainQueue::drain();
+    PigmoraAppDelegate::resetSceneSetUpForTesting();
+    ErrorUtility::sharedInstance().resetForTesting();
+    tk::AlertPresenter::setShared(m_previousAlerts);
+    AppConstants::setDetailLevel(m_detailLevel);
+    tk::testing::ToolkitTest::TearDown();
+  }
+
+  // The program's start-up: the window, its File commands and the controller that answers for it.
+  void start(std::shared_ptr<ShellScreens> screens = nullptr) {
+    m_delegate = std::make_unique<PigmoraAppDelegate>(std::move(screens));
+    m_delegate->didFinishLaunching();
+    PigmoraAppSettings::sharedInstance().setFirstLaunch(false);
+    ASSERT_TRUE(m_delegate->connectScene(1000.0));
+    m_commands = std::make_unique<WindowFileCommands>(*m_delegate->window(), StateController::sharedInstance());
+    m_controller = std::make_unique<PigmoraMacAppController>();
+    m_controller->initializeWithWindow(*m_delegate->window());
+    m_controller->setProjectController(&m_commands->projects());
+    // As the program does: the imports go to the delegate's open dialog.
+    m_controller->setMenuCommandHandler(MenuCommand::ImportFromFile, [] {});
+  }
+
+  MainWindow& window() { return *m_delegate->window(); }
+  WindowToolbar& toolbar() { return *window().toolbar(); }
+
+  void showPicture() {
+    window().setPicture(tinyPicture(), "Harbour");
+    tk::MainQueue::drain();
+    advance(EditingColumnViewController::kFadeDuration);
+  }
+
+  static void click(QWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    tk::MainQueue::drain();
+  }
+
+  static bool key(QWidget* receiver, QEvent::Type type, Qt::Key which, bool repeat = false, const QString& text = {}) {
+    QKeyEvent event(type, which, Qt::NoModifier, text, repeat);
+    QApplication::sendEvent(receiver, &event);
+    return event.isAccepted();
+  }
+
+  // The entry of a toolbar item's menu.
+  QAction* toolbarMenuEntry(const char* item, const char* entry) {
+    auto* button = qobject_cast<QToolButton*>(toolbar().item(item));
+    if (!button || !button->menu()) return nullptr;
+    Q_EMIT button->menu()->aboutToShow();
+    return button->menu()->findChild<QAction*>(QLatin1String(entry));
+  }
+
+  QTemporaryDir m_folder;
+  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
+  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
+  std::unique_ptr<PigmoraAppDelegate> m_delegate;
+  std::unique_ptr<WindowFileCommands> m_commands;
+  std::unique_ptr<PigmoraMacAppController> m_controller;
+  double m_detailLevel = 2.0;
+};
+
+std::vector<std::string> names(const std::vector<const char*>& identifiers) {
+  return std::vector<std::string>(identifiers.begin(), identifiers.end());
+}
+
+TEST(KeyTableTest, NoTwoCommandsShareAKeySequence) {
+  std::map<QKeySequence, std::string> seen;
+  for (const KeyTable::Binding& binding : KeyTable::bindings()) {
+    ASSERT_FALSE(binding.keys.isEmpty()) << binding.identifier;
+    const auto [where, fresh] = seen.emplace(binding.keys, binding.identifier);
+    EXPECT_TRUE(fresh) << binding.identifier << " and " << where->second << " share "
+                       << binding.keys.toString().toStdString();
+  }
+  // The layout's Control is Meta here, so Show Styles is not Save.
+  EXPECT_EQ(KeyTable::keysFor(kShowStyles), QKeySequence(Qt::META | Qt::Key_S));
+  EXPECT_EQ(KeyTable::keysFor(kSaveProject), QKeySequence(Qt::CTRL | Qt::Key_S));
+  EXPECT_EQ(KeyTable::keysFor(kImportFromCamera), QKeySequence(Qt::META | Qt::SHIFT | Qt::CTRL | Qt::Key_I));
+  EXPECT_EQ(KeyTable::identifierFor(QKeySequence(Qt::META | Qt::Key_S)), kShowStyles);
+  EXPECT_EQ(KeyTable::identifierFor(QKeySequence(Qt::Key_O)), KeyTable::kCompare);
+  EXPECT_EQ(KeyTable::identifierFor(QKeySequence(Qt::CTRL | Qt::Key_J)), "");
+}
+
+TEST_F(WindowCommandsTest, TheMenuBarTakesItsKeysFromTheTableAndNoTwoEntriesShareOne) {
+  start();
+  std::set<QKeySequence> shortcuts;
+  int withKeys = 0;
+  std::vector<QMenu*> menus;
+  for (QAction* top : window().menuBar()->actions()) {
+    if (top->menu()) menus.push_back(top->menu());
+  }
+  ASSERT_EQ(menus.size(), 4u);
+  EXPECT_EQ(menus[0]->objectName(), "File");
+  EXPECT_EQ(menus[3]->objectName(), "Help");
+  for (std::size_t index = 0; index < menus.size(); ++index) {
+    for (QAction* action : menus[index]->actions()) {
+      if (action->menu()) menus.push_back(action->menu());
+      if (action->shortcut().isEmpty()) continue;
+      ++withKeys;
+      EXPECT_TRUE(shortcuts.insert(action->shortcut()).second) << action->objectName().toStdString();
+      EXPECT_EQ(action->shortcut(), KeyTable::keysFor(action->objectName().toStdString()));
+    }
+  }
+  EXPECT_GE(withKeys, 20);
+  // The file commands kept from before, under their identifiers.
+  EXPECT_EQ(window().fileCommandAction(AppWindow::FileCommand::OpenProject), window().menuAction(kOpenProject));
+  EXPECT_NE(window().menuAction(kOpenPhoto), nullptr);
+  EXPECT_NE(window().menuAction(kExportAsTIFF), nullptr);
+  EXPECT_EQ(window().menuAction(kExportMovie), nullptr) << "a still picture has the Export submenu";
+}
+
+TEST_F(WindowCommandsTest, TheToolbarShowsItsThreeLayoutsAsWidgetsNamedByIdentifier) {
+  start();
+  EXPECT_EQ(toolbar().currentIdentifiers(), names(WindowToolbar::identifiers(WindowToolbar::Layout::Basic)));
+  EXPECT_EQ(toolbar().currentIdentifiers(),
+            (std::vector<std::string>{"Style", "Import", "FlexibleSpace", "Dabwork", "FlexibleSpace", "Signature",
+                                      "Crop", "Ship", "Export", "Adjustments"}));
+  auto* title = window().findChild<QLabel*>(QLatin1String(kTitleItem));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), "Dabwork");
+
+  showPicture();
+  EXPECT_EQ(toolbar().currentIdentifiers(),
+            (std::vector<std::string>{"Style", "Import", "Zoom", "Detail", "Undo", "Redo", "FlexibleSpace", "Dabwork",
+                                      "FlexibleSpace", "Signature", "Crop", "Ship", "Export", "Adjustments"}));
+  auto* zoom = window().findChild<QToolButton*>(QLatin1String(kZoomItem));
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(zoom->text(), "100%");
+  EXPECT_EQ(toolbar().titleLabel()->text().toStdString(), m_commands->projects().currentProjectName());
+  EXPECT_TRUE(window().selectionColumnVisible());
+
+  // Crop: the Done layout; the styles column steps aside and the crop side bar shows.
+  click(toolbar().item(kCropItem));
+  EXPECT_EQ(toolbar().currentIdentifiers(),
+            (std::vector<std::string>{"Style", "Import", "FlexibleSpace", "Dabwork", "FlexibleSpace", "Done"}));
+  EXPECT_TRUE(m_controller->cropViewShowing());
+  EXPECT_FALSE(window().selectionColumnVisible());
+  EXPECT_FALSE(toolbar().item(kStyleItem)->isEnabled());
+  // Every menu command waits while the crop side bar shows.
+  window().revalidateMenus();
+  EXPECT_FALSE(window().menuAction(kSaveProjectAs)->isEnabled());
+
+  click(toolbar().item(kDoneItem));
+  EXPECT_EQ(toolbar().currentIdentifiers(), names(WindowToolbar::identifiers(WindowToolbar::Layout::WithZoomItems)));
+  EXPECT_FALSE(m_controller->cropViewShowing());
+  EXPECT_TRUE(window().selectionColumnVisible());
+  EXPECT_TRUE(window().rightColumnVisible()) << "the adjustments showed before the crop";
+}
+
+TEST_F(WindowCommandsTest, TheMenuItemsAreEnabledByThePicture) {
+  start();
+  const struct {
+    const char* identifier;
+    bool withoutPicture;
+    bool withPicture;
+  } cases[] = {
+      {kNewProject, false, true},        {kOpenProject, true, true},      {kOpenPhoto, true, true},
+      {kCloseProject, true, true},       {kSaveProject, false, true},     {kSaveProjectAs, false, true},
+      {kRevertProject, false, false},    {kImportFromFile, true, true},   {kExportAsJPEG, false, true},
+      {kExportAsPNG, false, true},       {kExportAsTIFF, false, true},    {kUndo, false, false},
+      {kRedo, false, false},             {kPaste, true, true},            {kShowStyles, false, true},
+      {kShowAdjustments, false, true},   {kShowCompare, false, true},     {kQuit, true, true},
+      // Nothing carries these out yet, or the stand-in screen cannot zoom.
+      {kImportFromCamera, false, false}, {kPrint, false, false},          {kZoomIn, false, false},
+      {kActualSize, false, false},       {kAddFavorite, false, false},
+  };
+  auto check = [&](bool picture) {
+    Q_EMIT window().menu(kFileMenu)->aboutToShow();
+    for (const auto& c : cases) {
+      QAction* action = window().menuAction(c.identifier);
+      ASSERT_NE(action, nullptr) << c.identifier;
+      EXPECT_EQ(action->isEnabled(), picture ? c.withPicture : c.withoutPicture)
+          << c.identifier << (picture ? " with" : " without") << " a picture";
+    }
+  };
+  check(false);
+  // Disabled, the actual-size command carries its check mark.
+  EXPECT_TRUE(window().menuAction(kActualSize)->isChecked());
+  showPicture();
+  check(true);
+  // The side-bar commands say what they will do.
+  EXPECT_EQ(window().menuAction(kShowStyles)->text(), "Hide Styles");
+  click(toolbar().item(kStyleItem));
+  EXPECT_EQ(window().menuAction(kShowStyles)->text(), "Show Styles");
+  EXPECT_EQ(window().menuAction(kShowAdjustments)->text(), "Hide Adjustments");
+}
+
+TEST(UndoTitleTest, TheLanguageOrdersTheWordAndTheChange) {
+  const struct {
+    const char* language;
+    const char* undo;
+    const char* redo;
+  } cases[] = {
+      {"en", "Undo Style", "Redo Style"},
+      {"de", "Style Undo", "Style Redo"},
+      {"ko", "Style Undo", "Style Redo"},
+      {"ja", "Undo - Style", "Redo - Style"},
+      {"zh-Hans", "UndoStyle", "Redo Style"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CommandRules::undoTitle("Undo", "Style", c.language), c.undo) << c.language;
+    EXPECT_EQ(CommandRules::redoTitle("Redo", "Style", c.language), c.redo) << c.language;
+    EXPECT_EQ(CommandRules::undoTitle("Undo", "", c.language), "Undo") << c.language;
+  }
+  EXPECT_EQ(MainWindow::languageCode(), "en");
+}
+
+TEST_F(WindowCommandsTest, HoldingOShowsTheOriginalAndKeyRepeatsChangeNothing) {
+  start();
+  QWidget* host = window().editingHost();
+  // Without a picture the key is not taken.
+  key(host, QEvent::KeyPress, Qt::Key_O, false, "o");
+  EXPECT_FALSE(window().editingScreen().showsOriginal());
+  key(host, QEvent::KeyRelease, Qt::Key_O, false, "o");
+
+  showPicture();
+  EXPECT_TRUE(key(host, QEvent::KeyPress, Qt::Key_O, false, "o"));
+  EXPECT_TRUE(window().editingScreen().showsOriginal());
+  // Held: the desktop repeats it as release and press pairs.
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    key(host, QEvent::KeyRelease, Qt::Key_O, true, "o");
+    EXPECT_TRUE(window().editingScreen().showsOriginal()) << repeat;
+    key(host, QEvent::KeyPress, Qt::Key_O, true, "o");
+    EXPECT_TRUE(window().editingScreen().showsOriginal()) << repeat;
+  }
+  key(host, QEvent::KeyRelease, Qt::Key_O, false, "o");
+  EXPECT_FALSE(window().editingScreen().showsOriginal());
+
+  // The compare button does the same while held.
+  ASSERT_TRUE(window().compareButtonShowing());
+  QToolButton* compare = window().compareButton();
+  const QPointF centre(compare->width() / 2.0, compare->height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, centre, compare->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(compare, &press);
+  EXPECT_TRUE(window().editingScreen().showsOriginal());
+  QMouseEvent release(QEvent::MouseButtonRelease, centre, compare->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(compare, &release);
+  EXPECT_FALSE(window().editingScreen().showsOriginal());
+
+  // Hidden from the View menu, it is no longer there.
+  window().menuAction(kShowCompare)->trigger();
+  EXPECT_FALSE(window().compareButtonShowing());
+  EXPECT_EQ(window().menuAction(kShowCompare)->text(), "Show Compare Toggle");
+}
+
+TEST_F(WindowCommandsTest, TheArrowsStepTheListJumpingASeparatorEvenFromASlider) {
+  auto screens = std::make_shared<SteppingScreens>();
+  start(screens);
+  showPicture();
+  SteppingList& list = *screens->list;
+  ASSERT_EQ(window().currentSelectionList(), &list);
+  // A slider with the focus does not keep the arrows.
+  auto* slider = new QSlider(Qt::Horizontal, window().editingHost());
+  slider->setValue(50);
+  EXPECT_TRUE(key(slider, QEvent::KeyPress, Qt::Key_Down));
+  key(slider, QEvent::KeyRelease, Qt::Key_Down);
+  EXPECT_EQ(slider->value(), 50);
+  // From the first object (item 1) down to item 2.
+  ASSERT_EQ(list.chosen, std::vector<int>{2});
+  // From item 2 down: item 3 is a separator, so item 4.
+  key(window().editingHost(), QEvent::KeyPress, Qt::Key_Down);
+  key(window().editingHost(), QEvent::KeyRelease, Qt::Key_Down);
+  EXPECT_EQ(list.chosen.back(), 4);
+  // Up from item 4 jumps back over it too.
+  key(window().editingHost(), QEvent::KeyPress, Qt::Key_Up);
+  key(window().editingHost(), QEvent::KeyRelease, Qt::Key_Up);
+  EXPECT_EQ(list.chosen.back(), 2);
+
+  // The rule at the ends: the last item stays, the first object goes up to the header.
+  auto separatorAt3 = [](int item) { return item == 3; };
+  EXPECT_EQ(SelectionListStepping::targetItem(4, true, 6, separatorAt3), 5);
+  EXPECT_EQ(SelectionListStepping::targetItem(0, false, 6, separatorAt3), 0);
+  EXPECT_EQ(SelectionListStepping::targetItem(-1, false, 6, separatorAt3), 0);
+  EXPECT_EQ(SelectionListStepping::targetItem(0, true, 0, separatorAt3), -1);
+  delete slider;
+}
+
+TEST_F(WindowCommandsTest, FineDetailAsksForLevelTwoAndTheMenuChecksIt) {
+  start();
+  showPicture();
+  AppConstants::setDetailLevel(4);
+  QAction* fine = toolbarMenuEntry(kDetailItem, kFineDetail);
+  ASSERT_NE(fine, nullptr);
+  EXPECT_FALSE(fine->isChecked());
+  fine->trigger();
+  EXPECT_EQ(AppConstants::detailLevel(), 2.0);
+  EXPECT_TRUE(toolbarMenuEntry(kDetailItem, kFineDetail)->isChecked());
+  EXPECT_FALSE(toolbarMenuEntry(kDetailItem, kFinestDetail)->isChecked());
+  // Outside 1...5 nothing changes.
+  m_controller->detailLevelSelected(6);
+  EXPECT_EQ(AppConstants::detailLevel(), 2.0);
+}
+
+TEST_F(WindowCommandsTest, TheContextMenuOffersTheImportsAndNothingOverTheCompareButton) {
+  start();
+  std::unique_ptr<QMenu> menu = window().makeContextMenu(tk::Point(40, 40));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 3);
+  EXPECT_EQ(menu->actions()[0]->objectName(), kImportFromFile);
+
+  showPicture();
+  const QRect compare = window().compareButton()->geometry();
+  EXPECT_EQ(window().makeContextMenu(tk::Point(compare.center().x(), compare.center().y())), nullptr);
+  // The stand-in screen has no zoomable view: the imports again.
+  menu = window().makeContextMenu(tk::Point(40, 40));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->actions()[0]->objectName(), kImportFromFile);
+  // While the signature panel shows, none.
+  click(toolbar().item(kSignatureItem));
+  ASSERT_TRUE(m_controller->signatureViewShowing());
+  EXPECT_EQ(window().makeContextMenu(tk::Point(40, 40)), nullptr);
+}
+
+TEST_F(WindowCommandsTest, RemovingARecentDocumentKeepsTheOthersInOrder) {
+  start();
+  RecentDocuments& recent = window().recentDocuments();
+  recent.clear();
+  for (const char* name : {"A", "B", "C"}) {
+    const QString path = m_folder.filePath(QString("%1.dabwork").arg(name));
+    recent.noteNewRecentDocument(path);
+  }
+  const QString a = m_folder.filePath("A.dabwork"), b = m_folder.filePath("B.dabwork"),
+                c = m_folder.filePath("C.dabwork");
+  ASSERT_EQ(recent.paths(), (QStringList{c, b, a}));
+  recent.removeRecentDocument(b);
+  EXPECT_EQ(recent.paths(), (QStringList{c, a}));
+  // Kept in the settings file: another list over the same file reads the same.
+  EXPECT_EQ(RecentDocuments(PigmoraAppSettings::sharedInstance().filePath()).paths(), (QStringList{c, a}));
+  // Not there: nothing changes; noted again: first, once.
+  recent.removeRecentDocument(b);
+  recent.noteNewRecentDocument(a);
+  EXPECT_EQ(recent.paths(), (QStringList{a, c}));
+
+  // File > Open Recent lists them; one that is gone leaves the list when chosen.
+  auto* openRecent = window().menuAction(kOpenRecentMenu)->menu();
+  ASSERT_NE(openRecent, nullptr);
+  Q_EMIT openRecent->aboutToShow();
+  QAction* first = openRecent->findChild<QAction*>(a);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->text(), "A");
+  first->trigger();
+  EXPECT_EQ(recent.paths(), (QStringList{c}));
+  openRecent->findChild<QAction*>(QLatin1String(kClearRecent))->trigger();
+  EXPECT_TRUE(recent.paths().isEmpty());
+}
+
+}  // namespace
