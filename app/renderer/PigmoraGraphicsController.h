@@ -403,7 +403,9 @@ private:
   void OutputAndFinish(QV::Graphics::IDevice* device, bool recording, bool present, bool directPresent);
   // The output texture of the pair that is not current.
   QV::Graphics::ITexture2D* OtherOutput() const;
-  QV::Graphics::ITexture2D* LoadTexture(const char* name, bool oneChannel, bool rgba);
+  // The named image as a texture (null, with a log line, when it is missing); mean, when given, receives the
+  // mean of its first channel from 0 to 1.
+  QV::Graphics::ITexture2D* LoadTexture(const char* name, bool oneChannel, bool rgba, float* mean = nullptr);
   QV::Graphics::IShaderProgram* SlotProgram(EProgramSlot slot) const { return Program(slot); }
   void DeleteTexture(QV::Graphics::ITexture2D*& texture);
   void DeleteTextureList(std::vector<QV::Graphics::ITexture2D*>& textures);
@@ -921,6 +923,8 @@ private:
   QV::Graphics::ITexture2D* m_dryBrushTexture = nullptr;
   QV::Graphics::ITexture2D* m_dispersionTexture = nullptr;
   std::array<QV::Graphics::ITexture2D*, 3> m_turbulenceTextures{};
+  // The mean of each turbulence texture, which the scattered read of the plain turbulence keeps.
+  std::array<float, 3> m_turbulenceTextureMeans{0.5f, 0.5f, 0.5f};
   QV::Graphics::ITexture2D* m_featureMaskTexture = nullptr;
   std::array<QV::Graphics::ITexture2D*, 9> m_brushTextures{};
   QV::Graphics::IVertexBuffer* m_quadVertexBuffer = nullptr;

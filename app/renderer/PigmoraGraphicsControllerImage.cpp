@@ -267,7 +267,7 @@ void PigmoraGraphicsController::CreateInputTextures(int width, int height) {
   }
 }
 
-ITexture2D* PigmoraGraphicsController::LoadTexture(const char* name, bool oneChannel, bool rgba) {
+ITexture2D* PigmoraGraphicsController::LoadTexture(const char* name, bool oneChannel, bool rgba, float* mean) {
   IDevice* device = IDevice::Instance();
   if (device == nullptr) return nullptr;
   const CImage image = QV::Shaders::CImageResources::ImageNamed(name);
@@ -310,6 +310,12 @@ ITexture2D* PigmoraGraphicsController::LoadTexture(const char* name, bool oneCha
     return nullptr;
   }
   device->Texture()->SetTexture2D(texture, 0, 0, width, height, 0, 1, pixels.data());
+  if (mean != nullptr) {
+    double sum = 0.0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) sum += image.Pixel(x, y)[0];
+    *mean = float(sum / (255.0 * double(width) * double(height)));
+  }
   return texture;
 }
 
@@ -326,7 +332,7 @@ void PigmoraGraphicsController::LoadBrushTextures() {
 void PigmoraGraphicsController::LoadTurbulenceTextures() {
   for (std::size_t i = 0; i < m_turbulenceTextures.size(); ++i)
     if (m_turbulenceTextures[i] == nullptr && kTurbulenceTextureNames[i][0] != '\0')
-      m_turbulenceTextures[i] = LoadTexture(kTurbulenceTextureNames[i], true, false);
+      m_turbulenceTextures[i] = LoadTexture(kTurbulenceTextureNames[i], true, false, &m_turbulenceTextureMeans[i]);
 }
 
 void PigmoraGraphicsController::LoadFeatureMaskTexture() {

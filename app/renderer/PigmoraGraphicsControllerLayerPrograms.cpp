@@ -229,10 +229,12 @@ void PigmoraGraphicsController::CreateColorDensityShaders(bool flag) {
     CShaderPrograms::StoreShaderProgram(slot(EProgramSlot::ColorDensity), vertex, fragment,
                                         "PigmoraGraphicsController colour density");
   }
+  // The turbulence that does not follow the flow is read in random-offset cells, so that it does not repeat
+  // with the texture over flat areas.
   CShaderPrograms::CreateColorDensityFromTextureShader(slot(EProgramSlot::RedDensity, 0), false, false, kCenterScale,
-                                                       {0}, maxVaryings, P);
+                                                       {0}, maxVaryings, P, true);
   CShaderPrograms::CreateColorDensityFromTextureShader(slot(EProgramSlot::RedDensity, 1), true, false, kCenterScale,
-                                                       {0}, maxVaryings, P);
+                                                       {0}, maxVaryings, P, true);
 
   // Each sub-tile reads the density texture at its own random offset, so that it does not repeat with it.
   const sSubTilesSettings& turbulence = m_turbulenceSubTiles;

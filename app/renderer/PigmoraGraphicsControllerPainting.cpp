@@ -470,8 +470,14 @@ void PigmoraGraphicsController::RenderPainting(IDevice* device, bool recording, 
     ITexture2D* turbulence1 = m_turbulenceTextures[static_cast<std::size_t>(std::clamp(m_turbulenceTextureId[1], 0, 2))];
     const CVector2<float> scale =
         TextureScale(TextureDensity(turbulence0), m_masterScale * m_turbulenceScale * m_imageScale);
+    // The same translation as the turbulence along the flow: a tile of a full-resolution output reads the
+    // cells the whole picture has at its place.
+    const CVector2<float> means(m_turbulenceTextureMeans[std::size_t(std::clamp(m_turbulenceTextureId[0], 0, 2))],
+                                m_turbulenceTextureMeans[std::size_t(std::clamp(m_turbulenceTextureId[1], 0, 2))]);
     auto uniforms = [&](IShaderProgram* p) {
       p->Uniform2f("uTextureScale", scale);
+      p->Uniform2f("uTextureTranslate", m_turbulenceTranslate);
+      p->Uniform2f("uTextureMean", means);
       p->Uniform1f("uStrength", m_turbulenceStrength);
     };
     if (m_turbulenceMultitexture)

@@ -24,14 +24,47 @@ void SetInitialUniforms(IShaderProgram* program) {
   program->Uniform1f("uStrength", 1.0f);
 }
 
+// Main lines that leave in the float named result the scattered read (see the header) of the texture that
+// readCall reads (a texture call up to its coordinate) at vTexture1, the texture's mean being meanExpression.
+// The first call of a program also writes the lines every read shares: the cell, its weights and the
+// offsets of its corners.
+void ScatteredRead(CSource& main, bool first, const std::string& readCall, const std::string& suffix,
+                   const std::string& meanExpression, const std::string& result) {
+  if (first) {
+    const std::string perCell = CSource::FormatFloat(1.0f / kScatterCell);
+    main << "    vec2 scatterPosition = vTexture1 * " << perCell << ";\n"
+         << "    vec2 scatterCell = floor(scatterPosition);\n"
+         << "    vec2 scatterF = scatterPosition - scatterCell;\n"
+         << "    scatterF = scatterF * scatterF * (3.0 - (2.0 * scatterF));\n"
+         << "    vec4 scatterWeights = vec4((1.0 - scatterF.x) * (1.0 - scatterF.y), scatterF.x * (1.0 - scatterF.y),\n"
+         << "                               (1.0 - scatterF.x) * scatterF.y, scatterF.x * scatterF.y);\n"
+         << "    float scatterNorm = inversesqrt(dot(scatterWeights, scatterWeights));\n"
+         << "    vec2 scatterOffset0 = randomOffsetCorner(scatterCell);\n"
+         << "    vec2 scatterOffset1 = randomOffsetCorner(scatterCell + vec2(1.0, 0.0));\n"
+         << "    vec2 scatterOffset2 = randomOffsetCorner(scatterCell + vec2(0.0, 1.0));\n"
+         << "    vec2 scatterOffset3 = randomOffsetCorner(scatterCell + vec2(1.0, 1.0));\n";
+  }
+  main << "    vec4 " << result << "Reads = vec4(";
+  for (int i = 0; i < 4; ++i)
+    main << (i == 0 ? "" : ", ") << readCall << "vTexture1 + scatterOffset" << i << ")" << suffix;
+  main << ");\n"
+       << "    float " << result << " = " << meanExpression << " + (dot(scatterWeights, " << result << "Reads - "
+       << meanExpression << ") * scatterNorm);\n";
+}
+
 }  // namespace
 
 void CShaderProgramsColorDensity::CreateColorDensityFromTextureShader(IShaderProgram*& program, bool withFlatTexture,
                                                                       bool rgbd, bool centerScale,
                                                                       const std::vector<int>& components,
-                                                                      int varyingLimit, EShaderPrecision precision) {
+                                                                      int varyingLimit, EShaderPrecision precision,
+                                                                      bool scattered) {
   if (program != nullptr) return;
   static const char kName[] = "CreateColorDensityFromTextureShader";
+  if (rgbd && scattered) {
+    CLog::Format("%s: the colour of the rgbd form is read plainly only; no program", kName);
+    return;
+  }
   std::string type;
   std::string suffix;
   std::string partSwizzle;
@@ -59,6 +92,10 @@ void CShaderProgramsColorDensity::CreateColorDensityFromTextureShader(IShaderPro
     source.Uniforms() << "uniform mediump sampler2D img2;\n"
                       << "uniform lowp sampler2D img3;\n";
   source.Uniforms() << "uniform float uStrength;\n" << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
+  if (scattered) {
+    source.Uniforms() << "uniform vec2 uTextureMean;\n";
+    source.PreMain() << "\n" << CShaderProgramsSubTiles::RandomOffsetFunc();
+  }
   source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
 
   CSource& main = source.Main();
@@ -72,6 +109,14 @@ void CShaderProgramsColorDensity::CreateColorDensityFromTextureShader(IShaderPro
          << "    vec3 c0 = c - ((c - (c * c)) * d);\n"
          << "    float alpha = clamp(d + 1.0, 0.0, 1.0);\n"
          << "    c0 = (alpha * c0) + ((1.0 - alpha) * rgbd.rgb);\n";
+  } else if (scattered) {
+    ScatteredRead(main, true, read1, suffix, "uTextureMean.x", "d");
+    if (withFlatTexture) {
+      ScatteredRead(main, false, CShaderProgramsTextureReads::TextureCall(3), suffix, "uTextureMean.y", "dFlat");
+      main << "    d = mix(dFlat, d, st);\n";
+    }
+    main << "    d = uStrength * (d - 0.5);\n"
+         << "    vec3 c0 = c - ((c - (c * c)) * d);\n";
   } else {
     main << "    float d = " << read1 << "vTexture1)" << suffix << ";\n";
     if (withFlatTexture)
@@ -84,6 +129,7 @@ void CShaderProgramsColorDensity::CreateColorDensityFromTextureShader(IShaderPro
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
   SetInitialUniforms(program);
+  if (scattered) program->Uniform2f("uTextureMean", CVector2<float>(0.5f, 0.5f));
 }
 
 void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(

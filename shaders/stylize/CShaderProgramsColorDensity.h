@@ -6,6 +6,16 @@
 //
 // Uniforms of both: uTextureScale (1, 1) and uTextureTranslate (0, 0) map the image coordinate to the density
 // texture's, uStrength (1.0). The output alpha is always 1.
+//
+// A plainly tiled texture repeats with its width over any flat area. The scattered form of the plain program
+// reads it without a period: the texture plane is cut into square cells kScatterCell texture repeats wide,
+// every cell corner reads the whole texture at its own random offset (randomOffsetCorner of
+// CShaderProgramsSubTiles, so the offsets repeat only after kRandomOffsetPeriod texture repeats, which tiles
+// of a large output rely on), and a pixel blends the reads of its cell's four corners with smooth weights w.
+// Reads at unrelated places are independent, so the blend keeps the texture's mean m and its contrast when
+// it is m + sum(w (t - m)) / sqrt(sum(w w)): the same grain everywhere, no softer patches where cells meet,
+// and nothing in common between places a texture repeat apart (a cell is less than a repeat wide, so those
+// never share a corner). uTextureMean (0.5, 0.5) holds m of img1 in x and of img3 in y.
 
 #include <vector>
 
@@ -18,14 +28,21 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The width of a cell of the scattered read, in texture repeats: under one repeat, so that places a repeat
+// apart never blend reads of the same corner, and wide enough that the blends between corners are gentle.
+// Its inverse is a whole number, so the cells divide the offsets' period exactly.
+inline constexpr float kScatterCell = 0.5f;
+
 struct CShaderProgramsColorDensity {
   // The plainly tiled density. Samplers: img0 the image, img1 the density texture (the one channel named by
   // components; in the rgbd form also its colour, which shows where d is -1 or less), with a flat texture
-  // img2 (its alpha weighs the tiled density against the flat one) and img3 the flat density. A components
-  // list that does not name exactly one channel, or a limit below 2, is refused with a log line.
+  // img2 (its alpha weighs the tiled density against the flat one) and img3 the flat density. scattered reads
+  // img1 and img3 in random-offset cells (above) instead of plainly. A components list that does not name
+  // exactly one channel, a limit below 2, or the rgbd form scattered, is refused with a log line.
   static void CreateColorDensityFromTextureShader(QV::Graphics::IShaderProgram*& program, bool withFlatTexture,
                                                   bool rgbd, bool centerScale, const std::vector<int>& components,
-                                                  int varyingLimit, EShaderPrecision precision);
+                                                  int varyingLimit, EShaderPrecision precision,
+                                                  bool scattered = false);
   // The density laid along the flow in sub-tiles (CShaderProgramsSubTiles). Samplers: img0 the structure
   // tensor (with a flat texture its alpha is the weight of the oriented density), img1 the density texture
   // (red), img2 the image, img3 the flat density (red). normalizeEigenvector applies without a flat texture

@@ -184,6 +184,107 @@ TEST_P(TexturePeriodTest, AFlatPhotoShowsNoRepeatingTexture) {
 // The two styles whose flat areas showed the repeat: brush strokes, turbulence along the flow.
 INSTANTIATE_TEST_SUITE_P(TexturedStyles, TexturePeriodTest, ::testing::Values("O1", "N1"));
 
+// ---- Turbulence that does not follow the flow -----------------------------------------------------------
+//
+// With "Turbulence Use Flow Field On/Off" off, the turbulence texture is laid over the finished painting
+// without regard to the flow, read in random-offset cells half a texture repeat wide (the shader tests check
+// that the read itself keeps no period). Here the whole painting is checked: what the pass adds, measured
+// alone as the painting with the turbulence less the same painting without it (the strokes under it would
+// hide a faint repeat, and are checked above), shows no repeat, neither of the texture nor of the cells.
+constexpr int kTurbulenceWidth = 896, kTurbulenceHeight = 448;
+
+class PlainTurbulencePeriodTest : public tk::testing::ToolkitTest,
+                                  public ::testing::WithParamInterface<std::string> {
+protected:
+  void SetUp() override {
+    tk::testing::ToolkitTest::SetUp();
+    InstallTestResources();
+    AdjustmentGraphicsFactory::setTarget(nullptr);
+    AdjustmentStyleFactory::resetForTesting();
+    m_window = tk::Window::make(tk::Rect(0, 0, kTurbulenceWidth, kTurbulenceHeight));
+    m_view = CameraGraphicsView::make(tk::Rect(0, 0, kTurbulenceWidth, kTurbulenceHeight));
+    m_window->addSubview(m_view);
+  }
+  void TearDown() override {
+    m_view.reset();
+    m_window.reset();
+    tk::testing::ToolkitTest::TearDown();
+  }
+  // The painting of the current photo with the turbulence off the flow, at the style's strength or none.
+  CImage Paint(bool turbulence) {
+    AdjustmentStyleFactory::setStyle(GetParam());
+    AdjustmentGraphicsFactory::setAdjustment("Turbulence Use Flow Field On/Off", 0.0);
+    if (!turbulence) AdjustmentGraphicsFactory::setAdjustment("Turbulence Strength", 0.0);
+    const tk::ImagePtr painted =
+        m_view->drawCurrentImageToImageOfSize(tk::Size(kTurbulenceWidth, kTurbulenceHeight), false);
+    return painted ? painted->toCImage() : CImage();
+  }
+  std::shared_ptr<tk::Window> m_window;
+  std::shared_ptr<CameraGraphicsView> m_view;
+};
+
+// Measured at this size: 0.11 (O1) and 0.13 (N1), at unrelated shifts, near independent noise; a cell
+// lattice whose blends changed the grain would repeat every cell. The bound is the one above.
+TEST_P(PlainTurbulencePeriodTest, TheTurbulenceOffTheFlowShowsNoRepeat) {
+  ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device";
+  CImage photo(kTurbulenceWidth, kTurbulenceHeight, CImage::EFormat::RGBA8);
+  for (std::uint32_t y = 0; y < photo.Height(); ++y)
+    for (std::uint32_t x = 0; x < photo.Width(); ++x) {
+      std::uint8_t* p = photo.Pixel(x, y);
+      p[0] = p[1] = p[2] = 128;
+      p[3] = 255;
+    }
+  m_view->setImageWithImage(tk::Image::fromCImage(photo));
+  const CImage with = Paint(true), without = Paint(false);
+  ASSERT_EQ(with.Width(), std::uint32_t(kTurbulenceWidth));
+  ASSERT_EQ(without.Width(), std::uint32_t(kTurbulenceWidth));
+  // The turbulence alone: the difference of the two paintings' luminance.
+  const int w = kTurbulenceWidth, h = kTurbulenceHeight;
+  std::vector<double> d(std::size_t(w) * std::size_t(h));
+  double sum = 0.0, squares = 0.0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* a = with.Pixel(std::uint32_t(x), std::uint32_t(y));
+      const std::uint8_t* b = without.Pixel(std::uint32_t(x), std::uint32_t(y));
+      const double v = 0.299 * (a[0] - b[0]) + 0.587 * (a[1] - b[1]) + 0.114 * (a[2] - b[2]);
+      d[std::size_t(y) * std::size_t(w) + std::size_t(x)] = v;
+      sum += v;
+      squares += v * v;
+    }
+  const double n = double(w) * h;
+  ASSERT_GT(std::sqrt(std::max(0.0, squares / n - (sum / n) * (sum / n))), 2.0)
+      << GetParam() << ": the turbulence left no mark to measure";
+  // Less its mean over 49 × 49 pixels, which leaves the texture's finer octaves: the blobs of the coarsest,
+  // some 100 pixels across, are too few in this picture for their likeness at a distance to mean anything,
+  // while a repeat of the texture repeats its finer octaves as exactly. Four times as strong around mid-grey.
+  constexpr int kReach = 24;
+  std::vector<double> integral(std::size_t(w + 1) * std::size_t(h + 1), 0.0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      integral[std::size_t(y + 1) * std::size_t(w + 1) + std::size_t(x + 1)] =
+          d[std::size_t(y) * std::size_t(w) + std::size_t(x)] + integral[std::size_t(y) * std::size_t(w + 1) + std::size_t(x + 1)] +
+          integral[std::size_t(y + 1) * std::size_t(w + 1) + std::size_t(x)] - integral[std::size_t(y) * std::size_t(w + 1) + std::size_t(x)];
+  CImage added(std::uint32_t(w), std::uint32_t(h), CImage::EFormat::RGBA8);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int x0 = std::max(0, x - kReach), x1 = std::min(w, x + kReach + 1);
+      const int y0 = std::max(0, y - kReach), y1 = std::min(h, y + kReach + 1);
+      const auto at = [&](int xx, int yy) { return integral[std::size_t(yy) * std::size_t(w + 1) + std::size_t(xx)]; };
+      const double local = (at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0)) / double((x1 - x0) * (y1 - y0));
+      const double v = d[std::size_t(y) * std::size_t(w) + std::size_t(x)] - local;
+      std::uint8_t* q = added.Pixel(std::uint32_t(x), std::uint32_t(y));
+      q[0] = q[1] = q[2] = std::uint8_t(std::clamp(std::lround(128.0 + 4.0 * v), 0L, 255L));
+      q[3] = 255;
+    }
+  const sPeak peak = HighestOffOriginPeak(added, 100);
+  EXPECT_LT(peak.value, kMaximumPeak) << GetParam() << ": the turbulence repeats at a shift of (" << peak.dx << ", "
+                                      << peak.dy << ") pixels";
+}
+
+// No built-in style turns the switch off; the styles that paint turbulence along the flow, with it turned off
+// (as a user's own settings may).
+INSTANTIATE_TEST_SUITE_P(TurbulentStyles, PlainTurbulencePeriodTest, ::testing::Values("O1", "N1"));
+
 // The measure itself: a picture made of one tile repeated shows the tile's period at full strength, and
 // independent noise shows none.
 TEST(TexturePeriodMeasure, FindsARepeatAndNotNoise) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,93 @@ TEST_F(CShaderProgramsColorDensityPixels, ColourDensityAndFlatVariants) {
       for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(result[y * kSize + x][i], Dense(Stored8(ImageAt(x, y)[i]), d), 1.0 / 255.0) << x << ", " << y;
     }
+}
+
+// The scattered read over a flat grey image: one density texel a pixel, sixteen texture repeats across. The
+// plain read repeats exactly every repeat; the scattered one keeps the texture's mean and contrast but has
+// nothing in common between places one, two or three repeats apart.
+TEST_F(CShaderProgramsColorDensityPixels, ScatteredReadKeepsTheGrainAndLosesThePeriod) {
+  constexpr int kTexture = 16, kRepeats = 16, kWidth = kTexture * kRepeats, kHeight = kTexture * 4;
+  std::uint32_t state = 0x9E3779B9u;
+  std::vector<float> texels(kTexture * kTexture);
+  for (float& t : texels) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    t = Stored8(float(state >> 24) / 255.0f);
+  }
+  double textureMean = 0.0, textureSquares = 0.0;
+  for (float t : texels) textureMean += t, textureSquares += double(t) * t;
+  textureMean /= texels.size();
+  const double textureSpread = std::sqrt(textureSquares / texels.size() - textureMean * textureMean);
+  ITexture2D* density = Texture8(kTexture, kTexture, [&](int x, int y) {
+    return Rgba{texels[std::size_t(y * kTexture + x)], 0.0f, 0.0f, 1.0f};
+  });
+  ITexture2D* grey = Texture8(4, 4, [](int, int) { return Rgba{0.5f, 0.5f, 0.5f, 1.0f}; });
+  ITexture2D* output = Blank8(kWidth, kHeight);
+
+  // The density each pixel got back from its colour: 0.5 - 0.25 d with d = 2 (t - 0.5).
+  const auto densities = [&](IShaderProgram* program) {
+    program->Uniform2f("uTextureScale", QV::Math::CVector2<float>(float(kRepeats), 4.0f));
+    program->Uniform1f("uStrength", 2.0f);
+    Draw(program, output, {grey, density}, {NearestClamp(), Sampling(false, true)});
+    std::vector<double> t;
+    for (const Rgba& texel : Read(output, false)) t.push_back(2.0 * (0.75 - texel[0]));
+    return t;
+  };
+  // The correlation of the densities with themselves a number of repeats further along x.
+  const auto correlation = [&](const std::vector<double>& t, int repeats) {
+    const int shift = repeats * kTexture;
+    double mean = 0.0;
+    for (double v : t) mean += v;
+    mean /= double(t.size());
+    double product = 0.0, squares = 0.0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x + shift < kWidth; ++x) {
+        const double a = t[std::size_t(y * kWidth + x)] - mean, b = t[std::size_t(y * kWidth + x + shift)] - mean;
+        product += a * b;
+        squares += 0.5 * (a * a + b * b);
+      }
+    return product / squares;
+  };
+
+  IShaderProgram* plain = nullptr;
+  Plain(plain, false, false, {0});
+  ASSERT_NE(Keep(plain), nullptr);
+  EXPECT_GT(correlation(densities(plain), 1), 0.95);
+
+  IShaderProgram* scattered = nullptr;
+  CShaderPrograms::CreateColorDensityFromTextureShader(scattered, false, false, false, {0}, 8,
+                                                       EShaderPrecision::Highp, true);
+  ASSERT_NE(Keep(scattered), nullptr);
+  scattered->Uniform2f("uTextureMean", QV::Math::CVector2<float>(float(textureMean), 0.5f));
+  const std::vector<double> t = densities(scattered);
+  double mean = 0.0, squares = 0.0;
+  for (double v : t) mean += v, squares += v * v;
+  mean /= double(t.size());
+  const double spread = std::sqrt(squares / double(t.size()) - mean * mean);
+  EXPECT_NEAR(mean, textureMean, 0.03);
+  EXPECT_NEAR(spread, textureSpread, 0.15 * textureSpread);
+  for (int repeats = 1; repeats <= 3; ++repeats) EXPECT_LT(std::fabs(correlation(t, repeats)), 0.2) << repeats;
+}
+
+TEST_F(CShaderProgramsColorDensityText, ScatteredVariants) {
+  ASSERT_NE(Generate([](IShaderProgram*& slot) {
+              CShaderPrograms::CreateColorDensityFromTextureShader(slot, true, false, false, {0}, 8,
+                                                                   EShaderPrecision::Highp, true);
+            }),
+            nullptr);
+  EXPECT_TRUE(Contains(Fragment(), "uniform vec2 uTextureMean;\n")) << Fragment();
+  EXPECT_TRUE(Contains(Fragment(), "texture(img3, vTexture1 + scatterOffset3).r"));
+  EXPECT_TRUE(Contains(Fragment(), "    d = mix(dFlat, d, st);\n"));
+  // The colour of the rgbd form is read plainly only.
+  CLogCapture log;
+  EXPECT_EQ(Generate([](IShaderProgram*& slot) {
+              CShaderPrograms::CreateColorDensityFromTextureShader(slot, false, true, false, {3}, 8,
+                                                                   EShaderPrecision::Highp, true);
+            }),
+            nullptr);
+  EXPECT_EQ(log.Count("CreateColorDensityFromTextureShader"), 1);
 }
 
 TEST_F(CShaderProgramsColorDensityPixels, FlowAlignedDensityMatchesTheModel) {
