@@ -64,6 +64,7 @@ CDevice::~CDevice() {
   if (m_frameBufferChangedObserver != 0) CNotificationCenter::DefaultCenter().RemoveObserver(m_frameBufferChangedObserver);
 
   if (m_usable && Set()) {
+    PurgeTexturePool();
     DeletePresentationFramebuffer();
     DeleteFramebufferObjects();
     for (sSyncData& slot : m_frameData.fences) slot.DeleteFence();
