@@ -1,6 +1,7 @@
 // Paints a photo through the painting view with the default settings (or a style) and reports how long a preview
 // render (long side 1280) and a render at the full working size take: the median of several runs, one
-// line per figure. The painted full-size result is written as a PNG for looking at.
+// line per figure, and how long the first render of the process took (the preview size, programs and
+// textures made on the way). The painted full-size result is written as a PNG for looking at.
 //
 //   DabworkPaintBenchmark PHOTO [--size N] [--runs R] [--out FILE.png] [--full PIXELS] [--full-out FILE.png]
 //                         [--paint-style CODE]
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +35,7 @@
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/utilities/MemoryMappedData.h"
+#include "graphics/CProgramCache.h"
 #include "platform/toolkit/Image.h"
 
 namespace {
@@ -89,6 +92,9 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
   BundleImageResourceLoader::Install(DABWORK_BENCH_RESOURCE_DIR);
+  // Compiled programs kept between runs, as the application keeps them.
+  QV::Graphics::CProgramCache::Folder(
+      QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString() + "/programs");
 
   // Read through the application's picture readers (no allocation limit below the pixel cap), turned
   // upright as the file's orientation says.
@@ -126,8 +132,12 @@ int main(int argc, char** argv) {
 
   tk::ImagePtr result;
   const tk::Size preview = Fit(QSize(int(working.width), int(working.height)), 1280);
-  // One untimed render of each size first: programs and textures are made on first use.
+  // One untimed render of each size first: programs and textures are made on first use. The first one is
+  // the first render of the process, reported as first_render_ms.
+  const auto firstStart = std::chrono::steady_clock::now();
   view->drawCurrentImageToImageOfSize(preview, false);
+  const double firstMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstStart).count();
   const double previewMs = Time(*view, preview, runs, result);
   view->drawCurrentImageToImageOfSize(working, false);
   const double fullMs = Time(*view, working, runs, result);
@@ -135,6 +145,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the painting could not be rendered\n");
     return 1;
   }
+  std::printf("first_render_ms %.1f (%dx%d)\n", firstMs, int(preview.width), int(preview.height));
   std::printf("preview_render_ms %.1f (%dx%d)\n", previewMs, int(preview.width), int(preview.height));
   std::printf("full_render_ms %.1f (%dx%d)\n", fullMs, int(working.width), int(working.height));
   if (!result->pixels().save(QString::fromStdString(out), "PNG")) {

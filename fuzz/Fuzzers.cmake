@@ -31,3 +31,5 @@ qv_fuzzer(DabworkFuzzMovie app/media/fuzz/FuzzMovie.cpp
 qv_fuzzer(DabworkFuzzMetadata app/media/fuzz/FuzzMetadata.cpp
   SOURCES app/media/ImageMetadataIO.cpp app/media/ImageMetadata.cpp
   PACKAGES exiv2 Qt6Core Qt6Gui)
+# Programs kept on disk between runs, as the graphics device reads them back.
+qv_fuzzer(DabworkFuzzProgramBinary graphics/fuzz/FuzzProgramBinary.cpp SOURCES graphics/CProgramBinaryFile.cpp)

@@ -45,7 +45,9 @@ struct sRecord {
 
 }  // namespace
 
-void CAllocatedTexturesStatistics::Add(const ITexture2D* texture) { m_textures.insert(texture); }
+void CAllocatedTexturesStatistics::Add(const ITexture2D* texture) {
+  if (m_textures.insert(texture).second) ++m_registrations;
+}
 
 void CAllocatedTexturesStatistics::Remove(const ITexture2D* texture) { m_textures.erase(texture); }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// A diagnostic registry of live textures that can print how much memory they take. It never owns the
-// textures; whoever registers one removes it before destroying it.
+// A diagnostic registry of live textures that can print how much memory they take, and that counts every
+// registration it has seen (how often storage was allocated). It never owns the textures; whoever
+// registers one removes it before destroying it.
 
 #include <iosfwd>
 #include <set>
@@ -13,10 +14,12 @@ class ITexture2D;
 
 class CAllocatedTexturesStatistics {
 public:
-  // Registering a texture twice keeps one entry.
+  // Registering a texture twice keeps one entry and counts once.
   void Add(const ITexture2D* texture);
   void Remove(const ITexture2D* texture);
   std::size_t Count() const { return m_textures.size(); }
+  // How many textures were registered since the registry was made, removed ones included.
+  std::size_t Registrations() const { return m_registrations; }
 
   // Prints a summary (count, bytes, megabytes) headed by the label and, with details, one line per texture,
   // largest first. Writes to standard output unless told otherwise.
@@ -25,6 +28,7 @@ public:
 
 private:
   std::set<const ITexture2D*> m_textures;
+  std::size_t m_registrations = 0;
 };
 
 }  // namespace QV::Graphics

@@ -45,6 +45,8 @@ CDevice::CDevice(CommonRenderLayer* layer, bool opaque, EColorFormat colorFormat
   }
   m_capabilities.Set();
   m_texture.Initialize(m_capabilities);
+  if (const std::string folder = CProgramCache::Folder(); !folder.empty())
+    m_shader.ProgramCache(CShader::ProgramCacheForCurrentContext(folder));
   m_viewport.Initialize();
   m_usable = true;
 
@@ -64,6 +66,7 @@ CDevice::~CDevice() {
   if (m_frameBufferChangedObserver != 0) CNotificationCenter::DefaultCenter().RemoveObserver(m_frameBufferChangedObserver);
 
   if (m_usable && Set()) {
+    PurgeTexturePool();
     DeletePresentationFramebuffer();
     DeleteFramebufferObjects();
     for (sSyncData& slot : m_frameData.fences) slot.DeleteFence();

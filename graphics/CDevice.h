@@ -168,6 +168,14 @@ public:
   int CurrentFrame() const override { return m_frameData.currentFrame; }
   EDisplayColorSpace DisplayColorSpace() const override { return EDisplayColorSpace::Default; }
   void DisplayColorSpace(EDisplayColorSpace) override {}
+  void Recycle(ITexture2D* texture) override;
+  void PurgeTexturePool() override;
+
+  // The most storage the texture pool keeps, in bytes; the textures pooled longest ago are deleted first
+  // to stay within it, and 0 keeps none. Lowering it deletes what no longer fits.
+  static constexpr std::uint64_t kDefaultTexturePoolBudget = std::uint64_t(1) << 30;
+  void TexturePoolBudget(std::uint64_t bytes);
+  std::uint64_t TexturePoolBudget() const { return m_texturePoolBudget; }
 
   // Beyond the interface, for the OpenGL objects of this device.
   const CDeviceCapabilities& Capabilities() const { return m_capabilities; }
@@ -288,6 +296,7 @@ private:
   CRenderPassState m_passState;
   sFrameData m_frameData;
   int m_flushInterval = 0;
+  std::uint64_t m_texturePoolBudget = kDefaultTexturePoolBudget;
   int m_drawsSinceFlush = 0;
   EDeviceType m_deviceType = EDeviceType::OpenGL;
   bool m_recreatePresentationFramebuffer = true;

@@ -145,6 +145,31 @@ void CDevice::Delete(ITexture2D* texture) {
   m_texture.Delete(texture);
 }
 
+void CDevice::Recycle(ITexture2D* texture) {
+  if (texture == nullptr) return;
+  if (m_texturePoolBudget == 0 || CTexture::StorageBytes(*texture) > m_texturePoolBudget) {
+    Delete(texture);
+    return;
+  }
+  // The pass may still name it for its next draws. Framebuffers keep it attached: it stays a live texture.
+  m_passState.Forget(texture);
+  if (!m_texture.Pool(texture)) {
+    Delete(texture);
+    return;
+  }
+  while (m_texture.PooledBytes() > m_texturePoolBudget) Delete(m_texture.TakeOldestFromPool());
+}
+
+void CDevice::PurgeTexturePool() {
+  while (ITexture2D* texture = m_texture.TakeOldestFromPool()) Delete(texture);
+}
+
+void CDevice::TexturePoolBudget(std::uint64_t bytes) {
+  if (bytes == m_texturePoolBudget) return;
+  m_texturePoolBudget = bytes;
+  while (m_texture.PooledBytes() > m_texturePoolBudget) Delete(m_texture.TakeOldestFromPool());
+}
+
 IVertexArray* CDevice::VertexArray() { return &m_vertexArray; }
 
 ITexture* CDevice::Texture() { return &m_texture; }

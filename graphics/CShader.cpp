@@ -26,9 +26,26 @@ IShaderProgram* CShader::CreateShaderProgram(const IShaderSource& vertex, const 
 
 IShaderProgram* CShader::CreateShaderProgram(const std::string& vertexText, const std::string& fragmentText) const {
   auto program = std::make_unique<CShaderProgram>();
-  if (!program->Link(vertexText, fragmentText)) return nullptr;
+  if (!program->Link(vertexText, fragmentText, m_programCache.get())) return nullptr;
   m_compilerUsed = true;
   return program.release();
+}
+
+std::unique_ptr<CProgramCache> CShader::ProgramCacheForCurrentContext(const std::string& folder) {
+  GLint formats = 0;
+  if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary"))
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  if (formats <= 0) {
+    CLog::Line("Shader program: the driver offers no program binaries; programs are compiled at every start");
+    return nullptr;
+  }
+  auto text = [](GLenum name) {
+    const auto* value = reinterpret_cast<const char*>(glGetString(name));
+    return std::string(value != nullptr ? value : "");
+  };
+  return std::make_unique<CProgramCache>(folder, text(GL_VENDOR) + "\n" + text(GL_RENDERER) + "\n" +
+                                                     text(GL_VERSION) + "\n" +
+                                                     text(GL_SHADING_LANGUAGE_VERSION));
 }
 
 void CShader::Delete(IShaderProgram* program) const {

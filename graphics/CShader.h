@@ -5,10 +5,13 @@
 // programs were built.
 //
 // It owns no program; it only remembers which one is in use so that switching to the same program costs
-// no glUseProgram.
+// no glUseProgram. With a program cache, programs are loaded from binaries kept by earlier runs and kept
+// when compiled (see CProgramCache).
 
+#include <memory>
 #include <string>
 
+#include "graphics/CProgramCache.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/IShaderSource.h"
 
@@ -39,11 +42,19 @@ public:
   // After programs were made: unbinds the program in use and lets the driver free its compiler.
   void ReleaseShaderCompiler();
 
+  // The cache programs are kept in; null keeps none.
+  void ProgramCache(std::unique_ptr<CProgramCache> cache) { m_programCache = std::move(cache); }
+  const CProgramCache* ProgramCache() const { return m_programCache.get(); }
+  // A cache in the folder for the driver of the context current on the thread; null, with one log line,
+  // when the driver offers no program binaries (Mesa offers none with its own shader cache off).
+  static std::unique_ptr<CProgramCache> ProgramCacheForCurrentContext(const std::string& folder);
+
   const IShaderProgram* InUse() const { return m_inUse; }
   // Whether a program was made since the compiler was last released.
   bool CompilerUsed() const { return m_compilerUsed; }
 
 private:
+  std::unique_ptr<CProgramCache> m_programCache;
   mutable const IShaderProgram* m_inUse = nullptr;
   mutable bool m_compilerUsed = false;
 };

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 
 #include <charconv>
+#include <cstdint>
+#include <vector>
 
 #include "foundation/CLog.h"
 
@@ -217,40 +219,38 @@ bool CShaderProgram::CreateShader(const std::string& text, unsigned shaderType, 
   return true;
 }
 
-bool CShaderProgram::Link(const std::string& vertexText, const std::string& fragmentText) {
-  if (m_program != 0) return true;
-
-  const std::vector<CVertexAttribute> attributes = AttributeBindings(vertexText);
-
-  if (vertexText.empty() || fragmentText.empty()) {
-    CLog::Line("Shader program: a stage has no text");
-    return false;
-  }
-  if (!CreateShader(vertexText, GL_VERTEX_SHADER, m_vertexShader)) return false;
-  if (!CreateShader(fragmentText, GL_FRAGMENT_SHADER, m_fragmentShader)) return false;
-
+bool CShaderProgram::LoadBinary(const sProgramBinary& binary) {
   const GLuint program = glCreateProgram();
-  if (program == 0) {
-    CLog::Line("Shader program: OpenGL made no program object");
-    return false;
-  }
-  glAttachShader(program, m_vertexShader);
-  glAttachShader(program, m_fragmentShader);
-  for (const CVertexAttribute& attribute : attributes)
-    glBindAttribLocation(program, static_cast<GLuint>(attribute.Location()), attribute.Name().c_str());
-  glLinkProgram(program);
-  // The shader objects stay until the program goes; detached they no longer pin the program's binary.
-  glDetachShader(program, m_vertexShader);
-  glDetachShader(program, m_fragmentShader);
-
+  if (program == 0) return false;
+  glProgramBinary(program, binary.format, binary.bytes.data(), static_cast<GLsizei>(binary.bytes.size()));
   GLint linked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  // A refused binary may leave an error behind; it is answered here, not by the next caller's check.
+  while (glGetError() != GL_NO_ERROR) {
+  }
   if (linked == GL_FALSE) {
-    CLog::Format("Shader program: the program does not link: %s", OneLine(ProgramInfoLog(program)).c_str());
     glDeleteProgram(program);
     return false;
   }
+  RegisterUniforms(program);
+  m_program = program;
+  return true;
+}
 
+void CShaderProgram::StoreBinary(const CProgramCache& cache, const sProgramKey& key) const {
+  GLint length = 0;
+  glGetProgramiv(m_program, GL_PROGRAM_BINARY_LENGTH, &length);
+  if (length <= 0) return;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  GLsizei written = 0;
+  GLenum format = 0;
+  glGetProgramBinary(m_program, length, &written, &format, bytes.data());
+  if (written <= 0) return;
+  bytes.resize(static_cast<std::size_t>(written));
+  cache.Store(key, format, bytes);
+}
+
+void CShaderProgram::RegisterUniforms(unsigned program) {
   GLint maxLength = 0, count = 0;
   glGetProgramiv(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &maxLength);
   glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
@@ -273,8 +273,60 @@ bool CShaderProgram::Link(const std::string& vertexText, const std::string& frag
     const auto parsed = std::from_chars(name.data() + 3, name.data() + name.size(), unit);
     if (parsed.ec == std::errc() && unit >= 0) UniformApplyQueue(sampler.get(), sampler->Value(unit));
   }
+}
 
+bool CShaderProgram::Link(const std::string& vertexText, const std::string& fragmentText,
+                          const CProgramCache* cache) {
+  if (m_program != 0) return true;
+
+  const std::vector<CVertexAttribute> attributes = AttributeBindings(vertexText);
+
+  if (vertexText.empty() || fragmentText.empty()) {
+    CLog::Line("Shader program: a stage has no text");
+    return false;
+  }
+
+  sProgramKey key;
+  if (cache != nullptr) {
+    key = cache->Key(vertexText, fragmentText);
+    sProgramBinary binary;
+    if (cache->Load(key, binary)) {
+      if (LoadBinary(binary)) return true;
+      CLog::Format("Shader program: the driver refuses the kept program %s; it is compiled again",
+                   cache->Path(key).c_str());
+      cache->Remove(key);
+    }
+  }
+
+  if (!CreateShader(vertexText, GL_VERTEX_SHADER, m_vertexShader)) return false;
+  if (!CreateShader(fragmentText, GL_FRAGMENT_SHADER, m_fragmentShader)) return false;
+
+  const GLuint program = glCreateProgram();
+  if (program == 0) {
+    CLog::Line("Shader program: OpenGL made no program object");
+    return false;
+  }
+  glAttachShader(program, m_vertexShader);
+  glAttachShader(program, m_fragmentShader);
+  for (const CVertexAttribute& attribute : attributes)
+    glBindAttribLocation(program, static_cast<GLuint>(attribute.Location()), attribute.Name().c_str());
+  if (cache != nullptr) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+  glLinkProgram(program);
+  // The shader objects stay until the program goes; detached they no longer pin the program's binary.
+  glDetachShader(program, m_vertexShader);
+  glDetachShader(program, m_fragmentShader);
+
+  GLint linked = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked == GL_FALSE) {
+    CLog::Format("Shader program: the program does not link: %s", OneLine(ProgramInfoLog(program)).c_str());
+    glDeleteProgram(program);
+    return false;
+  }
+
+  RegisterUniforms(program);
   m_program = program;
+  if (cache != nullptr) StoreBinary(*cache, key);
   return true;
 }
 

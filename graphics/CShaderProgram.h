@@ -8,12 +8,17 @@
 //
 // A stage that fails to compile or a program that fails to link logs the driver's information log in one
 // line and leaves no program behind (Link answers false and CShader hands out nothing).
+//
+// With a program cache, a program kept from an earlier run for the same texts and driver is loaded from its
+// binary instead; a binary the driver refuses is reported in one log line, removed, and the texts compiled.
+// A program compiled with a cache is kept in it.
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "graphics/CProgramCache.h"
 #include "graphics/CUniform.h"
 #include "graphics/IShaderProgram.h"
 
@@ -58,7 +63,7 @@ public:
   // Compiles both texts, binds the attribute locations they ask for, links, registers the uniforms and
   // gives every sampler "imgN" texture unit N. Answers true at once when already linked; false (after one
   // log line with the driver's message) when a text is empty or does not compile or link.
-  bool Link(const std::string& vertexText, const std::string& fragmentText);
+  bool Link(const std::string& vertexText, const std::string& fragmentText, const CProgramCache* cache = nullptr);
   // Compiles one stage into name; false (name unchanged) when already linked or when compiling fails.
   bool CreateShader(const std::string& text, unsigned shaderType, unsigned& name);
   // Registers an active uniform under the map its OpenGL type belongs to; other types are not registered,
@@ -73,6 +78,8 @@ public:
   bool Bind() const;
 
   unsigned Name() const { return m_program; }
+  // Whether the program was loaded from a kept binary rather than compiled.
+  bool FromBinary() const { return m_program != 0 && m_vertexShader == 0; }
   // The registered uniform of that name, of any type; null when none.
   const CUniform* FindUniform(const std::string& name) const;
   // How many uniform uploads are waiting for the next bind.
@@ -84,6 +91,13 @@ public:
 private:
   template <typename TUniform>
   using TMap = std::map<std::string, std::unique_ptr<TUniform>, std::less<>>;
+
+  // Loads a kept binary into a new program; false, with nothing made, when the driver refuses it.
+  bool LoadBinary(const sProgramBinary& binary);
+  // Keeps the linked program's binary in the cache.
+  void StoreBinary(const CProgramCache& cache, const sProgramKey& key) const;
+  // Registers the active uniforms of the linked program and points every sampler "imgN" at unit N.
+  void RegisterUniforms(unsigned program);
 
   template <typename TUniform, typename TValue>
   void SetUniform(TMap<TUniform>& map, const std::string& name, const TValue& value);

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <iterator>
+
 #include "foundation/CLog.h"
 #include "graphics/CDeviceCapabilities.h"
 #include "graphics/CGLTypes.h"
@@ -33,7 +35,11 @@ void CTextureSampler::Bind(int unit) const { glBindSampler(static_cast<GLuint>(u
 
 CTexture::CTexture(IDevice* device) : m_device(device) {}
 
-CTexture::~CTexture() { DeleteTextureSamplers(); }
+CTexture::~CTexture() {
+  DeleteTextureSamplers();
+  // The device empties the pool while its context is current; whatever is left goes with the factory.
+  while (ITexture2D* texture = TakeOldestFromPool()) Delete(texture);
+}
 
 void CTexture::Initialize(const CDeviceCapabilities& capabilities) {
   Initialize(capabilities.CombinedTextureUnits(), capabilities.MaxTextureSize(), capabilities.TextureStorage());
@@ -65,7 +71,9 @@ bool CTexture::Acceptable(const char* operation, int width, int height, EPixelFo
 
 ITexture2D* CTexture::CreateTexture2D(int width, int height, EPixelFormat format, bool mipmaps, EStorageMode) {
   if (!Acceptable("CreateTexture2D", width, height, format)) return nullptr;
+  if (ITexture2D* pooled = TakeFromPool(width, height, format, mipmaps)) return pooled;
   auto* texture = new CTexture2D(width, height, format, mipmaps);
+  m_statistics.Add(texture);
   // Storage is allocated on the bound texture: borrow unit 0 and give it back as it was.
   const ITexture2D* previous = m_units[0].texture;
   BindInternal(0, texture);
@@ -76,7 +84,9 @@ ITexture2D* CTexture::CreateTexture2D(int width, int height, EPixelFormat format
 
 ITexture2D* CTexture::CreateCachedTexture2D(int width, int height, EPixelFormat format, bool allocate, EStorageMode) {
   if (!Acceptable("CreateCachedTexture2D", width, height, format)) return nullptr;
-  return new CCachedTexture2D(this, width, height, format, allocate);
+  auto* texture = new CCachedTexture2D(this, width, height, format, allocate);
+  m_statistics.Add(texture);
+  return texture;
 }
 
 void CTexture::SetTexture2D(ITexture2D* texture, int x, int y, int width, int height, int rowLength, int alignment,
@@ -144,7 +154,49 @@ void CTexture::Bind(unsigned unit, const ITexture2D* texture, const CTextureTemp
 void CTexture::Delete(ITexture2D* texture) {
   if (!texture) return;
   UnbindFromAllUnits(texture);
+  m_statistics.Remove(texture);
   delete texture;
+}
+
+// The pool -----------------------------------------------------------------------------------------------
+
+std::uint64_t CTexture::StorageBytes(const ITexture2D& texture) {
+  const std::uint64_t level0 = std::uint64_t(texture.Width()) * std::uint64_t(texture.Height()) *
+                               std::uint64_t(texture.BytesPerPixel());
+  const auto* gl = dynamic_cast<const CTexture2D*>(&texture);
+  // A full chain of mip levels adds a third.
+  return gl != nullptr && gl->Mipmaps() ? level0 + level0 / 3 : level0;
+}
+
+bool CTexture::Pool(ITexture2D* texture) {
+  auto* gl = dynamic_cast<CTexture2D*>(texture);
+  if (gl == nullptr || gl->Cached() || gl->Name() == 0) return false;
+  UnbindFromAllUnits(gl);
+  m_pool.push_back(gl);
+  m_pooledBytes += StorageBytes(*gl);
+  return true;
+}
+
+ITexture2D* CTexture::TakeFromPool(int width, int height, EPixelFormat format, bool mipmaps) {
+  // The latest first: its storage is the likeliest to be warm.
+  for (auto it = m_pool.rbegin(); it != m_pool.rend(); ++it) {
+    CTexture2D* texture = *it;
+    if (texture->Width() != width || texture->Height() != height || texture->PixelFormat() != format ||
+        texture->Mipmaps() != mipmaps)
+      continue;
+    m_pool.erase(std::next(it).base());
+    m_pooledBytes -= StorageBytes(*texture);
+    return texture;
+  }
+  return nullptr;
+}
+
+ITexture2D* CTexture::TakeOldestFromPool() {
+  if (m_pool.empty()) return nullptr;
+  CTexture2D* texture = m_pool.front();
+  m_pool.pop_front();
+  m_pooledBytes -= StorageBytes(*texture);
+  return texture;
 }
 
 void CTexture::UnbindFromAllUnits(const ITexture2D* texture) const {

@@ -6,13 +6,25 @@
 //
 // The device holds exactly one, for its whole life, and initialises it once its context is current. The
 // shadow is correct only while every change of that state goes through the factory. The factory owns its
-// samplers, never the textures.
+// samplers, never the textures, except those in its pool.
+//
+// The pool keeps the storage of ordinary textures given back through the device (IDevice::Recycle), oldest
+// first, so that a later request of the same width, height, pixel format and mipmapping takes a texture
+// from there instead of allocating storage again. A texture taken from the pool holds whatever it last
+// held; like a new texture's, its texels are undefined until written. The device decides when pooled
+// textures are deleted (its budget, PurgeTexturePool); the factory only keeps and hands them out.
+//
+// Every texture the factory makes is registered in its allocation statistics until it is deleted, so
+// Statistics().Registrations() counts storage allocations and Statistics().Count() what lives now,
+// pooled textures included.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "graphics/CAllocatedTexturesStatistics.h"
 #include "graphics/CPixelBufferRef.h"
 #include "graphics/CTextureTemplate.h"
 #include "graphics/ITexture.h"
@@ -102,6 +114,22 @@ public:
   // destructor calls it again, which does nothing once the samplers are gone.
   void DeleteTextureSamplers();
 
+  // The pool. Pool takes an ordinary texture the caller gave up (no unit may still hold it); a cached
+  // texture, a texture of another back end or null is refused with false, and the caller keeps it.
+  bool Pool(ITexture2D* texture);
+  // The most recently pooled texture of that description, taken out of the pool; null when there is none.
+  ITexture2D* TakeFromPool(int width, int height, EPixelFormat format, bool mipmaps);
+  // The texture pooled longest ago, taken out of the pool; null when the pool is empty.
+  ITexture2D* TakeOldestFromPool();
+  std::size_t PooledTextures() const { return m_pool.size(); }
+  // The bytes of storage the pooled textures hold (mip levels included).
+  std::uint64_t PooledBytes() const { return m_pooledBytes; }
+  // The storage a texture holds, mip levels included.
+  static std::uint64_t StorageBytes(const ITexture2D& texture);
+
+  // Every texture alive that the factory made, and how many it has made.
+  const CAllocatedTexturesStatistics& Statistics() const { return m_statistics; }
+
   IDevice* Device() const { return m_device; }
   bool TextureStorage() const { return m_textureStorage; }
   int MaxTextureSize() const { return m_maxTextureSize; }
@@ -118,6 +146,9 @@ private:
   void ActivateUnit(unsigned unit) const;
 
   mutable std::map<std::int32_t, std::unique_ptr<CTextureSampler>> m_samplers;
+  std::deque<CTexture2D*> m_pool;  // oldest first
+  std::uint64_t m_pooledBytes = 0;
+  CAllocatedTexturesStatistics m_statistics;
   mutable int m_activeUnit = -1;
   mutable std::vector<sTextureUnit> m_units;
   mutable int m_unpackRowLength = 0;

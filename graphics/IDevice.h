@@ -236,6 +236,15 @@ public:
   virtual EDisplayColorSpace DisplayColorSpace() const = 0;
   virtual void DisplayColorSpace(EDisplayColorSpace colorSpace) = 0;
 
+  // The texture pool. Recycle gives a texture back: for the caller it is gone as after Delete, but the
+  // storage of an ordinary texture stays with the device, and a later CreateTexture2D of the same width,
+  // height, pixel format and mipmapping takes it back instead of allocating again (its texels are then
+  // undefined, as a new texture's are). Cached textures, and whatever the pool's budget cannot hold, are
+  // deleted. Null is ignored. PurgeTexturePool deletes every pooled texture: when the sizes in use change,
+  // or memory must be given back.
+  virtual void Recycle(ITexture2D* texture) = 0;
+  virtual void PurgeTexturePool() = 0;
+
 protected:
   IDevice() = default;
   IDevice(const IDevice&) = delete;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "app/shell/ProjectController.h"
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
+#include "graphics/CProgramCache.h"
 #include "platform/toolkit/Application.h"
 
 namespace {
@@ -49,6 +51,9 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName("dabwork");
   QApplication application(argc, argv);
   tk::Application::shared().attachToQt();
+  // Compiled painting programs are kept between runs in the user's cache folder.
+  QV::Graphics::CProgramCache::Folder(
+      QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString() + "/programs");
   // The icon installed with the program (share/icons), where the desktop's theme has it.
   QApplication::setWindowIcon(QIcon::fromTheme("dabwork"));
 

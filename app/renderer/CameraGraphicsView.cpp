@@ -391,6 +391,8 @@ void CameraGraphicsView::applicationDidEnterBackground() {
   runOnRenderQueueAndWait([this] {
     if (m_graphicsController == nullptr) return;
     m_graphicsController->DeleteTemporaryTextures();
+    // In the background the memory is given back, not kept for the next frame.
+    m_device->PurgeTexturePool();
     m_device->Finish();
   });
 }

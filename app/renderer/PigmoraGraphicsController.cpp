@@ -118,6 +118,7 @@ PigmoraGraphicsController::~PigmoraGraphicsController() {
   for (auto& stage : m_colorAdjustments) stage.ToneMapTexture(nullptr);
   for (ITexture2D*& texture : m_brushTextures) DeleteTexture(texture);
   if (device != nullptr) {
+    device->PurgeTexturePool();
     device->Delete(m_quadVertexArray);
     device->Delete(m_quadVertexBuffer);
   }
@@ -133,6 +134,12 @@ PigmoraGraphicsController::~PigmoraGraphicsController() {
 void PigmoraGraphicsController::DeleteTexture(ITexture2D*& texture) {
   if (texture == nullptr) return;
   if (IDevice* device = IDevice::Instance()) device->Delete(texture);
+  texture = nullptr;
+}
+
+void PigmoraGraphicsController::RecycleTexture(ITexture2D*& texture) {
+  if (texture == nullptr) return;
+  if (IDevice* device = IDevice::Instance()) device->Recycle(texture);
   texture = nullptr;
 }
 

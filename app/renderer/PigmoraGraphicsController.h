@@ -200,7 +200,10 @@ public:
   void CreateCacheTextures();
   void CreateLevelTargets();
   void ResizeTextures(int width, int height);
+  // The temporary textures' storage goes back to the device's texture pool, and the next working textures
+  // of the same working size take it from there; working textures of another size empty the pool first.
   void DeleteTemporaryTextures();
+  // Also empties the device's texture pool: the image is gone.
   void ClearImage();
   void SetCanvas(const QV::Foundation::CImage* textureImage, const QV::Foundation::CImage* densityImage,
                  const QV::Math::CVector3<float>& color, float heightMultiplier, float strengthMultiplier,
@@ -409,6 +412,8 @@ private:
   QV::Graphics::IShaderProgram* SlotProgram(EProgramSlot slot) const { return Program(slot); }
   void DeleteTexture(QV::Graphics::ITexture2D*& texture);
   void DeleteTextureList(std::vector<QV::Graphics::ITexture2D*>& textures);
+  // As DeleteTexture, giving the storage to the device's texture pool.
+  void RecycleTexture(QV::Graphics::ITexture2D*& texture);
 
   // Members that the program families add, one block per family.
   // --- Flow-field and mask programs ---
@@ -844,6 +849,8 @@ private:
   CMTime m_inputTransformTime = CMTime::Invalid();
   float m_outputRotation = 0.0f;
   bool m_texturesDeleted = false;
+  // The working size of the temporary textures last given to the device's pool; 0 x 0 when none are there.
+  QV::Math::CIVector2<int> m_pooledWorkingSize{0, 0};
   float m_imageScale = 1.0f;
   int m_currentInputFrame = 0;
   int m_maxVaryingVectors = 0;

@@ -45,6 +45,9 @@ void PigmoraGraphicsController::CreateWorkingTextures() {
   IDevice* device = IDevice::Instance();
   if (device == nullptr) return;
   const CIVector2<int> level0 = m_levelSizes[0];
+  // Pooled textures of another working size would only hold memory: none of their sizes comes back.
+  if (m_pooledWorkingSize != CIVector2<int>(0, 0) && m_pooledWorkingSize != level0) device->PurgeTexturePool();
+  m_pooledWorkingSize = CIVector2<int>(0, 0);
 
   m_fineFlowFieldTexture = MakeTexture(device, m_levelSizes[1], EPixelFormat::RGBA16F);
   for (int i = 0; i < 5; ++i) {
@@ -114,18 +117,24 @@ void PigmoraGraphicsController::ResizeTextures(int width, int height) {
 void PigmoraGraphicsController::DeleteTemporaryTextures() {
   IDevice* device = IDevice::Instance();
   if (device != nullptr) device->Set();
-  DeleteTexture(m_fineFlowFieldTexture);
-  for (ITexture2D*& texture : m_levelTextures) DeleteTexture(texture);
-  for (ITexture2D*& texture : m_flowFieldTextures) DeleteTexture(texture);
+  if (m_levelTextures[0] != nullptr && !m_levelSizes.empty()) m_pooledWorkingSize = m_levelSizes[0];
+  auto recycleList = [this](std::vector<ITexture2D*>& list) {
+    for (ITexture2D*& texture : list) RecycleTexture(texture);
+    list.clear();
+  };
+  RecycleTexture(m_fineFlowFieldTexture);
+  for (ITexture2D*& texture : m_levelTextures) RecycleTexture(texture);
+  for (ITexture2D*& texture : m_flowFieldTextures) RecycleTexture(texture);
   m_texturesDeleted = true;
-  for (auto& list : m_textureLists) DeleteTextureList(list);
+  for (auto& list : m_textureLists) recycleList(list);
   m_textureLists.clear();
-  for (auto& list : m_temporaryTextureLists) DeleteTextureList(list);
+  for (auto& list : m_temporaryTextureLists) recycleList(list);
   m_temporaryTextureLists.clear();
-  for (ITexture2D*& texture : m_downsampleTextures) DeleteTexture(texture);
+  for (ITexture2D*& texture : m_downsampleTextures) RecycleTexture(texture);
+  // The read-back texture is a pixel-buffer texture, which the pool does not keep: it is deleted.
   for (ITexture2D** texture : {&m_workTexture, &m_layerTexture, &m_colorTexture, &m_strokeTexture,
                                &m_pixelBufferTexture})
-    DeleteTexture(*texture);
+    RecycleTexture(*texture);
   m_transparencyMask.DropCombinedTexture();
   // Whatever the last frame left current is gone with the list.
   m_outputTexture = nullptr;
@@ -141,6 +150,8 @@ void PigmoraGraphicsController::ClearImage() {
   DeleteTexture(m_resultCacheTexture);
   for (ITexture2D*& texture : m_layerCacheTextures) DeleteTexture(texture);
   DeleteTemporaryTextures();
+  if (IDevice* device = IDevice::Instance()) device->PurgeTexturePool();
+  m_pooledWorkingSize = CIVector2<int>(0, 0);
 }
 
 void PigmoraGraphicsController::SetCanvas(const CImage* textureImage, const CImage* densityImage,

@@ -143,6 +143,10 @@ TEST(CAllocatedTexturesStatistics, AddingTwiceAndRemovingOnceLeavesItEmpty) {
   EXPECT_EQ(statistics.Count(), 0u);
   statistics.Remove(&texture);
   EXPECT_EQ(statistics.Count(), 0u);
+  // The registration counted once; registering it again after removal counts again.
+  EXPECT_EQ(statistics.Registrations(), 1u);
+  statistics.Add(&texture);
+  EXPECT_EQ(statistics.Registrations(), 2u);
 }
 
 TEST(CAllocatedTexturesStatistics, EmptyReportIsOnlyTheSummary) {

@@ -15,6 +15,7 @@
 #include "app/utilities/TransitionFactory.h"
 #include "app/utilities/TransitionUtility.h"
 #include "foundation/CLog.h"
+#include "graphics/CDevice.h"
 #include "graphics/CommonRenderThreading.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/MainQueue.h"
@@ -514,9 +515,15 @@ TEST_F(CameraGraphicsViewTest, EnteringTheBackgroundDropsTheTemporaryTextures) {
   tk::NotificationCenter::defaultCenter().post(tk::Application::kDidEnterBackgroundNotification,
                                                &tk::Application::shared());
   bool deleted = false;
-  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
-      [&] { deleted = m_view->graphicsController()->LevelTexture(0) == nullptr; });
+  std::size_t pooled = 1;
+  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([&] {
+    deleted = m_view->graphicsController()->LevelTexture(0) == nullptr;
+    // Their storage is given back too, not kept in the device's pool.
+    if (auto* device = dynamic_cast<QV::Graphics::CDevice*>(m_view->device()))
+      pooled = device->TextureFactory().PooledTextures();
+  });
   EXPECT_TRUE(deleted);
+  EXPECT_EQ(pooled, 0u);
 }
 
 }  // namespace
