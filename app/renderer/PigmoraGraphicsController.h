@@ -878,6 +878,9 @@ private:
   QV::Math::CVector2<float> m_dispersionTextureRepeat{0.0f, 0.0f};
   QV::Math::CVector2<float> m_turbulenceTextureRepeat{0.0f, 0.0f};
   QV::Math::CVector2<float> m_noiseTextureRepeat{0.0f, 0.0f};
+  // The current tile's origin in the output, in pixels from its bottom-left corner; (0, 0) outside a tiled
+  // output. The stipple passes, whose noise scale changes from level to level, translate by it.
+  QV::Math::CVector2<float> m_tileOrigin{0.0f, 0.0f};
   ProgressBlock m_progressBlock;
 
   // Recording state.

@@ -100,7 +100,8 @@ void PigmoraGraphicsController::UpdateTextureRepeatFactors(int outputWidth, int 
     m_dryBrushTextureRepeat[i] = pair(divided(base(m_dryBrushTexture), m_dryBrushScale[i] * k));
   m_dispersionTextureRepeat = pair(divided(base(m_dispersionTexture), m_dispersionScale * k));
   const ITexture2D* turbulence = m_turbulenceTextures[std::size_t(std::clamp(m_turbulenceTextureId[0], 0, 2))];
-  m_turbulenceTextureRepeat = pair(divided(base(turbulence), m_turbulenceScale * k));
+  // Both turbulence passes lay their texture at the image scale as well.
+  m_turbulenceTextureRepeat = pair(divided(base(turbulence), m_turbulenceScale * k * m_imageScale));
   m_noiseTextureRepeat = pair(base(m_noiseTexture));
 }
 
@@ -110,11 +111,12 @@ void PigmoraGraphicsController::SetTileUniforms(const CIVector4<int>& tileOutput
   const CVector2<float> origin(float(tileOutput.x) / float(outputWidth),
                                float(outputHeight - tileOutput.y - tileOutput.w) / float(outputHeight));
   const CVector2<float> noise = Translation(m_noiseTextureRepeat, origin);
-  // The flow field's perturbation reads the noise as the stipples do: each tile goes on where its
-  // neighbour stops, or the strokes would turn another way in every tile.
-  for (EProgramSlot s : {EProgramSlot::Stipple, EProgramSlot::UniformStipple, EProgramSlot::ImagePerturbation,
-                         EProgramSlot::FlowFieldPerturbation})
+  // The flow field's perturbation reads the noise at one scale: each tile goes on where its neighbour
+  // stops, or the strokes would turn another way in every tile. The stipples scale the noise level by level:
+  // the mask passes translate them from the tile's origin in pixels.
+  for (EProgramSlot s : {EProgramSlot::ImagePerturbation, EProgramSlot::FlowFieldPerturbation})
     m_shaderSets.Slot(s).Uniform2f("uNoiseTranslate", noise);
+  m_tileOrigin = CVector2<float>(float(tileOutput.x), float(outputHeight - tileOutput.y - tileOutput.w));
   const CVector2<float> surface = Translation(m_surfaceTextureRepeat, origin);
   for (EProgramSlot s : {EProgramSlot::SurfaceDensity, EProgramSlot::SurfaceMask})
     m_shaderSets.Slot(s).Uniform2f("uTextureTranslate", surface);
@@ -134,6 +136,7 @@ void PigmoraGraphicsController::SetTileUniforms(const CIVector4<int>& tileOutput
 void PigmoraGraphicsController::ResetTileUniforms() {
   m_tiledOutputSize = CIVector2<int>(0, 0);
   const CVector2<float> zero(0.0f, 0.0f);
+  m_tileOrigin = zero;
   m_dispersionTranslate = zero;
   m_turbulenceTranslate = zero;
   m_dryBrushTranslate.fill(zero);

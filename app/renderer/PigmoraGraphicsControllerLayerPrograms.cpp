@@ -184,10 +184,11 @@ void PigmoraGraphicsController::CreateLayerShaders() {
 void PigmoraGraphicsController::CreateStippleShaders() {
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
+  // Both read the noise with a shift of its own in every texture repeat, so the dots show no lattice.
   CShaderPrograms::CreateStippleShader(m_shaderSets.Slot(EProgramSlot::Stipple).ShaderProgram(), 2.0f, true, false,
-                                       kCenterScale, maxVaryings, P);
+                                       kCenterScale, maxVaryings, P, true);
   CShaderPrograms::CreateUniformStippleShader(m_shaderSets.Slot(EProgramSlot::UniformStipple).ShaderProgram(), true,
-                                              false, kCenterScale, maxVaryings, P);
+                                              false, kCenterScale, maxVaryings, P, true);
 
   // One noise texel per 256 working pixels at the set's scale; the value belongs to the current set, whose
   // scale it uses. Without an image there is no working size yet: the next rebuild sets it.

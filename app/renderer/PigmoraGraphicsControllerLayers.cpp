@@ -54,6 +54,25 @@ const CTextureTemplate& NearestRepeat() {
 
 CVector2<float> Times(const CVector2<float>& v, float s) { return CVector2<float>(v.x * s, v.y * s); }
 
+// The stipple noise's translation for a tile whose origin lies at origin output pixels, the noise repeating
+// perPixel times a pixel: reduced modulo the period after which the shifts of its repeats recur, so that the
+// tile reads the texels the whole picture reads there.
+CVector2<float> StippleTranslation(const CVector2<float>& origin, float perPixel) {
+  const float period = QV::Shaders::kRandomOffsetPeriod;
+  return CVector2<float>(std::fmod(origin.x * perPixel, period), std::fmod(origin.y * perPixel, period));
+}
+
+// Sets the stipple program's noise scale, translation and texture size: the noise repeating perPixel times
+// a working pixel over a level of the given size.
+void SetStippleNoise(IShaderProgram* program, const CIVector2<int>& levelSize, float perPixel,
+                     const CVector2<float>& tileOrigin, const ITexture2D* noise) {
+  if (program == nullptr) return;
+  program->Uniform2f("uNoiseScale", CVector2<float>(float(levelSize.x) * perPixel, float(levelSize.y) * perPixel));
+  program->Uniform2f("uNoiseTranslate", StippleTranslation(tileOrigin, perPixel));
+  if (noise != nullptr && noise->Width() > 0 && noise->Height() > 0)
+    program->Uniform2f("uNoiseSize", CVector2<float>(float(noise->Width()), float(noise->Height())));
+}
+
 std::string SlotName(EProgramSlot family, int index = 0) {
   return PigmoraShaderSets::SlotName(PigmoraShaderSets::Position(family, index));
 }
@@ -467,7 +486,16 @@ void PigmoraGraphicsController::RenderLayerMask(ITexture2D* source, const CVecto
       m_outputTexture = target;
   }
 
-  if (stipple) MaskPass(source, Program(EProgramSlot::Stipple), "m_stippleShader", targets, pp, uniformStipple);
+  // The stipples lay the noise at their own scale (the tone-scaled one texel a working pixel at the set's
+  // scale, the uniform one also by the level's stipple scale) and go on, tile after tile, from the tile's
+  // origin at that scale.
+  if (stipple) {
+    IShaderProgram* program = Program(EProgramSlot::Stipple);
+    if (!m_levelSizes.empty())
+      SetStippleNoise(program, m_levelSizes[0], 1.0f / (256.0f * m_shaderSets.Sizes().scaleF), m_tileOrigin,
+                      m_noiseTexture);
+    MaskPass(source, program, "m_stippleShader", targets, pp, uniformStipple);
+  }
   if (uniformStipple) {
     IShaderProgram* program = Program(EProgramSlot::UniformStipple);
     const sMaskLevel& level = m_maskLevels[static_cast<std::size_t>(levelCode)];
@@ -476,8 +504,7 @@ void PigmoraGraphicsController::RenderLayerMask(ITexture2D* source, const CVecto
       program->Uniform2f("uStippleDensityDepth", CVector2<float>(1.0f - u * u, level.uniformStippleDepth));
       const float factor =
           m_masterScale * level.uniformStippleScale / (m_shaderSets.Sizes().scaleF * 256.0f);
-      program->Uniform2f("uNoiseScale", CVector2<float>(float(m_levelSizes[0].x) * factor,
-                                                        float(m_levelSizes[0].y) * factor));
+      SetStippleNoise(program, m_levelSizes[0], factor, m_tileOrigin, m_noiseTexture);
     }
     MaskPass(source, program, "m_uniformStippleShader", targets, pp, true);
   }

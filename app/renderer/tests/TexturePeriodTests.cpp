@@ -184,6 +184,15 @@ TEST_P(TexturePeriodTest, AFlatPhotoShowsNoRepeatingTexture) {
 // The two styles whose flat areas showed the repeat: brush strokes, turbulence along the flow.
 INSTANTIATE_TEST_SUITE_P(TexturedStyles, TexturePeriodTest, ::testing::Values("O1", "N1"));
 
+// Styles whose only texture on a flat photo is the uniform stipple's noise, at stipple scales that make it
+// repeat every 256 to 378 pixels (within half this picture's width, where the measure looks). Measured at
+// this size with the noise read plainly: above the bound in every one, up to 0.99, at shifts of whole noise
+// repeats; read with a shift of its own in every repeat: 0.1 to 0.25 at unrelated shifts, the likeness of
+// independent dots blurred into blobs.
+INSTANTIATE_TEST_SUITE_P(StippledStyles, TexturePeriodTest,
+                         ::testing::Values("NNewPoint", "NNewPoint2", "NNewPoint3", "NNewPoint4", "NAbsString1",
+                                           "NStrings", "NStrings2", "I_llusY1", "I_llusY2", "IY", "I8"));
+
 // ---- Turbulence that does not follow the flow -----------------------------------------------------------
 //
 // With "Turbulence Use Flow Field On/Off" off, the turbulence texture is laid over the finished painting
