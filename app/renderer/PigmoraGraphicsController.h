@@ -567,6 +567,21 @@ public:
   // The inner rectangles (x, y, width, height) of the tiles of the last DrawHighResolution, in the order
   // they were rendered.
   const std::vector<QV::Math::CIVector4<int>>& LastHighResolutionTiles() const { return m_lastHighResolutionTiles; }
+  // The memory a high-resolution render of these sizes needs at its peak, in bytes: the output block (when
+  // it is heap memory), the input, the copy of the view's input frame, and for the largest tile its input
+  // and read-back copies and the painting's textures at the tile's size.
+  std::uint64_t HighResolutionMemory(int inputWidth, int inputHeight, int regionWidth, int regionHeight, int regionX,
+                                     int regionY, int outputWidth, int outputHeight) const;
+  // Why a high-resolution render of these sizes cannot be made, or empty when it can: an input or output
+  // of more pixels than the picture cap (kImageMaximumPixelCount), or more memory than the machine has
+  // available. DrawHighResolution asks this before it does anything else; callers ask it before they
+  // prepare an input that large.
+  std::string HighResolutionRefusal(int inputWidth, int inputHeight, int regionWidth, int regionHeight, int regionX,
+                                    int regionY, int outputWidth, int outputHeight) const;
+  // The memory the machine has available now (MemAvailable), or the test's figure; 0 when unknown.
+  std::uint64_t AvailableMemory() const;
+  // Tests: stands in for the machine's available memory when above 0.
+  void SetAvailableMemoryForTesting(std::uint64_t bytes) { m_availableMemoryForTesting = bytes; }
   // Tests: caps the tile size (and stands in for the device's largest texture) when above 0.
   void SetMaximumTileSizeForTesting(int size) { m_maximumTileSizeForTesting = size > 0 ? size : 0; }
   void SetUseMemoryMappedOutput(bool use) { m_useMemoryMappedOutput = use; }
@@ -601,6 +616,7 @@ private:
   };
   sSavedInputFrame m_savedInputFrame;
   int m_maximumTileSizeForTesting = 0;
+  std::uint64_t m_availableMemoryForTesting = 0;
   std::vector<QV::Math::CIVector4<int>> m_lastHighResolutionTiles;
   // --- Recording ---
 public:
