@@ -305,7 +305,12 @@ public:
     std::string what;
     const QV::Graphics::ITexture2D* target = nullptr;
   };
-  void SetPassLog(std::vector<sPassRecord>* log) { m_passLog = log; }
+  void SetPassLog(std::vector<sPassRecord>* log);
+  // Called with each pass just before it is drawn (the pass log's records), on the render queue with the
+  // device current: measuring tools time the passes with it. An empty observer turns it off; with neither
+  // a log nor an observer no record is made at all.
+  using PassObserver = std::function<void(const sPassRecord&)>;
+  void SetPassObserver(PassObserver observer);
   void SetCurrentTexture(QV::Graphics::ITexture2D* texture) { m_outputTexture = texture; }
   QV::Graphics::ITexture2D* WorkTexture() const { return m_workTexture; }
   QV::Graphics::ITexture2D* LayerTextureTarget() const { return m_layerTexture; }
@@ -696,7 +701,15 @@ private:
   // --- Painting layers ---
   // Tests of the painting pipeline set settings that have no setter of their own yet.
   friend struct PaintingTestAccess;
-  std::vector<sPassRecord>* m_passLog = nullptr;
+  // Where pass records go: the log, the observer, or both. m_passLog points at m_passRecords while either
+  // is set and is null otherwise, so a pass only tests one pointer when nothing listens.
+  struct sPassRecords {
+    std::vector<sPassRecord>* log = nullptr;
+    PassObserver observer;
+    void push_back(sPassRecord record);
+  };
+  sPassRecords m_passRecords;
+  sPassRecords* m_passLog = nullptr;
   // The view's filter scale for full-resolution output (1 otherwise); texture densities divide by it.
   float m_filterScale = 1.0f;
 
