@@ -15,7 +15,11 @@
 //   maxrss_mb            the process's peak resident memory at the end.
 //
 //   DabworkPaintBenchmark PHOTO [--size N] [--runs R] [--out FILE.png] [--full PIXELS] [--full-out FILE.png]
-//                         [--paint-style CODE] [--passes]
+//                         [--paint-style CODE] [--passes] [--compare FILE.png]
+//
+// With --compare, the working-size painting is compared with a painting written earlier by --out (the same
+// photo, style and size): "compare_within_2 SHARE% (largest difference D)" gives the share of pixels whose
+// channels all lie within 2/255 of it. Work that only makes the renderer faster keeps that at 99.9 % or more.
 //
 // With --paint-style, the style of that code (as the style menu lists it, e.g. O1) is applied before rendering;
 // a code without a preset is refused.
@@ -241,6 +245,7 @@ int main(int argc, char** argv) {
   long long fullPixels = 0;
   std::string style;
   bool passes = false;
+  std::string compare;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--size" && i + 1 < argc) side = std::atoi(argv[++i]);
@@ -250,12 +255,13 @@ int main(int argc, char** argv) {
     else if (arg == "--full-out" && i + 1 < argc) fullOut = argv[++i];
     else if (arg == "--paint-style" && i + 1 < argc) style = argv[++i];
     else if (arg == "--passes") passes = true;
+    else if (arg == "--compare" && i + 1 < argc) compare = argv[++i];
     else if (photo.empty()) photo = arg;
   }
   if (photo.empty() || side < 16 || runs < 1 || fullPixels < 0) {
     std::fprintf(stderr,
                  "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS] "
-                 "[--full-out FILE.png] [--paint-style CODE] [--passes]\n",
+                 "[--full-out FILE.png] [--paint-style CODE] [--passes] [--compare FILE.png]\n",
                  argv[0]);
     return 2;
   }
@@ -357,7 +363,10 @@ int main(int argc, char** argv) {
     const QV::Foundation::CImage pixels = result->toCImage();
     std::string error;
     auto start = Clock::now();
-    const std::vector<std::uint8_t> png = ImageEncoder::encode(pixels, ImageFileFormat::PNG, {}, &error);
+    // Without a profile, so that --compare reads back exactly the bytes written.
+    ImageEncoder::Options untagged;
+    untagged.embedColorProfile = false;
+    const std::vector<std::uint8_t> png = ImageEncoder::encode(pixels, ImageFileFormat::PNG, untagged, &error);
     const double pngMs = Milliseconds(start, Clock::now());
     start = Clock::now();
     const std::vector<std::uint8_t> jpeg = ImageEncoder::encode(pixels, ImageFileFormat::JPEG, {}, &error);
@@ -373,6 +382,27 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("output %s\n", out.c_str());
+    if (!compare.empty()) {
+      const DecodedImage before = ImageDecoder::decodeFile(compare);
+      if (!before.ok() || before.image.Width() != pixels.Width() || before.image.Height() != pixels.Height() ||
+          before.image.Format() != pixels.Format()) {
+        std::fprintf(stderr, "cannot compare with %s: %s\n", compare.c_str(),
+                     before.ok() ? "another size or format" : before.error.c_str());
+        return 1;
+      }
+      std::size_t within = 0;
+      int largest = 0;
+      for (std::uint32_t y = 0; y < pixels.Height(); ++y)
+        for (std::uint32_t x = 0; x < pixels.Width(); ++x) {
+          int difference = 0;
+          for (int c = 0; c < 4; ++c)
+            difference = std::max(difference, std::abs(int(pixels.Pixel(x, y)[c]) - int(before.image.Pixel(x, y)[c])));
+          largest = std::max(largest, difference);
+          if (difference <= 2) ++within;
+        }
+      std::printf("compare_within_2 %.3f%% (largest difference %d)\n",
+                  100.0 * double(within) / (double(pixels.Width()) * double(pixels.Height())), largest);
+    }
   }
 
   // A new photo: the same one turned a quarter, so the size-bound textures are all made again.
