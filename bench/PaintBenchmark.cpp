@@ -26,11 +26,13 @@
 //
 // With --passes, one more full-size render is made with every pass of the pass log timed, and a table is
 // printed, one line per pass name, most expensive first: "pass WALL_MS GPU_MS COUNT NAME". A pass runs
-// from its pass-log record to the next one (or the end of the render). GPU_MS comes from OpenGL timer
-// queries (GL_TIME_ELAPSED) around each pass; WALL_MS is the time between the pass's start and its end with
-// the device drained (glFinish) at both, which on a software rasteriser also counts the driver's binning
-// and state work. The sum of the passes and the render's whole time close the table; the difference is
-// what lies outside any pass (input upload, read-back). This render is not one of the timed runs.
+// from its pass-log record to the next one, so work without a record of its own (a stage drawing through
+// its own controller) counts to the pass before it, and the last pass runs to the end of the render (the
+// read-back included). GPU_MS comes from OpenGL timer queries (GL_TIME_ELAPSED) around each pass; WALL_MS
+// is the time between the pass's start and its end with the device drained (glFinish) at both, which on a
+// software rasteriser also counts the driver's binning and state work. The sum of the passes and the
+// render's whole time close the table; the difference is what comes before the first pass (the set-up of
+// the render's size). This render is not one of the timed runs.
 //
 // With --full, the photo is also scaled to about PIXELS pixels (e.g. 12000000) and painted once at that
 // size the way an export paints it: the enlarged photo as a memory-mapped image through the view's
