@@ -1,44 +1,88 @@
-// Paints a photo through the painting view with the default settings (or a style) and reports how long a preview
-// render (long side 1280) and a render at the full working size take: the median of several runs, one
-// line per figure, and how long the first render of the process took (the preview size, programs and
-// textures made on the way). The painted full-size result is written as a PNG for looking at.
+// Paints a photo through the painting view with the default settings (or a style) and reports how fast it
+// goes, one line per figure (medians of R runs after an untimed one):
+//
+//   read_ms              the photo read through the application's picture readers (once);
+//   preview_render_ms    a render at the preview size (long side 1280) as the view renders on screen: its
+//                        viewport that size, every pass run, the caches for cached redraws filled;
+//   slider_change_ms     the re-render after one adjustment changes, the way a slider move asks for it:
+//                        "Global Saturation" set to another value, then the render kind that starts from
+//                        the cached painting, at the preview size;
+//   full_render_ms       a render at the full working size into an image (the viewport that size too);
+//   png_write_ms, jpeg_write_ms  the working-size painting encoded by the application's writers;
+//   first_render_ms      the first render of the process (the preview size; programs and textures made on
+//                        the way, compiled programs read from the cache in the user's cache folder);
+//   first_preview_ms     a new photo (the photo turned a quarter, so every size-bound texture is made
+//                        again; programs are warm) handed to the view and rendered at its preview size;
+//   full_resolution_render_ms    with --full, below;
+//   maxrss_mb            the process's peak resident memory at the end.
 //
 //   DabworkPaintBenchmark PHOTO [--size N] [--runs R] [--out FILE.png] [--full PIXELS] [--full-out FILE.png]
-//                         [--paint-style CODE]
+//                         [--paint-style CODE] [--passes] [--compare FILE.png]
+//
+// With --compare, the working-size painting is compared with a painting written earlier by --out (the same
+// photo, style and size): "compare_within_2 SHARE% (largest difference D)" gives the share of pixels whose
+// channels all lie within 2/255 of it. Work that only makes the renderer faster keeps that at 99.9 % or more.
 //
 // With --paint-style, the style of that code (as the style menu lists it, e.g. O1) is applied before rendering;
 // a code without a preset is refused.
+//
+// With --passes, one more full-size render is made with every pass of the pass log timed, and a table is
+// printed, one line per pass name, most expensive first: "pass WALL_MS GPU_MS COUNT NAME". A pass runs
+// from its pass-log record to the next one, so work without a record of its own (a stage drawing through
+// its own controller) counts to the pass before it, and the last pass runs to the end of the render (the
+// read-back included). GPU_MS comes from OpenGL timer queries (GL_TIME_ELAPSED) around each pass; WALL_MS
+// is the time between the pass's start and its end with the device drained (glFinish) at both, which on a
+// software rasteriser also counts the driver's binning and state work. The sum of the passes and the
+// render's whole time close the table; the difference is what comes before the first pass (the set-up of
+// the render's size). This render is not one of the timed runs.
 //
 // With --full, the photo is also scaled to about PIXELS pixels (e.g. 12000000) and painted once at that
 // size the way an export paints it: the enlarged photo as a memory-mapped image through the view's
 // full-resolution draw, with the filter scale of the full width to the working width (in tiles where the
 // device needs them); its time is printed as full_resolution_render_ms. With --full-out that painting is
-// written as a PNG too.
+// written as a PNG too. The renderer is asked first whether it would take that size; a size it refuses
+// (more pixels than the picture cap, more memory than the machine has available) is reported as
+// full_resolution_refused_ms with the reason, and nothing is made.
 //
 // N is the working size the photo is fitted into (default 2560, the default detail level), R the number
 // of timed runs of each render (default 5). Runs headless (Qt's offscreen platform, EGL on Mesa).
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QStandardPaths>
+#include <QTransform>
+
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/media/ImageDecoder.h"
+#include "app/media/ImageEncoder.h"
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "app/renderer/CameraGraphicsView.h"
+#include "app/renderer/PigmoraGraphicsController.h"
 #include "app/utilities/MemoryMappedData.h"
 #include "graphics/CProgramCache.h"
+#include "graphics/CommonRenderThreading.h"
 #include "platform/toolkit/Image.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point start, Clock::time_point end) {
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
 
 double MedianMilliseconds(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -49,11 +93,11 @@ double MedianMilliseconds(std::vector<double> values) {
 double Time(CameraGraphicsView& view, const tk::Size& size, int runs, tk::ImagePtr& last) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     last = view.drawCurrentImageToImageOfSize(size, false);
-    const auto end = std::chrono::steady_clock::now();
+    const auto end = Clock::now();
     if (!last) return -1.0;
-    times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    times.push_back(Milliseconds(start, end));
   }
   return MedianMilliseconds(times);
 }
@@ -62,6 +106,138 @@ tk::Size Fit(const QSize& size, int side) {
   const double scale = double(side) / double(std::max(size.width(), size.height()));
   return tk::Size(std::max(1.0, std::floor(size.width() * scale + 0.5)),
                   std::max(1.0, std::floor(size.height() * scale + 0.5)));
+}
+
+void OnRenderQueue(const std::function<void()>& block) {
+  QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(block);
+}
+
+// A render of the given kind into an image of size, as the view renders on screen (kind 0 fills the
+// caches a kind 1 render starts from). False when nothing was rendered.
+bool RenderKind(CameraGraphicsView& view, int kind, const tk::Size& size) {
+  bool rendered = false;
+  OnRenderQueue([&] {
+    PigmoraGraphicsController* controller = view.graphicsController();
+    controller->SetOutputMode(kind);
+    rendered = !controller->RenderToImage(int(size.width), int(size.height)).Empty();
+    controller->SetOutputMode(PigmoraGraphicsController::kOutputFull);
+  });
+  return rendered;
+}
+
+// Times every pass of the pass log while it is attached. Render queue only (the device current there),
+// Release included.
+class PassTimer {
+public:
+  struct sTotal {
+    double wallMs = 0.0;
+    double gpuMs = 0.0;
+    int count = 0;
+  };
+
+  // Gives the queries back (render queue).
+  void Release() {
+    if (!m_queries.empty()) glDeleteQueries(GLsizei(m_queries.size()), m_queries.data());
+    m_queries.clear();
+    m_next = 0;
+  }
+
+  // A pass begins: the one running ends.
+  void Begin(const std::string& name) {
+    End();
+    glFinish();
+    if (m_next == m_queries.size()) {
+      GLuint query = 0;
+      glGenQueries(1, &query);
+      m_queries.push_back(query);
+    }
+    m_open = {name, m_queries[m_next++], Clock::now()};
+    m_running = true;
+    glBeginQuery(GL_TIME_ELAPSED, m_open.query);
+  }
+
+  // The running pass ends.
+  void End() {
+    if (!m_running) return;
+    glEndQuery(GL_TIME_ELAPSED);
+    glFinish();
+    m_passes.push_back({m_open.name, m_open.query, Milliseconds(m_open.start, Clock::now())});
+    m_running = false;
+  }
+
+  // The totals by pass name (render queue, after End).
+  std::map<std::string, sTotal> Totals() const {
+    std::map<std::string, sTotal> totals;
+    for (const sPass& pass : m_passes) {
+      GLuint64 nanoseconds = 0;
+      glGetQueryObjectui64v(pass.query, GL_QUERY_RESULT, &nanoseconds);
+      sTotal& total = totals[pass.name];
+      total.wallMs += pass.wallMs;
+      total.gpuMs += double(nanoseconds) / 1.0e6;
+      ++total.count;
+    }
+    return totals;
+  }
+
+private:
+  struct sOpen {
+    std::string name;
+    GLuint query = 0;
+    Clock::time_point start;
+  };
+  struct sPass {
+    std::string name;
+    GLuint query = 0;
+    double wallMs = 0.0;
+  };
+  std::vector<GLuint> m_queries;
+  std::size_t m_next = 0;
+  sOpen m_open;
+  bool m_running = false;
+  std::vector<sPass> m_passes;
+};
+
+// One full-size render with its passes timed; prints the table. False when nothing was rendered.
+bool PrintPassTable(CameraGraphicsView& view, const tk::Size& size) {
+  PassTimer timer;
+  std::map<std::string, PassTimer::sTotal> totals;
+  bool rendered = false;
+  double renderMs = 0.0;
+  OnRenderQueue([&] {
+    PigmoraGraphicsController* controller = view.graphicsController();
+    controller->SetPassObserver(
+        [&timer](const PigmoraGraphicsController::sPassRecord& record) { timer.Begin(record.what); });
+    controller->SetOutputMode(PigmoraGraphicsController::kOutputImage);
+    glFinish();
+    const auto start = Clock::now();
+    rendered = !controller->RenderToImage(int(size.width), int(size.height)).Empty();
+    timer.End();
+    renderMs = Milliseconds(start, Clock::now());
+    controller->SetOutputMode(PigmoraGraphicsController::kOutputFull);
+    controller->SetPassObserver({});
+    totals = timer.Totals();
+    timer.Release();
+  });
+  if (!rendered) return false;
+  std::vector<std::pair<std::string, PassTimer::sTotal>> rows(totals.begin(), totals.end());
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second.wallMs > b.second.wallMs; });
+  PassTimer::sTotal sum;
+  std::printf("passes of one full render (%dx%d): wall_ms gpu_ms count name\n", int(size.width), int(size.height));
+  for (const auto& [name, total] : rows) {
+    std::printf("pass %9.1f %9.1f %5d %s\n", total.wallMs, total.gpuMs, total.count, name.c_str());
+    sum.wallMs += total.wallMs;
+    sum.gpuMs += total.gpuMs;
+    sum.count += total.count;
+  }
+  std::printf("passes_total %9.1f %9.1f %5d (the render took %.1f ms with the passes timed)\n", sum.wallMs, sum.gpuMs,
+              sum.count, renderMs);
+  return true;
+}
+
+double PeakResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 }  // namespace
@@ -74,6 +250,8 @@ int main(int argc, char** argv) {
   int runs = 5;
   long long fullPixels = 0;
   std::string style;
+  bool passes = false;
+  std::string compare;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--size" && i + 1 < argc) side = std::atoi(argv[++i]);
@@ -82,10 +260,14 @@ int main(int argc, char** argv) {
     else if (arg == "--full" && i + 1 < argc) fullPixels = std::atoll(argv[++i]);
     else if (arg == "--full-out" && i + 1 < argc) fullOut = argv[++i];
     else if (arg == "--paint-style" && i + 1 < argc) style = argv[++i];
+    else if (arg == "--passes") passes = true;
+    else if (arg == "--compare" && i + 1 < argc) compare = argv[++i];
     else if (photo.empty()) photo = arg;
   }
   if (photo.empty() || side < 16 || runs < 1 || fullPixels < 0) {
-    std::fprintf(stderr, "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS] [--full-out FILE.png] [--paint-style CODE]\n",
+    std::fprintf(stderr,
+                 "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS] "
+                 "[--full-out FILE.png] [--paint-style CODE] [--passes] [--compare FILE.png]\n",
                  argv[0]);
     return 2;
   }
@@ -100,12 +282,14 @@ int main(int argc, char** argv) {
   // upright as the file's orientation says.
   QImage image;
   {
+    const auto start = Clock::now();
     const DecodedImage decoded = ImageDecoder::decodeFile(photo);
     if (!decoded.ok()) {
       std::fprintf(stderr, "cannot read the photo %s: %s\n", photo.c_str(), decoded.error.c_str());
       return 1;
     }
     image = tk::Image::fromCImage(decoded.image)->uprightPixels();
+    std::printf("read_ms %.1f (%dx%d)\n", Milliseconds(start, Clock::now()), image.width(), image.height());
   }
   if (image.isNull()) {
     std::fprintf(stderr, "no memory for the photo %s\n", photo.c_str());
@@ -130,58 +314,171 @@ int main(int argc, char** argv) {
     AdjustmentStyleFactory::setStyle(style);
   }
 
+  // The view's viewport is the size it renders at on screen: renders of that size keep their textures.
+  auto viewportOf = [&view](const tk::Size& size) {
+    view->setCameraViewport(tk::Rect(0, 0, size.width, size.height), 1.0f);
+  };
   tk::ImagePtr result;
   const tk::Size preview = Fit(QSize(int(working.width), int(working.height)), 1280);
-  // One untimed render of each size first: programs and textures are made on first use. The first one is
-  // the first render of the process, reported as first_render_ms.
-  const auto firstStart = std::chrono::steady_clock::now();
-  view->drawCurrentImageToImageOfSize(preview, false);
-  const double firstMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstStart).count();
-  const double previewMs = Time(*view, preview, runs, result);
+  viewportOf(preview);
+  // One untimed render first: programs and textures are made on first use. It is the first render of the
+  // process, reported as first_render_ms.
+  std::vector<double> times;
+  double firstMs = 0.0;
+  for (int i = 0; i <= runs; ++i) {
+    const auto start = Clock::now();
+    if (!RenderKind(*view, PigmoraGraphicsController::kOutputFull, preview)) {
+      std::fprintf(stderr, "the painting could not be rendered\n");
+      return 1;
+    }
+    if (i > 0) times.push_back(Milliseconds(start, Clock::now()));
+    else firstMs = Milliseconds(start, Clock::now());
+  }
+  std::printf("first_render_ms %.1f (%dx%d)\n", firstMs, int(preview.width), int(preview.height));
+  std::printf("preview_render_ms %.1f (%dx%d)\n", MedianMilliseconds(times), int(preview.width), int(preview.height));
+
+  // A slider move: one adjustment changes, and the painting cached by the last on-screen render is
+  // finished again.
+  {
+    const char* adjustment = "Global Saturation";
+    const float initial = view->getAdjustment(adjustment);
+    const float other = initial <= 0.9f ? initial + 0.1f : initial - 0.1f;
+    times.clear();
+    for (int i = 0; i < runs; ++i) {
+      const auto start = Clock::now();
+      view->setAdjustment(adjustment, i % 2 == 0 ? other : initial, true);
+      if (!RenderKind(*view, PigmoraGraphicsController::kOutputCachedPainting, preview)) {
+        std::fprintf(stderr, "the cached painting could not be rendered\n");
+        return 1;
+      }
+      times.push_back(Milliseconds(start, Clock::now()));
+    }
+    view->setAdjustment(adjustment, initial, true);
+    std::printf("slider_change_ms %.1f (%dx%d, %s)\n", MedianMilliseconds(times), int(preview.width),
+                int(preview.height), adjustment);
+  }
+
+  viewportOf(working);
   view->drawCurrentImageToImageOfSize(working, false);
   const double fullMs = Time(*view, working, runs, result);
-  if (previewMs < 0.0 || fullMs < 0.0 || !result) {
+  if (fullMs < 0.0 || !result) {
     std::fprintf(stderr, "the painting could not be rendered\n");
     return 1;
   }
-  std::printf("first_render_ms %.1f (%dx%d)\n", firstMs, int(preview.width), int(preview.height));
-  std::printf("preview_render_ms %.1f (%dx%d)\n", previewMs, int(preview.width), int(preview.height));
   std::printf("full_render_ms %.1f (%dx%d)\n", fullMs, int(working.width), int(working.height));
-  if (!result->pixels().save(QString::fromStdString(out), "PNG")) {
-    std::fprintf(stderr, "cannot write %s\n", out.c_str());
+  if (passes && !PrintPassTable(*view, working)) {
+    std::fprintf(stderr, "the painting could not be rendered with its passes timed\n");
     return 1;
   }
-  std::printf("output %s\n", out.c_str());
-  if (fullPixels > 0) {
-    const double scale = std::sqrt(double(fullPixels) / (double(original.width()) * double(original.height())));
-    const int fullWidth = std::max(1, int(std::lround(original.width() * scale)));
-    const int fullHeight = std::max(1, int(std::lround(original.height() * scale)));
-    const QImage large = original.scaled(fullWidth, fullHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGBA8888);
-    const auto mapped = MemoryMappedImage::memoryMappedImageWithImage(*tk::Image::make(large));
-    if (!mapped) {
-      std::fprintf(stderr, "the full-resolution photo could not be mapped\n");
+
+  // The painting through the application's writers (the PNG is the one written to --out).
+  {
+    const QV::Foundation::CImage pixels = result->toCImage();
+    std::string error;
+    auto start = Clock::now();
+    // Without a profile, so that --compare reads back exactly the bytes written.
+    ImageEncoder::Options untagged;
+    untagged.embedColorProfile = false;
+    const std::vector<std::uint8_t> png = ImageEncoder::encode(pixels, ImageFileFormat::PNG, untagged, &error);
+    const double pngMs = Milliseconds(start, Clock::now());
+    start = Clock::now();
+    const std::vector<std::uint8_t> jpeg = ImageEncoder::encode(pixels, ImageFileFormat::JPEG, {}, &error);
+    const double jpegMs = Milliseconds(start, Clock::now());
+    if (png.empty() || jpeg.empty()) {
+      std::fprintf(stderr, "the painting could not be encoded: %s\n", error.c_str());
       return 1;
     }
-    // The filter scale export asks for: the full width over the working width, never below 1.
-    const double filterScale = std::max(1.0, double(fullWidth) / working.width);
-    const auto start = std::chrono::steady_clock::now();
-    const tk::ImagePtr full = view->drawMemoryMappedImageToImage(mapped, filterScale);
-    const auto end = std::chrono::steady_clock::now();
-    if (!full || full->isEmpty()) {
-      std::fprintf(stderr, "the full-resolution image could not be rendered\n");
+    std::printf("png_write_ms %.1f (%zu bytes)\n", pngMs, png.size());
+    std::printf("jpeg_write_ms %.1f (%zu bytes, quality 90)\n", jpegMs, jpeg.size());
+    if (!ImageEncoder::writeBytesAtomically(out, png, &error)) {
+      std::fprintf(stderr, "cannot write %s: %s\n", out.c_str(), error.c_str());
       return 1;
     }
-    std::printf("full_resolution_render_ms %.1f (%dx%d, filter scale %.2f)\n",
-                std::chrono::duration<double, std::milli>(end - start).count(), fullWidth, fullHeight, filterScale);
-    if (!fullOut.empty()) {
-      if (!full->pixels().save(QString::fromStdString(fullOut), "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", fullOut.c_str());
+    std::printf("output %s\n", out.c_str());
+    if (!compare.empty()) {
+      const DecodedImage before = ImageDecoder::decodeFile(compare);
+      if (!before.ok() || before.image.Width() != pixels.Width() || before.image.Height() != pixels.Height() ||
+          before.image.Format() != pixels.Format()) {
+        std::fprintf(stderr, "cannot compare with %s: %s\n", compare.c_str(),
+                     before.ok() ? "another size or format" : before.error.c_str());
         return 1;
       }
-      std::printf("full_resolution_output %s\n", fullOut.c_str());
+      std::size_t within = 0;
+      int largest = 0;
+      for (std::uint32_t y = 0; y < pixels.Height(); ++y)
+        for (std::uint32_t x = 0; x < pixels.Width(); ++x) {
+          int difference = 0;
+          for (int c = 0; c < 4; ++c)
+            difference = std::max(difference, std::abs(int(pixels.Pixel(x, y)[c]) - int(before.image.Pixel(x, y)[c])));
+          largest = std::max(largest, difference);
+          if (difference <= 2) ++within;
+        }
+      std::printf("compare_within_2 %.3f%% (largest difference %d)\n",
+                  100.0 * double(within) / (double(pixels.Width()) * double(pixels.Height())), largest);
     }
   }
+
+  // A new photo: the same one turned a quarter, so the size-bound textures are all made again.
+  {
+    const QImage turned = image.transformed(QTransform().rotate(90.0));
+    const tk::Size turnedPreview = Fit(turned.size(), 1280);
+    viewportOf(turnedPreview);
+    const auto start = Clock::now();
+    view->setImageWithImage(tk::Image::make(turned));
+    const auto set = Clock::now();
+    if (!RenderKind(*view, PigmoraGraphicsController::kOutputFull, turnedPreview)) {
+      std::fprintf(stderr, "the new photo could not be rendered\n");
+      return 1;
+    }
+    std::printf("first_preview_ms %.1f (%dx%d, of which %.1f ms handing the %dx%d photo to the view)\n",
+                Milliseconds(start, Clock::now()), int(turnedPreview.width), int(turnedPreview.height),
+                Milliseconds(start, set), turned.width(), turned.height());
+  }
+
+  if (fullPixels > 0) {
+    const double scale = std::sqrt(double(fullPixels) / (double(original.width()) * double(original.height())));
+    auto pixels = [](double value) { return int(std::clamp(std::llround(value), 1LL, 2147483647LL)); };
+    const int fullWidth = pixels(original.width() * scale);
+    const int fullHeight = pixels(original.height() * scale);
+    // The renderer is asked first, as an export asks it, so that a size it refuses costs no enlarged photo.
+    auto start = Clock::now();
+    std::string refusal;
+    OnRenderQueue([&] {
+      refusal = view->graphicsController()->HighResolutionRefusal(fullWidth, fullHeight, fullWidth, fullHeight, 0, 0,
+                                                                 fullWidth, fullHeight);
+    });
+    if (!refusal.empty()) {
+      std::printf("full_resolution_refused_ms %.1f (%dx%d: %s)\n", Milliseconds(start, Clock::now()), fullWidth,
+                  fullHeight, refusal.c_str());
+    } else {
+      const QImage large = original.scaled(fullWidth, fullHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_RGBA8888);
+      const auto mapped =
+          large.isNull() ? nullptr : MemoryMappedImage::memoryMappedImageWithImage(*tk::Image::make(large));
+      if (!mapped) {
+        std::fprintf(stderr, "the full-resolution photo could not be made\n");
+        return 1;
+      }
+      // The filter scale export asks for: the full width over the working width, never below 1.
+      const double filterScale = std::max(1.0, double(fullWidth) / working.width);
+      start = Clock::now();
+      const tk::ImagePtr full = view->drawMemoryMappedImageToImage(mapped, filterScale);
+      const auto end = Clock::now();
+      if (!full || full->isEmpty()) {
+        std::fprintf(stderr, "the full-resolution image could not be rendered\n");
+        return 1;
+      }
+      std::printf("full_resolution_render_ms %.1f (%dx%d, filter scale %.2f)\n", Milliseconds(start, end), fullWidth,
+                  fullHeight, filterScale);
+      if (!fullOut.empty()) {
+        if (!full->pixels().save(QString::fromStdString(fullOut), "PNG")) {
+          std::fprintf(stderr, "cannot write %s\n", fullOut.c_str());
+          return 1;
+        }
+        std::printf("full_resolution_output %s\n", fullOut.c_str());
+      }
+    }
+  }
+  std::printf("maxrss_mb %.0f\n", PeakResidentMegabytes());
   return 0;
 }

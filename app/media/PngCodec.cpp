@@ -182,6 +182,12 @@ void writeBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void flushBytes(png_structp) {}
 
+// The zlib level of written files. Level 2 (with libpng's adaptive row filters) writes a painting two to
+// five times faster than zlib's default level 6 at about the same size: on 2560 x 1600 pictures 5 % smaller
+// for a painting and 14 % smaller for a pencil drawing (their noise defeats the slower levels), 15 % larger
+// for a smooth photograph.
+constexpr int kWriteCompressionLevel = 2;
+
 // No object with a destructor may live in this frame (see the top of the file).
 bool runEncode(EncodeContext& context, const CImage& image, const std::vector<std::uint8_t>& profile,
                const std::vector<std::uint8_t>& exif) {
@@ -191,6 +197,7 @@ bool runEncode(EncodeContext& context, const CImage& image, const std::vector<st
   if (context.info == nullptr) return false;
   if (setjmp(png_jmpbuf(context.png)) != 0) return false;
   png_set_write_fn(context.png, &context, writeBytes, flushBytes);
+  png_set_compression_level(context.png, kWriteCompressionLevel);
   const bool grey = image.Format() == CImage::EFormat::Grey8;
   png_set_IHDR(context.png, context.info, image.Width(), image.Height(), 8,
                grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,

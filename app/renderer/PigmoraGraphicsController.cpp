@@ -182,6 +182,21 @@ void PigmoraGraphicsController::SetImageScale(double scale) {
 
 void PigmoraGraphicsController::SetProgressBlock(ProgressBlock block) { m_progressBlock = std::move(block); }
 
+void PigmoraGraphicsController::SetPassLog(std::vector<sPassRecord>* log) {
+  m_passRecords.log = log;
+  m_passLog = m_passRecords.log != nullptr || m_passRecords.observer ? &m_passRecords : nullptr;
+}
+
+void PigmoraGraphicsController::SetPassObserver(PassObserver observer) {
+  m_passRecords.observer = std::move(observer);
+  m_passLog = m_passRecords.log != nullptr || m_passRecords.observer ? &m_passRecords : nullptr;
+}
+
+void PigmoraGraphicsController::sPassRecords::push_back(sPassRecord record) {
+  if (observer) observer(record);
+  if (log != nullptr) log->push_back(std::move(record));
+}
+
 void PigmoraGraphicsController::SetZoomScale(float zoom) {
   if (!(zoom >= 1.0f) || !std::isfinite(zoom) || zoom == m_zoomScale) return;
   m_zoomScale = zoom;

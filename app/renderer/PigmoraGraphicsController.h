@@ -308,7 +308,12 @@ public:
     std::string what;
     const QV::Graphics::ITexture2D* target = nullptr;
   };
-  void SetPassLog(std::vector<sPassRecord>* log) { m_passLog = log; }
+  void SetPassLog(std::vector<sPassRecord>* log);
+  // Called with each pass just before it is drawn (the pass log's records), on the render queue with the
+  // device current: measuring tools time the passes with it. An empty observer turns it off; with neither
+  // a log nor an observer no record is made at all.
+  using PassObserver = std::function<void(const sPassRecord&)>;
+  void SetPassObserver(PassObserver observer);
   void SetCurrentTexture(QV::Graphics::ITexture2D* texture) { m_outputTexture = texture; }
   QV::Graphics::ITexture2D* WorkTexture() const { return m_workTexture; }
   QV::Graphics::ITexture2D* LayerTextureTarget() const { return m_layerTexture; }
@@ -574,6 +579,21 @@ public:
   // The inner rectangles (x, y, width, height) of the tiles of the last DrawHighResolution, in the order
   // they were rendered.
   const std::vector<QV::Math::CIVector4<int>>& LastHighResolutionTiles() const { return m_lastHighResolutionTiles; }
+  // The memory a high-resolution render of these sizes needs at its peak, in bytes: the output block (when
+  // it is heap memory), the input, the copy of the view's input frame, and for the largest tile its input
+  // and read-back copies and the painting's textures at the tile's size.
+  std::uint64_t HighResolutionMemory(int inputWidth, int inputHeight, int regionWidth, int regionHeight, int regionX,
+                                     int regionY, int outputWidth, int outputHeight) const;
+  // Why a high-resolution render of these sizes cannot be made, or empty when it can: an input or output
+  // of more pixels than the picture cap (kImageMaximumPixelCount), or more memory than the machine has
+  // available. DrawHighResolution asks this before it does anything else; callers ask it before they
+  // prepare an input that large.
+  std::string HighResolutionRefusal(int inputWidth, int inputHeight, int regionWidth, int regionHeight, int regionX,
+                                    int regionY, int outputWidth, int outputHeight) const;
+  // The memory the machine has available now (MemAvailable), or the test's figure; 0 when unknown.
+  std::uint64_t AvailableMemory() const;
+  // Tests: stands in for the machine's available memory when above 0.
+  void SetAvailableMemoryForTesting(std::uint64_t bytes) { m_availableMemoryForTesting = bytes; }
   // Tests: caps the tile size (and stands in for the device's largest texture) when above 0.
   void SetMaximumTileSizeForTesting(int size) { m_maximumTileSizeForTesting = size > 0 ? size : 0; }
   void SetUseMemoryMappedOutput(bool use) { m_useMemoryMappedOutput = use; }
@@ -608,6 +628,7 @@ private:
   };
   sSavedInputFrame m_savedInputFrame;
   int m_maximumTileSizeForTesting = 0;
+  std::uint64_t m_availableMemoryForTesting = 0;
   std::vector<QV::Math::CIVector4<int>> m_lastHighResolutionTiles;
   // --- Recording ---
 public:
@@ -687,7 +708,15 @@ private:
   // --- Painting layers ---
   // Tests of the painting pipeline set settings that have no setter of their own yet.
   friend struct PaintingTestAccess;
-  std::vector<sPassRecord>* m_passLog = nullptr;
+  // Where pass records go: the log, the observer, or both. m_passLog points at m_passRecords while either
+  // is set and is null otherwise, so a pass only tests one pointer when nothing listens.
+  struct sPassRecords {
+    std::vector<sPassRecord>* log = nullptr;
+    PassObserver observer;
+    void push_back(sPassRecord record);
+  };
+  sPassRecords m_passRecords;
+  sPassRecords* m_passLog = nullptr;
   // The view's filter scale for full-resolution output (1 otherwise); texture densities divide by it.
   float m_filterScale = 1.0f;
 

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <new>
+#include <string>
 
 #include <QImage>
 
+#include "app/media/ImageDecoder.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/utilities/MemoryMappedData.h"
 #include "foundation/CLog.h"
@@ -60,7 +64,79 @@ std::shared_ptr<std::uint8_t> OutputBlock(std::uint64_t size, bool memoryMapped,
   return std::shared_ptr<std::uint8_t>(block, std::default_delete<std::uint8_t[]>());
 }
 
+// The bytes the painting's textures take for each pixel of the size they are made at: the pyramid, flow
+// fields, masks, layers, caches and work targets of one render together, measured on a full render.
+constexpr std::uint64_t kTextureBytesPerPixel = 80;
+
+// MemAvailable of /proc/meminfo in bytes; 0 when it cannot be read.
+std::uint64_t MachineAvailableMemory() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  std::uint64_t kilobytes = 0;
+  std::string unit;
+  while (meminfo >> key >> kilobytes) {
+    std::getline(meminfo, unit);
+    if (key == "MemAvailable:") return kilobytes * 1024;
+  }
+  return 0;
+}
+
 }  // namespace
+
+std::uint64_t PigmoraGraphicsController::AvailableMemory() const {
+  return m_availableMemoryForTesting > 0 ? m_availableMemoryForTesting : MachineAvailableMemory();
+}
+
+std::uint64_t PigmoraGraphicsController::HighResolutionMemory(int inputWidth, int inputHeight, int regionWidth,
+                                                              int regionHeight, int regionX, int regionY,
+                                                              int outputWidth, int outputHeight) const {
+  auto area = [](int width, int height) { return std::uint64_t(std::max(width, 0)) * std::uint64_t(std::max(height, 0)); };
+  const std::uint64_t output = area(outputWidth, outputHeight);
+  const std::uint64_t region = area(regionWidth, regionHeight);
+  // The largest tile: the tile size cut to the output; its input grows with the input's scale to the output.
+  const CIVector2<int> tileSize = HighResolutionTileSize(inputWidth, inputHeight, regionWidth, regionHeight, regionX,
+                                                         regionY, outputWidth);
+  const std::uint64_t tileOutput = area(std::min(std::max(tileSize.x, 1), outputWidth),
+                                        std::min(std::max(tileSize.y, 1), outputHeight));
+  const double inputScale = output > 0 ? std::max(1.0, double(region) / double(output)) : 1.0;
+  const std::uint64_t tileInput =
+      std::min(area(inputWidth, inputHeight), std::uint64_t(std::ceil(double(tileOutput) * inputScale)));
+  const ITexture2D* current = m_inputFrames[std::size_t(m_currentInputFrame)].texture;
+  const std::uint64_t savedFrame = current != nullptr ? area(current->Width(), current->Height()) : 0;
+  std::uint64_t bytes = 4 * area(inputWidth, inputHeight) + 4 * savedFrame;
+  if (!m_useMemoryMappedOutput) bytes += 4 * output;
+  if (m_unstyledOutput) {
+    // No tiles: the region is resampled on the processor, through two copies of the output's size.
+    return bytes + 8 * output;
+  }
+  // The tile's input copy and texture, its read-back copy and the painting's textures at its size.
+  bytes += 8 * tileInput + 4 * tileOutput + kTextureBytesPerPixel * tileOutput;
+  return bytes;
+}
+
+std::string PigmoraGraphicsController::HighResolutionRefusal(int inputWidth, int inputHeight, int regionWidth,
+                                                             int regionHeight, int regionX, int regionY,
+                                                             int outputWidth, int outputHeight) const {
+  auto area = [](int width, int height) { return std::uint64_t(std::max(width, 0)) * std::uint64_t(std::max(height, 0)); };
+  auto text = [](const char* format, auto... values) {
+    char line[256];
+    std::snprintf(line, sizeof line, format, values...);
+    return std::string(line);
+  };
+  if (area(outputWidth, outputHeight) > kImageMaximumPixelCount)
+    return text("the output of %d x %d pixels is larger than the picture cap of %llu pixels", outputWidth,
+                outputHeight, static_cast<unsigned long long>(kImageMaximumPixelCount));
+  if (area(inputWidth, inputHeight) > kImageMaximumPixelCount)
+    return text("the input of %d x %d pixels is larger than the picture cap of %llu pixels", inputWidth, inputHeight,
+                static_cast<unsigned long long>(kImageMaximumPixelCount));
+  const std::uint64_t needed =
+      HighResolutionMemory(inputWidth, inputHeight, regionWidth, regionHeight, regionX, regionY, outputWidth, outputHeight);
+  const std::uint64_t available = AvailableMemory();
+  if (available > 0 && needed > available)
+    return text("it needs about %.1f MB of memory and %.1f MB are available", double(needed) / 1048576.0,
+                double(available) / 1048576.0);
+  return {};
+}
 
 int PigmoraGraphicsController::HighResolutionDeviceMaximum() const {
   const int device = MaxTextureSize();
@@ -193,6 +269,13 @@ PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawH
                  "output %d x %d, layout %d",
                  inputWidth, inputHeight, regionWidth, regionHeight, regionX, regionY, outputWidth, outputHeight,
                  pixelLayout);
+    return {};
+  }
+  if (const std::string refusal = HighResolutionRefusal(inputWidth, inputHeight, regionWidth, regionHeight, regionX,
+                                                       regionY, outputWidth, outputHeight);
+      !refusal.empty()) {
+    CLog::Format("PigmoraGraphicsController::DrawHighResolution: refused output %d x %d: %s", outputWidth, outputHeight,
+                 refusal.c_str());
     return {};
   }
   if (m_recordingMode != kRecordingIdle || !provider) return {};

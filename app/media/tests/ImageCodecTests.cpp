@@ -5,6 +5,7 @@
 #include <lcms2.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +149,18 @@ TEST_F(ImageCodecTest, WrittenPicturesReadBackWithTheirPixelsAndColourSpace) {
       EXPECT_EQ(decoded.image.ColorSpace(), CColorSpaceName::SRGB);
     }
   }
+}
+
+// PNG is written with a fast zlib level: the level class in the image data's zlib header is "fast" (levels
+// 2 to 5), not zlib's default.
+TEST_F(ImageCodecTest, PngImageDataIsCompressedAtAFastLevel) {
+  const Bytes png = encode(gradient(64, 48, CImage::EFormat::RGBA8), ImageFileFormat::PNG);
+  const char idat[] = "IDAT";
+  const auto chunk = std::search(png.begin(), png.end(), idat, idat + 4);
+  ASSERT_GE(std::distance(chunk, png.end()), 6) << "no image data chunk";
+  const std::uint8_t method = chunk[4], flags = chunk[5];
+  EXPECT_EQ(method & 0x0f, 8) << "deflate";
+  EXPECT_EQ(flags >> 6, 1) << "the fast level class";
 }
 
 TEST_F(ImageCodecTest, DisplayP3AndLinearPicturesKeepTheirSpaceAndPixels) {

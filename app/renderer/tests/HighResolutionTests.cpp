@@ -14,6 +14,7 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "app/utilities/MemoryMappedData.h"
+#include "foundation/CLog.h"
 
 namespace {
 
@@ -194,6 +195,75 @@ TEST_F(HighResolutionTest, NoPixelsOrBadSizesGiveAnEmptyImageAndChangeNothing) {
   EXPECT_FALSE(progressed);
   EXPECT_TRUE(m_controller->FrameGeometry() == geometry);
   EXPECT_EQ(m_controller->ShaderSets().CurrentSet(), 0);
+}
+
+// Sizes the renderer cannot take are refused before anything is read or allocated: the provider is never
+// asked for the input, no progress is reported, one line says why, and the view set-up is untouched.
+struct sRefusalCase {
+  const char* what;
+  int inputWidth, inputHeight, outputWidth, outputHeight;
+  std::uint64_t availableMemory;  // 0: the machine's
+  const char* reason;
+};
+
+class HighResolutionRefusalTest : public HighResolutionTest, public ::testing::WithParamInterface<sRefusalCase> {};
+
+TEST_P(HighResolutionRefusalTest, IsRefusedBeforeTheInputIsRead) {
+  const sRefusalCase c = GetParam();
+  SetPhoto(GradientPhoto(20, 15));
+  const auto geometry = m_controller->FrameGeometry();
+  m_controller->SetAvailableMemoryForTesting(c.availableMemory);
+  bool progressed = false, read = false;
+  m_controller->SetProgressBlock([&progressed](double) { progressed = true; });
+  QV::Foundation::CLogCapture log;
+  const Image image = m_controller->DrawHighResolution(
+      c.inputWidth, c.inputHeight, c.inputWidth, c.inputHeight, 0, 0, c.outputWidth, c.outputHeight, 0, 0, 1,
+      [&read](int, int, int, int, int) -> const void* {
+        read = true;
+        return nullptr;
+      });
+  EXPECT_TRUE(image.Empty());
+  EXPECT_FALSE(read);
+  EXPECT_FALSE(progressed);
+  EXPECT_EQ(log.Count("DrawHighResolution: refused"), 1);
+  EXPECT_EQ(log.Count(c.reason), 1) << (log.Lines().empty() ? std::string() : log.Lines().back());
+  EXPECT_FALSE(m_controller
+                   ->HighResolutionRefusal(c.inputWidth, c.inputHeight, c.inputWidth, c.inputHeight, 0, 0,
+                                           c.outputWidth, c.outputHeight)
+                   .empty());
+  EXPECT_TRUE(m_controller->FrameGeometry() == geometry);
+  EXPECT_EQ(m_controller->ShaderSets().CurrentSet(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, HighResolutionRefusalTest,
+    ::testing::Values(
+        // Two thousand million pixels: 8 GB of output alone.
+        sRefusalCase{"OutputOverThePictureCap", 4000, 2500, 56569, 35355, 0, "larger than the picture cap"},
+        sRefusalCase{"InputOverThePictureCap", 20000, 20000, 4000, 4000, 0, "larger than the picture cap"},
+        // Under the cap, but 64 MB cannot hold a 64-megapixel output block.
+        sRefusalCase{"MoreThanTheAvailableMemory", 8000, 8000, 8000, 8000, 64u << 20, "MB are available"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(HighResolutionTest, MemoryNeedGrowsWithTheOutputAndLeavesOutAMemoryMappedBlock) {
+  auto need = [this](int input, int output) {
+    return m_controller->HighResolutionMemory(input, input, input, input, 0, 0, output, output);
+  };
+  EXPECT_GT(need(1000, 2000), need(1000, 1000));
+  EXPECT_GT(need(2000, 1000), need(1000, 1000));
+  // At least the output block and the input themselves.
+  EXPECT_GE(need(1000, 3000), 4u * 3000u * 3000u + 4u * 1000u * 1000u);
+  const std::uint64_t heap = need(1000, 3000);
+  m_controller->SetUseMemoryMappedOutput(true);
+  EXPECT_EQ(heap - need(1000, 3000), 4u * 3000u * 3000u);
+  // A draw that fits the memory given is made.
+  m_controller->SetUseMemoryMappedOutput(false);
+  m_controller->SetStyleMode(C::kStyleNone);
+  const CImage photo = GradientPhoto(40, 30);
+  m_controller->SetAvailableMemoryForTesting(m_controller->HighResolutionMemory(40, 30, 40, 30, 0, 0, 40, 30));
+  EXPECT_FALSE(Draw(photo, 40, 30).Empty());
+  m_controller->SetAvailableMemoryForTesting(m_controller->HighResolutionMemory(40, 30, 40, 30, 0, 0, 40, 30) - 1);
+  EXPECT_TRUE(Draw(photo, 40, 30).Empty());
 }
 
 TEST_F(HighResolutionTest, MemoryMappedOutputEqualsHeapOutputAndIsGivenBackWithTheImage) {

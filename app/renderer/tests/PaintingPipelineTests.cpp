@@ -94,6 +94,29 @@ TEST_F(PaintingPipelineTest, ACachedRedrawGivesTheSameImageWithLessWork) {
   EXPECT_EQ(reblended.Width(), full.Width());
 }
 
+// The pass observer is told of every pass the log records, in the same order, and is told of nothing once
+// it is taken away (with or without the log).
+TEST_F(PaintingPipelineTest, ThePassObserverSeesThePassesTheLogRecords) {
+  Prepare();
+  std::vector<std::string> observed;
+  m_controller->SetPassObserver([&observed](const C::sPassRecord& record) { observed.push_back(record.what); });
+  Paint();
+  std::vector<std::string> logged;
+  for (const C::sPassRecord& record : m_log) logged.push_back(record.what);
+  EXPECT_FALSE(logged.empty());
+  EXPECT_EQ(observed, logged);
+  // The observer alone, without a log.
+  observed.clear();
+  m_controller->SetOutputMode(C::kOutputFull);
+  m_controller->RenderToImage(32, 24);
+  EXPECT_EQ(observed, logged);
+  m_controller->SetPassObserver({});
+  observed.clear();
+  Paint();
+  EXPECT_TRUE(observed.empty());
+  EXPECT_EQ(m_log.size(), logged.size());
+}
+
 // Distortion nudges each texel along the flow field by at most a texel or so: the painting keeps its
 // colours where they were (an image read through the wrong texture unit would paint noise instead).
 TEST_F(PaintingPipelineTest, DistortionMovesThePaintingOnlySlightly) {
