@@ -175,20 +175,23 @@ CImage LinePhoto() {
 
 // ---- The styles
 
-bool Neutral(double value, double neutral) { return std::fabs(value - neutral) < 1e-4; }
-
 // The menu's styles that leave the colour alone: every level's hue 0, saturation and value 0.5 (no change
-// once decoded), and no colour cast of thin paint.
+// once decoded), and no colour cast of thin paint. A level the style does not set keeps the painting's
+// starting values, which change nothing.
 std::vector<std::string> NeutralColourStyles() {
   std::vector<std::string> codes;
   for (const std::string& code : AdjustmentStyleFactory::styleTypes()) {
     if (code.empty() || code[0] == '~' || !AdjustmentStyleFactory::hasPreset(code)) continue;
-    bool neutral = AdjustmentStyleFactory::adjustmentValue("Purple On/Off", code) <= 0.5;
+    const AdjustmentStyleFactory::Values values = AdjustmentStyleFactory::adjustmentValuesForStyle(code);
+    const auto is = [&](const std::string& name, double neutral) {
+      const auto found = values.find(name);
+      return found == values.end() || std::fabs(found->second - neutral) < 1e-4;
+    };
+    const auto purple = values.find("Purple On/Off");
+    bool neutral = purple == values.end() || purple->second <= 0.5;
     for (const char* level : {"Features", "Fine", "Medium", "Coarse"}) {
       const std::string prefix = std::string(level) + " ";
-      neutral = neutral && Neutral(AdjustmentStyleFactory::adjustmentValue(prefix + "Hue", code), 0.0) &&
-                Neutral(AdjustmentStyleFactory::adjustmentValue(prefix + "Saturation", code), 0.5) &&
-                Neutral(AdjustmentStyleFactory::adjustmentValue(prefix + "Value", code), 0.5);
+      neutral = neutral && is(prefix + "Hue", 0.0) && is(prefix + "Saturation", 0.5) && is(prefix + "Value", 0.5);
     }
     if (neutral) codes.push_back(code);
   }
