@@ -23,6 +23,7 @@ using QV::Math::CVector2;
 using QV::Shaders::CShaderPrograms;
 using QV::Shaders::CShaderSource;
 using QV::Shaders::EIsotropicSmootingEquation;
+using QV::Shaders::EMorphologyChannels;
 using QV::Shaders::EShaderDataType;
 using QV::Shaders::EShaderPrecision;
 
@@ -178,22 +179,25 @@ void PigmoraGraphicsController::CreateDilationErosionShaders() {
     return m_shaderSets.Slot(s, index).ShaderProgram();
   };
 
-  // With the pass-through mask the colour is dilated or eroded while the mask in alpha passes unchanged.
+  // With the pass-through mask the colour is dilated or eroded while the mask in alpha passes unchanged. The
+  // layer is a colour image: each pixel takes the whole colour of the brightest (or darkest) candidate, never
+  // a mixture of channels from different ones.
   const bool passThruMask = m_flowFieldDilationErosionPassThruMask;
   const std::vector<int> channels = passThruMask ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1, 2, 3};
   const std::vector<int> kept = passThruMask ? std::vector<int>{3} : std::vector<int>{};
   const char* expression = passThruMask ? "vec4(v, c0.a)" : "v";
+  constexpr EMorphologyChannels kColour = EMorphologyChannels::WholeColour;
   CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(slot(EProgramSlot::FlowFieldDilationErosion, 0), n,
                                                                    radius, channels, kept, expression, true, true,
-                                                                   false, true, maxVaryings, P, false);
+                                                                   false, true, maxVaryings, P, false, kColour);
   CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(slot(EProgramSlot::FlowFieldDilationErosion, 1), n,
                                                                    radius, channels, kept, expression, true, false,
-                                                                   false, true, maxVaryings, P, false);
+                                                                   false, true, maxVaryings, P, false, kColour);
 
   // Dilation vertical and horizontal, then erosion vertical and horizontal.
   for (int i = 0; i < 4; ++i)
     CShaderPrograms::CreateWeighted3x3DilationErosionShader(slot(EProgramSlot::DilationErosion, i), n, radius, i < 2,
-                                                            i % 2 == 0, {0, 1, 2, 3}, "v", maxVaryings, P);
+                                                            i % 2 == 0, {0, 1, 2, 3}, "v", maxVaryings, P, kColour);
 
   // The alpha alone, along or across the flow, with the colour carried through.
   static const bool kAlphaFlags[4][2] = {{true, true}, {false, true}, {true, false}, {false, false}};

@@ -48,11 +48,52 @@ bool Windows(const char* generator, int taps, double radius, std::vector<double>
   return true;
 }
 
+// Whole colours need red, green and blue among the processed channels; alpha may come with them.
+bool ColourChannels(const char* generator, EMorphologyChannels channels, const std::vector<int>& components) {
+  if (channels == EMorphologyChannels::Separate) return true;
+  if (channels != EMorphologyChannels::WholeColour) {
+    CLog::Format("%s: unknown channel order %d; no program", generator, static_cast<int>(channels));
+    return false;
+  }
+  const auto has = [&](int c) { return std::find(components.begin(), components.end(), c) != components.end(); };
+  if (has(0) && has(1) && has(2)) return true;
+  CLog::Format("%s: whole colours need the red, green and blue channels; no program", generator);
+  return false;
+}
+
+// The function that picks the brighter (maximum) or darker (minimum) of two colours by luma, the first on a
+// tie, so that a colour comes out whole from one candidate.
+CSource ColourChoiceFunction(const std::string& op) {
+  const bool brighter = op == "max(";
+  CSource text;
+  text << "\nvec3 " << (brighter ? "brighterColour" : "darkerColour") << "(vec3 a, vec3 b)\n{\n"
+       << "    const vec3 luma = vec3(0.299, 0.587, 0.114);\n"
+       << "    return dot(b, luma) " << (brighter ? ">" : "<") << " dot(a, luma) ? b : a;\n}\n";
+  return text;
+}
+
+// v, the maximum or minimum of the three candidates x0, x1 and x2: channel by channel, or with whole
+// colours the colour of one candidate and alpha (in a vec4) on its own.
+void ChoiceLine(CSource& main, const std::string& type, const std::string& op, EMorphologyChannels channels,
+                const std::string& x0, const std::string& x1, const std::string& x2) {
+  if (channels != EMorphologyChannels::WholeColour) {
+    main << "    " << type << " v = " << op << op << x0 << ", " << x1 << "), " << x2 << ");\n";
+    return;
+  }
+  const std::string pick = op == "max(" ? "brighterColour(" : "darkerColour(";
+  if (type == "vec3") {
+    main << "    vec3 v = " << pick << pick << x0 << ", " << x1 << "), " << x2 << ");\n";
+    return;
+  }
+  main << "    vec4 v = vec4(" << pick << pick << x0 << ".rgb, " << x1 << ".rgb), " << x2 << ".rgb), " << op << op << x0
+       << ".a, " << x1 << ".a), " << x2 << ".a));\n";
+}
+
 // The three weighted super-samples and their maximum or minimum, one statement a line:
 //   v0 = A[h] c0 + sum A[h - k] (c(2k-1) + c(2k)); v1 the negative side, farthest tap first; v2 the
 //   positive side, nearest tap first; v = op(op(v0, v1), v2).
 void WeightedLines(CSource& main, const std::string& type, const std::string& centre, const std::string& op, int taps,
-                   const std::vector<double>& a, const std::vector<double>& b) {
+                   const std::vector<double>& a, const std::vector<double>& b, EMorphologyChannels channels) {
   const int h = static_cast<int>(a.size()) / 2;
   const int m = static_cast<int>(b.size());
   const int n = taps;
@@ -65,7 +106,7 @@ void WeightedLines(CSource& main, const std::string& type, const std::string& ce
   main << "    " << type << " v2 = (" << b[0] << " * c" << n - 2 * m + 1 << ")";
   for (int j = 1; j < m; ++j) main << " + (" << b[j] << " * c" << n - 2 * m + 1 + 2 * j << ")";
   main << ";\n";
-  main << "    " << type << " v = " << op << op << "v0, v1), v2);\n";
+  ChoiceLine(main, type, op, channels, "v0", "v1", "v2");
 }
 
 }  // namespace
@@ -95,10 +136,10 @@ void CShaderProgramsWeightedMorphology::MinMax3SampleWeights(double radius, int 
 
 void CShaderProgramsWeightedMorphology::CreateWeighted3x3DilationErosionShader(
     IShaderProgram*& program, int taps, double radius, bool dilate, bool vertical, const std::vector<int>& components,
-    const std::string& output, int maxVaryings, EShaderPrecision precision) {
+    const std::string& output, int maxVaryings, EShaderPrecision precision, EMorphologyChannels channels) {
   if (program != nullptr) return;
   static const char kName[] = "CreateWeighted3x3DilationErosionShader";
-  if (!ValidTaps(kName, taps)) return;
+  if (!ValidTaps(kName, taps) || !ColourChannels(kName, channels, components)) return;
   std::string type;
   std::string swizzle;
   std::string readSwizzle;
@@ -131,14 +172,15 @@ void CShaderProgramsWeightedMorphology::CreateWeighted3x3DilationErosionShader(
   source.In() << S::ShaderVaryingTextureDefinition(taps, true, true, maxVaryings);
 
   const std::string op = dilate ? "max(" : "min(";
+  if (channels == EMorphologyChannels::WholeColour) source.PreMain() << ColourChoiceFunction(op);
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n"
        << "    " << type << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n"
        << R::FragmentShaderTextureReading(taps, 0, "c", vertical, type, readSwizzle, maxVaryings, "vTexture");
   if (taps == 3)
-    main << "    " << type << " v = " << op << op << "c0, c1), c2);\n";
+    ChoiceLine(main, type, op, channels, "c0", "c1", "c2");
   else
-    WeightedLines(main, type, "c0", op, taps, a, b);
+    WeightedLines(main, type, "c0", op, taps, a, b, channels);
   main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
@@ -148,10 +190,11 @@ void CShaderProgramsWeightedMorphology::CreateWeighted3x3DilationErosionShader(
 void CShaderProgramsWeightedMorphology::CreateFlowFieldWeighted3x3DilationErosionShader(
     IShaderProgram*& program, int taps, double radius, const std::vector<int>& processComponents,
     const std::vector<int>& dataComponents, const std::string& output, bool brightForeground, bool dilate,
-    bool alongFlow, bool tensorInput, int maxVaryings, EShaderPrecision precision, bool normalizeStep) {
+    bool alongFlow, bool tensorInput, int maxVaryings, EShaderPrecision precision, bool normalizeStep,
+    EMorphologyChannels channels) {
   if (program != nullptr) return;
   static const char kName[] = "CreateFlowFieldWeighted3x3DilationErosionShader";
-  if (!ValidTaps(kName, taps)) return;
+  if (!ValidTaps(kName, taps) || !ColourChannels(kName, channels, processComponents)) return;
   std::string allType;
   std::string allSwizzle;
   std::string allReadSwizzle;
@@ -187,6 +230,9 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldWeighted3x3DilationErosio
                    << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(alongFlow, tensorInput,
                                                                                             normalizeStep, "1", "");
 
+  const std::string op = StylizeText::MorphologyOperation(brightForeground, dilate);
+  if (channels == EMorphologyChannels::WholeColour) source.PreMain() << ColourChoiceFunction(op);
+
   const std::string read = R::TextureCall(0);
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n"
@@ -204,11 +250,10 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldWeighted3x3DilationErosio
          << "    " << processType << " c" << i << " = " << read << "tn)" << processReadSwizzle << ";\n"
          << "    " << processType << " c" << i + 1 << " = " << read << "tp)" << processReadSwizzle << ";\n";
   }
-  const std::string op = StylizeText::MorphologyOperation(brightForeground, dilate);
   if (taps == 3)
-    main << "    " << processType << " v = " << op << op << "c0" << processInAll << ", c1), c2);\n";
+    ChoiceLine(main, processType, op, channels, "c0" + processInAll, "c1", "c2");
   else
-    WeightedLines(main, processType, "c0" + processInAll, op, taps, a, b);
+    WeightedLines(main, processType, "c0" + processInAll, op, taps, a, b, channels);
   main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;

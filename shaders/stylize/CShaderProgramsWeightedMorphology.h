@@ -11,10 +11,17 @@
 // n = 2K + 1, K the farthest cell the outer window touches (the largest k with k - 0.5 < 1.5 r); three taps
 // always give the plain max(max(c0, c1), c2) (or min), whatever the radius.
 //
+// Channels: each processed channel is filtered as a grey image of its own (packed scalars such as per-layer
+// heights), unless the caller asks for whole colours: then red, green and blue are taken together from the
+// candidate whose luma (0.299 r + 0.587 g + 0.114 b) is the largest (or smallest), the earlier candidate on a
+// tie, and alpha, when processed, keeps its own maximum or minimum. An image's colours need the whole form:
+// the channel-wise maximum of gold and blue is pink, a colour found in neither.
+//
 // Before drawing: the image on img0 (and the tensor or eigenvector texture on img1 for the flow program);
 // uInvTextureDimension = 1 / width or 1 / height (separable), uInvTextureDimensions = (1 / width, 1 / height)
 // (flow). Both start at 0.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +33,9 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// How the processed channels are ordered (see above).
+enum class EMorphologyChannels : std::int32_t { Separate = 0, WholeColour = 1 };
+
 struct CShaderProgramsWeightedMorphology {
   // Appends the weights of the window [(index - 0.5) r, (index + 0.5) r] over the unit cells [k - 0.5, k +
   // 0.5], lowest cell first, each the overlap's length over the sum of them (so they sum to 1). Index 0 is
@@ -36,12 +46,12 @@ struct CShaderProgramsWeightedMorphology {
 
   // One separable pass over the listed channels (0 r, 1 g, 2 b, 3 a); output is the expression assigned to
   // fragColor, over v (the result) and c0. Refused with a log line, the slot left empty: fewer than three or
-  // an even number of taps, an empty channel list, and with more than three taps a radius without weights or
-  // too few taps to reach the outer window.
-  static void CreateWeighted3x3DilationErosionShader(QV::Graphics::IShaderProgram*& program, int taps, double radius,
-                                                     bool dilate, bool vertical, const std::vector<int>& components,
-                                                     const std::string& output, int maxVaryings,
-                                                     EShaderPrecision precision);
+  // an even number of taps, an empty channel list, with more than three taps a radius without weights or
+  // too few taps to reach the outer window, and whole colours over a list that lacks red, green or blue.
+  static void CreateWeighted3x3DilationErosionShader(
+      QV::Graphics::IShaderProgram*& program, int taps, double radius, bool dilate, bool vertical,
+      const std::vector<int>& components, const std::string& output, int maxVaryings, EShaderPrecision precision,
+      EMorphologyChannels channels = EMorphologyChannels::Separate);
   // One pass along the minor eigenvector (alongFlow) or the major one. c0 holds processComponents and
   // dataComponents, the other taps and v the processed ones only. Maximum when brightForeground equals
   // dilate, minimum otherwise. tensorInput: img1 holds the structure tensor (else a packed eigenvector);
@@ -49,7 +59,8 @@ struct CShaderProgramsWeightedMorphology {
   static void CreateFlowFieldWeighted3x3DilationErosionShader(
       QV::Graphics::IShaderProgram*& program, int taps, double radius, const std::vector<int>& processComponents,
       const std::vector<int>& dataComponents, const std::string& output, bool brightForeground, bool dilate,
-      bool alongFlow, bool tensorInput, int maxVaryings, EShaderPrecision precision, bool normalizeStep);
+      bool alongFlow, bool tensorInput, int maxVaryings, EShaderPrecision precision, bool normalizeStep,
+      EMorphologyChannels channels = EMorphologyChannels::Separate);
 };
 
 }  // namespace QV::Shaders

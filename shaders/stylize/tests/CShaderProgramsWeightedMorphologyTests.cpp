@@ -172,6 +172,54 @@ TEST_F(CShaderProgramsWeightedMorphologyText, FlowProgramChannelsAndOperation) {
   EXPECT_TRUE(Contains(Fragment(), "readMinorEigenvector(img1, vTexture0)"));
 }
 
+TEST_F(CShaderProgramsWeightedMorphologyText, WholeColoursPickOneCandidateByLuma) {
+  // Colour and alpha together: the colour of one candidate, alpha by its own maximum.
+  ASSERT_NE(Generate([](IShaderProgram*& slot) {
+              CShaderPrograms::CreateWeighted3x3DilationErosionShader(slot, 5, 1.5, true, false, {0, 1, 2, 3}, "v", 8,
+                                                                      EShaderPrecision::Highp,
+                                                                      EMorphologyChannels::WholeColour);
+            }),
+            nullptr);
+  EXPECT_TRUE(Contains(Fragment(), "    return dot(b, luma) > dot(a, luma) ? b : a;\n")) << Fragment();
+  EXPECT_TRUE(Contains(Fragment(),
+                       "    vec4 v = vec4(brighterColour(brighterColour(v0.rgb, v1.rgb), v2.rgb), "
+                       "max(max(v0.a, v1.a), v2.a));\n"))
+      << Fragment();
+
+  // Colour alone along the flow, eroding: the darker colour.
+  ASSERT_NE(Generate([](IShaderProgram*& slot) {
+              CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(
+                  slot, 3, 1.0, {0, 1, 2}, {3}, "vec4(v, c0.a)", true, false, false, true, 8, EShaderPrecision::Highp,
+                  false, EMorphologyChannels::WholeColour);
+            }),
+            nullptr);
+  EXPECT_TRUE(Contains(Fragment(), "    return dot(b, luma) < dot(a, luma) ? b : a;\n")) << Fragment();
+  EXPECT_TRUE(Contains(Fragment(), "    vec3 v = darkerColour(darkerColour(c0.rgb, c1), c2);\n")) << Fragment();
+  EXPECT_FALSE(Contains(Fragment(), "brighterColour"));
+}
+
+TEST_F(CShaderProgramsWeightedMorphologyText, WholeColoursNeedRedGreenAndBlue) {
+  const std::vector<std::vector<int>> lists = {{3}, {0, 1}, {0, 2, 3}};
+  for (const std::vector<int>& channels : lists) {
+    CLogCapture log;
+    EXPECT_EQ(Generate([&](IShaderProgram*& slot) {
+                CShaderPrograms::CreateWeighted3x3DilationErosionShader(slot, 3, 1.0, true, false, channels, "vec4(v)",
+                                                                        8, EShaderPrecision::Highp,
+                                                                        EMorphologyChannels::WholeColour);
+              }),
+              nullptr)
+        << channels.size();
+    EXPECT_EQ(log.Count("whole colours need the red, green and blue channels"), 1);
+    EXPECT_EQ(Generate([&](IShaderProgram*& slot) {
+                CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(
+                    slot, 3, 1.0, channels, {}, "vec4(v)", true, true, true, true, 8, EShaderPrecision::Highp, false,
+                    EMorphologyChannels::WholeColour);
+              }),
+              nullptr);
+    EXPECT_EQ(log.Count("whole colours need the red, green and blue channels"), 2);
+  }
+}
+
 // ---- On the device
 
 class CShaderProgramsWeightedMorphologyPixels : public ProgramPixelTest {
@@ -286,6 +334,59 @@ TEST_F(CShaderProgramsWeightedMorphologyPixels, ShapesGrowAndShrinkByTheRadius) 
       const double expected = ramp[std::min(dx, 4)] * ramp[std::min(dy, 4)];
       EXPECT_NEAR(grown[y * kSize + x][0], expected, 1.0 / 255.0) << x << ", " << y;
     }
+}
+
+TEST_F(CShaderProgramsWeightedMorphologyPixels, WholeColoursKeepTheColoursOfTheImage) {
+  // A gold line two texels wide on blue, whose alpha rises to the right. The channel-wise maximum of
+  // gold (0.9, 0.65, 0.15) and blue (0.2, 0.35, 0.7) is pink (0.9, 0.65, 0.7), a colour in neither.
+  const Rgba gold = {0.9f, 0.65f, 0.15f, 0.0f};
+  const Rgba blue = {0.2f, 0.35f, 0.7f, 0.0f};
+  const auto line = [&](int x, int) {
+    Rgba c = x == 7 || x == 8 ? gold : blue;
+    c[3] = static_cast<float>(x) / (kSize - 1);
+    return c;
+  };
+  ITexture2D* image = Texture8(kSize, kSize, line);
+  ITexture2D* tensor = TextureHalf(kSize, kSize, [](int, int) { return TensorForFlow(0.0f, 1.0f); });
+  ITexture2D* output = Blank8(kSize, kSize);
+  const auto same = [](const Rgba& out, const Rgba& in) {
+    for (int i = 0; i < 3; ++i)
+      if (std::fabs(out[i] - Stored8(in[i])) > 0.5 / 255.0) return false;
+    return true;
+  };
+  for (bool dilate : {true, false}) {
+    for (bool flow : {false, true}) {
+      IShaderProgram* program = nullptr;
+      // The flow runs along y, so across it the pass steps along x, as the separable one does.
+      if (flow)
+        CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(
+            program, 3, 1.0, {0, 1, 2, 3}, {}, "v", true, dilate, false, true, 8, EShaderPrecision::Highp, false,
+            EMorphologyChannels::WholeColour);
+      else
+        CShaderPrograms::CreateWeighted3x3DilationErosionShader(program, 3, 1.0, dilate, false, {0, 1, 2, 3}, "v", 8,
+                                                                EShaderPrecision::Highp,
+                                                                EMorphologyChannels::WholeColour);
+      ASSERT_NE(Keep(program), nullptr);
+      if (flow)
+        program->Uniform2f("uInvTextureDimensions", CVector2<float>(1.0f / kSize, 1.0f / kSize));
+      else
+        program->Uniform1f("uInvTextureDimension", 1.0f / kSize);
+      Draw(program, output, flow ? std::vector<ITexture2D*>{image, tensor} : std::vector<ITexture2D*>{image});
+      const std::vector<Rgba> result = Read(output, false);
+      const int y = kSize / 2;
+      for (int x = 0; x < kSize; ++x) {
+        const Rgba& out = result[y * kSize + x];
+        // Dilation widens the brighter gold by a texel each side, erosion takes the line away.
+        const bool onGold = dilate ? x >= 6 && x <= 9 : false;
+        EXPECT_TRUE(same(out, onGold ? gold : blue))
+            << (dilate ? "dilate" : "erode") << (flow ? " flow" : "") << " at " << x << ": " << out[0] << ", "
+            << out[1] << ", " << out[2];
+        // Alpha keeps its own extreme.
+        const int from = std::clamp(dilate ? x + 1 : x - 1, 0, kSize - 1);
+        EXPECT_NEAR(out[3], Stored8(line(from, y)[3]), 0.5 / 255.0) << x;
+      }
+    }
+  }
 }
 
 TEST_F(CShaderProgramsWeightedMorphologyPixels, FlowPassesStepAlongAndAcrossTheFlow) {
