@@ -404,6 +404,9 @@ private:
   };
   bool DrawPassWith(QV::Graphics::IDevice* device, QV::Graphics::IShaderProgram* program, const std::string& what,
                     QV::Graphics::ITexture2D* target, std::initializer_list<sPassInput> inputs, bool clear = true);
+  // Whether a pass of program that asks for a cleared target needs the clear: not when the program, drawn
+  // over the whole target (the full-screen matrix), writes every texel of it.
+  static bool NeedsClear(const QV::Graphics::IShaderProgram* program, bool fullScreen);
   // The input conversion of style modes 0 and 1: the current input through the colour space's scale
   // program into target (only cleared for an unknown colour space).
   void ConvertInput(QV::Graphics::IDevice* device, QV::Graphics::ITexture2D* target);

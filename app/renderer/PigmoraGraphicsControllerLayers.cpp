@@ -151,7 +151,8 @@ void PigmoraGraphicsController::RenderLayer(int levelIndex, int levelCode, IText
       program->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
       if (uniforms) uniforms(program);
     }
-    const bool drawn = DrawPassWith(device, program, SlotName(slot, index), target, inputs, clear);
+    const bool drawn = DrawPassWith(device, program, SlotName(slot, index), target, inputs,
+                                    clear && NeedsClear(program, matrix == fullScreen));
     if (program != nullptr && !(matrix == fullScreen)) program->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
     return drawn;
   };

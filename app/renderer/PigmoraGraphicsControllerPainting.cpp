@@ -63,7 +63,8 @@ void PigmoraGraphicsController::ClearTexture(IDevice* device, ITexture2D* textur
 }
 
 bool PigmoraGraphicsController::CopyTexture(IDevice* device, ITexture2D* source, ITexture2D* target) {
-  return DrawPass(device, Program(EProgramSlot::PassThru), "copy", target, {source}, Nearest());
+  IShaderProgram* program = Program(EProgramSlot::PassThru);
+  return DrawPass(device, program, "copy", target, {source}, Nearest(), NeedsClear(program, true));
 }
 
 const std::vector<CMatrix4<float>>& PigmoraGraphicsController::FaceTransforms() const {
@@ -109,7 +110,8 @@ void PigmoraGraphicsController::RenderPainting(IDevice* device, bool recording, 
     IShaderProgram* program = Program(slot, index);
     if (program != nullptr && uniforms) uniforms(program);
     ITexture2D* target = OtherOutput();
-    if (!DrawPassWith(device, program, Name(slot, index), target, inputs)) return false;
+    // These passes draw the full-screen quad.
+    if (!DrawPassWith(device, program, Name(slot, index), target, inputs, NeedsClear(program, true))) return false;
     m_outputTexture = target;
     return true;
   };
