@@ -272,8 +272,15 @@ public:
                        QV::Graphics::IShaderProgram* maskProgram, QV::Graphics::ITexture2D* fineFlowField,
                        QV::Graphics::ITexture2D* work, float saturationExponent, float hueExponent,
                        float colorfulnessWeight);
+  // Into flow-field texture targetIndex, or into target when one is given (a texture of targetIndex's size
+  // that the flow-field passes do not use as scratch).
   void ComputeFlowField(QV::Graphics::ITexture2D* source, int sourceIndex, int targetIndex, bool smooth, bool relax,
-                        bool perturb);
+                        bool perturb, QV::Graphics::ITexture2D* target = nullptr);
+  // The noise scale of a flow field's perturbation (1 when it is neither relaxed nor perturbed with noise).
+  QV::Math::CVector2<float> FlowFieldNoiseScale(bool relax, bool perturb) const;
+  // Whether ComputeFlowField with these arguments (no source, no target of its own) would find its field
+  // already in flow-field texture targetIndex, made earlier in this render.
+  bool FlowFieldMade(int sourceIndex, int targetIndex, bool smooth, bool relax, bool perturb) const;
   void PrepareFineFlowField(bool relax, bool perturb, QV::Graphics::ITexture2D* source,
                             QV::Graphics::ITexture2D* target);
   void FlowFieldPasses(int sourceIndex, int targetIndex, bool smooth, bool relax, bool perturb,
@@ -404,6 +411,9 @@ private:
   };
   bool DrawPassWith(QV::Graphics::IDevice* device, QV::Graphics::IShaderProgram* program, const std::string& what,
                     QV::Graphics::ITexture2D* target, std::initializer_list<sPassInput> inputs, bool clear = true);
+  // Whether a pass of program that asks for a cleared target needs the clear: not when the program, drawn
+  // over the whole target (the full-screen matrix), writes every texel of it.
+  static bool NeedsClear(const QV::Graphics::IShaderProgram* program, bool fullScreen);
   // The input conversion of style modes 0 and 1: the current input through the colour space's scale
   // program into target (only cleared for an unknown colour space).
   void ConvertInput(QV::Graphics::IDevice* device, QV::Graphics::ITexture2D* target);
@@ -947,6 +957,22 @@ private:
   QV::Graphics::ITexture2D* m_outputTexture = nullptr;
   QV::Graphics::ITexture2D* m_pixelBufferTexture = nullptr;
   QV::Graphics::ITexture2D* m_fineFlowFieldTexture = nullptr;
+  // The flow fields drawn in the current render and not overwritten since, one per texture, so that a field
+  // asked for again (the normal map's, say) is not made twice. Emptied where a render starts its flow
+  // fields and whenever something else writes into a flow-field texture.
+  struct sFlowFieldMade {
+    int sourceIndex = 0;
+    int targetIndex = 0;
+    bool smooth = false;
+    bool relax = false;
+    bool perturb = false;
+    QV::Math::CVector2<float> noiseScale;
+    float relaxNoiseScale = 0.0f;
+    const QV::Graphics::ITexture2D* source = nullptr;
+    const QV::Graphics::ITexture2D* target = nullptr;
+    bool operator==(const sFlowFieldMade&) const = default;
+  };
+  std::vector<sFlowFieldMade> m_flowFieldsMade;
   std::array<QV::Graphics::ITexture2D*, 5> m_levelTextures{};
   std::array<QV::Graphics::ITexture2D*, 5> m_flowFieldTextures{};
   std::array<QV::Graphics::ITexture2D*, 4> m_downsampleTextures{};

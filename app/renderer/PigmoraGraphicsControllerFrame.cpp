@@ -11,6 +11,7 @@
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 #include "platform/toolkit/DesktopFacts.h"
+#include "shaders/core/CRenderPassSteps.h"
 #include "shaders/core/QVRender.h"
 
 using QV::Foundation::CImage;
@@ -77,6 +78,10 @@ bool PigmoraGraphicsController::DrawPassWith(IDevice* device, IShaderProgram* pr
   }
   device->Draw(program, m_quadVertexArray, EMode::TriangleStrip);
   return true;
+}
+
+bool PigmoraGraphicsController::NeedsClear(const IShaderProgram* program, bool fullScreen) {
+  return !(fullScreen && QV::Shaders::RenderPassSteps::WritesEveryTexel(program));
 }
 
 ITexture2D* PigmoraGraphicsController::OtherOutput() const {

@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+
+#include <algorithm>
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -151,7 +153,8 @@ void PigmoraGraphicsController::RenderLayer(int levelIndex, int levelCode, IText
       program->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
       if (uniforms) uniforms(program);
     }
-    const bool drawn = DrawPassWith(device, program, SlotName(slot, index), target, inputs, clear);
+    const bool drawn = DrawPassWith(device, program, SlotName(slot, index), target, inputs,
+                                    clear && NeedsClear(program, matrix == fullScreen));
     if (program != nullptr && !(matrix == fullScreen)) program->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
     return drawn;
   };
@@ -556,16 +559,34 @@ bool PigmoraGraphicsController::DilationErosionPass(IShaderProgram* program, con
 // --- Flow fields ---
 
 void PigmoraGraphicsController::ComputeFlowField(ITexture2D* source, int sourceIndex, int targetIndex, bool smooth,
-                                                 bool relax, bool perturb) {
+                                                 bool relax, bool perturb, ITexture2D* target) {
   if (sourceIndex < 0 || sourceIndex > 4 || targetIndex < 0 || targetIndex > 4) {
     CLog::Format("PigmoraGraphicsController::ComputeFlowField: refused levels %d -> %d", sourceIndex, targetIndex);
     return;
   }
   if (source == nullptr) source = m_levelTextures[static_cast<std::size_t>(sourceIndex)];
-  const CVector2<float> noiseScale =
-      relax || perturb ? TextureScale(TextureDensity(m_noiseTexture), 1.0f) : CVector2<float>(1.0f, 1.0f);
-  FlowFieldPasses(sourceIndex, targetIndex, smooth, relax, perturb, noiseScale, m_stRelaxNoiseScale, source,
-                  m_flowFieldTextures[static_cast<std::size_t>(targetIndex)]);
+  if (target == nullptr) target = m_flowFieldTextures[static_cast<std::size_t>(targetIndex)];
+  FlowFieldPasses(sourceIndex, targetIndex, smooth, relax, perturb, FlowFieldNoiseScale(relax, perturb),
+                  m_stRelaxNoiseScale, source, target);
+}
+
+CVector2<float> PigmoraGraphicsController::FlowFieldNoiseScale(bool relax, bool perturb) const {
+  return relax || perturb ? TextureScale(TextureDensity(m_noiseTexture), 1.0f) : CVector2<float>(1.0f, 1.0f);
+}
+
+bool PigmoraGraphicsController::FlowFieldMade(int sourceIndex, int targetIndex, bool smooth, bool relax,
+                                              bool perturb) const {
+  if (sourceIndex < 0 || sourceIndex > 4 || targetIndex < 0 || targetIndex > 4) return false;
+  const sFlowFieldMade field{sourceIndex,
+                             targetIndex,
+                             smooth,
+                             relax,
+                             perturb,
+                             FlowFieldNoiseScale(relax, perturb),
+                             m_stRelaxNoiseScale,
+                             m_levelTextures[static_cast<std::size_t>(sourceIndex)],
+                             m_flowFieldTextures[static_cast<std::size_t>(targetIndex)]};
+  return std::find(m_flowFieldsMade.begin(), m_flowFieldsMade.end(), field) != m_flowFieldsMade.end();
 }
 
 void PigmoraGraphicsController::PrepareFineFlowField(bool relax, bool perturb, ITexture2D* source, ITexture2D* target) {
@@ -577,8 +598,7 @@ void PigmoraGraphicsController::PrepareFineFlowField(bool relax, bool perturb, I
   };
   const int a = indexOf(source), b = indexOf(target);
   const int sourceIndex = std::max(a, b);
-  const CVector2<float> noiseScale =
-      relax || perturb ? TextureScale(TextureDensity(m_noiseTexture), 1.0f) : CVector2<float>(1.0f, 1.0f);
+  const CVector2<float> noiseScale = FlowFieldNoiseScale(relax, perturb);
   FlowFieldPasses(sourceIndex, b, m_stSmooth, relax, perturb, noiseScale, m_stRelaxNoiseScale, source, target);
 }
 
@@ -604,6 +624,20 @@ void PigmoraGraphicsController::FlowFieldPasses(int sourceIndex, int targetIndex
     const int size = static_cast<int>(QV::Shaders::CGLSLFunctions::mix(finest, levelSide, m_stScaleTauRForDetailLevelMix));
     tauR = QV::Shaders::CShaderPrograms::ScaleStructureTensorTauR(tauR, m_stReferenceSize, size);
   }
+  // The same field already in the target from earlier in this render is not made again. Only fields of the
+  // pyramid's images count: they stay as they are for the whole render, other sources may not.
+  const sFlowFieldMade made{sourceIndex, targetIndex, smooth, relax, perturb, noiseScale, relaxNoiseScale, source,
+                            target};
+  const bool fromPyramid = std::find(m_levelTextures.begin(), m_levelTextures.end(), source) != m_levelTextures.end();
+  if (fromPyramid && std::find(m_flowFieldsMade.begin(), m_flowFieldsMade.end(), made) != m_flowFieldsMade.end())
+    return;
+  // The passes overwrite the target and use the temporary textures as scratch.
+  std::erase_if(m_flowFieldsMade, [&](const sFlowFieldMade& m) {
+    if (m.target == target) return true;
+    for (const auto& list : m_temporaryTextureLists)
+      if (std::find(list.begin(), list.end(), m.target) != list.end()) return true;
+    return false;
+  });
   std::vector<std::vector<ITexture2D*>> lists = m_temporaryTextureLists;
   if (targetIndex == 0 && !lists.empty()) lists[0].insert(lists[0].begin(), target);
   auto P = [this](EProgramSlot slot, int index = 0) { return Program(slot, index); };
@@ -620,6 +654,7 @@ void PigmoraGraphicsController::FlowFieldPasses(int sourceIndex, int targetIndex
       lists, m_noiseTexture, NearestRepeat(), target, nullptr, nullptr, relaxNoiseScale, noiseScale, smooth, relax,
       perturb ? QV::Shaders::EGPU4FlowFieldAs::StructureTensor : QV::Shaders::EGPU4FlowFieldAs::None,
       m_shaderFramebufferFetch, device->FullScreenQuadModelViewProjectionMatrix());
+  if (fromPyramid) m_flowFieldsMade.push_back(made);
 }
 
 // --- Paint and surface height ---

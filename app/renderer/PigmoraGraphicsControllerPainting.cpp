@@ -63,7 +63,8 @@ void PigmoraGraphicsController::ClearTexture(IDevice* device, ITexture2D* textur
 }
 
 bool PigmoraGraphicsController::CopyTexture(IDevice* device, ITexture2D* source, ITexture2D* target) {
-  return DrawPass(device, Program(EProgramSlot::PassThru), "copy", target, {source}, Nearest());
+  IShaderProgram* program = Program(EProgramSlot::PassThru);
+  return DrawPass(device, program, "copy", target, {source}, Nearest(), NeedsClear(program, true));
 }
 
 const std::vector<CMatrix4<float>>& PigmoraGraphicsController::FaceTransforms() const {
@@ -109,7 +110,8 @@ void PigmoraGraphicsController::RenderPainting(IDevice* device, bool recording, 
     IShaderProgram* program = Program(slot, index);
     if (program != nullptr && uniforms) uniforms(program);
     ITexture2D* target = OtherOutput();
-    if (!DrawPassWith(device, program, Name(slot, index), target, inputs)) return false;
+    // These passes draw the full-screen quad.
+    if (!DrawPassWith(device, program, Name(slot, index), target, inputs, NeedsClear(program, true))) return false;
     m_outputTexture = target;
     return true;
   };
@@ -139,6 +141,7 @@ void PigmoraGraphicsController::RenderPainting(IDevice* device, bool recording, 
 
   if (kind != kOutputCachedPainting) {
     // 1. Pyramid and the first flow fields.
+    m_flowFieldsMade.clear();
     {
       IShaderProgram* first = Program(EProgramSlot::Smoothing, 0);
       IShaderProgram* second = Program(EProgramSlot::Smoothing, 1);
@@ -308,9 +311,19 @@ void PigmoraGraphicsController::RenderPainting(IDevice* device, bool recording, 
       if (m_surfaceUseForNormalMap && m_surfaceTexture != nullptr) RenderSurfaceHeight(device);
       if (m_paintEnabled) {
         if (strength[kCoarse] > 0.0f || !m_useStrengthForCoarseNormalMap) {
-          ComputeFlowField(nullptr, scaledLevel(m_coarseNormalMapFlowFieldIndex), 0, m_stSmooth,
-                           coarse.relaxPerturbFlowField, coarse.perturbFlowField);
-          RenderLayerPaintHeight(kCoarse, flow0, m_workTexture);
+          // When flow-field texture 0 already holds the medium field the normal map needs next, the coarse
+          // field goes to a temporary texture instead, and the medium field is not made twice. A coarse field
+          // from level 0 uses every temporary texture of that level itself.
+          const int coarseIndex = scaledLevel(m_coarseNormalMapFlowFieldIndex);
+          const bool keepMedium =
+              strength[kMedium] > 0.0f && coarseIndex > 0 && !m_temporaryTextureLists.empty() &&
+              m_temporaryTextureLists[0].size() >= 2 &&
+              FlowFieldMade(scaledLevel(m_mediumNormalMapFlowFieldIndex), 0, m_stSmooth, medium.relaxPerturbFlowField,
+                            medium.perturbFlowField);
+          ITexture2D* coarseField = keepMedium ? m_temporaryTextureLists[0][1] : flow0;
+          ComputeFlowField(nullptr, coarseIndex, 0, m_stSmooth, coarse.relaxPerturbFlowField, coarse.perturbFlowField,
+                           coarseField);
+          RenderLayerPaintHeight(kCoarse, coarseField, m_workTexture);
         }
         if (strength[kMedium] > 0.0f) {
           ComputeFlowField(nullptr, scaledLevel(m_mediumNormalMapFlowFieldIndex), 0, m_stSmooth,
@@ -440,6 +453,7 @@ void PigmoraGraphicsController::RenderPainting(IDevice* device, bool recording, 
     IShaderProgram* second = Program(EProgramSlot::UnsharpMaskSecond);
     if (first != nullptr) first->Uniform1f("uInvTextureDimension", m_levelTexelSizes[0].y);
     if (second != nullptr) second->Uniform1f("uInvTextureDimension", m_levelTexelSizes[0].x);
+    m_flowFieldsMade.clear();  // flow-field texture 0 holds the unsharp mask's intermediate from here on
     if (DrawPassWith(device, first, "m_unsharpMaskShader", m_flowFieldTextures[0], {{m_outputTexture, &Linear()}}))
       intoNext(EProgramSlot::UnsharpMaskSecond, 0, {{m_flowFieldTextures[0], &Linear()}, {m_outputTexture, &Linear()}});
   }

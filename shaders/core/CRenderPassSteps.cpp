@@ -2,6 +2,7 @@
 
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
+#include "graphics/CShaderProgram.h"
 #include "shaders/core/CRenderBasicPasses.h"
 
 namespace QV::Shaders::RenderPassSteps {
@@ -23,6 +24,14 @@ bool ReadsItsTarget(const char* driver, const ITexture2D* source, const ITexture
   if (source != destination) return false;
   CLog::Format("%s: a pass would read the texture it writes; nothing drawn", driver);
   return true;
+}
+
+bool WritesEveryTexel(const IShaderProgram* program) {
+  const auto* linked = dynamic_cast<const CShaderProgram*>(program);
+  if (linked == nullptr) return false;
+  const sBlending& blending = linked->Blending();
+  const sColorMask& mask = blending.colorMask;
+  return !blending.enable && mask.red && mask.green && mask.blue && mask.alpha;
 }
 
 void BeginPass(IDevice* device, const ITexture2D* destination, bool clear) {

@@ -159,12 +159,18 @@ void CRenderMultigridFlowField::GPU4FlowField(
   if (!need.Ok()) return;
 
   auto pass = [device](const ITexture2D* target, bool clear) { RenderPassSteps::BeginPass(device, target, clear); };
+  // A pass drawn by a program that writes every texel over the whole target leaves nothing of what the
+  // target held: it is not cleared first.
+  const bool wholeTarget = matrix == device->FullScreenQuadModelViewProjectionMatrix();
+  auto clearFor = [wholeTarget](const IShaderProgram* program) {
+    return !(wholeTarget && RenderPassSteps::WritesEveryTexel(program));
+  };
 
   // 1. The structure tensor at the working level.
   ITexture2D* current = At(levels, i, a);
   {
     IShaderProgram* program = secondInput ? sobelSecondInput : sobel;
-    pass(current, true);
+    pass(current, clearFor(program));
     Bind(device, 0, input, BySize(input, current));
     if (secondInput) Bind(device, 1, second, BySize(second, current));
     program->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
@@ -181,7 +187,7 @@ void CRenderMultigridFlowField::GPU4FlowField(
     // 2. Restriction to the coarsest level.
     if (i + 1 < n) restriction->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
     for (int k = i + 1; k < n; ++k) {
-      pass(At(levels, k, a), true);
+      pass(At(levels, k, a), clearFor(restriction));
       Bind(device, 0, At(levels, k - 1, a), Nearest());
       restriction->Uniform2f("uImg0HalfInvTextureDimensions", inverseSizes[k - 1] * 0.5f);
       Draw(device, restriction, quad);
@@ -210,7 +216,7 @@ void CRenderMultigridFlowField::GPU4FlowField(
         int target = 1 - a;
         for (int step = 0; step < jacobiIterations; ++step) {
           ITexture2D* next = At(levels, level, target);
-          pass(next, true);
+          pass(next, clearFor(jacobiStep));
           Bind(device, 0, previous, Nearest());
           Draw(device, jacobiStep, quad);
           previous = next;
@@ -228,7 +234,7 @@ void CRenderMultigridFlowField::GPU4FlowField(
     const int f = 1 - freeIndex;
     ITexture2D* other = At(levels, i, freeIndex);
     if (caseA || caseB) {
-      pass(other, true);
+      pass(other, clearFor(verticalSmoothing));
       Bind(device, 0, current, Linear());
       verticalSmoothing->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
       verticalSmoothing->Uniform1f("uInvTextureDimension", inverseSizes[i].y);
@@ -242,7 +248,7 @@ void CRenderMultigridFlowField::GPU4FlowField(
         CShaderProgramsInlineHelpers::SetAnisotropicSmoothingEdgesUniform(anisotropicFetch, edges);
         Draw(device, anisotropicFetch, quad);
       } else {
-        pass(current, true);
+        pass(current, clearFor(horizontalSmoothing));
         Bind(device, 0, other, Linear());
         horizontalSmoothing->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
         horizontalSmoothing->Uniform1f("uInvTextureDimension", inverseSizes[i].x);
@@ -250,12 +256,12 @@ void CRenderMultigridFlowField::GPU4FlowField(
       }
     } else {
       ITexture2D* third = At(levels, i, 2);
-      pass(third, true);
+      pass(third, clearFor(verticalSmoothing));
       Bind(device, 0, current, Linear());
       verticalSmoothing->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
       verticalSmoothing->Uniform1f("uInvTextureDimension", inverseSizes[i].y);
       Draw(device, verticalSmoothing, quad);
-      pass(other, true);
+      pass(other, clearFor(anisotropicSampler));
       Bind(device, 0, third, Linear());
       Bind(device, 1, current, Nearest());
       anisotropicSampler->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
@@ -267,16 +273,22 @@ void CRenderMultigridFlowField::GPU4FlowField(
     }
   }
 
-  // 5. Upsampling to the output level.
+  // The perturbation writes into the tensor output itself when the tensor it reads is elsewhere, which
+  // saves copying it there afterwards.
+  const bool perturbIntoOutput = tensorPerturbation && !framebufferFetch && tensorOutput != nullptr;
+
+  // 5. Upsampling to the output level. The last step leaves the tensor beside the output when the
+  // perturbation is to write into it.
   int level = i;
   if (i > o) {
     for (int k = i; k > o; --k) {
       ITexture2D* finer = At(levels, k - 1, 0);
+      if (k - 1 == o && perturbIntoOutput && finer == tensorOutput) finer = At(levels, k - 1, 1);
       const CVector2<float> size(static_cast<float>(sizes[k].x), static_cast<float>(sizes[k].y));
       CRenderBasicPasses::BicubicUpsample(device, bicubic, quad, current, inverseSizes[k], size, finer);
       current = finer;
     }
-    freeIndex = 1;
+    freeIndex = current == At(levels, o, 0) ? 1 : 0;
     level = o;
   }
 
@@ -289,11 +301,12 @@ void CRenderMultigridFlowField::GPU4FlowField(
       Bind(device, 0, noise, noiseTemplate);
       Draw(device, perturbation, quad);
     } else {
-      ITexture2D* next = At(levels, level, freeIndex);
-      pass(next, true);
+      ITexture2D* next = perturbIntoOutput && tensorOutput != current ? tensorOutput : At(levels, level, freeIndex);
+      pass(next, clearFor(perturbation));
       Bind(device, 0, noise, noiseTemplate);
       Bind(device, 1, current, Nearest());
       Draw(device, perturbation, quad);
+      // The texture the tensor was read from is free again.
       freeIndex = current == At(levels, level, 0) ? 0 : 1;
       current = next;
     }

@@ -10,7 +10,8 @@
 // with a separate sampler). Sizes and inverse sizes (1/width, 1/height) come from two arrays with one entry
 // per level; the driver takes every size from them (never from a texture the caller may have left empty).
 //
-// Passes clear their target to gBlack unless they keep it (the relax pass and the in-place passes).
+// Passes clear their target to gBlack unless they keep it (the relax pass and the in-place passes) or their
+// program writes every texel of it (drawn with the full-screen matrix, no blending, no channel masked).
 // Nothing is created or read back. A call whose options need a program, texture or level the caller did
 // not supply is refused before any pass, with a log line.
 

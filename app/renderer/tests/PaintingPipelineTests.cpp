@@ -20,6 +20,11 @@ struct PaintingTestAccess {
   static int& FeaturesType(PigmoraGraphicsController& c) { return c.m_featuresType; }
   static bool& CacheMaskTextures(PigmoraGraphicsController& c) { return c.m_cacheMaskTextures; }
   static QV::Math::CVector3<float>& SurfaceColor(PigmoraGraphicsController& c) { return c.m_surfaceConstantColor; }
+  static PigmoraGraphicsController::sMaskLevel& MaskLevel(PigmoraGraphicsController& c, int level) {
+    return c.m_maskLevels[static_cast<std::size_t>(level)];
+  }
+  static int& MediumNormalMapFlowFieldIndex(PigmoraGraphicsController& c) { return c.m_mediumNormalMapFlowFieldIndex; }
+  static int& CoarseNormalMapFlowFieldIndex(PigmoraGraphicsController& c) { return c.m_coarseNormalMapFlowFieldIndex; }
 };
 
 namespace renderer_testing {
@@ -226,6 +231,32 @@ TEST_F(PaintingPipelineTest, SettingsThatChangeNothingSkipTheirPasses) {
   A::DispersionStrength(*m_controller) = 0.5f;
   Paint();
   EXPECT_TRUE(Ran("m_turbulenceShaders[0]"));
+}
+
+// The normal map asks for the medium layer's flow field again after the coarse one: when it is the same
+// field, it is still in its texture (the coarse field went elsewhere) and is not made a second time. A
+// different field is made.
+TEST_F(PaintingPipelineTest, TheNormalMapReusesTheMediumLayersFlowField) {
+  Prepare();
+  m_controller->SetAdjustment("Paint Enable On/Off", false, 1.0f);
+  // The fine layer paints with the medium layer's field, which flow-field texture 0 keeps.
+  for (int level : {C::kFine, C::kMedium}) {
+    A::MaskLevel(*m_controller, level).flowFieldIndex = 1;
+    A::MaskLevel(*m_controller, level).relaxPerturbFlowField = false;
+    A::MaskLevel(*m_controller, level).perturbFlowField = true;
+  }
+  A::CoarseNormalMapFlowFieldIndex(*m_controller) = 3;
+  A::MediumNormalMapFlowFieldIndex(*m_controller) = 1;
+  const CImage reused = Paint();
+  const int fields = Count("GPU4FlowField");
+  ASSERT_TRUE(Ran("m_normalMapShader"));
+  A::MediumNormalMapFlowFieldIndex(*m_controller) = 2;
+  Paint();
+  EXPECT_EQ(Count("GPU4FlowField"), fields + 1);
+  // Back to the same field: the painting is the one made before.
+  A::MediumNormalMapFlowFieldIndex(*m_controller) = 1;
+  EXPECT_TRUE(Paint().SamePixels(reused));
+  EXPECT_EQ(Count("GPU4FlowField"), fields);
 }
 
 TEST_F(PaintingPipelineTest, FeaturesTypeTwoNeverPaintsFaces) {

@@ -233,6 +233,52 @@ TEST_F(CRenderMultigridFlowFieldTest, SmoothUpsamplePerturbAndFlowField) {
   EXPECT_TRUE(Has(events, Uniform("perturb", "uNoiseScale", "2.0 2.0")));
 }
 
+TEST_F(CRenderMultigridFlowFieldTest, ThePerturbedTensorIsDrawnIntoTheOutputWithoutACopy) {
+  struct Case {
+    const char* name;
+    int working;
+    int output;
+    bool outputInPyramid;  // the output is level 0's first texture, as the renderer passes it
+    const char* upsampledInto;
+    const char* perturbationReads;
+  };
+  const Case cases[] = {
+      {"upsampled to an output in the pyramid", 1, 0, true, "L0.1", "L0.1"},
+      {"upsampled to an output outside it", 1, 0, false, "L0.0", "L0.0"},
+      {"at the working level", 1, 1, false, nullptr, "L1.0"},
+  };
+  const auto pyramid = m_levels;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_levels = pyramid;
+    if (c.outputInPyramid) m_levels[0][0] = &m_tensorOutput;
+    m_device->Recorded().clear();
+    sOptions options;
+    options.working = c.working;
+    options.output = c.output;
+    options.jacobi = 0;
+    options.as = EGPU4FlowFieldAs::StructureTensor;
+    options.tensorOutput = &m_tensorOutput;
+    Run(options);
+    const Events& events = Recorded();
+    const auto at = [&](const std::string& line) { return std::find(events.begin(), events.end(), line); };
+    if (c.upsampledInto != nullptr) {
+      const auto upsample = at(Draw("bicubic"));
+      ASSERT_NE(upsample, events.end());
+      EXPECT_TRUE(std::find(events.begin(), upsample, Pass(c.upsampledInto)) != upsample);
+    }
+    // The perturbation is the last pass: into the output, reading the tensor from elsewhere.
+    const auto perturbation = at(Pass("tensorOut"));
+    ASSERT_NE(perturbation, events.end());
+    EXPECT_EQ(std::count(events.begin(), events.end(), Pass("tensorOut")), 1);
+    EXPECT_TRUE(std::find(perturbation, events.end(), Draw("perturb")) != events.end());
+    EXPECT_TRUE(std::find_if(perturbation, events.end(), [&](const std::string& line) {
+                  return line.rfind("bind 1 " + std::string(c.perturbationReads) + " ", 0) == 0;
+                }) != events.end());
+    EXPECT_FALSE(Has(events, Draw("passThru")));
+  }
+}
+
 TEST_F(CRenderMultigridFlowFieldTest, CallsWithMissingPiecesAreRefusedBeforeAnyPass) {
   struct Case {
     const char* name;
