@@ -19,22 +19,9 @@
 #include <vector>
 
 #include "foundation/CAffineTransform.h"
+#include "foundation/QVRecorderTime.h"
 
 namespace QV::Foundation {
-
-// A media time: value ticks at timescale ticks a second. Times compare by the instant they name.
-struct QVRecorderTime {
-  std::int64_t value = 0;
-  std::int32_t timescale = 60;
-
-  static constexpr QVRecorderTime Make(std::int64_t value, std::int32_t timescale) { return {value, timescale}; }
-  // The "not set" time: value -1 at time scale 60 (an ordinary time, tested by equality).
-  static constexpr QVRecorderTime Sentinel() { return {-1, 60}; }
-  bool Valid() const { return timescale > 0; }
-  // -1, 0 or 1 as this time is before, at or after the other (by instant).
-  int Compare(const QVRecorderTime& other) const;
-  bool operator==(const QVRecorderTime& other) const { return Compare(other) == 0; }
-};
 
 // A buffer of audio samples: frameCount frames of channels interleaved 32-bit float samples at sampleRate,
 // the first presented at presentationTime.

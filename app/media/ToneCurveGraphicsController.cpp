@@ -9,7 +9,7 @@
 using QV::Foundation::CLog;
 
 static_assert(ToneCurveGraphicsController::kSampleCount == BasicColorGraphicsController::kToneCurveSize,
-              "the stage's lookup texture holds one texel per curve sample");
+              "the stage's lookup texture holds one texel per table entry");
 
 namespace {
 
@@ -19,33 +19,11 @@ std::vector<ToneCurveGraphicsController::Point> IdentityPoints() {
   return {{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}};
 }
 
-// Tangents of the Fritsch-Carlson monotone cubic through the points (x strictly increasing).
-std::vector<double> MonotoneTangents(const std::vector<ToneCurveGraphicsController::Point>& points) {
-  const std::size_t n = points.size();
-  std::vector<double> secant(n - 1);
-  for (std::size_t k = 0; k + 1 < n; ++k)
-    secant[k] = (double(points[k + 1].y) - points[k].y) / (double(points[k + 1].x) - points[k].x);
-  std::vector<double> tangent(n);
-  tangent[0] = secant[0];
-  tangent[n - 1] = secant[n - 2];
-  // At a local extremum the curve stays flat, so it cannot overshoot the point.
-  for (std::size_t k = 1; k + 1 < n; ++k)
-    tangent[k] = secant[k - 1] * secant[k] <= 0.0 ? 0.0 : 0.5 * (secant[k - 1] + secant[k]);
-  for (std::size_t k = 0; k + 1 < n; ++k) {
-    if (secant[k] == 0.0) {
-      tangent[k] = tangent[k + 1] = 0.0;
-      continue;
-    }
-    const double a = tangent[k] / secant[k], b = tangent[k + 1] / secant[k];
-    const double r = a * a + b * b;
-    // Outside the circle of radius 3 the segment would overshoot; the tangents are scaled back onto it.
-    if (r > 9.0) {
-      const double t = 3.0 / std::sqrt(r);
-      tangent[k] = t * a * secant[k];
-      tangent[k + 1] = t * b * secant[k];
-    }
-  }
-  return tangent;
+// One table byte: the level plus its offset, formed in single precision and cut toward zero; a sum beyond
+// 0..255 (a repeated level next to a saturated end) is limited to the byte's range.
+std::uint8_t TableByte(int level, float offset) {
+  const float sum = float(level) + offset;
+  return std::uint8_t(std::clamp(int(std::trunc(sum)), 0, 255));
 }
 
 }  // namespace
@@ -58,8 +36,9 @@ ToneCurveGraphicsController& ToneCurveGraphicsController::sharedInstance() {
 ToneCurveGraphicsController::ToneCurveGraphicsController() {
   for (sChannel& channel : m_channels) {
     channel.points = IdentityPoints();
-    channel.samples = SplineCurve(channel.points);
+    channel.curve = getPreparedSplineCurve(channel.points);
   }
+  updateToneCurveTexture();
 }
 
 bool ToneCurveGraphicsController::setRedControlPoints(const std::vector<Point>& points) {
@@ -74,96 +53,126 @@ bool ToneCurveGraphicsController::setBlueControlPoints(const std::vector<Point>&
   return SetControlPoints(2, points, "setBlueControlPoints");
 }
 
-const std::vector<float>& ToneCurveGraphicsController::curve(int channel) const {
-  static const std::vector<float> none;
-  if (channel < 0 || channel > 2) return none;
-  return m_channels[std::size_t(channel)].samples;
+bool ToneCurveGraphicsController::setRGBControlPoints(const std::vector<Point>& points) {
+  for (int channel = 0; channel < 3; ++channel)
+    if (!Prepare(channel, points, "setRGBControlPoints")) return false;
+  updateToneCurveTexture();
+  return true;
 }
 
 bool ToneCurveGraphicsController::SetControlPoints(int channel, const std::vector<Point>& points,
                                                    const char* setter) {
-  if (points.size() < 2) {
-    CLog::Format("ToneCurveGraphicsController::%s: %zu %s control points; a curve needs two; curve kept", setter,
-                 points.size(), kChannelNames[channel]);
-    return false;
-  }
+  if (!Prepare(channel, points, setter)) return false;
+  updateToneCurveTexture();
+  return true;
+}
+
+bool ToneCurveGraphicsController::Prepare(int channel, const std::vector<Point>& points, const char* setter) {
   for (const Point& p : points)
     if (!(p.x >= 0.0f && p.x <= 1.0f && p.y >= 0.0f && p.y <= 1.0f)) {
       CLog::Format("ToneCurveGraphicsController::%s: a %s control point lies outside [0, 1]; curve kept", setter,
                    kChannelNames[channel]);
       return false;
     }
-  std::vector<Point> sorted = points;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
-  // A curve has one value per x: of points that share an x, the one given last stands.
-  std::vector<Point> merged;
-  for (const Point& p : sorted) {
-    if (!merged.empty() && merged.back().x == p.x)
-      merged.back() = p;
-    else
-      merged.push_back(p);
-  }
-  if (merged.size() < 2) {
-    CLog::Format("ToneCurveGraphicsController::%s: the %s control points share one x; curve kept", setter,
-                 kChannelNames[channel]);
-    return false;
-  }
-  sorted = std::move(merged);
   sChannel& target = m_channels[std::size_t(channel)];
-  target.points = std::move(sorted);
-  target.samples = SplineCurve(target.points);
-  updateToneCurveTexture();
+  target.points = points;
+  target.curve = getPreparedSplineCurve(points);
   return true;
 }
 
-std::vector<float> ToneCurveGraphicsController::SplineCurve(const std::vector<Point>& points) {
-  std::vector<float> samples(kSampleCount, 0.0f);
-  if (points.empty()) return samples;
-  if (points.size() == 1) {
-    std::fill(samples.begin(), samples.end(), std::clamp(points[0].y, 0.0f, 1.0f));
-    return samples;
+std::vector<float> ToneCurveGraphicsController::getPreparedSplineCurve(const std::vector<Point>& points) {
+  if (points.empty()) return {};
+  std::vector<Point> sorted = points;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
+  // The spline needs strictly increasing x: of points sharing an x the one given last stands.
+  std::vector<Point> levels;
+  for (const Point& p : sorted) {
+    const Point scaled(p.x * 255.0f, p.y * 255.0f);
+    if (!levels.empty() && levels.back().x == scaled.x)
+      levels.back() = scaled;
+    else
+      levels.push_back(scaled);
   }
-  const std::vector<double> tangent = MonotoneTangents(points);
-  std::size_t segment = 0;
-  for (int i = 0; i < kSampleCount; ++i) {
-    const double x = double(i) / (kSampleCount - 1);
-    double y;
-    if (x <= points.front().x) {
-      y = points.front().y;
-    } else if (x >= points.back().x) {
-      y = points.back().y;
-    } else {
-      while (segment + 2 < points.size() && x > points[segment + 1].x) ++segment;
-      const Point& p0 = points[segment];
-      const Point& p1 = points[segment + 1];
-      const double h = double(p1.x) - p0.x;
-      const double t = (x - p0.x) / h;
-      const double t2 = t * t, t3 = t2 * t;
-      // Cubic Hermite basis.
-      y = (2.0 * t3 - 3.0 * t2 + 1.0) * p0.y + (t3 - 2.0 * t2 + t) * h * tangent[segment] +
-          (-2.0 * t3 + 3.0 * t2) * p1.y + (t3 - t2) * h * tangent[segment + 1];
+  const std::vector<Point> samples = splineCurve(levels);
+  std::vector<float> offsets;
+  offsets.reserve(samples.size());
+  for (const Point& s : samples) offsets.push_back(s.y - s.x);
+  return offsets;
+}
+
+std::vector<double> ToneCurveGraphicsController::secondDerivative(const std::vector<Point>& points) {
+  const std::size_t n = points.size();
+  if (n < 2) return {};
+  // Rows (a, b, c | r) of the tridiagonal system; the first and last rows hold the ends' second
+  // derivatives at zero.
+  std::vector<double> a(n, 0.0), b(n, 1.0), c(n, 0.0), r(n, 0.0);
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    const double x0 = points[i - 1].x, x1 = points[i].x, x2 = points[i + 1].x;
+    const double y0 = points[i - 1].y, y1 = points[i].y, y2 = points[i + 1].y;
+    a[i] = (x1 - x0) / 6.0;
+    b[i] = (x2 - x0) / 3.0;
+    c[i] = (x2 - x1) / 6.0;
+    r[i] = (y2 - y1) / (x2 - x1) - (y1 - y0) / (x1 - x0);
+  }
+  for (std::size_t i = 1; i < n; ++i) {
+    const double k = a[i] / b[i - 1];
+    b[i] -= k * c[i - 1];
+    a[i] = 0.0;
+    r[i] -= k * r[i - 1];
+  }
+  for (std::size_t i = n - 1; i-- > 0;) {
+    const double k = c[i] / b[i + 1];
+    b[i] -= k * a[i + 1];
+    c[i] = 0.0;
+    r[i] -= k * r[i + 1];
+  }
+  std::vector<double> result(n);
+  for (std::size_t i = 0; i < n; ++i) result[i] = r[i] / b[i];
+  return result;
+}
+
+std::vector<ToneCurveGraphicsController::Point> ToneCurveGraphicsController::splineCurve(
+    const std::vector<Point>& points) {
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (!(points[i].x >= 0.0f && points[i].x <= 255.0f && std::isfinite(points[i].y)) ||
+        (i > 0 && !(points[i].x > points[i - 1].x))) {
+      CLog::Line("ToneCurveGraphicsController::splineCurve: the points need finite levels in 0..255 with x strictly "
+                 "increasing; no samples");
+      return {};
     }
-    samples[std::size_t(i)] = float(std::clamp(y, 0.0, 1.0));
+  const std::vector<double> s = secondDerivative(points);
+  if (s.empty()) return {};
+  std::vector<Point> samples;
+  samples.reserve(kSampleCount);
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const double x0 = points[i].x, x1 = points[i + 1].x;
+    const double y0 = points[i].y, y1 = points[i + 1].y;
+    const double h = x1 - x0;
+    for (double x = std::trunc(x0); x < x1; x += 1.0) {
+      const double t = (x - x0) / h;
+      const double wa = 1.0 - t, wb = t;
+      const double y =
+          wa * y0 + wb * y1 + ((wa * wa * wa - wa) * s[i] + (wb * wb * wb - wb) * s[i + 1]) * h * h / 6.0;
+      samples.emplace_back(float(x), float(std::clamp(y, 0.0, 255.0)));
+    }
   }
+  if (samples.size() == std::size_t(kSampleCount - 1)) samples.push_back(points.back());
   return samples;
 }
 
-std::array<std::uint8_t, 4 * ToneCurveGraphicsController::kSampleCount>
-ToneCurveGraphicsController::toneCurveTexels() const {
-  std::array<std::uint8_t, 4 * kSampleCount> texels{};
-  for (std::size_t i = 0; i < std::size_t(kSampleCount); ++i) {
-    for (std::size_t c = 0; c < 3; ++c)
-      texels[4 * i + c] = std::uint8_t(std::lround(std::clamp(m_channels[c].samples[i], 0.0f, 1.0f) * 255.0f));
-    texels[4 * i + 3] = 255;
-  }
-  return texels;
-}
-
-void ToneCurveGraphicsController::updateToneCurveTexture() const {
+void ToneCurveGraphicsController::updateToneCurveTexture() {
   for (const sChannel& channel : m_channels)
-    if (channel.samples.size() < std::size_t(kSampleCount)) return;
-  BasicColorGraphicsController* stage = BasicColorGraphicsController::Instance();
-  if (stage == nullptr) return;
-  const auto texels = toneCurveTexels();
-  stage->UpdateToneCurveTexture(texels.data());
+    if (channel.curve.size() < std::size_t(kSampleCount)) return;
+  const std::vector<float>& red = m_channels[0].curve;
+  const std::vector<float>& green = m_channels[1].curve;
+  const std::vector<float>& blue = m_channels[2].curve;
+  for (int i = 0; i < kSampleCount; ++i) {
+    const std::size_t k = std::size_t(i);
+    m_table[4 * k] = TableByte(i, blue[k]);
+    m_table[4 * k + 1] = TableByte(i, green[k]);
+    m_table[4 * k + 2] = TableByte(i, red[k]);
+    m_table[4 * k + 3] = 255;
+  }
+  if (BasicColorGraphicsController* stage = BasicColorGraphicsController::Instance())
+    stage->UpdateToneCurveTexture(m_table.data());
 }

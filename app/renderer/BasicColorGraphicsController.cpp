@@ -253,7 +253,7 @@ void BasicColorGraphicsController::CreateTextures() {
   }
   device->Set();
   m_toneCurveTexture =
-      device->Texture()->CreateTexture2D(kToneCurveSize, 1, EPixelFormat::RGBA8, false, EStorageMode::Shared);
+      device->Texture()->CreateTexture2D(kToneCurveSize, 1, EPixelFormat::BGRA8, false, EStorageMode::Shared);
   if (m_toneCurveTexture == nullptr) {
     CLog::Line("BasicColorGraphicsController::CreateTextures: the device made no tone-curve texture");
     return;
@@ -261,15 +261,15 @@ void BasicColorGraphicsController::CreateTextures() {
   ToneCurveGraphicsController::sharedInstance().updateToneCurveTexture();
 }
 
-void BasicColorGraphicsController::UpdateToneCurveTexture(const std::uint8_t* rgba) {
-  if (rgba == nullptr || m_toneCurveTexture == nullptr) return;
+void BasicColorGraphicsController::UpdateToneCurveTexture(const std::uint8_t* bgra) {
+  if (bgra == nullptr || m_toneCurveTexture == nullptr) return;
   IDevice* device = IDevice::Instance();
   if (device == nullptr) {
     CLog::Line("BasicColorGraphicsController::UpdateToneCurveTexture: no current device; lookup not written");
     return;
   }
   device->Set();
-  device->Texture()->SetTexture2D(m_toneCurveTexture, 0, 0, kToneCurveSize, 1, 0, 1, rgba);
+  device->Texture()->SetTexture2D(m_toneCurveTexture, 0, 0, kToneCurveSize, 1, 0, 1, bgra);
 }
 
 // ---- Program

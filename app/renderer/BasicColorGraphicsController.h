@@ -86,10 +86,12 @@ public:
   float ToneCurveX(int channel) const;
   float ToneCurveY(int channel) const;
 
-  // Makes the 256 × 1 tone-curve texture (once) and fills it from the tone-curve controller.
+  // Makes the 256 × 1 tone-curve texture (once, BGRA: the table's first byte of an entry is its blue) and
+  // fills it from the tone-curve controller.
   void CreateTextures();
-  // kToneCurveSize RGBA texels (4 bytes each); nothing happens for null bytes or before CreateTextures.
-  void UpdateToneCurveTexture(const std::uint8_t* rgba);
+  // kToneCurveSize entries of 4 bytes in the order blue, green, red, alpha; the shader then finds each
+  // channel's curve in that channel. Nothing happens for null bytes or before CreateTextures.
+  void UpdateToneCurveTexture(const std::uint8_t* bgra);
 
   // Builds the program when there is none; a program that does not compile leaves none (logged).
   void CreateProgram();

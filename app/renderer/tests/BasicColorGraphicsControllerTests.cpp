@@ -149,13 +149,15 @@ double ShadowsHighlights(double x, CVector2<float> so, CVector2<float> ho) {
   return x + S + H;
 }
 
-// A linear, clamped read of one channel of the 256-texel lookup at coordinate u.
-double Lookup(const std::array<std::uint8_t, 1024>& texels, int channel, double u) {
+// A linear, clamped read of one channel (0 red, 1 green, 2 blue) of the 256-entry lookup at coordinate u;
+// the table's entries are blue, green, red, alpha.
+double Lookup(const std::array<std::uint8_t, 1024>& table, int channel, double u) {
   const double s = std::clamp(u, 0.0, 1.0) * 256.0 - 0.5;
   const double f0 = std::floor(s);
   const int i0 = std::clamp(int(f0), 0, 255), i1 = std::clamp(int(f0) + 1, 0, 255);
   const double w = s - f0;
-  return ((1.0 - w) * texels[std::size_t(4 * i0 + channel)] + w * texels[std::size_t(4 * i1 + channel)]) / 255.0;
+  const int byte = 2 - channel;
+  return ((1.0 - w) * table[std::size_t(4 * i0 + byte)] + w * table[std::size_t(4 * i1 + byte)]) / 255.0;
 }
 
 using Vec3 = CColor::Vec3;
@@ -619,7 +621,7 @@ TEST_F(BasicColorTest, ThePassMatchesTheCPUReference) {
     ASSERT_NE(program, nullptr);
     const CVector2<float> so = *PendingUniform<CVector2<float>>(program, "uGPUImageShadowsStrengthAndOffset");
     const CVector2<float> ho = *PendingUniform<CVector2<float>>(program, "uGPUImageHighlightsStrengthAndOffset");
-    const auto texels = ToneCurveGraphicsController::sharedInstance().toneCurveTexels();
+    const auto texels = ToneCurveGraphicsController::sharedInstance().toneCurveByteArray();
     int changed = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
       const Pixel expected = Reference(kInput[i], c.settings, texels, so, ho);
@@ -681,7 +683,7 @@ TEST_F(BasicColorTest, ToneCurveCoordinatesSendTheChannelsCurve) {
 TEST_F(BasicColorTest, TheToneCurveTextureHoldsTheControllersLookup) {
   Stage& stage = TheStage();
   // Before the texture exists an update is dropped.
-  const auto identity = ToneCurveGraphicsController::sharedInstance().toneCurveTexels();
+  const auto identity = ToneCurveGraphicsController::sharedInstance().toneCurveByteArray();
   stage.UpdateToneCurveTexture(identity.data());
   EXPECT_EQ(A::ToneCurveTexture(stage), nullptr);
 
@@ -690,20 +692,21 @@ TEST_F(BasicColorTest, TheToneCurveTextureHoldsTheControllersLookup) {
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->Width(), 256);
   EXPECT_EQ(texture->Height(), 1);
-  EXPECT_EQ(texture->PixelFormat(), EPixelFormat::RGBA8);
+  EXPECT_EQ(texture->PixelFormat(), EPixelFormat::BGRA8);
   stage.CreateTextures();
   EXPECT_EQ(A::ToneCurveTexture(stage), texture);
 
-  const auto expectTexels = [&](const std::array<std::uint8_t, 1024>& texels) {
+  // The texture reads back in its own order, blue first, like the table.
+  const auto expectTexels = [&](const std::array<std::uint8_t, 1024>& table) {
     const std::vector<Pixel> read = Read(texture);
     for (std::size_t i = 0; i < read.size(); ++i) {
-      const Pixel want{texels[4 * i], texels[4 * i + 1], texels[4 * i + 2], texels[4 * i + 3]};
+      const Pixel want{table[4 * i], table[4 * i + 1], table[4 * i + 2], table[4 * i + 3]};
       ASSERT_TRUE(Near(read[i], want, 0)) << i;
     }
   };
   expectTexels(identity);
   stage.SetGreenToneCurveY(0.9f);
-  const auto changed = ToneCurveGraphicsController::sharedInstance().toneCurveTexels();
+  const auto changed = ToneCurveGraphicsController::sharedInstance().toneCurveByteArray();
   EXPECT_NE(changed, identity);
   expectTexels(changed);
   // Null bytes change nothing.
@@ -715,106 +718,139 @@ TEST_F(BasicColorTest, TheToneCurveTextureHoldsTheControllersLookup) {
 
 class ToneCurveTest : public ::testing::Test {};
 
-TEST_F(ToneCurveTest, StartsWithIdentityCurvesOnEveryChannel) {
+// Entry i of a table as (blue, green, red, alpha).
+Pixel Entry(const ToneCurveGraphicsController::Table& table, int i) {
+  const std::size_t k = std::size_t(4 * i);
+  return {table[k], table[k + 1], table[k + 2], table[k + 3]};
+}
+
+TEST_F(ToneCurveTest, StartsWithIdentityCurvesAndTheIdentityTable) {
   EXPECT_EQ(&ToneCurveGraphicsController::sharedInstance(), &ToneCurveGraphicsController::sharedInstance());
   const auto curves = ToneCurveGraphicsControllerTestAccess::Fresh();
   EXPECT_TRUE(SamePoints(curves->redControlPoints(), kIdentity));
   EXPECT_TRUE(SamePoints(curves->greenControlPoints(), kIdentity));
   EXPECT_TRUE(SamePoints(curves->blueControlPoints(), kIdentity));
-  for (int channel = 0; channel < 3; ++channel) {
-    const std::vector<float>& curve = curves->curve(channel);
-    ASSERT_EQ(curve.size(), 256u);
-    for (int i = 0; i < 256; ++i) EXPECT_NEAR(curve[std::size_t(i)], i / 255.0f, 1e-6f) << channel << " " << i;
+  for (const std::vector<float>* curve : {&curves->redCurve(), &curves->greenCurve(), &curves->blueCurve()}) {
+    ASSERT_EQ(curve->size(), 256u);
+    for (std::size_t i = 0; i < 256; ++i) EXPECT_NEAR((*curve)[i], 0.0f, 1e-4f) << i;
   }
-  EXPECT_TRUE(curves->curve(3).empty());
-  const auto texels = curves->toneCurveTexels();
-  for (std::size_t i = 0; i < 256; ++i) {
-    EXPECT_EQ(texels[4 * i], i);
-    EXPECT_EQ(texels[4 * i + 1], i);
-    EXPECT_EQ(texels[4 * i + 2], i);
-    EXPECT_EQ(texels[4 * i + 3], 255);
-  }
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(Entry(curves->toneCurveByteArray(), i), (Pixel{i, i, i, 255})) << i;
+  // The middle point lies at level 127.5, so level 127 is sampled by both segments and the samples end at
+  // level 254.
+  const std::vector<Point> samples = ToneCurveGraphicsController::splineCurve({{0, 0}, {127.5f, 127.5f}, {255, 255}});
+  ASSERT_EQ(samples.size(), 256u);
+  EXPECT_EQ(samples[127].x, 127.0f);
+  EXPECT_EQ(samples[128].x, 127.0f);
+  EXPECT_EQ(samples[255].x, 254.0f);
 }
 
-TEST_F(ToneCurveTest, TheSplinePassesThroughItsPointsWithoutOvershoot) {
-  struct sCase {
-    const char* name;
-    std::vector<Point> points;
-  };
-  const sCase cases[] = {
-      {"identity", kIdentity},
-      {"lifted middle", {{0.0f, 0.0f}, {0.4f, 0.8f}, {1.0f, 0.75f}}},
-      {"s-curve", {{0.0f, 0.0f}, {0.2f, 0.05f}, {0.6f, 0.9f}, {1.0f, 1.0f}}},
-      {"steep then flat", {{0.0f, 0.0f}, {0.1f, 0.9f}, {0.2f, 1.0f}, {1.0f, 1.0f}}},
-      {"inside the range", {{0.2f, 0.1f}, {0.8f, 0.9f}}},
-  };
-  for (const sCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<float> curve = ToneCurveGraphicsController::SplineCurve(c.points);
-    ASSERT_EQ(curve.size(), 256u);
-    for (std::size_t i = 0; i < 256; ++i) {
-      const float x = float(i) / 255.0f;
-      EXPECT_GE(curve[i], 0.0f);
-      EXPECT_LE(curve[i], 1.0f);
-      // Flat beyond the end points.
-      if (x <= c.points.front().x) {
-        EXPECT_FLOAT_EQ(curve[i], c.points.front().y) << i;
-      }
-      if (x >= c.points.back().x) {
-        EXPECT_FLOAT_EQ(curve[i], c.points.back().y) << i;
-      }
-      // Between two points the curve stays between their values.
-      for (std::size_t k = 0; k + 1 < c.points.size(); ++k)
-        if (x >= c.points[k].x && x <= c.points[k + 1].x) {
-          EXPECT_GE(curve[i], std::min(c.points[k].y, c.points[k + 1].y) - 1e-6f) << i;
-          EXPECT_LE(curve[i], std::max(c.points[k].y, c.points[k + 1].y) + 1e-6f) << i;
-        }
-    }
-    // Through the points that fall on a sample.
-    for (const Point& p : c.points) {
-      const float s = p.x * 255.0f;
-      if (std::fabs(s - std::round(s)) < 1e-4f) {
-        EXPECT_NEAR(curve[std::size_t(std::lround(s))], p.y, 1e-6f);
-      }
-    }
-  }
-  // A curve through rising points never falls.
-  const std::vector<float> rising =
-      ToneCurveGraphicsController::SplineCurve({{0.0f, 0.0f}, {0.1f, 0.5f}, {0.5f, 0.55f}, {1.0f, 1.0f}});
-  for (std::size_t i = 1; i < rising.size(); ++i) EXPECT_GE(rising[i], rising[i - 1]) << i;
-}
+TEST_F(ToneCurveTest, TheNaturalSplineThroughThePoints) {
+  // Through (0, 0), (127.5, 191.25), (255, 255) the middle second derivative is -1/85 and both ends' are 0.
+  const std::vector<Point> lifted = {{0, 0}, {127.5f, 191.25f}, {255, 255}};
+  const std::vector<double> second = ToneCurveGraphicsController::secondDerivative(lifted);
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_DOUBLE_EQ(second[0], 0.0);
+  EXPECT_NEAR(second[1], -1.0 / 85.0, 1e-12);
+  EXPECT_DOUBLE_EQ(second[2], 0.0);
+  EXPECT_TRUE(ToneCurveGraphicsController::secondDerivative({{0, 0}}).empty());
 
-TEST_F(ToneCurveTest, ControlPointsAreOrderedAndBadOnesRefused) {
+  const std::vector<Point> samples = ToneCurveGraphicsController::splineCurve(lifted);
+  ASSERT_EQ(samples.size(), 256u);
+  EXPECT_EQ(samples[0].y, 0.0f);
+  EXPECT_NEAR(samples[64].y, 107.96857f, 1e-3f);
+  // Past the doubled level 127 the sample index runs one ahead of the level.
+  EXPECT_EQ(samples[200].x, 199.0f);
+  EXPECT_NEAR(samples[200].y, 238.29925f, 1e-3f);
+
+  // The same curve given in 0..1 through the controller: offsets y - x per sample, table bytes truncated,
+  // entry 128 taking the offset of the second sample at level 127.
   const auto curves = ToneCurveGraphicsControllerTestAccess::Fresh();
-  // Out of order: kept sorted by x.
-  EXPECT_TRUE(curves->setRedControlPoints({{1.0f, 1.0f}, {0.0f, 0.0f}, {0.3f, 0.6f}}));
-  EXPECT_TRUE(SamePoints(curves->redControlPoints(), {{0.0f, 0.0f}, {0.3f, 0.6f}, {1.0f, 1.0f}}));
-  EXPECT_EQ(curves->curve(0), ToneCurveGraphicsController::SplineCurve(curves->redControlPoints()));
-  // Of points sharing an x the last given stands.
-  EXPECT_TRUE(curves->setGreenControlPoints({{0.0f, 0.0f}, {0.0f, 0.4f}, {1.0f, 0.75f}}));
-  EXPECT_TRUE(SamePoints(curves->greenControlPoints(), {{0.0f, 0.4f}, {1.0f, 0.75f}}));
+  ASSERT_TRUE(curves->setRGBControlPoints({{0.0f, 0.0f}, {0.5f, 0.75f}, {1.0f, 1.0f}}));
+  ASSERT_EQ(curves->redCurve().size(), 256u);
+  EXPECT_NEAR(curves->redCurve()[64], 107.96857f - 64.0f, 1e-3f);
+  const ToneCurveGraphicsController::Table& table = curves->toneCurveByteArray();
+  EXPECT_EQ(Entry(table, 64), (Pixel{107, 107, 107, 255}));
+  EXPECT_EQ(Entry(table, 127), (Pixel{190, 190, 190, 255}));
+  EXPECT_EQ(Entry(table, 128), (Pixel{191, 191, 191, 255}));
+  EXPECT_EQ(Entry(table, 255), (Pixel{255, 255, 255, 255}));
 
-  struct sBad {
+  // Two points: a straight line, 255 samples at levels 0..254 and the end point appended.
+  const std::vector<Point> line = ToneCurveGraphicsController::splineCurve({{0, 0}, {255, 255}});
+  ASSERT_EQ(line.size(), 256u);
+  EXPECT_EQ(line[254].x, 254.0f);
+  EXPECT_EQ(line[255].x, 255.0f);
+  EXPECT_EQ(line[255].y, 255.0f);
+  ASSERT_TRUE(curves->setRGBControlPoints({{0.0f, 0.0f}, {1.0f, 1.0f}}));
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(Entry(table, i), (Pixel{i, i, i, 255})) << i;
+
+  // An overshooting curve is limited to 0..255 before the offsets are formed.
+  const std::vector<Point> steep = ToneCurveGraphicsController::splineCurve({{0, 0}, {25.5f, 229.5f}, {255, 255}});
+  ASSERT_EQ(steep.size(), 256u);
+  float highest = 0.0f;
+  for (const Point& p : steep) highest = std::max(highest, p.y);
+  EXPECT_EQ(highest, 255.0f);
+  EXPECT_EQ(steep[40].y, 255.0f);
+}
+
+TEST_F(ToneCurveTest, TheTableIsBlueGreenRedAlpha) {
+  const auto curves = ToneCurveGraphicsControllerTestAccess::Fresh();
+  // Red inverted, green identity, blue a quarter below white at the top.
+  ASSERT_TRUE(curves->setRedControlPoints({{0.0f, 1.0f}, {1.0f, 0.0f}}));
+  ASSERT_TRUE(curves->setBlueControlPoints({{0.0f, 0.0f}, {1.0f, 0.75f}}));
+  const ToneCurveGraphicsController::Table& table = curves->toneCurveByteArray();
+  EXPECT_EQ(Entry(table, 0), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(Entry(table, 255), (Pixel{191, 255, 0, 255}));
+  EXPECT_EQ(Entry(table, 100), (Pixel{75, 100, 155, 255}));
+}
+
+TEST_F(ToneCurveTest, OrderIsFreeAndShortCurvesKeepTheTable) {
+  const auto curves = ToneCurveGraphicsControllerTestAccess::Fresh();
+  const std::vector<Point> ascending = {{0.0f, 0.0f}, {0.3f, 0.6f}, {1.0f, 1.0f}};
+  ASSERT_TRUE(curves->setRedControlPoints({{1.0f, 1.0f}, {0.3f, 0.6f}, {0.0f, 0.0f}}));
+  // The points are kept as given; the curve is the one through them in ascending order.
+  EXPECT_TRUE(SamePoints(curves->redControlPoints(), {{1.0f, 1.0f}, {0.3f, 0.6f}, {0.0f, 0.0f}}));
+  EXPECT_EQ(curves->redCurve(), ToneCurveGraphicsController::getPreparedSplineCurve(ascending));
+  // Of points sharing an x the one given last stands.
+  EXPECT_EQ(ToneCurveGraphicsController::getPreparedSplineCurve({{0.0f, 0.0f}, {0.0f, 0.4f}, {1.0f, 0.75f}}),
+            ToneCurveGraphicsController::getPreparedSplineCurve({{0.0f, 0.4f}, {1.0f, 0.75f}}));
+  const ToneCurveGraphicsController::Table before = curves->toneCurveByteArray();
+
+  // One point, no points, or points not spanning 0..1: a short curve, the table stays as it was, even
+  // when another channel changes meanwhile.
+  struct sShort {
     const char* name;
     std::vector<Point> points;
-    const char* logged;
   };
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const sBad bad[] = {
-      {"none", {}, "a curve needs two"},
-      {"one", {{0.5f, 0.5f}}, "a curve needs two"},
-      {"x above 1", {{0.0f, 0.0f}, {1.2f, 1.0f}}, "outside [0, 1]"},
-      {"y below 0", {{0.0f, -0.1f}, {1.0f, 1.0f}}, "outside [0, 1]"},
-      {"not a number", {{0.0f, 0.0f}, {nan, 0.5f}, {1.0f, 1.0f}}, "outside [0, 1]"},
-      {"one x only", {{0.5f, 0.0f}, {0.5f, 1.0f}}, "share one x"},
-  };
-  for (const sBad& b : bad) {
-    SCOPED_TRACE(b.name);
-    CLogCapture log;
-    EXPECT_FALSE(curves->setBlueControlPoints(b.points));
-    EXPECT_EQ(log.Count(b.logged), 1);
-    EXPECT_TRUE(SamePoints(curves->blueControlPoints(), kIdentity));
+  const sShort shorts[] = {
+      {"none", {}}, {"one", {{0.5f, 0.5f}}}, {"not spanning", {{0.2f, 0.1f}, {0.8f, 0.9f}}}};
+  for (const sShort& c : shorts) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(curves->setBlueControlPoints(c.points));
+    EXPECT_LT(curves->blueCurve().size(), 256u);
+    ASSERT_TRUE(curves->setGreenControlPoints({{0.0f, 0.0f}, {0.5f, 0.2f}, {1.0f, 1.0f}}));
+    EXPECT_EQ(curves->toneCurveByteArray(), before);
+    ASSERT_TRUE(curves->setGreenControlPoints(kIdentity));
   }
+  // With every channel full again the table follows.
+  ASSERT_TRUE(curves->setBlueControlPoints(kIdentity));
+  ASSERT_TRUE(curves->setGreenControlPoints({{0.0f, 0.0f}, {0.5f, 0.2f}, {1.0f, 1.0f}}));
+  EXPECT_LT(Entry(curves->toneCurveByteArray(), 100)[1], Entry(before, 100)[1]);
+
+  // Points outside [0, 1] or not numbers are refused with nothing changed.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const std::vector<Point>& bad : std::vector<std::vector<Point>>{
+           {{0.0f, 0.0f}, {1.2f, 1.0f}}, {{0.0f, -0.1f}, {1.0f, 1.0f}}, {{0.0f, 0.0f}, {nan, 0.5f}, {1.0f, 1.0f}}}) {
+    CLogCapture log;
+    EXPECT_FALSE(curves->setGreenControlPoints(bad));
+    EXPECT_FALSE(curves->setRGBControlPoints(bad));
+    EXPECT_EQ(log.Count("outside [0, 1]"), 2);
+    EXPECT_TRUE(SamePoints(curves->greenControlPoints(), {{0.0f, 0.0f}, {0.5f, 0.2f}, {1.0f, 1.0f}}));
+  }
+  // Levels that are not strictly increasing give no samples.
+  CLogCapture log;
+  EXPECT_TRUE(ToneCurveGraphicsController::splineCurve({{0, 0}, {0, 10}, {255, 255}}).empty());
+  EXPECT_TRUE(ToneCurveGraphicsController::splineCurve({{0, 0}, {300, 255}}).empty());
+  EXPECT_EQ(log.Count("strictly increasing"), 2);
 }
 
 TEST_F(BasicColorTest, TheToneCurveControllerFeedsOnlyTheCurrentStage) {
@@ -824,9 +860,20 @@ TEST_F(BasicColorTest, TheToneCurveControllerFeedsOnlyTheCurrentStage) {
   ASSERT_NE(texture, nullptr);
   ToneCurveGraphicsController& curves = ToneCurveGraphicsController::sharedInstance();
   ASSERT_TRUE(curves.setBlueControlPoints({{0.0f, 1.0f}, {1.0f, 0.0f}}));
+  // Read back blue first: the inverted blue curve is in the first byte of each texel.
   const std::vector<Pixel> inverted = Read(texture);
-  EXPECT_TRUE(Near(inverted[0], Pixel{0, 0, 255, 255}, 0));
-  EXPECT_TRUE(Near(inverted[255], Pixel{255, 255, 0, 255}, 0));
+  EXPECT_TRUE(Near(inverted[0], Pixel{255, 0, 0, 255}, 0));
+  EXPECT_TRUE(Near(inverted[255], Pixel{0, 255, 255, 255}, 0));
+  // The pass finds the blue curve in the blue channel: pure blue turns black, red stays.
+  stage.SetToneCurveEnabled(true);
+  stage.SetTemperatureEnabled(false);
+  stage.CreateProgram();
+  ITexture2D* source = Texture(2, 1, {Pixel{255, 0, 0, 255}, Pixel{0, 0, 255, 255}});
+  ITexture2D* target = Texture(2, 1, {Pixel{9, 9, 9, 9}, Pixel{9, 9, 9, 9}});
+  ASSERT_TRUE(stage.Render(m_device, CVector4<float>(0.0f, 0.0f, 0.0f, 0.0f), source, target));
+  const std::vector<Pixel> drawn = Read(target);
+  EXPECT_TRUE(Near(drawn[0], Pixel{255, 0, 255, 255}, 2));
+  EXPECT_TRUE(Near(drawn[1], Pixel{0, 0, 0, 255}, 2));
 
   // Another stage takes over the instance; once it is gone there is no current stage and the update goes
   // nowhere.

@@ -1,0 +1,418 @@
+// The pull-model movie writer with a fake delegate: frames pulled and skipped, streams ended and cancelled,
+// reports on the main thread, real movies read back with ffprobe, and the failures that must leave no file.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/CLog.h"
+#include "foundation/CMainThread.h"
+#include "foundation/CMovieFile.h"
+#include "foundation/QVVideoRecorder.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace {
+
+using QV::Foundation::CLogCapture;
+using QV::Foundation::CMainThread;
+using QV::Foundation::CMovieFile;
+using QV::Foundation::QVAudioSample;
+using QV::Foundation::QVMetadataSample;
+using QV::Foundation::QVRecorderTime;
+using QV::Foundation::QVVideoRecorder;
+using QV::Foundation::QVVideoRecorderDelegate;
+using QV::Foundation::VideoRecorderFrameRequest;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+// A source movie of sourceFrames frames at sourceRate frames a second (time scale 600), painted into the
+// lent buffer, with an optional 440 Hz tone and a metadata sample a frame. When the output rate is lower,
+// frames that come too soon are skipped; after the source, drainFrames more frames come out of the
+// painting's pipeline before the stream ends.
+class FakeMovie : public QVVideoRecorderDelegate {
+public:
+  int sourceFrames = 10;
+  int sourceRate = 30;
+  int outputRate = 30;
+  int drainFrames = 0;
+  bool audio = false;
+  bool metadata = false;
+  // Calls recorder->cancel() while drawing this frame (-1: never).
+  int cancelAtFrame = -1;
+  // Gives this frame the previous frame's time (-1: never).
+  int repeatTimeAtFrame = -1;
+  bool deliverFirst = true;
+  QVVideoRecorder* recorder = nullptr;
+
+  // What happened.
+  int videoCalls = 0;
+  int framesAppendedByUs = 0;
+  int skips = 0;
+  int offMainCalls = 0;
+  bool sameBufferAfterEverySkip = true;
+  int willFinish = 0;
+  int didFinish = 0;
+  int didFail = 0;
+  std::string finishedPath;
+  std::string failure;
+  std::vector<std::string> order;
+
+  bool doesHaveAudio() override { return audio; }
+  bool doesHaveMetadata() override { return metadata; }
+
+  void getVideoFrame(VideoRecorderFrameRequest* request) override {
+    Check();
+    const int call = videoCalls++;
+    if (call == 0 && !deliverFirst) return;
+    if (m_skipped && request->baseAddress != m_skipAddress) sameBufferAfterEverySkip = false;
+    if (cancelAtFrame == call && recorder != nullptr) recorder->cancel();
+    if (m_next >= sourceFrames + drainFrames) {
+      request->delivered = false;
+      return;
+    }
+    const int frame = m_next++;
+    const std::int64_t time = std::int64_t(frame) * 600 / sourceRate;
+    // Too soon for the output rate: taken but skipped.
+    if (frame < sourceFrames && time < m_due) {
+      request->delivered = true;
+      request->skip = true;
+      m_skipped = true;
+      m_skipAddress = request->baseAddress;
+      ++skips;
+      return;
+    }
+    m_due = time + 600 / outputRate;
+    m_skipped = false;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        std::uint8_t* p = request->baseAddress + std::size_t(y) * request->bytesPerRow + std::size_t(x) * 4;
+        p[0] = std::uint8_t(x * 4);
+        p[1] = std::uint8_t(y * 5);
+        p[2] = std::uint8_t(frame * 20);
+        p[3] = 255;
+      }
+    request->time = QVRecorderTime::Make(call == repeatTimeAtFrame ? m_lastTime : time, 600);
+    m_lastTime = time;
+    request->delivered = true;
+    request->skip = false;
+    ++framesAppendedByUs;
+  }
+
+  void getAudioSample(std::unique_ptr<QVAudioSample>* slot) override {
+    Check();
+    const int total = 44100 * sourceFrames / sourceRate;
+    if (m_audioAt >= total) return;
+    auto sample = std::make_unique<QVAudioSample>();
+    const int count = std::min(1024, total - m_audioAt);
+    for (int i = 0; i < count; ++i)
+      sample->samples.push_back(0.25f * float(std::sin(2.0 * M_PI * 440.0 * (m_audioAt + i) / 44100.0)));
+    sample->presentationTime = QVRecorderTime::Make(m_audioAt, 44100);
+    m_audioAt += count;
+    *slot = std::move(sample);
+  }
+
+  void getMetadataSample(std::unique_ptr<QVMetadataSample>* slot) override {
+    Check();
+    if (m_metadataAt >= sourceFrames) return;
+    auto sample = std::make_unique<QVMetadataSample>();
+    sample->presentationTime = QVRecorderTime::Make(std::int64_t(m_metadataAt) * 600 / sourceRate, 600);
+    sample->duration = QVRecorderTime::Make(600 / sourceRate, 600);
+    sample->items = {{"mdta/focus", std::to_string(m_metadataAt)}};
+    ++m_metadataAt;
+    *slot = std::move(sample);
+  }
+
+  void willFinishRecording() override {
+    Check();
+    ++willFinish;
+    order.push_back("will");
+  }
+  void didFinishRecording(const std::string& path) override {
+    Check();
+    ++didFinish;
+    finishedPath = path;
+    order.push_back("did");
+  }
+  void didFailRecording(const std::string& reason) override {
+    Check();
+    ++didFail;
+    failure = reason;
+    order.push_back("fail");
+  }
+
+  bool Reported() const { return didFinish + didFail > 0; }
+
+private:
+  void Check() {
+    if (!CMainThread::IsMainThread()) ++offMainCalls;
+  }
+
+  int m_next = 0;
+  std::int64_t m_due = 0;
+  std::int64_t m_lastTime = 0;
+  bool m_skipped = false;
+  std::uint8_t* m_skipAddress = nullptr;
+  int m_audioAt = 0;
+  int m_metadataAt = 0;
+};
+
+std::string Quoted(const std::string& path) {
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// What ffprobe reports of one stream of a movie (comma-separated entries), or empty.
+std::string Probe(const std::string& path, const std::string& stream, const std::string& entries) {
+  const std::string command = "ffprobe -v error -count_frames -select_streams " + stream +
+                              " -show_entries stream=" + entries + " -of csv=p=0 " + Quoted(path) + " 2>/dev/null";
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) output += chunk;
+    pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == ',')) output.pop_back();
+  return output;
+}
+
+class VideoRecorderTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    ASSERT_TRUE(m_folder.isValid());
+  }
+
+  std::string MoviePath() const { return m_folder.filePath("Movie.mov").toStdString(); }
+
+  // Turns the main queue until the movie is reported. The limit only guards against a hang.
+  static bool WaitForReport(const FakeMovie& movie) {
+    return tk::MainQueue::spinUntil([&] { return movie.Reported(); }, std::chrono::seconds(60));
+  }
+
+  // Whether any file is left in the test's folder.
+  bool FolderIsEmpty() const {
+    return std::filesystem::is_empty(std::filesystem::path(m_folder.path().toStdString()));
+  }
+
+  QTemporaryDir m_folder;
+};
+
+TEST_F(VideoRecorderTest, WritesEachFormatWithItsSoundThatFfprobeReads) {
+  struct sCase {
+    const char* format;
+    const char* codec;
+  };
+  for (const sCase& c : {sCase{"", "h264"}, sCase{"hevc", "hevc"}, sCase{"prores", "prores"}}) {
+    SCOPED_TRACE(c.codec);
+    FakeMovie movie;
+    movie.audio = true;
+    QVVideoRecorder recorder(&movie, MoviePath());
+    ASSERT_TRUE(recorder.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, c.format));
+    EXPECT_TRUE(recorder.isWriting());
+    ASSERT_TRUE(WaitForReport(movie));
+    EXPECT_FALSE(recorder.isWriting());
+    EXPECT_EQ(movie.didFail, 0) << movie.failure;
+    ASSERT_EQ(movie.didFinish, 1);
+    EXPECT_EQ(movie.willFinish, 1);
+    EXPECT_EQ(movie.order, (std::vector<std::string>{"will", "did"}));
+    EXPECT_EQ(movie.offMainCalls, 0);
+    EXPECT_EQ(movie.finishedPath, recorder.filename());
+    // ffprobe answers in its own order of the entries.
+    EXPECT_EQ(Probe(movie.finishedPath, "v:0", "codec_name,width,height,r_frame_rate,nb_read_frames"),
+              std::string(c.codec) + ",64,48,30/1,10");
+    EXPECT_EQ(Probe(movie.finishedPath, "v:0", "color_transfer"), "iec61966-2-1");
+    EXPECT_EQ(Probe(movie.finishedPath, "a:0", "codec_name,sample_rate,channels"), "aac,44100,1");
+    EXPECT_FALSE(std::filesystem::exists(movie.finishedPath + ".partial"));
+  }
+}
+
+TEST_F(VideoRecorderTest, PullsFramesAsTheDelegateGivesThem) {
+  struct sCase {
+    const char* name;
+    int sourceRate, outputRate, drain;
+    bool metadata;
+    int frames, skips;
+    const char* rate;
+  };
+  const sCase cases[] = {
+      // Every other frame of a 30 fps source is skipped for a 15 fps movie, and the buffer is kept.
+      {"30 to 15 fps", 30, 15, 0, false, 5, 5, "15/1"},
+      // Frames still in the painting's pipeline come out after the source has ended.
+      {"drain", 30, 30, 2, false, 12, 0, "30/1"},
+      // Metadata is pulled to its end; the QuickTime writer keeps no track of it.
+      {"with metadata", 30, 30, 0, true, 10, 0, "30/1"},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMovie movie;
+    movie.sourceRate = c.sourceRate;
+    movie.outputRate = c.outputRate;
+    movie.drainFrames = c.drain;
+    movie.metadata = c.metadata;
+    QVVideoRecorder recorder(&movie, MoviePath());
+    ASSERT_TRUE(recorder.startWithFrameRate(c.outputRate, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
+    ASSERT_TRUE(WaitForReport(movie));
+    ASSERT_EQ(movie.didFinish, 1) << movie.failure;
+    EXPECT_EQ(movie.skips, c.skips);
+    EXPECT_TRUE(movie.sameBufferAfterEverySkip);
+    EXPECT_EQ(movie.framesAppendedByUs, c.frames);
+    EXPECT_EQ(Probe(movie.finishedPath, "v:0", "r_frame_rate,nb_read_frames"),
+              std::string(c.rate) + "," + std::to_string(c.frames));
+    EXPECT_EQ(Probe(movie.finishedPath, "d:0", "codec_type"), "");
+  }
+}
+
+TEST_F(VideoRecorderTest, CancelEndsEveryStreamWithOneCompletion) {
+  FakeMovie movie;
+  movie.audio = true;
+  movie.cancelAtFrame = 4;
+  QVVideoRecorder recorder(&movie, MoviePath());
+  movie.recorder = &recorder;
+  ASSERT_TRUE(recorder.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
+  ASSERT_TRUE(WaitForReport(movie));
+  // Let anything else that might come, come.
+  tk::MainQueue::drain();
+  EXPECT_EQ(movie.willFinish, 1);
+  EXPECT_EQ(movie.didFinish, 1);
+  EXPECT_EQ(movie.didFail, 0);
+  // The frame drawn during the cancelling call is not appended.
+  EXPECT_EQ(Probe(movie.finishedPath, "v:0", "nb_read_frames"), "4");
+}
+
+TEST_F(VideoRecorderTest, StartRefusesWhatItCannotRecordAndLeavesNothing) {
+  CLogCapture log;
+  {
+    // The first frame is not delivered: no movie, no report.
+    FakeMovie movie;
+    movie.deliverFirst = false;
+    QVVideoRecorder recorder(&movie, MoviePath());
+    EXPECT_FALSE(recorder.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
+    EXPECT_FALSE(recorder.isWriting());
+    tk::MainQueue::drain();
+    EXPECT_FALSE(movie.Reported());
+    EXPECT_EQ(movie.willFinish, 0);
+    EXPECT_TRUE(FolderIsEmpty());
+  }
+  {
+    // A folder that cannot exist.
+    FakeMovie movie;
+    QVVideoRecorder recorder(&movie, "/dev/null/Movies/Movie.mov");
+    EXPECT_FALSE(recorder.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
+    EXPECT_EQ(movie.videoCalls, 0);
+    EXPECT_EQ(log.Count("no movie file can be made"), 1);
+  }
+  {
+    // No delegate, bad sizes.
+    QVVideoRecorder orphan(nullptr, MoviePath());
+    EXPECT_FALSE(orphan.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
+    FakeMovie movie;
+    QVVideoRecorder recorder(&movie, MoviePath());
+    EXPECT_FALSE(recorder.startWithFrameRate(30, 1.0, 0, kHeight, nullptr, nullptr, "h264"));
+    EXPECT_FALSE(recorder.startWithFrameRate(30, 1.0, kWidth, 100000, nullptr, nullptr, "h264"));
+    EXPECT_EQ(movie.videoCalls, 0);
+    EXPECT_EQ(log.Count("refused to record"), 3);
+  }
+  EXPECT_TRUE(FolderIsEmpty());
+}
+
+TEST_F(VideoRecorderTest, ARefusedAppendFailsTheMovieAndLeavesNoFile) {
+  FakeMovie movie;
+  movie.audio = true;
+  // The fifth frame comes at the fourth's time: the writer refuses it.
+  movie.repeatTimeAtFrame = 4;
+  QVVideoRecorder recorder(&movie, MoviePath());
+  CLogCapture log;
+  ASSERT_TRUE(recorder.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
+  ASSERT_TRUE(WaitForReport(movie));
+  EXPECT_EQ(movie.didFinish, 0);
+  EXPECT_EQ(movie.didFail, 1);
+  EXPECT_EQ(movie.failure, "a frame could not be written");
+  EXPECT_EQ(movie.willFinish, 1);
+  EXPECT_EQ(log.Count("not after the last one"), 1);
+  // The movie's frames stopped at the refused one.
+  EXPECT_EQ(movie.videoCalls, 5);
+  EXPECT_FALSE(std::filesystem::exists(recorder.filename()));
+  EXPECT_TRUE(FolderIsEmpty());
+}
+
+TEST_F(VideoRecorderTest, StartingTwiceAndStoppingMidwayAreSafe) {
+  FakeMovie movie;
+  movie.sourceFrames = 100000;
+  movie.audio = true;
+  QVVideoRecorder recorder(&movie, MoviePath());
+  ASSERT_TRUE(recorder.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
+  const std::string path = recorder.filename();
+  // Already writing: refused, nothing changed.
+  EXPECT_FALSE(recorder.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
+  EXPECT_EQ(recorder.filename(), path);
+  // A few frames are pulled, then the main thread waits for the queue in stop while the queue waits for a
+  // delegate call on the main thread: stop serves that call (it finds the recording abandoned) and returns.
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return movie.videoCalls > 3; }, std::chrono::seconds(60)));
+  recorder.stop();
+  EXPECT_FALSE(recorder.isWriting());
+  const int calls = movie.videoCalls;
+  tk::MainQueue::drain();
+  EXPECT_EQ(movie.videoCalls, calls);
+  EXPECT_FALSE(movie.Reported());
+  EXPECT_EQ(movie.willFinish, 0);
+  EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+
+  // The recorder can start again, on a fresh path.
+  FakeMovie second;
+  QVVideoRecorder again(&second, MoviePath());
+  ASSERT_TRUE(again.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
+  ASSERT_TRUE(WaitForReport(second));
+  EXPECT_EQ(second.didFinish, 1);
+}
+
+TEST_F(VideoRecorderTest, DestroyingARecorderMidwayCallsNothingMore) {
+  FakeMovie movie;
+  movie.sourceFrames = 100000;
+  std::string path;
+  {
+    QVVideoRecorder recorder(&movie, MoviePath());
+    ASSERT_TRUE(recorder.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
+    path = recorder.filename();
+    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return movie.videoCalls > 2; }, std::chrono::seconds(60)));
+  }
+  const int calls = movie.videoCalls;
+  tk::MainQueue::drain();
+  EXPECT_EQ(movie.videoCalls, calls);
+  EXPECT_FALSE(movie.Reported());
+  EXPECT_TRUE(FolderIsEmpty());
+}
+
+TEST(MovieBitRate, IsComputedInSixtyFourBitsAndClampedToTheEncodersRange) {
+  struct sCase {
+    int width, height, frameRate;
+    double multiplier;
+    std::int64_t expected;
+  };
+  const sCase cases[] = {
+      {1920, 1080, 30, 1.0, 38400000},
+      {1280, 720, 30, 1.0, 17066667},
+      // The product of the sizes and the rate is beyond 32 bits, and the rate beyond the encoders' ceiling.
+      {16384, 16384, 240, 1.0, CMovieFile::kMaxBitRate},
+      {8192, 4320, 60, 1.0, CMovieFile::kMaxBitRate},
+      {64, 48, 30, 1.0, 56889},
+      {2, 2, 1, 1.0, CMovieFile::kMinBitRate},
+      {1920, 1080, 30, -1.0, CMovieFile::kMinBitRate},
+      {1920, 1080, 30, std::nan(""), CMovieFile::kMinBitRate},
+  };
+  for (const sCase& c : cases)
+    EXPECT_EQ(CMovieFile::AverageBitRate(c.width, c.height, c.frameRate, c.multiplier), c.expected)
+        << c.width << " x " << c.height << " at " << c.frameRate;
+}
+
+}  // namespace

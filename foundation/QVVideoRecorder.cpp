@@ -1,0 +1,320 @@
+#include "foundation/QVVideoRecorder.h"
+
+#include <exception>
+#include <functional>
+
+#include "foundation/CDispatchQueue.h"
+#include "foundation/CLog.h"
+#include "foundation/CMainQueue.h"
+#include "foundation/CMovieFile.h"
+#include "foundation/QVFileUtility.h"
+
+namespace QV::Foundation {
+
+namespace {
+
+// The time scale the video track takes when the first frame's is unusable.
+constexpr int kFallbackTimeScale = 90000;
+
+double Seconds(const QVRecorderTime& t) { return t.Valid() ? double(t.value) / double(t.timescale) : 0.0; }
+
+}  // namespace
+
+// What the recorder and its queue share. The queue's blocks hold it, so it outlives a recorder destroyed
+// while its queue still runs.
+struct QVVideoRecorder::sShared {
+  QVVideoRecorderDelegate* delegate = nullptr;
+  std::string path;
+  std::unique_ptr<CMovieFile> movie;
+  std::unique_ptr<CDispatchQueue> queue;
+  // Set on the main thread, read on the queue.
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> abandoned{false};
+  // Set on the queue: every stream has ended and the movie is being finished.
+  std::atomic<bool> finishing{false};
+  std::atomic<bool> writing{false};
+  // Main thread only: a delegate call made for the queue is running.
+  bool inDelegateCall = false;
+
+  // The queue's own state.
+  QVRecorderTime sessionStart;
+  int timeScale = kFallbackTimeScale;
+  std::vector<std::uint8_t> buffer;
+  VideoRecorderFrameRequest request;
+  bool videoRunning = false;
+  bool audioRunning = false;
+  bool metadataRunning = false;
+  double videoSeconds = 0.0;
+  double audioSeconds = 0.0;
+  double metadataSeconds = 0.0;
+  int metadataNotWritten = 0;
+  std::string failure;
+
+  // Runs a delegate call on the main thread and waits for it. False when the recording was abandoned (the
+  // call is then not made) or the call threw.
+  bool CallOnMain(const std::function<void(QVVideoRecorderDelegate*)>& call) {
+    bool called = false;
+    try {
+      CMainQueue::Shared().Sync([&] {
+        if (abandoned) return;
+        inDelegateCall = true;
+        try {
+          call(delegate);
+        } catch (...) {
+          inDelegateCall = false;
+          throw;
+        }
+        inDelegateCall = false;
+        called = true;
+      });
+    } catch (const std::exception& e) {
+      failure = std::string("the delegate failed: ") + e.what();
+      return false;
+    } catch (...) {
+      failure = "the delegate failed";
+      return false;
+    }
+    return called && !abandoned;
+  }
+
+  // Posts a report to the main thread; it is dropped when the recording has been abandoned by then.
+  static void Post(const std::shared_ptr<sShared>& shared, std::function<void(QVVideoRecorderDelegate*)> call) {
+    CMainQueue::Shared().Async([shared, call = std::move(call)] {
+      if (!shared->abandoned) call(shared->delegate);
+    });
+  }
+};
+
+QVVideoRecorder::QVVideoRecorder(QVVideoRecorderDelegate* delegate, std::string path)
+    : m_videoRecorderDelegate(delegate), m_basePath(std::move(path)) {}
+
+QVVideoRecorder::~QVVideoRecorder() {
+  if (m_shared != nullptr) {
+    m_shared->abandoned = true;
+    stop();
+  }
+  QVFileUtility::markUniqueFilenameForDelete(m_filename);
+}
+
+bool QVVideoRecorder::isWriting() const { return m_shared != nullptr && m_shared->writing; }
+
+void QVVideoRecorder::cancel() {
+  if (m_shared != nullptr) m_shared->cancel = true;
+}
+
+void QVVideoRecorder::stop() {
+  if (m_shared == nullptr) return;
+  std::shared_ptr<sShared> shared = std::move(m_shared);
+  // A movie whose streams have all ended is left to finish; one still being pulled is abandoned.
+  if (!shared->finishing) shared->abandoned = true;
+  if (shared->abandoned) shared->writing = false;
+  // Inside a delegate call the queue waits for this very call: it sees the flag when the call returns.
+  if (shared->inDelegateCall || shared->queue == nullptr) return;
+  // Serves the queue's delegate calls while waiting, so the queue can reach its end.
+  shared->queue->Sync([] {});
+}
+
+bool QVVideoRecorder::startWithFrameRate(int frameRate, double bitRateMultiplier, int width, int height,
+                                         const CAffineTransform* transform, const Metadata* metadata,
+                                         const std::string& format) {
+  if (isWriting()) return false;
+  if (m_videoRecorderDelegate == nullptr || width < 2 || height < 2 || width > 16384 || height > 16384) {
+    CLog::Format("QVVideoRecorder: refused to record %d x %d frames%s", width, height,
+                 m_videoRecorderDelegate == nullptr ? " without a delegate" : "");
+    return false;
+  }
+  stop();
+  QVVideoRecorderDelegate* delegate = m_videoRecorderDelegate;
+
+  QVFileUtility::markUniqueFilenameForDelete(m_filename);
+  const bool hasAudio = delegate->doesHaveAudio();
+  const bool hasMetadata = delegate->doesHaveMetadata();
+  const std::string base = m_basePath.empty() ? QVFileUtility::temporaryPath("Edit.mov") : m_basePath;
+  m_filename = QVFileUtility::uniqueFilename(base);
+  if (m_filename.empty()) {
+    CLog::Format("QVVideoRecorder: no movie file can be made for \"%s\"", base.c_str());
+    return false;
+  }
+  auto shared = std::make_shared<sShared>();
+  sShared& s = *shared;
+  s.delegate = delegate;
+  s.path = m_filename;
+  s.movie = std::make_unique<CMovieFile>("QVVideoRecorder");
+  const auto giveUp = [&] {
+    s.movie->Discard();
+    QVFileUtility::markUniqueFilenameForDelete(m_filename);
+    return false;
+  };
+  if (!s.movie->Open(m_filename, metadata)) return giveUp();
+
+  // The first frame, audio and metadata samples, on the calling thread.
+  const std::size_t stride = (std::size_t(width) * 4 + 63) & ~std::size_t(63);
+  s.buffer.assign(stride * std::size_t(height), 0);
+  s.request = VideoRecorderFrameRequest{};
+  s.request.bytesPerRow = stride;
+  s.request.baseAddress = s.buffer.data();
+  delegate->getVideoFrame(&s.request);
+  if (!s.request.delivered) {
+    CLog::Line("QVVideoRecorder: the first frame was not delivered; nothing recorded");
+    return giveUp();
+  }
+  std::unique_ptr<QVAudioSample> firstAudio;
+  std::unique_ptr<QVMetadataSample> firstMetadata;
+  if (hasAudio) delegate->getAudioSample(&firstAudio);
+  if (hasMetadata) delegate->getMetadataSample(&firstMetadata);
+  if (firstAudio != nullptr && (firstAudio->frameCount() <= 0 || !firstAudio->presentationTime.Valid())) {
+    CLog::Line("QVVideoRecorder: the first audio sample is empty or has no valid time; the movie has no sound");
+    firstAudio.reset();
+  }
+
+  const QVRecorderTime videoTime = s.request.time;
+  if (!videoTime.Valid()) {
+    CLog::Format("QVVideoRecorder: the first frame has no valid time (time scale %d)", int(videoTime.timescale));
+    return giveUp();
+  }
+  // The movie starts at the earliest of the first samples.
+  s.sessionStart = videoTime;
+  if (firstAudio != nullptr && firstAudio->presentationTime.Compare(s.sessionStart) < 0)
+    s.sessionStart = firstAudio->presentationTime;
+  if (firstMetadata != nullptr && firstMetadata->presentationTime.Valid() &&
+      firstMetadata->presentationTime.Compare(s.sessionStart) < 0)
+    s.sessionStart = firstMetadata->presentationTime;
+  // Frame times keep the source's time base.
+  s.timeScale = videoTime.timescale <= 1000000 ? int(videoTime.timescale) : kFallbackTimeScale;
+
+  CMovieFile::sVideoSettings video;
+  video.format = format;
+  video.sourceWidth = width;
+  video.sourceHeight = height;
+  video.width = width;
+  video.height = height;
+  video.frameRate = frameRate;
+  video.bitRateMultiplier = bitRateMultiplier;
+  video.timeScale = s.timeScale;
+  video.transform = transform;
+  if (!s.movie->AddVideo(video)) return giveUp();
+  if (firstAudio != nullptr && !s.movie->AddAudio(firstAudio->sampleRate, firstAudio->channels)) return giveUp();
+  if (!s.movie->Begin()) return giveUp();
+  if (!s.request.skip &&
+      !s.movie->AppendVideo(s.buffer.data(), int(stride), videoTime.TicksSince(s.sessionStart, s.timeScale)))
+    return giveUp();
+  if (firstAudio != nullptr &&
+      !s.movie->AppendAudio(firstAudio->samples.data(), firstAudio->frameCount(), firstAudio->channels,
+                            firstAudio->sampleRate,
+                            firstAudio->presentationTime.TicksSince(s.sessionStart, s.movie->AudioSampleRate())))
+    return giveUp();
+  if (firstMetadata != nullptr) ++s.metadataNotWritten;
+
+  s.videoRunning = true;
+  s.audioRunning = hasAudio;
+  s.metadataRunning = hasMetadata;
+  s.videoSeconds = Seconds(videoTime);
+  s.audioSeconds = firstAudio != nullptr ? Seconds(firstAudio->presentationTime) : Seconds(s.sessionStart);
+  s.metadataSeconds = firstMetadata != nullptr ? Seconds(firstMetadata->presentationTime) : Seconds(s.sessionStart);
+  s.writing = true;
+  s.queue = std::make_unique<CDispatchQueue>("com.quorvane.videoRecorder");
+  m_shared = shared;
+  s.queue->Async([shared] { Pull(shared); });
+  return true;
+}
+
+// The pulling, on the queue: the stream furthest behind in time is asked next, so the movie's tracks stay
+// interleaved; each ends when the delegate has no more, on cancel, or when the movie fails.
+void QVVideoRecorder::Pull(const std::shared_ptr<sShared>& shared) {
+  sShared& s = *shared;
+  bool failed = false;
+  while (!s.abandoned && !failed && (s.videoRunning || s.audioRunning || s.metadataRunning)) {
+    const bool video =
+        s.videoRunning && (!s.audioRunning || s.videoSeconds <= s.audioSeconds) &&
+        (!s.metadataRunning || s.videoSeconds <= s.metadataSeconds);
+    const bool audio = !video && s.audioRunning && (!s.metadataRunning || s.audioSeconds <= s.metadataSeconds);
+    if (video) {
+      VideoRecorderFrameRequest& request = s.request;
+      request.delivered = false;
+      if (!s.CallOnMain([&request](QVVideoRecorderDelegate* d) { d->getVideoFrame(&request); })) {
+        failed = !s.failure.empty();
+        break;
+      }
+      if (s.cancel || !request.delivered) {
+        s.videoRunning = false;
+        continue;
+      }
+      if (!request.time.Valid()) {
+        s.failure = "a frame has no valid time";
+        failed = true;
+        break;
+      }
+      s.videoSeconds = Seconds(request.time);
+      if (!request.skip && !s.movie->AppendVideo(request.baseAddress, int(request.bytesPerRow),
+                                                 request.time.TicksSince(s.sessionStart, s.timeScale))) {
+        s.failure = "a frame could not be written";
+        failed = true;
+      }
+    } else if (audio) {
+      std::unique_ptr<QVAudioSample> sample;
+      if (!s.CallOnMain([&sample](QVVideoRecorderDelegate* d) { d->getAudioSample(&sample); })) {
+        failed = !s.failure.empty();
+        break;
+      }
+      if (s.cancel || sample == nullptr) {
+        s.audioRunning = false;
+        continue;
+      }
+      if (!sample->presentationTime.Valid()) {
+        s.failure = "an audio sample has no valid time";
+        failed = true;
+        break;
+      }
+      s.audioSeconds = Seconds(sample->presentationTime);
+      // A movie whose first audio sample never came has no sound track: later samples are dropped.
+      if (s.movie->HasAudio() && sample->frameCount() > 0 &&
+          !s.movie->AppendAudio(sample->samples.data(), sample->frameCount(), sample->channels, sample->sampleRate,
+                                sample->presentationTime.TicksSince(s.sessionStart, s.movie->AudioSampleRate()))) {
+        s.failure = "audio could not be written";
+        failed = true;
+      }
+    } else {
+      std::unique_ptr<QVMetadataSample> sample;
+      if (!s.CallOnMain([&sample](QVVideoRecorderDelegate* d) { d->getMetadataSample(&sample); })) {
+        failed = !s.failure.empty();
+        break;
+      }
+      if (s.cancel || sample == nullptr) {
+        s.metadataRunning = false;
+        continue;
+      }
+      // The QuickTime writer has no timed-metadata track: the sample is taken (so the stream runs to its
+      // end) and counted.
+      if (sample->presentationTime.Valid())
+        s.metadataSeconds = Seconds(sample->presentationTime);
+      else
+        s.metadataRunning = false;
+      ++s.metadataNotWritten;
+    }
+  }
+  if (s.abandoned) {
+    s.movie->Discard();
+    s.writing = false;
+    return;
+  }
+  s.finishing = true;
+  sShared::Post(shared, [](QVVideoRecorderDelegate* d) { d->willFinishRecording(); });
+  if (s.metadataNotWritten > 0)
+    CLog::Format("QVVideoRecorder: %d timed-metadata samples were taken but not written (the QuickTime writer has "
+                 "no timed-metadata track)",
+                 s.metadataNotWritten);
+  const bool complete = !failed && s.movie->Finish();
+  if (!complete) {
+    s.movie->Discard();
+    if (s.failure.empty()) s.failure = "the movie could not be finished";
+    CLog::Format("QVVideoRecorder: %s; the movie is given up", s.failure.c_str());
+    QVFileUtility::markUniqueFilenameForDelete(s.path);
+  }
+  s.writing = false;
+  if (complete)
+    sShared::Post(shared, [path = s.path](QVVideoRecorderDelegate* d) { d->didFinishRecording(path); });
+  else
+    sShared::Post(shared, [reason = s.failure](QVVideoRecorderDelegate* d) { d->didFailRecording(reason); });
+}
+
+}  // namespace QV::Foundation

@@ -1,0 +1,123 @@
+#pragma once
+
+// A QuickTime movie written by pulling every video frame, audio sample and timed-metadata sample from a
+// delegate. The recorder decides when to ask, lends the delegate the pixel buffer to draw the frame into,
+// and finishes the file when every stream has run out.
+//
+// Threading: start, cancel and stop on the main thread. After the first samples (taken on the caller's
+// thread inside start) the recorder pulls on its own serial queue; every delegate call from there is run on
+// the main thread (CMainQueue::Sync) while the queue waits, so the main thread must keep its queue turning
+// (the event loop, MainQueue::spinUntil, or a CDispatchQueue::Sync wait). The main thread never waits on
+// the queue except in stop, and that wait serves the queue's delegate calls, so the two cannot deadlock.
+// willFinishRecording and the final didFinishRecording or didFailRecording are posted to the main queue.
+//
+// Files: the movie is written to a partial file beside its unique path and moved onto the path only when
+// complete; a movie that failed (a refused append, an encoder or file error, no frame at all) is reported
+// through didFailRecording and leaves no file. The path is given up when the recorder is destroyed, so the
+// delegate keeps the movie by moving or copying it in didFinishRecording.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/CAffineTransform.h"
+#include "foundation/QVRecorderTime.h"
+
+namespace QV::Foundation {
+
+// The record lent to the delegate for one video frame.
+struct VideoRecorderFrameRequest {
+  // Written by the delegate: the frame's presentation time.
+  QVRecorderTime time = QVRecorderTime::Make(0, 600);
+  // Given: the row stride of the pixel buffer.
+  std::size_t bytesPerRow = 0;
+  // Written by the delegate: true when the call produced a frame (or asks to skip); false ends the video.
+  bool delivered = false;
+  // Written by the delegate on every call: true appends nothing and keeps the same buffer for the next call.
+  bool skip = false;
+  // Given: the first byte of the pixel buffer, 32-bit BGRA rows bytesPerRow apart.
+  std::uint8_t* baseAddress = nullptr;
+};
+
+// A buffer of audio: frameCount frames of channels interleaved float samples at sampleRate, the first
+// presented at presentationTime.
+struct QVAudioSample {
+  std::vector<float> samples;
+  int channels = 1;
+  int sampleRate = 44100;
+  QVRecorderTime presentationTime;
+  int frameCount() const { return channels > 0 ? int(samples.size() / std::size_t(channels)) : 0; }
+};
+
+// One timed-metadata sample: key and value items valid from presentationTime for duration.
+struct QVMetadataSample {
+  QVRecorderTime presentationTime;
+  QVRecorderTime duration;
+  std::vector<std::pair<std::string, std::string>> items;
+};
+
+class QVVideoRecorderDelegate {
+public:
+  virtual ~QVVideoRecorderDelegate() = default;
+  // Asked once, at the start.
+  virtual bool doesHaveAudio() = 0;
+  virtual bool doesHaveMetadata() = 0;
+  // Draw the next frame into the request's buffer and set its time and flags.
+  virtual void getVideoFrame(VideoRecorderFrameRequest* request) = 0;
+  // Store the next sample in the empty slot, or leave it empty at the end of the stream.
+  virtual void getAudioSample(std::unique_ptr<QVAudioSample>* slot) = 0;
+  virtual void getMetadataSample(std::unique_ptr<QVMetadataSample>* slot) = 0;
+  // Every stream has ended; the movie is being finished.
+  virtual void willFinishRecording() = 0;
+  // The movie is complete at path.
+  virtual void didFinishRecording(const std::string& path) = 0;
+  // The movie failed; nothing was left on disk.
+  virtual void didFailRecording(const std::string& reason) = 0;
+};
+
+class QVVideoRecorder {
+public:
+  using Metadata = std::vector<std::pair<std::string, std::string>>;
+
+  // The delegate is not owned and must outlive the recording (or the recorder). Movies go to the first free
+  // variant of path; an empty path means ".../DabworkEdit.mov" in the private temporary folder.
+  explicit QVVideoRecorder(QVVideoRecorderDelegate* delegate, std::string path = {});
+  // Stops (no delegate call follows), then gives the movie's path up for deletion.
+  ~QVVideoRecorder();
+  QVVideoRecorder(const QVVideoRecorder&) = delete;
+  QVVideoRecorder& operator=(const QVVideoRecorder&) = delete;
+
+  // Sets the movie up ("hevc", "prores", anything else H.264; width x height frames; transform or null is
+  // the display transform; metadata or null the movie's key and value items), takes the first frame (and
+  // the first audio and metadata samples) on the calling thread, and starts pulling. False, with a log line
+  // and nothing left on disk and no delegate call but the ones made, when already writing, without a
+  // delegate, for a bad size, when no file or encoder can be made, or when the first frame is not delivered.
+  bool startWithFrameRate(int frameRate, double bitRateMultiplier, int width, int height,
+                          const CAffineTransform* transform, const Metadata* metadata, const std::string& format);
+  // Ends every stream after its next delegate call; the movie is still finished and reported.
+  void cancel();
+  // Abandons a recording in progress: no delegate call follows, the partial movie is removed. Waits for the
+  // queue, serving its delegate calls meanwhile (which then find the recording abandoned). From inside a
+  // delegate call it returns at once and the queue ends the recording by itself.
+  void stop();
+
+  // The movie's path, reserved by the last start; empty before the first start.
+  const std::string& filename() const { return m_filename; }
+  // From a successful start until the final report is posted (or stop).
+  bool isWriting() const;
+
+private:
+  struct sShared;
+  static void Pull(const std::shared_ptr<sShared>& shared);
+
+  QVVideoRecorderDelegate* m_videoRecorderDelegate;
+  std::string m_basePath;
+  std::string m_filename;
+  std::shared_ptr<sShared> m_shared;
+};
+
+}  // namespace QV::Foundation
