@@ -111,6 +111,7 @@ PigmoraGraphicsController::~PigmoraGraphicsController() {
   for (ITexture2D*& texture : m_levelTextures) DeleteTexture(texture);
   for (ITexture2D*& texture : m_flowFieldTextures) DeleteTexture(texture);
   for (ITexture2D*& texture : m_downsampleTextures) DeleteTexture(texture);
+  for (ITexture2D*& texture : m_flowTapOffsetsTextures) DeleteTexture(texture);
   for (ITexture2D** texture : {&m_workTexture, &m_layerTexture, &m_colorTexture, &m_strokeTexture,
                                &m_paintingCacheTexture, &m_resultCacheTexture})
     DeleteTexture(*texture);

@@ -227,6 +227,11 @@ public:
   void CreateLineIntegralShaders();
   void CreateLayerShaders();
   void CreateDilationErosionShaders();
+  // The flow-field dilation/erosion family holds 0 dilation and 1 erosion (any tap count); with three taps
+  // also the tap-offsets program and the programs of one step (dilation, erosion) or two steps a pass.
+  static constexpr int kFlowFieldTapsSlot = 2;
+  // The index of the steps program for one or two steps (true: dilation); -1 for another count.
+  static int FlowFieldStepsSlot(const std::vector<bool>& dilateSteps);
   void CreateSmoothingShaders();
   void CreateColorDensityShaders(bool flag);
   void CreatePaintLightingShaders();
@@ -290,6 +295,11 @@ public:
   void DilateErodeMask(int levelCode, QV::Graphics::ITexture2D* flowField, const QV::Math::CVector2<float>& inverseSize,
                        std::vector<QV::Graphics::ITexture2D*>& targets, int& pingPong,
                        const QV::Math::CMatrix4<float>& matrix);
+  // The layer's n dilations, m erosions and n dilations along the flow through the tap offsets, two steps a
+  // pass over the whole target; false, with nothing drawn, when its programs are missing (not three taps).
+  bool StepDilationErosion(int levelIndex, int n, int m, QV::Graphics::ITexture2D* flowField,
+                           const QV::Math::CVector2<float>& inverseSize, std::vector<QV::Graphics::ITexture2D*>& pair,
+                           int& pingPong, const QV::Math::CMatrix4<float>& matrix);
   bool DilationErosionPass(QV::Graphics::IShaderProgram* program, const char* what, QV::Graphics::ITexture2D* source,
                            QV::Graphics::ITexture2D* flowField, const QV::Math::CVector2<float>& inverseSize,
                            QV::Graphics::ITexture2D* target);
@@ -980,6 +990,8 @@ private:
   QV::Graphics::ITexture2D* m_layerTexture = nullptr;
   QV::Graphics::ITexture2D* m_colorTexture = nullptr;
   QV::Graphics::ITexture2D* m_strokeTexture = nullptr;
+  // The texels the flow-field dilation and erosion taps land on (StepDilationErosion), per level index.
+  std::array<QV::Graphics::ITexture2D*, 5> m_flowTapOffsetsTextures{};
   QV::Graphics::ITexture2D* m_paintingCacheTexture = nullptr;
   QV::Graphics::ITexture2D* m_resultCacheTexture = nullptr;
   std::array<QV::Graphics::ITexture2D*, 5> m_layerCacheTextures{};  // base, fine, features, layer, height

@@ -253,9 +253,11 @@ void PigmoraGraphicsController::RenderLayer(int levelIndex, int levelCode, IText
           m_outputTexture = target;
       }
     };
-    for (int i = 0; i < n; ++i) step(true);
-    for (int i = 0; i < m; ++i) step(false);
-    for (int i = 0; i < n; ++i) step(true);
+    if (!m_flowFieldDilationErosion || !StepDilationErosion(levelIndex, n, m, flowField, inverseSize, *pair, pp, matrix)) {
+      for (int i = 0; i < n; ++i) step(true);
+      for (int i = 0; i < m; ++i) step(false);
+      for (int i = 0; i < n; ++i) step(true);
+    }
   }
 
   // 7. Mask dilation and erosion after the distortion.
@@ -545,6 +547,69 @@ void PigmoraGraphicsController::DilateErodeMask(int levelCode, ITexture2D* flowF
   };
   run(level.maskGradientDilation ? 2 : 3, level.maskGradientDilationIterations);
   run(level.maskFlowFieldDilation ? 0 : 1, level.maskFlowFieldDilationIterations);
+}
+
+bool PigmoraGraphicsController::StepDilationErosion(int levelIndex, int n, int m, ITexture2D* flowField,
+                                                    const CVector2<float>& inverseSize,
+                                                    std::vector<ITexture2D*>& pair, int& pp,
+                                                    const CMatrix4<float>& matrix) {
+  IDevice* device = IDevice::Instance();
+  IShaderProgram* taps = Program(EProgramSlot::FlowFieldDilationErosion, kFlowFieldTapsSlot);
+  if (device == nullptr || taps == nullptr || m_outputTexture == nullptr || pair.size() < 2 || levelIndex < 0 ||
+      levelIndex >= static_cast<int>(m_flowTapOffsetsTextures.size()))
+    return false;
+  const CMatrix4<float>& fullScreen = device->FullScreenQuadModelViewProjectionMatrix();
+  // Two steps a pass read the first step's result at the taps of the pixel, which a pass drawn over part of
+  // the target (a face) would not have made there: one step a pass then, over a cleared target as before.
+  const bool whole = matrix == fullScreen;
+  std::vector<bool> order;
+  for (int i = 0; i < n; ++i) order.push_back(true);
+  for (int i = 0; i < m; ++i) order.push_back(false);
+  for (int i = 0; i < n; ++i) order.push_back(true);
+  std::vector<std::vector<bool>> passes;
+  for (std::size_t i = 0; i < order.size();) {
+    const std::size_t count = whole && i + 1 < order.size() ? 2 : 1;
+    passes.emplace_back(order.begin() + static_cast<std::ptrdiff_t>(i),
+                        order.begin() + static_cast<std::ptrdiff_t>(i + count));
+    i += count;
+  }
+  for (const std::vector<bool>& steps : passes)
+    if (Program(EProgramSlot::FlowFieldDilationErosion, FlowFieldStepsSlot(steps)) == nullptr) return false;
+
+  // Kept with the temporaries between renders, one per level index; a new size makes it again.
+  ITexture2D*& offsets = m_flowTapOffsetsTextures[static_cast<std::size_t>(levelIndex)];
+  if (offsets != nullptr &&
+      (offsets->Width() != m_outputTexture->Width() || offsets->Height() != m_outputTexture->Height()))
+    RecycleTexture(offsets);
+  if (offsets == nullptr)
+    offsets = device->Texture()->CreateTexture2D(m_outputTexture->Width(), m_outputTexture->Height(),
+                                                 QV::Graphics::EPixelFormat::RGBA8, false,
+                                                 QV::Graphics::EStorageMode::Shared);
+  if (offsets == nullptr) return false;
+  const CTextureTemplate* nearest = &Nearest();
+  // A program drawn with the face's matrix, then put back to the full-screen quad.
+  auto draw = [&](IShaderProgram* program, const std::string& name, ITexture2D* target,
+                  std::initializer_list<sPassInput> inputs) {
+    program->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
+    // A full-screen pass writes every texel of its target: nothing to clear first.
+    const bool drawn = DrawPassWith(device, program, name, target, inputs, !whole);
+    if (!whole) program->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
+    return drawn;
+  };
+  taps->Uniform2f("uInvTextureDimensions", inverseSize);
+  draw(taps, SlotName(EProgramSlot::FlowFieldDilationErosion, kFlowFieldTapsSlot), offsets,
+       {{m_outputTexture, nearest}, {flowField, nearest}});
+  for (const std::vector<bool>& steps : passes) {
+    const int index = FlowFieldStepsSlot(steps);
+    ITexture2D* target = pair[static_cast<std::size_t>(pp)];
+    if (!draw(Program(EProgramSlot::FlowFieldDilationErosion, index),
+              SlotName(EProgramSlot::FlowFieldDilationErosion, index), target,
+              {{m_outputTexture, nearest}, {offsets, nearest}}))
+      continue;
+    pp ^= 1;
+    m_outputTexture = target;
+  }
+  return true;
 }
 
 bool PigmoraGraphicsController::DilationErosionPass(IShaderProgram* program, const char* what, ITexture2D* source,

@@ -169,6 +169,12 @@ void PigmoraGraphicsController::CreateFlowAlignedBlurShader(IShaderProgram*& pro
   program->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
 }
 
+int PigmoraGraphicsController::FlowFieldStepsSlot(const std::vector<bool>& dilateSteps) {
+  if (dilateSteps.size() == 1) return dilateSteps[0] ? 3 : 4;
+  if (dilateSteps.size() == 2) return 5 + (dilateSteps[0] ? 0 : 2) + (dilateSteps[1] ? 0 : 1);
+  return -1;
+}
+
 void PigmoraGraphicsController::CreateDilationErosionShaders() {
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
@@ -193,6 +199,21 @@ void PigmoraGraphicsController::CreateDilationErosionShaders() {
   CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(slot(EProgramSlot::FlowFieldDilationErosion, 1), n,
                                                                    radius, channels, kept, expression, true, false,
                                                                    false, true, maxVaryings, P, false, kColour);
+
+  // With three taps the steps read the texels their taps land on from a texture the tap-offsets program
+  // fills once per level (FlowFieldTapsSlot), one step a pass (dilation, erosion) or two (dilation or
+  // erosion first, then dilation or erosion), the same picture as the passes of the programs above.
+  if (n == 3) {
+    CShaderPrograms::CreateFlowFieldTapOffsetsShader(slot(EProgramSlot::FlowFieldDilationErosion, kFlowFieldTapsSlot),
+                                                     false, true, maxVaryings, P, false);
+    for (int i = 0; i < 6; ++i) {
+      const std::vector<bool> steps =
+          i < 2 ? std::vector<bool>{i == 0} : std::vector<bool>{(i - 2) / 2 == 0, (i - 2) % 2 == 0};
+      CShaderPrograms::CreateFlowFieldDilationErosionStepsShader(
+          slot(EProgramSlot::FlowFieldDilationErosion, FlowFieldStepsSlot(steps)), steps, channels, kept, expression,
+          true, P, kColour);
+    }
+  }
 
   // Dilation vertical and horizontal, then erosion vertical and horizontal.
   for (int i = 0; i < 4; ++i)

@@ -131,6 +131,7 @@ void PigmoraGraphicsController::DeleteTemporaryTextures() {
   for (auto& list : m_temporaryTextureLists) recycleList(list);
   m_temporaryTextureLists.clear();
   for (ITexture2D*& texture : m_downsampleTextures) RecycleTexture(texture);
+  for (ITexture2D*& texture : m_flowTapOffsetsTextures) RecycleTexture(texture);
   // The read-back texture is a pixel-buffer texture, which the pool does not keep: it is deleted.
   for (ITexture2D** texture : {&m_workTexture, &m_layerTexture, &m_colorTexture, &m_strokeTexture,
                                &m_pixelBufferTexture})

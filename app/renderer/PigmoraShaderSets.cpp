@@ -71,7 +71,7 @@ constexpr sFamily kFamilies[] = {
     {EProgramSlot::LineIntegralSecond, "m_lineIntegralSecondShader", 1},
     {EProgramSlot::FlowAlignedBlur, "m_flowAlignedBlurShaders", 3},
     {EProgramSlot::ImagePerturbation, "m_imagePerturbationShader", 1},
-    {EProgramSlot::FlowFieldDilationErosion, "m_flowFieldDilationErosionShaders", 2},
+    {EProgramSlot::FlowFieldDilationErosion, "m_flowFieldDilationErosionShaders", 9},
     {EProgramSlot::DilationErosion, "m_dilationErosionShaders", 4},
     {EProgramSlot::AlphaFlowFieldDilationErosion, "m_alphaFlowFieldDilationErosionShaders", 4},
     {EProgramSlot::LayerBlend, "m_layerBlendShaders", 4},
@@ -157,7 +157,7 @@ constexpr int SlotsIn(const EProgramSlot (&families)[N]) {
   return count;
 }
 
-static_assert(SlotsIn(kScaleDependent) == 46, "46 slots depend on the detail scale");
+static_assert(SlotsIn(kScaleDependent) == 53, "53 slots depend on the detail scale");
 static_assert(SlotsIn(kColorSpaceDependent) == 4, "4 slots depend on the input colour space");
 
 std::vector<int> PositionsOf(const EProgramSlot* families, std::size_t count) {

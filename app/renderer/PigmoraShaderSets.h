@@ -114,7 +114,7 @@ enum class EProgramSlot : int {
   LineIntegralSecond,
   FlowAlignedBlur,  // 3: red, green, blue
   ImagePerturbation,
-  FlowFieldDilationErosion,       // 2: dilation, erosion
+  FlowFieldDilationErosion,       // 9: dilation, erosion; three taps: tap offsets, then steps (see controller)
   DilationErosion,                // 4
   AlphaFlowFieldDilationErosion,  // 4
   // Paint layers.
@@ -168,7 +168,7 @@ struct sShaderSetsSizes {
 class PigmoraShaderSets : public QV::Shaders::IShaderSets {
 public:
   static constexpr int kSetCount = 2;
-  static constexpr int kSlotCount = 131;
+  static constexpr int kSlotCount = 138;
 
   // The size-dependent constants of one set; "scaled" values are ceil(value × scale).
   struct sSetSizes {
@@ -210,7 +210,7 @@ public:
   static int ProcessCurrentSet();
 
   // Hands the controller's sizes to the current set. A scale of at least 1 that differs from the set's
-  // recomputes the scale-dependent constants and empties the current set's 46 scale-dependent slots
+  // recomputes the scale-dependent constants and empties the current set's 53 scale-dependent slots
   // (answer true); in any case the scaled counts (by the set's float scale) and the unscaled copies are
   // taken over. A scale below 1 is never stored.
   bool SetSizes(const sShaderSetsSizes& sizes);
@@ -253,7 +253,7 @@ public:
   // The slot's name for log lines: the controller member, with the index for arrays
   // ("m_passThruShader", "m_maskXDoGShaders[2]", "reserved[0]"); empty outside the table.
   static std::string SlotName(int position);
-  // The positions of the scale-dependent slots, in the order SetSizes empties them (46), and of the
+  // The positions of the scale-dependent slots, in the order SetSizes empties them (53), and of the
   // colour-space slots (4).
   static const std::vector<int>& ScaleDependentPositions();
   static const std::vector<int>& ColorSpacePositions();

@@ -109,6 +109,32 @@ void WeightedLines(CSource& main, const std::string& type, const std::string& ce
   ChoiceLine(main, type, op, channels, "v0", "v1", "v2");
 }
 
+// "T name(T a, T b, T c)": the maximum or minimum of three candidates in the order of the three-tap line
+// (op(op(a, b), c)), with whole colours the first brightest (or darkest) colour by luma, each luma once.
+CSource ThreeChoiceFunction(const std::string& name, const std::string& type, const std::string& op,
+                            EMorphologyChannels channels) {
+  CSource text;
+  text << "\n" << type << " " << name << "(" << type << " a, " << type << " b, " << type << " c)\n{\n";
+  if (channels != EMorphologyChannels::WholeColour) {
+    text << "    return " << op << op << "a, b), c);\n}\n";
+    return text;
+  }
+  const std::string beats = op == "max(" ? " > " : " < ";
+  const std::string rgb = type == "vec4" ? ".rgb" : "";
+  text << "    const vec3 luma = vec3(0.299, 0.587, 0.114);\n"
+       << "    float la = dot(a" << rgb << ", luma);\n"
+       << "    float lb = dot(b" << rgb << ", luma);\n"
+       << "    float lc = dot(c" << rgb << ", luma);\n"
+       << "    bool second = lb" << beats << "la;\n"
+       << "    vec3 w = second ? b" << rgb << " : a" << rgb << ";\n"
+       << "    w = lc" << beats << "(second ? lb : la) ? c" << rgb << " : w;\n";
+  if (type == "vec4")
+    text << "    return vec4(w, " << op << op << "a.a, b.a), c.a));\n}\n";
+  else
+    text << "    return w;\n}\n";
+  return text;
+}
+
 }  // namespace
 
 void CShaderProgramsWeightedMorphology::MinMax3SampleWeights(double radius, int index, std::vector<double>& weights) {
@@ -258,6 +284,117 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldWeighted3x3DilationErosio
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
   program->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
+}
+
+void CShaderProgramsWeightedMorphology::CreateFlowFieldTapOffsetsShader(IShaderProgram*& program, bool alongFlow,
+                                                                        bool tensorInput, int maxVaryings,
+                                                                        EShaderPrecision precision,
+                                                                        bool normalizeStep) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateFlowFieldTapOffsetsShader";
+  CShaderSource vertex;
+  S::VertexShader4(false, false, false, true, maxVaryings, precision, vertex);
+
+  CShaderSource fragment;
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Uniforms() << "uniform lowp sampler2D img0;\n"
+                    << "uniform " << (tensorInput ? "mediump" : "lowp") << " sampler2D img1;\n"
+                    << "uniform vec2 uInvTextureDimensions;\n"
+                    << S::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
+  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
+  if (tensorInput)
+    source.PreMain() << "\n"
+                     << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  source.PreMain() << "\n"
+                   << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(alongFlow, tensorInput,
+                                                                                            normalizeStep, "1", "");
+  // A nearest read at a coordinate takes the texel of its whole part times the size, clamped to the edge.
+  source.Main() << "\nvoid main()\n{\n"
+                << "    vec2 eigenvector = " << (alongFlow ? "readMinorEigenvector" : "readMajorEigenvector")
+                << "(img1, vTexture0);\n"
+                << "    ivec2 size = textureSize(img0, 0);\n"
+                << "    vec2 texels = vec2(size);\n"
+                << "    ivec2 p = ivec2(gl_FragCoord.xy);\n"
+                << "    eigenvector *= uInvTextureDimensions;\n"
+                << "    ivec2 tn = clamp(ivec2((vTexture0 - eigenvector) * texels), ivec2(0), size - 1) - p;\n"
+                << "    ivec2 tp = clamp(ivec2((vTexture0 + eigenvector) * texels), ivec2(0), size - 1) - p;\n"
+                << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = vec4(ivec4(tn, tp) + 1) / 255.0;\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
+}
+
+void CShaderProgramsWeightedMorphology::CreateFlowFieldDilationErosionStepsShader(
+    IShaderProgram*& program, const std::vector<bool>& dilateSteps, const std::vector<int>& processComponents,
+    const std::vector<int>& dataComponents, const std::string& output, bool brightForeground,
+    EShaderPrecision precision, EMorphologyChannels channels) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateFlowFieldDilationErosionStepsShader";
+  if (dilateSteps.empty() || dilateSteps.size() > 2) {
+    CLog::Format("%s: one or two steps a pass, not %d; no program", kName, static_cast<int>(dilateSteps.size()));
+    return;
+  }
+  if (!ColourChannels(kName, channels, processComponents)) return;
+  std::string allType;
+  std::string allSwizzle;
+  std::string allReadSwizzle;
+  std::string processType;
+  std::string processSwizzle;
+  std::string processReadSwizzle;
+  std::string processInAll;
+  R::TypicalComponentStrings(processComponents, dataComponents, allType, allSwizzle, allReadSwizzle, processType,
+                             processSwizzle, processReadSwizzle, processInAll);
+  if (processType.empty()) {
+    CLog::Format("%s: no channel to filter; no program", kName);
+    return;
+  }
+
+  CShaderSource vertex;
+  S::VertexShader4(false, true, false, true, 1, precision, vertex);
+
+  CShaderSource fragment;
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Uniforms() << "uniform lowp sampler2D img0;\n"
+                    << "uniform lowp sampler2D img1;\n";
+  source.PreMain() << "\nivec4 tapOffsets(ivec2 p)\n{\n"
+                   << "    return ivec4((255.0 * texelFetch(img1, p, 0)) + 0.5) - 1;\n}\n";
+  std::vector<std::string> choices;
+  for (bool dilate : dilateSteps) {
+    const std::string op = StylizeText::MorphologyOperation(brightForeground, dilate);
+    const std::string name = op == "max(" ? "largest" : "smallest";
+    if (std::find(choices.begin(), choices.end(), name) == choices.end())
+      source.PreMain() << ThreeChoiceFunction(name, processType, op, channels);
+    choices.push_back(name);
+  }
+
+  const auto fetch = [&](const std::string& at) { return "texelFetch(img0, " + at + ", 0)" + processReadSwizzle; };
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n"
+       << "    ivec2 p = ivec2(gl_FragCoord.xy);\n"
+       << "    ivec4 o = tapOffsets(p);\n"
+       << "    ivec2 pn = p + o.xy;\n"
+       << "    ivec2 pp = p + o.zw;\n"
+       << "    " << allType << " c0 = texelFetch(img0, p, 0)" << allReadSwizzle << ";\n"
+       << "    " << processType << " c1 = " << fetch("pn") << ";\n"
+       << "    " << processType << " c2 = " << fetch("pp") << ";\n";
+  if (choices.size() == 1) {
+    main << "    " << processType << " v = " << choices[0] << "(c0" << processInAll << ", c1, c2);\n";
+  } else {
+    // The first step at the pixel and at both its taps, then the second over those three.
+    main << "    ivec4 on = tapOffsets(pn);\n"
+         << "    ivec4 op = tapOffsets(pp);\n"
+         << "    " << processType << " w0 = " << choices[0] << "(c0" << processInAll << ", c1, c2);\n"
+         << "    " << processType << " w1 = " << choices[0] << "(c1, " << fetch("pn + on.xy") << ", "
+         << fetch("pn + on.zw") << ");\n"
+         << "    " << processType << " w2 = " << choices[0] << "(c2, " << fetch("pp + op.xy") << ", "
+         << fetch("pp + op.zw") << ");\n"
+         << "    " << processType << " v = " << choices[1] << "(w0, w1, w2);\n";
+  }
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n}\n";
+
+  CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName);
 }
 
 }  // namespace QV::Shaders

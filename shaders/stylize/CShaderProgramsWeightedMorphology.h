@@ -20,6 +20,14 @@
 // Before drawing: the image on img0 (and the tensor or eigenvector texture on img1 for the flow program);
 // uInvTextureDimension = 1 / width or 1 / height (separable), uInvTextureDimensions = (1 / width, 1 / height)
 // (flow). Both start at 0.
+//
+// Repeated three-tap steps along one flow field: the texels the two outer taps land on depend on the flow
+// alone, so the tap-offsets program finds them once (as the flow program's nearest, edge-clamped reads find
+// them) and the steps program reads them with whole-texel fetches, one or two steps a pass. Two steps in
+// one pass take the three-tap result at the pixel and at both its taps, each over that texel's own taps:
+// the same picture as two passes of the flow program, since a three-tap step only chooses among input
+// values. Both draw over the whole target (texel = fragment), the image on img0 and the offsets (or the
+// flow, for the offsets program) on img1.
 
 #include <cstdint>
 #include <string>
@@ -61,6 +69,24 @@ struct CShaderProgramsWeightedMorphology {
       const std::vector<int>& dataComponents, const std::string& output, bool brightForeground, bool dilate,
       bool alongFlow, bool tensorInput, int maxVaryings, EShaderPrecision precision, bool normalizeStep,
       EMorphologyChannels channels = EMorphologyChannels::Separate);
+
+  // Per pixel, the whole-texel offsets of the three-tap flow program's backward and forward taps (red and
+  // green: backward x and y, blue and alpha: forward x and y, each offset + 1 over 255) for an 8-bit target
+  // of the image's size; the flag arguments as the flow program's. uInvTextureDimensions as there.
+  static void CreateFlowFieldTapOffsetsShader(QV::Graphics::IShaderProgram*& program, bool alongFlow,
+                                              bool tensorInput, int maxVaryings, EShaderPrecision precision,
+                                              bool normalizeStep);
+  // dilateSteps.size() (one or two) three-tap steps through the tap offsets, in order, each a dilation when
+  // true; the rest as the flow program with three taps. With two steps, the output's c0 is the pass's input
+  // at the pixel, so channels the output passes through from c0 come out as after two passes. Refused
+  // with a log line: no step or more than two, and the flow program's channel refusals.
+  static void CreateFlowFieldDilationErosionStepsShader(QV::Graphics::IShaderProgram*& program,
+                                                        const std::vector<bool>& dilateSteps,
+                                                        const std::vector<int>& processComponents,
+                                                        const std::vector<int>& dataComponents,
+                                                        const std::string& output, bool brightForeground,
+                                                        EShaderPrecision precision,
+                                                        EMorphologyChannels channels = EMorphologyChannels::Separate);
 };
 
 }  // namespace QV::Shaders

@@ -164,13 +164,32 @@ TEST_F(PaintingLayersTest, FullErosionDoublesTheErosions) {
   Prepare();
   m_controller->MutableMaskLevel(C::kFine).dilationErosionIterations = 3;
   Paint(0, C::kFine, false);
-  // Three dilations, six erosions (full erosion is on by default), three dilations.
-  EXPECT_EQ(Count("m_flowFieldDilationErosionShaders[0]"), 6);
-  EXPECT_EQ(Count("m_flowFieldDilationErosionShaders[1]"), 6);
+  // Three dilations, six erosions (full erosion is on by default), three dilations: with three taps the tap
+  // offsets once, then two steps a pass (DD, DE, EE, EE, ED, DD).
   const auto names = Names();
-  const auto firstErosion = std::find(names.begin(), names.end(), "m_flowFieldDilationErosionShaders[1]");
-  ASSERT_NE(firstErosion, names.end());
-  EXPECT_EQ(std::count(names.begin(), firstErosion, "m_flowFieldDilationErosionShaders[0]"), 3);
+  std::vector<std::string> morphology;
+  for (const std::string& name : names)
+    if (name.rfind("m_flowFieldDilationErosionShaders", 0) == 0) morphology.push_back(name);
+  const auto slot = [](int i) { return "m_flowFieldDilationErosionShaders[" + std::to_string(i) + "]"; };
+  const int dd = C::FlowFieldStepsSlot({true, true});
+  const int ee = C::FlowFieldStepsSlot({false, false});
+  EXPECT_EQ(morphology, (std::vector<std::string>{slot(C::kFlowFieldTapsSlot), slot(dd),
+                                                  slot(C::FlowFieldStepsSlot({true, false})), slot(ee), slot(ee),
+                                                  slot(C::FlowFieldStepsSlot({false, true})), slot(dd)}));
+}
+
+TEST_F(PaintingLayersTest, StepsOfTheFlowFieldDilationAndErosionAreDistinctSlots) {
+  std::vector<int> slots = {C::kFlowFieldTapsSlot};
+  for (const std::vector<bool>& steps : std::vector<std::vector<bool>>{
+           {true}, {false}, {true, true}, {true, false}, {false, true}, {false, false}})
+    slots.push_back(C::FlowFieldStepsSlot(steps));
+  std::vector<int> sorted = slots;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  EXPECT_GT(sorted.front(), 1);
+  EXPECT_LT(sorted.back(), PigmoraShaderSets::FamilySize(EProgramSlot::FlowFieldDilationErosion));
+  EXPECT_EQ(C::FlowFieldStepsSlot({}), -1);
+  EXPECT_EQ(C::FlowFieldStepsSlot({true, true, true}), -1);
 }
 
 TEST_F(PaintingLayersTest, DistortionNeedsBothStrengthAndIterations) {

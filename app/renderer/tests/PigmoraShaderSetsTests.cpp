@@ -164,14 +164,14 @@ TEST(PigmoraShaderSetsState, EntryOutsideAFamilyAnswersASpareSlot) {
   EXPECT_EQ(log.Count("does not exist"), 1);
 }
 
-TEST(PigmoraShaderSetsState, ScaleDependentSlotsAreTheFortySix) {
+TEST(PigmoraShaderSetsState, ScaleDependentSlotsAreTheFiftyThree) {
   std::vector<std::string> expected;
   const auto add = [&expected](const std::string& name, int count) {
     for (int i = 0; i < count; ++i) expected.push_back(name + "[" + std::to_string(i) + "]");
   };
   add("m_maskXDoGShaders", 4);
   add("m_sharpnessShaders", 4);
-  add("m_flowFieldDilationErosionShaders", 2);
+  add("m_flowFieldDilationErosionShaders", 9);
   add("m_dilationErosionShaders", 4);
   add("m_alphaFlowFieldDilationErosionShaders", 4);
   add("m_blurShaders", 2);
@@ -182,7 +182,7 @@ TEST(PigmoraShaderSetsState, ScaleDependentSlotsAreTheFortySix) {
   expected.push_back("m_unsharpMaskSecondShader");
   expected.push_back("m_unsharpMaskShader");
   add("m_flowFieldSmoothingShaders", 4);
-  ASSERT_EQ(expected.size(), 46u);
+  ASSERT_EQ(expected.size(), 53u);
 
   std::vector<std::string> actual;
   for (int position : PigmoraShaderSets::ScaleDependentPositions()) {
@@ -571,14 +571,14 @@ TEST_F(PigmoraShaderSetsTest, NewScaleEmptiesTheScaleDependentSlotsOfTheCurrentS
   ASSERT_TRUE(sets.SetSizes(sizes));
   EXPECT_EQ(EmptyPositions(sets, 0), ScaleDependentSorted());
   EXPECT_TRUE(EmptyPositions(sets, 1).empty());
-  EXPECT_EQ(m_device->deleted, 46);
-  EXPECT_EQ(m_events.size(), 46u);
+  EXPECT_EQ(m_device->deleted, 53);
+  EXPECT_EQ(m_events.size(), 53u);
 
   // The same scale again deletes nothing; a smaller one neither.
   EXPECT_FALSE(sets.SetSizes(sizes));
   sizes.detailScale = 0.5;
   EXPECT_FALSE(sets.SetSizes(sizes));
-  EXPECT_EQ(m_device->deleted, 46);
+  EXPECT_EQ(m_device->deleted, 53);
 
   // Set 1 at its own scale: its slots go, set 0 keeps its regenerated state.
   for (int position : PigmoraShaderSets::ScaleDependentPositions()) {
@@ -592,7 +592,7 @@ TEST_F(PigmoraShaderSetsTest, NewScaleEmptiesTheScaleDependentSlotsOfTheCurrentS
   EXPECT_TRUE(EmptyPositions(sets, 0).empty());
   EXPECT_EQ(sets.Sizes(0).scale, 2.5);
   EXPECT_EQ(sets.Sizes(1).scale, 4.0);
-  EXPECT_EQ(m_device->deleted, 92);
+  EXPECT_EQ(m_device->deleted, 106);
   ASSERT_TRUE(sets.SetCurrentSet(0));
 }
 

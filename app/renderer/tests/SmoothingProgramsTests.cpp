@@ -87,6 +87,16 @@ protected:
     return programs;
   }
 
+  // Every scale-dependent program is made, except above scale 1, where the flow-field dilation and erosion
+  // take more than three taps: no tap-offset or step programs.
+  void ExpectMadeAboveScaleOne() const {
+    for (E family : kScaleDependent)
+      for (int i = 0; i < PigmoraShaderSets::FamilySize(family); ++i) {
+        const bool threeTapsOnly = family == E::FlowFieldDilationErosion && i >= C::kFlowFieldTapsSlot;
+        EXPECT_EQ(m_controller->Program(family, i) == nullptr, threeTapsOnly) << static_cast<int>(family) << " " << i;
+      }
+  }
+
   // What a structural setter does: the family's slots are retired for the next rebuild.
   void Retire(E family) {
     for (int i = 0; i < PigmoraShaderSets::FamilySize(family); ++i)
@@ -233,7 +243,7 @@ TEST_F(SmoothingProgramsTest, ANewDetailScaleEmptiesAndRegeneratesExactlyTheScal
   EXPECT_EQ(Programs(kScaleIndependent), independent);
 
   m_controller->RebuildShaderPrograms();
-  for (IShaderProgram* program : Programs(kScaleDependent)) EXPECT_NE(program, nullptr);
+  ExpectMadeAboveScaleOne();
   EXPECT_EQ(Programs(kScaleIndependent), independent);
 
   // The same through a new image set-up at yet another scale.
@@ -241,7 +251,7 @@ TEST_F(SmoothingProgramsTest, ANewDetailScaleEmptiesAndRegeneratesExactlyTheScal
   m_controller->SetNeedsReconfigure();
   Ready();
   EXPECT_EQ(m_controller->ShaderSets().Sizes().scale, 3.0);
-  for (IShaderProgram* program : Programs(kScaleDependent)) EXPECT_NE(program, nullptr);
+  ExpectMadeAboveScaleOne();
   EXPECT_EQ(Programs(kScaleIndependent), independent);
 }
 

@@ -417,5 +417,123 @@ TEST_F(CShaderProgramsWeightedMorphologyPixels, FlowPassesStepAlongAndAcrossTheF
   }
 }
 
+// Steps through the tap offsets against the flow program: a swirling flow with a flat (zero) patch, and
+// colours that differ in every channel, so that any tap landing elsewhere, a tie taken the other way or an
+// edge clamped differently shows.
+class CShaderProgramsWeightedMorphologySteps : public ProgramPixelTest {
+ protected:
+  static constexpr int kWidth = 23;
+  static constexpr int kHeight = 17;
+
+  static Rgba Colour(int x, int y) {
+    const auto value = [](int n) { return static_cast<float>(n % 256) / 255.0f; };
+    // Some neighbours share a luma with different colours: grey and a colour of the same brightness.
+    if ((x + 2 * y) % 7 == 0) return {0.5f, 0.5f, 0.5f, value(x * 40)};
+    return {value(x * 37 + y * 11), value(x * 13 + y * 71), value(x * y * 29 + 5), value(x * 5 + y * 45)};
+  }
+  static Rgba Tensor(int x, int y) {
+    if (x >= 15 && y >= 11) return {0.0f, 0.0f, 0.0f, 0.0f};
+    const float angle = 0.37f * static_cast<float>(x) + 0.23f * static_cast<float>(y);
+    return TensorForFlow(std::cos(angle), std::sin(angle));
+  }
+
+  // Runs the program from the image into the target, the second input on unit 1.
+  void Run(IShaderProgram* program, ITexture2D* from, ITexture2D* second, ITexture2D* into) {
+    Draw(program, into, {from, second});
+  }
+};
+
+TEST_F(CShaderProgramsWeightedMorphologySteps, OneAndTwoStepsEqualThePassesOfTheFlowProgram) {
+  ITexture2D* image = Texture8(kWidth, kHeight, Colour);
+  ITexture2D* tensor = TextureHalf(kWidth, kHeight, Tensor);
+  ITexture2D* offsets = Blank8(kWidth, kHeight);
+  ITexture2D* middle = Blank8(kWidth, kHeight);
+  ITexture2D* expected = Blank8(kWidth, kHeight);
+  ITexture2D* actual = Blank8(kWidth, kHeight);
+  const CVector2<float> inverse(1.0f / kWidth, 1.0f / kHeight);
+
+  struct Case {
+    std::vector<int> process;
+    std::vector<int> keep;
+    std::string output;
+    EMorphologyChannels channels;
+    bool along;
+  };
+  const Case cases[] = {
+      {{0, 1, 2, 3}, {}, "v", EMorphologyChannels::WholeColour, false},
+      {{0, 1, 2}, {3}, "vec4(v, c0.a)", EMorphologyChannels::WholeColour, false},
+      {{0, 1, 2, 3}, {}, "v", EMorphologyChannels::Separate, true},
+  };
+  for (const Case& c : cases) {
+    IShaderProgram* tapOffsets = nullptr;
+    CShaderPrograms::CreateFlowFieldTapOffsetsShader(tapOffsets, c.along, true, 8, EShaderPrecision::Highp, false);
+    ASSERT_NE(Keep(tapOffsets), nullptr);
+    tapOffsets->Uniform2f("uInvTextureDimensions", inverse);
+    Run(tapOffsets, image, tensor, offsets);
+    IShaderProgram* flow[2] = {nullptr, nullptr};
+    for (int d = 0; d < 2; ++d) {
+      CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(flow[d], 3, 1.0, c.process, c.keep, c.output,
+                                                                       true, d == 0, c.along, true, 8,
+                                                                       EShaderPrecision::Highp, false, c.channels);
+      ASSERT_NE(Keep(flow[d]), nullptr);
+      flow[d]->Uniform2f("uInvTextureDimensions", inverse);
+    }
+    for (const std::vector<bool>& steps : std::vector<std::vector<bool>>{
+             {true}, {false}, {true, true}, {true, false}, {false, true}, {false, false}}) {
+      IShaderProgram* program = nullptr;
+      CShaderPrograms::CreateFlowFieldDilationErosionStepsShader(program, steps, c.process, c.keep, c.output, true,
+                                                                 EShaderPrecision::Highp, c.channels);
+      ASSERT_NE(Keep(program), nullptr);
+      Run(program, image, offsets, actual);
+      Run(flow[steps[0] ? 0 : 1], image, tensor, steps.size() == 1 ? expected : middle);
+      if (steps.size() == 2) Run(flow[steps[1] ? 0 : 1], middle, tensor, expected);
+      const std::vector<Rgba> want = Read(expected, false);
+      const std::vector<Rgba> got = Read(actual, false);
+      int differing = 0;
+      for (std::size_t i = 0; i < want.size(); ++i)
+        if (want[i] != got[i]) ++differing;
+      EXPECT_EQ(differing, 0) << c.output << (c.along ? " along" : " across") << " steps " << steps.size()
+                              << (steps[0] ? " dilate" : " erode")
+                              << (steps.size() == 2 ? (steps[1] ? ", dilate" : ", erode") : "");
+    }
+  }
+}
+
+TEST_F(CShaderProgramsWeightedMorphologyText, StepsProgramsTakeOneOrTwoStepsAndColourChannels) {
+  const auto steps = [](IShaderProgram*& slot, const std::vector<bool>& dilate, const std::vector<int>& channels,
+                        EMorphologyChannels order) {
+    CShaderPrograms::CreateFlowFieldDilationErosionStepsShader(slot, dilate, channels, {}, "vec4(v)", true,
+                                                               EShaderPrecision::Highp, order);
+  };
+  ASSERT_NE(Generate([&](IShaderProgram*& slot) {
+              steps(slot, {true, false}, {0, 1, 2, 3}, EMorphologyChannels::WholeColour);
+            }),
+            nullptr);
+  // Each luma once, the first step's choice over the pixel and its taps, then the second.
+  EXPECT_TRUE(Contains(Fragment(), "    float lc = dot(c.rgb, luma);\n")) << Fragment();
+  EXPECT_TRUE(Contains(Fragment(), "    vec4 v = smallest(w0, w1, w2);\n")) << Fragment();
+  EXPECT_TRUE(Contains(Fragment(), "    vec4 w1 = largest(c1, texelFetch(img0, pn + on.xy, 0), "
+                                   "texelFetch(img0, pn + on.zw, 0));\n"))
+      << Fragment();
+
+  struct Refusal {
+    std::vector<bool> dilate;
+    std::vector<int> channels;
+    EMorphologyChannels order;
+  };
+  const Refusal refusals[] = {
+      {{}, {0, 1, 2}, EMorphologyChannels::Separate},
+      {{true, true, true}, {0, 1, 2}, EMorphologyChannels::Separate},
+      {{true}, {}, EMorphologyChannels::Separate},
+      {{true}, {0, 3}, EMorphologyChannels::WholeColour},
+  };
+  for (const Refusal& r : refusals) {
+    CLogCapture log;
+    EXPECT_EQ(Generate([&](IShaderProgram*& slot) { steps(slot, r.dilate, r.channels, r.order); }), nullptr)
+        << r.dilate.size() << " steps";
+    EXPECT_EQ(log.Count("CreateFlowFieldDilationErosionStepsShader"), 1) << r.dilate.size() << " steps";
+  }
+}
+
 }  // namespace
 }  // namespace QV::Shaders
