@@ -7,7 +7,7 @@
 
 #include "app/controls/VideoPlayerView.h"
 #include "app/media/MovieSound.h"
-#include "app/media/tests/MovieFixtures.h"
+#include "app/media/testsupport/MovieFixtures.h"
 #include "app/utilities/TouchViewUtility.h"
 #include "platform/toolkit/NotificationCenter.h"
 #include "platform/toolkit/Window.h"

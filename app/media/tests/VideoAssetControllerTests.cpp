@@ -10,7 +10,7 @@
 #include "app/media/MovieSound.h"
 #include "app/media/VideoAssetController.h"
 #include "app/media/VideoSampleReader.h"
-#include "app/media/tests/MovieFixtures.h"
+#include "app/media/testsupport/MovieFixtures.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 

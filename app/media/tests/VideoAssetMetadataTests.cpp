@@ -18,7 +18,7 @@ extern "C" {
 #include "app/media/ImageWriter.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetMetadata.h"
-#include "app/media/tests/MovieFixtures.h"
+#include "app/media/testsupport/MovieFixtures.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 

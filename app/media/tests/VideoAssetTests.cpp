@@ -8,7 +8,7 @@
 
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoFileReader.h"
-#include "app/media/tests/MovieFixtures.h"
+#include "app/media/testsupport/MovieFixtures.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"

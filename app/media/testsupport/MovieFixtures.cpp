@@ -1,4 +1,4 @@
-#include "app/media/tests/MovieFixtures.h"
+#include "app/media/testsupport/MovieFixtures.h"
 
 #include <cstdio>
 #include <cstdlib>
