@@ -25,7 +25,7 @@ qv_fuzzer(DabworkFuzzHeif app/media/fuzz/FuzzHeif.cpp)
 qv_fuzzer(DabworkFuzzRaw app/media/fuzz/FuzzRaw.cpp)
 # The movie reader, with the application's movie writer for its seeds.
 qv_fuzzer(DabworkFuzzMovie app/media/fuzz/FuzzMovie.cpp
-  SOURCES app/media/VideoFileReader.cpp foundation/QVRealTimeVideoRecorder.cpp foundation/CMovieFile.cpp foundation/QVFileUtility.cpp
+  SOURCES app/media/VideoFileReader.cpp app/media/MovieDemuxer.cpp foundation/QVRealTimeVideoRecorder.cpp foundation/CMovieFile.cpp foundation/QVFileUtility.cpp
   PACKAGES libavformat libavcodec libavutil libswscale libswresample)
 # The metadata reader (exiv2), with the metadata dictionary it fills.
 qv_fuzzer(DabworkFuzzMetadata app/media/fuzz/FuzzMetadata.cpp

@@ -112,6 +112,8 @@ void CameraGraphicsView::initialize() {
 }
 
 CameraGraphicsView::~CameraGraphicsView() {
+  // A movie being painted is abandoned while the controller still exists.
+  m_videoAssetOutputController.reset();
   for (tk::NotificationCenter::Token token : m_observers) tk::NotificationCenter::defaultCenter().removeObserver(token);
   if (m_displayLink) m_displayLink->invalidate();
   // The controller and the device go on the render queue, behind every block already posted, with the

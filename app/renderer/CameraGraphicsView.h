@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/media/FaceFeature.h"
+#include "app/media/VideoAssetOutputController.h"
 #include "foundation/CImage.h"
 #include "platform/toolkit/DisplayLink.h"
 #include "platform/toolkit/Image.h"
@@ -62,7 +63,7 @@ struct sImagePixels {
   const std::uint8_t* data = nullptr;
 };
 
-class CameraGraphicsView : public tk::View {
+class CameraGraphicsView : public tk::View, public VideoAssetPaintingTarget {
 public:
   using Block = std::function<void()>;
   // The twelve arguments handed to processImage's block: buffer width in pixels (row length), buffer
@@ -255,6 +256,36 @@ public:
   Block nextRenderBlock;
   bool hasVideoAsset() const { return false; }
 
+  // --- Movies: the attached movie, painting it into a file, the writer's hooks ---
+  // (CameraGraphicsViewVideoAsset.cpp.) The output controller is made on first need and kept.
+  void initializeVideoAssetControllers();
+  VideoAssetOutputController* videoAssetOutputController() const { return m_videoAssetOutputController.get(); }
+  // Attaches a movie (null detaches): its sizes before and after the export with the default preset
+  // (there is none, so both are the track's natural size, the pre-export one turned like the post-export
+  // one and never smaller).
+  void setVideoAsset(std::shared_ptr<VideoAsset> asset);
+  const std::shared_ptr<VideoAsset>& videoAsset() const { return m_videoAsset; }
+  tk::Size videoAssetPreExportDimensions{0.0, 0.0};
+  tk::Size videoAssetPostExportDimensions{0.0, 0.0};
+  // The pre-export size with high memory, else the post-export size.
+  tk::Size videoAssetExportOutputSize() const;
+  // Paints the movie (the attached one at videoAssetExportOutputSize, or the given one at size, zero for
+  // the working size) into a file. Ignored while a movie is being painted (logged; the completion is not
+  // called). The completion gets the outcome; afterwards the attached movie's first frame is shown again.
+  void processVideoAsset(VideoAssetOutputController::CompletionBlock completion,
+                         VideoAssetOutputController::ProgressBlock progress);
+  void processVideoAsset(const std::shared_ptr<VideoAsset>& asset, const tk::Size& size,
+                         const VideoAssetMetadata::Items* metadata, VideoAssetOutputController::CompletionBlock completion,
+                         VideoAssetOutputController::ProgressBlock progress);
+  void cancelVideoAssetProcessing();
+  // The writer's hooks, forwarded to the painting controller on the render queue (waiting).
+  void beginVideoAssetRecording() override;
+  void endVideoAssetRecording() override;
+  bool renderForVideoAssetRecording(int width, int height, int subWidth, int outputWidth, int outputHeight,
+                                    int scaledOutputWidth, int scaledOutputHeight, int orientation,
+                                    int cameraViewportImageOrientation, const void* pixels, CMTime pixelsTime,
+                                    std::size_t bufferBytesPerRow, void* buffer, CMTime* bufferTime) override;
+
   // --- Events and life cycle ---
   void touchesBegan(const tk::TouchSet& touches, const tk::Event& event) override;
   void touchesEnded(const tk::TouchSet& touches, const tk::Event& event) override;
@@ -295,6 +326,8 @@ private:
   // Render requests that show an activity view, and the last whose render has finished.
   std::atomic<std::uint64_t> m_activityRequests{0};
   std::atomic<std::uint64_t> m_activityFinished{0};
+  std::unique_ptr<VideoAssetOutputController> m_videoAssetOutputController;
+  std::shared_ptr<VideoAsset> m_videoAsset;
   // Set while the view lives; the device-set block and queued blocks check it.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -1,0 +1,344 @@
+#include "app/media/VideoAssetReader.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+
+#include "app/media/MovieDemuxer.h"
+#include "foundation/CLog.h"
+
+using QV::Foundation::CAffineTransform;
+using QV::Foundation::CLog;
+using QV::Foundation::QVAudioSample;
+using QV::Foundation::QVRecorderTime;
+
+namespace {
+
+// One decoded track: its stream, its decoder and the packets read for it and not yet decoded.
+struct Track {
+  int index = -1;
+  AVCodecContext* decoder = nullptr;
+  std::deque<AVPacket*> queue;
+  bool flushed = false;
+  bool ended = false;
+
+  ~Track() {
+    for (AVPacket* packet : queue) av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+  }
+  bool active() const { return index >= 0 && !ended; }
+};
+
+// Empty text when the decoder of the stream is open.
+std::string OpenDecoder(const AVStream* stream, std::uint64_t cap, AVCodecContext** decoder) {
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (codec == nullptr) return std::string("no decoder for the format ") + avcodec_get_name(stream->codecpar->codec_id);
+  *decoder = avcodec_alloc_context3(codec);
+  if (*decoder == nullptr) return "out of memory";
+  int result = avcodec_parameters_to_context(*decoder, stream->codecpar);
+  (*decoder)->pkt_timebase = stream->time_base;
+  // Pictures far beyond the cap are refused by the decoder itself (with room for block padding).
+  if (cap > 0) (*decoder)->max_pixels = std::int64_t(cap) * 2 + 65536;
+  if (result >= 0) result = avcodec_open2(*decoder, codec, nullptr);
+  if (result < 0) return "the decoder does not open (" + MovieDemuxer::libraryError(result) + ")";
+  return {};
+}
+
+}  // namespace
+
+struct VideoAssetReader::sState {
+  MovieDemuxer demuxer;
+  Track video;
+  Track audio;
+  AVPacket* packet = nullptr;
+  AVFrame* frame = nullptr;
+  SwsContext* scaler = nullptr;
+  SwrContext* resampler = nullptr;
+  int width = 0;
+  int height = 0;
+  std::uint64_t cap = 0;
+  CAffineTransform transform;
+  double frameRate = 0.0;
+  double duration = 0.0;
+  AVRational videoTimeBase{1, 1};
+  std::int64_t lastVideoTicks = std::numeric_limits<std::int64_t>::min();
+  int outputChannels = 0;
+  int sampleRate = 0;
+  bool cancelled = false;
+  std::string error;
+
+  ~sState() {
+    swr_free(&resampler);
+    sws_freeContext(scaler);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+  }
+
+  bool failed() const { return !error.empty(); }
+  bool fail(const std::string& reason) {
+    if (error.empty()) {
+      error = reason;
+      CLog::Line("VideoAssetReader: " + reason + "; reading stops");
+    }
+    video.ended = audio.ended = true;
+    return false;
+  }
+
+  // The next packet of the track (owned by the caller), or null at the end of the file or on failure.
+  AVPacket* nextPacket(Track& track) {
+    if (!track.queue.empty()) {
+      AVPacket* queued = track.queue.front();
+      track.queue.pop_front();
+      return queued;
+    }
+    Track& other = &track == &video ? audio : video;
+    for (;;) {
+      const int result = av_read_frame(demuxer.format(), packet);
+      if (result == AVERROR_EOF) return nullptr;
+      if (result < 0) {
+        fail("the movie's packets cannot be read (" + MovieDemuxer::libraryError(result) + ")");
+        return nullptr;
+      }
+      if (packet->stream_index == track.index) {
+        AVPacket* taken = av_packet_clone(packet);
+        av_packet_unref(packet);
+        if (taken == nullptr) fail("out of memory");
+        return taken;
+      }
+      if (packet->stream_index == other.index && other.active()) {
+        if (other.queue.size() >= kMaximumQueuedPackets) {
+          av_packet_unref(packet);
+          fail("the movie's tracks lie too far apart to be read together");
+          return nullptr;
+        }
+        AVPacket* kept = av_packet_clone(packet);
+        if (kept == nullptr) {
+          av_packet_unref(packet);
+          fail("out of memory");
+          return nullptr;
+        }
+        other.queue.push_back(kept);
+      }
+      av_packet_unref(packet);
+    }
+  }
+
+  // The next decoded frame of the track in frame: 1, 0 at the end, -1 on failure.
+  int nextFrame(Track& track, const char* what) {
+    if (!track.active() || cancelled) return failed() ? -1 : 0;
+    for (;;) {
+      int result = avcodec_receive_frame(track.decoder, frame);
+      if (result == 0) return 1;
+      if (result == AVERROR_EOF || (result == AVERROR(EAGAIN) && track.flushed)) {
+        track.ended = true;
+        return 0;
+      }
+      if (result != AVERROR(EAGAIN)) {
+        fail(std::string("the movie's ") + what + " cannot be decoded (" + MovieDemuxer::libraryError(result) + ")");
+        return -1;
+      }
+      AVPacket* next = nextPacket(track);
+      if (failed()) return -1;
+      if (next == nullptr) {
+        avcodec_send_packet(track.decoder, nullptr);
+        track.flushed = true;
+        continue;
+      }
+      result = avcodec_send_packet(track.decoder, next);
+      av_packet_free(&next);
+      if (result < 0 && result != AVERROR(EAGAIN)) {
+        fail(std::string("the movie's ") + what + " cannot be decoded (" + MovieDemuxer::libraryError(result) + ")");
+        return -1;
+      }
+    }
+  }
+};
+
+VideoAssetReader::VideoAssetReader(std::unique_ptr<sState> state) : m_state(std::move(state)) {}
+VideoAssetReader::~VideoAssetReader() = default;
+
+namespace {
+
+// Sets the reader's tracks up on an opened demuxer; empty text when it can read.
+template <typename State>
+std::string Prepare(State& s, bool readSound, std::uint64_t cap) {
+  AVFormatContext* format = s.demuxer.format();
+  if (std::string problem = MovieDemuxer::checkIndexedSamples(format); !problem.empty()) return problem;
+  const int videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (videoIndex < 0 || !MovieDemuxer::isVideoTrack(format->streams[videoIndex])) return "the movie has no video track";
+  const AVStream* stream = format->streams[videoIndex];
+  s.width = stream->codecpar->width;
+  s.height = stream->codecpar->height;
+  if (std::string problem = MovieDemuxer::checkFrameSize(s.width, s.height, cap); !problem.empty()) return problem;
+  if (stream->time_base.num <= 0 || stream->time_base.den <= 0) return "the video track has no time base";
+  if (std::string problem = OpenDecoder(stream, cap, &s.video.decoder); !problem.empty()) return "video: " + problem;
+  s.video.index = videoIndex;
+  s.videoTimeBase = stream->time_base;
+  s.transform = MovieDemuxer::displayTransform(stream);
+  s.frameRate = MovieDemuxer::frameRate(stream);
+  if (format->duration > 0) s.duration = double(format->duration) / AV_TIME_BASE;
+
+  if (readSound) {
+    const int audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
+    if (audioIndex >= 0) {
+      const AVStream* sound = format->streams[audioIndex];
+      AVCodecContext* decoder = nullptr;
+      const std::string problem = OpenDecoder(sound, 0, &decoder);
+      const int channels = decoder != nullptr ? decoder->ch_layout.nb_channels : 0;
+      if (problem.empty() && channels > 0 && decoder->sample_rate > 0) {
+        s.audio.index = audioIndex;
+        s.audio.decoder = decoder;
+        s.outputChannels = std::min(channels, 2);
+        s.sampleRate = decoder->sample_rate;
+      } else {
+        // The picture is still painted; the sound is left out.
+        CLog::Line("VideoAssetReader: the movie's sound cannot be decoded (" +
+                   (problem.empty() ? std::string("no channels or rate") : problem) + "); it is left out");
+        avcodec_free_context(&decoder);
+      }
+    }
+  }
+  s.packet = av_packet_alloc();
+  s.frame = av_frame_alloc();
+  if (s.packet == nullptr || s.frame == nullptr) return "out of memory";
+  return {};
+}
+
+template <typename Opener>
+std::unique_ptr<VideoAssetReader::sState> OpenState(const Opener& opener, const std::string& source, bool readSound,
+                                                    std::string* error, std::uint64_t cap) {
+  auto state = std::make_unique<VideoAssetReader::sState>();
+  state->cap = std::min(cap, VideoFileReader::kMaximumFramePixels);
+  std::string reason = opener(state->demuxer);
+  if (reason.empty()) reason = Prepare(*state, readSound, state->cap);
+  if (reason.empty()) return state;
+  const std::string line = "Could not read the movie " + source + ": " + reason;
+  CLog::Line(line);
+  if (error != nullptr) *error = line;
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<VideoAssetReader> VideoAssetReader::open(const std::string& path, bool readSound, std::string* error,
+                                                         std::uint64_t maximumPixelCount) {
+  auto state = OpenState([&](MovieDemuxer& demuxer) { return demuxer.open(path); }, "\"" + path + "\"", readSound,
+                         error, maximumPixelCount);
+  if (state == nullptr) return nullptr;
+  return std::unique_ptr<VideoAssetReader>(new VideoAssetReader(std::move(state)));
+}
+
+std::unique_ptr<VideoAssetReader> VideoAssetReader::open(const std::uint8_t* data, std::size_t size, bool readSound,
+                                                         std::string* error, std::uint64_t maximumPixelCount) {
+  auto state = OpenState([&](MovieDemuxer& demuxer) { return demuxer.open(data, size); },
+                         "from " + std::to_string(size) + " bytes in memory", readSound, error, maximumPixelCount);
+  if (state == nullptr) return nullptr;
+  return std::unique_ptr<VideoAssetReader>(new VideoAssetReader(std::move(state)));
+}
+
+int VideoAssetReader::width() const { return m_state->width; }
+int VideoAssetReader::height() const { return m_state->height; }
+const CAffineTransform& VideoAssetReader::preferredTransform() const { return m_state->transform; }
+double VideoAssetReader::nominalFrameRate() const { return m_state->frameRate; }
+double VideoAssetReader::duration() const { return m_state->duration; }
+bool VideoAssetReader::hasAudio() const { return m_state->audio.index >= 0; }
+bool VideoAssetReader::failed() const { return m_state->failed(); }
+const std::string& VideoAssetReader::error() const { return m_state->error; }
+
+void VideoAssetReader::cancelReading() {
+  m_state->cancelled = true;
+  m_state->video.ended = m_state->audio.ended = true;
+}
+
+bool VideoAssetReader::copyNextVideoFrame(Frame& out) {
+  sState& s = *m_state;
+  const int got = s.nextFrame(s.video, "frames");
+  if (got <= 0) return false;
+  AVFrame* frame = s.frame;
+  struct Unref {
+    AVFrame* frame;
+    ~Unref() { av_frame_unref(frame); }
+  } unref{frame};
+  if (std::string problem = MovieDemuxer::checkFrameSize(frame->width, frame->height, s.cap); !problem.empty())
+    return s.fail(problem);
+  // Every frame is given at the track's size, whatever size a later frame claims.
+  s.scaler = sws_getCachedContext(s.scaler, frame->width, frame->height, AVPixelFormat(frame->format), s.width,
+                                  s.height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  if (s.scaler == nullptr) return s.fail("a frame's pixel format cannot be converted");
+  // The frame's own matrix and range (the application's movies are BT.709; older ones BT.601).
+  const int matrix = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+  const int fullRange = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+  int* inverse = nullptr;
+  int* table = nullptr;
+  int sourceRange = 0, destinationRange = 0, brightness = 0, contrast = 0, saturation = 0;
+  if (sws_getColorspaceDetails(s.scaler, &inverse, &sourceRange, &table, &destinationRange, &brightness, &contrast,
+                               &saturation) >= 0)
+    sws_setColorspaceDetails(s.scaler, sws_getCoefficients(matrix), fullRange, table, 1, brightness, contrast,
+                             saturation);
+  out.width = s.width;
+  out.height = s.height;
+  out.bytesPerRow = std::size_t(s.width) * 4;
+  out.pixels.resize(out.bytesPerRow * std::size_t(s.height));
+  std::uint8_t* destination[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
+  const int stride[4] = {int(out.bytesPerRow), 0, 0, 0};
+  if (sws_scale(s.scaler, frame->data, frame->linesize, 0, frame->height, destination, stride) != s.height)
+    return s.fail("a frame's pixels cannot be converted");
+  // The presentation time in the track's ticks; a frame without one follows the last by one tick.
+  std::int64_t ticks = frame->best_effort_timestamp;
+  if (ticks == AV_NOPTS_VALUE)
+    ticks = s.lastVideoTicks == std::numeric_limits<std::int64_t>::min() ? 0 : s.lastVideoTicks + 1;
+  s.lastVideoTicks = ticks;
+  const AVRational base = s.videoTimeBase;
+  // value / timescale seconds with value = ticks × num: exact, in the track's own scale.
+  if (base.num != 1 && std::abs(ticks) > std::numeric_limits<std::int64_t>::max() / base.num)
+    return s.fail("a frame's time is out of range");
+  out.time = CMTime::Make(ticks * base.num, base.den);
+  return true;
+}
+
+bool VideoAssetReader::copyNextAudioSample(QVAudioSample& out) {
+  sState& s = *m_state;
+  for (;;) {
+    const int got = s.nextFrame(s.audio, "sound");
+    if (got <= 0) return false;
+    AVFrame* frame = s.frame;
+    struct Unref {
+      AVFrame* frame;
+      ~Unref() { av_frame_unref(frame); }
+    } unref{frame};
+    if (frame->nb_samples <= 0) continue;
+    if (frame->sample_rate != s.sampleRate || frame->ch_layout.nb_channels <= 0)
+      return s.fail("the sound changes its rate or loses its channels");
+    if (s.resampler == nullptr) {
+      AVChannelLayout layout;
+      av_channel_layout_default(&layout, s.outputChannels);
+      const int result = swr_alloc_set_opts2(&s.resampler, &layout, AV_SAMPLE_FMT_FLT, s.sampleRate,
+                                             &frame->ch_layout, AVSampleFormat(frame->format), frame->sample_rate, 0,
+                                             nullptr);
+      av_channel_layout_uninit(&layout);
+      if (result < 0 || swr_init(s.resampler) < 0) return s.fail("the sound cannot be converted to float samples");
+    }
+    out.channels = s.outputChannels;
+    out.sampleRate = s.sampleRate;
+    out.samples.resize(std::size_t(frame->nb_samples) * std::size_t(s.outputChannels));
+    auto* destination = reinterpret_cast<std::uint8_t*>(out.samples.data());
+    const int converted = swr_convert(s.resampler, &destination, frame->nb_samples,
+                                      const_cast<const std::uint8_t**>(reinterpret_cast<std::uint8_t**>(frame->extended_data)), frame->nb_samples);
+    if (converted < 0) return s.fail("the sound cannot be converted to float samples");
+    out.samples.resize(std::size_t(converted) * std::size_t(s.outputChannels));
+    const AVRational base = s.demuxer.format()->streams[s.audio.index]->time_base;
+    std::int64_t pts = frame->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) pts = 0;
+    out.presentationTime = QVRecorderTime::Make(av_rescale_q(pts, base, AVRational{1, s.sampleRate}), s.sampleRate);
+    if (converted == 0) continue;
+    return true;
+  }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// Reads a movie from its start to its end, as the movie painting and the movie export take it: the frames
+// of its first video track decoded and converted to 32-bit BGRA rows (blue first in memory), each with its
+// presentation time in the track's own time base (the stream's ticks, not rounded to another scale), and
+// the sound of its first audio track as interleaved float samples at the track's own rate (more than two
+// channels are mixed down to stereo), each buffer with its presentation time at that rate.
+//
+// Movie files are outside data. open refuses what VideoFileReader refuses (no such file, an empty,
+// truncated, corrupt or mislabelled file, no video track, no decoder, a frame larger than the pixel cap)
+// with an error text and one log line. While reading, copyNextVideoFrame and copyNextAudioSample answer
+// false both at the end of their track and on a failure (a packet that cannot be read or decoded, a frame
+// that cannot be converted); failed() tells the two apart and error() gives the reason, logged once. After
+// a failure or cancelReading neither stream gives anything more.
+//
+// The two tracks are read independently: packets of one track met while looking for the other are kept
+// until they are asked for, up to kMaximumQueuedPackets (beyond that the movie's tracks are too far apart
+// and reading fails). A reader made with sound off keeps no sound packets.
+//
+// One thread at a time; no Qt and no toolkit (the fuzz target of the frame reader is built from it).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/media/MediaTime.h"
+#include "app/media/VideoFileReader.h"
+#include "foundation/CAffineTransform.h"
+#include "foundation/QVVideoRecorder.h"
+
+class VideoAssetReader {
+public:
+  static constexpr std::size_t kMaximumQueuedPackets = 4096;
+
+  // One decoded frame. The buffers are reused from call to call when the same Frame is passed again.
+  struct Frame {
+    int width = 0;
+    int height = 0;
+    std::size_t bytesPerRow = 0;
+    std::vector<std::uint8_t> pixels;
+    CMTime time = CMTime::Invalid();
+  };
+
+  // Null (error text, log line) when the movie cannot be read. Bytes in memory must outlive the reader.
+  static std::unique_ptr<VideoAssetReader> open(const std::string& path, bool readSound = true,
+                                                std::string* error = nullptr,
+                                                std::uint64_t maximumPixelCount = VideoFileReader::kMaximumFramePixels);
+  static std::unique_ptr<VideoAssetReader> open(const std::uint8_t* data, std::size_t size, bool readSound = true,
+                                                std::string* error = nullptr,
+                                                std::uint64_t maximumPixelCount = VideoFileReader::kMaximumFramePixels);
+  ~VideoAssetReader();
+  VideoAssetReader(const VideoAssetReader&) = delete;
+  VideoAssetReader& operator=(const VideoAssetReader&) = delete;
+
+  // The first video track's frame size (every frame is given at this size), display transform and
+  // nominal frame rate (0 when the file does not say); the movie's length in seconds (0 when unknown).
+  int width() const;
+  int height() const;
+  const QV::Foundation::CAffineTransform& preferredTransform() const;
+  double nominalFrameRate() const;
+  double duration() const;
+  // Whether sound is read: the movie has an audio track with a decoder and sound was asked for.
+  bool hasAudio() const;
+
+  // The next frame in presentation order; false at the end of the track or on failure.
+  bool copyNextVideoFrame(Frame& frame);
+  // The next buffer of sound (frames of interleaved float samples); false at the end or on failure.
+  bool copyNextAudioSample(QV::Foundation::QVAudioSample& sample);
+
+  // Ends both streams; not a failure.
+  void cancelReading();
+  bool failed() const;
+  const std::string& error() const;
+
+  // The reading state, defined with the reader.
+  struct sState;
+
+private:
+  explicit VideoAssetReader(std::unique_ptr<sState> state);
+  std::unique_ptr<sState> m_state;
+};

@@ -1,0 +1,161 @@
+// Painting a movie with a fake painting view: which source frames are painted at the output rate, the
+// drain of the pipeline after the source, one completion on cancel, errors, and the time-left text.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/media/VideoAsset.h"
+#include "app/media/VideoAssetOutputController.h"
+#include "app/media/VideoAssetReader.h"
+#include "app/media/tests/MovieFixtures.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A painting view whose pipeline holds `delay` frames: each frame given comes out delay calls later
+// (inverted, so that it is not the source), and without pixels the held frames come out one by one.
+class FakePaintingView : public VideoAssetPaintingTarget {
+public:
+  int delay = 2;
+  int begins = 0, ends = 0;
+  std::vector<std::int64_t> paintedTimes;  // in the source's ticks, in the order given
+  std::vector<CMTime> pipeline;
+  VideoAssetOutputController* cancelOnFrame = nullptr;
+  int cancelAt = -1;
+
+  void beginVideoAssetRecording() override { ++begins; }
+  void endVideoAssetRecording() override { ++ends; }
+  bool renderForVideoAssetRecording(int, int height, int subWidth, int, int, int scaledWidth, int scaledHeight, int,
+                                    int, const void* pixels, CMTime time, std::size_t bytesPerRow, void* buffer,
+                                    CMTime* bufferTime) override {
+    *bufferTime = CMTime::Invalid();
+    if (pixels != nullptr) {
+      EXPECT_GT(subWidth, 0);
+      EXPECT_GT(height, 0);
+      paintedTimes.push_back(time.value);
+      pipeline.push_back(time);
+      if (cancelOnFrame != nullptr && int(paintedTimes.size()) == cancelAt) cancelOnFrame->cancel();
+      if (int(pipeline.size()) <= delay) return false;
+    } else if (pipeline.empty()) {
+      return false;
+    }
+    *bufferTime = pipeline.front();
+    pipeline.erase(pipeline.begin());
+    for (int y = 0; y < scaledHeight; ++y)
+      std::memset(static_cast<std::uint8_t*>(buffer) + std::size_t(y) * bytesPerRow, 0x80, std::size_t(scaledWidth) * 4);
+    return true;
+  }
+};
+
+class VideoAssetOutputControllerTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    tk::testing::ToolkitTest::SetUp();
+    ASSERT_TRUE(m_folder.isValid());
+  }
+  std::string Path(const std::string& name) const { return m_folder.filePath(QString::fromStdString(name)).toStdString(); }
+  // frames frames at 30 a second, 32 × 24.
+  std::shared_ptr<VideoAsset> Source(int frames) {
+    const std::string path = Path("source30.mov");
+    if (!dabwork::testing::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=30", "-frames:v",
+                                      std::to_string(frames), "-c:v", "libx264", "-pix_fmt", "yuv420p", path}))
+      return nullptr;
+    return VideoAsset::open(path);
+  }
+  VideoAssetOutputResult Run(VideoAssetOutputController& controller, int* calls) {
+    VideoAssetOutputResult outcome;
+    controller.completionBlock = [&](const VideoAssetOutputResult& result) {
+      outcome = result;
+      ++*calls;
+    };
+    controller.start();
+    EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return *calls > 0; }, 60s));
+    tk::MainQueue::drain();
+    return outcome;
+  }
+
+  QTemporaryDir m_folder;
+};
+
+TEST_F(VideoAssetOutputControllerTest, AtFifteenFramesASecondEveryOtherFrameIsPaintedAndThePipelineDrains) {
+  std::shared_ptr<VideoAsset> asset = Source(9);
+  ASSERT_NE(asset, nullptr);
+  FakePaintingView view;
+  VideoAssetOutputController controller;
+  controller.setGraphicsView(&view);
+  controller.setAsset(asset);
+  controller.scaledOutputSize = tk::Size(32, 24);
+  controller.exportFormat = "h264";
+  int calls = 0;
+  const VideoAssetOutputResult result = Run(controller, &calls);
+  ASSERT_TRUE(result.succeeded()) << result.error;
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(view.begins, 1);
+  EXPECT_EQ(view.ends, 1);
+  EXPECT_EQ(controller.outputFramerate(), 15.0);
+  // Frames 0, 2, 4, 6, 8 of the source (its time base is 1/15360 s: 512 ticks a frame).
+  EXPECT_EQ(view.paintedTimes, (std::vector<std::int64_t>{0, 1024, 2048, 3072, 4096}));
+  // Every painted frame reached the movie, the last two from the drained pipeline.
+  auto reader = VideoAssetReader::open(result.movie->path(), false);
+  ASSERT_NE(reader, nullptr);
+  VideoAssetReader::Frame frame;
+  int frames = 0;
+  while (reader->copyNextVideoFrame(frame)) ++frames;
+  EXPECT_EQ(frames, 5);
+  EXPECT_DOUBLE_EQ(controller.progress(), 1.0);
+  std::filesystem::remove(result.movie->path());
+}
+
+TEST_F(VideoAssetOutputControllerTest, ACancelledRunCompletesOnceWithoutAMovie) {
+  std::shared_ptr<VideoAsset> asset = Source(9);
+  ASSERT_NE(asset, nullptr);
+  FakePaintingView view;
+  VideoAssetOutputController controller;
+  view.cancelOnFrame = &controller;
+  view.cancelAt = 3;
+  controller.setGraphicsView(&view);
+  controller.setAsset(asset);
+  int calls = 0;
+  const VideoAssetOutputResult result = Run(controller, &calls);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(result.succeeded());
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(view.ends, 1);
+  EXPECT_EQ(controller.progressDescription(), "Cancelling...");
+}
+
+TEST_F(VideoAssetOutputControllerTest, WithoutAReadableMovieTheCompletionGetsAnError) {
+  FakePaintingView view;
+  VideoAssetOutputController controller;
+  controller.setGraphicsView(&view);
+  int calls = 0;
+  VideoAssetOutputResult result = Run(controller, &calls);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(result.succeeded());
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_EQ(view.begins, 0);
+}
+
+TEST(VideoAssetOutputControllerText, TimeLeft) {
+  struct Case {
+    long long seconds;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "Finishing..."}, Case{75, "01:15 remaining"}, Case{3725, "01:02:05 remaining"}})
+    EXPECT_EQ(VideoAssetOutputController::timeLeftDescription(c.seconds), c.text) << c.seconds;
+  VideoAssetOutputController controller;
+  EXPECT_EQ(controller.progressDescription(), "Calculating...");
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// A movie painted end to end through the painting view: a tiny clip with a tone track, made here with the
+// application's own movie writer, is painted in the view's style and written as H.264, HEVC and ProRes;
+// ffprobe reads each back, and its frames are not the source's. Broken movies are refused without a file.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/media/VideoAsset.h"
+#include "app/media/VideoAssetReader.h"
+#include "app/renderer/CameraGraphicsView.h"
+#include "app/renderer/tests/RendererTest.h"
+#include "app/utilities/AppConstants.h"
+#include "foundation/QVFileUtility.h"
+#include "foundation/QVVideoRecorder.h"
+#include "graphics/CommonRenderThreading.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/Window.h"
+
+namespace renderer_testing {
+namespace {
+
+using namespace std::chrono_literals;
+using QV::Foundation::QVAudioSample;
+using QV::Foundation::QVMetadataSample;
+using QV::Foundation::QVRecorderTime;
+using QV::Foundation::QVVideoRecorder;
+using QV::Foundation::QVVideoRecorderDelegate;
+using QV::Foundation::VideoRecorderFrameRequest;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr int kFrames = 9;
+constexpr int kRate = 15;
+
+// The source clip: kFrames frames of four coloured quadrants under a fine grain, kRate frames a second, and
+// a 440 Hz tone, written by the application's writer and kept at a path of the test's own.
+class SourceClip : public QVVideoRecorderDelegate {
+public:
+  bool doesHaveAudio() override { return true; }
+  bool doesHaveMetadata() override { return false; }
+  void getVideoFrame(VideoRecorderFrameRequest* request) override {
+    if (m_frame >= kFrames) return;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        std::uint8_t* p = request->baseAddress + std::size_t(y) * request->bytesPerRow + std::size_t(x) * 4;
+        // Fine grain over the quadrants, which the painting's strokes smooth away.
+        const std::uint32_t grain = (std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^
+                                     std::uint32_t(m_frame) * 83492791u) % 97u;
+        const bool right = x >= kWidth / 2, bottom = y >= kHeight / 2;
+        p[0] = std::uint8_t((bottom ? 150 : 0) + grain);
+        p[1] = std::uint8_t((right ? 150 : 0) + grain);
+        p[2] = std::uint8_t((!right || bottom ? 150 : 0) + grain);
+        p[3] = 255;
+      }
+    request->time = QVRecorderTime::Make(std::int64_t(m_frame) * 600 / kRate, 600);
+    request->delivered = true;
+    request->skip = false;
+    ++m_frame;
+  }
+  void getAudioSample(std::unique_ptr<QVAudioSample>* slot) override {
+    const int total = 44100 * kFrames / kRate;
+    if (m_audioAt >= total) return;
+    auto sample = std::make_unique<QVAudioSample>();
+    const int count = std::min(1024, total - m_audioAt);
+    for (int i = 0; i < count; ++i)
+      sample->samples.push_back(0.25f * float(std::sin(2.0 * M_PI * 440.0 * (m_audioAt + i) / 44100.0)));
+    sample->presentationTime = QVRecorderTime::Make(m_audioAt, 44100);
+    m_audioAt += count;
+    *slot = std::move(sample);
+  }
+  void getMetadataSample(std::unique_ptr<QVMetadataSample>*) override {}
+  void willFinishRecording() override {}
+  void didFinishRecording(const std::string& path) override {
+    std::error_code code;
+    std::filesystem::copy_file(path, m_keep, std::filesystem::copy_options::overwrite_existing, code);
+    m_written = !code;
+    m_done = true;
+  }
+  void didFailRecording(const std::string&) override { m_done = true; }
+
+  // Writes the clip to path; false when it could not be written.
+  bool write(const std::string& path) {
+    m_keep = path;
+    QVVideoRecorder recorder(this);
+    if (!recorder.startWithFrameRate(kRate, 1.0, kWidth, kHeight, nullptr, nullptr, "h264")) return false;
+    return tk::MainQueue::spinUntil([&] { return m_done; }, 60s) && m_written;
+  }
+
+private:
+  int m_frame = 0;
+  int m_audioAt = 0;
+  std::string m_keep;
+  bool m_done = false;
+  bool m_written = false;
+};
+
+std::string Quoted(const std::string& path) {
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// What ffprobe reports of one stream of a movie (comma-separated entries), or empty.
+std::string Probe(const std::string& path, const std::string& stream, const std::string& entries) {
+  const std::string command = "ffprobe -v error -count_frames -select_streams " + stream +
+                              " -show_entries stream=" + entries + " -of csv=p=0 " + Quoted(path) + " 2>/dev/null";
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) output += chunk;
+    pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == ',')) output.pop_back();
+  return output;
+}
+
+// The mean absolute difference of two BGRA frames of the same size (255 when the sizes differ).
+double MeanDifference(const VideoAssetReader::Frame& a, const VideoAssetReader::Frame& b) {
+  if (a.width != b.width || a.height != b.height || a.width == 0) return 255.0;
+  double sum = 0.0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width * 4; ++x)
+      if (x % 4 != 3)
+        sum += std::abs(int(a.pixels[std::size_t(y) * a.bytesPerRow + std::size_t(x)]) -
+                        int(b.pixels[std::size_t(y) * b.bytesPerRow + std::size_t(x)]));
+  return sum / (double(a.width) * a.height * 3);
+}
+
+class PaintedMovieTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    tk::testing::ToolkitTest::SetUp();
+    InstallTestResources();
+    ASSERT_TRUE(m_folder.isValid());
+    // The smallest working size keeps the painting quick.
+    m_savedDetailLevel = AppConstants::detailLevel();
+    AppConstants::setDetailLevel(0);
+    m_window = tk::Window::make(tk::Rect(0, 0, 32, 24));
+    m_view = CameraGraphicsView::make(tk::Rect(0, 0, 32, 24));
+    m_window->addSubview(m_view);
+    ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device over the view's layer";
+  }
+  void TearDown() override {
+    m_view.reset();
+    m_window.reset();
+    AppConstants::setDetailLevel(m_savedDetailLevel);
+    tk::testing::ToolkitTest::TearDown();
+  }
+
+  std::string Path(const std::string& name) const { return m_folder.filePath(QString::fromStdString(name)).toStdString(); }
+
+  // Paints the movie at path in format; waits for the one outcome.
+  VideoAssetOutputResult Paint(const std::shared_ptr<VideoAsset>& asset, const std::string& format) {
+    VideoAssetOutputResult outcome;
+    int calls = 0;
+    m_view->initializeVideoAssetControllers();
+    m_view->videoAssetOutputController()->exportFormat = format;
+    m_progress.clear();
+    m_view->processVideoAsset(
+        asset, tk::Size(kWidth, kHeight), nullptr,
+        [&](const VideoAssetOutputResult& result) {
+          outcome = result;
+          ++calls;
+        },
+        [&](double progress) { m_progress.push_back(progress); });
+    EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return calls > 0; }, 120s));
+    tk::MainQueue::drain();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(m_view->processingVideoAsset);
+    return outcome;
+  }
+
+  QTemporaryDir m_folder;
+  double m_savedDetailLevel = 0.0;
+  std::shared_ptr<tk::Window> m_window;
+  std::shared_ptr<CameraGraphicsView> m_view;
+  std::vector<double> m_progress;
+};
+
+TEST_F(PaintedMovieTest, AClipIsPaintedWithItsSoundInEveryFormat) {
+  const std::string source = Path("source.mov");
+  ASSERT_TRUE(SourceClip().write(source));
+  ASSERT_EQ(Probe(source, "a:0", "codec_name"), "aac");
+  std::shared_ptr<VideoAsset> asset = VideoAsset::open(source);
+  ASSERT_NE(asset, nullptr);
+
+  auto sourceReader = VideoAssetReader::open(source, false);
+  ASSERT_NE(sourceReader, nullptr);
+  VideoAssetReader::Frame sourceFrame;
+  ASSERT_TRUE(sourceReader->copyNextVideoFrame(sourceFrame));
+
+  struct Case {
+    std::string format, codec;
+  };
+  for (const Case& c : {Case{"h264", "h264"}, Case{"hevc", "hevc"}, Case{"prores", "prores"}}) {
+    SCOPED_TRACE(c.format);
+    const VideoAssetOutputResult result = Paint(asset, c.format);
+    ASSERT_TRUE(result.succeeded()) << result.error;
+    EXPECT_FALSE(result.cancelled);
+    const std::string painted = result.movie->path();
+    EXPECT_NE(painted, source);
+    EXPECT_EQ(Probe(painted, "v:0", "codec_name,width,height,avg_frame_rate,nb_read_frames"),
+              c.codec + "," + std::to_string(kWidth) + "," + std::to_string(kHeight) + "," + std::to_string(kRate) +
+                  "/1," + std::to_string(kFrames));
+    EXPECT_EQ(Probe(painted, "a:0", "codec_name,sample_rate,channels"), "aac,44100,1");
+    // Progress rises to 1.
+    ASSERT_FALSE(m_progress.empty());
+    EXPECT_DOUBLE_EQ(m_progress.back(), 1.0);
+    // The frames are painted, not copied.
+    auto paintedReader = VideoAssetReader::open(painted, false);
+    ASSERT_NE(paintedReader, nullptr);
+    VideoAssetReader::Frame paintedFrame;
+    ASSERT_TRUE(paintedReader->copyNextVideoFrame(paintedFrame));
+    EXPECT_EQ(paintedFrame.time.value, 0);
+    EXPECT_GT(MeanDifference(sourceFrame, paintedFrame), 8.0);
+    std::filesystem::remove(painted);
+  }
+}
+
+TEST_F(PaintedMovieTest, BrokenMoviesAreRefusedWithAnErrorAndNoFile) {
+  const std::string source = Path("source.mov");
+  ASSERT_TRUE(SourceClip().write(source));
+  std::shared_ptr<VideoAsset> asset = VideoAsset::open(source);
+  ASSERT_NE(asset, nullptr);
+  const auto size = std::filesystem::file_size(source);
+
+  const std::string folder = QV::Foundation::QVFileUtility::temporaryDirectory();
+  const auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = files();
+
+  // The movie was readable when it was attached and is cut short by the time it is painted.
+  std::filesystem::resize_file(source, size / 2);
+  VideoAssetOutputResult truncated = Paint(asset, "h264");
+  EXPECT_FALSE(truncated.succeeded());
+  EXPECT_FALSE(truncated.cancelled);
+  EXPECT_NE(truncated.error.find("source.mov"), std::string::npos) << truncated.error;
+
+  // No asset at all.
+  VideoAssetOutputResult none = Paint(nullptr, "h264");
+  EXPECT_FALSE(none.succeeded());
+  EXPECT_FALSE(none.error.empty());
+
+  // Nothing was left behind in the private temporary folder.
+  EXPECT_EQ(files(), before);
+}
+
+}  // namespace
+}  // namespace renderer_testing
