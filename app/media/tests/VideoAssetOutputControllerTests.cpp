@@ -15,7 +15,7 @@
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetOutputController.h"
 #include "app/media/VideoAssetReader.h"
-#include "app/media/tests/MovieFixtures.h"
+#include "app/media/testsupport/MovieFixtures.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
