@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/media/testsupport/MovieFixtures.h"
 #include "foundation/CLog.h"
 #include "foundation/CMainThread.h"
 #include "foundation/CMovieFile.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+using dabwork::testing::Probe;
+using dabwork::testing::ToneTrack;
 using QV::Foundation::CLogCapture;
 using QV::Foundation::CMainThread;
 using QV::Foundation::CMovieFile;
@@ -110,15 +113,7 @@ public:
 
   void getAudioSample(std::unique_ptr<QVAudioSample>* slot) override {
     Check();
-    const int total = 44100 * sourceFrames / sourceRate;
-    if (m_audioAt >= total) return;
-    auto sample = std::make_unique<QVAudioSample>();
-    const int count = std::min(1024, total - m_audioAt);
-    for (int i = 0; i < count; ++i)
-      sample->samples.push_back(0.25f * float(std::sin(2.0 * M_PI * 440.0 * (m_audioAt + i) / 44100.0)));
-    sample->presentationTime = QVRecorderTime::Make(m_audioAt, 44100);
-    m_audioAt += count;
-    *slot = std::move(sample);
+    m_tone.next(ToneTrack::kSampleRate * sourceFrames / sourceRate, slot);
   }
 
   void getMetadataSample(std::unique_ptr<QVMetadataSample>* slot) override {
@@ -162,29 +157,9 @@ private:
   std::int64_t m_lastTime = 0;
   bool m_skipped = false;
   std::uint8_t* m_skipAddress = nullptr;
-  int m_audioAt = 0;
+  ToneTrack m_tone;
   int m_metadataAt = 0;
 };
-
-std::string Quoted(const std::string& path) {
-  std::string quoted = "'";
-  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// What ffprobe reports of one stream of a movie (comma-separated entries), or empty.
-std::string Probe(const std::string& path, const std::string& stream, const std::string& entries) {
-  const std::string command = "ffprobe -v error -count_frames -select_streams " + stream +
-                              " -show_entries stream=" + entries + " -of csv=p=0 " + Quoted(path) + " 2>/dev/null";
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char chunk[256];
-    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) output += chunk;
-    pclose(pipe);
-  }
-  while (!output.empty() && (output.back() == '\n' || output.back() == ',')) output.pop_back();
-  return output;
-}
 
 class VideoRecorderTest : public tk::testing::ToolkitTest {
 protected:

@@ -1,5 +1,7 @@
 #include "app/media/testsupport/MovieFixtures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "foundation/QVRealTimeVideoRecorder.h"
 
 using QV::Foundation::CAffineTransform;
+using QV::Foundation::QVAudioSample;
 using QV::Foundation::QVRealTimeVideoRecorder;
 using QV::Foundation::QVRealTimeVideoRecorderFrame;
 using QV::Foundation::QVRecorderTime;
@@ -70,6 +73,30 @@ bool WriteQuadrantMovie(const std::string& path, int width, int height, int fram
   std::error_code error;
   std::filesystem::copy_file(recorder.filename(), path, std::filesystem::copy_options::overwrite_existing, error);
   return !error;
+}
+
+void ToneTrack::next(int length, std::unique_ptr<QVAudioSample>* slot) {
+  if (slot == nullptr || m_at >= length) return;
+  auto sample = std::make_unique<QVAudioSample>();
+  const int count = std::min(1024, length - m_at);
+  for (int i = 0; i < count; ++i)
+    sample->samples.push_back(0.25f * float(std::sin(2.0 * M_PI * 440.0 * (m_at + i) / double(kSampleRate))));
+  sample->presentationTime = QVRecorderTime::Make(m_at, kSampleRate);
+  m_at += count;
+  *slot = std::move(sample);
+}
+
+std::string Probe(const std::string& path, const std::string& stream, const std::string& entries) {
+  const std::string command = "ffprobe -v error -count_frames -select_streams " + stream +
+                              " -show_entries stream=" + entries + " -of csv=p=0 " + Quoted(path) + " 2>/dev/null";
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) output += chunk;
+    pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == ',')) output.pop_back();
+  return output;
 }
 
 bool RunFfmpeg(const std::vector<std::string>& arguments) {

@@ -1,16 +1,19 @@
 #pragma once
 
-// Tiny movies made for the media tests with the application's own movie writer: frames of four coloured
+// Tiny movies made for the tests with the application's own movie writer: frames of four coloured
 // quadrants (red top left, green top right, blue bottom left, white bottom right) at ten frames a
-// second, with an optional display transform; and the bytes of files for the error cases.
+// second, with an optional display transform; a tone for the sound of movies written through a delegate;
+// what ffprobe reads of a written movie; and the bytes of files for the error cases.
 
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/CAffineTransform.h"
+#include "foundation/QVVideoRecorder.h"
 
 namespace dabwork::testing {
 
@@ -24,6 +27,23 @@ extern const QuadrantColor kQuadrantColors[4];
 // written.
 bool WriteQuadrantMovie(const std::string& path, int width, int height, int frameCount,
                         const QV::Foundation::CAffineTransform* transform = nullptr);
+// A 440 Hz tone at a quarter of full scale, kSampleRate samples a second, handed to a movie writer's
+// delegate a piece of at most 1024 samples at a time.
+class ToneTrack {
+public:
+  static constexpr int kSampleRate = 44100;
+
+  // Puts the next piece of a tone of `length` samples into slot; leaves slot alone once the tone is over.
+  void next(int length, std::unique_ptr<QV::Foundation::QVAudioSample>* slot);
+
+private:
+  int m_at = 0;
+};
+
+// What ffprobe reports of one stream of a movie ("v:0", "a:0"...): the entries asked for, comma-separated,
+// with frames counted (nb_read_frames); empty when the stream or the file is not there.
+std::string Probe(const std::string& path, const std::string& stream, const std::string& entries);
+
 // Runs the ffmpeg tool with the arguments (quoted here) and an output path; false when it fails.
 bool RunFfmpeg(const std::vector<std::string>& arguments);
 

@@ -18,6 +18,7 @@
 
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetReader.h"
+#include "app/media/testsupport/MovieFixtures.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "app/utilities/AppConstants.h"
@@ -31,6 +32,8 @@ namespace renderer_testing {
 namespace {
 
 using namespace std::chrono_literals;
+using dabwork::testing::Probe;
+using dabwork::testing::ToneTrack;
 using QV::Foundation::QVAudioSample;
 using QV::Foundation::QVMetadataSample;
 using QV::Foundation::QVRecorderTime;
@@ -69,15 +72,7 @@ public:
     ++m_frame;
   }
   void getAudioSample(std::unique_ptr<QVAudioSample>* slot) override {
-    const int total = 44100 * kFrames / kRate;
-    if (m_audioAt >= total) return;
-    auto sample = std::make_unique<QVAudioSample>();
-    const int count = std::min(1024, total - m_audioAt);
-    for (int i = 0; i < count; ++i)
-      sample->samples.push_back(0.25f * float(std::sin(2.0 * M_PI * 440.0 * (m_audioAt + i) / 44100.0)));
-    sample->presentationTime = QVRecorderTime::Make(m_audioAt, 44100);
-    m_audioAt += count;
-    *slot = std::move(sample);
+    m_tone.next(ToneTrack::kSampleRate * kFrames / kRate, slot);
   }
   void getMetadataSample(std::unique_ptr<QVMetadataSample>*) override {}
   void willFinishRecording() override {}
@@ -99,31 +94,11 @@ public:
 
 private:
   int m_frame = 0;
-  int m_audioAt = 0;
+  ToneTrack m_tone;
   std::string m_keep;
   bool m_done = false;
   bool m_written = false;
 };
-
-std::string Quoted(const std::string& path) {
-  std::string quoted = "'";
-  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// What ffprobe reports of one stream of a movie (comma-separated entries), or empty.
-std::string Probe(const std::string& path, const std::string& stream, const std::string& entries) {
-  const std::string command = "ffprobe -v error -count_frames -select_streams " + stream +
-                              " -show_entries stream=" + entries + " -of csv=p=0 " + Quoted(path) + " 2>/dev/null";
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char chunk[256];
-    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) output += chunk;
-    pclose(pipe);
-  }
-  while (!output.empty() && (output.back() == '\n' || output.back() == ',')) output.pop_back();
-  return output;
-}
 
 // The mean absolute difference of two BGRA frames of the same size (255 when the sizes differ).
 double MeanDifference(const VideoAssetReader::Frame& a, const VideoAssetReader::Frame& b) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/media/testsupport/MovieFixtures.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CImage.h"
@@ -14,27 +15,8 @@ namespace renderer_testing {
 namespace {
 
 using QV::Foundation::CImage;
+using dabwork::testing::Probe;
 using C = PigmoraGraphicsController;
-
-std::string Quoted(const std::string& path) {
-  std::string quoted = "'";
-  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// What ffprobe reports of one stream of a movie (comma-separated entries), or empty.
-std::string Probe(const std::string& path, const std::string& stream, const std::string& entries) {
-  const std::string command = "ffprobe -v error -count_frames -select_streams " + stream +
-                              " -show_entries stream=" + entries + " -of csv=p=0 " + Quoted(path) + " 2>/dev/null";
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char chunk[256];
-    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) output += chunk;
-    pclose(pipe);
-  }
-  while (!output.empty() && (output.back() == '\n' || output.back() == ',')) output.pop_back();
-  return output;
-}
 
 class RecordingTest : public ControllerTest {
 protected:
