@@ -2,12 +2,9 @@
 
 #include <set>
 
-#include "app/adjustments/AdjustmentGraphicsFactory.h"
-#include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/PresetLibrary.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/tests/RendererTest.h"
-#include "platform/toolkit/Window.h"
 
 // Every style the program carries, chosen by its code, paints a small photo through the painting view.
 
@@ -25,33 +22,15 @@ std::vector<std::string> BuiltInStyleCodes() {
   return codes;
 }
 
-class BuiltInStylePaintTest : public tk::testing::ToolkitTest, public ::testing::WithParamInterface<std::string> {
+class BuiltInStylePaintTest : public PaintingViewTest, public ::testing::WithParamInterface<std::string> {
 protected:
-  void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    InstallTestResources();
-    AdjustmentGraphicsFactory::setTarget(nullptr);
-    AdjustmentStyleFactory::resetForTesting();
-    m_window = tk::Window::make(tk::Rect(0, 0, 32, 24));
-    m_view = CameraGraphicsView::make(tk::Rect(0, 0, 32, 24));
-    m_window->addSubview(m_view);
-  }
-  void TearDown() override {
-    m_view.reset();
-    m_window.reset();
-    tk::testing::ToolkitTest::TearDown();
-  }
-  std::shared_ptr<tk::Window> m_window;
-  std::shared_ptr<CameraGraphicsView> m_view;
+  BuiltInStylePaintTest() : PaintingViewTest(32, 24) {}
 };
 
 TEST_P(BuiltInStylePaintTest, PaintsAPhoto) {
   ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device";
-  m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(32, 24)));
-  AdjustmentStyleFactory::setStyle(GetParam());
-  const tk::ImagePtr painted = m_view->drawCurrentImageToImageOfSize(tk::Size(32, 24), false);
-  ASSERT_NE(painted, nullptr);
-  const CImage image = painted->toCImage();
+  const CImage image = PaintedImage(*m_view, tk::Image::fromCImage(QuadrantPhoto(32, 24)), GetParam(), tk::Size(32, 24));
+  ASSERT_FALSE(image.Empty()) << "nothing painted";
   ASSERT_EQ(image.Width(), 32u);
   ASSERT_EQ(image.Height(), 24u);
   // Not one flat colour: the photo's four quadrants leave their mark in every style.
@@ -64,12 +43,7 @@ TEST_P(BuiltInStylePaintTest, PaintsAPhoto) {
   EXPECT_GT(colours.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStyle, BuiltInStylePaintTest, ::testing::ValuesIn(BuiltInStyleCodes()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name;
-                           for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryStyle, BuiltInStylePaintTest, ::testing::ValuesIn(BuiltInStyleCodes()), StyleTestName);
 
 }  // namespace
 }  // namespace renderer_testing

@@ -228,11 +228,7 @@ protected:
 
   // The photo painted in the style at its own size.
   CImage Paint(const CImage& photo) {
-    s_view->setImageWithImage(tk::Image::fromCImage(photo));
-    AdjustmentStyleFactory::setStyle(GetParam());
-    const tk::ImagePtr painted = s_view->drawCurrentImageToImageOfSize(tk::Size(kSide, kSide), false);
-    if (!painted) return CImage();
-    return painted->toCImage();
+    return PaintedImage(*s_view, tk::Image::fromCImage(photo), GetParam(), tk::Size(kSide, kSide));
   }
 
   static std::shared_ptr<tk::Window> s_window;
@@ -298,11 +294,7 @@ TEST_P(ColourFidelityTest, ThinLinesKeepTheirHue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NeutralColourStyles, ColourFidelityTest, ::testing::ValuesIn(NeutralColourStyles()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name;
-                           for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+                         StyleTestName);
 
 }  // namespace
 }  // namespace renderer_testing

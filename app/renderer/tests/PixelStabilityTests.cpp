@@ -21,14 +21,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageEncoder.h"
 #include "app/media/ImageUtility.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/tests/RendererTest.h"
-#include "platform/toolkit/Window.h"
 
 namespace renderer_testing {
 namespace {
@@ -71,22 +69,9 @@ sDifference Compare(const CImage& a, const CImage& b) {
   return difference;
 }
 
-class PixelStabilityTest : public tk::testing::ToolkitTest, public ::testing::WithParamInterface<const char*> {
+class PixelStabilityTest : public PaintingViewTest, public ::testing::WithParamInterface<const char*> {
 protected:
-  void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    InstallTestResources();
-    AdjustmentGraphicsFactory::setTarget(nullptr);
-    AdjustmentStyleFactory::resetForTesting();
-    m_window = tk::Window::make(tk::Rect(0, 0, kWidth, kHeight));
-    m_view = CameraGraphicsView::make(tk::Rect(0, 0, kWidth, kHeight));
-    m_window->addSubview(m_view);
-  }
-  void TearDown() override {
-    m_view.reset();
-    m_window.reset();
-    tk::testing::ToolkitTest::TearDown();
-  }
+  PixelStabilityTest() : PaintingViewTest(kWidth, kHeight) {}
 
   // The photograph at the test's size; null when the development photographs are not there.
   static tk::ImagePtr Photo() {
@@ -97,9 +82,6 @@ protected:
     return ImageUtility::resizedImage(tk::Image::fromCImage(decoded.image), tk::Size(kWidth, kHeight),
                                       ImageUtility::InterpolationQuality::High);
   }
-
-  std::shared_ptr<tk::Window> m_window;
-  std::shared_ptr<CameraGraphicsView> m_view;
 };
 
 TEST_P(PixelStabilityTest, PaintsAsItsStoredPainting) {
@@ -108,11 +90,8 @@ TEST_P(PixelStabilityTest, PaintsAsItsStoredPainting) {
   if (!photo) GTEST_SKIP() << "no development photographs at " << DABWORK_PHOTO_DIR;
   ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device";
   ASSERT_TRUE(AdjustmentStyleFactory::hasPreset(code));
-  m_view->setImageWithImage(photo);
-  AdjustmentStyleFactory::setStyle(code);
-  const tk::ImagePtr painted = m_view->drawCurrentImageToImageOfSize(tk::Size(kWidth, kHeight), false);
-  ASSERT_NE(painted, nullptr);
-  const CImage painting = painted->toCImage();
+  const CImage painting = PaintedImage(*m_view, photo, code, tk::Size(kWidth, kHeight));
+  ASSERT_FALSE(painting.Empty()) << "nothing painted";
   ASSERT_EQ(painting.Width(), std::uint32_t(kWidth));
   ASSERT_EQ(painting.Height(), std::uint32_t(kHeight));
   ASSERT_EQ(painting.Format(), CImage::EFormat::RGBA8);

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/media/ImageUtility.h"
 #include "app/renderer/CameraGraphicsView.h"
@@ -18,7 +17,6 @@
 #include "app/renderer/tests/RendererTest.h"
 #include "app/utilities/MemoryMappedData.h"
 #include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/Window.h"
 
 namespace renderer_testing {
 namespace {
@@ -111,32 +109,18 @@ struct sAgreementCase {
   int tileCap;  // 0: the device's own limit (one tile)
 };
 
-class PreviewExportAgreementTest : public tk::testing::ToolkitTest,
-                                   public ::testing::WithParamInterface<sAgreementCase> {
+class PreviewExportAgreementTest : public PaintingViewTest, public ::testing::WithParamInterface<sAgreementCase> {
 protected:
-  void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    InstallTestResources();
-    AdjustmentGraphicsFactory::setTarget(nullptr);
-    AdjustmentStyleFactory::resetForTesting();
-    m_window = tk::Window::make(tk::Rect(0, 0, kWorkingWidth, kWorkingHeight));
-    m_view = CameraGraphicsView::make(tk::Rect(0, 0, kWorkingWidth, kWorkingHeight));
-    m_window->addSubview(m_view);
-  }
+  PreviewExportAgreementTest() : PaintingViewTest(kWorkingWidth, kWorkingHeight) {}
   void TearDown() override {
     if (m_view && m_view->graphicsController() != nullptr) SetTileCap(0);
-    m_view.reset();
-    m_window.reset();
-    tk::testing::ToolkitTest::TearDown();
+    PaintingViewTest::TearDown();
   }
 
   void SetTileCap(int cap) {
     CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
         [&] { m_view->graphicsController()->SetMaximumTileSizeForTesting(cap); });
   }
-
-  std::shared_ptr<tk::Window> m_window;
-  std::shared_ptr<CameraGraphicsView> m_view;
 };
 
 TEST_P(PreviewExportAgreementTest, TheFullResolutionPaintingScaledDownMatchesTheWorkingSizePainting) {

@@ -1,11 +1,16 @@
 #include "app/renderer/tests/RendererTest.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
+#include "app/adjustments/AdjustmentGraphicsFactory.h"
+#include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/renderer/BundleImageResourceLoader.h"
+#include "app/renderer/CameraGraphicsView.h"
 #include "graphics/CommonRenderThreading.h"
 #include "graphics/ITexture.h"
+#include "platform/toolkit/Window.h"
 
 namespace renderer_testing {
 
@@ -56,6 +61,36 @@ void InstallTestResources() {
     return true;
   }();
   (void)installed;
+}
+
+CImage PaintedImage(CameraGraphicsView& view, const tk::ImagePtr& photo, const std::string& style, tk::Size size) {
+  view.setImageWithImage(photo);
+  AdjustmentStyleFactory::setStyle(style);
+  const tk::ImagePtr painted = view.drawCurrentImageToImageOfSize(size, false);
+  return painted ? painted->toCImage() : CImage();
+}
+
+std::string StyleTestName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name;
+  for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+void PaintingViewTest::SetUp() {
+  tk::testing::ToolkitTest::SetUp();
+  InstallTestResources();
+  AdjustmentGraphicsFactory::setTarget(nullptr);
+  AdjustmentStyleFactory::resetForTesting();
+  const tk::Rect frame(0, 0, m_size.width, m_size.height);
+  m_window = tk::Window::make(frame);
+  m_view = CameraGraphicsView::make(frame);
+  m_window->addSubview(m_view);
+}
+
+void PaintingViewTest::TearDown() {
+  m_view.reset();
+  m_window.reset();
+  tk::testing::ToolkitTest::TearDown();
 }
 
 void ControllerTest::SetUp() {

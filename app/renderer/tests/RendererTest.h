@@ -6,6 +6,8 @@
 // it, the generated textures as the image resources, and no render queue: the controller's work runs
 // inline, as it would on the render queue.
 //
+// PaintingViewTest: the painting view filling a window of its own, the way the application paints a photo.
+//
 // Test photos are tiny images of four coloured quadrants, so that position and orientation can be read
 // from a few pixels of a result.
 
@@ -23,7 +25,14 @@
 #include "graphics/CUniform.h"
 #include "graphics/IDevice.h"
 #include "graphics/IVertexArray.h"
+#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/Image.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+
+class CameraGraphicsView;
+namespace tk {
+class Window;
+}
 
 namespace renderer_testing {
 
@@ -58,6 +67,13 @@ const T* PendingUniform(QV::Graphics::IShaderProgram* program, const std::string
 // Makes the generated textures the image resources of the process (once).
 void InstallTestResources();
 
+// The photo painted by the view in the style at size pixels; an empty image when nothing was painted.
+QV::Foundation::CImage PaintedImage(CameraGraphicsView& view, const tk::ImagePtr& photo, const std::string& style,
+                                    tk::Size size);
+
+// A test name for a style code parameter: letters and digits kept, anything else an underscore.
+std::string StyleTestName(const ::testing::TestParamInfo<std::string>& info);
+
 class ControllerTest : public tk::testing::ToolkitTest {
 protected:
   void SetUp() override;
@@ -91,6 +107,23 @@ protected:
   QV::Graphics::IVertexArrayObject* m_quad = nullptr;
   std::vector<QV::Graphics::IShaderProgram*> m_programs;
   std::vector<QV::Graphics::ITexture2D*> m_textures;
+};
+
+// ToolkitTest with the painting view filling a window of the fixture's size (points), made after the
+// generated textures are installed and the adjustment factories have forgotten earlier tests (no adjustment
+// target, no texture handed over). The view and window go before the toolkit is torn down.
+class PaintingViewTest : public tk::testing::ToolkitTest {
+protected:
+  PaintingViewTest(double width, double height) : m_size(width, height) {}
+
+  void SetUp() override;
+  void TearDown() override;
+
+  std::shared_ptr<tk::Window> m_window;
+  std::shared_ptr<CameraGraphicsView> m_view;
+
+private:
+  tk::Size m_size;
 };
 
 }  // namespace renderer_testing

@@ -4,13 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "graphics/CDevice.h"
 #include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/Window.h"
 
 // The painting's temporary textures go back to the device's texture pool when they are deleted, and the
 // next render of the same working size takes them from there: it allocates no texture storage for them,
@@ -30,23 +28,13 @@ struct sTextureCounts {
   std::uint64_t pooledBytes = 0;
 };
 
-class TemporaryTexturePoolTest : public tk::testing::ToolkitTest, public ::testing::WithParamInterface<const char*> {
+class TemporaryTexturePoolTest : public PaintingViewTest, public ::testing::WithParamInterface<const char*> {
 protected:
+  TemporaryTexturePoolTest() : PaintingViewTest(kWidth, kHeight) {}
   void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    InstallTestResources();
-    AdjustmentGraphicsFactory::setTarget(nullptr);
-    AdjustmentStyleFactory::resetForTesting();
-    m_window = tk::Window::make(tk::Rect(0, 0, kWidth, kHeight));
-    m_view = CameraGraphicsView::make(tk::Rect(0, 0, kWidth, kHeight));
-    m_window->addSubview(m_view);
+    PaintingViewTest::SetUp();
     ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device";
     m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(kWidth, kHeight)));
-  }
-  void TearDown() override {
-    m_view.reset();
-    m_window.reset();
-    tk::testing::ToolkitTest::TearDown();
   }
 
   CImage Paint(const std::string& style) {
@@ -74,8 +62,6 @@ protected:
 
   static constexpr int kWidth = 48;
   static constexpr int kHeight = 36;
-  std::shared_ptr<tk::Window> m_window;
-  std::shared_ptr<CameraGraphicsView> m_view;
 };
 
 TEST_P(TemporaryTexturePoolTest, ARenderAfterTheTemporariesWentToThePoolReusesThemAndPaintsTheSame) {

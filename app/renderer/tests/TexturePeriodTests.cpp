@@ -11,7 +11,6 @@
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/tests/RendererTest.h"
-#include "platform/toolkit/Window.h"
 
 // A flat photo painted in a style that lays brush, turbulence or dry-brush textures along the flow shows
 // those textures and nothing of the photo; it must not show them repeating. The styles lay a 256-texel
@@ -125,8 +124,9 @@ sPeak HighestOffOriginPeak(const CImage& image, int minimumShift) {
 
 constexpr int kWidth = 768, kHeight = 576;
 
-CImage FlatPhoto(std::uint8_t grey) {
-  CImage image(kWidth, kHeight, CImage::EFormat::RGBA8);
+// width x height opaque pixels of one grey.
+CImage FlatPhoto(std::uint8_t grey, int width, int height) {
+  CImage image(std::uint32_t(width), std::uint32_t(height), CImage::EFormat::RGBA8);
   for (std::uint32_t y = 0; y < image.Height(); ++y)
     for (std::uint32_t x = 0; x < image.Width(); ++x) {
       std::uint8_t* p = image.Pixel(x, y);
@@ -136,30 +136,9 @@ CImage FlatPhoto(std::uint8_t grey) {
   return image;
 }
 
-class TexturePeriodTest : public tk::testing::ToolkitTest, public ::testing::WithParamInterface<std::string> {
+class TexturePeriodTest : public PaintingViewTest, public ::testing::WithParamInterface<std::string> {
 protected:
-  void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    InstallTestResources();
-    AdjustmentGraphicsFactory::setTarget(nullptr);
-    AdjustmentStyleFactory::resetForTesting();
-    m_window = tk::Window::make(tk::Rect(0, 0, kWidth, kHeight));
-    m_view = CameraGraphicsView::make(tk::Rect(0, 0, kWidth, kHeight));
-    m_window->addSubview(m_view);
-  }
-  void TearDown() override {
-    m_view.reset();
-    m_window.reset();
-    tk::testing::ToolkitTest::TearDown();
-  }
-  CImage Paint(const CImage& photo, const std::string& style) {
-    m_view->setImageWithImage(tk::Image::fromCImage(photo));
-    AdjustmentStyleFactory::setStyle(style);
-    const tk::ImagePtr painted = m_view->drawCurrentImageToImageOfSize(tk::Size(kWidth, kHeight), false);
-    return painted ? painted->toCImage() : CImage();
-  }
-  std::shared_ptr<tk::Window> m_window;
-  std::shared_ptr<CameraGraphicsView> m_view;
+  TexturePeriodTest() : PaintingViewTest(kWidth, kHeight) {}
 };
 
 // The peak is looked for from 100 pixels on: closer shifts see the same stroke (strokes run well over 100
@@ -172,7 +151,8 @@ constexpr double kMaximumPeak = 0.5;
 
 TEST_P(TexturePeriodTest, AFlatPhotoShowsNoRepeatingTexture) {
   ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device";
-  const CImage painted = Paint(FlatPhoto(128), GetParam());
+  const CImage painted =
+      PaintedImage(*m_view, tk::Image::fromCImage(FlatPhoto(128, kWidth, kHeight)), GetParam(), tk::Size(kWidth, kHeight));
   ASSERT_EQ(painted.Width(), std::uint32_t(kWidth));
   ASSERT_EQ(painted.Height(), std::uint32_t(kHeight));
   const sPeak peak = HighestOffOriginPeak(painted, 100);
@@ -202,23 +182,9 @@ INSTANTIATE_TEST_SUITE_P(StippledStyles, TexturePeriodTest,
 // hide a faint repeat, and are checked above), shows no repeat, neither of the texture nor of the cells.
 constexpr int kTurbulenceWidth = 896, kTurbulenceHeight = 448;
 
-class PlainTurbulencePeriodTest : public tk::testing::ToolkitTest,
-                                  public ::testing::WithParamInterface<std::string> {
+class PlainTurbulencePeriodTest : public PaintingViewTest, public ::testing::WithParamInterface<std::string> {
 protected:
-  void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    InstallTestResources();
-    AdjustmentGraphicsFactory::setTarget(nullptr);
-    AdjustmentStyleFactory::resetForTesting();
-    m_window = tk::Window::make(tk::Rect(0, 0, kTurbulenceWidth, kTurbulenceHeight));
-    m_view = CameraGraphicsView::make(tk::Rect(0, 0, kTurbulenceWidth, kTurbulenceHeight));
-    m_window->addSubview(m_view);
-  }
-  void TearDown() override {
-    m_view.reset();
-    m_window.reset();
-    tk::testing::ToolkitTest::TearDown();
-  }
+  PlainTurbulencePeriodTest() : PaintingViewTest(kTurbulenceWidth, kTurbulenceHeight) {}
   // The painting of the current photo with the turbulence off the flow, at the style's strength or none.
   CImage Paint(bool turbulence) {
     AdjustmentStyleFactory::setStyle(GetParam());
@@ -228,22 +194,13 @@ protected:
         m_view->drawCurrentImageToImageOfSize(tk::Size(kTurbulenceWidth, kTurbulenceHeight), false);
     return painted ? painted->toCImage() : CImage();
   }
-  std::shared_ptr<tk::Window> m_window;
-  std::shared_ptr<CameraGraphicsView> m_view;
 };
 
 // Measured at this size: 0.11 (O1) and 0.13 (N1), at unrelated shifts, near independent noise; a cell
 // lattice whose blends changed the grain would repeat every cell. The bound is the one above.
 TEST_P(PlainTurbulencePeriodTest, TheTurbulenceOffTheFlowShowsNoRepeat) {
   ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device";
-  CImage photo(kTurbulenceWidth, kTurbulenceHeight, CImage::EFormat::RGBA8);
-  for (std::uint32_t y = 0; y < photo.Height(); ++y)
-    for (std::uint32_t x = 0; x < photo.Width(); ++x) {
-      std::uint8_t* p = photo.Pixel(x, y);
-      p[0] = p[1] = p[2] = 128;
-      p[3] = 255;
-    }
-  m_view->setImageWithImage(tk::Image::fromCImage(photo));
+  m_view->setImageWithImage(tk::Image::fromCImage(FlatPhoto(128, kTurbulenceWidth, kTurbulenceHeight)));
   const CImage with = Paint(true), without = Paint(false);
   ASSERT_EQ(with.Width(), std::uint32_t(kTurbulenceWidth));
   ASSERT_EQ(without.Width(), std::uint32_t(kTurbulenceWidth));
