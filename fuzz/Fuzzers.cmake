@@ -27,6 +27,10 @@ qv_fuzzer(DabworkFuzzRaw app/media/fuzz/FuzzRaw.cpp)
 qv_fuzzer(DabworkFuzzMovie app/media/fuzz/FuzzMovie.cpp
   SOURCES app/media/VideoFileReader.cpp app/media/MovieDemuxer.cpp foundation/QVRealTimeVideoRecorder.cpp foundation/CMovieFile.cpp foundation/QVFileUtility.cpp
   PACKAGES libavformat libavcodec libavutil libswscale libswresample)
+# The frame-by-frame movie reader on bytes in memory, both tracks read to the end.
+qv_fuzzer(DabworkFuzzMovieAssetReader app/media/fuzz/FuzzMovieAssetReader.cpp
+  SOURCES app/media/VideoAssetReader.cpp app/media/VideoFileReader.cpp app/media/MovieDemuxer.cpp foundation/QVRealTimeVideoRecorder.cpp foundation/CMovieFile.cpp foundation/QVFileUtility.cpp
+  PACKAGES libavformat libavcodec libavutil libswscale libswresample)
 # The metadata reader (exiv2), with the metadata dictionary it fills.
 qv_fuzzer(DabworkFuzzMetadata app/media/fuzz/FuzzMetadata.cpp
   SOURCES app/media/ImageMetadataIO.cpp app/media/ImageMetadata.cpp
