@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/media/FaceFeature.h"
+#include "app/media/VideoAssetExportController.h"
 #include "app/media/VideoAssetOutputController.h"
 #include "foundation/CImage.h"
 #include "platform/toolkit/DisplayLink.h"
@@ -278,6 +279,15 @@ public:
                          const VideoAssetMetadata::Items* metadata, VideoAssetOutputController::CompletionBlock completion,
                          VideoAssetOutputController::ProgressBlock progress);
   void cancelVideoAssetProcessing();
+  // The movie as the painting view keeps it: there is no default export preset, so the argument itself.
+  std::shared_ptr<VideoAsset> exportVideoAssetWithDefaultPresetIfApplicable(const std::shared_ptr<VideoAsset>& asset) const {
+    return asset;
+  }
+  // Exports the movie with a named preset into a temporary movie file (the export controller's class-level
+  // export: the completion gets the outcome, progress comes about ten times a second).
+  void exportVideoAsset(const std::shared_ptr<VideoAsset>& asset, const std::string& preset,
+                        VideoAssetExportController::CompletionBlock completion,
+                        VideoAssetExportController::ProgressBlock progress);
   // The writer's hooks, forwarded to the painting controller on the render queue (waiting).
   void beginVideoAssetRecording() override;
   void endVideoAssetRecording() override;

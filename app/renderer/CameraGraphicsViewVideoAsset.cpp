@@ -2,6 +2,7 @@
 // output controller, and the hooks with which that controller's writer has each frame painted.
 
 #include <cmath>
+#include <utility>
 
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
@@ -18,6 +19,12 @@ void CameraGraphicsView::initializeVideoAssetControllers() {
   if (m_videoAssetOutputController != nullptr) return;
   m_videoAssetOutputController = std::make_unique<VideoAssetOutputController>();
   m_videoAssetOutputController->setGraphicsView(this);
+}
+
+void CameraGraphicsView::exportVideoAsset(const std::shared_ptr<VideoAsset>& asset, const std::string& preset,
+                                          VideoAssetExportController::CompletionBlock completion,
+                                          VideoAssetExportController::ProgressBlock progress) {
+  VideoAssetExportController::exportAssetWithPreset(asset, preset, std::move(completion), std::move(progress));
 }
 
 void CameraGraphicsView::setVideoAsset(std::shared_ptr<VideoAsset> asset) {

@@ -235,5 +235,30 @@ TEST_F(PaintedMovieTest, BrokenMoviesAreRefusedWithAnErrorAndNoFile) {
   EXPECT_EQ(files(), before);
 }
 
+TEST_F(PaintedMovieTest, TheViewExportsAMovieWithAPresetAndHasNoDefaultPreset) {
+  const std::string source = Path("source.mov");
+  ASSERT_TRUE(SourceClip().write(source));
+  std::shared_ptr<VideoAsset> asset = VideoAsset::open(source);
+  ASSERT_NE(asset, nullptr);
+  EXPECT_EQ(m_view->exportVideoAssetWithDefaultPresetIfApplicable(asset), asset);
+
+  VideoAssetExportController::Result outcome;
+  int calls = 0;
+  m_view->exportVideoAsset(asset, "Preset640x480",
+                           [&](const VideoAssetExportController::Result& result) {
+                             outcome = result;
+                             ++calls;
+                           },
+                           nullptr);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return calls > 0; }, 60s));
+  tk::MainQueue::drain();
+  EXPECT_EQ(calls, 1);
+  ASSERT_TRUE(outcome.succeeded()) << outcome.error;
+  // The preset never enlarges: the clip keeps its size.
+  EXPECT_EQ(Probe(outcome.movie->path(), "v:0", "width,height,nb_read_frames"),
+            std::to_string(kWidth) + "," + std::to_string(kHeight) + "," + std::to_string(kFrames));
+  VideoAssetExportController::clearLastExport();
+}
+
 }  // namespace
 }  // namespace renderer_testing
