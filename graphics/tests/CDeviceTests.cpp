@@ -22,6 +22,7 @@ namespace {
 
 using QV::Foundation::CLogCapture;
 using QV::Graphics::TestSupport::CDeviceDrawKit;
+using QV::Graphics::TestSupport::CDeviceGLTest;
 using QV::Math::CIVector2;
 using QV::Math::CIVector4;
 using QV::Math::CVector4;
@@ -49,20 +50,16 @@ std::vector<GLint> Integers(GLenum name, int count) {
   return values;
 }
 
-class CDeviceTest : public QV::Testing::GLTest {
+class CDeviceTest : public CDeviceGLTest {
 protected:
   void SetUp() override {
-    GLTest::SetUp();
+    CDeviceGLTest::SetUp();
     if (HasFatalFailure()) return;
-    m_device.reset(static_cast<CDevice*>(IDevice::Create(IDevice::EDeviceType::OpenGL)));
-    ASSERT_NE(m_device, nullptr);
     m_kit = std::make_unique<CDeviceDrawKit>(*m_device);
   }
   void TearDown() override {
     m_kit.reset();
-    m_device.reset();
-    ThreadDictionary(nullptr);
-    GLTest::TearDown();
+    CDeviceGLTest::TearDown();
   }
 
   // Everything the device tests draw with; made once per test.
@@ -73,7 +70,6 @@ protected:
     ASSERT_NE(m_square, nullptr);
   }
 
-  std::unique_ptr<CDevice> m_device;
   std::unique_ptr<CDeviceDrawKit> m_kit;
   IShaderProgram* m_solid = nullptr;
   IVertexArrayObject* m_square = nullptr;

@@ -27,6 +27,7 @@ namespace {
 
 using QV::Foundation::CLogCapture;
 using QV::Graphics::TestSupport::CDeviceDrawKit;
+using QV::Graphics::TestSupport::MakeOpenGLDevice;
 using QV::Math::CVector4;
 using QV::Testing::PixelBuffer;
 using QV::Testing::PixelsNear;
@@ -137,13 +138,9 @@ protected:
     GLTest::TearDown();
   }
 
-  std::unique_ptr<CDevice> MakeDevice() {
-    return std::unique_ptr<CDevice>(static_cast<CDevice*>(IDevice::Create(IDevice::EDeviceType::OpenGL)));
-  }
-
   // A pattern copied through the kit's texturing program by a device of its own; which program drew it.
   PixelBuffer CopyPattern(bool& fromBinary) {
-    std::unique_ptr<CDevice> device = MakeDevice();
+    std::unique_ptr<CDevice> device = MakeOpenGLDevice();
     EXPECT_NE(device, nullptr);
     if (!device) return PixelBuffer();
     PixelBuffer result;

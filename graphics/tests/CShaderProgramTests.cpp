@@ -10,12 +10,14 @@
 #include "graphics/CDevice.h"
 #include "graphics/CGLShaderSource.h"
 #include "graphics/CShaderProgram.h"
+#include "graphics/tests/DeviceDrawKit.h"
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Graphics {
 namespace {
 
 using QV::Foundation::CLogCapture;
+using QV::Graphics::TestSupport::CDeviceGLTest;
 using QV::Math::CIVector2;
 using QV::Math::CIVector4;
 using QV::Math::CMatrix2;
@@ -58,18 +60,8 @@ void main() {
 }
 )";
 
-class CShaderProgramTest : public QV::Testing::GLTest {
+class CShaderProgramTest : public CDeviceGLTest {
 protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    m_device.reset(static_cast<CDevice*>(IDevice::Create(IDevice::EDeviceType::OpenGL)));
-    ASSERT_NE(m_device, nullptr);
-  }
-  void TearDown() override {
-    m_device.reset();
-    GLTest::TearDown();
-  }
-
   CShaderProgram* Make(const std::string& vertex, const std::string& fragment) {
     return static_cast<CShaderProgram*>(m_device->Shader().CreateShaderProgram(vertex, fragment));
   }
@@ -95,8 +87,6 @@ protected:
     glUniform1f(Location(program, name), value);
     glUseProgram(static_cast<GLuint>(current));
   }
-
-  std::unique_ptr<CDevice> m_device;
 };
 
 TEST_F(CShaderProgramTest, GeneratedTextCompilesLinksAndDraws) {

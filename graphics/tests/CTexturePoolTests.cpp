@@ -16,6 +16,7 @@ namespace QV::Graphics {
 namespace {
 
 using QV::Graphics::TestSupport::CDeviceDrawKit;
+using QV::Graphics::TestSupport::CDeviceGLTest;
 using QV::Math::CVector4;
 using QV::Testing::AllPixelsNear;
 using QV::Testing::RGBA8;
@@ -23,27 +24,13 @@ using QV::Testing::RGBA8;
 const CTextureTemplate kNearestClamp(ETextureMinMagFilter::Nearest, ETextureMinMagFilter::Nearest,
                                      ETextureMipFilter::None, ETextureWrap::ClampToEdge, ETextureWrap::ClampToEdge);
 
-class CTexturePoolTest : public QV::Testing::GLTest {
+class CTexturePoolTest : public CDeviceGLTest {
 protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    if (HasFatalFailure()) return;
-    m_device.reset(static_cast<CDevice*>(IDevice::Create(IDevice::EDeviceType::OpenGL)));
-    ASSERT_NE(m_device, nullptr);
-  }
-  void TearDown() override {
-    m_device.reset();
-    ThreadDictionary(nullptr);
-    GLTest::TearDown();
-  }
-
   ITexture2D* Make(int width, int height, EPixelFormat format = EPixelFormat::RGBA8, bool mipmaps = false) {
     return m_device->Texture()->CreateTexture2D(width, height, format, mipmaps, EStorageMode::Private);
   }
   const CTexture& Factory() { return m_device->TextureFactory(); }
   std::size_t Allocations() { return Factory().Statistics().Registrations(); }
-
-  std::unique_ptr<CDevice> m_device;
 };
 
 TEST_F(CTexturePoolTest, ARequestOfTheSameDescriptionTakesTheRecycledStorage) {

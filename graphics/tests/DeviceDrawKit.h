@@ -3,22 +3,51 @@
 // What the device tests draw with, made through the device interface as the shader library makes it: a
 // program painting one colour, a program copying texture unit 0, the unit square as a triangle strip, and
 // textures. The kit deletes everything it made through the device when it goes (the device must still be
-// there, and current).
+// there, and current). Also the layerless OpenGL device the tests draw on, and a fixture holding one.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "graphics/CDevice.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/IShaderSource.h"
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
+#include "testsupport/GLTestContext.h"
 #include "testsupport/PixelBuffer.h"
 
 namespace QV::Graphics::TestSupport {
+
+// An OpenGL device without a layer, drawing into the context current on this thread; null when the
+// factory refuses (it logs why).
+inline std::unique_ptr<CDevice> MakeOpenGLDevice() {
+  return std::unique_ptr<CDevice>(static_cast<CDevice*>(IDevice::Create(IDevice::EDeviceType::OpenGL)));
+}
+
+// A fixture holding one layerless OpenGL device on the test's context: made before each test (the test
+// fails when it cannot be), gone after it, and no longer the thread's device. A subclass lets go of what
+// it made through the device before calling TearDown.
+class CDeviceGLTest : public QV::Testing::GLTest {
+protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_device = MakeOpenGLDevice();
+    ASSERT_NE(m_device, nullptr);
+  }
+  void TearDown() override {
+    m_device.reset();
+    ThreadDictionary(nullptr);
+    GLTest::TearDown();
+  }
+
+  std::unique_ptr<CDevice> m_device;
+};
 
 class CDeviceDrawKit {
 public:

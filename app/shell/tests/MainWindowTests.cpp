@@ -10,29 +10,22 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 
 #include "app/shell/MainWindow.h"
 #include "app/shell/NotAvailableViewController.h"
 #include "app/shell/PigmoraAppDelegate.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StandInEditingScreen.h"
-#include "app/utilities/ErrorUtility.h"
+#include "app/shell/tests/ShellTest.h"
 #include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
-#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {
 
-class MainWindowTest : public tk::testing::ToolkitTest {
+class MainWindowTest : public dabwork::testing::ShellTest {
 protected:
   void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
-    PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
-    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
-    ErrorUtility::sharedInstance().resetForTesting();
-    PigmoraAppDelegate::resetSceneSetUpForTesting();
+    ShellTest::SetUp();
+    if (HasFatalFailure()) return;
     m_delegate = std::make_unique<PigmoraAppDelegate>();
     m_delegate->setOpenFinishedHandler([this](const QString&, bool opened) { m_finished.push_back(opened); });
     m_delegate->didFinishLaunching();
@@ -40,10 +33,7 @@ protected:
 
   void TearDown() override {
     m_delegate.reset();
-    PigmoraAppDelegate::resetSceneSetUpForTesting();
-    ErrorUtility::sharedInstance().resetForTesting();
-    tk::AlertPresenter::setShared(m_previousAlerts);
-    tk::testing::ToolkitTest::TearDown();
+    ShellTest::TearDown();
   }
 
   // A picture 8 x 6, red on its left half and blue on its right.
@@ -69,9 +59,6 @@ protected:
     PigmoraAppSettings::sharedInstance().saveSettings();
   }
 
-  QTemporaryDir m_folder;
-  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
-  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
   std::unique_ptr<PigmoraAppDelegate> m_delegate;
   std::vector<bool> m_finished;
 };

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageMetadata.h"
@@ -15,30 +14,23 @@
 #include "app/shell/PictureExporter.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StandInEditingScreen.h"
+#include "app/shell/tests/ShellTest.h"
 #include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
-#include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
-#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {
 
-class PictureExporterTest : public tk::testing::ToolkitTest {
+class PictureExporterTest : public dabwork::testing::ShellTest {
 protected:
   void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
-    PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
-    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
-    m_dialogs = tk::testing::RecordingFileDialogPresenter::install(&m_previousDialogs);
+    ShellTest::SetUp();
+    if (HasFatalFailure()) return;
+    recordFileDialogs();
     m_exporter = std::make_unique<PictureExporter>(m_screen);
   }
 
   void TearDown() override {
     m_exporter.reset();
-    tk::MainQueue::drain();
-    tk::AlertPresenter::setShared(m_previousAlerts);
-    tk::FileDialogPresenter::setShared(m_previousDialogs);
-    tk::testing::ToolkitTest::TearDown();
+    ShellTest::TearDown();
   }
 
   static QVariantMap sourceMetadata() {
@@ -77,11 +69,6 @@ protected:
     return names;
   }
 
-  QTemporaryDir m_folder;
-  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
-  std::shared_ptr<tk::FileDialogPresenter> m_previousDialogs;
-  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
-  std::shared_ptr<tk::testing::RecordingFileDialogPresenter> m_dialogs;
   StandInEditingScreen m_screen;
   std::unique_ptr<PictureExporter> m_exporter;
 };

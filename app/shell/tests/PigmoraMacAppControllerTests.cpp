@@ -30,13 +30,10 @@
 #include "app/shell/WindowFileCommands.h"
 #include "app/shell/tests/DocumentTestSupport.h"
 #include "app/shell/tests/FakeEditSession.h"
-#include "app/utilities/ErrorUtility.h"
+#include "app/shell/tests/ShellTest.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
-#include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
-#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 using QV::Foundation::CLogCapture;
 
@@ -110,17 +107,15 @@ tk::ImagePtr tinyPicture(QRgb colour = qRgb(40, 120, 200)) {
   return tk::Image::make(image);
 }
 
-class PigmoraMacAppControllerTest : public tk::testing::ToolkitTest {
+class PigmoraMacAppControllerTest : public dabwork::testing::ShellTest {
 protected:
   void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
+    ShellTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(m_executableFolder.isValid());
-    PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
     // No bridge here: the window's own close request is the way in.
     DeskBridge::setExecutableFolderForTesting(m_executableFolder.path());
-    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
-    m_dialogs = tk::testing::RecordingFileDialogPresenter::install(&m_previousDialogs);
+    recordFileDialogs();
     m_states.setHost(&m_session);
     m_states.defaultState();
     m_projects = std::make_unique<ProjectController>(m_window, m_states);
@@ -135,11 +130,8 @@ protected:
     m_controller.reset();
     m_keeper.reset();
     m_projects.reset();
-    tk::MainQueue::drain();
-    tk::AlertPresenter::setShared(m_previousAlerts);
-    tk::FileDialogPresenter::setShared(m_previousDialogs);
     DeskBridge::setExecutableFolderForTesting(std::nullopt);
-    tk::testing::ToolkitTest::TearDown();
+    ShellTest::TearDown();
   }
 
   void showPicture(const tk::ImagePtr& picture = tinyPicture()) {
@@ -171,12 +163,7 @@ protected:
     return enabled;
   }
 
-  QTemporaryDir m_folder;
   QTemporaryDir m_executableFolder;
-  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
-  std::shared_ptr<tk::FileDialogPresenter> m_previousDialogs;
-  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
-  std::shared_ptr<tk::testing::RecordingFileDialogPresenter> m_dialogs;
   FakeEditSession m_session;
   StateController m_states;
   FakeAppWindow m_window;
@@ -450,18 +437,14 @@ TEST_F(PigmoraMacAppControllerTest, HostAnswersWithoutAPictureAndRefusesBadEditT
 
 // --- End to end: the real desktop window ---
 
-class PigmoraMacAppControllerWindowTest : public tk::testing::ToolkitTest {
+class PigmoraMacAppControllerWindowTest : public dabwork::testing::ShellTest {
 protected:
   void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
+    ShellTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(m_executableFolder.isValid());
-    PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
     DeskBridge::setExecutableFolderForTesting(m_executableFolder.path());
-    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
-    ErrorUtility::sharedInstance().resetForTesting();
     UsageAnalytics::sharedInstance().resetForTesting();
-    PigmoraAppDelegate::resetSceneSetUpForTesting();
   }
 
   // The program's start-up, with or without the bridge beside the executable.
@@ -481,12 +464,8 @@ protected:
     m_controller.reset();
     m_commands.reset();
     m_delegate.reset();
-    tk::MainQueue::drain();
-    PigmoraAppDelegate::resetSceneSetUpForTesting();
-    ErrorUtility::sharedInstance().resetForTesting();
-    tk::AlertPresenter::setShared(m_previousAlerts);
     DeskBridge::setExecutableFolderForTesting(std::nullopt);
-    tk::testing::ToolkitTest::TearDown();
+    ShellTest::TearDown();
   }
 
   MainWindow& window() { return *m_delegate->window(); }
@@ -510,10 +489,7 @@ protected:
     }
   };
 
-  QTemporaryDir m_folder;
   QTemporaryDir m_executableFolder;
-  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
-  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
   std::unique_ptr<PigmoraAppDelegate> m_delegate;
   std::unique_ptr<WindowFileCommands> m_commands;
   std::unique_ptr<Controller> m_controller;

@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <map>
@@ -36,11 +35,9 @@
 #include "app/shell/StandInEditingScreen.h"
 #include "app/shell/WindowFileCommands.h"
 #include "app/shell/WindowToolbar.h"
+#include "app/shell/tests/ShellTest.h"
 #include "app/utilities/AppConstants.h"
-#include "app/utilities/ErrorUtility.h"
 #include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
-#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {
 
@@ -80,15 +77,10 @@ public:
   tk::ViewControllerPtr makeRightSideBar(RightSideBar sideBar) override { return defaults->makeRightSideBar(sideBar); }
 };
 
-class WindowCommandsTest : public tk::testing::ToolkitTest {
+class WindowCommandsTest : public dabwork::testing::ShellTest {
 protected:
   void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
-    PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
-    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
-    ErrorUtility::sharedInstance().resetForTesting();
-    PigmoraAppDelegate::resetSceneSetUpForTesting();
+    ShellTest::SetUp();
     m_detailLevel = AppConstants::detailLevel();
   }
 
@@ -96,12 +88,8 @@ protected:
     m_controller.reset();
     m_commands.reset();
     m_delegate.reset();
-    tk::MainQueue::drain();
-    PigmoraAppDelegate::resetSceneSetUpForTesting();
-    ErrorUtility::sharedInstance().resetForTesting();
-    tk::AlertPresenter::setShared(m_previousAlerts);
     AppConstants::setDetailLevel(m_detailLevel);
-    tk::testing::ToolkitTest::TearDown();
+    ShellTest::TearDown();
   }
 
   // The program's start-up: the window, its File commands and the controller that answers for it.
@@ -153,9 +141,6 @@ protected:
     return button->menu()->findChild<QAction*>(QLatin1String(entry));
   }
 
-  QTemporaryDir m_folder;
-  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
-  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
   std::unique_ptr<PigmoraAppDelegate> m_delegate;
   std::unique_ptr<WindowFileCommands> m_commands;
   std::unique_ptr<PigmoraMacAppController> m_controller;

@@ -10,33 +10,25 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
-#include <QTemporaryDir>
 
 #include "app/shell/MainWindow.h"
 #include "app/shell/PigmoraAppDelegate.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/WindowFileCommands.h"
-#include "app/utilities/ErrorUtility.h"
+#include "app/shell/tests/ShellTest.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/Pasteboard.h"
-#include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
-#include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
-#include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {
 
 using Command = MainWindow::FileCommand;
 
-class WindowFileCommandsTest : public tk::testing::ToolkitTest {
+class WindowFileCommandsTest : public dabwork::testing::ShellTest {
 protected:
   void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
-    PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
-    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
-    m_dialogs = tk::testing::RecordingFileDialogPresenter::install(&m_previousDialogs);
-    ErrorUtility::sharedInstance().resetForTesting();
-    PigmoraAppDelegate::resetSceneSetUpForTesting();
+    ShellTest::SetUp();
+    if (HasFatalFailure()) return;
+    recordFileDialogs();
     m_delegate = std::make_unique<PigmoraAppDelegate>();
     m_delegate->didFinishLaunching();
     PigmoraAppSettings::sharedInstance().setFirstLaunch(false);
@@ -49,12 +41,7 @@ protected:
   void TearDown() override {
     m_commands.reset();
     m_delegate.reset();
-    tk::MainQueue::drain();
-    PigmoraAppDelegate::resetSceneSetUpForTesting();
-    ErrorUtility::sharedInstance().resetForTesting();
-    tk::AlertPresenter::setShared(m_previousAlerts);
-    tk::FileDialogPresenter::setShared(m_previousDialogs);
-    tk::testing::ToolkitTest::TearDown();
+    ShellTest::TearDown();
   }
 
   MainWindow& window() { return *m_delegate->window(); }
@@ -80,11 +67,6 @@ protected:
     return bytes;
   }
 
-  QTemporaryDir m_folder;
-  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
-  std::shared_ptr<tk::FileDialogPresenter> m_previousDialogs;
-  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
-  std::shared_ptr<tk::testing::RecordingFileDialogPresenter> m_dialogs;
   StateController m_states;
   std::unique_ptr<PigmoraAppDelegate> m_delegate;
   std::unique_ptr<WindowFileCommands> m_commands;

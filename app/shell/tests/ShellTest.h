@@ -1,0 +1,58 @@
+#pragma once
+
+// The ground of the shell's tests that run the program's pieces: the toolkit's test ground, with the
+// program's settings kept in a file of the test's own temporary folder, alerts recorded instead of shown,
+// and the error utility and the window's one-time set-up fresh at the start and end of every test. A test
+// that opens files or saves asks for recorded file dialogs too. A subclass lets go of its windows and
+// controllers before calling TearDown, which drains the main queue and puts the shared presenters back.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "app/shell/PigmoraAppDelegate.h"
+#include "app/shell/PigmoraAppSettings.h"
+#include "app/utilities/ErrorUtility.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
+#include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+
+namespace dabwork::testing {
+
+class ShellTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    tk::testing::ToolkitTest::SetUp();
+    ASSERT_TRUE(m_folder.isValid());
+    PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
+    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
+    ErrorUtility::sharedInstance().resetForTesting();
+    PigmoraAppDelegate::resetSceneSetUpForTesting();
+  }
+
+  void TearDown() override {
+    tk::MainQueue::drain();
+    PigmoraAppDelegate::resetSceneSetUpForTesting();
+    ErrorUtility::sharedInstance().resetForTesting();
+    if (m_dialogs) tk::FileDialogPresenter::setShared(m_previousDialogs);
+    tk::AlertPresenter::setShared(m_previousAlerts);
+    tk::testing::ToolkitTest::TearDown();
+  }
+
+  // Open and save dialogs are recorded (in m_dialogs) instead of shown, until the test ends.
+  void recordFileDialogs() {
+    if (!m_dialogs) m_dialogs = tk::testing::RecordingFileDialogPresenter::install(&m_previousDialogs);
+  }
+
+  QTemporaryDir m_folder;
+  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
+  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
+  std::shared_ptr<tk::FileDialogPresenter> m_previousDialogs;
+  std::shared_ptr<tk::testing::RecordingFileDialogPresenter> m_dialogs;
+};
+
+}  // namespace dabwork::testing
