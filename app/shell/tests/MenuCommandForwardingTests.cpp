@@ -23,6 +23,7 @@
 #include "app/shell/StateController.h"
 #include "app/shell/UsageAnalytics.h"
 #include "app/shell/tests/FakeEditSession.h"
+#include "app/shell/tests/ShellTest.h"
 #include "app/utilities/ErrorUtility.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
@@ -77,13 +78,11 @@ tk::ImagePtr tinyPicture() {
   return tk::Image::make(image);
 }
 
-class MenuCommandForwardingTest : public tk::testing::ToolkitTest {
+class MenuCommandForwardingTest : public dabwork::testing::ShellTest {
 protected:
   void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
-    PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
-    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
+    ShellTest::SetUp();
+    if (HasFatalFailure()) return;
     m_window.screen->session = &m_session;
     m_states.setHost(&m_session);
     m_states.defaultState();
@@ -102,9 +101,7 @@ protected:
   void TearDown() override {
     tk::NotificationCenter::defaultCenter().removeObservers(this);
     m_controller.reset();
-    tk::MainQueue::drain();
-    tk::AlertPresenter::setShared(m_previousAlerts);
-    tk::testing::ToolkitTest::TearDown();
+    ShellTest::TearDown();
   }
 
   void showPicture() {
@@ -125,9 +122,6 @@ protected:
     return tapped;
   }
 
-  QTemporaryDir m_folder;
-  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
-  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
   FakeEditSession m_session;
   StateController m_states;
   FakeAppWindow m_window;
@@ -343,18 +337,14 @@ TEST_F(MenuCommandForwardingTest, AdjustmentResetWithoutAWindowDoesNothing) {
 }
 
 // Through the real desktop window: the delegate's commands reach the controller that has the window.
-class MenuCommandWindowTest : public tk::testing::ToolkitTest {
+class MenuCommandWindowTest : public dabwork::testing::ShellTest {
 protected:
   void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
+    ShellTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(m_executableFolder.isValid());
-    PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
     DeskBridge::setExecutableFolderForTesting(m_executableFolder.path());
-    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
-    ErrorUtility::sharedInstance().resetForTesting();
     UsageAnalytics::sharedInstance().resetForTesting();
-    PigmoraAppDelegate::resetSceneSetUpForTesting();
     m_delegate = std::make_unique<PigmoraAppDelegate>();
     m_delegate->didFinishLaunching();
     PigmoraAppSettings::sharedInstance().setFirstLaunch(false);
@@ -366,18 +356,11 @@ protected:
   void TearDown() override {
     m_controller.reset();
     m_delegate.reset();
-    tk::MainQueue::drain();
-    PigmoraAppDelegate::resetSceneSetUpForTesting();
-    ErrorUtility::sharedInstance().resetForTesting();
-    tk::AlertPresenter::setShared(m_previousAlerts);
     DeskBridge::setExecutableFolderForTesting(std::nullopt);
-    tk::testing::ToolkitTest::TearDown();
+    ShellTest::TearDown();
   }
 
-  QTemporaryDir m_folder;
   QTemporaryDir m_executableFolder;
-  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
-  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
   std::unique_ptr<PigmoraAppDelegate> m_delegate;
   std::unique_ptr<Controller> m_controller;
 };

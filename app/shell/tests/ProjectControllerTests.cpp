@@ -14,6 +14,7 @@
 #include "app/shell/ProjectController.h"
 #include "app/shell/StandInEditingScreen.h"
 #include "app/shell/tests/FakeEditSession.h"
+#include "app/shell/tests/ShellTest.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
@@ -49,14 +50,12 @@ std::vector<std::string> actionTitles(const tk::AlertControllerPtr& alert) {
   return titles;
 }
 
-class ProjectControllerTest : public tk::testing::ToolkitTest {
+class ProjectControllerTest : public dabwork::testing::ShellTest {
 protected:
   void SetUp() override {
-    tk::testing::ToolkitTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
-    PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
-    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
-    m_dialogs = tk::testing::RecordingFileDialogPresenter::install(&m_previousDialogs);
+    ShellTest::SetUp();
+    if (HasFatalFailure()) return;
+    recordFileDialogs();
     m_states.setHost(&m_session);
     m_states.defaultState();
     m_projects = std::make_unique<ProjectController>(m_host, m_states);
@@ -64,10 +63,7 @@ protected:
 
   void TearDown() override {
     m_projects.reset();
-    tk::MainQueue::drain();
-    tk::AlertPresenter::setShared(m_previousAlerts);
-    tk::FileDialogPresenter::setShared(m_previousDialogs);
-    tk::testing::ToolkitTest::TearDown();
+    ShellTest::TearDown();
   }
 
   // A picture 3 x 2 whose every pixel differs.
@@ -103,11 +99,6 @@ protected:
 
   void edit(double brightness = 0.9) { m_session.values[StateAdjustment::Brightness] = brightness; }
 
-  QTemporaryDir m_folder;
-  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
-  std::shared_ptr<tk::FileDialogPresenter> m_previousDialogs;
-  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
-  std::shared_ptr<tk::testing::RecordingFileDialogPresenter> m_dialogs;
   FakeEditSession m_session;
   StateController m_states;
   FakeProjectHost m_host;
