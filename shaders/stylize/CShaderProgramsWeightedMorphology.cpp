@@ -61,6 +61,27 @@ bool ColourChannels(const char* generator, EMorphologyChannels channels, const s
   return false;
 }
 
+// The frame of a program reading the image (img0) along the flow of a field (img1): the vertex shader, the
+// uniforms and the function that reads the field's eigenvector at a coordinate.
+void FlowFieldProgramFrame(const char* name, bool alongFlow, bool tensorInput, int maxVaryings,
+                           EShaderPrecision precision, bool normalizeStep, CShaderSource& vertex,
+                           CShaderSource& fragment) {
+  S::VertexShader4(false, false, false, true, maxVaryings, precision, vertex);
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
+  source.Uniforms() << "uniform lowp sampler2D img0;\n"
+                    << "uniform " << (tensorInput ? "mediump" : "lowp") << " sampler2D img1;\n"
+                    << "uniform vec2 uInvTextureDimensions;\n"
+                    << S::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
+  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
+  if (tensorInput)
+    source.PreMain() << "\n"
+                     << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  source.PreMain() << "\n"
+                   << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(alongFlow, tensorInput,
+                                                                                            normalizeStep, "1", "");
+}
+
 // The function that picks the brighter (maximum) or darker (minimum) of two colours by luma, the first on a
 // tie, so that a colour comes out whole from one candidate.
 CSource ColourChoiceFunction(const std::string& op) {
@@ -239,22 +260,9 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldWeighted3x3DilationErosio
   if (taps > 3 && !Windows(kName, taps, radius, a, b)) return;
 
   CShaderSource vertex;
-  S::VertexShader4(false, false, false, true, maxVaryings, precision, vertex);
-
   CShaderSource fragment;
+  FlowFieldProgramFrame(kName, alongFlow, tensorInput, maxVaryings, precision, normalizeStep, vertex, fragment);
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform lowp sampler2D img0;\n"
-                    << "uniform " << (tensorInput ? "mediump" : "lowp") << " sampler2D img1;\n"
-                    << "uniform vec2 uInvTextureDimensions;\n"
-                    << S::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
-  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
-  if (tensorInput)
-    source.PreMain() << "\n"
-                     << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
-  source.PreMain() << "\n"
-                   << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(alongFlow, tensorInput,
-                                                                                            normalizeStep, "1", "");
 
   const std::string op = StylizeText::MorphologyOperation(brightForeground, dilate);
   if (channels == EMorphologyChannels::WholeColour) source.PreMain() << ColourChoiceFunction(op);
@@ -293,22 +301,9 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldTapOffsetsShader(IShaderP
   if (program != nullptr) return;
   static const char kName[] = "CreateFlowFieldTapOffsetsShader";
   CShaderSource vertex;
-  S::VertexShader4(false, false, false, true, maxVaryings, precision, vertex);
-
   CShaderSource fragment;
+  FlowFieldProgramFrame(kName, alongFlow, tensorInput, maxVaryings, precision, normalizeStep, vertex, fragment);
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform lowp sampler2D img0;\n"
-                    << "uniform " << (tensorInput ? "mediump" : "lowp") << " sampler2D img1;\n"
-                    << "uniform vec2 uInvTextureDimensions;\n"
-                    << S::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
-  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
-  if (tensorInput)
-    source.PreMain() << "\n"
-                     << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
-  source.PreMain() << "\n"
-                   << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(alongFlow, tensorInput,
-                                                                                            normalizeStep, "1", "");
   // A nearest read at a coordinate takes the texel of its whole part times the size, clamped to the edge.
   source.Main() << "\nvoid main()\n{\n"
                 << "    vec2 eigenvector = " << (alongFlow ? "readMinorEigenvector" : "readMajorEigenvector")
