@@ -72,11 +72,7 @@ public:
   bool windowHidden() const override { return false; }
 };
 
-tk::ImagePtr tinyPicture() {
-  QImage image(4, 3, QImage::Format_ARGB32);
-  image.fill(qRgb(40, 120, 200));
-  return tk::Image::make(image);
-}
+tk::ImagePtr tinyPicture() { return dabwork::testing::FlatPicture(); }
 
 class MenuCommandForwardingTest : public dabwork::testing::ShellTest {
 protected:

@@ -101,11 +101,7 @@ public:
   void setDocumentTitle(const std::string&) override {}
 };
 
-tk::ImagePtr tinyPicture(QRgb colour = qRgb(40, 120, 200)) {
-  QImage image(4, 3, QImage::Format_ARGB32);
-  image.fill(colour);
-  return tk::Image::make(image);
-}
+tk::ImagePtr tinyPicture(QRgb colour = qRgb(40, 120, 200)) { return dabwork::testing::FlatPicture(4, 3, colour); }
 
 class PigmoraMacAppControllerTest : public dabwork::testing::ShellTest {
 protected:

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -16,12 +17,20 @@
 #include "app/shell/PigmoraAppDelegate.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/ErrorUtility.h"
+#include "platform/toolkit/Image.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace dabwork::testing {
+
+// A small picture of one colour, for the tests that only need some picture on the screen.
+inline tk::ImagePtr FlatPicture(int width = 4, int height = 3, QRgb colour = qRgb(40, 120, 200)) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  image.fill(colour);
+  return tk::Image::make(image);
+}
 
 class ShellTest : public tk::testing::ToolkitTest {
 protected:

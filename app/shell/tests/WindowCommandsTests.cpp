@@ -43,11 +43,7 @@ namespace {
 
 using namespace MenuIdentifiers;
 
-tk::ImagePtr tinyPicture() {
-  QImage image(8, 6, QImage::Format_ARGB32);
-  image.fill(qRgb(40, 120, 200));
-  return tk::Image::make(image);
-}
+tk::ImagePtr tinyPicture() { return dabwork::testing::FlatPicture(8, 6); }
 
 // A selection list of a header and five objects, the third a separator.
 class SteppingList : public tk::ViewController, public SelectionListStepping {
