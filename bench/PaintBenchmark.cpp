@@ -17,7 +17,7 @@
 //   maxrss_mb            the process's peak resident memory at the end.
 //
 //   DabworkPaintBenchmark PHOTO [--size N] [--runs R] [--out FILE.png] [--full PIXELS] [--full-out FILE.png]
-//                         [--paint-style CODE] [--passes] [--compare FILE.png]
+//                         [--full-only] [--once] [--paint-style CODE] [--passes] [--compare FILE.png]
 //
 // With --compare, the working-size painting is compared with a painting written earlier by --out (the same
 // photo, style and size): "compare_within_2 SHARE% (largest difference D)" gives the share of pixels whose
@@ -34,7 +34,14 @@
 // is the time between the pass's start and its end with the device drained (glFinish) at both, which on a
 // software rasteriser also counts the driver's binning and state work. The sum of the passes and the
 // render's whole time close the table; the difference is what comes before the first pass (the set-up of
-// the render's size). This render is not one of the timed runs.
+// the render's size). This render is not one of the timed runs. With --full too, a second table times the
+// passes of one more full-resolution render (its tiles' read-backs count to their last pass).
+//
+// With --once, the photo is painted once at the full working size and written as a PNG to --out, nothing
+// else: the whole process is what a one-shot painting of a photo costs, for timing from outside.
+//
+// With --full-only, only the first preview render and the full-resolution render are made, as when a photo is
+// opened and exported at once: maxrss_mb is then the export's peak.
 //
 // With --full, the photo is also scaled to about PIXELS pixels (e.g. 12000000) and painted once at that
 // size the way an export paints it: the enlarged photo as a memory-mapped image through the view's
@@ -58,6 +65,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -198,31 +206,30 @@ private:
 };
 
 // One full-size render with its passes timed; prints the table. False when nothing was rendered.
-bool PrintPassTable(CameraGraphicsView& view, const tk::Size& size) {
+// Times every pass of what draw renders (draw runs on the main thread and waits for the render queue) and
+// prints the table headed by title.
+bool PrintPassTable(CameraGraphicsView& view, const std::string& title, const std::function<bool()>& draw) {
   PassTimer timer;
-  std::map<std::string, PassTimer::sTotal> totals;
-  bool rendered = false;
-  double renderMs = 0.0;
   OnRenderQueue([&] {
-    PigmoraGraphicsController* controller = view.graphicsController();
-    controller->SetPassObserver(
+    view.graphicsController()->SetPassObserver(
         [&timer](const PigmoraGraphicsController::sPassRecord& record) { timer.Begin(record.what); });
-    controller->SetOutputMode(PigmoraGraphicsController::kOutputImage);
     glFinish();
-    const auto start = Clock::now();
-    rendered = !controller->RenderToImage(int(size.width), int(size.height)).Empty();
+  });
+  const auto start = Clock::now();
+  const bool rendered = draw();
+  std::map<std::string, PassTimer::sTotal> totals;
+  OnRenderQueue([&] {
     timer.End();
-    renderMs = Milliseconds(start, Clock::now());
-    controller->SetOutputMode(PigmoraGraphicsController::kOutputFull);
-    controller->SetPassObserver({});
+    view.graphicsController()->SetPassObserver({});
     totals = timer.Totals();
     timer.Release();
   });
+  const double renderMs = Milliseconds(start, Clock::now());
   if (!rendered) return false;
   std::vector<std::pair<std::string, PassTimer::sTotal>> rows(totals.begin(), totals.end());
   std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second.wallMs > b.second.wallMs; });
   PassTimer::sTotal sum;
-  std::printf("passes of one full render (%dx%d): wall_ms gpu_ms count name\n", int(size.width), int(size.height));
+  std::printf("passes of %s: wall_ms gpu_ms count name\n", title.c_str());
   for (const auto& [name, total] : rows) {
     std::printf("pass %9.1f %9.1f %5d %s\n", total.wallMs, total.gpuMs, total.count, name.c_str());
     sum.wallMs += total.wallMs;
@@ -232,6 +239,22 @@ bool PrintPassTable(CameraGraphicsView& view, const tk::Size& size) {
   std::printf("passes_total %9.1f %9.1f %5d (the render took %.1f ms with the passes timed)\n", sum.wallMs, sum.gpuMs,
               sum.count, renderMs);
   return true;
+}
+
+// One full render at size into an image, its passes timed.
+bool PrintPassTable(CameraGraphicsView& view, const tk::Size& size) {
+  char title[64];
+  std::snprintf(title, sizeof title, "one full render (%dx%d)", int(size.width), int(size.height));
+  return PrintPassTable(view, title, [&] {
+    bool rendered = false;
+    OnRenderQueue([&] {
+      PigmoraGraphicsController* controller = view.graphicsController();
+      controller->SetOutputMode(PigmoraGraphicsController::kOutputImage);
+      rendered = !controller->RenderToImage(int(size.width), int(size.height)).Empty();
+      controller->SetOutputMode(PigmoraGraphicsController::kOutputFull);
+    });
+    return rendered;
+  });
 }
 
 double PeakResidentMegabytes() {
@@ -251,6 +274,8 @@ int main(int argc, char** argv) {
   long long fullPixels = 0;
   std::string style;
   bool passes = false;
+  bool fullOnly = false;
+  bool once = false;
   std::string compare;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -261,13 +286,15 @@ int main(int argc, char** argv) {
     else if (arg == "--full-out" && i + 1 < argc) fullOut = argv[++i];
     else if (arg == "--paint-style" && i + 1 < argc) style = argv[++i];
     else if (arg == "--passes") passes = true;
+    else if (arg == "--full-only") fullOnly = true;
+    else if (arg == "--once") once = true;
     else if (arg == "--compare" && i + 1 < argc) compare = argv[++i];
     else if (photo.empty()) photo = arg;
   }
   if (photo.empty() || side < 16 || runs < 1 || fullPixels < 0) {
     std::fprintf(stderr,
                  "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS] "
-                 "[--full-out FILE.png] [--paint-style CODE] [--passes] [--compare FILE.png]\n",
+                 "[--full-out FILE.png] [--full-only] [--once] [--paint-style CODE] [--passes] [--compare FILE.png]\n",
                  argv[0]);
     return 2;
   }
@@ -320,12 +347,27 @@ int main(int argc, char** argv) {
   };
   tk::ImagePtr result;
   const tk::Size preview = Fit(QSize(int(working.width), int(working.height)), 1280);
+  if (once) {
+    viewportOf(working);
+    const auto start = Clock::now();
+    const tk::ImagePtr painting = view->drawCurrentImageToImageOfSize(working, false);
+    const double paintMs = Milliseconds(start, Clock::now());
+    std::string error;
+    const std::vector<std::uint8_t> png =
+        painting ? ImageEncoder::encode(painting->toCImage(), ImageFileFormat::PNG, {}, &error) : std::vector<std::uint8_t>{};
+    if (png.empty() || !ImageEncoder::writeBytesAtomically(out, png, &error)) {
+      std::fprintf(stderr, "the painting could not be made or written: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("once_paint_ms %.1f (%dx%d)\noutput %s\n", paintMs, int(working.width), int(working.height), out.c_str());
+    return 0;
+  }
   viewportOf(preview);
   // One untimed render first: programs and textures are made on first use. It is the first render of the
   // process, reported as first_render_ms.
   std::vector<double> times;
   double firstMs = 0.0;
-  for (int i = 0; i <= runs; ++i) {
+  for (int i = 0; i <= (fullOnly ? 0 : runs); ++i) {
     const auto start = Clock::now();
     if (!RenderKind(*view, PigmoraGraphicsController::kOutputFull, preview)) {
       std::fprintf(stderr, "the painting could not be rendered\n");
@@ -335,104 +377,107 @@ int main(int argc, char** argv) {
     else firstMs = Milliseconds(start, Clock::now());
   }
   std::printf("first_render_ms %.1f (%dx%d)\n", firstMs, int(preview.width), int(preview.height));
-  std::printf("preview_render_ms %.1f (%dx%d)\n", MedianMilliseconds(times), int(preview.width), int(preview.height));
+  if (!times.empty())
+    std::printf("preview_render_ms %.1f (%dx%d)\n", MedianMilliseconds(times), int(preview.width), int(preview.height));
 
-  // A slider move: one adjustment changes, and the painting cached by the last on-screen render is
-  // finished again.
-  {
-    const char* adjustment = "Global Saturation";
-    const float initial = view->getAdjustment(adjustment);
-    const float other = initial <= 0.9f ? initial + 0.1f : initial - 0.1f;
-    times.clear();
-    for (int i = 0; i < runs; ++i) {
-      const auto start = Clock::now();
-      view->setAdjustment(adjustment, i % 2 == 0 ? other : initial, true);
-      if (!RenderKind(*view, PigmoraGraphicsController::kOutputCachedPainting, preview)) {
-        std::fprintf(stderr, "the cached painting could not be rendered\n");
-        return 1;
-      }
-      times.push_back(Milliseconds(start, Clock::now()));
-    }
-    view->setAdjustment(adjustment, initial, true);
-    std::printf("slider_change_ms %.1f (%dx%d, %s)\n", MedianMilliseconds(times), int(preview.width),
-                int(preview.height), adjustment);
-  }
-
-  viewportOf(working);
-  view->drawCurrentImageToImageOfSize(working, false);
-  const double fullMs = Time(*view, working, runs, result);
-  if (fullMs < 0.0 || !result) {
-    std::fprintf(stderr, "the painting could not be rendered\n");
-    return 1;
-  }
-  std::printf("full_render_ms %.1f (%dx%d)\n", fullMs, int(working.width), int(working.height));
-  if (passes && !PrintPassTable(*view, working)) {
-    std::fprintf(stderr, "the painting could not be rendered with its passes timed\n");
-    return 1;
-  }
-
-  // The painting through the application's writers (the PNG is the one written to --out).
-  {
-    const QV::Foundation::CImage pixels = result->toCImage();
-    std::string error;
-    auto start = Clock::now();
-    // Without a profile, so that --compare reads back exactly the bytes written.
-    ImageEncoder::Options untagged;
-    untagged.embedColorProfile = false;
-    const std::vector<std::uint8_t> png = ImageEncoder::encode(pixels, ImageFileFormat::PNG, untagged, &error);
-    const double pngMs = Milliseconds(start, Clock::now());
-    start = Clock::now();
-    const std::vector<std::uint8_t> jpeg = ImageEncoder::encode(pixels, ImageFileFormat::JPEG, {}, &error);
-    const double jpegMs = Milliseconds(start, Clock::now());
-    if (png.empty() || jpeg.empty()) {
-      std::fprintf(stderr, "the painting could not be encoded: %s\n", error.c_str());
-      return 1;
-    }
-    std::printf("png_write_ms %.1f (%zu bytes)\n", pngMs, png.size());
-    std::printf("jpeg_write_ms %.1f (%zu bytes, quality 90)\n", jpegMs, jpeg.size());
-    if (!ImageEncoder::writeBytesAtomically(out, png, &error)) {
-      std::fprintf(stderr, "cannot write %s: %s\n", out.c_str(), error.c_str());
-      return 1;
-    }
-    std::printf("output %s\n", out.c_str());
-    if (!compare.empty()) {
-      const DecodedImage before = ImageDecoder::decodeFile(compare);
-      if (!before.ok() || before.image.Width() != pixels.Width() || before.image.Height() != pixels.Height() ||
-          before.image.Format() != pixels.Format()) {
-        std::fprintf(stderr, "cannot compare with %s: %s\n", compare.c_str(),
-                     before.ok() ? "another size or format" : before.error.c_str());
-        return 1;
-      }
-      std::size_t within = 0;
-      int largest = 0;
-      for (std::uint32_t y = 0; y < pixels.Height(); ++y)
-        for (std::uint32_t x = 0; x < pixels.Width(); ++x) {
-          int difference = 0;
-          for (int c = 0; c < 4; ++c)
-            difference = std::max(difference, std::abs(int(pixels.Pixel(x, y)[c]) - int(before.image.Pixel(x, y)[c])));
-          largest = std::max(largest, difference);
-          if (difference <= 2) ++within;
+  if (!fullOnly) {
+    // A slider move: one adjustment changes, and the painting cached by the last on-screen render is
+    // finished again.
+    {
+      const char* adjustment = "Global Saturation";
+      const float initial = view->getAdjustment(adjustment);
+      const float other = initial <= 0.9f ? initial + 0.1f : initial - 0.1f;
+      times.clear();
+      for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        view->setAdjustment(adjustment, i % 2 == 0 ? other : initial, true);
+        if (!RenderKind(*view, PigmoraGraphicsController::kOutputCachedPainting, preview)) {
+          std::fprintf(stderr, "the cached painting could not be rendered\n");
+          return 1;
         }
-      std::printf("compare_within_2 %.3f%% (largest difference %d)\n",
-                  100.0 * double(within) / (double(pixels.Width()) * double(pixels.Height())), largest);
+        times.push_back(Milliseconds(start, Clock::now()));
+      }
+      view->setAdjustment(adjustment, initial, true);
+      std::printf("slider_change_ms %.1f (%dx%d, %s)\n", MedianMilliseconds(times), int(preview.width),
+                  int(preview.height), adjustment);
     }
-  }
 
-  // A new photo: the same one turned a quarter, so the size-bound textures are all made again.
-  {
-    const QImage turned = image.transformed(QTransform().rotate(90.0));
-    const tk::Size turnedPreview = Fit(turned.size(), 1280);
-    viewportOf(turnedPreview);
-    const auto start = Clock::now();
-    view->setImageWithImage(tk::Image::make(turned));
-    const auto set = Clock::now();
-    if (!RenderKind(*view, PigmoraGraphicsController::kOutputFull, turnedPreview)) {
-      std::fprintf(stderr, "the new photo could not be rendered\n");
+    viewportOf(working);
+    view->drawCurrentImageToImageOfSize(working, false);
+    const double fullMs = Time(*view, working, runs, result);
+    if (fullMs < 0.0 || !result) {
+      std::fprintf(stderr, "the painting could not be rendered\n");
       return 1;
     }
-    std::printf("first_preview_ms %.1f (%dx%d, of which %.1f ms handing the %dx%d photo to the view)\n",
-                Milliseconds(start, Clock::now()), int(turnedPreview.width), int(turnedPreview.height),
-                Milliseconds(start, set), turned.width(), turned.height());
+    std::printf("full_render_ms %.1f (%dx%d)\n", fullMs, int(working.width), int(working.height));
+    if (passes && !PrintPassTable(*view, working)) {
+      std::fprintf(stderr, "the painting could not be rendered with its passes timed\n");
+      return 1;
+    }
+
+    // The painting through the application's writers (the PNG is the one written to --out).
+    {
+      const QV::Foundation::CImage pixels = result->toCImage();
+      std::string error;
+      auto start = Clock::now();
+      // Without a profile, so that --compare reads back exactly the bytes written.
+      ImageEncoder::Options untagged;
+      untagged.embedColorProfile = false;
+      const std::vector<std::uint8_t> png = ImageEncoder::encode(pixels, ImageFileFormat::PNG, untagged, &error);
+      const double pngMs = Milliseconds(start, Clock::now());
+      start = Clock::now();
+      const std::vector<std::uint8_t> jpeg = ImageEncoder::encode(pixels, ImageFileFormat::JPEG, {}, &error);
+      const double jpegMs = Milliseconds(start, Clock::now());
+      if (png.empty() || jpeg.empty()) {
+        std::fprintf(stderr, "the painting could not be encoded: %s\n", error.c_str());
+        return 1;
+      }
+      std::printf("png_write_ms %.1f (%zu bytes)\n", pngMs, png.size());
+      std::printf("jpeg_write_ms %.1f (%zu bytes, quality 90)\n", jpegMs, jpeg.size());
+      if (!ImageEncoder::writeBytesAtomically(out, png, &error)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", out.c_str(), error.c_str());
+        return 1;
+      }
+      std::printf("output %s\n", out.c_str());
+      if (!compare.empty()) {
+        const DecodedImage before = ImageDecoder::decodeFile(compare);
+        if (!before.ok() || before.image.Width() != pixels.Width() || before.image.Height() != pixels.Height() ||
+            before.image.Format() != pixels.Format()) {
+          std::fprintf(stderr, "cannot compare with %s: %s\n", compare.c_str(),
+                       before.ok() ? "another size or format" : before.error.c_str());
+          return 1;
+        }
+        std::size_t within = 0;
+        int largest = 0;
+        for (std::uint32_t y = 0; y < pixels.Height(); ++y)
+          for (std::uint32_t x = 0; x < pixels.Width(); ++x) {
+            int difference = 0;
+            for (int c = 0; c < 4; ++c)
+              difference = std::max(difference, std::abs(int(pixels.Pixel(x, y)[c]) - int(before.image.Pixel(x, y)[c])));
+            largest = std::max(largest, difference);
+            if (difference <= 2) ++within;
+          }
+        std::printf("compare_within_2 %.3f%% (largest difference %d)\n",
+                    100.0 * double(within) / (double(pixels.Width()) * double(pixels.Height())), largest);
+      }
+    }
+
+    // A new photo: the same one turned a quarter, so the size-bound textures are all made again.
+    {
+      const QImage turned = image.transformed(QTransform().rotate(90.0));
+      const tk::Size turnedPreview = Fit(turned.size(), 1280);
+      viewportOf(turnedPreview);
+      const auto start = Clock::now();
+      view->setImageWithImage(tk::Image::make(turned));
+      const auto set = Clock::now();
+      if (!RenderKind(*view, PigmoraGraphicsController::kOutputFull, turnedPreview)) {
+        std::fprintf(stderr, "the new photo could not be rendered\n");
+        return 1;
+      }
+      std::printf("first_preview_ms %.1f (%dx%d, of which %.1f ms handing the %dx%d photo to the view)\n",
+                  Milliseconds(start, Clock::now()), int(turnedPreview.width), int(turnedPreview.height),
+                  Milliseconds(start, set), turned.width(), turned.height());
+    }
   }
 
   if (fullPixels > 0) {
@@ -464,6 +509,14 @@ int main(int argc, char** argv) {
       start = Clock::now();
       const tk::ImagePtr full = view->drawMemoryMappedImageToImage(mapped, filterScale);
       const auto end = Clock::now();
+      if (passes) {
+        char title[96];
+        std::snprintf(title, sizeof title, "one full-resolution render (%dx%d)", fullWidth, fullHeight);
+        if (!PrintPassTable(*view, title, [&] { return view->drawMemoryMappedImageToImage(mapped, filterScale) != nullptr; })) {
+          std::fprintf(stderr, "the full-resolution image could not be rendered with its passes timed\n");
+          return 1;
+        }
+      }
       if (!full || full->isEmpty()) {
         std::fprintf(stderr, "the full-resolution image could not be rendered\n");
         return 1;

@@ -366,11 +366,9 @@ PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawH
   UpdateTextureRepeatFactors(outputWidth, outputHeight);
   const bool scaled = inputWidth != outputWidth || inputHeight != outputHeight;
 
-  std::size_t largest = 0;
-  for (const sTile& tile : tiles)
-    largest = std::max({largest, std::size_t(tile.input.z) * std::size_t(tile.input.w),
-                        std::size_t(tile.output.z) * std::size_t(tile.output.w)});
-  std::vector<std::uint8_t> tileInput, tileOutput(largest * 4);
+  // The read-back goes straight into the output where a tile's inner rectangle is whole output rows in the
+  // output's byte order; otherwise through a copy of the tile's size, made on first need.
+  std::vector<std::uint8_t> tileInput, tileOutput;
 
   std::size_t done = 0;
   for (const sTile& tile : tiles) {
@@ -409,24 +407,30 @@ PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawH
 
     // The inner rectangle, read top row first and placed at its place in the output.
     const CIVector4<int>& inner = tile.inner;
+    const bool blueFirst = m_outputTexture == nullptr || m_outputTexture->PixelFormat() == EPixelFormat::BGRA8;
+    const bool direct = blueFirst && inner.x == 0 && inner.z == outputWidth;
+    std::uint8_t* const innerStart = output.get() + std::size_t(inner.y) * rowBytes;
+    if (!direct) tileOutput.resize(std::size_t(inner.z) * std::size_t(inner.w) * 4);
+    std::uint8_t* const readInto = direct ? innerStart : tileOutput.data();
     bool read = m_outputTexture != nullptr;
     if (read) {
       device->BeginRendering();
       device->PrepareTextureForReading(m_outputTexture);
       device->EndRendering(true);
       read = device->ReadColorBuffer(m_outputTexture, inner.x - tile.output.x, inner.y - tile.output.y, inner.z,
-                                     inner.w, tileOutput.data());
+                                     inner.w, readInto);
     }
     if (!read) {
       CLog::Format("PigmoraGraphicsController::DrawHighResolution: tile (%d, %d) could not be read; left black",
                    inner.x, inner.y);
-      std::fill(tileOutput.begin(), tileOutput.end(), std::uint8_t(0));
+      std::fill(readInto, readInto + std::size_t(inner.z) * std::size_t(inner.w) * 4, std::uint8_t(0));
     }
-    const bool blueFirst = m_outputTexture == nullptr || m_outputTexture->PixelFormat() == EPixelFormat::BGRA8;
     for (int y = 0; y < inner.w; ++y) {
-      const std::uint8_t* p = &tileOutput[std::size_t(y) * std::size_t(inner.z) * 4];
+      const std::uint8_t* p = readInto + std::size_t(y) * std::size_t(inner.z) * 4;
       std::uint8_t* q = output.get() + (std::size_t(inner.y) + std::size_t(y)) * rowBytes + std::size_t(inner.x) * 4;
-      if (blueFirst) {
+      if (direct) {
+        // Already in place.
+      } else if (blueFirst) {
         std::memcpy(q, p, std::size_t(inner.z) * 4);
       } else {
         for (int x = 0; x < inner.z; ++x, p += 4, q += 4) q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = p[3];
