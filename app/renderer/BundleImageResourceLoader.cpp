@@ -15,8 +15,13 @@ std::string BundleImageResourceLoader::TextureDirectory(const std::string& resou
   return resourceDirectory + "/textures";
 }
 
+std::string BundleImageResourceLoader::IconDirectory(const std::string& resourceDirectory) {
+  return resourceDirectory + "/icons";
+}
+
 void BundleImageResourceLoader::Install(const std::string& resourceDirectory) {
   static BundleImageResourceLoader* loader = new BundleImageResourceLoader();
   tk::Image::addResourceDirectory(TextureDirectory(resourceDirectory));
+  tk::Image::addResourceDirectory(IconDirectory(resourceDirectory));
   QV::Shaders::CImageResources::Loader(loader);
 }

@@ -16,7 +16,9 @@ public:
   // The folder of generated textures beside the program's resources: the textures folder of resources
   // (resources/textures below the build folder, or a given resources folder).
   static std::string TextureDirectory(const std::string& resourceDirectory);
-  // Adds the texture folder of resourceDirectory to the toolkit's resource folders and makes this the
-  // process's loader. The loader lives for the rest of the program.
+  // The folder of generated interface icons beside it (resources/icons).
+  static std::string IconDirectory(const std::string& resourceDirectory);
+  // Adds the texture and icon folders of resourceDirectory to the toolkit's resource folders and makes this
+  // the process's loader. The loader lives for the rest of the program.
   static void Install(const std::string& resourceDirectory);
 };

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QToolButton>
 
 #include <cstring>
@@ -12,26 +13,56 @@
 #include "app/shell/MenuBarTable.h"
 #include "app/shell/MenuIdentifiers.h"
 #include "foundation/CLog.h"
+#include "platform/toolkit/Image.h"
 
 using QV::Foundation::CLog;
 using namespace MenuIdentifiers;
 
 namespace {
 
-// The icon theme's names for the items (the text shows where the theme has none).
+// The items' glyphs, by the names of the generated interface icons (none: the item shows its text).
 const char* iconName(const std::string& identifier) {
-  if (identifier == kStyleItem) return "view-list-icons";
-  if (identifier == kImportItem) return "list-add";
-  if (identifier == kSignatureItem) return "document-sign";
-  if (identifier == kCropItem) return "transform-crop";
-  if (identifier == kShipItem) return "package-x-generic";
-  if (identifier == kExportItem) return "document-send";
-  if (identifier == kAdjustmentsItem) return "preferences-system";
-  if (identifier == kZoomItem) return "zoom-in";
-  if (identifier == kDetailItem) return "format-justify-fill";
-  if (identifier == kUndoItem) return "edit-undo";
-  if (identifier == kRedoItem) return "edit-redo";
+  if (identifier == kStyleItem) return "sidebar.left";
+  if (identifier == kImportItem) return "plus";
+  if (identifier == kSignatureItem) return "signature";
+  if (identifier == kCropItem) return "crop";
+  if (identifier == kShipItem) return "shippingbox";
+  if (identifier == kExportItem) return "square.and.arrow.up";
+  if (identifier == kAdjustmentsItem) return "sidebar.right";
+  if (identifier == kDetailItem) return "lineweight";
+  if (identifier == kUndoItem) return "arrow.uturn.backward.circle";
+  if (identifier == kRedoItem) return "arrow.uturn.forward.circle";
   return nullptr;
+}
+
+// The Detail menu's pictures, Finest (level 5) to Coarse (level 1).
+const char* detailIconName(const std::string& entry) {
+  if (entry == kFinestDetail) return "detailLevel5";
+  if (entry == kFinerDetail) return "detailLevel4";
+  if (entry == kFineDetail) return "detailLevel3";
+  if (entry == kMediumDetail) return "detailLevel2";
+  if (entry == kCoarseDetail) return "detailLevel1";
+  return nullptr;
+}
+
+// A template icon drawn in the palette's button-text colour, and dimmed where the item is disabled; a null
+// icon when the picture is missing.
+QIcon templateIcon(const char* name, const QPalette& palette) {
+  const tk::ImagePtr image = tk::Image::named(std::string(name) + ".png");
+  if (!image) return {};
+  QIcon icon;
+  for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+    QImage tinted = image->pixels().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+      QPainter painter(&tinted);
+      painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      painter.fillRect(tinted.rect(), palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
+                                                     QPalette::ButtonText));
+    }
+    tinted.setDevicePixelRatio(image->scale());
+    icon.addPixmap(QPixmap::fromImage(tinted), mode);
+  }
+  return icon;
 }
 
 bool isMenuItem(const std::string& identifier) {
@@ -124,13 +155,21 @@ QWidget* WindowToolbar::makeItem(const char* identifier) {
   }
   auto* button = new QToolButton(this);
   button->setObjectName(QLatin1String(identifier));
-  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button->setText(name == kZoomItem ? QStringLiteral("%1%").arg(m_zoomPercent) : MenuBarTable::translate(identifier));
   button->setToolTip(MenuBarTable::translate(identifier));
-  if (const char* icon = iconName(name)) button->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+  // Items with a glyph show the glyph alone (their text is the tool tip); the others show their text.
+  const QIcon icon = iconName(name) ? templateIcon(iconName(name), palette()) : QIcon();
+  button->setIcon(icon);
+  button->setIconSize(QSize(22, 22));
+  button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
   if (isMenuItem(name)) {
     auto* menu = new QMenu(button);
     menu->setObjectName(QLatin1String(identifier));
+    if (name == kDetailItem) {
+      // Its entries are pictures: shown at the glyphs' size, their titles as tool tips.
+      menu->setToolTipsVisible(true);
+      menu->setStyleSheet(QStringLiteral("QMenu { icon-size: 22px; }"));
+    }
     connect(menu, &QMenu::aboutToShow, this, [this, menu, name] { fillMenu(*menu, name); });
     // Built once now too, so that its entries can be found before it first opens.
     fillMenu(*menu, name);
@@ -161,6 +200,13 @@ void WindowToolbar::fillMenu(QMenu& menu, const std::string& item) {
     if (item == kDetailItem) {
       action->setCheckable(true);
       action->setChecked(std::strcmp(entry, checkedDetail) == 0);
+      // Picture-only entries: the level's dots, the title as the tool tip.
+      const QIcon dots = templateIcon(detailIconName(entry), menu.palette());
+      if (!dots.isNull()) {
+        action->setIcon(dots);
+        action->setToolTip(action->text());
+        action->setText(QString());
+      }
     }
     const std::string chosen(entry);
     connect(action, &QAction::triggered, this, [this, chosen] {

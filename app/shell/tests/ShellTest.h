@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "app/renderer/BundleImageResourceLoader.h"
 #include "app/shell/PigmoraAppDelegate.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/ErrorUtility.h"
@@ -36,6 +37,8 @@ class ShellTest : public tk::testing::ToolkitTest {
 protected:
   void SetUp() override {
     tk::testing::ToolkitTest::SetUp();
+    // The generated icons, as the launched application finds them.
+    tk::Image::addResourceDirectory(BundleImageResourceLoader::IconDirectory(DABWORK_TEST_RESOURCE_DIR));
     ASSERT_TRUE(m_folder.isValid());
     PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
     m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);

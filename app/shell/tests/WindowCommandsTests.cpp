@@ -209,6 +209,22 @@ TEST_F(WindowCommandsTest, TheToolbarShowsItsThreeLayoutsAsWidgetsNamedByIdentif
   auto* zoom = window().findChild<QToolButton*>(QLatin1String(kZoomItem));
   ASSERT_NE(zoom, nullptr);
   EXPECT_EQ(zoom->text(), "100%");
+  EXPECT_EQ(zoom->toolButtonStyle(), Qt::ToolButtonTextOnly);
+  // Items with a glyph show it alone, their title as the tool tip; the Detail menu's entries are pictures.
+  for (const char* item : {kStyleItem, kImportItem, kDetailItem, kUndoItem, kRedoItem, kSignatureItem, kCropItem,
+                           kShipItem, kExportItem, kAdjustmentsItem}) {
+    SCOPED_TRACE(item);
+    auto* button = window().findChild<QToolButton*>(QLatin1String(item));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->icon().isNull());
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(button->toolTip().toStdString(), item);
+  }
+  QAction* finest = toolbarMenuEntry(kDetailItem, kFinestDetail);
+  ASSERT_NE(finest, nullptr);
+  EXPECT_FALSE(finest->icon().isNull());
+  EXPECT_TRUE(finest->text().isEmpty());
+  EXPECT_EQ(finest->toolTip().toStdString(), kFinestDetail);
   EXPECT_EQ(toolbar().titleLabel()->text().toStdString(), m_commands->projects().currentProjectName());
   EXPECT_TRUE(window().selectionColumnVisible());
 

@@ -1,0 +1,236 @@
+#include "resources/generator/IconDrawing.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
+
+#include <functional>
+#include <map>
+
+#include "foundation/CLog.h"
+
+namespace QV::Resources {
+
+namespace {
+
+using QV::Foundation::CLog;
+
+// The line weight of the glyphs, in points.
+constexpr double kStroke = 1.6;
+
+struct sIcon {
+  QSizeF size;  // in points
+  std::function<void(QPainter&)> draw;
+};
+
+QPen Line(double width = kStroke) {
+  QPen pen(Qt::black, width);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  return pen;
+}
+
+void Stroke(QPainter& p, const QPainterPath& path, double width = kStroke) {
+  p.setPen(Line(width));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
+}
+
+void Fill(QPainter& p, const QPainterPath& path) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  p.drawPath(path);
+}
+
+QPainterPath Polyline(std::initializer_list<QPointF> points) {
+  QPainterPath path;
+  bool first = true;
+  for (const QPointF& point : points) {
+    if (first) path.moveTo(point);
+    else path.lineTo(point);
+    first = false;
+  }
+  return path;
+}
+
+// A U-turn arrow inside a circle: the arrow's head at the left (backward) or mirrored (forward).
+void UTurn(QPainter& p, bool forward) {
+  if (forward) {
+    p.translate(22.0, 0.0);
+    p.scale(-1.0, 1.0);
+  }
+  QPainterPath circle;
+  circle.addEllipse(QPointF(11.0, 11.0), 9.2, 9.2);
+  Stroke(p, circle);
+  QPainterPath turn;
+  turn.moveTo(7.0, 9.0);
+  turn.lineTo(12.5, 9.0);
+  turn.cubicTo(16.2, 9.0, 16.2, 15.0, 12.5, 15.0);
+  turn.lineTo(9.5, 15.0);
+  Stroke(p, turn);
+  Stroke(p, Polyline({{9.4, 6.6}, {7.0, 9.0}, {9.4, 11.4}}));
+}
+
+// A window with a side bar on the left or the right.
+void SideBar(QPainter& p, bool right) {
+  QPainterPath frame;
+  frame.addRoundedRect(QRectF(2.5, 4.5, 17.0, 13.0), 2.5, 2.5);
+  Stroke(p, frame);
+  const double divider = right ? 14.0 : 8.0;
+  Stroke(p, Polyline({{divider, 4.5}, {divider, 17.5}}));
+  // The side bar's rows.
+  const double left = right ? 15.8 : 4.6, width = 1.9;
+  for (double y : {7.5, 10.0, 12.5}) Stroke(p, Polyline({{left, y}, {left + width, y}}), 1.1);
+}
+
+// An open box with an arrow leaving it upwards.
+void ShareGlyph(QPainter& p) {
+  Stroke(p, Polyline({{8.0, 8.5}, {5.0, 8.5}, {5.0, 19.5}, {17.0, 19.5}, {17.0, 8.5}, {14.0, 8.5}}));
+  Stroke(p, Polyline({{11.0, 2.5}, {11.0, 13.5}}));
+  Stroke(p, Polyline({{7.8, 5.7}, {11.0, 2.5}, {14.2, 5.7}}));
+}
+
+// Detail levels 1 (coarse) to 5 (finest): a square field of dots, more and smaller the finer the level.
+void DetailDots(QPainter& p, int level) {
+  const int count = level + 1;
+  const double field = 18.0, origin = 2.0;
+  const double pitch = field / count;
+  const double radius = pitch * 0.32;
+  QPainterPath dots;
+  for (int row = 0; row < count; ++row)
+    for (int column = 0; column < count; ++column)
+      dots.addEllipse(QPointF(origin + (column + 0.5) * pitch, origin + (row + 0.5) * pitch), radius, radius);
+  Fill(p, dots);
+}
+
+const std::map<std::string, sIcon>& Icons() {
+  static const std::map<std::string, sIcon> icons = [] {
+    std::map<std::string, sIcon> table;
+    const QSizeF glyph(22.0, 22.0);
+    table["plus"] = {glyph, [](QPainter& p) {
+                       Stroke(p, Polyline({{4.5, 11.0}, {17.5, 11.0}}), 1.9);
+                       Stroke(p, Polyline({{11.0, 4.5}, {11.0, 17.5}}), 1.9);
+                     }};
+    table["lineweight"] = {glyph, [](QPainter& p) {
+                             Stroke(p, Polyline({{3.5, 5.5}, {18.5, 5.5}}), 0.9);
+                             Stroke(p, Polyline({{3.5, 10.0}, {18.5, 10.0}}), 1.8);
+                             Stroke(p, Polyline({{3.5, 15.5}, {18.5, 15.5}}), 3.2);
+                           }};
+    table["shippingbox"] = {glyph, [](QPainter& p) {
+                              // A parcel seen from the front and above, its tape down the lid.
+                              Stroke(p, Polyline({{3.0, 8.0}, {6.5, 3.5}, {15.5, 3.5}, {19.0, 8.0}}));
+                              QPainterPath body;
+                              body.addRect(QRectF(3.0, 8.0, 16.0, 10.5));
+                              Stroke(p, body);
+                              Stroke(p, Polyline({{11.0, 3.5}, {11.0, 8.0}}));
+                              Stroke(p, Polyline({{9.0, 8.0}, {9.0, 11.5}, {13.0, 11.5}, {13.0, 8.0}}), 1.2);
+                            }};
+    table["arrow.uturn.backward.circle"] = {glyph, [](QPainter& p) { UTurn(p, false); }};
+    table["arrow.uturn.forward.circle"] = {glyph, [](QPainter& p) { UTurn(p, true); }};
+    table["sidebar.left"] = {glyph, [](QPainter& p) { SideBar(p, false); }};
+    table["sidebar.right"] = {glyph, [](QPainter& p) { SideBar(p, true); }};
+    table["crop"] = {glyph, [](QPainter& p) {
+                       Stroke(p, Polyline({{6.0, 2.5}, {6.0, 16.0}, {19.5, 16.0}}));
+                       Stroke(p, Polyline({{2.5, 6.0}, {16.0, 6.0}, {16.0, 19.5}}));
+                     }};
+    table["signature"] = {glyph, [](QPainter& p) {
+                            QPainterPath pen;
+                            pen.moveTo(3.0, 14.0);
+                            pen.cubicTo(4.5, 7.0, 7.5, 4.0, 8.0, 8.0);
+                            pen.cubicTo(8.5, 12.0, 6.0, 16.0, 7.5, 15.5);
+                            pen.cubicTo(9.5, 14.8, 10.5, 10.0, 12.0, 10.5);
+                            pen.cubicTo(13.2, 11.0, 12.5, 14.5, 14.0, 14.0);
+                            pen.cubicTo(15.5, 13.5, 16.5, 11.5, 19.0, 12.0);
+                            Stroke(p, pen, 1.4);
+                            Stroke(p, Polyline({{3.0, 18.5}, {19.0, 18.5}}), 1.1);
+                          }};
+    table["square.and.arrow.up"] = {glyph, ShareGlyph};
+    table["square.fill.and.line.vertical.and.square"] = {glyph, [](QPainter& p) {
+                                                           QPainterPath left;
+                                                           left.addRoundedRect(QRectF(2.0, 6.0, 7.0, 10.0), 1.5, 1.5);
+                                                           Fill(p, left);
+                                                           Stroke(p, Polyline({{11.0, 3.0}, {11.0, 19.0}}));
+                                                           QPainterPath right;
+                                                           right.addRoundedRect(QRectF(13.8, 6.8, 5.4, 8.4), 1.2, 1.2);
+                                                           Stroke(p, right);
+                                                         }};
+    for (int level = 1; level <= 5; ++level)
+      table["detailLevel" + std::to_string(level)] = {glyph, [level](QPainter& p) { DetailDots(p, level); }};
+    // The bar button of the editing screen's title (its share button).
+    table["barButtonAltNew"] = {glyph, ShareGlyph};
+    // A bar button's background: clear, with caps of 6 points at both ends.
+    table["barButtonClear"] = {QSizeF(13.0, 30.0), [](QPainter&) {}};
+    // The back button's shape where buttons show their shapes: a rounded tag pointing left.
+    table["backButtonAlt"] = {QSizeF(22.0, 30.0), [](QPainter& p) {
+                                QPainterPath tag;
+                                tag.moveTo(0.5, 15.0);
+                                tag.lineTo(9.5, 3.0);
+                                tag.lineTo(17.0, 3.0);
+                                tag.quadTo(21.5, 3.0, 21.5, 7.5);
+                                tag.lineTo(21.5, 22.5);
+                                tag.quadTo(21.5, 27.0, 17.0, 27.0);
+                                tag.lineTo(9.5, 27.0);
+                                tag.closeSubpath();
+                                Fill(p, tag);
+                              }};
+    return table;
+  }();
+  return icons;
+}
+
+}  // namespace
+
+const std::vector<std::string>& IconNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (const auto& [name, icon] : Icons()) list.push_back(name);
+    return list;
+  }();
+  return names;
+}
+
+QImage DrawIcon(const std::string& name, int scale) {
+  const auto it = Icons().find(name);
+  if (it == Icons().end()) {
+    CLog::Format("DrawIcon: no icon is named \"%s\"", name.c_str());
+    return {};
+  }
+  if (scale < 1 || scale > 4) {
+    CLog::Format("DrawIcon: scale %d is outside 1 to 4", scale);
+    return {};
+  }
+  const QSizeF points = it->second.size;
+  QImage image(int(points.width() * scale), int(points.height() * scale), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    it->second.draw(painter);
+  }
+  image.setDevicePixelRatio(scale);
+  return image;
+}
+
+std::string IconFileName(const std::string& name) { return name + "@2x.png"; }
+
+bool WriteIcons(const std::string& folder) {
+  const QString directory = QString::fromStdString(folder);
+  if (!QDir().mkpath(directory)) {
+    CLog::Format("WriteIcons: cannot make the folder %s", folder.c_str());
+    return false;
+  }
+  for (const std::string& name : IconNames()) {
+    const QString path = directory + QLatin1Char('/') + QString::fromStdString(IconFileName(name));
+    QSaveFile file(path);
+    const QImage image = DrawIcon(name, 2);
+    if (image.isNull() || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+      CLog::Format("WriteIcons: cannot write %s", path.toUtf8().constData());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace QV::Resources

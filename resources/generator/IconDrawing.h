@@ -1,0 +1,34 @@
+#pragma once
+
+// The interface's icons, drawn by our own code: the toolbar's and the menus' glyphs and the bar buttons'
+// pictures that the screens load by name. Every icon is a template: black strokes and fills on a
+// transparent ground, which the screens tint with their own colour. Icons are drawn on a grid of points
+// (22 x 22 for the glyphs) at a scale of pixels per point; the generator writes them at scale 2 as
+// "NAME@2x.png", which the toolkit's image lookup finds by NAME (or "NAME.png") with scale 2.
+//
+// The glyph names follow the symbol names the screens ask for ("plus", "crop", "sidebar.left"...); the
+// pictures of the application's own bundle keep their names ("detailLevel1" ... "detailLevel5",
+// "barButtonAltNew", "barButtonClear", "backButtonAlt").
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+namespace QV::Resources {
+
+// Every icon the generator writes, in a fixed order.
+const std::vector<std::string>& IconNames();
+
+// The icon of that name drawn at scale pixels per point (a null image, with a log line, for an unknown
+// name or a scale outside 1 to 4). Premultiplied ARGB, device pixel ratio set to the scale.
+QImage DrawIcon(const std::string& name, int scale);
+
+// The file an icon is written to at scale 2.
+std::string IconFileName(const std::string& name);
+
+// Writes every icon at scale 2 into folder (made when missing), each file replaced whole; false (with a
+// log line) when a file cannot be written.
+bool WriteIcons(const std::string& folder);
+
+}  // namespace QV::Resources

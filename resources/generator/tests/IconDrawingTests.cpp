@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/CLog.h"
+#include "resources/generator/IconDrawing.h"
+
+namespace QV::Resources {
+namespace {
+
+using QV::Foundation::CLogCapture;
+
+// The share of the image's pixels with any coverage, and whether the outermost ring of pixels is clear.
+struct sCoverage {
+  double inked = 0.0;
+  bool clearBorder = true;
+};
+
+sCoverage Coverage(const QImage& image) {
+  sCoverage coverage;
+  int inked = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qAlpha(pixel) == 0) continue;
+      ++inked;
+      // A template: black ink only, coverage in alpha.
+      EXPECT_EQ(qRed(pixel) | qGreen(pixel) | qBlue(pixel), 0) << "at " << x << ", " << y;
+      if (x == 0 || y == 0 || x == image.width() - 1 || y == image.height() - 1) coverage.clearBorder = false;
+    }
+  coverage.inked = double(inked) / double(image.width() * image.height());
+  return coverage;
+}
+
+TEST(IconDrawingTest, TheIconsAreTheFilesTheBuildExpects) {
+  std::vector<std::string> expected;
+  std::stringstream list(DABWORK_ICON_FILES);
+  for (std::string name; std::getline(list, name, ',');) expected.push_back(name);
+  std::vector<std::string> files;
+  for (const std::string& name : IconNames()) files.push_back(IconFileName(name));
+  std::sort(expected.begin(), expected.end());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, expected);
+}
+
+TEST(IconDrawingTest, GlyphsAreInkedTemplatesInsideTheirSquare) {
+  for (const std::string& name : IconNames()) {
+    SCOPED_TRACE(name);
+    const QImage icon = DrawIcon(name, 2);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_DOUBLE_EQ(icon.devicePixelRatio(), 2.0);
+    const sCoverage coverage = Coverage(icon);
+    if (name == "barButtonClear") {
+      EXPECT_EQ(icon.size(), QSize(26, 60));
+      EXPECT_EQ(coverage.inked, 0.0);
+      continue;
+    }
+    if (name == "backButtonAlt") {
+      EXPECT_EQ(icon.size(), QSize(44, 60));
+      EXPECT_GT(coverage.inked, 0.5);
+      continue;
+    }
+    EXPECT_EQ(icon.size(), QSize(44, 44));
+    // Visible, not a blot, and nothing cut at the edges.
+    EXPECT_GT(coverage.inked, 0.04);
+    EXPECT_LT(coverage.inked, 0.6);
+    EXPECT_TRUE(coverage.clearBorder);
+  }
+}
+
+TEST(IconDrawingTest, MirroredGlyphsAreMirrorImagesAndDetailLevelsHaveMoreDotsEachLevel) {
+  const QImage back = DrawIcon("arrow.uturn.backward.circle", 2);
+  const QImage forward = DrawIcon("arrow.uturn.forward.circle", 2);
+  // Mirror images up to the rasteriser's sampling of edges: the mean coverage difference stays small while
+  // the unmirrored pair differs clearly.
+  auto meanDifference = [](const QImage& a, const QImage& b) {
+    double sum = 0.0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) sum += std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y)));
+    return sum / (a.width() * a.height());
+  };
+  EXPECT_LT(meanDifference(back.mirrored(true, false), forward), 1.0);
+  EXPECT_GT(meanDifference(back, forward), 10.0);
+  // Level n: n + 1 dots a row, each row across the field (the first row's centres at 2 + pitch / 2 points).
+  for (int level = 1; level <= 5; ++level) {
+    const QImage dots = DrawIcon("detailLevel" + std::to_string(level), 2);
+    const int y = int((2.0 + 0.5 * 18.0 / (level + 1)) * 2.0);
+    int runs = 0;
+    bool inside = false;
+    for (int x = 0; x < dots.width(); ++x) {
+      const bool inked = qAlpha(dots.pixel(x, y)) > 128;
+      if (inked && !inside) ++runs;
+      inside = inked;
+    }
+    EXPECT_EQ(runs, level + 1) << "level " << level;
+  }
+}
+
+TEST(IconDrawingTest, UnknownNamesAndScalesAreRefused) {
+  CLogCapture log;
+  EXPECT_TRUE(DrawIcon("no.such.icon", 2).isNull());
+  EXPECT_TRUE(DrawIcon("plus", 0).isNull());
+  EXPECT_TRUE(DrawIcon("plus", 5).isNull());
+  EXPECT_EQ(log.Lines().size(), 3u);
+}
+
+TEST(IconDrawingTest, WritesEveryIconAsAPngTheReaderFindsAgain) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string target = (folder.path() + QStringLiteral("/icons")).toStdString();
+  ASSERT_TRUE(WriteIcons(target));
+  for (const std::string& name : IconNames()) {
+    SCOPED_TRACE(name);
+    const QImage read(QString::fromStdString(target + "/" + IconFileName(name)));
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32), DrawIcon(name, 2).convertToFormat(QImage::Format_ARGB32));
+  }
+  // A folder that cannot be made is reported.
+  CLogCapture log;
+  EXPECT_FALSE(WriteIcons("/proc/no-such-folder/icons"));
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace QV::Resources
