@@ -20,6 +20,9 @@
 // - The interface orientation never changes: it is portrait (1), and no rotation notices are posted.
 // - A presentation of the automatic style is a page sheet (1): a panel over the dimmed window, as a
 //   desktop sheet is, never the whole window.
+// - There is no system library of named symbols: the glyphs the screens ask for by symbol name ("plus",
+//   "crop", "sidebar.left"...) are our own icons, drawn at build time by resources/generator's icon
+//   generator and found by those names among the resource images.
 
 #include "platform/toolkit/Geometry.h"
 
