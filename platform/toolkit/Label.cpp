@@ -2,6 +2,8 @@
 
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -440,7 +442,23 @@ void Label::drawTextInRect(QPainter& painter, const Rect& rect) {
         painter.setPen(color.toQt(traits));
         const double rise = run.attributes.baselineOffset.value_or(0.0) * block.scale;
         const QPointF at = origin + offset + QPointF(line.x, line.y - rise);
-        for (const QGlyphRun& glyphs : qline.glyphRuns(from, to - from)) painter.drawGlyphRun(at, glyphs);
+        for (const QGlyphRun& glyphs : qline.glyphRuns(from, to - from)) {
+          if (m_drawingMode == TextDrawingMode::Fill) {
+            painter.drawGlyphRun(at, glyphs);
+            continue;
+          }
+          // Outlined: the glyphs' own outlines, stroked.
+          const QRawFont font = glyphs.rawFont();
+          const QList<quint32> indexes = glyphs.glyphIndexes();
+          const QList<QPointF> positions = glyphs.positions();
+          QPainterPath outline;
+          for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g)
+            outline.addPath(font.pathForGlyph(indexes[g]).translated(at + positions[g]));
+          const Color stroke = !only && m_strokeColor ? *m_strokeColor : color;
+          QPen pen(stroke.toQt(traits), std::max(0.0, m_strokeWidth), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+          painter.setRenderHint(QPainter::Antialiasing, true);
+          painter.strokePath(outline, pen);
+        }
       }
     }
   };

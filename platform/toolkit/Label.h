@@ -102,6 +102,21 @@ public:
   std::vector<std::string> visibleLines() const;
   double actualScaleFactor() const;
 
+  // How drawTextInRect paints the glyphs: filled (the default), or outlined along their edges with a
+  // pen of the stroke width and round joins, in the stroke colour (none: each run's own colour).
+  // Subclasses that outline or thicken their text switch it around a call of the base drawing; it
+  // changes what is drawn, never the layout, and asks for no redraw.
+  enum class TextDrawingMode { Fill, Stroke };
+
+protected:
+  TextDrawingMode textDrawingMode() const { return m_drawingMode; }
+  void setTextDrawingMode(TextDrawingMode mode, double strokeWidth = 1.0,
+                          const std::optional<Color>& strokeColor = std::nullopt) {
+    m_drawingMode = mode;
+    m_strokeWidth = strokeWidth;
+    m_strokeColor = strokeColor;
+  }
+
 private:
   // The text with the label's attributes filled in where the runs leave them unset.
   AttributedString resolvedText() const;
@@ -121,6 +136,9 @@ private:
   double m_minimumScaleFactor = 0.0;
   bool m_tightening = false;
   bool m_enabled = true;
+  TextDrawingMode m_drawingMode = TextDrawingMode::Fill;
+  double m_strokeWidth = 1.0;
+  std::optional<Color> m_strokeColor;
 };
 
 }  // namespace tk

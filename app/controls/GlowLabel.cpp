@@ -1,0 +1,83 @@
+#include "app/controls/GlowLabel.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "foundation/CLog.h"
+#include "platform/toolkit/LayerRenderer.h"
+
+using QV::Foundation::CLog;
+
+GlowLabel::GlowLabel(const tk::Rect& frame) : tk::Label(frame) {}
+
+GlowLabelPtr GlowLabel::make(const tk::Rect& frame) { return std::make_shared<GlowLabel>(frame); }
+
+void GlowLabel::setGlowAmount(double amount) {
+  if (!std::isfinite(amount) || amount < 0.0) {
+    CLog::Line("GlowLabel: a glow amount of " + std::to_string(amount) + " was taken as 0");
+    amount = 0.0;
+  }
+  if (amount == m_glowAmount) return;
+  m_glowAmount = amount;
+  setNeedsDisplay();
+}
+
+void GlowLabel::setGlowColor(const tk::Color& color) {
+  if (color == m_glowColor) return;
+  m_glowColor = color;
+  double r = 0, g = 0, b = 0, a = 0;
+  m_glowColorRGB = color.getRed(&r, &g, &b, &a) ? tk::Color::rgb(r, g, b, a) : tk::Color::clear();
+  setNeedsDisplay();
+}
+
+void GlowLabel::setGlowOffset(const tk::Size& offset) {
+  if (offset == m_glowOffset) return;
+  m_glowOffset = offset;
+  setNeedsDisplay();
+}
+
+void GlowLabel::drawTextInRect(QPainter& painter, const tk::Rect& rect) {
+  const QColor glow = m_glowColorRGB.toQt(traitCollection());
+  if (glow.alpha() == 0 || rect.isEmpty()) {
+    tk::Label::drawTextInRect(painter, rect);
+    return;
+  }
+  // The shadow is the text's own alpha, drawn apart at the painter's pixel scale, coloured and blurred.
+  const QTransform device = painter.deviceTransform();
+  const double scale = std::max(1.0, std::sqrt(std::abs(device.determinant())));
+  const double sigma = m_glowAmount / 2.0;
+  const double margin = std::ceil(sigma * 3.0) + 1.0;
+  const QSize pixels(int(std::ceil((rect.width() + 2 * margin) * scale)),
+                     int(std::ceil((rect.height() + 2 * margin) * scale)));
+  if (pixels.width() > 8192 || pixels.height() > 8192) {
+    CLog::Line("GlowLabel: the label is too large for a glow; drawn without it");
+    tk::Label::drawTextInRect(painter, rect);
+    return;
+  }
+  QImage text(pixels, QImage::Format_ARGB32_Premultiplied);
+  text.fill(Qt::transparent);
+  {
+    QPainter p(&text);
+    p.scale(scale, scale);
+    p.translate(margin - rect.minX(), margin - rect.minY());
+    tk::Label::drawTextInRect(p, rect);
+  }
+  for (int y = 0; y < text.height(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(text.scanLine(y));
+    for (int x = 0; x < text.width(); ++x) {
+      const int a = qAlpha(row[x]) * glow.alpha() / 255;
+      row[x] = qRgba(glow.red() * a / 255, glow.green() * a / 255, glow.blue() * a / 255, a);
+    }
+  }
+  QImage shadow = sigma > 0.0 ? tk::LayerRenderer::blurred(text, sigma * scale) : text;
+  shadow.setDevicePixelRatio(scale);
+  painter.save();
+  painter.drawImage(QPointF(rect.minX() - margin + m_glowOffset.width, rect.minY() - margin + m_glowOffset.height),
+                    shadow);
+  painter.restore();
+  tk::Label::drawTextInRect(painter, rect);
+}
