@@ -288,6 +288,42 @@ TEST_F(SliderViewTest, AClickOnTheMarkResetsToTheDefaultAtTheEndOfTheSpring) {
   EXPECT_EQ(m_values, (std::vector<double>{0.5}));
 }
 
+TEST_F(SliderViewTest, ACancelledDragEndsTheInteractionOnce) {
+  m_window->sendTouch(tk::TouchPhase::Began, tk::Point(kLeft + 100, kMiddleY));
+  advance(0.016);
+  m_window->sendTouch(tk::TouchPhase::Moved, tk::Point(kLeft + 140, kMiddleY));
+  advance(0.016);
+  m_window->cancelAllTouches();
+  EXPECT_DOUBLE_EQ(knobX(), 140.0);
+  EXPECT_EQ(m_changes, (std::vector<bool>{false, true}));
+
+  // Cancelled on the mark, it springs home first.
+  m_changes.clear();
+  m_window->sendTouch(tk::TouchPhase::Began, tk::Point(kLeft + 140, kMiddleY));
+  advance(0.016);
+  m_window->sendTouch(tk::TouchPhase::Moved, tk::Point(kLeft + 160, kMiddleY));
+  advance(0.016);
+  m_window->sendTouch(tk::TouchPhase::Moved, tk::Point(kLeft + 101, kMiddleY));
+  advance(0.016);
+  m_window->cancelAllTouches();
+  EXPECT_EQ(m_changes, (std::vector<bool>{false}));
+  advance(0.25);
+  EXPECT_EQ(m_changes, (std::vector<bool>{false, true}));
+  EXPECT_DOUBLE_EQ(m_slider->value(), 0.5);
+}
+
+TEST_F(SliderViewTest, TheKnobsShadowFollowsTheInterfaceStyle) {
+  const tk::Color light = m_slider->knobView()->layer().shadowColor();
+  m_slider->setOverrideUserInterfaceStyle(tk::UserInterfaceStyle::Dark);
+  const tk::Color dark = m_slider->knobView()->layer().shadowColor();
+  EXPECT_NE(light, dark);
+  EXPECT_EQ(m_slider->knobView()->layer().shadowRadius(), 1.0);
+  EXPECT_EQ(m_slider->knobView()->layer().cornerRadius(), w() / 2.0);
+  // The knob's own fill is dynamic: grey in the dark style.
+  const QImage image = m_window->renderToImage();
+  EXPECT_TRUE(colorNear(pixelAt(image, kLeft + knobX(), kMiddleY - 6), QColor(0x94, 0x94, 0x97), 10));
+}
+
 TEST_F(SliderViewTest, RecognisersMoveToAnotherViewThatThenTakesTouches) {
   auto cell = tk::View::make(tk::Rect(0, 0, 300, 110));
   cell->setBackgroundColor(tk::Color::clear());
