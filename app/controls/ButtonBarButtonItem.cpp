@@ -71,7 +71,11 @@ void ButtonBarButtonItem::setAction(Action action) {
 void ButtonBarButtonItem::wireActionIfReady() {
   if (!m_buttonTarget || !m_buttonAction) return;
   tk::BarButtonItem::setAction(m_buttonAction, m_buttonTarget);
-  m_button->setAction(tk::ControlEvents::TouchUpInside, [this](tk::Control&, const tk::Event*) { buttonActionRaised(); });
+  // A bar may keep the button after the item went.
+  std::weak_ptr<tk::Object> weak = weak_from_this();
+  m_button->setAction(tk::ControlEvents::TouchUpInside, [this, weak](tk::Control&, const tk::Event*) {
+    if (auto alive = weak.lock()) buttonActionRaised();
+  });
 }
 
 void ButtonBarButtonItem::buttonActionRaised() {

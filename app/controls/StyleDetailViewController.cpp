@@ -62,7 +62,11 @@ void StyleDetailViewController::viewDidLoad() {
   using StyleDetailGeometry::kButtonSide;
   m_styleButton = StyleDetailButtonView::make(tk::Rect(0, 0, kButtonSide, kButtonSide));
   m_styleButton->setColor(AppearanceUtility::colorWithHexString("272b30"));
-  m_styleButton->setBlock([this](bool, bool) { toggleStyleDetail(true); });
+  // The views may outlive the controller in a window that still shows them.
+  std::weak_ptr<tk::Object> weak = weak_from_this();
+  m_styleButton->setBlock([this, weak](bool, bool) {
+    if (auto alive = weak.lock()) toggleStyleDetail(true);
+  });
   m_containerView->addSubview(m_styleButton);
 
   m_colorObserver = tk::NotificationCenter::defaultCenter().addObserver(
@@ -107,15 +111,21 @@ void StyleDetailViewController::makeStyleDetailView() {
   m_styleDetailView = StyleDetailView::make(frame);
   m_containerView->insertSubviewBelow(m_styleDetailView, m_styleButton.get());
   m_styleDetailView->setSelected(static_cast<long>(AppConstants::detailLevel()), false, false);
-  m_styleDetailView->setBlock([this](long level) {
+  std::weak_ptr<tk::Object> weak = weak_from_this();
+  m_styleDetailView->setBlock([this, weak](long level) {
+    if (!weak.lock()) return;
     CLog::Format("%li", level);
     if (Block block = m_block) block(level);
   });
-  m_styleButton->setPanDidBeginBlock([this] { m_styleDetailView->panningDidStart(); });
-  m_styleButton->setPanChangedBlock([this](const tk::Point& point) {
-    m_styleDetailView->panningDidChange(m_styleButton->button()->convertPoint(point, m_styleDetailView.get()));
+  m_styleButton->setPanDidBeginBlock([this, weak] {
+    if (weak.lock()) m_styleDetailView->panningDidStart();
   });
-  m_styleButton->setPanDidFinishBlock([this] {
+  m_styleButton->setPanChangedBlock([this, weak](const tk::Point& point) {
+    if (weak.lock())
+      m_styleDetailView->panningDidChange(m_styleButton->button()->convertPoint(point, m_styleDetailView.get()));
+  });
+  m_styleButton->setPanDidFinishBlock([this, weak] {
+    if (!weak.lock()) return;
     m_styleDetailView->panningDidFinish();
     m_styleButton->toggleShowing();
   });

@@ -317,6 +317,20 @@ TEST_F(ButtonsAndSwitchesTest, TheBarButtonActsOnlyOnceTargetAndActionAreBothSet
   EXPECT_EQ(calls, 2);
 }
 
+TEST_F(ButtonsAndSwitchesTest, ABarButtonKeptAfterItsItemWentDoesNothing) {
+  auto item = ButtonBarButtonItem::make("Share", tk::Font::systemFont(13));
+  int owner = 0;
+  int calls = 0;
+  item->setTarget(&owner);
+  item->setAction([&](tk::BarButtonItem&) { ++calls; });
+  const tk::ViewPtr container = item->containerView();
+  m_window->addSubview(container);
+  const tk::Point middle = item->button()->center();
+  item.reset();
+  click(middle);
+  EXPECT_EQ(calls, 0);
+}
+
 TEST_F(ButtonsAndSwitchesTest, AMenuOpensFromTheBarButton) {
   auto item = ButtonBarButtonItem::make("Size", tk::Font::systemFont(13));
   auto menu = tk::Menu::make("Size", {tk::Action::make("Small")});

@@ -226,9 +226,14 @@ TEST_F(StyleDetailViewControllerTest, TheSelectionColourFollowsTheColourAnalysis
   arc->setSelectionColor(tk::Color::red());
   tk::NotificationCenter::defaultCenter().post(AppAppearance::kColorAnalysisChangedNotification);
   EXPECT_EQ(arc->selectionColor(), AppAppearance::defaultHighlightColor());
-  // A chooser that went stops listening.
+  // A chooser that went stops listening, and its views, still in the window, call nothing.
   m_chooser.reset();
   tk::NotificationCenter::defaultCenter().post(AppAppearance::kColorAnalysisChangedNotification);
+  tk::View* root = m_window->subviews().back().get();
+  const tk::Point centre = root->convertPoint(tk::Point(100, 118), nullptr);
+  click(centre);
+  advance(0.25);
+  EXPECT_TRUE(m_levels.empty());
 }
 
 TEST_F(StyleDetailViewControllerTest, DrawsTheSwitchAndTheUnfoldedArc) {
