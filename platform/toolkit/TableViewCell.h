@@ -60,6 +60,8 @@ public:
   TableViewCellAccessoryType accessoryType() const { return m_accessoryType; }
   void setAccessoryType(TableViewCellAccessoryType type);
   const ViewPtr& accessoryView() const { return m_accessoryView; }
+  // The accessory the cell shows: the screen's own view, else the drawn one of the type, else null.
+  View* displayedAccessoryView() const { return m_accessoryView ? m_accessoryView.get() : m_standardAccessory.get(); }
   void setAccessoryView(ViewPtr view);
   TableViewCellSelectionStyle selectionStyle() const { return m_selectionStyle; }
   void setSelectionStyle(TableViewCellSelectionStyle style);
