@@ -1,6 +1,7 @@
 #include "app/controls/PhotoGroupCollectionViewCell.h"
 
 #include "app/utilities/AppAppearance.h"
+#include "app/utilities/DeviceUtility.h"
 
 PhotoGroupCollectionViewCell::PhotoGroupCollectionViewCell(const tk::Rect& frame) : tk::CollectionViewCell(frame) {
   const unsigned flexible = tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight;
@@ -16,6 +17,16 @@ PhotoGroupCollectionViewCell::PhotoGroupCollectionViewCell(const tk::Rect& frame
   m_dimmingView->setBackgroundColor(tk::Color::black());
   m_dimmingView->setAlpha(kDimmingAlpha);
   addSubview(m_dimmingView);
+
+  const bool tablet = DeviceUtility::isIPad();
+  m_textDisplayView = TextDisplayView::textDisplayViewWithHeaderOfSize(
+      tablet ? kTabletHeaderSize : kPhoneHeaderSize, tablet ? kTabletDetailSize : kPhoneDetailSize, bounds());
+  m_textDisplayView->setTextSpacing(kTextSpacing);
+  m_textDisplayView->setAutoresizingMask(flexible);
+  m_textDisplayView->setHeaderColor(AppAppearance::defaultLightColor().withAlpha(kHeaderAlpha));
+  m_textDisplayView->setDetailColor(AppAppearance::defaultLightColor().withAlpha(kDetailAlpha));
+  m_textDisplayView->setUseVisualEffect(false);
+  addSubview(m_textDisplayView);
 
   setClipsToBounds(true);
 }

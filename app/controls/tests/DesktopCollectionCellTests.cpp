@@ -8,6 +8,7 @@
 #include "app/controls/MacCollectionViewCellReusableView.h"
 #include "app/controls/MacSectionCollectionViewCell.h"
 #include "app/controls/PhotoGroupCollectionViewCell.h"
+#include "app/controls/tests/ControlPictures.h"
 #include "app/shell/MacAppAppearance.h"
 #include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
@@ -62,7 +63,7 @@ TEST_F(DesktopCollectionCellTest, TheSeparatorSitsAtThreeQuartersUnderATitleAndI
   EXPECT_EQ(MacSectionCollectionViewCell::defaultCollectionCellFont().pointSize(), 17.0);
 }
 
-TEST_F(DesktopCollectionCellTest, AnAlbumCellIsDarkenedPastEveryEdge) {
+TEST_F(DesktopCollectionCellTest, AnAlbumCellIsDarkenedPastEveryEdgeAndTitledInLightText) {
   auto window = tk::Window::make(Rect(0, 0, 120, 120));
   window->makeKeyAndVisible();
   auto cell = PhotoGroupCollectionViewCell::make(Rect(10, 10, 100, 80));
@@ -80,9 +81,28 @@ TEST_F(DesktopCollectionCellTest, AnAlbumCellIsDarkenedPastEveryEdge) {
   EXPECT_EQ(cell->imageView()->imageView()->contentMode(), tk::ContentMode::ScaleAspectFill);
 
   const QImage picture = window->renderToImage();
-  picture.save("/tmp/photo-group-cell.png");
+
   EXPECT_TRUE(colorNear(pixelAt(picture, 60, 50), QColor(150, 120, 60), 4));  // the photo at 60 %
   EXPECT_TRUE(colorNear(pixelAt(picture, 10.5, 10.5), QColor(150, 120, 60), 4));  // no seam at the border
+
+  // The album's name and count in light text over the darkened photo, without a blurred ground.
+  const TextDisplayViewPtr& text = cell->textDisplayView();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->frame(), Rect(0, 0, 100, 80));
+  EXPECT_EQ(text->superview(), cell.get());
+  EXPECT_EQ(text->visualEffectView(), nullptr);
+  ASSERT_NE(text->detailLabel(), nullptr);
+  EXPECT_NEAR(text->headerLabel()->textColor().alpha(), 0.575, 1e-6);
+  EXPECT_NEAR(text->detailLabel()->textColor().alpha(), 0.475, 1e-6);
+  text->setHeaderText("Harbour");
+  text->setDetailText("42");
+  const QImage titled = window->renderToImage();
+  controls_testing::keepPicture(titled, "PhotoGroupCollectionViewCell");
+  int lighter = 0;
+  for (int y = 10; y < 90; ++y)
+    for (int x = 10; x < 110; ++x)
+      if (qGray(titled.pixel(x, y)) > qGray(QColor(150, 120, 60).rgb()) + 40) ++lighter;
+  EXPECT_GT(lighter, 30) << "no text drawn over the photo";
 
   cell->setAlpha(0.3);
   cell->imageView()->setAlpha(0.5);
