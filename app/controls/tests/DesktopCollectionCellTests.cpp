@@ -81,7 +81,6 @@ TEST_F(DesktopCollectionCellTest, AnAlbumCellIsDarkenedPastEveryEdgeAndTitledInL
   EXPECT_EQ(cell->imageView()->imageView()->contentMode(), tk::ContentMode::ScaleAspectFill);
 
   const QImage picture = window->renderToImage();
-
   EXPECT_TRUE(colorNear(pixelAt(picture, 60, 50), QColor(150, 120, 60), 4));  // the photo at 60 %
   EXPECT_TRUE(colorNear(pixelAt(picture, 10.5, 10.5), QColor(150, 120, 60), 4));  // no seam at the border
 
