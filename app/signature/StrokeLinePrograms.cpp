@@ -138,10 +138,10 @@ bool BuildOverlayStroke(IShaderProgram*& slot) {
   auto& f = *fragment.m_source;
   f.Uniforms() << "uniform lowp sampler2D img0;\nuniform vec4 uColor;\n";
   f.In() << In() << " vec2 vTexture0;\n" << In() << " vec4 vFragmentColor;\n";
-  f.PreMain() << "#define Blend(base, blend, funcf) vec3(funcf(base.r, blend.r), funcf(base.g, blend.g), "
-                 "funcf(base.b, blend.b))\n"
-              << "#define BlendOverlayf(base, blend) (base < 0.5 ? (2.0 * base * blend) : "
-                 "(1.0 - 2.0 * (1.0 - base) * (1.0 - blend)))\n"
+  f.PreMain() << "#define Blend(base, blend, funcf) vec3(funcf((base).r, (blend).r), funcf((base).g, (blend).g), "
+                 "funcf((base).b, (blend).b))\n"
+              << "#define BlendOverlayf(base, blend) ((base) < 0.5 ? (2.0 * (base) * (blend)) : "
+                 "(1.0 - 2.0 * (1.0 - (base)) * (1.0 - (blend))))\n"
               << "#define BlendOverlay(base, blend) Blend(base, blend, BlendOverlayf)\n";
   f.Main() << "void main()\n{\n    vec4 texColor = vec4(" << S::TextureCall(0) << "vTexture0).rgb, 1.0);\n"
            << "    " << FragColor() << " = vec4(BlendOverlay(texColor.rgb * texColor.rgb, texColor.rgb), "
