@@ -42,9 +42,12 @@ constexpr int kErosionReconstructions = 16;
 constexpr int kDilationReconstructions = 15;
 constexpr int kHistogramBins = 256;
 constexpr int kExtractionFlushInterval = 8;
+// How many levels below the paper the darker class of the residue must lie, on average, to be ink.
+constexpr double kMinimumInkContrast = 24.0;
 
 CTextureTemplate Sampling(ETextureMinMagFilter filter) {
-  return CTextureTemplate(filter, filter, ETextureMipFilter::None, ETextureWrap::ClampToEdge, ETextureWrap::ClampToEdge);
+  return CTextureTemplate(filter, filter, ETextureMipFilter::None, ETextureWrap::ClampToEdge,
+                          ETextureWrap::ClampToEdge);
 }
 
 // One full-screen pass into target (cleared to clear) with the inputs on units 0, 1, 2.
@@ -250,8 +253,13 @@ void SignatureExtraction::ExtractMask(IDevice* device, const sTextures& t, int w
   std::vector<float> histogram(kHistogramBins, 0.0f);
   device->ReadColorBuffer(t.histogram, 0, 0, kHistogramBins, 1, histogram.data());
   const int threshold = QV::Foundation::COtsuMethod<float, float>::Solution(width * height, histogram);
-
-  p[Threshold]->Uniform1f("uEdge", float(threshold) / 255.0f);
+  // Otsu splits any histogram, paper grain too: a darker class that lies within a few levels of the paper
+  // is no ink, and the edge goes below every value (all paper).
+  double darkCount = 0.0, darkSum = 0.0;
+  for (int bin = 0; bin <= threshold; ++bin)
+    darkCount += histogram[std::size_t(bin)], darkSum += double(bin) * histogram[std::size_t(bin)];
+  const bool ink = darkCount > 0.0 && (kHistogramBins - 1) - darkSum / darkCount >= kMinimumInkContrast;
+  p[Threshold]->Uniform1f("uEdge", ink ? float(threshold) / 255.0f : -1.0f);
   Pass(device, p[Threshold], quad, t.work[1], {t.work[0]});
 
   p[Antialias]->Uniform2f("uInvTextureDimensions", inverse);

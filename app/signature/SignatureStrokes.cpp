@@ -139,8 +139,7 @@ bool Reader::Point(const QCborValue& value, LinePoint& out) {
 bool Reader::Image(const QCborValue& value, CImage& out) {
   if (!value.isMap()) return Fail("the image is not a map");
   const QCborMap map = value.toMap();
-  if (map.size() != 3 || !map.contains(kImageWidthKey) || !map.contains(kImageHeightKey) ||
-      !map.contains(kPixelsKey))
+  if (map.size() != 3 || !map.contains(kImageWidthKey) || !map.contains(kImageHeightKey) || !map.contains(kPixelsKey))
     return Fail("the image is not {\"width\", \"height\", \"pixels\"}");
   const QCborValue widthValue = map.value(kImageWidthKey), heightValue = map.value(kImageHeightKey);
   if (!widthValue.isInteger() || !heightValue.isInteger()) return Fail("the image's size is not whole numbers");

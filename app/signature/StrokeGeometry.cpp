@@ -249,8 +249,8 @@ void Delete(SegmentGeometry& geometry) {
   geometry.vertexBuffer = nullptr;
 }
 
-void Draw(IDevice* device, const PointSegment& segment, int lineStyle, int drawMode,
-          const StrokeLinePrograms& programs, SegmentGeometry& geometry) {
+void Draw(IDevice* device, const PointSegment& segment, int lineStyle, int drawMode, const StrokeLinePrograms& programs,
+          SegmentGeometry& geometry) {
   if (device == nullptr || geometry.vertexArrayObject == nullptr) return;
   const bool ramp = drawMode == 5;
   if (geometry.builtAsRamp != ramp) geometry.dirty = true;

@@ -123,9 +123,10 @@ bool StrokeLineGraphicsController::OwnDevice(const char* operation) {
   }
   if (m_device == nullptr) m_device = current;
   if (current != m_device) {
-    CLog::Format("StrokeLineGraphicsController::%s: the current device is not the one the pass belongs to; nothing "
-                 "done",
-                 operation);
+    CLog::Format(
+        "StrokeLineGraphicsController::%s: the current device is not the one the pass belongs to; nothing "
+        "done",
+        operation);
     return false;
   }
   return true;
@@ -195,7 +196,8 @@ void StrokeLineGraphicsController::AddPoint(const Vec2& q, double w) {
   if (n < 3) return;
   if (m_useGaussianBlur) {
     points[n - 2].position = m_positionBuffer.Compute(1);
-    for (std::size_t i = 0; i < std::min<std::size_t>(n, 5); ++i) points[n - 1 - i].width = m_widthBuffer.Compute(int(i));
+    for (std::size_t i = 0; i < std::min<std::size_t>(n, 5); ++i)
+      points[n - 1 - i].width = m_widthBuffer.Compute(int(i));
   } else {
     for (std::size_t i = 0; i < 3; ++i) points[n - 1 - i].width = m_steadyWidthBuffer.Compute(int(i));
   }
@@ -366,8 +368,8 @@ void StrokeLineGraphicsController::SetImage(const CImage& image) {
   const int w = int(image.Width()), h = int(image.Height());
   std::vector<std::uint8_t> bytes(std::size_t(w) * std::size_t(h));
   for (int y = 0; y < h; ++y) std::copy_n(image.Row(std::uint32_t(y)), w, bytes.data() + std::size_t(y) * w);
-  m_imageTexture =
-      m_device->Texture()->CreateTexture2D(w, h, QV::Graphics::EPixelFormat::R8, true, QV::Graphics::EStorageMode::Private);
+  m_imageTexture = m_device->Texture()->CreateTexture2D(w, h, QV::Graphics::EPixelFormat::R8, true,
+                                                        QV::Graphics::EStorageMode::Private);
   if (m_imageTexture == nullptr) {
     CLog::Format("StrokeLineGraphicsController::SetImage: no texture of %d x %d; none set", w, h);
     return;
@@ -381,10 +383,12 @@ void StrokeLineGraphicsController::SetImage(const CImage& image) {
     return;
   }
   // Rows run from the top; the placement flips them, so the lowest ink row gives the lower corner.
-  const QV::Math::CVector4<float> low = m_textureTransform * QV::Math::CVector4<float>(
-      float(box.origin.x / w), float((box.origin.y + box.size.height) / h), 0.0f, 1.0f);
-  const QV::Math::CVector4<float> high = m_textureTransform * QV::Math::CVector4<float>(
-      float((box.origin.x + box.size.width) / w), float(box.origin.y / h), 0.0f, 1.0f);
+  const QV::Math::CVector4<float> low =
+      m_textureTransform *
+      QV::Math::CVector4<float>(float(box.origin.x / w), float((box.origin.y + box.size.height) / h), 0.0f, 1.0f);
+  const QV::Math::CVector4<float> high =
+      m_textureTransform *
+      QV::Math::CVector4<float>(float((box.origin.x + box.size.width) / w), float(box.origin.y / h), 0.0f, 1.0f);
   m_boundsMin = QV::Math::CVector2<double>(low.x, low.y);
   m_boundsMax = QV::Math::CVector2<double>(high.x, high.y);
 }
@@ -448,7 +452,8 @@ bool StrokeLineGraphicsController::Render(IDevice* device, const QV::Math::CVect
   pass.colorTexture = target;
   device->BeginRenderPass(pass);
   if (!m_strokesOnly && source && copyProgram) {
-    device->Bind(0, source, Clamped(ETextureMinMagFilter::Nearest, ETextureMipFilter::None), ETextureUnitType::Fragment);
+    device->Bind(0, source, Clamped(ETextureMinMagFilter::Nearest, ETextureMipFilter::None),
+                 ETextureUnitType::Fragment);
     device->Draw(copyProgram, m_quad, EMode::TriangleStrip);
   }
   const bool image = m_imageEnabled && m_imageTexture;

@@ -110,7 +110,8 @@ bool BuildRamp(IShaderProgram*& slot) {
   auto& v = *vertex.m_source;
   v.Header() << S::VertexShaderHeader(kHigh, true);
   v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n";
-  v.In() << S::VertexShaderInputQualifier(1, "vec2", "vaPosition") << S::VertexShaderInputQualifier(3, "vec4", "vaColor");
+  v.In() << S::VertexShaderInputQualifier(1, "vec2", "vaPosition")
+         << S::VertexShaderInputQualifier(3, "vec4", "vaColor");
   v.Out() << Out() << " vec4 vFragmentColor;\n";
   v.Main() << "void main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
            << "    vFragmentColor = vaColor;\n}\n";
@@ -128,8 +129,8 @@ bool BuildOverlayStroke(IShaderProgram*& slot) {
   auto& v = *vertex.m_source;
   v.Header() << S::VertexShaderHeader(kHigh, true)
              << "uniform mat4 uModelViewProjectionMatrix;\nuniform mat4 uTextureTransformMatrix;\n"
-             << S::VertexShaderInputQualifier(0, "vec2", "vaPosition") << S::VertexShaderInputQualifier(1, "vec4", "vaColor")
-             << Out() << " vec2 vTexture0;\n"
+             << S::VertexShaderInputQualifier(0, "vec2", "vaPosition")
+             << S::VertexShaderInputQualifier(1, "vec4", "vaColor") << Out() << " vec2 vTexture0;\n"
              << Out() << " vec4 vFragmentColor;\n"
              << "void main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
              << "    vFragmentColor = vaColor;\n"

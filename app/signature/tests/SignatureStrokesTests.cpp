@@ -83,8 +83,8 @@ TEST(SignatureStrokeCoder, StrokesSurviveWithWidthsAsFloats) {
 TEST(SignatureStrokeCoder, PositionIsEightLittleEndianBytes) {
   const QByteArray bytes = SignatureStrokeCoder::Encode(SegmentList{Stroke({{{1.0f, -2.0f}, 0.5}})});
   const QCborValue root = QCborValue::fromCbor(bytes);
-  const QByteArray position = root[QStringLiteral("PointSegments")][0][QStringLiteral("points")][0]
-                                  [QStringLiteral("position")].toByteArray();
+  const QByteArray position =
+      root[QStringLiteral("PointSegments")][0][QStringLiteral("points")][0][QStringLiteral("position")].toByteArray();
   ASSERT_EQ(position.size(), 8);
   // 1.0f is 0x3f800000 and -2.0f 0xc0000000, least significant byte first.
   EXPECT_EQ(position, QByteArray::fromHex("0000803f000000c0"));
@@ -148,20 +148,20 @@ QByteArray ManyStrokes(std::size_t count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SignatureStrokeCoderRefuses,
-    ::testing::Values(RefusedCase{"ShortPosition", OnePointDocument(QByteArray(7, '\0'))},
-                      RefusedCase{"LongPosition", OnePointDocument(QByteArray(9, '\0'))},
-                      RefusedCase{"WidthNotANumber", OnePointDocument(QByteArray(8, '\0'), QCborValue(QStringLiteral("w")))},
-                      RefusedCase{"InfiniteWidth", OnePointDocument(QByteArray(8, '\0'), QCborValue(qInf()))},
-                      RefusedCase{"CutShort", Valid().left(Valid().size() - 3)},
-                      RefusedCase{"BytesAfterTheEnd", Valid() + QByteArray(1, '\0')},
-                      RefusedCase{"NotAMap", QCborValue(QCborArray{1, 2}).toCbor()},
-                      RefusedCase{"UnknownRoot", QCborValue(QCborMap{{QStringLiteral("Archive"), 1}}).toCbor()},
-                      RefusedCase{"TooManyStrokes", ManyStrokes(SignatureStrokeCoder::kMaximumSegments + 1)},
-                      RefusedCase{"PixelsShort", ImageDocument(4, 4, 15)},
-                      RefusedCase{"ImageTooWide", ImageDocument(4096, 1, 4096)},
-                      RefusedCase{"ImageEmpty", ImageDocument(0, 0, 0)},
-                      // A declared array length far beyond the bytes that follow.
-                      RefusedCase{"HugeDeclaredCount", QByteArray::fromHex("a16d506f696e745365676d656e74739a7fffffff")}),
+    ::testing::Values(
+        RefusedCase{"ShortPosition", OnePointDocument(QByteArray(7, '\0'))},
+        RefusedCase{"LongPosition", OnePointDocument(QByteArray(9, '\0'))},
+        RefusedCase{"WidthNotANumber", OnePointDocument(QByteArray(8, '\0'), QCborValue(QStringLiteral("w")))},
+        RefusedCase{"InfiniteWidth", OnePointDocument(QByteArray(8, '\0'), QCborValue(qInf()))},
+        RefusedCase{"CutShort", Valid().left(Valid().size() - 3)},
+        RefusedCase{"BytesAfterTheEnd", Valid() + QByteArray(1, '\0')},
+        RefusedCase{"NotAMap", QCborValue(QCborArray{1, 2}).toCbor()},
+        RefusedCase{"UnknownRoot", QCborValue(QCborMap{{QStringLiteral("Archive"), 1}}).toCbor()},
+        RefusedCase{"TooManyStrokes", ManyStrokes(SignatureStrokeCoder::kMaximumSegments + 1)},
+        RefusedCase{"PixelsShort", ImageDocument(4, 4, 15)}, RefusedCase{"ImageTooWide", ImageDocument(4096, 1, 4096)},
+        RefusedCase{"ImageEmpty", ImageDocument(0, 0, 0)},
+        // A declared array length far beyond the bytes that follow.
+        RefusedCase{"HugeDeclaredCount", QByteArray::fromHex("a16d506f696e745365676d656e74739a7fffffff")}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST(SignatureStrokeCoder, StoredSignaturesCompareByContent) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "app/signature/StrokeDistortGraphicsController.h"
 #include "app/signature/tests/SignatureTest.h"
 #include "graphics/IShaderProgram.h"
@@ -17,8 +16,8 @@ QV::Graphics::ITexture2D* Ramp(signature_testing::DeviceTest&, QV::Graphics::IDe
   std::vector<std::uint8_t> data;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) data.insert(data.end(), {std::uint8_t(x), std::uint8_t(y), 0, 255});
-  QV::Graphics::ITexture2D* texture = device->Texture()->CreateTexture2D(
-      size, size, QV::Graphics::EPixelFormat::RGBA8, false, QV::Graphics::EStorageMode::Private);
+  QV::Graphics::ITexture2D* texture = device->Texture()->CreateTexture2D(size, size, QV::Graphics::EPixelFormat::RGBA8,
+                                                                         false, QV::Graphics::EStorageMode::Private);
   device->Texture()->SetTexture2D(texture, 0, 0, size, size, 0, 1, data.data());
   keep.push_back(texture);
   return texture;

@@ -132,8 +132,7 @@ TEST_F(StrokeLinePassTest, SetPointsSmoothsWidthsOnceAndExportsComeBackUnchanged
   ASSERT_TRUE(SignatureSegmentIsEmpty(exported.back()));
   m_pass->SetPoints(exported);
   ASSERT_EQ(m_pass->Segments().size(), 1u);
-  for (std::size_t i = 0; i < 6; ++i)
-    EXPECT_EQ(m_pass->Segments()[0].points[i].width, exported[0].points[i].width);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(m_pass->Segments()[0].points[i].width, exported[0].points[i].width);
   // The export of an empty pass is one empty stroke, and it leaves the pass empty.
   m_pass->Clear();
   const SegmentList empty = m_pass->Points();
@@ -197,10 +196,10 @@ TEST_F(StrokeLinePassDrawing, BodyCoverageRisesFromTheEdges) {
   m_pass->SetDrawMode(1);  // alpha replaced by coverage
   ASSERT_TRUE(m_pass->Render(m_device, {0, 0, 0, 0}, nullptr, m_target, kWidth, kHeight, nullptr));
   const std::vector<Texel> texels = Read(m_target);
-  EXPECT_EQ(Alpha(texels, 32, 16), 255);            // well inside
+  EXPECT_EQ(Alpha(texels, 32, 16), 255);              // well inside
   EXPECT_NEAR(Alpha(texels, 32, 20), 0.45 * 255, 3);  // half a pixel inside the upper edge
   EXPECT_NEAR(Alpha(texels, 32, 11), 0.45 * 255, 3);  // and the lower one
-  EXPECT_EQ(Alpha(texels, 32, 21), 0);              // outside
+  EXPECT_EQ(Alpha(texels, 32, 21), 0);                // outside
   EXPECT_EQ(Alpha(texels, 32, 10), 0);
   EXPECT_EQ(texels[std::size_t(kHeight - 1 - 16) * kWidth + 32][0], 255);  // the colour
   // The box of the drawn stroke, caps included, in normalised area coordinates.
@@ -222,7 +221,7 @@ TEST_F(StrokeLinePassDrawing, DotCoverageRisesOverOnePixelFromTheRim) {
   EXPECT_NEAR(Alpha(texels, 41, 16), 128, 4);  // half a pixel inside the rim
   EXPECT_EQ(Alpha(texels, 40, 16), 255);       // one and a half inside
   EXPECT_EQ(Alpha(texels, 43, 16), 0);
-  EXPECT_NEAR(Alpha(texels, 32, 7), 128, 4);   // straight down, too
+  EXPECT_NEAR(Alpha(texels, 32, 7), 128, 4);  // straight down, too
 }
 
 TEST_F(StrokeLinePassDrawing, MaskModeAddsCoverageIntoRed) {
@@ -248,7 +247,8 @@ TEST_F(StrokeLinePassDrawing, WithoutStrokesTheSourceIsStillCopied) {
 
 TEST_F(StrokeLinePassDrawing, AnotherDeviceDrawsNothing) {
   m_pass->SetPoints({Straight({0.1f, 0.25f}, {0.9f, 0.25f}, 3, 10.0 / 64.0)});
-  std::unique_ptr<QV::Graphics::IDevice> other(QV::Graphics::IDevice::Create(QV::Graphics::IDevice::EDeviceType::OpenGL));
+  std::unique_ptr<QV::Graphics::IDevice> other(
+      QV::Graphics::IDevice::Create(QV::Graphics::IDevice::EDeviceType::OpenGL));
   ASSERT_NE(other, nullptr);
   m_device->Set();
   EXPECT_FALSE(m_pass->Render(other.get(), {0, 0, 0, 0}, nullptr, m_target, kWidth, kHeight, nullptr));
@@ -270,7 +270,7 @@ TEST_F(StrokeLinePassDrawing, ImageModeDrawsTheImageFittedAndFlipped) {
   const std::vector<Texel> texels = Read(m_target);
   EXPECT_EQ(Alpha(texels, 4, 28), 255);  // top left: ink
   EXPECT_EQ(Alpha(texels, 60, 28), 0);
-  EXPECT_EQ(Alpha(texels, 4, 3), 0);     // bottom left: paper
+  EXPECT_EQ(Alpha(texels, 4, 3), 0);  // bottom left: paper
   // The content box: the ink's half of the width, the upper half of the height.
   const tk::Rect box = m_pass->BoundingBox();
   EXPECT_NEAR(box.origin.x, 0.0, 1e-6);
