@@ -106,6 +106,12 @@ StrokeLineGraphicsController::StrokeLineGraphicsController(QV::Graphics::IVertex
 }
 
 StrokeLineGraphicsController::~StrokeLineGraphicsController() {
+  IDevice* current = IDevice::Instance();
+  if (m_device != nullptr && current != m_device) {
+    // Deleting through another device would free that device's objects: these are left behind instead.
+    CLog::Line("StrokeLineGraphicsController: destroyed while its device is not current; its GPU objects are left");
+    return;
+  }
   DeleteGeometry();
   DeletePrograms();
   ReleaseImageTexture();

@@ -224,6 +224,20 @@ TEST_F(StrokeLinePassDrawing, DotCoverageRisesOverOnePixelFromTheRim) {
   EXPECT_NEAR(Alpha(texels, 32, 7), 128, 4);  // straight down, too
 }
 
+TEST_F(StrokeLinePassDrawing, RampModeWritesTheSideRampUnblended) {
+  m_pass->SetPoints({Straight({0.1f, 0.25f}, {0.9f, 0.25f}, 3, 10.0 / 64.0)});
+  m_pass->SetDrawMode(5);
+  ASSERT_TRUE(m_pass->Render(m_device, {0, 0, 0, 1}, nullptr, m_target, kWidth, kHeight, nullptr));
+  const std::vector<Texel> texels = Read(m_target);
+  // Travelling right, the left edge (alpha 0) is the upper one.
+  EXPECT_NEAR(Alpha(texels, 32, 20), 255 * 0.05, 4);
+  EXPECT_NEAR(Alpha(texels, 32, 15), 255 * 0.55, 4);
+  EXPECT_NEAR(Alpha(texels, 32, 11), 255 * 0.95, 4);
+  EXPECT_EQ(Alpha(texels, 32, 25), 255);  // untouched clear colour
+  // The end cap's tip, half way between the edges' alphas.
+  EXPECT_NEAR(Alpha(texels, 61, 16), 127, 20);
+}
+
 TEST_F(StrokeLinePassDrawing, MaskModeAddsCoverageIntoRed) {
   m_pass->SetPoints({Straight({0.1f, 0.25f}, {0.9f, 0.25f}, 3, 10.0 / 64.0)});
   m_pass->SetDrawMode(4);
