@@ -51,7 +51,10 @@ MacAdjustmentCollectionViewCell::MacAdjustmentCollectionViewCell(const tk::Rect&
   m_valueLabel->setFont(AppAppearance::defaultFontOfSize(14.0, tk::Font::kWeightMedium));
   addSubview(m_valueLabel);
 
-  m_sliderView = SliderView::make();
+  // The slider builds its track for the size it is made at; it is made at its place in the row.
+  const tk::Size size = bounds().size;
+  m_sliderView = SliderView::make(tk::Rect(0.0, size.height / 2.0, size.width, size.height / 2.0));
+  m_sliderView->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth);
   m_sliderView->setSliderColor(MacAppAppearance::defaultSliderColor());
   m_sliderView->setSliderTickColor(MacAppAppearance::defaultSliderTickColor());
   // The slider is the cell's own subview: its closures may hold the cell plainly.
@@ -87,7 +90,8 @@ void MacAdjustmentCollectionViewCell::layoutSubviews() {
   }
   m_titleLabel->setFrame(tk::Rect(titleX, 0.0, size.width - titleX, half));
   m_valueLabel->setFrame(tk::Rect(0.0, 0.0, size.width, half));
-  m_sliderView->setFrame(tk::Rect(0.0, half, size.width, half));
+  const tk::Rect slider(0.0, half, size.width, half);
+  if (m_sliderView->frame() != slider) m_sliderView->setFrame(slider);
 }
 
 void MacAdjustmentCollectionViewCell::prepareForReuse() {
