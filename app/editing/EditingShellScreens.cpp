@@ -4,6 +4,7 @@
 
 #include <any>
 
+#include "app/editing/CatalogueEditPresets.h"
 #include "app/editing/EditingSelectionStrip.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
@@ -11,11 +12,14 @@
 #include "platform/toolkit/MainQueue.h"
 #include "app/editing/SelectionSideBarViewController.h"
 #include "app/renderer/CameraGraphicsView.h"
+#include "app/shell/MacAdjustmentCollectionViewController.h"
 #include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/PigmoraMacAppController.h"
 
 EditingScreenAdapter::EditingScreenAdapter()
     : m_screen(PigmoraEditViewController::make()), m_strip(std::make_shared<EditingSelectionStrip>(*m_screen)) {
   m_screen->setSelectionToolbar(m_strip);
+  m_screen->setPresets(std::make_shared<CatalogueEditPresets>());
   m_observer = tk::NotificationCenter::defaultCenter().addObserver(
       PigmoraEditViewController::kEditTypeChangedNotification, nullptr, [this](const tk::Notification&) {
         if (m_editTypeChanged) m_editTypeChanged(m_screen->editType());
@@ -175,5 +179,30 @@ tk::ViewControllerPtr EditingShellScreens::makeSelectionSideBar(int editType, co
 }
 
 tk::ViewControllerPtr EditingShellScreens::makeRightSideBar(RightSideBar sideBar) {
-  return m_defaults->makeRightSideBar(sideBar);
+  std::shared_ptr<EditingScreenAdapter> adapter = m_lastScreen.lock();
+  if (sideBar != RightSideBar::Adjustments || !adapter) return m_defaults->makeRightSideBar(sideBar);
+  auto adjustments = MacAdjustmentCollectionViewController::make();
+  adjustments->setRows(MacAdjustmentCollectionViewController::standardRows());
+  std::weak_ptr<EditingScreenAdapter> weakAdapter = adapter;
+  adjustments->setRenderBlock([weakAdapter] {
+    if (auto screen = weakAdapter.lock()) screen->redrawPainting();
+  });
+  adjustments->setStyleProvider([weakAdapter] {
+    auto screen = weakAdapter.lock();
+    return screen ? screen->screen().editSelection(SelectionToolbar::kEditTypeBrush).value_or(std::string())
+                  : std::string();
+  });
+  // The application controller records the undo steps around a reset; without one the reset is the
+  // screen's alone.
+  adjustments->setResetAdjustmentsBlock([weakAdapter](bool render) {
+    if (PigmoraMacAppController* controller = PigmoraMacAppController::sharedInstance()) {
+      controller->resetAdjustments(render);
+      return;
+    }
+    auto screen = weakAdapter.lock();
+    if (!screen) return;
+    screen->resetAdjustments();
+    if (render) screen->redrawPainting();
+  });
+  return adjustments;
 }

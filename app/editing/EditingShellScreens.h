@@ -2,8 +2,9 @@
 
 // The editing screen as the desktop window sees it (the shell's EditingScreen), and the set of screens
 // the window is built from with the real editing screen in it: the selection side bars list the items
-// of the editing screen made last (SelectionSideBarViewController). The side bars not built yet still
-// come from the shell's default set. Main thread.
+// of the editing screen made last (SelectionSideBarViewController), and the adjustment side bar drives
+// the catalogue's adjustments of its painting. The side bars not built yet still come from the shell's
+// default set. The screen's presets are the catalogue's (CatalogueEditPresets). Main thread.
 
 #include <deque>
 #include <functional>
@@ -79,6 +80,9 @@ public:
   // The list of the editing screen made last, with the favourites the settings keep for the type; the
   // default panel when there is no such screen or the type has no list.
   tk::ViewControllerPtr makeSelectionSideBar(int editType, const std::string& name) override;
+  // The adjustment side bar over the catalogue's controls (rendering through the editing screen made
+  // last, its defaults following that screen's style); the crop and signature side bars come from the
+  // default set.
   tk::ViewControllerPtr makeRightSideBar(RightSideBar sideBar) override;
 
 private:

@@ -130,16 +130,6 @@ const std::vector<NamedField>& describedFields() {
   return list;
 }
 
-// Names compare without regard to case or accents.
-QString foldedName(const std::string& text) {
-  const QString decomposed = QString::fromStdString(text).normalized(QString::NormalizationForm_KD);
-  QString folded;
-  for (const QChar c : decomposed) {
-    if (c.category() != QChar::Mark_NonSpacing) folded.append(c.toCaseFolded());
-  }
-  return folded;
-}
-
 // Exact comparison; NaN differs from everything.
 bool fieldEqual(const State& a, const State& b, const Field& field) {
   if (auto u = std::get_if<uint32_t State::*>(&field)) return a.**u == b.**u;
@@ -201,9 +191,11 @@ unsigned State::unmapEditSelection(unsigned value, int editType, const EditState
     const unsigned fullIndex = value - kFavoriteBase;
     const auto full = host->fullList(editType);
     if (fullIndex < full.size()) {
-      const QString text = foldedName(full[fullIndex].text);
+      // Items are named by their stable identifiers (a style's code, a colour's or canvas's own name), which
+      // no translation changes: the favourite is the one with exactly that identifier.
+      const std::string& identifier = full[fullIndex].text;
       for (const auto& favorite : host->favoritesList(editType)) {
-        if (foldedName(favorite.text) == text) return favorite.index;
+        if (favorite.text == identifier) return favorite.index;
       }
     }
     return fullIndex;

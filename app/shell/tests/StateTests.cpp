@@ -57,8 +57,12 @@ TEST_F(StateTest, UnmappingSelections) {
   };
   const std::vector<Case> cases = {
       {"plain index unchanged", {{"Favorites", 0}}, 3, 3},
-      {"favourite found by name, any case", {{"Favorites", 0}, {"item 0.5", 100001}}, 100005, 100001},
-      {"favourite found by name, any accent", {{"Favorites", 0}, {"Ítem 0.5", 100002}}, 100005, 100002},
+      {"favourite found by its identifier", {{"Favorites", 0}, {"Item 0.5", 100001}}, 100005, 100001},
+      {"another item's favourite is passed over", {{"Favorites", 0}, {"Item 0.2", 100001}, {"Item 0.5", 100002}},
+       100005, 100002},
+      // Identifiers are compared exactly: a name differing in case or accents is another item.
+      {"a name in another case is not the item", {{"Favorites", 0}, {"item 0.5", 100001}}, 100005, 5},
+      {"a name with an accent is not the item", {{"Favorites", 0}, {"Ítem 0.5", 100002}}, 100005, 5},
       {"favourite removed falls back to the full list", {{"Favorites", 0}}, 100005, 5},
       {"favourite of an item beyond the list", {{"Favorites", 0}}, 100050, 50},
       {"first-favourite marker with favourites", {{"Favorites", 0}, {"Item 0.3", 100001}}, 10000, 100001},
