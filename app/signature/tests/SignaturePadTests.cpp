@@ -337,6 +337,31 @@ TEST_F(SignaturePadTest, AnImageSignatureIsShownInImageModeAndGivenBack) {
   EXPECT_TRUE(std::holds_alternative<SegmentList>(m_pad->signaturePoints()));
 }
 
+TEST_F(SignaturePadTest, AColourPhotographOfASignatureBecomesAGreyMaskAndItsBoxIsKept) {
+  ASSERT_TRUE(m_pad->isSigningAvailable()) << "no graphics device for the pad";
+  // Warm paper, brighter on the left, with blue ink: a stroke along row 40 from column 30 to 129.
+  QImage photo(160, 90, QImage::Format_RGBA8888);
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 160; ++x) {
+      const int paper = 230 - x / 4;
+      const bool ink = y >= 39 && y <= 41 && x >= 30 && x <= 129;
+      photo.setPixelColor(x, y, ink ? QColor(30, 40, 90) : QColor(paper, paper - 8, paper - 25));
+    }
+  const std::optional<CImage> mask = m_pad->signatureImageFromImage(tk::Image::make(photo), true);
+  ASSERT_TRUE(mask);
+  EXPECT_EQ(mask->Format(), CImage::EFormat::Grey8);
+  EXPECT_GT(*mask->Pixel(80, 40), 200);
+  EXPECT_EQ(*mask->Pixel(80, 70), 0);
+  const tk::Rect box = m_pad->lastSignatureImageFromImageContentRect();
+  EXPECT_NEAR(box.origin.x, 30, 2);
+  EXPECT_NEAR(box.origin.y, 39, 2);
+  EXPECT_NEAR(box.size.width, 100, 3);
+  // Only the rectangle asked for: no image, the box all the same.
+  m_pad->setLastSignatureImageFromImageContentRect(tk::Rect());
+  EXPECT_FALSE(m_pad->signatureImageFromImage(tk::Image::make(photo), false));
+  EXPECT_NEAR(m_pad->lastSignatureImageFromImageContentRect().origin.x, 30, 2);
+}
+
 TEST_F(SignaturePadTest, TheSameSizeAtTheSameScaleChangesNothingAndANewSizeResetsTheViewport) {
   ASSERT_TRUE(m_pad->isSigningAvailable()) << "no graphics device for the pad";
   const double s = Scale();
