@@ -25,7 +25,10 @@
 #include "app/media/FaceFeature.h"
 #include "app/media/VideoAssetExportController.h"
 #include "app/media/VideoAssetOutputController.h"
+#include "app/signature/SignatureStrokes.h"
+#include "foundation/CAffineTransform.h"
 #include "foundation/CImage.h"
+#include "platform/toolkit/Color.h"
 #include "platform/toolkit/DisplayLink.h"
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/ImageView.h"
@@ -195,6 +198,18 @@ public:
   void setSignatureStrokeEnabled(bool enabled);
   bool signatureStrokeEnabled();
   bool highQualitySignature();
+  // The signature laid on the painting (CameraGraphicsViewSignature.cpp). Each setter posts its change to
+  // the render queue, after every request made before it, and redraws nothing: the holder asks for a draw.
+  // A drawn list switches the signature to strokes, an image to image mode; no signature changes nothing.
+  void setSignatureStrokePoints(const StoredSignature& signature);
+  // A grey image; an empty one removes it.
+  void setSignatureStrokeImage(const QV::Foundation::CImage& image);
+  void setSignatureStrokeImageEnabled(bool enabled);
+  // Width over height of the signature's drawing area.
+  void setSignatureAspectRatio(float ratio);
+  void setSignatureColor(const tk::Color& color);
+  // Where the signature's unit square lies on the painting's (both y up).
+  void setSignatureStrokeTransform(const QV::Foundation::CAffineTransform& transform);
   // Null clears the mask; a colour image is turned grey first.
   void setMaskImage(const tk::ImagePtr& image);
   void setVignette(double value);

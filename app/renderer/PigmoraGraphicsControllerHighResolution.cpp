@@ -15,6 +15,7 @@
 
 #include "app/media/ImageDecoder.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/StrokeGraphicsController.h"
 #include "app/utilities/MemoryMappedData.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -207,6 +208,9 @@ void PigmoraGraphicsController::SetTileUniforms(const CIVector4<int>& tileOutput
   m_turbulenceTranslate = Translation(m_turbulenceTextureRepeat, origin);
   // The vignette spans the whole output: each tile draws its own part of it.
   if (m_colorAdjustments[1].UseVignette() || tileCount > 1) m_colorAdjustments[1].VignetteTransform = textureRect;
+  // The signature lies on the whole output: the tile's unit square shows its own part of it.
+  m_strokeGraphicsController->SetContentTransform(QV::Foundation::CAffineTransform{
+      1.0 / textureRect.z, 0.0, 0.0, 1.0 / textureRect.w, -textureRect.x / textureRect.z, -textureRect.y / textureRect.w});
 }
 
 void PigmoraGraphicsController::ResetTileUniforms() {
@@ -370,6 +374,8 @@ PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawH
   // output's byte order; otherwise through a copy of the tile's size, made on first need.
   std::vector<std::uint8_t> tileInput, tileOutput;
 
+  // The tiles move the signature's content transform; the view's own comes back afterwards.
+  const CMatrix4<float> strokeContent = m_strokeGraphicsController->ContentTransform();
   std::size_t done = 0;
   for (const sTile& tile : tiles) {
     // The tile's input rectangle, kept inside the input.
@@ -445,6 +451,7 @@ PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawH
   }
 
   ResetTileUniforms();
+  m_strokeGraphicsController->SetContentTransform(strokeContent);
   // The block stays mapped until the result lets go of it.
   mapped.reset();
   if (scaled) SetTextureMatrix(m_inputTextureTransform);
