@@ -95,6 +95,11 @@ void CameraGraphicsView::setVideoAsset(std::shared_ptr<VideoAsset> asset) {
     videoAssetPreExportDimensions = preExportDimensions(pre, post);
     videoAssetPostExportDimensions = post;
   }
+  if (asset == nullptr) {
+    // Nothing was attached and nothing is: no button.
+    updateVideoButtonView(superview());
+    return;
+  }
   // A new play button over the container, and no faces: a movie's frames are not the picture's.
   tk::View* container = graphicsContainerView();
   if (m_videoButtonView != nullptr) m_videoButtonView->removeFromSuperview();

@@ -148,6 +148,8 @@ TEST_F(PaintingViewMovieTest, AnAttachedMovieHasAPlayButtonOverTheContainerAndIt
   EXPECT_EQ(m_view->videoButtonView(), nullptr);
   EXPECT_TRUE(otherContainer->subviews().size() == 1u);
   EXPECT_EQ(m_view->videoAssetPreExportDimensions, tk::Size(0, 0));
+  m_view->setVideoAsset(nullptr);
+  EXPECT_EQ(m_view->videoButtonView(), nullptr);
 }
 
 TEST_F(PaintingViewMovieTest, ThePlayButtonPlaysPaintedFramesAndATapStopsAndRestoresTheFirstFrame) {
