@@ -388,6 +388,10 @@ void CameraGraphicsView::touchesEnded(const tk::TouchSet& touches, const tk::Eve
 }
 
 void CameraGraphicsView::applicationWillResignActive() {
+  // A playing movie stops first, so that its animation is not started again when the application comes
+  // back. A movie being painted into a file goes on: on the desktop the application resigns at every
+  // switch to another one.
+  stopVideoAsset();
   if (m_animating) {
     wasAnimatingWhenResigningActive = true;
     stopAnimation();

@@ -337,6 +337,8 @@ public:
                          const VideoAssetMetadata::Items* metadata, VideoAssetOutputController::CompletionBlock completion,
                          VideoAssetOutputController::ProgressBlock progress);
   void cancelVideoAssetProcessing();
+  // Shows the progress of an export on the shared horizontal activity view (nothing without one).
+  static void reportExportProgress(double progress);
   // The movie as the painting view keeps it: there is no default export preset, so the argument itself.
   std::shared_ptr<VideoAsset> exportVideoAssetWithDefaultPresetIfApplicable(const std::shared_ptr<VideoAsset>& asset) const {
     return asset;

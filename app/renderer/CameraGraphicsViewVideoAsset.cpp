@@ -13,6 +13,7 @@
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/ApplicationUtility.h"
 #include "app/utilities/DeviceUtility.h"
+#include "app/utilities/PigmoraHorizontalActivityView.h"
 #include "app/utilities/PositioningUtility.h"
 #include "app/utilities/TouchViewUtility.h"
 #include "foundation/CLog.h"
@@ -332,6 +333,11 @@ void CameraGraphicsView::processVideoAsset(const std::shared_ptr<VideoAsset>& as
   output.setAsset(asset);
   output.scaledOutputSize = tk::Size(std::trunc(size.width), std::trunc(size.height));
   output.startWithMetadata(metadata);
+}
+
+void CameraGraphicsView::reportExportProgress(double progress) {
+  if (PigmoraHorizontalActivityView* activity = PigmoraHorizontalActivityView::sharedInstance())
+    activity->setProgress(progress);
 }
 
 void CameraGraphicsView::cancelVideoAssetProcessing() {

@@ -21,6 +21,7 @@
 #include "app/renderer/tests/RendererTest.h"
 #include "app/utilities/DeviceUtility.h"
 #include "graphics/CommonRenderThreading.h"
+#include "platform/toolkit/Application.h"
 #include "platform/toolkit/Event.h"
 #include "platform/toolkit/GestureRecognizer.h"
 #include "platform/toolkit/RenderLayer.h"
@@ -210,6 +211,18 @@ TEST_F(PaintingViewMovieTest, TheEndOfTheMovieStopsPlayback) {
   EXPECT_FALSE(m_view->playingVideoAsset);
   EXPECT_FALSE(m_view->isAnimating());
   EXPECT_EQ(PaintedTime().value, 0);
+}
+
+TEST_F(PaintingViewMovieTest, ResigningActiveStopsPlaybackForGood) {
+  m_view->setVideoAsset(m_asset);
+  m_view->playVideoAsset();
+  Play(0.2);
+  tk::Application::shared().setApplicationState(tk::Application::State::Inactive);
+  EXPECT_FALSE(m_view->playingVideoAsset);
+  EXPECT_FALSE(m_view->isAnimating());
+  tk::Application::shared().setApplicationState(tk::Application::State::Active);
+  EXPECT_FALSE(m_view->isAnimating()) << "the stopped movie's animation came back";
+  EXPECT_FALSE(m_view->playingVideoAsset);
 }
 
 TEST_F(PaintingViewMovieTest, TheSameMovieAgainKeepsPlaybackAndOnlyReplacesTheButton) {
