@@ -82,11 +82,6 @@ void EditingScreenAdapter::redrawPainting() {
   if (hasImage()) m_screen->drawView(false, false);
 }
 
-bool EditingScreenAdapter::hasAssociatedVideoAsset() const {
-  const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
-  return hasImage() && content->hasAssociatedVideoAsset();
-}
-
 bool EditingScreenAdapter::hasImage() const {
   const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
   // The preview-size picture is let go once the painting view has it; the full size stays.

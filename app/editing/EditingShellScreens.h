@@ -39,7 +39,6 @@ public:
   void clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName, const QVariantMap& metadata,
                                 std::function<void()> completion) override;
   bool hasImage() const override;
-  bool hasAssociatedVideoAsset() const override;
   void resetAdjustments() override;
   void redrawPainting() override;
   tk::ImagePtr sourcePicture() const override;

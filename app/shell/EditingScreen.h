@@ -54,8 +54,6 @@ public:
   virtual void clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName,
                                         const QVariantMap& metadata, std::function<void()> completion) = 0;
   virtual bool hasImage() const = 0;
-  // Whether the picture stands for a movie (a movie's poster); its outputs then carry the painted movie.
-  virtual bool hasAssociatedVideoAsset() const { return false; }
 
   // --- Adjustments ---
   // Every adjustment and the style, colour and canvas strengths go back to their defaults (the screen

@@ -127,7 +127,7 @@ void PictureExporter::exportAs(Format format, const std::string& name, Done done
     return;
   }
   tk::FileDialogPresenter::SaveRequest request;
-  const std::string extension = m_screen.hasAssociatedVideoAsset() ? kMovieExtension : extensionFor(format);
+  const std::string extension = standsForMovie() ? kMovieExtension : extensionFor(format);
   request.suggestedName = safeFileName(name) + "." + extension;
   request.types = {extension};
   std::weak_ptr<bool> alive = m_alive;
@@ -165,7 +165,7 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
 
   const QVariantMap source = m_screen.imageMetadata();
   const bool includeLocation = PigmoraAppSettings::sharedInstance().useGeotagging();
-  const bool movie = m_screen.hasAssociatedVideoAsset();
+  const bool movie = standsForMovie();
   m_screen.processedFullSizedImage([this, alive, job, source, includeLocation, movie](tk::ImagePtr image) {
     if (alive.expired() || job->finished) return;
     if (job->cancelled) return;
@@ -241,6 +241,11 @@ void PictureExporter::settle(std::shared_ptr<Job> job, bool written, const std::
   }
   job->temporary.clear();
   finish(job, true, std::string());
+}
+
+bool PictureExporter::standsForMovie() const {
+  const tk::ImagePtr source = m_screen.sourcePicture();
+  return source != nullptr && VideoAsset::hasAssociatedVideoAsset(*source);
 }
 
 void PictureExporter::cancel() {

@@ -9,7 +9,7 @@
 // - Metadata: the source picture's, with the orientation set upright (the painting's pixels are upright),
 //   the pixel size of the painting, the product keyword and software entry; the location is kept only
 //   while the setting "useGeotagging" is on.
-// - A picture that stands for a movie (EditingScreen::hasAssociatedVideoAsset) is exported as its painted
+// - A picture that stands for a movie (the screen's source picture carries one) is exported as its painted
 //   movie: the full-size output carries it (VideoAsset::associatedVideoAsset), and that movie is copied as a
 //   QuickTime movie (extension "mov", whatever format was asked for) with the metadata's software and
 //   keywords as its items (VideoAssetMetadata::writeAsset). An output without a movie is an error.
@@ -66,6 +66,8 @@ public:
 
 private:
   struct Job;
+  // Whether the screen's picture stands for a movie.
+  bool standsForMovie() const;
   // Takes its own hold of the job: the caller's may be m_job, which this clears.
   void finish(std::shared_ptr<Job> job, bool ok, const std::string& error);
   // Main thread, after the worker: the temporary file moved over the target when written and not cancelled.

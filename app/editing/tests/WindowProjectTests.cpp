@@ -360,11 +360,20 @@ TEST_F(WindowProjectTest, AMovieOpenedAsAPictureShowsItsPlayButtonAndExportsAsIt
   ASSERT_TRUE(RunUntil([&] { return m_adapter->hasImage(); }));
   Settle();
   ASSERT_TRUE(Content().hasAssociatedVideoAsset());
-  EXPECT_TRUE(m_adapter->hasAssociatedVideoAsset());
+  ASSERT_NE(m_adapter->sourcePicture(), nullptr);
+  EXPECT_TRUE(VideoAsset::hasAssociatedVideoAsset(*m_adapter->sourcePicture()));
   CameraGraphicsView* view = Content().graphicsView();
   ASSERT_TRUE(view->hasVideoAsset());
   ASSERT_NE(view->videoButtonView(), nullptr);
   EXPECT_EQ(view->videoButtonView()->superview(), view->graphicsContainerView());
+
+  // The export command offers a movie file.
+  Trigger(Command::ExportJPEG);
+  ASSERT_TRUE(RunUntil([&] { return m_dialogs->waiting() > 0; }));
+  ASSERT_FALSE(m_dialogs->saveRequests().empty());
+  EXPECT_EQ(m_dialogs->saveRequests().back().suggestedName, "Clip.mov");
+  EXPECT_EQ(m_dialogs->saveRequests().back().types, std::vector<std::string>{"mov"});
+  ASSERT_TRUE(m_dialogs->answer({}));
 
   // Exported, the painting is the painted movie, whatever picture format was asked for.
   const QString path = m_folder.filePath("Clip painted.mov");
