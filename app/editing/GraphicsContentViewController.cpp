@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/editing/PaintingViewVideoAssetPainter.h"
 #include "app/media/DetectUtility.h"
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageUtility.h"
@@ -62,6 +63,7 @@ void GraphicsContentViewController::viewDidLoad() {
   m_contentView->setClipsToBounds(true);
   m_contentView->setBackgroundColor(tk::Color::black());
   view()->addSubview(m_contentView);
+  if (m_videoPainter == nullptr) m_videoPainter = std::make_shared<PaintingViewVideoAssetPainter>(m_graphicsView);
 }
 
 // --- The picture and its variants ---
@@ -94,6 +96,8 @@ void GraphicsContentViewController::setImage(const tk::ImagePtr& image, const tk
   setGraphicsViewWithImageSize(previewSize, [this] {
     if (m_imageFromSnap) m_graphicsView->setImageWithImage(m_previewSizedImage, &m_imageFeatures);
   });
+  // Once the painting view sits in its container, so that the play button lies over the content.
+  m_graphicsView->setVideoAsset(m_videoAsset);
 }
 
 void GraphicsContentViewController::setGraphicsViewWithImageSize(const tk::Size& previewSize, const Block& imageBlock) {

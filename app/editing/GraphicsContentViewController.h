@@ -19,6 +19,8 @@
 //   painting view has the pixels.
 // - A camera picture is handed to the painting view while it is set; any other waits for
 //   restorePreviewSizedImage (the editing screen's next appearance).
+// - A movie that comes with a picture (its poster) is attached to the painting view, which shows its play
+//   button; a picture without one detaches it.
 // - A movie that comes with a picture is painted only by the asynchronous outputs, with interaction held
 //   off by a full-screen touch intercept whose one live spot is the "Cancel" button; the synchronous
 //   outputs never turn the main loop while a movie paints (they answer the still painting, with a log line).
@@ -45,8 +47,9 @@ namespace tk {
 class Label;
 }
 
-// What paints a movie frame by frame through the painting and reports its progress. The painting view
-// does not paint movies yet; the movie subsystem implements this and the content controller is given it.
+// What paints a movie frame by frame through the painting and reports its progress. The content controller
+// makes one over its painting view when its view loads (PaintingViewVideoAssetPainter); tests may give it
+// another.
 class VideoAssetPainter {
 public:
   using Completion = std::function<void(std::shared_ptr<VideoAsset> paintedMovie, bool cancelled)>;

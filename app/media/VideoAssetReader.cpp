@@ -70,6 +70,20 @@ struct VideoAssetReader::sState {
   double duration = 0.0;
   AVRational videoTimeBase{1, 1};
   std::int64_t lastVideoTicks = std::numeric_limits<std::int64_t>::min();
+  // Which video track is read: -1 the movie's main one, else the number among its video tracks.
+  int wantedVideoTrack = -1;
+  AVPixelFormat outputFormat = AV_PIX_FMT_BGRA;
+  // Reading from a start: the start in the track's ticks and whether frames before it are still passed
+  // over; the last of those (the one that covers the start) is held, and the first frame after the start
+  // waits while the held one is handed out.
+  std::int64_t startTicks = 0;
+  bool skipping = false;
+  AVFrame* held = nullptr;
+  std::int64_t heldTicks = 0;
+  bool holding = false;
+  AVFrame* waiting = nullptr;
+  std::int64_t waitingTicks = 0;
+  bool hasWaiting = false;
   int outputChannels = 0;
   int sampleRate = 0;
   bool cancelled = false;
@@ -78,6 +92,8 @@ struct VideoAssetReader::sState {
   ~sState() {
     swr_free(&resampler);
     sws_freeContext(scaler);
+    av_frame_free(&waiting);
+    av_frame_free(&held);
     av_frame_free(&frame);
     av_packet_free(&packet);
   }
@@ -131,6 +147,58 @@ struct VideoAssetReader::sState {
     }
   }
 
+  // The presentation time of the decoded frame in the track's ticks; a frame without one follows the last by
+  // one tick.
+  std::int64_t ticksOf(const AVFrame* decoded) {
+    std::int64_t ticks = decoded->best_effort_timestamp;
+    if (ticks == AV_NOPTS_VALUE)
+      ticks = lastVideoTicks == std::numeric_limits<std::int64_t>::min() ? 0 : lastVideoTicks + 1;
+    lastVideoTicks = ticks;
+    return ticks;
+  }
+
+  // The next video frame to hand out, in frame, with its ticks: true, or false at the end or on failure.
+  // Frames before the start are passed over, the one that covers it coming first.
+  bool nextVideoFrame(std::int64_t& ticks) {
+    if (cancelled || failed()) return false;
+    if (hasWaiting) {
+      hasWaiting = false;
+      av_frame_move_ref(frame, waiting);
+      ticks = waitingTicks;
+      return true;
+    }
+    for (;;) {
+      const int got = nextFrame(video, "frames");
+      if (got < 0) return false;
+      if (got == 0) {
+        // Every frame began before the start: the last one covers it.
+        if (!holding || cancelled) return false;
+        holding = skipping = false;
+        av_frame_move_ref(frame, held);
+        ticks = heldTicks;
+        return true;
+      }
+      ticks = ticksOf(frame);
+      if (!skipping) return true;
+      if (ticks <= startTicks) {
+        av_frame_unref(held);
+        av_frame_move_ref(held, frame);
+        heldTicks = ticks;
+        holding = true;
+        continue;
+      }
+      skipping = false;
+      if (!holding) return true;
+      holding = false;
+      av_frame_move_ref(waiting, frame);
+      waitingTicks = ticks;
+      hasWaiting = true;
+      av_frame_move_ref(frame, held);
+      ticks = heldTicks;
+      return true;
+    }
+  }
+
   // The next decoded frame of the track in frame: 1, 0 at the end, -1 on failure.
   int nextFrame(Track& track, const char* what) {
     if (!track.active() || cancelled) return failed() ? -1 : 0;
@@ -172,7 +240,15 @@ template <typename State>
 std::string Prepare(State& s, bool readSound, std::uint64_t cap) {
   AVFormatContext* format = s.demuxer.format();
   if (std::string problem = MovieDemuxer::checkIndexedSamples(format); !problem.empty()) return problem;
-  const int videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  int videoIndex = -1;
+  if (s.wantedVideoTrack >= 0) {
+    int seen = 0;
+    for (unsigned i = 0; i < format->nb_streams && videoIndex < 0; ++i)
+      if (MovieDemuxer::isVideoTrack(format->streams[i]) && seen++ == s.wantedVideoTrack) videoIndex = int(i);
+    if (videoIndex < 0) return "the movie has no video track " + std::to_string(s.wantedVideoTrack);
+  } else {
+    videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  }
   if (videoIndex < 0 || !MovieDemuxer::isVideoTrack(format->streams[videoIndex])) return "the movie has no video track";
   const AVStream* stream = format->streams[videoIndex];
   s.width = stream->codecpar->width;
@@ -206,17 +282,25 @@ std::string Prepare(State& s, bool readSound, std::uint64_t cap) {
       }
     }
   }
+  if (!readSound) {
+    // Packets of the other streams are not even read.
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+      if (int(i) != videoIndex) format->streams[i]->discard = AVDISCARD_ALL;
+  }
   s.packet = av_packet_alloc();
   s.frame = av_frame_alloc();
-  if (s.packet == nullptr || s.frame == nullptr) return "out of memory";
+  s.held = av_frame_alloc();
+  s.waiting = av_frame_alloc();
+  if (s.packet == nullptr || s.frame == nullptr || s.held == nullptr || s.waiting == nullptr) return "out of memory";
   return {};
 }
 
 template <typename Opener>
 std::unique_ptr<VideoAssetReader::sState> OpenState(const Opener& opener, const std::string& source, bool readSound,
-                                                    std::string* error, std::uint64_t cap) {
+                                                    std::string* error, std::uint64_t cap, int videoTrack = -1) {
   auto state = std::make_unique<VideoAssetReader::sState>();
   state->cap = std::min(cap, VideoFileReader::kMaximumFramePixels);
+  state->wantedVideoTrack = videoTrack;
   std::string reason = opener(state->demuxer);
   if (reason.empty()) reason = Prepare(*state, readSound, state->cap);
   if (reason.empty()) return state;
@@ -244,11 +328,37 @@ std::unique_ptr<VideoAssetReader> VideoAssetReader::open(const std::uint8_t* dat
   return std::unique_ptr<VideoAssetReader>(new VideoAssetReader(std::move(state)));
 }
 
+std::unique_ptr<VideoAssetReader> VideoAssetReader::openVideoTrack(const std::string& path, int videoTrack,
+                                                                   CMTime start, PixelOrder order, std::string* error) {
+  const std::string source = "\"" + path + "\"";
+  if (videoTrack < 0) {
+    const std::string line = "Could not read the movie " + source + ": there is no video track " +
+                             std::to_string(videoTrack);
+    CLog::Line(line);
+    if (error != nullptr) *error = line;
+    return nullptr;
+  }
+  auto state = OpenState([&](MovieDemuxer& demuxer) { return demuxer.open(path); }, source, false, error,
+                         VideoFileReader::kMaximumFramePixels, videoTrack);
+  if (state == nullptr) return nullptr;
+  sState& s = *state;
+  s.outputFormat = order == PixelOrder::RedFirst ? AV_PIX_FMT_RGBA : AV_PIX_FMT_BGRA;
+  if (start.IsValid() && start.value > 0 && start.timescale > 0) {
+    s.startTicks = av_rescale_q(start.value, AVRational{1, start.timescale}, s.videoTimeBase);
+    s.skipping = true;
+    // From the key frame before the start; where the file cannot seek, from the beginning.
+    if (av_seek_frame(s.demuxer.format(), s.video.index, s.startTicks, AVSEEK_FLAG_BACKWARD) >= 0)
+      avcodec_flush_buffers(s.video.decoder);
+  }
+  return std::unique_ptr<VideoAssetReader>(new VideoAssetReader(std::move(state)));
+}
+
 int VideoAssetReader::width() const { return m_state->width; }
 int VideoAssetReader::height() const { return m_state->height; }
 const CAffineTransform& VideoAssetReader::preferredTransform() const { return m_state->transform; }
 double VideoAssetReader::nominalFrameRate() const { return m_state->frameRate; }
 double VideoAssetReader::duration() const { return m_state->duration; }
+std::int32_t VideoAssetReader::timescale() const { return m_state->videoTimeBase.den; }
 bool VideoAssetReader::hasAudio() const { return m_state->audio.index >= 0; }
 bool VideoAssetReader::failed() const { return m_state->failed(); }
 const std::string& VideoAssetReader::error() const { return m_state->error; }
@@ -260,8 +370,8 @@ void VideoAssetReader::cancelReading() {
 
 bool VideoAssetReader::copyNextVideoFrame(Frame& out) {
   sState& s = *m_state;
-  const int got = s.nextFrame(s.video, "frames");
-  if (got <= 0) return false;
+  std::int64_t ticks = 0;
+  if (!s.nextVideoFrame(ticks)) return false;
   AVFrame* frame = s.frame;
   struct Unref {
     AVFrame* frame;
@@ -271,7 +381,7 @@ bool VideoAssetReader::copyNextVideoFrame(Frame& out) {
     return s.fail(problem);
   // Every frame is given at the track's size, whatever size a later frame claims.
   s.scaler = sws_getCachedContext(s.scaler, frame->width, frame->height, AVPixelFormat(frame->format), s.width,
-                                  s.height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+                                  s.height, s.outputFormat, SWS_BICUBIC, nullptr, nullptr, nullptr);
   if (s.scaler == nullptr) return s.fail("a frame's pixel format cannot be converted");
   // The frame's own matrix and range (the application's movies are BT.709; older ones BT.601).
   const int matrix = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
@@ -291,11 +401,6 @@ bool VideoAssetReader::copyNextVideoFrame(Frame& out) {
   const int stride[4] = {int(out.bytesPerRow), 0, 0, 0};
   if (sws_scale(s.scaler, frame->data, frame->linesize, 0, frame->height, destination, stride) != s.height)
     return s.fail("a frame's pixels cannot be converted");
-  // The presentation time in the track's ticks; a frame without one follows the last by one tick.
-  std::int64_t ticks = frame->best_effort_timestamp;
-  if (ticks == AV_NOPTS_VALUE)
-    ticks = s.lastVideoTicks == std::numeric_limits<std::int64_t>::min() ? 0 : s.lastVideoTicks + 1;
-  s.lastVideoTicks = ticks;
   const AVRational base = s.videoTimeBase;
   // value / timescale seconds with value = ticks × num: exact, in the track's own scale.
   if (base.num != 1 && std::abs(ticks) > std::numeric_limits<std::int64_t>::max() / base.num)

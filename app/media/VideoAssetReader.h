@@ -13,6 +13,11 @@
 // that cannot be converted); failed() tells the two apart and error() gives the reason, logged once. After
 // a failure or cancelReading neither stream gives anything more.
 //
+// A reader made with openVideoTrack reads one video track alone (any of the movie's video tracks, no
+// sound), from a start time: the frame that covers the start (the last that begins at or before it) comes
+// first, then every later one; frames before it are decoded and passed over. Its pixels may be asked for
+// red first (RGBA) instead of blue first.
+//
 // The two tracks are read independently: packets of one track met while looking for the other are kept
 // until they are asked for, up to kMaximumQueuedPackets (beyond that the movie's tracks are too far apart
 // and reading fails). A reader made with sound off keeps no sound packets.
@@ -34,6 +39,9 @@ class VideoAssetReader {
 public:
   static constexpr std::size_t kMaximumQueuedPackets = 4096;
 
+  // The order of a frame's four bytes a pixel in memory.
+  enum class PixelOrder { BlueFirst, RedFirst };
+
   // One decoded frame. The buffers are reused from call to call when the same Frame is passed again.
   struct Frame {
     int width = 0;
@@ -50,6 +58,12 @@ public:
   static std::unique_ptr<VideoAssetReader> open(const std::uint8_t* data, std::size_t size, bool readSound = true,
                                                 std::string* error = nullptr,
                                                 std::uint64_t maximumPixelCount = VideoFileReader::kMaximumFramePixels);
+  // One video track alone: videoTrack counts the movie's video tracks from 0 in the file's order; start: an
+  // invalid or non-positive time reads from the beginning. Null (error text, log line) as open, and for a
+  // track number that is not one of the movie's video tracks.
+  static std::unique_ptr<VideoAssetReader> openVideoTrack(const std::string& path, int videoTrack, CMTime start,
+                                                          PixelOrder order = PixelOrder::BlueFirst,
+                                                          std::string* error = nullptr);
   ~VideoAssetReader();
   VideoAssetReader(const VideoAssetReader&) = delete;
   VideoAssetReader& operator=(const VideoAssetReader&) = delete;
@@ -61,6 +75,8 @@ public:
   const QV::Foundation::CAffineTransform& preferredTransform() const;
   double nominalFrameRate() const;
   double duration() const;
+  // The video track's time base as the frame times' scale: ticks per second.
+  std::int32_t timescale() const;
   // Whether sound is read: the movie has an audio track with a decoder and sound was asked for.
   bool hasAudio() const;
 

@@ -110,8 +110,10 @@ std::shared_ptr<CImage> VideoFrameUtility::pixelBufferWithDefaultColorSpace(cons
     return nullptr;
   }
   std::shared_ptr<CImage>& held = HeldBuffer();
-  if (!held || held->Width() != input.Width() || held->Height() != input.Height()) {
-    held = std::make_shared<CImage>(input.Width(), input.Height(), CImage::EFormat::RGBA8);
+  // The copy keeps the input's row length in pixels, padding included.
+  const std::size_t rowBytes = input.BytesPerRow() / input.BytesPerPixel() * 4;
+  if (!held || held->Width() != input.Width() || held->Height() != input.Height() || held->BytesPerRow() != rowBytes) {
+    held = std::make_shared<CImage>(input.Width(), input.Height(), CImage::EFormat::RGBA8, rowBytes);
     if (held->Empty()) {
       held.reset();
       return nullptr;

@@ -6,7 +6,8 @@
 //
 // pixelBufferWithDefaultColorSpace converts into one buffer that this class holds for the life of the
 // process and answers it: the next call overwrites it when the size is the same, and replaces it with a
-// new buffer when the size differs (a caller that still holds the old one keeps it alive). Callers call
+// new buffer when the size differs (the buffer's rows are as long, in pixels, as the input's: padding is
+// kept, so a padded frame stays padded) (a caller that still holds the old one keeps it alive). Callers call
 // it from one thread at a time and use the result before the next call.
 //
 // Colour spaces read: sRGB (and an unnamed space, taken as sRGB) are copied; Display P3 is converted

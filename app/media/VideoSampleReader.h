@@ -1,10 +1,11 @@
 #pragma once
 
 // Reads the frames of one video track of a movie file one after the other, in presentation order, decoded
-// with FFmpeg and converted to the libraries' pixel buffer (CImage: RGBA8, sRGB, orientation Up, the frame
-// as stored). Each frame comes as a sample with its presentation time in the track's own time base, exactly
-// as the file gives it (a time base of 1/12800 gives ticks at scale 12800), so that playback and painting
-// pace and stamp frames with the source's times, not with counted ones.
+// by the movie reader (VideoAssetReader, reading that track alone) and copied into the libraries' pixel
+// buffer (CImage: RGBA8, sRGB, orientation Up, the frame as stored). Each frame comes as a sample with its
+// presentation time in the track's own time base, exactly as the file gives it (a time base of 1/12800
+// gives ticks at scale 12800), so that playback and painting pace and stamp frames with the source's times,
+// not with counted ones.
 //
 // Reading may start at a time: the sample that covers it (the last frame that begins at or before it) comes
 // first, then every later one. Before the start nothing is handed out.

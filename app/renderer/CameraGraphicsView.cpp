@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/controls/VideoButtonView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
@@ -14,6 +15,7 @@
 #include "graphics/CommonRenderer.h"
 #include "graphics/IDevice.h"
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/GestureRecognizer.h"
 #include "platform/toolkit/RenderLayer.h"
 
 using QV::Foundation::CLog;
@@ -112,8 +114,16 @@ void CameraGraphicsView::initialize() {
 }
 
 CameraGraphicsView::~CameraGraphicsView() {
-  // A movie being painted is abandoned while the controller still exists.
+  // A movie being painted or played is abandoned while the controller still exists.
   m_videoAssetOutputController.reset();
+  if (m_videoAssetController != nullptr) {
+    m_videoAssetController->setFinishedBlock(nullptr);
+    m_videoAssetController->setTarget(nullptr);
+    m_videoAssetController.reset();
+  }
+  if (m_videoButtonView != nullptr) m_videoButtonView->removeFromSuperview();
+  if (m_videoTapGestureRecognizer != nullptr && m_videoTapGestureRecognizer->view() != nullptr)
+    m_videoTapGestureRecognizer->view()->removeGestureRecognizer(m_videoTapGestureRecognizer.get());
   for (tk::NotificationCenter::Token token : m_observers) tk::NotificationCenter::defaultCenter().removeObserver(token);
   if (m_displayLink) m_displayLink->invalidate();
   // The controller and the device go on the render queue, behind every block already posted, with the
@@ -378,6 +388,10 @@ void CameraGraphicsView::touchesEnded(const tk::TouchSet& touches, const tk::Eve
 }
 
 void CameraGraphicsView::applicationWillResignActive() {
+  // A playing movie stops first, so that its animation is not started again when the application comes
+  // back. A movie being painted into a file goes on: on the desktop the application resigns at every
+  // switch to another one.
+  stopVideoAsset();
   if (m_animating) {
     wasAnimatingWhenResigningActive = true;
     stopAnimation();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/media/FaceFeature.h"
+#include "app/media/VideoAssetController.h"
 #include "app/media/VideoAssetExportController.h"
 #include "app/media/VideoAssetOutputController.h"
 #include "app/signature/SignatureStrokes.h"
@@ -39,9 +40,11 @@ namespace QV::Graphics {
 class IDevice;
 }
 namespace tk {
+class GestureRecognizer;
 class RenderLayer;
-}
+}  // namespace tk
 class PigmoraGraphicsController;
+class VideoButtonView;
 class CameraGraphicsView;
 
 class CameraGraphicsViewDelegate {
@@ -270,30 +273,87 @@ public:
   Block activityViewWillBegin;
   Block activityViewWillFinish;
   Block nextRenderBlock;
-  bool hasVideoAsset() const { return false; }
+  // Whether a movie is attached (any thread).
+  bool hasVideoAsset() const { return m_hasVideoAsset; }
 
-  // --- Movies: the attached movie, painting it into a file, the writer's hooks ---
-  // (CameraGraphicsViewVideoAsset.cpp.) The output controller is made on first need and kept.
+  // --- Movies: the attached movie, playing it painted, painting it into a file, the writer's hooks ---
+  // (CameraGraphicsViewVideoAsset.cpp.)
+  //
+  // An attached movie shows its first frame painted, with a play button over the graphics container view
+  // (the superview's superview). The button plays the movie: each frame the playing controller hands over
+  // is painted and shown as the view's animation renders; a tap on the container or the movie's end stops
+  // it and the first frame comes back. Attaching the same movie again keeps playback and only re-places the
+  // button; attaching another stops playback and makes a new button.
+  //
+  // The controllers are made on first need and kept: the playing one with this view as its frame and
+  // audio target, the output one with this view as its painting target.
   void initializeVideoAssetControllers();
+  VideoAssetController* videoAssetController() const { return m_videoAssetController.get(); }
   VideoAssetOutputController* videoAssetOutputController() const { return m_videoAssetOutputController.get(); }
-  // Attaches a movie (null detaches): its sizes before and after the export with the default preset
-  // (there is none, so both are the track's natural size, the pre-export one turned like the post-export
-  // one and never smaller).
+  // Attaches a movie (null detaches). Its sizes before and after the export with the default preset (there
+  // is none, so both are the track's natural size; see preExportDimensions).
   void setVideoAsset(std::shared_ptr<VideoAsset> asset);
-  const std::shared_ptr<VideoAsset>& videoAsset() const { return m_videoAsset; }
+  // Opens the movie at path and attaches it; a path that is no readable movie detaches (logged).
+  void setVideoAssetUrl(const std::string& path);
+  // The attached movie, or null.
+  std::shared_ptr<VideoAsset> videoAsset() const;
+  // Whether asset is the attached movie: by its identifier when one is kept, else the same object.
+  bool videoAssetIsEqual(const std::shared_ptr<VideoAsset>& asset) const;
   tk::Size videoAssetPreExportDimensions{0.0, 0.0};
   tk::Size videoAssetPostExportDimensions{0.0, 0.0};
+  // The pre-export size kept for a movie whose export has the post size: turned when one is portrait and
+  // the other landscape, then replaced by the post size when that has more pixels.
+  static tk::Size preExportDimensions(tk::Size pre, const tk::Size& post);
   // The pre-export size with high memory, else the post-export size.
   tk::Size videoAssetExportOutputSize() const;
+
+  // Playback. play does nothing while playing, stop and seek nothing while not playing; seek takes a
+  // fraction of the movie's length (0...1).
+  void playVideoAsset();
+  void stopVideoAsset();
+  void graphicsViewVideoTapped();
+  void seekVideoAsset(double fraction);
+  // The play button taking touches or not, shown or hidden; nothing without a button.
+  void enableVideoAssetPlayback();
+  void disableVideoAssetPlayback();
+  void showVideoAssetPlayback();
+  void hideVideoAssetPlayback();
+  // Shows the attached movie's first frame, upright, painted in full.
+  void restoreVideoAssetImage();
+  VideoButtonView* videoButtonView() const { return m_videoButtonView.get(); }
+  // The tap that stops playback, on the graphics container view while playing (null otherwise).
+  tk::GestureRecognizer* videoTapGestureRecognizer() const { return m_videoTapGestureRecognizer.get(); }
+  // The view the play button lies in: the superview's superview (null without one).
+  tk::View* graphicsContainerView() const;
+  void willMoveToSuperview(tk::View* newSuperview) override;
+  // Moves the play button into superview's superview, filling its bounds (nothing when either is missing).
+  void updateVideoButtonView(tk::View* superview);
+
+  // The playing controller's receivers. setImageForAsset paints one decoded frame while playing (render
+  // queue, waiting): a frame that comes while the painting still has the last one to render is dropped; a
+  // frame outside playback is ignored.
+  void setImageForAsset(const VideoSamplePtr& sample);
+  // Hands sound to a real-time recording (render queue, waiting).
+  void setAudio(const QV::Foundation::QVAudioSample& sample);
+
+  // Real-time recording of the painting as it renders (render queue, waiting): begin does nothing without
+  // a picture (false); finish answers the movie's path (empty when none was recorded).
+  bool beginVideoRecordingWithOrientation(int orientation);
+  std::string finishVideoRecording();
+  void setVideoOutputSize(const tk::Size& size);
+
   // Paints the movie (the attached one at videoAssetExportOutputSize, or the given one at size, zero for
   // the working size) into a file. Ignored while a movie is being painted (logged; the completion is not
-  // called). The completion gets the outcome; afterwards the attached movie's first frame is shown again.
+  // called). Playback stops first. The completion gets the outcome; afterwards the attached movie's first
+  // frame is shown again.
   void processVideoAsset(VideoAssetOutputController::CompletionBlock completion,
                          VideoAssetOutputController::ProgressBlock progress);
   void processVideoAsset(const std::shared_ptr<VideoAsset>& asset, const tk::Size& size,
                          const VideoAssetMetadata::Items* metadata, VideoAssetOutputController::CompletionBlock completion,
                          VideoAssetOutputController::ProgressBlock progress);
   void cancelVideoAssetProcessing();
+  // Shows the progress of an export on the shared horizontal activity view (nothing without one).
+  static void reportExportProgress(double progress);
   // The movie as the painting view keeps it: there is no default export preset, so the argument itself.
   std::shared_ptr<VideoAsset> exportVideoAssetWithDefaultPresetIfApplicable(const std::shared_ptr<VideoAsset>& asset) const {
     return asset;
@@ -352,7 +412,17 @@ private:
   std::atomic<std::uint64_t> m_activityRequests{0};
   std::atomic<std::uint64_t> m_activityFinished{0};
   std::unique_ptr<VideoAssetOutputController> m_videoAssetOutputController;
-  std::shared_ptr<VideoAsset> m_videoAsset;
+  std::shared_ptr<VideoAssetController> m_videoAssetController;
+  std::shared_ptr<VideoButtonView> m_videoButtonView;
+  std::shared_ptr<tk::GestureRecognizer> m_videoTapGestureRecognizer;
+  // The identifier of the attached movie (null without one); the movie itself is the playing controller's.
+  const void* m_videoAssetIdentifier = nullptr;
+  std::atomic<bool> m_hasVideoAsset{false};
+  // Main thread: an empty hook run when playback stops.
+  void willStopVideoAsset() {}
+  // Render queue: the output mode saved around a movie frame or still, back; cached layers become the full
+  // painting when the masks are not cached.
+  static void restoreOutputMode(PigmoraGraphicsController& controller, int savedMode);
   // Set while the view lives; the device-set block and queued blocks check it.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

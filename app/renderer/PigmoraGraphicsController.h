@@ -376,6 +376,7 @@ public:
   int DisplayP3() const { return m_displayP3; }
   bool WorkingAtViewSize() const { return m_workingAtViewSize; }
   bool NeedsUpdate() const { return m_needsUpdate; }
+  bool TrimLastColumn() const { return m_trimLastColumn; }
   bool UniformsDirty() const { return m_uniformsDirty; }
   bool NeedsReconfigure() const { return m_needsReconfigure; }
   bool TexturesDeleted() const { return m_texturesDeleted; }

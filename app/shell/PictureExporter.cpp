@@ -12,6 +12,8 @@
 
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageWriter.h"
+#include "app/media/VideoAsset.h"
+#include "app/media/VideoAssetMetadata.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
@@ -125,8 +127,9 @@ void PictureExporter::exportAs(Format format, const std::string& name, Done done
     return;
   }
   tk::FileDialogPresenter::SaveRequest request;
-  request.suggestedName = safeFileName(name) + "." + extensionFor(format);
-  request.types = {extensionFor(format)};
+  const std::string extension = standsForMovie() ? kMovieExtension : extensionFor(format);
+  request.suggestedName = safeFileName(name) + "." + extension;
+  request.types = {extension};
   std::weak_ptr<bool> alive = m_alive;
   tk::FileDialogPresenter::shared().saveFile(request, [this, alive, format, done](const std::vector<std::string>& paths) {
     if (alive.expired() || paths.empty()) return;
@@ -162,7 +165,8 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
 
   const QVariantMap source = m_screen.imageMetadata();
   const bool includeLocation = PigmoraAppSettings::sharedInstance().useGeotagging();
-  m_screen.processedFullSizedImage([this, alive, job, source, includeLocation](tk::ImagePtr image) {
+  const bool movie = standsForMovie();
+  m_screen.processedFullSizedImage([this, alive, job, source, includeLocation, movie](tk::ImagePtr image) {
     if (alive.expired() || job->finished) return;
     if (job->cancelled) return;
     if (!image || image->isEmpty()) {
@@ -178,9 +182,27 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
     }
     const QSize size = image->pixels().size();
     const QVariantMap metadata = exportMetadata(source, size.width(), size.height(), includeLocation);
-    GlobalQueue::async([alive, job, image, metadata, this] {
+    const std::shared_ptr<VideoAsset> paintedMovie = movie ? VideoAsset::associatedVideoAsset(*image) : nullptr;
+    if (movie && paintedMovie == nullptr) {
+      finish(job, false, "The movie could not be painted.");
+      return;
+    }
+    const std::string moviePath = paintedMovie != nullptr ? paintedMovie->path() : std::string();
+    GlobalQueue::async([alive, job, image, metadata, moviePath, this] {
       std::string why;
       QByteArray bytes;
+      if (!moviePath.empty()) {
+        // The painted movie, copied whole into the temporary file (a copy that fails leaves none).
+        const bool copied = !job->cancelled && VideoAssetMetadata::writeAsset(moviePath, job->temporary, metadata, &why);
+        tk::MainQueue::async([alive, job, copied, why, this] {
+          if (alive.expired()) {
+            std::remove(job->temporary.c_str());
+            return;
+          }
+          settle(job, copied, why);
+        });
+        return;
+      }
       if (!job->cancelled) {
         // Pictures in another colour space are turned into sRGB, which every viewer shows right.
         ImageWriter::optimizeForSharing([&] {
@@ -197,24 +219,33 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
           std::remove(job->temporary.c_str());
           return;
         }
-        if (job->finished) return;
-        if (job->cancelled) {
-          finish(job, false, std::string());
-          return;
-        }
-        if (!written) {
-          finish(job, false, why.empty() ? std::string("The file could not be written.") : why);
-          return;
-        }
-        if (std::rename(job->temporary.c_str(), job->target.c_str()) != 0) {
-          finish(job, false, "cannot move the file into place (" + std::string(std::strerror(errno)) + ")");
-          return;
-        }
-        job->temporary.clear();
-        finish(job, true, std::string());
+        settle(job, written, why);
       });
     });
   });
+}
+
+void PictureExporter::settle(std::shared_ptr<Job> job, bool written, const std::string& why) {
+  if (job->finished) return;
+  if (job->cancelled) {
+    finish(job, false, std::string());
+    return;
+  }
+  if (!written) {
+    finish(job, false, why.empty() ? std::string("The file could not be written.") : why);
+    return;
+  }
+  if (std::rename(job->temporary.c_str(), job->target.c_str()) != 0) {
+    finish(job, false, "cannot move the file into place (" + std::string(std::strerror(errno)) + ")");
+    return;
+  }
+  job->temporary.clear();
+  finish(job, true, std::string());
+}
+
+bool PictureExporter::standsForMovie() const {
+  const tk::ImagePtr source = m_screen.sourcePicture();
+  return source != nullptr && VideoAsset::hasAssociatedVideoAsset(*source);
 }
 
 void PictureExporter::cancel() {

@@ -9,6 +9,10 @@
 // - Metadata: the source picture's, with the orientation set upright (the painting's pixels are upright),
 //   the pixel size of the painting, the product keyword and software entry; the location is kept only
 //   while the setting "useGeotagging" is on.
+// - A picture that stands for a movie (the screen's source picture carries one) is exported as its painted
+//   movie: the full-size output carries it (VideoAsset::associatedVideoAsset), and that movie is copied as a
+//   QuickTime movie (extension "mov", whatever format was asked for) with the metadata's software and
+//   keywords as its items (VideoAssetMetadata::writeAsset). An output without a movie is an error.
 // - The file is encoded on a worker thread into a temporary file beside the target, under a unique name
 //   this exporter reserved, and renamed over the target once complete; a failure or a cancel removes that
 //   temporary file and nothing else, so the target is either the previous file or the whole new one.
@@ -45,6 +49,7 @@ public:
 
   // "jpg", "png", "tiff".
   static std::string extensionFor(Format format);
+  static constexpr const char* kMovieExtension = "mov";
   // The name as one path component: no folder separators, no control characters, no leading dots or
   // trailing blanks and dots, at most 200 bytes (whole UTF-8 characters); "Dabwork" when nothing is left.
   static std::string safeFileName(const std::string& name);
@@ -61,8 +66,12 @@ public:
 
 private:
   struct Job;
+  // Whether the screen's picture stands for a movie.
+  bool standsForMovie() const;
   // Takes its own hold of the job: the caller's may be m_job, which this clears.
   void finish(std::shared_ptr<Job> job, bool ok, const std::string& error);
+  // Main thread, after the worker: the temporary file moved over the target when written and not cancelled.
+  void settle(std::shared_ptr<Job> job, bool written, const std::string& why);
 
   EditingScreen& m_screen;
   std::shared_ptr<Job> m_job;

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "app/media/ImageDecoder.h"
+#include "app/media/VideoAsset.h"
 #include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/TypeIdentifier.h"
 
 using QV::Foundation::CLog;
 
@@ -35,7 +37,14 @@ OpenFileKind PictureFileOpener::kindOfFile(const QString& path) {
   if (info.suffix().compare(kProjectExtension, Qt::CaseInsensitive) == 0) return OpenFileKind::Project;
   if (!info.isFile()) return OpenFileKind::Unsupported;
   if (ImageDecoder::formatOfExtension(path.toStdString()) != ImageFileFormat::Unknown) return OpenFileKind::Picture;
+  if (isMovieFileName(path)) return OpenFileKind::Movie;
   return formatOfFirstBytes(path) != ImageFileFormat::Unknown ? OpenFileKind::Picture : OpenFileKind::Unsupported;
+}
+
+bool PictureFileOpener::isMovieFileName(const QString& path) {
+  const std::string extension = QFileInfo(path).suffix().toStdString();
+  if (extension.empty()) return false;
+  return tk::TypeIdentifier::conformsTo(tk::TypeIdentifier::forFileExtension(extension), tk::TypeIdentifier::kMovie);
 }
 
 AppError PictureFileOpener::openError(const QString& path, ErrorCode code, const std::string& reason) {
@@ -73,6 +82,21 @@ OpenedPicture PictureFileOpener::readPicture(const QString& path) {
       if (!result.image || result.image->isEmpty()) {
         result.image = nullptr;
         result.error = openError(path, kUnreadablePicture, "The picture could not be prepared for showing.");
+      }
+      break;
+    }
+    case OpenFileKind::Movie: {
+      std::string error;
+      const std::shared_ptr<VideoAsset> movie = VideoAsset::open(path.toStdString(), &error);
+      if (movie == nullptr) {
+        result.error = openError(path, kUnreadablePicture, error.empty() ? std::string("The movie cannot be read.") : error);
+        break;
+      }
+      // The poster is a new image that no other thread holds yet.
+      result.image = movie->imageForVideoAsset();
+      if (!result.image || result.image->isEmpty()) {
+        result.image = nullptr;
+        result.error = openError(path, kUnreadablePicture, "The movie's first frame cannot be read.");
       }
       break;
     }

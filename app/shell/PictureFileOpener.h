@@ -2,8 +2,10 @@
 
 // Opening a file the user names: on the command line at start, or (later) chosen in Open or dropped on
 // the window. The kind of file decides the road: a picture is read through the media layer's decoder
-// (with its pixel cap) on a worker thread and handed to the main thread; a project package
-// (".dabwork") goes to the project opener; anything else is refused with an error the user can read.
+// (with its pixel cap) on a worker thread and handed to the main thread; a movie (by its extension) is
+// opened as a movie asset and handed over as its poster, the first frame upright, carrying the movie
+// (VideoAsset::associatedVideoAsset); a project package (".dabwork") goes to the project opener; anything
+// else is refused with an error the user can read.
 //
 // Errors are return values (OpenedPicture::error) plus a single log line; nothing is thrown and nothing
 // half-read is handed out.
@@ -18,6 +20,7 @@
 
 enum class OpenFileKind {
   Picture,      // a file the picture readers take, by its name or its first bytes
+  Movie,        // a file whose extension names a movie
   Project,      // a project package (".dabwork")
   Missing,      // nothing at that path
   Unsupported,  // something else (another kind of file, a folder that is not a project)
@@ -44,10 +47,12 @@ public:
 
   // The kind of the file at path (no pixels are read).
   static OpenFileKind kindOfFile(const QString& path);
+  // Whether the file name's extension names a movie type.
+  static bool isMovieFileName(const QString& path);
 
-  // Any thread: reads the picture at path. A missing file, another kind of file, and a picture the
-  // readers refuse (damaged, too large, mislabelled) give an error whose description names the file and
-  // whose failure reason says why.
+  // Any thread: reads the picture at path (for a movie, its poster carrying it). A missing file, another
+  // kind of file, and a picture or movie the readers refuse (damaged, too large, mislabelled) give an error
+  // whose description names the file and whose failure reason says why.
   static OpenedPicture readPicture(const QString& path);
 
   // Main thread: reads the picture on a worker thread and calls done on the main queue with the result.

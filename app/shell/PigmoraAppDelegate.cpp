@@ -35,7 +35,7 @@ bool g_sceneSetUp = false;
 const std::vector<std::string>& pictureTypes() {
   static const std::vector<std::string> types{"jpg",  "jpeg", "png", "tif", "tiff", "heic", "heif",
                                               "dng",  "cr2",  "cr3", "nef", "arw",  "orf",  "rw2",
-                                              "raf",  "pef",  "srw"};
+                                              "raf",  "pef",  "srw", "mov",  "qt",   "mp4", "m4v"};
   return types;
 }
 
@@ -43,7 +43,8 @@ const std::vector<std::string>& pictureTypes() {
 
 PigmoraAppDelegate::OpenAction PigmoraAppDelegate::openActionFor(OpenFileKind kind, bool hasProjectOpener) {
   switch (kind) {
-    case OpenFileKind::Picture: return OpenAction::ReadPicture;
+    case OpenFileKind::Picture:
+    case OpenFileKind::Movie: return OpenAction::ReadPicture;
     case OpenFileKind::Project: return hasProjectOpener ? OpenAction::OpenProject : OpenAction::ProjectsNotAvailable;
     case OpenFileKind::Missing: return OpenAction::ReportMissing;
     case OpenFileKind::Unsupported: return OpenAction::ReportUnsupported;

@@ -1,7 +1,7 @@
 // The File menu's project and export commands with the real editing screen, painted on the GPU, in the
 // desktop window on the offscreen platform: the exported file holds the painting, a saved project comes
-// back pixel for pixel, closing leaves the window usable, pasting paints, and broken files leave the
-// picture alone.
+// back pixel for pixel, closing leaves the window usable, pasting paints, broken files leave the
+// picture alone, and a movie opened as a picture shows its play button and exports as its painted movie.
 
 #include <gtest/gtest.h>
 
@@ -18,13 +18,19 @@
 #include <memory>
 #include <string>
 
+#include "app/controls/VideoButtonView.h"
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
 #include "app/editing/SelectionSideBarViewController.h"
 #include "app/editing/tests/EditingTest.h"
+#include "app/media/VideoAsset.h"
+#include "app/media/VideoAssetReader.h"
 #include "app/media/tests/Exiftool.h"
+#include "app/media/testsupport/MovieFixtures.h"
+#include "app/renderer/CameraGraphicsView.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/PictureFileOpener.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
@@ -335,6 +341,72 @@ TEST_F(WindowProjectTest, ABrokenProjectOrClipboardPictureSaysSoAndTheScreenKeep
     EXPECT_EQ(m_commands->projects().currentDocument(), nullptr);
     EXPECT_EQ(FullSizePainting(), before);
   }
+}
+
+TEST_F(WindowProjectTest, AMovieOpenedAsAPictureShowsItsPlayButtonAndExportsAsItsPaintedMovie) {
+  const std::string source = m_folder.filePath("Clip.mov").toStdString();
+  ASSERT_TRUE(dabwork::testing::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=15", "-f", "lavfi", "-i",
+                                           "sine=frequency=440:sample_rate=44100", "-frames:v", "9", "-t", "0.6",
+                                           "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", source}));
+
+  // The opener hands the movie over as its poster, which carries it.
+  const OpenedPicture opened = PictureFileOpener::readPicture(QString::fromStdString(source));
+  ASSERT_TRUE(opened.ok());
+  ASSERT_TRUE(VideoAsset::hasAssociatedVideoAsset(*opened.image));
+  EXPECT_EQ(opened.image->size(), tk::Size(64, 48));
+  EXPECT_EQ(opened.name, "Clip");
+
+  m_window->setPicture(opened.image, opened.name);
+  ASSERT_TRUE(RunUntil([&] { return m_adapter->hasImage(); }));
+  Settle();
+  ASSERT_TRUE(Content().hasAssociatedVideoAsset());
+  ASSERT_NE(m_adapter->sourcePicture(), nullptr);
+  EXPECT_TRUE(VideoAsset::hasAssociatedVideoAsset(*m_adapter->sourcePicture()));
+  CameraGraphicsView* view = Content().graphicsView();
+  ASSERT_TRUE(view->hasVideoAsset());
+  ASSERT_NE(view->videoButtonView(), nullptr);
+  EXPECT_EQ(view->videoButtonView()->superview(), view->graphicsContainerView());
+
+  // The export command offers a movie file.
+  Trigger(Command::ExportJPEG);
+  ASSERT_TRUE(RunUntil([&] { return m_dialogs->waiting() > 0; }));
+  ASSERT_FALSE(m_dialogs->saveRequests().empty());
+  EXPECT_EQ(m_dialogs->saveRequests().back().suggestedName, "Clip.mov");
+  EXPECT_EQ(m_dialogs->saveRequests().back().types, std::vector<std::string>{"mov"});
+  ASSERT_TRUE(m_dialogs->answer({}));
+
+  // Exported, the painting is the painted movie, whatever picture format was asked for.
+  const QString path = m_folder.filePath("Clip painted.mov");
+  bool finished = false, ok = false;
+  std::string error;
+  m_commands->exporter().exportToPath(PictureExporter::Format::JPEG, path.toStdString(),
+                                      [&](bool success, const std::string& why) {
+                                        finished = true;
+                                        ok = success;
+                                        error = why;
+                                      });
+  ASSERT_TRUE(RunUntil([&] { return finished; }));
+  Settle();
+  ASSERT_TRUE(ok) << error;
+  EXPECT_EQ(dabwork::testing::Probe(path.toStdString(), "v:0", "codec_name,width,height,nb_read_frames"),
+            "h264,64,48,9");
+  EXPECT_EQ(dabwork::testing::Probe(path.toStdString(), "a:0", "codec_name"), "aac");
+  EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).filter(".part"),
+            QStringList());
+
+  // Its frames are painted, not the source's.
+  auto sourceReader = VideoAssetReader::open(source, false);
+  auto paintedReader = VideoAssetReader::open(path.toStdString(), false);
+  ASSERT_NE(sourceReader, nullptr);
+  ASSERT_NE(paintedReader, nullptr);
+  VideoAssetReader::Frame a, b;
+  ASSERT_TRUE(sourceReader->copyNextVideoFrame(a));
+  ASSERT_TRUE(paintedReader->copyNextVideoFrame(b));
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.height, b.height);
+  const QImage sourceFrame(a.pixels.data(), a.width, a.height, qsizetype(a.bytesPerRow), QImage::Format_ARGB32);
+  const QImage paintedFrame(b.pixels.data(), b.width, b.height, qsizetype(b.bytesPerRow), QImage::Format_ARGB32);
+  EXPECT_GT(meanDifference(sourceFrame, paintedFrame), 8.0);
 }
 
 }  // namespace

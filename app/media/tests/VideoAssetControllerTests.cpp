@@ -9,6 +9,7 @@
 
 #include "app/media/MovieSound.h"
 #include "app/media/VideoAssetController.h"
+#include "app/media/VideoAssetReader.h"
 #include "app/media/VideoSampleReader.h"
 #include "app/media/testsupport/MovieFixtures.h"
 #include "app/shell/PigmoraAppSettings.h"
@@ -161,6 +162,34 @@ TEST_F(VideoAssetControllerTest, ReaderRefusesDamagedMoviesAndMissingTracks) {
   EXPECT_FALSE(VideoSampleReader::open(s_movie, 1, CMTime::Zero(), &error));
   EXPECT_NE(error.find("no video track"), std::string::npos) << error;
   EXPECT_FALSE(VideoSampleReader::open(s_movie, -1, CMTime::Zero(), &error));
+}
+
+TEST_F(VideoAssetControllerTest, OneTrackIsReadByTheMovieReaderRedFirst) {
+  const std::string movie = path("quadrants.mov");
+  ASSERT_TRUE(WriteQuadrantMovie(movie, 64, 48, 5));
+  auto blueFirst = VideoAssetReader::open(movie, false);
+  auto redFirst = VideoAssetReader::openVideoTrack(movie, 0, CMTime::Zero(), VideoAssetReader::PixelOrder::RedFirst);
+  ASSERT_NE(blueFirst, nullptr);
+  ASSERT_NE(redFirst, nullptr);
+  EXPECT_EQ(redFirst->timescale(), blueFirst->timescale());
+  VideoAssetReader::Frame a, b;
+  int frames = 0;
+  while (blueFirst->copyNextVideoFrame(a)) {
+    ASSERT_TRUE(redFirst->copyNextVideoFrame(b)) << frames;
+    EXPECT_EQ(a.time, b.time) << frames;
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
+    bool swapped = true;
+    for (std::size_t i = 0; i + 3 < a.pixels.size() && swapped; i += 4)
+      swapped = a.pixels[i] == b.pixels[i + 2] && a.pixels[i + 1] == b.pixels[i + 1] && a.pixels[i + 2] == b.pixels[i];
+    EXPECT_TRUE(swapped) << frames;
+    ++frames;
+  }
+  EXPECT_EQ(frames, 5);
+  EXPECT_FALSE(redFirst->copyNextVideoFrame(b));
+  EXPECT_FALSE(redFirst->failed());
+  // The top-left quadrant is red: red first in memory.
+  EXPECT_GT(b.pixels[0], 200);
+  EXPECT_LT(b.pixels[2], 60);
 }
 
 TEST_F(VideoAssetControllerTest, CancelledReaderHandsOutNothingMore) {

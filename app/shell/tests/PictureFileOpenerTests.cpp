@@ -60,6 +60,10 @@ TEST_F(PictureFileOpenerTest, KindsOfFilesAreToldApart) {
   EXPECT_EQ(PictureFileOpener::kindOfFile(bare), OpenFileKind::Picture);
   EXPECT_EQ(PictureFileOpener::kindOfFile(text), OpenFileKind::Unsupported);
   EXPECT_EQ(PictureFileOpener::kindOfFile(project), OpenFileKind::Project);
+  // Movies by their extension, whatever their bytes.
+  EXPECT_EQ(PictureFileOpener::kindOfFile(writeBytes("clip.mov", "not read yet")), OpenFileKind::Movie);
+  EXPECT_EQ(PictureFileOpener::kindOfFile(writeBytes("clip.M4V", "not read yet")), OpenFileKind::Movie);
+  EXPECT_EQ(PictureFileOpener::kindOfFile(writeBytes("clip.mp4", "not read yet")), OpenFileKind::Movie);
   EXPECT_EQ(PictureFileOpener::kindOfFile(path("folder")), OpenFileKind::Unsupported);
   EXPECT_EQ(PictureFileOpener::kindOfFile(path("gone.jpg")), OpenFileKind::Missing);
   EXPECT_EQ(PictureFileOpener::kindOfFile(QString()), OpenFileKind::Missing);
@@ -86,6 +90,9 @@ TEST_F(PictureFileOpenerTest, FilesThatCannotBeReadGiveAnErrorNamingTheFile) {
       {writeBytes("words.jpg", "not a picture at all"), PictureFileOpener::kUnreadablePicture},
       {writeBytes("empty.png", QByteArray()), PictureFileOpener::kUnreadablePicture},
       {writeBytes("notes.txt", "just words"), PictureFileOpener::kUnsupportedFile},
+      // A movie that is none, and an empty one.
+      {writeBytes("words.mov", "not a movie at all"), PictureFileOpener::kUnreadablePicture},
+      {writeBytes("empty.mp4", QByteArray()), PictureFileOpener::kUnreadablePicture},
       {path("gone.png"), PictureFileOpener::kMissingFile},
   };
   for (const Case& c : cases) {
@@ -118,6 +125,7 @@ TEST_F(PictureFileOpenerTest, AnAsyncReadAnswersOnTheMainQueue) {
 TEST_F(PictureFileOpenerTest, EachKindOfFileHasItsRoad) {
   using Action = PigmoraAppDelegate::OpenAction;
   EXPECT_EQ(PigmoraAppDelegate::openActionFor(OpenFileKind::Picture, false), Action::ReadPicture);
+  EXPECT_EQ(PigmoraAppDelegate::openActionFor(OpenFileKind::Movie, false), Action::ReadPicture);
   EXPECT_EQ(PigmoraAppDelegate::openActionFor(OpenFileKind::Project, false), Action::ProjectsNotAvailable);
   EXPECT_EQ(PigmoraAppDelegate::openActionFor(OpenFileKind::Project, true), Action::OpenProject);
   EXPECT_EQ(PigmoraAppDelegate::openActionFor(OpenFileKind::Missing, true), Action::ReportMissing);
