@@ -1,7 +1,7 @@
 #include "app/shell/SettingsSheetPresenter.h"
 
-#include "app/shell/MacAppAppearance.h"
 #include "app/shell/PigmoraAppSettings.h"
+#include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
 
 namespace {
@@ -21,7 +21,8 @@ bool SettingsSheetPresenter::present(tk::ViewController& host) {
   m_closing = false;
   m_cover = tk::View::make(root.bounds());
   m_cover->setAutoresizingMask(kFlexibleSize);
-  m_cover->setBackgroundColor(MacAppAppearance::defaultContentViewColor());
+  // The sheet's white controls want a dark ground in either style.
+  m_cover->setBackgroundColor(AppAppearance::defaultDarkColor());
   m_cover->setAlpha(0.0);
 
   m_sheet = SettingsViewController::make(m_settings);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Opens and closes the settings sheet in the desktop window. The sheet comes over the host's view (the
-// editing column) on a cover of the column's own background, fading in; while it shows, the painting
+// editing column) on a black cover, fading in; while it shows, the painting
 // under it is out of sight. When the sheet closes with changes, the settings are saved, which announces
 // every changed value (the application controller re-applies geotagging from that announcement); in every
 // case the cover fades out and the sheet is let go once it has gone. Main thread.
