@@ -7,6 +7,7 @@
 #include "app/editing/CatalogueEditPresets.h"
 #include "app/editing/EditingSelectionStrip.h"
 #include "app/editing/GraphicsContentViewController.h"
+#include "app/editing/MacCropCollectionViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
@@ -179,6 +180,8 @@ tk::ViewControllerPtr EditingShellScreens::makeSelectionSideBar(int editType, co
 }
 
 tk::ViewControllerPtr EditingShellScreens::makeRightSideBar(RightSideBar sideBar) {
+  // There is no crop screen yet: the crop side bar shows an uncropped picture and its actions do nothing.
+  if (sideBar == RightSideBar::Crop) return makeWindowCropSideBar({});
   std::shared_ptr<EditingScreenAdapter> adapter = m_lastScreen.lock();
   if (sideBar != RightSideBar::Adjustments || !adapter) return m_defaults->makeRightSideBar(sideBar);
   auto adjustments = MacAdjustmentCollectionViewController::make();

@@ -2,9 +2,10 @@
 
 // The editing screen as the desktop window sees it (the shell's EditingScreen), and the set of screens
 // the window is built from with the real editing screen in it: the selection side bars list the items
-// of the editing screen made last (SelectionSideBarViewController), and the adjustment side bar drives
-// the catalogue's adjustments of its painting. The side bars not built yet still come from the shell's
-// default set. The screen's presets are the catalogue's (CatalogueEditPresets). Main thread.
+// of the editing screen made last (SelectionSideBarViewController), the adjustment side bar drives the
+// catalogue's adjustments of its painting, and the crop side bar is the crop panel
+// (MacCropCollectionViewController). The side bars not built yet still come from the shell's default set.
+// The screen's presets are the catalogue's (CatalogueEditPresets). Main thread.
 
 #include <deque>
 #include <functional>

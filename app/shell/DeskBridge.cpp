@@ -148,6 +148,7 @@ void DeskBridge::showWindow() {
 }
 
 void DeskBridge::hideWindow() {
+  hideColorPanel();
   if (auto* b = bridge()) b->hideWindow();
 }
 

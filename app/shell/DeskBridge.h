@@ -16,7 +16,9 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "platform/toolkit/Color.h"
 #include "platform/toolkit/Geometry.h"
 
 class QWindow;
@@ -49,7 +51,32 @@ public:
   static void toggleFullScreen();
   static void centerWindow();
   static void showWindow();
+  // Hides the colour panel first (hideColorPanel).
   static void hideWindow();
+
+  // --- The colour panel (DeskBridgeColorPanel.cpp) ---
+  // A colour crosses as four numbers: red, green, blue, alpha, sRGB components in 0...1. The panel is the
+  // shared colour picker presenter's (tk::ColorPickerPresenter), continuous, without an alpha control.
+  using ColorArray = std::vector<float>;
+  using ColorChangedBlock = std::function<void(const ColorArray& color)>;
+  // The colour the panel shows (now, or when it next opens); it neither opens the panel nor tells the
+  // block. An array of fewer than four numbers, or one with a number that is not finite, is ignored (a
+  // log line); components outside 0...1 are taken to the nearest end.
+  static void setColorPanelColor(const ColorArray& color);
+  // Keeps the block (replacing the last) for every colour the user picks from now on, and opens the panel
+  // when it is not showing; when it is showing only the block changes.
+  static void showColorPanel(ColorChangedBlock block);
+  // Closes the panel when it shows; the block is kept.
+  static void hideColorPanel();
+  static bool colorPanelIsVisible();
+  // The panel's report of a colour the user picked: the colour's sRGB components (a grey gives its level
+  // three times, colours of other models are converted, extended components are clamped) go to the block,
+  // or are dropped without one.
+  static void colorUpdate(const tk::Color& color);
+  // The four numbers of a colour as the panel reports them.
+  static ColorArray colorArray(const tk::Color& color);
+  // Forgets the block and the colour and lets go of the panel (tests).
+  static void resetColorPanelForTesting();
 
   // While set, a close request of the main window runs the handler instead of closing it.
   static void setWindowCloseBlock(std::function<void()> block);

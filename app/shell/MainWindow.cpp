@@ -314,6 +314,10 @@ void MainWindow::menuEntryChosen(const MenuEntry& entry) {
     close();
     return;
   }
+  if (identifier == MenuIdentifiers::kSettings) {
+    showSettingsSheet();
+    return;
+  }
   if (const std::optional<FileCommand> command = fileCommandFor(identifier)) {
     const int index = static_cast<int>(*command);
     if (m_fileHandlers[index]) {
@@ -364,7 +368,7 @@ void MainWindow::revalidateMenus() {
   using namespace MenuIdentifiers;
   for (const auto& [identifier, action] : m_menuActions) {
     bool enabled = false;
-    if (identifier == kQuit) {
+    if (identifier == kQuit || identifier == kSettings) {
       enabled = true;
     } else if (identifier == kOpenPhoto || identifier == kOpenRecentMenu) {
       enabled = (identifier == kOpenRecentMenu || static_cast<bool>(m_openPhoto)) &&
@@ -517,6 +521,8 @@ void MainWindow::setLoadPhotoViewShowing(bool showing) {
     m_editingColumn->hideLoadPhotoView(true);
   }
 }
+
+void MainWindow::showSettingsSheet() { m_settingsSheet.present(*m_editingColumn); }
 
 void MainWindow::setOpenPhotoHandler(std::function<void()> handler) { m_openPhoto = std::move(handler); }
 

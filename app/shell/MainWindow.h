@@ -33,6 +33,7 @@
 #include "app/shell/MenuIdentifiers.h"
 #include "app/shell/RecentDocuments.h"
 #include "app/shell/SelectionColumnViewController.h"
+#include "app/shell/SettingsSheetPresenter.h"
 #include "app/shell/ShellScreens.h"
 #include "app/shell/WindowSizeRules.h"
 #include "platform/toolkit/Window.h"
@@ -136,6 +137,10 @@ public:
   // Enables and retitles Undo and Redo from the undo stacks; runs after every change of the stacks.
   void revalidateEditMenu();
 
+  // --- Edit > Settings...: the settings sheet over the editing column ---
+  void showSettingsSheet();
+  SettingsSheetPresenter& settingsSheet() { return m_settingsSheet; }
+
   // --- File > Open Recent ---
   RecentDocuments& recentDocuments() { return m_recentDocuments; }
   // Opens a recent document chosen from the menu; a document that is gone leaves the list.
@@ -212,6 +217,7 @@ private:
   MenuPerformer m_menuPerformer;
   RecentDocuments m_recentDocuments;
   std::function<void(const QString&)> m_openRecent;
+  SettingsSheetPresenter m_settingsSheet;
 
   WindowToolbar* m_toolbar = nullptr;
   EventFilter* m_eventFilter = nullptr;

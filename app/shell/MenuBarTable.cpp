@@ -58,6 +58,7 @@ const std::vector<MenuEntry>& entries() {
       {kEditMenu, kStandardEditGroup, false, kPaste, C::Paste},
       {kEditMenu, kFavoritesGroup, false, kAddFavorite, C::EditAddFavorite},
       {kEditMenu, kFavoritesGroup, false, kRemoveFavorite, C::EditRemoveFavorite},
+      {kEditMenu, kSettingsGroup, false, kSettings, std::nullopt},
       {kViewMenu, kZoomGroup, false, kZoomIn, C::ViewZoomIn},
       {kViewMenu, kZoomGroup, false, kZoomOut, C::ViewZoomOut},
       {kViewMenu, kZoomGroup, false, kZoomToFit, C::ViewZoomToFit},

@@ -25,6 +25,7 @@ inline constexpr const char* kQuitGroup = "Quit";
 inline constexpr const char* kUndoGroup = "Undo";
 inline constexpr const char* kStandardEditGroup = "Standard Edit";
 inline constexpr const char* kFavoritesGroup = "Favorites";
+inline constexpr const char* kSettingsGroup = "Settings";
 inline constexpr const char* kZoomGroup = "Zoom";
 inline constexpr const char* kShowStylesGroup = "Show Styles";
 inline constexpr const char* kHelpGroup = "Help";
@@ -60,6 +61,8 @@ inline constexpr const char* kCopy = "Copy";
 inline constexpr const char* kPaste = "Paste";
 inline constexpr const char* kAddFavorite = "Add to Favorites";
 inline constexpr const char* kRemoveFavorite = "Remove from Favorites";
+// Opens the settings sheet over the painting (the window's own command).
+inline constexpr const char* kSettings = "Settings...";
 
 // --- View ---
 inline constexpr const char* kZoomIn = "Zoom In";
