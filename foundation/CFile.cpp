@@ -78,8 +78,8 @@ bool EncodePNG(FILE* file, const SPNGDescription& d, png_bytep* rows) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, d.width, d.height, d.bitDepth, d.colorType, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, d.width, d.height, d.bitDepth, d.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   if (d.colourTagged) {
     if (d.displayP3) {
       // Display P3: the P3 primaries with the D65 white, on a curve close to sRGB's.
@@ -239,8 +239,7 @@ bool CFile::SaveRAsUCharToFile(const std::string& path, int width, int height, b
   return SaveRToFile(path, width, height, displayP3, bytes.data());
 }
 
-bool CFile::SaveRAsRRR255ToFile(const std::string& path, int width, int height, bool displayP3,
-                                const std::uint8_t* r) {
+bool CFile::SaveRAsRRR255ToFile(const std::string& path, int width, int height, bool displayP3, const std::uint8_t* r) {
   if (!ValidArguments("SaveRAsRRR255ToFile", path, width, height, r)) return false;
   const std::size_t count = std::size_t(width) * std::size_t(height);
   std::vector<std::uint8_t> rgba(count * 4);
@@ -268,16 +267,15 @@ bool CFile::SaveImageToFile(const std::string& path, const CImage& image) {
   const bool grey = image.Format() == CImage::EFormat::Grey8;
   const std::size_t rowBytes = std::size_t(image.Width()) * image.BytesPerPixel();
   std::vector<std::uint8_t> pixels(rowBytes * image.Height());
-  for (std::uint32_t y = 0; y < image.Height(); ++y)
-    std::memcpy(pixels.data() + y * rowBytes, image.Row(y), rowBytes);
+  for (std::uint32_t y = 0; y < image.Height(); ++y) std::memcpy(pixels.data() + y * rowBytes, image.Row(y), rowBytes);
   if (path.empty()) {
     CLog::Line("CFile: SaveImageToFile refused: no path");
     return false;
   }
   const bool displayP3 = image.ColorSpace() == CColorSpaceName::DisplayP3;
-  return WritePNG(path,
-                  {image.Width(), image.Height(), grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGBA, 8, !grey, displayP3},
-                  pixels);
+  return WritePNG(
+      path, {image.Width(), image.Height(), grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGBA, 8, !grey, displayP3},
+      pixels);
 }
 
 namespace {

@@ -48,14 +48,14 @@ public:
   static std::string DumpPath(std::string_view path);
 
   // 8-bit RGBA PNG.
-  static bool SaveRGBAToFile(const std::string& path, int width, int height, bool alpha255, bool bgra,
-                             bool displayP3, const std::uint8_t* rgba);
+  static bool SaveRGBAToFile(const std::string& path, int width, int height, bool alpha255, bool bgra, bool displayP3,
+                             const std::uint8_t* rgba);
   // Half floats converted to bytes, then as SaveRGBAToFile.
   static bool SaveRGBAAsUCharToFile(const std::string& path, int width, int height, bool alpha255, bool bgra,
                                     bool displayP3, const std::uint16_t* rgbaHalves);
   // 16-bit RGBA PNG of the half floats (alpha255: alpha 1.0).
-  static bool SaveRGBAToFile(const std::string& path, int width, int height, bool alpha255, bool bgra,
-                             bool displayP3, const std::uint16_t* rgbaHalves);
+  static bool SaveRGBAToFile(const std::string& path, int width, int height, bool alpha255, bool bgra, bool displayP3,
+                             const std::uint16_t* rgbaHalves);
   // 8-bit grey PNG.
   static bool SaveRToFile(const std::string& path, int width, int height, bool displayP3, const std::uint8_t* r);
   static bool SaveRAsUCharToFile(const std::string& path, int width, int height, bool displayP3,

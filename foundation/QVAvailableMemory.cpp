@@ -84,8 +84,8 @@ void QVAvailableMemory::print(const std::string& header) const {
   const std::int64_t mostUsed = m_initial - m_minimum;
   std::printf("    Available: current(%" PRId64 ", %.1f MB) - previous(%" PRId64 ", %.1f MB) = (%" PRId64
               ", %.1f MB), min(%" PRId64 ", %.1f MB)\n",
-              m_current, Megabytes(m_current), m_previous, Megabytes(m_previous), change, Megabytes(change),
-              m_minimum, Megabytes(m_minimum));
+              m_current, Megabytes(m_current), m_previous, Megabytes(m_previous), change, Megabytes(change), m_minimum,
+              Megabytes(m_minimum));
   std::printf("         Used: current(%" PRId64 ", %.1f MB) - previous(%" PRId64 ", %.1f MB) = (%" PRId64
               ", %.1f MB), max(%" PRId64 ", %.1f MB)\n",
               usedNow, Megabytes(usedNow), usedBefore, Megabytes(usedBefore), usedChange, Megabytes(usedChange),

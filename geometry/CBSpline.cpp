@@ -46,9 +46,7 @@ float CDistanceSquared::XY2f(const CVector2<float>& a, const CVector2<float>& b)
 float CDistanceSquared::XY3f(const CVector3<float>& a, const CVector3<float>& b) {
   return CVector2<float>(a.x - b.x, a.y - b.y).MagnitudeSquared();
 }
-float CDistanceSquared::XYZ3f(const CVector3<float>& a, const CVector3<float>& b) {
-  return (a - b).MagnitudeSquared();
-}
+float CDistanceSquared::XYZ3f(const CVector3<float>& a, const CVector3<float>& b) { return (a - b).MagnitudeSquared(); }
 double CDistanceSquared::XY2d(const CVector2<double>& a, const CVector2<double>& b) {
   return (a - b).MagnitudeSquared();
 }
@@ -71,7 +69,7 @@ CUniformQuadraticBSpline<T, V, M>::CUniformQuadraticBSpline()
 
 template <typename T, typename V, typename M>
 typename CUniformQuadraticBSpline<T, V, M>::EMatrixType CUniformQuadraticBSpline<T, V, M>::SegmentType(int n, int s,
-                                                                                                     bool clamped) {
+                                                                                                       bool clamped) {
   if (!clamped) return kUniform;
   if (n == 3) return kClampedSingle;
   if (s == 0) return kClampedStart;
@@ -129,16 +127,15 @@ bool CUniformQuadraticBSpline<T, V, M>::PointsByDivisionsPerSegment(const std::v
   const T du = T(1) / static_cast<T>(divisions);
   const T uEnd = T(1) - du / T(2);
   for (int s = 0; s < n - 2; ++s)
-    PointsByDeltaTPerSegment(points[s], points[s + 1], points[s + 2], SegmentType(n, s, clamped), uEnd, du,
-                             s == n - 3, out, tangents);
+    PointsByDeltaTPerSegment(points[s], points[s + 1], points[s + 2], SegmentType(n, s, clamped), uEnd, du, s == n - 3,
+                             out, tangents);
   return true;
 }
 
 template <typename T, typename V, typename M>
 void CUniformQuadraticBSpline<T, V, M>::PointsByDeltaTPerSegment(const V& p0, const V& p1, const V& p2,
                                                                  EMatrixType type, T uEnd, T du, bool includeEnd,
-                                                                 std::vector<V>& out,
-                                                                 std::vector<V>* tangents) const {
+                                                                 std::vector<V>& out, std::vector<V>* tangents) const {
   const M c = SegmentMatrix(p0, p1, p2, type);
   if (du > T(0)) {
     for (T u = 0; u < uEnd; u += du) {
@@ -153,8 +150,8 @@ void CUniformQuadraticBSpline<T, V, M>::PointsByDeltaTPerSegment(const V& p0, co
 }
 
 template <typename T, typename V, typename M>
-bool CUniformQuadraticBSpline<T, V, M>::PointsByMaxDistance(const std::vector<V>& points, bool clamped,
-                                                            T maxDistance, Distance distance, std::vector<V>& out,
+bool CUniformQuadraticBSpline<T, V, M>::PointsByMaxDistance(const std::vector<V>& points, bool clamped, T maxDistance,
+                                                            Distance distance, std::vector<V>& out,
                                                             std::vector<V>* tangents) const {
   const int n = this->Count(points);
   if (n < 3 || !(maxDistance > T(0)) || distance == nullptr) return false;
@@ -215,9 +212,8 @@ bool CUniformQuadraticBSpline<T, V, M>::PointsByMaxDistancePerSegment(const std:
 
 template <typename T, typename V, typename M>
 void CUniformQuadraticBSpline<T, V, M>::PointsByMaxDistancePerSegment(const V& p0, const V& p1, const V& p2,
-                                                                      EMatrixType type, bool includeEnd,
-                                                                      T maxDistance, Distance distance,
-                                                                      std::vector<V>& out,
+                                                                      EMatrixType type, bool includeEnd, T maxDistance,
+                                                                      Distance distance, std::vector<V>& out,
                                                                       std::vector<V>* tangents) const {
   if (!(maxDistance > T(0)) || distance == nullptr) return;
   const M c = SegmentMatrix(p0, p1, p2, type);
@@ -340,7 +336,11 @@ public:
 
   CLocalBisection(const Spline* spline, const std::vector<V>* points, const std::vector<float>* cumulative,
                   bool clamped)
-      : m_spline(spline), m_points(points), m_cumulative(cumulative), m_point(T(0)), m_tangent(T(0)),
+      : m_spline(spline),
+        m_points(points),
+        m_cumulative(cumulative),
+        m_point(T(0)),
+        m_tangent(T(0)),
         m_clamped(clamped) {}
 
   float F(float t) const override {

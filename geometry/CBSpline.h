@@ -112,8 +112,8 @@ public:
   bool PointsByDivisionsPerSegment(const std::vector<V>& points, bool clamped, int divisions, std::vector<V>& out,
                                    std::vector<V>* tangents) const;
   // Appends the samples of one segment at u = 0, du, 2 du, ... below uEnd, and its end when asked.
-  void PointsByDeltaTPerSegment(const V& p0, const V& p1, const V& p2, EMatrixType type, T uEnd, T du,
-                                bool includeEnd, std::vector<V>& out, std::vector<V>* tangents) const;
+  void PointsByDeltaTPerSegment(const V& p0, const V& p1, const V& p2, EMatrixType type, T uEnd, T du, bool includeEnd,
+                                std::vector<V>& out, std::vector<V>* tangents) const;
   // Samples by bisecting the parameter until consecutive samples lie within maxDistance (distance gives
   // squared distances); the start point first, the end point last.
   bool PointsByMaxDistance(const std::vector<V>& points, bool clamped, T maxDistance, Distance distance,
@@ -139,8 +139,8 @@ public:
   // The start point, the points at arc lengths spacing, 2 spacing, ... below the total (each within the
   // tolerance), then the end point. False when the curve cannot be measured (outputs empty) or a search
   // fails (the outputs then hold what was found, and the end point).
-  bool PointsByTargetArcLength(const std::vector<V>& points, bool clamped, T spacing, T tolerance,
-                               std::vector<V>& out, std::vector<V>* tangents = nullptr) const;
+  bool PointsByTargetArcLength(const std::vector<V>& points, bool clamped, T spacing, T tolerance, std::vector<V>& out,
+                               std::vector<V>* tangents = nullptr) const;
 
 private:
   // The length of the segment of matrix C over [u0, u1]; false when no integrator applies.

@@ -117,7 +117,7 @@ bool CRefine::XYZ3d(const QV::Math::CVector3<double>& a, const QV::Math::CVector
   return (a - b).MagnitudeSquared() > threshold;
 }
 
-#define QV_CHAIKIN_INSTANCES(T, V)            \
+#define QV_CHAIKIN_INSTANCES(T, V)              \
   template class CChaikinSpline<T, V>;          \
   template class CIterativeChaikinSpline<T, V>; \
   template class CDeltaChaikinSpline<T, V>;

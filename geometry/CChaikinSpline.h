@@ -27,7 +27,9 @@ public:
 
   void Initialize() {}
   void Add(const V& p) { m_controlPoints.push_back(p); }
-  void Add(const std::vector<V>& points) { m_controlPoints.insert(m_controlPoints.end(), points.begin(), points.end()); }
+  void Add(const std::vector<V>& points) {
+    m_controlPoints.insert(m_controlPoints.end(), points.begin(), points.end());
+  }
 
   std::list<V>& ControlPoints() { return m_controlPoints; }
   const std::list<V>& ControlPoints() const { return m_controlPoints; }
@@ -80,7 +82,7 @@ public:
   static bool XYZ3d(const QV::Math::CVector3<double>& a, const QV::Math::CVector3<double>& b, double threshold);
 };
 
-#define QV_CHAIKIN_EXTERN(T, V)                      \
+#define QV_CHAIKIN_EXTERN(T, V)                        \
   extern template class CChaikinSpline<T, V>;          \
   extern template class CIterativeChaikinSpline<T, V>; \
   extern template class CDeltaChaikinSpline<T, V>;

@@ -162,7 +162,7 @@ bool CFrustum<T>::DirectionOfArcIntersection(const Vector& point, Vector& out) c
   u.Normalize();
   const Vector& f = ViewDirection();
   Vector w = std::fabs(static_cast<double>(u.Dot(f))) < 0.99984 ? u.Cross(f)
-                                                                 : m_planes[0].Normal().Cross(m_planes[1].Normal());
+                                                                : m_planes[0].Normal().Cross(m_planes[1].Normal());
   w.Normalize();
   const CPlane<T> arc(m_apex, w);
   T best = T(-10);

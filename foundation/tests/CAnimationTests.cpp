@@ -20,7 +20,8 @@ public:
 // Journals every advance and its own deletion; an optional action runs inside Advance.
 class CEvent : public IAnimationEvent {
 public:
-  CEvent(int id, std::vector<int>* advanced, std::vector<int>* deleted) : id(id), advanced(advanced), deleted(deleted) {}
+  CEvent(int id, std::vector<int>* advanced, std::vector<int>* deleted)
+      : id(id), advanced(advanced), deleted(deleted) {}
   ~CEvent() override { deleted->push_back(id); }
   void Advance(const double* now) override {
     advanced->push_back(id);

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -228,7 +227,8 @@ TEST_F(CFileTest, BadArgumentsAreRefused) {
     EXPECT_FALSE(CFile::SaveRGBAAsRToFile(c.path, c.width, c.height, false, c.buffer)) << c.name;
   }
   EXPECT_FALSE(CFile::SaveRGBAAsUCharToFile(Path("u.png"), 1, 1, false, false, false, nullptr));
-  EXPECT_FALSE(CFile::SaveRGBAToFile(Path("u.png"), 1, 1, false, false, false, static_cast<const std::uint16_t*>(nullptr)));
+  EXPECT_FALSE(
+      CFile::SaveRGBAToFile(Path("u.png"), 1, 1, false, false, false, static_cast<const std::uint16_t*>(nullptr)));
   EXPECT_FALSE(CFile::SaveRAsUCharToFile(Path("u.png"), 1, 1, false, nullptr));
   EXPECT_EQ(log.Count("refused"), 23);
   CFile::sPNG png;

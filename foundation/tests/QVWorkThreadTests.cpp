@@ -23,7 +23,10 @@ class CNamedUnit : public QVThreadUnitOfWork {
 public:
   CNamedUnit(std::string name, std::shared_ptr<std::vector<std::string>> journal, std::shared_ptr<std::mutex> mutex,
              std::function<void()> action = {})
-      : m_name(std::move(name)), m_journal(std::move(journal)), m_mutex(std::move(mutex)), m_action(std::move(action)) {}
+      : m_name(std::move(name)),
+        m_journal(std::move(journal)),
+        m_mutex(std::move(mutex)),
+        m_action(std::move(action)) {}
   void work() override {
     if (m_action) m_action();
     std::lock_guard lock(*m_mutex);

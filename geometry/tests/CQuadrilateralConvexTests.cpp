@@ -32,8 +32,8 @@ TEST(CQuadrilateralConvex, PointInside) {
     V2 p;
     bool inside;
   };
-  const Case cases[] = {{V2(0.5, 0.5), true}, {V2(1, 0.5), true}, {V2(0, 0), true},
-                        {V2(1.01, 0.5), false}, {V2(0.5, -0.01), false}};
+  const Case cases[] = {
+      {V2(0.5, 0.5), true}, {V2(1, 0.5), true}, {V2(0, 0), true}, {V2(1.01, 0.5), false}, {V2(0.5, -0.01), false}};
   for (const Case& c : cases) EXPECT_EQ(q.PointInside(c.p), c.inside) << c.p.x << "," << c.p.y;
   const Quad clockwise(V2(0, 0), V2(0, 1), V2(1, 1), V2(1, 0));
   EXPECT_FALSE(clockwise.PointInside(V2(0.5, 0.5)));

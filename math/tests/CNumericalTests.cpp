@@ -20,8 +20,7 @@ TEST(CNumerical, UnsetValue) {
 
 TEST(CTaylorSeries, MultiplicationCoefficients) {
   EXPECT_EQ(CTaylorSeries<double>::MultiplicationCoefficients({1, 1}, {1, 1}), (std::vector<double>{1, 2}));
-  EXPECT_EQ(CTaylorSeries<double>::MultiplicationCoefficients({1, 2, 3}, {4, 5, 6}),
-            (std::vector<double>{4, 13, 28}));
+  EXPECT_EQ(CTaylorSeries<double>::MultiplicationCoefficients({1, 2, 3}, {4, 5, 6}), (std::vector<double>{4, 13, 28}));
   EXPECT_TRUE(CTaylorSeries<double>::MultiplicationCoefficients({1, 1}, {1, 1, 1}).empty());
   EXPECT_TRUE(CTaylorSeries<float>::MultiplicationCoefficients({}, {}).empty());
 }
@@ -64,7 +63,7 @@ TEST(Trapezoid, PointInside) {
     V2 q;
     bool inside;
   };
-  const Case cases[] = {{V2(2, 1), true},  {V2(0, 0), true},    {V2(2, 0), true},   {V2(2, 2), true},
+  const Case cases[] = {{V2(2, 1), true},     {V2(0, 0), true},      {V2(2, 0), true},  {V2(2, 2), true},
                         {V2(2, -0.1), false}, {V2(0.2, 1.9), false}, {V2(5, 1), false}, {V2(2, 2.5), false}};
   for (const Case& c : cases) EXPECT_EQ(t.PointInside(c.q), c.inside) << c.q.x << "," << c.q.y;
   // Given clockwise, interior points are outside.

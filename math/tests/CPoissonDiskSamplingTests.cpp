@@ -47,8 +47,8 @@ TEST(CFastPoissonDiskSampling, SamplesKeepTheirDistance) {
     float radius;
     bool wrap;
   };
-  const Case cases[] = {{100, 50, 10, true}, {100, 50, 10, false}, {64, 64, 3.5f, true},
-                        {40, 30, 1.0f, false}, {37, 23, 5.3f, true}};
+  const Case cases[] = {
+      {100, 50, 10, true}, {100, 50, 10, false}, {64, 64, 3.5f, true}, {40, 30, 1.0f, false}, {37, 23, 5.3f, true}};
   for (const Case& c : cases) {
     CFastPoissonDiskSampling s;
     s.Compute(c.width, c.height, c.radius, false, c.wrap);

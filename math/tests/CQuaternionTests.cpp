@@ -145,8 +145,8 @@ TEST(CSphericalCoordinate, AzimuthSense) {
     V3 quarterTurn;  // the direction at azimuth π/2
   };
   const Case cases[] = {
-      {kXAxis, kYAxis, V3(0, 0, 1)}, {kXAxis, kZAxis, V3(0, -1, 0)}, {kYAxis, kXAxis, V3(0, 0, 1)},
-      {kYAxis, kZAxis, V3(-1, 0, 0)}, {kZAxis, kXAxis, V3(0, 1, 0)}, {kZAxis, kYAxis, V3(-1, 0, 0)},
+      {kXAxis, kYAxis, V3(0, 0, 1)},  {kXAxis, kZAxis, V3(0, -1, 0)}, {kYAxis, kXAxis, V3(0, 0, 1)},
+      {kYAxis, kZAxis, V3(-1, 0, 0)}, {kZAxis, kXAxis, V3(0, 1, 0)},  {kZAxis, kYAxis, V3(-1, 0, 0)},
   };
   for (const Case& c : cases) {
     const CSphericalCoordinate<double> s(c.zero, true, c.pole, true, c.quarterTurn);
