@@ -16,6 +16,9 @@ using Vec2d = QV::Math::CVector2<double>;
 
 constexpr float kByteToUnit = 0.003921569f;
 constexpr int kGreyBins = 256;
+// Saturations below this are the rounding noise of greys (a chroma of a hundredth of a CIE unit at mid grey,
+// far below one step of 8-bit input).
+constexpr float kNoiseSaturation = 1e-4f;
 
 std::int64_t PixelCount(int width, int height) {
   if (width < 1 || height < 1) return 0;
@@ -313,8 +316,10 @@ void CHueWeightedHistogram::Compute(int bins, EHueColorSpace space, bool encoded
     }
     const float length = chroma.Magnitude();
     const float denominator = std::sqrt(lightness * lightness + length * length);
-    const float saturation = denominator == 0.0f ? 0.0f : length / denominator;
-    const float w = LightnessWeight(lightness) * SaturationWeight(saturation);
+    float saturation = denominator == 0.0f ? 0.0f : length / denominator;
+    // Exact greys come out of the conversions with a chroma of rounding noise; they have no hue to count.
+    if (saturation < kNoiseSaturation) saturation = 0.0f;
+    const float w = std::fmax(LightnessWeight(lightness) * SaturationWeight(saturation), 0.0f);
     const int bin = HueBin(bins, hue);
     m_weights[bin] += w;
     m_chromaSums[bin] += Vec2d(double(w) * chroma.x, double(w) * chroma.y);

@@ -106,7 +106,8 @@ private:
 };
 
 // A hue histogram in which each pixel weighs by its saturation and by how far its lightness is from black and
-// white: greys, black and white pixels weigh nothing, saturated mid tones about 1.
+// white: greys, black and white pixels weigh nothing, saturated mid tones about 1. Saturations below 1e-4,
+// which exact greys show after the conversions' rounding, count as 0.
 class CHueWeightedHistogram {
 public:
   enum EHueColorSpace : int { Lab = 0, Luv = 1, IPT = 2 };

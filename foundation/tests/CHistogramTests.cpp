@@ -288,7 +288,8 @@ TEST(CHueHistogramTest, WeightsFavourSaturatedMidTones) {
       SCOPED_TRACE(::testing::Message() << "space " << int(space) << " encoded " << encoded);
       CHueWeightedHistogram h;
       h.Compute(36, space, encoded, CColor::D65, 3, neutral.data());
-      EXPECT_NEAR(h.Total(), 0.0, 1e-5);
+      EXPECT_EQ(h.Total(), 0.0);
+      EXPECT_EQ(h.Weights(), std::vector<double>(36, 0.0));
       h.Compute(36, space, encoded, CColor::D65, 3, orange.data());
       EXPECT_GT(h.Total(), 0.3);
       int used = 0, bin = -1;
