@@ -299,6 +299,9 @@ public:
   static void ComplementaryColor(const Vec3& in, Vec3& out);
   // Colour matrices in the manner of Haeberli's matrix operations on images.
   static void HaeberliBrightnessMatrix(const Vec3& scales, Mat3& out);
+  // Mixes each colour with its luminance grey (saturation 0: grey, 1: unchanged, above 1: more saturated). The
+  // rows keep the layout of Haeberli's published array, which multiplies row colours (v M): a column colour
+  // is saturated by the transpose.
   static void HaeberliSaturationMatrix(bool luma601, bool forceD50, EIlluminant illuminant, float saturation,
                                        Mat3& out);
   // Rotation of hues about the grey axis. The plain form rotates about (1, 1, 1) and so changes the

@@ -236,7 +236,8 @@ void CGrayscaleHistogramHierarchicalClusterQuantization::Compute(float black, fl
 
 void CGrayscaleHistogramHierarchicalClusterQuantization::Compute(
     float black, float white, float power, float toe, float shoulder, float highlightAmount, float highlightRange,
-    float blackWeight, float whiteWeight, int numClusters, double minGap, CGrayscaleWeightedHistogram::EGrayscaleFrom from,
+    float blackWeight, float whiteWeight, int numClusters, double minGap,
+    CGrayscaleWeightedHistogram::EGrayscaleFrom from,
     bool encoded, CColor::EIlluminant illuminant, int width, int height, const unsigned char* rgba, int maskStep,
     int maskOffset, const unsigned char* mask) {
   CGrayscaleWeightedHistogram histogram;

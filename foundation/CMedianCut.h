@@ -4,7 +4,7 @@
 // bins, and of a circular one (hues), where a segment may wrap from the last bin to the first.
 //
 // A segment is cut where the population on its left comes closest to half of its population; among equally
-// balanced places the later one wins, and empty bins at the end of a segment go to the right piece. Segments
+// balanced places the later one wins, and empty bins at the end of a segment go to the right side. Segments
 // are picked for cutting in two phases: first the widest, then the one with the largest width x population
 // (in 32-bit arithmetic), so that the result neither leaves wide empty stretches whole nor ignores crowded
 // ones. Sorting is stable: of segments with equal keys the one earlier in the list is cut first.
@@ -40,7 +40,7 @@ public:
   // Cuts a segment in two at its population median and returns the imbalance |P - 2 left population| of the
   // scan (2147483647 when the first bin already holds everything). With refine set (and three bins or more)
   // the cut moves to the median of the larger part, which balances widths rather than populations. Both
-  // pieces are cuttable. Returns -1, leaving left and right untouched, for a segment that is empty, reaches
+  // sides are cuttable. Returns -1, leaving left and right untouched, for a segment that is empty, reaches
   // outside the histogram or whose population disagrees with its bins.
   int Cut(const sSegment& segment, sSegment& left, sSegment& right, bool refine,
           const std::vector<int>& histogram) const;
@@ -56,8 +56,8 @@ protected:
   // Checks the histogram and its total before a computation; logs and returns false when they are unusable.
   static bool AcceptHistogram(const char* who, const std::vector<int>& histogram, int total);
   // Cuts iterations times, picking by the comparator; stops early when nothing can be cut.
-  void CutRepeatedly(const std::vector<int>& histogram, int iterations, bool (*compare)(const sSegment&, const sSegment&),
-                     bool refine);
+  void CutRepeatedly(const std::vector<int>& histogram, int iterations,
+                     bool (*compare)(const sSegment&, const sSegment&), bool refine);
 
   std::vector<sSegment> m_segments;
 };

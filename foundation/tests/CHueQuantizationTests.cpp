@@ -19,7 +19,11 @@ using HueClustering = CHueWeightedHistogramHierarchicalClusterQuantization;
 
 constexpr double kPI = 3.141592653589793;
 
-unsigned char Byte(float v) { return static_cast<unsigned char>(std::fmin(std::fmax(v * 255.0f + 0.5f, 0.0f), 255.0f)); }
+unsigned char Byte(float v) {
+  return static_cast<unsigned char>(std::fmin(std::fmax(v * 255.0f + 0.5f, 0.0f), 255.0f));
+}
+
+Vec3 Unit(const unsigned char* p) { return Vec3(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f); }
 
 // An RGBA pixel of the given IPT colour, encoded with the sRGB curve (or linear).
 std::vector<unsigned char> PixelFromIPT(const Vec3& ipt, bool encoded) {
@@ -46,7 +50,7 @@ std::vector<unsigned char> Image(const std::vector<std::pair<std::vector<unsigne
 
 Vec3 IPTOfLinear(const unsigned char* p) {
   Vec3 ipt;
-  CColor::LinearRGBToIPT(CColor::D65, Vec3(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f), ipt);
+  CColor::LinearRGBToIPT(CColor::D65, Unit(p), ipt);
   return ipt;
 }
 
@@ -181,7 +185,8 @@ std::vector<Vec2f> ReferencePalette(const CHueWeightedHistogram& h, int numClust
       if (cost(c[prevIndex(k)], c[k]) < cost(c[prevIndex(best)], c[best])) best = k;
     const std::size_t prev = prevIndex(best);
     SRingCluster& self = c[best];
-    self.direction = (self.direction * self.weight + c[prev].direction * c[prev].weight) / (self.weight + c[prev].weight);
+    self.direction =
+        (self.direction * self.weight + c[prev].direction * c[prev].weight) / (self.weight + c[prev].weight);
     self.weight += c[prev].weight;
     self.start = c[prev].start;
     c.erase(c.begin() + long(prev));
@@ -274,8 +279,8 @@ TEST(CHueClusteringTest, UnitPaletteKeepsChromaWhenRecolouring) {
   q.Recolor(11, 1, CColor::D65, image.data());
   for (int k = 0; k < 11; ++k) {
     Vec3 before, after;
-    CColor::SRGBToIPT(true, false, CColor::D65, Vec3(rgba[4 * k] / 255.0f, rgba[4 * k + 1] / 255.0f, rgba[4 * k + 2] / 255.0f), before);
-    CColor::SRGBToIPT(true, false, CColor::D65, Vec3(image[4 * k] / 255.0f, image[4 * k + 1] / 255.0f, image[4 * k + 2] / 255.0f), after);
+    CColor::SRGBToIPT(true, false, CColor::D65, Unit(&rgba[4 * k]), before);
+    CColor::SRGBToIPT(true, false, CColor::D65, Unit(&image[4 * k]), after);
     EXPECT_NEAR(std::hypot(after.y, after.z), std::hypot(before.y, before.z), 0.01) << "pixel " << k;
     EXPECT_NEAR(after.x, before.x, 0.01) << "pixel " << k;
   }
@@ -391,7 +396,7 @@ TEST(CHueAndGrayscaleQuantizationTest, GroupsByHueAndGreysSeparately) {
   // Grey pixels go through the last quantiser, at their lightness.
   for (int i = 20; i < 32; ++i) {
     Vec3 luv;
-    CColor::SRGBToLuv(false, false, CColor::D65, Vec3(rgba[4 * i] / 255.0f, rgba[4 * i + 1] / 255.0f, rgba[4 * i + 2] / 255.0f), luv);
+    CColor::SRGBToLuv(false, false, CColor::D65, Unit(&rgba[4 * i]), luv);
     EXPECT_EQ(out[2 * i], weak.Table()[int(luv.x * 255.0f + 0.5f)]) << i;
   }
   // The three greys are three clusters of the grey quantiser, so they keep three different levels.

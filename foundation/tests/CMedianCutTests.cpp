@@ -185,7 +185,7 @@ TEST(CMedianCutTest, FixedEndsAreNeverCut) {
 }
 
 TEST(CMedianCutTest, ComputeAgreesWithABruteForceMedian) {
-  // The reference: among the places c that keep the right piece from starting with only empty bins after
+  // The reference: among the places c that keep the right side from starting with only empty bins after
   // the full population is reached, the one whose left population is closest to half, the later on ties.
   for (unsigned seed = 1; seed <= 40; ++seed) {
     const std::vector<int> h = SyntheticHistogram(seed, 3 + int(seed % 14), 9, seed % 3 == 0 ? 2 : 0);
