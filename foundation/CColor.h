@@ -13,12 +13,15 @@
 // - Flags, in this order where both appear: gamma22 chooses the pure 2.2 power curve instead of the
 //   piecewise sRGB curve; extendedRange skips clamping to [0, 1] and applies the vector curves to the
 //   magnitude of each component, giving the result the component's sign.
-// - Nothing allocates or fails; results go to the output reference, which may alias the input. Constant
-//   tables are built once, safely under concurrent first use, and returned by reference. Every function is
-//   reentrant and may be called from any thread.
+// - Nothing allocates (apart from the byte curve Highlights fills) and only the refusals named at a
+//   function fail, each with one log line and its output left untouched; results go to the output
+//   reference, which may alias the input. Constant tables are built once, safely under concurrent first
+//   use, and returned by reference. Every function is reentrant and may be called from any thread.
 
 #include "math/CMatrix.h"
 #include "math/CVector.h"
+
+#include <vector>
 
 namespace QV::Foundation {
 
@@ -246,6 +249,83 @@ public:
   // The Bradford matrix that takes XYZ seen under the source white to XYZ under the destination white.
   // A white with a zero cone response gives a non-finite matrix; callers estimating whites guard that.
   static Mat3 ChromaticAdaptationMatrix(const Vec3& sourceWhite, const Vec3& destinationWhite);
+
+  // ---- Colour differences (Lab in scaled units; the first colour is the reference whose chroma and hue
+  //      set the weights, so these are not symmetric)
+
+  // CIE94 with kL = kC = kH = 1 and SL = 1.
+  static float LABDeltaE94(const Vec3& reference, const Vec3& sample);
+  // CMC l:c = 1:1, computed in CIE units and returned scaled (divided by 100).
+  static float LABDeltaECMC(const Vec3& reference, const Vec3& sample);
+  // The CMC weights of a reference colour given in CIE units (L* 0 ... 100).
+  static void LABDeltaECMCReferenceValues(const Vec3& lab, float& l, float& c, float& SL, float& C, float& SC,
+                                          float& SH);
+  // Squared Euclidean distances in scaled Lab.
+  static float DeltaESquaredLinearRGBLinearRGB(EIlluminant illuminant, const Vec3& x, const Vec3& y);
+  static float DeltaESquaredLinearRGBLab(EIlluminant illuminant, const Vec3& x, const Vec3& lab);
+
+  // ---- Perceived lightness with the Helmholtz-Kohlrausch effect (saturated colours look brighter)
+
+  // How the lightness is estimated: from luminance alone (no correction), by the Fairchild-Pirrotta formula
+  // on LCh, or by Nayatani's variable-achromatic-colour method on Luv.
+  enum EHKEquation : int { HKNone = 0, HKFairchildPirrotta = 1, HKNayataniVAC = 2 };
+
+  static void LabToLEAL(const Vec3& lab, float& out);
+  static void HKFairchildPirrottaLightness(const Vec3& lch, float& out);
+  // Black (L = 0) has no chromaticity offset and gets lightness 0.
+  static void HKNVACLightness(EIlluminant unused, const Vec3& luv, float& out);
+  // The lightness of an encoded sRGB colour; with nonlinearOutput it is returned as the encoded grey of
+  // that lightness (curve chosen by gamma22). An equation outside the enumeration leaves out untouched.
+  static void HKPerceptualLightness(EHKEquation equation, bool nonlinearOutput, bool gamma22, bool extendedRange,
+                                    EIlluminant illuminant, const Vec3& in, float& out);
+  // The same per pixel: RGBA bytes in (alpha ignored), one grey byte per pixel out. Nothing is written for
+  // an image without pixels or a null buffer.
+  static void HKPerceptualLightness(EHKEquation equation, bool nonlinearOutput, bool gamma22, bool extendedRange,
+                                    EIlluminant illuminant, int width, int height, const unsigned char* rgba,
+                                    unsigned char* grey);
+
+  // ---- Contrast
+
+  // The RMS contrast of values x under weights w, in [0, 1]: the weighted standard deviation over the
+  // weighted mean (offsetDenominator adds 1/300 to the mean instead of squaring it). A non-positive mean
+  // gives 0. Refused with out untouched: no weights, weights and values of different lengths, weights
+  // summing to 0.
+  static void RMSConstrast(bool offsetDenominator, const std::vector<float>& w, const std::vector<float>& x,
+                           float& out);
+
+  // ---- Colour operations
+
+  // The colour of the opposite hue (half a turn in HSV), same saturation and value.
+  static void ComplementaryColor(const Vec3& in, Vec3& out);
+  // Colour matrices in the manner of Haeberli's matrix operations on images.
+  static void HaeberliBrightnessMatrix(const Vec3& scales, Mat3& out);
+  // Mixes each colour with its luminance grey (saturation 0: grey, 1: unchanged, above 1: more saturated). The
+  // rows keep the layout of Haeberli's published array, which multiplies row colours (v M): a column colour
+  // is saturated by the transpose.
+  static void HaeberliSaturationMatrix(bool luma601, bool forceD50, EIlluminant illuminant, float saturation,
+                                       Mat3& out);
+  // Rotation of hues about the grey axis. The plain form rotates about (1, 1, 1) and so changes the
+  // luminance of most colours; the luminance-preserving form shears the luminance plane flat first so that
+  // every colour keeps its luminance under the chosen weights.
+  static void HaeberliHueRotationMatrix(bool luma601, bool forceD50, EIlluminant illuminant, float angle,
+                                        bool luminancePreserving, Mat3& out);
+  // Hue rotation through YIQ with three-digit matrices (not those of RGBToYIQ); at 0 it is only close to the
+  // identity.
+  static void YIQHueRotation(float angle, Mat3& out);
+  // A 256-entry byte curve that keeps the shadows and bends the values near white along a logistic curve
+  // through (1 - range, 1 - range) and (1, 1); the smaller the amount, the stronger the bend. The table is
+  // resized to 256. Amount 1 (where the logistic curve flattens into the straight line it tends to) and a
+  // range outside (0, 1) give the identity; the range is refused with a log line.
+  static void Highlights(float amount, float range, std::vector<unsigned char>& table);
+  // Carries the saturation of the source colour to the lightness of the processed one (in IPT), keeping the
+  // source hue. Colours are encoded with the sRGB curve when encoded is set, else linear. A processed colour
+  // of no lightness is returned unchanged; a source of no chroma gives the grey of the processed lightness.
+  static Vec3 ColorCorrectionMethodPouli(bool encoded, bool extendedRange, EIlluminant illuminant,
+                                         const Vec3& source, const Vec3& processed);
+  // Equalises the byte at offset, offset + step, ... of width x height samples in place through its
+  // cumulative histogram. Nothing happens for an image without samples, a step below 1 or a null image.
+  static void GrayscaleHistogramEqualization(int width, int height, int pixelStep, int offset,
+                                             unsigned char* image);
 };
 
 }  // namespace QV::Foundation
