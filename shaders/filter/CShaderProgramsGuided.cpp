@@ -144,6 +144,32 @@ std::string Output(const std::string& expression) {
   return "    " + CShaderProgramsTables::FragmentShaderOutput() + " = " + expression + ";\n";
 }
 
+// The input program of the joint filter: the guide I on unit guideUnit (0 or 1), the input p on the other.
+void StoreJointInputProgram(IShaderProgram*& slot, const char* name, bool nonlinearInput, int guideUnit,
+                            int guideComponent, int inputComponent, EShaderPrecision guidePrecision,
+                            EShaderPrecision inputPrecision, int maxTextureVaryings, EShaderPrecision precision) {
+  if (!IsChannel(guideComponent) || !IsChannel(inputComponent)) {
+    CLog::Format("%s: channels %d and %d are not both one of 0 to 3; no program", name, guideComponent,
+                 inputComponent);
+    return;
+  }
+  const int inputUnit = 1 - guideUnit;
+  CSource functions;
+  if (nonlinearInput)
+    functions << "\n" << CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(1, false, false);
+  CSource body;
+  const std::string guideRead = "    float I = " + R::TextureCall(guideUnit) + "vTexture0)" +
+                                ChannelSwizzle(guideComponent) + ";\n";
+  const std::string inputRead = "    float p = " + R::TextureCall(inputUnit) + "vTexture0)" +
+                                ChannelSwizzle(inputComponent) + ";\n";
+  body << (guideUnit == 0 ? guideRead + inputRead : inputRead + guideRead);
+  if (nonlinearInput) body << "    I = nonlinearToLinearToneCurve(I);\n    p = nonlinearToLinearToneCurve(p);\n";
+  body << Output("vec4(I, p, I * I, I * p)");
+  const std::string samplers = guideUnit == 0 ? SamplerLine(guidePrecision, 0) + SamplerLine(inputPrecision, 1)
+                                              : SamplerLine(inputPrecision, 0) + SamplerLine(guidePrecision, 1);
+  StoreInputProgram(slot, name, samplers, functions, body, maxTextureVaryings, precision);
+}
+
 }  // namespace
 
 int CShaderProgramsGuided::GuidedShaderDimension(double radius) {
@@ -276,8 +302,8 @@ void CShaderProgramsGuided::CreateGuidedJointInputShader(IShaderProgram*& slot, 
                                                          EShaderPrecision samplerPrecision, int maxTextureVaryings,
                                                          EShaderPrecision precision) {
   if (slot != nullptr) return;
-  CreateJointGuidedInputShader(slot, nonlinearInput, component, component, samplerPrecision, samplerPrecision,
-                               maxTextureVaryings, precision);
+  StoreJointInputProgram(slot, "CreateGuidedJointInputShader", nonlinearInput, 1, component, component,
+                         samplerPrecision, samplerPrecision, maxTextureVaryings, precision);
 }
 
 void CShaderProgramsGuided::CreateJointGuidedInputShader(IShaderProgram*& slot, bool nonlinearInput,
@@ -286,22 +312,8 @@ void CShaderProgramsGuided::CreateJointGuidedInputShader(IShaderProgram*& slot, 
                                                          EShaderPrecision inputPrecision, int maxTextureVaryings,
                                                          EShaderPrecision precision) {
   if (slot != nullptr) return;
-  static const char kName[] = "Joint guided filter input";
-  if (!IsChannel(guideComponent) || !IsChannel(inputComponent)) {
-    CLog::Format("%s: channels %d and %d are not both one of 0 to 3; no program", kName, guideComponent,
-                 inputComponent);
-    return;
-  }
-  CSource functions;
-  if (nonlinearInput)
-    functions << "\n" << CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(1, false, false);
-  CSource body;
-  body << "    float I = " << R::TextureCall(0) << "vTexture0)" << ChannelSwizzle(guideComponent) << ";\n"
-       << "    float p = " << R::TextureCall(1) << "vTexture0)" << ChannelSwizzle(inputComponent) << ";\n";
-  if (nonlinearInput) body << "    I = nonlinearToLinearToneCurve(I);\n    p = nonlinearToLinearToneCurve(p);\n";
-  body << Output("vec4(I, p, I * I, I * p)");
-  StoreInputProgram(slot, kName, SamplerLine(guidePrecision, 0) + SamplerLine(inputPrecision, 1), functions, body,
-                    maxTextureVaryings, precision);
+  StoreJointInputProgram(slot, "CreateJointGuidedInputShader", nonlinearInput, 0, guideComponent, inputComponent,
+                         guidePrecision, inputPrecision, maxTextureVaryings, precision);
 }
 
 void CShaderProgramsGuided::CreateGuidedCoefficientsShader(IShaderProgram*& slot, EGuidedMean meanKind,
