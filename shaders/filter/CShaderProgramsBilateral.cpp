@@ -25,7 +25,7 @@ using R = CShaderProgramsTextureReads;
 namespace {
 
 // The spatial kernel of `dimension` taps, or false after one log line naming the caller when the arguments
-// are outside the limits every bilateral piece shares.
+// are outside the limits every bilateral program and function shares.
 bool SpatialKernel(const char* caller, double sigma, double rangeSigma, int dimension, double sigmaFactor,
                    std::vector<double>& kernel) {
   if (dimension < 1 || dimension % 2 == 0) {
