@@ -27,7 +27,8 @@ void FivePasses(const char* driver, IDevice* device, IVertexArrayObject* quad, I
                 bool joint, ITexture2D* combined, ITexture2D* third, ITexture2D* output) {
   if (Refused(driver, {device, quad, p1, p2, p3, p4, p5, pair, input, output})) return;
   if (Refused(driver, {pair[0], pair[1]}) || (joint && Refused(driver, {second}))) return;
-  if (ReadsItsTarget(driver, pair[1], pair[0]) || ReadsItsTarget(driver, input, pair[1]) || ReadsItsTarget(driver, second, pair[1]) ||
+  if (ReadsItsTarget(driver, pair[1], pair[0]) || ReadsItsTarget(driver, input, pair[1]) ||
+      ReadsItsTarget(driver, second, pair[1]) ||
       ReadsItsTarget(driver, pair[0], output) || ReadsItsTarget(driver, third, output))
     return;
   const auto& nearest = CRenderBasicPasses::NearestTemplate();

@@ -132,7 +132,8 @@ void CShaderProgramsBilateral::CreateOrientationAlignedBilateralShader(
                                                                   sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged
   const bool gray = swizzle == ".rgb" && grayType != EGrayType::None;
-  const CSource grayExpression = gray ? CShaderProgramsGray::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, "v.rgb") : CSource();
+  const CSource grayExpression =
+      gray ? CShaderProgramsGray::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, "v.rgb") : CSource();
   if (gray && grayExpression.Text().empty()) {
     CLog::Format("%s: grey type %d has no grey value here; no program", kName, static_cast<int>(grayType));
     return;

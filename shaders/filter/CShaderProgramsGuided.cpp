@@ -491,7 +491,8 @@ void CShaderProgramsGuided::CreateGuidedShader(IShaderProgram*& slot, EGuidedMea
   if (!verticalPass) slot->Uniform1f("uStrength", 1.0f);
   if (textureMatrix) {
     slot->UniformMatrix4f("uModelViewProjectionTextureMatrix", QV::Math::CMatrix4<float>().Identity());
-    if (!verticalPass) slot->UniformMatrix4f("uIModelViewProjectionTextureMatrix", QV::Math::CMatrix4<float>().Identity());
+    if (!verticalPass)
+      slot->UniformMatrix4f("uIModelViewProjectionTextureMatrix", QV::Math::CMatrix4<float>().Identity());
   }
   if (luminance) {
     slot->Uniform2f("uBasedOnLuminanceEdges", QV::Math::CVector2<float>(0.0f, 1.0f));

@@ -319,7 +319,8 @@ TEST_F(CShaderProgramsBilateralTest, EveryGreyTypeAndColourSpaceCompiles) {
 TEST_F(CShaderProgramsBilateralTest, LightnessIsTheGreyOfTheFilteredColour) {
   IShaderProgram* program = Isotropic(EGrayType::Lightness, EColorSpace::SRGB, false, 1);
   ASSERT_NE(Keep(program), nullptr);
-  const Image grey = FilterTests::Bytes(2, 1, [](int x, int) { return x == 0 ? Pixel{0, 0, 0, 0} : Pixel{255, 255, 255, 0}; });
+  const Image grey =
+      FilterTests::Bytes(2, 1, [](int x, int) { return x == 0 ? Pixel{0, 0, 0, 0} : Pixel{255, 255, 255, 0}; });
   ITexture2D* output = Blank(2, 1);
   Draw(program, {Upload(grey)}, output, CRender::NearestTemplate());
   // L* of black is 0 and of white 100 (scaled to 1).
@@ -419,7 +420,8 @@ TEST_F(CShaderProgramsBilateralTest, AccumulatingFunctionAddsToTheTotals) {
                               "    totalWeightedV += (coefficient * v);\n}\n"),
             std::string::npos);
   // 1 / (2 ln 2 0.1^2)
-  EXPECT_NE(returning.find("const float invTwoSigmaRSquared = " + CSource(1.0 / (2.0 * 0.693147180559945 * 0.01)).Text()),
+  const double invTwoSigmaRSquared = 1.0 / (2.0 * 0.693147180559945 * 0.01);
+  EXPECT_NE(returning.find("const float invTwoSigmaRSquared = " + CSource(invTwoSigmaRSquared).Text()),
             std::string::npos);
 
 

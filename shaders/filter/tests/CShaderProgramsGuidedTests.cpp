@@ -456,8 +456,9 @@ TEST_F(GuidedOutputOptions, ProcessChannelsPassThroughUnfiltered) {
 // ---- Pieces and tables.
 
 TEST(GuidedShaderDimension, IsTheSmallestOddSizeNotBelowTheDiameter) {
-  const std::pair<double, int> cases[] = {{0.0, 1},  {0.4, 1},  {0.6, 3},  {2.0, 5}, {2.5, 5},
-                                          {3.0, 7},  {3.2, 7},  {-1.0, 1}, {std::numeric_limits<double>::quiet_NaN(), 1}};
+  const std::pair<double, int> cases[] = {{0.0, 1}, {0.4, 1}, {0.6, 3},  {2.0, 5},
+                                          {2.5, 5}, {3.0, 7}, {3.2, 7},  {-1.0, 1},
+                                          {std::numeric_limits<double>::quiet_NaN(), 1}};
   for (const auto& [radius, dimension] : cases) EXPECT_EQ(CShaderPrograms::GuidedShaderDimension(radius), dimension)
       << radius;
   EXPECT_EQ(CShaderPrograms::GuidedShaderDimension(1e300), (1 << 30) + 1);
