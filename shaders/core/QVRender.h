@@ -11,6 +11,7 @@
 // scratch textures of the sizes a driver states, and finds the result where the driver leaves it.
 
 #include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CRenderGuided.h"
 #include "shaders/core/CRenderMorphology.h"
 #include "shaders/core/CRenderTiling.h"
 #include "shaders/flowfield/CRenderFlowFieldPerturbation.h"
@@ -19,6 +20,7 @@
 namespace QV::Shaders {
 
 class CRender : public CRenderBasicPasses,
+                public CRenderGuided,
                 public CRenderMorphology,
                 public CRenderTiling,
                 public CRenderFlowFieldPerturbation,

@@ -28,13 +28,17 @@
 #include "shaders/core/CShaderProgramsToneCurves.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/QVShaderTypes.h"
+#include "shaders/filter/CShaderProgramsBilateral.h"
 #include "shaders/filter/CShaderProgramsFXAA.h"
+#include "shaders/filter/CShaderProgramsGuided.h"
 #include "shaders/filter/CShaderProgramsHistogram.h"
+#include "shaders/filter/CShaderProgramsIsotropicGaussian.h"
 #include "shaders/filter/CShaderProgramsLineIntegral.h"
 #include "shaders/filter/CShaderProgramsMultiSobel.h"
 #include "shaders/filter/CShaderProgramsResampling.h"
 #include "shaders/filter/CShaderProgramsScale.h"
 #include "shaders/filter/CShaderProgramsUnsharpMask.h"
+#include "shaders/filter/CShaderProgramsVarianceFilters.h"
 #include "shaders/flowfield/CShaderProgramsFlowFieldPerturbation.h"
 #include "shaders/flowfield/CShaderProgramsIsotropicSmoothing.h"
 #include "shaders/flowfield/CShaderProgramsMultigridFlowField.h"
@@ -103,7 +107,11 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsMultiSobel,
                         public CShaderProgramsLineIntegral,
                         public CShaderProgramsHistogram,
-                        public CShaderProgramsFXAA {
+                        public CShaderProgramsFXAA,
+                        public CShaderProgramsIsotropicGaussian,
+                        public CShaderProgramsBilateral,
+                        public CShaderProgramsVarianceFilters,
+                        public CShaderProgramsGuided {
 public:
   CShaderPrograms() = delete;
 };

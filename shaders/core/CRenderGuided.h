@@ -1,0 +1,59 @@
+#pragma once
+
+// The drivers of the guided image filter: five full-screen passes over the programs of the filter shaders
+// (CShaderPrograms, shaders/filter/CShaderProgramsGuided.h). One group of CRender (shaders/core/QVRender.h).
+//
+//   pass  target   unit 0            other units                          program, uInvTextureDimension
+//   1     pair[1]  input, nearest    (joint forms: unit 1 the second image, nearest)  P1 input, none
+//   2     pair[0]  pair[1], linear                                        P2 vertical coefficients, y
+//   3     pair[1]  pair[0], linear                                        P3 horizontal coefficients, x
+//   4     pair[0]  pair[1], linear                                        P4 vertical guided, y
+//   5     output   pair[0], linear   unit 1 the guide, nearest; unit 2 the optional third texture  P5, x
+//
+// x and y are the components of inverseSize, (1 / width, 1 / height) of the image. The caller sets uEpsilon
+// on P3 (and any strength or luminance uniform on P5) before the call. pair holds two float textures of the
+// image's size; they keep the intermediate results afterwards. The third texture, when given, is the
+// luminance mask of P5, bound nearest when it has the output's size and linear otherwise.
+//
+// Filtering in place: when the texture P5 combines with is the output itself, pass 5 neither clears the
+// output nor binds it, and P5 reads the guide as the target's current colour (built with framebuffer fetch).
+// Otherwise pass 5 clears the output first.
+//
+// Null devices, quads, programs, pair textures or images are refused with a log line and nothing drawn.
+
+#include "math/CVector.h"
+
+namespace QV::Graphics {
+class IDevice;
+class IShaderProgram;
+class ITexture2D;
+class IVertexArrayObject;
+}  // namespace QV::Graphics
+
+namespace QV::Shaders {
+
+struct CRenderGuided {
+  // The self-guided filter: the input is also the guide.
+  static void Guided(Graphics::IDevice* device, Graphics::IVertexArrayObject* quad, Graphics::IShaderProgram* p1,
+                     Graphics::IShaderProgram* p2, Graphics::IShaderProgram* p3, Graphics::IShaderProgram* p4,
+                     Graphics::IShaderProgram* p5, const Math::CVector2<float>& inverseSize,
+                     Graphics::ITexture2D** pair, Graphics::ITexture2D* input, Graphics::ITexture2D* third,
+                     Graphics::ITexture2D* output);
+  // The joint filter whose input program reads the input on unit 0 and the guide on unit 1
+  // (CreateGuidedJointInputShader); pass 5 combines with the guide.
+  static void GuidedJoint(Graphics::IDevice* device, Graphics::IVertexArrayObject* quad, Graphics::IShaderProgram* p1,
+                          Graphics::IShaderProgram* p2, Graphics::IShaderProgram* p3, Graphics::IShaderProgram* p4,
+                          Graphics::IShaderProgram* p5, const Math::CVector2<float>& inverseSize,
+                          Graphics::ITexture2D** pair, Graphics::ITexture2D* input, Graphics::ITexture2D* guide,
+                          Graphics::ITexture2D* third, Graphics::ITexture2D* output);
+  // The same passes, pass 5 combining with the texture of unit 0 of pass 1 instead: for the input program
+  // that reads the guide on unit 0 and the image to filter on unit 1 (CreateJointGuidedInputShader), whose
+  // unit-0 texture is what the result follows.
+  static void JointGuided(Graphics::IDevice* device, Graphics::IVertexArrayObject* quad, Graphics::IShaderProgram* p1,
+                          Graphics::IShaderProgram* p2, Graphics::IShaderProgram* p3, Graphics::IShaderProgram* p4,
+                          Graphics::IShaderProgram* p5, const Math::CVector2<float>& inverseSize,
+                          Graphics::ITexture2D** pair, Graphics::ITexture2D* input, Graphics::ITexture2D* guide,
+                          Graphics::ITexture2D* third, Graphics::ITexture2D* output);
+};
+
+}  // namespace QV::Shaders
