@@ -5,12 +5,14 @@
 #include <any>
 
 #include "app/editing/CatalogueEditPresets.h"
+#include "app/editing/CropViewController.h"
 #include "app/editing/EditingSelectionStrip.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/MacCropCollectionViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/NavigationController.h"
 #include "app/editing/SelectionSideBarViewController.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/shell/MacAdjustmentCollectionViewController.h"
@@ -56,6 +58,8 @@ void EditingScreenAdapter::setProjectPicture(const tk::ImagePtr& image, const st
                                              const QByteArray& imageData, const QVariantMap& metadata,
                                              std::function<void()> completion) {
   if (image != nullptr && !image->isEmpty()) m_cleared = false;
+  // A picture that does not come from the crop screen starts without a crop.
+  if (!m_cropUpdatingImage && m_crop) m_crop->setImage(nullptr);
   m_screen->clearAndSetFullSizeImage(image, imageName, imageData, metadata, true, std::move(completion));
 }
 
@@ -119,6 +123,8 @@ void EditingScreenAdapter::clearPicture() {
   GraphicsContentViewController* content = m_screen->graphicsContentViewController();
   if (m_cleared || content == nullptr) return;
   m_cleared = true;
+  endCropScreen(false);
+  if (m_crop) m_crop->setImage(nullptr);
   content->setFullResolutionImage(nullptr);
   content->clearImageCache();
 }
@@ -151,6 +157,91 @@ void EditingScreenAdapter::processedFullSizedImage(std::function<void(tk::ImageP
   });
 }
 
+// --- Crop ---
+
+const std::shared_ptr<CropViewController>& EditingScreenAdapter::cropScreen() {
+  if (m_crop) return m_crop;
+  m_crop = CropViewController::make();
+  m_crop->setRotationOffsetEnabled(true);
+  std::weak_ptr<bool> alive = m_alive;
+  m_crop->cropBlock = [this, alive](const tk::Rect&) {
+    if (alive.expired()) return;
+    tk::ImagePtr cropped = m_crop->croppedAndScaledAndRotatedImage();
+    if (cropped && hasImage()) {
+      const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+      m_cropUpdatingImage = true;
+      m_screen->setShouldResetAdjustments(false);
+      setProjectPicture(cropped, content->imageName(), content->imageData(), content->imageMetadata(), {});
+      m_screen->setShouldResetAdjustments(true);
+      m_cropUpdatingImage = false;
+    } else {
+      QV::Foundation::CLog::Line("EditingScreenAdapter: the crop gave no picture; the picture stays");
+    }
+    dismissCropScreen();
+  };
+  m_crop->cancelBlock = [this, alive](bool) {
+    if (!alive.expired()) dismissCropScreen();
+  };
+  return m_crop;
+}
+
+void EditingScreenAdapter::presentCropScreen() {
+  if (cropScreenShowing() || !hasImage()) return;
+  const std::shared_ptr<CropViewController>& crop = cropScreen();
+  if (!crop->image()) crop->setImage(m_screen->graphicsContentViewController()->fullResolutionImage());
+  m_cropContainer = tk::NavigationController::make(crop);
+  crop->setHideToolbarAndNavigationBar(true);
+  tk::View* editing = m_screen->view().get();
+  m_cropContainer->view()->setFrame(editing->bounds());
+  m_cropContainer->view()->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth |
+                                               tk::AutoresizingMask::FlexibleHeight);
+  m_screen->addChildViewController(m_cropContainer);
+  editing->addSubview(m_cropContainer->view());
+  m_cropContainer->didMoveToParentViewController(m_screen.get());
+  m_cropContainer->view()->layoutIfNeeded();
+}
+
+bool EditingScreenAdapter::cropScreenShowing() const { return m_cropContainer != nullptr; }
+
+void EditingScreenAdapter::endCropScreen(bool apply) {
+  if (!cropScreenShowing()) return;
+  // Both blocks take the screen away.
+  if (apply && (m_crop->isCropped() || m_crop->wasCropped())) {
+    m_crop->done();
+  } else {
+    m_crop->cancel();
+  }
+}
+
+void EditingScreenAdapter::dismissCropScreen() {
+  if (!m_cropContainer) return;
+  std::shared_ptr<tk::NavigationController> container = std::move(m_cropContainer);
+  m_cropContainer.reset();
+  container->willMoveToParentViewController(nullptr);
+  container->view()->removeFromSuperview();
+  container->removeFromParentViewController();
+}
+
+std::optional<PictureCrop> EditingScreenAdapter::acceptedCrop(tk::ImagePtr* uncropped) const {
+  if (!m_crop || !m_crop->image() || !hasImage() || !(m_crop->isCropped() || m_crop->hasCropInfo())) {
+    return std::nullopt;
+  }
+  if (uncropped) *uncropped = m_crop->image();
+  return PictureCrop{m_crop->relativeCropRect(), m_crop->rotationAngle(), m_crop->acceptedRotationOffsetAngle()};
+}
+
+tk::ImagePtr EditingScreenAdapter::croppedPicture(const tk::ImagePtr& uncropped, const PictureCrop& crop) const {
+  tk::ImagePtr cropped = CropView::croppedAndScaledAndRotatedImageForImage(uncropped, crop.relativeRect,
+                                                                          crop.rotationAngle, crop.rotationOffsetAngle);
+  return cropped ? cropped : uncropped;
+}
+
+void EditingScreenAdapter::restoreCrop(const tk::ImagePtr& uncropped, const PictureCrop& crop) {
+  const std::shared_ptr<CropViewController>& screen = cropScreen();
+  screen->setImage(uncropped);
+  screen->setRelativeCropRect(crop.relativeRect, crop.rotationAngle, crop.rotationOffsetAngle);
+}
+
 EditingShellScreens::EditingShellScreens() : m_defaults(ShellScreens::makeDefault()) {
   // The selection side bars' cells draw their items with the editing screen's display views.
   EditingSelectionCellDisplay::install();
@@ -180,9 +271,16 @@ tk::ViewControllerPtr EditingShellScreens::makeSelectionSideBar(int editType, co
 }
 
 tk::ViewControllerPtr EditingShellScreens::makeRightSideBar(RightSideBar sideBar) {
-  // There is no crop screen yet: the crop side bar shows an uncropped picture and its actions do nothing.
-  if (sideBar == RightSideBar::Crop) return makeWindowCropSideBar({});
   std::shared_ptr<EditingScreenAdapter> adapter = m_lastScreen.lock();
+  if (sideBar == RightSideBar::Crop) {
+    // The side bar drives the crop screen of the editing screen made last; after Apply or Cancel the
+    // window puts its side bars back.
+    std::weak_ptr<CropScreenControls> crop;
+    if (adapter) crop = std::static_pointer_cast<CropScreenControls>(adapter->cropScreen());
+    return makeWindowCropSideBar(crop, [] {
+      if (PigmoraMacAppController* controller = PigmoraMacAppController::sharedInstance()) controller->cropFinished();
+    });
+  }
   if (sideBar != RightSideBar::Adjustments || !adapter) return m_defaults->makeRightSideBar(sideBar);
   auto adjustments = MacAdjustmentCollectionViewController::make();
   adjustments->setRows(MacAdjustmentCollectionViewController::standardRows());

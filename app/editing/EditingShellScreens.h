@@ -17,6 +17,10 @@
 
 class PigmoraEditViewController;
 class EditingSelectionStrip;
+class CropViewController;
+namespace tk {
+class NavigationController;
+}
 
 class EditingScreenAdapter final : public EditingScreen {
 public:
@@ -62,7 +66,23 @@ public:
   // Behind the screen's "Processing..." cover; a request made while the cover is up waits for it to go.
   void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) override;
 
+  // --- Crop ---
+  // The one crop screen (made on first use, rotation offset enabled): its Crop replaces the picture by
+  // the cropped, scaled and turned one, keeping style, adjustments and signature; Crop and Cancel take
+  // it away. Every other change of picture empties it, so that it takes the next picture when shown.
+  const std::shared_ptr<CropViewController>& cropScreen();
+  // Embedded over the painting without its bars, in a navigation container of its own, at once (no
+  // flying picture: the side bar's controls work from the first moment).
+  void presentCropScreen() override;
+  bool cropScreenShowing() const;
+  void endCropScreen(bool apply) override;
+  std::optional<PictureCrop> acceptedCrop(tk::ImagePtr* uncropped) const override;
+  tk::ImagePtr croppedPicture(const tk::ImagePtr& uncropped, const PictureCrop& crop) const override;
+  void restoreCrop(const tk::ImagePtr& uncropped, const PictureCrop& crop) override;
+
 private:
+  void dismissCropScreen();
+
   std::shared_ptr<PigmoraEditViewController> m_screen;
   std::shared_ptr<EditingSelectionStrip> m_strip;
   EditTypeChanged m_editTypeChanged;
@@ -70,6 +90,9 @@ private:
   bool m_cleared = false;
   bool m_processing = false;
   std::deque<std::function<void(tk::ImagePtr)>> m_waitingForCover;
+  std::shared_ptr<CropViewController> m_crop;
+  std::shared_ptr<tk::NavigationController> m_cropContainer;
+  bool m_cropUpdatingImage = false;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

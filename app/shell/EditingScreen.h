@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/utilities/AppConstants.h"
@@ -25,6 +26,15 @@
 #include "platform/toolkit/ViewController.h"
 
 class ContentView;
+
+// A crop of a picture: a rectangle relative to it (fractions of its width and height; empty means the
+// whole picture), a quarter-turn angle (0, pi/2, pi, 3pi/2, clockwise on screen) and an offset angle
+// within -pi/4...+pi/4 about its centre.
+struct PictureCrop {
+  tk::Rect relativeRect;
+  double rotationAngle = 0.0;
+  double rotationOffsetAngle = 0.0;
+};
 
 class EditingScreen {
 public:
@@ -81,6 +91,30 @@ public:
   // when nothing could be drawn or the work was cancelled.
   virtual void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) {
     if (completion) completion(nullptr);
+  }
+
+  // --- Crop ---
+  // Shows the crop screen over the painting, on the picture as it was handed over the first time (the
+  // crop screen keeps its accepted crop until another picture comes). Nothing for a screen without one.
+  virtual void presentCropScreen() {}
+  // Takes the crop screen away when it shows: with apply, a crop the picture is or was given replaces
+  // the picture (style, adjustments and signature stay); otherwise the crop is cancelled.
+  virtual void endCropScreen(bool apply) { (void)apply; }
+  // The accepted crop of the picture shown, with the uncropped picture, when it is cropped.
+  virtual std::optional<PictureCrop> acceptedCrop(tk::ImagePtr* uncropped) const {
+    (void)uncropped;
+    return std::nullopt;
+  }
+  // The picture cut, turned and scaled back to its size by the crop (the picture itself without a way
+  // to crop).
+  virtual tk::ImagePtr croppedPicture(const tk::ImagePtr& uncropped, const PictureCrop& crop) const {
+    (void)crop;
+    return uncropped;
+  }
+  // After a cropped project's picture was shown: the crop screen takes the uncropped picture and the crop.
+  virtual void restoreCrop(const tk::ImagePtr& uncropped, const PictureCrop& crop) {
+    (void)uncropped;
+    (void)crop;
   }
 
   // --- The window's zoom, detail and compare commands ---

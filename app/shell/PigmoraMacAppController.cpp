@@ -790,6 +790,7 @@ void PigmoraMacAppController::adjustmentsSelected() {
 void PigmoraMacAppController::cropSelected() {
   if (!m_window) return;
   if (cropViewShowing()) {
+    m_window->editingScreen().endCropScreen(true);
     closePanel();
     return;
   }
@@ -799,6 +800,11 @@ void PigmoraMacAppController::cropSelected() {
   }
   if (signatureViewShowing()) closePanel();
   openPanel(ShellScreens::RightSideBar::Crop);
+  m_window->editingScreen().presentCropScreen();
+}
+
+void PigmoraMacAppController::cropFinished() {
+  if (cropViewShowing()) closePanel();
 }
 
 void PigmoraMacAppController::signatureSelected() {
@@ -816,7 +822,8 @@ void PigmoraMacAppController::signatureSelected() {
 }
 
 void PigmoraMacAppController::doneSelected() {
-  if (cropViewShowing() || signatureViewShowing()) closePanel();
+  if (cropViewShowing()) return cropSelected();
+  if (signatureViewShowing()) closePanel();
 }
 
 void PigmoraMacAppController::openPanel(ShellScreens::RightSideBar panel) {
@@ -833,6 +840,8 @@ void PigmoraMacAppController::openPanel(ShellScreens::RightSideBar panel) {
 }
 
 void PigmoraMacAppController::closePanel() {
+  // A crop screen still showing is cancelled.
+  if (cropViewShowing()) m_window->editingScreen().endCropScreen(false);
   m_window->showRightSideBar(ShellScreens::RightSideBar::Adjustments);
   if (!m_panelAdjustmentsWereShowing) m_window->setRightColumnVisible(false);
   if (m_panelHidStyles) m_window->setSelectionColumnVisible(true);

@@ -170,8 +170,11 @@ public:
   // Opens the crop side bar (Done mode; the styles column steps aside) or closes it again.
   void cropSelected();
   void signatureSelected();
-  // Closes the crop side bar or the signature panel, whichever shows.
+  // Closes the crop side bar or the signature panel, whichever shows (the crop is applied when there is
+  // one to apply, as the crop side bar's Apply would).
   void doneSelected();
+  // The crop side bar's Apply or Cancel has ended the crop screen: the side bars shown before come back.
+  void cropFinished();
   void viewShowHideCompare();
   bool cropViewShowing() const;
   bool signatureViewShowing() const;

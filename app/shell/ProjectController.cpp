@@ -59,7 +59,18 @@ DocumentProject ProjectController::projectWithCurrentState() const {
   project.appVersion = QCoreApplication::applicationVersion().toStdString();
   EditingScreen& screen = m_host.editingScreen();
   if (screen.hasImage()) {
-    if (tk::ImagePtr picture = screen.sourcePicture()) project.image = picture->toCImage();
+    // A cropped picture is kept uncropped with its crop.
+    tk::ImagePtr uncropped;
+    if (std::optional<PictureCrop> crop = screen.acceptedCrop(&uncropped); crop && uncropped) {
+      project.image = uncropped->toCImage();
+      project.cropImageWasCropped = true;
+      const tk::Rect& r = crop->relativeRect;
+      project.cropRelativeCropRect = QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height);
+      project.cropRotationAngle = crop->rotationAngle;
+      project.cropRotationOffsetAngle = crop->rotationOffsetAngle;
+    } else if (tk::ImagePtr picture = screen.sourcePicture()) {
+      project.image = picture->toCImage();
+    }
     const QByteArray data = screen.imageData();
     if (!data.isEmpty()) project.imageData = data;
     const QVariantMap metadata = screen.imageMetadata();
@@ -285,12 +296,22 @@ void ProjectController::applyProject(const DocumentProject& project, Block appli
 
   const QVariantMap metadata = project.metadata ? project.metadata->toVariantMap() : QVariantMap();
   std::weak_ptr<bool> alive = m_alive;
+  // A cropped project shows its picture cropped; the crop screen starts from the stored crop.
+  std::optional<PictureCrop> crop;
+  tk::ImagePtr shown = picture;
+  if (project.cropImageWasCropped) {
+    const QRectF& r = project.cropRelativeCropRect;
+    crop = PictureCrop{tk::Rect(r.x(), r.y(), r.width(), r.height()), project.cropRotationAngle,
+                       project.cropRotationOffsetAngle};
+    shown = m_host.editingScreen().croppedPicture(picture, *crop);
+  }
   m_loadingDocumentImage = true;
   m_host.showProjectPicture(
-      picture, project.imageName.value_or(std::string()), project.imageData.value_or(QByteArray()), metadata,
-      [this, alive, state, applied] {
+      shown, project.imageName.value_or(std::string()), project.imageData.value_or(QByteArray()), metadata,
+      [this, alive, state, applied, crop, picture] {
         if (alive.expired()) return;
         m_loadingDocumentImage = false;
+        if (crop) m_host.editingScreen().restoreCrop(picture, *crop);
         // Taking the picture may have moved the state; the project's state wins.
         EditStateHost* host = m_states.host();
         if (state && host && !state->isEqualToState(State::currentState(host), host)) state->restore(host, true, false, {});

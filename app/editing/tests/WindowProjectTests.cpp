@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/controls/VideoButtonView.h"
+#include "app/editing/CropViewController.h"
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
@@ -233,6 +234,65 @@ TEST_F(WindowProjectTest, CancellingWhileThePaintingIsMadeLeavesNoFileAndTheNext
   ASSERT_TRUE(RunUntil([&] { return finished; }));
   EXPECT_TRUE(ok);
   EXPECT_EQ(QImage(path).size(), QSize(48, 32));
+}
+
+TEST_F(WindowProjectTest, ACropChosenInTheCropScreenIsPaintedExportedAndSurvivesSavingAndReopening) {
+  ShowPicture();
+  const QImage uncropped = FullSizePainting();
+  ASSERT_EQ(uncropped.size(), QSize(48, 32));
+
+  // The crop screen over the painting; the red top-left quarter chosen and applied.
+  m_adapter->presentCropScreen();
+  ASSERT_TRUE(m_adapter->cropScreenShowing());
+  CropViewController& crop = *m_adapter->cropScreen();
+  ASSERT_NE(crop.cropView(), nullptr);
+  tk::MainQueue::drain();
+  crop.cropView()->setImageCropRect({0, 0, 24, 16});
+  Settle();
+  ASSERT_TRUE(crop.isCropped());
+  m_adapter->endCropScreen(true);
+  ASSERT_TRUE(RunUntil([&] { return !m_adapter->cropScreenShowing(); }));
+  Settle();
+
+  // The picture on screen is the quarter scaled back to the picture's size: red all over.
+  tk::ImagePtr shown = m_adapter->sourcePicture();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->size(), tk::Size(48, 32));
+  const QImage shownPixels = shown->pixels().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(QColor(shownPixels.pixel(40, 28)).red(), 255);
+  EXPECT_LT(QColor(shownPixels.pixel(40, 28)).green(), 40);
+  // The export paints the cropped picture.
+  const QImage cropped = FullSizePainting();
+  ASSERT_EQ(cropped.size(), QSize(48, 32));
+  EXPECT_GT(meanDifference(cropped, uncropped), 10.0);
+
+  // Saved with its crop (the uncropped picture kept) and opened again: the same cropped painting, and the
+  // crop screen starts from the stored crop.
+  const QString path = m_folder.filePath("Cropped.dabwork");
+  Trigger(Command::SaveProjectAs);
+  AnswerDialog(path);
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; }));
+  Settle();
+  const std::optional<DocumentProject>& saved = m_commands->projects().currentDocument()->project;
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_TRUE(saved->cropImageWasCropped);
+  EXPECT_EQ(saved->image.Width(), 48u);
+  EXPECT_NEAR(saved->cropRelativeCropRect.width(), 0.5, 1e-4);
+  EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
+
+  Trigger(Command::CloseProject);
+  Settle();
+  EXPECT_FALSE(m_adapter->hasImage());
+  Trigger(Command::OpenProject);
+  AnswerDialog(path);
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr && m_adapter->hasImage(); }));
+  Settle();
+  const QImage reopened = FullSizePainting();
+  ASSERT_EQ(reopened.size(), cropped.size());
+  EXPECT_LT(meanDifference(reopened, cropped), 2.0);
+  EXPECT_TRUE(m_adapter->cropScreen()->hasCropInfo());
+  EXPECT_NEAR(m_adapter->cropScreen()->relativeCropRect().size.width, 0.5, 1e-4);
+  EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
 }
 
 TEST_F(WindowProjectTest, ASavedProjectClosedAndOpenedAgainPaintsTheSamePictureAndHasNoChanges) {
