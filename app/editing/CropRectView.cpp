@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "app/media/ImageUtility.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/CursorUtility.h"
 #include "platform/toolkit/Cursor.h"
@@ -86,30 +85,12 @@ CropRectView::CropRectView(const tk::Rect& frame) : tk::View(frame) {
 std::shared_ptr<CropRectView> CropRectView::make(const tk::Rect& frame) { return std::make_shared<CropRectView>(frame); }
 
 tk::ImagePtr CropRectView::borderImage() {
+  // The generated frame artwork (resources' icon generator); without it the rectangle shows its handles only.
   static tk::ImagePtr shared = [] {
-    if (tk::ImagePtr named = tk::Image::named("cropResize")) {
-      return named->resizable(tk::EdgeInsets(kBorderCapInset, kBorderCapInset, kBorderCapInset, kBorderCapInset),
-                              tk::Image::ResizingMode::Stretch);
-    }
-    // Without the artwork: a thin white frame 2 points in, with heavier corner brackets.
-    const double side = 2.0 * kBorderCapInset + 2.0;
-    tk::ImagePtr drawn = ImageUtility::beginImageContext(tk::Size(side, side), false, 2.0, [side](QPainter& painter) {
-      painter.setRenderHint(QPainter::Antialiasing, false);
-      painter.fillRect(QRectF(kBorderOutset, kBorderOutset, side - 2 * kBorderOutset, 1.0), Qt::white);
-      painter.fillRect(QRectF(kBorderOutset, side - kBorderOutset - 1.0, side - 2 * kBorderOutset, 1.0), Qt::white);
-      painter.fillRect(QRectF(kBorderOutset, kBorderOutset, 1.0, side - 2 * kBorderOutset), Qt::white);
-      painter.fillRect(QRectF(side - kBorderOutset - 1.0, kBorderOutset, 1.0, side - 2 * kBorderOutset), Qt::white);
-      const double arm = 18.0, thick = 3.0;
-      for (double x : {0.0, side - thick}) {
-        for (double y : {0.0, side - thick}) {
-          painter.fillRect(QRectF(x == 0.0 ? 0.0 : side - arm, y, arm, thick), Qt::white);
-          painter.fillRect(QRectF(x, y == 0.0 ? 0.0 : side - arm, thick, arm), Qt::white);
-        }
-      }
-    });
-    if (!drawn) return drawn;
-    return drawn->resizable(tk::EdgeInsets(kBorderCapInset, kBorderCapInset, kBorderCapInset, kBorderCapInset),
-                            tk::Image::ResizingMode::Stretch);
+    tk::ImagePtr named = tk::Image::named("cropResize");
+    return named ? named->resizable(tk::EdgeInsets(kBorderCapInset, kBorderCapInset, kBorderCapInset, kBorderCapInset),
+                                    tk::Image::ResizingMode::Stretch)
+                 : nullptr;
   }();
   return shared;
 }

@@ -174,6 +174,22 @@ const std::map<std::string, sIcon>& Icons() {
                                 tag.closeSubpath();
                                 Fill(p, tag);
                               }};
+    // The crop rectangle's frame, stretched between corners of 23 points: a thin white line 2 points in, and
+    // heavier corner brackets at the very edge. Drawn in white: the crop view shows it over the picture as it is.
+    table["cropResize"] = {QSizeF(48.0, 48.0), [](QPainter& p) {
+                             const double side = 48.0, outset = 2.0, arm = 18.0, thick = 3.0;
+                             p.setPen(Qt::NoPen);
+                             p.setBrush(Qt::white);
+                             p.drawRect(QRectF(outset, outset, side - 2 * outset, 1.0));
+                             p.drawRect(QRectF(outset, side - outset - 1.0, side - 2 * outset, 1.0));
+                             p.drawRect(QRectF(outset, outset, 1.0, side - 2 * outset));
+                             p.drawRect(QRectF(side - outset - 1.0, outset, 1.0, side - 2 * outset));
+                             for (double x : {0.0, side - thick})
+                               for (double y : {0.0, side - thick}) {
+                                 p.drawRect(QRectF(x == 0.0 ? 0.0 : side - arm, y, arm, thick));
+                                 p.drawRect(QRectF(x, y == 0.0 ? 0.0 : side - arm, thick, arm));
+                               }
+                           }};
     return table;
   }();
   return icons;

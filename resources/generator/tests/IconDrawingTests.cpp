@@ -51,18 +51,28 @@ TEST(IconDrawingTest, TheIconsAreTheFilesTheBuildExpects) {
   EXPECT_EQ(files, expected);
 }
 
-TEST(IconDrawingTest, GlyphsAreInkedTemplatesInsideTheirSquare) {
+TEST(IconDrawingTest, GlyphsAreInkedTemplatesInsideTheirSquareAndTheCropFrameIsWhite) {
   for (const std::string& name : IconNames()) {
     SCOPED_TRACE(name);
     const QImage icon = DrawIcon(name, 2);
     ASSERT_FALSE(icon.isNull());
     EXPECT_DOUBLE_EQ(icon.devicePixelRatio(), 2.0);
-    const sCoverage coverage = Coverage(icon);
     if (name == "barButtonClear") {
+      const sCoverage coverage = Coverage(icon);
       EXPECT_EQ(icon.size(), QSize(26, 60));
       EXPECT_EQ(coverage.inked, 0.0);
       continue;
     }
+    if (name == "cropResize") {
+      // White, not a template; its corners (23 points) hold the brackets and the middle only the thin line.
+      EXPECT_EQ(icon.size(), QSize(96, 96));
+      EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 255);
+      EXPECT_EQ(QColor(icon.pixel(1, 1)), QColor(Qt::white));
+      EXPECT_EQ(qAlpha(icon.pixel(48, 48)), 0);
+      EXPECT_EQ(qAlpha(icon.pixel(48, 4)), 255);
+      continue;
+    }
+    const sCoverage coverage = Coverage(icon);
     if (name == "backButtonAlt") {
       EXPECT_EQ(icon.size(), QSize(44, 60));
       EXPECT_GT(coverage.inked, 0.5);
