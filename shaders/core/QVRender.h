@@ -13,6 +13,7 @@
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CRenderMorphology.h"
 #include "shaders/core/CRenderTiling.h"
+#include "shaders/filter/CRenderGaussianPyramid.h"
 #include "shaders/flowfield/CRenderFlowFieldPerturbation.h"
 #include "shaders/flowfield/CRenderMultigridFlowField.h"
 
@@ -22,7 +23,8 @@ class CRender : public CRenderBasicPasses,
                 public CRenderMorphology,
                 public CRenderTiling,
                 public CRenderFlowFieldPerturbation,
-                public CRenderMultigridFlowField {
+                public CRenderMultigridFlowField,
+                public CRenderGaussianPyramid {
 public:
   CRender() = delete;
 };

@@ -29,6 +29,7 @@
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/filter/CShaderProgramsFXAA.h"
+#include "shaders/filter/CShaderProgramsGaussianPyramid.h"
 #include "shaders/filter/CShaderProgramsHistogram.h"
 #include "shaders/filter/CShaderProgramsLineIntegral.h"
 #include "shaders/filter/CShaderProgramsMultiSobel.h"
@@ -103,7 +104,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsMultiSobel,
                         public CShaderProgramsLineIntegral,
                         public CShaderProgramsHistogram,
-                        public CShaderProgramsFXAA {
+                        public CShaderProgramsFXAA,
+                        public CShaderProgramsGaussianPyramid {
 public:
   CShaderPrograms() = delete;
 };
