@@ -35,6 +35,7 @@
 #include "shaders/filter/CShaderProgramsMultiSobel.h"
 #include "shaders/filter/CShaderProgramsResampling.h"
 #include "shaders/filter/CShaderProgramsScale.h"
+#include "shaders/filter/CShaderProgramsSobel.h"
 #include "shaders/filter/CShaderProgramsUnsharpMask.h"
 #include "shaders/flowfield/CShaderProgramsFlowFieldPerturbation.h"
 #include "shaders/flowfield/CShaderProgramsIsotropicSmoothing.h"
@@ -105,7 +106,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsLineIntegral,
                         public CShaderProgramsHistogram,
                         public CShaderProgramsFXAA,
-                        public CShaderProgramsGaussianPyramid {
+                        public CShaderProgramsGaussianPyramid,
+                        public CShaderProgramsSobel {
 public:
   CShaderPrograms() = delete;
 };
