@@ -13,6 +13,7 @@
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CRenderMorphology.h"
 #include "shaders/core/CRenderTiling.h"
+#include "shaders/filter/CRenderCanny.h"
 #include "shaders/filter/CRenderGaussianPyramid.h"
 #include "shaders/flowfield/CRenderFlowFieldPerturbation.h"
 #include "shaders/flowfield/CRenderMultigridFlowField.h"
@@ -24,7 +25,8 @@ class CRender : public CRenderBasicPasses,
                 public CRenderTiling,
                 public CRenderFlowFieldPerturbation,
                 public CRenderMultigridFlowField,
-                public CRenderGaussianPyramid {
+                public CRenderGaussianPyramid,
+                public CRenderCanny {
 public:
   CRender() = delete;
 };

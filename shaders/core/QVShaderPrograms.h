@@ -28,6 +28,7 @@
 #include "shaders/core/CShaderProgramsToneCurves.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/QVShaderTypes.h"
+#include "shaders/filter/CShaderProgramsCanny.h"
 #include "shaders/filter/CShaderProgramsFXAA.h"
 #include "shaders/filter/CShaderProgramsGaussianPyramid.h"
 #include "shaders/filter/CShaderProgramsHistogram.h"
@@ -107,7 +108,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsHistogram,
                         public CShaderProgramsFXAA,
                         public CShaderProgramsGaussianPyramid,
-                        public CShaderProgramsSobel {
+                        public CShaderProgramsSobel,
+                        public CShaderProgramsCanny {
 public:
   CShaderPrograms() = delete;
 };
