@@ -164,6 +164,106 @@ CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int n, const s
   return text;
 }
 
+CSource CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(int count, const std::vector<double>& offsets,
+                                                                   const std::string& centre, int maxTextureVaryings,
+                                                                   const std::string& prefix) {
+  CSource text;
+  if (count < 2) return text;
+  const int m = std::min(count, EffectiveLimit(maxTextureVaryings));
+  long index = count / 2 - 1;
+  for (int i = 1; i < m; ++i) {
+    if (i % 2 == 1) {
+      double offset = 0.0;
+      if (!OffsetAt(offsets, index, count, offset)) return CSource();
+      text << (i == 1 ? "    vec2 k = " : "    k = ") << offset << " * uInvTextureDimensions;\n";
+      text << "    " << prefix << i << " = " << centre << " - k;\n";
+    } else {
+      text << "    " << prefix << i << " = " << centre << " + k;\n";
+      --index;
+    }
+  }
+  return text;
+}
+
+CSource CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(int count, int maxTextureVaryings,
+                                                                   const std::string& prefix) {
+  CSource text;
+  if (count < 2) return text;
+  const int m = std::min(count, EffectiveLimit(maxTextureVaryings));
+  for (int i = 1; i < m; ++i) {
+    if (i % 2 == 1)
+      text << (i == 1 ? "    vec2 k = uInvTextureDimensions;\n" : "    k += uInvTextureDimensions;\n") << "    "
+           << prefix << i << " = vTexture0 - k;\n";
+    else
+      text << "    " << prefix << i << " = vTexture0 + k;\n";
+  }
+  return text;
+}
+
+CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int count, const std::vector<double>& offsets,
+                                                                  int unit, std::string name, const std::string& type,
+                                                                  const std::string& swizzle, int maxTextureVaryings,
+                                                                  const std::string& prefix) {
+  CSource text;
+  if (count < 2) return text;
+  const std::string call = TextureCall(unit);
+  const std::string declaration = "    " + type + " " + name;
+  const int limit = EffectiveLimit(maxTextureVaryings);
+  const int m = std::min(count, limit);
+  for (int i = 1; i < m; ++i) text << declaration << i << " = " << call << prefix << i << ")" << swizzle << ";\n";
+  if (limit >= count) return text;
+
+  const std::string negativeRead = " = " + call + prefix + "0 - k)" + swizzle + ";\n";
+  const std::string positiveRead = " = " + call + prefix + "0 + k)" + swizzle + ";\n";
+  const long half = static_cast<long>(offsets.size() / 2);
+  const auto pairOf = [](int tap) { return static_cast<long>((tap + 1) / 2); };
+  double offset = 0.0;
+  int i = limit;
+  if (limit % 2 == 0) {
+    // The last varying is the negative member of a pair; its positive partner comes first.
+    if (!OffsetAt(offsets, half - pairOf(limit), count, offset)) return CSource();
+    text << "    vec2 k = " << offset << " * uInvTextureDimensions;\n" << declaration << limit << positiveRead;
+    ++i;
+  } else {
+    text << "    vec2 k;\n";
+  }
+  for (; i < count; i += 2) {
+    if (!OffsetAt(offsets, half - pairOf(i), count, offset)) return CSource();
+    text << "    k = " << offset << " * uInvTextureDimensions;\n"
+         << declaration << i << negativeRead << declaration << (i + 1) << positiveRead;
+  }
+  return text;
+}
+
+CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int count, int unit, std::string name,
+                                                                  const std::string& type, const std::string& swizzle,
+                                                                  int maxTextureVaryings, const std::string& prefix) {
+  CSource text;
+  if (count < 2) return text;
+  const std::string call = TextureCall(unit);
+  const std::string declaration = "    " + type + " " + name;
+  const int limit = EffectiveLimit(maxTextureVaryings);
+  const int m = std::min(count, limit);
+  for (int i = 1; i < m; ++i) text << declaration << i << " = " << call << prefix << i << ")" << swizzle << ";\n";
+  if (limit >= count) return text;
+
+  const std::string negativeRead = " = " + call + prefix + "0 - k)" + swizzle + ";\n";
+  const std::string positiveRead = " = " + call + prefix + "0 + k)" + swizzle + ";\n";
+  int i = limit;
+  if (limit % 2 == 0) {
+    // The last varying lies one pair's distance before the centre.
+    text << "    vec2 k = vTexture0 - vTexture" << (limit - 1) << ";\n" << declaration << limit << positiveRead;
+    ++i;
+  } else {
+    // The last varying lies after the centre (or is the centre itself for a limit of 1).
+    text << "    vec2 k = vTexture" << (limit - 1) << " - vTexture0;\n";
+  }
+  for (; i < count; i += 2)
+    text << "    k += uInvTextureDimensions;\n" << declaration << i << negativeRead << declaration << (i + 1)
+         << positiveRead;
+  return text;
+}
+
 void CShaderProgramsTextureReads::IncludeCenterForSmoothing(int n, int maxTextureVaryings, bool& includeCenter,
                                                             bool& odd, int& count) {
   odd = n >= 0 && n % 2 == 1;

@@ -47,6 +47,37 @@ struct CShaderProgramsTextureReads {
                                                             std::string name, bool vertical, const std::string& type,
                                                             const std::string& swizzle, int maxTextureVaryings,
                                                             const std::string& prefix);
+
+  // The tap builders of passes whose step is the vec2 uniform uInvTextureDimensions, one texel along the
+  // pass axis and 0 across it ((1 / width, 0) or (0, 1 / height)), so the text names no axis. Taps 2j-1 and
+  // 2j lie d(j) before and after the centre, d(j) = j steps in the unit form and offsets[h - j] steps in the
+  // offset form (h being count / 2 on the vertex side and half the list's length on the fragment side, so
+  // a list with or without its centre entry serves, nearest pair first). Taps 1 ... L-1 (L = min(count,
+  // limit), a limit below 1 counting as 1) travel as varyings prefix + tap; the fragment stage computes the
+  // others from prefix + "0", always in whole pairs (an even count also reads a tap numbered count). Nothing
+  // is written for a count below 2, and nothing, with a log line, when the list lacks an entry a tap needs.
+  //
+  // Vertex statements from the vec2 expression centre ("vec2 k = o * uInvTextureDimensions" and then
+  // prefix + i = centre -/+ k).
+  static QV::Graphics::CSource VertexShaderVaryingTextureSet(int count, const std::vector<double>& offsets,
+                                                             const std::string& centre, int maxTextureVaryings,
+                                                             const std::string& prefix);
+  // Vertex statements stepping from vTexture0 by whole texels.
+  static QV::Graphics::CSource VertexShaderVaryingTextureSet(int count, int maxTextureVaryings,
+                                                             const std::string& prefix);
+  // Fragment statements "type name<i> = <read of tap i of unit><swizzle>;" for taps 1 ... count-1 (and
+  // count when the computed pairs overrun it). The caller reads tap 0 and declares uInvTextureDimensions
+  // when count exceeds the limit.
+  static QV::Graphics::CSource FragmentShaderTextureReading(int count, const std::vector<double>& offsets, int unit,
+                                                            std::string name, const std::string& type,
+                                                            const std::string& swizzle, int maxTextureVaryings,
+                                                            const std::string& prefix);
+  // The unit form. Its computed taps take their first step from the last varying, which it names
+  // vTexture<limit - 1> whatever the prefix: the pyramid programs that use it call their varyings vTexture.
+  static QV::Graphics::CSource FragmentShaderTextureReading(int count, int unit, std::string name,
+                                                            const std::string& type, const std::string& swizzle,
+                                                            int maxTextureVaryings, const std::string& prefix);
+
   static void IncludeCenterForSmoothing(int n, int maxTextureVaryings, bool& includeCenter, bool& odd, int& count);
 
   // The channels 0..3 in order that occur in the list, or with complement those that do not.

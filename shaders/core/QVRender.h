@@ -14,6 +14,8 @@
 #include "shaders/core/CRenderGuided.h"
 #include "shaders/core/CRenderMorphology.h"
 #include "shaders/core/CRenderTiling.h"
+#include "shaders/filter/CRenderCanny.h"
+#include "shaders/filter/CRenderGaussianPyramid.h"
 #include "shaders/flowfield/CRenderFlowFieldPerturbation.h"
 #include "shaders/flowfield/CRenderMultigridFlowField.h"
 
@@ -24,7 +26,9 @@ class CRender : public CRenderBasicPasses,
                 public CRenderMorphology,
                 public CRenderTiling,
                 public CRenderFlowFieldPerturbation,
-                public CRenderMultigridFlowField {
+                public CRenderMultigridFlowField,
+                public CRenderGaussianPyramid,
+                public CRenderCanny {
 public:
   CRender() = delete;
 };

@@ -29,7 +29,9 @@
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/filter/CShaderProgramsBilateral.h"
+#include "shaders/filter/CShaderProgramsCanny.h"
 #include "shaders/filter/CShaderProgramsFXAA.h"
+#include "shaders/filter/CShaderProgramsGaussianPyramid.h"
 #include "shaders/filter/CShaderProgramsGuided.h"
 #include "shaders/filter/CShaderProgramsHistogram.h"
 #include "shaders/filter/CShaderProgramsIsotropicGaussian.h"
@@ -37,6 +39,7 @@
 #include "shaders/filter/CShaderProgramsMultiSobel.h"
 #include "shaders/filter/CShaderProgramsResampling.h"
 #include "shaders/filter/CShaderProgramsScale.h"
+#include "shaders/filter/CShaderProgramsSobel.h"
 #include "shaders/filter/CShaderProgramsUnsharpMask.h"
 #include "shaders/filter/CShaderProgramsVarianceFilters.h"
 #include "shaders/flowfield/CShaderProgramsFlowFieldPerturbation.h"
@@ -111,7 +114,10 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsIsotropicGaussian,
                         public CShaderProgramsBilateral,
                         public CShaderProgramsVarianceFilters,
-                        public CShaderProgramsGuided {
+                        public CShaderProgramsGuided,
+                        public CShaderProgramsGaussianPyramid,
+                        public CShaderProgramsSobel,
+                        public CShaderProgramsCanny {
 public:
   CShaderPrograms() = delete;
 };

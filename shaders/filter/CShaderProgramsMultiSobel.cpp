@@ -29,12 +29,13 @@ struct sFamily {
 }  // namespace
 
 void CShaderProgramsMultiSobel::VertexShaderEightNeighbours(EShaderPrecision precision, int maxTextureVaryings,
-                                                            CShaderSource& vertex) {
+                                                            bool withCentre, CShaderSource& vertex) {
   auto& source = *vertex.m_source;
   source.Header() << S::VertexShaderHeader(precision, true);
   source.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n";
   source.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  source.Out() << S::ShaderVaryingTextureDefinition(kNeighbours, true, false, maxTextureVaryings);
+  source.Out() << S::ShaderVaryingTextureDefinition(kNeighbours + (withCentre ? 1 : 0), true, false,
+                                                    maxTextureVaryings);
   source.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
                    "    vec2 textureCenter = (0.5 * gl_Position.xy) + 0.5;\n"
                    "    vTexture0 = textureCenter + uInvTextureDimensions;\n"
@@ -44,7 +45,8 @@ void CShaderProgramsMultiSobel::VertexShaderEightNeighbours(EShaderPrecision pre
                    "    vTexture4 = textureCenter + vec2(uInvTextureDimensions.x, 0.0);\n"
                    "    vTexture5 = textureCenter - vec2(uInvTextureDimensions.x, 0.0);\n"
                    "    vTexture6 = textureCenter + vec2(0.0, uInvTextureDimensions.y);\n"
-                   "    vTexture7 = textureCenter - vec2(0.0, uInvTextureDimensions.y);\n}\n";
+                   "    vTexture7 = textureCenter - vec2(0.0, uInvTextureDimensions.y);\n"
+                << (withCentre ? "    vTexture8 = textureCenter;\n" : "") << "}\n";
 }
 
 CSource CShaderProgramsMultiSobel::FragmentShaderSobelGradient(const std::string& name, const std::string& prefix,
@@ -81,7 +83,7 @@ void CShaderProgramsMultiSobel::CreateMultiSobelShader(IShaderProgram*& program,
 
   CShaderSource vertex;
   CShaderSource fragment;
-  VertexShaderEightNeighbours(precision, maxTextureVaryings, vertex);
+  VertexShaderEightNeighbours(precision, maxTextureVaryings, false, vertex);
 
   auto& source = *fragment.m_source;
   source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);

@@ -37,8 +37,10 @@ struct CShaderProgramsMultiSobel {
                                      const std::string& outputExpression, int maxTextureVaryings,
                                      EShaderPrecision samplerPrecision, EShaderPrecision precision);
 
-  // The vertex stage of the eight neighbours above, shared with the other 3x3 gradient programs.
-  static void VertexShaderEightNeighbours(EShaderPrecision precision, int maxTextureVaryings, CShaderSource& vertex);
+  // The vertex stage of the eight neighbours above, shared with the other 3x3 gradient programs; withCentre
+  // adds the pixel's own coordinate as vTexture8.
+  static void VertexShaderEightNeighbours(EShaderPrecision precision, int maxTextureVaryings, bool withCentre,
+                                          CShaderSource& vertex);
   // "vec2 <name> = <gradient>;" of the plane whose sample i is prefix + i + suffix ("ipt", ".y").
   static QV::Graphics::CSource FragmentShaderSobelGradient(const std::string& name, const std::string& prefix,
                                                            const std::string& suffix);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <limits>
 #include <locale>
@@ -209,6 +210,188 @@ TEST_F(CShaderProgramsTextureReadsTest, ANonFiniteOffsetIsRefused) {
   EXPECT_FALSE(KernelProgramBuilds(5, 8, false, {inf, 1.5, 1.5, inf}));
   EXPECT_EQ(log.Count("KernelTest: the device made no program"), 1);
   EXPECT_EQ(log.Count("holds a number that is not finite"), 1);
+}
+
+// The builders stepping by the vec2 uInvTextureDimensions.
+class CShaderProgramsStepVectorTapsTest : public CShaderProgramsTextureReadsTest {
+protected:
+  // A kernel program of count taps along x or y: the vertex stage passes what the limit allows from the
+  // centre vTexture0, the fragment stage reads every tap (tap count too, when the computed pairs overrun).
+  bool StepVectorProgramBuilds(int count, int limit, const std::vector<double>& offsets) {
+    CShaderSource vertex;
+    CShaderSource fragment;
+    auto& v = *vertex.m_source;
+    v.Header() << CShaderPrograms::VertexShaderHeader(EShaderPrecision::Highp, true);
+    v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n";
+    v.In() << CShaderPrograms::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+    v.Out() << CShaderPrograms::ShaderVaryingTextureDefinition(count, true, false, limit);
+    v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+             << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
+             << (offsets.empty() ? CShaderPrograms::VertexShaderVaryingTextureSet(count, limit, "vTexture")
+                                 : CShaderPrograms::VertexShaderVaryingTextureSet(count, offsets, "vTexture0", limit,
+                                                                                  "vTexture"))
+             << "}\n";
+    auto& f = *fragment.m_source;
+    f.Header() << CShaderPrograms::FragmentShaderHeader(EShaderPrecision::Highp, false, false, EShaderDataType::Float,
+                                                        "test", 0);
+    f.Uniforms() << "uniform lowp sampler2D img0;\n"
+                 << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(count, true, limit);
+    f.In() << CShaderPrograms::ShaderVaryingTextureDefinition(count, true, true, limit);
+    const int read = count > std::max(limit, 1) && count % 2 == 0 ? count + 1 : count;
+    f.Main() << "\nvoid main()\n{\n    vec3 c0 = texture(img0, vTexture0).rgb;\n"
+             << (offsets.empty()
+                     ? CShaderPrograms::FragmentShaderTextureReading(count, 0, "c", "vec3", ".rgb", limit, "vTexture")
+                     : CShaderPrograms::FragmentShaderTextureReading(count, offsets, 0, "c", "vec3", ".rgb", limit,
+                                                                     "vTexture"))
+             << "    fragColor = vec4(c0";
+    for (int i = 1; i < read; ++i) f.Main() << " + c" << i;
+    f.Main() << ", 1.0);\n}\n";
+    IShaderProgram* slot = nullptr;
+    const bool built = CShaderPrograms::StoreShaderProgram(slot, vertex, fragment, "StepVectorTest");
+    m_device->Delete(slot);
+    return built;
+  }
+};
+
+TEST_F(CShaderProgramsStepVectorTapsTest, OffsetsBeyondAnOddLimit) {
+  // Five taps over a list of five entries (o2 the centre), three varyings.
+  const std::vector<double> offsets = {3.25, 1.5, 0.0, 1.5, 3.25};
+  EXPECT_EQ(CShaderPrograms::VertexShaderVaryingTextureSet(5, offsets, "textureCenter", 3, "vTexture").Text(),
+            "    vec2 k = 1.5 * uInvTextureDimensions;\n"
+            "    vTexture1 = textureCenter - k;\n"
+            "    vTexture2 = textureCenter + k;\n");
+  EXPECT_EQ(CShaderPrograms::FragmentShaderTextureReading(5, offsets, 0, "c", "vec4", "", 3, "vTexture").Text(),
+            "    vec4 c1 = texture(img0, vTexture1);\n"
+            "    vec4 c2 = texture(img0, vTexture2);\n"
+            "    vec2 k;\n"
+            "    k = 3.25 * uInvTextureDimensions;\n"
+            "    vec4 c3 = texture(img0, vTexture0 - k);\n"
+            "    vec4 c4 = texture(img0, vTexture0 + k);\n");
+}
+
+TEST_F(CShaderProgramsStepVectorTapsTest, OffsetsBeyondAnEvenLimit) {
+  // A list without its centre entry (four merged reads of seven taps) serves the same pairs.
+  const std::vector<double> offsets = {5.5, 3.5, 1.5, 1.5, 3.5, 5.5};
+  EXPECT_EQ(CShaderPrograms::FragmentShaderTextureReading(7, offsets, 2, "t", "float", ".g", 4, "vT").Text(),
+            "    float t1 = texture(img2, vT1).g;\n"
+            "    float t2 = texture(img2, vT2).g;\n"
+            "    float t3 = texture(img2, vT3).g;\n"
+            "    vec2 k = 3.5 * uInvTextureDimensions;\n"
+            "    float t4 = texture(img2, vT0 + k).g;\n"
+            "    k = 5.5 * uInvTextureDimensions;\n"
+            "    float t5 = texture(img2, vT0 - k).g;\n"
+            "    float t6 = texture(img2, vT0 + k).g;\n");
+  EXPECT_EQ(CShaderPrograms::VertexShaderVaryingTextureSet(7, offsets, "vT0", 4, "vT").Text(),
+            "    vec2 k = 1.5 * uInvTextureDimensions;\n"
+            "    vT1 = vT0 - k;\n"
+            "    vT2 = vT0 + k;\n"
+            "    k = 3.5 * uInvTextureDimensions;\n"
+            "    vT3 = vT0 - k;\n");
+}
+
+TEST_F(CShaderProgramsStepVectorTapsTest, ListsWithAndWithoutTheCentreEntryPickTheSamePairs) {
+  // Pair 1 takes the entry just before the centre, pair 2 the first entry.
+  const std::vector<double> withCentre = {2.75, 1.25, 0.0, 1.25, 2.75};
+  const std::vector<double> withoutCentre = {2.75, 1.25, 1.25, 2.75};
+  for (int limit : {1, 2, 3, 5}) {
+    EXPECT_EQ(CShaderPrograms::VertexShaderVaryingTextureSet(5, withCentre, "c", limit, "vTexture").Text(),
+              CShaderPrograms::VertexShaderVaryingTextureSet(5, withoutCentre, "c", limit, "vTexture").Text());
+    const std::string text =
+        CShaderPrograms::FragmentShaderTextureReading(5, withCentre, 0, "c", "vec4", "", limit, "vTexture").Text();
+    EXPECT_EQ(text,
+              CShaderPrograms::FragmentShaderTextureReading(5, withoutCentre, 0, "c", "vec4", "", limit, "vTexture")
+                  .Text());
+    if (limit < 5) {
+      EXPECT_NE(text.find("2.75 * uInvTextureDimensions"), std::string::npos) << limit;
+    }
+  }
+}
+
+TEST_F(CShaderProgramsStepVectorTapsTest, UnitStepsBeyondTheLimit) {
+  EXPECT_EQ(CShaderPrograms::VertexShaderVaryingTextureSet(7, 4, "vTexture").Text(),
+            "    vec2 k = uInvTextureDimensions;\n"
+            "    vTexture1 = vTexture0 - k;\n"
+            "    vTexture2 = vTexture0 + k;\n"
+            "    k += uInvTextureDimensions;\n"
+            "    vTexture3 = vTexture0 - k;\n");
+  // The step is measured from the last varying, a negative member two texels out.
+  EXPECT_EQ(CShaderPrograms::FragmentShaderTextureReading(7, 0, "c", "vec3", ".rgb", 4, "vTexture").Text(),
+            "    vec3 c1 = texture(img0, vTexture1).rgb;\n"
+            "    vec3 c2 = texture(img0, vTexture2).rgb;\n"
+            "    vec3 c3 = texture(img0, vTexture3).rgb;\n"
+            "    vec2 k = vTexture0 - vTexture3;\n"
+            "    vec3 c4 = texture(img0, vTexture0 + k).rgb;\n"
+            "    k += uInvTextureDimensions;\n"
+            "    vec3 c5 = texture(img0, vTexture0 - k).rgb;\n"
+            "    vec3 c6 = texture(img0, vTexture0 + k).rgb;\n");
+  // An odd limit: the last varying is a positive member.
+  EXPECT_EQ(CShaderPrograms::FragmentShaderTextureReading(5, 0, "c", "float", ".a", 3, "vTexture").Text(),
+            "    float c1 = texture(img0, vTexture1).a;\n"
+            "    float c2 = texture(img0, vTexture2).a;\n"
+            "    vec2 k = vTexture2 - vTexture0;\n"
+            "    k += uInvTextureDimensions;\n"
+            "    float c3 = texture(img0, vTexture0 - k).a;\n"
+            "    float c4 = texture(img0, vTexture0 + k).a;\n");
+}
+
+TEST_F(CShaderProgramsStepVectorTapsTest, ALimitOfOneComputesEveryTap) {
+  EXPECT_EQ(CShaderPrograms::VertexShaderVaryingTextureSet(3, 1, "vTexture").Text(), "");
+  EXPECT_EQ(CShaderPrograms::VertexShaderVaryingTextureSet(3, {1.5, 1.5}, "c", 1, "vTexture").Text(), "");
+  EXPECT_EQ(CShaderPrograms::FragmentShaderTextureReading(3, 0, "c", "vec4", "", 1, "vTexture").Text(),
+            "    vec2 k = vTexture0 - vTexture0;\n"
+            "    k += uInvTextureDimensions;\n"
+            "    vec4 c1 = texture(img0, vTexture0 - k);\n"
+            "    vec4 c2 = texture(img0, vTexture0 + k);\n");
+  EXPECT_EQ(CShaderPrograms::FragmentShaderTextureReading(3, {1.5, 1.5}, 0, "c", "vec4", "", 1, "vTexture").Text(),
+            "    vec2 k;\n"
+            "    k = 1.5 * uInvTextureDimensions;\n"
+            "    vec4 c1 = texture(img0, vTexture0 - k);\n"
+            "    vec4 c2 = texture(img0, vTexture0 + k);\n");
+}
+
+TEST_F(CShaderProgramsStepVectorTapsTest, EnoughVaryingsComputeNothing) {
+  const std::vector<double> offsets = {4.5, 2.5, 0.5, 0.5, 2.5, 4.5};
+  for (int limit : {7, 12}) {
+    const std::string unit =
+        CShaderPrograms::FragmentShaderTextureReading(7, 0, "c", "vec4", "", limit, "vTexture").Text();
+    const std::string listed =
+        CShaderPrograms::FragmentShaderTextureReading(7, offsets, 0, "c", "vec4", "", limit, "vTexture").Text();
+    EXPECT_EQ(unit, listed);
+    EXPECT_EQ(unit.find("uInvTextureDimensions"), std::string::npos);
+    EXPECT_NE(unit.find("    vec4 c6 = texture(img0, vTexture6);\n"), std::string::npos);
+  }
+}
+
+TEST_F(CShaderProgramsStepVectorTapsTest, FewerThanTwoTapsWriteNothing) {
+  for (int count : {1, 0, -4}) {
+    EXPECT_EQ(CShaderPrograms::VertexShaderVaryingTextureSet(count, 8, "vTexture").Text(), "");
+    EXPECT_EQ(CShaderPrograms::VertexShaderVaryingTextureSet(count, {1.0, 1.0}, "vTexture0", 8, "vTexture").Text(),
+              "");
+    EXPECT_EQ(CShaderPrograms::FragmentShaderTextureReading(count, 0, "c", "vec4", "", 1, "vTexture").Text(), "");
+    EXPECT_EQ(CShaderPrograms::FragmentShaderTextureReading(count, {1.0, 1.0}, 0, "c", "vec4", "", 1, "vTexture").Text(),
+              "");
+  }
+}
+
+TEST_F(CShaderProgramsStepVectorTapsTest, AListTooShortGivesNoText) {
+  CLogCapture log;
+  EXPECT_EQ(CShaderPrograms::VertexShaderVaryingTextureSet(9, {1.0, 1.0}, "vTexture0", 8, "vTexture").Text(), "");
+  EXPECT_EQ(CShaderPrograms::FragmentShaderTextureReading(9, {1.0, 1.0}, 0, "c", "vec4", "", 2, "vTexture").Text(), "");
+  EXPECT_EQ(CShaderPrograms::FragmentShaderTextureReading(9, std::vector<double>{}, 0, "c", "vec4", "", 3, "vTexture")
+                .Text(),
+            "");
+  EXPECT_EQ(log.Count("are too few for 9 taps"), 3);
+}
+
+TEST_F(CShaderProgramsStepVectorTapsTest, EveryLayoutOfTapsCompiles) {
+  const std::vector<double> offsets = {7.5, 5.5, 3.5, 1.5, 0.0, 1.5, 3.5, 5.5, 7.5};
+  for (int count : {2, 3, 4, 5, 9}) {
+    const std::vector<double> table(offsets.begin() + (4 - count / 2), offsets.end() - (4 - count / 2));
+    for (int limit : {1, 2, 3, 4, 8, 16}) {
+      EXPECT_TRUE(StepVectorProgramBuilds(count, limit, {})) << count << " taps, limit " << limit;
+      EXPECT_TRUE(StepVectorProgramBuilds(count, limit, table)) << count << " taps, limit " << limit << ", table";
+    }
+  }
 }
 
 TEST(CShaderProgramsTextureReads, WithoutADeviceTheReadIsLeftOut) {
