@@ -74,6 +74,7 @@ void SelectionSideBarViewController::viewDidLoad() {
   m_press = tk::LongPressGestureRecognizer::make([this, weak](tk::GestureRecognizer& recognizer) {
     if (!weak.expired()) listPressed(recognizer);
   });
+  m_press->setDelegate(this);
   m_list->addGestureRecognizer(m_press);
   m_contextMenu = tk::ContextMenuInteraction::make(this);
   tk::ContextMenuInteraction::attach(*m_list, m_contextMenu);
@@ -499,6 +500,11 @@ void SelectionSideBarViewController::moveItem(int from, int to) {
   destination = std::min(destination, names.size());
   names.insert(names.begin() + static_cast<std::ptrdiff_t>(destination), moved);
   storeFavorites(names);
+}
+
+bool SelectionSideBarViewController::shouldReceiveTouch(tk::GestureRecognizer& recognizer, const tk::Touch& touch) {
+  if (&recognizer != m_press.get() || !m_list) return true;
+  return canMoveItem(itemAtPoint(touch.locationIn(m_list.get())));
 }
 
 void SelectionSideBarViewController::listPressed(tk::GestureRecognizer& recognizer) {

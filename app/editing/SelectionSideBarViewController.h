@@ -67,7 +67,8 @@ class PigmoraEditViewController;
 class SelectionSideBarViewController : public tk::ViewController,
                                        public SelectionListStepping,
                                        public SelectionFavorites,
-                                       public tk::ContextMenuInteractionDelegate {
+                                       public tk::ContextMenuInteractionDelegate,
+                                       public tk::GestureRecognizerDelegate {
 public:
   // Row heights, the space above the header and below the last row, and the margin at each side.
   static constexpr double kHeaderHeight = 1.0;
@@ -185,6 +186,10 @@ public:
   // --- ContextMenuInteractionDelegate ---
   tk::ContextMenuConfigurationPtr contextMenuConfigurationForLocation(tk::ContextMenuInteraction& interaction,
                                                                       const tk::Point& location) override;
+
+  // --- GestureRecognizerDelegate ---
+  // The drag that reorders takes only touches on a favourite, so that a long click elsewhere selects.
+  bool shouldReceiveTouch(tk::GestureRecognizer& recognizer, const tk::Touch& touch) override;
 
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;

@@ -584,6 +584,24 @@ TEST_F(SelectionFavoritesTest, DraggingAFavouriteReordersTheBlock) {
   EXPECT_EQ(sideBar.objects()[3]->text(), "O1");
 }
 
+TEST_F(SelectionFavoritesTest, AClickHeldLongOnAnItemThatCannotMoveStillSelectsIt) {
+  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O1"});
+  // Laid out: the start-up selection of the first favourite is scrolled into view.
+  sideBar.view()->setNeedsLayout();
+  sideBar.view()->layoutIfNeeded();
+  SettleRendering();
+  // O2, below the block, in view.
+  const int item = OwnItemOf(sideBar, "O2");
+  sideBar.listView()->setContentOffset(tk::Point(0, sideBar.itemFrame(item).minY() - 200), false);
+  const tk::Point point =
+      sideBar.listView()->convertPoint(sideBar.rowView(std::size_t(item - 1))->frame().center(), nullptr);
+  ASSERT_TRUE(m_window->sendTouch(tk::TouchPhase::Began, point));
+  advance(0.8);
+  ASSERT_TRUE(m_window->sendTouch(tk::TouchPhase::Ended, point));
+  SettleRendering();
+  EXPECT_EQ(sideBar.selectedItem(), item);
+}
+
 TEST_F(SelectionFavoritesTest, FavouritesAreKeptByTheItemsIdentifiersWhateverTheCaptionSays) {
   SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O2"});
   // The caption shown for the item changes (another language, a new name); the item is still O2.
