@@ -17,6 +17,7 @@
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/shell/MacAdjustmentCollectionViewController.h"
 #include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/StateController.h"
 #include "app/shell/PigmoraMacAppController.h"
 
 EditingScreenAdapter::EditingScreenAdapter()
@@ -267,7 +268,13 @@ tk::ViewControllerPtr EditingShellScreens::makeSelectionSideBar(int editType, co
   names.reserve(std::size_t(stored.size()));
   for (const QString& each : stored) names.push_back(each.toStdString());
   toolbar.setFavoriteNames(editType, names);
-  return SelectionSideBarViewController::make(adapter->screenPointer(), toolbar.weak_from_this(), editType, name);
+  auto sideBar =
+      SelectionSideBarViewController::make(adapter->screenPointer(), toolbar.weak_from_this(), editType, name);
+  // The first favourite style is the default state's style.
+  if (sideBar && editType == SelectionToolbar::kEditTypeBrush) {
+    sideBar->setFavoritesChanged([] { StateController::sharedInstance().updateDefaultStateForFirstFavorite(); });
+  }
+  return sideBar;
 }
 
 tk::ViewControllerPtr EditingShellScreens::makeRightSideBar(RightSideBar sideBar) {

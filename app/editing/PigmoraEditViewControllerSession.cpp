@@ -161,7 +161,8 @@ void PigmoraEditViewController::drawView(bool useCachedTexture, bool fineLayer) 
 std::vector<std::string> PigmoraEditViewController::favoriteStyleNames() const {
   std::vector<std::string> names;
   if (m_toolbar == nullptr) return names;
-  for (const SelectionItem& item : m_toolbar->favoritesList(kEditTypeBrush))
-    if (!item.text.empty() && item.text.front() != '~') names.push_back(item.text);
+  // Position 0 is the block's heading.
+  const std::vector<SelectionItem> favorites = m_toolbar->favoritesList(kEditTypeBrush);
+  for (std::size_t i = 1; i < favorites.size(); ++i) names.push_back(favorites[i].text);
   return names;
 }

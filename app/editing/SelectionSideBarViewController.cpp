@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "app/editing/PigmoraEditViewController.h"
+#include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
+#include "platform/toolkit/Action.h"
 #include "platform/toolkit/MainQueue.h"
 
 using QV::Foundation::CLog;
@@ -22,12 +24,18 @@ constexpr double kNearbyRowsHeight = 1200.0;
 
 SelectionSideBarViewController::SelectionSideBarViewController(std::weak_ptr<PigmoraEditViewController> screen,
                                                                std::weak_ptr<SelectionToolbar> toolbar, int editType,
-                                                               std::string name)
-    : m_screen(std::move(screen)), m_toolbar(std::move(toolbar)), m_editType(editType), m_name(std::move(name)) {}
+                                                               std::string name, PigmoraAppSettings* settings)
+    : m_screen(std::move(screen)),
+      m_toolbar(std::move(toolbar)),
+      m_editType(editType),
+      m_name(std::move(name)),
+      m_settings(settings != nullptr ? settings : &PigmoraAppSettings::sharedInstance()) {}
 
 SelectionSideBarViewController::~SelectionSideBarViewController() {
   if (m_selectionObserver != 0) tk::NotificationCenter::defaultCenter().removeObserver(m_selectionObserver);
   if (m_list && m_tap) m_list->removeGestureRecognizer(m_tap.get());
+  if (m_list && m_press) m_list->removeGestureRecognizer(m_press.get());
+  if (m_list && m_contextMenu) tk::ContextMenuInteraction::detach(*m_list);
   // The items outlive the side bar; they must not point at its display views.
   for (const PigmoraSelectionDisplayViewPtr& displayView : m_displayViews) {
     if (displayView) displayView->setSelection(nullptr);
@@ -36,13 +44,13 @@ SelectionSideBarViewController::~SelectionSideBarViewController() {
 
 std::shared_ptr<SelectionSideBarViewController> SelectionSideBarViewController::make(
     std::weak_ptr<PigmoraEditViewController> screen, std::weak_ptr<SelectionToolbar> toolbar, int editType,
-    std::string name) {
+    std::string name, PigmoraAppSettings* settings) {
   if (editType < SelectionToolbar::kEditTypeBrush || editType > SelectionToolbar::kEditTypeCanvas) {
     CLog::Format("SelectionSideBarViewController: edit type %d has no selection side bar", editType);
     return nullptr;
   }
   return std::make_shared<SelectionSideBarViewController>(std::move(screen), std::move(toolbar), editType,
-                                                          std::move(name));
+                                                          std::move(name), settings);
 }
 
 void SelectionSideBarViewController::resetFavoriteSelectionForTesting() { g_favoriteSelected = false; }
@@ -63,6 +71,13 @@ void SelectionSideBarViewController::viewDidLoad() {
     listTapped(recognizer);
   });
   m_list->addGestureRecognizer(m_tap);
+  m_press = tk::LongPressGestureRecognizer::make([this, weak](tk::GestureRecognizer& recognizer) {
+    if (!weak.expired()) listPressed(recognizer);
+  });
+  m_press->setDelegate(this);
+  m_list->addGestureRecognizer(m_press);
+  m_contextMenu = tk::ContextMenuInteraction::make(this);
+  tk::ContextMenuInteraction::attach(*m_list, m_contextMenu);
   m_selectionObserver = tk::NotificationCenter::defaultCenter().addObserver(
       PigmoraEditViewController::kEditTypeAdjustmentChangedNotification, nullptr,
       [this](const tk::Notification& notification) {
@@ -87,6 +102,7 @@ void SelectionSideBarViewController::buildObjects() {
   m_displayViews.clear();
   m_headings.clear();
   m_rows.clear();
+  m_itemFrames.clear();
   m_favoritesCount = 0;
 
   std::shared_ptr<SelectionToolbar> toolbar = m_toolbar.lock();
@@ -103,12 +119,18 @@ void SelectionSideBarViewController::buildObjects() {
   }
 
   const double width = view()->bounds().size.width;
+  const double column = std::max(0.0, width - 2 * kSideInset);
   double y = kTopInset;
+  m_itemFrames.push_back(tk::Rect(kSideInset, y, column, kHeaderHeight));
+  y += kHeaderHeight;
   for (const PigmoraSelectionViewPtr& item : m_objects) {
     if (item->separator()) {
-      auto row = tk::View::make(tk::Rect(0, y, width, kHeadingHeight));
+      auto row = tk::View::make(tk::Rect(kSideInset, y, column, kHeadingHeight));
       row->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth);
-      auto heading = tk::Label::make(tk::Rect(kHeadingMargin, 0, width - 2 * kHeadingMargin, kHeadingHeight));
+      // The caption sits on the lower part of the row, over the items it heads.
+      auto heading = tk::Label::make(tk::Rect(kHeadingMargin - kSideInset, kHeadingHeight / 2.0,
+                                              std::max(0.0, column - 2 * (kHeadingMargin - kSideInset)),
+                                              kHeadingHeight / 2.0));
       heading->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth);
       heading->setText(item->text());
       heading->setFont(AppAppearance::defaultFontOfSize(13.0, tk::Font::kWeightSemibold));
@@ -118,6 +140,7 @@ void SelectionSideBarViewController::buildObjects() {
       m_rows.push_back(row);
       m_headings.push_back(heading);
       m_displayViews.push_back(nullptr);
+      m_itemFrames.push_back(row->frame());
       y += kHeadingHeight;
       continue;
     }
@@ -132,6 +155,7 @@ void SelectionSideBarViewController::buildObjects() {
     m_list->addSubview(displayView->view());
     m_rows.push_back(displayView->view());
     m_displayViews.push_back(displayView);
+    m_itemFrames.push_back(tk::Rect(kSideInset, y, column, kItemHeight));
     y += kItemHeight;
   }
   m_list->setContentSize(tk::Size(width, y + kBottomInset));
@@ -249,4 +273,281 @@ void SelectionSideBarViewController::viewDidLayoutSubviews() {
   if (!m_scrollPending || view()->bounds().size.height <= 0.0) return;
   m_scrollPending = false;
   scrollToSelectedIndexIfNotVisible();
+}
+
+// --- Rows ---
+
+double SelectionSideBarViewController::heightForItem(int item) const {
+  if (item == 0) return kHeaderHeight;
+  if (item < 0 || item > static_cast<int>(m_objects.size())) return 0.0;
+  return m_objects[static_cast<std::size_t>(item - 1)]->separator() ? kHeadingHeight : kItemHeight;
+}
+
+tk::Rect SelectionSideBarViewController::itemFrame(int item) const {
+  if (item < 0 || static_cast<std::size_t>(item) >= m_itemFrames.size()) return tk::Rect();
+  const double width = m_list ? m_list->bounds().size.width : 0.0;
+  const tk::Rect& stored = m_itemFrames[static_cast<std::size_t>(item)];
+  return tk::Rect(kSideInset, stored.minY(), std::max(0.0, width - 2 * kSideInset), stored.size.height);
+}
+
+int SelectionSideBarViewController::itemAtPoint(const tk::Point& point) const {
+  for (std::size_t item = 0; item < m_itemFrames.size(); ++item) {
+    const tk::Rect frame = itemFrame(static_cast<int>(item));
+    if (point.y >= frame.minY() && point.y < frame.maxY() && point.x >= frame.minX() && point.x < frame.maxX()) {
+      return static_cast<int>(item);
+    }
+  }
+  return -1;
+}
+
+int SelectionSideBarViewController::selectedItem() const {
+  const std::size_t selected = selectedObjectIndex();
+  return selected == std::string::npos ? -1 : static_cast<int>(selected) + 1;
+}
+
+// --- Favourites ---
+
+std::vector<std::string> SelectionSideBarViewController::favoriteNames() const {
+  QStringList stored;
+  switch (m_editType) {
+    case SelectionToolbar::kEditTypeBrush: stored = m_settings->favoriteBrushTypes(); break;
+    case SelectionToolbar::kEditTypeColor: stored = m_settings->favoriteColorTypes(); break;
+    case SelectionToolbar::kEditTypeCanvas: stored = m_settings->favoriteCanvasTypes(); break;
+    default: break;
+  }
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(stored.size()));
+  for (const QString& each : stored) names.push_back(each.toStdString());
+  return names;
+}
+
+void SelectionSideBarViewController::setFavorites(const std::vector<std::string>& names) {
+  QStringList stored;
+  for (const std::string& name : names) stored.push_back(QString::fromStdString(name));
+  switch (m_editType) {
+    case SelectionToolbar::kEditTypeBrush: m_settings->setFavoriteBrushTypes(stored); break;
+    case SelectionToolbar::kEditTypeColor: m_settings->setFavoriteColorTypes(stored); break;
+    case SelectionToolbar::kEditTypeCanvas: m_settings->setFavoriteCanvasTypes(stored); break;
+    default: return;
+  }
+  if (!m_settings->saveSettings()) CLog::Line("SelectionSideBarViewController: the favourites were not saved");
+}
+
+void SelectionSideBarViewController::storeFavorites(const std::vector<std::string>& names) {
+  setFavorites(names);
+  setFavoriteNames(names);
+  if (m_favoritesChanged) m_favoritesChanged();
+}
+
+void SelectionSideBarViewController::setFavoriteNames(const std::vector<std::string>& names) {
+  std::shared_ptr<SelectionToolbar> toolbar = m_toolbar.lock();
+  if (!toolbar) {
+    CLog::Line("SelectionSideBarViewController: the selection strip is gone; the favourites stay as they were");
+    return;
+  }
+  const PigmoraSelectionViewPtr selected = toolbar->selectedEditViewForEditType(m_editType);
+  toolbar->setFavoriteNames(m_editType, names);
+  // A selected favourite is handed over to its new copy.
+  if (selected && selected->index() >= SelectionToolbar::kFavoritesIndexBase) {
+    if (const SelectionToolbar::ItemList* favorites = toolbar->favoriteViewsForEditType(m_editType)) {
+      for (const PigmoraSelectionViewPtr& entry : *favorites) {
+        if (entry->separator() || entry->text() != selected->text()) continue;
+        replaceSelection(entry);
+        break;
+      }
+    }
+  }
+  reloadObjects();
+}
+
+bool SelectionSideBarViewController::addFavoriteName(const std::string& name) {
+  std::vector<std::string> names = favoriteNames();
+  if (std::find(names.begin(), names.end(), name) != names.end()) return false;
+  names.push_back(name);
+  storeFavorites(names);
+  return true;
+}
+
+bool SelectionSideBarViewController::removeFavoriteName(const std::string& name) {
+  std::vector<std::string> names = favoriteNames();
+  names.erase(std::remove(names.begin(), names.end(), name), names.end());
+  storeFavorites(names);
+  return true;
+}
+
+SelectionSideBarViewController::FavoriteState SelectionSideBarViewController::favoriteStateForItem(int item) const {
+  FavoriteState state;
+  if (item <= 0 || item > static_cast<int>(m_objects.size())) return state;
+  const PigmoraSelectionViewPtr& object = m_objects[static_cast<std::size_t>(item - 1)];
+  state.text = object->text();
+  const auto at = static_cast<std::size_t>(item);
+  const bool inBlock = at > favoritesIndex() && at <= favoritesIndex() + m_favoritesCount;
+  const std::vector<std::string> names = favoriteNames();
+  state.favoriteOutsideBlock = !inBlock && std::find(names.begin(), names.end(), state.text) != names.end();
+  state.selectable = !object->separator() && at > favoritesIndex();
+  state.favorite = inBlock || state.favoriteOutsideBlock;
+  const std::size_t selected = selectedObjectIndex();
+  state.wasSelected = selected != std::string::npos && at - 1 == selected;
+  if (!state.wasSelected && state.favoriteOutsideBlock && selected != std::string::npos) {
+    // The item's favourite copy may be the selection.
+    for (std::size_t k = 1; k < m_favoritesCount; ++k) {
+      const std::size_t position = favoritesIndex() + k;
+      if (m_objects[position]->text() != state.text) continue;
+      state.wasSelected = position == selected;
+      break;
+    }
+  }
+  return state;
+}
+
+bool SelectionSideBarViewController::canAddFavoriteAtItem(int item) const {
+  const FavoriteState state = favoriteStateForItem(item);
+  return state.selectable && !state.favorite;
+}
+
+bool SelectionSideBarViewController::canRemoveFavoriteAtItem(int item) const {
+  const FavoriteState state = favoriteStateForItem(item);
+  return state.selectable && state.favorite;
+}
+
+void SelectionSideBarViewController::addFavoriteAtItem(int item) {
+  const FavoriteState state = favoriteStateForItem(item);
+  if (!state.selectable || state.favorite) {
+    CLog::Format("SelectionSideBarViewController: item %d cannot be added to the favourites", item);
+    return;
+  }
+  const tk::Point offset = m_list ? m_list->contentOffset() : tk::Point();
+  if (!addFavoriteName(state.text)) return;
+  // The rows in view stay where they were, below the grown block.
+  if (m_list && offset.y > 0.0) m_list->setContentOffset(tk::Point(offset.x, offset.y + kItemHeight), false);
+}
+
+void SelectionSideBarViewController::removeFavoriteAtItem(int item) {
+  const FavoriteState state = favoriteStateForItem(item);
+  if (!state.selectable || !state.favorite) {
+    CLog::Format("SelectionSideBarViewController: item %d is no favourite to remove", item);
+    return;
+  }
+  const tk::Point offset = m_list ? m_list->contentOffset() : tk::Point();
+  removeFavoriteName(state.text);
+  if (m_list && state.favoriteOutsideBlock && offset.y > 0.0) {
+    m_list->setContentOffset(tk::Point(offset.x, std::max(0.0, offset.y - kItemHeight)), false);
+  }
+  if (!state.wasSelected) return;
+  // The removed favourite was the selection: the list's own item of that name takes its place.
+  for (const PigmoraSelectionViewPtr& object : m_objects) {
+    if (object->separator() || object->text() != state.text) continue;
+    replaceSelection(object);
+    break;
+  }
+}
+
+void SelectionSideBarViewController::replaceSelection(const PigmoraSelectionViewPtr& item) {
+  std::shared_ptr<SelectionToolbar> toolbar = m_toolbar.lock();
+  if (!toolbar) return;
+  if (toolbar->replaceSelectedEditView(item, m_editType)) {
+    if (auto screen = m_screen.lock()) screen->setTintColorForSelectionViews();
+  }
+}
+
+tk::ContextMenuConfigurationPtr SelectionSideBarViewController::contextMenuConfigurationForItem(int item) {
+  const FavoriteState state = favoriteStateForItem(item);
+  if (!state.selectable) return nullptr;
+  std::weak_ptr<tk::Object> weak = weak_from_this();
+  const bool remove = state.favorite;
+  const std::string title = remove ? kRemoveFavoriteTitle : kAddFavoriteTitle;
+  tk::ActionPtr action = tk::Action::make(title, nullptr, title, [this, weak, item, remove](tk::Action&) {
+    if (weak.expired()) return;
+    if (remove) removeFavoriteAtItem(item);
+    else addFavoriteAtItem(item);
+  });
+  return tk::ContextMenuConfiguration::make(std::to_string(item), {},
+                                            [action](const std::vector<tk::MenuElementPtr>&) {
+                                              return tk::Menu::make(std::string(), {action});
+                                            });
+}
+
+tk::ContextMenuConfigurationPtr SelectionSideBarViewController::contextMenuConfigurationForLocation(
+    tk::ContextMenuInteraction& interaction, const tk::Point& location) {
+  (void)interaction;
+  return contextMenuConfigurationForItem(itemAtPoint(location));
+}
+
+// --- Reordering ---
+
+bool SelectionSideBarViewController::canMoveItem(int item) const {
+  const auto first = static_cast<int>(favoritesIndex()) + 1;
+  const auto last = static_cast<int>(favoritesIndex() + m_favoritesCount);
+  return item > first && item <= last;
+}
+
+int SelectionSideBarViewController::targetItemForMove(int from, int proposed) const {
+  return canMoveItem(proposed) ? proposed : from;
+}
+
+void SelectionSideBarViewController::moveItem(int from, int to) {
+  if (!canMoveItem(from) || !canMoveItem(to)) {
+    CLog::Format("SelectionSideBarViewController: item %d cannot move to item %d", from, to);
+    return;
+  }
+  if (from == to) return;
+  const std::string moved = m_objects[static_cast<std::size_t>(from - 1)]->text();
+  const std::string target = m_objects[static_cast<std::size_t>(to - 1)]->text();
+  std::vector<std::string> names = favoriteNames();
+  const auto found = std::find(names.begin(), names.end(), target);
+  std::size_t destination = static_cast<std::size_t>(found - names.begin());
+  names.erase(std::remove(names.begin(), names.end(), moved), names.end());
+  destination = std::min(destination, names.size());
+  names.insert(names.begin() + static_cast<std::ptrdiff_t>(destination), moved);
+  storeFavorites(names);
+}
+
+bool SelectionSideBarViewController::shouldReceiveTouch(tk::GestureRecognizer& recognizer, const tk::Touch& touch) {
+  if (&recognizer != m_press.get() || !m_list) return true;
+  return canMoveItem(itemAtPoint(touch.locationIn(m_list.get())));
+}
+
+void SelectionSideBarViewController::listPressed(tk::GestureRecognizer& recognizer) {
+  if (!m_list) return;
+  const tk::Point location = recognizer.locationInView(m_list.get());
+  using State = tk::GestureRecognizer::State;
+  switch (recognizer.state()) {
+    case State::Began: {
+      const int item = itemAtPoint(location);
+      if (!canMoveItem(item)) return;
+      m_movingItem = item;
+      tk::View* row = rowView(static_cast<std::size_t>(item - 1));
+      if (row == nullptr) return;
+      // The row is lifted and follows the pointer.
+      m_list->bringSubviewToFront(row);
+      row->setAlpha(0.7);
+      return;
+    }
+    case State::Changed: {
+      if (m_movingItem < 0) return;
+      tk::View* row = rowView(static_cast<std::size_t>(m_movingItem - 1));
+      if (row == nullptr) return;
+      tk::Point centre = row->center();
+      centre.y = location.y;
+      row->setCenter(centre);
+      return;
+    }
+    case State::Ended: {
+      if (m_movingItem < 0) return;
+      const int from = m_movingItem;
+      m_movingItem = -1;
+      const int to = targetItemForMove(from, itemAtPoint(location));
+      if (to != from) {
+        moveItem(from, to);
+        return;
+      }
+      reloadObjects();
+      return;
+    }
+    default:
+      if (m_movingItem < 0) return;
+      m_movingItem = -1;
+      reloadObjects();
+      return;
+  }
 }

@@ -337,6 +337,26 @@ void SelectionToolbar::setSelectedEditView(const PigmoraSelectionViewPtr& item, 
   m_host.editSelectionViewChanged(*item, editType, old != nullptr, shouldRender);
 }
 
+bool SelectionToolbar::replaceSelectedEditView(const PigmoraSelectionViewPtr& item, int editType) {
+  if (!item || !hasSelectionSlot(editType)) {
+    CLog::Format("SelectionToolbar: no item to put in the selection of edit type %d", editType);
+    return false;
+  }
+  PigmoraSelectionViewPtr& slot = m_slots[static_cast<std::size_t>(editType)];
+  if (slot == item) return true;
+  if (!slot || slot->text() != item->text()) {
+    CLog::Format("SelectionToolbar: \"%s\" does not stand for the selection of edit type %d", item->text().c_str(),
+                 editType);
+    return false;
+  }
+  const bool update = editType == m_host.editType();
+  const PigmoraSelectionViewPtr old = slot;
+  slot = item;
+  old->setSelected(false, update);
+  item->setSelected(true, update);
+  return true;
+}
+
 PigmoraSelectionViewPtr SelectionToolbar::selectionViewForIndex(std::uint32_t index, int editType) {
   if (!isListType(editType)) {
     CLog::Format("SelectionToolbar: edit type %d has no items", editType);

@@ -150,6 +150,11 @@ public:
   // change nothing.
   void setSelectedEditView(const PigmoraSelectionViewPtr& item, int editType, bool shouldRender);
   void setSelectedEditViewWithIndex(std::uint32_t index, int editType, bool shouldRender);
+  // Puts another item with the selected item's text in the type's slot (a favourite's copy for its own
+  // item or the other way round) without applying anything: the painting does not change, so nothing is
+  // applied, rendered or recorded. Refused (false, a log line) for a null item, a type without a slot or
+  // a text other than the selected item's; true when the item is (now) the selection.
+  bool replaceSelectedEditView(const PigmoraSelectionViewPtr& item, int editType);
   // The item at a selection index, or null (with a log line) when there is none.
   PigmoraSelectionViewPtr selectionViewForIndex(std::uint32_t index, int editType);
   // Selects the item as a tap does (headings and null are ignored).

@@ -11,6 +11,7 @@
 #include "app/shell/ProjectController.h"
 #include "app/shell/MenuBarTable.h"
 #include "app/shell/MenuIdentifiers.h"
+#include "app/shell/SelectionFavorites.h"
 #include "app/shell/SelectionListStepping.h"
 #include "app/shell/StateController.h"
 #include "app/shell/WindowToolbar.h"
@@ -363,7 +364,9 @@ bool PigmoraMacAppController::hasOwnMenuCommand(MenuCommand command) const {
     case MenuCommand::ViewZoomActualSize:
     case MenuCommand::ViewShowHideStyles:
     case MenuCommand::ViewShowHideAdjustments:
-    case MenuCommand::ViewShowHideCompare: return true;
+    case MenuCommand::ViewShowHideCompare:
+    case MenuCommand::EditAddFavorite:
+    case MenuCommand::EditRemoveFavorite: return true;
     default: return false;
   }
 }
@@ -380,6 +383,16 @@ bool PigmoraMacAppController::runOwnMenuCommand(MenuCommand command) {
     case MenuCommand::ViewShowHideStyles: stylesSelected(); return true;
     case MenuCommand::ViewShowHideAdjustments: adjustmentsSelected(); return true;
     case MenuCommand::ViewShowHideCompare: viewShowHideCompare(); return true;
+    case MenuCommand::EditAddFavorite:
+    case MenuCommand::EditRemoveFavorite: {
+      // The side bar of the editing screen's edit type acts on its selected item.
+      auto* favorites = m_window ? dynamic_cast<SelectionFavorites*>(m_window->currentSelectionList()) : nullptr;
+      if (favorites == nullptr) return false;
+      if (command == MenuCommand::EditAddFavorite) favorites->addSelectedFavorite();
+      else favorites->removeSelectedFavorite();
+      revalidateMenuItems();
+      return true;
+    }
     default: return false;
   }
 }
@@ -634,6 +647,10 @@ CommandState PigmoraMacAppController::commandState() const {
     state.relativeZoomScale = view->relativeZoomScale();
     state.absoluteZoomScale = view->absoluteZoomScale();
     state.actualSizeZoomScale = view->zoomToActualSizeZoomScale();
+  }
+  if (const auto* favorites = dynamic_cast<const SelectionFavorites*>(m_window->currentSelectionList())) {
+    state.canAddFavorite = favorites->canAddSelectedFavorite();
+    state.canRemoveFavorite = favorites->canRemoveSelectedFavorite();
   }
   state.undoAvailable = !m_states->empty();
   state.redoAvailable = m_states->poppedStateAvailable();

@@ -11,8 +11,12 @@
 #include "app/editing/PigmoraEditViewController.h"
 #include "app/editing/tests/EditingFakes.h"
 #include "app/editing/tests/EditingTest.h"
+#include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
 #include "platform/toolkit/Button.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/Menu.h"
+#include "platform/toolkit/testsupport/RecordingMenuPresenter.h"
 #include "platform/toolkit/ScrollView.h"
 
 namespace editing_testing {
@@ -207,7 +211,8 @@ TEST_F(SelectionSideBarTest, ATapOnARowSelectsItsItem) {
   m_screen->setEditType(0);
   const std::size_t o2 = PositionOf(sideBar, "O2");
   const tk::Rect row = sideBar.rowView(o2)->frame();
-  sideBar.listView()->setContentOffset(tk::Point(0, 0), false);
+  // The row in view, a row below the top.
+  sideBar.listView()->setContentOffset(tk::Point(0, row.minY() - SelectionSideBarViewController::kItemHeight), false);
   // Through the window, as a click arrives.
   const tk::Point point = sideBar.listView()->convertPoint(row.center(), nullptr);
   ASSERT_TRUE(m_window->sendTouch(tk::TouchPhase::Began, point));
@@ -304,6 +309,363 @@ TEST_F(SelectionSideBarTest, TheWindowLayoutGivesUpThePanelAndMovesFourButtonsIn
   // Once only.
   m_screen->useWindowLayout();
   EXPECT_EQ(m_screen->windowEditTypeStrip(), strip);
+}
+
+// --- Row heights ---
+
+TEST_F(SelectionSideBarTest, RowsAreOnePointForTheHeaderSeventyFourForAHeadingAndOneHundredFortyForAnItem) {
+  struct Case {
+    int editType;
+    std::vector<std::string> favorites;
+    // Per item, the header first.
+    std::vector<double> heights;
+  };
+  const std::vector<Case> cases = {
+      // None, Oil, O1, O2, O3.
+      {0, {}, {1, 140, 74, 140, 140, 140}},
+      // None, Favorites, O2, Oil, O1, O2, O3.
+      {0, {"O2"}, {1, 140, 74, 140, 74, 140, 140, 140}},
+      // Auto, None, Favorites, Linen, Linen, Burlap.
+      {2, {"Linen"}, {1, 140, 140, 74, 140, 140, 140}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.editType);
+    SelectionSideBarViewController& sideBar = ShowSideBar(each.editType, each.favorites);
+    ASSERT_EQ(sideBar.steppingItemCount(), int(each.heights.size()));
+    double y = SelectionSideBarViewController::kTopInset;
+    for (int item = 0; item < int(each.heights.size()); ++item) {
+      EXPECT_EQ(sideBar.heightForItem(item), each.heights[std::size_t(item)]) << item;
+      // One under another, down a column ten points in from each side (144 wide in the 164-point bar).
+      EXPECT_EQ(sideBar.itemFrame(item), tk::Rect(10, y, 144, each.heights[std::size_t(item)])) << item;
+      y += each.heights[std::size_t(item)];
+    }
+    EXPECT_EQ(sideBar.listView()->contentSize().height, y + SelectionSideBarViewController::kBottomInset);
+    // Items outside the list have no row.
+    EXPECT_EQ(sideBar.heightForItem(-1), 0.0);
+    EXPECT_EQ(sideBar.heightForItem(int(each.heights.size())), 0.0);
+    EXPECT_EQ(sideBar.itemFrame(int(each.heights.size())), tk::Rect());
+    // A display view stands in the middle of its item's row.
+    for (int item = 1; item < int(each.heights.size()); ++item) {
+      if (sideBar.objects()[std::size_t(item - 1)]->separator()) continue;
+      EXPECT_NEAR(sideBar.rowView(std::size_t(item - 1))->frame().midY(), sideBar.itemFrame(item).midY(), 0.5);
+      EXPECT_EQ(sideBar.itemAtPoint(sideBar.itemFrame(item).center()), item);
+    }
+  }
+}
+
+// --- Favourites ---
+
+class SelectionFavoritesTest : public SelectionSideBarTest {
+protected:
+  // The side bar with the names stored as the type's favourites.
+  SelectionSideBarViewController& ShowWithStored(int editType, const std::vector<std::string>& names) {
+    QStringList stored;
+    for (const std::string& name : names) stored.push_back(QString::fromStdString(name));
+    PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+    if (editType == 0) settings.setFavoriteBrushTypes(stored);
+    if (editType == 1) settings.setFavoriteColorTypes(stored);
+    if (editType == 2) settings.setFavoriteCanvasTypes(stored);
+    SelectionSideBarViewController& sideBar = ShowSideBar(editType, names);
+    m_screen->setEditType(editType);
+    return sideBar;
+  }
+  // The item of the first non-heading object with the text at or after the position.
+  int ItemOf(const SelectionSideBarViewController& sideBar, const std::string& text, std::size_t from = 0) {
+    for (std::size_t i = from; i < sideBar.objects().size(); ++i) {
+      if (sideBar.objects()[i]->text() == text && !sideBar.objects()[i]->separator()) return int(i) + 1;
+    }
+    ADD_FAILURE() << "no item " << text;
+    return -1;
+  }
+  // The item of the text below the favourites block.
+  int OwnItemOf(const SelectionSideBarViewController& sideBar, const std::string& text) {
+    return ItemOf(sideBar, text, sideBar.favoritesIndex() + sideBar.favoritesCount());
+  }
+  static std::vector<std::string> StoredStyles() {
+    std::vector<std::string> names;
+    for (const QString& each : PigmoraAppSettings::sharedInstance().favoriteBrushTypes()) {
+      names.push_back(each.toStdString());
+    }
+    return names;
+  }
+  // Texts and indexes of the block.
+  static std::vector<std::pair<std::string, std::uint32_t>> Block(const SelectionSideBarViewController& sideBar) {
+    std::vector<std::pair<std::string, std::uint32_t>> block;
+    for (std::size_t k = 0; k < sideBar.favoritesCount(); ++k) {
+      const PigmoraSelectionViewPtr& entry = sideBar.objects()[sideBar.favoritesIndex() + k];
+      block.emplace_back(entry->text(), entry->index());
+    }
+    return block;
+  }
+};
+
+TEST_F(SelectionFavoritesTest, WhatEachItemIsToTheFavourites) {
+  // Styles: None | Favorites, O3 | Oil, O1, O2, O3 (items 1 to 7). Canvases: Auto, None | Favorites, Burlap
+  // | Linen, Burlap (items 1 to 6).
+  struct Case {
+    int editType;
+    int item;
+    std::string text;
+    bool selectable, favorite, outside, canAdd, canRemove;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, "", false, false, false, false, false},       // the header
+      {0, 1, "None", false, false, false, false, false},   // above the block
+      {0, 2, "Favorites", false, true, false, false, false},  // the block's heading
+      {0, 3, "O3", true, true, false, false, true},        // a favourite
+      {0, 4, "Oil", false, false, false, false, false},    // a heading
+      {0, 5, "O1", true, false, false, true, false},       // an item
+      {0, 7, "O3", true, true, true, false, true},         // the list's own item of a favourite
+      {0, 8, "", false, false, false, false, false},       // past the end
+      {2, 1, "Auto", false, false, false, false, false},
+      {2, 2, "None", false, false, false, false, false},
+      {2, 4, "Burlap", true, true, false, false, true},
+      {2, 5, "Linen", true, false, false, true, false},
+  };
+  SelectionSideBarViewController& styles = ShowWithStored(0, {"O3"});
+  SelectionSideBarViewController& canvases = ShowWithStored(2, {"Burlap"});
+  for (const Case& each : cases) {
+    SCOPED_TRACE(std::to_string(each.editType) + " item " + std::to_string(each.item));
+    SelectionSideBarViewController& sideBar = each.editType == 0 ? styles : canvases;
+    const auto state = sideBar.favoriteStateForItem(each.item);
+    EXPECT_EQ(state.text, each.text);
+    EXPECT_EQ(state.selectable, each.selectable);
+    EXPECT_EQ(state.favorite, each.favorite);
+    EXPECT_EQ(state.favoriteOutsideBlock, each.outside);
+    EXPECT_EQ(sideBar.canAddFavoriteAtItem(each.item), each.canAdd);
+    EXPECT_EQ(sideBar.canRemoveFavoriteAtItem(each.item), each.canRemove);
+    // A menu exactly where the item can be added or removed.
+    const tk::ContextMenuConfigurationPtr menu = sideBar.contextMenuConfigurationForItem(each.item);
+    ASSERT_EQ(menu != nullptr, each.selectable);
+    if (!menu) continue;
+    EXPECT_EQ(menu->identifier(), std::to_string(each.item));
+    const tk::MenuPtr built = menu->makeMenu();
+    ASSERT_EQ(built->children().size(), 1u);
+    EXPECT_EQ(built->children()[0]->title(), each.canAdd ? "Add to Favorites" : "Remove from Favorites");
+  }
+}
+
+TEST_F(SelectionFavoritesTest, TheFirstFavouriteAddsTheHeadingAndItselfAsIndex100001AndIsStoredAtOnce) {
+  SelectionSideBarViewController& sideBar = ShowWithStored(0, {});
+  int changes = 0;
+  sideBar.setFavoritesChanged([&changes] { ++changes; });
+  const std::size_t before = sideBar.objects().size();
+  sideBar.listView()->setContentOffset(tk::Point(0, 30), false);
+
+  sideBar.addFavoriteAtItem(OwnItemOf(sideBar, "O2"));
+  EXPECT_EQ(sideBar.objects().size(), before + 2) << "two rows: the heading and the favourite";
+  EXPECT_EQ(Block(sideBar), (std::vector<std::pair<std::string, std::uint32_t>>{{"Favorites", 100000},
+                                                                                 {"O2", 100001}}));
+  EXPECT_TRUE(sideBar.objects()[1]->separator());
+  EXPECT_EQ(StoredStyles(), (std::vector<std::string>{"O2"}));
+  EXPECT_EQ(changes, 1);
+  EXPECT_DOUBLE_EQ(sideBar.listView()->contentOffset().y, 30 + SelectionSideBarViewController::kItemHeight)
+      << "the rows in view stay in place";
+  // Saved: the settings file has it.
+  PigmoraAppSettings reread(PigmoraAppSettings::sharedInstance().filePath());
+  reread.loadSettings();
+  EXPECT_EQ(reread.favoriteBrushTypes(), QStringList{"O2"});
+
+  // The next one goes to the end; one already there changes nothing.
+  sideBar.addFavoriteAtItem(OwnItemOf(sideBar, "O1"));
+  EXPECT_EQ(StoredStyles(), (std::vector<std::string>{"O2", "O1"}));
+  EXPECT_EQ(Block(sideBar).back(), (std::pair<std::string, std::uint32_t>("O1", 100002)));
+  const std::size_t size = sideBar.objects().size();
+  EXPECT_FALSE(sideBar.addFavoriteName("O1"));
+  sideBar.addFavoriteAtItem(OwnItemOf(sideBar, "O1"));
+  EXPECT_EQ(sideBar.objects().size(), size);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(SelectionFavoritesTest, RemovingTheLastFavouriteRemovesTheHeadingAndASelectedOneLeavesItsOwnItemSelected) {
+  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O2"});
+  SettleRendering();
+  // The first favourite was selected at start-up.
+  ASSERT_EQ(sideBar.selectedItem(), 3);
+  StateController& states = StateController::sharedInstance();
+  const std::size_t steps = states.states().size();
+  // Right-clicking the list's own item offers removal, which counts the selected copy.
+  const int own = OwnItemOf(sideBar, "O2");
+  EXPECT_TRUE(sideBar.favoriteStateForItem(own).wasSelected);
+  sideBar.listView()->setContentOffset(tk::Point(0, 200), false);
+
+  sideBar.removeFavoriteAtItem(own);
+  EXPECT_EQ(sideBar.favoritesCount(), 0u);
+  EXPECT_EQ(textsOf(sideBar.objects()), (std::vector<std::string>{"None", "Oil", "O1", "O2", "O3"}));
+  EXPECT_TRUE(StoredStyles().empty());
+  EXPECT_DOUBLE_EQ(sideBar.listView()->contentOffset().y, 200 - SelectionSideBarViewController::kItemHeight);
+  // The list's own item is the selection now; the painting is left as it was.
+  EXPECT_EQ(sideBar.selectedObjectIndex(), PositionOf(sideBar, "O2"));
+  EXPECT_TRUE(sideBar.objects()[PositionOf(sideBar, "O2")]->selected());
+  EXPECT_EQ(m_screen->editSelection(0), std::optional<std::string>("O2"));
+  SettleRendering();
+  EXPECT_EQ(states.states().size(), steps) << "no undo step";
+  // Removing again is harmless.
+  EXPECT_TRUE(sideBar.removeFavoriteName("O2"));
+  sideBar.removeFavoriteAtItem(OwnItemOf(sideBar, "O2"));
+  EXPECT_EQ(sideBar.favoritesCount(), 0u);
+}
+
+TEST_F(SelectionFavoritesTest, ASelectedFavouriteStaysSelectedWhenTheBlockIsRebuilt) {
+  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O3"});
+  SettleRendering();
+  const PigmoraSelectionViewPtr copy = sideBar.objects()[2];
+  ASSERT_EQ(sideBar.selectedItem(), 3);
+  sideBar.addFavoriteAtItem(OwnItemOf(sideBar, "O1"));
+  // A new copy of O3 (still index 100001) is the selection.
+  EXPECT_EQ(sideBar.selectedItem(), 3);
+  EXPECT_NE(sideBar.objects()[2], copy);
+  EXPECT_EQ(m_strip->toolbar().selectedIndex(0), 100001u);
+  EXPECT_TRUE(sideBar.objects()[2]->selected());
+  EXPECT_EQ(m_screen->editSelection(0), std::optional<std::string>("O3"));
+}
+
+TEST_F(SelectionFavoritesTest, FavouritesMoveOnlyWithinTheBlock) {
+  // None | Favorites, O1, O2, O3 | Oil, O1, O2, O3: the favourites are items 3 to 5.
+  struct Case {
+    int from;
+    int proposed;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {3, 5, {"O2", "O3", "O1"}},  // the first to the last place
+      {5, 3, {"O3", "O1", "O2"}},  // the last to the first place
+      {4, 3, {"O2", "O1", "O3"}},
+      {4, 4, {"O1", "O2", "O3"}},  // dropped where it was
+      {3, 2, {"O1", "O2", "O3"}},  // onto the heading: back where it started
+      {3, 7, {"O1", "O2", "O3"}},  // below the block
+      {5, 1, {"O1", "O2", "O3"}},  // above the block
+  };
+  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O1", "O2", "O3"});
+  EXPECT_FALSE(sideBar.canMoveItem(1));
+  EXPECT_FALSE(sideBar.canMoveItem(2)) << "the heading stays";
+  EXPECT_TRUE(sideBar.canMoveItem(3));
+  EXPECT_TRUE(sideBar.canMoveItem(5));
+  EXPECT_FALSE(sideBar.canMoveItem(6));
+  for (const Case& each : cases) {
+    SCOPED_TRACE(std::to_string(each.from) + " to " + std::to_string(each.proposed));
+    sideBar.setFavorites({"O1", "O2", "O3"});
+    sideBar.setFavoriteNames({"O1", "O2", "O3"});
+    const int target = sideBar.targetItemForMove(each.from, each.proposed);
+    EXPECT_EQ(target, sideBar.canMoveItem(each.proposed) ? each.proposed : each.from);
+    sideBar.moveItem(each.from, target);
+    EXPECT_EQ(StoredStyles(), each.expected);
+    std::vector<std::string> block;
+    for (const auto& [text, index] : Block(sideBar)) block.push_back(text);
+    block.erase(block.begin());
+    EXPECT_EQ(block, each.expected) << "the block shows the stored order";
+    EXPECT_EQ(Block(sideBar)[1].second, 100001u);
+  }
+  // A move from outside the block changes nothing.
+  sideBar.moveItem(7, 3);
+  EXPECT_EQ(StoredStyles(), (std::vector<std::string>{"O1", "O2", "O3"}));
+}
+
+TEST_F(SelectionFavoritesTest, DraggingAFavouriteReordersTheBlock) {
+  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O1", "O2", "O3"});
+  sideBar.view()->setFrame(tk::Rect(0, 0, 164, 480));
+  sideBar.view()->layoutIfNeeded();
+  sideBar.listView()->setContentOffset(tk::Point(0, 0), false);
+  auto windowPoint = [&](int item) {
+    return sideBar.listView()->convertPoint(sideBar.itemFrame(item).center(), nullptr);
+  };
+  // Hold O1 (item 3), then drag it onto O2 (item 4).
+  const tk::Point start = windowPoint(3);
+  ASSERT_TRUE(m_window->sendTouch(tk::TouchPhase::Began, start));
+  advance(0.6);
+  const tk::Point end = windowPoint(4);
+  for (int step = 1; step <= 4; ++step) {
+    m_window->sendTouch(tk::TouchPhase::Moved, tk::Point(start.x, start.y + (end.y - start.y) * step / 4.0));
+    advance(0.02);
+  }
+  m_window->sendTouch(tk::TouchPhase::Ended, end);
+  tk::MainQueue::drain();
+  EXPECT_EQ(StoredStyles(), (std::vector<std::string>{"O2", "O1", "O3"}));
+  EXPECT_EQ(sideBar.objects()[3]->text(), "O1");
+}
+
+TEST_F(SelectionFavoritesTest, AClickHeldLongOnAnItemThatCannotMoveStillSelectsIt) {
+  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O1"});
+  // Laid out: the start-up selection of the first favourite is scrolled into view.
+  sideBar.view()->setNeedsLayout();
+  sideBar.view()->layoutIfNeeded();
+  SettleRendering();
+  // O2, below the block, in view.
+  const int item = OwnItemOf(sideBar, "O2");
+  sideBar.listView()->setContentOffset(tk::Point(0, sideBar.itemFrame(item).minY() - 200), false);
+  const tk::Point point =
+      sideBar.listView()->convertPoint(sideBar.rowView(std::size_t(item - 1))->frame().center(), nullptr);
+  ASSERT_TRUE(m_window->sendTouch(tk::TouchPhase::Began, point));
+  advance(0.8);
+  ASSERT_TRUE(m_window->sendTouch(tk::TouchPhase::Ended, point));
+  SettleRendering();
+  EXPECT_EQ(sideBar.selectedItem(), item);
+}
+
+TEST_F(SelectionFavoritesTest, FavouritesAreKeptByTheItemsIdentifiersWhateverTheCaptionSays) {
+  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O2"});
+  // The caption shown for the item changes (another language, a new name); the item is still O2.
+  const int own = OwnItemOf(sideBar, "O2");
+  sideBar.objects()[std::size_t(own - 1)]->displayView()->setText("Ölfarbe zwei");
+  sideBar.reloadObjects();
+  EXPECT_TRUE(sideBar.canRemoveFavoriteAtItem(OwnItemOf(sideBar, "O2")));
+  EXPECT_EQ(Block(sideBar)[1], (std::pair<std::string, std::uint32_t>("O2", 100001)));
+  // Membership is exact: a name in another case is another name.
+  EXPECT_TRUE(sideBar.addFavoriteName("o2"));
+  EXPECT_EQ(StoredStyles(), (std::vector<std::string>{"O2", "o2"}));
+  EXPECT_TRUE(sideBar.removeFavoriteName("o2"));
+  EXPECT_EQ(StoredStyles(), (std::vector<std::string>{"O2"}));
+  // Stored identifiers come back as favourites in a new side bar.
+  SelectionSideBarViewController& again = ShowWithStored(0, StoredStyles());
+  EXPECT_TRUE(again.canRemoveFavoriteAtItem(OwnItemOf(again, "O2")));
+}
+
+TEST_F(SelectionFavoritesTest, ASecondaryClickOffersTheFavouriteCommandAndChoosingItRuns) {
+  std::shared_ptr<tk::MenuPresenter> previous;
+  auto menus = tk::testing::RecordingMenuPresenter::install(&previous);
+  SelectionSideBarViewController& sideBar = ShowWithStored(0, {});
+  sideBar.listView()->setContentOffset(tk::Point(0, 0), false);
+  auto windowPoint = [&](int item) {
+    return sideBar.listView()->convertPoint(sideBar.itemFrame(item).center(), nullptr);
+  };
+  // Nothing over "None" or a heading.
+  EXPECT_FALSE(m_window->sendContextMenuRequest(windowPoint(1)));
+  EXPECT_FALSE(m_window->sendContextMenuRequest(windowPoint(2)));
+  EXPECT_EQ(menus->currentMenu(), nullptr);
+
+  ASSERT_TRUE(m_window->sendContextMenuRequest(windowPoint(3)));
+  ASSERT_TRUE(menus->choose("Add to Favorites"));
+  tk::MainQueue::drain();
+  EXPECT_EQ(StoredStyles(), (std::vector<std::string>{"O1"}));
+  EXPECT_EQ(sideBar.objects()[2]->text(), "O1");
+
+  // The favourite's menu removes it.
+  ASSERT_TRUE(m_window->sendContextMenuRequest(windowPoint(3)));
+  ASSERT_TRUE(menus->choose("Remove from Favorites"));
+  tk::MainQueue::drain();
+  EXPECT_TRUE(StoredStyles().empty());
+  tk::MenuPresenter::setShared(previous);
+}
+
+TEST_F(SelectionFavoritesTest, TheEditMenuActsOnTheSelectedItem) {
+  SelectionSideBarViewController& sideBar = ShowWithStored(1, {});
+  SelectionFavorites& favorites = sideBar;
+  // "Normal", the first colour, is selected: above the block, never a favourite.
+  ASSERT_EQ(sideBar.selectedItem(), 1);
+  EXPECT_FALSE(favorites.canAddSelectedFavorite());
+  EXPECT_FALSE(favorites.canRemoveSelectedFavorite());
+  favorites.addSelectedFavorite();
+  EXPECT_EQ(sideBar.favoritesCount(), 0u);
+
+  sideBar.selectObjectAtIndex(PositionOf(sideBar, "Warm"));
+  SettleRendering();
+  EXPECT_TRUE(favorites.canAddSelectedFavorite());
+  favorites.addSelectedFavorite();
+  EXPECT_EQ(PigmoraAppSettings::sharedInstance().favoriteColorTypes(), QStringList{"Warm"});
+  EXPECT_FALSE(favorites.canAddSelectedFavorite());
+  EXPECT_TRUE(favorites.canRemoveSelectedFavorite());
+  favorites.removeSelectedFavorite();
+  EXPECT_TRUE(PigmoraAppSettings::sharedInstance().favoriteColorTypes().isEmpty());
 }
 
 }  // namespace

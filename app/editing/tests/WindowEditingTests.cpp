@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <QPixmap>
 #include <QSplitter>
@@ -28,7 +31,9 @@
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageUtility.h"
+#include "app/shell/MacAdjustmentCollectionViewController.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/PigmoraMacAppController.h"
 #include "app/shell/MenuIdentifiers.h"
 #include "app/shell/StateController.h"
@@ -38,6 +43,7 @@
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/WindowHost.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
+#include "platform/toolkit/testsupport/RecordingMenuPresenter.h"
 
 namespace editing_testing {
 namespace {
@@ -123,6 +129,32 @@ protected:
     }
     ADD_FAILURE() << "no other style in the list";
     return selected;
+  }
+
+  // A mouse button pressed and released at the point of the host (its own coordinates, which are its
+  // window's), moved there in steps on the toolkit's clock when to differs from from.
+  void MouseDrag(QWidget* host, const tk::Point& from, const tk::Point& to, Qt::MouseButton button = Qt::LeftButton) {
+    ASSERT_NE(host, nullptr);
+    const QPointF start(from.x, from.y);
+    QMouseEvent press(QEvent::MouseButtonPress, start, host->mapToGlobal(start), button, button, Qt::NoModifier);
+    QApplication::sendEvent(host, &press);
+    QPointF at = start;
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps && (from.x != to.x || from.y != to.y); ++step) {
+      advance(0.016);
+      at = QPointF(from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps);
+      QMouseEvent move(QEvent::MouseMove, at, host->mapToGlobal(at), Qt::NoButton, button, Qt::NoModifier);
+      QApplication::sendEvent(host, &move);
+    }
+    advance(0.016);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, host->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(host, &release);
+    tk::MainQueue::drain();
+  }
+  // The centre of a view in its window's coordinates.
+  static tk::Point CentreInWindow(const tk::View& view) {
+    const tk::Rect frame = view.convertRect(view.bounds(), nullptr);
+    return tk::Point(frame.midX(), frame.midY());
   }
 
   std::unique_ptr<MainWindow> m_window;
@@ -401,6 +433,105 @@ TEST_F(WindowEditingTest, OurOwnPaintingIsAskedAboutAndContinuingShowsItWithBoth
     EXPECT_FALSE(m_window->editingColumn().isLoadPhotoViewShowing());
   }
   tk::AlertPresenter::setShared(previous);
+}
+
+TEST_F(WindowEditingTest, MovingAnAdjustmentSliderRepaintsThePaintingAndResetBringsItBack) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(QuadrantImage(800, 600), "adjust");
+  ASSERT_TRUE(m_window->rightColumnVisible());
+  auto* adjustments = dynamic_cast<MacAdjustmentCollectionViewController*>(
+      m_window->rightSideBar(ShellScreens::RightSideBar::Adjustments).get());
+  ASSERT_NE(adjustments, nullptr);
+  tk::WindowHost* host = m_window->rightHost(ShellScreens::RightSideBar::Adjustments);
+  const QImage first = Grab("adjust-first");
+  const QRect area = PaintingArea();
+  ASSERT_NE(adjustments->adjustmentsResetButton(), nullptr);
+  EXPECT_FALSE(adjustments->adjustmentsResetButton()->isEnabled()) << "everything at its default";
+
+  // Drag the Brightness knob most of the way to the right, with the mouse.
+  MacAdjustmentCollectionViewCell* row = adjustments->adjustmentCell("Brightness");
+  ASSERT_NE(row, nullptr);
+  const double before = row->object()->adjustmentValue();
+  SliderView& slider = *row->sliderView();
+  const tk::Rect track = slider.convertRect(slider.bounds(), nullptr);
+  const tk::Point knob = CentreInWindow(*slider.knobView());
+  MouseDrag(host, knob, tk::Point(track.minX() + track.size.width * 0.95, knob.y));
+  const QImage brighter = Grab("adjust-brighter");
+  EXPECT_GT(row->object()->adjustmentValue(), before);
+  EXPECT_GT(meanDifference(first, brighter, area), 4.0) << "the painting was painted again, brighter";
+  EXPECT_TRUE(adjustments->adjustmentsResetButton()->isEnabled());
+
+  // "Reset Adjustments", clicked, brings the first painting back and disables itself.
+  MouseDrag(host, CentreInWindow(*adjustments->adjustmentsResetButton()),
+            CentreInWindow(*adjustments->adjustmentsResetButton()));
+  const QImage reset = Grab("adjust-reset");
+  EXPECT_DOUBLE_EQ(row->object()->adjustmentValue(), before);
+  EXPECT_LT(meanDifference(first, reset, area), 2.0) << "Reset brings the first painting back";
+  EXPECT_FALSE(adjustments->adjustmentsResetButton()->isEnabled());
+}
+
+TEST_F(WindowEditingTest, AddingAFavouriteShowsItAtTheTopOfTheList) {
+  std::shared_ptr<tk::MenuPresenter> previous;
+  auto menus = tk::testing::RecordingMenuPresenter::install(&previous);
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(QuadrantImage(64, 48), "favourite");
+  Grab("favourite-start");  // drawing lays the columns out
+  SelectionSideBarViewController* list = CurrentList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->favoritesCount(), 0u);
+  tk::WindowHost* host = m_window->selectionHost();
+
+  // A secondary click on another style, in view, offers "Add to Favorites".
+  const std::size_t other = AnotherStyle(*list);
+  const std::string style = list->objects()[other]->text();
+  list->listView()->setContentOffset(tk::Point(0, list->itemFrame(int(other) + 1).minY() - 200), false);
+  const tk::Point point = list->listView()->convertPoint(list->itemFrame(int(other) + 1).center(), nullptr);
+  MouseDrag(host, point, point, Qt::RightButton);
+  ASSERT_NE(menus->currentMenu(), nullptr);
+  ASSERT_TRUE(menus->choose(MenuIdentifiers::kAddFavorite));
+  tk::MainQueue::drain();
+  EXPECT_EQ(PigmoraAppSettings::sharedInstance().favoriteBrushTypes(), QStringList{QString::fromStdString(style)});
+
+  // Scrolled back to the top with the wheel, the list shows the heading and the favourite first.
+  const QPointF over(host->width() / 2.0, host->height() / 2.0);
+  QWheelEvent wheel(over, host->mapToGlobal(over), QPoint(0, 0), QPoint(0, 120 * 100), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(host, &wheel);
+  const QImage shot = Grab("favourite-added");
+  EXPECT_DOUBLE_EQ(list->listView()->contentOffset().y, 0.0);
+  ASSERT_GE(list->objects().size(), 3u);
+  EXPECT_TRUE(list->objects()[1]->separator());
+  EXPECT_EQ(list->objects()[1]->text(), "Favorites");
+  EXPECT_EQ(list->objects()[2]->text(), style);
+  EXPECT_EQ(list->objects()[2]->index(), 100001u);
+  // Its thumbnail is drawn in the list's first rows, over the dark background.
+  tk::View* favourite = list->rowView(2);
+  ASSERT_NE(favourite, nullptr);
+  const tk::Rect shown = favourite->convertRect(favourite->bounds(), nullptr);
+  const tk::Rect visible = list->view()->convertRect(list->view()->bounds(), nullptr);
+  // Below "None" and the heading, wholly in view.
+  EXPECT_GE(shown.minY(), visible.minY() + list->itemFrame(3).minY());
+  EXPECT_LE(shown.maxY(), visible.minY() + list->itemFrame(3).maxY());
+  EXPECT_LE(shown.maxY(), visible.maxY());
+  const QPoint origin = host->mapTo(m_window.get(), QPoint(0, 0));
+  const QColor thumbnail = shot.pixelColor(origin.x() + int(shown.midX()), origin.y() + int(shown.minY() + 30));
+  const QColor background = shot.pixelColor(origin.x() + 3, origin.y() + int(shown.midY()));
+  EXPECT_GT(std::abs(thumbnail.red() - background.red()) + std::abs(thumbnail.green() - background.green()) +
+                std::abs(thumbnail.blue() - background.blue()),
+            60);
+
+  // The Edit menu offers to remove the selected style once it is a favourite too.
+  list->selectObjectAtIndex(other + 2);
+  Settle();
+  m_window->revalidateMenus();
+  EXPECT_TRUE(m_window->menuAction(MenuIdentifiers::kRemoveFavorite)->isEnabled());
+  EXPECT_FALSE(m_window->menuAction(MenuIdentifiers::kAddFavorite)->isEnabled());
+  m_window->menuAction(MenuIdentifiers::kRemoveFavorite)->trigger();
+  EXPECT_EQ(list->favoritesCount(), 0u);
+  EXPECT_TRUE(PigmoraAppSettings::sharedInstance().favoriteBrushTypes().isEmpty());
+  tk::MenuPresenter::setShared(previous);
 }
 
 }  // namespace
