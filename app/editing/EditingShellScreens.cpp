@@ -8,7 +8,9 @@
 #include "app/editing/EditingSelectionStrip.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/MacCropCollectionViewController.h"
+#include "app/editing/PigmoraEditSignatureModeController.h"
 #include "app/editing/PigmoraEditViewController.h"
+#include "app/editing/SignatureSideBarViewController.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
 #include "app/editing/SelectionSideBarViewController.h"
@@ -21,6 +23,8 @@ EditingScreenAdapter::EditingScreenAdapter()
     : m_screen(PigmoraEditViewController::make()), m_strip(std::make_shared<EditingSelectionStrip>(*m_screen)) {
   m_screen->setSelectionToolbar(m_strip);
   m_screen->setPresets(std::make_shared<CatalogueEditPresets>());
+  m_signatureMode = std::make_shared<PigmoraEditSignatureModeController>(*m_screen);
+  m_screen->setSignatureMode(m_signatureMode);
   m_observer = tk::NotificationCenter::defaultCenter().addObserver(
       PigmoraEditViewController::kEditTypeChangedNotification, nullptr, [this](const tk::Notification&) {
         if (m_editTypeChanged) m_editTypeChanged(m_screen->editType());
@@ -183,6 +187,9 @@ tk::ViewControllerPtr EditingShellScreens::makeRightSideBar(RightSideBar sideBar
   // There is no crop screen yet: the crop side bar shows an uncropped picture and its actions do nothing.
   if (sideBar == RightSideBar::Crop) return makeWindowCropSideBar({});
   std::shared_ptr<EditingScreenAdapter> adapter = m_lastScreen.lock();
+  if (sideBar == RightSideBar::Signature && adapter) {
+    return SignatureSideBarViewController::make(adapter->signatureMode().editorPointer());
+  }
   if (sideBar != RightSideBar::Adjustments || !adapter) return m_defaults->makeRightSideBar(sideBar);
   auto adjustments = MacAdjustmentCollectionViewController::make();
   adjustments->setRows(MacAdjustmentCollectionViewController::standardRows());

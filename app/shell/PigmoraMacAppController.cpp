@@ -813,6 +813,9 @@ void PigmoraMacAppController::signatureSelected() {
   }
   if (cropViewShowing()) closePanel();
   openPanel(ShellScreens::RightSideBar::Signature);
+  // The painting goes into signature mode while the panel shows: the signature is placed on it.
+  m_editTypeBeforeSignature = editType();
+  setEditType(kEditTypeSignature);
 }
 
 void PigmoraMacAppController::doneSelected() {
@@ -833,6 +836,7 @@ void PigmoraMacAppController::openPanel(ShellScreens::RightSideBar panel) {
 }
 
 void PigmoraMacAppController::closePanel() {
+  if (signatureViewShowing() && editType() == kEditTypeSignature) setEditType(m_editTypeBeforeSignature);
   m_window->showRightSideBar(ShellScreens::RightSideBar::Adjustments);
   if (!m_panelAdjustmentsWereShowing) m_window->setRightColumnVisible(false);
   if (m_panelHidStyles) m_window->setSelectionColumnVisible(true);
