@@ -13,6 +13,8 @@ std::shared_ptr<SignatureSideBarViewController> SignatureSideBarViewController::
 }
 
 void SignatureSideBarViewController::viewDidLoad() {
+  // The pad is dark whatever the desktop's appearance: a white signature must show on it.
+  view()->setOverrideUserInterfaceStyle(tk::UserInterfaceStyle::Dark);
   view()->setBackgroundColor(AppAppearance::defaultDarkBackgroundColor());
   view()->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
   placeEditor();

@@ -9,6 +9,7 @@
 #include "platform/toolkit/AlertAction.h"
 #include "platform/toolkit/AlertController.h"
 #include "platform/toolkit/Control.h"
+#include "platform/toolkit/TraitCollection.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ void PigmoraSignatureView::loadView() {
 }
 
 void PigmoraSignatureView::viewDidLoad() {
+  view()->setOverrideUserInterfaceStyle(tk::UserInterfaceStyle::Dark);
   view()->setBackgroundColor(AppAppearance::nonAdaptableDarkBackgroundColor());
   m_signatureView->setBackgroundColor(AppAppearance::nonAdaptableDarkBackgroundColor());
   m_labelView->setAlpha(1.0);
@@ -95,7 +97,14 @@ void PigmoraSignatureView::createSignatureGraphicsView() {
   if (m_graphicsView != nullptr) return;
   loadViewIfNeeded();
   const tk::Size pad = padSize();
-  m_graphicsView = SignatureGraphicsView::make(tk::Rect(m_signatureView->bounds().origin, pad));
+  {
+    // The pad is dark whatever the desktop's appearance (its ground is taken as it is made), as the
+    // editor around it is: the default white signature must show on it.
+    tk::TraitCollection dark = tk::TraitCollection::current();
+    dark.userInterfaceStyle = tk::UserInterfaceStyle::Dark;
+    tk::TraitCollection::Scope scope(dark);
+    m_graphicsView = SignatureGraphicsView::make(tk::Rect(m_signatureView->bounds().origin, pad));
+  }
   m_signatureView->insertSubview(m_graphicsView, 0);
   m_graphicsView->setDelegate(this);
   m_graphicsView->setSignatureColor(signatureColor());

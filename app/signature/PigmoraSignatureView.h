@@ -72,7 +72,7 @@ public:
   void viewWillLayoutSubviews() override;
   // The pad centred in its container.
   void layoutViews();
-  // Makes the pad once (loading the view first).
+  // Makes the pad once (loading the view first), dark whatever the desktop's appearance.
   void createSignatureGraphicsView();
 
   PigmoraSignatureViewDelegate* delegate() const { return m_delegate; }
