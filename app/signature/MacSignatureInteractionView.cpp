@@ -35,20 +35,20 @@ void MacSignatureInteractionView::initialize() {
   m_borderView->setUserInteractionEnabled(false);
   m_backgroundView->addSubview(m_borderView);
 
-  struct Spec {
+  struct HandleSetup {
     const char* cursor;
     unsigned mask;
   };
-  const std::array<Spec, 4> specs = {{
+  const std::array<HandleSetup, 4> setups = {{
       {kTopLeftBottomRightCursorName, Mask::FlexibleRightMargin | Mask::FlexibleBottomMargin},
       {kTopRightBottomLeftCursorName, Mask::FlexibleLeftMargin | Mask::FlexibleBottomMargin},
       {kTopRightBottomLeftCursorName, Mask::FlexibleRightMargin | Mask::FlexibleTopMargin},
       {kTopLeftBottomRightCursorName, Mask::FlexibleLeftMargin | Mask::FlexibleTopMargin},
   }};
-  for (std::size_t i = 0; i < specs.size(); ++i) {
+  for (std::size_t i = 0; i < setups.size(); ++i) {
     m_handles[i] = createHandleView();
-    m_handles[i]->setCursorName(specs[i].cursor);
-    m_handles[i]->setAutoresizingMask(specs[i].mask);
+    m_handles[i]->setCursorName(setups[i].cursor);
+    m_handles[i]->setAutoresizingMask(setups[i].mask);
   }
   m_borderView->layer().setBorderWidth(1.0);
   updateBorderAndHandleSizes();
