@@ -9,7 +9,9 @@
 #include "app/editing/EditingSelectionStrip.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/MacCropCollectionViewController.h"
+#include "app/editing/PigmoraEditSignatureModeController.h"
 #include "app/editing/PigmoraEditViewController.h"
+#include "app/editing/SignatureSideBarViewController.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/NavigationController.h"
@@ -24,6 +26,8 @@ EditingScreenAdapter::EditingScreenAdapter()
     : m_screen(PigmoraEditViewController::make()), m_strip(std::make_shared<EditingSelectionStrip>(*m_screen)) {
   m_screen->setSelectionToolbar(m_strip);
   m_screen->setPresets(std::make_shared<CatalogueEditPresets>());
+  m_signatureMode = std::make_shared<PigmoraEditSignatureModeController>(*m_screen);
+  m_screen->setSignatureMode(m_signatureMode);
   m_observer = tk::NotificationCenter::defaultCenter().addObserver(
       PigmoraEditViewController::kEditTypeChangedNotification, nullptr, [this](const tk::Notification&) {
         if (m_editTypeChanged) m_editTypeChanged(m_screen->editType());
@@ -287,6 +291,9 @@ tk::ViewControllerPtr EditingShellScreens::makeRightSideBar(RightSideBar sideBar
     return makeWindowCropSideBar(crop, [] {
       if (PigmoraMacAppController* controller = PigmoraMacAppController::sharedInstance()) controller->cropFinished();
     });
+  }
+  if (sideBar == RightSideBar::Signature && adapter) {
+    return SignatureSideBarViewController::make(adapter->signatureMode().editorPointer());
   }
   if (sideBar != RightSideBar::Adjustments || !adapter) return m_defaults->makeRightSideBar(sideBar);
   auto adjustments = MacAdjustmentCollectionViewController::make();

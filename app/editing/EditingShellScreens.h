@@ -4,7 +4,8 @@
 // the window is built from with the real editing screen in it: the selection side bars list the items
 // of the editing screen made last (SelectionSideBarViewController), the adjustment side bar drives the
 // catalogue's adjustments of its painting, and the crop side bar is the crop panel
-// (MacCropCollectionViewController). The side bars not built yet still come from the shell's default set.
+// (MacCropCollectionViewController), the signature panel shows the screen's signature editor
+// (SignatureSideBarViewController). The side bars not built yet still come from the shell's default set.
 // The screen's presets are the catalogue's (CatalogueEditPresets). Main thread.
 
 #include <deque>
@@ -16,6 +17,7 @@
 #include "platform/toolkit/NotificationCenter.h"
 
 class PigmoraEditViewController;
+class PigmoraEditSignatureModeController;
 class EditingSelectionStrip;
 class CropViewController;
 namespace tk {
@@ -32,6 +34,8 @@ public:
   PigmoraEditViewController& screen() { return *m_screen; }
   const std::shared_ptr<PigmoraEditViewController>& screenPointer() const { return m_screen; }
   EditingSelectionStrip& selectionStrip() { return *m_strip; }
+  // The screen's signature mode and its editor.
+  PigmoraEditSignatureModeController& signatureMode() { return *m_signatureMode; }
 
   // The screen's toolbar panel leaves it and the strip gives its entries up to the side bars.
   void useWindowLayout() override;
@@ -85,6 +89,7 @@ private:
 
   std::shared_ptr<PigmoraEditViewController> m_screen;
   std::shared_ptr<EditingSelectionStrip> m_strip;
+  std::shared_ptr<PigmoraEditSignatureModeController> m_signatureMode;
   EditTypeChanged m_editTypeChanged;
   tk::NotificationCenter::Token m_observer = 0;
   bool m_cleared = false;
@@ -105,8 +110,8 @@ public:
   // default panel when there is no such screen or the type has no list.
   tk::ViewControllerPtr makeSelectionSideBar(int editType, const std::string& name) override;
   // The adjustment side bar over the catalogue's controls (rendering through the editing screen made
-  // last, its defaults following that screen's style); the crop and signature side bars come from the
-  // default set.
+  // last, its defaults following that screen's style); the crop panel, and the signature panel with the
+  // signature editor of that screen.
   tk::ViewControllerPtr makeRightSideBar(RightSideBar sideBar) override;
 
 private:

@@ -187,9 +187,10 @@ tk::ImagePtr GraphicsContentViewController::thumbnailForImage() {
 
 tk::ImagePtr GraphicsContentViewController::drawPreview(bool useCachedTexture, bool withSignature) {
   if (m_graphicsView == nullptr) return nullptr;
-  if (withSignature) return m_graphicsView->drawCurrentImageToImageOfSize(m_graphicsView->bounds().size, useCachedTexture);
+  // The layer as asked for this image (it is off on screen while the signature is being placed), then as
+  // it was.
   const bool strokes = m_graphicsView->signatureStrokeEnabled();
-  m_graphicsView->setSignatureStrokeEnabled(false);
+  m_graphicsView->setSignatureStrokeEnabled(withSignature);
   tk::ImagePtr image = m_graphicsView->drawCurrentImageToImageOfSize(m_graphicsView->bounds().size, useCachedTexture);
   m_graphicsView->setSignatureStrokeEnabled(strokes);
   return image;

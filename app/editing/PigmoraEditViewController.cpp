@@ -438,7 +438,8 @@ void PigmoraEditViewController::updateColorAnalysis() {
     painting->setSignatureStrokeEnabled(false);
     tk::ImagePtr analysis = m_content->cachedProcessedAnalysisSizedImageWithoutSignature();
     if (analysis != nullptr) AppAppearance::setColorAnalysisWithImage(analysis);
-    painting->setSignatureStrokeEnabled(true);
+    // While signing the overlay shows the signature: the painting stays without it.
+    painting->setSignatureStrokeEnabled(m_editType != kEditTypeSignature);
     if (m_signature != nullptr) m_signature->resetSignatureColor(false);
   };
   CameraGraphicsView* painting = graphicsView();

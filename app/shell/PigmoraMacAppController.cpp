@@ -836,6 +836,9 @@ void PigmoraMacAppController::signatureSelected() {
   }
   if (cropViewShowing()) closePanel();
   openPanel(ShellScreens::RightSideBar::Signature);
+  // The painting goes into signature mode while the panel shows: the signature is placed on it.
+  m_editTypeBeforeSignature = editType();
+  setEditType(kEditTypeSignature);
 }
 
 void PigmoraMacAppController::doneSelected() {
@@ -857,8 +860,9 @@ void PigmoraMacAppController::openPanel(ShellScreens::RightSideBar panel) {
 }
 
 void PigmoraMacAppController::closePanel() {
-  // A crop screen still showing is cancelled.
+  // A crop screen still showing is cancelled; signing ends with the edit type it interrupted.
   if (cropViewShowing()) m_window->editingScreen().endCropScreen(false);
+  if (signatureViewShowing() && editType() == kEditTypeSignature) setEditType(m_editTypeBeforeSignature);
   m_window->showRightSideBar(ShellScreens::RightSideBar::Adjustments);
   if (!m_panelAdjustmentsWereShowing) m_window->setRightColumnVisible(false);
   if (m_panelHidStyles) m_window->setSelectionColumnVisible(true);

@@ -86,6 +86,8 @@ public:
   static constexpr const char* kViewControllerDocumentNotification = "kPigmoraViewControllerDocumentNotification";
   static constexpr const char* kAppDelegateKeyboardNotification = "kPigmoraAppDelegateKeyboardNotification";
   static constexpr int kObservedNotificationCount = 17;
+  // The editing screen's signature type, which the signature panel puts the painting in.
+  static constexpr int kEditTypeSignature = 3;
   // The names above in their order.
   static const char* const* observedNotifications();
 
@@ -282,6 +284,8 @@ private:
   // whether the styles column was hidden to make room for it.
   bool m_panelAdjustmentsWereShowing = false;
   bool m_panelHidStyles = false;
+  // The edit type the painting was in before the signature panel put it into signature mode.
+  int m_editTypeBeforeSignature = 0;
   // Alive while the controller is: deferred work and alert answers check it.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

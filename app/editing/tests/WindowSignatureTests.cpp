@@ -1,0 +1,444 @@
+// The signature mode of the editing screen in the desktop window, painted on the GPU: the settings that a
+// signature and its first placement leave, the notifications each change posts, the painting's signature
+// layer while signing and after, the debounced save, and a signature drawn, moved, turned and resized
+// with the pointer that then shows in the exported JPEG.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/editing/EditingShellScreens.h"
+#include "app/editing/GraphicsContentViewController.h"
+#include "app/editing/PigmoraEditSignatureModeController.h"
+#include "app/editing/PigmoraEditViewController.h"
+#include "app/editing/SelectionSideBarViewController.h"
+#include "app/editing/tests/EditingTest.h"
+#include "app/renderer/CameraGraphicsView.h"
+#include "app/shell/MainWindow.h"
+#include "app/utilities/ContentView.h"
+#include "app/shell/MenuIdentifiers.h"
+#include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/PigmoraMacAppController.h"
+#include "app/shell/StateController.h"
+#include "app/shell/WindowFileCommands.h"
+#include "app/shell/WindowToolbar.h"
+#include "app/signature/SignatureGraphicsController.h"
+#include "app/utilities/AppConstants.h"
+#include "app/utilities/DebounceUtility.h"
+#include "app/utilities/ErrorUtility.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
+#include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
+
+namespace editing_testing {
+namespace {
+
+using Command = MainWindow::FileCommand;
+using Mode = PigmoraEditSignatureModeController;
+
+void SavePicture(const QImage& image, const char* name) {
+  if (const char* folder = std::getenv("DABWORK_TEST_PICTURES")) image.save(QString(folder) + "/" + name);
+}
+
+// Two strokes across the pad, in stroke space.
+SegmentList TwoStrokes() {
+  SegmentList strokes(2);
+  for (int i = 0; i <= 20; ++i) {
+    strokes[0].points.push_back({{0.1f + 0.04f * float(i), 0.1f + 0.005f * float(i)}, 0.02f});
+    strokes[1].points.push_back({{0.2f + 0.03f * float(i), 0.2f}, 0.02f});
+  }
+  return strokes;
+}
+
+class WindowSignatureTest : public EditingTest {
+protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    ASSERT_TRUE(m_folder.isValid());
+    InstallTestResources();
+    AppConstants::setDetailLevel(0);
+    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+    SignatureGraphicsController::ForgetLeftStrokes();
+    DebounceUtility::resetForTesting();
+    ErrorUtility::sharedInstance().resetForTesting();
+    ResetSignatureSettings();
+    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
+    m_dialogs = tk::testing::RecordingFileDialogPresenter::install(&m_previousDialogs);
+    m_window = std::make_unique<MainWindow>(std::make_shared<EditingShellScreens>());
+    m_window->resize(1200, 800);
+    m_window->show();
+    m_adapter = dynamic_cast<EditingScreenAdapter*>(&m_window->editingScreen());
+    ASSERT_NE(m_adapter, nullptr);
+    m_commands = std::make_unique<WindowFileCommands>(*m_window, StateController::sharedInstance());
+    m_observers.push_back(tk::NotificationCenter::defaultCenter().addObserver(
+        Mode::kSignatureDidSignNotification, nullptr, [this](const tk::Notification&) { ++m_didSign; }));
+    m_observers.push_back(tk::NotificationCenter::defaultCenter().addObserver(
+        Mode::kStateNotification, nullptr, [this](const tk::Notification& note) {
+          ++m_states;
+          m_stateSender = note.object;
+        }));
+  }
+
+  void TearDown() override {
+    for (auto token : m_observers) tk::NotificationCenter::defaultCenter().removeObserver(token);
+    Settle();
+    m_commands.reset();
+    m_window.reset();
+    tk::MainQueue::drain();
+    DebounceUtility::resetForTesting();
+    SignatureGraphicsController::ForgetLeftStrokes();
+    ErrorUtility::sharedInstance().resetForTesting();
+    tk::AlertPresenter::setShared(m_previousAlerts);
+    tk::FileDialogPresenter::setShared(m_previousDialogs);
+    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+    EditingTest::TearDown();
+  }
+
+  // The stored signature and its placement at the settings' defaults (the old form), on file too.
+  static void ResetSignatureSettings() {
+    PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+    const QStringList& keys = PigmoraAppSettings::settingsKeys();
+    for (int i = 0; i < keys.size(); ++i)
+      if (keys[i].startsWith("signature")) settings.setValueForKey(keys[i], PigmoraAppSettings::settingsDefaultValues()[i]);
+    settings.saveSettings();
+  }
+
+  PigmoraEditViewController& Screen() { return m_adapter->screen(); }
+  Mode& SignatureMode() { return m_adapter->signatureMode(); }
+  PlacementViewController& Placement() { return *Mode::signaturePlacementViewController(); }
+  CameraGraphicsView& Painting() { return *Screen().graphicsView(); }
+
+  void Settle() {
+    for (int turn = 0; turn < 4; ++turn) {
+      SettleRendering();
+      advance(0.5);
+    }
+    SettleRendering();
+  }
+
+  bool RunUntil(const std::function<bool()>& done) {
+    for (int turn = 0; turn < 400; ++turn) {
+      if (done()) return true;
+      SettleRendering();
+      advance(0.1);
+      tk::MainQueue::spinUntil(done, std::chrono::milliseconds(25));
+    }
+    return done();
+  }
+
+  void ShowPicture(int width, int height) {
+    bool shown = false;
+    m_commands->showProjectPicture(QuadrantImage(width, height), "Harbour", QByteArray(), {}, [&] { shown = true; });
+    ASSERT_TRUE(RunUntil([&] { return shown; }));
+    Settle();
+  }
+
+  QImage FullSizePainting() {
+    tk::ImagePtr painted;
+    bool answered = false;
+    m_adapter->processedFullSizedImage([&](tk::ImagePtr image) {
+      painted = image;
+      answered = true;
+    });
+    EXPECT_TRUE(RunUntil([&] { return answered; })) << "the full-size painting never came";
+    Settle();
+    return painted ? painted->pixels() : QImage();
+  }
+
+  // The signature's strokes straight to the editor, as a finished drawing reports them.
+  void Sign() {
+    PigmoraSignatureView& editor = SignatureMode().editor();
+    editor.createSignatureGraphicsView();
+    editor.setSignaturePoints(TwoStrokes());
+    SignatureMode().signatureViewDidSign();
+    Settle();
+  }
+
+  void Trigger(Command command) {
+    QAction* action = m_window->fileCommandAction(command);
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+  }
+
+  // --- Pointer events on the window's hosts (window points) ---
+  static void Mouse(QWidget* host, QEvent::Type type, const tk::Point& at, Qt::MouseButtons buttons) {
+    const QPointF point(at.x, at.y);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, point, host->mapToGlobal(point), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(host, &event);
+  }
+  void Drag(QWidget* host, const tk::Point& from, const tk::Point& to, int steps = 12) {
+    Mouse(host, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= steps; ++i) {
+      advance(0.02);
+      const double f = double(i) / steps;
+      Mouse(host, QEvent::MouseMove, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f}, Qt::LeftButton);
+    }
+    advance(0.02);
+    Mouse(host, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    tk::MainQueue::drain();
+  }
+  static void Click(QWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    tk::MainQueue::drain();
+  }
+  // One notch of the wheel with Control and Shift: a turn.
+  static void TurnWheel(QWidget* host, const tk::Point& at, int notches) {
+    const QPointF point(at.x, at.y);
+    QWheelEvent event(point, host->mapToGlobal(point), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::ControlModifier | Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(host, &event);
+  }
+  // A point of a view in its window's coordinates (the host's).
+  static tk::Point InWindow(const tk::View& view, const tk::Point& point) { return view.convertPoint(point, nullptr); }
+
+  QTemporaryDir m_folder;
+  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
+  std::shared_ptr<tk::FileDialogPresenter> m_previousDialogs;
+  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
+  std::shared_ptr<tk::testing::RecordingFileDialogPresenter> m_dialogs;
+  std::unique_ptr<MainWindow> m_window;
+  EditingScreenAdapter* m_adapter = nullptr;
+  std::unique_ptr<WindowFileCommands> m_commands;
+  std::vector<tk::NotificationCenter::Token> m_observers;
+  int m_didSign = 0;
+  int m_states = 0;
+  const void* m_stateSender = nullptr;
+};
+
+TEST_F(WindowSignatureTest, TheFirstPlacementStoresTheOldDefaultsInTheNewForm) {
+  ShowPicture(400, 300);
+  const double P = AppConstants::contentPreviewSize(), P0 = AppConstants::defaultContentPreviewSize();
+  const double k = AppConstants::screenScale();
+  ASSERT_DOUBLE_EQ(P, P0) << "detail level 0 paints at the default size";
+  // A picture without a signature stores the defaults in the new form: back to the old ones.
+  EXPECT_TRUE(PigmoraAppSettings::sharedInstance().signatureIsNormalized());
+  ResetSignatureSettings();
+  PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  ASSERT_FALSE(settings.signatureIsNormalized());
+  Screen().setEditType(PigmoraEditViewController::kEditTypeSignature);
+  Sign();
+  // The legacy defaults: a quarter of the image, 20 points from the bottom-right corner.
+  EXPECT_NEAR(Placement().currentScale(), 0.25, 1e-12);
+  const tk::Rect frame = Placement().placementFrame();
+  const tk::EdgeInsets insets = Placement().placementEdgeInsets();
+  const tk::Size painting = Painting().bounds().size;
+  EXPECT_NEAR(painting.width - (frame.maxX() - insets.right * 0.25), 20.0, 1e-6);
+  EXPECT_NEAR(painting.height - (frame.maxY() - insets.bottom * 0.25), 20.0, 1e-6);
+  EXPECT_FALSE(settings.signatureIsNormalized()) << "the old form stays until a placement is stored";
+
+  Placement().setPlacementViewRotation(0.0);
+  struct Row {
+    const char* key;
+    double expected;
+  };
+  const std::vector<Row> rows = {
+      {"signatureRotation", 0.0},
+      {"signatureScale", 0.25 * k * 160.0 / P},
+      {"signatureOffsetX", 20.0 / P},
+      {"signatureOffsetY", 20.0 / P},
+      {"signatureOrigin", 0.0},
+      {"signatureIsNormalized", 1.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.key);
+    EXPECT_NEAR(settings.valueForKey(row.key).toDouble(), row.expected, 1e-9);
+  }
+}
+
+TEST_F(WindowSignatureTest, EachChangePostsItsNotificationOnceAndTheSettingsAreSavedWhenTheChangesPause) {
+  ShowPicture(400, 300);
+  Screen().setEditType(PigmoraEditViewController::kEditTypeSignature);
+  m_didSign = m_states = 0;
+  SignatureMode().editor().createSignatureGraphicsView();
+  SignatureMode().editor().setSignaturePoints(TwoStrokes());
+  SignatureMode().signatureViewDidSign();
+  EXPECT_EQ(m_didSign, 1);
+  EXPECT_EQ(m_states, 0);
+  Placement().setPlacementViewRotation(0.2);
+  EXPECT_EQ(m_states, 1);
+  EXPECT_EQ(m_stateSender, &Screen());
+  EXPECT_EQ(m_didSign, 1);
+
+  // Nothing on file yet; the save follows once the changes pause.
+  QSettings stored(PigmoraAppSettings::sharedInstance().filePath(), QSettings::IniFormat);
+  stored.beginGroup(PigmoraAppSettings::kGroup);
+  EXPECT_NE(stored.value("signatureRotation").toDouble(), 0.2);
+  advance(Mode::kSaveInterval + 0.01);
+  stored.sync();
+  EXPECT_DOUBLE_EQ(stored.value("signatureRotation").toDouble(), 0.2);
+  EXPECT_FALSE(stored.value("signaturePoints").toByteArray().isEmpty());
+
+  // A colour change signs again once, without sending the strokes again.
+  SignatureMode().editor().setCustomColor(tk::Color::rgb(0.9, 0.1, 0.1));
+  EXPECT_EQ(m_didSign, 2);
+}
+
+TEST_F(WindowSignatureTest, ThePaintingCarriesItsSignatureLayerOnlyWhenNotSigning) {
+  ShowPicture(400, 300);
+  Screen().setEditType(PigmoraEditViewController::kEditTypeSignature);
+  Sign();
+  EXPECT_FALSE(Painting().signatureStrokeEnabled()) << "the overlay shows it while signing";
+  EXPECT_NEAR(Placement().placementViewAlpha(), Mode::kOverlayAlpha, 1e-9);
+  // A colour analysis while signing leaves the layer off.
+  Screen().updateColorAnalysis();
+  Settle();
+  EXPECT_FALSE(Painting().signatureStrokeEnabled());
+  Placement().setPlacementViewRotation(0.1);
+  EXPECT_FALSE(Painting().signatureStrokeEnabled());
+
+  Screen().setEditType(PigmoraEditViewController::kEditTypeBrush);
+  Settle();
+  EXPECT_TRUE(Painting().signatureStrokeEnabled());
+  EXPECT_DOUBLE_EQ(Placement().placementViewAlpha(), 0.0);
+}
+
+TEST_F(WindowSignatureTest, ClearingResetsThePlacementAndTheStoredStrokes) {
+  ShowPicture(400, 300);
+  Screen().setEditType(PigmoraEditViewController::kEditTypeSignature);
+  Sign();
+  Placement().setPlacementViewRotation(0.3);
+  m_didSign = 0;
+  SignatureMode().editor().clearSignature();
+  EXPECT_EQ(m_didSign, 1);
+  EXPECT_EQ(Placement().placementView(), nullptr);
+  PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  EXPECT_DOUBLE_EQ(settings.signatureRotation(), 0.0);
+  EXPECT_NEAR(settings.signatureScale(), Mode::defaultNormalizedScale(), 1e-12);
+  EXPECT_NEAR(settings.signatureOffsetX(), Mode::defaultNormalizedOffset(), 1e-12);
+  EXPECT_TRUE(settings.signatureIsNormalized());
+  const std::optional<StoredSignature> stored = SignatureStrokeCoder::Decode(settings.signaturePoints());
+  ASSERT_TRUE(stored.has_value());
+  ASSERT_TRUE(std::holds_alternative<SegmentList>(*stored));
+  EXPECT_TRUE(std::get<SegmentList>(*stored).empty());
+}
+
+TEST_F(WindowSignatureTest, ASignatureDrawnPlacedTurnedAndResizedWithThePointerShowsInTheExport) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  ShowPicture(400, 300);
+  const QImage before = FullSizePainting();
+  ASSERT_FALSE(before.isNull());
+
+  // The Signature item opens the panel and puts the painting into signature mode.
+  Click(m_window->toolbar()->item(MenuIdentifiers::kSignatureItem));
+  Settle();
+  ASSERT_EQ(Screen().editType(), PigmoraEditViewController::kEditTypeSignature);
+  PigmoraSignatureView& editor = SignatureMode().editor();
+  SignatureGraphicsView* pad = editor.graphicsView();
+  ASSERT_NE(pad, nullptr);
+  if (!pad->isSigningAvailable()) GTEST_SKIP() << "no graphics device for the pad";
+
+  // A zigzag across the pad in the right column.
+  QWidget* panel = m_window->rightHost(ShellScreens::RightSideBar::Signature);
+  ASSERT_NE(panel, nullptr);
+  const tk::Size padSize = pad->bounds().size;
+  Mouse(panel, QEvent::MouseButtonPress, InWindow(*pad, {padSize.width * 0.15, padSize.height * 0.7}), Qt::LeftButton);
+  for (int i = 1; i <= 24; ++i) {
+    advance(0.02);
+    const double x = padSize.width * (0.15 + 0.7 * i / 24.0);
+    const double y = padSize.height * (i % 2 == 0 ? 0.7 : 0.3);
+    Mouse(panel, QEvent::MouseMove, InWindow(*pad, {x, y}), Qt::LeftButton);
+  }
+  Mouse(panel, QEvent::MouseButtonRelease, InWindow(*pad, {padSize.width * 0.85, padSize.height * 0.7}), Qt::NoButton);
+  Settle();
+  ASSERT_TRUE(editor.containsSignature());
+  ASSERT_NE(Placement().placementView(), nullptr);
+  EXPECT_GE(m_didSign, 1);
+
+  // Moved: dragged by its middle towards the painting's upper left, across both middle lines.
+  QWidget* editing = m_window->editingHost();
+  tk::View& placed = *Placement().placementView();
+  const tk::Point start = Placement().placementViewCenter();
+  const tk::Point target(Painting().bounds().size.width * 0.15, Painting().bounds().size.height * 0.2);
+  const tk::Point from = InWindow(*Placement().view(), start), to = InWindow(*Placement().view(), target);
+  Drag(editing, from, to);
+  Settle();
+  const tk::Point moved = Placement().placementViewCenter();
+  EXPECT_LT(moved.x, start.x - 0.6 * (start.x - target.x));
+  EXPECT_LT(moved.y, start.y - 0.6 * (start.y - target.y));
+  EXPECT_GE(moved.x, target.x - 1.0);
+  EXPECT_GE(moved.y, target.y - 1.0);
+  EXPECT_EQ(PigmoraAppSettings::sharedInstance().signatureOrigin(), 3) << "now measured from the top left";
+
+  // Resized: the bottom-right handle dragged outwards.
+  const double scaleBefore = Placement().currentScale();
+  MacSignatureInteractionView& frame = *Placement().interactionView();
+  const tk::Rect knob = frame.bottomRightHandleView()->bounds();
+  const tk::Point handle =
+      InWindow(*frame.bottomRightHandleView(), {knob.size.width / 2.0, knob.size.height / 2.0});
+  Drag(editing, handle, {handle.x + 40, handle.y + 30});
+  Settle();
+  EXPECT_GT(Placement().currentScale(), scaleBefore * 1.05);
+  EXPECT_NEAR(PigmoraAppSettings::sharedInstance().signatureScale(), Placement().placementScale(), 1e-12);
+  // Turned: two notches of the turning wheel over it.
+  TurnWheel(editing, InWindow(placed, {placed.bounds().size.width / 2, placed.bounds().size.height / 2}), 2);
+  advance(1.0);
+  Settle();
+  EXPECT_GT(std::abs(Placement().placementRotation()), 0.01);
+  EXPECT_LE(std::abs(Placement().placementRotation()), PlacementViewController::kMaximumRotation);
+  EXPECT_DOUBLE_EQ(PigmoraAppSettings::sharedInstance().signatureRotation(), Placement().placementRotation());
+
+  SavePicture(m_window->grab().toImage(), "signature-window.png");
+
+  // Done: the painting carries the signature where it was placed.
+  const tk::Rect box = Placement().placementFrame();
+  const tk::Size paintingSize = Painting().bounds().size;
+  Click(m_window->toolbar()->item(MenuIdentifiers::kDoneItem));
+  Settle();
+  EXPECT_NE(Screen().editType(), PigmoraEditViewController::kEditTypeSignature);
+  EXPECT_TRUE(Painting().signatureStrokeEnabled());
+
+  Trigger(Command::ExportJPEG);
+  const QString path = m_folder.filePath("Signed.jpg");
+  ASSERT_TRUE(RunUntil([&] { return m_dialogs->waiting() > 0; }));
+  ASSERT_TRUE(m_dialogs->answer({path.toStdString()}));
+  ASSERT_TRUE(RunUntil([&] { return !m_commands->exporter().isExporting() && QFile::exists(path); }));
+  Settle();
+  const QImage written = QImage(path).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(written.size(), before.size());
+  SavePicture(written, "signature-export.jpg");
+
+  // Inside the placed box the export differs from the unsigned painting; far from it, it does not.
+  const QImage plain = before.convertToFormat(QImage::Format_RGB32);
+  const double sx = written.width() / paintingSize.width, sy = written.height() / paintingSize.height;
+  auto changed = [&](const tk::Rect& r) {
+    int count = 0;
+    for (int y = std::max(0, int(r.minY() * sy)); y < std::min(written.height(), int(r.maxY() * sy)); ++y)
+      for (int x = std::max(0, int(r.minX() * sx)); x < std::min(written.width(), int(r.maxX() * sx)); ++x) {
+        const QRgb a = written.pixel(x, y), b = plain.pixel(x, y);
+        if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 90) ++count;
+      }
+    return count;
+  };
+  EXPECT_GT(changed(box), 20) << "no signature inside the placed box";
+  const tk::Rect far(paintingSize.width * 0.75, paintingSize.height * 0.75, paintingSize.width * 0.25,
+                     paintingSize.height * 0.25);
+  EXPECT_LT(changed(far), 5) << "the signature shows away from where it was placed";
+  m_commands.reset();
+}
+
+}  // namespace
+}  // namespace editing_testing
