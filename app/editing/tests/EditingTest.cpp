@@ -1,6 +1,7 @@
 #include "app/editing/tests/EditingTest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include "app/adjustments/AdjustmentStyleFactory.h"
@@ -47,7 +48,11 @@ void EditingTest::SetUp() {
   tk::testing::ToolkitTest::SetUp();
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
   QDir().mkpath(folder);
-  PigmoraAppSettings::useFileForTesting(folder + "/editing-settings.ini");
+  // Every test starts from the default settings: what an earlier test of the same program stored (favourites,
+  // a signature) must not reach it.
+  const QString settings = folder + "/editing-settings.ini";
+  QFile::remove(settings);
+  PigmoraAppSettings::useFileForTesting(settings);
   PigmoraAppSettings::sharedInstance().setResetOnNewImage(false);
   resetShared();
 }
