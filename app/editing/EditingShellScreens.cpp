@@ -5,6 +5,7 @@
 #include <any>
 
 #include "app/editing/CatalogueEditPresets.h"
+#include "app/editing/CropPresentationTransition.h"
 #include "app/editing/CropViewController.h"
 #include "app/editing/EditingSelectionStrip.h"
 #include "app/editing/GraphicsContentViewController.h"
@@ -17,6 +18,7 @@
 #include "platform/toolkit/NavigationController.h"
 #include "app/editing/SelectionSideBarViewController.h"
 #include "app/renderer/CameraGraphicsView.h"
+#include "app/utilities/ContentView.h"
 #include "app/shell/MacAdjustmentCollectionViewController.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
@@ -182,34 +184,81 @@ const std::shared_ptr<CropViewController>& EditingScreenAdapter::cropScreen() {
     } else {
       QV::Foundation::CLog::Line("EditingScreenAdapter: the crop gave no picture; the picture stays");
     }
-    dismissCropScreen();
+    dismissCropScreen(cropped);
   };
   m_crop->cancelBlock = [this, alive](bool) {
-    if (!alive.expired()) dismissCropScreen();
+    if (!alive.expired()) dismissCropScreen(nullptr);
   };
   return m_crop;
 }
 
 void EditingScreenAdapter::presentCropScreen() {
   if (cropScreenShowing() || !hasImage()) return;
+  // A closing flight still under way ends first: the crop screen can be in one place only.
+  finishCropTransition();
   const std::shared_ptr<CropViewController>& crop = cropScreen();
-  if (!crop->image()) crop->setImage(m_screen->graphicsContentViewController()->fullResolutionImage());
+  GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+  if (!crop->image()) crop->setImage(content->fullResolutionImage());
   m_cropContainer = tk::NavigationController::make(crop);
   crop->setHideToolbarAndNavigationBar(true);
   tk::View* editing = m_screen->view().get();
   m_cropContainer->view()->setFrame(editing->bounds());
   m_cropContainer->view()->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth |
                                                tk::AutoresizingMask::FlexibleHeight);
-  m_screen->addChildViewController(m_cropContainer);
-  editing->addSubview(m_cropContainer->view());
-  m_cropContainer->didMoveToParentViewController(m_screen.get());
-  m_cropContainer->view()->layoutIfNeeded();
+
+  // The painting flies onto the crop rectangle while the crop screen fades in over it; the crop screen
+  // takes its place in the editing screen when the flight is over.
+  tk::ViewPtr flight = tk::View::make(tk::Rect(tk::Point(), editing->bounds().size));
+  flight->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
+  editing->addSubview(flight);
+  crop->setIsAnimatingPresentation(true);
+  std::weak_ptr<bool> alive = m_alive;
+  std::shared_ptr<tk::NavigationController> container = m_cropContainer;
+  CropPresentationTransition::Setup setup;
+  setup.container = flight.get();
+  setup.fromView = m_screen->view();
+  setup.toView = container->view();
+  setup.prepare = [crop] { crop->applyCropState(); };
+  setup.source = [content]() -> tk::View* {
+    ContentView* zoomable = content->contentView();
+    return zoomable ? zoomable->contentView().get() : nullptr;
+  };
+  setup.destination = [crop]() -> tk::View* {
+    return crop->cropView() ? &crop->cropView()->cropRectView() : nullptr;
+  };
+  setup.image = content->processedPreviewSizedImage();
+  setup.reverse = false;
+  setup.wasCancelled = [] { return false; };
+  setup.animateToView = true;
+  setup.completion = [this, alive, flight, container] {
+    if (alive.expired()) return;
+    flight->removeFromSuperview();
+    if (m_cropContainer == container) {
+      tk::View* editingView = m_screen->view().get();
+      m_screen->addChildViewController(container);
+      editingView->addSubview(container->view());
+      container->view()->setFrame(editingView->bounds());
+      container->didMoveToParentViewController(m_screen.get());
+    }
+    if (m_crop) m_crop->setIsAnimatingPresentation(false);
+    if (m_cropContainer == container) container->view()->layoutIfNeeded();
+  };
+  m_cropTransition = CropPresentationTransition::start(std::move(setup));
 }
 
 bool EditingScreenAdapter::cropScreenShowing() const { return m_cropContainer != nullptr; }
 
+bool EditingScreenAdapter::cropScreenAnimating() const { return m_cropTransition && m_cropTransition->isRunning(); }
+
+void EditingScreenAdapter::finishCropTransition() {
+  if (CropPresentationTransitionPtr transition = std::move(m_cropTransition)) transition->finish();
+  m_cropTransition.reset();
+}
+
 void EditingScreenAdapter::endCropScreen(bool apply) {
   if (!cropScreenShowing()) return;
+  // The crop screen first takes its place, so that it ends as it would after its flight.
+  finishCropTransition();
   // Both blocks take the screen away.
   if (apply && (m_crop->isCropped() || m_crop->wasCropped())) {
     m_crop->done();
@@ -218,13 +267,46 @@ void EditingScreenAdapter::endCropScreen(bool apply) {
   }
 }
 
-void EditingScreenAdapter::dismissCropScreen() {
+void EditingScreenAdapter::dismissCropScreen(const tk::ImagePtr& flyingPicture) {
   if (!m_cropContainer) return;
+  finishCropTransition();
   std::shared_ptr<tk::NavigationController> container = std::move(m_cropContainer);
   m_cropContainer.reset();
   container->willMoveToParentViewController(nullptr);
-  container->view()->removeFromSuperview();
+  tk::View* editing = m_screen->view().get();
+  GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+  if (!tk::View::areAnimationsEnabled() || editing->window() == nullptr || content == nullptr) {
+    container->view()->removeFromSuperview();
+    container->removeFromParentViewController();
+    return;
+  }
+  // The picture flies back from the crop rectangle onto the painting while the crop screen fades out.
+  tk::ViewPtr flight = tk::View::make(tk::Rect(tk::Point(), editing->bounds().size));
+  flight->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
+  editing->addSubview(flight);
+  tk::ViewPtr leaving = container->view();
+  flight->addSubview(leaving);
   container->removeFromParentViewController();
+  std::shared_ptr<CropViewController> crop = m_crop;
+  CropPresentationTransition::Setup setup;
+  setup.container = flight.get();
+  setup.fromView = leaving;
+  setup.source = [crop]() -> tk::View* {
+    return crop && crop->cropView() ? &crop->cropView()->cropRectView() : nullptr;
+  };
+  setup.destination = [content]() -> tk::View* {
+    ContentView* zoomable = content->contentView();
+    return zoomable ? zoomable->contentView().get() : nullptr;
+  };
+  setup.image = flyingPicture ? flyingPicture : content->processedPreviewSizedImage();
+  setup.reverse = true;
+  setup.wasCancelled = [] { return false; };
+  setup.animateToView = false;
+  setup.completion = [flight, leaving] {
+    leaving->removeFromSuperview();
+    flight->removeFromSuperview();
+  };
+  m_cropTransition = CropPresentationTransition::start(std::move(setup));
 }
 
 std::optional<PictureCrop> EditingScreenAdapter::acceptedCrop(tk::ImagePtr* uncropped) const {

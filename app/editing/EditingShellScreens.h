@@ -20,6 +20,7 @@ class PigmoraEditViewController;
 class PigmoraEditSignatureModeController;
 class EditingSelectionStrip;
 class CropViewController;
+class CropPresentationTransition;
 namespace tk {
 class NavigationController;
 }
@@ -75,17 +76,30 @@ public:
   // the cropped, scaled and turned one, keeping style, adjustments and signature; Crop and Cancel take
   // it away. Every other change of picture empties it, so that it takes the next picture when shown.
   const std::shared_ptr<CropViewController>& cropScreen();
-  // Embedded over the painting without its bars, in a navigation container of its own, at once (no
-  // flying picture: the side bar's controls work from the first moment).
+  // Embedded over the painting without its bars, in a navigation container of its own, after a short
+  // flight of the painting onto the crop rectangle (CropPresentationTransition) while the crop screen
+  // fades in; it reports isAnimatingPresentation during the flight. Crop and Cancel send the picture
+  // back onto the painting while the crop screen fades out (without animations or a window, it goes at
+  // once).
   void presentCropScreen() override;
+  // From the call to present until Crop or Cancel, the flight included.
   bool cropScreenShowing() const;
+  // Whether a flight to or from the crop screen is under way.
+  bool cropScreenAnimating() const;
+  // Ends a flight under way at once, as if it had run out.
+  void finishCropTransition();
+  // Ends the flight to the crop screen first.
   void endCropScreen(bool apply) override;
+  bool cropScreenUpdatingPicture() const override { return m_cropUpdatingImage; }
+  // The flight under way, or null.
+  const std::shared_ptr<CropPresentationTransition>& cropTransition() const { return m_cropTransition; }
   std::optional<PictureCrop> acceptedCrop(tk::ImagePtr* uncropped) const override;
   tk::ImagePtr croppedPicture(const tk::ImagePtr& uncropped, const PictureCrop& crop) const override;
   void restoreCrop(const tk::ImagePtr& uncropped, const PictureCrop& crop) override;
 
 private:
-  void dismissCropScreen();
+  // Takes the crop screen away; the flying picture is the one given, else the painting.
+  void dismissCropScreen(const tk::ImagePtr& flyingPicture);
 
   std::shared_ptr<PigmoraEditViewController> m_screen;
   std::shared_ptr<EditingSelectionStrip> m_strip;
@@ -97,6 +111,7 @@ private:
   std::deque<std::function<void(tk::ImagePtr)>> m_waitingForCover;
   std::shared_ptr<CropViewController> m_crop;
   std::shared_ptr<tk::NavigationController> m_cropContainer;
+  std::shared_ptr<CropPresentationTransition> m_cropTransition;
   bool m_cropUpdatingImage = false;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

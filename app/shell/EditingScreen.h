@@ -100,6 +100,9 @@ public:
   // Takes the crop screen away when it shows: with apply, a crop the picture is or was given replaces
   // the picture (style, adjustments and signature stay); otherwise the crop is cancelled.
   virtual void endCropScreen(bool apply) { (void)apply; }
+  // True while an applied crop is putting its picture in place (the picture change it causes is the
+  // crop's own, not another picture).
+  virtual bool cropScreenUpdatingPicture() const { return false; }
   // The accepted crop of the picture shown, with the uncropped picture, when it is cropped.
   virtual std::optional<PictureCrop> acceptedCrop(tk::ImagePtr* uncropped) const {
     (void)uncropped;
