@@ -226,6 +226,9 @@ void PigmoraMacAppController::installCloseHandlers() {
 
 void PigmoraMacAppController::editViewControllerImageChanged() {
   if (!m_window) return;
+  // Another picture cancels the crop screen: its crop belonged to the picture that went. The picture an
+  // applied crop puts in place is the crop's own.
+  if (cropViewShowing() && !m_window->editingScreen().cropScreenUpdatingPicture()) closePanel();
   if (hasImage() && m_window->loadPhotoViewShowing()) showLoadPhotoViewController(false);
   // The window may have hidden the load-photo view itself; the side columns follow the picture anyway.
   if (hasImage() && !m_window->sideColumnsVisible()) m_window->setSideColumnsVisible(true);
@@ -316,7 +319,9 @@ bool PigmoraMacAppController::hasAssociatedVideoAsset() const {
   return picture && VideoAsset::hasAssociatedVideoAsset(*picture);
 }
 
-bool PigmoraMacAppController::editViewControllerCanImport() const { return m_window && !m_presenting; }
+bool PigmoraMacAppController::editViewControllerCanImport() const {
+  return m_window && !m_presenting && !m_cropBusy;
+}
 
 bool PigmoraMacAppController::isCommandEnabled(AppWindow::FileCommand command) const {
   if (!m_window) return false;
@@ -634,6 +639,7 @@ CommandState PigmoraMacAppController::commandState() const {
   if (!m_window) return state;
   state.signatureShowing = signatureViewShowing();
   state.cropShowing = cropViewShowing();
+  state.cropBusy = m_cropBusy;
   state.presenting = m_presenting;
   state.picture = hasImage();
   state.pictureHasVideo = hasAssociatedVideoAsset();
@@ -805,19 +811,34 @@ void PigmoraMacAppController::adjustmentsSelected() {
 }
 
 void PigmoraMacAppController::cropSelected() {
-  if (!m_window) return;
+  // A second Crop while the crop screen is still opening or closing is dropped, not queued.
+  if (!m_window || m_cropBusy) return;
   if (cropViewShowing()) {
+    m_cropBusy = true;
     m_window->editingScreen().endCropScreen(true);
     closePanel();
+    clearCropBusyAfter(kCropClosingBusyTime);
     return;
   }
   if (!CommandRules::toolbarItemEnabled(MenuIdentifiers::kCropItem, commandState())) {
     CLog::Line("PigmoraMacAppController: there is no picture to crop");
     return;
   }
+  m_cropBusy = true;
   if (signatureViewShowing()) closePanel();
   openPanel(ShellScreens::RightSideBar::Crop);
   m_window->editingScreen().presentCropScreen();
+  clearCropBusyAfter(kCropOpeningBusyTime);
+}
+
+void PigmoraMacAppController::clearCropBusyAfter(double delay) {
+  std::weak_ptr<bool> alive = m_alive;
+  tk::MainQueue::after(delay, [this, alive] {
+    if (alive.expired()) return;
+    m_cropBusy = false;
+    updateToolbar();
+    revalidateMenuItems();
+  });
 }
 
 void PigmoraMacAppController::cropFinished() {

@@ -169,8 +169,13 @@ public:
   // --- Window commands ---
   void stylesSelected();
   void adjustmentsSelected();
-  // Opens the crop side bar (Done mode; the styles column steps aside) or closes it again.
+  // Opens the crop side bar (Done mode; the styles column steps aside) or closes it again. The command is
+  // busy meanwhile (Style disabled, import waits, a second Crop or Done dropped): for
+  // kCropOpeningBusyTime after it opened the crop screen, kCropClosingBusyTime after it closed it.
   void cropSelected();
+  static constexpr double kCropOpeningBusyTime = 0.8;
+  static constexpr double kCropClosingBusyTime = 0.3;
+  bool cropBusy() const { return m_cropBusy; }
   void signatureSelected();
   // Closes the crop side bar or the signature panel, whichever shows (the crop is applied when there is
   // one to apply, as the crop side bar's Apply would).
@@ -271,6 +276,8 @@ private:
   bool runOwnMenuCommand(MenuCommand command);
   void openPanel(ShellScreens::RightSideBar panel);
   void closePanel();
+  // Clears the crop command's busy flag after delay seconds and revalidates the toolbar and menus.
+  void clearCropBusyAfter(double delay);
 
   AppWindow* m_window = nullptr;
   ProjectController* m_projects = nullptr;
@@ -284,6 +291,8 @@ private:
   // whether the styles column was hidden to make room for it.
   bool m_panelAdjustmentsWereShowing = false;
   bool m_panelHidStyles = false;
+  // The Crop command is opening or closing the crop screen.
+  bool m_cropBusy = false;
   // The edit type the painting was in before the signature panel put it into signature mode.
   int m_editTypeBeforeSignature = 0;
   // Alive while the controller is: deferred work and alert answers check it.

@@ -239,11 +239,42 @@ TEST_F(WindowCommandsTest, TheToolbarShowsItsThreeLayoutsAsWidgetsNamedByIdentif
   window().revalidateMenus();
   EXPECT_FALSE(window().menuAction(kSaveProjectAs)->isEnabled());
 
+  // While the crop screen opens the command is busy: Done is dropped, not queued.
+  EXPECT_TRUE(m_controller->cropBusy());
+  click(toolbar().item(kDoneItem));
+  EXPECT_TRUE(m_controller->cropViewShowing());
+  advance(PigmoraMacAppController::kCropOpeningBusyTime - 0.01);
+  EXPECT_TRUE(m_controller->cropBusy());
+  advance(0.01);
+  EXPECT_FALSE(m_controller->cropBusy());
+  EXPECT_FALSE(toolbar().item(kStyleItem)->isEnabled()) << "the crop side bar still shows";
+
   click(toolbar().item(kDoneItem));
   EXPECT_EQ(toolbar().currentIdentifiers(), names(WindowToolbar::identifiers(WindowToolbar::Layout::WithZoomItems)));
   EXPECT_FALSE(m_controller->cropViewShowing());
   EXPECT_TRUE(window().selectionColumnVisible());
   EXPECT_TRUE(window().rightColumnVisible()) << "the adjustments showed before the crop";
+  // Closing is busy too, for a shorter time; Style waits for it.
+  EXPECT_TRUE(m_controller->cropBusy());
+  EXPECT_FALSE(toolbar().item(kStyleItem)->isEnabled());
+  click(toolbar().item(kCropItem));
+  EXPECT_FALSE(m_controller->cropViewShowing()) << "a Crop during the closing is dropped";
+  advance(PigmoraMacAppController::kCropClosingBusyTime);
+  EXPECT_FALSE(m_controller->cropBusy());
+  EXPECT_TRUE(toolbar().item(kStyleItem)->isEnabled());
+}
+
+TEST_F(WindowCommandsTest, AnotherPictureClosesTheCropSideBarAndItsLayoutGoes) {
+  start();
+  showPicture();
+  click(toolbar().item(kCropItem));
+  ASSERT_TRUE(m_controller->cropViewShowing());
+  advance(PigmoraMacAppController::kCropOpeningBusyTime);
+
+  showPicture();
+  EXPECT_FALSE(m_controller->cropViewShowing());
+  EXPECT_EQ(toolbar().currentIdentifiers(), names(WindowToolbar::identifiers(WindowToolbar::Layout::WithZoomItems)));
+  EXPECT_TRUE(window().selectionColumnVisible()) << "the styles column is back";
 }
 
 TEST_F(WindowCommandsTest, TheMenuItemsAreEnabledByThePicture) {
