@@ -111,6 +111,12 @@ void CropPresentationTransition::done() {
   m_imageView.reset();
   std::function<void()> completion = std::move(m_setup.completion);
   m_setup.completion = nullptr;
+  // Nothing of the views is kept once the transition is over.
+  m_setup.fromView.reset();
+  m_setup.toView.reset();
+  m_setup.prepare = nullptr;
+  m_setup.source = nullptr;
+  m_setup.destination = nullptr;
   if (completion) completion();
 }
 

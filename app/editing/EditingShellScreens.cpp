@@ -64,10 +64,16 @@ void EditingScreenAdapter::clearAndSetFullSizeImage(const tk::ImagePtr& image, c
 void EditingScreenAdapter::setProjectPicture(const tk::ImagePtr& image, const std::string& imageName,
                                              const QByteArray& imageData, const QVariantMap& metadata,
                                              std::function<void()> completion) {
+  putPicture(image, imageName, imageData, metadata, true, std::move(completion));
+}
+
+void EditingScreenAdapter::putPicture(const tk::ImagePtr& image, const std::string& imageName,
+                                      const QByteArray& imageData, const QVariantMap& metadata, bool animated,
+                                      std::function<void()> completion) {
   if (image != nullptr && !image->isEmpty()) m_cleared = false;
   // A picture that does not come from the crop screen starts without a crop.
   if (!m_cropUpdatingImage && m_crop) m_crop->setImage(nullptr);
-  m_screen->clearAndSetFullSizeImage(image, imageName, imageData, metadata, true, std::move(completion));
+  m_screen->clearAndSetFullSizeImage(image, imageName, imageData, metadata, animated, std::move(completion));
 }
 
 void EditingScreenAdapter::resetAdjustments() { m_screen->resetAdjustments(); }
@@ -178,7 +184,8 @@ const std::shared_ptr<CropViewController>& EditingScreenAdapter::cropScreen() {
       const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
       m_cropUpdatingImage = true;
       m_screen->setShouldResetAdjustments(false);
-      setProjectPicture(cropped, content->imageName(), content->imageData(), content->imageMetadata(), {});
+      // At once, under the cover the crop side bar's Apply puts up: no second cover of the screen's own.
+      putPicture(cropped, content->imageName(), content->imageData(), content->imageMetadata(), false, {});
       m_screen->setShouldResetAdjustments(true);
       m_cropUpdatingImage = false;
     } else {
@@ -302,7 +309,8 @@ void EditingScreenAdapter::dismissCropScreen(const tk::ImagePtr& flyingPicture) 
   setup.reverse = true;
   setup.wasCancelled = [] { return false; };
   setup.animateToView = false;
-  setup.completion = [flight, leaving] {
+  // The container lives as long as its view is shown: the view lays out through it.
+  setup.completion = [flight, leaving, container] {
     leaving->removeFromSuperview();
     flight->removeFromSuperview();
   };

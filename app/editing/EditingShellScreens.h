@@ -98,6 +98,9 @@ public:
   void restoreCrop(const tk::ImagePtr& uncropped, const PictureCrop& crop) override;
 
 private:
+  // Hands the picture to the screen (animated: behind the screen's own painting cover).
+  void putPicture(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
+                  const QVariantMap& metadata, bool animated, std::function<void()> completion);
   // Takes the crop screen away; the flying picture is the one given, else the painting.
   void dismissCropScreen(const tk::ImagePtr& flyingPicture);
 

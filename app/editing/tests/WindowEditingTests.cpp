@@ -23,8 +23,13 @@
 #include <memory>
 #include <string>
 
+#include "app/editing/CropPresentationTransition.h"
+#include "app/editing/CropRectView.h"
+#include "app/editing/CropView.h"
+#include "app/editing/CropViewController.h"
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/GraphicsContentViewController.h"
+#include "app/editing/MacCropCollectionViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
 #include "app/editing/SelectionSideBarViewController.h"
 #include "app/editing/tests/EditingTest.h"
@@ -40,6 +45,7 @@
 #include "app/shell/WindowToolbar.h"
 #include "app/utilities/ContentView.h"
 #include "app/utilities/AppConstants.h"
+#include "platform/toolkit/Application.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/WindowHost.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
@@ -532,6 +538,110 @@ TEST_F(WindowEditingTest, AddingAFavouriteShowsItAtTheTopOfTheList) {
   EXPECT_EQ(list->favoritesCount(), 0u);
   EXPECT_TRUE(PigmoraAppSettings::sharedInstance().favoriteBrushTypes().isEmpty());
   tk::MenuPresenter::setShared(previous);
+}
+
+TEST_F(WindowEditingTest, TheCropItemFliesThePaintingOntoTheCropScreenAndADraggedHandleAppliedShowsTheCrop) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(QuadrantImage(800, 600), "crop");
+  const QImage first = Grab("crop-first");
+  const QRect area = PaintingArea();
+  auto redShare = [](const tk::ImagePtr& picture) {
+    const QImage pixels = picture->pixels();
+    int red = 0, all = 0;
+    for (int y = 0; y < pixels.height(); y += 7)
+      for (int x = 0; x < pixels.width(); x += 7, ++all) {
+        const QColor c = pixels.pixelColor(x, y);
+        if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+      }
+    return all == 0 ? 0.0 : double(red) / all;
+  };
+  ASSERT_NEAR(redShare(m_adapter->sourcePicture()), 0.25, 0.02);
+
+  // The Crop toolbar item, clicked: the crop side bar opens and the painting starts its flight.
+  QWidget* cropItem = m_window->toolbar()->item(MenuIdentifiers::kCropItem);
+  ASSERT_NE(cropItem, nullptr);
+  const QPoint itemCentre(cropItem->width() / 2, cropItem->height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, itemCentre, cropItem->mapToGlobal(itemCentre), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(cropItem, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, itemCentre, cropItem->mapToGlobal(itemCentre), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(cropItem, &release);
+  ASSERT_TRUE(controller.cropViewShowing());
+  ASSERT_TRUE(m_adapter->cropScreenShowing());
+  CropViewController& crop = *m_adapter->cropScreen();
+  EXPECT_TRUE(crop.isAnimatingPresentation());
+  EXPECT_TRUE(controller.cropBusy());
+  EXPECT_FALSE(m_window->toolbar()->item(MenuIdentifiers::kStyleItem)->isEnabled());
+  const std::shared_ptr<CropPresentationTransition> flight = m_adapter->cropTransition();
+  ASSERT_NE(flight, nullptr);
+  ASSERT_NE(flight->imageView(), nullptr);
+
+  // It starts on the painting and is headed for the crop rectangle.
+  tk::View* painting = Screen().graphicsContentViewController()->contentView()->contentView().get();
+  tk::View* flightContainer = flight->imageView()->superview();
+  ASSERT_NE(flightContainer, nullptr);
+  const tk::Rect start = painting->superview()->convertRect(painting->frame(), flightContainer);
+  const tk::Rect rect = crop.cropView()->cropRectView().frame();
+  const tk::Rect end = crop.cropView()->cropRectView().superview()->convertRect(rect, flightContainer);
+  EXPECT_EQ(flight->sourceFrame(), start);
+  EXPECT_EQ(flight->destinationFrame(), end);
+  EXPECT_GT(start.size.width, 100.0);
+  EXPECT_GT(end.size.width, 100.0);
+
+  // Cancel in the side bar waits while the crop screen animates.
+  auto* panel = dynamic_cast<MacCropCollectionViewController*>(
+      m_window->rightSideBar(ShellScreens::RightSideBar::Crop).get());
+  ASSERT_NE(panel, nullptr);
+  tk::WindowHost* sideBarHost = m_window->rightHost(ShellScreens::RightSideBar::Crop);
+  ASSERT_NE(sideBarHost, nullptr);
+  // The panel's rows are made at its first layout.
+  panel->view()->layoutIfNeeded();
+  if (panel->collectionView()) panel->collectionView()->layoutIfNeeded();
+  ASSERT_NE(panel->cropCancelButton(), nullptr);
+  MouseDrag(sideBarHost, CentreInWindow(*panel->cropCancelButton()), CentreInWindow(*panel->cropCancelButton()));
+  EXPECT_TRUE(m_adapter->cropScreenShowing());
+
+  // Half way (the clicks took some of the flight), then landed and faded: the crop screen takes its place.
+  advance(CropPresentationTransition::kDuration / 2.0 - 0.016);
+  m_window->grab().toImage().save(QDir(QDir::tempPath()).filePath("DabworkWindowEditing-crop-flight.png"), "PNG");
+  EXPECT_TRUE(crop.isAnimatingPresentation());
+  advance(CropPresentationTransition::kDuration * 1.5 + 0.01);
+  EXPECT_FALSE(crop.isAnimatingPresentation());
+  EXPECT_EQ(flight->imageView(), nullptr);
+  ASSERT_NE(crop.view()->window(), nullptr);
+  EXPECT_DOUBLE_EQ(painting->alpha(), 1.0);
+  EXPECT_DOUBLE_EQ(crop.cropView()->cropRectView().alpha(), 1.0);
+  Settle();
+  EXPECT_FALSE(controller.cropBusy());
+
+  // The bottom-right handle dragged up and to the left with the mouse, then Apply clicked.
+  tk::WindowHost* editingHost = m_window->editingHost();
+  CropRectView& cropRect = crop.cropView()->cropRectView();
+  const tk::Rect before = cropRect.convertRect(cropRect.bounds(), nullptr);
+  const tk::Point corner = CentreInWindow(cropRect.bottomRightCornerView());
+  MouseDrag(editingHost, corner,
+            tk::Point(corner.x - before.size.width * 0.4, corner.y - before.size.height * 0.4));
+  const QImage chosen = Grab("crop-chosen");
+  (void)chosen;
+  ASSERT_TRUE(crop.isCropped());
+  ASSERT_NE(panel->cropApplyButton(), nullptr);
+  ASSERT_TRUE(panel->cropApplyButton()->isEnabled());
+  MouseDrag(sideBarHost, CentreInWindow(*panel->cropApplyButton()), CentreInWindow(*panel->cropApplyButton()));
+  // Apply works behind the painting's cover.
+  const QImage cropped = Grab("crop-applied");
+  EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents()) << "the painting's cover has gone";
+  EXPECT_FALSE(m_adapter->cropScreenShowing());
+  EXPECT_FALSE(controller.cropViewShowing());
+
+  // The window shows the painting of the cropped picture: mostly the red quarter now.
+  ASSERT_NE(m_adapter->sourcePicture(), nullptr);
+  EXPECT_GT(redShare(m_adapter->sourcePicture()), 0.45);
+  EXPECT_GT(meanDifference(first, cropped, area), 10.0);
+  ASSERT_TRUE(m_adapter->acceptedCrop(nullptr).has_value());
+  EXPECT_LT(m_adapter->acceptedCrop(nullptr)->relativeRect.size.width, 0.8);
+  EXPECT_TRUE(m_window->toolbar()->item(MenuIdentifiers::kStyleItem)->isEnabled());
 }
 
 }  // namespace
