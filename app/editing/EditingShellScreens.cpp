@@ -233,7 +233,8 @@ void EditingScreenAdapter::presentCropScreen() {
   setup.destination = [crop]() -> tk::View* {
     return crop->cropView() ? &crop->cropView()->cropRectView() : nullptr;
   };
-  setup.image = content->processedPreviewSizedImage();
+  // The painting as it shows, from the texture already painted: nothing is painted again on the click.
+  setup.image = content->cachedProcessedPreviewSizedImage();
   setup.reverse = false;
   setup.wasCancelled = [] { return false; };
   setup.animateToView = true;
@@ -305,7 +306,7 @@ void EditingScreenAdapter::dismissCropScreen(const tk::ImagePtr& flyingPicture) 
     ContentView* zoomable = content->contentView();
     return zoomable ? zoomable->contentView().get() : nullptr;
   };
-  setup.image = flyingPicture ? flyingPicture : content->processedPreviewSizedImage();
+  setup.image = flyingPicture ? flyingPicture : content->cachedProcessedPreviewSizedImage();
   setup.reverse = true;
   setup.wasCancelled = [] { return false; };
   setup.animateToView = false;
