@@ -65,6 +65,7 @@
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
 #include "shaders/stylize/CShaderProgramsWeightedMorphology.h"
 #include "shaders/core/CShaderProgramsNoise.h"
+#include "shaders/flowfield/CShaderProgramsSingleGridFlowField.h"
 
 namespace QV::Shaders {
 
@@ -119,7 +120,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsGaussianPyramid,
                         public CShaderProgramsSobel,
                         public CShaderProgramsCanny,
-                        public CShaderProgramsNoise {
+                        public CShaderProgramsNoise,
+                        public CShaderProgramsSingleGridFlowField {
 public:
   CShaderPrograms() = delete;
 };
