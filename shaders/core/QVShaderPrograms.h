@@ -66,6 +66,7 @@
 #include "shaders/stylize/CShaderProgramsWeightedMorphology.h"
 #include "shaders/core/CShaderProgramsNoise.h"
 #include "shaders/flowfield/CShaderProgramsSingleGridFlowField.h"
+#include "shaders/core/CShaderProgramsValuePacking.h"
 
 namespace QV::Shaders {
 
@@ -121,7 +122,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSobel,
                         public CShaderProgramsCanny,
                         public CShaderProgramsNoise,
-                        public CShaderProgramsSingleGridFlowField {
+                        public CShaderProgramsSingleGridFlowField,
+                        public CShaderProgramsValuePacking {
 public:
   CShaderPrograms() = delete;
 };
