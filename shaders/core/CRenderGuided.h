@@ -54,6 +54,31 @@ struct CRenderGuided {
                           Graphics::IShaderProgram* p5, const Math::CVector2<float>& inverseSize,
                           Graphics::ITexture2D** pair, Graphics::ITexture2D* input, Graphics::ITexture2D* guide,
                           Graphics::ITexture2D* third, Graphics::ITexture2D* output);
+
+  // The fast form: the statistics and coefficients at the size of smallInput (the pair has that size, and
+  // inverseSize is its reciprocal), only the last pass at the output's size.
+  //   pass  target   unit 0                 other units                                 program, uniform
+  //   1     pair[1]  smallInput, linear                                                 P1, none
+  //   2-5   as passes 2-4 of the other forms and one more: pair[0], pair[1], pair[0], pair[1] with P2 y, P3 x,
+  //         P4 y, P5 x
+  //   6     output   pair[1], linear        unit 1 the input (nearest at the output's size, else linear);
+  //                                         unit 2 the optional third texture          P6, none
+  // In place (input == output) pass 6 neither clears nor binds the input, as above.
+  static void FastGuided(Graphics::IDevice* device, Graphics::IVertexArrayObject* quad, Graphics::IShaderProgram* p1,
+                         Graphics::IShaderProgram* p2, Graphics::IShaderProgram* p3, Graphics::IShaderProgram* p4,
+                         Graphics::IShaderProgram* p5, Graphics::IShaderProgram* p6,
+                         const Math::CVector2<float>& inverseSize, Graphics::ITexture2D** pair,
+                         Graphics::ITexture2D* smallInput, Graphics::ITexture2D* input, Graphics::ITexture2D* third,
+                         Graphics::ITexture2D* output);
+  // The three colour channels one after another, each by Guided with no third texture: red by (Q1, Q2, Q3, Q4,
+  // Q5) when input == output and by (Q1, Q2, Q3, Q4, Q6) otherwise; then green by (Q1, Q7, Q3, Q4, Q8) and
+  // blue by (Q1, Q9, Q3, Q4, Q10), both in place on the output, reading the channels written before.
+  static void GuidedRGB(Graphics::IDevice* device, Graphics::IVertexArrayObject* quad, Graphics::IShaderProgram* q1,
+                        Graphics::IShaderProgram* q2, Graphics::IShaderProgram* q3, Graphics::IShaderProgram* q4,
+                        Graphics::IShaderProgram* q5, Graphics::IShaderProgram* q6, Graphics::IShaderProgram* q7,
+                        Graphics::IShaderProgram* q8, Graphics::IShaderProgram* q9, Graphics::IShaderProgram* q10,
+                        const Math::CVector2<float>& inverseSize, Graphics::ITexture2D** pair,
+                        Graphics::ITexture2D* input, Graphics::ITexture2D* output);
 };
 
 }  // namespace QV::Shaders

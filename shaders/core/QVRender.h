@@ -18,6 +18,7 @@
 #include "shaders/filter/CRenderGaussianPyramid.h"
 #include "shaders/flowfield/CRenderFlowFieldPerturbation.h"
 #include "shaders/flowfield/CRenderMultigridFlowField.h"
+#include "shaders/flowfield/CRenderSingleGridFlowField.h"
 
 namespace QV::Shaders {
 
@@ -28,7 +29,8 @@ class CRender : public CRenderBasicPasses,
                 public CRenderFlowFieldPerturbation,
                 public CRenderMultigridFlowField,
                 public CRenderGaussianPyramid,
-                public CRenderCanny {
+                public CRenderCanny,
+                public CRenderSingleGridFlowField {
 public:
   CRender() = delete;
 };

@@ -64,6 +64,9 @@
 #include "shaders/stylize/CShaderProgramsStipple.h"
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
 #include "shaders/stylize/CShaderProgramsWeightedMorphology.h"
+#include "shaders/core/CShaderProgramsNoise.h"
+#include "shaders/flowfield/CShaderProgramsSingleGridFlowField.h"
+#include "shaders/core/CShaderProgramsValuePacking.h"
 
 namespace QV::Shaders {
 
@@ -117,7 +120,10 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsGuided,
                         public CShaderProgramsGaussianPyramid,
                         public CShaderProgramsSobel,
-                        public CShaderProgramsCanny {
+                        public CShaderProgramsCanny,
+                        public CShaderProgramsNoise,
+                        public CShaderProgramsSingleGridFlowField,
+                        public CShaderProgramsValuePacking {
 public:
   CShaderPrograms() = delete;
 };

@@ -358,6 +358,20 @@ TEST_F(GaussianPyramidTest, BurtAdelsonAtZeroStepsKeepsTheImage) {
       Read(output), [&](int x, int y) { return picture.Fetch(x, y); }, 0));
 }
 
+// The simple-expansion driver: output texel i lies on source position i / 2 along both axes, so even texels
+// copy a source texel and odd ones average two (or four) neighbours.
+TEST_F(GaussianPyramidTest, SimpleExpansionDriverPlacesTexelsHalfwayBetweenSourceCentres) {
+  IShaderProgram* program = nullptr;
+  CShaderPrograms::CreateGaussianPyramidSimpleExpandShader(program, {0, 1, 2, 3}, EShaderPrecision::Lowp, 1,
+                                                           EShaderPrecision::Highp);
+  ASSERT_NE(Keep(program), nullptr);
+  const Image picture = Picture(5, 5);
+  ITexture2D* output = Blank(9, 9);
+  CRender::GaussianPyramidSimpleExpand(m_device.get(), program, m_quad, Upload(picture), output);
+  EXPECT_TRUE(Near(
+      Read(output), [&](int x, int y) { return picture.Linear((0.5 * x + 0.5) / 5.0, (0.5 * y + 0.5) / 5.0); }, 1));
+}
+
 TEST_F(GaussianPyramidTest, SimpleExpandReadsThroughTheTextureMatrix) {
   IShaderProgram* program = nullptr;
   CShaderPrograms::CreateGaussianPyramidSimpleExpandShader(program, {0, 1, 2, 3}, EShaderPrecision::Lowp, 1,

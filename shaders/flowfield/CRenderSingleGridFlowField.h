@@ -1,0 +1,46 @@
+#pragma once
+
+// The drivers of the single-grid flow-field sets (CShaderPrograms::CreateFloatFlowFieldShaders and
+// CreateUByteFlowFieldShaders). One group of CRender (shaders/core/QVRender.h).
+//
+// Schedule, every pass clearing its target to gBlack: the tensor into scratch 0 (the input read nearest when
+// it has the scratch size, linearly otherwise), the vertical pass into scratch 1, then the horizontal pass
+// with the flow field into the output. Perturbation with framebuffer fetch draws the perturbation program
+// into that same pass; without fetch the flow field goes to scratch 0 first and a fourth pass perturbs it
+// into the output (noise on unit 0, the field on unit 1). The float driver sets the matrix on every program
+// it draws; the byte driver leaves the matrix each program was made with. A call missing a device, program
+// it needs, texture or quad is refused before any pass, with a log line.
+
+#include "graphics/CTextureTemplate.h"
+#include "math/CMatrix.h"
+#include "math/CVector.h"
+
+namespace QV::Graphics {
+class IDevice;
+class IShaderProgram;
+class ITexture2D;
+class IVertexArrayObject;
+}  // namespace QV::Graphics
+
+namespace QV::Shaders {
+
+struct CRenderSingleGridFlowField {
+  // inverseSize: (1 / width, 1 / height) of the scratch textures, which have the output's size.
+  static void FloatFlowField(Graphics::IDevice* device, Graphics::IShaderProgram* sobel,
+                             Graphics::IShaderProgram* verticalSmoothing,
+                             Graphics::IShaderProgram* horizontalFlowField, Graphics::IShaderProgram* perturbation,
+                             Graphics::IVertexArrayObject* quad, Graphics::ITexture2D* noise,
+                             const Graphics::CTextureTemplate& noiseTemplate, const Math::CVector2<float>& inverseSize,
+                             bool perturb, const Graphics::ITexture2D* input, Graphics::ITexture2D* output,
+                             Graphics::ITexture2D** scratch, bool framebufferFetch, const Math::CMatrix4<float>& matrix);
+
+  static void UByteFlowField(Graphics::IDevice* device, Graphics::IShaderProgram* sobel,
+                             Graphics::IShaderProgram* verticalSmoothing,
+                             Graphics::IShaderProgram* horizontalFlowField, Graphics::IShaderProgram* perturbation,
+                             Graphics::IVertexArrayObject* quad, Graphics::ITexture2D* noise,
+                             const Math::CVector2<float>& inverseSize, bool perturb, bool framebufferFetch,
+                             const Graphics::ITexture2D* input, Graphics::ITexture2D* output,
+                             Graphics::ITexture2D** scratch, const Graphics::CTextureTemplate& noiseTemplate);
+};
+
+}  // namespace QV::Shaders
