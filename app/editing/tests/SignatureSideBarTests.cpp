@@ -15,10 +15,12 @@
 
 #include "app/controls/MacSectionCollectionViewCell.h"
 #include "app/editing/MacSignatureCollectionViewController.h"
+#include "app/editing/SignaturePanelController.h"
 #include "app/editing/SignatureSelectionTableViewController.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/shell/MacAppAppearance.h"
 #include "app/shell/PigmoraAppSettings.h"
+#include "app/signature/SignatureStrokes.h"
 #include "platform/toolkit/AlertPresenter.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/NotificationCenter.h"
@@ -427,6 +429,55 @@ TEST_F(SignatureSideBarTest, ChoosingARowHighlightsItAndARowPastTheEndHighlights
   EXPECT_EQ(told, std::vector<std::string>{"select 2"});
   EXPECT_EQ(list.selectedIndexPathRow(), 2);
   EXPECT_EQ(highlightedRow(), 2);
+}
+
+// --- The holder's rules ---
+
+TEST_F(SignatureSideBarTest, OnlyStoredSignaturesWithStrokesOrAPictureAreNotEmpty) {
+  SegmentList strokes(1);
+  strokes[0].points.push_back({{0.2f, 0.3f}, 0.02f});
+  strokes[0].points.push_back({{0.4f, 0.3f}, 0.02f});
+  QV::Foundation::CImage picture(4, 2, QV::Foundation::CImage::EFormat::Grey8);
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool empty;
+  };
+  const std::vector<Case> cases{
+      {"no bytes", QByteArray(), true},
+      {"bytes that do not decode", QByteArray("not a signature"), true},
+      {"no strokes", SignatureStrokeCoder::Encode(SegmentList{}), true},
+      {"strokes", SignatureStrokeCoder::Encode(strokes), false},
+      {"a photographed signature", SignatureStrokeCoder::Encode(picture), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SignaturePanelController::signaturePointsEmpty(c.bytes), c.empty) << c.name;
+}
+
+TEST_F(SignatureSideBarTest, APreservedPlacementComesBackAfterTheStep) {
+  PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  settings.setSignatureRotation(0.3);
+  settings.setSignatureScale(0.07);
+  settings.setSignatureOffsetX(0.1);
+  settings.setSignatureOffsetY(0.2);
+  settings.setSignatureOrigin(3);
+  settings.setSignatureIsNormalized(true);
+  bool ran = false;
+  SignaturePanelController::preserveSignaturePlacement([&] {
+    ran = true;
+    settings.setSignatureRotation(0.0);
+    settings.setSignatureScale(1.0);
+    settings.setSignatureOffsetX(0.0);
+    settings.setSignatureOffsetY(0.0);
+    settings.setSignatureOrigin(0);
+    settings.setSignatureIsNormalized(false);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(settings.signatureRotation(), 0.3);
+  EXPECT_EQ(settings.signatureScale(), 0.07);
+  EXPECT_EQ(settings.signatureOffsetX(), 0.1);
+  EXPECT_EQ(settings.signatureOffsetY(), 0.2);
+  EXPECT_EQ(settings.signatureOrigin(), 3);
+  EXPECT_TRUE(settings.signatureIsNormalized());
 }
 
 }  // namespace
