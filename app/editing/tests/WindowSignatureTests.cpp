@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <numbers>
 #include <string>
 
 #include "app/editing/EditingShellScreens.h"
@@ -45,7 +46,10 @@
 #include "app/utilities/DebounceUtility.h"
 #include "app/utilities/ErrorUtility.h"
 #include "platform/toolkit/MainQueue.h"
+#include "app/shell/DeskBridge.h"
+#include "app/shell/SideBarValueMapping.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
+#include "platform/toolkit/testsupport/RecordingColorPickerPresenter.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
 
 namespace editing_testing {
@@ -633,6 +637,68 @@ TEST_F(WindowSignatureTest, DeletingASavedSignatureAsksFirstAndTheCurrentOneBeco
   EXPECT_EQ(settings.signatureRotation(), 0.0);
   EXPECT_TRUE(list->signatureImages().empty());
   m_commands.reset();
+}
+
+TEST_F(WindowSignatureTest, TheSideBarTurnsAndResetsThePlacementAndTakesAColourFromTheColourPanel) {
+  std::shared_ptr<tk::ColorPickerPresenter> previousPicker;
+  auto picker = tk::testing::RecordingColorPickerPresenter::install(&previousPicker);
+  DeskBridge::resetColorPanelForTesting();
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  StoreSavedSignatures({TwoStrokes()}, 0);
+  ShowPicture(400, 300);
+  OpenSignaturePanel();
+  if (!SignatureMode().editor().graphicsView()->isSigningAvailable()) GTEST_SKIP() << "no graphics device for the pad";
+  SideBar().collectionView()->setContentOffset(tk::Point());
+  Settle();
+  m_window->grab();
+  ASSERT_NE(Placement().placementView(), nullptr);
+  MacSignatureCollectionViewController& sideBar = SideBar();
+  ASSERT_NE(sideBar.transformResetButton(), nullptr);
+  ASSERT_NE(sideBar.signatureRotationCell(), nullptr);
+  EXPECT_FALSE(sideBar.transformResetButton()->isEnabled()) << "the saved signature sits at the default placement";
+  EXPECT_NEAR(sideBar.signatureRotationCell()->sliderView()->value(), 0.5, 1e-9);
+
+  // The slider at 0.75 turns the placed signature by pi/8, stored, and Reset comes on.
+  ASSERT_TRUE(sideBar.signatureRotationCell()->sliderView()->valueBlock());
+  sideBar.signatureRotationCell()->sliderView()->valueBlock()(0.75);
+  Settle();
+  EXPECT_NEAR(Placement().placementRotation(), std::numbers::pi / 8, 1e-12);
+  EXPECT_NEAR(PigmoraAppSettings::sharedInstance().signatureRotation(), std::numbers::pi / 8, 1e-12);
+  EXPECT_TRUE(sideBar.transformResetButton()->isEnabled());
+  EXPECT_EQ(sideBar.signatureRotationCell()->valueLabel()->text(), "22");
+
+  // Reset, clicked: the default placement, the slider back in the middle, Reset off.
+  ClickView(SideBarHost(), *sideBar.transformResetButton());
+  Settle();
+  EXPECT_EQ(PigmoraAppSettings::sharedInstance().signatureRotation(), 0.0);
+  EXPECT_NEAR(Placement().placementRotation(), 0.0, 1e-12);
+  EXPECT_FALSE(sideBar.transformResetButton()->isEnabled());
+  EXPECT_NEAR(sideBar.signatureRotationCell()->sliderView()->value(), 0.5, 1e-9);
+
+  // The custom swatch opens the colour panel on its colour; a colour picked there arrives opaque and
+  // becomes the signature's.
+  ColorViewController* chooser = SignatureMode().editor().colorViewController();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(sideBar.signatureColorView(), chooser->view());
+  ClickView(SideBarHost(), *chooser->customColorButton());
+  ASSERT_TRUE(DeskBridge::colorPanelIsVisible());
+  ASSERT_TRUE(picker->change(tk::Color::rgb(0.2, 0.4, 0.6, 0.5)));
+  tk::MainQueue::drain();
+  Settle();
+  double red = 0, green = 0, blue = 0, alpha = 0;
+  ASSERT_TRUE(SignatureMode().editor().signatureColor().getRed(&red, &green, &blue, &alpha));
+  EXPECT_NEAR(red, 0.2, 1e-3);
+  EXPECT_NEAR(green, 0.4, 1e-3);
+  EXPECT_NEAR(blue, 0.6, 1e-3);
+  EXPECT_EQ(alpha, 1.0);
+  // Leaving signature mode puts the colour panel away.
+  Click(m_window->toolbar()->item(MenuIdentifiers::kDoneItem));
+  Settle();
+  EXPECT_FALSE(DeskBridge::colorPanelIsVisible());
+  m_commands.reset();
+  DeskBridge::resetColorPanelForTesting();
+  tk::ColorPickerPresenter::setShared(previousPicker);
 }
 
 }  // namespace
