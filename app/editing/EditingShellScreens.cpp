@@ -12,7 +12,7 @@
 #include "app/editing/MacCropCollectionViewController.h"
 #include "app/editing/PigmoraEditSignatureModeController.h"
 #include "app/editing/PigmoraEditViewController.h"
-#include "app/editing/SignatureSideBarViewController.h"
+#include "app/editing/SignaturePanelController.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/NavigationController.h"
@@ -384,7 +384,8 @@ tk::ViewControllerPtr EditingShellScreens::makeRightSideBar(RightSideBar sideBar
     });
   }
   if (sideBar == RightSideBar::Signature && adapter) {
-    return SignatureSideBarViewController::make(adapter->signatureMode().editorPointer());
+    m_signaturePanel = SignaturePanelController::make(adapter);
+    return m_signaturePanel->panel();
   }
   if (sideBar != RightSideBar::Adjustments || !adapter) return m_defaults->makeRightSideBar(sideBar);
   auto adjustments = MacAdjustmentCollectionViewController::make();

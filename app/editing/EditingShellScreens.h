@@ -4,8 +4,9 @@
 // the window is built from with the real editing screen in it: the selection side bars list the items
 // of the editing screen made last (SelectionSideBarViewController), the adjustment side bar drives the
 // catalogue's adjustments of its painting, and the crop side bar is the crop panel
-// (MacCropCollectionViewController), the signature panel shows the screen's signature editor
-// (SignatureSideBarViewController). The side bars not built yet still come from the shell's default set.
+// (MacCropCollectionViewController), the signature panel is the signature side bar with the saved
+// signatures of that screen (SignaturePanelController). The side bars not built yet still come from the
+// shell's default set.
 // The screen's presets are the catalogue's (CatalogueEditPresets). Main thread.
 
 #include <deque>
@@ -21,6 +22,7 @@ class PigmoraEditSignatureModeController;
 class EditingSelectionStrip;
 class CropViewController;
 class CropPresentationTransition;
+class SignaturePanelController;
 namespace tk {
 class NavigationController;
 }
@@ -128,11 +130,13 @@ public:
   // default panel when there is no such screen or the type has no list.
   tk::ViewControllerPtr makeSelectionSideBar(int editType, const std::string& name) override;
   // The adjustment side bar over the catalogue's controls (rendering through the editing screen made
-  // last, its defaults following that screen's style); the crop panel, and the signature panel with the
-  // signature editor of that screen.
+  // last, its defaults following that screen's style); the crop panel, and the signature side bar over
+  // that screen's signature mode.
   tk::ViewControllerPtr makeRightSideBar(RightSideBar sideBar) override;
 
 private:
   std::shared_ptr<ShellScreens> m_defaults;
   std::weak_ptr<EditingScreenAdapter> m_lastScreen;
+  // The window's signature side bar and its saved signatures.
+  std::shared_ptr<SignaturePanelController> m_signaturePanel;
 };

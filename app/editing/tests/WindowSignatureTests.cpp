@@ -19,12 +19,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <numbers>
 #include <string>
 
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditSignatureModeController.h"
+#include "app/editing/MacSignatureCollectionViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
+#include "app/editing/SignatureCaptureViewController.h"
+#include "app/editing/SignaturePanelController.h"
+#include "app/editing/SignatureSelectionTableViewController.h"
 #include "app/editing/SelectionSideBarViewController.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/renderer/CameraGraphicsView.h"
@@ -41,7 +46,10 @@
 #include "app/utilities/DebounceUtility.h"
 #include "app/utilities/ErrorUtility.h"
 #include "platform/toolkit/MainQueue.h"
+#include "app/shell/DeskBridge.h"
+#include "app/shell/SideBarValueMapping.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
+#include "platform/toolkit/testsupport/RecordingColorPickerPresenter.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
 
 namespace editing_testing {
@@ -61,6 +69,14 @@ SegmentList TwoStrokes() {
     strokes[0].points.push_back({{0.1f + 0.04f * float(i), 0.1f + 0.005f * float(i)}, 0.02f});
     strokes[1].points.push_back({{0.2f + 0.03f * float(i), 0.2f}, 0.02f});
   }
+  return strokes;
+}
+
+// One stroke, different for each seed.
+SegmentList OneStroke(int seed) {
+  SegmentList strokes(1);
+  for (int i = 0; i <= 16; ++i)
+    strokes[0].points.push_back({{0.1f + 0.05f * float(i), 0.15f + 0.02f * float(seed) + 0.01f * float(i % 3)}, 0.02f});
   return strokes;
 }
 
@@ -161,6 +177,8 @@ protected:
 
   // The signature's strokes straight to the editor, as a finished drawing reports them.
   void Sign() {
+    // Entering signature mode selects the current saved signature on the next turn; signing follows it.
+    tk::MainQueue::drain();
     PigmoraSignatureView& editor = SignatureMode().editor();
     editor.createSignatureGraphicsView();
     editor.setSignaturePoints(TwoStrokes());
@@ -203,6 +221,59 @@ protected:
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
     tk::MainQueue::drain();
+  }
+  // A click in the middle of a view shown by the host.
+  void ClickView(QWidget* host, const tk::View& view) {
+    const tk::Rect bounds = view.bounds();
+    const tk::Point centre = InWindow(view, {bounds.size.width / 2.0, bounds.size.height / 2.0});
+    advance(0.02);
+    Mouse(host, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    advance(0.02);
+    Mouse(host, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    tk::MainQueue::drain();
+  }
+  // The saved signatures in the settings, entry current the current one, shown.
+  static void StoreSavedSignatures(const std::vector<SegmentList>& entries, std::uint64_t current) {
+    PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+    QByteArrayList collection;
+    for (const SegmentList& entry : entries) collection.append(SignatureStrokeCoder::Encode(entry));
+    settings.setSignaturePointsCollection(collection);
+    settings.setSignaturePointsCollectionSelectionIndex(current);
+    settings.setSignatureShouldShow(true);
+    if (current < std::uint64_t(collection.size())) settings.setSignaturePoints(collection[int(current)]);
+    settings.saveSettings();
+  }
+  MacSignatureCollectionViewController& SideBar() {
+    return dynamic_cast<MacSignatureCollectionViewController&>(
+        *m_window->rightSideBar(ShellScreens::RightSideBar::Signature));
+  }
+  QWidget* SideBarHost() { return m_window->rightHost(ShellScreens::RightSideBar::Signature); }
+  // The list of saved signatures in the side bar (null before signature mode first showed it).
+  SignatureSelectionTableViewController* SavedList() {
+    auto* table = dynamic_cast<tk::TableView*>(SideBar().signatureSelectionView().get());
+    return table ? dynamic_cast<SignatureSelectionTableViewController*>(table->dataSource()) : nullptr;
+  }
+  // The Signature item clicked: the side bar shows, scrolled to the saved signatures, and is painted.
+  void OpenSignaturePanel() {
+    Click(m_window->toolbar()->item(MenuIdentifiers::kSignatureItem));
+    Settle();
+    m_window->grab();
+    tk::CollectionView& rows = *SideBar().collectionView();
+    if (const tk::CollectionViewCell* list =
+            rows.cellForItem(tk::IndexPath(0, MacSignatureCollectionViewController::SelectionItem)))
+      rows.setContentOffset(tk::Point(rows.contentOffset().x, list->frame().origin.y));
+    Settle();
+    m_window->grab();
+  }
+  SignatureSelectionTableViewCell* SavedRow(int row) {
+    SignatureSelectionTableViewController* list = SavedList();
+    return list ? dynamic_cast<SignatureSelectionTableViewCell*>(list->tableView().cellForRow(tk::IndexPath(0, row)))
+                : nullptr;
+  }
+  // Whether the editor holds the strokes.
+  bool EditorHolds(const SegmentList& strokes) {
+    return SignatureStrokeCoder::StoredSignaturesEqual(SignatureStrokeCoder::Encode(SignatureMode().editor().signaturePoints()),
+                                                       SignatureStrokeCoder::Encode(strokes));
   }
   // One notch of the wheel with Control and Shift: a turn.
   static void TurnWheel(QWidget* host, const tk::Point& at, int notches) {
@@ -271,6 +342,7 @@ TEST_F(WindowSignatureTest, TheFirstPlacementStoresTheOldDefaultsInTheNewForm) {
 TEST_F(WindowSignatureTest, EachChangePostsItsNotificationOnceAndTheSettingsAreSavedWhenTheChangesPause) {
   ShowPicture(400, 300);
   Screen().setEditType(PigmoraEditViewController::kEditTypeSignature);
+  tk::MainQueue::drain();
   m_didSign = m_states = 0;
   SignatureMode().editor().createSignatureGraphicsView();
   SignatureMode().editor().setSignaturePoints(TwoStrokes());
@@ -351,25 +423,41 @@ TEST_F(WindowSignatureTest, ASignatureDrawnPlacedTurnedAndResizedWithThePointerS
   ASSERT_NE(pad, nullptr);
   if (!pad->isSigningAvailable()) GTEST_SKIP() << "no graphics device for the pad";
 
-  // A zigzag across the pad in the right column.
+  // New Signature opens the capture window over the painting; a zigzag across its pad, then Save.
+  auto* sideBar = dynamic_cast<MacSignatureCollectionViewController*>(
+      m_window->rightSideBar(ShellScreens::RightSideBar::Signature).get());
+  ASSERT_NE(sideBar, nullptr);
   QWidget* panel = m_window->rightHost(ShellScreens::RightSideBar::Signature);
   ASSERT_NE(panel, nullptr);
+  // The window paints, and with that lays the side bar out.
+  m_window->grab();
+  ASSERT_NE(sideBar->newSignatureButton(), nullptr);
+  ClickView(panel, *sideBar->newSignatureButton());
+  Settle();
+  auto* capture = dynamic_cast<SignatureCaptureViewController*>(Screen().presentedViewController());
+  ASSERT_NE(capture, nullptr) << "no capture window";
+  SavePicture(m_window->grab().toImage(), "signature-capture.png");
+  QWidget* editing = m_window->editingHost();
   const tk::Size padSize = pad->bounds().size;
-  Mouse(panel, QEvent::MouseButtonPress, InWindow(*pad, {padSize.width * 0.15, padSize.height * 0.7}), Qt::LeftButton);
+  Mouse(editing, QEvent::MouseButtonPress, InWindow(*pad, {padSize.width * 0.15, padSize.height * 0.7}), Qt::LeftButton);
   for (int i = 1; i <= 24; ++i) {
     advance(0.02);
     const double x = padSize.width * (0.15 + 0.7 * i / 24.0);
     const double y = padSize.height * (i % 2 == 0 ? 0.7 : 0.3);
-    Mouse(panel, QEvent::MouseMove, InWindow(*pad, {x, y}), Qt::LeftButton);
+    Mouse(editing, QEvent::MouseMove, InWindow(*pad, {x, y}), Qt::LeftButton);
   }
-  Mouse(panel, QEvent::MouseButtonRelease, InWindow(*pad, {padSize.width * 0.85, padSize.height * 0.7}), Qt::NoButton);
+  Mouse(editing, QEvent::MouseButtonRelease, InWindow(*pad, {padSize.width * 0.85, padSize.height * 0.7}),
+        Qt::NoButton);
   Settle();
+  ClickView(editing, *capture->saveButton());
+  Settle();
+  EXPECT_EQ(Screen().presentedViewController(), nullptr) << "Save closes the capture window";
+  EXPECT_EQ(PigmoraAppSettings::sharedInstance().signaturePointsCollection().size(), 1);
   ASSERT_TRUE(editor.containsSignature());
   ASSERT_NE(Placement().placementView(), nullptr);
   EXPECT_GE(m_didSign, 1);
 
   // Moved: dragged by its middle towards the painting's upper left, across both middle lines.
-  QWidget* editing = m_window->editingHost();
   tk::View& placed = *Placement().placementView();
   const tk::Point start = Placement().placementViewCenter();
   const tk::Point target(Painting().bounds().size.width * 0.15, Painting().bounds().size.height * 0.2);
@@ -438,6 +526,179 @@ TEST_F(WindowSignatureTest, ASignatureDrawnPlacedTurnedAndResizedWithThePointerS
                      paintingSize.height * 0.25);
   EXPECT_LT(changed(far), 5) << "the signature shows away from where it was placed";
   m_commands.reset();
+}
+
+TEST_F(WindowSignatureTest, TheSignatureItemOpensThePanelAndAChosenSavedSignatureShowsOnThePainting) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  StoreSavedSignatures({TwoStrokes(), OneStroke(1)}, 0);
+  ShowPicture(400, 300);
+  OpenSignaturePanel();
+  ASSERT_EQ(m_window->currentRightSideBar(), ShellScreens::RightSideBar::Signature);
+  ASSERT_TRUE(m_window->rightColumnVisible());
+  ASSERT_EQ(Screen().editType(), PigmoraEditViewController::kEditTypeSignature);
+  if (!SignatureMode().editor().graphicsView()->isSigningAvailable()) GTEST_SKIP() << "no graphics device for the pad";
+  SignatureSelectionTableViewController* list = SavedList();
+  ASSERT_NE(list, nullptr) << "the side bar hosts the saved signatures";
+  ASSERT_EQ(list->signatureImages().size(), 2u);
+  EXPECT_EQ(list->selectedIndexPathRow(), 0);
+  EXPECT_TRUE(EditorHolds(TwoStrokes()));
+  // The pictures are drawn in white as templates, the pad keeping the user's colour.
+  for (const tk::ImagePtr& image : list->signatureImages())
+    EXPECT_EQ(image->renderingMode(), tk::Image::RenderingMode::AlwaysTemplate);
+  EXPECT_EQ(SignatureMode().editor().graphicsView()->signatureColor(), SignatureMode().editor().signatureColor());
+
+  // The second saved signature, clicked, is placed on the painting.
+  SignatureSelectionTableViewCell* second = SavedRow(1);
+  ASSERT_NE(second, nullptr);
+  ClickView(SideBarHost(), *second);
+  Settle();
+  SavePicture(m_window->grab().toImage(), "signature-panel.png");
+  EXPECT_EQ(PigmoraAppSettings::sharedInstance().signaturePointsCollectionSelectionIndex(), 1u);
+  EXPECT_EQ(list->selectedIndexPathRow(), 1);
+  EXPECT_TRUE(EditorHolds(OneStroke(1)));
+  EXPECT_TRUE(SignatureStrokeCoder::StoredSignaturesEqual(PigmoraAppSettings::sharedInstance().signaturePoints(),
+                                                          SignatureStrokeCoder::Encode(OneStroke(1))));
+  ASSERT_NE(Placement().placementView(), nullptr) << "the overlay shows it while signing";
+
+  // Show Signature cleared: the painting loses it, the list stays; ticked again: it is back.
+  SideBar().collectionView()->setContentOffset(tk::Point());
+  Settle();
+  m_window->grab();
+  ASSERT_NE(SideBar().signatureEnabledCheckbox(), nullptr);
+  ClickView(SideBarHost(), *SideBar().signatureEnabledCheckbox()->checkboxButton());
+  Settle();
+  EXPECT_FALSE(PigmoraAppSettings::sharedInstance().signatureShouldShow());
+  EXPECT_FALSE(SignatureMode().editor().containsSignature());
+  EXPECT_EQ(list->signatureImages().size(), 2u);
+  ClickView(SideBarHost(), *SideBar().signatureEnabledCheckbox()->checkboxButton());
+  Settle();
+  EXPECT_TRUE(EditorHolds(OneStroke(1)));
+
+  // Done: the painting carries the chosen signature.
+  Click(m_window->toolbar()->item(MenuIdentifiers::kDoneItem));
+  Settle();
+  EXPECT_TRUE(Painting().signatureStrokeEnabled());
+  m_commands.reset();
+}
+
+TEST_F(WindowSignatureTest, DeletingASavedSignatureAsksFirstAndTheCurrentOneBecomesThePrevious) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  StoreSavedSignatures({OneStroke(0), OneStroke(1), OneStroke(2)}, 2);
+  ShowPicture(400, 300);
+  OpenSignaturePanel();
+  if (!SignatureMode().editor().graphicsView()->isSigningAvailable()) GTEST_SKIP() << "no graphics device for the pad";
+  SignatureSelectionTableViewController* list = SavedList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->signatureImages().size(), 3u);
+  EXPECT_TRUE(EditorHolds(OneStroke(2)));
+
+  // The pointer over the current row shows its delete button; a click on it asks.
+  SignatureSelectionTableViewCell* third = SavedRow(2);
+  ASSERT_NE(third, nullptr);
+  EXPECT_TRUE(third->deleteButton()->isHidden());
+  Mouse(SideBarHost(), QEvent::MouseMove, InWindow(*third, {20, third->bounds().size.height / 2}), Qt::NoButton);
+  ASSERT_FALSE(third->deleteButton()->isHidden()) << "no delete button under the pointer";
+  ClickView(SideBarHost(), *third->deleteButton());
+  ASSERT_NE(m_alerts->current(), nullptr) << "deleting did not ask first";
+  ASSERT_TRUE(m_alerts->tap("Cancel"));
+  Settle();
+  EXPECT_EQ(PigmoraAppSettings::sharedInstance().signaturePointsCollection().size(), 3);
+  EXPECT_EQ(list->signatureImages().size(), 3u);
+
+  // Agreed: the current signature goes and the one before it is current, on the painting too.
+  list->confirmDeleteSignatureAtRow(2);
+  ASSERT_TRUE(m_alerts->tap("Delete"));
+  Settle();
+  PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  ASSERT_EQ(settings.signaturePointsCollection().size(), 2);
+  EXPECT_EQ(settings.signaturePointsCollectionSelectionIndex(), 1u);
+  EXPECT_EQ(list->selectedIndexPathRow(), 1);
+  EXPECT_TRUE(EditorHolds(OneStroke(1)));
+
+  // The first deleted while the second is current: that one moves up and stays current.
+  list->confirmDeleteSignatureAtRow(0);
+  ASSERT_TRUE(m_alerts->tap("Delete"));
+  Settle();
+  ASSERT_EQ(settings.signaturePointsCollection().size(), 1);
+  EXPECT_EQ(settings.signaturePointsCollectionSelectionIndex(), 0u);
+  EXPECT_EQ(list->selectedIndexPathRow(), 0);
+  EXPECT_TRUE(EditorHolds(OneStroke(1)));
+
+  // The last one deleted: the painting loses its signature and the placement is not kept.
+  Placement().setPlacementViewRotation(0.3);
+  Settle();
+  list->confirmDeleteSignatureAtRow(0);
+  ASSERT_TRUE(m_alerts->tap("Delete"));
+  Settle();
+  EXPECT_TRUE(settings.signaturePointsCollection().isEmpty());
+  EXPECT_FALSE(SignatureMode().editor().containsSignature());
+  EXPECT_EQ(settings.signatureRotation(), 0.0);
+  EXPECT_TRUE(list->signatureImages().empty());
+  m_commands.reset();
+}
+
+TEST_F(WindowSignatureTest, TheSideBarTurnsAndResetsThePlacementAndTakesAColourFromTheColourPanel) {
+  std::shared_ptr<tk::ColorPickerPresenter> previousPicker;
+  auto picker = tk::testing::RecordingColorPickerPresenter::install(&previousPicker);
+  DeskBridge::resetColorPanelForTesting();
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  StoreSavedSignatures({TwoStrokes()}, 0);
+  ShowPicture(400, 300);
+  OpenSignaturePanel();
+  if (!SignatureMode().editor().graphicsView()->isSigningAvailable()) GTEST_SKIP() << "no graphics device for the pad";
+  SideBar().collectionView()->setContentOffset(tk::Point());
+  Settle();
+  m_window->grab();
+  ASSERT_NE(Placement().placementView(), nullptr);
+  MacSignatureCollectionViewController& sideBar = SideBar();
+  ASSERT_NE(sideBar.transformResetButton(), nullptr);
+  ASSERT_NE(sideBar.signatureRotationCell(), nullptr);
+  EXPECT_FALSE(sideBar.transformResetButton()->isEnabled()) << "the saved signature sits at the default placement";
+  EXPECT_NEAR(sideBar.signatureRotationCell()->sliderView()->value(), 0.5, 1e-9);
+
+  // The slider at 0.75 turns the placed signature by pi/8, stored, and Reset comes on.
+  ASSERT_TRUE(sideBar.signatureRotationCell()->sliderView()->valueBlock());
+  sideBar.signatureRotationCell()->sliderView()->valueBlock()(0.75);
+  Settle();
+  EXPECT_NEAR(Placement().placementRotation(), std::numbers::pi / 8, 1e-12);
+  EXPECT_NEAR(PigmoraAppSettings::sharedInstance().signatureRotation(), std::numbers::pi / 8, 1e-12);
+  EXPECT_TRUE(sideBar.transformResetButton()->isEnabled());
+  EXPECT_EQ(sideBar.signatureRotationCell()->valueLabel()->text(), "22");
+
+  // Reset, clicked: the default placement, the slider back in the middle, Reset off.
+  ClickView(SideBarHost(), *sideBar.transformResetButton());
+  Settle();
+  EXPECT_EQ(PigmoraAppSettings::sharedInstance().signatureRotation(), 0.0);
+  EXPECT_NEAR(Placement().placementRotation(), 0.0, 1e-12);
+  EXPECT_FALSE(sideBar.transformResetButton()->isEnabled());
+  EXPECT_NEAR(sideBar.signatureRotationCell()->sliderView()->value(), 0.5, 1e-9);
+
+  // The custom swatch opens the colour panel on its colour; a colour picked there arrives opaque and
+  // becomes the signature's.
+  ColorViewController* chooser = SignatureMode().editor().colorViewController();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(sideBar.signatureColorView(), chooser->view());
+  ClickView(SideBarHost(), *chooser->customColorButton());
+  ASSERT_TRUE(DeskBridge::colorPanelIsVisible());
+  ASSERT_TRUE(picker->change(tk::Color::rgb(0.2, 0.4, 0.6, 0.5)));
+  tk::MainQueue::drain();
+  Settle();
+  double red = 0, green = 0, blue = 0, alpha = 0;
+  ASSERT_TRUE(SignatureMode().editor().signatureColor().getRed(&red, &green, &blue, &alpha));
+  EXPECT_NEAR(red, 0.2, 1e-3);
+  EXPECT_NEAR(green, 0.4, 1e-3);
+  EXPECT_NEAR(blue, 0.6, 1e-3);
+  EXPECT_EQ(alpha, 1.0);
+  // Leaving signature mode puts the colour panel away.
+  Click(m_window->toolbar()->item(MenuIdentifiers::kDoneItem));
+  Settle();
+  EXPECT_FALSE(DeskBridge::colorPanelIsVisible());
+  m_commands.reset();
+  DeskBridge::resetColorPanelForTesting();
+  tk::ColorPickerPresenter::setShared(previousPicker);
 }
 
 }  // namespace
