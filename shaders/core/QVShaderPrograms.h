@@ -65,6 +65,7 @@
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
 #include "shaders/stylize/CShaderProgramsWeightedMorphology.h"
 #include "shaders/color/CShaderProgramsInverseColorSpace.h"
+#include "shaders/stylize/CShaderProgramsFragCoord.h"
 
 namespace QV::Shaders {
 
@@ -119,7 +120,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsGaussianPyramid,
                         public CShaderProgramsSobel,
                         public CShaderProgramsCanny,
-                        public CShaderProgramsInverseColorSpace {
+                        public CShaderProgramsInverseColorSpace,
+                        public CShaderProgramsFragCoord {
 public:
   CShaderPrograms() = delete;
 };
