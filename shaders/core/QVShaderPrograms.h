@@ -66,6 +66,7 @@
 #include "shaders/stylize/CShaderProgramsWeightedMorphology.h"
 #include "shaders/color/CShaderProgramsInverseColorSpace.h"
 #include "shaders/stylize/CShaderProgramsFragCoord.h"
+#include "shaders/stylize/CShaderProgramsJumpFlood.h"
 
 namespace QV::Shaders {
 
@@ -121,7 +122,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSobel,
                         public CShaderProgramsCanny,
                         public CShaderProgramsInverseColorSpace,
-                        public CShaderProgramsFragCoord {
+                        public CShaderProgramsFragCoord,
+                        public CShaderProgramsJumpFlood {
 public:
   CShaderPrograms() = delete;
 };

@@ -1,0 +1,202 @@
+#include "shaders/stylize/CShaderProgramsJumpFlood.h"
+
+#include <string>
+
+#include "foundation/CLog.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CVector.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/CShaderSource.h"
+#include "shaders/stylize/CShaderProgramsFragCoord.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CVector2;
+using F = CShaderProgramsFragCoord;
+using R = CShaderProgramsTextureReads;
+using S = CShaderProgramsScaffolding;
+using T = CShaderProgramsTables;
+
+namespace {
+
+// The vertex stage of a seeding pass: vTexture0 and, when asked, vFragCoord0 in pixel units.
+void SeedingVertex(EShaderPrecision precision, bool screenCoordinate, bool fragCoord, CShaderSource& vertex) {
+  auto& v = *vertex.m_source;
+  v.Header() << S::VertexShaderHeader(precision, true);
+  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uTextureDimensions;\n";
+  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  v.Out() << T::VertexShaderOutputQualifier() << " vec2 vTexture0;\n";
+  if (fragCoord) v.Out() << T::VertexShaderOutputQualifier() << " vec2 vFragCoord0;\n";
+  v.Main() << "\nvoid main()\n{\n"
+              "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+           << (screenCoordinate ? "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n" : "    vTexture0 = vaPosition;\n");
+  if (fragCoord) v.Main() << "    vFragCoord0 = vaPosition * uTextureDimensions;\n";
+  v.Main() << "}\n";
+}
+
+void SeedingInputs(bool fragCoord, CSource& in) {
+  in << T::FragmentShaderInputQualifier() << " vec2 vTexture0;\n";
+  if (fragCoord) in << T::FragmentShaderInputQualifier() << " vec2 vFragCoord0;\n";
+}
+
+// The condition under which the gray `a` matches uGray, or empty for an unknown value.
+std::string GrayCondition(EGrayMatch grayMatch) {
+  switch (grayMatch) {
+    case EGrayMatch::AtMost:
+      return "(step(a, uGray + epsilon) == 1.0)";
+    case EGrayMatch::Equal:
+      return "(step(abs(a - uGray), epsilon) == 1.0)";
+    case EGrayMatch::AtLeast:
+      return "(step(uGray - epsilon, a) == 1.0)";
+  }
+  return {};
+}
+
+bool ValidGrayArguments(const char* generator, EDistanceFieldSign sign, EGrayMatch grayMatch) {
+  const int s = static_cast<int>(sign);
+  if (s < 0 || s > 2) {
+    CLog::Format("%s: distance-field sign %d does not exist; no program", generator, s);
+    return false;
+  }
+  if (GrayCondition(grayMatch).empty()) {
+    CLog::Format("%s: gray match %d does not exist; no program", generator, static_cast<int>(grayMatch));
+    return false;
+  }
+  return true;
+}
+
+// "fragColor = C ? <seed> : <none>;" with the roles swapped for sign 0 (the non-matching pixels seed).
+void SeedStatement(EDistanceFieldSign sign, EGrayMatch grayMatch, const std::string& seed, const std::string& none,
+                   CSource& main) {
+  const bool matchingSeeds = sign != EDistanceFieldSign::Inside;
+  main << "    " << T::FragmentShaderOutput() << " = " << GrayCondition(grayMatch) << " ? "
+       << (matchingSeeds ? seed : none) << " : " << (matchingSeeds ? none : seed) << ";\n}\n";
+}
+
+const char kEpsilon[] = "    const float epsilon = 2.0 / 255.0;\n";
+
+}  // namespace
+
+void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmInitializeBWRGBShader(IShaderProgram*& program,
+                                                                              bool strictlyBelowEdge, int,
+                                                                              EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateJumpFloodAlgorithmInitializeBWRGBShader";
+  CShaderSource vertex;
+  SeedingVertex(precision, false, true, vertex);
+  CShaderSource fragment;
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform float uEdge;\n";
+  SeedingInputs(true, f.In());
+  f.PreMain() << "\n" << F::FragmentShaderFunctionEncodeFragCoordRGB();
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    float a = " << R::TextureCall(0) << "vTexture0).a;\n";
+  if (strictlyBelowEdge)
+    main << "    float seed = step(uEdge, a);\n    " << T::FragmentShaderOutput()
+         << " = (seed == 0.0) ? vec4(encodeFragCoord(vFragCoord0), 1.0) : vec4(0.0);\n}\n";
+  else
+    main << "    float seed = step(a, uEdge);\n    " << T::FragmentShaderOutput()
+         << " = (seed == 1.0) ? vec4(encodeFragCoord(vFragCoord0), 1.0) : vec4(0.0);\n}\n";
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  program->Uniform1f("uEdge", 0.5f);
+}
+
+void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmInitializeFromTextureRGBShader(IShaderProgram*& program, int,
+                                                                                       EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateJumpFloodAlgorithmInitializeFromTextureRGBShader";
+  CShaderSource vertex;
+  SeedingVertex(precision, false, true, vertex);
+  CShaderSource fragment;
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform lowp sampler2D img0;\n";
+  SeedingInputs(true, f.In());
+  f.PreMain() << "\n" << F::FragmentShaderFunctionEncodeFragCoordRGB();
+  f.Main() << "\nvoid main()\n{\n    float a = " << R::TextureCall(0) << "vTexture0).a;\n    "
+           << T::FragmentShaderOutput() << " = (a == 1.0) ? vec4(encodeFragCoord(vFragCoord0), 1.0) : vec4(0.0);\n}\n";
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
+}
+
+void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBShader(
+    IShaderProgram*& program, EDistanceFieldSign sign, EGrayMatch grayMatch, bool coordinatesFromTexture, int,
+    EShaderPrecision graySamplerPrecision, EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBShader";
+  if (!ValidGrayArguments(kName, sign, grayMatch)) return;
+  CShaderSource vertex;
+  SeedingVertex(precision, true, !coordinatesFromTexture, vertex);
+  CShaderSource fragment;
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(graySamplerPrecision) << " sampler2D img0;\n";
+  if (coordinatesFromTexture) f.Uniforms() << "uniform lowp sampler2D img1;\n";
+  f.Uniforms() << "uniform float uGray;\n";
+  SeedingInputs(!coordinatesFromTexture, f.In());
+  if (!coordinatesFromTexture) f.PreMain() << "\n" << F::FragmentShaderFunctionEncodeFragCoordRGB();
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    float a = " << R::TextureCall(0) << "vTexture0).r;\n";
+  if (coordinatesFromTexture) main << "    vec3 fragCoord = " << R::TextureCall(1) << "vTexture0).rgb;\n";
+  main << kEpsilon;
+  const std::string value = coordinatesFromTexture ? "fragCoord" : "encodeFragCoord(vFragCoord0)";
+  SeedStatement(sign, grayMatch, "vec4(" + value + ", 1.0)", "vec4(0.0)", main);
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  if (!coordinatesFromTexture) program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  program->Uniform1f("uGray", 0.0f);
+}
+
+void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBAShader(
+    IShaderProgram*& program, EDistanceFieldSign sign, EGrayMatch grayMatch, int,
+    EShaderPrecision graySamplerPrecision, EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBAShader";
+  if (!ValidGrayArguments(kName, sign, grayMatch)) return;
+  CShaderSource vertex;
+  SeedingVertex(precision, false, true, vertex);
+  CShaderSource fragment;
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(graySamplerPrecision) << " sampler2D img0;\n"
+               << "uniform lowp sampler2D img1;\nuniform float uGray;\n";
+  SeedingInputs(true, f.In());
+  f.PreMain() << "\n" << F::FragmentShaderFunctionEncodeFragCoordRGBA(true);
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    float a = " << R::TextureCall(0) << "vTexture0).r;\n" << kEpsilon;
+  SeedStatement(sign, grayMatch, "encodeFragCoord(vFragCoord0)", "vec4(0.0)", main);
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  program->Uniform1f("uGray", 0.0f);
+}
+
+void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmInitializeFromTextureByGrayFloatShader(
+    IShaderProgram*& program, EDistanceFieldSign sign, EGrayMatch grayMatch, int,
+    EShaderPrecision graySamplerPrecision, EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateJumpFloodAlgorithmInitializeFromTextureByGrayFloatShader";
+  if (!ValidGrayArguments(kName, sign, grayMatch)) return;
+  CShaderSource vertex;
+  SeedingVertex(precision, false, true, vertex);
+  CShaderSource fragment;
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(graySamplerPrecision) << " sampler2D img0;\n"
+               << "uniform float uGray;\n";
+  SeedingInputs(true, f.In());
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    float a = " << R::TextureCall(0) << "vTexture0).r;\n" << kEpsilon;
+  SeedStatement(sign, grayMatch, "vec4(floor(vFragCoord0), 0.0, 0.0)", "vec4(-1.0)", main);
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  program->Uniform1f("uGray", 0.0f);
+}
+
+}  // namespace QV::Shaders

@@ -1,0 +1,61 @@
+#pragma once
+
+// Jump flooding: the programs that make a seed texture (every seed pixel its own packed coordinate, every
+// other pixel the no-seed marker; formats in CShaderProgramsFragCoord), the step program that spreads the
+// nearest seed in halving steps, one per format, and the Voronoi program that colours every pixel as the
+// image at its nearest seed. The steps and the Voronoi pass are drawn by CRender::JumpFloodAlgorithmRGB /
+// Float and CRender::Voronoi; a seeding program is drawn once by whoever runs the flood, into the texture
+// the step driver reads first. One group of CShaderPrograms (shaders/core/QVShaderPrograms.h).
+//
+// Seeding programs read the mask or gray image from img0 and need "uTextureDimensions" (vertex stage) set to
+// the seed texture's size; it starts at (0, 0). The int arguments do not affect the programs.
+
+#include <cstdint>
+
+#include "shaders/core/QVShaderTypes.h"
+
+namespace QV::Graphics {
+class IShaderProgram;
+}
+
+namespace QV::Shaders {
+
+// Which pixels of a gray image seed the flood, and (for the distance fields) which half is written:
+//  0 the pixels that do not match become seeds; the distance pass writes the matching (inside) pixels;
+//  1 the matching pixels become seeds; the distance pass writes the others (outside);
+//  2 as 1, and the distance pass writes an unsigned distance for the others and 0 for the matching ones.
+enum class EDistanceFieldSign : std::int32_t { Inside = 0, Outside = 1, Unsigned = 2 };
+
+// When the gray g (red of the image) matches the reference "uGray", with epsilon = 2/255:
+//  0 g <= uGray + epsilon; 1 |g - uGray| <= epsilon; 2 g >= uGray - epsilon.
+enum class EGrayMatch : std::int32_t { AtMost = 0, Equal = 1, AtLeast = 2 };
+
+struct CShaderProgramsJumpFlood {
+  // ---- Seeding. Values of the enumerations above 2 are refused with a log line (slot left empty).
+  // RGB-packed seeds where the alpha of img0 is below "uEdge" (0.5); an alpha equal to it is a seed unless
+  // strictlyBelowEdge.
+  static void CreateJumpFloodAlgorithmInitializeBWRGBShader(QV::Graphics::IShaderProgram*& program,
+                                                            bool strictlyBelowEdge, int, EShaderPrecision precision);
+  // RGB-packed seeds where the alpha of img0 is exactly 1.
+  static void CreateJumpFloodAlgorithmInitializeFromTextureRGBShader(QV::Graphics::IShaderProgram*& program, int,
+                                                                     EShaderPrecision precision);
+  // RGB-packed seeds by gray match ("uGray", 0.0). With coordinatesFromTexture a seed copies the RGB of the
+  // coordinate map img1 at its position instead of packing its own (uTextureDimensions is then unused).
+  static void CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBShader(
+      QV::Graphics::IShaderProgram*& program, EDistanceFieldSign sign, EGrayMatch grayMatch,
+      bool coordinatesFromTexture, int, EShaderPrecision graySamplerPrecision, EShaderPrecision precision);
+  // RGBA-packed seeds (flag set) by gray match.
+  static void CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBAShader(QV::Graphics::IShaderProgram*& program,
+                                                                            EDistanceFieldSign sign,
+                                                                            EGrayMatch grayMatch, int,
+                                                                            EShaderPrecision graySamplerPrecision,
+                                                                            EShaderPrecision precision);
+  // Float seeds (x, y, 0, 0) by gray match; no seed is (-1, -1, -1, -1).
+  static void CreateJumpFloodAlgorithmInitializeFromTextureByGrayFloatShader(QV::Graphics::IShaderProgram*& program,
+                                                                             EDistanceFieldSign sign,
+                                                                             EGrayMatch grayMatch, int,
+                                                                             EShaderPrecision graySamplerPrecision,
+                                                                             EShaderPrecision precision);
+};
+
+}  // namespace QV::Shaders
