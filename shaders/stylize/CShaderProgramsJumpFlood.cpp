@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/CLog.h"
+#include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
 #include "shaders/core/CShaderProgramsGenerators.h"
@@ -80,6 +81,114 @@ void SeedStatement(EDistanceFieldSign sign, EGrayMatch grayMatch, const std::str
 }
 
 const char kEpsilon[] = "    const float epsilon = 2.0 / 255.0;\n";
+
+enum class EStepFormat { RGB, RGBA, Float };
+
+// The offsets of the eight neighbours, in sample order.
+const char* const kNeighbourOffsets[8] = {
+    "vec2(-uInvTextureDimensions.x, uInvTextureDimensions.y)",  "vec2(0.0, uInvTextureDimensions.y)",
+    "uInvTextureDimensions",                                    "vec2(-uInvTextureDimensions.x, 0.0)",
+    "vec2(uInvTextureDimensions.x, 0.0)",                       "-uInvTextureDimensions",
+    "vec2(0.0, -uInvTextureDimensions.y)",                      "vec2(uInvTextureDimensions.x, -uInvTextureDimensions.y)"};
+
+// The largest squared distance the precision holds, or a negative value (and a log line) when the step
+// cannot be built.
+float StepBound(const char* generator, float maxDistance, EShaderPrecision precision) {
+  const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Format("%s: no device is current on this thread; no program", generator);
+    return -1.0f;
+  }
+  float bound = 0.0f;
+  if (precision == EShaderPrecision::Highp)
+    bound = device->HighPMaxMagnitude();
+  else if (precision == EShaderPrecision::Mediump)
+    bound = device->MediumPMaxMagnitude();
+  else {
+    CLog::Format("%s: squared distances do not fit precision %d; no program", generator,
+                 static_cast<int>(precision));
+    return -1.0f;
+  }
+  if (!(maxDistance * maxDistance <= bound)) {
+    CLog::Format("%s: the squared distance of %g exceeds the precision's largest value %g; no program", generator,
+                 static_cast<double>(maxDistance), static_cast<double>(bound));
+    return -1.0f;
+  }
+  return bound;
+}
+
+void CreateStep(IShaderProgram*& program, EStepFormat format, float maxDistance, EShaderPrecision precision,
+                const char* generator) {
+  if (program != nullptr) return;
+  const float bound = StepBound(generator, maxDistance, precision);
+  if (bound < 0.0f) return;
+
+  CShaderSource vertex;
+  auto& v = *vertex.m_source;
+  v.Header() << S::VertexShaderHeader(precision, true);
+  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n"
+                  "uniform vec2 uTextureDimensions;\n";
+  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  for (int i = 0; i < 9; ++i) v.Out() << T::VertexShaderOutputQualifier() << " vec2 vTexture" << i << ";\n";
+  v.Out() << T::VertexShaderOutputQualifier() << " vec2 vFragCoord0;\n";
+  CSource& vmain = v.Main();
+  vmain << "\nvoid main()\n{\n"
+           "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+           "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n";
+  for (int i = 1; i < 9; ++i) vmain << "    vTexture" << i << " = vTexture0 + " << kNeighbourOffsets[i - 1] << ";\n";
+  vmain << "    vFragCoord0 = (vTexture0 * uTextureDimensions) - 0.5;\n";
+  // The RGBA format keeps its seed flag in x when unpacked; the pixel's own column carries it too.
+  if (format == EStepFormat::RGBA) vmain << "    vFragCoord0.x += 32768.0;\n";
+  vmain << "}\n";
+
+  CShaderSource fragment;
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, generator, 0);
+  f.Uniforms() << (format == EStepFormat::Float ? "uniform mediump sampler2D img0;\n" : "uniform lowp sampler2D img0;\n");
+  for (int i = 0; i < 9; ++i) f.In() << T::FragmentShaderInputQualifier() << " vec2 vTexture" << i << ";\n";
+  f.In() << T::FragmentShaderInputQualifier() << " vec2 vFragCoord0;\n";
+  if (format == EStepFormat::RGB) f.PreMain() << "\n" << F::FragmentShaderFunctionDecodeFragCoordRGB();
+  if (format == EStepFormat::RGBA) f.PreMain() << "\n" << F::FragmentShaderFunctionDecodeFragCoordRGBA();
+  f.PreMain() << "\nfloat magnitudeSquared(vec2 v0, vec2 v1)\n{\n    vec2 d = v0 - v1;\n    return dot(d, d);\n}\n";
+
+  const std::string call = R::TextureCall(0);
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n";
+  if (format == EStepFormat::RGB) {
+    // A sample without seed has alpha 0, which makes its bound 0: it can never win.
+    main << "    vec4 c[9];\n";
+    for (int i = 0; i < 9; ++i) main << "    c[" << i << "] = " << call << "vTexture" << i << ");\n";
+    main << "    float minMagnitudeSquared = " << bound << ";\n"
+         << "    vec4 closestEncodedFragCoord = vec4(0.0);\n"
+            "    for (int i = 0; i < 9; ++i)\n    {\n"
+            "        vec2 t = decodeFragCoord(c[i].xyz);\n"
+            "        float m = magnitudeSquared(t, vFragCoord0);\n"
+            "        if (m < c[i].w * minMagnitudeSquared)\n        {\n"
+            "            minMagnitudeSquared = m;\n"
+            "            closestEncodedFragCoord = c[i];\n        }\n    }\n"
+         << "    " << T::FragmentShaderOutput() << " = closestEncodedFragCoord;\n}\n";
+  } else {
+    const bool rgba = format == EStepFormat::RGBA;
+    for (int i = 0; i < 9; ++i)
+      main << (rgba ? "    vec4 c" : "    vec2 c") << i << " = " << call << "vTexture" << i << ")" << (rgba ? "" : ".rg")
+           << ";\n";
+    if (rgba) main << "    const float rHighBit = 127.5 / 255.0;\n";
+    main << "    float minMagnitudeSquared = " << bound << ";\n"
+         << (rgba ? "    vec4 closest = vec4(0.0);\n" : "    vec2 closest = vec2(-1.0);\n") << "    float m;\n";
+    for (int i = 0; i < 9; ++i) {
+      const std::string c = "c" + std::to_string(i);
+      main << (rgba ? "    if (" + c + ".r >= rHighBit)\n" : "    if (" + c + ".x != -1.0)\n") << "    {\n"
+           << "        m = magnitudeSquared(" << (rgba ? "decodeFragCoord(" + c + ")" : c) << ", vFragCoord0);\n"
+           << "        if (m < minMagnitudeSquared)\n        {\n"
+           << "            minMagnitudeSquared = m;\n            closest = " << c << ";\n        }\n    }\n";
+    }
+    main << "    " << T::FragmentShaderOutput() << " = " << (rgba ? "closest" : "vec4(closest, 0.0, 0.0)") << ";\n}\n";
+  }
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, generator)) return;
+  program->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
+}
 
 }  // namespace
 
@@ -197,6 +306,51 @@ void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmInitializeFromTextureByGr
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
   program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
   program->Uniform1f("uGray", 0.0f);
+}
+
+void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmRGBShader(IShaderProgram*& program, float maxDistance, int,
+                                                                 EShaderPrecision precision) {
+  CreateStep(program, EStepFormat::RGB, maxDistance, precision, "CreateJumpFloodAlgorithmRGBShader");
+}
+
+void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmRGBAShader(IShaderProgram*& program, float maxDistance, int,
+                                                                  EShaderPrecision precision) {
+  CreateStep(program, EStepFormat::RGBA, maxDistance, precision, "CreateJumpFloodAlgorithmRGBAShader");
+}
+
+void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmFloatShader(IShaderProgram*& program, float maxDistance, int,
+                                                                   EShaderPrecision precision) {
+  CreateStep(program, EStepFormat::Float, maxDistance, precision, "CreateJumpFloodAlgorithmFloatShader");
+}
+
+void CShaderProgramsJumpFlood::CreateVoronoiRGBShader(IShaderProgram*& program, int, EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateVoronoiRGBShader";
+  CShaderSource vertex;
+  auto& v = *vertex.m_source;
+  v.Header() << S::VertexShaderHeader(precision, true);
+  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uTextureDimensions;\n";
+  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  v.Out() << T::VertexShaderOutputQualifier() << " vec2 vTexture0;\n"
+          << T::VertexShaderOutputQualifier() << " vec2 vFragCoord0;\n";
+  v.Main() << "\nvoid main()\n{\n"
+              "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+              "    vTexture0 = vaPosition;\n"
+              "    vFragCoord0 = (vaPosition * uTextureDimensions) - 0.5;\n}\n";
+
+  CShaderSource fragment;
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform vec2 uInvTextureDimensions;\nuniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\n";
+  SeedingInputs(true, f.In());
+  f.PreMain() << "\n" << F::FragmentShaderFunctionDecodeFragCoordRGB();
+  f.Main() << "\nvoid main()\n{\n    vec3 c0 = " << R::TextureCall(0) << "vTexture0).rgb;\n"
+           << "    vec2 textureCoordinate = decodeFragCoord(c0) * uInvTextureDimensions;\n"
+           << "    vec3 c1 = " << R::TextureCall(1) << "textureCoordinate).rgb;\n    " << T::FragmentShaderOutput()
+           << " = vec4(c1, 1.0);\n}\n";
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  program->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
 }
 
 }  // namespace QV::Shaders

@@ -56,6 +56,24 @@ struct CShaderProgramsJumpFlood {
                                                                              EGrayMatch grayMatch, int,
                                                                              EShaderPrecision graySamplerPrecision,
                                                                              EShaderPrecision precision);
+
+  // ---- Steps. One pass looks at the pixel and its eight neighbours "uInvTextureDimensions" away (in texture
+  // coordinates) in the seed texture img0 and keeps the nearest seed any of them knows; a tie keeps the
+  // earlier sample (the pixel itself first, then the row above from the left, the row, the row below).
+  // "uTextureDimensions" is the texture's size. Squared distances must fit the precision: a maxDistance whose
+  // square exceeds the device's largest magnitude of the precision, or low precision, is refused with a log
+  // line (slot left empty).
+  static void CreateJumpFloodAlgorithmRGBShader(QV::Graphics::IShaderProgram*& program, float maxDistance, int,
+                                                EShaderPrecision precision);
+  static void CreateJumpFloodAlgorithmRGBAShader(QV::Graphics::IShaderProgram*& program, float maxDistance, int,
+                                                 EShaderPrecision precision);
+  static void CreateJumpFloodAlgorithmFloatShader(QV::Graphics::IShaderProgram*& program, float maxDistance, int,
+                                                  EShaderPrecision precision);
+
+  // Every pixel takes the colour of img1 at its nearest seed (RGB-packed jump-flood result in img0), alpha 1.
+  // The colour is read at the seed's pixel index times "uInvTextureDimensions", the corner of the seed's texel
+  // with the smaller coordinates; a pixel without seed reads (0, 0).
+  static void CreateVoronoiRGBShader(QV::Graphics::IShaderProgram*& program, int, EShaderPrecision precision);
 };
 
 }  // namespace QV::Shaders
