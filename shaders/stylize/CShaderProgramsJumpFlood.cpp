@@ -1,5 +1,6 @@
 #include "shaders/stylize/CShaderProgramsJumpFlood.h"
 
+#include <cmath>
 #include <string>
 
 #include "foundation/CLog.h"
@@ -190,6 +191,103 @@ void CreateStep(IShaderProgram*& program, EStepFormat format, float maxDistance,
   program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
 }
 
+// isGray as a 0-or-1 value of the gray c0, or empty for an unknown value.
+std::string GrayStep(EGrayMatch grayMatch) {
+  switch (grayMatch) {
+    case EGrayMatch::AtMost:
+      return "step(c0, uGray + epsilon)";
+    case EGrayMatch::Equal:
+      return "step(abs(c0 - uGray), epsilon)";
+    case EGrayMatch::AtLeast:
+      return "step(uGray - epsilon, c0)";
+  }
+  return {};
+}
+
+void CreateDistanceField(IShaderProgram*& program, EStepFormat format, EDistanceFieldSign sign, float maxDistance,
+                         EGrayMatch grayMatch, EShaderPrecision graySamplerPrecision, EShaderPrecision precision,
+                         const char* generator) {
+  if (program != nullptr) return;
+  if (!ValidGrayArguments(generator, sign, grayMatch)) return;
+  if (!(maxDistance > 0.0f) || !std::isfinite(1.0f / (2.0f * maxDistance)) || !std::isfinite(maxDistance)) {
+    CLog::Format("%s: the largest distance must be a positive finite number, not %g; no program", generator,
+                 static_cast<double>(maxDistance));
+    return;
+  }
+  const bool unsignedField = sign == EDistanceFieldSign::Unsigned;
+  const bool fetch = format != EStepFormat::RGB || !unsignedField;
+  const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
+  if (fetch && (device == nullptr || !device->ShaderFramebufferFetch())) {
+    CLog::Format("%s: the device cannot read the target's value (framebuffer fetch); no program", generator);
+    return;
+  }
+
+  CShaderSource vertex;
+  auto& v = *vertex.m_source;
+  v.Header() << S::VertexShaderHeader(precision, true);
+  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uTextureDimensions;\n";
+  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  v.Out() << T::VertexShaderOutputQualifier() << " vec2 vTexture0;\n"
+          << T::VertexShaderOutputQualifier() << " vec2 vFragCoord0;\n";
+  v.Main() << "\nvoid main()\n{\n"
+              "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+              "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
+              "    vFragCoord0 = (vTexture0 * uTextureDimensions) - 0.5;\n";
+  if (format == EStepFormat::RGBA) v.Main() << "    vFragCoord0.x += 32768.0;\n";
+  v.Main() << "}\n";
+
+  CShaderSource fragment;
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, fetch, false, EShaderDataType::Float, generator, 0);
+  f.Uniforms() << (format == EStepFormat::Float ? "uniform mediump sampler2D img0;\n" : "uniform lowp sampler2D img0;\n")
+               << "uniform " << S::PrecisionQualifier(graySamplerPrecision) << " sampler2D img1;\n"
+               << "uniform float uGray;\n";
+  SeedingInputs(true, f.In());
+  if (format == EStepFormat::RGB) f.PreMain() << "\n" << F::FragmentShaderFunctionDecodeFragCoordRGB();
+  if (format == EStepFormat::RGBA) f.PreMain() << "\n" << F::FragmentShaderFunctionDecodeFragCoordRGBA();
+
+  const float half = 1.0f / (2.0f * maxDistance);
+  CSource normalise;
+  if (sign == EDistanceFieldSign::Inside)
+    normalise << "d = (" << maxDistance << " - d) * " << half << ";\n";
+  else if (sign == EDistanceFieldSign::Outside)
+    normalise << "d = (d + " << maxDistance << ") * " << half << ";\n";
+  else
+    normalise << "d *= " << 1.0f / maxDistance << ";\n";
+
+  const std::string out = T::FragmentShaderOutput();
+  const std::string written = sign == EDistanceFieldSign::Inside ? "1.0" : "0.0";
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    float c0 = " << R::TextureCall(1) << "vTexture0).r;\n" << kEpsilon
+       << "    float isGray = " << GrayStep(grayMatch) << ";\n";
+  if (format == EStepFormat::RGB) {
+    main << "    float d = 1.0;\n"
+         << "    if (isGray == " << written << ")\n    {\n"
+         << "        vec4 closestEncodedFragCoord = " << R::TextureCall(0) << "vTexture0);\n"
+         << "        if (closestEncodedFragCoord.a == 1.0)\n        {\n"
+         << "            vec2 closestFragCoord = decodeFragCoord(closestEncodedFragCoord.rgb);\n"
+         << "            d = length(closestFragCoord - vFragCoord0);\n"
+         << "            " << normalise << "        }\n    }\n"
+         << "    else\n    {\n"
+         << (unsignedField ? "        d = 0.0;\n" : "        d = " + out + ".x;\n") << "    }\n"
+         << "    " << out << " = vec4(d);\n}\n";
+  } else {
+    main << "    if (isGray == " << written << ")\n    {\n";
+    if (format == EStepFormat::RGBA)
+      main << "        vec4 closestEncodedFragCoord = " << R::TextureCall(0) << "vTexture0);\n"
+           << "        vec2 closestFragCoord = decodeFragCoord(closestEncodedFragCoord);\n";
+    else
+      main << "        vec2 closestFragCoord = " << R::TextureCall(0) << "vTexture0).rg;\n";
+    main << "        float d = length(closestFragCoord - vFragCoord0);\n"
+         << "        " << normalise << "        " << out << " = vec4(d);\n    }\n"
+         << "    else\n    {\n        " << out << " = " << (unsignedField ? "vec4(0.0)" : out) << ";\n    }\n}\n";
+  }
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, generator)) return;
+  program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  program->Uniform1f("uGray", 0.0f);
+}
+
 }  // namespace
 
 void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmInitializeBWRGBShader(IShaderProgram*& program,
@@ -351,6 +449,30 @@ void CShaderProgramsJumpFlood::CreateVoronoiRGBShader(IShaderProgram*& program, 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
   program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
   program->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
+}
+
+void CShaderProgramsJumpFlood::CreateDistanceFieldByGrayRGBShader(IShaderProgram*& program, EDistanceFieldSign sign,
+                                                                  float maxDistance, EGrayMatch grayMatch, int,
+                                                                  EShaderPrecision graySamplerPrecision,
+                                                                  EShaderPrecision precision) {
+  CreateDistanceField(program, EStepFormat::RGB, sign, maxDistance, grayMatch, graySamplerPrecision, precision,
+                      "CreateDistanceFieldByGrayRGBShader");
+}
+
+void CShaderProgramsJumpFlood::CreateDistanceFieldByGrayRGBAShader(IShaderProgram*& program, EDistanceFieldSign sign,
+                                                                   float maxDistance, EGrayMatch grayMatch, int,
+                                                                   EShaderPrecision graySamplerPrecision,
+                                                                   EShaderPrecision precision) {
+  CreateDistanceField(program, EStepFormat::RGBA, sign, maxDistance, grayMatch, graySamplerPrecision, precision,
+                      "CreateDistanceFieldByGrayRGBAShader");
+}
+
+void CShaderProgramsJumpFlood::CreateDistanceFieldByGrayFloatShader(IShaderProgram*& program, EDistanceFieldSign sign,
+                                                                    float maxDistance, EGrayMatch grayMatch, int,
+                                                                    EShaderPrecision graySamplerPrecision,
+                                                                    EShaderPrecision precision) {
+  CreateDistanceField(program, EStepFormat::Float, sign, maxDistance, grayMatch, graySamplerPrecision, precision,
+                      "CreateDistanceFieldByGrayFloatShader");
 }
 
 }  // namespace QV::Shaders

@@ -74,6 +74,25 @@ struct CShaderProgramsJumpFlood {
   // The colour is read at the seed's pixel index times "uInvTextureDimensions", the corner of the seed's texel
   // with the smaller coordinates; a pixel without seed reads (0, 0).
   static void CreateVoronoiRGBShader(QV::Graphics::IShaderProgram*& program, int, EShaderPrecision precision);
+
+  // ---- Distance fields of a gray image (img1, matched against "uGray" by grayMatch) from a jump-flood result
+  // in img0, in the seed format of the name, normalised by maxDistance M and written into all four channels.
+  // With d the distance in pixels to the seed found: sign 0 writes the matching pixels (M - d) / 2M, sign 1
+  // the others (d + M) / 2M, each keeping the target's value elsewhere (read through framebuffer fetch), so
+  // an inside and an outside pass drawn into one target without clearing give 0.5 + signed distance / 2M;
+  // sign 2 writes d / M for the non-matching pixels and 0 for the matching ones. The RGB program writes 1.0
+  // where the flood found no seed. Refused with a log line (slot left empty): a maxDistance that is not a
+  // positive finite number, enumeration values above 2, and a device without framebuffer fetch where the
+  // program needs it (every RGBA and Float program, the signed RGB ones).
+  static void CreateDistanceFieldByGrayRGBShader(QV::Graphics::IShaderProgram*& program, EDistanceFieldSign sign,
+                                                 float maxDistance, EGrayMatch grayMatch, int,
+                                                 EShaderPrecision graySamplerPrecision, EShaderPrecision precision);
+  static void CreateDistanceFieldByGrayRGBAShader(QV::Graphics::IShaderProgram*& program, EDistanceFieldSign sign,
+                                                  float maxDistance, EGrayMatch grayMatch, int,
+                                                  EShaderPrecision graySamplerPrecision, EShaderPrecision precision);
+  static void CreateDistanceFieldByGrayFloatShader(QV::Graphics::IShaderProgram*& program, EDistanceFieldSign sign,
+                                                   float maxDistance, EGrayMatch grayMatch, int,
+                                                   EShaderPrecision graySamplerPrecision, EShaderPrecision precision);
 };
 
 }  // namespace QV::Shaders

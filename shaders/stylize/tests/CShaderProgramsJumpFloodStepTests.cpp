@@ -303,5 +303,174 @@ TEST_F(CShaderProgramsJumpFloodSteps, VoronoiColoursEveryPixelByItsNearestSeed) 
     }
 }
 
+// ---- Distance fields
+
+using DistanceFieldGenerator = void (*)(IShaderProgram*&, EDistanceFieldSign, float, EGrayMatch, int,
+                                        EShaderPrecision, EShaderPrecision);
+const DistanceFieldGenerator kDistanceFields[3] = {&CShaderPrograms::CreateDistanceFieldByGrayRGBShader,
+                                                   &CShaderPrograms::CreateDistanceFieldByGrayRGBAShader,
+                                                   &CShaderPrograms::CreateDistanceFieldByGrayFloatShader};
+
+// One pixel whose flood found a seed d columns away, with M = 100, in the three formats: the normalisations
+// of the three signs, and the pixels a signed pass keeps.
+TEST_F(CShaderProgramsJumpFloodSteps, DistanceFieldWorkedValues) {
+  struct sCase {
+    int sign;
+    bool matching;
+    int d;
+    float expected;  // 0.3 is the value already in the target
+  };
+  const sCase cases[] = {{2, false, 25, 0.25f}, {2, true, 25, 0.0f},   {2, false, 150, 1.5f}, {0, true, 10, 0.45f},
+                         {0, true, 1, 0.495f},  {0, false, 10, 0.3f},  {1, false, 10, 0.55f}, {1, true, 10, 0.3f}};
+  for (int format = 0; format < 3; ++format)
+    for (const sCase& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "format " << format << " sign " << c.sign << " matching " << c.matching
+                                        << " d " << c.d);
+      IShaderProgram* program = nullptr;
+      kDistanceFields[format](program, static_cast<EDistanceFieldSign>(c.sign), 100.0f, EGrayMatch::Equal, 0,
+                              EShaderPrecision::Highp, EShaderPrecision::Highp);
+      ASSERT_NE(Keep(program), nullptr);
+      program->Uniform2f("uTextureDimensions", CVector2<float>(1.0f, 1.0f));
+      program->Uniform1f("uGray", 0.5f);
+      ITexture2D* gray = Texture8(1, 1, [&](int, int) {
+        const float g = c.matching ? 128.0f / 255.0f : 0.0f;
+        return Rgba{g, g, g, 1.0f};
+      });
+      ITexture2D* seed = format == 2 ? TextureHalf(1, 1, [&](int, int) { return Rgba{float(c.d), 0, 0, 0}; })
+                                     : Texture8(1, 1, [&](int, int) {
+                                         return format == 0 ? RGBTexel(c.d, 0) : RGBATexel(c.d, 0);
+                                       });
+      ITexture2D* target = TextureHalf(1, 1, [](int, int) { return Rgba{0.3f, 0.3f, 0.3f, 0.3f}; });
+      Draw(program, target, {seed, gray}, {}, false);
+      const Rgba t = Read(target, true)[0];
+      for (int channel = 0; channel < 4; ++channel) EXPECT_NEAR(t[channel], c.expected, 1e-3) << channel;
+    }
+}
+
+// The RGB form writes 1.0 where the flood found no seed, whatever the sign.
+TEST_F(CShaderProgramsJumpFloodSteps, DistanceFieldWithoutSeedIsOne) {
+  for (int sign = 0; sign <= 2; ++sign) {
+    IShaderProgram* program = nullptr;
+    CShaderPrograms::CreateDistanceFieldByGrayRGBShader(program, static_cast<EDistanceFieldSign>(sign), 8.0f,
+                                                        EGrayMatch::Equal, 0, EShaderPrecision::Highp,
+                                                        EShaderPrecision::Highp);
+    ASSERT_NE(Keep(program), nullptr);
+    program->Uniform2f("uTextureDimensions", CVector2<float>(1.0f, 1.0f));
+    program->Uniform1f("uGray", 0.5f);
+    const float g = sign == 0 ? 128.0f / 255.0f : 0.0f;  // a pixel the sign writes
+    ITexture2D* gray = Texture8(1, 1, [g](int, int) { return Rgba{g, g, g, 1.0f}; });
+    ITexture2D* seed = Texture8(1, 1, [](int, int) { return Rgba{0.2f, 0.0f, 0.1f, 0.0f}; });
+    ITexture2D* target = BlankHalf(1, 1);
+    Draw(program, target, {seed, gray});
+    EXPECT_EQ(Read(target, true)[0], (Rgba{1, 1, 1, 1})) << sign;
+  }
+}
+
+// A gray rectangle in a 16 by 8 image: seeding, flood and distance passes in each format give the exact
+// signed field (inside pass, then outside pass into the same target) and the exact unsigned field.
+TEST_F(CShaderProgramsJumpFloodSteps, SignedAndUnsignedFieldsOfARegion) {
+  // A rectangle and a lone pixel, laid out so that the halving steps reach every nearest seed.
+  auto inside = [](int x, int y) { return (x >= 4 && x <= 10 && y >= 2 && y <= 5) || (x == 12 && y == 3); };
+  ITexture2D* gray = Texture8(kWidth, kHeight, [&](int x, int y) {
+    const float g = inside(x, y) ? 128.0f / 255.0f : 0.0f;
+    return Rgba{g, g, g, 1.0f};
+  });
+  // The distance of a pixel to the nearest pixel of the other class.
+  auto distance = [&](int x, int y) {
+    double best = 1e9;
+    for (int v = 0; v < kHeight; ++v)
+      for (int u = 0; u < kWidth; ++u)
+        if (inside(u, v) != inside(x, y)) best = std::min(best, std::hypot(u - x, v - y));
+    return best;
+  };
+  const float M = 8.0f;
+  for (int format = 0; format < 3; ++format) {
+    SCOPED_TRACE(format);
+    const bool half = format == 2;
+    // One flood for a sign, left in the returned texture.
+    auto flood = [&](EDistanceFieldSign sign) {
+      IShaderProgram* seeding = nullptr;
+      IShaderProgram* step = nullptr;
+      if (format == 0) {
+        CShaderPrograms::CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBShader(
+            seeding, sign, EGrayMatch::Equal, false, 0, EShaderPrecision::Highp, EShaderPrecision::Highp);
+        CShaderPrograms::CreateJumpFloodAlgorithmRGBShader(step, 16.0f, 0, EShaderPrecision::Highp);
+      } else if (format == 1) {
+        CShaderPrograms::CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBAShader(
+            seeding, sign, EGrayMatch::Equal, 0, EShaderPrecision::Highp, EShaderPrecision::Highp);
+        CShaderPrograms::CreateJumpFloodAlgorithmRGBAShader(step, 16.0f, 0, EShaderPrecision::Highp);
+      } else {
+        CShaderPrograms::CreateJumpFloodAlgorithmInitializeFromTextureByGrayFloatShader(
+            seeding, sign, EGrayMatch::Equal, 0, EShaderPrecision::Highp, EShaderPrecision::Highp);
+        CShaderPrograms::CreateJumpFloodAlgorithmFloatShader(step, 16.0f, 0, EShaderPrecision::Highp);
+      }
+      EXPECT_NE(Keep(seeding), nullptr);
+      EXPECT_NE(Keep(step), nullptr);
+      seeding->Uniform1f("uGray", 0.5f);
+      seeding->Uniform2f("uTextureDimensions", CVector2<float>(kWidth, kHeight));
+      ITexture2D* pair[2] = {half ? BlankHalf(kWidth, kHeight) : Blank8(kWidth, kHeight),
+                             half ? BlankHalf(kWidth, kHeight) : Blank8(kWidth, kHeight)};
+      int current = 0;
+      Draw(seeding, pair[1], {gray});
+      CRender::JumpFloodAlgorithmRGB(m_device.get(), step, Inverse(), 16.0f, m_quad, pair, current);
+      return pair[1 - current];
+    };
+    auto field = [&](EDistanceFieldSign sign) {
+      IShaderProgram* program = nullptr;
+      kDistanceFields[format](program, sign, M, EGrayMatch::Equal, 0, EShaderPrecision::Highp,
+                              EShaderPrecision::Highp);
+      EXPECT_NE(Keep(program), nullptr);
+      program->Uniform1f("uGray", 0.5f);
+      program->Uniform2f("uTextureDimensions", CVector2<float>(kWidth, kHeight));
+      return program;
+    };
+    ITexture2D* signedField = BlankHalf(kWidth, kHeight);
+    Draw(field(EDistanceFieldSign::Inside), signedField, {flood(EDistanceFieldSign::Inside), gray});
+    Draw(field(EDistanceFieldSign::Outside), signedField, {flood(EDistanceFieldSign::Outside), gray}, {}, false);
+    ITexture2D* unsignedField = BlankHalf(kWidth, kHeight);
+    Draw(field(EDistanceFieldSign::Unsigned), unsignedField, {flood(EDistanceFieldSign::Unsigned), gray});
+    const std::vector<Rgba> s = Read(signedField, true);
+    const std::vector<Rgba> u = Read(unsignedField, true);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * kWidth + x);
+        const double d = distance(x, y);
+        const double signedDistance = inside(x, y) ? -d : d;
+        EXPECT_NEAR(s[i][0], 0.5 + signedDistance / (2.0 * M), 1e-3) << x << "," << y;
+        EXPECT_NEAR(u[i][0], inside(x, y) ? 0.0 : d / M, 2e-3) << x << "," << y;
+      }
+  }
+}
+
+TEST_F(CShaderProgramsJumpFloodSteps, DistanceFieldRefusals) {
+  for (DistanceFieldGenerator make : kDistanceFields) {
+    for (float distance : {0.0f, -3.0f, std::nanf(""), INFINITY, 1e-40f}) {
+      CLogCapture log;
+      IShaderProgram* slot = nullptr;
+      make(slot, EDistanceFieldSign::Unsigned, distance, EGrayMatch::Equal, 0, EShaderPrecision::Highp,
+           EShaderPrecision::Highp);
+      EXPECT_EQ(slot, nullptr) << distance;
+      EXPECT_EQ(log.Count("no program"), 1) << distance;
+    }
+    CLogCapture log;
+    IShaderProgram* slot = nullptr;
+    make(slot, static_cast<EDistanceFieldSign>(3), 8.0f, EGrayMatch::Equal, 0, EShaderPrecision::Highp,
+         EShaderPrecision::Highp);
+    make(slot, EDistanceFieldSign::Inside, 8.0f, static_cast<EGrayMatch>(3), 0, EShaderPrecision::Highp,
+         EShaderPrecision::Highp);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(log.Count("does not exist"), 2);
+    // Every valid variant builds.
+    for (int sign = 0; sign <= 2; ++sign)
+      for (int match = 0; match <= 2; ++match)
+        for (EShaderPrecision precision : {EShaderPrecision::Mediump, EShaderPrecision::Highp}) {
+          IShaderProgram* built = nullptr;
+          make(built, static_cast<EDistanceFieldSign>(sign), 8.0f, static_cast<EGrayMatch>(match), 0,
+               EShaderPrecision::Lowp, precision);
+          EXPECT_NE(Keep(built), nullptr) << sign << match;
+        }
+  }
+}
+
 }  // namespace
 }  // namespace QV::Shaders
