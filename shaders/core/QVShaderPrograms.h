@@ -67,6 +67,7 @@
 #include "shaders/color/CShaderProgramsInverseColorSpace.h"
 #include "shaders/stylize/CShaderProgramsFragCoord.h"
 #include "shaders/stylize/CShaderProgramsJumpFlood.h"
+#include "shaders/stylize/CShaderProgramsDistanceFieldRender.h"
 
 namespace QV::Shaders {
 
@@ -123,7 +124,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsCanny,
                         public CShaderProgramsInverseColorSpace,
                         public CShaderProgramsFragCoord,
-                        public CShaderProgramsJumpFlood {
+                        public CShaderProgramsJumpFlood,
+                        public CShaderProgramsDistanceFieldRender {
 public:
   CShaderPrograms() = delete;
 };
