@@ -68,6 +68,7 @@
 #include "shaders/stylize/CShaderProgramsFragCoord.h"
 #include "shaders/stylize/CShaderProgramsJumpFlood.h"
 #include "shaders/stylize/CShaderProgramsDistanceFieldRender.h"
+#include "shaders/stylize/CShaderProgramsZhangThinning.h"
 
 namespace QV::Shaders {
 
@@ -125,7 +126,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsInverseColorSpace,
                         public CShaderProgramsFragCoord,
                         public CShaderProgramsJumpFlood,
-                        public CShaderProgramsDistanceFieldRender {
+                        public CShaderProgramsDistanceFieldRender,
+                        public CShaderProgramsZhangThinning {
 public:
   CShaderPrograms() = delete;
 };
