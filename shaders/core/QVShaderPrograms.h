@@ -69,6 +69,7 @@
 #include "shaders/stylize/CShaderProgramsJumpFlood.h"
 #include "shaders/stylize/CShaderProgramsDistanceFieldRender.h"
 #include "shaders/stylize/CShaderProgramsZhangThinning.h"
+#include "shaders/color/CShaderProgramsPastel.h"
 
 namespace QV::Shaders {
 
@@ -127,7 +128,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsFragCoord,
                         public CShaderProgramsJumpFlood,
                         public CShaderProgramsDistanceFieldRender,
-                        public CShaderProgramsZhangThinning {
+                        public CShaderProgramsZhangThinning,
+                        public CShaderProgramsPastel {
 public:
   CShaderPrograms() = delete;
 };
