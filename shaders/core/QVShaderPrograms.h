@@ -70,6 +70,7 @@
 #include "shaders/stylize/CShaderProgramsDistanceFieldRender.h"
 #include "shaders/stylize/CShaderProgramsZhangThinning.h"
 #include "shaders/color/CShaderProgramsPastel.h"
+#include "shaders/color/CShaderProgramsHKLightness.h"
 
 namespace QV::Shaders {
 
@@ -129,7 +130,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsJumpFlood,
                         public CShaderProgramsDistanceFieldRender,
                         public CShaderProgramsZhangThinning,
-                        public CShaderProgramsPastel {
+                        public CShaderProgramsPastel,
+                        public CShaderProgramsHKLightness {
 public:
   CShaderPrograms() = delete;
 };
