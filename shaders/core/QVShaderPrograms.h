@@ -71,6 +71,7 @@
 #include "shaders/stylize/CShaderProgramsZhangThinning.h"
 #include "shaders/color/CShaderProgramsPastel.h"
 #include "shaders/color/CShaderProgramsHKLightness.h"
+#include "shaders/color/CShaderProgramsLuminance.h"
 
 namespace QV::Shaders {
 
@@ -131,7 +132,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsDistanceFieldRender,
                         public CShaderProgramsZhangThinning,
                         public CShaderProgramsPastel,
-                        public CShaderProgramsHKLightness {
+                        public CShaderProgramsHKLightness,
+                        public CShaderProgramsLuminance {
 public:
   CShaderPrograms() = delete;
 };
