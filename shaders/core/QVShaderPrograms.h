@@ -67,6 +67,14 @@
 #include "shaders/core/CShaderProgramsNoise.h"
 #include "shaders/flowfield/CShaderProgramsSingleGridFlowField.h"
 #include "shaders/core/CShaderProgramsValuePacking.h"
+#include "shaders/color/CShaderProgramsInverseColorSpace.h"
+#include "shaders/stylize/CShaderProgramsFragCoord.h"
+#include "shaders/stylize/CShaderProgramsJumpFlood.h"
+#include "shaders/stylize/CShaderProgramsDistanceFieldRender.h"
+#include "shaders/stylize/CShaderProgramsZhangThinning.h"
+#include "shaders/color/CShaderProgramsPastel.h"
+#include "shaders/color/CShaderProgramsHKLightness.h"
+#include "shaders/color/CShaderProgramsLuminance.h"
 
 namespace QV::Shaders {
 
@@ -123,7 +131,15 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsCanny,
                         public CShaderProgramsNoise,
                         public CShaderProgramsSingleGridFlowField,
-                        public CShaderProgramsValuePacking {
+                        public CShaderProgramsValuePacking,
+                        public CShaderProgramsInverseColorSpace,
+                        public CShaderProgramsFragCoord,
+                        public CShaderProgramsJumpFlood,
+                        public CShaderProgramsDistanceFieldRender,
+                        public CShaderProgramsZhangThinning,
+                        public CShaderProgramsPastel,
+                        public CShaderProgramsHKLightness,
+                        public CShaderProgramsLuminance {
 public:
   CShaderPrograms() = delete;
 };

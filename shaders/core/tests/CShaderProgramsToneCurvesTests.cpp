@@ -338,15 +338,12 @@ TEST_F(CShaderProgramsToneCurvesGPU, ColorMatrixScalesChromaAboutTheLuma) {
 
 // The functions the colour-correction texts call and do not contain, for a program that compiles them.
 std::string Prerequisites(EColorSpace space, bool decode) {
-  const bool srgb = space == EColorSpace::SRGB;
   std::string text = CShaderPrograms::FragmentShaderFunctionNonlinearToLinearToneCurve(1, false, false).Text() +
                      CShaderPrograms::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, false).Text() +
                      CShaderPrograms::FragmentShaderFunctionLinearToNonlinearToneCurve(3, false, false).Text() +
                      CShaderPrograms::FragmentShaderFunctionXXXToLab(space, decode, EIlluminant::D65).Text() +
                      CShaderPrograms::FragmentShaderFunctionXYZtoXYZWithModifiedY(EIlluminant::D65).Text();
-  // The inverse Lab functions belong to the colour shaders; a stand-in of the same signature serves here.
-  text += srgb ? "vec3 labToRGB(vec3 lab)\n{\n    return lab;\n}\n"
-               : "vec3 labToDisplayP3(vec3 lab)\n{\n    return lab;\n}\n";
+  text += CShaderPrograms::FragmentShaderFunctionLabToXXX(space, decode, EIlluminant::D65).Text();
   return text;
 }
 

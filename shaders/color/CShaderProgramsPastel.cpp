@@ -1,0 +1,82 @@
+#include "shaders/color/CShaderProgramsPastel.h"
+
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CVector.h"
+#include "shaders/core/CShaderProgramsColorSpace.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/CShaderSource.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CVector2;
+using C = CShaderProgramsColorSpace;
+using S = CShaderProgramsScaffolding;
+using T = CShaderProgramsTables;
+
+void CShaderProgramsPastel::CreatePastelShader(IShaderProgram*& program, EPastelMethod method, bool framebufferFetch,
+                                               const std::string& output, int, EShaderPrecision img0Precision,
+                                               EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreatePastelShader";
+  if (method != EPastelMethod::RGB && method != EPastelMethod::HSL && method != EPastelMethod::HSV) {
+    CLog::Format("%s: pastel method %d has no function; no program", kName, static_cast<int>(method));
+    return;
+  }
+  const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
+  if (framebufferFetch && (device == nullptr || !device->ShaderFramebufferFetch())) {
+    CLog::Format("%s: the device cannot read the target's colour (framebuffer fetch); no program", kName);
+    return;
+  }
+  CShaderSource vertex;
+  if (framebufferFetch)
+    S::VertexShader3(precision, true, vertex);
+  else
+    S::VertexShader1(precision, true, vertex);
+
+  CShaderSource fragment;
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
+  if (!framebufferFetch) f.Uniforms() << "uniform " << S::PrecisionQualifier(img0Precision) << " sampler2D img0;\n";
+  f.Uniforms() << "uniform float uPastelStrength;\n";
+  const char* ranges[2] = {nullptr, nullptr};
+  if (method == EPastelMethod::RGB) {
+    ranges[0] = "uPastelRGBRange";
+  } else if (method == EPastelMethod::HSL) {
+    ranges[0] = "uPastelHSLSaturationRange";
+    ranges[1] = "uPastelHSLLuminanceRange";
+  } else {
+    ranges[0] = "uPastelHSVSaturationRange";
+    ranges[1] = "uPastelHSVValueRange";
+  }
+  for (const char* range : ranges)
+    if (range != nullptr) f.Uniforms() << "uniform vec2 " << range << ";\n";
+  if (!framebufferFetch) f.In() << T::FragmentShaderInputQualifier() << " vec2 vTexture0;\n";
+  if (method == EPastelMethod::HSL)
+    f.PreMain() << "\n" << C::FragmentShaderFunctionRGBToHSL() << "\n" << C::FragmentShaderFunctionHSLToRGB();
+  if (method == EPastelMethod::HSV)
+    f.PreMain() << "\n" << C::FragmentShaderFunctionRGBToHSV() << "\n" << C::FragmentShaderFunctionHSVToRGB();
+  f.PreMain() << "\n" << CShaderProgramsTonalAdjustments::FragmentShaderFunctionPastel(method);
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    vec3 c0 = ";
+  if (framebufferFetch)
+    main << T::FragmentShaderOutput() << ".rgb;\n";
+  else
+    main << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0).rgb;\n";
+  main << "    c0 = " << CShaderProgramsTonalAdjustments::FragmentShaderFunctionCallPastel(method, "c0") << ";\n"
+       << "    " << T::FragmentShaderOutput() << " = " << output << ";\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->Uniform1f("uPastelStrength", 0.5f);
+  for (const char* range : ranges)
+    if (range != nullptr) program->Uniform2f(range, CVector2<float>(0.0f, 1.0f));
+}
+
+}  // namespace QV::Shaders
