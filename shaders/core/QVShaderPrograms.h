@@ -64,6 +64,7 @@
 #include "shaders/stylize/CShaderProgramsStipple.h"
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
 #include "shaders/stylize/CShaderProgramsWeightedMorphology.h"
+#include "shaders/filter/CShaderProgramsSwingGaussian.h"
 
 namespace QV::Shaders {
 
@@ -117,7 +118,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsGuided,
                         public CShaderProgramsGaussianPyramid,
                         public CShaderProgramsSobel,
-                        public CShaderProgramsCanny {
+                        public CShaderProgramsCanny,
+                        public CShaderProgramsSwingGaussian {
 public:
   CShaderPrograms() = delete;
 };
