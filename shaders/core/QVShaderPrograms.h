@@ -65,6 +65,7 @@
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
 #include "shaders/stylize/CShaderProgramsWeightedMorphology.h"
 #include "shaders/filter/CShaderProgramsSwingGaussian.h"
+#include "shaders/filter/CShaderProgramsFlowFieldUnsharpMask.h"
 
 namespace QV::Shaders {
 
@@ -119,7 +120,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsGaussianPyramid,
                         public CShaderProgramsSobel,
                         public CShaderProgramsCanny,
-                        public CShaderProgramsSwingGaussian {
+                        public CShaderProgramsSwingGaussian,
+                        public CShaderProgramsFlowFieldUnsharpMask {
 public:
   CShaderPrograms() = delete;
 };
