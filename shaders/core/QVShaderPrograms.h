@@ -66,6 +66,7 @@
 #include "shaders/stylize/CShaderProgramsWeightedMorphology.h"
 #include "shaders/filter/CShaderProgramsSwingGaussian.h"
 #include "shaders/filter/CShaderProgramsFlowFieldUnsharpMask.h"
+#include "shaders/filter/CShaderProgramsSwingFlowFieldGaussian.h"
 
 namespace QV::Shaders {
 
@@ -121,7 +122,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSobel,
                         public CShaderProgramsCanny,
                         public CShaderProgramsSwingGaussian,
-                        public CShaderProgramsFlowFieldUnsharpMask {
+                        public CShaderProgramsFlowFieldUnsharpMask,
+                        public CShaderProgramsSwingFlowFieldGaussian {
 public:
   CShaderPrograms() = delete;
 };
