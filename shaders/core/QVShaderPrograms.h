@@ -67,6 +67,7 @@
 #include "shaders/filter/CShaderProgramsSwingGaussian.h"
 #include "shaders/filter/CShaderProgramsFlowFieldUnsharpMask.h"
 #include "shaders/filter/CShaderProgramsSwingFlowFieldGaussian.h"
+#include "shaders/filter/CShaderProgramsSwingBilateral.h"
 
 namespace QV::Shaders {
 
@@ -123,7 +124,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsCanny,
                         public CShaderProgramsSwingGaussian,
                         public CShaderProgramsFlowFieldUnsharpMask,
-                        public CShaderProgramsSwingFlowFieldGaussian {
+                        public CShaderProgramsSwingFlowFieldGaussian,
+                        public CShaderProgramsSwingBilateral {
 public:
   CShaderPrograms() = delete;
 };

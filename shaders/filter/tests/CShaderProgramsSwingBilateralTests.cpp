@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "foundation/CLog.h"
+#include "math/CVector.h"
+#include "shaders/core/QVShaderPrograms.h"
+#include "shaders/filter/tests/FilterTestKit.h"
+
+namespace QV::Shaders {
+namespace {
+
+using FilterTests::Color;
+using FilterTests::Image;
+using FilterTests::Occurrences;
+using FilterTests::Pixel;
+using QV::Foundation::CLogCapture;
+using QV::Graphics::IShaderProgram;
+using QV::Graphics::ITexture2D;
+using QV::Math::CVector2;
+
+constexpr int kSize = 8;
+
+// Detail with a hard edge between columns 4 and 5, where the range weights matter.
+Image Picture() {
+  return FilterTests::Bytes(kSize, kSize, [](int x, int y) {
+    const int base = x < 5 ? 40 : 200;
+    return Pixel{base + (13 * x + 7 * y) % 40, base + (5 * y) % 30, 230 - base + (x * y) % 20, 60 + 20 * x};
+  });
+}
+
+std::vector<double> Kernel(double s, int n) {
+  std::vector<double> k(static_cast<std::size_t>(n));
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double x = i - n / 2;
+    k[static_cast<std::size_t>(i)] = s == 0.0 ? (x == 0.0 ? 1.0 : 0.0) : std::exp(-x * x / (2.0 * s * s));
+    sum += k[static_cast<std::size_t>(i)];
+  }
+  for (double& v : k) v /= sum;
+  return k;
+}
+
+struct sSwingBilateralCase {
+  std::vector<int> components;
+  std::string expression;
+  int swingCount;
+  CVector2<float> angles;
+  double swingSigma;
+  double sigma;
+  double rangeSigma;
+  int dimension;
+  CVector2<float> direction;
+  float exposure;
+};
+
+void PrintTo(const sSwingBilateralCase& c, std::ostream* os) {
+  *os << c.expression << ", swing " << c.swingCount << " (" << c.angles.x << ", " << c.angles.y << "), "
+      << c.dimension << " taps, range sigma " << c.rangeSigma;
+}
+
+// The pooled bilateral swing over the selected channels: guide gives the range weights (the image itself
+// for the plain form) over the guide channels.
+Color PooledModel(const Image& image, const Image& guide, const std::vector<int>& selected,
+                  const std::vector<int>& guideSelected, int x, int y, const std::vector<float>& thetas,
+                  const std::vector<double>& weights, const std::vector<double>& k, double rangeSigma,
+                  CVector2<float> direction) {
+  const int h = static_cast<int>(k.size()) / 2;
+  const double u = (x + 0.5) / kSize;
+  const double v = (y + 0.5) / kSize;
+  const Color centre = image.Fetch(x, y);
+  const Color guideCentre = guide.Fetch(x, y);
+  Color sum{};
+  double total = 0.0;
+  for (std::size_t a = 0; a < thetas.size(); ++a) {
+    const double t = thetas[a];
+    const double dx = std::cos(t) * direction.x - std::sin(t) * direction.y;
+    const double dy = std::sin(t) * direction.x + std::cos(t) * direction.y;
+    for (int j = -h; j <= h; ++j) {
+      const Color s = j == 0 ? centre : image.Linear(u + j * dx / kSize, v + j * dy / kSize);
+      const Color g = j == 0 ? guideCentre : guide.Linear(u + j * dx / kSize, v + j * dy / kSize);
+      double d2 = 0.0;
+      for (int ch : guideSelected) d2 += (g[ch] - guideCentre[ch]) * (g[ch] - guideCentre[ch]);
+      const double w = weights[a] * k[static_cast<std::size_t>(j + h)] * std::exp(-d2 / (2.0 * rangeSigma * rangeSigma));
+      total += w;
+      for (int ch : selected) sum[ch] += w * s[ch];
+    }
+  }
+  for (double& value : sum) value /= total;
+  return sum;
+}
+
+std::vector<int> Selected(const std::vector<int>& components) {
+  std::vector<int> selected;
+  for (int channel = 0; channel < 4; ++channel)
+    if (std::find(components.begin(), components.end(), channel) != components.end()) selected.push_back(channel);
+  return selected;
+}
+
+Color Placed(Color v, const std::vector<int>& selected, float exposure) {
+  for (double& value : v) value = std::pow(value, exposure);
+  if (selected.size() == 1) return Color{v[selected[0]], v[selected[0]], v[selected[0]], v[selected[0]]};
+  Color result{0.0, 0.0, 0.0, 1.0};
+  for (int channel : selected) result[channel] = v[channel];
+  return result;
+}
+
+class SwingBilateralVariants : public FilterTests::FilterTest,
+                               public ::testing::WithParamInterface<sSwingBilateralCase> {};
+
+TEST_P(SwingBilateralVariants, MatchesThePooledModel) {
+  const sSwingBilateralCase& c = GetParam();
+  IShaderProgram* program = nullptr;
+  CShaderPrograms::CreateSwingBilateralLICShader(program, c.swingSigma, c.sigma, c.rangeSigma, c.dimension, 1.0,
+                                                 c.direction, c.swingCount, c.angles, c.components, c.expression, 4,
+                                                 EShaderPrecision::Highp, EShaderPrecision::Highp);
+  ASSERT_NE(Keep(program), nullptr);
+  program->Uniform2f("uInvTextureDimensions", CVector2<float>(1.0f / kSize, 1.0f / kSize));
+  program->Uniform1f("uExposure", c.exposure);
+  const Image picture = Picture();
+  ITexture2D* output = Blank(kSize, kSize);
+  Draw(program, {Upload(picture)}, output, CRender::LinearTemplate());
+
+  std::vector<float> thetas;
+  std::vector<double> weights;
+  ASSERT_TRUE(CShaderPrograms::SwingAngles(c.swingCount, c.angles, c.swingSigma, thetas, weights));
+  const std::vector<double> k = Kernel(c.sigma, c.dimension);
+  const std::vector<int> selected = Selected(c.components);
+  EXPECT_TRUE(Near(
+      Read(output),
+      [&](int x, int y) {
+        return Placed(PooledModel(picture, picture, selected, selected, x, y, thetas, weights, k, c.rangeSigma,
+                                  c.direction),
+                      selected, c.exposure);
+      },
+      2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filter, SwingBilateralVariants,
+    ::testing::Values(
+        // No swing: the returning form along the base direction, straight or turned.
+        sSwingBilateralCase{{0, 1, 2, 3}, "v", 0, {0.0f, 0.0f}, 0.5, 1.5, 0.2, 5, {1.0f, 0.0f}, 1.0f},
+        sSwingBilateralCase{{0, 1, 2}, "vec4(v, 1.0)", 0, {0.9f, 3.0f}, 0.5, 1.0, 0.3, 5, {1.0f, 0.4f}, 1.2f},
+        // Swings pooled into one mean.
+        sSwingBilateralCase{{0, 1, 2}, "vec4(v, 1.0)", 4, {-0.7f, 0.7f}, 0.4, 1.3, 0.15, 7, {0.9f, 0.3f}, 0.8f},
+        sSwingBilateralCase{{1}, "vec4(v)", 1, {0.0f, 1.5707964f}, 1.0, 2.0, 0.1, 3, {1.0f, 0.0f}, 1.0f},
+        sSwingBilateralCase{{2, 0}, "vec4(v.x, 0.0, v.y, 1.0)", 2, {-0.5f, 0.5f}, 0.8, 1.0, 0.5, 5, {0.0f, 1.0f},
+                            1.0f},
+        // One tap: v is the centre sample.
+        sSwingBilateralCase{{0, 1, 2, 3}, "v", 3, {-1.0f, 1.0f}, 0.7, 1.0, 0.2, 1, {1.0f, 0.0f}, 1.0f}));
+
+class CShaderProgramsSwingBilateralTest : public FilterTests::FilterTest {
+protected:
+  IShaderProgram* Swing(int swingCount, CVector2<float> angles, const std::vector<int>& components = {0, 1, 2, 3},
+                        const std::string& expression = "v", int dimension = 5, double rangeSigma = 0.2) {
+    IShaderProgram* program = nullptr;
+    CShaderPrograms::CreateSwingBilateralLICShader(program, 0.5, 1.0, rangeSigma, dimension, 1.0, {1.0f, 0.0f},
+                                                   swingCount, angles, components, expression, 4,
+                                                   EShaderPrecision::Highp, EShaderPrecision::Highp);
+    return program;
+  }
+};
+
+TEST_F(CShaderProgramsSwingBilateralTest, TextsOfTheSwing) {
+  struct sCase {
+    int swingCount;
+    CVector2<float> angles;
+    std::vector<int> components;
+    std::string expression;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const std::string call = "flowFieldBilateral(img0, c0, vTexture0, uInvTextureDimensions, vec2(";
+  const sCase cases[] = {
+      {0, {0.0f, 0.0f}, {0, 1, 2, 3}, "v",
+       {"    vec4 v = " + call + "1.0, 0.0));\n", "    vec4 c0 = texture(img0, vTexture0);\n",
+        "    v = pow(v, vec4(uExposure));\n"},
+       {"float weight = 0.0", "invWeight", "inout"}},
+      {1, {0.0f, 1.5707964f}, {1}, "vec4(v)",
+       {"    float v = 0.0;\n    float weight = 0.0;\n", call + "1.0, 0.0), ", ", weight, v);\n",
+        "    float invWeight = 1.0 / weight;\n    v *= invWeight;\n", "    v = pow(v, uExposure);\n"},
+       {}},
+      {2, {-0.25f, 0.25f}, {0, 1, 2}, "vec4(v, 1.0)", {"    vec3 v = vec3(0.0);\n", call + "1.0, 0.0), "}, {}},
+  };
+  for (const sCase& c : cases) {
+    ASSERT_NE(Keep(Swing(c.swingCount, c.angles, c.components, c.expression)), nullptr);
+    const std::string& text = FragmentText();
+    for (const std::string& piece : c.present) EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+    for (const std::string& piece : c.absent) EXPECT_EQ(text.find(piece), std::string::npos) << piece << "\n" << text;
+    EXPECT_EQ(Occurrences(text, call), c.swingCount + 1);
+  }
+}
+
+TEST_F(CShaderProgramsSwingBilateralTest, StartsWithNoStepAndExposureOne) {
+  IShaderProgram* program = Swing(2, {-0.5f, 0.5f});
+  ASSERT_NE(Keep(program), nullptr);
+  EXPECT_EQ(*UniformValue<float>(program, "uExposure"), 1.0f);
+  EXPECT_EQ(UniformValue<CVector2<float>>(program, "uInvTextureDimensions")->y, 0.0f);
+  const Image picture = Picture();
+  ITexture2D* output = Blank(kSize, kSize);
+  Draw(program, {Upload(picture)}, output, CRender::LinearTemplate());
+  EXPECT_TRUE(Near(Read(output), [&](int x, int y) { return picture.Fetch(x, y); }, 1));
+}
+
+TEST_F(CShaderProgramsSwingBilateralTest, UnusableArgumentsAreRefusedAndAFilledSlotIsLeftAlone) {
+  CLogCapture log;
+  EXPECT_EQ(Swing(1, {0.0f, 1.0f}, {0, 1, 2, 3}, "v", 4), nullptr);
+  EXPECT_EQ(Swing(1, {0.0f, 1.0f}, {0, 1, 2, 3}, "v", 5, 0.0), nullptr);
+  EXPECT_EQ(Swing(-1, {0.0f, 1.0f}), nullptr);
+  EXPECT_EQ(Swing(1, {0.0f, 1.0f}, {}), nullptr);
+  EXPECT_EQ(log.Count("not a positive odd count"), 1);
+  EXPECT_EQ(log.Count("are not all usable"), 1);
+  EXPECT_EQ(log.Count("is not 0 or more"), 1);
+  EXPECT_EQ(log.Count("selects no channel"), 1);
+  EXPECT_EQ(ProgramsAsked(), 0);
+
+  IShaderProgram* program = Keep(Swing(0, {0.0f, 0.0f}));
+  ASSERT_NE(program, nullptr);
+  IShaderProgram* slot = program;
+  CShaderPrograms::CreateSwingBilateralLICShader(slot, 0.5, 1.0, 0.1, 4, 1.0, {1.0f, 0.0f}, 1, {0.0f, 1.0f}, {0}, "v",
+                                                 4, EShaderPrecision::Highp, EShaderPrecision::Highp);
+  EXPECT_EQ(slot, program);
+  EXPECT_EQ(ProgramsAsked(), 1);
+}
+
+}  // namespace
+}  // namespace QV::Shaders
