@@ -32,6 +32,19 @@ class IShaderProgram;
 namespace QV::Shaders {
 
 struct CShaderProgramsSwingBilateral {
+  // The joint line filter: like flowFieldBilateral, but each sample's range weight comes from the guide,
+  // exp(-|guide(sample) - cRange|^2 / (2 rangeSigma^2)) over the guide's channels (type guideType, reads
+  // followed by guideSwizzle).
+  //   T flowFieldJointBilateral(sampler2D img<imageSampler>, sampler2D img<guideSampler>, T c, TR cRange,
+  //   vec2 textureCoordinate, vec2 invTextureDimensions, vec2 eigenvector); with accumulate
+  //   void flowFieldJointBilateral(..., float coefficient, inout float totalWeight, inout T totalWeightedV).
+  // Empty, with one log line, for an even or non-positive dimension, a negative sigma, a sigmaFactor or
+  // rangeSigma that is not positive.
+  static QV::Graphics::CSource FragmentShaderFunctionFlowFieldJointBilateral(
+      bool accumulate, const std::string& type, const std::string& swizzle, const std::string& guideType,
+      const std::string& guideSwizzle, double sigma, double rangeSigma, int dimension, double sigmaFactor,
+      const std::string& imageSampler, const std::string& guideSampler);
+
   static void CreateSwingBilateralLICShader(QV::Graphics::IShaderProgram*& slot, double swingSigma, double sigma,
                                             double rangeSigma, int dimension, double sigmaFactor,
                                             const QV::Math::CVector2<float>& direction, int swingCount,
@@ -39,6 +52,13 @@ struct CShaderProgramsSwingBilateral {
                                             const std::vector<int>& components, const std::string& outputExpression,
                                             int maxTextureVaryings, EShaderPrecision samplerPrecision,
                                             EShaderPrecision precision);
+  // rangeComponents: the guide's channels that give the range weights.
+  static void CreateSwingJointBilateralLICShader(
+      QV::Graphics::IShaderProgram*& slot, double swingSigma, double sigma, double rangeSigma, int dimension,
+      double sigmaFactor, const QV::Math::CVector2<float>& direction, int swingCount,
+      const QV::Math::CVector2<float>& swingAngles, const std::vector<int>& components,
+      const std::vector<int>& rangeComponents, const std::string& outputExpression, int maxTextureVaryings,
+      EShaderPrecision samplerPrecision, EShaderPrecision rangeSamplerPrecision, EShaderPrecision precision);
 };
 
 }  // namespace QV::Shaders

@@ -229,5 +229,159 @@ TEST_F(CShaderProgramsSwingBilateralTest, UnusableArgumentsAreRefusedAndAFilledS
   EXPECT_EQ(ProgramsAsked(), 1);
 }
 
+// ---- The joint form: range weights from a guide.
+
+// A guide with its own edge, between rows 3 and 4.
+Image Guide() {
+  return FilterTests::Bytes(kSize, kSize, [](int x, int y) {
+    const int base = y < 4 ? 30 : 220;
+    return Pixel{base + (3 * x) % 20, 255 - base, (11 * x + 17 * y) % 256, 255};
+  });
+}
+
+struct sJointCase {
+  std::vector<int> components;
+  std::vector<int> rangeComponents;
+  std::string expression;
+  int swingCount;
+  CVector2<float> angles;
+  double rangeSigma;
+  int dimension;
+  CVector2<float> direction;
+  float exposure;
+};
+
+void PrintTo(const sJointCase& c, std::ostream* os) {
+  *os << c.expression << ", " << c.rangeComponents.size() << " guide channels, swing " << c.swingCount << ", "
+      << c.dimension << " taps";
+}
+
+class SwingJointBilateralVariants : public FilterTests::FilterTest, public ::testing::WithParamInterface<sJointCase> {};
+
+TEST_P(SwingJointBilateralVariants, MatchesThePooledModelWithTheGuidesWeights) {
+  const sJointCase& c = GetParam();
+  IShaderProgram* program = nullptr;
+  CShaderPrograms::CreateSwingJointBilateralLICShader(program, 0.6, 1.2, c.rangeSigma, c.dimension, 1.0, c.direction,
+                                                      c.swingCount, c.angles, c.components, c.rangeComponents,
+                                                      c.expression, 4, EShaderPrecision::Highp,
+                                                      EShaderPrecision::Mediump, EShaderPrecision::Highp);
+  ASSERT_NE(Keep(program), nullptr);
+  program->Uniform2f("uInvTextureDimensions", CVector2<float>(1.0f / kSize, 1.0f / kSize));
+  program->Uniform1f("uExposure", c.exposure);
+  const Image picture = Picture();
+  const Image guide = Guide();
+  ITexture2D* output = Blank(kSize, kSize);
+  Draw(program, {Upload(picture), Upload(guide)}, output, CRender::LinearTemplate());
+
+  std::vector<float> thetas;
+  std::vector<double> weights;
+  ASSERT_TRUE(CShaderPrograms::SwingAngles(c.swingCount, c.angles, 0.6, thetas, weights));
+  const std::vector<double> k = Kernel(1.2, c.dimension);
+  const std::vector<int> selected = Selected(c.components);
+  const std::vector<int> guideSelected = Selected(c.rangeComponents);
+  EXPECT_TRUE(Near(
+      Read(output),
+      [&](int x, int y) {
+        return Placed(PooledModel(picture, guide, selected, guideSelected, x, y, thetas, weights, k, c.rangeSigma,
+                                  c.direction),
+                      selected, c.exposure);
+      },
+      2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filter, SwingJointBilateralVariants,
+    ::testing::Values(
+        sJointCase{{0, 1, 2, 3}, {0}, "v", 0, {0.0f, 0.0f}, 0.1, 5, {0.0f, 1.0f}, 1.0f},
+        sJointCase{{0, 1, 2}, {0, 1, 2}, "vec4(v, 1.0)", 3, {-0.6f, 0.9f}, 0.2, 5, {0.7f, 0.7f}, 0.9f},
+        sJointCase{{1}, {2, 1}, "vec4(v)", 1, {0.0f, 1.5707964f}, 0.05, 7, {1.0f, 0.0f}, 1.1f},
+        sJointCase{{0, 3}, {1}, "vec4(v.x, 0.0, 0.0, v.y)", 2, {-0.4f, 0.4f}, 0.3, 1, {1.0f, 0.0f}, 1.0f}));
+
+class CShaderProgramsSwingJointBilateralTest : public FilterTests::FilterTest {
+protected:
+  IShaderProgram* Joint(int swingCount, const std::vector<int>& components, const std::vector<int>& rangeComponents,
+                        const std::string& expression = "v", int dimension = 5, double rangeSigma = 0.2) {
+    IShaderProgram* program = nullptr;
+    CShaderPrograms::CreateSwingJointBilateralLICShader(program, 0.5, 1.0, rangeSigma, dimension, 1.0, {1.0f, 0.3f},
+                                                        swingCount, {-0.5f, 0.5f}, components, rangeComponents,
+                                                        expression, 4, EShaderPrecision::Highp,
+                                                        EShaderPrecision::Lowp, EShaderPrecision::Highp);
+    return program;
+  }
+};
+
+// The image as its own guide gives what the plain swing gives.
+TEST_F(CShaderProgramsSwingJointBilateralTest, TheImageAsItsOwnGuideIsThePlainSwing) {
+  const Image picture = Picture();
+  for (int swingCount : {0, 2}) {
+    IShaderProgram* joint = Keep(Joint(swingCount, {0, 1, 2, 3}, {0, 1, 2, 3}));
+    IShaderProgram* plain = nullptr;
+    CShaderPrograms::CreateSwingBilateralLICShader(plain, 0.5, 1.0, 0.2, 5, 1.0, {1.0f, 0.3f}, swingCount,
+                                                   {-0.5f, 0.5f}, {0, 1, 2, 3}, "v", 4, EShaderPrecision::Highp,
+                                                   EShaderPrecision::Highp);
+    ASSERT_NE(Keep(plain), nullptr);
+    ASSERT_NE(joint, nullptr);
+    ITexture2D* image = Upload(picture);
+    Image results[2];
+    for (int i = 0; i < 2; ++i) {
+      IShaderProgram* program = i == 0 ? joint : plain;
+      program->Uniform2f("uInvTextureDimensions", CVector2<float>(1.0f / kSize, 1.0f / kSize));
+      ITexture2D* output = Blank(kSize, kSize);
+      Draw(program, {image, image}, output, CRender::LinearTemplate());
+      results[i] = Read(output);
+    }
+    EXPECT_TRUE(Near(results[0], [&](int x, int y) { return results[1].Fetch(x, y); }, 1)) << swingCount;
+  }
+}
+
+TEST_F(CShaderProgramsSwingJointBilateralTest, TextsOfTheJointForm) {
+  ASSERT_NE(Keep(Joint(0, {0, 1, 2}, {1}, "vec4(v, 1.0)")), nullptr);
+  const std::string returning = FragmentText();
+  for (const std::string& piece :
+       {std::string("uniform lowp sampler2D img1;"), std::string("    float c0Range = texture(img1, vTexture0).g;\n"),
+        std::string("vec3 flowFieldJointBilateral(sampler2D img0, sampler2D img1, vec3 c, float cRange, vec2 "
+                    "textureCoordinate, vec2 invTextureDimensions, vec2 eigenvector)"),
+        std::string("    float difference;\n"), std::string("    cRange_0 = texture(img1, tn).g;\n"),
+        std::string("    c_1 = texture(img0, tp).rgb;\n"),
+        // No swing: one unweighted call along the base direction turned by the first angle, -0.5.
+        std::string("    vec3 v = flowFieldJointBilateral(img0, img1, c0, c0Range, vTexture0, uInvTextureDimensions, "
+                    "vec2(1.02141, -0.216151));\n"),
+        std::string("    v *= invWeight;\n    return v;\n")})
+    EXPECT_NE(returning.find(piece), std::string::npos) << piece << "\n" << returning;
+  ASSERT_NE(Keep(Joint(2, {0, 1, 2, 3}, {0, 1, 2, 3})), nullptr);
+  const std::string accumulating = FragmentText();
+  EXPECT_NE(accumulating.find("void flowFieldJointBilateral("), std::string::npos);
+  EXPECT_NE(accumulating.find("    vec4 c0Range = texture(img1, vTexture0);\n"), std::string::npos);
+  EXPECT_EQ(Occurrences(accumulating, ", weight, v);\n"), 3);
+  EXPECT_EQ(Occurrences(accumulating, "    totalWeight += (coefficient * weight);\n"), 1);
+  // One tap: nothing read beyond the centre.
+  EXPECT_EQ(Occurrences(CShaderPrograms::FragmentShaderFunctionFlowFieldJointBilateral(false, "vec4", "", "vec4", "",
+                                                                                       1.0, 0.1, 1, 1.0, "0", "1")
+                            .Text(),
+                        "texture("),
+            0);
+}
+
+TEST_F(CShaderProgramsSwingJointBilateralTest, UnusableArgumentsAreRefusedAndAFilledSlotIsLeftAlone) {
+  CLogCapture log;
+  EXPECT_EQ(Joint(1, {0, 1, 2}, {}), nullptr);
+  EXPECT_EQ(Joint(1, {}, {0}), nullptr);
+  EXPECT_EQ(log.Count("selects no channel"), 2);
+  EXPECT_EQ(Joint(1, {0}, {0}, "vec4(v)", 6), nullptr);
+  EXPECT_EQ(log.Count("not a positive odd count"), 1);
+  EXPECT_EQ(Joint(1, {0}, {0}, "vec4(v)", 5, -0.1), nullptr);
+  EXPECT_EQ(log.Count("are not all usable"), 1);
+  EXPECT_EQ(ProgramsAsked(), 0);
+
+  IShaderProgram* program = Keep(Joint(0, {0}, {0}, "vec4(v)"));
+  ASSERT_NE(program, nullptr);
+  IShaderProgram* slot = program;
+  CShaderPrograms::CreateSwingJointBilateralLICShader(slot, 0.5, 1.0, 0.2, 4, 1.0, {1.0f, 0.0f}, 1, {0.0f, 1.0f},
+                                                      {0}, {}, "v", 4, EShaderPrecision::Highp,
+                                                      EShaderPrecision::Highp, EShaderPrecision::Highp);
+  EXPECT_EQ(slot, program);
+  EXPECT_EQ(ProgramsAsked(), 1);
+}
+
 }  // namespace
 }  // namespace QV::Shaders
