@@ -68,6 +68,7 @@
 #include "shaders/filter/CShaderProgramsFlowFieldUnsharpMask.h"
 #include "shaders/filter/CShaderProgramsSwingFlowFieldGaussian.h"
 #include "shaders/filter/CShaderProgramsSwingBilateral.h"
+#include "shaders/filter/CShaderProgramsSwingFlowFieldBilateral.h"
 
 namespace QV::Shaders {
 
@@ -125,7 +126,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSwingGaussian,
                         public CShaderProgramsFlowFieldUnsharpMask,
                         public CShaderProgramsSwingFlowFieldGaussian,
-                        public CShaderProgramsSwingBilateral {
+                        public CShaderProgramsSwingBilateral,
+                        public CShaderProgramsSwingFlowFieldBilateral {
 public:
   CShaderPrograms() = delete;
 };

@@ -383,5 +383,207 @@ TEST_F(CShaderProgramsSwingJointBilateralTest, UnusableArgumentsAreRefusedAndAFi
   EXPECT_EQ(ProgramsAsked(), 1);
 }
 
+// ---- Along a flow field.
+
+// Minor directions packed as 0.5 d + 0.5, turning across the image.
+Image Directions() {
+  Image image(kSize, kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const double angle = 0.3 * x - 0.5 * y + 0.4;
+      image.At(x, y) = {FilterTests::Level(0.5 * std::cos(angle) + 0.5) / 255.0,
+                        FilterTests::Level(0.5 * std::sin(angle) + 0.5) / 255.0, 0.0, 1.0};
+    }
+  return image;
+}
+
+// The step the straight program takes at a pixel before the swing turns it.
+CVector2<float> FieldStep(const Image& directions, int x, int y, bool minor, bool maxNorm) {
+  const Color& packed = directions.Fetch(x, y);
+  double ex = 2.0 * packed[0] - 1.0;
+  double ey = 2.0 * packed[1] - 1.0;
+  if (!minor) {
+    const double t = ex;
+    ex = -ey;
+    ey = t;
+  }
+  if (maxNorm) {
+    const double larger = std::max(std::abs(ex), std::abs(ey));
+    ex /= larger;
+    ey /= larger;
+  }
+  return {static_cast<float>(ex), static_cast<float>(ey)};
+}
+
+struct sFlowCase {
+  std::vector<int> components;
+  std::string expression;
+  bool minor;
+  bool maxNorm;
+  int swingCount;
+  CVector2<float> angles;
+  double rangeSigma;
+  int dimension;
+};
+
+void PrintTo(const sFlowCase& c, std::ostream* os) {
+  *os << c.expression << (c.minor ? ", minor" : ", major") << (c.maxNorm ? ", max-norm" : "") << ", swing "
+      << c.swingCount << " (" << c.angles.x << ", " << c.angles.y << "), " << c.dimension << " taps";
+}
+
+class SwingFlowFieldBilateralVariants : public FilterTests::FilterTest,
+                                        public ::testing::WithParamInterface<sFlowCase> {};
+
+TEST_P(SwingFlowFieldBilateralVariants, StraightMatchesThePooledModelTurnedClockwise) {
+  const sFlowCase& c = GetParam();
+  IShaderProgram* program = nullptr;
+  CShaderPrograms::CreateSwingFlowFieldBilateralLICShader(program, 0.6, 1.2, c.rangeSigma, c.dimension, 1.0, c.minor,
+                                                          false, c.swingCount, c.angles, false, c.components,
+                                                          c.expression, 4, EShaderPrecision::Highp,
+                                                          EShaderPrecision::Highp, c.maxNorm);
+  ASSERT_NE(Keep(program), nullptr);
+  program->Uniform2f("uInvTextureDimensions", CVector2<float>(1.0f / kSize, 1.0f / kSize));
+  const Image picture = Picture();
+  const Image directions = Directions();
+  ITexture2D* output = Blank(kSize, kSize);
+  Draw(program, {Upload(picture), Upload(directions)}, output, CRender::LinearTemplate());
+
+  std::vector<float> thetas;
+  std::vector<double> weights;
+  ASSERT_TRUE(CShaderPrograms::SwingAngles(c.swingCount, c.angles, 0.6, thetas, weights));
+  for (float& t : thetas) t = -t;  // the matrix turns the other way
+  const std::vector<double> k = Kernel(1.2, c.dimension);
+  const std::vector<int> selected = Selected(c.components);
+  EXPECT_TRUE(Near(
+      Read(output),
+      [&](int x, int y) {
+        return Placed(PooledModel(picture, picture, selected, selected, x, y, thetas, weights, k, c.rangeSigma,
+                                  FieldStep(directions, x, y, c.minor, c.maxNorm)),
+                      selected, 1.0f);
+      },
+      2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filter, SwingFlowFieldBilateralVariants,
+    ::testing::Values(sFlowCase{{0, 1, 2, 3}, "v", true, false, 0, {0.0f, 0.0f}, 0.2, 5},
+                      sFlowCase{{0, 1, 2}, "vec4(v, 1.0)", false, true, 0, {0.7f, 0.0f}, 0.3, 5},
+                      sFlowCase{{0, 1, 2}, "vec4(v, 1.0)", true, true, 4, {-0.8f, 0.8f}, 0.15, 7},
+                      sFlowCase{{1}, "vec4(v)", false, false, 1, {0.0f, 1.2f}, 0.1, 3}));
+
+class CShaderProgramsSwingFlowFieldBilateralTest : public FilterTests::FilterTest {
+protected:
+  IShaderProgram* Flow(bool streamline, int swingCount, CVector2<float> angles, bool fromTensor = true,
+                       const std::vector<int>& components = {0, 1, 2, 3}, const std::string& expression = "v",
+                       int dimension = 5, double rangeSigma = 0.3) {
+    IShaderProgram* program = nullptr;
+    CShaderPrograms::CreateSwingFlowFieldBilateralLICShader(program, 0.5, 1.5, rangeSigma, dimension, 1.0, true,
+                                                            fromTensor, swingCount, angles, streamline, components,
+                                                            expression, 4, EShaderPrecision::Highp,
+                                                            EShaderPrecision::Highp, true);
+    return program;
+  }
+  // Tensors whose gradient runs along x: the flow (the minor eigenvector) is vertical.
+  ITexture2D* VerticalFlow() {
+    Image image(kSize, kSize);
+    for (Color& t : image.texels) t = {0.5, 0.0, 0.0, 1.0};
+    return UploadHalf(image);
+  }
+};
+
+// With a wide range sigma the stripes along the turned flow are smoothed and those across it kept.
+TEST_F(CShaderProgramsSwingFlowFieldBilateralTest, StreamlinesFollowTheTurnedFlow) {
+  const Image rows = FilterTests::Bytes(kSize, kSize, [](int, int y) {
+    return y % 2 == 0 ? Pixel{255, 255, 255, 255} : Pixel{0, 0, 0, 255};
+  });
+  const Image columns = FilterTests::Bytes(kSize, kSize, [](int x, int) {
+    return x % 2 == 0 ? Pixel{255, 255, 255, 255} : Pixel{0, 0, 0, 255};
+  });
+  struct sCase {
+    int swingCount;
+    CVector2<float> angles;
+    bool smoothsRows;
+  };
+  for (const sCase& c : {sCase{0, {0.0f, 0.0f}, true}, sCase{0, {1.5707964f, 0.0f}, false},
+                         sCase{2, {-3.1415927f, 3.1415927f}, true}}) {
+    IShaderProgram* program = Keep(Flow(true, c.swingCount, c.angles, true, {0, 1, 2, 3}, "v", 5, 10.0));
+    ASSERT_NE(program, nullptr);
+    program->Uniform2f("uInvTextureDimensions", CVector2<float>(1.0f / kSize, 1.0f / kSize));
+    ITexture2D* mixedOutput = Blank(kSize, kSize);
+    Draw(program, {Upload(c.smoothsRows ? rows : columns), VerticalFlow()}, mixedOutput, CRender::LinearTemplate());
+    ITexture2D* keptOutput = Blank(kSize, kSize);
+    Draw(program, {Upload(c.smoothsRows ? columns : rows), VerticalFlow()}, keptOutput, CRender::LinearTemplate());
+    const Image mixed = Read(mixedOutput);
+    const Image kept = Read(keptOutput);
+    for (int y = 2; y < kSize - 2; ++y)
+      for (int x = 2; x < kSize - 2; ++x) {
+        const int level = FilterTests::Level(mixed.Fetch(x, y)[0]);
+        EXPECT_GT(level, 60) << "swing " << c.swingCount << " at " << x << ", " << y;
+        EXPECT_LT(level, 195) << "swing " << c.swingCount << " at " << x << ", " << y;
+        EXPECT_NEAR(FilterTests::Level(kept.Fetch(x, y)[0]), (c.smoothsRows ? x : y) % 2 == 0 ? 255 : 0, 2);
+      }
+  }
+}
+
+TEST_F(CShaderProgramsSwingFlowFieldBilateralTest, TextsOfTheVariants) {
+  struct sCase {
+    bool streamline;
+    int swingCount;
+    CVector2<float> angles;
+    bool fromTensor;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+    int calls;
+  };
+  const std::string streamlineCall = "bilateralStreamlineIntegration(img0, img1, vTexture0, uInvTextureDimensions";
+  const std::string straightCall = "flowFieldBilateral(img0, c0, vTexture0, uInvTextureDimensions, eigenvector";
+  const sCase cases[] = {
+      {true, 0, {0.0f, 0.0f}, true, {"    vec4 v = " + streamlineCall + ");\n", "uniform mediump sampler2D img1;"},
+       {"matrixForEigenvector", "c0", "readMinorEigenvector(img1, vTexture0)"}, 1},
+      {true, 0, {0.5f, 0.0f}, false,
+       {"    vec4 v = " + streamlineCall + ", mat2(0.877583, 0.479426, -0.479426, 0.877583));\n",
+        "matrixForEigenvector", "uniform lowp sampler2D img1;"},
+       {"structureTensorToMinorEigenvector"}, 1},
+      {true, 2, {-0.25f, 0.25f}, true, {streamlineCall + ", mat2(1.0));\n", " * " + streamlineCall}, {}, 3},
+      {false, 0, {0.0f, 0.0f}, true,
+       {"    vec4 c0 = texture(img0, vTexture0).rgba;\n", "    vec4 v = " + straightCall + ");\n"},
+       {"mat2", "streamlineIntegration"}, 1},
+      {false, 2, {-0.25f, 0.25f}, true,
+       {"    vec4 v = vec4(0.0);\n", straightCall + " * mat2(", straightCall + ", ", "v *= invWeight;"}, {}, 3},
+  };
+  for (const sCase& c : cases) {
+    ASSERT_NE(Keep(Flow(c.streamline, c.swingCount, c.angles, c.fromTensor)), nullptr);
+    const std::string& text = FragmentText();
+    for (const std::string& piece : c.present) EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+    for (const std::string& piece : c.absent) EXPECT_EQ(text.find(piece), std::string::npos) << piece << "\n" << text;
+    EXPECT_EQ(Occurrences(text, c.streamline ? streamlineCall : straightCall), c.calls);
+  }
+  // The middle angle of exactly 0 passes the eigenvector unturned in the straight form.
+  ASSERT_NE(Keep(Flow(false, 2, {-0.25f, 0.25f})), nullptr);
+  EXPECT_EQ(Occurrences(FragmentText(), straightCall + ", "), 1);
+}
+
+TEST_F(CShaderProgramsSwingFlowFieldBilateralTest, UnusableArgumentsAreRefusedAndAFilledSlotIsLeftAlone) {
+  CLogCapture log;
+  EXPECT_EQ(Flow(false, 1, {0.0f, 1.0f}, true, {0, 1, 2, 3}, "v", 4), nullptr);
+  EXPECT_EQ(Flow(true, 1, {0.0f, 1.0f}, true, {0, 1, 2, 3}, "v", 5, 0.0), nullptr);
+  EXPECT_EQ(Flow(true, -1, {0.0f, 1.0f}), nullptr);
+  EXPECT_EQ(log.Count("is not 0 or more"), 1);
+  EXPECT_EQ(Flow(false, 1, {0.0f, 1.0f}, true, {8}), nullptr);
+  EXPECT_EQ(log.Count("selects no channel"), 1);
+  EXPECT_GE(log.Lines().size(), 4u);
+  EXPECT_EQ(ProgramsAsked(), 0);
+
+  IShaderProgram* program = Keep(Flow(true, 1, {0.0f, 1.0f}));
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(*UniformValue<float>(program, "uExposure"), 1.0f);
+  IShaderProgram* slot = program;
+  CShaderPrograms::CreateSwingFlowFieldBilateralLICShader(slot, 0.5, 1.0, 0.1, 4, 1.0, true, false, 0, {0.0f, 0.0f},
+                                                          false, {0}, "v", 4, EShaderPrecision::Highp,
+                                                          EShaderPrecision::Highp, false);
+  EXPECT_EQ(slot, program);
+  EXPECT_EQ(ProgramsAsked(), 1);
+}
+
 }  // namespace
 }  // namespace QV::Shaders
