@@ -181,4 +181,18 @@ void CShaderProgramsSwingFlowFieldBilateral::CreateSwingFlowFieldBilateralLICSha
                                  samplerPrecision, samplerPrecision, precision, maxNormScaling});
 }
 
+void CShaderProgramsSwingFlowFieldBilateral::CreateSwingFlowFieldJointBilateralLICShader(
+    IShaderProgram*& slot, double swingSigma, double sigma, double rangeSigma, int dimension, double sigmaFactor,
+    bool minorEigenvector, bool fromStructureTensor, int swingCount, const CVector2<float>& swingAngles,
+    bool streamline, const std::vector<int>& components, const std::vector<int>& rangeComponents,
+    const std::string& outputExpression, int maxTextureVaryings, EShaderPrecision samplerPrecision,
+    EShaderPrecision rangeSamplerPrecision, EShaderPrecision precision, bool maxNormScaling) {
+  if (slot != nullptr) return;
+  FlowFieldSwingBilateral(slot, {"CreateSwingFlowFieldJointBilateralLICShader", swingSigma, sigma, rangeSigma,
+                                 dimension, sigmaFactor, minorEigenvector, fromStructureTensor, swingCount,
+                                 swingAngles, streamline, &components, true, &rangeComponents, &outputExpression,
+                                 maxTextureVaryings, samplerPrecision, rangeSamplerPrecision, precision,
+                                 maxNormScaling});
+}
+
 }  // namespace QV::Shaders

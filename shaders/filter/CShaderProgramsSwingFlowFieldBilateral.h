@@ -37,6 +37,16 @@ struct CShaderProgramsSwingFlowFieldBilateral {
       const QV::Math::CVector2<float>& swingAngles, bool streamline, const std::vector<int>& components,
       const std::string& outputExpression, int maxTextureVaryings, EShaderPrecision samplerPrecision,
       EShaderPrecision precision, bool maxNormScaling);
+  // The joint form: img1 is the guide whose rangeComponents give the range weights (precision
+  // rangeSamplerPrecision, linear sampling declared) and the flow field moves to img2. Straight, the output
+  // can also use c0Range, the guide at the pixel. An empty guide channel list is refused too.
+  static void CreateSwingFlowFieldJointBilateralLICShader(
+      QV::Graphics::IShaderProgram*& slot, double swingSigma, double sigma, double rangeSigma, int dimension,
+      double sigmaFactor, bool minorEigenvector, bool fromStructureTensor, int swingCount,
+      const QV::Math::CVector2<float>& swingAngles, bool streamline, const std::vector<int>& components,
+      const std::vector<int>& rangeComponents, const std::string& outputExpression, int maxTextureVaryings,
+      EShaderPrecision samplerPrecision, EShaderPrecision rangeSamplerPrecision, EShaderPrecision precision,
+      bool maxNormScaling);
 };
 
 }  // namespace QV::Shaders

@@ -585,5 +585,126 @@ TEST_F(CShaderProgramsSwingFlowFieldBilateralTest, UnusableArgumentsAreRefusedAn
   EXPECT_EQ(ProgramsAsked(), 1);
 }
 
+// ---- Along a flow field with a guide.
+
+class CShaderProgramsSwingFlowFieldJointBilateralTest : public FilterTests::FilterTest {
+protected:
+  IShaderProgram* Joint(bool streamline, int swingCount, CVector2<float> angles, const std::vector<int>& components,
+                        const std::vector<int>& rangeComponents, const std::string& expression, double rangeSigma,
+                        bool fromTensor = false, int dimension = 5) {
+    IShaderProgram* program = nullptr;
+    CShaderPrograms::CreateSwingFlowFieldJointBilateralLICShader(
+        program, 0.6, 1.2, rangeSigma, dimension, 1.0, true, fromTensor, swingCount, angles, streamline, components,
+        rangeComponents, expression, 4, EShaderPrecision::Highp, EShaderPrecision::Mediump, EShaderPrecision::Highp,
+        true);
+    return program;
+  }
+};
+
+TEST_F(CShaderProgramsSwingFlowFieldJointBilateralTest, StraightMatchesThePooledModelWithTheGuidesWeights) {
+  struct sCase {
+    std::vector<int> components;
+    std::vector<int> rangeComponents;
+    std::string expression;
+    int swingCount;
+    CVector2<float> angles;
+    double rangeSigma;
+  };
+  const Image picture = Picture();
+  const Image guide = Guide();
+  const Image directions = Directions();
+  for (const sCase& c : {sCase{{0, 1, 2, 3}, {0}, "v", 0, {0.0f, 0.0f}, 0.1},
+                         sCase{{0, 1, 2}, {0, 1, 2}, "vec4(v, 1.0)", 3, {-0.6f, 0.9f}, 0.2},
+                         sCase{{2}, {1, 0}, "vec4(v)", 0, {0.8f, 0.0f}, 0.05}}) {
+    IShaderProgram* program = Keep(Joint(false, c.swingCount, c.angles, c.components, c.rangeComponents,
+                                         c.expression, c.rangeSigma));
+    ASSERT_NE(program, nullptr);
+    program->Uniform2f("uInvTextureDimensions", CVector2<float>(1.0f / kSize, 1.0f / kSize));
+    ITexture2D* output = Blank(kSize, kSize);
+    Draw(program, {Upload(picture), Upload(guide), Upload(directions)}, output, CRender::LinearTemplate());
+    std::vector<float> thetas;
+    std::vector<double> weights;
+    ASSERT_TRUE(CShaderPrograms::SwingAngles(c.swingCount, c.angles, 0.6, thetas, weights));
+    for (float& t : thetas) t = -t;
+    const std::vector<double> k = Kernel(1.2, 5);
+    const std::vector<int> selected = Selected(c.components);
+    const std::vector<int> guideSelected = Selected(c.rangeComponents);
+    EXPECT_TRUE(Near(
+        Read(output),
+        [&](int x, int y) {
+          return Placed(PooledModel(picture, guide, selected, guideSelected, x, y, thetas, weights, k, c.rangeSigma,
+                                    FieldStep(directions, x, y, true, true)),
+                        selected, 1.0f);
+        },
+        2))
+        << c.expression << ", swing " << c.swingCount;
+  }
+}
+
+// The image as its own guide gives what the plain flow-field program gives, in both forms.
+TEST_F(CShaderProgramsSwingFlowFieldJointBilateralTest, TheImageAsItsOwnGuideIsThePlainProgram) {
+  const Image picture = Picture();
+  const Image directions = Directions();
+  for (bool streamline : {false, true}) {
+    IShaderProgram* joint = Keep(Joint(streamline, 2, {-0.5f, 0.5f}, {0, 1, 2, 3}, {0, 1, 2, 3}, "v", 0.3));
+    IShaderProgram* plain = nullptr;
+    CShaderPrograms::CreateSwingFlowFieldBilateralLICShader(plain, 0.6, 1.2, 0.3, 5, 1.0, true, false, 2,
+                                                            {-0.5f, 0.5f}, streamline, {0, 1, 2, 3}, "v", 4,
+                                                            EShaderPrecision::Highp, EShaderPrecision::Highp, true);
+    ASSERT_NE(joint, nullptr);
+    ASSERT_NE(Keep(plain), nullptr);
+    ITexture2D* image = Upload(picture);
+    ITexture2D* field = Upload(directions);
+    joint->Uniform2f("uInvTextureDimensions", CVector2<float>(1.0f / kSize, 1.0f / kSize));
+    plain->Uniform2f("uInvTextureDimensions", CVector2<float>(1.0f / kSize, 1.0f / kSize));
+    ITexture2D* jointOutput = Blank(kSize, kSize);
+    Draw(joint, {image, image, field}, jointOutput, CRender::LinearTemplate());
+    ITexture2D* plainOutput = Blank(kSize, kSize);
+    Draw(plain, {image, field}, plainOutput, CRender::LinearTemplate());
+    const Image expected = Read(plainOutput);
+    EXPECT_TRUE(Near(Read(jointOutput), [&](int x, int y) { return expected.Fetch(x, y); }, 1)) << streamline;
+  }
+}
+
+TEST_F(CShaderProgramsSwingFlowFieldJointBilateralTest, TextsAndRefusals) {
+  ASSERT_NE(Keep(Joint(true, 1, {0.0f, 1.0f}, {0, 1, 2}, {1}, "vec4(v, 1.0)", 0.2, true)), nullptr);
+  const std::string streamline = FragmentText();
+  for (const std::string& piece :
+       {std::string("uniform mediump sampler2D img1;"), std::string("uniform mediump sampler2D img2;"),
+        std::string("jointBilateralStreamlineIntegration(img0, img1, img2, vTexture0, uInvTextureDimensions, mat2(")})
+    EXPECT_NE(streamline.find(piece), std::string::npos) << piece << "\n" << streamline;
+  EXPECT_EQ(streamline.find("c0Range ="), std::string::npos);
+  ASSERT_NE(Keep(Joint(false, 0, {0.0f, 0.0f}, {0, 1, 2}, {1}, "vec4(v, 1.0)", 0.2)), nullptr);
+  const std::string straight = FragmentText();
+  for (const std::string& piece :
+       {std::string("uniform lowp sampler2D img2;"), std::string("    vec2 eigenvector = readMinorEigenvector(img2, "
+                                                                 "vTexture0);\n"),
+        std::string("    vec3 c0 = texture(img0, vTexture0).rgb;\n"),
+        std::string("    float c0Range = texture(img1, vTexture0).g;\n"),
+        std::string("    vec3 v = flowFieldJointBilateral(img0, img1, c0, c0Range, vTexture0, uInvTextureDimensions, "
+                    "eigenvector);\n")})
+    EXPECT_NE(straight.find(piece), std::string::npos) << piece << "\n" << straight;
+
+  CLogCapture log;
+  const int asked = ProgramsAsked();
+  EXPECT_EQ(Joint(false, 1, {0.0f, 1.0f}, {0}, {}, "vec4(v)", 0.2), nullptr);
+  EXPECT_EQ(Joint(true, 1, {0.0f, 1.0f}, {0}, {0}, "vec4(v)", 0.2, false, 4), nullptr);
+  EXPECT_EQ(Joint(true, -3, {0.0f, 1.0f}, {0}, {0}, "vec4(v)", 0.2), nullptr);
+  EXPECT_EQ(log.Count("selects no channel"), 1);
+  EXPECT_EQ(log.Count("is not 0 or more"), 1);
+  EXPECT_GE(log.Lines().size(), 3u);
+  EXPECT_EQ(ProgramsAsked(), asked);
+
+  IShaderProgram* program = Keep(Joint(false, 0, {0.0f, 0.0f}, {0}, {0}, "vec4(v)", 0.2));
+  ASSERT_NE(program, nullptr);
+  IShaderProgram* slot = program;
+  CShaderPrograms::CreateSwingFlowFieldJointBilateralLICShader(slot, 0.5, 1.0, 0.1, 4, 1.0, true, false, 0,
+                                                               {0.0f, 0.0f}, false, {0}, {}, "v", 4,
+                                                               EShaderPrecision::Highp, EShaderPrecision::Highp,
+                                                               EShaderPrecision::Highp, false);
+  EXPECT_EQ(slot, program);
+  EXPECT_EQ(ProgramsAsked(), asked + 1);
+}
+
 }  // namespace
 }  // namespace QV::Shaders
