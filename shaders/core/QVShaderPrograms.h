@@ -69,6 +69,7 @@
 #include "shaders/filter/CShaderProgramsSwingFlowFieldGaussian.h"
 #include "shaders/filter/CShaderProgramsSwingBilateral.h"
 #include "shaders/filter/CShaderProgramsSwingFlowFieldBilateral.h"
+#include "shaders/filter/CShaderProgramsColorStatistics.h"
 
 namespace QV::Shaders {
 
@@ -127,7 +128,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsFlowFieldUnsharpMask,
                         public CShaderProgramsSwingFlowFieldGaussian,
                         public CShaderProgramsSwingBilateral,
-                        public CShaderProgramsSwingFlowFieldBilateral {
+                        public CShaderProgramsSwingFlowFieldBilateral,
+                        public CShaderProgramsColorStatistics {
 public:
   CShaderPrograms() = delete;
 };
