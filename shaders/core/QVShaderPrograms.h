@@ -70,6 +70,7 @@
 #include "shaders/filter/CShaderProgramsSwingBilateral.h"
 #include "shaders/filter/CShaderProgramsSwingFlowFieldBilateral.h"
 #include "shaders/filter/CShaderProgramsColorStatistics.h"
+#include "shaders/filter/CShaderProgramsSummedAreaTable.h"
 
 namespace QV::Shaders {
 
@@ -129,7 +130,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSwingFlowFieldGaussian,
                         public CShaderProgramsSwingBilateral,
                         public CShaderProgramsSwingFlowFieldBilateral,
-                        public CShaderProgramsColorStatistics {
+                        public CShaderProgramsColorStatistics,
+                        public CShaderProgramsSummedAreaTable {
 public:
   CShaderPrograms() = delete;
 };
