@@ -75,6 +75,13 @@
 #include "shaders/color/CShaderProgramsPastel.h"
 #include "shaders/color/CShaderProgramsHKLightness.h"
 #include "shaders/color/CShaderProgramsLuminance.h"
+#include "shaders/filter/CShaderProgramsSwingGaussian.h"
+#include "shaders/filter/CShaderProgramsFlowFieldUnsharpMask.h"
+#include "shaders/filter/CShaderProgramsSwingFlowFieldGaussian.h"
+#include "shaders/filter/CShaderProgramsSwingBilateral.h"
+#include "shaders/filter/CShaderProgramsSwingFlowFieldBilateral.h"
+#include "shaders/filter/CShaderProgramsColorStatistics.h"
+#include "shaders/filter/CShaderProgramsSummedAreaTable.h"
 
 namespace QV::Shaders {
 
@@ -139,7 +146,14 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsZhangThinning,
                         public CShaderProgramsPastel,
                         public CShaderProgramsHKLightness,
-                        public CShaderProgramsLuminance {
+                        public CShaderProgramsLuminance,
+                        public CShaderProgramsSwingGaussian,
+                        public CShaderProgramsFlowFieldUnsharpMask,
+                        public CShaderProgramsSwingFlowFieldGaussian,
+                        public CShaderProgramsSwingBilateral,
+                        public CShaderProgramsSwingFlowFieldBilateral,
+                        public CShaderProgramsColorStatistics,
+                        public CShaderProgramsSummedAreaTable {
 public:
   CShaderPrograms() = delete;
 };

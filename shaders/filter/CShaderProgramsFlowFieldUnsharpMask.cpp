@@ -1,0 +1,92 @@
+#include "shaders/filter/CShaderProgramsFlowFieldUnsharpMask.h"
+
+#include "foundation/CLog.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CVector.h"
+#include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/filter/CShaderProgramsSwingGaussian.h"
+#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using S = CShaderProgramsScaffolding;
+using R = CShaderProgramsTextureReads;
+
+void CShaderProgramsFlowFieldUnsharpMask::CreateFlowFieldUnsharpMaskShader(
+    IShaderProgram*& slot, double sigma, int dimension, double sigmaFactor, const std::vector<int>& components,
+    const std::vector<int>& extraComponents, const std::string& outputExpression, bool darkenBrighten,
+    bool mixToInput, bool fromStructureTensor, int maxTextureVaryings, EShaderPrecision precision,
+    EEVSamplingStepSize stepSize) {
+  if (slot != nullptr) return;
+  static const char kName[] = "CreateFlowFieldUnsharpMaskShader";
+  std::string dataType;
+  std::string dataSwizzle;
+  std::string dataRead;
+  std::string T;
+  std::string swizzle;
+  std::string read;
+  std::string part;
+  R::TypicalComponentStrings(components, extraComponents, dataType, dataSwizzle, dataRead, T, swizzle, read, part);
+  if (T.empty()) {
+    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
+    return;
+  }
+  const CSource filter = CShaderProgramsSwingGaussian::FragmentShaderFunctionFlowFieldGaussianNearestFiltering(
+      T, swizzle, sigma, dimension, sigmaFactor, "0");
+  if (filter.Text().empty()) return;  // logged
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform lowp sampler2D img0;\n"
+               << "uniform " << (fromStructureTensor ? "mediump" : "lowp") << " sampler2D img1;\n"
+               << "uniform vec2 uInvTextureDimensions;\nuniform float uAmount;\nuniform float uThreshold;\n";
+  if (darkenBrighten) f.Uniforms() << "uniform vec2 uDarkenBrightenStrength;\n";
+  if (mixToInput) f.Uniforms() << "uniform float uMixStart;\n";
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, true, maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  CSource& pre = f.PreMain();
+  if (fromStructureTensor)
+    pre << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  pre << "\n"
+      << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(
+             false, fromStructureTensor, stepSize != EEVSamplingStepSize::Eigenvector, "1", "")
+      << "\n"
+      << filter;
+
+  const std::string c = "c0" + part;
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n"
+       << "    vec2 majorEigenvector = readMajorEigenvector(img1, vTexture0);\n"
+       << "    " << dataType << " c0 = " << R::TextureCall(0) << "vTexture0)" << dataRead << ";\n"
+       << "    " << T << " v = flowFieldGaussian(img0, vTexture0, uInvTextureDimensions, " << c
+       << ", majorEigenvector);\n"
+       << "    " << T << " difference = " << c << " - v;\n"
+       << "    v = " << c << " + (uAmount * difference * step(uThreshold, abs(difference)));\n";
+  if (darkenBrighten)
+    main << "    " << T << " delta = v - " << c << ";\n"
+         << "    " << T << " blendFactor = mix(" << T << "(uDarkenBrightenStrength.x), " << T
+         << "(uDarkenBrightenStrength.y), step(0.0, delta));\n"
+         << "    v = " << c << " + (blendFactor * delta);\n";
+  if (mixToInput) main << "    v = mix(v, " << c << ", smoothstep(uMixStart, 1.0, " << c << "));\n";
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << outputExpression << ";\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
+  slot->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::LinearTemplate());
+  slot->Uniform2f("uInvTextureDimensions", QV::Math::CVector2<float>(0.0f, 0.0f));
+  slot->Uniform1f("uAmount", 1.0f);
+  slot->Uniform1f("uThreshold", 0.0f);
+  if (darkenBrighten) slot->Uniform2f("uDarkenBrightenStrength", QV::Math::CVector2<float>(1.0f, 1.0f));
+  if (mixToInput) slot->Uniform1f("uMixStart", 254.0f / 255.0f);
+}
+
+}  // namespace QV::Shaders

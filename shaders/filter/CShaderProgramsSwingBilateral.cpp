@@ -1,0 +1,205 @@
+#include "shaders/filter/CShaderProgramsSwingBilateral.h"
+
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CFilter.h"
+#include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/filter/CShaderProgramsBilateral.h"
+#include "shaders/filter/CShaderProgramsSwingGaussian.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IDevice;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CDiscreteGaussianFilter;
+using QV::Math::CVector2;
+using S = CShaderProgramsScaffolding;
+using R = CShaderProgramsTextureReads;
+
+namespace {
+
+// The swing program, plain or joint (guide channels given).
+void SwingBilateral(const char* name, IShaderProgram*& slot, double swingSigma, double sigma, double rangeSigma,
+                    int dimension, double sigmaFactor, const CVector2<float>& direction, int swingCount,
+                    const CVector2<float>& swingAngles, const std::vector<int>& components, bool joint,
+                    const std::vector<int>& rangeComponents, const std::string& outputExpression,
+                    int maxTextureVaryings, EShaderPrecision samplerPrecision,
+                    EShaderPrecision rangeSamplerPrecision, EShaderPrecision precision) {
+  std::string T;
+  std::string swizzle;
+  std::string readSwizzle;
+  R::Components(components, true, false, T, swizzle, readSwizzle);
+  std::string TR;
+  std::string guideSwizzle;
+  std::string guideReadSwizzle;
+  if (joint) R::Components(rangeComponents, true, false, TR, guideSwizzle, guideReadSwizzle);
+  if (T.empty() || (joint && TR.empty())) {
+    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", name);
+    return;
+  }
+  std::vector<float> thetas;
+  std::vector<double> weights;
+  if (!CShaderProgramsSwingGaussian::SwingAngles(swingCount, swingAngles, swingSigma, thetas, weights)) {
+    CLog::Format("%s: a swing of %d intervals is not 0 or more; no program", name, swingCount);
+    return;
+  }
+  const bool swing = swingCount != 0;
+  const CSource filter =
+      joint ? CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilateral(
+                  swing, T, readSwizzle, TR, guideReadSwizzle, sigma, rangeSigma, dimension, sigmaFactor, "0", "1")
+            : CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(swing, T, readSwizzle, sigma,
+                                                                                rangeSigma, dimension, sigmaFactor,
+                                                                                "0");
+  if (filter.Text().empty()) return;  // logged
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  if (joint) f.Uniforms() << "uniform " << S::PrecisionQualifier(rangeSamplerPrecision) << " sampler2D img1;\n";
+  f.Uniforms() << "uniform vec2 uInvTextureDimensions;\nuniform float uExposure;\n"
+               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  f.PreMain() << "\n" << filter;
+
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n"
+       << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";
+  if (joint) main << "    " << TR << " c0Range = " << R::TextureCall(1) << "vTexture0)" << guideReadSwizzle << ";\n";
+  const auto call = [&](std::size_t k) {
+    const CVector2<float> d = CShaderProgramsSwingGaussian::TurnedDirection(direction, thetas[k]);
+    if (joint)
+      main << "flowFieldJointBilateral(img0, img1, c0, c0Range, ";
+    else
+      main << "flowFieldBilateral(img0, c0, ";
+    main << "vTexture0, uInvTextureDimensions, vec2(" << d.x << ", " << d.y << ")";
+    if (swing) main << ", " << weights[k] << ", weight, v";
+    main << ");\n";
+  };
+  if (!swing) {
+    main << "    " << T << " v = ";
+    call(0);
+  } else {
+    main << "    " << T << " v = " << (T == "float" ? std::string("0.0") : T + "(0.0)") << ";\n"
+         << "    float weight = 0.0;\n";
+    for (std::size_t k = 0; k < thetas.size(); ++k) {
+      main << "    ";
+      call(k);
+    }
+    main << "    float invWeight = 1.0 / weight;\n    v *= invWeight;\n";
+  }
+  main << CShaderProgramsSwingGaussian::SwingExposure(false, CSource(), T) << "    "
+       << CShaderProgramsTables::FragmentShaderOutput() << " = " << outputExpression << ";\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, name)) return;
+  slot->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::LinearTemplate());
+  if (joint) slot->RequiredSamplerTextureTemplate("img1", CRenderBasicPasses::LinearTemplate());
+  slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  slot->Uniform1f("uExposure", 1.0f);
+}
+
+}  // namespace
+
+CSource CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilateral(
+    bool accumulate, const std::string& type, const std::string& swizzle, const std::string& guideType,
+    const std::string& guideSwizzle, double sigma, double rangeSigma, int dimension, double sigmaFactor,
+    const std::string& imageSampler, const std::string& guideSampler) {
+  static const char kName[] = "flowFieldJointBilateral";
+  if (dimension < 1 || dimension % 2 == 0) {
+    CLog::Format("%s: %d taps is not a positive odd count; nothing written", kName, dimension);
+    return CSource();
+  }
+  if (!(sigma >= 0.0) || !(sigmaFactor > 0.0) || !(rangeSigma > 0.0)) {
+    CLog::Format("%s: sigma %g, factor %g and range sigma %g are not all usable (sigma 0 or more, the others "
+                 "positive); nothing written",
+                 kName, sigma, sigmaFactor, rangeSigma);
+    return CSource();
+  }
+  std::vector<double> kernel;
+  if (!CDiscreteGaussianFilter::Coefficients1D(sigma, dimension, sigmaFactor, 0, -1.0, true, kernel) ||
+      static_cast<int>(kernel.size()) != dimension) {
+    CLog::Format("%s: no Gaussian of %d taps for sigma %g; nothing written", kName, dimension, sigma);
+    return CSource();
+  }
+  const IDevice* device = IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Format("%s: no device is current on this thread; nothing written", kName);
+    return CSource();
+  }
+  const int h = dimension / 2;
+  const auto weight = [&kernel](int i) { return kernel[static_cast<std::size_t>(i)]; };
+  const std::string read = device->FragmentShaderTextureCall(imageSampler);
+  const std::string guideRead = device->FragmentShaderTextureCall(guideSampler);
+  // 1 / (2 ln 2 rangeSigma^2): exp2(-d.d times this) is exp(-d.d / (2 rangeSigma^2)).
+  const double q = 1.0 / ((rangeSigma + rangeSigma) * rangeSigma * 0.693147180559945);
+
+  CSource src;
+  src << (accumulate ? std::string("void") : type) << " flowFieldJointBilateral(sampler2D img" << imageSampler
+      << ", sampler2D img" << guideSampler << ", " << type << " c, " << guideType
+      << " cRange, vec2 textureCoordinate, vec2 invTextureDimensions, vec2 eigenvector";
+  if (accumulate)
+    src << ", float coefficient, " << device->ShaderInOutFunctionDefinition("float", "totalWeight") << ", "
+        << device->ShaderInOutFunctionDefinition(type, "totalWeightedV");
+  src << ")\n{\n"
+      << "    eigenvector *= invTextureDimensions;\n"
+      << "    " << type << " v = c * " << weight(h) << ";\n"
+      << "    float weight = " << weight(h) << ";\n"
+      << "    vec2 tn = textureCoordinate - eigenvector;\n"
+      << "    vec2 tp = textureCoordinate + eigenvector;\n"
+      << "    " << guideType << " difference;\n    float lengthSquared;\n    float weight0;\n    float weight1;\n"
+      << "    const float invTwoSigmaRSquared = " << q << ";\n"
+      << "    " << guideType << " cRange_0;\n    " << guideType << " cRange_1;\n"
+      << "    " << type << " c_0;\n    " << type << " c_1;\n";
+  for (int j = 1; j <= h; ++j) {
+    src << "    cRange_0 = " << guideRead << "tn)" << guideSwizzle << ";\n"
+        << "    cRange_1 = " << guideRead << "tp)" << guideSwizzle << ";\n"
+        << "    c_0 = " << read << "tn)" << swizzle << ";\n"
+        << "    c_1 = " << read << "tp)" << swizzle << ";\n";
+    if (j < h) src << "    tn -= eigenvector;\n    tp += eigenvector;\n";
+    for (int side = 0; side < 2; ++side)
+      src << "    difference = cRange_" << side << " - cRange;\n"
+          << "    lengthSquared = dot(difference, difference);\n"
+          << "    weight" << side << " = " << weight(h - j) << " * exp2(-lengthSquared * invTwoSigmaRSquared);\n";
+    src << "    weight += (weight0 + weight1);\n"
+        << "    v += ((c_0 * weight0) + (c_1 * weight1));\n";
+  }
+  if (accumulate)
+    src << "    totalWeight += (coefficient * weight);\n    totalWeightedV += (coefficient * v);\n}\n";
+  else
+    src << "    float invWeight = 1.0 / weight;\n    v *= invWeight;\n    return v;\n}\n";
+  return src;
+}
+
+void CShaderProgramsSwingBilateral::CreateSwingBilateralLICShader(
+    IShaderProgram*& slot, double swingSigma, double sigma, double rangeSigma, int dimension, double sigmaFactor,
+    const CVector2<float>& direction, int swingCount, const CVector2<float>& swingAngles,
+    const std::vector<int>& components, const std::string& outputExpression, int maxTextureVaryings,
+    EShaderPrecision samplerPrecision, EShaderPrecision precision) {
+  if (slot != nullptr) return;
+  SwingBilateral("CreateSwingBilateralLICShader", slot, swingSigma, sigma, rangeSigma, dimension, sigmaFactor,
+                 direction, swingCount, swingAngles, components, false, {}, outputExpression, maxTextureVaryings,
+                 samplerPrecision, samplerPrecision, precision);
+}
+
+void CShaderProgramsSwingBilateral::CreateSwingJointBilateralLICShader(
+    IShaderProgram*& slot, double swingSigma, double sigma, double rangeSigma, int dimension, double sigmaFactor,
+    const CVector2<float>& direction, int swingCount, const CVector2<float>& swingAngles,
+    const std::vector<int>& components, const std::vector<int>& rangeComponents, const std::string& outputExpression,
+    int maxTextureVaryings, EShaderPrecision samplerPrecision, EShaderPrecision rangeSamplerPrecision,
+    EShaderPrecision precision) {
+  if (slot != nullptr) return;
+  SwingBilateral("CreateSwingJointBilateralLICShader", slot, swingSigma, sigma, rangeSigma, dimension, sigmaFactor,
+                 direction, swingCount, swingAngles, components, true, rangeComponents, outputExpression,
+                 maxTextureVaryings, samplerPrecision, rangeSamplerPrecision, precision);
+}
+
+}  // namespace QV::Shaders
