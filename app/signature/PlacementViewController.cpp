@@ -116,7 +116,7 @@ void PlacementViewController::setPlacementView(const tk::ViewPtr& placed, int or
 void PlacementViewController::setShowInteractionView(bool show, bool animated) {
   m_showInteractionView = show;
   if (m_interactionView == nullptr) return;
-  m_interactionView->setHidden(!show);
+  m_interactionView->setHidden(!show || m_interactionView->bounds().isEmpty());
   if (!animated) return;
   m_interactionView->setAlpha(show ? 0.0 : 1.0);
   MacSignatureInteractionView* frame = m_interactionView.get();
@@ -266,6 +266,8 @@ void PlacementViewController::placementViewTransformChanged(MacSignatureInteract
   frame->setEdgeInsets(insets);
   frame->setTransform(tk::AffineTransform::identity());
   frame->setBounds(Rs);
+  // Without a signature to frame (nothing drawn yet) the frame would shrink to its handles at one point.
+  frame->setHidden(!m_showInteractionView || Rs.isEmpty());
   frame->setCenter(placementViewCenter());
   const tk::AffineTransform placed = m_placementView != nullptr ? m_placementView->transform() : tk::AffineTransform();
   const double phi = std::atan2(placed.b, placed.a);

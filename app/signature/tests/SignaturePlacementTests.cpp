@@ -355,6 +355,18 @@ TEST_F(SignaturePlacementTest, AlphaBelowAHalfHidesTheFrameAndHidingAnimatedIsIm
   EXPECT_FALSE(m_controller->interactionView()->isHidden());
 }
 
+TEST_F(SignaturePlacementTest, AnEmptySignatureShowsNoFrame) {
+  // Nothing drawn yet: no frame collapsed to a dot of handles over the painting.
+  m_controller->setPlacementView(Signature(0.0, 0.0));
+  ASSERT_NE(m_controller->interactionView(), nullptr);
+  EXPECT_TRUE(m_controller->interactionView()->isHidden());
+  m_controller->setShowInteractionView(true, false);
+  EXPECT_TRUE(m_controller->interactionView()->isHidden());
+  // A signature appears: its frame shows.
+  m_controller->setPlacementView(Signature());
+  EXPECT_FALSE(m_controller->interactionView()->isHidden());
+}
+
 TEST_F(SignaturePlacementTest, TheFrameStandsOffTheSignatureByATenthOfItsHeight) {
   m_controller->setPlacementView(Signature(200, 100), 0, {50.0 / P(), 50.0 / P()}, StoredScale(2.0), 0.0);
   MacSignatureInteractionView* frame = m_controller->interactionView();
