@@ -1,13 +1,10 @@
 #include "app/editing/MacCropCollectionViewController.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/controls/MacCollectionViewCellReusableView.h"
-#include "app/controls/MacSectionCollectionViewCell.h"
 #include "app/editing/CropScreenControls.h"
 #include "app/editing/PigmoraViewController.h"
 #include "app/shell/MacAppAppearance.h"
@@ -20,10 +17,6 @@ namespace {
 
 using QV::Foundation::CLog;
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kSectionSideInset = 8.0;
-constexpr double kContentSideInset = 10.0;
-constexpr double kHeaderSpacing = 4.0;
 // The separators before Reset and before Cancel are a little taller.
 constexpr double kWideSeparatorExtra = 6.0;
 
@@ -49,19 +42,10 @@ void setEnabledIfDifferent(const MacButtonPtr& button, bool enabled) {
 MacCropCollectionViewController::MacCropCollectionViewController()
     : m_usesAspectMenu(tk::DesktopFacts::isToolkitVersionAtLeast(17)) {}
 
-MacCropCollectionViewController::~MacCropCollectionViewController() {
-  tk::NotificationCenter::defaultCenter().removeObserver(m_stateObserver);
-}
+MacCropCollectionViewController::~MacCropCollectionViewController() = default;
 
 std::shared_ptr<MacCropCollectionViewController> MacCropCollectionViewController::make() {
   return std::make_shared<MacCropCollectionViewController>();
-}
-
-std::string MacCropCollectionViewController::rotationOffsetLabel(double sliderValue) {
-  const double angle = SideBarValueMapping::rotationForSliderValue(sliderValue);
-  const double degrees = std::trunc(angle * kDegreesPerRadian);
-  if (!std::isfinite(degrees) || degrees == 0.0) return std::string();
-  return std::to_string(static_cast<int>(degrees));
 }
 
 double MacCropCollectionViewController::zoomSliderValue(double relativeZoom) {
@@ -69,9 +53,7 @@ double MacCropCollectionViewController::zoomSliderValue(double relativeZoom) {
   return SideBarValueMapping::sliderValueForZoom(relativeZoom);
 }
 
-double MacCropCollectionViewController::rotationOffsetSliderValue(double angle) {
-  return SideBarValueMapping::sliderValueForRotation(angle);
-}
+std::string MacCropCollectionViewController::headingText() const { return localized(kHeadingText); }
 
 std::optional<double> MacCropCollectionViewController::itemHeight(int item) {
   switch (item) {
@@ -103,76 +85,13 @@ void MacCropCollectionViewController::cropValueChanged() {
 }
 
 void MacCropCollectionViewController::viewDidLoad() {
-  tk::View& root = *view();
-  root.setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
-
-  m_layout = tk::CollectionViewFlowLayout::make();
-  m_layout->setItemSize(tk::Size(MacAppAppearance::sideBarViewWidth(), MacAppAppearance::sideBarSliderCellHeight()));
-  m_layout->setMinimumLineSpacing(MacAppAppearance::sideBarMinimumLineSpacing());
-  m_layout->setSectionInset(tk::EdgeInsets(0.0, kSectionSideInset, 0.0, kSectionSideInset));
-  m_layout->setSectionHeadersPinToVisibleBounds(true);
-
-  m_collectionView = tk::CollectionView::make(root.bounds(), m_layout);
-  m_collectionView->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
-  m_collectionView->setBackgroundColor(tk::Color::clear());
-  m_collectionView->setContentInsetAdjustmentBehavior(tk::ContentInsetAdjustmentBehavior::Never);
-  m_collectionView->setContentInset(tk::EdgeInsets(0.0, kContentSideInset, 0.0, kContentSideInset));
-  if (tk::DesktopFacts::isToolkitVersionAtLeast(17)) m_collectionView->setAllowsKeyboardScrolling(false);
-  m_collectionView->registerCellClass<MacSectionCollectionViewCell>(kSectionCellIdentifier);
-  m_collectionView->registerCellClass<MacButtonCollectionViewCell>(kButtonCellIdentifier);
-  m_collectionView->registerCellClass<MacDropDownButtonCollectionViewCell>(kDropDownButtonCellIdentifier);
-  m_collectionView->registerCellClass<MacSliderCollectionViewCell>(kSliderCellIdentifier);
-  m_collectionView->registerSupplementaryViewClass<MacCollectionViewCellReusableView>(
-      tk::CollectionElementKind::SectionHeader, kHeaderIdentifier);
-  m_collectionView->setDataSource(this);
-  m_collectionView->setDelegate(this);
-  root.addSubview(m_collectionView);
-
-  m_stateObserver = tk::NotificationCenter::defaultCenter().addObserver(
-      CropScreenControls::kStateNotification, nullptr, [this](const tk::Notification&) { cropValueChanged(); });
+  MacSideBarCollectionViewController::viewDidLoad();
+  observeState(CropScreenControls::kStateNotification, [this] { cropValueChanged(); });
 }
 
 void MacCropCollectionViewController::viewWillAppear(bool animated) {
   tk::ViewController::viewWillAppear(animated);
   cropValueChanged();
-}
-
-void MacCropCollectionViewController::viewDidLayoutSubviews() {
-  if (m_collectionView) m_collectionView->setFrame(view()->bounds());
-}
-
-int MacCropCollectionViewController::numberOfItemsInSection(tk::CollectionView&, int section) {
-  return section == 0 ? kItemCount : 0;
-}
-
-std::optional<tk::Size> MacCropCollectionViewController::sizeForItem(tk::CollectionView&, tk::CollectionViewLayout&,
-                                                                     const tk::IndexPath& path) {
-  const std::optional<double> height = itemHeight(path.item);
-  if (!height) return std::nullopt;
-  return tk::Size(MacAppAppearance::sideBarViewWidth(), *height);
-}
-
-std::optional<tk::Size> MacCropCollectionViewController::referenceSizeForHeaderInSection(tk::CollectionView&,
-                                                                                         tk::CollectionViewLayout&,
-                                                                                         int section) {
-  if (section != 0) return tk::Size();
-  return tk::Size(MacAppAppearance::sideBarViewWidth(), MacAppAppearance::sideBarSectionCellHeight());
-}
-
-tk::CollectionReusableViewPtr MacCropCollectionViewController::viewForSupplementaryElement(tk::CollectionView& view,
-                                                                                          const std::string& kind,
-                                                                                          const tk::IndexPath& path) {
-  if (kind != tk::CollectionElementKind::SectionHeader || path.section != 0) return nullptr;
-  tk::CollectionReusableViewPtr reusable = view.dequeueReusableSupplementaryView(kind, kHeaderIdentifier, path);
-  auto header = std::dynamic_pointer_cast<MacCollectionViewCellReusableView>(reusable);
-  if (!header || !header->subviews().empty()) return reusable;
-  auto section = MacSectionCollectionViewCell::make(
-      tk::Rect(0.0, 0.0, MacAppAppearance::sideBarViewWidth(), MacAppAppearance::sideBarSectionCellHeight()));
-  section->setText(QLocale().toUpper(QString::fromStdString(localized(kHeadingText))).toStdString());
-  section->setShowLine(true);
-  const double left = m_layout ? m_layout->sectionInset().left : kSectionSideInset;
-  header->configureWithCells({section}, kHeaderSpacing, left, 0.0);
-  return header;
 }
 
 tk::CollectionViewCellPtr MacCropCollectionViewController::cellForItem(tk::CollectionView& view,
@@ -183,14 +102,7 @@ tk::CollectionViewCellPtr MacCropCollectionViewController::cellForItem(tk::Colle
     case FirstSeparator:
     case SecondSeparator:
     case ThirdSeparator:
-    case LastSeparator: {
-      tk::CollectionViewCellPtr reusable = view.dequeueReusableCell(kSectionCellIdentifier, path);
-      if (auto cell = std::dynamic_pointer_cast<MacSectionCollectionViewCell>(reusable)) {
-        cell->setText(std::string());
-        cell->setShowLine(true);
-      }
-      return reusable;
-    }
+    case LastSeparator: return separatorCell(view, path, std::string());
     case AspectItem:
     case RotateItem:
     case ResetItem:

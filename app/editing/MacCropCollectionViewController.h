@@ -26,26 +26,13 @@
 #include <optional>
 #include <string>
 
-#include "app/editing/MacSideBarCollectionViewCells.h"
-#include "app/shell/MacButton.h"
-#include "app/shell/MacCollectionViewCell.h"
-#include "platform/toolkit/CollectionView.h"
-#include "platform/toolkit/CollectionViewFlowLayout.h"
+#include "app/editing/MacSideBarCollectionViewController.h"
 #include "platform/toolkit/Menu.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/ViewController.h"
 
 class CropScreenControls;
 
-class MacCropCollectionViewController : public tk::ViewController,
-                                        public tk::CollectionViewDataSource,
-                                        public tk::CollectionViewDelegateFlowLayout {
+class MacCropCollectionViewController : public MacSideBarCollectionViewController {
 public:
-  static constexpr const char* kSectionCellIdentifier = "kMacSectionCollectionViewCellIdentifer";
-  static constexpr const char* kButtonCellIdentifier = "kMacButtonCollectionViewCellIdentifer";
-  static constexpr const char* kDropDownButtonCellIdentifier = "kMacDropDownButtonCollectionViewCellIdentifer";
-  static constexpr const char* kSliderCellIdentifier = "kMacSliderCollectionViewCellIdentifer";
-  static constexpr const char* kHeaderIdentifier = "kMacCollectionViewCellReusableViewIdentifer";
   static constexpr const char* kHeadingText = "CROP";
 
   // The rows, in order.
@@ -59,11 +46,7 @@ public:
   // The Aspect button sits this much higher than its cell centres it.
   static constexpr double kAspectButtonLift = 4.0;
 
-  using ButtonBlock = std::function<void(MacButton* button)>;
   using MenuBlock = std::function<tk::MenuPtr()>;
-  using FlagBlock = std::function<bool()>;
-  using ValueBlock = std::function<void(double value)>;
-  using ReadBlock = std::function<double()>;
 
   MacCropCollectionViewController();
   ~MacCropCollectionViewController() override;
@@ -86,9 +69,8 @@ public:
   ReadBlock cropRotationOffsetBlock;
 
   // --- The values shown, as functions ---
-  static std::string rotationOffsetLabel(double sliderValue);
+  // (rotationOffsetLabel and rotationOffsetSliderValue come with the side bar.)
   static double zoomSliderValue(double relativeZoom);
-  static double rotationOffsetSliderValue(double angle);
   // The row's height; nothing for an item beyond the rows.
   static std::optional<double> itemHeight(int item);
 
@@ -109,24 +91,16 @@ public:
   const MacButtonPtr& cropApplyButton() const { return m_cropApplyButton; }
   const std::shared_ptr<MacSliderCollectionViewCell>& cropZoomCell() const { return m_cropZoomCell; }
   const std::shared_ptr<MacSliderCollectionViewCell>& cropRotationCell() const { return m_cropRotationCell; }
-  tk::CollectionView* collectionView() const { return m_collectionView.get(); }
-  tk::CollectionViewFlowLayout* layout() const { return m_layout.get(); }
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-  void viewDidLayoutSubviews() override;
 
-  // --- Collection view ---
-  int numberOfSections(tk::CollectionView&) override { return 1; }
-  int numberOfItemsInSection(tk::CollectionView&, int section) override;
   tk::CollectionViewCellPtr cellForItem(tk::CollectionView& view, const tk::IndexPath& path) override;
-  tk::CollectionReusableViewPtr viewForSupplementaryElement(tk::CollectionView& view, const std::string& kind,
-                                                            const tk::IndexPath& path) override;
-  std::optional<tk::Size> sizeForItem(tk::CollectionView&, tk::CollectionViewLayout&, const tk::IndexPath&) override;
-  std::optional<tk::Size> referenceSizeForHeaderInSection(tk::CollectionView&, tk::CollectionViewLayout&,
-                                                          int section) override;
-  bool shouldSelectItem(tk::CollectionView&, const tk::IndexPath&) override { return false; }
-  bool shouldHighlightItem(tk::CollectionView&, const tk::IndexPath&) override { return false; }
+
+protected:
+  int itemCount() const override { return kItemCount; }
+  std::optional<double> itemHeightForRow(int item) const override { return itemHeight(item); }
+  std::string headingText() const override;
 
 private:
   tk::CollectionViewCellPtr sliderCell(tk::CollectionView& view, const tk::IndexPath& path, bool zoom);
@@ -144,9 +118,6 @@ private:
   MacButtonPtr m_cropApplyButton;
   std::shared_ptr<MacSliderCollectionViewCell> m_cropZoomCell;
   std::shared_ptr<MacSliderCollectionViewCell> m_cropRotationCell;
-  tk::CollectionViewFlowLayoutPtr m_layout;
-  tk::CollectionViewPtr m_collectionView;
-  tk::NotificationCenter::Token m_stateObserver = 0;
 };
 
 // Installs the twelve callbacks of the panel for the crop screen (held weakly: once it has gone the panel

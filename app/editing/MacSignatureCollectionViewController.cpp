@@ -1,12 +1,9 @@
 #include "app/editing/MacSignatureCollectionViewController.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
-#include <cmath>
+#include <algorithm>
 
-#include "app/controls/MacCollectionViewCellReusableView.h"
-#include "app/controls/MacSectionCollectionViewCell.h"
 #include "app/shell/MacAppAppearance.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/SideBarValueMapping.h"
@@ -17,10 +14,6 @@ namespace {
 
 using QV::Foundation::CLog;
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kSectionSideInset = 8.0;
-constexpr double kContentSideInset = 10.0;
-constexpr double kHeaderSpacing = 4.0;
 // The separator before the colour label is a little taller.
 constexpr double kWideSeparatorExtra = 6.0;
 // The separator under the colour chooser: a tenth of a section row, as a single-precision tenth.
@@ -34,23 +27,13 @@ std::string localized(const char* english) {
 
 MacSignatureCollectionViewController::MacSignatureCollectionViewController() = default;
 
-MacSignatureCollectionViewController::~MacSignatureCollectionViewController() {
-  tk::NotificationCenter::defaultCenter().removeObserver(m_stateObserver);
-}
+MacSignatureCollectionViewController::~MacSignatureCollectionViewController() = default;
 
 std::shared_ptr<MacSignatureCollectionViewController> MacSignatureCollectionViewController::make() {
   return std::make_shared<MacSignatureCollectionViewController>();
 }
 
-std::string MacSignatureCollectionViewController::rotationOffsetLabel(double sliderValue) {
-  const double degrees = std::trunc(SideBarValueMapping::rotationForSliderValue(sliderValue) * kDegreesPerRadian);
-  if (!std::isfinite(degrees) || degrees == 0.0) return std::string();
-  return std::to_string(static_cast<int>(degrees));
-}
-
-double MacSignatureCollectionViewController::rotationOffsetSliderValue(double angle) {
-  return SideBarValueMapping::sliderValueForRotation(angle);
-}
+std::string MacSignatureCollectionViewController::headingText() const { return localized(kHeadingText); }
 
 std::optional<double> MacSignatureCollectionViewController::itemHeight(int item, double panelHeight) {
   switch (item) {
@@ -95,35 +78,14 @@ void MacSignatureCollectionViewController::signatureValueChanged() {
 }
 
 void MacSignatureCollectionViewController::viewDidLoad() {
-  tk::View& root = *view();
-  root.setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
+  MacSideBarCollectionViewController::viewDidLoad();
+  observeState(kStateNotification, [this] { signatureValueChanged(); });
+}
 
-  m_layout = tk::CollectionViewFlowLayout::make();
-  m_layout->setItemSize(tk::Size(MacAppAppearance::sideBarViewWidth(), MacAppAppearance::sideBarSliderCellHeight()));
-  m_layout->setMinimumLineSpacing(MacAppAppearance::sideBarMinimumLineSpacing());
-  m_layout->setSectionInset(tk::EdgeInsets(0.0, kSectionSideInset, 0.0, kSectionSideInset));
-  m_layout->setSectionHeadersPinToVisibleBounds(true);
-
-  m_collectionView = tk::CollectionView::make(root.bounds(), m_layout);
-  m_collectionView->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
-  m_collectionView->setBackgroundColor(tk::Color::clear());
-  m_collectionView->setContentInsetAdjustmentBehavior(tk::ContentInsetAdjustmentBehavior::Never);
-  m_collectionView->setContentInset(tk::EdgeInsets(0.0, kContentSideInset, 0.0, kContentSideInset));
-  if (tk::DesktopFacts::isToolkitVersionAtLeast(17)) m_collectionView->setAllowsKeyboardScrolling(false);
-  m_collectionView->registerCellClass<MacSectionCollectionViewCell>(kSectionCellIdentifier);
-  m_collectionView->registerCellClass<MacButtonCollectionViewCell>(kButtonCellIdentifier);
-  m_collectionView->registerCellClass<MacDropDownButtonCollectionViewCell>(kDropDownButtonCellIdentifier);
-  m_collectionView->registerCellClass<MacSliderCollectionViewCell>(kSliderCellIdentifier);
-  m_collectionView->registerCellClass<MacCheckboxCollectionViewCell>(kCheckboxCellIdentifier);
-  m_collectionView->registerCellClass<MacCollectionViewCell>(kCellIdentifier);
-  m_collectionView->registerSupplementaryViewClass<MacCollectionViewCellReusableView>(
-      tk::CollectionElementKind::SectionHeader, kHeaderIdentifier);
-  m_collectionView->setDataSource(this);
-  m_collectionView->setDelegate(this);
-  root.addSubview(m_collectionView);
-
-  m_stateObserver = tk::NotificationCenter::defaultCenter().addObserver(
-      kStateNotification, nullptr, [this](const tk::Notification&) { signatureValueChanged(); });
+void MacSignatureCollectionViewController::registerCells(tk::CollectionView& view) {
+  MacSideBarCollectionViewController::registerCells(view);
+  view.registerCellClass<MacCheckboxCollectionViewCell>(kCheckboxCellIdentifier);
+  view.registerCellClass<MacCollectionViewCell>(kCellIdentifier);
 }
 
 void MacSignatureCollectionViewController::viewWillAppear(bool animated) {
@@ -132,56 +94,17 @@ void MacSignatureCollectionViewController::viewWillAppear(bool animated) {
 }
 
 void MacSignatureCollectionViewController::viewDidLayoutSubviews() {
-  if (!m_collectionView) return;
-  const double before = m_collectionView->bounds().size.height;
-  m_collectionView->setFrame(view()->bounds());
+  tk::CollectionView* collection = collectionView();
+  if (!collection) return;
+  const double before = collection->bounds().size.height;
+  MacSideBarCollectionViewController::viewDidLayoutSubviews();
   // The list's row follows the panel's height.
-  if (before != view()->bounds().size.height) m_collectionView->collectionViewLayout()->invalidateLayout();
+  if (before != view()->bounds().size.height) collection->collectionViewLayout()->invalidateLayout();
 }
 
-int MacSignatureCollectionViewController::numberOfItemsInSection(tk::CollectionView&, int section) {
-  return section == 0 ? kItemCount : 0;
-}
-
-std::optional<tk::Size> MacSignatureCollectionViewController::sizeForItem(tk::CollectionView&,
-                                                                         tk::CollectionViewLayout&,
-                                                                         const tk::IndexPath& path) {
+std::optional<double> MacSignatureCollectionViewController::itemHeightForRow(int item) const {
   const tk::View* loaded = viewIfLoaded();
-  const std::optional<double> height = itemHeight(path.item, loaded ? loaded->bounds().size.height : 0.0);
-  if (!height) return std::nullopt;
-  return tk::Size(MacAppAppearance::sideBarViewWidth(), *height);
-}
-
-std::optional<tk::Size> MacSignatureCollectionViewController::referenceSizeForHeaderInSection(
-    tk::CollectionView&, tk::CollectionViewLayout&, int section) {
-  if (section != 0) return tk::Size();
-  return tk::Size(MacAppAppearance::sideBarViewWidth(), MacAppAppearance::sideBarSectionCellHeight());
-}
-
-tk::CollectionReusableViewPtr MacSignatureCollectionViewController::viewForSupplementaryElement(
-    tk::CollectionView& view, const std::string& kind, const tk::IndexPath& path) {
-  if (kind != tk::CollectionElementKind::SectionHeader || path.section != 0) return nullptr;
-  tk::CollectionReusableViewPtr reusable = view.dequeueReusableSupplementaryView(kind, kHeaderIdentifier, path);
-  auto header = std::dynamic_pointer_cast<MacCollectionViewCellReusableView>(reusable);
-  if (!header || !header->subviews().empty()) return reusable;
-  auto section = MacSectionCollectionViewCell::make(
-      tk::Rect(0.0, 0.0, MacAppAppearance::sideBarViewWidth(), MacAppAppearance::sideBarSectionCellHeight()));
-  section->setText(QLocale().toUpper(QString::fromStdString(localized(kHeadingText))).toStdString());
-  section->setShowLine(true);
-  const double left = m_layout ? m_layout->sectionInset().left : kSectionSideInset;
-  header->configureWithCells({section}, kHeaderSpacing, left, 0.0);
-  return header;
-}
-
-tk::CollectionViewCellPtr MacSignatureCollectionViewController::separatorCell(tk::CollectionView& view,
-                                                                             const tk::IndexPath& path,
-                                                                             const std::string& text) {
-  tk::CollectionViewCellPtr reusable = view.dequeueReusableCell(kSectionCellIdentifier, path);
-  if (auto cell = std::dynamic_pointer_cast<MacSectionCollectionViewCell>(reusable)) {
-    cell->setText(text);
-    cell->setShowLine(text.empty());
-  }
-  return reusable;
+  return itemHeight(item, loaded ? loaded->bounds().size.height : 0.0);
 }
 
 tk::CollectionViewCellPtr MacSignatureCollectionViewController::hostingCell(tk::CollectionView& view,

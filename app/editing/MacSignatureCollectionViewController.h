@@ -24,25 +24,12 @@
 #include <optional>
 #include <string>
 
-#include "app/editing/MacSideBarCollectionViewCells.h"
-#include "app/shell/MacButton.h"
-#include "app/shell/MacCollectionViewCell.h"
-#include "platform/toolkit/CollectionView.h"
-#include "platform/toolkit/CollectionViewFlowLayout.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/ViewController.h"
+#include "app/editing/MacSideBarCollectionViewController.h"
 
-class MacSignatureCollectionViewController : public tk::ViewController,
-                                             public tk::CollectionViewDataSource,
-                                             public tk::CollectionViewDelegateFlowLayout {
+class MacSignatureCollectionViewController : public MacSideBarCollectionViewController {
 public:
-  static constexpr const char* kSectionCellIdentifier = "kMacSectionCollectionViewCellIdentifer";
-  static constexpr const char* kButtonCellIdentifier = "kMacButtonCollectionViewCellIdentifer";
-  static constexpr const char* kDropDownButtonCellIdentifier = "kMacDropDownButtonCollectionViewCellIdentifer";
-  static constexpr const char* kSliderCellIdentifier = "kMacSliderCollectionViewCellIdentifer";
   static constexpr const char* kCheckboxCellIdentifier = "kMacCheckboxCollectionViewCellIdentifer";
   static constexpr const char* kCellIdentifier = "kMacCollectionViewCellIdentifer";
-  static constexpr const char* kHeaderIdentifier = "kMacCollectionViewCellReusableViewIdentifer";
   static constexpr const char* kHeadingText = "SIGNATURE";
   static constexpr const char* kStateNotification = "kSignatureViewControllerStateNotification";
 
@@ -57,11 +44,7 @@ public:
   // The New Signature button sits this much higher than its cell centres it.
   static constexpr double kNewSignatureButtonLift = 4.0;
 
-  using ButtonBlock = std::function<void(MacButton* button)>;
-  using FlagBlock = std::function<bool()>;
   using EnabledBlock = std::function<void(bool enabled)>;
-  using ValueBlock = std::function<void(double value)>;
-  using ReadBlock = std::function<double()>;
 
   MacSignatureCollectionViewController();
   ~MacSignatureCollectionViewController() override;
@@ -83,8 +66,7 @@ public:
   void setSignatureSelectionView(tk::ViewPtr view);
 
   // --- The values shown, as functions ---
-  static std::string rotationOffsetLabel(double sliderValue);
-  static double rotationOffsetSliderValue(double angle);
+  // (rotationOffsetLabel and rotationOffsetSliderValue come with the side bar.)
   // The row's height (panelHeight: the height of the panel's view); nothing for an item beyond the rows.
   static std::optional<double> itemHeight(int item, double panelHeight);
 
@@ -99,28 +81,20 @@ public:
   const std::shared_ptr<MacSliderCollectionViewCell>& signatureRotationCell() const { return m_signatureRotationCell; }
   const std::shared_ptr<MacCollectionViewCell>& signatureColorCell() const { return m_signatureColorCell; }
   const std::shared_ptr<MacCollectionViewCell>& signatureSelectionCell() const { return m_signatureSelectionCell; }
-  tk::CollectionView* collectionView() const { return m_collectionView.get(); }
-  tk::CollectionViewFlowLayout* layout() const { return m_layout.get(); }
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidLayoutSubviews() override;
 
-  // --- Collection view ---
-  int numberOfSections(tk::CollectionView&) override { return 1; }
-  int numberOfItemsInSection(tk::CollectionView&, int section) override;
   tk::CollectionViewCellPtr cellForItem(tk::CollectionView& view, const tk::IndexPath& path) override;
-  tk::CollectionReusableViewPtr viewForSupplementaryElement(tk::CollectionView& view, const std::string& kind,
-                                                            const tk::IndexPath& path) override;
-  std::optional<tk::Size> sizeForItem(tk::CollectionView&, tk::CollectionViewLayout&, const tk::IndexPath&) override;
-  std::optional<tk::Size> referenceSizeForHeaderInSection(tk::CollectionView&, tk::CollectionViewLayout&,
-                                                          int section) override;
-  bool shouldSelectItem(tk::CollectionView&, const tk::IndexPath&) override { return false; }
-  bool shouldHighlightItem(tk::CollectionView&, const tk::IndexPath&) override { return false; }
+
+protected:
+  int itemCount() const override { return kItemCount; }
+  std::optional<double> itemHeightForRow(int item) const override;
+  std::string headingText() const override;
+  void registerCells(tk::CollectionView& view) override;
 
 private:
-  tk::CollectionViewCellPtr separatorCell(tk::CollectionView& view, const tk::IndexPath& path,
-                                          const std::string& text);
   tk::CollectionViewCellPtr hostingCell(tk::CollectionView& view, const tk::IndexPath& path, bool color);
   void sliderMoved(double value);
   void resetTouched(MacButton* button);
@@ -135,7 +109,4 @@ private:
   std::shared_ptr<MacSliderCollectionViewCell> m_signatureRotationCell;
   std::shared_ptr<MacCollectionViewCell> m_signatureColorCell;
   std::shared_ptr<MacCollectionViewCell> m_signatureSelectionCell;
-  tk::CollectionViewFlowLayoutPtr m_layout;
-  tk::CollectionViewPtr m_collectionView;
-  tk::NotificationCenter::Token m_stateObserver = 0;
 };

@@ -1,5 +1,7 @@
 #include "app/editing/tests/EditingTest.h"
 
+#include <chrono>
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -14,6 +16,7 @@
 #include "app/utilities/TransitionUtility.h"
 #include "graphics/CommonRenderThreading.h"
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/MainQueue.h"
 
 namespace editing_testing {
 
@@ -73,6 +76,24 @@ void EditingTest::MakeWindow(double width, double height) {
 void EditingTest::SettleRendering() {
   QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([] {});
   tk::MainQueue::drain();
+}
+
+void EditingTest::Settle() {
+  for (int turn = 0; turn < 4; ++turn) {
+    SettleRendering();
+    advance(0.5);
+  }
+  SettleRendering();
+}
+
+bool EditingTest::RunUntil(const std::function<bool()>& done) {
+  for (int turn = 0; turn < 400; ++turn) {
+    if (done()) return true;
+    SettleRendering();
+    advance(0.1);
+    tk::MainQueue::spinUntil(done, std::chrono::milliseconds(25));
+  }
+  return done();
 }
 
 void EditingTest::InstallTestResources() {

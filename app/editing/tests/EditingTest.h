@@ -4,6 +4,7 @@
 // manual clock at zero, an empty main queue), the utilities' shared records forgotten before and after
 // each test, the settings over a file of the test's own, and a key window to cover.
 
+#include <functional>
 #include <memory>
 
 #include "platform/toolkit/Image.h"
@@ -25,6 +26,12 @@ protected:
   void MakeWindow(double width, double height);
   // Lets every posted render finish: the render queue's blocks and then what they left on the main queue.
   static void SettleRendering();
+  // Lets the intake's transition, the renders and the fades run out: four turns of the render queue and
+  // half a second of the clock, then the render queue once more.
+  void Settle();
+  // Runs the clock, the render queue and the main queue until done answers true (false when it never
+  // did, after 400 turns). Workers off the main thread get a little real time each turn.
+  bool RunUntil(const std::function<bool()>& done);
   // The generated textures as the image resources (once).
   static void InstallTestResources();
 

@@ -93,15 +93,6 @@ protected:
     return dynamic_cast<SelectionSideBarViewController*>(m_window->selectionColumn().currentSideBar().get());
   }
 
-  // Lets the intake's transition, the renders and the fades run out.
-  void Settle() {
-    for (int turn = 0; turn < 4; ++turn) {
-      SettleRendering();
-      advance(0.5);
-    }
-    SettleRendering();
-  }
-
   void SetPicture(const tk::ImagePtr& picture, const std::string& name) {
     m_window->setPicture(picture, name);
     Settle();

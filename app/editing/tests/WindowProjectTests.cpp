@@ -96,27 +96,6 @@ protected:
 
   GraphicsContentViewController& Content() { return *m_adapter->screen().graphicsContentViewController(); }
 
-  // Lets the intake's transition, the renders and the fades run out.
-  void Settle() {
-    for (int turn = 0; turn < 4; ++turn) {
-      SettleRendering();
-      advance(0.5);
-    }
-    SettleRendering();
-  }
-
-  // Runs the clock, the render queue and the main queue until done answers true (false when it never
-  // did). Workers off the main thread get a little real time each turn.
-  bool RunUntil(const std::function<bool()>& done) {
-    for (int turn = 0; turn < 400; ++turn) {
-      if (done()) return true;
-      SettleRendering();
-      advance(0.1);
-      tk::MainQueue::spinUntil(done, std::chrono::milliseconds(25));
-    }
-    return done();
-  }
-
   static QVariantMap SourceMetadata() {
     return {{"{TIFF}", QVariantMap{{"Make", "Harbour Optics"}, {"Model", "HX-2"}}},
             {"{Exif}", QVariantMap{{"FNumber", 2.8}, {"ISOSpeedRatings", QVariantList{200}}}}};

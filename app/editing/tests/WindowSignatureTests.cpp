@@ -138,24 +138,6 @@ protected:
   PlacementViewController& Placement() { return *Mode::signaturePlacementViewController(); }
   CameraGraphicsView& Painting() { return *Screen().graphicsView(); }
 
-  void Settle() {
-    for (int turn = 0; turn < 4; ++turn) {
-      SettleRendering();
-      advance(0.5);
-    }
-    SettleRendering();
-  }
-
-  bool RunUntil(const std::function<bool()>& done) {
-    for (int turn = 0; turn < 400; ++turn) {
-      if (done()) return true;
-      SettleRendering();
-      advance(0.1);
-      tk::MainQueue::spinUntil(done, std::chrono::milliseconds(25));
-    }
-    return done();
-  }
-
   void ShowPicture(int width, int height) {
     bool shown = false;
     m_commands->showProjectPicture(QuadrantImage(width, height), "Harbour", QByteArray(), {}, [&] { shown = true; });

@@ -17,6 +17,9 @@ using CoreTests::CNoQuad;
 using CoreTests::CRecordingProgram;
 using CoreTests::CSizedTexture;
 using CoreTests::Events;
+using CoreTests::Pass;
+using CoreTests::Uniform;
+using CoreTests::Draw;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::CTextureTemplate;
 using QV::Graphics::ETextureMinMagFilter;
@@ -25,16 +28,9 @@ using QV::Graphics::ETextureWrap;
 using QV::Math::CVector2;
 
 // The records the recording device and programs write, for the expected schedules.
-std::string Pass(const std::string& target, bool clear = true) {
-  return "pass " + target + (clear ? " clear" : " keep") + " 0.0 0.0 0.0 0.0 depth 1.0 keep none";
-}
 std::string Bind(const std::string& texture, int key, int type = 1) {
   return "bind 0 " + texture + " key " + std::to_string(key) + " type " + std::to_string(type);
 }
-std::string Uniform(const std::string& program, const std::string& name, const std::string& value) {
-  return "uniform " + program + " " + name + " " + value;
-}
-std::string Draw(const std::string& program) { return "draw " + program + " quad mode 3"; }
 
 // Drivers run against the recording device: the schedule of passes, binds, uniforms and draws is the result.
 class CRenderBasicPassesTest : public QV::Testing::GLTest {

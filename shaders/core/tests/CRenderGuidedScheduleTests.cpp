@@ -16,6 +16,9 @@ using CoreTests::CNoQuad;
 using CoreTests::CRecordingProgram;
 using CoreTests::CSizedTexture;
 using CoreTests::Events;
+using CoreTests::Pass;
+using CoreTests::Bind;
+using CoreTests::Draw;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
@@ -24,16 +27,9 @@ using QV::Math::CVector2;
 const int kNearest = CRender::NearestTemplate().Key();
 const int kLinear = CRender::LinearTemplate().Key();
 
-std::string Pass(const std::string& target, bool clear = true) {
-  return "pass " + target + (clear ? " clear" : " keep") + " 0.0 0.0 0.0 0.0 depth 1.0 keep none";
-}
-std::string Bind(int unit, const std::string& texture, int key) {
-  return "bind " + std::to_string(unit) + " " + texture + " key " + std::to_string(key) + " type 1";
-}
 std::string Step(const std::string& program, const std::string& value) {
   return "uniform " + program + " uInvTextureDimension " + value;
 }
-std::string Draw(const std::string& program) { return "draw " + program + " quad mode 3"; }
 
 // The fast and colour forms of the guided filter against the recording device. Image 8 x 4, small image
 // 4 x 2 (the pair has the small size for the fast form).

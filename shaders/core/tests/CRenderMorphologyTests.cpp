@@ -25,6 +25,9 @@ using CoreTests::CNoQuad;
 using CoreTests::CRecordingProgram;
 using CoreTests::CSizedTexture;
 using CoreTests::Events;
+using CoreTests::Pass;
+using CoreTests::Uniform;
+using CoreTests::Draw;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::CTextureTemplate;
 using QV::Graphics::ETextureMinMagFilter;
@@ -53,14 +56,9 @@ TEST(CRenderMorphology, JumpFloodPassCounts) {
         << c.width << " x " << c.height << ", " << c.distance;
 }
 
-std::string Pass(const std::string& target) { return "pass " + target + " clear 0.0 0.0 0.0 0.0 depth 1.0 keep none"; }
 std::string Bind(const std::string& texture, int key, int unit = 0) {
   return "bind " + std::to_string(unit) + " " + texture + " key " + std::to_string(key) + " type 1";
 }
-std::string Uniform(const std::string& program, const std::string& name, const std::string& value) {
-  return "uniform " + program + " " + name + " " + value;
-}
-std::string Draw(const std::string& program) { return "draw " + program + " quad mode 3"; }
 
 // The drivers against the recording device: their schedules of passes, binds, uniforms and draws.
 class CRenderMorphologyTest : public QV::Testing::GLTest {

@@ -152,4 +152,17 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The lines the recording device writes for a driver's schedule: a pass into a target (cleared or kept),
+// a texture bound to a unit with a sampler key, a uniform set on a program, and a draw of the quad.
+inline std::string Pass(const std::string& target, bool clear = true) {
+  return "pass " + target + (clear ? " clear" : " keep") + " 0.0 0.0 0.0 0.0 depth 1.0 keep none";
+}
+inline std::string Bind(int unit, const std::string& texture, int key) {
+  return "bind " + std::to_string(unit) + " " + texture + " key " + std::to_string(key) + " type 1";
+}
+inline std::string Uniform(const std::string& program, const std::string& name, const std::string& value) {
+  return "uniform " + program + " " + name + " " + value;
+}
+inline std::string Draw(const std::string& program) { return "draw " + program + " quad mode 3"; }
+
 }  // namespace QV::Shaders::CoreTests

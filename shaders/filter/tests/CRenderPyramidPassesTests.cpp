@@ -16,6 +16,10 @@ using CoreTests::CNoQuad;
 using CoreTests::CRecordingProgram;
 using CoreTests::CSizedTexture;
 using CoreTests::Events;
+using CoreTests::Pass;
+using CoreTests::Bind;
+using CoreTests::Uniform;
+using CoreTests::Draw;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
 using QV::Math::CMatrix4;
@@ -102,16 +106,6 @@ TEST(CRenderPyramidMatrices, DegenerateDestinationsLeaveTheAxisAlone) {
 
 // ---- Drivers on the recording device
 
-std::string Pass(const std::string& target) {
-  return "pass " + target + " clear 0.0 0.0 0.0 0.0 depth 1.0 keep none";
-}
-std::string Bind(int unit, const std::string& texture, int key) {
-  return "bind " + std::to_string(unit) + " " + texture + " key " + std::to_string(key) + " type 1";
-}
-std::string Uniform(const std::string& program, const std::string& name, const std::string& value) {
-  return "uniform " + program + " " + name + " " + value;
-}
-std::string Draw(const std::string& program) { return "draw " + program + " quad mode 3"; }
 
 const int kNearest = CRender::NearestTemplate().Key();
 const int kLinear = CRender::LinearTemplate().Key();

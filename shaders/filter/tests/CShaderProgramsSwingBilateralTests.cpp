@@ -16,6 +16,7 @@ namespace QV::Shaders {
 namespace {
 
 using FilterTests::Color;
+using FilterTests::GaussianKernel;
 using FilterTests::Image;
 using FilterTests::Occurrences;
 using FilterTests::Pixel;
@@ -32,18 +33,6 @@ Image Picture() {
     const int base = x < 5 ? 40 : 200;
     return Pixel{base + (13 * x + 7 * y) % 40, base + (5 * y) % 30, 230 - base + (x * y) % 20, 60 + 20 * x};
   });
-}
-
-std::vector<double> Kernel(double s, int n) {
-  std::vector<double> k(static_cast<std::size_t>(n));
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const double x = i - n / 2;
-    k[static_cast<std::size_t>(i)] = s == 0.0 ? (x == 0.0 ? 1.0 : 0.0) : std::exp(-x * x / (2.0 * s * s));
-    sum += k[static_cast<std::size_t>(i)];
-  }
-  for (double& v : k) v /= sum;
-  return k;
 }
 
 struct sSwingBilateralCase {
@@ -129,7 +118,7 @@ TEST_P(SwingBilateralVariants, MatchesThePooledModel) {
   std::vector<float> thetas;
   std::vector<double> weights;
   ASSERT_TRUE(CShaderPrograms::SwingAngles(c.swingCount, c.angles, c.swingSigma, thetas, weights));
-  const std::vector<double> k = Kernel(c.sigma, c.dimension);
+  const std::vector<double> k = GaussianKernel(c.sigma, c.dimension);
   const std::vector<int> selected = Selected(c.components);
   EXPECT_TRUE(Near(
       Read(output),
@@ -276,7 +265,7 @@ TEST_P(SwingJointBilateralVariants, MatchesThePooledModelWithTheGuidesWeights) {
   std::vector<float> thetas;
   std::vector<double> weights;
   ASSERT_TRUE(CShaderPrograms::SwingAngles(c.swingCount, c.angles, 0.6, thetas, weights));
-  const std::vector<double> k = Kernel(1.2, c.dimension);
+  const std::vector<double> k = GaussianKernel(1.2, c.dimension);
   const std::vector<int> selected = Selected(c.components);
   const std::vector<int> guideSelected = Selected(c.rangeComponents);
   EXPECT_TRUE(Near(
@@ -386,16 +375,7 @@ TEST_F(CShaderProgramsSwingJointBilateralTest, UnusableArgumentsAreRefusedAndAFi
 // ---- Along a flow field.
 
 // Minor directions packed as 0.5 d + 0.5, turning across the image.
-Image Directions() {
-  Image image(kSize, kSize);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const double angle = 0.3 * x - 0.5 * y + 0.4;
-      image.At(x, y) = {FilterTests::Level(0.5 * std::cos(angle) + 0.5) / 255.0,
-                        FilterTests::Level(0.5 * std::sin(angle) + 0.5) / 255.0, 0.0, 1.0};
-    }
-  return image;
-}
+Image Directions() { return FilterTests::TurningDirections(kSize, 0.3, -0.5, 0.4); }
 
 // The step the straight program takes at a pixel before the swing turns it.
 CVector2<float> FieldStep(const Image& directions, int x, int y, bool minor, bool maxNorm) {
@@ -452,7 +432,7 @@ TEST_P(SwingFlowFieldBilateralVariants, StraightMatchesThePooledModelTurnedClock
   std::vector<double> weights;
   ASSERT_TRUE(CShaderPrograms::SwingAngles(c.swingCount, c.angles, 0.6, thetas, weights));
   for (float& t : thetas) t = -t;  // the matrix turns the other way
-  const std::vector<double> k = Kernel(1.2, c.dimension);
+  const std::vector<double> k = GaussianKernel(1.2, c.dimension);
   const std::vector<int> selected = Selected(c.components);
   EXPECT_TRUE(Near(
       Read(output),
@@ -626,7 +606,7 @@ TEST_F(CShaderProgramsSwingFlowFieldJointBilateralTest, StraightMatchesThePooled
     std::vector<double> weights;
     ASSERT_TRUE(CShaderPrograms::SwingAngles(c.swingCount, c.angles, 0.6, thetas, weights));
     for (float& t : thetas) t = -t;
-    const std::vector<double> k = Kernel(1.2, 5);
+    const std::vector<double> k = GaussianKernel(1.2, 5);
     const std::vector<int> selected = Selected(c.components);
     const std::vector<int> guideSelected = Selected(c.rangeComponents);
     EXPECT_TRUE(Near(

@@ -16,6 +16,7 @@ namespace QV::Shaders {
 namespace {
 
 using FilterTests::Color;
+using FilterTests::GaussianKernel;
 using FilterTests::Image;
 using FilterTests::Occurrences;
 using FilterTests::Pixel;
@@ -33,28 +34,7 @@ Image Picture() {
 }
 
 // Minor directions packed as 0.5 d + 0.5, turning across the image.
-Image Directions() {
-  Image image(kSize, kSize);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const double angle = 0.35 * x - 0.6 * y + 0.2;
-      image.At(x, y) = {FilterTests::Level(0.5 * std::cos(angle) + 0.5) / 255.0,
-                        FilterTests::Level(0.5 * std::sin(angle) + 0.5) / 255.0, 0.0, 1.0};
-    }
-  return image;
-}
-
-std::vector<double> Kernel(double s, int n) {
-  std::vector<double> k(static_cast<std::size_t>(n));
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const double x = i - n / 2;
-    k[static_cast<std::size_t>(i)] = s == 0.0 ? (x == 0.0 ? 1.0 : 0.0) : std::exp(-x * x / (2.0 * s * s));
-    sum += k[static_cast<std::size_t>(i)];
-  }
-  for (double& v : k) v /= sum;
-  return k;
-}
+Image Directions() { return FilterTests::TurningDirections(kSize, 0.35, -0.6, 0.2); }
 
 TEST(CShaderProgramsSwingRotationTest, MatricesInStorageOrder) {
   EXPECT_EQ(CShaderPrograms::SwingRotationMatrix(0.0f), "mat2(1.0)");
@@ -104,7 +84,7 @@ TEST_P(SwingFlowFieldStraightVariants, MatchesTheSwungGaussianModel) {
   std::vector<float> thetas;
   std::vector<double> weights;
   ASSERT_TRUE(CShaderPrograms::SwingAngles(c.swingCount, c.angles, c.swingSigma, thetas, weights));
-  const std::vector<double> k = Kernel(c.sigma, c.dimension);
+  const std::vector<double> k = GaussianKernel(c.sigma, c.dimension);
   const int h = c.dimension / 2;
   std::vector<int> selected;
   for (int channel = 0; channel < 4; ++channel)

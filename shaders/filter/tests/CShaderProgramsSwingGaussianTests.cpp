@@ -19,6 +19,7 @@ namespace QV::Shaders {
 namespace {
 
 using FilterTests::Color;
+using FilterTests::GaussianKernel;
 using FilterTests::Image;
 using FilterTests::Pixel;
 using FilterTests::Occurrences;
@@ -34,19 +35,6 @@ Image Picture() {
   return FilterTests::Bytes(kSize, kSize, [](int x, int y) {
     return Pixel{20 + (37 * x + 11 * y) % 200, 250 - 28 * y, 10 + (x * y * 9) % 240, 60 + 20 * x};
   });
-}
-
-// The normalised Gaussian of n taps and standard deviation s (the impulse for s 0), centre at n / 2.
-std::vector<double> Kernel(double s, int n) {
-  std::vector<double> k(static_cast<std::size_t>(n));
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const double x = i - n / 2;
-    k[static_cast<std::size_t>(i)] = s == 0.0 ? (x == 0.0 ? 1.0 : 0.0) : std::exp(-x * x / (2.0 * s * s));
-    sum += k[static_cast<std::size_t>(i)];
-  }
-  for (double& v : k) v /= sum;
-  return k;
 }
 
 // The Gaussian along the step d (texels) at pixel (x, y), reads with linear sampling.
@@ -158,7 +146,7 @@ TEST_P(SwingGaussianVariants, MatchesTheSwungGaussianModel) {
   std::vector<float> thetas;
   std::vector<double> weights;
   ASSERT_TRUE(CShaderPrograms::SwingAngles(c.swingCount, c.angles, c.swingSigma, thetas, weights));
-  const std::vector<double> k = Kernel(c.sigma, c.dimension);
+  const std::vector<double> k = GaussianKernel(c.sigma, c.dimension);
   std::vector<int> selected;
   for (int channel = 0; channel < 4; ++channel)
     if (std::find(c.components.begin(), c.components.end(), channel) != c.components.end()) selected.push_back(channel);
@@ -385,7 +373,7 @@ TEST_F(FlowFieldGaussianLinearTest, FoldedReadsMatchTheUnfoldedKernel) {
       ASSERT_NE(program, nullptr);
       ITexture2D* output = Blank(kSize, kSize);
       Draw(program, {Upload(picture)}, output, CRender::LinearTemplate());
-      const std::vector<double> k = Kernel(c.sigma, c.dimension);
+      const std::vector<double> k = GaussianKernel(c.sigma, c.dimension);
       EXPECT_TRUE(Near(Read(output), [&](int x, int y) { return AlongDirection(picture, x, y, dx, dy, k); }, 1))
           << c.dimension << " taps, sigma " << c.sigma << ", step (" << dx << ", " << dy << ")";
     }
@@ -401,7 +389,7 @@ TEST_F(FlowFieldGaussianLinearTest, NearestFormMatchesTheKernelAndBothRefuseUnus
   ITexture2D* output = Blank(kSize, kSize);
   Draw(program, {Upload(picture)}, output, CRender::NearestTemplate());
   EXPECT_TRUE(Near(Read(output),
-                   [&](int x, int y) { return AlongDirection(picture, x, y, 1.0, 1.0, Kernel(1.3, 7)); }, 1));
+                   [&](int x, int y) { return AlongDirection(picture, x, y, 1.0, 1.0, GaussianKernel(1.3, 7)); }, 1));
 
   CLogCapture log;
   bool hasCentre = true;

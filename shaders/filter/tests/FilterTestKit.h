@@ -249,6 +249,32 @@ protected:
   std::vector<ITexture2D*> m_textures;
 };
 
+// The normalised Gaussian of n taps and standard deviation s (the impulse for s 0), centre at n / 2.
+inline std::vector<double> GaussianKernel(double s, int n) {
+  std::vector<double> k(static_cast<std::size_t>(n));
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double x = i - n / 2;
+    k[static_cast<std::size_t>(i)] = s == 0.0 ? (x == 0.0 ? 1.0 : 0.0) : std::exp(-x * x / (2.0 * s * s));
+    sum += k[static_cast<std::size_t>(i)];
+  }
+  for (double& v : k) v /= sum;
+  return k;
+}
+
+// A size x size field of unit directions packed as 0.5 d + 0.5 (through Level, as bytes would hold them),
+// turning across the image: at (x, y) the angle is perX x + perY y + offset.
+inline Image TurningDirections(int size, double perX, double perY, double offset) {
+  Image image(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double angle = perX * x + perY * y + offset;
+      image.At(x, y) = {Level(0.5 * std::cos(angle) + 0.5) / 255.0, Level(0.5 * std::sin(angle) + 0.5) / 255.0, 0.0,
+                        1.0};
+    }
+  return image;
+}
+
 // How often the text holds the piece.
 inline int Occurrences(const std::string& text, const std::string& piece) {
   int count = 0;

@@ -18,6 +18,10 @@ using CoreTests::CNoQuad;
 using CoreTests::CRecordingProgram;
 using CoreTests::CSizedTexture;
 using CoreTests::Events;
+using CoreTests::Pass;
+using CoreTests::Bind;
+using CoreTests::Uniform;
+using CoreTests::Draw;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
@@ -25,16 +29,6 @@ using QV::Math::CIVector2;
 using QV::Math::CMatrix4;
 using QV::Math::CVector2;
 
-std::string Pass(const std::string& target, bool clear = true) {
-  return "pass " + target + (clear ? " clear" : " keep") + " 0.0 0.0 0.0 0.0 depth 1.0 keep none";
-}
-std::string Bind(int unit, const std::string& texture, int key) {
-  return "bind " + std::to_string(unit) + " " + texture + " key " + std::to_string(key) + " type 1";
-}
-std::string Uniform(const std::string& program, const std::string& name, const std::string& value) {
-  return "uniform " + program + " " + name + " " + value;
-}
-std::string Draw(const std::string& program) { return "draw " + program + " quad mode 3"; }
 
 bool Has(const Events& events, const std::string& line) {
   return std::find(events.begin(), events.end(), line) != events.end();

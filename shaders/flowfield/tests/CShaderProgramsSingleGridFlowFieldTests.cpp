@@ -18,6 +18,7 @@
 #include "shaders/core/QVShaderPrograms.h"
 #include "shaders/core/tests/CoreTestDevice.h"
 #include "shaders/stylize/tests/SubTileModel.h"
+#include "shaders/flowfield/tests/HalfFloatPixelTest.h"
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Shaders {
@@ -27,6 +28,10 @@ using CoreTests::CNoQuad;
 using CoreTests::CRecordingProgram;
 using CoreTests::CSizedTexture;
 using CoreTests::Events;
+using CoreTests::Pass;
+using CoreTests::Bind;
+using CoreTests::Uniform;
+using CoreTests::Draw;
 using QV::Foundation::CHalf;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::CSource;
@@ -209,16 +214,6 @@ TEST_F(CSingleGridGeneratorsTest, KernelsThatCannotBeBuiltAreRefused) {
 
 // ---- The drivers on the recording device
 
-std::string Pass(const std::string& target) {
-  return "pass " + target + " clear 0.0 0.0 0.0 0.0 depth 1.0 keep none";
-}
-std::string Bind(int unit, const std::string& texture, int key) {
-  return "bind " + std::to_string(unit) + " " + texture + " key " + std::to_string(key) + " type 1";
-}
-std::string Uniform(const std::string& program, const std::string& name, const std::string& value) {
-  return "uniform " + program + " " + name + " " + value;
-}
-std::string Draw(const std::string& program) { return "draw " + program + " quad mode 3"; }
 
 class CSingleGridDriverTest : public QV::Testing::GLTest {
 public:
@@ -333,29 +328,8 @@ TEST_F(CSingleGridDriverTest, MissingPiecesAreRefusedBeforeAnyPass) {
 
 // ---- Pixels on the real device
 
-class CSingleGridPixelTest : public QV::Testing::GLTest {
+class CSingleGridPixelTest : public Testing::CHalfFloatPixelTest {
 protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    if (HasFatalFailure()) return;
-    m_device.reset(IDevice::Create(IDevice::EDeviceType::OpenGL));
-    ASSERT_NE(m_device, nullptr);
-    static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-    m_corners = m_device->CreateVertexBuffer(true, 4, 2 * sizeof(float), corners);
-    m_quad = m_device->CreateVertexArrayObject();
-    ASSERT_NE(m_quad, nullptr);
-    ASSERT_TRUE(m_quad->AddAttribute(m_corners, 0, 2, EDataType::Float, false, 2 * sizeof(float), nullptr, 0));
-  }
-  void TearDown() override {
-    if (m_device) {
-      for (IShaderProgram* program : m_programs) m_device->Delete(program);
-      for (ITexture2D* texture : m_textures) m_device->Delete(texture);
-      if (m_quad != nullptr) m_device->Delete(m_quad);
-      if (m_corners != nullptr) m_device->Delete(m_corners);
-      m_device.reset();
-    }
-    GLTest::TearDown();
-  }
   // A half-float texture; the values as stored are what the models read.
   ITexture2D* Texture(int width, int height, std::vector<Texel>& texels) {
     ITexture2D* texture =
@@ -372,16 +346,6 @@ protected:
     m_device->Texture()->SetTexture2D(texture, 0, 0, width, height, 0, 2, data.data());
     return texture;
   }
-  std::vector<Texel> Read(const ITexture2D* texture) {
-    const int w = texture->Width();
-    const int h = texture->Height();
-    std::vector<std::uint16_t> halves(static_cast<std::size_t>(4 * w * h));
-    EXPECT_TRUE(m_device->ReadColorBuffer(texture, 0, 0, w, h, halves.data()));
-    std::vector<Texel> texels(static_cast<std::size_t>(w * h));
-    for (std::size_t i = 0; i < texels.size(); ++i)
-      for (std::size_t c = 0; c < 4; ++c) texels[i][c] = CHalf::ToFloat(halves[4 * i + c]);
-    return texels;
-  }
   // Draws program over target with source on unit 0, uInvTextureDimension one texel along x.
   std::vector<Texel> Run(IShaderProgram* program, ITexture2D* source, int width, int height, bool linear) {
     std::vector<Texel> blank(static_cast<std::size_t>(width * height), Texel{0, 0, 0, 0});
@@ -397,11 +361,6 @@ protected:
     return Read(target);
   }
 
-  std::unique_ptr<IDevice> m_device;
-  IVertexBuffer* m_corners = nullptr;
-  IVertexArrayObject* m_quad = nullptr;
-  std::vector<IShaderProgram*> m_programs;
-  std::vector<ITexture2D*> m_textures;
 };
 
 // Tensor texels varying along x (and a little along y) over a row of 12 texels.

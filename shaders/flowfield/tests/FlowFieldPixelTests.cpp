@@ -14,6 +14,7 @@
 #include "graphics/IVertexArray.h"
 #include "shaders/core/QVRender.h"
 #include "shaders/core/QVShaderPrograms.h"
+#include "shaders/flowfield/tests/HalfFloatPixelTest.h"
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Shaders {
@@ -40,30 +41,8 @@ constexpr double kPi = 3.141592653589793;
 
 // The flow-field programs on the real device over tiny half-float images, as the painting renderer keeps
 // its tensors.
-class CFlowFieldPixelTest : public QV::Testing::GLTest {
+class CFlowFieldPixelTest : public Testing::CHalfFloatPixelTest {
 protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    if (HasFatalFailure()) return;
-    m_device.reset(IDevice::Create(IDevice::EDeviceType::OpenGL));
-    ASSERT_NE(m_device, nullptr);
-    static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-    m_corners = m_device->CreateVertexBuffer(true, 4, 2 * sizeof(float), corners);
-    m_quad = m_device->CreateVertexArrayObject();
-    ASSERT_NE(m_quad, nullptr);
-    ASSERT_TRUE(m_quad->AddAttribute(m_corners, 0, 2, EDataType::Float, false, 2 * sizeof(float), nullptr, 0));
-  }
-  void TearDown() override {
-    if (m_device) {
-      for (IShaderProgram* program : m_programs) m_device->Delete(program);
-      for (ITexture2D* texture : m_textures) m_device->Delete(texture);
-      if (m_quad != nullptr) m_device->Delete(m_quad);
-      if (m_corners != nullptr) m_device->Delete(m_corners);
-      m_device.reset();
-    }
-    GLTest::TearDown();
-  }
-
   template <typename F>
   ITexture2D* Texture(int width, int height, F texel) {
     ITexture2D* texture =
@@ -81,16 +60,6 @@ protected:
   ITexture2D* Blank(int width, int height) {
     return Texture(width, height, [](int, int) { return Texel{0.0f, 0.0f, 0.0f, 0.0f}; });
   }
-  std::vector<Texel> Read(const ITexture2D* texture) {
-    const int w = texture->Width();
-    const int h = texture->Height();
-    std::vector<std::uint16_t> halves(static_cast<std::size_t>(4 * w * h));
-    EXPECT_TRUE(m_device->ReadColorBuffer(texture, 0, 0, w, h, halves.data()));
-    std::vector<Texel> texels(static_cast<std::size_t>(w * h));
-    for (std::size_t i = 0; i < texels.size(); ++i)
-      for (std::size_t c = 0; c < 4; ++c) texels[i][c] = CHalf::ToFloat(halves[4 * i + c]);
-    return texels;
-  }
   IShaderProgram* Keep(IShaderProgram* program) {
     EXPECT_NE(program, nullptr);
     if (program != nullptr) m_programs.push_back(program);
@@ -103,11 +72,6 @@ protected:
     m_device->BeginRenderPass(descriptor);
   }
 
-  std::unique_ptr<IDevice> m_device;
-  IVertexBuffer* m_corners = nullptr;
-  IVertexArrayObject* m_quad = nullptr;
-  std::vector<IShaderProgram*> m_programs;
-  std::vector<ITexture2D*> m_textures;
 };
 
 // The Sobel program over ramps: a value rising one unit per texel has a derivative of 2, so the tensor is
