@@ -113,14 +113,13 @@ int ChaudhuryBilateralN0(double rangeSigma, double T, double tolerance) {
   return static_cast<int>(up);
 }
 
-void ReferenceChaudhuryBilateralFilter(double spatialSigma, double rangeSigma, double T, double tolerance,
-                                       bool unscale, double scale, int width, int height,
-                                       std::vector<double>& image) {
+void ReferenceChaudhuryBilateralFilter(double spatialSigma, double rangeSigma, double T, double tolerance, bool unscale,
+                                       double scale, int width, int height, std::vector<double>& image) {
   if (!Usable("ReferenceChaudhuryBilateralFilter", width, height, 1, image)) return;
   const std::size_t count = PixelCount(width, height);
   const double sigma = rangeSigma;
-  std::vector<double> a(count), u(count), b(count, 1.0), numerator(count, 0.0), denominator(count, 0.0),
-      blurred(count), temporary(count);
+  std::vector<double> a(count), u(count), b(count, 1.0), numerator(count, 0.0), denominator(count, 0.0), blurred(count),
+      temporary(count);
   for (std::size_t i = 0; i < count; ++i) {
     const double x = scale * image[i] - T;
     a[i] = std::exp(-x * x / (2.0 * sigma * sigma));
@@ -153,21 +152,21 @@ void ReferenceChaudhuryBilateralFilter(double spatialSigma, double rangeSigma, d
 void ReferenceHistogramBilateralFilter(int size, int pixelStride, int channel, double sigma, int width, int height,
                                        const std::vector<unsigned char>& input, std::vector<unsigned char>& output) {
   if (pixelStride < 4 || channel < 0 || channel >= pixelStride || size < 0) {
-    CLog::Format("ReferenceHistogramBilateralFilter: pixels of %d bytes (at least 4), channel %d and size %d "
-                 "cannot be filtered",
-                 pixelStride, channel, size);
+    CLog::Format(
+        "ReferenceHistogramBilateralFilter: pixels of %d bytes (at least 4), channel %d and size %d "
+        "cannot be filtered",
+        pixelStride, channel, size);
     return;
   }
-  if (!Usable("ReferenceHistogramBilateralFilter", width, height, static_cast<std::size_t>(pixelStride), input,
-              output))
+  if (!Usable("ReferenceHistogramBilateralFilter", width, height, static_cast<std::size_t>(pixelStride), input, output))
     return;
   std::vector<double> range;
   CDiscreteGaussianFilter::Coefficients1D(sigma, 511, 255.0, 3, 0.00196078431372549, true, range);
   const int R = static_cast<int>(range.size()) / 2;
   const int r = size / 2;
   const auto level = [&](int x, int y) {
-    return static_cast<int>(input[Index(x, y, width) * static_cast<std::size_t>(pixelStride) +
-                                  static_cast<std::size_t>(channel)]);
+    return static_cast<int>(
+        input[Index(x, y, width) * static_cast<std::size_t>(pixelStride) + static_cast<std::size_t>(channel)]);
   };
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {

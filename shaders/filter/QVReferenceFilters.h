@@ -33,9 +33,8 @@ int ChaudhuryBilateralN0(double rangeSigma, double T, double tolerance);
 // expansion of the range kernel on the scaled, centred intensities x = scale v - T. Prints one progress
 // line per term ("k/N") on standard output. A pixel whose normalising weight is not positive becomes 0; with
 // unscale the result is divided by scale again.
-void ReferenceChaudhuryBilateralFilter(double spatialSigma, double rangeSigma, double T, double tolerance,
-                                       bool unscale, double scale, int width, int height,
-                                       std::vector<double>& image);
+void ReferenceChaudhuryBilateralFilter(double spatialSigma, double rangeSigma, double T, double tolerance, bool unscale,
+                                       double scale, int width, int height, std::vector<double>& image);
 
 // The bilateral filter of CPerreaultHistogramBilateralFilter computed directly: for every pixel a fresh
 // histogram of one channel (byte `channel` of pixels of pixelStride bytes) over its clipped window of

@@ -62,8 +62,7 @@ TEST_P(ReferenceGaussianTaps, AnImpulseGivesTheOuterProductOfTheKernel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reference, ReferenceGaussianTaps,
-                         ::testing::Values(sTapsCase{0.3, 3}, sTapsCase{0.6, 3}, sTapsCase{1.0, 5},
-                                           sTapsCase{1.3, 7}));
+                         ::testing::Values(sTapsCase{0.3, 3}, sTapsCase{0.6, 3}, sTapsCase{1.0, 5}, sTapsCase{1.3, 7}));
 
 TEST(ReferenceGaussian, BordersRepeatTheEdgePixel) {
   // One row: the vertical pass sees the row repeated, the horizontal pass clamps at both ends.
@@ -173,7 +172,7 @@ TEST(ChaudhuryBilateral, MatchesTheDirectBilateralFilter) {
         for (int i = -2; i <= 2; ++i) {
           const double xj = scale * input[At(std::clamp(x + i, 0, w - 1), std::clamp(y + j, 0, h - 1), w)] - T;
           const double weight = k[static_cast<std::size_t>(i + 2)] * k[static_cast<std::size_t>(j + 2)] *
-                                 std::exp(-(xi - xj) * (xi - xj) / (2.0 * range * range));
+                                std::exp(-(xi - xj) * (xi - xj) / (2.0 * range * range));
           weighted += weight * xj;
           total += weight;
         }
