@@ -83,6 +83,7 @@
 #include "shaders/filter/CShaderProgramsColorStatistics.h"
 #include "shaders/filter/CShaderProgramsSummedAreaTable.h"
 #include "shaders/color/CShaderProgramsHueMap.h"
+#include "shaders/color/CShaderProgramsGrayscaleQuantizationTable.h"
 
 namespace QV::Shaders {
 
@@ -155,7 +156,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSwingFlowFieldBilateral,
                         public CShaderProgramsColorStatistics,
                         public CShaderProgramsSummedAreaTable,
-                        public CShaderProgramsHueMap {
+                        public CShaderProgramsHueMap,
+                        public CShaderProgramsGrayscaleQuantizationTable {
 public:
   CShaderPrograms() = delete;
 };
