@@ -84,6 +84,7 @@
 #include "shaders/filter/CShaderProgramsSummedAreaTable.h"
 #include "shaders/color/CShaderProgramsHueMap.h"
 #include "shaders/color/CShaderProgramsGrayscaleQuantizationTable.h"
+#include "shaders/color/CShaderProgramsHueQuantization.h"
 
 namespace QV::Shaders {
 
@@ -157,7 +158,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsColorStatistics,
                         public CShaderProgramsSummedAreaTable,
                         public CShaderProgramsHueMap,
-                        public CShaderProgramsGrayscaleQuantizationTable {
+                        public CShaderProgramsGrayscaleQuantizationTable,
+                        public CShaderProgramsHueQuantization {
 public:
   CShaderPrograms() = delete;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
-// Double-precision models of the lightness-based colour spaces as the GLSL texts compute them (CIE Lab and
-// Luv divided by 100, XYZ with the white's Y = 1), with the whites and matrices read out of the generated
+// Double-precision models of the lightness-based and opponent colour spaces as the GLSL texts compute them
+// (CIE Lab and Luv divided by 100, XYZ with the white's Y = 1, IPT unscaled), with the whites and matrices read out of the generated
 // text, so a test compares a program with the formulas rather than with itself.
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "foundation/CColor.h"
 #include "shaders/core/QVShaderPrograms.h"
@@ -74,6 +76,36 @@ inline Vec3 ToLuv(const Vec3& linear, EColorSpace space, EIlluminant illuminant)
   const Vec3 white = WhiteUV(illuminant);
   const double L = 1.16 * CIEF(xyz[1]) - 0.16;
   return {L, 13.0 * L * (4.0 * xyz[0] / d - white[0]), 13.0 * L * (9.0 * xyz[1] / d - white[1])};
+}
+
+// The nine numbers of the matrix written after the name in a text, rows as written.
+inline Mat3 NamedMatrix(const std::string& text, const std::string& name) {
+  const std::vector<double> n = Numbers(text, name + " = mat3(");
+  Mat3 m{};
+  if (n.size() != 9) {
+    ADD_FAILURE() << "no nine-number matrix " << name << " in " << text;
+    return m;
+  }
+  for (int i = 0; i < 9; ++i) m[i / 3][i % 3] = n[static_cast<std::size_t>(i)];
+  return m;
+}
+
+inline Vec3 SignedPower(const Vec3& v, double exponent) {
+  return Each(v, [exponent](double x) { return x < 0.0 ? -std::pow(-x, exponent) : std::pow(x, exponent); });
+}
+
+// Linear sRGB to IPT and back.
+inline Vec3 ToIPT(const Vec3& linear, EIlluminant illuminant) {
+  const Mat3 toLMS = MatrixOf(CShaderPrograms::LinearRGBToLMSMat3(illuminant).Text());
+  const Mat3 toIPT = NamedMatrix(
+      CShaderPrograms::FragmentShaderFunctionXXXToIPT(EColorSpace::SRGB, false, illuminant).Text(), "lmsToIPT");
+  return Apply(toIPT, SignedPower(Apply(toLMS, linear), 0.43));
+}
+inline Vec3 IPTToLinear(const Vec3& ipt, EIlluminant illuminant) {
+  const Mat3 toLMS = NamedMatrix(
+      CShaderPrograms::FragmentShaderFunctionIPTToXXX(EColorSpace::SRGB, false, illuminant).Text(), "iptToLMS");
+  const Mat3 fromLMS = MatrixOf(CShaderPrograms::LMSToLinearRGBMat3(illuminant).Text());
+  return Apply(fromLMS, SignedPower(Apply(toLMS, ipt), 1.0 / 0.43));
 }
 
 }  // namespace QV::Shaders::LightnessSpaceModels
