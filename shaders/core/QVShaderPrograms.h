@@ -85,6 +85,7 @@
 #include "shaders/color/CShaderProgramsHueMap.h"
 #include "shaders/color/CShaderProgramsGrayscaleQuantizationTable.h"
 #include "shaders/color/CShaderProgramsHueQuantization.h"
+#include "shaders/color/CShaderProgramsOpponentConversion.h"
 
 namespace QV::Shaders {
 
@@ -159,7 +160,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSummedAreaTable,
                         public CShaderProgramsHueMap,
                         public CShaderProgramsGrayscaleQuantizationTable,
-                        public CShaderProgramsHueQuantization {
+                        public CShaderProgramsHueQuantization,
+                        public CShaderProgramsOpponentConversion {
 public:
   CShaderPrograms() = delete;
 };
