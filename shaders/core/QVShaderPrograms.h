@@ -86,6 +86,7 @@
 #include "shaders/color/CShaderProgramsGrayscaleQuantizationTable.h"
 #include "shaders/color/CShaderProgramsHueQuantization.h"
 #include "shaders/color/CShaderProgramsOpponentConversion.h"
+#include "shaders/color/CShaderProgramsColorParameters.h"
 
 namespace QV::Shaders {
 
@@ -161,7 +162,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsHueMap,
                         public CShaderProgramsGrayscaleQuantizationTable,
                         public CShaderProgramsHueQuantization,
-                        public CShaderProgramsOpponentConversion {
+                        public CShaderProgramsOpponentConversion,
+                        public CShaderProgramsColorParameters {
 public:
   CShaderPrograms() = delete;
 };
