@@ -82,6 +82,11 @@
 #include "shaders/filter/CShaderProgramsSwingFlowFieldBilateral.h"
 #include "shaders/filter/CShaderProgramsColorStatistics.h"
 #include "shaders/filter/CShaderProgramsSummedAreaTable.h"
+#include "shaders/color/CShaderProgramsHueMap.h"
+#include "shaders/color/CShaderProgramsGrayscaleQuantizationTable.h"
+#include "shaders/color/CShaderProgramsHueQuantization.h"
+#include "shaders/color/CShaderProgramsOpponentConversion.h"
+#include "shaders/color/CShaderProgramsColorParameters.h"
 
 namespace QV::Shaders {
 
@@ -153,7 +158,12 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSwingBilateral,
                         public CShaderProgramsSwingFlowFieldBilateral,
                         public CShaderProgramsColorStatistics,
-                        public CShaderProgramsSummedAreaTable {
+                        public CShaderProgramsSummedAreaTable,
+                        public CShaderProgramsHueMap,
+                        public CShaderProgramsGrayscaleQuantizationTable,
+                        public CShaderProgramsHueQuantization,
+                        public CShaderProgramsOpponentConversion,
+                        public CShaderProgramsColorParameters {
 public:
   CShaderPrograms() = delete;
 };

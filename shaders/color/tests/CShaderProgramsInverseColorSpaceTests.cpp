@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CColor.h"
 #include "foundation/CLog.h"
 #include "shaders/core/QVShaderPrograms.h"
+#include "shaders/color/tests/LightnessSpaceModels.h"
 #include "shaders/core/tests/ColorReferences.h"
 #include "shaders/testsupport/GPUEvaluation.h"
 
@@ -15,7 +15,7 @@ namespace QV::Shaders {
 namespace {
 
 using namespace ColorReferences;
-using QV::Foundation::CColor;
+using namespace LightnessSpaceModels;
 using QV::Foundation::CLogCapture;
 using QV::Testing::CompilesOnDevice;
 using QV::Testing::GPUEvaluation;
@@ -34,56 +34,6 @@ std::string Curves() {
 
 std::string Prefix(EColorSpace space) { return space == kSRGB ? "rgb" : "displayP3"; }
 std::string Suffix(EColorSpace space) { return space == kSRGB ? "RGB" : "DisplayP3"; }
-
-Vec3 White(EIlluminant illuminant) {
-  return VectorOf(CShaderPrograms::XYZReferenceStr(illuminant).Text());
-}
-
-Mat3 FromXYZ(EColorSpace space, EIlluminant illuminant) {
-  return MatrixOf((space == kSRGB ? CShaderPrograms::XYZToLinearRGBMat3(illuminant)
-                                  : CShaderPrograms::XYZToLinearDisplayP3Mat3(illuminant))
-                      .Text());
-}
-Mat3 ToXYZ(EColorSpace space, EIlluminant illuminant) {
-  return MatrixOf((space == kSRGB ? CShaderPrograms::LinearRGBToXYZMat3(illuminant)
-                                  : CShaderPrograms::LinearDisplayP3ToXYZMat3(illuminant))
-                      .Text());
-}
-
-// ---- Double-precision models
-
-double CubeOrLinear(double t) {
-  const double cube = t * t * t;
-  return static_cast<float>(cube) >= 0.008856f ? cube : (t - 16.0 / 116.0) / 7.787;
-}
-
-Vec3 LabToLinear(const Vec3& lab, EColorSpace space, EIlluminant illuminant) {
-  const double fy = (lab[0] + 0.16) / 1.16;
-  const Vec3 white = White(illuminant);
-  const Vec3 xyz = {CubeOrLinear(lab[1] / 5.0 + fy) * white[0], CubeOrLinear(fy) * white[1],
-                    CubeOrLinear(fy - lab[2] / 2.0) * white[2]};
-  return Apply(FromXYZ(space, illuminant), xyz);
-}
-
-Vec3 LuvToLinear(const Vec3& scaled, EColorSpace space, EIlluminant illuminant) {
-  if (scaled[0] == 0.0) return {0.0, 0.0, 0.0};
-  CColor::Vec2 white(0.0f, 0.0f);
-  CColor::ReferenceUV(false, illuminant == kD50 ? CColor::D50 : CColor::D65, white);
-  const double L = 100.0 * scaled[0], u = 100.0 * scaled[1], v = 100.0 * scaled[2];
-  const double y = (L + 16.0) / 116.0;
-  const double Y = static_cast<float>(y * y * y) >= 0.008856f ? y * y * y : (y - 16.0 / 116.0) / 7.787;
-  const double up = u / (13.0 * L) + white.x, vp = v / (13.0 * L) + white.y;
-  const double X = Y * 9.0 * up / (4.0 * vp);
-  const double Z = Y * (12.0 - 3.0 * up - 20.0 * vp) / (4.0 * vp);
-  return Apply(FromXYZ(space, illuminant), {X, Y, Z});
-}
-
-Vec3 ToLab(const Vec3& linear, EColorSpace space, EIlluminant illuminant) {
-  const Vec3 xyz = Apply(ToXYZ(space, illuminant), linear);
-  const Vec3 white = White(illuminant);
-  const double fx = CIEF(xyz[0] / white[0]), fy = CIEF(xyz[1] / white[1]), fz = CIEF(xyz[2] / white[2]);
-  return {1.16 * fy - 0.16, 5.0 * (fx - fy), 2.0 * (fy - fz)};
-}
 
 // Lab / 100 colours across lightness, including negative a* and b* strong enough to send a cube root
 // argument below zero, and the threshold region of dark colours.
