@@ -85,6 +85,7 @@ ContentView* EditingScreenAdapter::zoomableContentView() const {
 }
 
 void EditingScreenAdapter::setGraphicsBackgroundColor(const tk::Color& color) {
+  if (graphicsBackgroundColor() == color) return;
   EditingScreen::setGraphicsBackgroundColor(color);
   applyGraphicsBackgroundColor();
 }
