@@ -73,6 +73,7 @@ void EditingScreenAdapter::putPicture(const tk::ImagePtr& image, const std::stri
   if (image != nullptr && !image->isEmpty()) m_cleared = false;
   // A picture that does not come from the crop screen starts without a crop.
   if (!m_cropUpdatingImage && m_crop) m_crop->setImage(nullptr);
+  applyGraphicsBackgroundColor();
   m_screen->clearAndSetFullSizeImage(image, imageName, imageData, metadata, animated, std::move(completion));
 }
 
@@ -81,6 +82,28 @@ void EditingScreenAdapter::resetAdjustments() { m_screen->resetAdjustments(); }
 ContentView* EditingScreenAdapter::zoomableContentView() const {
   const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
   return content ? content->contentView() : nullptr;
+}
+
+void EditingScreenAdapter::setGraphicsBackgroundColor(const tk::Color& color) {
+  if (graphicsBackgroundColor() == color) return;
+  EditingScreen::setGraphicsBackgroundColor(color);
+  applyGraphicsBackgroundColor();
+}
+
+void EditingScreenAdapter::applyGraphicsBackgroundColor() {
+  const std::optional<tk::Color> color = graphicsBackgroundColor();
+  GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+  if (!color || content == nullptr || !content->isViewLoaded()) return;
+  content->view()->setBackgroundColor(*color);
+  if (ContentView* zoomable = content->contentView(); zoomable && zoomable->scrollView())
+    zoomable->scrollView()->setBackgroundColor(*color);
+}
+
+bool EditingScreenAdapter::endSignatureEditing() {
+  if (m_screen->editType() != PigmoraEditViewController::kEditTypeSignature) return false;
+  // The editor's Done: its delegate, the signature mode, takes the screen back and posts the dismissal.
+  m_signatureMode->editor().doneTouched();
+  return true;
 }
 
 void EditingScreenAdapter::setDetailLevel(int level) {

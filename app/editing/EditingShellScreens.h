@@ -66,6 +66,11 @@ public:
   void clearPicture() override;
   // The content controller's zoomable view around the painting.
   ContentView* zoomableContentView() const override;
+  // The ground: the zoomable view's scroll view and the content controller's view (applied again to a
+  // content controller made later, when a picture is put in place).
+  void setGraphicsBackgroundColor(const tk::Color& color) override;
+  // The editor's Done, while the screen is signing.
+  bool endSignatureEditing() override;
   void setDetailLevel(int level) override;
   // The painting view shows the picture unpainted while show is true.
   void setShowOriginal(bool show) override;
@@ -105,6 +110,8 @@ private:
                   const QVariantMap& metadata, bool animated, std::function<void()> completion);
   // Takes the crop screen away; the flying picture is the one given, else the painting.
   void dismissCropScreen(const tk::ImagePtr& flyingPicture);
+  // Puts the ground set last on the content controller's views, when it has them.
+  void applyGraphicsBackgroundColor();
 
   std::shared_ptr<PigmoraEditViewController> m_screen;
   std::shared_ptr<EditingSelectionStrip> m_strip;

@@ -502,6 +502,30 @@ void SelectionSideBarViewController::moveItem(int from, int to) {
   storeFavorites(names);
 }
 
+double SelectionSideBarViewController::moveGapOffset(int item, int from, int to, double rowHeight) {
+  if (item == from || from == to) return 0.0;
+  if (from < to && item > from && item <= to) return -rowHeight;
+  if (to < from && item >= to && item < from) return rowHeight;
+  return 0.0;
+}
+
+void SelectionSideBarViewController::makeRoomForMove(int target) {
+  if (target == m_moveTarget || m_movingItem < 0) return;
+  m_moveTarget = target;
+  const int first = static_cast<int>(favoritesIndex()) + 2;
+  const int last = static_cast<int>(favoritesIndex() + m_favoritesCount);
+  std::vector<std::pair<tk::View*, double>> moves;
+  for (int item = first; item <= last; ++item) {
+    if (item == m_movingItem) continue;
+    tk::View* row = rowView(static_cast<std::size_t>(item - 1));
+    if (row == nullptr) continue;
+    moves.emplace_back(row, itemFrame(item).midY() + moveGapOffset(item, m_movingItem, target));
+  }
+  tk::View::animate(kMakeRoomDuration, [moves] {
+    for (const auto& [row, centreY] : moves) row->setCenter(tk::Point(row->center().x, centreY));
+  });
+}
+
 bool SelectionSideBarViewController::shouldReceiveTouch(tk::GestureRecognizer& recognizer, const tk::Touch& touch) {
   if (&recognizer != m_press.get() || !m_list) return true;
   return canMoveItem(itemAtPoint(touch.locationIn(m_list.get())));
@@ -516,6 +540,7 @@ void SelectionSideBarViewController::listPressed(tk::GestureRecognizer& recogniz
       const int item = itemAtPoint(location);
       if (!canMoveItem(item)) return;
       m_movingItem = item;
+      m_moveTarget = item;
       tk::View* row = rowView(static_cast<std::size_t>(item - 1));
       if (row == nullptr) return;
       // The row is lifted and follows the pointer.
@@ -530,12 +555,15 @@ void SelectionSideBarViewController::listPressed(tk::GestureRecognizer& recogniz
       tk::Point centre = row->center();
       centre.y = location.y;
       row->setCenter(centre);
+      // The others make room where it would land.
+      makeRoomForMove(targetItemForMove(m_movingItem, itemAtPoint(location)));
       return;
     }
     case State::Ended: {
       if (m_movingItem < 0) return;
       const int from = m_movingItem;
       m_movingItem = -1;
+      m_moveTarget = -1;
       const int to = targetItemForMove(from, itemAtPoint(location));
       if (to != from) {
         moveItem(from, to);
@@ -547,6 +575,7 @@ void SelectionSideBarViewController::listPressed(tk::GestureRecognizer& recogniz
     default:
       if (m_movingItem < 0) return;
       m_movingItem = -1;
+      m_moveTarget = -1;
       reloadObjects();
       return;
   }

@@ -30,7 +30,9 @@
 //   no menu. Adding keeps the rows in view in place (the offset grows by one item) when the list was
 //   scrolled; removing the selected favourite makes the list's own item of that name the selection.
 // - Favourites are reordered by dragging one (a long press, then moving) within the block; a drop
-//   outside the block leaves the order as it was.
+//   outside the block leaves the order as it was. While one is dragged, the other favourites make room
+//   where it would land: those between its place and the landing place move one row towards its place,
+//   in kMakeRoomDuration on the toolkit's clock (moveGapOffset).
 // - When the favourites are rebuilt while a favourite is selected, the new copy of that favourite becomes
 //   the selection without anything being applied (the painting does not change).
 // - The first time the style side bar is put in the window with favourites, its first favourite becomes
@@ -50,6 +52,7 @@
 #include "app/editing/SelectionToolbar.h"
 #include "app/shell/SelectionFavorites.h"
 #include "app/shell/SelectionListStepping.h"
+#include "platform/toolkit/CollectionView.h"
 #include "platform/toolkit/ContextMenuInteraction.h"
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/LongPressGestureRecognizer.h"
@@ -170,6 +173,16 @@ public:
   // Moves the favourite at item from to the place of the favourite at item to (items before the move),
   // stores and rebuilds. Anything but two favourites changes nothing.
   void moveItem(int from, int to);
+  // How long the rows take to make room when the landing place changes (as the toolkit's lists take).
+  static constexpr double kMakeRoomDuration = tk::CollectionView::kMoveAnimationDuration;
+  // How far the row of item stands from its place while the item from is dragged to land at item to
+  // (both as targetItemForMove answers): the rows after from up to to move up one row, the rows from to
+  // up to before from move down one row, every other row (the dragged one too) stays. rowHeight is the
+  // favourites' row height.
+  static double moveGapOffset(int item, int from, int to, double rowHeight = kItemHeight);
+  // While a favourite is dragged: its item and where it would land; -1 for both otherwise.
+  int movingItem() const { return m_movingItem; }
+  int moveTargetItem() const { return m_moveTarget; }
 
   // --- SelectionFavorites ---
   bool canAddSelectedFavorite() const override { return canAddFavoriteAtItem(selectedItem()); }
@@ -224,6 +237,10 @@ private:
   std::function<void()> m_favoritesChanged;
   tk::NotificationCenter::Token m_selectionObserver = 0;
   bool m_scrollPending = false;
-  // The favourite being dragged (its item), or -1.
+  // Moves the rows of the block to make room at the landing place (animated).
+  void makeRoomForMove(int target);
+
+  // The favourite being dragged (its item), or -1, and where it would land, or -1.
   int m_movingItem = -1;
+  int m_moveTarget = -1;
 };

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/utilities/AppConstants.h"
+#include "platform/toolkit/Color.h"
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/View.h"
 #include "platform/toolkit/ViewController.h"
@@ -131,8 +132,19 @@ public:
   virtual void setShowOriginal(bool show) { m_showOriginal = show; }
   virtual bool showsOriginal() const { return m_showOriginal; }
 
+  // --- Signing ---
+  // The ground around the painting (behind the zoomable view and in the painting's column). A screen
+  // without such views keeps the colour only; none until it is first set.
+  virtual void setGraphicsBackgroundColor(const tk::Color& color) { m_graphicsBackground = color; }
+  virtual std::optional<tk::Color> graphicsBackgroundColor() const { return m_graphicsBackground; }
+  // Ends signing as the signature editor's Done would: the editor is dismissed, the screen goes back to
+  // the edit type signing interrupted and posts EditingNotifications::kSignatureDismissed. False, with
+  // nothing done or posted, when the screen is not signing or has no editor.
+  virtual bool endSignatureEditing() { return false; }
+
 private:
   bool m_showOriginal = false;
+  std::optional<tk::Color> m_graphicsBackground;
 };
 
 using EditingScreenPtr = std::shared_ptr<EditingScreen>;

@@ -7,6 +7,7 @@
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DeskBridge.h"
 #include "app/shell/KeyTable.h"
+#include "app/shell/MacAppAppearance.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/ProjectController.h"
 #include "app/shell/MenuBarTable.h"
@@ -116,6 +117,7 @@ void PigmoraMacAppController::initializeWithWindow(AppWindow& window) {
   m_window->setCommandValidator([this](AppWindow::FileCommand command) { return isCommandEnabled(command); });
   installStateCallbacks();
   installWindowCommands();
+  m_window->editingScreen().setGraphicsBackgroundColor(graphicsBackgroundColor());
   // Editing screens that do not announce their appearance still get the close handlers.
   installCloseHandlers();
 }
@@ -128,8 +130,8 @@ void PigmoraMacAppController::installWindowCommands() {
                                    [this](const std::string& identifier) { itemSelected(identifier); });
   m_window->setTitleChangedHandler([this] { updateToolbar(); });
   m_window->setCompareHandler([this](bool pressed) {
-    // Held down: the original; let go: the painting again.
-    if (hasImage()) m_window->editingScreen().setShowOriginal(pressed);
+    // Held down: the original; let go: the painting again (not while signing, when the button is away).
+    if (hasImage() && !signatureViewShowing()) m_window->editingScreen().setShowOriginal(pressed);
   });
   if (WindowToolbar* toolbar = m_window->toolbar()) {
     toolbar->setSelectedHandler([this](const std::string& identifier) { itemSelected(identifier); });
@@ -205,7 +207,7 @@ void PigmoraMacAppController::registerObservers() {
   observe(kEditTypeAdjustmentChangedNotification,
           [this](const tk::Notification&) { editViewControllerAdjustmentTypeChanged(); });
   observe(kAutoCanvasChangedNotification, nothing);  // the canvas list draws its own items
-  observe(kSignatureDismissedNotification, nothing);
+  observe(kSignatureDismissedNotification, [this](const tk::Notification&) { signatureViewDismissed(); });
   observe(kViewControllerDocumentNotification, nothing);  // projects arrive through the delegate's openFile
   observe(kAppDelegateKeyboardNotification, nothing);  // the window's key filter takes the keys first
 }
@@ -229,10 +231,12 @@ void PigmoraMacAppController::editViewControllerImageChanged() {
   // Another picture cancels the crop screen: its crop belonged to the picture that went. The picture an
   // applied crop puts in place is the crop's own.
   if (cropViewShowing() && !m_window->editingScreen().cropScreenUpdatingPicture()) closePanel();
+  // Another picture ends signing as the editor's Done would (a screen without an editor: the panel closes).
+  if (signatureViewShowing() && !m_window->editingScreen().endSignatureEditing()) closePanel();
   if (hasImage() && m_window->loadPhotoViewShowing()) showLoadPhotoViewController(false);
   // The window may have hidden the load-photo view itself; the side columns follow the picture anyway.
   if (hasImage() && !m_window->sideColumnsVisible()) m_window->setSideColumnsVisible(true);
-  m_window->setCompareButtonShowing(hasImage() && m_compareEnabled);
+  m_window->setCompareButtonShowing(hasImage() && m_compareEnabled && !signatureViewShowing());
   rebuildMenuItems();
   updateToolbar();
   revalidateMenuItems();
@@ -848,7 +852,9 @@ void PigmoraMacAppController::cropFinished() {
 void PigmoraMacAppController::signatureSelected() {
   if (!m_window) return;
   if (signatureViewShowing()) {
-    closePanel();
+    // Signing ends through the editor's Done, whose dismissal notification closes the panel; a screen
+    // that is not signing (or has no editor) has the panel closed here.
+    if (!m_window->editingScreen().endSignatureEditing() && signatureViewShowing()) closePanel();
     return;
   }
   if (!hasImage()) {
@@ -860,11 +866,33 @@ void PigmoraMacAppController::signatureSelected() {
   // The painting goes into signature mode while the panel shows: the signature is placed on it.
   m_editTypeBeforeSignature = editType();
   setEditType(kEditTypeSignature);
+  signatureViewWillShow(true);
 }
+
+void PigmoraMacAppController::signatureViewWillShow(bool showing) {
+  if (!m_window) return;
+  // While signing the painting stands on black, without the compare button and the zoom items (the
+  // toolbar's Done layout).
+  m_window->editingScreen().setGraphicsBackgroundColor(showing ? tk::Color::black() : graphicsBackgroundColor());
+  if (showing) {
+    m_window->setCompareButtonShowing(false);
+  } else {
+    m_window->setCompareButtonShowing(m_compareEnabled && hasImage() && !m_window->loadPhotoViewShowing());
+  }
+  updateToolbar();
+}
+
+void PigmoraMacAppController::signatureViewDismissed() {
+  if (!m_window || !signatureViewShowing()) return;
+  // The adjustments come back when they showed before signing; otherwise the right column closes.
+  closePanel();
+}
+
+tk::Color PigmoraMacAppController::graphicsBackgroundColor() { return MacAppAppearance::defaultContentViewColor(); }
 
 void PigmoraMacAppController::doneSelected() {
   if (cropViewShowing()) return cropSelected();
-  if (signatureViewShowing()) closePanel();
+  if (signatureViewShowing()) signatureSelected();
 }
 
 void PigmoraMacAppController::openPanel(ShellScreens::RightSideBar panel) {
@@ -883,12 +911,14 @@ void PigmoraMacAppController::openPanel(ShellScreens::RightSideBar panel) {
 void PigmoraMacAppController::closePanel() {
   // A crop screen still showing is cancelled; signing ends with the edit type it interrupted.
   if (cropViewShowing()) m_window->editingScreen().endCropScreen(false);
-  if (signatureViewShowing() && editType() == kEditTypeSignature) setEditType(m_editTypeBeforeSignature);
+  const bool signing = signatureViewShowing();
+  if (signing && editType() == kEditTypeSignature) setEditType(m_editTypeBeforeSignature);
   m_window->showRightSideBar(ShellScreens::RightSideBar::Adjustments);
   if (!m_panelAdjustmentsWereShowing) m_window->setRightColumnVisible(false);
   if (m_panelHidStyles) m_window->setSelectionColumnVisible(true);
   m_panelAdjustmentsWereShowing = false;
   m_panelHidStyles = false;
+  if (signing) signatureViewWillShow(false);
   rebuildMenuItems();
   updateToolbar();
   revalidateMenuItems();
@@ -897,7 +927,8 @@ void PigmoraMacAppController::closePanel() {
 void PigmoraMacAppController::viewShowHideCompare() {
   if (!m_window) return;
   m_compareEnabled = !m_compareEnabled;
-  m_window->setCompareButtonShowing(m_compareEnabled && hasImage() && !m_window->loadPhotoViewShowing());
+  m_window->setCompareButtonShowing(m_compareEnabled && hasImage() && !m_window->loadPhotoViewShowing() &&
+                                    !signatureViewShowing());
   rebuildMenuItems();
 }
 

@@ -20,6 +20,9 @@
 // - The edit type or its adjustment changes: the menus are validated again.
 // - The settings change (kPigmoraAppSettingsChangedNotification, userInfo "key"): geotagging starts or
 //   stops the location updates.
+// - The signature editor is dismissed (kSignatureDismissedNotification): signing ends and the side bars
+//   go back as they were before the signature panel opened. Another picture arriving while signing ends
+//   it the same way.
 // - The rest of the observed notifications (the home screen, the zoomable view, the painting view, the
 //   keyboard) have no reaction here yet; they are observed so that every one has its handler.
 //
@@ -176,7 +179,18 @@ public:
   static constexpr double kCropOpeningBusyTime = 0.8;
   static constexpr double kCropClosingBusyTime = 0.3;
   bool cropBusy() const { return m_cropBusy; }
+  // Opens the signature panel (the painting goes into signature mode) or, while it shows, ends signing
+  // through the editing screen's editor, whose dismissal closes the panel.
   void signatureSelected();
+  // Entering (true) or leaving signing: the painting's ground is black while signing and
+  // graphicsBackgroundColor otherwise; the compare button is hidden while signing and the toolbar takes
+  // its Done layout (no zoom items).
+  void signatureViewWillShow(bool showing);
+  // The editor was dismissed (kSignatureDismissedNotification): signing ends, the adjustment side bar
+  // comes back when it showed before the panel opened, else the right column closes.
+  void signatureViewDismissed();
+  // The painting's ground when not signing.
+  static tk::Color graphicsBackgroundColor();
   // Closes the crop side bar or the signature panel, whichever shows (the crop is applied when there is
   // one to apply, as the crop side bar's Apply would).
   void doneSelected();

@@ -584,6 +584,96 @@ TEST_F(SelectionFavoritesTest, DraggingAFavouriteReordersTheBlock) {
   EXPECT_EQ(sideBar.objects()[3]->text(), "O1");
 }
 
+TEST(SelectionSideBarMoveGapTest, TheRowsBetweenTheDraggedFavouriteAndItsLandingPlaceMoveOneRowTowardsIt) {
+  // A block whose favourites are items 3 to 6 (item 2 its heading, item 7 the first below it); each case
+  // lists the offsets of items 2 to 7, in rows of 140 points.
+  struct Case {
+    int from;
+    int to;
+    std::vector<int> rows;
+  };
+  const std::vector<Case> cases = {
+      {3, 3, {0, 0, 0, 0, 0, 0}},     // over its own place: nothing moves
+      {3, 4, {0, 0, -1, 0, 0, 0}},    // one down: the next row takes its place
+      {3, 6, {0, 0, -1, -1, -1, 0}},  // to the last place: all after it move up
+      {6, 3, {0, 1, 1, 1, 0, 0}},     // to the first place: all before it move down
+      {5, 4, {0, 0, 1, 0, 0, 0}},
+      {4, 5, {0, 0, 0, -1, 0, 0}},
+      {6, 5, {0, 0, 0, 1, 0, 0}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(std::to_string(each.from) + " to " + std::to_string(each.to));
+    for (int item = 2; item <= 7; ++item) {
+      EXPECT_EQ(SelectionSideBarViewController::moveGapOffset(item, each.from, each.to),
+                each.rows[std::size_t(item - 2)] * SelectionSideBarViewController::kItemHeight)
+          << "item " << item;
+    }
+  }
+  // Rows of another height move by that height.
+  EXPECT_EQ(SelectionSideBarViewController::moveGapOffset(4, 3, 5, 50.0), -50.0);
+  EXPECT_EQ(SelectionSideBarViewController::moveGapOffset(4, 5, 3, 50.0), 50.0);
+}
+
+TEST_F(SelectionFavoritesTest, WhileAFavouriteIsDraggedTheOthersMakeRoomWhereItWouldLand) {
+  // None | Favorites, O1, O2, O3 | Oil, ...: the favourites are items 3 to 5.
+  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O1", "O2", "O3"});
+  sideBar.view()->setFrame(tk::Rect(0, 0, 164, 900));
+  sideBar.view()->layoutIfNeeded();
+  sideBar.listView()->setContentOffset(tk::Point(0, 0), false);
+  auto windowPoint = [&](int item) {
+    return sideBar.listView()->convertPoint(sideBar.itemFrame(item).center(), nullptr);
+  };
+  // Where a row shows now (list coordinates), and where it rests.
+  auto shownY = [&](int item) { return sideBar.rowView(std::size_t(item - 1))->layer().presentation().position.y; };
+  auto restY = [&](int item) { return sideBar.itemFrame(item).midY(); };
+  const double row = SelectionSideBarViewController::kItemHeight;
+  auto dragTo = [&](const tk::Point& from, const tk::Point& to) {
+    for (int step = 1; step <= 4; ++step) {
+      m_window->sendTouch(tk::TouchPhase::Moved, tk::Point(from.x, from.y + (to.y - from.y) * step / 4.0));
+      advance(0.01);
+    }
+  };
+
+  // Hold O1 (item 3) and drag it over O3 (item 5): O2 and O3 move up one row, on the clock.
+  const tk::Point start = windowPoint(3);
+  ASSERT_TRUE(m_window->sendTouch(tk::TouchPhase::Began, start));
+  advance(0.6);
+  ASSERT_EQ(sideBar.movingItem(), 3);
+  EXPECT_EQ(sideBar.moveTargetItem(), 3);
+  dragTo(start, windowPoint(5));
+  EXPECT_EQ(sideBar.moveTargetItem(), 5);
+  const double o3Halfway = shownY(5);
+  EXPECT_LT(o3Halfway, restY(5)) << "on its way up";
+  EXPECT_GT(o3Halfway, restY(5) - row) << "not there yet";
+  advance(SelectionSideBarViewController::kMakeRoomDuration);
+  EXPECT_NEAR(shownY(4), restY(4) - row, 0.5);
+  EXPECT_NEAR(shownY(5), restY(5) - row, 0.5);
+  EXPECT_NEAR(shownY(6), restY(6), 0.5) << "the heading below the block stays";
+  EXPECT_NEAR(shownY(3), windowPoint(5).y - windowPoint(3).y + restY(3), 0.5) << "the dragged row follows";
+
+  // Back over its own place: the rows go back; below the block: it would land where it started.
+  dragTo(windowPoint(5), windowPoint(3));
+  advance(SelectionSideBarViewController::kMakeRoomDuration);
+  EXPECT_EQ(sideBar.moveTargetItem(), 3);
+  EXPECT_NEAR(shownY(4), restY(4), 0.5);
+  EXPECT_NEAR(shownY(5), restY(5), 0.5);
+  dragTo(windowPoint(3), windowPoint(7));
+  advance(SelectionSideBarViewController::kMakeRoomDuration);
+  EXPECT_EQ(sideBar.moveTargetItem(), 3);
+  EXPECT_NEAR(shownY(4), restY(4), 0.5);
+
+  // Dropped over O2: the order follows and the drag is over.
+  dragTo(windowPoint(7), windowPoint(4));
+  advance(SelectionSideBarViewController::kMakeRoomDuration);
+  EXPECT_NEAR(shownY(4), restY(4) - row, 0.5);
+  m_window->sendTouch(tk::TouchPhase::Ended, windowPoint(4));
+  tk::MainQueue::drain();
+  EXPECT_EQ(StoredStyles(), (std::vector<std::string>{"O2", "O1", "O3"}));
+  EXPECT_EQ(sideBar.movingItem(), -1);
+  EXPECT_EQ(sideBar.moveTargetItem(), -1);
+  for (int item = 3; item <= 5; ++item) EXPECT_NEAR(shownY(item), restY(item), 0.5) << "item " << item;
+}
+
 TEST_F(SelectionFavoritesTest, AClickHeldLongOnAnItemThatCannotMoveStillSelectsIt) {
   SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O1"});
   // Laid out: the start-up selection of the first favourite is scrolled into view.

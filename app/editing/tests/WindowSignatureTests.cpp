@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -561,6 +562,88 @@ TEST_F(WindowSignatureTest, TheSignatureItemOpensThePanelAndAChosenSavedSignatur
   Click(m_window->toolbar()->item(MenuIdentifiers::kDoneItem));
   Settle();
   EXPECT_TRUE(Painting().signatureStrokeEnabled());
+  m_commands.reset();
+}
+
+// The ground of the painting column at its top left corner, beside the fitted painting.
+QColor GroundPixel(MainWindow& window) {
+  const QImage column = window.editingHost()->grab().toImage();
+  return column.pixelColor(4 * column.width() / window.editingHost()->width(), 4 * column.height() / window.editingHost()->height());
+}
+
+TEST_F(WindowSignatureTest, SigningPaintsOnBlackWithoutCompareOrZoomAndTheEditorsDoneBringsTheSideBarsBack) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  int dismissals = 0;
+  m_observers.push_back(tk::NotificationCenter::defaultCenter().addObserver(
+      PigmoraMacAppController::kSignatureDismissedNotification, nullptr,
+      [&dismissals](const tk::Notification&) { ++dismissals; }));
+  ShowPicture(400, 300);
+  ASSERT_TRUE(m_window->rightColumnVisible());
+  ASSERT_TRUE(m_window->compareButtonShowing());
+  const QColor ground = GroundPixel(*m_window);
+  // The window's light appearance: the ground is white when not signing.
+  EXPECT_EQ(ground, QColor(Qt::white));
+  const int typeBefore = Screen().editType();
+
+  // Ended by the toolbar's Done (through the editor), and by the editor's own Done with the adjustments
+  // hidden before.
+  for (const bool adjustmentsBefore : {true, false}) {
+    SCOPED_TRACE(adjustmentsBefore ? "adjustments showing before" : "adjustments hidden before");
+    if (m_window->rightColumnVisible() != adjustmentsBefore)
+      Click(m_window->toolbar()->item(MenuIdentifiers::kAdjustmentsItem));
+    ASSERT_EQ(m_window->rightColumnVisible(), adjustmentsBefore);
+    dismissals = 0;
+
+    Click(m_window->toolbar()->item(MenuIdentifiers::kSignatureItem));
+    Settle();
+    ASSERT_EQ(Screen().editType(), PigmoraEditViewController::kEditTypeSignature);
+    EXPECT_FALSE(m_window->compareButtonShowing());
+    EXPECT_EQ(m_window->toolbar()->item(MenuIdentifiers::kZoomItem), nullptr);
+    EXPECT_EQ(m_adapter->graphicsBackgroundColor(), tk::Color::black());
+    const QColor signing = GroundPixel(*m_window);
+    EXPECT_LE(std::max({signing.red(), signing.green(), signing.blue()}), 8) << signing.name().toStdString();
+
+    if (adjustmentsBefore) {
+      Click(m_window->toolbar()->item(MenuIdentifiers::kDoneItem));
+    } else {
+      SignatureMode().editor().doneTouched();
+      tk::MainQueue::drain();
+    }
+    Settle();
+    EXPECT_EQ(dismissals, 1) << "the editor's dismissal is posted once";
+    EXPECT_EQ(Screen().editType(), typeBefore);
+    EXPECT_FALSE(controller.signatureViewShowing());
+    EXPECT_EQ(m_window->currentRightSideBar(), ShellScreens::RightSideBar::Adjustments);
+    EXPECT_EQ(m_window->rightColumnVisible(), adjustmentsBefore);
+    EXPECT_TRUE(m_window->selectionColumnVisible());
+    EXPECT_TRUE(m_window->compareButtonShowing());
+    EXPECT_NE(m_window->toolbar()->item(MenuIdentifiers::kZoomItem), nullptr);
+    EXPECT_EQ(m_adapter->graphicsBackgroundColor(), PigmoraMacAppController::graphicsBackgroundColor());
+    EXPECT_EQ(GroundPixel(*m_window), ground);
+  }
+  m_commands.reset();
+}
+
+TEST_F(WindowSignatureTest, AnotherPictureWhileSigningEndsItThroughTheEditor) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  int dismissals = 0;
+  m_observers.push_back(tk::NotificationCenter::defaultCenter().addObserver(
+      PigmoraMacAppController::kSignatureDismissedNotification, nullptr,
+      [&dismissals](const tk::Notification&) { ++dismissals; }));
+  ShowPicture(400, 300);
+  Click(m_window->toolbar()->item(MenuIdentifiers::kSignatureItem));
+  Settle();
+  ASSERT_TRUE(controller.signatureViewShowing());
+
+  ShowPicture(300, 400);
+  EXPECT_EQ(dismissals, 1);
+  EXPECT_FALSE(controller.signatureViewShowing());
+  EXPECT_NE(Screen().editType(), PigmoraEditViewController::kEditTypeSignature);
+  EXPECT_TRUE(m_window->rightColumnVisible()) << "the adjustments showed before signing";
+  EXPECT_TRUE(m_window->compareButtonShowing());
+  EXPECT_EQ(m_adapter->graphicsBackgroundColor(), PigmoraMacAppController::graphicsBackgroundColor());
   m_commands.reset();
 }
 

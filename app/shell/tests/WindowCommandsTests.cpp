@@ -38,6 +38,7 @@
 #include "app/shell/tests/ShellTest.h"
 #include "app/utilities/AppConstants.h"
 #include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/NotificationCenter.h"
 
 namespace {
 
@@ -275,6 +276,67 @@ TEST_F(WindowCommandsTest, AnotherPictureClosesTheCropSideBarAndItsLayoutGoes) {
   EXPECT_FALSE(m_controller->cropViewShowing());
   EXPECT_EQ(toolbar().currentIdentifiers(), names(WindowToolbar::identifiers(WindowToolbar::Layout::WithZoomItems)));
   EXPECT_TRUE(window().selectionColumnVisible()) << "the styles column is back";
+}
+
+TEST_F(WindowCommandsTest, SigningStandsThePaintingOnBlackWithoutCompareOrZoomAndItsEndPutsTheSideBarsBack) {
+  enum class End { Done, Dismissal, SignatureAgain };
+  struct Case {
+    bool adjustmentsBefore;
+    End end;
+  } cases[] = {{true, End::Done},      {false, End::Done},      {true, End::Dismissal},
+               {false, End::Dismissal}, {true, End::SignatureAgain}, {false, End::SignatureAgain}};
+  start();
+  showPicture();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "adjustments before " << c.adjustmentsBefore << ", end " << int(c.end));
+    if (window().rightColumnVisible() != c.adjustmentsBefore) click(toolbar().item(kAdjustmentsItem));
+    ASSERT_EQ(window().rightColumnVisible(), c.adjustmentsBefore);
+    const EditingScreen& screen = window().editingScreen();
+    EXPECT_EQ(screen.graphicsBackgroundColor(), PigmoraMacAppController::graphicsBackgroundColor());
+    ASSERT_TRUE(window().compareButtonShowing());
+
+    click(toolbar().item(kSignatureItem));
+    ASSERT_TRUE(m_controller->signatureViewShowing());
+    EXPECT_EQ(screen.graphicsBackgroundColor(), tk::Color::black());
+    EXPECT_FALSE(window().compareButtonShowing());
+    EXPECT_EQ(toolbar().currentIdentifiers(), names(WindowToolbar::identifiers(WindowToolbar::Layout::Done)));
+
+    switch (c.end) {
+      case End::Done: click(toolbar().item(kDoneItem)); break;
+      case End::Dismissal:
+        tk::NotificationCenter::defaultCenter().post(PigmoraMacAppController::kSignatureDismissedNotification);
+        break;
+      case End::SignatureAgain: m_controller->itemSelected(kSignatureItem); break;
+    }
+    EXPECT_FALSE(m_controller->signatureViewShowing());
+    EXPECT_EQ(window().currentRightSideBar(), ShellScreens::RightSideBar::Adjustments);
+    EXPECT_EQ(window().rightColumnVisible(), c.adjustmentsBefore);
+    EXPECT_TRUE(window().selectionColumnVisible());
+    EXPECT_EQ(screen.graphicsBackgroundColor(), PigmoraMacAppController::graphicsBackgroundColor());
+    EXPECT_TRUE(window().compareButtonShowing());
+    EXPECT_EQ(toolbar().currentIdentifiers(), names(WindowToolbar::identifiers(WindowToolbar::Layout::WithZoomItems)));
+    // A second dismissal, with nothing signing, changes nothing.
+    tk::NotificationCenter::defaultCenter().post(PigmoraMacAppController::kSignatureDismissedNotification);
+    EXPECT_EQ(window().rightColumnVisible(), c.adjustmentsBefore);
+    EXPECT_TRUE(window().compareButtonShowing());
+  }
+}
+
+TEST_F(WindowCommandsTest, ACompareHiddenFromTheViewMenuStaysHiddenAfterSigning) {
+  start();
+  showPicture();
+  window().menuAction(kShowCompare)->trigger();
+  ASSERT_FALSE(window().compareButtonShowing());
+  click(toolbar().item(kSignatureItem));
+  click(toolbar().item(kDoneItem));
+  EXPECT_FALSE(window().compareButtonShowing());
+  // Shown again from the menu, it is there, and it goes and comes back around the next signing.
+  window().menuAction(kShowCompare)->trigger();
+  EXPECT_TRUE(window().compareButtonShowing());
+  click(toolbar().item(kSignatureItem));
+  EXPECT_FALSE(window().compareButtonShowing());
+  click(toolbar().item(kDoneItem));
+  EXPECT_TRUE(window().compareButtonShowing());
 }
 
 TEST_F(WindowCommandsTest, TheMenuItemsAreEnabledByThePicture) {
