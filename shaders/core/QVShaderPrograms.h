@@ -83,6 +83,7 @@
 #include "shaders/filter/CShaderProgramsColorStatistics.h"
 #include "shaders/filter/CShaderProgramsSummedAreaTable.h"
 #include "shaders/stylize/CShaderProgramsGrid.h"
+#include "shaders/stylize/CShaderProgramsNoiseImages.h"
 
 namespace QV::Shaders {
 
@@ -155,7 +156,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSwingFlowFieldBilateral,
                         public CShaderProgramsColorStatistics,
                         public CShaderProgramsSummedAreaTable,
-                        public CShaderProgramsGrid {
+                        public CShaderProgramsGrid,
+                        public CShaderProgramsNoiseImages {
 public:
   CShaderPrograms() = delete;
 };
