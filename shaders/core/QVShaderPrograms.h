@@ -84,6 +84,7 @@
 #include "shaders/filter/CShaderProgramsSummedAreaTable.h"
 #include "shaders/stylize/CShaderProgramsGrid.h"
 #include "shaders/stylize/CShaderProgramsNoiseImages.h"
+#include "shaders/stylize/CShaderProgramsMediaSimulation.h"
 
 namespace QV::Shaders {
 
@@ -157,7 +158,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsColorStatistics,
                         public CShaderProgramsSummedAreaTable,
                         public CShaderProgramsGrid,
-                        public CShaderProgramsNoiseImages {
+                        public CShaderProgramsNoiseImages,
+                        public CShaderProgramsMediaSimulation {
 public:
   CShaderPrograms() = delete;
 };
