@@ -85,6 +85,7 @@
 #include "shaders/stylize/CShaderProgramsGrid.h"
 #include "shaders/stylize/CShaderProgramsNoiseImages.h"
 #include "shaders/stylize/CShaderProgramsMediaSimulation.h"
+#include "shaders/stylize/CShaderProgramsStructureGrid.h"
 
 namespace QV::Shaders {
 
@@ -159,7 +160,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSummedAreaTable,
                         public CShaderProgramsGrid,
                         public CShaderProgramsNoiseImages,
-                        public CShaderProgramsMediaSimulation {
+                        public CShaderProgramsMediaSimulation,
+                        public CShaderProgramsStructureGrid {
 public:
   CShaderPrograms() = delete;
 };
