@@ -8,6 +8,7 @@
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/stylize/StylizeChecks.h"
 
 namespace QV::Shaders {
 
@@ -27,6 +28,7 @@ void CShaderProgramsGrid::CreateGridShader(IShaderProgram*& program, bool horizo
     CLog::Format("%s: neither horizontal nor vertical lines asked for; no program", kName);
     return;
   }
+  if (!StylizeChecks::ValidPrecisions(kName, {precision})) return;
 
   CShaderSource vertex;
   auto& vsource = *vertex.m_source;

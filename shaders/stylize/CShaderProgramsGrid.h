@@ -20,8 +20,8 @@ class IShaderProgram;
 namespace QV::Shaders {
 
 struct CShaderProgramsGrid {
-  // At least one direction must be cut: without either the slot stays empty (one log line). The integer
-  // does not change the program.
+  // At least one direction must be cut: without either, or with a precision outside its enumeration, the
+  // slot stays empty (one log line). The integer does not change the program.
   static void CreateGridShader(QV::Graphics::IShaderProgram*& program, bool horizontal, bool vertical, int unused,
                                EShaderPrecision precision);
 };

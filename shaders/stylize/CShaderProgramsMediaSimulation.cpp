@@ -8,6 +8,7 @@
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/stylize/StylizeChecks.h"
 
 namespace QV::Shaders {
 
@@ -23,6 +24,7 @@ void CShaderProgramsMediaSimulation::CreateMediaSimulationShader(IShaderProgram*
                                                                  EShaderPrecision precision) {
   if (program != nullptr) return;
   static const char kName[] = "CreateMediaSimulationShader";
+  if (!StylizeChecks::ValidPrecisions(kName, {precision})) return;
 
   CShaderSource vertex;
   S::VertexShader4(true, false, false, true, varyingLimit, precision, vertex);

@@ -22,6 +22,7 @@ class IShaderProgram;
 namespace QV::Shaders {
 
 struct CShaderProgramsMediaSimulation {
+  // A precision outside its enumeration is refused (one log line, slot left empty).
   static void CreateMediaSimulationShader(QV::Graphics::IShaderProgram*& program, int varyingLimit,
                                           EShaderPrecision precision);
 };

@@ -1,6 +1,5 @@
 #include "shaders/stylize/CShaderProgramsNoiseImages.h"
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "math/CMatrix.h"
@@ -10,10 +9,10 @@
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/stylize/StylizeChecks.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
 using QV::Graphics::CSource;
 using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
@@ -24,37 +23,20 @@ namespace {
 
 enum class ENoiseKind { SparseDot, White };
 
-// The type and the swizzle of the multiplied channels, or false (with the log line) when the list cannot
-// give a declaration that compiles.
-bool MultipliedChannels(const char* generator, bool multiply, const std::vector<int>& components, std::string& type,
-                        std::string& swizzle) {
-  if (!multiply) return true;
-  bool valid = !components.empty();
-  for (int channel : components) valid = valid && channel >= 0 && channel <= 3;
-  if (!valid) {
-    CLog::Format("%s: the multiplied channels must be a non-empty list of 0 to 3; no program", generator);
-    return false;
-  }
-  std::string fullSwizzle;
-  CShaderProgramsTextureReads::Components(components, true, false, type, fullSwizzle, swizzle);
-  return true;
-}
-
-bool HasOutput(const char* generator, const std::string& output) {
-  if (!output.empty()) return true;
-  CLog::Format("%s: no output expression; no program", generator);
-  return false;
-}
-
 // The dot and white-noise programs share everything but the noise line, their uniforms and functions.
 void CreateModulatingNoise(IShaderProgram*& program, const char* generator, ENoiseKind kind, bool dotsAreOne,
                            bool multiply, bool framebufferFetch, const std::vector<int>& components,
                            const std::string& output, bool edge, EShaderPrecision samplerPrecision,
                            EShaderPrecision precision) {
   if (program != nullptr) return;
+  if (multiply && !StylizeChecks::ValidChannels(generator, components)) return;
+  if (!StylizeChecks::HasOutput(generator, output) ||
+      !StylizeChecks::ValidPrecisions(generator, {samplerPrecision, precision}))
+    return;
   std::string type;
   std::string swizzle;
-  if (!MultipliedChannels(generator, multiply, components, type, swizzle) || !HasOutput(generator, output)) return;
+  std::string fullSwizzle;
+  if (multiply) CShaderProgramsTextureReads::Components(components, true, false, type, fullSwizzle, swizzle);
   const bool readImage = multiply && !framebufferFetch;
 
   CShaderSource vertex;
@@ -110,6 +92,7 @@ void CShaderProgramsNoiseImages::CreateSimplexNoiseShader(IShaderProgram*& progr
                                                           int /*unused*/, EShaderPrecision precision) {
   if (program != nullptr) return;
   static const char kName[] = "CreateSimplexNoiseShader";
+  if (!StylizeChecks::ValidPrecisions(kName, {precision})) return;
 
   CShaderSource vertex;
   S::VertexShader5(precision, vertex);

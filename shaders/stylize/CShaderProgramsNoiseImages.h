@@ -7,8 +7,8 @@
 //
 // The noise domain is vTexture0 = uModelViewProjectionTextureMatrix (identity) times the unit coordinate of
 // the target: the matrix sets the noise's scale and offset (with the identity the dots hold a single cell).
-// The local "noise" holds the value; with multiply the local "c0" holds the chosen channels (type and order
-// as the channel list gives them: float for one, vec4 for all four) times the noise, and the caller's
+// The local "noise" holds the value; with multiply the local "c0" holds the chosen channels (in channel
+// order: float for one, vec4 for all four) times the noise, and the caller's
 // output expression, assigned to fragColor, may use both. The simplex program writes vec4(noise).
 //
 // Uniforms: uEdge (0.5) with edge, the threshold of step(uEdge, noise); dot program uFractionalDotSize
@@ -27,11 +27,13 @@ class IShaderProgram;
 namespace QV::Shaders {
 
 struct CShaderProgramsNoiseImages {
-  // remap: 0.5 * noise + 0.5, from about [-1, 1] to about [0, 1]. The integer does not change the program.
+  // remap: 0.5 * noise + 0.5, from about [-1, 1] to about [0, 1]. The integer does not change the program. A
+  // precision outside its enumeration is refused (one log line, slot left empty).
   static void CreateSimplexNoiseShader(QV::Graphics::IShaderProgram*& program, bool remap, bool edge, int unused,
                                        EShaderPrecision precision);
   // dotsAreOne: dots of 1 on a background of 0, otherwise dots of 0 on 1. Refused (one log line, slot left
-  // empty): an empty output, and with multiply a channel list that is empty or names a channel outside 0..3.
+  // empty): an empty output, a precision outside its enumeration, and with multiply a channel list that is
+  // empty, repeats a channel or names one outside 0..3.
   static void CreateSparseDotNoiseShader(QV::Graphics::IShaderProgram*& program, bool dotsAreOne, bool multiply,
                                          bool framebufferFetch, const std::vector<int>& components,
                                          const std::string& output, int unused, EShaderPrecision samplerPrecision,

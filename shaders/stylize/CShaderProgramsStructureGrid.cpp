@@ -8,6 +8,7 @@
 #include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/stylize/StylizeChecks.h"
 
 namespace QV::Shaders {
 
@@ -19,6 +20,10 @@ using S = CShaderProgramsScaffolding;
 using T = CShaderProgramsTables;
 
 CSource CShaderProgramsStructureGrid::FragmentShaderFunctionStructureGridRow(const std::string& swizzle, int n) {
+  if (n < 0 || n > kMaxStructureGridPeriod) {
+    CLog::Format("structureGridRow: %d samples to each side is outside 0 to %d; no text", n, kMaxStructureGridPeriod);
+    return CSource();
+  }
   const std::string read = CShaderProgramsTextureReads::TextureCall(0);
   CSource src;
   src << "float structureGridRow(vec2 vTexture, vec2 eigenvector)\n{\n"
@@ -34,10 +39,13 @@ CSource CShaderProgramsStructureGrid::FragmentShaderFunctionStructureGridRow(con
 }
 
 CSource CShaderProgramsStructureGrid::FragmentShaderFunctionStructureGrid(const std::string& /*unused*/, bool minor,
-                                                                          int order, int n,
-                                                                          const std::string& image) {
-  const std::string readNext = std::string(minor ? "readNextMinorEigenvector" : "readNextMajorEigenvector") + "(img" +
-                               image + ", ";
+                                                                          int order, int n, const std::string& image) {
+  if (n < 1 || n > kMaxStructureGridPeriod) {
+    CLog::Format("structureGrid: a period of %d is outside 1 to %d; no text", n, kMaxStructureGridPeriod);
+    return CSource();
+  }
+  const std::string readNext =
+      std::string(minor ? "readNextMinorEigenvector" : "readNextMajorEigenvector") + "(img" + image + ", ";
   const std::string step = order == 2 ? ", invTextureDimensions, " : ", ";
   const auto readBoth = [&](CSource& src) {
     src << "    negativeEigenvector = " << readNext << "tn" << step << "negativeEigenvector);\n"
@@ -95,18 +103,16 @@ void CShaderProgramsStructureGrid::CreateStructureGridShader(IShaderProgram*& pr
                                                              EShaderPrecision precision, bool /*unused*/) {
   if (program != nullptr) return;
   static const char kName[] = "CreateStructureGridShader";
-  if (n < 1) {
-    CLog::Format("%s: the grid period must be at least 1 pixel, not %d; no program", kName, n);
+  if (n < 1 || n > kMaxStructureGridPeriod) {
+    CLog::Format("%s: the grid period must be 1 to %d pixels, not %d; no program", kName, kMaxStructureGridPeriod, n);
     return;
   }
   if (component < 0 || component > 3) {
     CLog::Format("%s: the sampled channel must be 0 to 3, not %d; no program", kName, component);
     return;
   }
-  if (output.empty()) {
-    CLog::Format("%s: no output expression; no program", kName);
+  if (!StylizeChecks::HasOutput(kName, output) || !StylizeChecks::ValidPrecisions(kName, {samplerPrecision, precision}))
     return;
-  }
 
   CShaderSource vertex;
   S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
@@ -128,10 +134,13 @@ void CShaderProgramsStructureGrid::CreateStructureGridShader(IShaderProgram*& pr
   CSource& functions = source.PreMain();
   if (fromTensor)
     functions << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
-  functions << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(minor, fromTensor, false, "1", "")
-            << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionReadNextEigenvector(minor, 2, false, false, "1")
-            << "\n" << FragmentShaderFunctionStructureGridRow(swizzle, n)
-            << "\n" << FragmentShaderFunctionStructureGrid("", minor, 2, n, "1");
+  functions << "\n"
+            << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(minor, fromTensor, false, "1", "")
+            << "\n"
+            << CShaderProgramsStructureTensor::FragmentShaderFunctionReadNextEigenvector(minor, 2, false, false, "1")
+            << "\n"
+            << FragmentShaderFunctionStructureGridRow(swizzle, n) << "\n"
+            << FragmentShaderFunctionStructureGrid("", minor, 2, n, "1");
 
   source.Main() << "\nvoid main()\n{\n"
                 << "    vec2 eigenvector = " << (minor ? "readMinorEigenvector" : "readMajorEigenvector")

@@ -62,6 +62,15 @@ TEST_F(CShaderProgramsGridText, NoDirectionIsRefusedAndAFilledSlotIsKept) {
     EXPECT_EQ(log.Count("CreateGridShader"), 1);
     EXPECT_EQ(m_device->ProgramsAsked(), 0);
   }
+  {
+    CLogCapture log;
+    EXPECT_EQ(Generate([](IShaderProgram*& slot) {
+                CShaderPrograms::CreateGridShader(slot, true, false, 0, static_cast<EShaderPrecision>(3));
+              }),
+              nullptr);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Count("CreateGridShader"), 1);
+  }
   IShaderProgram* filled = reinterpret_cast<IShaderProgram*>(this);
   const int asked = m_device->ProgramsAsked();
   CShaderPrograms::CreateGridShader(filled, true, true, 0, EShaderPrecision::Highp);

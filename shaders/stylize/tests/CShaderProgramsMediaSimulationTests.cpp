@@ -37,6 +37,15 @@ TEST_F(CShaderProgramsMediaSimulationText, ReadsTheTargetAndTheGrain) {
     EXPECT_TRUE(Contains(Vertex(), "// renderToTexture\n"));
     EXPECT_TRUE(Contains(Vertex(), "vTexture0 = (uModelViewProjectionTextureMatrix * vec4(vaPosition, 0.0, 1.0)).xy;"));
   }
+  {
+    CLogCapture log;
+    EXPECT_EQ(Generate([](IShaderProgram*& slot) {
+                CShaderPrograms::CreateMediaSimulationShader(slot, 8, static_cast<EShaderPrecision>(5));
+              }),
+              nullptr);
+    EXPECT_EQ(log.Count("CreateMediaSimulationShader"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+  }
   IShaderProgram* filled = reinterpret_cast<IShaderProgram*>(this);
   const int asked = m_device->ProgramsAsked();
   CShaderPrograms::CreateMediaSimulationShader(filled, 8, EShaderPrecision::Highp);
@@ -90,8 +99,8 @@ TEST_F(CShaderProgramsMediaSimulationPixels, CoverageFollowsTheGrainOverTheGroun
     float high;
     Rgba ground;
   };
-  for (const sCase& c : {sCase{true, 0.0f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}},
-                         sCase{false, 0.2f, 0.9f, {0.1f, 0.5f, 0.9f, 0.0f}}}) {
+  for (const sCase& c :
+       {sCase{true, 0.0f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}}, sCase{false, 0.2f, 0.9f, {0.1f, 0.5f, 0.9f, 0.0f}}}) {
     SCOPED_TRACE(c.initial ? "initial range and ground" : "range and ground set");
     m_program->UniformMatrix4f("uModelViewProjectionTextureMatrix", CMatrix4<float>().Identity());
     if (!c.initial) {
@@ -125,8 +134,9 @@ TEST_F(CShaderProgramsMediaSimulationPixels, WorkedCoverages) {
   m_program->UniformMatrix4f("uModelViewProjectionTextureMatrix", CMatrix4<float>().Identity());
   m_program->Uniform4f("uColor", CVector4<float>(0.2f, 0.4f, 0.6f, 1.0f));
   ITexture2D* grain = Texture8(n, 1, [&](int x, int) { return Rgba{cases[x].grain, 0.0f, 0.0f, 1.0f}; });
-  ITexture2D* target =
-      Texture8(n, 1, [&](int x, int) { return Rgba{cases[x].alpha, 0.5f * cases[x].alpha, 0.0f, cases[x].alpha}; });
+  ITexture2D* target = Texture8(n, 1, [&](int x, int) {
+    return Rgba{cases[x].alpha, 0.5f * cases[x].alpha, 0.0f, cases[x].alpha};
+  });
   Draw(m_program, target, {grain}, {}, false);
   const std::vector<Rgba> result = Read(target, false);
   for (int x = 0; x < n; ++x) {
@@ -157,8 +167,8 @@ TEST_F(CShaderProgramsMediaSimulationPixels, InitialGrainTransformIsThePositionT
     const double t = 2.0 * (x + 0.5) / kSize - 1.0;
     const int texel = std::clamp(static_cast<int>(std::floor(t * kSize)), 0, kSize - 1);
     const double h = Stored8(texel / 7.0f);
-    const double a = std::clamp(2.0 * Stored8(0.5f), 0.0, 1.0) * (1.0 - h) +
-                     std::clamp(2.0 * Stored8(0.5f) - 1.0, 0.0, 1.0) * h;
+    const double a =
+        std::clamp(2.0 * Stored8(0.5f), 0.0, 1.0) * (1.0 - h) + std::clamp(2.0 * Stored8(0.5f) - 1.0, 0.0, 1.0) * h;
     EXPECT_NEAR(result[x][3], a, 1.5 / 255.0) << x;
   }
 }

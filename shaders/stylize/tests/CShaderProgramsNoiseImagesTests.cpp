@@ -118,9 +118,19 @@ TEST_F(CShaderProgramsNoiseImagesText, RefusedChannelListsAndOutputsLeaveTheSlot
     bool multiply;
     std::vector<int> list;
     std::string output;
+    EShaderPrecision sampler = EShaderPrecision::Lowp;
+    EShaderPrecision precision = EShaderPrecision::Highp;
   };
-  const sCase refused[] = {{true, {}, "vec4(c0)"}, {true, {0, 4}, "vec4(c0)"}, {true, {-1}, "vec4(c0)"},
-                           {false, {0}, ""}, {true, {0, 1, 2, 3}, ""}};
+  const EShaderPrecision beyond = static_cast<EShaderPrecision>(3);
+  const sCase refused[] = {{true, {}, "vec4(c0)"},
+                           {true, {0, 4}, "vec4(c0)"},
+                           {true, {-1}, "vec4(c0)"},
+                           {true, {1, 1}, "vec4(c0)"},
+                           {true, {0, 1, 2, 3, 0}, "c0"},
+                           {false, {0}, ""},
+                           {true, {0, 1, 2, 3}, ""},
+                           {true, {0}, "vec4(c0)", beyond},
+                           {false, {}, "vec4(noise)", EShaderPrecision::Lowp, static_cast<EShaderPrecision>(-1)}};
   for (const sCase& c : refused)
     for (bool dots : {false, true}) {
       CLogCapture log;
@@ -128,15 +138,24 @@ TEST_F(CShaderProgramsNoiseImagesText, RefusedChannelListsAndOutputsLeaveTheSlot
       EXPECT_EQ(Generate([&](IShaderProgram*& slot) {
                   if (dots)
                     CShaderPrograms::CreateSparseDotNoiseShader(slot, false, c.multiply, false, c.list, c.output, 0,
-                                                                EShaderPrecision::Lowp, EShaderPrecision::Highp);
+                                                                c.sampler, c.precision);
                   else
-                    CShaderPrograms::CreateNoiseShader(slot, c.multiply, false, c.list, c.output, false, 0,
-                                                       EShaderPrecision::Lowp, EShaderPrecision::Highp);
+                    CShaderPrograms::CreateNoiseShader(slot, c.multiply, false, c.list, c.output, false, 0, c.sampler,
+                                                       c.precision);
                 }),
                 nullptr);
       EXPECT_EQ(log.Count(name), 1) << name;
       EXPECT_EQ(log.Lines().size(), 1u);
     }
+  {
+    CLogCapture log;
+    EXPECT_EQ(Generate([&](IShaderProgram*& slot) {
+                CShaderPrograms::CreateSimplexNoiseShader(slot, true, false, 0, beyond);
+              }),
+              nullptr);
+    EXPECT_EQ(log.Count("CreateSimplexNoiseShader"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+  }
   // Without multiply the channel list is not looked at.
   EXPECT_NE(Generate([](IShaderProgram*& slot) {
               CShaderPrograms::CreateNoiseShader(slot, false, false, {7}, "vec4(noise)", false, 0,
@@ -256,17 +275,16 @@ TEST_F(CShaderProgramsNoiseImagesPixels, WhiteNoiseAloneThresholdedAndMultiplyin
   ASSERT_NE(Keep(slot), nullptr);
   slot->UniformMatrix4f("uModelViewProjectionTextureMatrix", CMatrix4<float>().Scale(scale, scale, 1.0f));
   int ones = 0;
-  Expect(
-      slot,
-      [&](int x, int y) {
-        const double r = rand(x, y);
-        if (std::abs(r - 0.5) < 2e-3 || r < 2e-3 || r > 1.0 - 2e-3) return Rgba{NAN, NAN, NAN, NAN};
-        const float n = r >= 0.5 ? 1.0f : 0.0f;
-        ones += static_cast<int>(n);
-        const Rgba c = image(TexelAt(x, scale), TexelAt(y, scale));
-        return Rgba{n * static_cast<float>(Stored8(c[0])), n, n * static_cast<float>(Stored8(c[2])), 1.0f};
-      },
-      2e-3, nullptr, {Texture8(kSize, kSize, image)});
+  Expect(slot,
+         [&](int x, int y) {
+           const double r = rand(x, y);
+           if (std::abs(r - 0.5) < 2e-3 || r < 2e-3 || r > 1.0 - 2e-3) return Rgba{NAN, NAN, NAN, NAN};
+           const float n = r >= 0.5 ? 1.0f : 0.0f;
+           ones += static_cast<int>(n);
+           const Rgba c = image(TexelAt(x, scale), TexelAt(y, scale));
+           return Rgba{n * static_cast<float>(Stored8(c[0])), n, n * static_cast<float>(Stored8(c[2])), 1.0f};
+         },
+         2e-3, nullptr, {Texture8(kSize, kSize, image)});
   EXPECT_GT(ones, 0);
   EXPECT_LT(ones, kSize * kSize);
 }
@@ -313,17 +331,16 @@ TEST_F(CShaderProgramsNoiseImagesPixels, SparseDotsOfAFullCellAndEmptyCells) {
     slot->Uniform2f("uFractionalDotSize", CVector2<float>(1.0f, 1.0f));
     for (float density : {1.0f, 0.0f}) {
       slot->Uniform1f("uDotDensity", density);
-      Expect(
-          slot,
-          [&](int x, int y) {
-            double n = density > 0.0f ? full(x, y) : 1.0;
-            if (dotsAreOne) n = 1.0 - n;
-            const Rgba c = image(TexelAt(x, 2.0), TexelAt(y, 2.0));
-            Rgba want;
-            for (int i = 0; i < 4; ++i) want[i] = static_cast<float>(n * Stored8(c[i]));
-            return want;
-          },
-          2e-3, nullptr, {Texture8(kSize, kSize, image)});
+      Expect(slot,
+             [&](int x, int y) {
+               double n = density > 0.0f ? full(x, y) : 1.0;
+               if (dotsAreOne) n = 1.0 - n;
+               const Rgba c = image(TexelAt(x, 2.0), TexelAt(y, 2.0));
+               Rgba want;
+               for (int i = 0; i < 4; ++i) want[i] = static_cast<float>(n * Stored8(c[i]));
+               return want;
+             },
+             2e-3, nullptr, {Texture8(kSize, kSize, image)});
     }
   }
 }

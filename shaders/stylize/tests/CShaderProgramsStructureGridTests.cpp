@@ -46,7 +46,8 @@ TEST_F(CShaderProgramsStructureGridText, RowAveragesTwoNPlusOneSamples) {
     EXPECT_EQ(text.rfind("float structureGridRow(vec2 vTexture, vec2 eigenvector)\n{\n", 0), 0u);
     EXPECT_TRUE(Contains(text, c.factor)) << text;
     int reads = 0;
-    for (std::size_t at = text.find("texture(img0, "); at != std::string::npos; at = text.find("texture(img0, ", at + 1))
+    for (std::size_t at = text.find("texture(img0, "); at != std::string::npos;
+         at = text.find("texture(img0, ", at + 1))
       ++reads;
     EXPECT_EQ(reads, c.reads) << text;
     EXPECT_TRUE(Contains(text, "    float w = texture(img0, vTexture).g;\n"));
@@ -54,8 +55,7 @@ TEST_F(CShaderProgramsStructureGridText, RowAveragesTwoNPlusOneSamples) {
 }
 
 TEST_F(CShaderProgramsStructureGridText, GridReadsAlongTheFlowAndWritesItsNumbers) {
-  const std::string second =
-      CShaderPrograms::FragmentShaderFunctionStructureGrid("ignored", true, 2, 4, "1").Text();
+  const std::string second = CShaderPrograms::FragmentShaderFunctionStructureGrid("ignored", true, 2, 4, "1").Text();
   EXPECT_EQ(second.rfind("float structureGrid(vec2 eigenvector, vec2 invTextureDimensions)\n{\n", 0), 0u);
   EXPECT_TRUE(Contains(second, "    float w[9];\n"));
   EXPECT_TRUE(Contains(second, "    w[4] = structureGridRow(vTexture0, "));
@@ -79,10 +79,9 @@ TEST_F(CShaderProgramsStructureGridText, EveryFormBuilds) {
           std::string first;
           for (bool unused : {false, true}) {
             ASSERT_NE(Generate([&](IShaderProgram*& slot) {
-                        CShaderPrograms::CreateStructureGridShader(slot, n, minor, fromTensor, component,
-                                                                   "vec4(t, eigenvector, 1.0)", sColorMask{}, 8,
-                                                                   EShaderPrecision::Lowp, EShaderPrecision::Highp,
-                                                                   unused);
+                        CShaderPrograms::CreateStructureGridShader(
+                            slot, n, minor, fromTensor, component, "vec4(t, eigenvector, 1.0)", sColorMask{}, 8,
+                            EShaderPrecision::Lowp, EShaderPrecision::Highp, unused);
                       }),
                       nullptr);
             if (first.empty()) first = Fragment();
@@ -93,7 +92,8 @@ TEST_F(CShaderProgramsStructureGridText, EveryFormBuilds) {
           EXPECT_TRUE(Contains(f, "uniform lowp sampler2D img0;\n"));
           EXPECT_EQ(Contains(f, "vec2 structureTensorToMinorEigenvector(vec3 egf)"), fromTensor);
           EXPECT_TRUE(Contains(f, std::string("    vec2 eigenvector = ") +
-                                      (minor ? "readMinorEigenvector" : "readMajorEigenvector") + "(img1, vTexture0);\n"));
+                                      (minor ? "readMinorEigenvector" : "readMajorEigenvector") +
+                                      "(img1, vTexture0);\n"));
           EXPECT_TRUE(Contains(f, component == 0 ? "vTexture).r;\n" : "vTexture).a;\n"));
           EXPECT_TRUE(Contains(f, "    fragColor = vec4(t, eigenvector, 1.0);\n}\n"));
         }
@@ -104,13 +104,36 @@ TEST_F(CShaderProgramsStructureGridText, RefusalsLeaveTheSlotEmpty) {
     int n;
     int component;
     std::string output;
+    EShaderPrecision sampler = EShaderPrecision::Highp;
   };
-  for (const sCase& c : {sCase{0, 0, "vec4(t)"}, sCase{-2, 0, "vec4(t)"}, sCase{1, 4, "vec4(t)"},
-                         sCase{1, -1, "vec4(t)"}, sCase{1, 0, ""}}) {
+  const int tooLong = CShaderPrograms::kMaxStructureGridPeriod + 1;
+  for (const sCase& c : {sCase{0, 0, "vec4(t)"}, sCase{-2, 0, "vec4(t)"}, sCase{tooLong, 0, "vec4(t)"},
+                         sCase{1 << 30, 0, "vec4(t)"}, sCase{1, 4, "vec4(t)"}, sCase{1, -1, "vec4(t)"}, sCase{1, 0, ""},
+                         sCase{1, 0, "vec4(t)", static_cast<EShaderPrecision>(3)}}) {
     CLogCapture log;
-    EXPECT_EQ(Generate([&](IShaderProgram*& slot) { MakeGrid(slot, c.n, true, true, c.component, c.output); }),
+    EXPECT_EQ(Generate([&](IShaderProgram*& slot) {
+                CShaderPrograms::CreateStructureGridShader(slot, c.n, true, true, c.component, c.output, sColorMask{},
+                                                           8, c.sampler, EShaderPrecision::Highp, false);
+              }),
               nullptr);
     EXPECT_EQ(log.Count("CreateStructureGridShader"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(m_device->ProgramsAsked(), 0);
+  }
+  // The longest period still builds.
+  EXPECT_NE(Generate([](IShaderProgram*& slot) {
+              MakeGrid(slot, CShaderPrograms::kMaxStructureGridPeriod, false, false, 1, "vec4(t)");
+            }),
+            nullptr);
+  // The text writers refuse what they cannot write.
+  for (int n : {-1, tooLong}) {
+    CLogCapture log;
+    EXPECT_TRUE(CShaderPrograms::FragmentShaderFunctionStructureGridRow(".r", n).Text().empty());
+    EXPECT_EQ(log.Lines().size(), 1u);
+  }
+  for (int n : {0, tooLong}) {
+    CLogCapture log;
+    EXPECT_TRUE(CShaderPrograms::FragmentShaderFunctionStructureGrid("", true, 2, n, "1").Text().empty());
     EXPECT_EQ(log.Lines().size(), 1u);
   }
   IShaderProgram* filled = reinterpret_cast<IShaderProgram*>(this);
@@ -319,7 +342,7 @@ TEST_F(CShaderProgramsStructureGridPixels, FlowsAndDirectionsAgainstTheModel) {
     int component;
   };
   const sCase cases[] = {
-      {2, true, true, false, false, 0}, {2, false, true, true, true, 3},   {1, true, false, true, false, 2},
+      {2, true, true, false, false, 0}, {2, false, true, true, true, 3},    {1, true, false, true, false, 2},
       {2, true, false, false, true, 0}, {3, false, false, false, false, 1}, {2, false, true, false, true, 2},
   };
   for (const sCase& c : cases) {
