@@ -87,6 +87,10 @@
 #include "shaders/color/CShaderProgramsHueQuantization.h"
 #include "shaders/color/CShaderProgramsOpponentConversion.h"
 #include "shaders/color/CShaderProgramsColorParameters.h"
+#include "shaders/stylize/CShaderProgramsGrid.h"
+#include "shaders/stylize/CShaderProgramsNoiseImages.h"
+#include "shaders/stylize/CShaderProgramsMediaSimulation.h"
+#include "shaders/stylize/CShaderProgramsStructureGrid.h"
 
 namespace QV::Shaders {
 
@@ -163,7 +167,11 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsGrayscaleQuantizationTable,
                         public CShaderProgramsHueQuantization,
                         public CShaderProgramsOpponentConversion,
-                        public CShaderProgramsColorParameters {
+                        public CShaderProgramsColorParameters,
+                        public CShaderProgramsGrid,
+                        public CShaderProgramsNoiseImages,
+                        public CShaderProgramsMediaSimulation,
+                        public CShaderProgramsStructureGrid {
 public:
   CShaderPrograms() = delete;
 };
