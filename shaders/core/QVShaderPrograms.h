@@ -83,6 +83,7 @@
 #include "shaders/filter/CShaderProgramsColorStatistics.h"
 #include "shaders/filter/CShaderProgramsSummedAreaTable.h"
 #include "shaders/stylize/CShaderProgramsStroke.h"
+#include "shaders/stylize/CShaderProgramsSurfaceNormals.h"
 
 namespace QV::Shaders {
 
@@ -155,7 +156,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSwingFlowFieldBilateral,
                         public CShaderProgramsColorStatistics,
                         public CShaderProgramsSummedAreaTable,
-                        public CShaderProgramsStroke {
+                        public CShaderProgramsStroke,
+                        public CShaderProgramsSurfaceNormals {
 public:
   CShaderPrograms() = delete;
 };
