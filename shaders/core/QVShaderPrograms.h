@@ -84,6 +84,7 @@
 #include "shaders/filter/CShaderProgramsSummedAreaTable.h"
 #include "shaders/stylize/CShaderProgramsStroke.h"
 #include "shaders/stylize/CShaderProgramsSurfaceNormals.h"
+#include "shaders/stylize/CShaderProgramsSquiggle.h"
 
 namespace QV::Shaders {
 
@@ -157,7 +158,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsColorStatistics,
                         public CShaderProgramsSummedAreaTable,
                         public CShaderProgramsStroke,
-                        public CShaderProgramsSurfaceNormals {
+                        public CShaderProgramsSurfaceNormals,
+                        public CShaderProgramsSquiggle {
 public:
   CShaderPrograms() = delete;
 };
