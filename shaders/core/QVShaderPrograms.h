@@ -85,6 +85,7 @@
 #include "shaders/stylize/CShaderProgramsStroke.h"
 #include "shaders/stylize/CShaderProgramsSurfaceNormals.h"
 #include "shaders/stylize/CShaderProgramsSquiggle.h"
+#include "shaders/stylize/CShaderProgramsSquiggleLines.h"
 
 namespace QV::Shaders {
 
@@ -159,7 +160,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSummedAreaTable,
                         public CShaderProgramsStroke,
                         public CShaderProgramsSurfaceNormals,
-                        public CShaderProgramsSquiggle {
+                        public CShaderProgramsSquiggle,
+                        public CShaderProgramsSquiggleLines {
 public:
   CShaderPrograms() = delete;
 };
