@@ -86,6 +86,7 @@
 #include "shaders/stylize/CShaderProgramsSurfaceNormals.h"
 #include "shaders/stylize/CShaderProgramsSquiggle.h"
 #include "shaders/stylize/CShaderProgramsSquiggleLines.h"
+#include "shaders/stylize/CShaderProgramsBulge.h"
 
 namespace QV::Shaders {
 
@@ -161,7 +162,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsStroke,
                         public CShaderProgramsSurfaceNormals,
                         public CShaderProgramsSquiggle,
-                        public CShaderProgramsSquiggleLines {
+                        public CShaderProgramsSquiggleLines,
+                        public CShaderProgramsBulge {
 public:
   CShaderPrograms() = delete;
 };
