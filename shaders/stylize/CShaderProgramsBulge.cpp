@@ -30,9 +30,8 @@ void CShaderProgramsBulge::CreateBulgeShader(IShaderProgram*& program, bool cent
   if (centered) f.Uniforms() << "uniform vec2 uCenter;\n";
   f.Uniforms() << "uniform float uBulgeExponent;\nuniform mat4 uModelViewProjectionMatrix;\n";
   f.In() << CShaderProgramsTables::FragmentShaderInputQualifier() << " vec2 vTexture0;\n";
-  if (centered)
-    f.PreMain() << "\n"
-                << CShaderProgramsInlineHelpers::FragmentShaderFunctionRecomputeTextureCoordinateAroundCenterCoordinate();
+  using H = CShaderProgramsInlineHelpers;
+  if (centered) f.PreMain() << "\n" << H::FragmentShaderFunctionRecomputeTextureCoordinateAroundCenterCoordinate();
 
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    float featureMask = " << R::TextureCall(1)
