@@ -87,6 +87,7 @@
 #include "shaders/stylize/CShaderProgramsSquiggle.h"
 #include "shaders/stylize/CShaderProgramsSquiggleLines.h"
 #include "shaders/stylize/CShaderProgramsBulge.h"
+#include "shaders/stylize/CShaderProgramsHatching.h"
 
 namespace QV::Shaders {
 
@@ -163,7 +164,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSurfaceNormals,
                         public CShaderProgramsSquiggle,
                         public CShaderProgramsSquiggleLines,
-                        public CShaderProgramsBulge {
+                        public CShaderProgramsBulge,
+                        public CShaderProgramsHatching {
 public:
   CShaderPrograms() = delete;
 };
