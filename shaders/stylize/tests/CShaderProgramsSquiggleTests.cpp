@@ -299,6 +299,43 @@ TEST_F(CShaderProgramsSquigglePixels, CosineSignalMovesTheReadAlongTheFlow) {
   }
 }
 
+TEST_F(CShaderProgramsSquigglePixels, CommonUniformsSpreadTheCosineOverTheImage) {
+  ITexture2D* image = TextureHalf(kSize, kSize, [](int x, int y) {
+    return Rgba{(x + 0.5f) / kSize, (y + 0.5f) / kSize, 0.25f, 0.75f};
+  });
+  ITexture2D* flow = Texture8(kSize, kSize, [](int, int) { return Packed(1, 0); });
+  ITexture2D* output = BlankHalf(kSize, kSize);
+  Squiggle s;
+  IShaderProgram* program = Make(s);
+  ASSERT_NE(program, nullptr);
+  // Frequency 1, no shift, on a square target: the signal's coordinate is 0.5 + 6 (p - 0.5), about one
+  // cosine period across the image.
+  const float amplitude = 2.0f;
+  CShaderPrograms::SetCommonSquiggleUniforms(program, ESquiggleBasedOn::CosineProduct, 1.0f, 0.0f, amplitude, 1.0f,
+                                             0.0f, kSize, kSize);
+  program->Uniform2f("uInvTextureDimensions", CVector2<float>(1.0f / kSize, 1.0f / kSize));
+  Draw(program, output, {image, flow}, {Sampling(true, false), NearestClamp()});
+  const std::vector<Rgba> result = Read(output, true);
+  const double ex = 2.0 * Stored8(1.0f) - 1.0;
+  const double ey = 2.0 * Stored8(0.5f) - 1.0;
+  int negative = 0;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const double u = (x + 0.5) / kSize;
+      const double v = (y + 0.5) / kSize;
+      const double signal = std::cos(0.5 + 6.0 * (u - 0.5)) * std::cos(0.5 + 6.0 * (v - 0.5));
+      negative += signal < -0.2;
+      const double lo = 0.5 / kSize;
+      EXPECT_NEAR(result[y * kSize + x][0], std::clamp(u + amplitude * signal * ex / kSize, lo, 1.0 - lo), 2e-3)
+          << x << ", " << y;
+      EXPECT_NEAR(result[y * kSize + x][1], std::clamp(v + amplitude * signal * ey / kSize, lo, 1.0 - lo), 2e-3)
+          << x << ", " << y;
+    }
+  }
+  // The signal swings both ways across the image.
+  EXPECT_GT(negative, 10);
+}
+
 TEST_F(CShaderProgramsSquigglePixels, NoDisplacementCopiesTheChosenChannels) {
   const auto imageAt = [](int x, int y) {
     return Rgba{0.05f * x, 0.06f * y, 0.9f - 0.04f * x, 0.2f + 0.03f * y};
