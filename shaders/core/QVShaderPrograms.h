@@ -91,6 +91,12 @@
 #include "shaders/stylize/CShaderProgramsNoiseImages.h"
 #include "shaders/stylize/CShaderProgramsMediaSimulation.h"
 #include "shaders/stylize/CShaderProgramsStructureGrid.h"
+#include "shaders/stylize/CShaderProgramsStroke.h"
+#include "shaders/stylize/CShaderProgramsSurfaceNormals.h"
+#include "shaders/stylize/CShaderProgramsSquiggle.h"
+#include "shaders/stylize/CShaderProgramsSquiggleLines.h"
+#include "shaders/stylize/CShaderProgramsBulge.h"
+#include "shaders/stylize/CShaderProgramsHatching.h"
 
 namespace QV::Shaders {
 
@@ -171,7 +177,13 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsGrid,
                         public CShaderProgramsNoiseImages,
                         public CShaderProgramsMediaSimulation,
-                        public CShaderProgramsStructureGrid {
+                        public CShaderProgramsStructureGrid,
+                        public CShaderProgramsStroke,
+                        public CShaderProgramsSurfaceNormals,
+                        public CShaderProgramsSquiggle,
+                        public CShaderProgramsSquiggleLines,
+                        public CShaderProgramsBulge,
+                        public CShaderProgramsHatching {
 public:
   CShaderPrograms() = delete;
 };

@@ -1,0 +1,190 @@
+#include "shaders/stylize/CShaderProgramsSquiggleLines.h"
+
+#include <string>
+
+#include "foundation/CLog.h"
+#include "graphics/IShaderProgram.h"
+#include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/CShaderSource.h"
+#include "shaders/stylize/CShaderProgramsSquiggle.h"
+#include "shaders/stylize/SquiggleProgramText.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CVector2;
+using R = CShaderProgramsTextureReads;
+using S = CShaderProgramsScaffolding;
+
+namespace {
+
+// What both programs check and share: the band function, whether the gray is read and its swizzle.
+struct Band {
+  CSource function;
+  bool varying = false;
+  std::string graySwizzle;
+};
+
+bool PrepareBand(const char* generator, EDistanceFieldSign sign, EDistanceFieldVaryType varyType, bool antialias,
+                 const std::vector<int>& components, ESquiggleBasedOn basedOn, int varyingLimit, Band& band) {
+  const int s = static_cast<int>(sign);
+  if (s < 0 || s > 2) {
+    CLog::Format("%s: distance-field sign %d does not exist; no program", generator, s);
+    return false;
+  }
+  band.function = CShaderProgramsDistanceFieldRender::FragmentShaderFunctionDistanceFieldD(varyType, antialias);
+  if (band.function.Text().empty()) {
+    CLog::Format("%s: vary type %d does not exist; no program", generator, static_cast<int>(varyType));
+    return false;
+  }
+  band.varying = varyType != EDistanceFieldVaryType::Fixed;
+  if (band.varying) {
+    if (components.size() != 1 || components[0] < 0 || components[0] > 3) {
+      CLog::Format("%s: the gray must be one channel 0 to 3 of the gray image; no program", generator);
+      return false;
+    }
+    std::string type;
+    std::string swizzle;
+    R::Components(components, true, false, type, swizzle, band.graySwizzle);
+  }
+  return SquiggleText::ValidSignal(generator, basedOn) &&
+         SquiggleText::EnoughVaryings(generator, basedOn, varyingLimit);
+}
+
+// The band uniform declarations after the squiggle ones.
+void BandUniforms(CSource& uniforms, const Band& band) {
+  uniforms << "uniform vec2 uEdges;\n";
+  if (band.varying) uniforms << "uniform vec2 uVaryEdges;\nuniform float uExponent;\n";
+}
+
+// From the gray line (read at vTexture0) to the green output, after d has been read.
+void GrayLine(CSource& main, const Band& band) {
+  if (band.varying) main << "    float gray = " << R::TextureCall(1) << "vTexture0)" << band.graySwizzle << ";\n";
+}
+void BandEnd(CSource& main, const Band& band, EDistanceFieldSign sign, const std::string& squiggleLine) {
+  if (sign != EDistanceFieldSign::Unsigned) main << "    d = abs((2.0 * d) - 1.0);\n";
+  main << squiggleLine
+       << (band.varying ? "    d = DistanceFieldD(d, gray, uEdges, uVaryEdges, uExponent);\n"
+                        : "    d = DistanceFieldD(d, uEdges);\n")
+       << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = vec4(0.0, uGray, 0.0, d);\n}\n";
+}
+
+void SetBandState(IShaderProgram* program, const Band& band) {
+  program->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::LinearTemplate());
+  program->Uniform1f("uGray", 0.0f);
+  program->Uniform2f("uEdges", CVector2<float>(0.5f, 0.5f));
+  if (band.varying) {
+    program->Uniform2f("uVaryEdges", CVector2<float>(0.0f, 1.0f));
+    program->Uniform1f("uExponent", 1.0f);
+  }
+  // Green only; the fragment's alpha is the coverage: green becomes uGray (1 - c) + target c.
+  QV::Graphics::sBlending blending;
+  blending.colorMask.red = false;
+  blending.colorMask.green = true;
+  blending.colorMask.blue = false;
+  blending.colorMask.alpha = false;
+  blending.enable = true;
+  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
+  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::OneMinusSrcAlpha;
+  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::SrcAlpha;
+  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
+  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::One;
+  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::Zero;
+  program->Blending(blending);
+}
+
+}  // namespace
+
+void CShaderProgramsSquiggleLines::CreateRenderLineWidthSquiggleUsingDistanceFieldByGrayShader(
+    IShaderProgram*& program, EDistanceFieldSign sign, EDistanceFieldVaryType varyType, bool antialias,
+    const std::vector<int>& components, ESquiggleBasedOn basedOn, int varyingLimit, EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateRenderLineWidthSquiggleUsingDistanceFieldByGrayShader";
+  Band band;
+  if (!PrepareBand(kName, sign, varyType, antialias, components, basedOn, varyingLimit, band)) return;
+  if (basedOn == ESquiggleBasedOn::FlowFieldCosine || basedOn == ESquiggleBasedOn::FlowFieldSawtooth) {
+    CLog::Format("%s: the flow waves need an eigenvector this program does not read; no program", kName);
+    return;
+  }
+  const int n = SquiggleText::Coordinates(basedOn);
+
+  CShaderSource vertex;
+  CShaderProgramsSquiggle::VertexShader6(precision, n, varyingLimit, vertex);
+
+  CShaderSource fragment;
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, antialias, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform lowp sampler2D img0;\n";
+  if (band.varying) f.Uniforms() << "uniform lowp sampler2D img1;\n";
+  f.Uniforms() << "uniform float uGray;\nuniform float uAmplitude;\n"
+               << CShaderProgramsSquiggle::SquiggleBasedOnUniforms(basedOn)
+               << "uniform float uInvMaximumAbsoluteDistance;\n";
+  BandUniforms(f.Uniforms(), band);
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(n + 1, false, varyingLimit);
+  f.In() << S::ShaderVaryingTextureDefinition(n + 1, true, true, varyingLimit);
+  f.PreMain() << "\n" << band.function << SquiggleText::SignalFunctions(basedOn);
+
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    float d = " << R::TextureCall(0) << "vTexture0).r;\n";
+  GrayLine(main, band);
+  main << "    float squiggle = " << CShaderProgramsSquiggle::SquiggleBasedOnString(basedOn) << ";\n";
+  BandEnd(main, band, sign, "    d += (uInvMaximumAbsoluteDistance * uAmplitude * squiggle);\n");
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  SquiggleText::SetInitialSquiggleUniforms(program, basedOn);
+  program->Uniform1f("uInvMaximumAbsoluteDistance", 1.0f);
+  SetBandState(program, band);
+}
+
+void CShaderProgramsSquiggleLines::CreateRenderLineSquiggleUsingDistanceFieldByGrayShader(
+    IShaderProgram*& program, EDistanceFieldSign sign, EDistanceFieldVaryType varyType, bool antialias,
+    const std::vector<int>& components, bool eigenvectorFromStructureTensor, bool readMinor, ESquiggleBasedOn basedOn,
+    int varyingLimit, EShaderPrecision precision) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateRenderLineSquiggleUsingDistanceFieldByGrayShader";
+  Band band;
+  if (!PrepareBand(kName, sign, varyType, antialias, components, basedOn, varyingLimit, band)) return;
+  const int n = SquiggleText::Coordinates(basedOn);
+
+  CShaderSource vertex;
+  CShaderProgramsSquiggle::VertexShader6(precision, n, varyingLimit, vertex);
+
+  CShaderSource fragment;
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, antialias, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform lowp sampler2D img0;\n";
+  if (band.varying) f.Uniforms() << "uniform lowp sampler2D img1;\n";
+  f.Uniforms() << "uniform " << (eigenvectorFromStructureTensor ? "mediump" : "lowp") << " sampler2D img2;\n"
+               << "uniform vec2 uInvTextureDimensions;\nuniform float uGray;\nuniform float uAmplitude;\n"
+               << CShaderProgramsSquiggle::SquiggleBasedOnUniforms(basedOn);
+  BandUniforms(f.Uniforms(), band);
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(n + 1, false, varyingLimit);
+  f.In() << S::ShaderVaryingTextureDefinition(n + 1, true, true, varyingLimit);
+  f.PreMain() << "\n"
+              << band.function << SquiggleText::EigenvectorFunctions(eigenvectorFromStructureTensor, readMinor, "2")
+              << SquiggleText::SignalFunctions(basedOn);
+
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    vec2 eigenvector = readM" << (readMinor ? "in" : "aj")
+       << "orEigenvector(img2, vTexture0);\n"
+       << CShaderProgramsSquiggle::SquiggleBasedOnMinorEigenvectorString(basedOn, readMinor)
+       << "    float squiggleStrength = getSquiggleStrength(eigenvector);\n"
+       << "    eigenvector *= uInvTextureDimensions;\n"
+       << "    float squiggle = squiggleStrength * " << CShaderProgramsSquiggle::SquiggleBasedOnString(basedOn)
+       << ";\n    float d = " << R::TextureCall(0) << "vTexture0 + ((uAmplitude * squiggle) * eigenvector)).r;\n";
+  GrayLine(main, band);
+  BandEnd(main, band, sign, "");
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  SquiggleText::SetInitialSquiggleUniforms(program, basedOn);
+  program->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  SetBandState(program, band);
+}
+
+}  // namespace QV::Shaders

@@ -1,0 +1,98 @@
+#include "shaders/stylize/CShaderProgramsStroke.h"
+
+#include "foundation/CLog.h"
+#include "graphics/IShaderProgram.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/stylize/StylizeProgramText.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CVector2;
+using S = CShaderProgramsScaffolding;
+
+namespace {
+
+// Channels 0 to 3, each at most once, at least one.
+bool ValidChannels(const std::vector<int>& components) {
+  if (components.empty() || components.size() > 4) return false;
+  bool seen[4] = {false, false, false, false};
+  for (int c : components) {
+    if (c < 0 || c > 3 || seen[c]) return false;
+    seen[c] = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, float subTiles,
+                                               ESubTilesScaleMethod scaleMethod, int orientation, bool centerScale,
+                                               ESubTilesAlphaMethod alphaMethod, float alphaExponent, bool image,
+                                               const std::vector<int>& components, const std::string& output,
+                                               int varyingLimit, EShaderPrecision precision,
+                                               bool normalizeEigenvector, bool halfTileOffset) {
+  if (program != nullptr) return;
+  static const char kName[] = "CreateStrokeShader";
+  if (!StylizeText::TwoVaryings(kName, varyingLimit) || !StylizeText::ValidSubTiles(kName, subTiles, scaleMethod) ||
+      !StylizeText::ValidAlphaMethod(kName, alphaMethod))
+    return;
+  if (image && !ValidChannels(components)) {
+    CLog::Format("%s: the image channels must be one to four of 0 to 3, each once; no program", kName);
+    return;
+  }
+  if (output.find_first_not_of(" \t\n") == std::string::npos) {
+    CLog::Format("%s: no output expression; no program", kName);
+    return;
+  }
+
+  const std::string read1 = CShaderProgramsTextureReads::TextureCall(1);
+
+  CShaderSource vertex;
+  StylizeText::WriteTiledVertexStage(vertex, precision, "uTextureScale", "uTextureTranslate", centerScale, varyingLimit,
+                                     "vaPosition", "vaPosition");
+
+  CShaderSource fragment;
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Uniforms() << "uniform mediump sampler2D img0;\n"
+                    << "uniform lowp sampler2D img1;\n";
+  if (image) source.Uniforms() << "uniform lowp sampler2D img2;\n";
+  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
+  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
+  source.PreMain() << StylizeText::FlowFieldFunctions(false, normalizeEigenvector, scaleMethod);
+
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n"
+       << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n"
+       << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(subTiles, scaleMethod, "vTexture1",
+                                                                              orientation, halfTileOffset)
+       << "    float brush = " << read1 << "flowFieldAlignedTexCoord0).r;\n"
+       << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(subTiles, scaleMethod,
+                                                                                      "vTexture1", alphaMethod,
+                                                                                      alphaExponent)
+       << "    float adjacentBrush = " << read1 << "flowFieldAlignedTexCoord1).r;\n";
+  if (image) {
+    std::string type;
+    std::string swizzle;
+    std::string partSwizzle;
+    CShaderProgramsTextureReads::Components(components, true, false, type, swizzle, partSwizzle);
+    main << "    " << type << " c0 = " << CShaderProgramsTextureReads::TextureCall(2) << "vTexture0)" << partSwizzle
+         << ";\n";
+  }
+  main << "    float averageBrush = 0.5 * (brush + adjacentBrush);\n"
+       << "    brush = ((1.0 - alpha) * brush) + (alpha * averageBrush);\n"
+       << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n"
+       << "}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
+  program->Uniform2f("uTextureScale", CVector2<float>(1.0f, 1.0f));
+  program->Uniform2f("uTextureTranslate", CVector2<float>(0.0f, 0.0f));
+}
+
+}  // namespace QV::Shaders
