@@ -82,6 +82,7 @@
 #include "shaders/filter/CShaderProgramsSwingFlowFieldBilateral.h"
 #include "shaders/filter/CShaderProgramsColorStatistics.h"
 #include "shaders/filter/CShaderProgramsSummedAreaTable.h"
+#include "shaders/flowfield/CShaderProgramsShock.h"
 
 namespace QV::Shaders {
 
@@ -153,7 +154,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSwingBilateral,
                         public CShaderProgramsSwingFlowFieldBilateral,
                         public CShaderProgramsColorStatistics,
-                        public CShaderProgramsSummedAreaTable {
+                        public CShaderProgramsSummedAreaTable,
+                        public CShaderProgramsShock {
 public:
   CShaderPrograms() = delete;
 };
