@@ -83,6 +83,7 @@
 #include "shaders/filter/CShaderProgramsColorStatistics.h"
 #include "shaders/filter/CShaderProgramsSummedAreaTable.h"
 #include "shaders/flowfield/CShaderProgramsShock.h"
+#include "shaders/flowfield/CShaderProgramsTwoPassShock.h"
 
 namespace QV::Shaders {
 
@@ -155,7 +156,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSwingFlowFieldBilateral,
                         public CShaderProgramsColorStatistics,
                         public CShaderProgramsSummedAreaTable,
-                        public CShaderProgramsShock {
+                        public CShaderProgramsShock,
+                        public CShaderProgramsTwoPassShock {
 public:
   CShaderPrograms() = delete;
 };
