@@ -84,6 +84,7 @@
 #include "shaders/filter/CShaderProgramsSummedAreaTable.h"
 #include "shaders/flowfield/CShaderProgramsShock.h"
 #include "shaders/flowfield/CShaderProgramsTwoPassShock.h"
+#include "shaders/flowfield/CShaderProgramsStreamlineSmoothing.h"
 
 namespace QV::Shaders {
 
@@ -157,7 +158,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsColorStatistics,
                         public CShaderProgramsSummedAreaTable,
                         public CShaderProgramsShock,
-                        public CShaderProgramsTwoPassShock {
+                        public CShaderProgramsTwoPassShock,
+                        public CShaderProgramsStreamlineSmoothing {
 public:
   CShaderPrograms() = delete;
 };
