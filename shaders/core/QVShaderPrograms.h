@@ -85,6 +85,7 @@
 #include "shaders/flowfield/CShaderProgramsShock.h"
 #include "shaders/flowfield/CShaderProgramsTwoPassShock.h"
 #include "shaders/flowfield/CShaderProgramsStreamlineSmoothing.h"
+#include "shaders/flowfield/CCPUShaderPrograms.h"
 
 namespace QV::Shaders {
 
