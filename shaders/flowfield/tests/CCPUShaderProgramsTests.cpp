@@ -220,6 +220,30 @@ TEST_F(CCPUShaderProgramsGPUTest, ChromaScaleMatchesItsShader) {
       1e-4, 1, second));
 }
 
+// The GLSL function gives the level in 0..1; the routine rounds it to 0..255.
+TEST_F(CCPUShaderProgramsGPUTest, QuantizationMatchesItsShader) {
+  struct Case {
+    bool smooth;
+    float width;
+    bool variant;
+  };
+  std::vector<Texel> values;
+  for (int i = 0; i <= 255; ++i) values.push_back({i / 255.0f, 0.0f, 0.0f, 0.0f});
+  for (const Case& c : {Case{false, 0.0f, false}, Case{true, 0.0f, false}, Case{true, 0.1f, true}}) {
+    GPUEvaluation e;
+    e.functions = CShaderPrograms::FragmentShaderFunctionGrayscaleQuantization(false, 5, c.smooth, c.width, c.variant).Text();
+    e.body = "result = vec4(grayscaleQuantization(in0.x), 0.0, 0.0, 0.0);";
+    EXPECT_TRUE(MatchesReference(
+        e, values,
+        [&c](const Texel& in, const Texel&) {
+          return Expected{CPU::GrayscaleQuantization(in[0] * 255.0f, 5, c.smooth, c.width, c.variant) / 255.0, 0.0,
+                          0.0, 0.0};
+        },
+        0.6 / 255.0, 1))
+        << "smooth " << c.smooth << " variant " << c.variant;
+  }
+}
+
 // ---- Drivers: their output, captured.
 
 std::string Captured(void (*driver)(std::FILE*)) {
