@@ -19,7 +19,8 @@
 #include "shaders/flowfield/CRenderFlowFieldPerturbation.h"
 #include "shaders/flowfield/CRenderMultigridFlowField.h"
 #include "shaders/flowfield/CRenderSingleGridFlowField.h"
-#include "shaders/filter/CRenderYangBilateral.h"
+#include "shaders/core/CRenderEdgesTables.h"
+#include "shaders/core/CRenderBilateralSwing.h"
 
 namespace QV::Shaders {
 
@@ -32,7 +33,8 @@ class CRender : public CRenderBasicPasses,
                 public CRenderGaussianPyramid,
                 public CRenderCanny,
                 public CRenderSingleGridFlowField,
-                public CRenderYangBilateral {
+                public CRenderEdgesTables,
+                public CRenderBilateralSwing {
 public:
   CRender() = delete;
 };

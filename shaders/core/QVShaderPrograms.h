@@ -97,6 +97,10 @@
 #include "shaders/stylize/CShaderProgramsSquiggleLines.h"
 #include "shaders/stylize/CShaderProgramsBulge.h"
 #include "shaders/stylize/CShaderProgramsHatching.h"
+#include "shaders/flowfield/CShaderProgramsShock.h"
+#include "shaders/flowfield/CShaderProgramsTwoPassShock.h"
+#include "shaders/flowfield/CShaderProgramsStreamlineSmoothing.h"
+#include "shaders/flowfield/CCPUShaderPrograms.h"
 
 namespace QV::Shaders {
 
@@ -183,7 +187,10 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSquiggle,
                         public CShaderProgramsSquiggleLines,
                         public CShaderProgramsBulge,
-                        public CShaderProgramsHatching {
+                        public CShaderProgramsHatching,
+                        public CShaderProgramsShock,
+                        public CShaderProgramsTwoPassShock,
+                        public CShaderProgramsStreamlineSmoothing {
 public:
   CShaderPrograms() = delete;
 };

@@ -80,7 +80,8 @@ public:
   void AddIndexBuffer(QV::Graphics::IIndexBuffer*) override {}
 };
 
-// Records passes, binds and draws as lines of text; objects appear under the names the test gives them.
+// Records passes, scissor rectangles, binds and draws as lines of text; objects appear under the names the test
+// gives them.
 class CRecordingDevice final : public QV::Graphics::CDevice {
 public:
   CRecordingDevice() : CDevice(nullptr, true, EColorFormat::RGBA8, false, 3) {}
@@ -107,6 +108,13 @@ public:
                      QV::Graphics::EMode mode, int instances) override {
     m_events.push_back("instances " + NameOf(program) + " " + NameOf(quad) + " mode " +
                        std::to_string(static_cast<int>(mode)) + " count " + std::to_string(instances));
+  }
+
+  using CDevice::ScissorRect;
+  void ScissorRect(const QV::Math::CIVector4<int>& rect) override {
+    m_events.push_back("scissor " + std::to_string(rect.x) + " " + std::to_string(rect.y) + " " +
+                       std::to_string(rect.z) + " " + std::to_string(rect.w));
+    CDevice::ScissorRect(rect);
   }
 
   QV::Graphics::IShaderProgram* CreateShaderProgram(const QV::Graphics::IShaderSource& vertex,
@@ -164,5 +172,9 @@ inline std::string Uniform(const std::string& program, const std::string& name, 
   return "uniform " + program + " " + name + " " + value;
 }
 inline std::string Draw(const std::string& program) { return "draw " + program + " quad mode 3"; }
+inline std::string Scissor(int x, int y, int width, int height) {
+  return "scissor " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
+         std::to_string(height);
+}
 
 }  // namespace QV::Shaders::CoreTests

@@ -1,0 +1,146 @@
+#include "shaders/core/CRenderBilateralSwing.h"
+
+#include <cmath>
+
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "graphics/ITexture.h"
+#include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CRenderPassSteps.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CTextureTemplate;
+using QV::Graphics::ETextureUnitType;
+using QV::Graphics::IDevice;
+using QV::Graphics::IShaderProgram;
+using QV::Graphics::ITexture2D;
+using QV::Graphics::IVertexArrayObject;
+using QV::Math::CMatrix4;
+using QV::Math::CVector2;
+
+using namespace RenderPassSteps;
+
+namespace {
+
+constexpr int kMaxLevels = 30;
+
+// One cleared pass into output: the input linear on unit 0, guide (when given) linear on unit 1 and extra
+// (when given) with its template on the next unit.
+void SwingPass(const char* driver, IDevice* device, IShaderProgram* program, float exposure, IVertexArrayObject* quad,
+               const CVector2<float>& inverseSize, ITexture2D* input, ITexture2D* guide, bool needsGuide,
+               ITexture2D* extra, const CTextureTemplate& extraSampling, const CMatrix4<float>& matrix,
+               ITexture2D* output) {
+  if (Refused(driver, {device, program, quad, input, output}) || (needsGuide && Refused(driver, {guide}))) return;
+  if (ReadsItsTarget(driver, input, output) || ReadsItsTarget(driver, guide, output) ||
+      ReadsItsTarget(driver, extra, output))
+    return;
+  const auto& linear = CRenderBasicPasses::LinearTemplate();
+  Pass(device, input, output, linear, true);
+  unsigned unit = 1;
+  if (needsGuide) device->Bind(unit++, guide, linear, ETextureUnitType::Fragment);
+  if (extra != nullptr) device->Bind(unit, extra, extraSampling, ETextureUnitType::Fragment);
+  program->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
+  program->Uniform2f("uInvTextureDimensions", inverseSize);
+  program->Uniform1f("uExposure", exposure);
+  Draw(device, program, quad);
+}
+
+}  // namespace
+
+int CRenderBilateralSwing::YangBilateralN(double rangeSigma) {
+  if (!(rangeSigma > 0.0)) {
+    CLog::Format("CRender::YangBilateralN: range sigma %g is not above 0; %d levels", rangeSigma, kMaxLevels);
+    return kMaxLevels;
+  }
+  const double inverse = std::ceil(1.0 / rangeSigma);
+  if (inverse >= kMaxLevels) return kMaxLevels;
+  const int n = static_cast<int>(inverse);
+  return (n < 1 ? 1 : n) + 1;
+}
+
+double CRenderBilateralSwing::YangBilateraMinSigmaR() { return 1.0 / 51.0; }
+
+void CRenderBilateralSwing::YangBilateral(IDevice* device, IShaderProgram*& inputProgram, IShaderProgram*& levelY,
+                                          IShaderProgram*& levelX, IShaderProgram*& combine,
+                                          const CVector2<float>& inverseSize, int levels, double rangeSigma,
+                                          IVertexArrayObject* quad, ITexture2D* input, ITexture2D* preparedSource,
+                                          const std::vector<ITexture2D*>& preparationTargets,
+                                          const std::vector<ITexture2D*>& scratch, ITexture2D* output) {
+  const char* driver = "CRender::YangBilateral";
+  if (Refused(driver, {device, levelY, levelX, quad, input})) return;
+  if (levels == 0 || levels < -1) {
+    CLog::Format("%s: level count %d is neither -1 nor at least 1; nothing drawn", driver, levels);
+    return;
+  }
+  if (scratch.size() < 3) {
+    CLog::Format("%s: %zu scratch textures, three are needed; nothing drawn", driver, scratch.size());
+    return;
+  }
+  if (Refused(driver, {scratch[0], scratch[1], scratch[2]})) return;
+  const int n = levels == -1 ? YangBilateralN(rangeSigma) : levels;
+  if (n > 1 && (Refused(driver, {combine, output}) || ReadsItsTarget(driver, input, output) ||
+                ReadsItsTarget(driver, scratch[0], output) || ReadsItsTarget(driver, scratch[1], output)))
+    return;
+  if (preparedSource == nullptr && !preparationTargets.empty()) {
+    if (Refused(driver, {inputProgram})) return;
+    for (ITexture2D* target : preparationTargets)
+      if (Refused(driver, {target})) return;
+  }
+  const auto& nearest = CRenderBasicPasses::NearestTemplate();
+  const auto& linear = CRenderBasicPasses::LinearTemplate();
+
+  ITexture2D* source = preparedSource;
+  if (source == nullptr) {
+    source = input;
+    for (ITexture2D* target : preparationTargets) {
+      Pass(device, source, target, nearest, true);
+      Draw(device, inputProgram, quad);
+      source = target;
+    }
+  }
+
+  std::vector<float> values(static_cast<std::size_t>(n), 0.0f);
+  const float step = n > 1 ? static_cast<float>(1.0 / (n - 1)) : 0.0f;
+  for (int k = 1; k < n - 1; ++k) values[static_cast<std::size_t>(k)] = values[static_cast<std::size_t>(k - 1)] + step;
+  values.back() = 1.0f;
+
+  auto level = [&](int k, ITexture2D* target) {
+    levelY->Uniform1f("uK", values[static_cast<std::size_t>(k)]);
+    levelX->Uniform1f("uK", values[static_cast<std::size_t>(k)]);
+    CRenderBasicPasses::TwoPass(device, levelY, levelX, inverseSize, true, quad, source, scratch[2], target, nearest);
+  };
+  level(0, scratch[0]);
+  std::size_t j = 1;
+  for (int k = 1; k < n; ++k, j = 1 - j) {
+    level(k, scratch[j]);
+    const float low = values[static_cast<std::size_t>(k - 1)];
+    const float high = values[static_cast<std::size_t>(k)];
+    Pass(device, input, output, nearest, false);
+    device->Bind(1, scratch[1 - j], linear, ETextureUnitType::Fragment);
+    device->Bind(2, scratch[j], linear, ETextureUnitType::Fragment);
+    combine->Uniform2f("uK", CVector2<float>(low, 1.0f / (high - low)));
+    Draw(device, combine, quad);
+  }
+}
+
+void CRenderBilateralSwing::GaussianSwing(IDevice* device, IShaderProgram* program, float exposure,
+                                          IVertexArrayObject* quad, const CVector2<float>& inverseSize,
+                                          ITexture2D* input, ITexture2D* second, const CTextureTemplate& secondSampling,
+                                          const CMatrix4<float>& matrix, ITexture2D* output) {
+  SwingPass("CRender::GaussianSwing", device, program, exposure, quad, inverseSize, input, nullptr, false, second,
+            secondSampling, matrix, output);
+}
+
+void CRenderBilateralSwing::BilateralSwing(IDevice* device, IShaderProgram* program, float exposure,
+                                           IVertexArrayObject* quad, const CVector2<float>& inverseSize,
+                                           ITexture2D* input, ITexture2D* guide, ITexture2D* third,
+                                           const CTextureTemplate& thirdSampling, const CMatrix4<float>& matrix,
+                                           ITexture2D* output) {
+  SwingPass("CRender::BilateralSwing", device, program, exposure, quad, inverseSize, input, guide, true, third,
+            thirdSampling, matrix, output);
+}
+
+}  // namespace QV::Shaders

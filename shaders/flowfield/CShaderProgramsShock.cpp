@@ -1,0 +1,324 @@
+#include "shaders/flowfield/CShaderProgramsShock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "foundation/CLog.h"
+#include "graphics/CSource.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CVector.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsGray.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/CShaderSource.h"
+#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/stylize/CShaderProgramsWeightedMorphology.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using QV::Math::CVector2;
+using S = CShaderProgramsScaffolding;
+using R = CShaderProgramsTextureReads;
+using T = CShaderProgramsTables;
+using ST = CShaderProgramsStructureTensor;
+using G = CShaderProgramsGray;
+
+namespace {
+
+std::string Sample(int index) { return "c" + std::to_string(index); }
+
+// "(w * cI) + (w * cJ) ..." for the weights paired with the samples.
+CSource WeightedSum(const std::vector<double>& weights, const std::vector<int>& samples) {
+  CSource text;
+  for (std::size_t i = 0; i < weights.size(); ++i)
+    text << (i == 0 ? "(" : " + (") << weights[i] << " * " << Sample(samples[i]) << ")";
+  return text;
+}
+
+// The full-screen vertex stage and the fragment declarations the shock programs share, up to the samplers.
+void Scaffolding(const char* name, int maxTextureVaryings, EShaderPrecision precision, CShaderSource& vertex,
+                 CShaderSource& fragment) {
+  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
+  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+}
+
+bool Store(IShaderProgram*& slot, const CShaderSource& vertex, const CShaderSource& fragment, const char* name) {
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, name)) return false;
+  slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  return true;
+}
+
+// The step and mix lines that choose whole colours by alpha: the larger alpha where the selector is 1, the
+// smaller elsewhere, ties to the later candidate.
+void ChooseByAlpha(CSource& main, const std::string& a, const std::string& b, const std::string& c) {
+  main << "    float mmm = step(1.0, zx0);\n"
+       << "    mmm += (mmm - 1.0);\n"
+       << "    float step0 = step(0.0, mmm * (" << b << ".a - " << a << ".a));\n"
+       << "    " << a << " = mix(" << a << ", " << b << ", step0);\n"
+       << "    step0 = step(0.0, mmm * (" << c << ".a - " << a << ".a));\n"
+       << "    " << a << " = mix(" << a << ", " << c << ", step0);\n"
+       << "    " << T::FragmentShaderOutput() << " = " << a << ";\n";
+}
+
+}  // namespace
+
+void CShaderProgramsShock::MinMaxSampleWeights(double width, int count, int samples,
+                                               std::vector<std::vector<sSampleWeight>>& weights) {
+  const double first = (samples - width * count) * 0.5;
+  for (int i = 0; i < count; ++i) {
+    const double s = first + i * width;
+    const double f = width * count / count + s;
+    std::vector<sSampleWeight> window;
+    float sum = 0.0f;
+    for (double e = std::floor(s); e < f; e += 1.0) {
+      const float g = static_cast<float>(std::min(f, e + 1.0) - std::max(s, e));
+      if (g > 1e-6f) {
+        window.push_back({static_cast<int>(e), g});
+        sum += g;
+      }
+      if (!(f > e + 1.0)) break;
+    }
+    const float scale = 1.0f / sum;
+    for (sSampleWeight& w : window) w.weight *= scale;
+    weights.push_back(std::move(window));
+  }
+}
+
+void CShaderProgramsShock::CreateShockShader(IShaderProgram*& slot, int size, double radius, bool major,
+                                             const std::vector<int>& components, int maxTextureVaryings,
+                                             EShaderPrecision precision, bool unitScaling) {
+  if (slot != nullptr) return;
+  static const char kName[] = "CreateShockShader";
+  std::string type;
+  std::string swizzle;
+  std::string part;
+  R::Components(components, true, false, type, swizzle, part);
+  const bool rgba = swizzle == ".rgba";
+  if (!rgba && type != "float") {
+    CLog::Format("%s: the image needs one channel or all four, not %zu; no program", kName, components.size());
+    return;
+  }
+  if (size < 3 || size % 2 == 0) {
+    CLog::Format("%s: size %d is not an odd number of at least 3; no program", kName, size);
+    return;
+  }
+  const int half = size / 2;
+  std::vector<double> centred;
+  std::vector<double> outer;
+  if (size != 3) {
+    if (!(radius > 1.0) || !std::isfinite(radius)) {
+      CLog::Format("%s: radius %g is not above 1; no program", kName, radius);
+      return;
+    }
+    CShaderProgramsWeightedMorphology::MinMax3SampleWeights(radius, 0, centred);
+    CShaderProgramsWeightedMorphology::MinMax3SampleWeights(radius, 1, outer);
+    const int farthest = static_cast<int>(std::floor(0.5 * radius + 0.5)) + static_cast<int>(outer.size()) - 1;
+    if (centred.size() < 3 || outer.empty() || half != farthest || static_cast<int>(centred.size()) / 2 > half) {
+      CLog::Format("%s: radius %g needs size %d, not %d; no program", kName, radius, 2 * farthest + 1, size);
+      return;
+    }
+  }
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  Scaffolding(kName, maxTextureVaryings, precision, vertex, fragment);
+  auto& f = *fragment.m_source;
+  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\nuniform lowp sampler2D img2;\n"
+                  "uniform vec2 uInvTextureDimensions;\n"
+               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  f.PreMain() << "\n" << ST::FragmentShaderFunctionReadEigenvector(!major, false, unitScaling, "0", "");
+
+  const std::string image = R::TextureCall(2);
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    vec2 eigenvector = " << (major ? "readMajorEigenvector" : "readMinorEigenvector")
+       << "(img0, vTexture0);\n"
+       << "    float zx0 = " << R::TextureCall(1) << "vTexture0).a;\n"
+       << "    " << type << " c0 = " << image << "vTexture0)" << part << ";\n"
+       << "    eigenvector *= uInvTextureDimensions;\n"
+       << "    vec2 t = vTexture0;\n";
+  for (int m = 1; m <= half; ++m)
+    main << "    t -= eigenvector;\n    " << type << " " << Sample(m) << " = " << image << "t)" << part << ";\n";
+  main << "    t = vTexture0;\n";
+  for (int m = half + 1; m <= 2 * half; ++m)
+    main << "    t += eigenvector;\n    " << type << " " << Sample(m) << " = " << image << "t)" << part << ";\n";
+
+  const std::string output = T::FragmentShaderOutput();
+  if (size == 3) {
+    if (rgba) {
+      ChooseByAlpha(main, "c0", "c1", "c2");
+    } else {
+      main << "    c0 = (zx0 * max(c2, max(c1, c0))) + ((1.0 - zx0) * min(c2, min(c1, c0)));\n"
+           << "    " << output << " = vec4(c0);\n";
+    }
+  } else {
+    const int nA = static_cast<int>(centred.size());
+    const int nB = static_cast<int>(outer.size());
+    const int hA = nA / 2;
+    // The centred window: its centre and backward half, then (below) its forward half.
+    std::vector<double> w{centred[static_cast<std::size_t>(hA)]};
+    std::vector<int> c{0};
+    for (int m = 1; m <= hA; ++m) {
+      w.push_back(centred[static_cast<std::size_t>(hA - m)]);
+      c.push_back(m);
+    }
+    main << "    " << type << " v0 = " << WeightedSum(w, c) << ";\n";
+    // The backward window pairs each weight with the cell at its own distance, as the forward one does:
+    // outer[j] lies nearest + j steps away.
+    w.clear();
+    c.clear();
+    for (int j = 0; j < nB; ++j) {
+      w.push_back(outer[static_cast<std::size_t>(j)]);
+      c.push_back(half - nB + 1 + j);
+    }
+    main << "    " << type << " v1 = " << WeightedSum(w, c) << ";\n";
+    w = {centred[static_cast<std::size_t>(hA + 1)]};
+    c = {half + 1};
+    for (int i = hA + 2; i < nA; ++i) {
+      w.push_back(centred[static_cast<std::size_t>(i)]);
+      c.push_back(half + i - hA);
+    }
+    main << "    v0 += " << WeightedSum(w, c) << ";\n";
+    w.clear();
+    c.clear();
+    for (int j = 0; j < nB; ++j) {
+      w.push_back(outer[static_cast<std::size_t>(j)]);
+      c.push_back(size - nB + j);
+    }
+    main << "    " << type << " v2 = " << WeightedSum(w, c) << ";\n";
+    if (rgba) {
+      ChooseByAlpha(main, "v0", "v1", "v2");
+    } else {
+      main << "    v0 = (zx0 * max(v0, max(v1, v2))) + ((1.0 - zx0) * min(v0, min(v1, v2)));\n"
+           << "    " << output << " = vec4(v0);\n";
+    }
+  }
+  main << "}\n";
+  Store(slot, vertex, fragment, kName);
+}
+
+void CShaderProgramsShock::CreateAlternateShockShader(
+    IShaderProgram*& slot, int windows, int samples, double windowWidth, EGrayType grayType, float threshold,
+    bool minimumFirst, bool major, int selectorChannel, bool tensorInput, EColorSpace colorSpace, bool nonlinearInput,
+    bool extendedRange, EIlluminant illuminant, int maxTextureVaryings, EShaderPrecision selectorPrecision,
+    EShaderPrecision imagePrecision, EShaderPrecision precision, bool unitScaling) {
+  if (slot != nullptr) return;
+  static const char kName[] = "CreateAlternateShockShader";
+  if (samples < 3 || windows < 1 || windows > samples) {
+    CLog::Format("%s: %d windows over %d samples (at least 3, and no more windows than samples); no program", kName,
+                 windows, samples);
+    return;
+  }
+  if (selectorChannel < 0 || selectorChannel > 3) {
+    CLog::Format("%s: selector channel %d is not 0 to 3; no program", kName, selectorChannel);
+    return;
+  }
+  const bool pastesNoFunctions = grayType == EGrayType::Luma || grayType == EGrayType::WeightedLuminance;
+  const CSource probe = G::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, "x");
+  if ((!pastesNoFunctions && grayType != EGrayType::NonlinearLuminance) || probe.Text().empty()) {
+    CLog::Format("%s: grey type %d gives no grey this program can compute; no program", kName,
+                 static_cast<int>(grayType));
+    return;
+  }
+  std::vector<std::vector<sSampleWeight>> resampled;
+  if (windows != samples) {
+    if (!(windowWidth > 1e-6) || !std::isfinite(windowWidth)) {
+      CLog::Format("%s: window width %g is not above 1e-6; no program", kName, windowWidth);
+      return;
+    }
+    MinMaxSampleWeights(windowWidth, windows, samples, resampled);
+    for (int i = 0; i < windows; ++i)
+      for (const sSampleWeight& w : resampled[static_cast<std::size_t>(i)])
+        if (w.index < i || w.index >= samples) {
+          CLog::Format("%s: %d windows of width %g do not fit %d samples in order; no program", kName, windows,
+                       windowWidth, samples);
+          return;
+        }
+  }
+
+  const int h = samples / 2;
+  const bool gate = threshold > 0.0f;
+  const std::string in = gate ? "        " : "    ";
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  Scaffolding(kName, maxTextureVaryings, precision, vertex, fragment);
+  auto& f = *fragment.m_source;
+  f.Uniforms() << "uniform " << (tensorInput ? "mediump" : "lowp") << " sampler2D img0;\nuniform "
+               << S::PrecisionQualifier(selectorPrecision) << " sampler2D img1;\nuniform "
+               << S::PrecisionQualifier(imagePrecision) << " sampler2D img2;\nuniform vec2 uInvTextureDimensions;\n"
+               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  if (grayType == EGrayType::NonlinearLuminance) {
+    if (nonlinearInput) f.PreMain() << "\n" << G::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, extendedRange);
+    f.PreMain() << "\n" << G::FragmentShaderFunctionLinearToNonlinearToneCurve(1, false, false);
+    f.PreMain() << "\n" << G::FragmentShaderFunctionXXXToNonlinearY(colorSpace, nonlinearInput, illuminant);
+  }
+  if (tensorInput) f.PreMain() << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  f.PreMain() << "\n" << ST::FragmentShaderFunctionReadEigenvector(!major, tensorInput, unitScaling, "0", "");
+
+  const std::string image = R::TextureCall(2);
+  auto sampleAt = [&](const std::string& indent, int index, const std::string& at) {
+    const std::string c = Sample(index);
+    CSource text;
+    text << indent << "vec4 " << c << ";\n"
+         << indent << c << ".rgb = " << image << at << ").rgb;\n"
+         << indent << c << ".a = " << G::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, c + ".rgb")
+         << ";\n";
+    return text;
+  };
+
+  static const char kChannels[] = "rgba";
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    float zx0 = " << R::TextureCall(1) << "vTexture0)." << kChannels[selectorChannel]
+       << ";\n"
+       << "    vec2 eigenvector = " << (major ? "readMajorEigenvector" : "readMinorEigenvector")
+       << "(img0, vTexture0);\n"
+       << sampleAt("    ", h, "vTexture0") << "    vec4 s = " << Sample(h) << ";\n";
+  if (gate) main << "    if ((zx0 < -" << threshold << ") || (zx0 > " << threshold << "))\n    {\n";
+  main << in << "eigenvector *= uInvTextureDimensions;\n"
+       << in << "vec2 t = vTexture0 - (" << static_cast<float>(h) << " * eigenvector);\n"
+       << sampleAt(in, 0, "t");
+  for (int j = 1; j <= h - 1; ++j) main << in << "t += eigenvector;\n" << sampleAt(in, j, "t");
+  main << in << "t = vTexture0 + eigenvector;\n" << sampleAt(in, h + 1, "t");
+  for (int j = h + 2; j < samples; ++j) main << in << "t += eigenvector;\n" << sampleAt(in, j, "t");
+  for (int i = 0; i < static_cast<int>(resampled.size()); ++i) {
+    main << in << Sample(i) << " = ";
+    bool firstTerm = true;
+    for (const sSampleWeight& w : resampled[static_cast<std::size_t>(i)]) {
+      main << (firstTerm ? "" : " + ") << "(" << Sample(w.index) << " * " << w.weight << ")";
+      firstTerm = false;
+    }
+    main << ";\n";
+  }
+  auto block = [&](const std::string& op) {
+    main << in << "{\n";
+    for (int k = windows - 1; k >= 0; --k) {
+      if (k == h) continue;
+      const std::string c = Sample(k);
+      main << in << "    s = (" << c << ".a == " << op << "(" << c << ".a, s.a)) ? " << c << " : s;\n";
+    }
+    main << in << "}\n";
+  };
+  if (gate)
+    main << in << "if (zx0 < -" << threshold << ")\n";
+  else
+    main << in << "if (0.0 > zx0)\n";
+  block(minimumFirst ? "min" : "max");
+  if (gate)
+    main << in << "else if (zx0 > " << threshold << ")\n";
+  else
+    main << in << "else\n";
+  block(minimumFirst ? "max" : "min");
+  if (gate) main << "    }\n";
+  main << "    " << T::FragmentShaderOutput() << " = s;\n}\n";
+  Store(slot, vertex, fragment, kName);
+}
+
+}  // namespace QV::Shaders
