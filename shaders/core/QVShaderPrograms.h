@@ -82,6 +82,7 @@
 #include "shaders/filter/CShaderProgramsSwingFlowFieldBilateral.h"
 #include "shaders/filter/CShaderProgramsColorStatistics.h"
 #include "shaders/filter/CShaderProgramsSummedAreaTable.h"
+#include "shaders/filter/CShaderProgramsPerTile.h"
 
 namespace QV::Shaders {
 
@@ -153,7 +154,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSwingBilateral,
                         public CShaderProgramsSwingFlowFieldBilateral,
                         public CShaderProgramsColorStatistics,
-                        public CShaderProgramsSummedAreaTable {
+                        public CShaderProgramsSummedAreaTable,
+                        public CShaderProgramsPerTile {
 public:
   CShaderPrograms() = delete;
 };
