@@ -83,6 +83,7 @@
 #include "shaders/filter/CShaderProgramsColorStatistics.h"
 #include "shaders/filter/CShaderProgramsSummedAreaTable.h"
 #include "shaders/filter/CShaderProgramsPerTile.h"
+#include "shaders/filter/CShaderProgramsWhiteBalanceLSRS.h"
 
 namespace QV::Shaders {
 
@@ -155,7 +156,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSwingFlowFieldBilateral,
                         public CShaderProgramsColorStatistics,
                         public CShaderProgramsSummedAreaTable,
-                        public CShaderProgramsPerTile {
+                        public CShaderProgramsPerTile,
+                        public CShaderProgramsWhiteBalanceLSRS {
 public:
   CShaderPrograms() = delete;
 };
