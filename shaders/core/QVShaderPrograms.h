@@ -84,6 +84,7 @@
 #include "shaders/filter/CShaderProgramsSummedAreaTable.h"
 #include "shaders/filter/CShaderProgramsPerTile.h"
 #include "shaders/filter/CShaderProgramsWhiteBalanceLSRS.h"
+#include "shaders/filter/CShaderProgramsEdgeDilation.h"
 
 namespace QV::Shaders {
 
@@ -157,7 +158,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsColorStatistics,
                         public CShaderProgramsSummedAreaTable,
                         public CShaderProgramsPerTile,
-                        public CShaderProgramsWhiteBalanceLSRS {
+                        public CShaderProgramsWhiteBalanceLSRS,
+                        public CShaderProgramsEdgeDilation {
 public:
   CShaderPrograms() = delete;
 };
