@@ -85,6 +85,7 @@
 #include "shaders/filter/CShaderProgramsPerTile.h"
 #include "shaders/filter/CShaderProgramsWhiteBalanceLSRS.h"
 #include "shaders/filter/CShaderProgramsEdgeDilation.h"
+#include "shaders/filter/CShaderProgramsMedian.h"
 
 namespace QV::Shaders {
 
@@ -159,7 +160,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsSummedAreaTable,
                         public CShaderProgramsPerTile,
                         public CShaderProgramsWhiteBalanceLSRS,
-                        public CShaderProgramsEdgeDilation {
+                        public CShaderProgramsEdgeDilation,
+                        public CShaderProgramsMedian {
 public:
   CShaderPrograms() = delete;
 };
