@@ -86,6 +86,7 @@
 #include "shaders/filter/CShaderProgramsWhiteBalanceLSRS.h"
 #include "shaders/filter/CShaderProgramsEdgeDilation.h"
 #include "shaders/filter/CShaderProgramsMedian.h"
+#include "shaders/filter/CShaderProgramsBloom.h"
 
 namespace QV::Shaders {
 
@@ -161,7 +162,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsPerTile,
                         public CShaderProgramsWhiteBalanceLSRS,
                         public CShaderProgramsEdgeDilation,
-                        public CShaderProgramsMedian {
+                        public CShaderProgramsMedian,
+                        public CShaderProgramsBloom {
 public:
   CShaderPrograms() = delete;
 };
