@@ -87,6 +87,7 @@
 #include "shaders/filter/CShaderProgramsEdgeDilation.h"
 #include "shaders/filter/CShaderProgramsMedian.h"
 #include "shaders/filter/CShaderProgramsBloom.h"
+#include "shaders/filter/CShaderProgramsFlowFieldStandardDeviation.h"
 
 namespace QV::Shaders {
 
@@ -163,7 +164,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsWhiteBalanceLSRS,
                         public CShaderProgramsEdgeDilation,
                         public CShaderProgramsMedian,
-                        public CShaderProgramsBloom {
+                        public CShaderProgramsBloom,
+                        public CShaderProgramsFlowFieldStandardDeviation {
 public:
   CShaderPrograms() = delete;
 };
