@@ -88,6 +88,7 @@
 #include "shaders/filter/CShaderProgramsMedian.h"
 #include "shaders/filter/CShaderProgramsBloom.h"
 #include "shaders/filter/CShaderProgramsFlowFieldStandardDeviation.h"
+#include "shaders/filter/CShaderProgramsPeronaMalik.h"
 
 namespace QV::Shaders {
 
@@ -165,7 +166,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsEdgeDilation,
                         public CShaderProgramsMedian,
                         public CShaderProgramsBloom,
-                        public CShaderProgramsFlowFieldStandardDeviation {
+                        public CShaderProgramsFlowFieldStandardDeviation,
+                        public CShaderProgramsPeronaMalik {
 public:
   CShaderPrograms() = delete;
 };
