@@ -89,6 +89,7 @@
 #include "shaders/filter/CShaderProgramsBloom.h"
 #include "shaders/filter/CShaderProgramsFlowFieldStandardDeviation.h"
 #include "shaders/filter/CShaderProgramsPeronaMalik.h"
+#include "shaders/filter/CShaderProgramsYangBilateral.h"
 
 namespace QV::Shaders {
 
@@ -167,7 +168,8 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsMedian,
                         public CShaderProgramsBloom,
                         public CShaderProgramsFlowFieldStandardDeviation,
-                        public CShaderProgramsPeronaMalik {
+                        public CShaderProgramsPeronaMalik,
+                        public CShaderProgramsYangBilateral {
 public:
   CShaderPrograms() = delete;
 };
