@@ -19,6 +19,7 @@
 #include "shaders/flowfield/CRenderFlowFieldPerturbation.h"
 #include "shaders/flowfield/CRenderMultigridFlowField.h"
 #include "shaders/flowfield/CRenderSingleGridFlowField.h"
+#include "shaders/filter/CRenderSummedAreaTable.h"
 
 namespace QV::Shaders {
 
@@ -30,7 +31,8 @@ class CRender : public CRenderBasicPasses,
                 public CRenderMultigridFlowField,
                 public CRenderGaussianPyramid,
                 public CRenderCanny,
-                public CRenderSingleGridFlowField {
+                public CRenderSingleGridFlowField,
+                public CRenderSummedAreaTable {
 public:
   CRender() = delete;
 };
