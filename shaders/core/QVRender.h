@@ -20,6 +20,7 @@
 #include "shaders/flowfield/CRenderMultigridFlowField.h"
 #include "shaders/flowfield/CRenderSingleGridFlowField.h"
 #include "shaders/filter/CRenderSummedAreaTable.h"
+#include "shaders/filter/CRenderBilateralSwing.h"
 
 namespace QV::Shaders {
 
@@ -32,7 +33,8 @@ class CRender : public CRenderBasicPasses,
                 public CRenderGaussianPyramid,
                 public CRenderCanny,
                 public CRenderSingleGridFlowField,
-                public CRenderSummedAreaTable {
+                public CRenderSummedAreaTable,
+                public CRenderBilateralSwing {
 public:
   CRender() = delete;
 };
