@@ -101,6 +101,14 @@
 #include "shaders/flowfield/CShaderProgramsTwoPassShock.h"
 #include "shaders/flowfield/CShaderProgramsStreamlineSmoothing.h"
 #include "shaders/flowfield/CCPUShaderPrograms.h"
+#include "shaders/filter/CShaderProgramsPerTile.h"
+#include "shaders/filter/CShaderProgramsWhiteBalanceLSRS.h"
+#include "shaders/filter/CShaderProgramsEdgeDilation.h"
+#include "shaders/filter/CShaderProgramsMedian.h"
+#include "shaders/filter/CShaderProgramsBloom.h"
+#include "shaders/filter/CShaderProgramsFlowFieldStandardDeviation.h"
+#include "shaders/filter/CShaderProgramsPeronaMalik.h"
+#include "shaders/filter/CShaderProgramsYangBilateral.h"
 
 namespace QV::Shaders {
 
@@ -190,7 +198,15 @@ class CShaderPrograms : public CShaderProgramsTables,
                         public CShaderProgramsHatching,
                         public CShaderProgramsShock,
                         public CShaderProgramsTwoPassShock,
-                        public CShaderProgramsStreamlineSmoothing {
+                        public CShaderProgramsStreamlineSmoothing,
+                        public CShaderProgramsPerTile,
+                        public CShaderProgramsWhiteBalanceLSRS,
+                        public CShaderProgramsEdgeDilation,
+                        public CShaderProgramsMedian,
+                        public CShaderProgramsBloom,
+                        public CShaderProgramsFlowFieldStandardDeviation,
+                        public CShaderProgramsPeronaMalik,
+                        public CShaderProgramsYangBilateral {
 public:
   CShaderPrograms() = delete;
 };

@@ -1,0 +1,134 @@
+#include "shaders/filter/CShaderProgramsBloom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CFilter.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using S = CShaderProgramsScaffolding;
+using R = CShaderProgramsTextureReads;
+
+namespace {
+
+constexpr double kSigmaA = 0.089442719099992;
+constexpr double kSigmaB = 0.24;
+
+// (w[h] * c0X) + (w[h - 1] * (c1X + c2X)) + ... for a kernel of odd length 2h + 1.
+void WriteSum(CSource& main, const std::vector<double>& w, const std::string& suffix) {
+  const int h = static_cast<int>(w.size()) / 2;
+  main << "(" << w[static_cast<std::size_t>(h)] << " * c0" << suffix << ")";
+  for (int j = 1; j <= h; ++j)
+    main << " + (" << w[static_cast<std::size_t>(h - j)] << " * (c" << (2 * j - 1) << suffix << " + c" << (2 * j)
+         << suffix << "))";
+}
+
+}  // namespace
+
+void CShaderProgramsBloom::CreateBloomShader(IShaderProgram*& slot, double size, double dimensionFactor, bool vertical,
+                                             int channel, EBloomMixOn mixOn, EShaderPrecision samplerPrecision,
+                                             int maxTextureVaryings, EShaderPrecision precision) {
+  if (slot != nullptr) return;
+  static const char kName[] = "CreateBloomShader";
+  if (!(size > 0.0) || !std::isfinite(size) || !(dimensionFactor > 0.0) || !std::isfinite(dimensionFactor) ||
+      size * dimensionFactor > 4096.0) {
+    CLog::Format("%s: size %g and dimension factor %g give no kernel; no program", kName, size, dimensionFactor);
+    return;
+  }
+  if (channel < 0 || channel > 3) {
+    CLog::Format("%s: channel %d is not 0 to 3; no program", kName, channel);
+    return;
+  }
+  const int mix = static_cast<int>(mixOn);
+  if (mix < 0 || mix > 2) {
+    CLog::Format("%s: blend %d is not 0, 1 or 2; no program", kName, mix);
+    return;
+  }
+  const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
+  if (!vertical && (device == nullptr || !device->ShaderFramebufferFetch())) {
+    CLog::Format("%s: the device cannot read the target's colour (framebuffer fetch); no program", kName);
+    return;
+  }
+  const double s = size * 0.5;
+  const int n = static_cast<int>(std::ceil(size * dimensionFactor)) | 1;
+  std::vector<double> a;
+  std::vector<double> b;
+  if (!QV::Math::CDiscreteGaussianFilter::Coefficients1D(kSigmaA, n, s, 0, 1e-05, false, a) ||
+      !QV::Math::CDiscreteGaussianFilter::Coefficients1D(kSigmaB, n, s, 0, 1e-05, false, b) || a.empty() ||
+      b.empty()) {
+    CLog::Format("%s: size %g gives no kernel; no program", kName, size);
+    return;
+  }
+  const int m = static_cast<int>(std::max(a.size(), b.size()));
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  auto& v = *vertex.m_source;
+  v.Header() << S::VertexShaderHeader(precision, true);
+  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
+  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  v.Out() << S::ShaderVaryingTextureDefinition(m, true, false, maxTextureVaryings);
+  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+           << "    vTexture0 = vaPosition;\n";
+  if (m >= 2) v.Main() << R::VertexShaderVaryingTextureSet(m, vertical, maxTextureVaryings, "vTexture");
+  v.Main() << "}\n";
+
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, !vertical, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  if (!vertical && mixOn == EBloomMixOn::Strength) f.Uniforms() << "uniform float uStrength;\n";
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(m, false, maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(m, true, true, maxTextureVaryings);
+
+  std::string T;
+  std::string swizzle;
+  std::string readSwizzle;
+  R::Components(vertical ? std::vector<int>{channel} : std::vector<int>{0, 1}, true, false, T, swizzle, readSwizzle);
+  const std::string x = vertical ? "" : ".r";
+  const std::string y = vertical ? "" : ".g";
+  const std::string& fragColor = CShaderProgramsTables::FragmentShaderOutput();
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";
+  if (m >= 2)
+    main << R::FragmentShaderTextureReading(m, 0, "c", vertical, T, readSwizzle, maxTextureVaryings, "vTexture");
+  main << "    vec2 v;\n    v.r = ";
+  WriteSum(main, a, x);
+  main << ";\n    v.g = ";
+  WriteSum(main, b, y);
+  main << ";\n";
+  if (vertical) {
+    main << "    " << fragColor << " = vec4(v, 0.0, 0.0);\n}\n";
+  } else {
+    static const char* const kChannel[4] = {".r", ".g", ".b", ".a"};
+    const std::string target = fragColor + kChannel[channel];
+    const float factorA = static_cast<float>(0.0174 * s * s);
+    const float factorB = static_cast<float>(0.192 * s * s);
+    main << "    float bloom = dot(v, vec2(" << factorA << ", " << factorB << "));\n";
+    if (mixOn == EBloomMixOn::Target)
+      main << "    bloom = mix(" << target << ", bloom, " << target << ");\n";
+    else if (mixOn == EBloomMixOn::Bloom)
+      main << "    bloom = mix(" << target << ", bloom, clamp(bloom, 0.0, 1.0));\n";
+    else
+      main << "    bloom = mix(" << target << ", bloom, uStrength);\n";
+    main << "    " << fragColor << " = vec4(clamp(bloom, 0.0, 1.0));\n}\n";
+  }
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
+  slot->Uniform1f("uInvTextureDimension", 0.0f);
+  if (!vertical && mixOn == EBloomMixOn::Strength) slot->Uniform1f("uStrength", 1.0f);
+}
+
+}  // namespace QV::Shaders

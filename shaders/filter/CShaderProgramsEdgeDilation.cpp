@@ -1,0 +1,79 @@
+#include "shaders/filter/CShaderProgramsEdgeDilation.h"
+
+#include <string>
+
+#include "foundation/CLog.h"
+#include "graphics/IShaderProgram.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsGray.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using S = CShaderProgramsScaffolding;
+using R = CShaderProgramsTextureReads;
+
+void CShaderProgramsEdgeDilation::CreateEdgeDilationShader(IShaderProgram*& slot, int taps, bool colorImage,
+                                                           bool vertical, int maxTextureVaryings,
+                                                           EShaderPrecision precision) {
+  if (slot != nullptr) return;
+  static const char kName[] = "CreateEdgeDilationShader";
+  if (taps < 3) {
+    CLog::Format("%s: %d taps, at least 3 needed; no program", kName, taps);
+    return;
+  }
+  const bool withColor = colorImage && !vertical;
+  const float weight = 1.0f / static_cast<float>(taps);
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  auto& v = *vertex.m_source;
+  v.Header() << S::VertexShaderHeader(precision, true);
+  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
+  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  v.Out() << S::ShaderVaryingTextureDefinition(taps, true, false, maxTextureVaryings);
+  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+           << "    vTexture0 = vaPosition;\n"
+           << R::VertexShaderVaryingTextureSet(taps, vertical, maxTextureVaryings, "vTexture") << "}\n";
+
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform lowp sampler2D img0;\n";
+  if (withColor) f.Uniforms() << "uniform lowp sampler2D img1;\n";
+  if (!vertical) f.Uniforms() << "uniform float uEdgeDilationStrength;\n";
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(taps, false, maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(taps, true, true, maxTextureVaryings);
+
+  std::string sum = vertical ? "c0" : "c0.r";
+  for (int i = 1; i < taps; ++i) sum += " + c" + std::to_string(i);
+  const std::string& fragColor = CShaderProgramsTables::FragmentShaderOutput();
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n";
+  if (vertical) {
+    main << "    float c0 = " << R::TextureCall(0) << "vTexture0).a;\n"
+         << R::FragmentShaderTextureReading(taps, 0, "c", true, "float", ".a", maxTextureVaryings, "vTexture")
+         << "    float luminance = " << weight << " * (" << sum << ");\n"
+         << "    " << fragColor << " = vec4(luminance, c0, 0.0, 0.0);\n}\n";
+  } else {
+    main << "    vec2 c0 = " << R::TextureCall(0) << "vTexture0).rg;\n"
+         << R::FragmentShaderTextureReading(taps, 0, "c", false, "float", ".r", maxTextureVaryings, "vTexture");
+    if (withColor) main << "    vec3 c = " << R::TextureCall(1) << "vTexture0).rgb;\n";
+    main << "    float luminance = c0.g - (uEdgeDilationStrength * (1.0 - (" << weight << " * (" << sum << "))));\n";
+    if (withColor)
+      main << "    c *= luminance;\n    float a = dot(c, " << CShaderProgramsGray::YUVLuminanceVec3() << ");\n"
+           << "    " << fragColor << " = vec4(c, a);\n}\n";
+    else
+      main << "    " << fragColor << " = vec4(luminance);\n}\n";
+  }
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
+  slot->Uniform1f("uInvTextureDimension", 0.0f);
+  if (!vertical) slot->Uniform1f("uEdgeDilationStrength", 0.0f);
+}
+
+}  // namespace QV::Shaders

@@ -1,0 +1,93 @@
+#include "shaders/filter/CShaderProgramsPeronaMalik.h"
+
+#include "foundation/CLog.h"
+#include "graphics/IShaderProgram.h"
+#include "math/CVector.h"
+#include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CSource;
+using QV::Graphics::IShaderProgram;
+using S = CShaderProgramsScaffolding;
+using R = CShaderProgramsTextureReads;
+
+void CShaderProgramsPeronaMalik::CreatePeronaMalikAnisotropicDiffusionShader(
+    IShaderProgram*& slot, bool eightNeighbours, bool exponential, const std::vector<int>& components,
+    const std::string& outputExpression, int maxTextureVaryings, EShaderPrecision samplerPrecision,
+    EShaderPrecision precision) {
+  if (slot != nullptr) return;
+  static const char kName[] = "CreatePeronaMalikAnisotropicDiffusionShader";
+  std::string T;
+  std::string swizzle;
+  std::string readSwizzle;
+  R::Components(components, true, false, T, swizzle, readSwizzle);
+  if (T.empty()) {
+    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
+    return;
+  }
+  const int n = eightNeighbours ? 9 : 5;
+  if (maxTextureVaryings < n) {
+    CLog::Format("%s: %d texture varyings, %d needed; no program", kName, maxTextureVaryings, n);
+    return;
+  }
+  static const char* const kOffsets[9] = {
+      "",
+      " + vec2(-uInvTextureDimensions.x, 0.0)",
+      " + vec2(uInvTextureDimensions.x, 0.0)",
+      " + vec2(0.0, -uInvTextureDimensions.y)",
+      " + vec2(0.0, uInvTextureDimensions.y)",
+      " + vec2(-uInvTextureDimensions.x, -uInvTextureDimensions.y)",
+      " + vec2(uInvTextureDimensions.x, uInvTextureDimensions.y)",
+      " + vec2(-uInvTextureDimensions.x, uInvTextureDimensions.y)",
+      " + vec2(uInvTextureDimensions.x, -uInvTextureDimensions.y)"};
+
+  CShaderSource vertex;
+  CShaderSource fragment;
+  auto& v = *vertex.m_source;
+  v.Header() << S::VertexShaderHeader(precision, true);
+  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n";
+  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  v.Out() << S::ShaderVaryingTextureDefinition(n, true, false, maxTextureVaryings);
+  CSource& vm = v.Main();
+  vm << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n";
+  for (int i = 0; i < n; ++i) vm << "    vTexture" << i << " = vaPosition" << kOffsets[i] << ";\n";
+  vm << "}\n";
+
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
+               << "uniform float uInvKSquared;\nuniform float uLambda;\n";
+  f.In() << S::ShaderVaryingTextureDefinition(n, true, true, maxTextureVaryings);
+  f.PreMain() << "\n" << T << " g(" << T << " gradient)\n{\n"
+              << (exponential ? "    return exp2(-1.44269504088896 * gradient * gradient * uInvKSquared);\n"
+                              : "    return 1.0 / (1.0 + (gradient * gradient * uInvKSquared));\n")
+              << "}\n";
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n";
+  const std::string read = R::TextureCall(0);
+  for (int i = 0; i < n; ++i) main << "    " << T << " i" << i << " = " << read << "vTexture" << i << ")" << readSwizzle << ";\n";
+  for (int i = 1; i < n; ++i) {
+    main << "    " << T << " gradient" << i << " = ";
+    if (i <= 4)
+      main << "i" << i << " - i0;\n";
+    else
+      main << "0.5 * (i" << i << " - i0);\n";
+  }
+  main << "    i0 += (uLambda * (";
+  for (int i = 1; i < n; ++i) main << (i == 1 ? "" : " + ") << "(g(gradient" << i << ") * gradient" << i << ")";
+  main << "));\n    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << outputExpression << ";\n}\n";
+
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
+  slot->Uniform2f("uInvTextureDimensions", QV::Math::CVector2<float>(0.0f, 0.0f));
+  slot->Uniform1f("uInvKSquared", 1.234568f);
+  slot->Uniform1f("uLambda", eightNeighbours ? static_cast<float>(1.0 / 6.0) : 0.25f);
+  slot->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::NearestTemplate());
+}
+
+}  // namespace QV::Shaders
