@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "graphics/CShaderProgram.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
 #include "shaders/flowfield/CCPUShaderPrograms.h"
 #include "shaders/testsupport/GPUEvaluation.h"
@@ -13,6 +19,8 @@
 namespace QV::Shaders {
 namespace {
 
+using QV::Graphics::IDevice;
+using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
 using QV::Math::CVector3;
 using QV::Math::CVector4;
@@ -242,6 +250,166 @@ TEST_F(CCPUShaderProgramsGPUTest, QuantizationMatchesItsShader) {
         0.6 / 255.0, 1))
         << "smooth " << c.smooth << " variant " << c.variant;
   }
+}
+
+// The tensor turned by noise: the routine takes the noise as an argument where the GLSL function reads it
+// from the alpha of its noise image (here the second input, at the same texel), strength 0.5 in both. Both
+// run in single precision, but through a square root, a normalisation and the minor eigenvector, which for
+// nearly isotropic tensors magnifies the rounding of (E - G) / 2 and F; results reach about 1.2, and the
+// device's sqrt and inversesqrt may be a few units in the last place off. 1e-5 (some 80 units in the last
+// place of 1) covers that on any device, yet a strength 2 % off fails nearly every texel.
+TEST_F(CCPUShaderProgramsGPUTest, PerturbedTensorMatchesItsShader) {
+  GPUEvaluation e;
+  e.functions = CShaderPrograms::FragmentShaderFunctionStructureTensorToMinorEigenvector(false).Text() +
+                CShaderPrograms::FragmentShaderFunctionPerturbStructureTensor(0.5f, "1").Text();
+  e.body = "result = vec4(perturbStructureTensor(img1, vTexture0, in0.xyz), 0.0);";
+  const std::vector<Texel> tensors = Tensors();
+  std::vector<Texel> noise;
+  for (std::size_t i = 0; i < tensors.size(); ++i)
+    noise.push_back({0.0f, 0.0f, 0.0f, static_cast<float>(i % 11) * 0.1f});
+  EXPECT_TRUE(MatchesReference(
+      e, tensors,
+      [](const Texel& in, const Texel& n) {
+        const CVector3<float> p = CPU::perturbStructureTensor({in[0], in[1], in[2]}, n[3]);
+        return Expected{p.x, p.y, p.z, 0.0};
+      },
+      1e-5, 3, noise));
+}
+
+// The generated float Sobel program drawn over a tiny single-precision image, every texel against the routine
+// given the same eight neighbours (clamped at the border, as the program's reads are). The image, the target
+// and the draw are plain OpenGL, as in GPUEvaluation: the device has no four-channel 32-bit float format.
+class CCPUSobelGPUTest : public CCPUShaderProgramsGPUTest {
+ protected:
+  static constexpr int kWidth = 7;
+  static constexpr int kHeight = 5;
+
+  // Draws the program over the image (kWidth x kHeight texels, row 0 first) into a float target of the same
+  // size and gives the target's texels in the same order.
+  ::testing::AssertionResult Draw(QV::Graphics::IShaderProgram* program, const std::vector<Texel>& image,
+                                  std::vector<Texel>& result) {
+    auto* gl = dynamic_cast<QV::Graphics::CShaderProgram*>(program);
+    if (gl == nullptr) return ::testing::AssertionFailure() << "no OpenGL program";
+    program->UniformMatrix4f("uModelViewProjectionMatrix", Device()->FullScreenQuadModelViewProjectionMatrix());
+    program->Uniform2f("uInvTextureDimensions", CVector2<float>(1.0f / kWidth, 1.0f / kHeight));
+    program->Uniform1f("uTauR", 0.001f);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint textures[2] = {0, 0};
+    glGenTextures(2, textures);
+    for (int i = 0; i < 2; ++i) {
+      glBindTexture(GL_TEXTURE_2D, textures[i]);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kWidth, kHeight, 0, GL_RGBA, GL_FLOAT,
+                   i == 0 ? image.data()->data() : nullptr);
+    }
+    GLuint framebuffer = 0, vertexArray = 0, buffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const float quad[8] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    result.assign(static_cast<std::size_t>(kWidth * kHeight), Texel{});
+    if (complete) {
+      glViewport(0, 0, kWidth, kHeight);
+      glDisable(GL_BLEND);
+      glDisable(GL_SCISSOR_TEST);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, textures[0]);
+      glBindSampler(0, 0);
+      gl->Bind();
+      gl->Apply();
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+      glPixelStorei(GL_PACK_ALIGNMENT, 4);
+      glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_FLOAT, result.data()->data());
+    }
+    const GLenum error = glGetError();
+    // Nothing else draws in these tests; the device goes with the fixture, so its caches need no repair.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glDeleteBuffers(1, &buffer);
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(2, textures);
+    if (!complete) return ::testing::AssertionFailure() << "an RGBA32F texture cannot be rendered into here";
+    if (error != GL_NO_ERROR) return ::testing::AssertionFailure() << "OpenGL error 0x" << std::hex << error;
+    return ::testing::AssertionSuccess();
+  }
+
+  // The routine at texel (x, y), from the alpha of the image's neighbours, clamped at the border.
+  static CVector4<float> Reference(const std::vector<Texel>& image, int x, int y) {
+    auto a = [&](int dx, int dy) {
+      const int cx = std::clamp(x + dx, 0, kWidth - 1);
+      const int cy = std::clamp(y + dy, 0, kHeight - 1);
+      return image[static_cast<std::size_t>(cy * kWidth + cx)][3];
+    };
+    return CPU::CreateFloatStructureTensorSobelShader(a(1, 1), a(1, -1), a(-1, 1), a(-1, -1), a(1, 0), a(-1, 0),
+                                                      a(0, 1), a(0, -1), false, {0.0f, 0.0f});
+  }
+};
+
+// Both sum the same eight samples with the weights 0.183 and 0.634, the program in single precision, the
+// routine in double rounded once to float; with values in 0..1 the gradients stay below about 1, so E, G and
+// F part by a few units in the last place of 1 (1.2e-7 each): 1e-6 is the single-precision allowance. The
+// weight is a step at 0.001 of the larger eigenvalue: it must agree wherever that eigenvalue is not within
+// rounding of the threshold.
+TEST_F(CCPUSobelGPUTest, SobelTensorMatchesItsProgram) {
+  CStructureTensorSobel stage;  // the alpha channel, as the routine takes it
+  IShaderProgram* sobel = nullptr;
+  CShaderPrograms::CreateFloatStructureTensorSobelShader(sobel, true, false, false, EColorSpace::SRGB, false, false,
+                                                         EIlluminant::D65, stage, 8, EShaderPrecision::Highp,
+                                                         EShaderPrecision::Highp);
+  ASSERT_NE(sobel, nullptr);
+  struct Case {
+    const char* name;
+    float amplitude;  // of the random alpha values; the other channels hold unrelated values
+    bool flatLeft;    // the three left columns flat: no gradient, untrusted
+  };
+  std::srand(23);
+  int trusted = 0, untrusted = 0;
+  for (const Case& c : {Case{"strong", 1.0f, false}, Case{"near the threshold", 0.04f, false},
+                        Case{"partly flat", 0.5f, true}}) {
+    std::vector<Texel> image;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const float value = c.flatLeft && x < 3 ? 0.375f : (std::rand() % 1001) * 0.001f * c.amplitude;
+        image.push_back({(std::rand() % 100) * 0.01f, 0.5f, -2.0f, value});
+      }
+    std::vector<Texel> result;
+    ASSERT_TRUE(Draw(sobel, image, result)) << c.name;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Texel& gpu = result[static_cast<std::size_t>(y * kWidth + x)];
+        const CVector4<float> cpu = Reference(image, x, y);
+        EXPECT_NEAR(gpu[0], cpu.x, 1e-6) << c.name << " E at (" << x << ", " << y << ")";
+        EXPECT_NEAR(gpu[1], cpu.y, 1e-6) << c.name << " G at (" << x << ", " << y << ")";
+        EXPECT_NEAR(gpu[2], cpu.z, 1e-6) << c.name << " F at (" << x << ", " << y << ")";
+        const CVector2<float> l = CPU::structureTensorToEigenvalues({cpu.x, cpu.y, cpu.z});
+        if (std::abs(l.x - 0.001f) > 1e-6f) {
+          EXPECT_EQ(gpu[3], cpu.w) << c.name << " weight at (" << x << ", " << y << "), larger eigenvalue " << l.x;
+          (cpu.w == 1.0f ? trusted : untrusted) += 1;
+        }
+      }
+  }
+  // The cases reach both sides of the threshold.
+  EXPECT_GT(trusted, 10);
+  EXPECT_GT(untrusted, 5);
+  IDevice::Instance()->Delete(sobel);
 }
 
 // ---- Drivers: their output, captured.
