@@ -202,29 +202,18 @@ void ShaderDeviceTest::TearDown() {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult EvaluateOnGPU(const GPUEvaluation& evaluation, const std::vector<Texel>& input0,
-                                         std::vector<Texel>& results, const std::vector<Texel>& input1) {
+::testing::AssertionResult DrawOnGPU(IShaderProgram* program, int width, int height, const std::vector<Texel>& input0,
+                                     std::vector<Texel>& results, const std::vector<Texel>* input1) {
   results.clear();
-  if (!input1.empty() && input1.size() != input0.size())
-    return ::testing::AssertionFailure() << "the second input table has " << input1.size() << " texels, the first "
-                                         << input0.size();
-  if (input0.empty()) return ::testing::AssertionSuccess();
-  const bool secondInput = !input1.empty();
-
-  std::string message;
-  IShaderProgram* program = CreateProgram(evaluation, secondInput, message);
-  if (program == nullptr) return ::testing::AssertionFailure() << message;
+  const std::size_t texels = width > 0 && height > 0 ? static_cast<std::size_t>(width) * height : 0;
+  if (texels == 0 || input0.size() > texels || (input1 != nullptr && input1->size() > texels))
+    return ::testing::AssertionFailure() << "an image of " << width << " x " << height << " cannot hold "
+                                         << input0.size() << " texels";
   auto* glProgram = dynamic_cast<QV::Graphics::CShaderProgram*>(program);
-  if (glProgram == nullptr) {
-    IDevice::Instance()->Delete(program);
-    return ::testing::AssertionFailure() << "the current device is not the OpenGL device";
-  }
+  if (glProgram == nullptr) return ::testing::AssertionFailure() << "not a program of the OpenGL device";
 
-  const int count = static_cast<int>(input0.size());
-  const int width = std::min(count, kRowLength);
-  const int height = (count + kRowLength - 1) / kRowLength;
   GLErrors();  // start from a clean error state
-  std::vector<float> pixels(static_cast<std::size_t>(width * height * 4), 0.0f);
+  std::vector<float> pixels(texels * 4, 0.0f);
   GLuint textures[3] = {0, 0, 0};  // input 0, input 1, target
   GLuint framebuffer = 0, vertexArray = 0, buffer = 0;
   bool complete = false;
@@ -233,7 +222,7 @@ void ShaderDeviceTest::TearDown() {
     const CSavedGLState saved;
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     textures[0] = FloatTexture(width, height, &input0);
-    if (secondInput) textures[1] = FloatTexture(width, height, &input1);
+    if (input1 != nullptr) textures[1] = FloatTexture(width, height, input1);
     textures[2] = FloatTexture(width, height, nullptr);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -275,12 +264,32 @@ void ShaderDeviceTest::TearDown() {
   glDeleteVertexArrays(1, &vertexArray);
   glDeleteFramebuffers(1, &framebuffer);
   glDeleteTextures(3, textures);
-  IDevice::Instance()->Delete(program);
 
   if (!complete) return ::testing::AssertionFailure() << "an RGBA32F texture cannot be rendered into here";
   if (!errors.empty()) return ::testing::AssertionFailure() << "OpenGL errors:" << errors;
+  results.resize(texels);
+  for (std::size_t i = 0; i < texels; ++i) std::copy(&pixels[4 * i], &pixels[4 * i] + 4, results[i].begin());
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EvaluateOnGPU(const GPUEvaluation& evaluation, const std::vector<Texel>& input0,
+                                         std::vector<Texel>& results, const std::vector<Texel>& input1) {
+  results.clear();
+  if (!input1.empty() && input1.size() != input0.size())
+    return ::testing::AssertionFailure() << "the second input table has " << input1.size() << " texels, the first "
+                                         << input0.size();
+  if (input0.empty()) return ::testing::AssertionSuccess();
+
+  std::string message;
+  IShaderProgram* program = CreateProgram(evaluation, !input1.empty(), message);
+  if (program == nullptr) return ::testing::AssertionFailure() << message;
+  const int count = static_cast<int>(input0.size());
+  const int width = std::min(count, kRowLength);
+  const int height = (count + kRowLength - 1) / kRowLength;
+  ::testing::AssertionResult drawn = DrawOnGPU(program, width, height, input0, results, input1.empty() ? nullptr : &input1);
+  IDevice::Instance()->Delete(program);
+  if (!drawn) return drawn;
   results.resize(input0.size());
-  for (std::size_t i = 0; i < results.size(); ++i) std::copy(&pixels[4 * i], &pixels[4 * i] + 4, results[i].begin());
   return ::testing::AssertionSuccess();
 }
 

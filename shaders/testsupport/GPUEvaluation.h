@@ -78,6 +78,16 @@ struct GPUEvaluation {
 ::testing::AssertionResult EvaluateOnGPU(const GPUEvaluation& evaluation, const std::vector<Texel>& input0,
                                          std::vector<Texel>& results, const std::vector<Texel>& input1 = {});
 
+// Draws a ready program of the device (a vertex stage over the unit-square quad at attribute 0, as the
+// generated ones are) over an image of width x height RGBA32F texels, row 0 first, input0 on unit 0 and
+// input1 (when given) on unit 1, both nearest and clamped at the edges, into an RGBA32F target of the same
+// size, and gives the target's width x height texels in the same order. Texels the inputs do not reach are
+// 0. The caller has set the program's uniforms. Fails when the image cannot hold the inputs, the program is
+// not the OpenGL device's, or OpenGL reports an error.
+::testing::AssertionResult DrawOnGPU(QV::Graphics::IShaderProgram* program, int width, int height,
+                                     const std::vector<Texel>& input0, std::vector<Texel>& results,
+                                     const std::vector<Texel>* input1 = nullptr);
+
 using Reference = std::function<Expected(const Texel& in0, const Texel& in1)>;
 
 // EvaluateOnGPU, then compares the first `components` channels of each result with the reference of its

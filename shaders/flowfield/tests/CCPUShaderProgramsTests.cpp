@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "graphics/CShaderProgram.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
@@ -277,8 +274,7 @@ TEST_F(CCPUShaderProgramsGPUTest, PerturbedTensorMatchesItsShader) {
 }
 
 // The generated float Sobel program drawn over a tiny single-precision image, every texel against the routine
-// given the same eight neighbours (clamped at the border, as the program's reads are). The image, the target
-// and the draw are plain OpenGL, as in GPUEvaluation: the device has no four-channel 32-bit float format.
+// given the same eight neighbours (clamped at the border, as the program's reads are), drawn in 32-bit floats.
 class CCPUSobelGPUTest : public CCPUShaderProgramsGPUTest {
  protected:
   static constexpr int kWidth = 7;
@@ -288,67 +284,10 @@ class CCPUSobelGPUTest : public CCPUShaderProgramsGPUTest {
   // size and gives the target's texels in the same order.
   ::testing::AssertionResult Draw(QV::Graphics::IShaderProgram* program, const std::vector<Texel>& image,
                                   std::vector<Texel>& result) {
-    auto* gl = dynamic_cast<QV::Graphics::CShaderProgram*>(program);
-    if (gl == nullptr) return ::testing::AssertionFailure() << "no OpenGL program";
     program->UniformMatrix4f("uModelViewProjectionMatrix", Device()->FullScreenQuadModelViewProjectionMatrix());
     program->Uniform2f("uInvTextureDimensions", CVector2<float>(1.0f / kWidth, 1.0f / kHeight));
     program->Uniform1f("uTauR", 0.001f);
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    GLuint textures[2] = {0, 0};
-    glGenTextures(2, textures);
-    for (int i = 0; i < 2; ++i) {
-      glBindTexture(GL_TEXTURE_2D, textures[i]);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kWidth, kHeight, 0, GL_RGBA, GL_FLOAT,
-                   i == 0 ? image.data()->data() : nullptr);
-    }
-    GLuint framebuffer = 0, vertexArray = 0, buffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    const float quad[8] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    result.assign(static_cast<std::size_t>(kWidth * kHeight), Texel{});
-    if (complete) {
-      glViewport(0, 0, kWidth, kHeight);
-      glDisable(GL_BLEND);
-      glDisable(GL_SCISSOR_TEST);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, textures[0]);
-      glBindSampler(0, 0);
-      gl->Bind();
-      gl->Apply();
-      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-      glPixelStorei(GL_PACK_ALIGNMENT, 4);
-      glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_FLOAT, result.data()->data());
-    }
-    const GLenum error = glGetError();
-    // Nothing else draws in these tests; the device goes with the fixture, so its caches need no repair.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glUseProgram(0);
-    glDeleteBuffers(1, &buffer);
-    glDeleteVertexArrays(1, &vertexArray);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(2, textures);
-    if (!complete) return ::testing::AssertionFailure() << "an RGBA32F texture cannot be rendered into here";
-    if (error != GL_NO_ERROR) return ::testing::AssertionFailure() << "OpenGL error 0x" << std::hex << error;
-    return ::testing::AssertionSuccess();
+    return QV::Testing::DrawOnGPU(program, kWidth, kHeight, image, result);
   }
 
   // The routine at texel (x, y), from the alpha of the image's neighbours, clamped at the border.
