@@ -286,7 +286,8 @@ void ShaderDeviceTest::TearDown() {
   const int count = static_cast<int>(input0.size());
   const int width = std::min(count, kRowLength);
   const int height = (count + kRowLength - 1) / kRowLength;
-  ::testing::AssertionResult drawn = DrawOnGPU(program, width, height, input0, results, input1.empty() ? nullptr : &input1);
+  ::testing::AssertionResult drawn =
+      DrawOnGPU(program, width, height, input0, results, input1.empty() ? nullptr : &input1);
   IDevice::Instance()->Delete(program);
   if (!drawn) return drawn;
   results.resize(input0.size());
