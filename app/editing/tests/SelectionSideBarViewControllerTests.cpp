@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -195,6 +196,30 @@ TEST_F(SelectionSideBarTest, ASelectionOutOfViewIsScrolledIntoViewAndOneInViewSt
   sideBar.selectObjectAtIndex(last - 1);
   SettleRendering();
   EXPECT_DOUBLE_EQ(list.contentOffset().y, offset);
+}
+
+TEST_F(SelectionSideBarTest, AnItemSteppedToIsCentredEvenWhenItWasInView) {
+  SelectionSideBarViewController& sideBar = ShowSideBar(0, {"O3", "O2", "O1"});
+  m_screen->setEditType(0);
+  sideBar.view()->setFrame(tk::Rect(0, 0, 164, 3 * SelectionSideBarViewController::kItemHeight));
+  sideBar.view()->layoutIfNeeded();
+  tk::ScrollView& list = *sideBar.listView();
+  const double height = list.bounds().size.height;
+  const double limit = list.contentSize().height - height;
+  ASSERT_GT(limit, 0.0);
+  // Rows in view (item 3, the first favourite) and out of view alike; the first and last rows only as far
+  // as the list scrolls.
+  const int last = sideBar.steppingItemCount() - 1;
+  for (const int item : {4, 3, 9, last, 1}) {
+    SCOPED_TRACE(item);
+    list.setContentOffset(tk::Point(0, 0), false);
+    sideBar.steppingSelectItem(item);
+    EXPECT_EQ(sideBar.selectedItem(), item);
+    advance(1.0);
+    SettleRendering();
+    const double expected = std::clamp(sideBar.itemFrame(item).midY() - height / 2.0, 0.0, limit);
+    EXPECT_NEAR(list.contentOffset().y, expected, 0.5);
+  }
 }
 
 TEST_F(SelectionSideBarTest, HeadingsOtherListsAndPositionsOutsideSelectNothing) {
@@ -448,6 +473,10 @@ TEST_F(SelectionFavoritesTest, WhatEachItemIsToTheFavourites) {
     const tk::MenuPtr built = menu->makeMenu();
     ASSERT_EQ(built->children().size(), 1u);
     EXPECT_EQ(built->children()[0]->title(), each.canAdd ? "Add to Favorites" : "Remove from Favorites");
+    // With its glyph: a plus to add, a minus to remove.
+    const tk::ImagePtr glyph = built->children()[0]->image();
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph, tk::Image::named(each.canAdd ? "plus" : "minus"));
   }
 }
 
