@@ -106,6 +106,11 @@ bool EditingScreenAdapter::endSignatureEditing() {
   return true;
 }
 
+void EditingScreenAdapter::setShowSignatureHandles(bool show, bool animated) {
+  if (PlacementViewController* placement = PigmoraEditSignatureModeController::signaturePlacementViewController())
+    placement->setShowInteractionView(show, animated);
+}
+
 void EditingScreenAdapter::setDetailLevel(int level) {
   if (level < 0 || level > 4) {
     QV::Foundation::CLog::Format("EditingScreenAdapter: there is no detail level %d", level);

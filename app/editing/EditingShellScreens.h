@@ -71,6 +71,7 @@ public:
   void setGraphicsBackgroundColor(const tk::Color& color) override;
   // The editor's Done, while the screen is signing.
   bool endSignatureEditing() override;
+  void setShowSignatureHandles(bool show, bool animated) override;
   void setDetailLevel(int level) override;
   // The painting view shows the picture unpainted while show is true.
   void setShowOriginal(bool show) override;

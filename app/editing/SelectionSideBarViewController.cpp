@@ -203,7 +203,7 @@ void SelectionSideBarViewController::steppingSelectItem(int item) {
     return;
   }
   selectObjectAtIndex(static_cast<std::size_t>(item - 1));
-  scrollToSelectedIndexIfNotVisible();
+  scrollToItem(selectedItem(), true);
 }
 
 void SelectionSideBarViewController::selectObjectAtIndex(std::size_t position) {
@@ -245,9 +245,15 @@ void SelectionSideBarViewController::scrollToSelectedIndexIfNotVisible() {
   const tk::Rect visible = m_list->bounds();
   const tk::Rect frame = row->frame();
   if (frame.minY() >= visible.minY() && frame.maxY() <= visible.maxY()) return;
+  scrollToItem(static_cast<int>(selected) + 1, false);
+}
+
+void SelectionSideBarViewController::scrollToItem(int item, bool animated) {
+  if (!m_list || item < 1 || item > static_cast<int>(m_objects.size())) return;
+  const tk::Rect visible = m_list->bounds();
   const double limit = std::max(0.0, m_list->contentSize().height - visible.size.height);
-  const double y = std::clamp(frame.midY() - visible.size.height / 2.0, 0.0, limit);
-  m_list->setContentOffset(tk::Point(0.0, y), false);
+  const double y = std::clamp(itemFrame(item).midY() - visible.size.height / 2.0, 0.0, limit);
+  m_list->setContentOffset(tk::Point(0.0, y), animated);
 }
 
 void SelectionSideBarViewController::selectFavoriteIfNeeded() {
@@ -456,7 +462,8 @@ tk::ContextMenuConfigurationPtr SelectionSideBarViewController::contextMenuConfi
   std::weak_ptr<tk::Object> weak = weak_from_this();
   const bool remove = state.favorite;
   const std::string title = remove ? kRemoveFavoriteTitle : kAddFavoriteTitle;
-  tk::ActionPtr action = tk::Action::make(title, nullptr, title, [this, weak, item, remove](tk::Action&) {
+  tk::ImagePtr image = tk::Image::named(remove ? kRemoveFavoriteImageName : kAddFavoriteImageName);
+  tk::ActionPtr action = tk::Action::make(title, image, title, [this, weak, item, remove](tk::Action&) {
     if (weak.expired()) return;
     if (remove) removeFavoriteAtItem(item);
     else addFavoriteAtItem(item);

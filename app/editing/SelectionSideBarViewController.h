@@ -39,7 +39,8 @@
 //   the selection and the undo history is emptied, so that a user with favourite styles starts with the
 //   first of them (once per process).
 // - When the screen's selection of the type changes (a click, an undo, a redo), the side bar scrolls it
-//   into view on the next turn of the main queue, unless it is wholly visible.
+//   into view on the next turn of the main queue, unless it is wholly visible. A selection by the arrow
+//   keys is always centred (as far as the list can scroll), with animation.
 // - The side bar holds the screen and the strip weakly: when they are gone it shows what it has and
 //   selects nothing.
 
@@ -84,6 +85,9 @@ public:
   // The context menu's titles.
   static constexpr const char* kAddFavoriteTitle = "Add to Favorites";
   static constexpr const char* kRemoveFavoriteTitle = "Remove from Favorites";
+  // Their glyphs.
+  static constexpr const char* kAddFavoriteImageName = "plus";
+  static constexpr const char* kRemoveFavoriteImageName = "minus";
 
   // What an item is to the favourites.
   struct FavoriteState {
@@ -138,6 +142,9 @@ public:
   void selectObjectAtIndex(std::size_t position);
   // Scrolls the selected item into view when it is not wholly visible (centred then).
   void scrollToSelectedIndexIfNotVisible();
+  // Scrolls the list so that the item's row is centred, as far as the list can scroll; nothing for an
+  // item outside the list.
+  void scrollToItem(int item, bool animated);
   // Selects the first favourite of the style list, once per process (see the rules).
   void selectFavoriteIfNeeded();
   static void resetFavoriteSelectionForTesting();

@@ -141,6 +141,12 @@ public:
   // the edit type signing interrupted and posts EditingNotifications::kSignatureDismissed. False, with
   // nothing done or posted, when the screen is not signing or has no editor.
   virtual bool endSignatureEditing() { return false; }
+  // Shows or hides the handles around the placed signature (faded when animated). A screen without a
+  // placed signature does nothing.
+  virtual void setShowSignatureHandles(bool show, bool animated) {
+    (void)show;
+    (void)animated;
+  }
 
 private:
   bool m_showOriginal = false;

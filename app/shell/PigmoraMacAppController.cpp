@@ -851,22 +851,48 @@ void PigmoraMacAppController::cropFinished() {
 
 void PigmoraMacAppController::signatureSelected() {
   if (!m_window) return;
+  if (m_signatureBusy) {
+    // The crop side bar still gives way; the command itself is dropped.
+    if (cropViewShowing()) closePanel();
+    return;
+  }
   if (signatureViewShowing()) {
+    m_signatureBusy = true;
     // Signing ends through the editor's Done, whose dismissal notification closes the panel; a screen
     // that is not signing (or has no editor) has the panel closed here.
     if (!m_window->editingScreen().endSignatureEditing() && signatureViewShowing()) closePanel();
+    clearSignatureBusyAfter(kSignatureClosingBusyTime);
     return;
   }
   if (!hasImage()) {
     CLog::Line("PigmoraMacAppController: there is no picture to sign");
     return;
   }
+  m_signatureBusy = true;
   if (cropViewShowing()) closePanel();
   openPanel(ShellScreens::RightSideBar::Signature);
   // The painting goes into signature mode while the panel shows: the signature is placed on it.
   m_editTypeBeforeSignature = editType();
   setEditType(kEditTypeSignature);
   signatureViewWillShow(true);
+  // The handles around the placed signature come in once the panel is in place.
+  m_window->editingScreen().setShowSignatureHandles(false, false);
+  std::weak_ptr<bool> alive = m_alive;
+  tk::MainQueue::after(kSignatureHandlesDelay, [this, alive] {
+    if (alive.expired() || !m_window || !signatureViewShowing()) return;
+    m_window->editingScreen().setShowSignatureHandles(true, true);
+  });
+  clearSignatureBusyAfter(kSignatureOpeningBusyTime);
+}
+
+void PigmoraMacAppController::clearSignatureBusyAfter(double delay) {
+  std::weak_ptr<bool> alive = m_alive;
+  tk::MainQueue::after(delay, [this, alive] {
+    if (alive.expired()) return;
+    m_signatureBusy = false;
+    updateToolbar();
+    revalidateMenuItems();
+  });
 }
 
 void PigmoraMacAppController::signatureViewWillShow(bool showing) {

@@ -180,8 +180,15 @@ public:
   static constexpr double kCropClosingBusyTime = 0.3;
   bool cropBusy() const { return m_cropBusy; }
   // Opens the signature panel (the painting goes into signature mode) or, while it shows, ends signing
-  // through the editing screen's editor, whose dismissal closes the panel.
+  // through the editing screen's editor, whose dismissal closes the panel. The command is busy meanwhile
+  // (a second Signature or Done is dropped, not queued): for kSignatureOpeningBusyTime after it opened the
+  // panel, kSignatureClosingBusyTime after it ended signing. On opening, the handles around the placed
+  // signature stay hidden for kSignatureHandlesDelay and then fade in.
   void signatureSelected();
+  static constexpr double kSignatureOpeningBusyTime = 0.8;
+  static constexpr double kSignatureClosingBusyTime = 0.3;
+  static constexpr double kSignatureHandlesDelay = 0.125;
+  bool signatureBusy() const { return m_signatureBusy; }
   // Entering (true) or leaving signing: the painting's ground is black while signing and
   // graphicsBackgroundColor otherwise; the compare button is hidden while signing and the toolbar takes
   // its Done layout (no zoom items).
@@ -292,6 +299,8 @@ private:
   void closePanel();
   // Clears the crop command's busy flag after delay seconds and revalidates the toolbar and menus.
   void clearCropBusyAfter(double delay);
+  // Clears the Signature command's busy flag after delay seconds.
+  void clearSignatureBusyAfter(double delay);
 
   AppWindow* m_window = nullptr;
   ProjectController* m_projects = nullptr;
@@ -307,6 +316,8 @@ private:
   bool m_panelHidStyles = false;
   // The Crop command is opening or closing the crop screen.
   bool m_cropBusy = false;
+  // The Signature command is opening or closing the signature panel.
+  bool m_signatureBusy = false;
   // The edit type the painting was in before the signature panel put it into signature mode.
   int m_editTypeBeforeSignature = 0;
   // Alive while the controller is: deferred work and alert answers check it.

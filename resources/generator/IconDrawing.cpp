@@ -112,6 +112,7 @@ const std::map<std::string, sIcon>& Icons() {
                        Stroke(p, Polyline({{4.5, 11.0}, {17.5, 11.0}}), 1.9);
                        Stroke(p, Polyline({{11.0, 4.5}, {11.0, 17.5}}), 1.9);
                      }};
+    table["minus"] = {glyph, [](QPainter& p) { Stroke(p, Polyline({{4.5, 11.0}, {17.5, 11.0}}), 1.9); }};
     table["lineweight"] = {glyph, [](QPainter& p) {
                              Stroke(p, Polyline({{3.5, 5.5}, {18.5, 5.5}}), 0.9);
                              Stroke(p, Polyline({{3.5, 10.0}, {18.5, 10.0}}), 1.8);

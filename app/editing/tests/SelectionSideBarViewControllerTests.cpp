@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,11 +14,13 @@
 #include "app/editing/EditingSelectionStrip.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
+#include "app/editing/PigmoraSelectionDisplayView.h"
 #include "app/editing/tests/EditingFakes.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
 #include "platform/toolkit/Button.h"
+#include "platform/toolkit/Image.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/Menu.h"
 #include "platform/toolkit/testsupport/RecordingMenuPresenter.h"
@@ -189,6 +196,30 @@ TEST_F(SelectionSideBarTest, ASelectionOutOfViewIsScrolledIntoViewAndOneInViewSt
   sideBar.selectObjectAtIndex(last - 1);
   SettleRendering();
   EXPECT_DOUBLE_EQ(list.contentOffset().y, offset);
+}
+
+TEST_F(SelectionSideBarTest, AnItemSteppedToIsCentredEvenWhenItWasInView) {
+  SelectionSideBarViewController& sideBar = ShowSideBar(0, {"O3", "O2", "O1"});
+  m_screen->setEditType(0);
+  sideBar.view()->setFrame(tk::Rect(0, 0, 164, 3 * SelectionSideBarViewController::kItemHeight));
+  sideBar.view()->layoutIfNeeded();
+  tk::ScrollView& list = *sideBar.listView();
+  const double height = list.bounds().size.height;
+  const double limit = list.contentSize().height - height;
+  ASSERT_GT(limit, 0.0);
+  // Rows in view (item 3, the first favourite) and out of view alike; the first and last rows only as far
+  // as the list scrolls.
+  const int last = sideBar.steppingItemCount() - 1;
+  for (const int item : {4, 3, 9, last, 1}) {
+    SCOPED_TRACE(item);
+    list.setContentOffset(tk::Point(0, 0), false);
+    sideBar.steppingSelectItem(item);
+    EXPECT_EQ(sideBar.selectedItem(), item);
+    advance(1.0);
+    SettleRendering();
+    const double expected = std::clamp(sideBar.itemFrame(item).midY() - height / 2.0, 0.0, limit);
+    EXPECT_NEAR(list.contentOffset().y, expected, 0.5);
+  }
 }
 
 TEST_F(SelectionSideBarTest, HeadingsOtherListsAndPositionsOutsideSelectNothing) {
@@ -442,6 +473,10 @@ TEST_F(SelectionFavoritesTest, WhatEachItemIsToTheFavourites) {
     const tk::MenuPtr built = menu->makeMenu();
     ASSERT_EQ(built->children().size(), 1u);
     EXPECT_EQ(built->children()[0]->title(), each.canAdd ? "Add to Favorites" : "Remove from Favorites");
+    // With its glyph: a plus to add, a minus to remove.
+    const tk::ImagePtr glyph = built->children()[0]->image();
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph, tk::Image::named(each.canAdd ? "plus" : "minus"));
   }
 }
 
@@ -475,6 +510,58 @@ TEST_F(SelectionFavoritesTest, TheFirstFavouriteAddsTheHeadingAndItselfAsIndex10
   sideBar.addFavoriteAtItem(OwnItemOf(sideBar, "O1"));
   EXPECT_EQ(sideBar.objects().size(), size);
   EXPECT_EQ(changes, 2);
+}
+
+// The short lists with a thumbnail of its own colour for every item.
+class PaintedShortLists final : public SelectionItemSource {
+public:
+  std::vector<std::string> itemNames(int editType) const override { return m_lists.itemNames(editType); }
+  PigmoraSelectionView::ImageBlock thumbnail(int, const std::string& name) const override {
+    return [name] {
+      QImage pixels(2, 2, QImage::Format_RGBA8888);
+      pixels.fill(colorOf(name));
+      return tk::Image::make(pixels);
+    };
+  }
+  std::vector<std::string> newItemNames(int) const override { return {}; }
+  static QColor colorOf(const std::string& name) {
+    const auto hash = static_cast<unsigned>(std::hash<std::string>()(name));
+    return QColor(int(hash & 0xff), int((hash >> 8) & 0xff), int((hash >> 16) & 0xff));
+  }
+
+private:
+  ShortLists m_lists;
+};
+
+TEST_F(SelectionFavoritesTest, EveryFavouriteShowsTheThumbnailOfItsOwnItem) {
+  m_strip = std::make_shared<EditingSelectionStrip>(*m_screen, std::make_shared<PaintedShortLists>());
+  m_screen->setSelectionToolbar(m_strip);
+  struct Case {
+    std::vector<std::string> added;  // in this order, by the context menu's action
+  };
+  const std::vector<Case> cases = {{{"O1"}}, {{"O1", "O2"}}, {{"O2", "O1"}}, {{"O3", "O1", "O2"}}};
+  for (const Case& each : cases) {
+    std::string trace;
+    for (const std::string& name : each.added) trace += name + " ";
+    SCOPED_TRACE(trace);
+    SelectionSideBarViewController& sideBar = ShowWithStored(0, {});
+    for (const std::string& name : each.added) sideBar.addFavoriteAtItem(OwnItemOf(sideBar, name));
+    ASSERT_EQ(sideBar.favoritesCount(), each.added.size() + 1);
+    // The favourites and the list's own items alike: each row shows its own item's picture.
+    for (std::size_t position = 0; position < sideBar.objects().size(); ++position) {
+      const PigmoraSelectionViewPtr& object = sideBar.objects()[position];
+      if (object->separator()) continue;
+      SCOPED_TRACE(object->text() + " at " + std::to_string(position));
+      ASSERT_NE(object->displayView(), nullptr);
+      const tk::ImagePtr shown = object->displayView()->contentViewImage();
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->uprightPixels().pixelColor(0, 0), PaintedShortLists::colorOf(object->text()));
+    }
+    // Favourite k is the k-th name added.
+    for (std::size_t k = 0; k < each.added.size(); ++k) {
+      EXPECT_EQ(sideBar.objects()[sideBar.favoritesIndex() + 1 + k]->text(), each.added[k]) << k;
+    }
+  }
 }
 
 TEST_F(SelectionFavoritesTest, RemovingTheLastFavouriteRemovesTheHeadingAndASelectedOneLeavesItsOwnItemSelected) {

@@ -597,6 +597,8 @@ TEST_F(WindowSignatureTest, SigningPaintsOnBlackWithoutCompareOrZoomAndTheEditor
 
     Click(m_window->toolbar()->item(MenuIdentifiers::kSignatureItem));
     Settle();
+    // Done is taken once the panel has finished opening.
+    advance(PigmoraMacAppController::kSignatureOpeningBusyTime);
     ASSERT_EQ(Screen().editType(), PigmoraEditViewController::kEditTypeSignature);
     EXPECT_FALSE(m_window->compareButtonShowing());
     EXPECT_EQ(m_window->toolbar()->item(MenuIdentifiers::kZoomItem), nullptr);
@@ -622,6 +624,61 @@ TEST_F(WindowSignatureTest, SigningPaintsOnBlackWithoutCompareOrZoomAndTheEditor
     EXPECT_EQ(m_adapter->graphicsBackgroundColor(), PigmoraMacAppController::graphicsBackgroundColor());
     EXPECT_EQ(GroundPixel(*m_window), ground);
   }
+  m_commands.reset();
+}
+
+TEST_F(WindowSignatureTest, ASecondSignatureOrDoneWhileThePanelOpensOrClosesIsDroppedAndTheHandlesComeInLate) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  StoreSavedSignatures({TwoStrokes()}, 0);
+  ShowPicture(400, 300);
+  QWidget* signatureItem = m_window->toolbar()->item(MenuIdentifiers::kSignatureItem);
+
+  Click(signatureItem);
+  ASSERT_TRUE(controller.signatureViewShowing());
+  EXPECT_TRUE(controller.signatureBusy());
+  // The saved signature is placed, its handles hidden until the panel is in place.
+  ASSERT_NE(Placement().interactionView(), nullptr);
+  EXPECT_FALSE(Placement().showInteractionView());
+  EXPECT_TRUE(Placement().interactionView()->isHidden());
+  advance(PigmoraMacAppController::kSignatureHandlesDelay / 2);
+  tk::MainQueue::drain();
+  EXPECT_FALSE(Placement().showInteractionView()) << "still hidden halfway";
+  advance(PigmoraMacAppController::kSignatureHandlesDelay / 2);
+  tk::MainQueue::drain();
+  EXPECT_TRUE(Placement().showInteractionView());
+  EXPECT_FALSE(Placement().interactionView()->isHidden());
+  EXPECT_LT(Placement().interactionView()->layer().presentation().opacity, 0.5) << "they fade in";
+  advance(PlacementViewController::kFadeDuration);
+  EXPECT_DOUBLE_EQ(Placement().interactionView()->layer().presentation().opacity, 1.0);
+  ASSERT_LT(PigmoraMacAppController::kSignatureHandlesDelay + PlacementViewController::kFadeDuration,
+            PigmoraMacAppController::kSignatureOpeningBusyTime);
+
+  // Within the opening time (counted from the click, not from dropped commands) a second Signature, or
+  // Done, is dropped: the panel stays.
+  controller.signatureSelected();
+  tk::MainQueue::drain();
+  EXPECT_TRUE(controller.signatureViewShowing()) << "Signature within the opening time";
+  Click(m_window->toolbar()->item(MenuIdentifiers::kDoneItem));
+  EXPECT_TRUE(controller.signatureViewShowing()) << "Done within the opening time";
+  advance(PigmoraMacAppController::kSignatureOpeningBusyTime);
+  tk::MainQueue::drain();
+  ASSERT_TRUE(controller.signatureViewShowing());
+  EXPECT_FALSE(controller.signatureBusy());
+
+  // Closing: busy for the closing time, so a Signature at once does not open the panel again.
+  Click(m_window->toolbar()->item(MenuIdentifiers::kDoneItem));
+  EXPECT_FALSE(controller.signatureViewShowing());
+  EXPECT_TRUE(controller.signatureBusy());
+  controller.signatureSelected();
+  tk::MainQueue::drain();
+  EXPECT_FALSE(controller.signatureViewShowing()) << "dropped within the closing time";
+  advance(PigmoraMacAppController::kSignatureClosingBusyTime);
+  tk::MainQueue::drain();
+  EXPECT_FALSE(controller.signatureBusy());
+  Click(signatureItem);
+  EXPECT_TRUE(controller.signatureViewShowing()) << "after the closing time it opens again";
+  Settle();
   m_commands.reset();
 }
 

@@ -300,6 +300,8 @@ TEST_F(WindowCommandsTest, SigningStandsThePaintingOnBlackWithoutCompareOrZoomAn
     EXPECT_EQ(screen.graphicsBackgroundColor(), tk::Color::black());
     EXPECT_FALSE(window().compareButtonShowing());
     EXPECT_EQ(toolbar().currentIdentifiers(), names(WindowToolbar::identifiers(WindowToolbar::Layout::Done)));
+    // The panel has finished opening: Done and Signature are taken again.
+    advance(PigmoraMacAppController::kSignatureOpeningBusyTime);
 
     switch (c.end) {
       case End::Done: click(toolbar().item(kDoneItem)); break;
@@ -319,6 +321,7 @@ TEST_F(WindowCommandsTest, SigningStandsThePaintingOnBlackWithoutCompareOrZoomAn
     tk::NotificationCenter::defaultCenter().post(PigmoraMacAppController::kSignatureDismissedNotification);
     EXPECT_EQ(window().rightColumnVisible(), c.adjustmentsBefore);
     EXPECT_TRUE(window().compareButtonShowing());
+    advance(PigmoraMacAppController::kSignatureClosingBusyTime);
   }
 }
 
@@ -328,13 +331,16 @@ TEST_F(WindowCommandsTest, ACompareHiddenFromTheViewMenuStaysHiddenAfterSigning)
   window().menuAction(kShowCompare)->trigger();
   ASSERT_FALSE(window().compareButtonShowing());
   click(toolbar().item(kSignatureItem));
+  advance(PigmoraMacAppController::kSignatureOpeningBusyTime);
   click(toolbar().item(kDoneItem));
   EXPECT_FALSE(window().compareButtonShowing());
+  advance(PigmoraMacAppController::kSignatureClosingBusyTime);
   // Shown again from the menu, it is there, and it goes and comes back around the next signing.
   window().menuAction(kShowCompare)->trigger();
   EXPECT_TRUE(window().compareButtonShowing());
   click(toolbar().item(kSignatureItem));
   EXPECT_FALSE(window().compareButtonShowing());
+  advance(PigmoraMacAppController::kSignatureOpeningBusyTime);
   click(toolbar().item(kDoneItem));
   EXPECT_TRUE(window().compareButtonShowing());
 }
