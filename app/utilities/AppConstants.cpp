@@ -11,8 +11,8 @@
 #include <numbers>
 
 #include "app/media/ImageUtility.h"
-#include "app/shell/DeskBridge.h"
-#include "app/shell/PigmoraAppSettings.h"
+#include "app/utilities/AppSettingsReader.h"
+#include "app/utilities/DesktopWindowFacts.h"
 #include "app/utilities/DeviceUtility.h"
 
 namespace {
@@ -193,7 +193,7 @@ double AppConstants::angleForOrientation(int orientation) {
 }
 
 double AppConstants::catalystContentViewScale() {
-  return DeskBridge::mainWindowScaleFactor() * static_cast<double>(0.77f);
+  return DesktopWindowFacts::scaleFactor() * static_cast<double>(0.77f);
 }
 
 // --- Camera, thumbnails and switches ---
@@ -221,7 +221,7 @@ bool AppConstants::useShakeUndoRedo() { return !DeviceUtility::isIPad(); }
 bool AppConstants::usePhotoCollectionVideo() { return DeviceUtility::hasAXGPU(); }
 
 bool AppConstants::useNativeFramerateForVideo() {
-  return PigmoraAppSettings::sharedInstance().useNativeVideoFramerate();
+  return AppSettingsReader::current().useNativeVideoFramerate();
 }
 
 bool AppConstants::useDetailAdjustment() { return true; }
