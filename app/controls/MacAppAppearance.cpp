@@ -1,4 +1,4 @@
-#include "app/shell/MacAppAppearance.h"
+#include "app/controls/MacAppAppearance.h"
 
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppearanceUtility.h"
