@@ -10,10 +10,10 @@
 #include <limits>
 #include <numbers>
 
-#include "app/media/ImageUtility.h"
 #include "app/utilities/AppSettingsReader.h"
 #include "app/utilities/DesktopWindowFacts.h"
 #include "app/utilities/DeviceUtility.h"
+#include "app/utilities/PositioningUtility.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ tk::Size AppConstants::highResolutionSizeForImageSize(const tk::Size& size, doub
 
 tk::Size AppConstants::maximumContentPreviewSizeForImageSize(const tk::Size& size) {
   const double side = contentPreviewSize();
-  return ImageUtility::resizedImageSizeForImageSize(size, tk::ContentMode::ScaleAspectFit, {side, side});
+  return PositioningUtility::resizedImageSizeForImageSize(size, tk::ContentMode::ScaleAspectFit, {side, side});
 }
 
 // --- Screen and frame geometry ---

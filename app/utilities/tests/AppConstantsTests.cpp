@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/media/ImageUtility.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
 #include "app/utilities/tests/FakeShellServices.h"
