@@ -1,6 +1,6 @@
 #include "app/controls/DetailSelectionTableViewController.h"
 
-#include "app/shell/DetailSelectionTableViewCell.h"
+#include "app/controls/DetailSelectionTableViewCell.h"
 
 DetailSelectionTableViewController::DetailSelectionTableViewController(tk::TableViewStyle style)
     : tk::TableViewController(style) {}

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "app/shell/MacCollectionViewCell.h"
+#include "app/controls/MacCollectionViewCell.h"
 #include "foundation/CLog.h"
 
 using QV::Foundation::CLog;

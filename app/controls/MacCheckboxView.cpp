@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/shell/MacAppAppearance.h"
+#include "app/controls/MacAppAppearance.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppearanceUtility.h"
 #include "app/utilities/PositioningUtility.h"

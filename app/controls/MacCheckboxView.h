@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/shell/MacButton.h"
+#include "app/controls/MacButton.h"
 #include "platform/toolkit/ImageView.h"
 #include "platform/toolkit/View.h"
 

@@ -1,6 +1,6 @@
 #include "app/controls/MacSectionCollectionViewCell.h"
 
-#include "app/shell/MacAppAppearance.h"
+#include "app/controls/MacAppAppearance.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/PositioningUtility.h"
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/media/ImageUtility.h"
+#include "app/utilities/PositioningUtility.h"
 
 ZoomableImageViewControllerPtr ZoomableImageViewController::make() {
   return std::make_shared<ZoomableImageViewController>();
 }
 
 tk::Size ZoomableImageViewController::coveringSize(const tk::Size& viewSize, const tk::Size& imageSize) {
-  return ImageUtility::resizedImageSizeForImageSize(viewSize, tk::ContentMode::ScaleAspectFill, imageSize);
+  return PositioningUtility::resizedImageSizeForImageSize(viewSize, tk::ContentMode::ScaleAspectFill, imageSize);
 }
 
 const tk::ImagePtr& ZoomableImageViewController::image() const {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/controls/MacAppAppearance.h"
 #include "app/editing/CropScreenControls.h"
 #include "app/editing/PigmoraViewController.h"
-#include "app/shell/MacAppAppearance.h"
 #include "app/shell/SideBarValueMapping.h"
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"

@@ -1,6 +1,6 @@
 #include "app/editing/MacSideBarCollectionViewCells.h"
 
-#include "app/shell/MacAppAppearance.h"
+#include "app/controls/MacAppAppearance.h"
 #include "app/utilities/AppAppearance.h"
 
 // --- The check-box row ---

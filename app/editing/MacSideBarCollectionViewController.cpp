@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "app/controls/MacAppAppearance.h"
 #include "app/controls/MacCollectionViewCellReusableView.h"
 #include "app/controls/MacSectionCollectionViewCell.h"
-#include "app/shell/MacAppAppearance.h"
 #include "app/shell/SideBarValueMapping.h"
 #include "platform/toolkit/DesktopFacts.h"
 

@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
+#include "app/controls/MacButton.h"
+#include "app/controls/MacCollectionViewCell.h"
 #include "app/editing/MacSideBarCollectionViewCells.h"
-#include "app/shell/MacButton.h"
-#include "app/shell/MacCollectionViewCell.h"
 #include "platform/toolkit/CollectionView.h"
 #include "platform/toolkit/CollectionViewFlowLayout.h"
 #include "platform/toolkit/NotificationCenter.h"

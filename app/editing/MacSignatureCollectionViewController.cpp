@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/shell/MacAppAppearance.h"
+#include "app/controls/MacAppAppearance.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/SideBarValueMapping.h"
 #include "foundation/CLog.h"

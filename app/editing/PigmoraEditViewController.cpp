@@ -1,12 +1,12 @@
 #include "app/editing/PigmoraEditViewController.h"
 
 #include "app/adjustments/AdjustmentStyleFactory.h"
+#include "app/controls/MacAppAppearance.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraViewController.h"
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageUtility.h"
 #include "app/renderer/CameraGraphicsView.h"
-#include "app/shell/MacAppAppearance.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
 #include "app/utilities/AppAppearance.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/shell/MacButton.h"
+#include "app/controls/MacButton.h"
 #include "app/signature/PigmoraSignatureView.h"
 #include "platform/toolkit/ViewController.h"
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/shell/MacAppAppearance.h"
+#include "app/controls/MacAppAppearance.h"
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/Action.h"

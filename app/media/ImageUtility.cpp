@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/PositioningUtility.h"
 #include "foundation/CImage.h"
 #include "foundation/CLog.h"
 
@@ -26,8 +27,6 @@ using tk::ImagePtr;
 namespace {
 
 // x + 0.5 truncated toward zero.
-double nearestWhole(double x) { return std::trunc(x + 0.5); }
-
 double screenScale() {
   const double scale = AppConstants::screenScale();
   return scale > 0.0 && std::isfinite(scale) ? scale : 1.0;
@@ -684,23 +683,7 @@ ImagePtr ImageUtility::croppedImageWithBorder(const ImagePtr& image, const tk::R
 
 tk::Size ImageUtility::resizedImageSizeForImageSize(const tk::Size& size, tk::ContentMode contentMode,
                                                     const tk::Size& bounds) {
-  if (contentMode != tk::ContentMode::ScaleAspectFit && contentMode != tk::ContentMode::ScaleAspectFill) {
-    CLog::Format("Unsupported content mode: %ld", static_cast<long>(contentMode));
-    return {};
-  }
-  if (!(size.width > 0.0) || !(size.height > 0.0)) return {};
-
-  const double horizontal = bounds.width / size.width;
-  const double vertical = bounds.height / size.height;
-  const bool fit = contentMode == tk::ContentMode::ScaleAspectFit;
-  const double scale = fit ? std::min(horizontal, vertical) : std::max(horizontal, vertical);
-
-  tk::Size result{nearestWhole(size.width * scale), nearestWhole(size.height * scale)};
-  if (fit) {
-    result.width = std::min(result.width, bounds.width);
-    result.height = std::min(result.height, bounds.height);
-  }
-  return result;
+  return PositioningUtility::resizedImageSizeForImageSize(size, contentMode, bounds);
 }
 
 ImagePtr ImageUtility::resizedImage(const ImagePtr& image, const tk::Size& newSize, InterpolationQuality quality) {

@@ -155,12 +155,8 @@ public:
 
   // ---- Resizing
 
-  // The size of an image of the given size scaled into bounds. Aspect fit (ScaleAspectFit) scales by the
-  // smaller of the two side ratios, aspect fill (ScaleAspectFill) by the larger; each side becomes the
-  // whole number nearest to side × scale (x + 0.5 truncated), and in aspect fit each side is then limited
-  // to the bounds' side. The result may be larger than the image when the image is smaller than the
-  // bounds. Any other content mode is a programming error: it is logged ("Unsupported content mode: N")
-  // and the zero size is answered. An image without area also answers the zero size. Any thread.
+  // The size of an image of the given size scaled into bounds (PositioningUtility's rule, which the
+  // utilities below the media use directly). Any thread.
   static tk::Size resizedImageSizeForImageSize(const tk::Size& size, tk::ContentMode contentMode,
                                                const tk::Size& bounds);
   // The picture upright at newSize (pixels, made integral), resampled in linear light at 16 bits per

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/AppSettingsReader.h"
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
 #include "foundation/QVImageOrientation.h"
@@ -80,7 +80,7 @@ void VideoAssetOutputController::startWithMetadata(const VideoAssetMetadata::Ite
     m_outputFramerate = kFallbackFramerate;
   }
   const std::string format =
-      exportFormat.empty() ? PigmoraAppSettings::sharedInstance().videoExportFormat().toStdString() : exportFormat;
+      exportFormat.empty() ? AppSettingsReader::current().videoExportFormat() : exportFormat;
   const bool started =
       m_videoRecorder->startWithFrameRate(int(m_outputFramerate), 1.0, int(scaledOutputSize.width),
                                           int(scaledOutputSize.height), &m_preferredTransform, nullptr, format);

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "app/controls/MacAppAppearance.h"
 #include "app/controls/MacCollectionViewCellReusableView.h"
 #include "app/controls/MacSectionCollectionViewCell.h"
 #include "app/shell/EditingNotifications.h"
-#include "app/shell/MacAppAppearance.h"
 #include "app/shell/StateController.h"
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "app/adjustments/AdjustmentsFactory.h"
+#include "app/controls/MacCollectionViewCell.h"
 #include "app/controls/SliderView.h"
-#include "app/shell/MacCollectionViewCell.h"
 #include "platform/toolkit/CollectionView.h"
 #include "platform/toolkit/CollectionViewFlowLayout.h"
 #include "platform/toolkit/Image.h"

@@ -20,9 +20,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/controls/MacAppAppearance.h"
 #include "app/shell/CommandRules.h"
 #include "app/shell/KeyTable.h"
-#include "app/shell/MacAppAppearance.h"
 #include "app/shell/SelectionListStepping.h"
 #include "app/shell/WindowToolbar.h"
 #include "app/shell/PigmoraAppDelegate.h"

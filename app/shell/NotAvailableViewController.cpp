@@ -1,6 +1,6 @@
 #include "app/shell/NotAvailableViewController.h"
 
-#include "app/shell/MacAppAppearance.h"
+#include "app/controls/MacAppAppearance.h"
 #include "app/utilities/AppAppearance.h"
 #include "platform/toolkit/Font.h"
 

@@ -14,6 +14,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/PigmoraMacAppController.h"
+#include "app/shell/ShellServices.h"
 #include "app/shell/UsageAnalytics.h"
 #include "app/shell/WindowSizeRules.h"
 #include "app/utilities/AppAppearance.h"
@@ -70,6 +71,8 @@ std::string PigmoraAppDelegate::resourceDirectory() {
 bool PigmoraAppDelegate::didFinishLaunching() {
   if (m_launched) return true;
   m_launched = true;
+  // The lower subsystems ask the desktop bridge and the settings through interfaces of their own.
+  ShellServices::installShared();
   // No token is built in: the client stays off and nothing leaves the machine.
   UsageAnalytics::sharedInstance().start(std::string(), true);
   AppAppearance::setDefaultAppearance();

@@ -3,11 +3,11 @@
 #include <any>
 #include <cmath>
 
+#include "app/controls/MacAppAppearance.h"
 #include "app/media/VideoAsset.h"
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DeskBridge.h"
 #include "app/shell/KeyTable.h"
-#include "app/shell/MacAppAppearance.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/ProjectController.h"
 #include "app/shell/MenuBarTable.h"

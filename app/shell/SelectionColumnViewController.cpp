@@ -1,6 +1,6 @@
 #include "app/shell/SelectionColumnViewController.h"
 
-#include "app/shell/MacAppAppearance.h"
+#include "app/controls/MacAppAppearance.h"
 #include "foundation/CLog.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "app/shell/StandInEditingScreen.h"
 
-#include "app/shell/MacAppAppearance.h"
+#include "app/controls/MacAppAppearance.h"
 #include "app/shell/PigmoraMacAppController.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"

@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "app/media/ImageUtility.h"
 #include "app/utilities/AnimationUtilityQueue.h"
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
@@ -232,8 +231,8 @@ void AnimationUtility::animateImage(const tk::ImagePtr& image, const tk::Rect& s
   imageView->setImage(image);
   imageView->setClipsToBounds(true);
   if (startContentMode == tk::ContentMode::ScaleAspectFit) {
-    const tk::Size fitted = ImageUtility::resizedImageSizeForImageSize(image->size(), tk::ContentMode::ScaleAspectFit,
-                                                                       imageView->bounds().size);
+    const tk::Size fitted = PositioningUtility::resizedImageSizeForImageSize(
+        image->size(), tk::ContentMode::ScaleAspectFit, imageView->bounds().size);
     imageView->setFrame(PositioningUtility::rectWithSizeCenteredInRect(fitted, imageView->frame()));
   }
   const double factor = s_animateImageTransitions ? 1.0 : 0.0;

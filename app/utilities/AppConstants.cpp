@@ -10,10 +10,10 @@
 #include <limits>
 #include <numbers>
 
-#include "app/media/ImageUtility.h"
-#include "app/shell/DeskBridge.h"
-#include "app/shell/PigmoraAppSettings.h"
+#include "app/utilities/AppSettingsReader.h"
+#include "app/utilities/DesktopWindowFacts.h"
 #include "app/utilities/DeviceUtility.h"
+#include "app/utilities/PositioningUtility.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ tk::Size AppConstants::highResolutionSizeForImageSize(const tk::Size& size, doub
 
 tk::Size AppConstants::maximumContentPreviewSizeForImageSize(const tk::Size& size) {
   const double side = contentPreviewSize();
-  return ImageUtility::resizedImageSizeForImageSize(size, tk::ContentMode::ScaleAspectFit, {side, side});
+  return PositioningUtility::resizedImageSizeForImageSize(size, tk::ContentMode::ScaleAspectFit, {side, side});
 }
 
 // --- Screen and frame geometry ---
@@ -193,7 +193,7 @@ double AppConstants::angleForOrientation(int orientation) {
 }
 
 double AppConstants::catalystContentViewScale() {
-  return DeskBridge::mainWindowScaleFactor() * static_cast<double>(0.77f);
+  return DesktopWindowFacts::scaleFactor() * static_cast<double>(0.77f);
 }
 
 // --- Camera, thumbnails and switches ---
@@ -221,7 +221,7 @@ bool AppConstants::useShakeUndoRedo() { return !DeviceUtility::isIPad(); }
 bool AppConstants::usePhotoCollectionVideo() { return DeviceUtility::hasAXGPU(); }
 
 bool AppConstants::useNativeFramerateForVideo() {
-  return PigmoraAppSettings::sharedInstance().useNativeVideoFramerate();
+  return AppSettingsReader::current().useNativeVideoFramerate();
 }
 
 bool AppConstants::useDetailAdjustment() { return true; }

@@ -10,7 +10,7 @@
 #include <limits>
 #include <utility>
 
-#include "app/media/ImageUtility.h"
+#include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
 
 using QV::Foundation::CLog;
@@ -485,7 +485,7 @@ AppearanceUtility::Colors AppearanceUtility::colorPaletteFromImage(const tk::Ima
     return {};
   }
   const tk::Size fitted =
-      ImageUtility::resizedImageSizeForImageSize(image->size(), tk::ContentMode::ScaleAspectFit, {16, 16});
+      PositioningUtility::resizedImageSizeForImageSize(image->size(), tk::ContentMode::ScaleAspectFit, {16, 16});
   const int width = static_cast<int>(fitted.width), height = static_cast<int>(fitted.height);
   if (width < 1 || height < 1) {
     CLog::Line("AppearanceUtility::colorPaletteFromImage: the image has no area; no colours");

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell/DeskBridge.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/DesktopWindowFacts.h"
 #include "platform/toolkit/Cursor.h"
 #include "platform/toolkit/HoverGestureRecognizer.h"
 #include "platform/toolkit/LongPressGestureRecognizer.h"
@@ -131,7 +131,7 @@ void ContentView::setZoomScalesForContentView(bool setZoom, bool maintainZoomToF
   m_zoomToFitZoomScale = fit;
   const double contentScale = 1.0 / AppConstants::catalystContentViewScale();
   double minimum = kMinimumZoomScale * contentScale;
-  double maximum = kMaximumZoomScale * contentScale * DeskBridge::mainWindowScaleFactor();
+  double maximum = kMaximumZoomScale * contentScale * DesktopWindowFacts::scaleFactor();
   if (!m_scaleContentToFit) maximum = std::max(maximum, m_zoomToFitZoomScale);
   m_scrollView->setMinimumZoomScale(minimum);
   m_scrollView->setMaximumZoomScale(maximum);

@@ -10,7 +10,7 @@
 #include <numbers>
 #include <string>
 
-#include "app/shell/DeskBridge.h"
+#include "app/utilities/DesktopWindowFacts.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/AffineTransform.h"
 
@@ -310,7 +310,7 @@ tk::Cursor CursorUtility::cursorForBezierPath(const QPainterPath& path, double a
 
   const double side = imageSideForSize(size);
   const double centre = side / 2.0;
-  double scale = DeskBridge::mainWindowScaleFactor();
+  double scale = DesktopWindowFacts::scaleFactor();
   if (!std::isfinite(scale) || scale <= 0.0) scale = 1.0;
   // Whole pixels, enough for the whole side (a hair's tolerance keeps an exact product from growing).
   const int pixels = std::max(1, int(std::ceil(side * scale - 1e-9)));

@@ -14,7 +14,7 @@
 // Decisions of the desktop build, recorded here once:
 // - A drawn outline shows upright, its y axis up on the screen, and a positive angle (radians) turns it
 //   clockwise, as the toolkit turns views (tk::AffineTransform): a crop box and its cursor turn alike.
-// - Images are drawn at the desktop's main-window scale (DeskBridge::mainWindowScaleFactor()). An image
+// - Images are drawn at the desktop's main-window scale (DesktopWindowFacts::scaleFactor()). An image
 //   has whole pixels, so its side is √2 × size rounded up to the next pixel: a 16-point cursor at scale 1
 //   has a 23-pixel image; the cursor is laid out in its first 22.627 points, with the hot spot at
 //   (11.314, 11.314).

@@ -1,5 +1,6 @@
 #include "app/utilities/PositioningUtility.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -25,9 +26,32 @@ bool refuseNull(const tk::View* view, const tk::View* other, const char* operati
 
 tk::Size boundsSize(const tk::View& view) { return view.bounds().size; }
 
+double nearestWhole(double x) { return std::trunc(x + 0.5); }
+
 }  // namespace
 
 // --- Rectangles and sizes ---
+
+tk::Size PositioningUtility::resizedImageSizeForImageSize(const tk::Size& size, tk::ContentMode contentMode,
+                                                          const tk::Size& bounds) {
+  if (contentMode != tk::ContentMode::ScaleAspectFit && contentMode != tk::ContentMode::ScaleAspectFill) {
+    CLog::Format("Unsupported content mode: %ld", static_cast<long>(contentMode));
+    return {};
+  }
+  if (!(size.width > 0.0) || !(size.height > 0.0)) return {};
+
+  const double horizontal = bounds.width / size.width;
+  const double vertical = bounds.height / size.height;
+  const bool fit = contentMode == tk::ContentMode::ScaleAspectFit;
+  const double scale = fit ? std::min(horizontal, vertical) : std::max(horizontal, vertical);
+
+  tk::Size result{nearestWhole(size.width * scale), nearestWhole(size.height * scale)};
+  if (fit) {
+    result.width = std::min(result.width, bounds.width);
+    result.height = std::min(result.height, bounds.height);
+  }
+  return result;
+}
 
 tk::Rect PositioningUtility::rectWithSizeCenteredInRect(const tk::Size& size, const tk::Rect& rect) {
   return {rect.origin.x + rect.size.width / 2.0 - size.width / 2.0,

@@ -35,6 +35,14 @@ public:
   static tk::Size roundedSize(const tk::Size& size, const tk::Size& referenceSize);
   // The angle of the line from p to q, in radians (the differences taken in single precision).
   static double angleBetweenPoints(const tk::Point& p, const tk::Point& q);
+  // The size of an image of the given size scaled into bounds. Aspect fit (ScaleAspectFit) scales by the
+  // smaller of the two side ratios, aspect fill (ScaleAspectFill) by the larger; each side becomes the
+  // whole number nearest to side × scale (x + 0.5 truncated), and in aspect fit each side is then limited
+  // to the bounds' side. The result may be larger than the image when the image is smaller than the
+  // bounds. Any other content mode is a programming error: it is logged ("Unsupported content mode: N")
+  // and the zero size is answered. An image without area also answers the zero size. Any thread.
+  static tk::Size resizedImageSizeForImageSize(const tk::Size& size, tk::ContentMode contentMode,
+                                               const tk::Size& bounds);
 
   // --- Views ---
   static void positionViewAtCenterOfView(tk::View* view, const tk::View* other);

@@ -8,9 +8,9 @@
 
 #include "app/controls/ButtonBarButtonItem.h"
 #include "app/controls/ButtonView.h"
+#include "app/controls/MacAppAppearance.h"
 #include "app/controls/MacCheckboxView.h"
 #include "app/controls/SwitchView.h"
-#include "app/shell/MacAppAppearance.h"
 #include "app/utilities/AppAppearance.h"
 #include "platform/toolkit/Menu.h"
 #include "platform/toolkit/Action.h"

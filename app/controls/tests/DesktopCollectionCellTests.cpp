@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/controls/MacAppAppearance.h"
 #include "app/controls/MacCollectionViewCellReusableView.h"
 #include "app/controls/MacSectionCollectionViewCell.h"
 #include "app/controls/PhotoGroupCollectionViewCell.h"
 #include "app/controls/tests/ControlPictures.h"
-#include "app/shell/MacAppAppearance.h"
 #include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 

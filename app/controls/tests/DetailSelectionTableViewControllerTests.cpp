@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/controls/DetailSelectionTableViewCell.h"
 #include "app/controls/DetailSelectionTableViewController.h"
-#include "app/shell/DetailSelectionTableViewCell.h"
 #include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 

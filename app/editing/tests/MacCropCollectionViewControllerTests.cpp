@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/MacAppAppearance.h"
 #include "app/controls/MacCollectionViewCellReusableView.h"
 #include "app/controls/MacSectionCollectionViewCell.h"
 #include "app/editing/CropScreenControls.h"
 #include "app/editing/MacCropCollectionViewController.h"
 #include "app/editing/tests/EditingTest.h"
-#include "app/shell/MacAppAppearance.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/NotificationCenter.h"
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/MacAppAppearance.h"
 #include "app/controls/MacSectionCollectionViewCell.h"
 #include "app/editing/MacSignatureCollectionViewController.h"
 #include "app/editing/SignaturePanelController.h"
 #include "app/editing/SignatureSelectionTableViewController.h"
 #include "app/editing/tests/EditingTest.h"
-#include "app/shell/MacAppAppearance.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/signature/SignatureStrokes.h"
 #include "platform/toolkit/AlertPresenter.h"

@@ -12,7 +12,8 @@
 #include "app/media/VideoAssetReader.h"
 #include "app/media/VideoSampleReader.h"
 #include "app/media/testsupport/MovieFixtures.h"
-#include "app/shell/PigmoraAppSettings.h"
+#include "app/utilities/AppSettingsReader.h"
+#include "app/utilities/tests/FakeShellServices.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 using namespace dabwork::testing;
@@ -67,6 +68,7 @@ protected:
 
   void SetUp() override {
     ToolkitTest::SetUp();
+    m_settings = dabwork::testing::FakeAppSettingsReader::install();
     ASSERT_TRUE(s_madeMovie);
     MovieSoundOutput::setOutputForTesting(m_output);
     m_controller = VideoAssetController::make();
@@ -75,7 +77,7 @@ protected:
   void TearDown() override {
     m_controller.reset();
     MovieSoundOutput::setOutputForTesting(nullptr);
-    PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(false);
+    AppSettingsReader::install(nullptr);
     ToolkitTest::TearDown();
   }
 
@@ -95,6 +97,7 @@ protected:
   static std::string s_movie;
   static bool s_madeMovie;
 
+  std::shared_ptr<dabwork::testing::FakeAppSettingsReader> m_settings;
   std::shared_ptr<RecordingOutput> m_output = std::make_shared<RecordingOutput>();
   std::shared_ptr<VideoAssetController> m_controller;
   std::vector<VideoSamplePtr> m_frames;
@@ -219,7 +222,7 @@ TEST_F(VideoAssetControllerTest, SettingAMovieShowsItsFirstFrameWithoutPlaying) 
 }
 
 TEST_F(VideoAssetControllerTest, StartFromTheBeginningShowsTheFirstFrameAgainThenTheSecondAtItsTime) {
-  PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(true);
+  m_settings->nativeVideoFramerate = true;
   ASSERT_TRUE(m_controller->setAssetPath(s_movie));
   m_frames.clear();
   m_controller->start();
@@ -257,7 +260,7 @@ TEST_F(VideoAssetControllerTest, AtRateFifteenEveryOtherFrameIsShown) {
 }
 
 TEST_F(VideoAssetControllerTest, AStallIsCaughtUpWithinOneRefreshByDroppingLateFrames) {
-  PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(true);
+  m_settings->nativeVideoFramerate = true;
   ASSERT_TRUE(m_controller->setAssetPath(s_movie));
   m_controller->start();
   advance(0.2);

@@ -9,7 +9,8 @@
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoFileReader.h"
 #include "app/media/testsupport/MovieFixtures.h"
-#include "app/shell/PigmoraAppSettings.h"
+#include "app/utilities/AppSettingsReader.h"
+#include "app/utilities/tests/FakeShellServices.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
@@ -23,10 +24,11 @@ class VideoAssetTest : public tk::testing::ToolkitTest {
 protected:
   void SetUp() override {
     ToolkitTest::SetUp();
+    m_settings = dabwork::testing::FakeAppSettingsReader::install();
     ASSERT_TRUE(m_folder.isValid());
   }
   void TearDown() override {
-    PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(false);
+    AppSettingsReader::install(nullptr);
     ToolkitTest::TearDown();
   }
 
@@ -42,6 +44,7 @@ protected:
   }
 
   QTemporaryDir m_folder;
+  std::shared_ptr<dabwork::testing::FakeAppSettingsReader> m_settings;
 };
 
 // Whether the picture's pixel at (x, y) is near the quadrant colour (the movie is compressed).
@@ -143,7 +146,7 @@ TEST_F(VideoAssetTest, SubtypesAndTheNativeRateSettingDecideTheFramerates) {
   EXPECT_EQ(asset->defaultPreviewFramerate(), 30.0);
   EXPECT_EQ(asset->defaultOutputFramerate(), 30.0);
 
-  PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(true);
+  m_settings->nativeVideoFramerate = true;
   EXPECT_NEAR(asset->defaultPreviewFramerate(), 10.0, 0.5);
   EXPECT_NEAR(asset->defaultOutputFramerate(), 10.0, 0.5);
   // The track itself never consults the setting.

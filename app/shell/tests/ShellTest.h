@@ -2,7 +2,8 @@
 
 // The ground of the shell's tests that run the program's pieces: the toolkit's test ground, with the
 // program's settings kept in a file of the test's own temporary folder, alerts recorded instead of shown,
-// and the error utility and the window's one-time set-up fresh at the start and end of every test. A test
+// and the error utility and the window's one-time set-up fresh at the start and end of every test (the
+// shell's answers to the lower subsystems, installed by a launch, are taken out at the end). A test
 // that opens files or saves asks for recorded file dialogs too. A subclass lets go of its windows and
 // controllers before calling TearDown, which drains the main queue and puts the shared presenters back.
 
@@ -17,6 +18,8 @@
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "app/shell/PigmoraAppDelegate.h"
 #include "app/shell/PigmoraAppSettings.h"
+#include "app/utilities/AppSettingsReader.h"
+#include "app/utilities/DesktopWindowFacts.h"
 #include "app/utilities/ErrorUtility.h"
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/MainQueue.h"
@@ -50,6 +53,9 @@ protected:
     tk::MainQueue::drain();
     PigmoraAppDelegate::resetSceneSetUpForTesting();
     ErrorUtility::sharedInstance().resetForTesting();
+    // What a launch installed for the lower subsystems goes with the test.
+    DesktopWindowFacts::install(nullptr);
+    AppSettingsReader::install(nullptr);
     if (m_dialogs) tk::FileDialogPresenter::setShared(m_previousDialogs);
     tk::AlertPresenter::setShared(m_previousAlerts);
     tk::testing::ToolkitTest::TearDown();

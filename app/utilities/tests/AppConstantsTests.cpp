@@ -5,17 +5,17 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/media/ImageUtility.h"
-#include "app/shell/DeskBridge.h"
-#include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
+#include "app/utilities/tests/FakeShellServices.h"
 #include "app/utilities/tests/UtilitiesTest.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Window.h"
 
 namespace {
 
+using dabwork::testing::FakeAppSettingsReader;
+using dabwork::testing::FakeDesktopWindowFacts;
 using dabwork::testing::UtilitiesTest;
 
 class AppConstantsTest : public UtilitiesTest {};
@@ -197,8 +197,11 @@ TEST_F(AppConstantsTest, NavigationBarWithAKeyWindowStillHasNoInsets) {
 }
 
 TEST_F(AppConstantsTest, CatalystContentViewScaleIsTheWindowScaleTimesSinglePrecision077) {
-  EXPECT_EQ(DeskBridge::mainWindowScaleFactor(), QGuiApplication::primaryScreen()->devicePixelRatio());
-  EXPECT_EQ(AppConstants::catalystContentViewScale(), DeskBridge::mainWindowScaleFactor() * 0.7699999809265137);
+  for (const double scale : {1.0, 2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    FakeDesktopWindowFacts::install(scale);
+    EXPECT_EQ(AppConstants::catalystContentViewScale(), scale * 0.7699999809265137);
+  }
 }
 
 // --- Camera, thumbnails and switches ---
@@ -263,11 +266,13 @@ TEST_F(AppConstantsTest, VersionSpecificTypesAreOneEmptyListEach) {
 }
 
 TEST_F(AppConstantsTest, NativeFramerateFollowsTheSettings) {
-  EXPECT_FALSE(PigmoraAppSettings::sharedInstance().useNativeVideoFramerate());
+  const auto settings = FakeAppSettingsReader::install();
   EXPECT_FALSE(AppConstants::useNativeFramerateForVideo());
-  PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(true);
+  settings->nativeVideoFramerate = true;
   EXPECT_TRUE(AppConstants::useNativeFramerateForVideo());
-  EXPECT_EQ(&PigmoraAppSettings::sharedInstance(), &PigmoraAppSettings::sharedInstance());
+  // Without a reader the settings' default answers: off.
+  AppSettingsReader::install(nullptr);
+  EXPECT_FALSE(AppConstants::useNativeFramerateForVideo());
 }
 
 TEST_F(AppConstantsTest, EditTypeTitlesAndImages) {

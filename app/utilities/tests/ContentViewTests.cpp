@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/DeskBridge.h"
 #include "app/utilities/ContentView.h"
+#include "app/utilities/tests/FakeShellServices.h"
 #include "app/utilities/tests/UtilitiesTest.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Cursor.h"
@@ -22,6 +22,7 @@
 
 namespace {
 
+using dabwork::testing::FakeDesktopWindowFacts;
 using tk::Point;
 using tk::Rect;
 using tk::Size;
@@ -129,7 +130,7 @@ TEST_F(ContentViewTest, ZoomLimitsFollowTheDesktopScaleFactor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.factor);
-    DeskBridge::setMainWindowScaleFactorForTesting(c.factor);
+    FakeDesktopWindowFacts::install(c.factor);
     auto other = ContentView::make(Rect(0, 0, 1000, 1000));
     window->addSubview(other);
     other->setScaleContentToFit(c.scaleToFit);

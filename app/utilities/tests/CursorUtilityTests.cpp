@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/DeskBridge.h"
 #include "app/utilities/CursorUtility.h"
+#include "app/utilities/tests/FakeShellServices.h"
 #include "app/utilities/tests/UtilitiesTest.h"
 #include "foundation/CLog.h"
 
 namespace {
 
+using dabwork::testing::FakeDesktopWindowFacts;
 using dabwork::testing::UtilitiesTest;
 using QV::Foundation::CLogCapture;
 using Shape = tk::Cursor::Shape;
@@ -261,7 +262,7 @@ TEST_F(CursorUtilityTest, ImagesAreSquareWithTheHotSpotInTheMiddleAtTheWindowsSc
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.size << " points at scale " << c.scale);
-    DeskBridge::setMainWindowScaleFactorForTesting(c.scale);
+    FakeDesktopWindowFacts::install(c.scale);
     CLogCapture log;
     const tk::Cursor cursor = CursorUtility::crossCursor(0.0, c.size);
     EXPECT_EQ(log.Lines().size(), 0u);
@@ -274,7 +275,7 @@ TEST_F(CursorUtilityTest, ImagesAreSquareWithTheHotSpotInTheMiddleAtTheWindowsSc
     EXPECT_DOUBLE_EQ(cursor.hotSpot().y, middle);
   }
   EXPECT_NEAR(CursorUtility::imageSideForSize(16.0), 22.627, 5e-4);
-  DeskBridge::setMainWindowScaleFactorForTesting(1.0);
+  FakeDesktopWindowFacts::install(1.0);
   const tk::Cursor rotate = CursorUtility::curvedCursor(false, true, true, false, 0.0, 16.0);
   EXPECT_NEAR(rotate.hotSpot().x, 11.314, 5e-4);
   EXPECT_NEAR(rotate.hotSpot().y, 11.314, 5e-4);
@@ -297,7 +298,7 @@ TEST_F(CursorUtilityTest, SizesThatCannotBeDrawnGiveTheArrow) {
 }
 
 TEST_F(CursorUtilityTest, AnAngleThatIsNotANumberDrawsTheCursorUnturned) {
-  DeskBridge::setMainWindowScaleFactorForTesting(2.0);
+  FakeDesktopWindowFacts::install(2.0);
   CLogCapture log;
   const tk::Cursor odd = CursorUtility::angleCursor(std::numeric_limits<double>::quiet_NaN(), 16.0);
   EXPECT_EQ(log.Count("CursorUtility: the angle"), 1);
@@ -306,7 +307,7 @@ TEST_F(CursorUtilityTest, AnAngleThatIsNotANumberDrawsTheCursorUnturned) {
 }
 
 TEST_F(CursorUtilityTest, DrawnCursorsAreBlackInsideWhiteOnTheOutlineAndClearOutside) {
-  DeskBridge::setMainWindowScaleFactorForTesting(4.0);
+  FakeDesktopWindowFacts::install(4.0);
   const double size = 16.0;
   const tk::Cursor cursor = CursorUtility::straightCursor(0.0, size);
   // The shaft (0.36 high: 2.88 points) is black along its middle, the arrowheads too.
@@ -326,7 +327,7 @@ TEST_F(CursorUtilityTest, DrawnCursorsAreBlackInsideWhiteOnTheOutlineAndClearOut
 }
 
 TEST_F(CursorUtilityTest, AQuarterTurnTurnsTheShapeClockwiseAboutTheMiddle) {
-  DeskBridge::setMainWindowScaleFactorForTesting(4.0);
+  FakeDesktopWindowFacts::install(4.0);
   const double size = 16.0, quarter = std::numbers::pi / 2.0;
   struct Case {
     const char* label;
@@ -365,7 +366,7 @@ TEST_F(CursorUtilityTest, AQuarterTurnTurnsTheShapeClockwiseAboutTheMiddle) {
 }
 
 TEST_F(CursorUtilityTest, TheCropScreensRotateCursorPointsUpAndLeft) {
-  DeskBridge::setMainWindowScaleFactorForTesting(4.0);
+  FakeDesktopWindowFacts::install(4.0);
   const double size = 16.0;
   const tk::Cursor rotate = CursorUtility::curvedCursor(false, true, true, false, 0.0, size);
   ASSERT_EQ(rotate.shape(), Shape::Image);
@@ -381,7 +382,7 @@ TEST_F(CursorUtilityTest, TheCropScreensRotateCursorPointsUpAndLeft) {
 }
 
 TEST_F(CursorUtilityTest, TheUnderlayIsDrawnCentredUnderTheOutline) {
-  DeskBridge::setMainWindowScaleFactorForTesting(2.0);
+  FakeDesktopWindowFacts::install(2.0);
   const double size = 16.0;
   // A red square of 10 points, at scale 2.
   QImage red(20, 20, QImage::Format_ARGB32_Premultiplied);
@@ -404,7 +405,7 @@ TEST_F(CursorUtilityTest, TheUnderlayIsDrawnCentredUnderTheOutline) {
 
 // Draws every cursor at scale 4 to /tmp/cursors for a look.
 TEST_F(CursorUtilityTest, CursorsRenderToPictures) {
-  DeskBridge::setMainWindowScaleFactorForTesting(4.0);
+  FakeDesktopWindowFacts::install(4.0);
   QDir().mkpath("/tmp/cursors");
   struct Picture {
     const char* name;

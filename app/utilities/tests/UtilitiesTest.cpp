@@ -1,7 +1,5 @@
 #include "app/utilities/tests/UtilitiesTest.h"
 
-#include "app/shell/DeskBridge.h"
-#include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/AnimationUtility.h"
 #include "app/utilities/AnimationUtilityQueue.h"
 #include "app/utilities/AppAppearance.h"
@@ -9,6 +7,7 @@
 #include "app/utilities/DebounceUtility.h"
 #include "app/utilities/DeviceUtility.h"
 #include "app/utilities/TransitionUtility.h"
+#include "app/utilities/tests/FakeShellServices.h"
 
 namespace dabwork::testing {
 
@@ -22,8 +21,6 @@ void resetUtilities() {
   DeviceUtility::resetForTesting();
   TransitionUtility::resetForTesting();
   DebounceUtility::resetForTesting();
-  DeskBridge::setMainWindowScaleFactorForTesting(std::nullopt);
-  PigmoraAppSettings::sharedInstance().setUseNativeVideoFramerate(false);
 }
 
 }  // namespace
@@ -31,10 +28,15 @@ void resetUtilities() {
 void UtilitiesTest::SetUp() {
   tk::testing::ToolkitTest::SetUp();
   resetUtilities();
+  // The shell's answers as a desktop without a bridge gives them, and the settings' defaults.
+  FakeDesktopWindowFacts::install();
+  FakeAppSettingsReader::install();
 }
 
 void UtilitiesTest::TearDown() {
   resetUtilities();
+  DesktopWindowFacts::install(nullptr);
+  AppSettingsReader::install(nullptr);
   tk::testing::ToolkitTest::TearDown();
 }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/DetailSelectionTableViewCell.h"
-#include "app/shell/MacAppAppearance.h"
-#include "app/shell/MacButton.h"
-#include "app/shell/MacCollectionViewCell.h"
+#include "app/controls/DetailSelectionTableViewCell.h"
+#include "app/controls/MacAppAppearance.h"
+#include "app/controls/MacButton.h"
+#include "app/controls/MacCollectionViewCell.h"
 #include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 

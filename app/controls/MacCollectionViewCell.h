@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/MacButton.h"
+#include "app/controls/MacButton.h"
 #include "platform/toolkit/Action.h"
 #include "platform/toolkit/CollectionViewCell.h"
 #include "platform/toolkit/Font.h"

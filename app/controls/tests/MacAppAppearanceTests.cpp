@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/MacAppAppearance.h"
+#include "app/controls/MacAppAppearance.h"
+#include "app/utilities/DesktopWindowFacts.h"
+#include "app/utilities/tests/FakeShellServices.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/Label.h"
@@ -8,7 +10,13 @@
 
 namespace {
 
-class MacAppAppearanceTest : public tk::testing::ToolkitTest {};
+class MacAppAppearanceTest : public tk::testing::ToolkitTest {
+protected:
+  void TearDown() override {
+    DesktopWindowFacts::install(nullptr);
+    tk::testing::ToolkitTest::TearDown();
+  }
+};
 
 int countTagged(const tk::View& view, int tag) {
   int count = 0;
@@ -21,6 +29,25 @@ TEST_F(MacAppAppearanceTest, SliderRowsAreCondensedBelowA1000PointScreen) {
   EXPECT_EQ(MacAppAppearance::sideBarSliderCellHeightForScreenHeight(1000.0), 66.0);
   EXPECT_TRUE(MacAppAppearance::useCondensedAppearanceForScreenHeight(0.0));
   EXPECT_FALSE(MacAppAppearance::useCondensedAppearanceForScreenHeight(1440.0));
+}
+
+TEST_F(MacAppAppearanceTest, TheCondensedLookFollowsTheMainWindowsScreen) {
+  struct Case {
+    double screenHeight;
+    bool condensed;
+    double sliderRow;
+  };
+  const Case cases[] = {{0.0, true, 50.0}, {900.0, true, 50.0}, {1000.0, false, 66.0}, {1440.0, false, 66.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screenHeight);
+    dabwork::testing::FakeDesktopWindowFacts::install(1.0, tk::Size(1600.0, c.screenHeight));
+    EXPECT_EQ(MacAppAppearance::useCondensedAppearance(), c.condensed);
+    EXPECT_EQ(MacAppAppearance::sideBarSliderCellHeight(), c.sliderRow);
+  }
+  // Without the shell's facts the screen is (0, 0): condensed.
+  DesktopWindowFacts::install(nullptr);
+  EXPECT_TRUE(MacAppAppearance::useCondensedAppearance());
+  EXPECT_EQ(MacAppAppearance::sideBarSliderCellHeight(), 50.0);
 }
 
 TEST_F(MacAppAppearanceTest, TheDesktopTakesTheNewerToolkitBranches) {

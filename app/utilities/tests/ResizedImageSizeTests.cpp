@@ -1,15 +1,15 @@
-#include "app/media/ImageUtility.h"
-#include "foundation/CLog.h"
+#include "app/utilities/PositioningUtility.h"
 #include "app/utilities/tests/UtilitiesTest.h"
+#include "foundation/CLog.h"
 
 namespace {
 
 using dabwork::testing::UtilitiesTest;
 using tk::ContentMode;
 
-class ImageUtilityTest : public UtilitiesTest {};
+class ResizedImageSizeTest : public UtilitiesTest {};
 
-TEST_F(ImageUtilityTest, ResizedImageSizes) {
+TEST_F(ResizedImageSizeTest, ResizedImageSizes) {
   struct Row {
     tk::Size image;
     ContentMode mode;
@@ -33,23 +33,25 @@ TEST_F(ImageUtilityTest, ResizedImageSizes) {
       {{1, 1}, ContentMode::ScaleAspectFill, {100.6, 100.6}, {101, 101}},    // not limited
   };
   for (const Row& row : rows)
-    EXPECT_EQ(ImageUtility::resizedImageSizeForImageSize(row.image, row.mode, row.bounds), row.expected)
+    EXPECT_EQ(PositioningUtility::resizedImageSizeForImageSize(row.image, row.mode, row.bounds), row.expected)
         << row.image << " in " << row.bounds << " mode " << static_cast<int>(row.mode);
 }
 
-TEST_F(ImageUtilityTest, AnUnsupportedContentModeIsLoggedAndGivesZero) {
+TEST_F(ResizedImageSizeTest, AnUnsupportedContentModeIsLoggedAndGivesZero) {
   QV::Foundation::CLogCapture log;
   for (ContentMode mode : {ContentMode::ScaleToFill, ContentMode::Center, ContentMode::BottomRight}) {
-    EXPECT_EQ(ImageUtility::resizedImageSizeForImageSize({100, 100}, mode, {50, 50}), tk::Size()) << int(mode);
+    EXPECT_EQ(PositioningUtility::resizedImageSizeForImageSize({100, 100}, mode, {50, 50}), tk::Size()) << int(mode);
   }
   EXPECT_EQ(log.Count("Unsupported content mode: 0"), 1);
   EXPECT_EQ(log.Count("Unsupported content mode: 4"), 1);
   EXPECT_EQ(log.Count("Unsupported content mode: 12"), 1);
 }
 
-TEST_F(ImageUtilityTest, AnImageWithoutAreaGivesZero) {
-  EXPECT_EQ(ImageUtility::resizedImageSizeForImageSize({0, 100}, ContentMode::ScaleAspectFit, {50, 50}), tk::Size());
-  EXPECT_EQ(ImageUtility::resizedImageSizeForImageSize({100, 0}, ContentMode::ScaleAspectFill, {50, 50}), tk::Size());
+TEST_F(ResizedImageSizeTest, AnImageWithoutAreaGivesZero) {
+  EXPECT_EQ(PositioningUtility::resizedImageSizeForImageSize({0, 100}, ContentMode::ScaleAspectFit, {50, 50}),
+            tk::Size());
+  EXPECT_EQ(PositioningUtility::resizedImageSizeForImageSize({100, 0}, ContentMode::ScaleAspectFill, {50, 50}),
+            tk::Size());
 }
 
 }  // namespace

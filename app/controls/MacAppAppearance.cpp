@@ -1,8 +1,8 @@
-#include "app/shell/MacAppAppearance.h"
+#include "app/controls/MacAppAppearance.h"
 
-#include "app/shell/DeskBridge.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppearanceUtility.h"
+#include "app/utilities/DesktopWindowFacts.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/Control.h"
 #include "platform/toolkit/DesktopFacts.h"
@@ -39,7 +39,7 @@ double MacAppAppearance::sideBarSliderCellHeightForScreenHeight(double screenHei
 }
 
 double MacAppAppearance::sideBarSliderCellHeight() {
-  return sideBarSliderCellHeightForScreenHeight(DeskBridge::mainWindowScreenSize().height());
+  return sideBarSliderCellHeightForScreenHeight(DesktopWindowFacts::screenSize().height);
 }
 
 double MacAppAppearance::defaultButtonCornerRadius() { return newerToolkit() ? 8.0 : 4.0; }
@@ -85,7 +85,7 @@ bool MacAppAppearance::useCondensedAppearanceForScreenHeight(double screenHeight
 }
 
 bool MacAppAppearance::useCondensedAppearance() {
-  return useCondensedAppearanceForScreenHeight(DeskBridge::mainWindowScreenSize().height());
+  return useCondensedAppearanceForScreenHeight(DesktopWindowFacts::screenSize().height);
 }
 
 bool MacAppAppearance::useAlternativeSplitViewController() {

@@ -1,6 +1,6 @@
-#include "app/shell/MacButton.h"
+#include "app/controls/MacButton.h"
 
-#include "app/shell/MacAppAppearance.h"
+#include "app/controls/MacAppAppearance.h"
 #include "platform/toolkit/ImageView.h"
 #include "platform/toolkit/Label.h"
 

@@ -66,7 +66,7 @@ public:
   static tk::Color innerShadowBorderColor();
 
   // --- Tests ---
-  // The main window's screen is less than kCondensedScreenHeight high (desktop bridge).
+  // The main window's screen is less than kCondensedScreenHeight high (DesktopWindowFacts).
   static bool useCondensedAppearance();
   static bool useCondensedAppearanceForScreenHeight(double screenHeight);
   static bool useAlternativeSplitViewController();

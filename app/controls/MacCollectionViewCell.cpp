@@ -1,6 +1,6 @@
-#include "app/shell/MacCollectionViewCell.h"
+#include "app/controls/MacCollectionViewCell.h"
 
-#include "app/shell/MacAppAppearance.h"
+#include "app/controls/MacAppAppearance.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/PositioningUtility.h"
 #include "platform/toolkit/Action.h"

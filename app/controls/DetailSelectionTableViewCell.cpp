@@ -1,4 +1,4 @@
-#include "app/shell/DetailSelectionTableViewCell.h"
+#include "app/controls/DetailSelectionTableViewCell.h"
 
 DetailSelectionTableViewCell::DetailSelectionTableViewCell(const tk::Rect& frame) : tk::TableViewCell(frame) {
   setBackgroundColor(tk::Color::clear());

@@ -1,0 +1,26 @@
+#include "app/shell/ShellServices.h"
+
+#include <memory>
+
+#include "app/shell/DeskBridge.h"
+#include "app/shell/PigmoraAppSettings.h"
+
+double DeskBridgeWindowFacts::mainWindowScaleFactor() const { return DeskBridge::mainWindowScaleFactor(); }
+
+tk::Size DeskBridgeWindowFacts::mainWindowScreenSize() const {
+  const QSizeF size = DeskBridge::mainWindowScreenSize();
+  return tk::Size(size.width(), size.height());
+}
+
+bool PigmoraAppSettingsReader::useNativeVideoFramerate() const {
+  return PigmoraAppSettings::sharedInstance().useNativeVideoFramerate();
+}
+
+std::string PigmoraAppSettingsReader::videoExportFormat() const {
+  return PigmoraAppSettings::sharedInstance().videoExportFormat().toStdString();
+}
+
+void ShellServices::installShared() {
+  DesktopWindowFacts::install(std::make_shared<DeskBridgeWindowFacts>());
+  AppSettingsReader::install(std::make_shared<PigmoraAppSettingsReader>());
+}

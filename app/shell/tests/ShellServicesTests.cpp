@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/shell/DeskBridge.h"
+#include "app/shell/PigmoraAppDelegate.h"
+#include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/ShellServices.h"
+#include "app/shell/tests/ShellTest.h"
+#include "app/utilities/AppConstants.h"
+#include "app/utilities/AppSettingsReader.h"
+#include "app/utilities/DesktopWindowFacts.h"
+#include "foundation/CLog.h"
+
+namespace {
+
+using QV::Foundation::CLogCapture;
+
+class ShellServicesTest : public dabwork::testing::ShellTest {
+protected:
+  void TearDown() override {
+    DeskBridge::setMainWindowScaleFactorForTesting(std::nullopt);
+    ShellTest::TearDown();
+  }
+};
+
+TEST_F(ShellServicesTest, TheWindowFactsAreTheDesktopBridgesAtEveryQuestion) {
+  ShellServices::installShared();
+  ASSERT_TRUE(std::dynamic_pointer_cast<const DeskBridgeWindowFacts>(DesktopWindowFacts::installed()));
+  CLogCapture log;
+  EXPECT_EQ(DesktopWindowFacts::scaleFactor(), DeskBridge::mainWindowScaleFactor());
+  DeskBridge::setMainWindowScaleFactorForTesting(2.0);
+  EXPECT_EQ(DesktopWindowFacts::scaleFactor(), 2.0);
+  EXPECT_EQ(AppConstants::catalystContentViewScale(), 2.0 * 0.7699999809265137);
+  const QSizeF screen = DeskBridge::mainWindowScreenSize();
+  EXPECT_EQ(DesktopWindowFacts::screenSize(), tk::Size(screen.width(), screen.height()));
+  EXPECT_EQ(log.Count("DesktopWindowFacts: none installed"), 0);
+}
+
+TEST_F(ShellServicesTest, TheSettingsReaderReadsTheStoreAtEveryQuestion) {
+  ShellServices::installShared();
+  ASSERT_TRUE(std::dynamic_pointer_cast<const PigmoraAppSettingsReader>(AppSettingsReader::installed()));
+  PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  settings.setUseNativeVideoFramerate(false);
+  settings.setVideoExportFormat(QStringLiteral("h264"));
+  EXPECT_FALSE(AppSettingsReader::current().useNativeVideoFramerate());
+  EXPECT_FALSE(AppConstants::useNativeFramerateForVideo());
+  EXPECT_EQ(AppSettingsReader::current().videoExportFormat(), "h264");
+
+  settings.setUseNativeVideoFramerate(true);
+  settings.setVideoExportFormat(QStringLiteral("hevc"));
+  EXPECT_TRUE(AppSettingsReader::current().useNativeVideoFramerate());
+  EXPECT_TRUE(AppConstants::useNativeFramerateForVideo());
+  EXPECT_EQ(AppSettingsReader::current().videoExportFormat(), "hevc");
+}
+
+TEST_F(ShellServicesTest, TheStoresDefaultsAreTheReadersDefaults) {
+  AppSettingsReader::install(nullptr);
+  const AppSettingsReader& defaults = AppSettingsReader::current();
+  const bool nativeByDefault = defaults.useNativeVideoFramerate();
+  const std::string formatByDefault = defaults.videoExportFormat();
+  ShellServices::installShared();
+  EXPECT_EQ(AppSettingsReader::current().useNativeVideoFramerate(), nativeByDefault);
+  EXPECT_EQ(AppSettingsReader::current().videoExportFormat(), formatByDefault);
+}
+
+TEST_F(ShellServicesTest, LaunchingInstallsTheShellsAnswers) {
+  DesktopWindowFacts::install(nullptr);
+  AppSettingsReader::install(nullptr);
+  PigmoraAppDelegate delegate;
+  delegate.didFinishLaunching();
+  EXPECT_TRUE(std::dynamic_pointer_cast<const DeskBridgeWindowFacts>(DesktopWindowFacts::installed()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<const PigmoraAppSettingsReader>(AppSettingsReader::installed()));
+}
+
+}  // namespace
