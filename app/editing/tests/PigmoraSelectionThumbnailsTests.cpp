@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -41,6 +43,20 @@ tk::ImagePtr GeneratedPicture(int width, int height) {
   painter.drawEllipse(QPointF(width / 2.0, height / 2.0), width / 5.0, height / 5.0);
   painter.end();
   return tk::Image::make(image);
+}
+
+// How many pixels of two images of one size differ by more than a step in some channel.
+int DifferingPixels(const QImage& a, const QImage& b) {
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 || std::abs(qBlue(p) - qBlue(q)) > 2)
+        ++count;
+    }
+  }
+  return count;
 }
 
 std::size_t ColourCount(const QImage& image) {
@@ -293,6 +309,50 @@ TEST_F(PipelineThumbnailTest, StylesArePaintedFromASmallPicture) {
   }
   // The painter's device goes with the renderer; nothing is left current on the render queue.
   renderer.reset();
+}
+
+// Makes the thumbnails of the names with the renderer and waits for all of them.
+std::map<std::string, QImage> PaintedThumbnails(const std::shared_ptr<PigmoraSelectionThumbnailRenderer>& renderer,
+                                                const std::vector<std::string>& names, int side) {
+  std::map<std::string, QImage> made;
+  renderer->generate(SelectionToolbar::kEditTypeBrush, names, GeneratedPicture(48, 32), side,
+                     [&](const std::string& name, const tk::ImagePtr& image) {
+                       made[name] = image ? image->pixels() : QImage();
+                     });
+  EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return made.size() == names.size(); }, 120s));
+  return made;
+}
+
+TEST_F(PipelineThumbnailTest, EachItemIsPaintedWithTheLookItsProviderGives) {
+  // "Styled" has a style's values; "Plain" and "Twin" set no value, so they paint the painting's defaults.
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(nullptr, [](int editType, const std::string& name) {
+    SelectionThumbnailPainter::Look look = PigmoraSelectionThumbnailRenderer::defaultLook(editType, "O3");
+    if (name != "Styled") look.values.clear();
+    return look;
+  });
+  const int side = 16;
+  std::map<std::string, QImage> made = PaintedThumbnails(renderer, {"Plain", "Styled", "Twin"}, side);
+  renderer.reset();
+  for (const char* name : {"Plain", "Styled", "Twin"}) {
+    ASSERT_EQ(made[name].size(), QSize(side, side)) << name;
+  }
+  EXPECT_GT(DifferingPixels(made["Plain"], made["Styled"]), side * side / 4);
+  // The same look, painted after another one, gives the same picture: nothing of "Styled" stays behind.
+  EXPECT_EQ(DifferingPixels(made["Plain"], made["Twin"]), 0);
+}
+
+TEST_F(PipelineThumbnailTest, StylesWithPresetsOfTheirOwnGetThumbnailsOfTheirOwn) {
+  auto renderer = PigmoraSelectionThumbnailRenderer::make();
+  const std::vector<std::string> codes = {"None", "O1", "O3", "E1", "S3A"};
+  const int side = 16;
+  std::map<std::string, QImage> made = PaintedThumbnails(renderer, codes, side);
+  renderer.reset();
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    ASSERT_EQ(made[codes[i]].size(), QSize(side, side)) << codes[i];
+    for (std::size_t j = 0; j < i; ++j) {
+      EXPECT_GT(DifferingPixels(made[codes[i]], made[codes[j]]), 0) << codes[i] << " and " << codes[j];
+    }
+  }
 }
 
 }  // namespace
