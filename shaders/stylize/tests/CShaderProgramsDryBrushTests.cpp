@@ -42,12 +42,7 @@ struct DryBrush {
 
 // ---- Texts and refusals
 
-class CShaderProgramsDryBrushText : public ProgramTextTest {
- protected:
-  IShaderProgram* Make(const DryBrush& d) {
-    return Generate([&](IShaderProgram*& slot) { d.Create(slot); });
-  }
-};
+class CShaderProgramsDryBrushText : public ProgramTextTest {};
 
 TEST_F(CShaderProgramsDryBrushText, EveryModeAndVariantCompiles) {
   for (int mode = 0; mode <= 4; ++mode) {
@@ -168,12 +163,6 @@ class CShaderProgramsDryBrushPixels : public ProgramPixelTest {
  protected:
   static constexpr int kSize = 16;
 
-  IShaderProgram* Make(const DryBrush& d) {
-    IShaderProgram* slot = nullptr;
-    d.Create(slot);
-    EXPECT_NE(slot, nullptr);
-    return Keep(slot);
-  }
 };
 
 // Stripes across the stroke texture's x: the strokes run along its vertical axis, which the program turns

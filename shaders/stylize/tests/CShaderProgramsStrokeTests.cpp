@@ -41,12 +41,7 @@ struct Stroke {
 
 // ---- Texts and refusals
 
-class CShaderProgramsStrokeText : public ProgramTextTest {
- protected:
-  IShaderProgram* Make(const Stroke& s) {
-    return Generate([&](IShaderProgram*& slot) { s.Create(slot); });
-  }
-};
+class CShaderProgramsStrokeText : public ProgramTextTest {};
 
 TEST_F(CShaderProgramsStrokeText, EveryVariantCompiles) {
   const std::vector<std::vector<int>> lists = {{0}, {3}, {0, 2}, {0, 1, 2}, {0, 1, 2, 3}};
@@ -163,12 +158,6 @@ class CShaderProgramsStrokePixels : public ProgramPixelTest {
  protected:
   static constexpr int kSize = 16;
 
-  IShaderProgram* Make(const Stroke& s) {
-    IShaderProgram* slot = nullptr;
-    s.Create(slot);
-    EXPECT_NE(slot, nullptr);
-    return Keep(slot);
-  }
 };
 
 // Stripes across the stroke texture's x: the strokes run along its vertical axis, which the program turns

@@ -93,6 +93,16 @@ class ProgramPixelTest : public QV::Testing::ShaderDeviceTest {
     return program;
   }
 
+  // Builds the program a parameter set describes (anything with a const Create(slot)) on an empty slot,
+  // expects it built and keeps it.
+  template <typename Parameters>
+  QV::Graphics::IShaderProgram* Make(const Parameters& parameters) {
+    QV::Graphics::IShaderProgram* slot = nullptr;
+    parameters.Create(slot);
+    EXPECT_NE(slot, nullptr);
+    return Keep(slot);
+  }
+
   QV::Graphics::ITexture2D* Texture8(int width, int height, const Texel& texel) {
     QV::Graphics::ITexture2D* texture = Create(width, height, QV::Graphics::EPixelFormat::RGBA8);
     if (texture == nullptr) return nullptr;
@@ -209,6 +219,11 @@ class ProgramTextTest : public QV::Testing::GLTest {
     generate(slot);
     if (slot != nullptr) m_programs.push_back(slot);
     return slot;
+  }
+  // Generate for a parameter set (anything with a const Create(slot)).
+  template <typename Parameters>
+  QV::Graphics::IShaderProgram* Make(const Parameters& parameters) {
+    return Generate([&](QV::Graphics::IShaderProgram*& slot) { parameters.Create(slot); });
   }
   const std::string& Vertex() const { return m_device->VertexText(); }
   const std::string& Fragment() const { return m_device->FragmentText(); }
