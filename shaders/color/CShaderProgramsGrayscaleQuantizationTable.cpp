@@ -140,10 +140,7 @@ void CShaderProgramsGrayscaleQuantizationTable::CreateGrayscaleQuantizationUsing
   const bool luv = colour && spaceValue == 3;
 
   CShaderSource vertex;
-  if (framebufferFetch)
-    S::VertexShader3(precision, true, vertex);
-  else
-    S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
+  S::FetchOrScreenVertexShader(framebufferFetch, varyingLimit, precision, vertex);
 
   CShaderSource fragment;
   auto& f = *fragment.m_source;
@@ -233,10 +230,7 @@ void CShaderProgramsGrayscaleQuantizationTable::CreateGrayscaleQuantizationUsing
   const bool decodeTable = static_cast<int>(type) == 3;
 
   CShaderSource vertex;
-  if (framebufferFetch)
-    S::VertexShader3(precision, true, vertex);
-  else
-    S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
+  S::FetchOrScreenVertexShader(framebufferFetch, varyingLimit, precision, vertex);
 
   CShaderSource fragment;
   auto& f = *fragment.m_source;
