@@ -32,10 +32,7 @@ void CShaderProgramsBWQuantization::CreateBWQuantizationShader(IShaderProgram*& 
   }
 
   CShaderSource vertex;
-  if (framebufferFetch)
-    S::VertexShader3(precision, true, vertex);
-  else
-    S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
+  S::FetchOrScreenVertexShader(framebufferFetch, varyingLimit, precision, vertex);
 
   CShaderSource fragment;
   auto& source = *fragment.m_source;

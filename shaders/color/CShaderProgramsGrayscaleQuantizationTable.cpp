@@ -45,15 +45,6 @@ std::string TableRead(const std::string& v, EGrayscaleQuantizationType type) {
   return R::TextureCall(0) + "vec2(" + v + ", 0.0))." + Channel(type);
 }
 
-bool FetchAvailable(const char* name, bool framebufferFetch) {
-  const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
-  if (framebufferFetch && (device == nullptr || !device->ShaderFramebufferFetch())) {
-    CLog::Format("%s: the device cannot read the target's colour (framebuffer fetch); no program", name);
-    return false;
-  }
-  return true;
-}
-
 // The Luv hue angle of luv mapped to [0, 1], the maximum chroma of img2 there at the lightness qc, and the
 // chroma limited to it, with luv.x set to qc.
 void WriteLuvChromaLimit(CSource& main) {
@@ -144,15 +135,12 @@ void CShaderProgramsGrayscaleQuantizationTable::CreateGrayscaleQuantizationUsing
     CLog::Format("%s: quantization space %d is not luma (0), Lab (2) or Luv (3); no program", kName, spaceValue);
     return;
   }
-  if (!FetchAvailable(kName, framebufferFetch)) return;
+  if (!CShaderProgramsGenerators::FramebufferFetchAvailable(kName, framebufferFetch)) return;
   const bool lab = colour && spaceValue == 2;
   const bool luv = colour && spaceValue == 3;
 
   CShaderSource vertex;
-  if (framebufferFetch)
-    S::VertexShader3(precision, true, vertex);
-  else
-    S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
+  S::FetchOrScreenVertexShader(framebufferFetch, varyingLimit, precision, vertex);
 
   CShaderSource fragment;
   auto& f = *fragment.m_source;
@@ -238,14 +226,11 @@ void CShaderProgramsGrayscaleQuantizationTable::CreateGrayscaleQuantizationUsing
     CLog::Format("%s: colour space %d does not exist; no program", kName, static_cast<int>(colorSpace));
     return;
   }
-  if (!FetchAvailable(kName, framebufferFetch)) return;
+  if (!CShaderProgramsGenerators::FramebufferFetchAvailable(kName, framebufferFetch)) return;
   const bool decodeTable = static_cast<int>(type) == 3;
 
   CShaderSource vertex;
-  if (framebufferFetch)
-    S::VertexShader3(precision, true, vertex);
-  else
-    S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
+  S::FetchOrScreenVertexShader(framebufferFetch, varyingLimit, precision, vertex);
 
   CShaderSource fragment;
   auto& f = *fragment.m_source;

@@ -37,12 +37,7 @@ bool Accepted(const char* name, EColorSpace workingSpace, int width, bool centre
     CLog::Format("%s: a hue texture %d texels wide has no texel centres; no program", name, width);
     return false;
   }
-  const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
-  if (framebufferFetch && (device == nullptr || !device->ShaderFramebufferFetch())) {
-    CLog::Format("%s: the device cannot read the target's colour (framebuffer fetch); no program", name);
-    return false;
-  }
-  return true;
+  return CShaderProgramsGenerators::FramebufferFetchAvailable(name, framebufferFetch);
 }
 
 // The tone curves (when the colour is encoded) and the way into and back from the working space, sRGB

@@ -28,11 +28,7 @@ constexpr double kPi = 3.14159265358979323846;
 void CreateReader(IShaderProgram*& program, const char* name, bool lab, bool inputInSpace, bool nonlinear,
                   bool extendedRange, EIlluminant illuminant, EShaderPrecision precision) {
   if (program != nullptr) return;
-  const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
-  if (device == nullptr || !device->ShaderFramebufferFetch()) {
-    CLog::Format("%s: the device cannot read the target's colour (framebuffer fetch); no program", name);
-    return;
-  }
+  if (!CShaderProgramsGenerators::FramebufferFetchAvailable(name, true)) return;
   CShaderSource vertex;
   S::VertexShader3(precision, true, vertex);
 

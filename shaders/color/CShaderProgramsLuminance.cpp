@@ -30,11 +30,7 @@ void CShaderProgramsLuminance::CreateLuminanceShader(IShaderProgram*& program, E
     CLog::Format("%s: colour space %d does not exist; no program", kName, static_cast<int>(colorSpace));
     return;
   }
-  const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
-  if (framebufferFetch && (device == nullptr || !device->ShaderFramebufferFetch())) {
-    CLog::Format("%s: the device cannot read the target's colour (framebuffer fetch); no program", kName);
-    return;
-  }
+  if (!CShaderProgramsGenerators::FramebufferFetchAvailable(kName, framebufferFetch)) return;
   const bool srgb = colorSpace == EColorSpace::SRGB;
 
   CShaderSource vertex;

@@ -30,11 +30,7 @@ void CShaderProgramsPastel::CreatePastelShader(IShaderProgram*& program, EPastel
     CLog::Format("%s: pastel method %d has no function; no program", kName, static_cast<int>(method));
     return;
   }
-  const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
-  if (framebufferFetch && (device == nullptr || !device->ShaderFramebufferFetch())) {
-    CLog::Format("%s: the device cannot read the target's colour (framebuffer fetch); no program", kName);
-    return;
-  }
+  if (!CShaderProgramsGenerators::FramebufferFetchAvailable(kName, framebufferFetch)) return;
   CShaderSource vertex;
   if (framebufferFetch)
     S::VertexShader3(precision, true, vertex);

@@ -19,6 +19,15 @@ using QV::Graphics::IDevice;
 using QV::Graphics::IShaderProgram;
 using S = CShaderProgramsScaffolding;
 
+bool CShaderProgramsGenerators::FramebufferFetchAvailable(const char* generator, bool framebufferFetch) {
+  const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
+  if (framebufferFetch && (device == nullptr || !device->ShaderFramebufferFetch())) {
+    CLog::Format("%s: the device cannot read the target's colour (framebuffer fetch); no program", generator);
+    return false;
+  }
+  return true;
+}
+
 bool CShaderProgramsGenerators::StoreShaderProgram(IShaderProgram*& slot, const CShaderSource& vertex,
                                                    const CShaderSource& fragment, const char* generator) {
   if (generator == nullptr) generator = "Shader generator";

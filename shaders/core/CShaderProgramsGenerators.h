@@ -28,6 +28,10 @@ struct CShaderProgramsGenerators {
   static bool StoreShaderProgram(QV::Graphics::IShaderProgram*& slot, const CShaderSource& vertex,
                                  const CShaderSource& fragment, const char* generator);
 
+  // The refusal of the generators that can read the target's colour: true when framebufferFetch is not asked
+  // for or the current device offers it; otherwise false, with a line naming the generator logged.
+  static bool FramebufferFetchAvailable(const char* generator, bool framebufferFetch);
+
   // t = ceil(factor * n); the odd size t or t + 1; the larger of that and minimum unless minimum is -1.
   static int Dimension(int n, int minimum, double factor);
 

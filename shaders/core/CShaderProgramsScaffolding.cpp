@@ -161,4 +161,12 @@ void CShaderProgramsScaffolding::VertexShader5(EShaderPrecision precision, CShad
                    "    vTexture0 = (uModelViewProjectionTextureMatrix * temp).xy;\n}\n";
 }
 
+void CShaderProgramsScaffolding::FetchOrScreenVertexShader(bool framebufferFetch, int maxTextureVaryings,
+                                                           EShaderPrecision precision, CShaderSource& vertex) {
+  if (framebufferFetch)
+    VertexShader3(precision, true, vertex);
+  else
+    VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+}
+
 }  // namespace QV::Shaders

@@ -59,6 +59,10 @@ struct CShaderProgramsScaffolding {
   static void VertexShader4(bool textureMatrix, bool noTextureCoordinate, bool screenCoordinate, bool renderToTexture,
                             int maxTextureVaryings, EShaderPrecision precision, CShaderSource& vertex);
   static void VertexShader5(EShaderPrecision precision, CShaderSource& vertex);
+  // The stage of a program that may read the target's colour: 3 with framebuffer fetch, otherwise 4 with the
+  // screen-space coordinate vTexture0.
+  static void FetchOrScreenVertexShader(bool framebufferFetch, int maxTextureVaryings, EShaderPrecision precision,
+                                        CShaderSource& vertex);
 };
 
 }  // namespace QV::Shaders

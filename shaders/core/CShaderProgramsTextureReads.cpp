@@ -358,4 +358,17 @@ void CShaderProgramsTextureReads::TypicalComponentStrings(const std::vector<int>
   processInData = DataProcessComponentsStr(process, data, true);
 }
 
+void CShaderProgramsTextureReads::SeparablePassVertexStage(int n, bool vertical, int maxTextureVaryings,
+                                                           EShaderPrecision precision, CShaderSource& vertex) {
+  using S = CShaderProgramsScaffolding;
+  auto& v = *vertex.m_source;
+  v.Header() << S::VertexShaderHeader(precision, true);
+  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
+  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  v.Out() << S::ShaderVaryingTextureDefinition(n, true, false, maxTextureVaryings);
+  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+           << "    vTexture0 = vaPosition;\n"
+           << VertexShaderVaryingTextureSet(n, vertical, maxTextureVaryings, "vTexture") << "}\n";
+}
+
 }  // namespace QV::Shaders

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "graphics/CSource.h"
+#include "shaders/core/CShaderSource.h"
 #include "shaders/core/QVShaderTypes.h"
 
 namespace QV::Shaders {
@@ -32,6 +33,10 @@ struct CShaderProgramsTextureReads {
   // Vertex statements assigning taps 1 ... m-1 (m = min(n, limit)) from vTexture0 with unit offsets.
   static QV::Graphics::CSource VertexShaderVaryingTextureSet(int n, bool vertical, int maxTextureVaryings,
                                                              const std::string& prefix);
+  // The complete vertex stage of one pass over the unit-square quad, rendering to a texture: vTexture0 the
+  // quad position and taps 1 ... m-1 assigned from it as above.
+  static void SeparablePassVertexStage(int n, bool vertical, int maxTextureVaryings, EShaderPrecision precision,
+                                       CShaderSource& vertex);
   // The same with explicit offsets, from the coordinate expression base.
   static QV::Graphics::CSource VertexShaderVaryingTextureSet(int n, const std::vector<double>& offsets, bool vertical,
                                                              const std::string& base, int maxTextureVaryings,

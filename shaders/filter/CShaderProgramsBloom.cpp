@@ -57,11 +57,7 @@ void CShaderProgramsBloom::CreateBloomShader(IShaderProgram*& slot, double size,
     CLog::Format("%s: blend %d is not 0, 1 or 2; no program", kName, mix);
     return;
   }
-  const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
-  if (!vertical && (device == nullptr || !device->ShaderFramebufferFetch())) {
-    CLog::Format("%s: the device cannot read the target's colour (framebuffer fetch); no program", kName);
-    return;
-  }
+  if (!CShaderProgramsGenerators::FramebufferFetchAvailable(kName, !vertical)) return;
   const double s = size * 0.5;
   const int n = static_cast<int>(std::ceil(size * dimensionFactor)) | 1;
   std::vector<double> a;

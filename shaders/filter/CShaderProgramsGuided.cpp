@@ -398,10 +398,7 @@ void CShaderProgramsGuided::CreateGuidedShader(IShaderProgram*& slot, EGuidedMea
     CLog::Format("%s: luminance channel %d is not one of 0 to 3; no program", kName, luminanceComponent);
     return;
   }
-  if (fetch && (IDevice::Instance() == nullptr || !IDevice::Instance()->ShaderFramebufferFetch())) {
-    CLog::Format("%s: the device cannot read the target's colour (framebuffer fetch); no program", kName);
-    return;
-  }
+  if (!CShaderProgramsGenerators::FramebufferFetchAvailable(kName, fetch)) return;
   sMeanKernel kernel;
   if (!kernel.Build(kName, meanKind, sizeFromSigma, sigma, dimension, scale)) return;
 

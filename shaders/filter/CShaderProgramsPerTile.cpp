@@ -9,6 +9,7 @@
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/filter/FilterChannelSplit.h"
 
 namespace QV::Shaders {
 
@@ -35,20 +36,10 @@ void CShaderProgramsPerTile::CreatePerTileShader(IShaderProgram*& slot, EPerTile
     CLog::Format("%s: operation %d is not minimum, maximum or sum; no program", kName, static_cast<int>(operation));
     return;
   }
-  std::vector<int> sorted;
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  R::Components(dataType, components, true, false, sorted, T, swizzle, readSwizzle);
-  if (T.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
-    return;
-  }
-  std::vector<int> rest;
-  std::string restType;
-  std::string restSwizzle;
-  std::string restReadSwizzle;
-  R::Components(dataType, components, true, true, rest, restType, restSwizzle, restReadSwizzle);
+  sFilterChannelSplit channels;
+  if (!channels.Split(dataType, components, kName)) return;
+  const std::string& T = channels.type;
+  const std::string& readSwizzle = channels.readSwizzle;
 
   CShaderSource vertex;
   CShaderSource fragment;
@@ -74,12 +65,7 @@ void CShaderProgramsPerTile::CreatePerTileShader(IShaderProgram*& slot, EPerTile
        << "    " << T << " c1 = " << S::DataType(dataType) << "(step(vTexture1" << axis << ", uMaxAxisTexCoord)) * "
        << read << "vTexture1)" << readSwizzle << ";\n"
        << "    " << T << " v = " << combine << ";\n";
-  const std::string& fragColor = Tb::FragmentShaderOutput();
-  if (!restType.empty())
-    main << "    " << fragColor << restSwizzle << " = " << restType << "("
-         << (dataType == EShaderDataType::Float ? "0.0" : "0") << ");\n    " << fragColor << swizzle << " = v;\n}\n";
-  else
-    main << "    " << fragColor << " = v;\n}\n";
+  channels.WriteOutput(main, dataType);
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
   slot->Uniform1f("uInvTextureDimension", 0.0f);

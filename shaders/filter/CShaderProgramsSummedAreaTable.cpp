@@ -2,17 +2,16 @@
 
 #include <string>
 
-#include "foundation/CLog.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/filter/FilterChannelSplit.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
 using QV::Graphics::CSource;
 using QV::Graphics::IShaderProgram;
 using S = CShaderProgramsScaffolding;
@@ -27,20 +26,10 @@ void CShaderProgramsSummedAreaTable::CreateSummedAreaTableShader(IShaderProgram*
                                                                  EShaderDataType dataType) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateSummedAreaTableShader";
-  std::vector<int> sorted;
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  R::Components(dataType, components, true, false, sorted, T, swizzle, readSwizzle);
-  if (T.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
-    return;
-  }
-  std::vector<int> rest;
-  std::string restType;
-  std::string restSwizzle;
-  std::string restReadSwizzle;
-  R::Components(dataType, components, true, true, rest, restType, restSwizzle, restReadSwizzle);
+  sFilterChannelSplit channels;
+  if (!channels.Split(dataType, components, kName)) return;
+  const std::string& T = channels.type;
+  const std::string& readSwizzle = channels.readSwizzle;
   const int n = taps < 2 ? 2 : taps;
   const std::string offset = vertical ? " + vec2(0.0, -uInvTextureDimension);\n" : " + vec2(-uInvTextureDimension, 0.0);\n";
 
@@ -72,12 +61,7 @@ void CShaderProgramsSummedAreaTable::CreateSummedAreaTableShader(IShaderProgram*
   main << "    " << T << " v = c0";
   for (int i = 1; i < n; ++i) main << " + c" << i;
   main << ";\n";
-  const std::string& fragColor = Tb::FragmentShaderOutput();
-  if (!restType.empty())
-    main << "    " << fragColor << restSwizzle << " = " << restType << "("
-         << (dataType == EShaderDataType::Float ? "0.0" : "0") << ");\n    " << fragColor << swizzle << " = v;\n}\n";
-  else
-    main << "    " << fragColor << " = v;\n}\n";
+  channels.WriteOutput(main, dataType);
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
   slot->Uniform1f("uInvTextureDimension", 0.0f);

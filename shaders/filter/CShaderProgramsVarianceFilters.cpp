@@ -24,20 +24,6 @@ using R = CShaderProgramsTextureReads;
 
 namespace {
 
-// The vertex stage of the box passes: the centre and taps - 1 coordinates (those beyond the varyings are
-// left to the fragment stage), whole texels apart along the pass.
-void BoxVertexStage(CShaderSource& vertex, int taps, bool vertical, int maxTextureVaryings,
-                    EShaderPrecision precision) {
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  v.Out() << S::ShaderVaryingTextureDefinition(taps, true, false, maxTextureVaryings);
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-           << "    vTexture0 = vaPosition;\n"
-           << R::VertexShaderVaryingTextureSet(taps, vertical, maxTextureVaryings, "vTexture") << "}\n";
-}
-
 // The last lines of both vertical passes, from averageAndSquaredAverage (mean, mean of squares).
 CSource VarianceOutput(bool standardDeviation) {
   CSource text;
@@ -67,7 +53,7 @@ void CShaderProgramsVarianceFilters::CreateVarianceShader(IShaderProgram*& slot,
   }
   CShaderSource vertex;
   CShaderSource fragment;
-  BoxVertexStage(vertex, taps, verticalPass, maxTextureVaryings, precision);
+  R::SeparablePassVertexStage(taps, verticalPass, maxTextureVaryings, precision, vertex);
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);

@@ -58,15 +58,6 @@ void SetNoiseUniforms(IShaderProgram* program) {
   program->Uniform2f("uNoiseTranslate", CVector2<float>(0.0f, 0.0f));
 }
 
-// The vertex stage of the quantization programs: position only with framebuffer fetch.
-void QuantizationVertexStage(bool framebufferFetch, int maxTextureVaryings, EShaderPrecision precision,
-                             CShaderSource& vertex) {
-  if (framebufferFetch)
-    S::VertexShader3(precision, true, vertex);
-  else
-    S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
-}
-
 }  // namespace
 
 void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldVectorPerturbationShader(IShaderProgram*& slot,
@@ -190,7 +181,7 @@ void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldVectorQuantizationShad
   static const char kName[] = "CreateFlowFieldVectorQuantizationShader";
   CShaderSource vertex;
   CShaderSource fragment;
-  QuantizationVertexStage(framebufferFetch, maxTextureVaryings, precision, vertex);
+  S::FetchOrScreenVertexShader(framebufferFetch, maxTextureVaryings, precision, vertex);
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
@@ -218,7 +209,7 @@ void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldStructureTensorQuantiz
   static const char kName[] = "CreateFlowFieldStructureTensorQuantizationShader";
   CShaderSource vertex;
   CShaderSource fragment;
-  QuantizationVertexStage(framebufferFetch, maxTextureVaryings, precision, vertex);
+  S::FetchOrScreenVertexShader(framebufferFetch, maxTextureVaryings, precision, vertex);
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);

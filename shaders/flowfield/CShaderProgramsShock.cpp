@@ -15,6 +15,7 @@
 #include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/flowfield/FlowFieldPassScaffolding.h"
 #include "shaders/stylize/CShaderProgramsWeightedMorphology.h"
 
 namespace QV::Shaders {
@@ -41,20 +42,8 @@ CSource WeightedSum(const std::vector<double>& weights, const std::vector<int>& 
   return text;
 }
 
-// The full-screen vertex stage and the fragment declarations the shock programs share, up to the samplers.
-void Scaffolding(const char* name, int maxTextureVaryings, EShaderPrecision precision, CShaderSource& vertex,
-                 CShaderSource& fragment) {
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
-}
-
-bool Store(IShaderProgram*& slot, const CShaderSource& vertex, const CShaderSource& fragment, const char* name) {
-  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, name)) return false;
-  slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
-  return true;
-}
+using FlowFieldPasses::Scaffolding;
+using FlowFieldPasses::Store;
 
 // The step and mix lines that choose whole colours by alpha: the larger alpha where the selector is 1, the
 // smaller elsewhere, ties to the later candidate.

@@ -16,6 +16,7 @@
 #include "shaders/core/CShaderSource.h"
 #include "shaders/flowfield/CShaderProgramsStreamlineIntegration.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/flowfield/FlowFieldPassScaffolding.h"
 
 namespace QV::Shaders {
 
@@ -33,13 +34,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-void Scaffolding(const char* name, int maxTextureVaryings, EShaderPrecision precision, CShaderSource& vertex,
-                 CShaderSource& fragment) {
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
-}
+using FlowFieldPasses::Scaffolding;
 
 }  // namespace
 

@@ -306,16 +306,7 @@ void CShaderProgramsStructureTensorSobel::CreateUByteStructureTensorSmoothingSha
 
   CShaderSource vertex;
   CShaderSource fragment;
-  {
-    auto& v = *vertex.m_source;
-    v.Header() << S::VertexShaderHeader(precision, true);
-    v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
-    v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-    v.Out() << S::ShaderVaryingTextureDefinition(n, true, false, maxTextureVaryings);
-    v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-             << "    vTexture0 = vaPosition;\n"
-             << R::VertexShaderVaryingTextureSet(n, vertical, maxTextureVaryings, "vTexture") << "}\n";
-  }
+  R::SeparablePassVertexStage(n, vertical, maxTextureVaryings, precision, vertex);
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);

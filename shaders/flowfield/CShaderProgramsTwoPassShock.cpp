@@ -14,6 +14,7 @@
 #include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/flowfield/FlowFieldPassScaffolding.h"
 
 namespace QV::Shaders {
 
@@ -48,19 +49,8 @@ const char kOptimizedMinMax[] =
     "    if (c.a > mm.max_val.a)\n    {\n        mm.max_val = c;\n    }\n"
     "    else if (c.a < mm.min_val.a)\n    {\n        mm.min_val = c;\n    }\n    return mm;\n}\n";
 
-void Scaffolding(const char* name, int maxTextureVaryings, EShaderPrecision precision, CShaderSource& vertex,
-                 CShaderSource& fragment) {
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
-}
-
-bool Store(IShaderProgram*& slot, const CShaderSource& vertex, const CShaderSource& fragment, const char* name) {
-  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, name)) return false;
-  slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
-  return true;
-}
+using FlowFieldPasses::Scaffolding;
+using FlowFieldPasses::Store;
 
 bool ValidSigmaTau(const char* name, float sigma, float tau) {
   if (sigma > 0.0f && std::isfinite(sigma) && std::isfinite(tau)) return true;

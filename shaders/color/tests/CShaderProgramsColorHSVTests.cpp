@@ -172,12 +172,7 @@ struct HSV {
   }
 };
 
-class CShaderProgramsColorHSVText : public ProgramTextTest {
- protected:
-  IShaderProgram* Make(const HSV& h) {
-    return Generate([&](IShaderProgram*& slot) { h.Create(slot); });
-  }
-};
+class CShaderProgramsColorHSVText : public ProgramTextTest {};
 
 TEST_F(CShaderProgramsColorHSVText, NeutralValuesDropTheirChanges) {
   HSV h;

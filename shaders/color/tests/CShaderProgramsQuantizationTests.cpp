@@ -138,12 +138,7 @@ struct Quantization {
   }
 };
 
-class CShaderProgramsGrayscaleQuantizationText : public ProgramTextTest {
- protected:
-  IShaderProgram* Make(const Quantization& q) {
-    return Generate([&](IShaderProgram*& slot) { q.Create(slot); });
-  }
-};
+class CShaderProgramsGrayscaleQuantizationText : public ProgramTextTest {};
 
 TEST_F(CShaderProgramsGrayscaleQuantizationText, WhatTheProgramHolds) {
   Quantization q;

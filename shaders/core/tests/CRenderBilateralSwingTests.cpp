@@ -54,10 +54,7 @@ public:
     GLTest::SetUp();
     if (HasFatalFailure()) return;
     m_device = std::make_unique<CoreTests::CRecordingDevice>();
-    for (const char* name : {"in", "y", "x", "c", "s"}) {
-      m_programs.push_back(std::make_unique<CRecordingProgram>(name, m_device->Recorded()));
-      m_device->Name(m_programs.back().get(), name);
-    }
+    for (const char* name : {"in", "y", "x", "c", "s"}) m_programs.push_back(m_device->NamedProgram(name));
     m_in = m_programs[0].get();
     m_y = m_programs[1].get();
     m_x = m_programs[2].get();

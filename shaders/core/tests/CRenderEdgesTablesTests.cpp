@@ -45,11 +45,7 @@ public:
     GLTest::SetUp();
     if (HasFatalFailure()) return;
     m_device = std::make_unique<CoreTests::CRecordingDevice>();
-    for (int i = 1; i <= 7; ++i) {
-      const std::string name = "p" + std::to_string(i);
-      m_programs.push_back(std::make_unique<CRecordingProgram>(name, m_device->Recorded()));
-      m_device->Name(m_programs.back().get(), name);
-    }
+    for (int i = 1; i <= 7; ++i) m_programs.push_back(m_device->NamedProgram("p" + std::to_string(i)));
     m_device->Name(&m_quad, "quad");
     for (auto& [texture, name] : std::vector<std::pair<CSizedTexture*, const char*>>{
              {&m_input, "input"}, {&m_output, "output"}, {&m_pair0, "pair0"}, {&m_pair1, "pair1"}, {&m_a, "A"},

@@ -39,11 +39,7 @@ public:
     GLTest::SetUp();
     if (HasFatalFailure()) return;
     m_device = std::make_unique<CoreTests::CRecordingDevice>();
-    for (int i = 1; i <= 10; ++i) {
-      const std::string name = "q" + std::to_string(i);
-      m_programs.push_back(std::make_unique<CRecordingProgram>(name, m_device->Recorded()));
-      m_device->Name(m_programs.back().get(), name);
-    }
+    for (int i = 1; i <= 10; ++i) m_programs.push_back(m_device->NamedProgram("q" + std::to_string(i)));
     m_device->Name(&m_quad, "quad");
     m_device->Name(&m_input, "input");
     m_device->Name(&m_small, "small");

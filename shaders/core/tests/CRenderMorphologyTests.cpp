@@ -66,10 +66,7 @@ protected:
   void SetUp() override {
     GLTest::SetUp();
     m_device = std::make_unique<CoreTests::CRecordingDevice>();
-    for (const char* name : {"p", "q", "r", "s"}) {
-      m_programs.push_back(std::make_unique<CRecordingProgram>(name, m_device->Recorded()));
-      m_device->Name(m_programs.back().get(), name);
-    }
+    for (const char* name : {"p", "q", "r", "s"}) m_programs.push_back(m_device->NamedProgram(name));
     m_device->Name(&m_quad, "quad");
     m_device->Name(&m_a, "a");
     m_device->Name(&m_b, "b");

@@ -8,6 +8,7 @@
 // real, and the two texts of the last one are kept.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,12 @@ public:
   CRecordingDevice() : CDevice(nullptr, true, EColorFormat::RGBA8, false, 3) {}
 
   void Name(const void* object, const std::string& name) { m_names[object] = name; }
+  // A recording program writing into this device's events, known here by its name; the caller keeps it.
+  std::unique_ptr<CRecordingProgram> NamedProgram(const std::string& name) {
+    auto program = std::make_unique<CRecordingProgram>(name, m_events);
+    Name(program.get(), name);
+    return program;
+  }
 
   void BeginRenderPass(const QV::Graphics::sRenderPassDescriptor& d) override {
     m_events.push_back("pass " + NameOf(d.colorTexture) + (d.clearColorAttachment ? " clear" : " keep") + " " +

@@ -107,7 +107,25 @@ struct sRegionCase {
 
 void PrintTo(const sRegionCase& c, std::ostream* os) { *os << c.what; }
 
-class PerreaultFilters : public ::testing::TestWithParam<sRegionCase> {};
+class PerreaultFilters : public ::testing::TestWithParam<sRegionCase> {
+ protected:
+  // Inside the region the output is the expected image, outside it the fill value 7 stays.
+  static void ExpectRegionFiltered(const sRegionCase& c, const Bytes& image, const Bytes& out, const Bytes& expected) {
+    int changed = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const bool inside =
+            x >= c.region.x && x < c.region.x + c.region.z && y >= c.region.y && y < c.region.y + c.region.w;
+        const std::size_t i = static_cast<std::size_t>(y * c.width + x);
+        EXPECT_EQ(out[i], inside ? expected[i] : 7) << x << ", " << y;
+        if (inside && out[i] != image[i]) ++changed;
+      }
+    // The picture is rough enough that the filter changes something wherever it has neighbours to mix.
+    if (c.region.z * c.region.w > 1) {
+      EXPECT_GT(changed, 0);
+    }
+  }
+};
 
 TEST_P(PerreaultFilters, BilateralMatchesTheDirectReferenceInsideTheRegion) {
   const sRegionCase& c = GetParam();
@@ -115,19 +133,7 @@ TEST_P(PerreaultFilters, BilateralMatchesTheDirectReferenceInsideTheRegion) {
   const Bytes out =
       Filtered<CPerreaultHistogramBilateralFilter>(image, c.width, c.height, c.region, c.size, c.sigma, 7);
   const Bytes expected = Reference(image, c.width, c.height, c.size, c.sigma);
-  int changed = 0;
-  for (int y = 0; y < c.height; ++y)
-    for (int x = 0; x < c.width; ++x) {
-      const bool inside =
-          x >= c.region.x && x < c.region.x + c.region.z && y >= c.region.y && y < c.region.y + c.region.w;
-      const std::size_t i = static_cast<std::size_t>(y * c.width + x);
-      EXPECT_EQ(out[i], inside ? expected[i] : 7) << x << ", " << y;
-      if (inside && out[i] != image[i]) ++changed;
-    }
-  // The picture is rough enough that the filter changes something wherever it has neighbours to mix.
-  if (c.region.z * c.region.w > 1) {
-    EXPECT_GT(changed, 0);
-  }
+  ExpectRegionFiltered(c, image, out, expected);
 }
 
 TEST_P(PerreaultFilters, SurfaceBlurMatchesTheDirectModelInsideTheRegion) {
@@ -136,19 +142,7 @@ TEST_P(PerreaultFilters, SurfaceBlurMatchesTheDirectModelInsideTheRegion) {
   const Bytes out =
       Filtered<CPerreaultHistogramSurfaceBlurFilter>(image, c.width, c.height, c.region, c.size, c.sigma, 7);
   const Bytes expected = SurfaceBlurModel(image, c.width, c.height, c.size, c.sigma);
-  int changed = 0;
-  for (int y = 0; y < c.height; ++y)
-    for (int x = 0; x < c.width; ++x) {
-      const bool inside =
-          x >= c.region.x && x < c.region.x + c.region.z && y >= c.region.y && y < c.region.y + c.region.w;
-      const std::size_t i = static_cast<std::size_t>(y * c.width + x);
-      EXPECT_EQ(out[i], inside ? expected[i] : 7) << x << ", " << y;
-      if (inside && out[i] != image[i]) ++changed;
-    }
-  // The picture is rough enough that the filter changes something wherever it has neighbours to mix.
-  if (c.region.z * c.region.w > 1) {
-    EXPECT_GT(changed, 0);
-  }
+  ExpectRegionFiltered(c, image, out, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Histogram, PerreaultFilters,

@@ -116,10 +116,7 @@ public:
     GLTest::SetUp();
     if (HasFatalFailure()) return;
     m_device = std::make_unique<CoreTests::CRecordingDevice>();
-    for (const char* name : {"a", "b", "c"}) {
-      m_programs.push_back(std::make_unique<CRecordingProgram>(name, m_device->Recorded()));
-      m_device->Name(m_programs.back().get(), name);
-    }
+    for (const char* name : {"a", "b", "c"}) m_programs.push_back(m_device->NamedProgram(name));
     m_device->Name(&m_quad, "quad");
     m_device->Name(&m_large, "large");
     m_device->Name(&m_tall, "tall");

@@ -45,10 +45,7 @@ public:
     const char* names[] = {"sobel",     "sobel2",   "restrict", "relax",      "relaxNoise", "jacobi",
                            "vertical",  "horizontal", "anisoFetch", "anisoSampler", "flow",     "bicubic",
                            "perturb",   "passThru"};
-    for (const char* name : names) {
-      m_programs.push_back(std::make_unique<CRecordingProgram>(name, m_device->Recorded()));
-      m_device->Name(m_programs.back().get(), name);
-    }
+    for (const char* name : names) m_programs.push_back(m_device->NamedProgram(name));
     int side = 16;
     for (int level = 0; level < 3; ++level, side /= 2) {
       m_sizes.emplace_back(side, side);

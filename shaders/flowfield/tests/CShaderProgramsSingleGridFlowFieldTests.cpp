@@ -221,10 +221,8 @@ public:
     GLTest::SetUp();
     if (HasFatalFailure()) return;
     m_device = std::make_unique<CoreTests::CRecordingDevice>();
-    for (const char* name : {"sobel", "vertical", "horizontal", "perturb"}) {
-      m_programs.push_back(std::make_unique<CRecordingProgram>(name, m_device->Recorded()));
-      m_device->Name(m_programs.back().get(), name);
-    }
+    for (const char* name : {"sobel", "vertical", "horizontal", "perturb"})
+      m_programs.push_back(m_device->NamedProgram(name));
     m_device->Name(&m_quad, "quad");
     m_device->Name(&m_input, "input");
     m_device->Name(&m_smallInput, "smallInput");

@@ -42,12 +42,7 @@ struct DryBrush {
 
 // ---- Texts and refusals
 
-class CShaderProgramsDryBrushText : public ProgramTextTest {
- protected:
-  IShaderProgram* Make(const DryBrush& d) {
-    return Generate([&](IShaderProgram*& slot) { d.Create(slot); });
-  }
-};
+class CShaderProgramsDryBrushText : public ProgramTextTest {};
 
 TEST_F(CShaderProgramsDryBrushText, EveryModeAndVariantCompiles) {
   for (int mode = 0; mode <= 4; ++mode) {
@@ -153,13 +148,7 @@ TEST_F(CShaderProgramsDryBrushText, InvalidParametersAreRefused) {
   }
 
   // A filled slot is left as it is.
-  IShaderProgram* slot = Make(DryBrush());
-  ASSERT_NE(slot, nullptr);
-  IShaderProgram* same = slot;
-  const int asked = m_device->ProgramsAsked();
-  DryBrush().Create(same);
-  EXPECT_EQ(same, slot);
-  EXPECT_EQ(m_device->ProgramsAsked(), asked);
+  ExpectFilledSlotKept(DryBrush());
 }
 
 // ---- On the device
@@ -167,24 +156,12 @@ TEST_F(CShaderProgramsDryBrushText, InvalidParametersAreRefused) {
 class CShaderProgramsDryBrushPixels : public ProgramPixelTest {
  protected:
   static constexpr int kSize = 16;
-
-  IShaderProgram* Make(const DryBrush& d) {
-    IShaderProgram* slot = nullptr;
-    d.Create(slot);
-    EXPECT_NE(slot, nullptr);
-    return Keep(slot);
-  }
 };
-
-// Stripes across the stroke texture's x: the strokes run along its vertical axis, which the program turns
-// onto the flow.
-float Stripe(int texel) { return texel % 2 == 1 ? 0.8f : 0.2f; }
 
 TEST_F(CShaderProgramsDryBrushPixels, StrokesFollowTheFlowField) {
   // Flow along x in the left half, along y in the right half.
-  ITexture2D* tensor =
-      TextureHalf(kSize, kSize, [](int x, int) { return x < kSize / 2 ? TensorForFlow(1, 0) : TensorForFlow(0, 1); });
-  ITexture2D* strokes = Texture8(8, 8, [](int x, int) { return Rgba{Stripe(x), 0.0f, 0.0f, 1.0f}; });
+  ITexture2D* tensor = SplitFlowTensor(kSize);
+  ITexture2D* strokes = StripedStrokes();
   ITexture2D* white = Texture8(kSize, kSize, [](int, int) { return Rgba{1, 1, 1, 1}; });
   ITexture2D* output = Blank8(kSize, kSize);
 
@@ -200,10 +177,7 @@ TEST_F(CShaderProgramsDryBrushPixels, StrokesFollowTheFlowField) {
 
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) {
-      // The tensor of a flow along x gives the direction (-1, 0) (a tensor has no sign), which turns the image's
-      // y onto the stroke texture's x; along y the image's x stays the texture's x.
-      const double u = x < kSize / 2 ? (y + 0.5) / kSize : (x + 0.5) / kSize;
-      const float expected = Stripe(static_cast<int>(std::floor(u * 8.0)));
+      const float expected = SplitFlowStripe(x, y, kSize);
       EXPECT_NEAR(result[y * kSize + x][0], expected, 1.0 / 255.0) << x << ", " << y;
     }
   }

@@ -49,12 +49,7 @@ double Tone(double g) { return 2.0 * g - g * g * g * g; }
 
 // ---- Texts and refusals
 
-class CShaderProgramsHatchingText : public ProgramTextTest {
- protected:
-  IShaderProgram* Make(const Hatch& h) {
-    return Generate([&](IShaderProgram*& slot) { h.Create(slot); });
-  }
-};
+class CShaderProgramsHatchingText : public ProgramTextTest {};
 
 TEST_F(CShaderProgramsHatchingText, ModesCompileAndWriteTheirLines) {
   for (const std::vector<int>& components :
@@ -111,12 +106,6 @@ TEST_F(CShaderProgramsHatchingText, InvalidParametersAreRefused) {
 class CShaderProgramsHatchingPixels : public ProgramPixelTest {
  protected:
   static constexpr int kSize = 16;
-  IShaderProgram* Make(const Hatch& h) {
-    IShaderProgram* slot = nullptr;
-    h.Create(slot);
-    EXPECT_NE(slot, nullptr);
-    return Keep(slot);
-  }
 };
 
 const float kLevels[6] = {0.9f, 0.7f, 0.55f, 0.35f, 0.2f, 0.1f};

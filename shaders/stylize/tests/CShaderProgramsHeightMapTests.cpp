@@ -40,12 +40,7 @@ struct HeightMap {
 
 // ---- Texts and refusals
 
-class CShaderProgramsHeightMapText : public ProgramTextTest {
- protected:
-  IShaderProgram* Make(const HeightMap& h) {
-    return Generate([&](IShaderProgram*& slot) { h.Create(slot); });
-  }
-};
+class CShaderProgramsHeightMapText : public ProgramTextTest {};
 
 TEST_F(CShaderProgramsHeightMapText, EveryMixMethodCompiles) {
   for (int mix = 0; mix <= 2; ++mix)
@@ -129,15 +124,7 @@ TEST_F(CShaderProgramsHeightMapText, InvalidParametersAreRefused) {
 
 // ---- On the device
 
-class CShaderProgramsHeightMapPixels : public ProgramPixelTest {
- protected:
-  IShaderProgram* Make(const HeightMap& h) {
-    IShaderProgram* slot = nullptr;
-    h.Create(slot);
-    EXPECT_NE(slot, nullptr);
-    return Keep(slot);
-  }
-};
+class CShaderProgramsHeightMapPixels : public ProgramPixelTest {};
 
 TEST_F(CShaderProgramsHeightMapPixels, EvenStrokesGiveAnEvenHeightEverywhere) {
   // 15 pixels: the middle pixel sits exactly on a sub-tile centre (0.5), where every offset is zero.

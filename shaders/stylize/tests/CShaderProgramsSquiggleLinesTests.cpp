@@ -44,12 +44,7 @@ struct Lines {
 
 // ---- Texts and refusals
 
-class CShaderProgramsSquiggleLinesText : public ProgramTextTest {
- protected:
-  IShaderProgram* Make(const Lines& l) {
-    return Generate([&](IShaderProgram*& slot) { l.Create(slot); });
-  }
-};
+class CShaderProgramsSquiggleLinesText : public ProgramTextTest {};
 
 TEST_F(CShaderProgramsSquiggleLinesText, EveryVariantCompiles) {
   for (bool width : {true, false})
@@ -147,12 +142,6 @@ TEST_F(CShaderProgramsSquiggleLinesText, InvalidParametersAreRefused) {
 class CShaderProgramsSquiggleLinesPixels : public ProgramPixelTest {
  protected:
   static constexpr int kSize = 16;
-  IShaderProgram* Make(const Lines& l) {
-    IShaderProgram* slot = nullptr;
-    l.Create(slot);
-    EXPECT_NE(slot, nullptr);
-    return Keep(slot);
-  }
 };
 
 const Rgba kUnder{0.3f, 0.2f, 0.6f, 0.9f};

@@ -39,12 +39,7 @@ struct Squiggle {
 
 // ---- Texts and refusals
 
-class CShaderProgramsSquiggleText : public ProgramTextTest {
- protected:
-  IShaderProgram* Make(const Squiggle& s) {
-    return Generate([&](IShaderProgram*& slot) { s.Create(slot); });
-  }
-};
+class CShaderProgramsSquiggleText : public ProgramTextTest {};
 
 TEST_F(CShaderProgramsSquiggleText, EverySignalAndVariantCompiles) {
   const std::vector<std::vector<int>> lists = {{0}, {0, 1, 2}, {0, 1, 2, 3}, {3, 1}};
@@ -238,12 +233,6 @@ TEST_F(CShaderProgramsSquiggleFunctions, FlowWavesMatchTheModel) {
 class CShaderProgramsSquigglePixels : public ProgramPixelTest {
  protected:
   static constexpr int kSize = 16;
-  IShaderProgram* Make(const Squiggle& s) {
-    IShaderProgram* slot = nullptr;
-    s.Create(slot);
-    EXPECT_NE(slot, nullptr);
-    return Keep(slot);
-  }
 };
 
 // The packed minor eigenvector of the direction (x, y): 0.5 v + 0.5 in red and green.

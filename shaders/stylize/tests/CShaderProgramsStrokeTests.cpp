@@ -41,12 +41,7 @@ struct Stroke {
 
 // ---- Texts and refusals
 
-class CShaderProgramsStrokeText : public ProgramTextTest {
- protected:
-  IShaderProgram* Make(const Stroke& s) {
-    return Generate([&](IShaderProgram*& slot) { s.Create(slot); });
-  }
-};
+class CShaderProgramsStrokeText : public ProgramTextTest {};
 
 TEST_F(CShaderProgramsStrokeText, EveryVariantCompiles) {
   const std::vector<std::vector<int>> lists = {{0}, {3}, {0, 2}, {0, 1, 2}, {0, 1, 2, 3}};
@@ -148,13 +143,7 @@ TEST_F(CShaderProgramsStrokeText, InvalidParametersAreRefused) {
   }
 
   // A filled slot is left as it is.
-  IShaderProgram* slot = Make(Stroke());
-  ASSERT_NE(slot, nullptr);
-  IShaderProgram* same = slot;
-  const int asked = m_device->ProgramsAsked();
-  Stroke().Create(same);
-  EXPECT_EQ(same, slot);
-  EXPECT_EQ(m_device->ProgramsAsked(), asked);
+  ExpectFilledSlotKept(Stroke());
 }
 
 // ---- On the device
@@ -162,24 +151,12 @@ TEST_F(CShaderProgramsStrokeText, InvalidParametersAreRefused) {
 class CShaderProgramsStrokePixels : public ProgramPixelTest {
  protected:
   static constexpr int kSize = 16;
-
-  IShaderProgram* Make(const Stroke& s) {
-    IShaderProgram* slot = nullptr;
-    s.Create(slot);
-    EXPECT_NE(slot, nullptr);
-    return Keep(slot);
-  }
 };
-
-// Stripes across the stroke texture's x: the strokes run along its vertical axis, which the program turns
-// onto the flow.
-float Stripe(int texel) { return texel % 2 == 1 ? 0.8f : 0.2f; }
 
 TEST_F(CShaderProgramsStrokePixels, StrokesFollowTheFlowField) {
   // Flow along x in the left half, along y in the right half; one sub-tile over the image.
-  ITexture2D* tensor =
-      TextureHalf(kSize, kSize, [](int x, int) { return x < kSize / 2 ? TensorForFlow(1, 0) : TensorForFlow(0, 1); });
-  ITexture2D* strokes = Texture8(8, 8, [](int x, int) { return Rgba{Stripe(x), 0.0f, 0.0f, 1.0f}; });
+  ITexture2D* tensor = SplitFlowTensor(kSize);
+  ITexture2D* strokes = StripedStrokes();
   ITexture2D* output = Blank8(kSize, kSize);
   Stroke s;
   s.subTiles = 1.0f;
@@ -190,9 +167,7 @@ TEST_F(CShaderProgramsStrokePixels, StrokesFollowTheFlowField) {
   const std::vector<Rgba> result = Read(output, false);
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) {
-      const double u = x < kSize / 2 ? (y + 0.5) / kSize : (x + 0.5) / kSize;
-      EXPECT_NEAR(result[y * kSize + x][0], Stored8(Stripe(static_cast<int>(std::floor(u * 8.0)))), 1.0 / 255.0)
-          << x << ", " << y;
+      EXPECT_NEAR(result[y * kSize + x][0], Stored8(SplitFlowStripe(x, y, kSize)), 1.0 / 255.0) << x << ", " << y;
     }
   }
 }
@@ -275,7 +250,7 @@ TEST_F(CShaderProgramsStrokePixels, MatchesTheModel) {
 TEST_F(CShaderProgramsStrokePixels, ScaleAndTranslateMoveTheStrokeTexture) {
   // Flow along y everywhere: the stroke texture's x is the image's x (times the scale, plus the offset).
   ITexture2D* tensor = TextureHalf(kSize, kSize, [](int, int) { return TensorForFlow(0, 1); });
-  ITexture2D* strokes = Texture8(8, 8, [](int x, int) { return Rgba{Stripe(x), 0.0f, 0.0f, 1.0f}; });
+  ITexture2D* strokes = StripedStrokes();
   ITexture2D* output = Blank8(kSize, kSize);
   Stroke s;
   s.subTiles = 1.0f;
@@ -291,7 +266,7 @@ TEST_F(CShaderProgramsStrokePixels, ScaleAndTranslateMoveTheStrokeTexture) {
     // stripe is that of the coordinate itself.
     const double u = 2.0 * (x + 0.5) / kSize + 0.125;
     const int texel = static_cast<int>(std::floor(u * 8.0));
-    EXPECT_NEAR(result[3 * kSize + x][0], Stored8(Stripe(texel)), 1.0 / 255.0) << x;
+    EXPECT_NEAR(result[3 * kSize + x][0], Stored8(StrokeStripe(texel)), 1.0 / 255.0) << x;
   }
 }
 

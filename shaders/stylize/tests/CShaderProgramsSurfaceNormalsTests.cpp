@@ -56,13 +56,7 @@ Vec3 Normalized(const Vec3& v) {
 
 // ---- Texts and refusals
 
-class CShaderProgramsSurfaceNormalsText : public ProgramTextTest {
- protected:
-  template <typename T>
-  IShaderProgram* Make(const T& t) {
-    return Generate([&](IShaderProgram*& slot) { t.Create(slot); });
-  }
-};
+class CShaderProgramsSurfaceNormalsText : public ProgramTextTest {};
 
 TEST_F(CShaderProgramsSurfaceNormalsText, EveryNormalMapVariantCompiles) {
   for (bool diagonals : {false, true})
@@ -202,14 +196,6 @@ TEST_F(CShaderProgramsSurfaceNormalsText, InvalidParametersAreRefused) {
 class CShaderProgramsSurfaceNormalsPixels : public ProgramPixelTest {
  protected:
   static constexpr int kSize = 12;
-
-  template <typename T>
-  IShaderProgram* Make(const T& t) {
-    IShaderProgram* slot = nullptr;
-    t.Create(slot);
-    EXPECT_NE(slot, nullptr);
-    return Keep(slot);
-  }
 
   // The normal map of the heights, read back from a half-float target.
   std::vector<Rgba> Normals(const NormalMap& n, ITexture2D* heights, float roughness = 1.0f, float smoothness = 1.0f) {

@@ -61,6 +61,27 @@ inline std::uint8_t Byte8(float value) {
 // The value an 8-bit texture gives back for a value.
 inline double Stored8(float value) { return Byte8(value) / 255.0; }
 
+// The structure tensor (E, G, F) whose minor eigenvector, the flow, is the unit direction (x, y): the
+// gradient runs across it, along (-y, x).
+inline Rgba TensorForFlow(float x, float y, float weight = 1.0f) {
+  const float length = std::sqrt(x * x + y * y);
+  const float gx = -y / length;
+  const float gy = x / length;
+  return {gx * gx, gy * gy, gx * gy, weight};
+}
+
+// Stripes across a stroke texture's x: the strokes run along its vertical axis, which the flow-aligned
+// programs turn onto the flow.
+inline float StrokeStripe(int texel) { return texel % 2 == 1 ? 0.8f : 0.2f; }
+
+// The stripe one sub-tile of the striped strokes shows over a split flow of the given size at pixel (x, y).
+// The tensor of a flow along x gives the direction (-1, 0) (a tensor has no sign), which turns the image's y
+// onto the stroke texture's x; along y the image's x stays the texture's x.
+inline float SplitFlowStripe(int x, int y, int size) {
+  const double u = x < size / 2 ? (y + 0.5) / size : (x + 0.5) / size;
+  return StrokeStripe(static_cast<int>(std::floor(u * 8.0)));
+}
+
 class ProgramPixelTest : public QV::Testing::ShaderDeviceTest {
  protected:
   using Texel = std::function<Rgba(int x, int y)>;
@@ -93,6 +114,16 @@ class ProgramPixelTest : public QV::Testing::ShaderDeviceTest {
     return program;
   }
 
+  // Builds the program a parameter set describes (anything with a const Create(slot)) on an empty slot,
+  // expects it built and keeps it.
+  template <typename Parameters>
+  QV::Graphics::IShaderProgram* Make(const Parameters& parameters) {
+    QV::Graphics::IShaderProgram* slot = nullptr;
+    parameters.Create(slot);
+    EXPECT_NE(slot, nullptr);
+    return Keep(slot);
+  }
+
   QV::Graphics::ITexture2D* Texture8(int width, int height, const Texel& texel) {
     QV::Graphics::ITexture2D* texture = Create(width, height, QV::Graphics::EPixelFormat::RGBA8);
     if (texture == nullptr) return nullptr;
@@ -118,6 +149,15 @@ class ProgramPixelTest : public QV::Testing::ShaderDeviceTest {
   }
   QV::Graphics::ITexture2D* BlankHalf(int width, int height) {
     return Create(width, height, QV::Graphics::EPixelFormat::RGBA16F);
+  }
+  // A square half-float tensor texture whose flow runs along x in the left half and along y in the right half.
+  QV::Graphics::ITexture2D* SplitFlowTensor(int size) {
+    return TextureHalf(size, size,
+                       [size](int x, int) { return x < size / 2 ? TensorForFlow(1, 0) : TensorForFlow(0, 1); });
+  }
+  // An 8 by 8 stroke texture of StrokeStripe in red.
+  QV::Graphics::ITexture2D* StripedStrokes() {
+    return Texture8(8, 8, [](int x, int) { return Rgba{StrokeStripe(x), 0.0f, 0.0f, 1.0f}; });
   }
 
   static QV::Graphics::CTextureTemplate Sampling(bool linear, bool repeat) {
@@ -210,6 +250,22 @@ class ProgramTextTest : public QV::Testing::GLTest {
     if (slot != nullptr) m_programs.push_back(slot);
     return slot;
   }
+  // Generate for a parameter set (anything with a const Create(slot)).
+  template <typename Parameters>
+  QV::Graphics::IShaderProgram* Make(const Parameters& parameters) {
+    return Generate([&](QV::Graphics::IShaderProgram*& slot) { parameters.Create(slot); });
+  }
+  // A parameter set's generator leaves a filled slot as it is and asks the device for nothing.
+  template <typename Parameters>
+  void ExpectFilledSlotKept(const Parameters& parameters) {
+    QV::Graphics::IShaderProgram* slot = Make(parameters);
+    ASSERT_NE(slot, nullptr);
+    QV::Graphics::IShaderProgram* same = slot;
+    const int asked = m_device->ProgramsAsked();
+    parameters.Create(same);
+    EXPECT_EQ(same, slot);
+    EXPECT_EQ(m_device->ProgramsAsked(), asked);
+  }
   const std::string& Vertex() const { return m_device->VertexText(); }
   const std::string& Fragment() const { return m_device->FragmentText(); }
 
@@ -218,14 +274,5 @@ class ProgramTextTest : public QV::Testing::GLTest {
 };
 
 inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// The structure tensor (E, G, F) whose minor eigenvector, the flow, is the unit direction (x, y): the
-// gradient runs across it, along (-y, x).
-inline Rgba TensorForFlow(float x, float y, float weight = 1.0f) {
-  const float length = std::sqrt(x * x + y * y);
-  const float gx = -y / length;
-  const float gy = x / length;
-  return {gx * gx, gy * gy, gx * gy, weight};
-}
 
 }  // namespace QV::Shaders::Testing
