@@ -28,7 +28,7 @@
 #include "app/editing/PigmoraEditSignatureModeController.h"
 #include "app/editing/MacSignatureCollectionViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
-#include "app/editing/SignatureCaptureViewController.h"
+#include "app/editing/MacSignatureViewController.h"
 #include "app/editing/SignaturePanelController.h"
 #include "app/editing/SignatureSelectionTableViewController.h"
 #include "app/editing/SelectionSideBarViewController.h"
@@ -417,7 +417,7 @@ TEST_F(WindowSignatureTest, ASignatureDrawnPlacedTurnedAndResizedWithThePointerS
   ASSERT_NE(sideBar->newSignatureButton(), nullptr);
   ClickView(panel, *sideBar->newSignatureButton());
   Settle();
-  auto* capture = dynamic_cast<SignatureCaptureViewController*>(Screen().presentedViewController());
+  auto* capture = dynamic_cast<MacSignatureViewController*>(Screen().presentedViewController());
   ASSERT_NE(capture, nullptr) << "no capture window";
   SavePicture(m_window->grab().toImage(), "signature-capture.png");
   QWidget* editing = m_window->editingHost();
