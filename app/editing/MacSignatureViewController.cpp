@@ -79,7 +79,7 @@ MacButtonPtr MacSignatureViewController::makeButton(const std::string& title,
   button->addAction(tk::ControlEvents::TouchUpInside, [this, alive, method](tk::Control&, const tk::Event*) {
     if (!alive.expired()) (this->*method)();
   });
-  view()->addSubview(button);
+  m_content->addSubview(button);
   return button;
 }
 
@@ -87,12 +87,14 @@ void MacSignatureViewController::viewDidLoad() {
   // The area is dark whatever the desktop's appearance: a white signature must show on it.
   view()->setOverrideUserInterfaceStyle(tk::UserInterfaceStyle::Dark);
   view()->setBackgroundColor(MacAppAppearance::defaultSignatureViewBackgroundColor());
+  m_content = tk::View::make(tk::Rect(tk::Point(), windowSize()));
+  view()->addSubview(m_content);
 
   m_titleLabel = tk::Label::make();
   m_titleLabel->setText(localized(kTitle));
   m_titleLabel->setFont(tk::Font::systemFont(13.0, tk::Font::kWeightBold));
   m_titleLabel->setTextAlignment(tk::TextAlignment::Center);
-  view()->addSubview(m_titleLabel);
+  m_content->addSubview(m_titleLabel);
   m_cancel = makeButton(localized("Cancel"), &MacSignatureViewController::cancel);
   m_undo = makeButton(localized("Undo"), &MacSignatureViewController::undo);
   m_clear = makeButton(localized("Clear"), &MacSignatureViewController::clear);
@@ -106,7 +108,7 @@ void MacSignatureViewController::viewDidLoad() {
   m_options->addAction(tk::ControlEvents::MenuActionTriggered, [this, alive](tk::Control&, const tk::Event*) {
     if (!alive.expired()) updateOptionsMenu();
   });
-  view()->addSubview(m_options);
+  m_content->addSubview(m_options);
 
   std::vector<std::string> titles;
   for (SignatureType type : offeredTypes()) titles.push_back(localized(type == SignatureType::Photo ? "Photo" : "Mouse"));
@@ -117,18 +119,18 @@ void MacSignatureViewController::viewDidLoad() {
   m_typeSwitch->addAction(tk::ControlEvents::ValueChanged, [this, alive](tk::Control&, const tk::Event*) {
     if (!alive.expired()) typeSwitchViewTouched();
   });
-  view()->addSubview(m_typeSwitch);
+  m_content->addSubview(m_typeSwitch);
 
   m_description = tk::Label::make();
   m_description->setTextAlignment(tk::TextAlignment::Center);
   m_description->setText(localized(kMouseInstruction));
-  view()->addSubview(m_description);
+  m_content->addSubview(m_description);
 
   const tk::Size area = MacAppAppearance::signatureBackgroundViewSize();
   m_background = tk::View::make(tk::Rect(tk::Point(), area));
   m_background->layer().setCornerRadius(kCornerRadius);
   m_background->setClipsToBounds(true);
-  view()->addSubview(m_background);
+  m_content->addSubview(m_background);
   m_line = tk::View::make(tk::Rect(kLineInset, std::round(area.height * kLinePosition), area.width - 2.0 * kLineInset,
                                    kLineHeight));
   m_line->setBackgroundColor(AppAppearance::defaultLightColor());
@@ -168,7 +170,15 @@ void MacSignatureViewController::viewDidLayoutSubviews() {
 
 void MacSignatureViewController::layoutViews() {
   if (!isViewLoaded() || !m_background) return;
-  const double width = view()->bounds().size.width;
+  // The layout is made at the window's own size; a sheet held narrower than that shows it scaled down.
+  const tk::Size own = windowSize();
+  const tk::Rect bounds = view()->bounds();
+  const double scale = std::min({1.0, bounds.size.width / own.width, bounds.size.height / own.height});
+  m_content->setTransform(tk::AffineTransform::identity());
+  m_content->setFrame(tk::Rect(tk::Point(), own));
+  if (scale > 0.0 && scale < 1.0) m_content->setTransform(tk::AffineTransform::makeScale(scale, scale));
+  m_content->setCenter(tk::Point(bounds.midX(), bounds.midY()));
+  const double width = own.width;
   const double buttonY = (kBarHeight - kButtonHeight) / 2.0;
   double x = kMargin;
   for (const MacButtonPtr& button : {m_cancel, m_undo, m_clear}) {

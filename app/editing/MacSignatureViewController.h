@@ -4,7 +4,8 @@
 // top (Cancel, Undo and Clear at the left, the "New Signature" title in the middle, Options and Save at the
 // right), a segmented control choosing the way of signing, an instruction under it, and the rounded
 // signature area (800 by 206 points) holding the editing screen's signature editor, lent by its owner for
-// as long as the window shows (its own toolbar hidden meanwhile), with the signing line over it.
+// as long as the window shows (its own toolbar hidden meanwhile), with the signing line over it. Everything
+// is laid out at windowSize(); a sheet the desktop holds narrower shows it scaled down to fit.
 //
 // Ways of signing: with the mouse on the pad, or from a photograph of a signature written on paper. The
 // photograph comes from an open-file dialog (the shared file dialog presenter); it shows in the area,
@@ -96,6 +97,8 @@ public:
   static const std::vector<SignatureType>& offeredTypes();
 
   // --- Parts (null before the view loads) ---
+  // What the parts below sit in, at windowSize().
+  tk::View* contentView() const { return m_content.get(); }
   tk::SegmentedControl* typeSwitchView() const { return m_typeSwitch.get(); }
   tk::Label* titleLabel() const { return m_titleLabel.get(); }
   tk::Label* descriptionLabel() const { return m_description.get(); }
@@ -180,6 +183,7 @@ private:
   bool m_lent = false;
   SignatureType m_type = SignatureType::Mouse;
 
+  tk::ViewPtr m_content;
   tk::LabelPtr m_titleLabel;
   tk::SegmentedControlPtr m_typeSwitch;
   tk::LabelPtr m_description;
