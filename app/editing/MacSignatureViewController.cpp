@@ -244,6 +244,8 @@ void MacSignatureViewController::typeSwitchViewTouched() {
 
 void MacSignatureViewController::setHint(const std::string& text) {
   std::shared_ptr<PigmoraSignatureView> editor = m_editor.lock();
+  // A pad that cannot sign keeps the editor's word for that.
+  if (editor && editor->graphicsView() != nullptr && !editor->graphicsView()->isSigningAvailable()) return;
   if (editor && editor->labelView() != nullptr) editor->labelView()->setText(text);
 }
 

@@ -51,6 +51,7 @@ protected:
     m_editor.reset();
     tk::MainQueue::drain();
     tk::FileDialogPresenter::setShared(m_previousDialogs);
+    SignatureGraphicsView::setDeviceFactoryForTesting(nullptr);
     SignatureGraphicsController::ForgetLeftStrokes();
     EditingTest::TearDown();
   }
@@ -367,6 +368,24 @@ TEST_F(CaptureWindowTest, TheWaysThisDesktopCannotFeedAreRefused) {
     capture.setSignatureType(type);
     EXPECT_EQ(capture.signatureType(), Type::Mouse);
   }
+}
+
+TEST_F(CaptureWindowTest, APadThatCannotSignKeepsSayingSoInEveryWayAndKeepsNothing) {
+  SignatureGraphicsView::setDeviceFactoryForTesting([](QV::Graphics::CommonRenderLayer&) { return nullptr; });
+  m_editor = PigmoraSignatureView::make();
+  m_editor->loadViewIfNeeded();
+  m_editor->createSignatureGraphicsView();
+  ASSERT_FALSE(pad().isSigningAvailable());
+  Capture& capture = show();
+  for (Type type : {Type::Mouse, Type::Photo, Type::Mouse}) {
+    capture.setSignatureType(type);
+    EXPECT_EQ(m_editor->labelView()->text(), PigmoraSignatureView::kNotAvailableText);
+    EXPECT_EQ(keepButtonsEnabled(), std::vector<bool>(3, false));
+  }
+  EXPECT_EQ(capture.signatureWidth(), 3) << "the pad's defaults stand";
+  capture.setSignatureWidthAndPointSize(1);
+  capture.setSignatureGraphicsImage(nullptr);
+  EXPECT_FALSE(m_editor->containsSignature());
 }
 
 // --- The photograph ---
