@@ -8,7 +8,7 @@
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/PigmoraEditSignatureModeController.h"
 #include "app/editing/PigmoraEditViewController.h"
-#include "app/editing/SignatureCaptureViewController.h"
+#include "app/editing/MacSignatureViewController.h"
 #include "app/shell/DeskBridge.h"
 #include "app/shell/EditingNotifications.h"
 #include "app/shell/PigmoraAppSettings.h"
@@ -373,7 +373,7 @@ void SignaturePanelController::newSignature() {
   PigmoraEditSignatureModeController* mode = signatureMode();
   if (mode == nullptr) return;
   std::weak_ptr<bool> alive = m_alive;
-  m_capture = SignatureCaptureViewController::make(mode->editorPointer());
+  m_capture = MacSignatureViewController::make(mode->editorPointer());
   if (PlacementViewController* placement = Mode::signaturePlacementViewController())
     placement->setShowInteractionView(false);
   clearSignature();
@@ -440,7 +440,7 @@ void SignaturePanelController::dismissCaptureWindow() {
     placement->setShowInteractionView(true);
   m_captureDismissing = true;
   std::weak_ptr<bool> alive = m_alive;
-  std::shared_ptr<SignatureCaptureViewController> capture = m_capture;
+  std::shared_ptr<MacSignatureViewController> capture = m_capture;
   capture->dismiss(true, [this, alive, capture] {
     capture->returnEditor();
     if (alive.expired()) return;

@@ -39,7 +39,7 @@
 class EditingScreenAdapter;
 class PigmoraSignatureView;
 class PigmoraEditSignatureModeController;
-class SignatureCaptureViewController;
+class MacSignatureViewController;
 
 class SignaturePanelController : public std::enable_shared_from_this<SignaturePanelController> {
 public:
@@ -52,7 +52,7 @@ public:
   // Null until signature mode was first entered.
   const std::shared_ptr<SignatureSelectionTableViewController>& table() const { return m_table; }
   // The capture window while it shows, else null.
-  const std::shared_ptr<SignatureCaptureViewController>& captureWindow() const { return m_capture; }
+  const std::shared_ptr<MacSignatureViewController>& captureWindow() const { return m_capture; }
 
   // Entering (true) or leaving (false) signature mode; the editing screen's edit-type notification calls it.
   void signatureViewWillShow(bool showing);
@@ -87,7 +87,7 @@ private:
   std::weak_ptr<EditingScreenAdapter> m_screen;
   std::shared_ptr<MacSignatureCollectionViewController> m_panel;
   std::shared_ptr<SignatureSelectionTableViewController> m_table;
-  std::shared_ptr<SignatureCaptureViewController> m_capture;
+  std::shared_ptr<MacSignatureViewController> m_capture;
   tk::ViewPtr m_editorSuperview;
   bool m_selectingCurrentSignature = false;
   bool m_captureDismissing = false;

@@ -28,7 +28,7 @@
 #include "app/editing/PigmoraEditSignatureModeController.h"
 #include "app/editing/MacSignatureCollectionViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
-#include "app/editing/SignatureCaptureViewController.h"
+#include "app/editing/MacSignatureViewController.h"
 #include "app/editing/SignaturePanelController.h"
 #include "app/editing/SignatureSelectionTableViewController.h"
 #include "app/editing/SelectionSideBarViewController.h"
@@ -417,8 +417,12 @@ TEST_F(WindowSignatureTest, ASignatureDrawnPlacedTurnedAndResizedWithThePointerS
   ASSERT_NE(sideBar->newSignatureButton(), nullptr);
   ClickView(panel, *sideBar->newSignatureButton());
   Settle();
-  auto* capture = dynamic_cast<SignatureCaptureViewController*>(Screen().presentedViewController());
+  auto* capture = dynamic_cast<MacSignatureViewController*>(Screen().presentedViewController());
   ASSERT_NE(capture, nullptr) << "no capture window";
+  EXPECT_EQ(pad->superview()->superview()->superview(), capture->signatureBackgroundView())
+      << "the pad draws inside the window's signature area";
+  EXPECT_EQ(capture->signatureType(), MacSignatureViewController::SignatureType::Mouse);
+  EXPECT_FALSE(capture->saveButton()->isEnabled()) << "nothing to keep yet";
   SavePicture(m_window->grab().toImage(), "signature-capture.png");
   QWidget* editing = m_window->editingHost();
   const tk::Size padSize = pad->bounds().size;
@@ -436,6 +440,10 @@ TEST_F(WindowSignatureTest, ASignatureDrawnPlacedTurnedAndResizedWithThePointerS
   Settle();
   EXPECT_EQ(Screen().presentedViewController(), nullptr) << "Save closes the capture window";
   EXPECT_EQ(PigmoraAppSettings::sharedInstance().signaturePointsCollection().size(), 1);
+  SignatureSelectionTableViewController* list = SavedList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->signatureImages().size(), 1u) << "the panel lists the new signature";
+  EXPECT_EQ(list->selectedIndexPathRow(), 0);
   ASSERT_TRUE(editor.containsSignature());
   ASSERT_NE(Placement().placementView(), nullptr);
   EXPECT_GE(m_didSign, 1);
