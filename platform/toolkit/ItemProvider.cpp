@@ -278,13 +278,15 @@ void ItemProvider::loadFileRepresentation(const std::string& type, URLCompletion
       QString path;
       std::string failure;
       std::shared_ptr<QTemporaryDir> dir = makeCopy(source, data, name, &path, &failure);
-      MainQueue::async([completion, dir, path, failure] {
+      MainQueue::async([completion, dir, path, failure]() mutable {
         if (!dir) {
           CLog::Format("ItemProvider: a file representation failed: %s", failure.c_str());
           completion({}, makeError(ItemProviderError::Code::LoadFailed, failure));
           return;
         }
         completion(QUrl::fromLocalFile(path), std::nullopt);
+        // The copy goes now, not whenever the queue lets go of this task.
+        dir.reset();
       });
     });
   };
