@@ -259,7 +259,8 @@ void SignaturePanelController::selectCurrentSignature() {
     if (!settings.signatureShouldShow()) clearSignature();
     return;
   }
-  if (settings.signatureShouldShow()) {
+  // With nothing saved (or the index past the list) there is nothing to show, as with the list on screen.
+  if (settings.signatureShouldShow() && index < std::uint64_t(settings.signaturePointsCollection().size())) {
     selectSignatureAtIndex(std::size_t(index));
   } else {
     clearSignature();

@@ -36,6 +36,7 @@
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/shell/MainWindow.h"
 #include "app/utilities/ContentView.h"
+#include "foundation/CLog.h"
 #include "app/shell/MenuIdentifiers.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/PigmoraMacAppController.h"
@@ -580,6 +581,7 @@ QColor GroundPixel(MainWindow& window) {
 }
 
 TEST_F(WindowSignatureTest, SigningPaintsOnBlackWithoutCompareOrZoomAndTheEditorsDoneBringsTheSideBarsBack) {
+  QV::Foundation::CLogCapture log;
   PigmoraMacAppController controller;
   controller.initializeWithWindow(*m_window);
   int dismissals = 0;
@@ -632,6 +634,8 @@ TEST_F(WindowSignatureTest, SigningPaintsOnBlackWithoutCompareOrZoomAndTheEditor
     EXPECT_EQ(m_adapter->graphicsBackgroundColor(), PigmoraMacAppController::graphicsBackgroundColor());
     EXPECT_EQ(GroundPixel(*m_window), ground);
   }
+  // Nothing saved is a normal state, not a failure to report.
+  EXPECT_EQ(log.Count("there is no saved signature"), 0);
   m_commands.reset();
 }
 
