@@ -1,5 +1,7 @@
 #include "app/editing/tests/EditingTest.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 
 #include <QDir>
@@ -7,7 +9,9 @@
 #include <QStandardPaths>
 
 #include "app/adjustments/AdjustmentStyleFactory.h"
+#include "app/editing/EditingShellScreens.h"
 #include "app/renderer/BundleImageResourceLoader.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
 #include "app/utilities/AppAppearance.h"
@@ -102,6 +106,26 @@ void EditingTest::InstallTestResources() {
     return true;
   }();
   (void)installed;
+}
+
+std::unique_ptr<MainWindow> EditingTest::MakeEditingWindow(int width, int height, EditingScreenAdapter*& adapter) {
+  auto window = std::make_unique<MainWindow>(std::make_shared<EditingShellScreens>());
+  window->resize(width, height);
+  window->show();
+  adapter = dynamic_cast<EditingScreenAdapter*>(&window->editingScreen());
+  return window;
+}
+
+QImage EditingTest::FullSizePainting(EditingScreenAdapter& adapter) {
+  tk::ImagePtr painted;
+  bool answered = false;
+  adapter.processedFullSizedImage([&](tk::ImagePtr image) {
+    painted = image;
+    answered = true;
+  });
+  EXPECT_TRUE(RunUntil([&] { return answered; })) << "the full-size painting never came";
+  Settle();
+  return painted ? painted->pixels() : QImage();
 }
 
 }  // namespace editing_testing

@@ -4,12 +4,17 @@
 // manual clock at zero, an empty main queue), the utilities' shared records forgotten before and after
 // each test, the settings over a file of the test's own, and a key window to cover.
 
+#include <QImage>
+
 #include <functional>
 #include <memory>
 
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+
+class EditingScreenAdapter;
+class MainWindow;
 
 namespace editing_testing {
 
@@ -34,6 +39,11 @@ protected:
   bool RunUntil(const std::function<bool()>& done);
   // The generated textures as the image resources (once).
   static void InstallTestResources();
+  // The desktop main window around the editing screens, of the size and shown; adapter is its editing
+  // screen's adapter.
+  static std::unique_ptr<MainWindow> MakeEditingWindow(int width, int height, EditingScreenAdapter*& adapter);
+  // The adapter's finished painting at full size, as export asks for it (null when it never came).
+  QImage FullSizePainting(EditingScreenAdapter& adapter);
 
   tk::WindowPtr m_window;
 };

@@ -75,10 +75,7 @@ protected:
     InstallTestResources();
     AppConstants::setDetailLevel(0);
     SelectionSideBarViewController::resetFavoriteSelectionForTesting();
-    m_window = std::make_unique<MainWindow>(std::make_shared<EditingShellScreens>());
-    m_window->resize(900, 800);
-    m_window->show();
-    m_adapter = dynamic_cast<EditingScreenAdapter*>(&m_window->editingScreen());
+    m_window = MakeEditingWindow(900, 800, m_adapter);
     ASSERT_NE(m_adapter, nullptr);
   }
   void TearDown() override {

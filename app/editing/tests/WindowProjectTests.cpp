@@ -73,10 +73,7 @@ protected:
     m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
     m_dialogs = tk::testing::RecordingFileDialogPresenter::install(&m_previousDialogs);
     tk::Pasteboard::general().clear();
-    m_window = std::make_unique<MainWindow>(std::make_shared<EditingShellScreens>());
-    m_window->resize(900, 800);
-    m_window->show();
-    m_adapter = dynamic_cast<EditingScreenAdapter*>(&m_window->editingScreen());
+    m_window = MakeEditingWindow(900, 800, m_adapter);
     ASSERT_NE(m_adapter, nullptr);
     m_commands = std::make_unique<WindowFileCommands>(*m_window, StateController::sharedInstance());
   }
@@ -110,18 +107,7 @@ protected:
     Settle();
   }
 
-  // The screen's finished painting at full size, as export asks for it.
-  QImage FullSizePainting() {
-    tk::ImagePtr painted;
-    bool answered = false;
-    m_adapter->processedFullSizedImage([&](tk::ImagePtr image) {
-      painted = image;
-      answered = true;
-    });
-    EXPECT_TRUE(RunUntil([&] { return answered; })) << "the full-size painting never came";
-    Settle();
-    return painted ? painted->pixels() : QImage();
-  }
+  QImage FullSizePainting() { return EditingTest::FullSizePainting(*m_adapter); }
 
   void Trigger(Command command) {
     QAction* action = m_window->fileCommandAction(command);

@@ -96,10 +96,7 @@ protected:
     ResetSignatureSettings();
     m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
     m_dialogs = tk::testing::RecordingFileDialogPresenter::install(&m_previousDialogs);
-    m_window = std::make_unique<MainWindow>(std::make_shared<EditingShellScreens>());
-    m_window->resize(1200, 800);
-    m_window->show();
-    m_adapter = dynamic_cast<EditingScreenAdapter*>(&m_window->editingScreen());
+    m_window = MakeEditingWindow(1200, 800, m_adapter);
     ASSERT_NE(m_adapter, nullptr);
     m_commands = std::make_unique<WindowFileCommands>(*m_window, StateController::sharedInstance());
     m_observers.push_back(tk::NotificationCenter::defaultCenter().addObserver(
@@ -147,17 +144,7 @@ protected:
     Settle();
   }
 
-  QImage FullSizePainting() {
-    tk::ImagePtr painted;
-    bool answered = false;
-    m_adapter->processedFullSizedImage([&](tk::ImagePtr image) {
-      painted = image;
-      answered = true;
-    });
-    EXPECT_TRUE(RunUntil([&] { return answered; })) << "the full-size painting never came";
-    Settle();
-    return painted ? painted->pixels() : QImage();
-  }
+  QImage FullSizePainting() { return EditingTest::FullSizePainting(*m_adapter); }
 
   // The signature's strokes straight to the editor, as a finished drawing reports them.
   void Sign() {
