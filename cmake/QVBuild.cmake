@@ -6,6 +6,14 @@ if(QV_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QV_CCACHE})
 endif()
 
+# Linking: lld where it is installed (scripts/install-deps installs it), several times faster than the
+# default linker on programs of this size with their debug information.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QV_HAVE_LLD)
+if(QV_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 add_library(qv_options INTERFACE)
 target_compile_options(qv_options INTERFACE -Wall -Wextra)
 if(QV_WERROR)
@@ -19,6 +27,64 @@ if(QV_SANITIZE)
   target_link_options(qv_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Batches. A target's sources can be compiled a few at a time: each batch is one generated file that
+# includes its sources by their path from the top of the tree, so the headers they share (the standard
+# library, Qt, GoogleTest) are read once a batch instead of once a file, and the batch's text is the same in
+# every checkout, which keeps the compiler cache shared between them. The sources of a batch share one
+# translation unit, so names private to a file (anonymous namespaces, static functions, file-level aliases)
+# must not collide with those of its neighbours. QV_BATCH_SIZE=1 compiles every file on its own.
+set(QV_BATCH_SIZE 8 CACHE STRING "Sources of a library compiled together in one batch (1: each on its own)")
+set(QV_TEST_BATCH_SIZE 12 CACHE STRING "Sources of a test program compiled together in one batch (1: each on its own)")
+
+# qv_compile_in_batches(TARGET SIZE SOURCES... [SEPARATE sources...])
+# Adds SOURCES to TARGET in batches of SIZE. Sources outside the tree (generated ones), sources with
+# definitions or options of their own, and those named after SEPARATE are compiled on their own.
+function(qv_compile_in_batches target size)
+  cmake_parse_arguments(ARG "" "" "SEPARATE" ${ARGN})
+  set(sources ${ARG_UNPARSED_ARGUMENTS})
+  if(size LESS 2)
+    target_sources(${target} PRIVATE ${sources})
+    return()
+  endif()
+  set(separate)
+  foreach(source IN LISTS ARG_SEPARATE)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+    list(APPEND separate ${path})
+  endforeach()
+  set(alone)
+  set(batch_files)
+  set(text "")
+  set(count 0)
+  set(index 0)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX QV_SOURCE_ROOT ${path} NORMALIZE inside)
+    get_source_file_property(definitions ${path} COMPILE_DEFINITIONS)
+    get_source_file_property(options ${path} COMPILE_OPTIONS)
+    if(NOT inside OR path IN_LIST separate OR definitions OR options)
+      list(APPEND alone ${path})
+      continue()
+    endif()
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${QV_SOURCE_ROOT} OUTPUT_VARIABLE relative)
+    string(APPEND text "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL size)
+      set(batch ${CMAKE_CURRENT_BINARY_DIR}/batches/${target}-${index}.cpp)
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${text}")
+      list(APPEND batch_files ${batch})
+      math(EXPR index "${index} + 1")
+      set(text "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    set(batch ${CMAKE_CURRENT_BINARY_DIR}/batches/${target}-${index}.cpp)
+    file(CONFIGURE OUTPUT ${batch} CONTENT "${text}")
+    list(APPEND batch_files ${batch})
+  endif()
+  target_sources(${target} PRIVATE ${alone} ${batch_files})
+endfunction()
+
 # qv_add_library(NAME [SOURCES...] [LINKS libs...] [PRIVATE_LINKS libs...])
 # A shared library of the tree from the .cpp files of the calling folder (its tests/ folder aside) plus any
 # SOURCES named. It exports <NAME>VersionNumber and <NAME>VersionString.
@@ -29,7 +95,8 @@ function(qv_add_library name)
   set(version_source ${CMAKE_CURRENT_BINARY_DIR}/${name}Version.cpp)
   set(QV_LIBRARY_NAME ${name})
   configure_file(${QV_SOURCE_ROOT}/cmake/Version.cpp.in ${version_source} @ONLY)
-  add_library(${name} SHARED ${ARG_SOURCES} ${version_source})
+  add_library(${name} SHARED ${version_source})
+  qv_compile_in_batches(${name} ${QV_BATCH_SIZE} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${QV_SOURCE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE qv_options ${ARG_PRIVATE_LINKS})
   set_target_properties(${name} PROPERTIES
@@ -37,15 +104,27 @@ function(qv_add_library name)
     SOVERSION ${PROJECT_VERSION_MAJOR})
 endfunction()
 
-# qv_add_tests(NAME [SOURCES...] LINKS libs...)
-# One GoogleTest executable per module, from the .cpp files of its tests/ folder; every test case becomes
-# a CTest test.
+# qv_test_code(TARGET)
+# Test code keeps line tables only for its debug information (the libraries it tests keep all of theirs).
+function(qv_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+endfunction()
+
+# qv_add_tests(NAME [SOURCES...] LINKS libs... [SEPARATE sources...] [COST seconds])
+# One GoogleTest executable per module, from the .cpp files of its tests/ folder, compiled in batches but
+# for the SEPARATE ones; every test case becomes a CTest test. COST, the rough run time of one shard, lets
+# CTest start the long programs first on a fresh build (later runs use the times CTest measured).
 function(qv_add_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "SOURCES;LINKS;LABELS;SEPARATE" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 1)
+  endif()
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   list(APPEND ARG_SOURCES ${test_sources})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name})
+  qv_compile_in_batches(${name} ${QV_TEST_BATCH_SIZE} ${ARG_SOURCES} SEPARATE ${ARG_SEPARATE})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} qv_testsupport GTest::gtest GTest::gtest_main qv_options)
+  qv_test_code(${name})
   if(QV_TEST_PER_CASE)
     set(case_properties LABELS "${name};${ARG_LABELS}")
     if(QV_SANITIZE)
@@ -72,16 +151,17 @@ function(qv_add_tests name)
       add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_brief=1)
       set_tests_properties(${name}.shard${shard} PROPERTIES
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${QV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};TMPDIR=${shard_tmp}${sanitizer_environment}"
-        LABELS "${name};${ARG_LABELS}")
+        LABELS "${name};${ARG_LABELS}" COST ${ARG_COST})
     endforeach()
   endif()
 endfunction()
 
 # qv_add_app_sources([SOURCES...])
 # Adds the .cpp files of the calling folder (its tests/ folder aside) to the application's code, the
-# static library DabworkApp that the program and the application's test programs link. The folders of
+# static library DabworkApp that the program and the application's test programs link (app/CMakeLists.txt
+# gives them to the library, in batches, once every folder has named its own). The folders of
 # app/ call into each other freely, so they form one library.
 function(qv_add_app_sources)
   file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  target_sources(DabworkApp PRIVATE ${folder_sources} ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY QV_APP_SOURCES ${folder_sources} ${ARGN})
 endfunction()

@@ -1,6 +1,7 @@
 // Colour differences, perceived lightness, contrast and colour operations of CColor.
 
 #include "foundation/CColor.h"
+#include "foundation/CByteColor.h"
 
 #include "foundation/CLog.h"
 #include "math/CConstants.h"
@@ -17,7 +18,6 @@ using Vec3 = CColor::Vec3;
 using Mat3 = CColor::Mat3;
 using QV::Math::CConstants;
 
-constexpr float kByteToUnit = 0.003921569f;  // 1/255 as the libraries read a byte
 
 float Length2(float x, float y) { return std::sqrt(x * x + y * y); }
 

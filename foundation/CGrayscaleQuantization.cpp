@@ -1,4 +1,5 @@
 #include "foundation/CGrayscaleQuantization.h"
+#include "foundation/CByteColor.h"
 
 #include "foundation/CGrayscaleToneCurve.h"
 #include "foundation/CLog.h"
@@ -12,7 +13,6 @@ namespace QV::Foundation {
 
 namespace {
 
-constexpr float kByteToUnit = 0.003921569f;
 
 // Index into a 256-entry table, wrapping as the table is read modulo 256.
 int Wrap256(long long i) { return static_cast<int>(((i % 256) + 256) % 256); }

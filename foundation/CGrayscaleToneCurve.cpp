@@ -1,4 +1,5 @@
 #include "foundation/CGrayscaleToneCurve.h"
+#include "foundation/CByteColor.h"
 
 #include "foundation/CLog.h"
 
@@ -9,7 +10,6 @@ namespace QV::Foundation {
 
 namespace {
 
-constexpr float kByteToUnit = 0.003921569f;
 
 float Smoothstep(float u) {
   u = std::clamp(u, 0.0f, 1.0f);

@@ -1,4 +1,5 @@
 #include "foundation/CHistogram.h"
+#include "foundation/CByteColor.h"
 
 #include "foundation/CLog.h"
 #include "math/CFilter.h"
@@ -14,7 +15,6 @@ namespace {
 using Vec3 = CColor::Vec3;
 using Vec2d = QV::Math::CVector2<double>;
 
-constexpr float kByteToUnit = 0.003921569f;
 constexpr int kGreyBins = 256;
 // Saturations below this are the rounding noise of greys (a chroma of a hundredth of a CIE unit at mid grey,
 // far below one step of 8-bit input).
@@ -23,10 +23,6 @@ constexpr float kNoiseSaturation = 1e-4f;
 std::int64_t PixelCount(int width, int height) {
   if (width < 1 || height < 1) return 0;
   return std::int64_t(width) * std::int64_t(height);
-}
-
-Vec3 Colour(const unsigned char* pixel) {
-  return Vec3(pixel[0] * kByteToUnit, pixel[1] * kByteToUnit, pixel[2] * kByteToUnit);
 }
 
 int GreyBin(float value) {
@@ -125,14 +121,14 @@ void CGrayscaleWeightedHistogram::Compute(EGrayscaleFrom from, bool encoded, CCo
     } else if (from == FromLightness) {
       float L;
       if (encoded) {
-        CColor::SRGBToLXX(false, false, Colour(pixel), L);
+        CColor::SRGBToLXX(false, false, ByteColour(pixel), L);
       } else {
-        CColor::LinearRGBToLXX(Colour(pixel), L);
+        CColor::LinearRGBToLXX(ByteColour(pixel), L);
       }
       bin = GreyBin(L);
     } else {
       float encodedY;
-      CColor::LinearToNonlinearToneCurve(false, Luminance(encoded, illuminant, Colour(pixel)), encodedY);
+      CColor::LinearToNonlinearToneCurve(false, Luminance(encoded, illuminant, ByteColour(pixel)), encodedY);
       bin = GreyBin(encodedY);
     }
     m_bins[bin] += weight;
@@ -248,7 +244,7 @@ void CPTHistogram::Compute(int bins, CColor::EIlluminant illuminant, int pixels,
   }
   for (std::int64_t k = 0; k < pixels; ++k) {
     Vec3 ipt;
-    CColor::LinearRGBToIPT(illuminant, Colour(rgba + 4 * k), ipt);
+    CColor::LinearRGBToIPT(illuminant, ByteColour(rgba + 4 * k), ipt);
     const int bin = HueBin(bins, std::atan2(ipt.y, ipt.z));
     ++m_counts[bin];
     m_sums[bin] += Vec2d(ipt.y, ipt.z);
@@ -278,7 +274,7 @@ void CHueWeightedHistogram::Compute(int bins, EHueColorSpace space, bool encoded
     return;
   }
   for (std::int64_t k = 0; k < pixels; ++k) {
-    const Vec3 rgb = Colour(rgba + 4 * k);
+    const Vec3 rgb = ByteColour(rgba + 4 * k);
     Vec3 c;
     float lightness, hue;
     QV::Math::CVector2<float> chroma;

@@ -1,4 +1,5 @@
 #include "foundation/CHueQuantization.h"
+#include "foundation/CByteColor.h"
 
 #include "foundation/CLUVMaximumChromaMap.h"
 #include "foundation/CLog.h"
@@ -19,15 +20,10 @@ using Vec2d = QV::Math::CVector2<double>;
 using Vec3 = CColor::Vec3;
 using QV::Math::CConstants;
 
-constexpr float kByteToUnit = 0.003921569f;
 
 std::int64_t Pixels(int width, int height) {
   if (width < 1 || height < 1) return 0;
   return std::int64_t(width) * std::int64_t(height);
-}
-
-Vec3 Colour(const unsigned char* pixel) {
-  return Vec3(pixel[0] * kByteToUnit, pixel[1] * kByteToUnit, pixel[2] * kByteToUnit);
 }
 
 unsigned char ToByte(float v) {
@@ -100,7 +96,7 @@ void CPTMedianCutQuantization::Recolor(int width, int height, CColor::EIlluminan
   for (std::int64_t k = 0; k < pixels; ++k) {
     unsigned char* pixel = rgba + 4 * k;
     Vec3 ipt;
-    CColor::LinearRGBToIPT(illuminant, Colour(pixel), ipt);
+    CColor::LinearRGBToIPT(illuminant, ByteColour(pixel), ipt);
     const Vec2f& d = m_table[HueBin(n, std::atan2(ipt.y, ipt.z))];
     const float C = std::sqrt(ipt.y * ipt.y + ipt.z * ipt.z);
     Vec3 rgb;
@@ -287,7 +283,7 @@ void HueClustering::Recolor(int width, int height, CColor::EIlluminant illuminan
   for (std::int64_t k = 0; k < pixels; ++k) {
     unsigned char* pixel = rgba + 4 * k;
     Vec3 ipt;
-    CColor::SRGBToIPT(true, false, illuminant, Colour(pixel), ipt);
+    CColor::SRGBToIPT(true, false, illuminant, ByteColour(pixel), ipt);
     const Vec2f& d = m_binColors[HueBin(n, std::atan2(ipt.y, ipt.z))];
     const float C = std::sqrt(ipt.y * ipt.y + ipt.z * ipt.z);
     Vec3 rgb;
@@ -302,9 +298,9 @@ namespace {
 
 void LuvOf(bool encoded, CColor::EIlluminant illuminant, const unsigned char* pixel, Vec3& luv) {
   if (encoded) {
-    CColor::SRGBToLuv(false, false, illuminant, Colour(pixel), luv);
+    CColor::SRGBToLuv(false, false, illuminant, ByteColour(pixel), luv);
   } else {
-    CColor::LinearRGBToLuv(illuminant, Colour(pixel), luv);
+    CColor::LinearRGBToLuv(illuminant, ByteColour(pixel), luv);
   }
 }
 

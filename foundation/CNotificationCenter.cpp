@@ -7,22 +7,18 @@
 
 namespace QV::Foundation {
 
-namespace {
-
-struct sEntry {
-  CNotificationCenter::Token token = 0;
-  std::string name;
-  const void* object = nullptr;
-  CNotificationCenter::Observer observer;
-  // Held while the observer runs; removal takes it so that it returns only once no call is running.
-  // Recursive, so that an observer can remove itself.
-  std::recursive_mutex calling;
-  bool removed = false;  // guarded by calling
-};
-
-}  // namespace
-
 struct CNotificationCenter::State {
+  struct sEntry {
+    Token token = 0;
+    std::string name;
+    const void* object = nullptr;
+    Observer observer;
+    // Held while the observer runs; removal takes it so that it returns only once no call is running.
+    // Recursive, so that an observer can remove itself.
+    std::recursive_mutex calling;
+    bool removed = false;  // guarded by calling
+  };
+
   mutable std::mutex mutex;  // guards entries and nextToken
   std::vector<std::shared_ptr<sEntry>> entries;
   Token nextToken = 1;
@@ -43,7 +39,7 @@ CNotificationCenter::Token CNotificationCenter::AddObserver(std::string name, co
     CLog::Line("CNotificationCenter::AddObserver: an empty observer was refused");
     return 0;
   }
-  auto entry = std::make_shared<sEntry>();
+  auto entry = std::make_shared<State::sEntry>();
   entry->name = std::move(name);
   entry->object = object;
   entry->observer = std::move(observer);
@@ -54,7 +50,7 @@ CNotificationCenter::Token CNotificationCenter::AddObserver(std::string name, co
 }
 
 bool CNotificationCenter::RemoveObserver(Token token) {
-  std::shared_ptr<sEntry> entry;
+  std::shared_ptr<State::sEntry> entry;
   {
     std::lock_guard lock(m_state->mutex);
     for (auto it = m_state->entries.begin(); it != m_state->entries.end(); ++it) {
@@ -72,7 +68,7 @@ bool CNotificationCenter::RemoveObserver(Token token) {
 }
 
 void CNotificationCenter::Post(std::string_view name, const void* object) {
-  std::vector<std::shared_ptr<sEntry>> matching;
+  std::vector<std::shared_ptr<State::sEntry>> matching;
   {
     std::lock_guard lock(m_state->mutex);
     for (const auto& entry : m_state->entries) {

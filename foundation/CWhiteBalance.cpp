@@ -46,7 +46,7 @@ bool Identity(Mat3& matrix) {
 }
 
 // A float channel to a byte; NaN and negatives give 0.
-unsigned char ToByte(float v) {
+unsigned char TruncateToByte(float v) {
   const float scaled = v * 255.0f;
   if (!(scaled > 0.0f)) return 0;
   return static_cast<unsigned char>(std::min(scaled, 255.0f));
@@ -216,9 +216,9 @@ bool CWhiteBalance::Balance(CColor::EIlluminant illuminant, bool encodedOutput, 
       CColor::XYZToLinearRGB(false, illuminant, xyz, colour);
     }
     unsigned char* out = rgba + 4 * i;
-    out[0] = ToByte(colour.x);
-    out[1] = ToByte(colour.y);
-    out[2] = ToByte(colour.z);
+    out[0] = TruncateToByte(colour.x);
+    out[1] = TruncateToByte(colour.y);
+    out[2] = TruncateToByte(colour.z);
     out[3] = 255;
   }
   return true;

@@ -14,13 +14,13 @@ using QV::Foundation::CLog;
 namespace {
 
 // The renderer adjustment behind each named control.
-struct Binding {
+struct NamedBinding {
   const char* title;
   const char* rendererName;
 };
 
-const std::vector<Binding>& namedBindings() {
-  static const std::vector<Binding> list = {
+const std::vector<NamedBinding>& namedBindings() {
+  static const std::vector<NamedBinding> list = {
       {AdjustmentsFactory::kPaintTitle, "Global Strength"},
       {AdjustmentsFactory::kColorTitle, "CA 1 Effect Strength"},
       {AdjustmentsFactory::kCanvasTitle, "Global Surface Strength"},
@@ -50,7 +50,7 @@ constexpr double kVignetteDefault = 0.5;
 constexpr double kEdgeDefault = 1.0;
 
 Adjustment1DPtr makeAdjustment(const std::string& title) {
-  for (const Binding& binding : namedBindings()) {
+  for (const NamedBinding& binding : namedBindings()) {
     if (title == binding.title) return std::make_shared<Adjustment1D>(title, binding.rendererName);
   }
   if (title == "Vignette") {

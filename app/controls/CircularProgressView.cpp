@@ -10,6 +10,7 @@
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
+#include "app/utilities/Pi.h"
 #include "app/utilities/PositioningUtility.h"
 #include "app/utilities/ViewAppearanceUtility.h"
 #include "foundation/CLog.h"
@@ -22,7 +23,6 @@ using QV::Foundation::CLog;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // The largest picture the indicator is drawn into, in pixels a side.
 constexpr int kLargestSide = 8192;
 

@@ -3,6 +3,7 @@
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppearanceUtility.h"
 #include "app/utilities/DesktopWindowFacts.h"
+#include "app/utilities/FlexibleSize.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/Control.h"
 #include "platform/toolkit/DesktopFacts.h"
@@ -29,8 +30,6 @@ void removeSubviewsWithTag(tk::View& view, int tag) {
     if (subview->tag() == tag) subview->removeFromSuperview();
   }
 }
-
-constexpr unsigned kFlexibleSize = tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight;
 
 }  // namespace
 

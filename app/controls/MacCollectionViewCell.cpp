@@ -2,12 +2,9 @@
 
 #include "app/controls/MacAppAppearance.h"
 #include "app/utilities/AppAppearance.h"
+#include "app/utilities/FlexibleSize.h"
 #include "app/utilities/PositioningUtility.h"
 #include "platform/toolkit/Action.h"
-
-namespace {
-constexpr unsigned kFlexibleSize = tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight;
-}  // namespace
 
 // --- MacCollectionViewCell ---
 

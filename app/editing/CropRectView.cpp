@@ -10,7 +10,7 @@
 
 namespace {
 
-using State = tk::GestureRecognizerState;
+using GestureState = tk::GestureRecognizerState;
 
 double roundedPoint(double value) { return static_cast<double>(std::round(static_cast<float>(value))); }
 
@@ -37,17 +37,17 @@ void CropRectResizeView::handlePan(tk::GestureRecognizer& recognizer) {
   if (pan == nullptr) return;
   const tk::Point moved = pan->translationInView(superview());
   switch (recognizer.state()) {
-    case State::Began:
+    case GestureState::Began:
       m_startPoint = moved;
       if (m_delegate) m_delegate->cropRectResizeViewDidBeginResizing(*this);
       break;
-    case State::Changed:
+    case GestureState::Changed:
       CursorUtility::cursorNamed(m_cursorName).set();
       m_translation = tk::Point(roundedPoint(m_startPoint.x + moved.x), roundedPoint(m_startPoint.y + moved.y));
       if (m_delegate) m_delegate->cropRectResizeViewDidResize(*this);
       break;
-    case State::Ended:
-    case State::Cancelled:
+    case GestureState::Ended:
+    case GestureState::Cancelled:
       if (m_delegate) m_delegate->cropRectResizeViewDidEndResizing(*this);
       break;
     default:
@@ -56,8 +56,8 @@ void CropRectResizeView::handlePan(tk::GestureRecognizer& recognizer) {
 }
 
 void CropRectResizeView::handleHoverGesture(tk::GestureRecognizer& recognizer) {
-  const State state = recognizer.state();
-  if (state == State::Ended || state == State::Cancelled || state == State::Failed) {
+  const GestureState state = recognizer.state();
+  if (state == GestureState::Ended || state == GestureState::Cancelled || state == GestureState::Failed) {
     tk::Cursor::arrow().set();
   } else {
     CursorUtility::cursorNamed(m_cursorName).set();

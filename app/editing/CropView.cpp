@@ -9,16 +9,16 @@
 #include "app/media/ImageUtility.h"
 #include "app/utilities/ApplicationUtility.h"
 #include "app/utilities/CursorUtility.h"
+#include "app/utilities/Pi.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/PinchGestureRecognizer.h"
 
 namespace {
 
-using State = tk::GestureRecognizerState;
-constexpr double kPi = std::numbers::pi;
+using GestureState = tk::GestureRecognizerState;
 
-bool activeState(State state) { return state == State::Began || state == State::Changed; }
+bool activeState(GestureState state) { return state == GestureState::Began || state == GestureState::Changed; }
 
 tk::Rect fittedRect(const tk::Size& size, const tk::Rect& into) {
   return tk::ImageView::imageRect(size, into, tk::ContentMode::ScaleAspectFit);
@@ -491,9 +491,9 @@ void CropView::handleRotationOffsetGesture(tk::GestureRecognizer& recognizer) {
   if (next < -kMaximumRotationOffset || next > kMaximumRotationOffset) step = 0.0;
   m_imageView->setTransform(m_imageView->transform().rotated(step));
   rotation->setRotation(0.0);
-  const State state = recognizer.state();
-  if (state == State::Began) m_cropRectView->setShowsGridMinor(true);
-  if (state == State::Ended || state == State::Cancelled || state == State::Failed) {
+  const GestureState state = recognizer.state();
+  if (state == GestureState::Began) m_cropRectView->setShowsGridMinor(true);
+  if (state == GestureState::Ended || state == GestureState::Cancelled || state == GestureState::Failed) {
     m_cropRectView->setShowsGridMinor(false);
   }
   runCropChanged();
@@ -503,9 +503,9 @@ void CropView::handlePanGesture(tk::GestureRecognizer& recognizer) {
   auto* pan = dynamic_cast<tk::PanGestureRecognizer*>(&recognizer);
   if (pan == nullptr || !m_scrollView->panGestureRecognizer()->isEnabled()) return;
   const tk::Point t = pan->translationInView(m_scrollView.get());
-  const State state = recognizer.state();
-  if (state == State::Began || state == State::Possible) m_panStartOffset = m_scrollView->contentOffset();
-  if (state == State::Ended || state == State::Cancelled || state == State::Failed) return;
+  const GestureState state = recognizer.state();
+  if (state == GestureState::Began || state == GestureState::Possible) m_panStartOffset = m_scrollView->contentOffset();
+  if (state == GestureState::Ended || state == GestureState::Cancelled || state == GestureState::Failed) return;
   const tk::Point offset = m_scrollView->contentOffset();
   QV::Foundation::CLog::Format("CropView: panning from the content offset (%f, %f)", offset.x, offset.y);
   m_scrollView->setContentOffset(tk::Point(m_panStartOffset.x - t.x, m_panStartOffset.y - t.y), false);

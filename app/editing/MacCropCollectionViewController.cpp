@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/controls/MacAppAppearance.h"
+#include "app/controls/MacSideBarMetrics.h"
 #include "app/editing/CropScreenControls.h"
 #include "app/editing/PigmoraViewController.h"
 #include "app/shell/SideBarValueMapping.h"
@@ -17,10 +18,7 @@ namespace {
 
 using QV::Foundation::CLog;
 
-// The separators before Reset and before Cancel are a little taller.
-constexpr double kWideSeparatorExtra = 6.0;
-
-std::string localized(const char* english) { return QCoreApplication::translate("Crop", english).toStdString(); }
+std::string cropText(const char* english) { return QCoreApplication::translate("Crop", english).toStdString(); }
 
 const char* buttonTitle(MacCropCollectionViewController::Item item) {
   switch (item) {
@@ -53,7 +51,7 @@ double MacCropCollectionViewController::zoomSliderValue(double relativeZoom) {
   return SideBarValueMapping::sliderValueForZoom(relativeZoom);
 }
 
-std::string MacCropCollectionViewController::headingText() const { return localized(kHeadingText); }
+std::string MacCropCollectionViewController::headingText() const { return cropText(kHeadingText); }
 
 std::optional<double> MacCropCollectionViewController::itemHeight(int item) {
   switch (item) {
@@ -63,6 +61,7 @@ std::optional<double> MacCropCollectionViewController::itemHeight(int item) {
     case RotationOffsetItem: return MacAppAppearance::sideBarSliderCellHeight();
     case FirstSeparator:
     case LastSeparator: return MacAppAppearance::sideBarSeperatorCellHeight();
+    // The separators before Reset and before Cancel are a little taller.
     case SecondSeparator:
     case ThirdSeparator: return MacAppAppearance::sideBarSeperatorCellHeight() + kWideSeparatorExtra;
     case ResetItem:
@@ -120,7 +119,7 @@ tk::CollectionViewCellPtr MacCropCollectionViewController::sliderCell(tk::Collec
   std::shared_ptr<MacSliderCollectionViewCell>& remembered = zoom ? m_cropZoomCell : m_cropRotationCell;
   if (cell != remembered) {
     const double defaultValue = zoom ? kZoomDefaultValue : kRotationOffsetDefaultValue;
-    cell->setSliderName(localized(zoom ? "Zoom" : "Rotation Offset"));
+    cell->setSliderName(cropText(zoom ? "Zoom" : "Rotation Offset"));
     // The read-out follows the label closure, so it comes before the first value.
     if (zoom) {
       cell->sliderView()->setValueLabelBlock([](double) { return std::string(); });
@@ -143,7 +142,7 @@ tk::CollectionViewCellPtr MacCropCollectionViewController::buttonCell(tk::Collec
       view.dequeueReusableCell(aspect ? kDropDownButtonCellIdentifier : kButtonCellIdentifier, path);
   auto cell = std::dynamic_pointer_cast<MacButtonCollectionViewCell>(reusable);
   if (!cell) return reusable;
-  const std::string title = localized(buttonTitle(item));
+  const std::string title = cropText(buttonTitle(item));
   const MacButtonPtr& button = cell->button();
   std::weak_ptr<MacButton> weakButton = button;
   // Runs the callback, when set, with the cell's button.

@@ -8,15 +8,13 @@
 #include "app/controls/MacAppAppearance.h"
 #include "app/controls/MacCollectionViewCellReusableView.h"
 #include "app/controls/MacSectionCollectionViewCell.h"
+#include "app/controls/MacSideBarMetrics.h"
 #include "app/shell/SideBarValueMapping.h"
 #include "platform/toolkit/DesktopFacts.h"
 
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kSectionSideInset = 8.0;
-constexpr double kContentSideInset = 10.0;
-constexpr double kHeaderSpacing = 4.0;
 
 }  // namespace
 

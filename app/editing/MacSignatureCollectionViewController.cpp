@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "app/controls/MacAppAppearance.h"
+#include "app/controls/MacSideBarMetrics.h"
+#include "app/editing/SignatureTexts.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/SideBarValueMapping.h"
 #include "foundation/CLog.h"
@@ -14,14 +16,8 @@ namespace {
 
 using QV::Foundation::CLog;
 
-// The separator before the colour label is a little taller.
-constexpr double kWideSeparatorExtra = 6.0;
 // The separator under the colour chooser: a tenth of a section row, as a single-precision tenth.
 constexpr double kThinSeparatorFactor = static_cast<double>(0.1f);
-
-std::string localized(const char* english) {
-  return QCoreApplication::translate("Signature", english).toStdString();
-}
 
 }  // namespace
 
@@ -42,6 +38,7 @@ std::optional<double> MacSignatureCollectionViewController::itemHeight(int item,
     case RotationOffsetItem: return MacAppAppearance::sideBarSliderCellHeight();
     case SecondSeparator: return MacAppAppearance::sideBarSectionCellHeight() * 0.5;
     case ResetItem: return MacAppAppearance::sideBarSmallButtonCellHeight();
+    // The separator before the colour label is a little taller.
     case ThirdSeparator: return MacAppAppearance::sideBarSeperatorCellHeight() + kWideSeparatorExtra;
     case ColorLabelItem: return MacAppAppearance::sideBarSectionCellHeight() * 0.5;
     case ColorItem: return kColorRowHeight;

@@ -10,6 +10,7 @@
 #include "app/controls/MacAppAppearance.h"
 #include "app/editing/PigmoraEditSignatureModeController.h"
 #include "app/editing/SignaturePanelController.h"
+#include "app/editing/SignatureTexts.h"
 #include "app/media/ImageUtility.h"
 #include "app/shell/PictureFileOpener.h"
 #include "app/utilities/AppAppearance.h"
@@ -21,10 +22,6 @@
 using QV::Foundation::CLog;
 
 namespace {
-
-std::string localized(const char* english) {
-  return QCoreApplication::translate("Signature", english).toStdString();
-}
 
 // The photograph types the open-file dialog offers.
 const std::vector<std::string>& photoTypes() {

@@ -4,6 +4,7 @@
 #include "app/editing/PigmoraEditViewController.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/shell/PigmoraAppSettings.h"
+#include "app/signature/PlacementUnits.h"
 #include "app/signature/SignatureStrokes.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/ContentView.h"
@@ -21,8 +22,8 @@ namespace {
 std::shared_ptr<PlacementViewController> g_placement;
 const PigmoraEditSignatureModeController* g_placementOwner = nullptr;
 
-double P0() { return AppConstants::defaultContentPreviewSize(); }
-double K() { return AppConstants::screenScale(); }
+using PlacementUnits::K;
+using PlacementUnits::P0;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/controls/MacAppAppearance.h"
+#include "app/editing/SignatureTexts.h"
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/Action.h"
@@ -20,10 +21,6 @@ namespace {
 using QV::Foundation::CLog;
 
 constexpr double kSelectedBackgroundAlpha = 0.1;
-
-std::string localized(const char* english) {
-  return QCoreApplication::translate("Signature", english).toStdString();
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "app/media/ColorProfile.h"
 #include "app/media/HeifCodec.h"
 #include "app/media/JpegCodec.h"
+#include "app/media/MediaErrors.h"
 #include "app/media/PngCodec.h"
 #include "app/media/TiffCodec.h"
 #include "foundation/CLog.h"
@@ -20,10 +21,6 @@ std::vector<std::uint8_t> profileToEmbed(const CImage& image, const ImageEncoder
   if (!options.iccProfile.empty()) return options.iccProfile;
   const bool grey = image.Format() == CImage::EFormat::Grey8;
   return ColorProfile::profileForColorSpace(image.ColorSpace(), grey);
-}
-
-void setError(std::string* error, const std::string& text) {
-  if (error != nullptr) *error = text;
 }
 
 }  // namespace

@@ -364,7 +364,7 @@ void addIptcAndXmp(Exiv2::IptcData& iptc, Exiv2::XmpData& xmp, const ImageMetada
     xmp[kXmpLivePhotoKey] = maker.value(ImageMetadata::kLivePhotoIdentifierKey).toString().toStdString();
 }
 
-void fail(std::string* error, const std::string& reason) {
+void reportFailure(std::string* error, const std::string& reason) {
   CLog::Format("ImageMetadataIO: %s", reason.c_str());
   if (error) *error = reason;
 }
@@ -392,30 +392,30 @@ ImageMetadataIO::Format ImageMetadataIO::formatOfData(const QByteArray& data) {
 
 std::optional<QVariantMap> ImageMetadataIO::readMetadata(const QByteArray& data, std::string* error) {
   if (data.isEmpty()) {
-    fail(error, "no data to read metadata from");
+    reportFailure(error, "no data to read metadata from");
     return std::nullopt;
   }
   if (data.size() > kMaximumDataSize) {
-    fail(error, "the data is too large to read metadata from (" + std::to_string(data.size()) + " bytes)");
+    reportFailure(error, "the data is too large to read metadata from (" + std::to_string(data.size()) + " bytes)");
     return std::nullopt;
   }
   if (formatOfData(data) == Format::Unknown) {
-    fail(error, "the data is no image whose metadata can be read");
+    reportFailure(error, "the data is no image whose metadata can be read");
     return std::nullopt;
   }
   try {
     auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(data.constData()),
                                            static_cast<long>(data.size()));
     if (!image.get()) {
-      fail(error, "the data is no image whose metadata can be read");
+      reportFailure(error, "the data is no image whose metadata can be read");
       return std::nullopt;
     }
     image->readMetadata();
     return dictionaryOf(*image);
   } catch (const Exiv2::AnyError& exception) {
-    fail(error, std::string("the image's metadata is corrupt: ") + exception.what());
+    reportFailure(error, std::string("the image's metadata is corrupt: ") + exception.what());
   } catch (const std::exception& exception) {
-    fail(error, std::string("reading the image's metadata failed: ") + exception.what());
+    reportFailure(error, std::string("reading the image's metadata failed: ") + exception.what());
   }
   return std::nullopt;
 }
@@ -423,11 +423,11 @@ std::optional<QVariantMap> ImageMetadataIO::readMetadata(const QByteArray& data,
 std::optional<QVariantMap> ImageMetadataIO::readMetadataFromFile(const std::string& path, std::string* error) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) {
-    fail(error, "cannot open " + path + ": " + file.errorString().toStdString());
+    reportFailure(error, "cannot open " + path + ": " + file.errorString().toStdString());
     return std::nullopt;
   }
   if (file.size() > kMaximumDataSize) {
-    fail(error, path + " is too large to read metadata from");
+    reportFailure(error, path + " is too large to read metadata from");
     return std::nullopt;
   }
   return readMetadata(file.readAll(), error);
@@ -436,8 +436,9 @@ std::optional<QVariantMap> ImageMetadataIO::readMetadataFromFile(const std::stri
 bool ImageMetadataIO::writeMetadata(QByteArray& data, const QVariantMap& metadata, std::string* error) {
   const Format format = formatOfData(data);
   if (format != Format::Jpeg && format != Format::Png && format != Format::Tiff) {
-    fail(error, format == Format::Heif ? "metadata cannot be written into HEIC data here (its encoder stores it)"
-                                       : "metadata can be written only into JPEG, PNG or TIFF data");
+    reportFailure(error, format == Format::Heif
+                             ? "metadata cannot be written into HEIC data here (its encoder stores it)"
+                             : "metadata can be written only into JPEG, PNG or TIFF data");
     return false;
   }
   try {
@@ -463,21 +464,21 @@ bool ImageMetadataIO::writeMetadata(QByteArray& data, const QVariantMap& metadat
     image->writeMetadata();
     Exiv2::BasicIo& io = image->io();
     if (io.open() != 0) {
-      fail(error, "the written image cannot be read back");
+      reportFailure(error, "the written image cannot be read back");
       return false;
     }
     const Exiv2::DataBuf written = io.read(static_cast<long>(io.size()));
     io.close();
     if (written.size_ <= 0) {
-      fail(error, "writing the metadata gave no data");
+      reportFailure(error, "writing the metadata gave no data");
       return false;
     }
     data = QByteArray(reinterpret_cast<const char*>(written.pData_), static_cast<qsizetype>(written.size_));
     return true;
   } catch (const Exiv2::AnyError& exception) {
-    fail(error, std::string("writing the metadata failed: ") + exception.what());
+    reportFailure(error, std::string("writing the metadata failed: ") + exception.what());
   } catch (const std::exception& exception) {
-    fail(error, std::string("writing the metadata failed: ") + exception.what());
+    reportFailure(error, std::string("writing the metadata failed: ") + exception.what());
   }
   return false;
 }

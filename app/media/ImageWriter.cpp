@@ -9,6 +9,7 @@
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageEncoder.h"
 #include "app/media/ImageMetadataIO.h"
+#include "app/media/MediaErrors.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetMetadata.h"
 #include "foundation/CLog.h"
@@ -22,10 +23,6 @@ using QV::Foundation::QVFileUtility;
 namespace {
 
 std::atomic<bool> g_optimizeForSharing{false};
-
-void setError(std::string* error, const std::string& text) {
-  if (error != nullptr) *error = text;
-}
 
 // The pixels to write: converted to sRGB when optimising for sharing a Display P3 picture.
 CImage pixelsToWrite(const tk::Image& image, std::string& reason) {

@@ -59,7 +59,7 @@ std::shared_ptr<MovieSoundOutput>& CurrentOutput() {
   return output;
 }
 
-MovieSoundOutput& Output() {
+MovieSoundOutput& SoundOutput() {
   auto& output = CurrentOutput();
   if (!output) output = std::make_shared<QtMovieSoundOutput>();
   return *output;
@@ -69,12 +69,12 @@ MovieSoundOutput& Output() {
 
 std::unique_ptr<MovieSound> MovieSoundOutput::soundForMovie(const std::string& moviePath) {
   static bool loggedNoOutput = false;
-  if (!Output().hasAudioOutput()) {
+  if (!SoundOutput().hasAudioOutput()) {
     if (!loggedNoOutput) CLog::Line("MovieSound: there is no audio output; movies play without sound");
     loggedNoOutput = true;
     return nullptr;
   }
-  return Output().makeSound(moviePath);
+  return SoundOutput().makeSound(moviePath);
 }
 
 void MovieSoundOutput::setOutputForTesting(std::shared_ptr<MovieSoundOutput> output) {

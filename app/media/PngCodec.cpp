@@ -16,15 +16,15 @@ namespace {
 // Ancillary chunks (text, profiles) may not take more than this once decompressed.
 constexpr png_alloc_size_t kMaximumChunkMemory = 16 << 20;
 
-enum class Failure { None, Library, Truncated, Refused };
+enum class PngFailure { None, Library, Truncated, Refused };
 
-struct DecodeContext {
+struct PngDecodeContext {
   png_structp png = nullptr;
   png_infop info = nullptr;
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
   std::size_t position = 0;
-  Failure failure = Failure::None;
+  PngFailure failure = PngFailure::None;
   char message[256] = {};
   std::string refusal;
   const ImageDecoder::Options* options = nullptr;
@@ -33,18 +33,18 @@ struct DecodeContext {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 
-  DecodeContext() = default;
-  DecodeContext(const DecodeContext&) = delete;
-  DecodeContext& operator=(const DecodeContext&) = delete;
-  ~DecodeContext() {
+  PngDecodeContext() = default;
+  PngDecodeContext(const PngDecodeContext&) = delete;
+  PngDecodeContext& operator=(const PngDecodeContext&) = delete;
+  ~PngDecodeContext() {
     if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
   }
 };
 
 void fatalError(png_structp png, png_const_charp message) {
-  auto* context = static_cast<DecodeContext*>(png_get_error_ptr(png));
-  if (context->failure == Failure::None) {
-    context->failure = Failure::Library;
+  auto* context = static_cast<PngDecodeContext*>(png_get_error_ptr(png));
+  if (context->failure == PngFailure::None) {
+    context->failure = PngFailure::Library;
     std::snprintf(context->message, sizeof context->message, "%s", message);
   }
   png_longjmp(png, 1);
@@ -53,23 +53,23 @@ void fatalError(png_structp png, png_const_charp message) {
 void warning(png_structp, png_const_charp) {}
 
 void readBytes(png_structp png, png_bytep out, png_size_t length) {
-  auto* context = static_cast<DecodeContext*>(png_get_io_ptr(png));
+  auto* context = static_cast<PngDecodeContext*>(png_get_io_ptr(png));
   if (length > context->size - context->position) {
-    context->failure = Failure::Truncated;
+    context->failure = PngFailure::Truncated;
     png_error(png, "the data end early");
   }
   std::memcpy(out, context->data + context->position, length);
   context->position += length;
 }
 
-bool sizeAllowed(DecodeContext& context) {
+bool pngSizeAllowed(PngDecodeContext& context) {
   context.width = png_get_image_width(context.png, context.info);
   context.height = png_get_image_height(context.png, context.info);
   context.refusal = ImageDecoder::checkSize(context.width, context.height, *context.options);
   return context.refusal.empty();
 }
 
-void collectChunks(DecodeContext& context) {
+void collectChunks(PngDecodeContext& context) {
   png_charp name = nullptr;
   int compression = 0;
   png_bytep profile = nullptr;
@@ -85,7 +85,7 @@ void collectChunks(DecodeContext& context) {
   }
 }
 
-bool allocateImage(DecodeContext& context, CImage::EFormat format) {
+bool allocatePngImage(PngDecodeContext& context, CImage::EFormat format) {
   context.result->image = CImage(context.width, context.height, format);
   CImage& image = context.result->image;
   if (image.Empty()) {
@@ -98,7 +98,7 @@ bool allocateImage(DecodeContext& context, CImage::EFormat format) {
 }
 
 // No object with a destructor may live in this frame (see the top of the file).
-bool runDecode(DecodeContext& context, bool headerOnly) {
+bool runPngDecode(PngDecodeContext& context, bool headerOnly) {
   context.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, fatalError, warning);
   if (context.png == nullptr) return false;
   context.info = png_create_info_struct(context.png);
@@ -109,8 +109,8 @@ bool runDecode(DecodeContext& context, bool headerOnly) {
   png_set_chunk_cache_max(context.png, 1000);
   png_set_chunk_malloc_max(context.png, kMaximumChunkMemory);
   png_read_info(context.png, context.info);
-  if (!sizeAllowed(context)) {
-    context.failure = Failure::Refused;
+  if (!pngSizeAllowed(context)) {
+    context.failure = PngFailure::Refused;
     return false;
   }
   if (headerOnly) return true;
@@ -133,50 +133,50 @@ bool runDecode(DecodeContext& context, bool headerOnly) {
   const CImage::EFormat format = grey ? CImage::EFormat::Grey8 : CImage::EFormat::RGBA8;
   if (png_get_rowbytes(context.png, context.info) != std::size_t(context.width) * static_cast<unsigned>(format)) {
     context.refusal = "the picture's samples cannot be turned into 8-bit pixels";
-    context.failure = Failure::Refused;
+    context.failure = PngFailure::Refused;
     return false;
   }
-  if (!allocateImage(context, format)) {
-    context.failure = Failure::Refused;
+  if (!allocatePngImage(context, format)) {
+    context.failure = PngFailure::Refused;
     return false;
   }
   png_read_image(context.png, context.rows.data());
   return true;
 }
 
-std::string failureText(const DecodeContext& context) {
+std::string pngFailureText(const PngDecodeContext& context) {
   switch (context.failure) {
-    case Failure::Truncated: return "the file ends before the picture does (truncated)";
-    case Failure::Refused: return context.refusal;
-    case Failure::Library: return std::string("the file is corrupt or not a PNG picture: ") + context.message;
-    case Failure::None: break;
+    case PngFailure::Truncated: return "the file ends before the picture does (truncated)";
+    case PngFailure::Refused: return context.refusal;
+    case PngFailure::Library: return std::string("the file is corrupt or not a PNG picture: ") + context.message;
+    case PngFailure::None: break;
   }
   return "the PNG reader could not start";
 }
 
-struct EncodeContext {
+struct PngEncodeContext {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<std::uint8_t> bytes;
   char message[256] = {};
   std::vector<png_bytep> rows;
 
-  EncodeContext() = default;
-  EncodeContext(const EncodeContext&) = delete;
-  EncodeContext& operator=(const EncodeContext&) = delete;
-  ~EncodeContext() {
+  PngEncodeContext() = default;
+  PngEncodeContext(const PngEncodeContext&) = delete;
+  PngEncodeContext& operator=(const PngEncodeContext&) = delete;
+  ~PngEncodeContext() {
     if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
   }
 };
 
 void writeError(png_structp png, png_const_charp message) {
-  auto* context = static_cast<EncodeContext*>(png_get_error_ptr(png));
+  auto* context = static_cast<PngEncodeContext*>(png_get_error_ptr(png));
   std::snprintf(context->message, sizeof context->message, "%s", message);
   png_longjmp(png, 1);
 }
 
 void writeBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* context = static_cast<EncodeContext*>(png_get_io_ptr(png));
+  auto* context = static_cast<PngEncodeContext*>(png_get_io_ptr(png));
   context->bytes.insert(context->bytes.end(), data, data + length);
 }
 
@@ -189,8 +189,8 @@ void flushBytes(png_structp) {}
 constexpr int kWriteCompressionLevel = 2;
 
 // No object with a destructor may live in this frame (see the top of the file).
-bool runEncode(EncodeContext& context, const CImage& image, const std::vector<std::uint8_t>& profile,
-               const std::vector<std::uint8_t>& exif) {
+bool runPngEncode(PngEncodeContext& context, const CImage& image, const std::vector<std::uint8_t>& profile,
+                  const std::vector<std::uint8_t>& exif) {
   context.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, writeError, warning);
   if (context.png == nullptr) return false;
   context.info = png_create_info_struct(context.png);
@@ -221,13 +221,13 @@ bool runEncode(EncodeContext& context, const CImage& image, const std::vector<st
 DecodedImage PngCodec::decode(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
   DecodedImage result;
   result.format = ImageFileFormat::PNG;
-  DecodeContext context;
+  PngDecodeContext context;
   context.data = data;
   context.size = size;
   context.options = &options;
   context.result = &result;
-  if (!runDecode(context, false)) {
-    result.error = failureText(context);
+  if (!runPngDecode(context, false)) {
+    result.error = pngFailureText(context);
     result.image = CImage();
   }
   return result;
@@ -235,17 +235,17 @@ DecodedImage PngCodec::decode(const std::uint8_t* data, std::size_t size, const 
 
 ImageHeader PngCodec::readHeader(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
   DecodedImage unused;
-  DecodeContext context;
+  PngDecodeContext context;
   context.data = data;
   context.size = size;
   context.options = &options;
   context.result = &unused;
   ImageHeader header;
   header.format = ImageFileFormat::PNG;
-  const bool ok = runDecode(context, true);
+  const bool ok = runPngDecode(context, true);
   header.width = context.width;
   header.height = context.height;
-  if (!ok) header.error = failureText(context);
+  if (!ok) header.error = pngFailureText(context);
   return header;
 }
 
@@ -255,10 +255,10 @@ std::vector<std::uint8_t> PngCodec::encode(const CImage& image, const std::vecto
     if (error != nullptr) *error = "the image is empty";
     return {};
   }
-  EncodeContext context;
+  PngEncodeContext context;
   context.rows.resize(image.Height());
   for (std::uint32_t y = 0; y < image.Height(); ++y) context.rows[y] = const_cast<png_bytep>(image.Row(y));
-  if (!runEncode(context, image, profile, exif)) {
+  if (!runPngEncode(context, image, profile, exif)) {
     if (error != nullptr) *error = std::string("the PNG writer failed: ") + context.message;
     return {};
   }

@@ -43,7 +43,7 @@ struct Developer {
   }
 };
 
-std::string corrupt(const char* what, int code) {
+std::string corruptRaw(const char* what, int code) {
   return std::string("the file is corrupt or not a camera RAW picture: ") + what + " (" + libraw_strerror(code) + ")";
 }
 
@@ -52,7 +52,7 @@ std::string openAndCheck(Developer& developer, const std::uint8_t* data, std::si
                          const ImageDecoder::Options& options, std::uint32_t* width, std::uint32_t* height) {
   // LibRaw only reads the buffer.
   const int code = developer.raw.open_buffer(const_cast<std::uint8_t*>(data), size);
-  if (code != LIBRAW_SUCCESS) return corrupt("its header cannot be read", code);
+  if (code != LIBRAW_SUCCESS) return corruptRaw("its header cannot be read", code);
   if (developer.dataError) return "the file is corrupt or truncated: " + developer.dataErrorWhere;
   developer.flip = developer.raw.imgdata.sizes.flip;
   const libraw_image_sizes_t& sizes = developer.raw.imgdata.sizes;
@@ -96,7 +96,7 @@ DecodedImage RawCodec::decode(const std::uint8_t* data, std::size_t size, const 
     return result;
   }
   if (code != LIBRAW_SUCCESS) {
-    result.error = corrupt("its sensor data cannot be read", code);
+    result.error = corruptRaw("its sensor data cannot be read", code);
     return result;
   }
   if (developer->dataError) {
@@ -105,14 +105,14 @@ DecodedImage RawCodec::decode(const std::uint8_t* data, std::size_t size, const 
   }
   code = raw.dcraw_process();
   if (code != LIBRAW_SUCCESS) {
-    result.error = corrupt("its sensor data cannot be developed", code);
+    result.error = corruptRaw("its sensor data cannot be developed", code);
     return result;
   }
   libraw_processed_image_t* processed = raw.dcraw_make_mem_image(&code);
   std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> developed(
       processed, [](libraw_processed_image_t* image) { LibRaw::dcraw_clear_mem(image); });
   if (!developed || code != LIBRAW_SUCCESS) {
-    result.error = corrupt("the developed picture cannot be made", code);
+    result.error = corruptRaw("the developed picture cannot be made", code);
     return result;
   }
   if (developer->dataError) {

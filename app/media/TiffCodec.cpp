@@ -94,7 +94,7 @@ struct TiffHandle {
   }
 };
 
-std::string corrupt(const Stream& stream, const char* what) {
+std::string corruptTiff(const Stream& stream, const char* what) {
   std::string text = std::string("the file is corrupt or not a TIFF picture: ") + what;
   if (!stream.error.empty()) text += " (" + stream.error + ")";
   return text;
@@ -122,7 +122,7 @@ ImageHeader TiffCodec::readHeader(const std::uint8_t* data, std::size_t size, co
   stream.size = size;
   TiffHandle handle{open(stream, "rm")};
   if (handle.tiff == nullptr) {
-    header.error = corrupt(stream, "its header cannot be read");
+    header.error = corruptTiff(stream, "its header cannot be read");
     return header;
   }
   std::uint32_t width = 0;
@@ -143,7 +143,7 @@ DecodedImage TiffCodec::decode(const std::uint8_t* data, std::size_t size, const
   stream.size = size;
   TiffHandle handle{open(stream, "rm")};
   if (handle.tiff == nullptr) {
-    result.error = corrupt(stream, "its header cannot be read");
+    result.error = corruptTiff(stream, "its header cannot be read");
     return result;
   }
   TIFF* tiff = handle.tiff;
@@ -194,7 +194,7 @@ DecodedImage TiffCodec::decode(const std::uint8_t* data, std::size_t size, const
     std::vector<std::uint8_t> row(std::size_t(width) * samples);
     for (std::uint32_t y = 0; y < height; ++y) {
       if (TIFFReadScanline(tiff, row.data(), y, 0) != 1 || !stream.error.empty()) {
-        result.error = corrupt(stream, "its pixel data are missing, short or damaged");
+        result.error = corruptTiff(stream, "its pixel data are missing, short or damaged");
         result.image = CImage();
         return result;
       }
@@ -240,7 +240,7 @@ DecodedImage TiffCodec::decode(const std::uint8_t* data, std::size_t size, const
     return result;
   }
   if (!complete || !stream.error.empty()) {
-    result.error = corrupt(stream, "its pixel data are missing, short or damaged");
+    result.error = corruptTiff(stream, "its pixel data are missing, short or damaged");
     result.image = CImage();
     return result;
   }

@@ -2,6 +2,7 @@
 
 #include <QTransform>
 
+#include "app/media/VideoFramerates.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
 
@@ -9,9 +10,6 @@ using QV::Foundation::CAffineTransform;
 using QV::Foundation::CLog;
 
 namespace {
-
-constexpr double kTimelapseFramerate = 30.0;
-constexpr double kDefaultFramerate = 15.0;
 
 // The eight turns and mirrors have a, b, c and d each 0 or ±1 with one non-zero entry per row.
 bool IsAxisAligned(const CAffineTransform& t) {

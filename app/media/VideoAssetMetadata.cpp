@@ -45,7 +45,7 @@ struct OutputCloser {
     avformat_free_context(context);
   }
 };
-using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
+using OutputContext = std::unique_ptr<AVFormatContext, OutputCloser>;
 
 struct PacketFree {
   void operator()(AVPacket* packet) const { av_packet_free(&packet); }
@@ -86,7 +86,7 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
     *reason = "no QuickTime writer";
     return false;
   }
-  Output output(raw);
+  OutputContext output(raw);
 
   std::vector<int> streamMap(input->nb_streams, -1);
   int copied = 0;

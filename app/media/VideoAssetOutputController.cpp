@@ -23,7 +23,7 @@ using QV::Foundation::VideoRecorderFrameRequest;
 
 namespace {
 
-constexpr double kFallbackFramerate = 15.0;
+constexpr double kOutputFallbackFramerate = 15.0;
 
 }  // namespace
 
@@ -76,8 +76,8 @@ void VideoAssetOutputController::startWithMetadata(const VideoAssetMetadata::Ite
   m_outputFramerate = m_asset->defaultOutputFramerate();
   if (!(m_outputFramerate >= 1.0)) {
     CLog::Format("VideoAssetOutputController: the movie names no frame rate; it is painted at %g frames a second",
-                 kFallbackFramerate);
-    m_outputFramerate = kFallbackFramerate;
+                 kOutputFallbackFramerate);
+    m_outputFramerate = kOutputFallbackFramerate;
   }
   const std::string format =
       exportFormat.empty() ? AppSettingsReader::current().videoExportFormat() : exportFormat;

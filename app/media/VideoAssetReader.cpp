@@ -22,21 +22,6 @@ using QV::Foundation::QVRecorderTime;
 
 namespace {
 
-// One decoded track: its stream, its decoder and the packets read for it and not yet decoded.
-struct Track {
-  int index = -1;
-  AVCodecContext* decoder = nullptr;
-  std::deque<AVPacket*> queue;
-  bool flushed = false;
-  bool ended = false;
-
-  ~Track() {
-    for (AVPacket* packet : queue) av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-  }
-  bool active() const { return index >= 0 && !ended; }
-};
-
 // Empty text when the decoder of the stream is open.
 std::string OpenDecoder(const AVStream* stream, std::uint64_t cap, AVCodecContext** decoder) {
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -55,6 +40,21 @@ std::string OpenDecoder(const AVStream* stream, std::uint64_t cap, AVCodecContex
 }  // namespace
 
 struct VideoAssetReader::sState {
+  // One decoded track: its stream, its decoder and the packets read for it and not yet decoded.
+  struct Track {
+    int index = -1;
+    AVCodecContext* decoder = nullptr;
+    std::deque<AVPacket*> queue;
+    bool flushed = false;
+    bool ended = false;
+
+    ~Track() {
+      for (AVPacket* packet : queue) av_packet_free(&packet);
+      avcodec_free_context(&decoder);
+    }
+    bool active() const { return index >= 0 && !ended; }
+  };
+
   MovieDemuxer demuxer;
   Track video;
   Track audio;

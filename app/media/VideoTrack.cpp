@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "app/media/VideoFramerates.h"
+
 using QV::Foundation::CAffineTransform;
 
 namespace {
-
-constexpr double kTimelapseFramerate = 30.0;
-constexpr double kDefaultFramerate = 15.0;
 
 // The eight axis-aligned turns and mirrors of a frame w × h, each with the translation that brings the
 // turned frame back into the positive quadrant.

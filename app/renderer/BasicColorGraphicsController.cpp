@@ -29,10 +29,10 @@ using QV::Shaders::EShaderPrecision;
 namespace {
 
 // Touched only on the render queue.
-BasicColorGraphicsController* g_instance = nullptr;
+BasicColorGraphicsController* g_basicColorController = nullptr;
 
 // A full turn as the hue control has always stored it: 2 pi in single precision.
-constexpr double kTwoPi = double(6.2831855f);
+constexpr double kHueFullTurn = double(6.2831855f);
 
 // Row vector times matrix ("c * kRGBtoYIQ"): the GLSL constructor fills columns, so each triple below is
 // the weights of one output component.
@@ -74,11 +74,11 @@ BasicColorGraphicsController::BasicColorGraphicsController(QV::Graphics::IVertex
   SetToneCurveEnabled(false);
   SetHueShiftEnabled(false);
   SetHueShift(0.0);
-  g_instance = this;
+  g_basicColorController = this;
 }
 
 BasicColorGraphicsController::~BasicColorGraphicsController() {
-  if (g_instance == this) g_instance = nullptr;
+  if (g_basicColorController == this) g_basicColorController = nullptr;
   if (m_program == nullptr && m_toneCurveTexture == nullptr) return;
   IDevice* device = IDevice::Instance();
   if (device == nullptr) {
@@ -91,7 +91,7 @@ BasicColorGraphicsController::~BasicColorGraphicsController() {
   m_toneCurveTexture = nullptr;
 }
 
-BasicColorGraphicsController* BasicColorGraphicsController::Instance() { return g_instance; }
+BasicColorGraphicsController* BasicColorGraphicsController::Instance() { return g_basicColorController; }
 
 void BasicColorGraphicsController::Uniform1f(const char* name, double value) {
   if (m_program != nullptr) m_program->Uniform1f(name, float(value));
@@ -150,7 +150,7 @@ void BasicColorGraphicsController::SetTemperature(double value) {
 
 void BasicColorGraphicsController::SetHueShift(double value) {
   if (!Finite(value, "SetHueShift")) return;
-  m_hueShift = value * kTwoPi;
+  m_hueShift = value * kHueFullTurn;
   if (m_hueShiftEnabled) Uniform1f("uHueShift", m_hueShift);
 }
 
@@ -162,7 +162,7 @@ double BasicColorGraphicsController::GetShadows() const { return (m_shadows + 1.
 double BasicColorGraphicsController::GetHighlights() const { return (m_highlights + 1.0) / 2.0; }
 double BasicColorGraphicsController::GetExposure() const { return (m_exposure + 2.0) / 4.0; }
 double BasicColorGraphicsController::GetTemperature() const { return (m_temperature + 1.0) / 2.0; }
-double BasicColorGraphicsController::GetHueShift() const { return m_hueShift / kTwoPi; }
+double BasicColorGraphicsController::GetHueShift() const { return m_hueShift / kHueFullTurn; }
 
 void BasicColorGraphicsController::UpdateBrightnessUniforms() {
   if (m_program == nullptr) return;

@@ -26,7 +26,7 @@ using QV::Graphics::IDevice;
 namespace {
 
 // The view made first; not owned (the screens keep the view alive).
-CameraGraphicsView* g_sharedInstance = nullptr;
+CameraGraphicsView* g_sharedCameraView = nullptr;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ std::shared_ptr<CameraGraphicsView> CameraGraphicsView::make(const tk::Rect& fra
   return view;
 }
 
-CameraGraphicsView* CameraGraphicsView::sharedInstance() { return g_sharedInstance; }
+CameraGraphicsView* CameraGraphicsView::sharedInstance() { return g_sharedCameraView; }
 
 CameraGraphicsView::CameraGraphicsView(const tk::Rect& frame) : tk::View(frame, tk::RenderLayer::make()) {}
 
@@ -96,7 +96,7 @@ void CameraGraphicsView::initialize() {
     runOnRenderQueueAndWait([this] { m_graphicsController->SetProgressBlock([](double) {}); });
     setImageScale(AppConstants::scaleForDetailLevel(static_cast<unsigned>(AppConstants::detailLevel())));
   }
-  if (g_sharedInstance == nullptr) g_sharedInstance = this;
+  if (g_sharedCameraView == nullptr) g_sharedCameraView = this;
   setUseRenderOutputImageView(renderOutputImageViewSupported());
 
   tk::NotificationCenter& center = tk::NotificationCenter::defaultCenter();
@@ -136,7 +136,7 @@ CameraGraphicsView::~CameraGraphicsView() {
     m_device = nullptr;
     *m_alive = false;
   });
-  if (g_sharedInstance == this) g_sharedInstance = nullptr;
+  if (g_sharedCameraView == this) g_sharedCameraView = nullptr;
 }
 
 int CameraGraphicsView::maxTextureSize() {

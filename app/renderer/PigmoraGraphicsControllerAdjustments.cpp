@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "foundation/CLog.h"
 #include "foundation/CTestAdjustments.h"
@@ -71,63 +72,17 @@ namespace {
 
 using Range = CTestAdjustments::Range;
 
-// The file names of the turbulence and brush textures, in the order the controller loads them.
-const std::vector<const char*> kTurbulenceTextureNames{"turbulence.png", "turbulence1.png", "turbulencePerlin.png"};
-const std::vector<const char*> kBrushTextureNames{
-    "dabwork.png",        "dabwork1.png",       "dabwork2.png",          "dabwork_HEdge_VEdge.png",
-    "dabwork_HEdge_VEdge_pattern_g75.png",      "dabworkRebased.png",    "dabworkImpasto.png",
-    "dabworkOrvenne.png", "dabworkNumbers.png"};
-
-// The named value sets: enumerators in value order, and the two texture lists.
-enum class ELabels : int {
-  kNone,
-  kStyle,
-  kFeaturesType,
-  kSharpnessComponents,
-  kLayerBlend,
-  kThreeToneMapping,
-  kRenderPosition,
-  kSubTilesAlphaMethod,
-  kSubTilesScaleMethod,
-  kSubTilesMixMethod,
-  kTurbulenceTextures,
-  kBrushTextures,
-  kCount
-};
-
 CTestAdjustments::Pairs MakePairs(const std::vector<const char*>& names) {
   CTestAdjustments::Pairs pairs;
   for (std::size_t i = 0; i < names.size(); ++i) pairs.emplace_back(names[i], static_cast<int>(i));
   return pairs;
 }
 
-// Built once, on first use (a thread-safe static), and kept until the process ends.
-const CEnumerationLabels& Labels(ELabels which) {
-  static const std::vector<CEnumerationLabels> tables = [] {
-    std::vector<CEnumerationLabels> t;
-    t.emplace_back(MakePairs({"None"}));  // kNone: never used
-    t.emplace_back(MakePairs({"Pigmora", "ColorGraphicsController Render Pre-Layer", "None"}));
-    t.emplace_back(MakePairs({"Eyes And Mouth", "Face"}));
-    t.emplace_back(MakePairs({"A", "RGB", "RGBA"}));
-    t.emplace_back(MakePairs({"None",        "Linear Dodge", "Linear Burn", "Lighten",   "Darken",     "Linear Light",
-                              "Screen",      "Overlay",      "Soft Light",  "Color Dodge", "Color Burn", "Vivid Light",
-                              "Pin Light",   "Hard Mix",     "Reflect",     "Multiply",  "Average",    "Difference",
-                              "Negation",    "Exclusion",    "Hard Light",  "Glow",      "Phoenix",    "Hue",
-                              "Saturation",  "Color",        "Luminosity"}));
-    t.emplace_back(MakePairs({"Saturaion and Value", "Value", "Gray"}));
-    t.emplace_back(MakePairs({"Pre-Layer", "Post-Layer", "All"}));
-    t.emplace_back(MakePairs({"Method 0", "Method 1", "Method 2", "Method 3"}));
-    t.emplace_back(MakePairs({"None", "EV Add", "EV Min", "EV Min Mult"}));
-    t.emplace_back(MakePairs({"Baseline", "Bilinear", "Inverse Distance Weighting"}));
-    t.emplace_back(MakePairs(kTurbulenceTextureNames));
-    t.emplace_back(MakePairs(kBrushTextureNames));
-    return t;
-  }();
-  return tables[static_cast<std::size_t>(which)];
+// The pairs of a texture list.
+template <std::size_t N>
+CTestAdjustments::Pairs MakeTexturePairs(const std::array<const char*, N>& names) {
+  return MakePairs(std::vector<const char*>(names.begin(), names.end()));
 }
-
-// The level index (0 Fine, 1 Medium, 2 Coarse, 3 Features) of each entry of s_maskLevels.
-constexpr std::array<int, 4> kMaskLevelIndex{3, 0, 1, 2};
 
 // "%f": six decimals, independent of the locale.
 std::string PlainNumber(float value) {
@@ -157,6 +112,48 @@ float PigmoraGraphicsController::TurbulenceTextureIndexToUnitValue(int index) {
 // members they store into.
 struct PigmoraAdjustmentRegistry {
   using C = PigmoraGraphicsController;
+
+  // The named value sets: enumerators in value order, and the two texture lists.
+  enum class ELabels : int {
+    kNone,
+    kStyle,
+    kFeaturesType,
+    kSharpnessComponents,
+    kLayerBlend,
+    kThreeToneMapping,
+    kRenderPosition,
+    kSubTilesAlphaMethod,
+    kSubTilesScaleMethod,
+    kSubTilesMixMethod,
+    kTurbulenceTextures,
+    kBrushTextures,
+    kCount
+  };
+
+  // Built once, on first use (a thread-safe static), and kept until the process ends.
+  static const CEnumerationLabels& Labels(ELabels which) {
+    static const std::vector<CEnumerationLabels> tables = [] {
+      std::vector<CEnumerationLabels> t;
+      t.emplace_back(MakePairs({"None"}));  // kNone: never used
+      t.emplace_back(MakePairs({"Pigmora", "ColorGraphicsController Render Pre-Layer", "None"}));
+      t.emplace_back(MakePairs({"Eyes And Mouth", "Face"}));
+      t.emplace_back(MakePairs({"A", "RGB", "RGBA"}));
+      t.emplace_back(MakePairs(
+          {"None",    "Linear Dodge", "Linear Burn", "Lighten",    "Darken",      "Linear Light", "Screen",
+           "Overlay", "Soft Light",   "Color Dodge", "Color Burn", "Vivid Light", "Pin Light",    "Hard Mix",
+           "Reflect", "Multiply",     "Average",     "Difference", "Negation",    "Exclusion",    "Hard Light",
+           "Glow",    "Phoenix",      "Hue",         "Saturation", "Color",       "Luminosity"}));
+      t.emplace_back(MakePairs({"Saturaion and Value", "Value", "Gray"}));
+      t.emplace_back(MakePairs({"Pre-Layer", "Post-Layer", "All"}));
+      t.emplace_back(MakePairs({"Method 0", "Method 1", "Method 2", "Method 3"}));
+      t.emplace_back(MakePairs({"None", "EV Add", "EV Min", "EV Min Mult"}));
+      t.emplace_back(MakePairs({"Baseline", "Bilinear", "Inverse Distance Weighting"}));
+      t.emplace_back(MakeTexturePairs(kTurbulenceTextureNames));
+      t.emplace_back(MakeTexturePairs(kBrushTextureNames));
+      return t;
+    }();
+    return tables[static_cast<std::size_t>(which)];
+  }
 
   enum class EKind : int {
     kReal,         // decoded linearly over the range

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "shaders/core/QVShaderAdjustments.h"
 
@@ -11,10 +12,6 @@ namespace {
 
 using QV::Shaders::AdjustmentGroup;
 using QV::Shaders::AdjustmentList;
-
-// The level index of each entry of s_maskLevels (Features, Fine, Medium, Coarse).
-constexpr std::array<int, 4> kMaskLevelIndex{PigmoraGraphicsController::kFeatures, PigmoraGraphicsController::kFine,
-                                            PigmoraGraphicsController::kMedium, PigmoraGraphicsController::kCoarse};
 
 void Append(AdjustmentList& list, const AdjustmentGroup& group, std::initializer_list<const char*> names) {
   for (const char* name : names) list.push_back({name, group});

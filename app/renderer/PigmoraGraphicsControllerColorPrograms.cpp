@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraProgramText.h"
 #include "foundation/CColor.h"
@@ -34,8 +35,6 @@ using QV::Shaders::EShaderPrecision;
 using QV::Shaders::EVibrancyMethod;
 
 namespace {
-
-constexpr EIlluminant kD65 = EIlluminant::D65;
 
 // The colour the colour cast tints thin paint toward, as sRGB bytes.
 constexpr float kPurpleR = 135.0f / 255.0f, kPurpleG = 31.0f / 255.0f, kPurpleB = 120.0f / 255.0f;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
@@ -33,8 +34,6 @@ using QV::Shaders::EToneMappingInputAlpha;
 using QV::Shaders::EToneMappingOutputAlpha;
 
 namespace {
-
-constexpr EIlluminant kD65 = EIlluminant::D65;
 
 // Stands in the positions of the multigrid set that the painting never draws with (second structure
 // tensor, anisotropic pair, quantization): a filled slot, so the generator leaves the position alone. It

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/renderer/ColorGraphicsController.h"
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -31,13 +32,11 @@ using QV::Shaders::CRender;
 
 namespace {
 
-const CTextureTemplate& Linear() { return CRender::LinearTemplate(); }
-
 CVector2<float> InverseSize(const ITexture2D* texture) {
   return CVector2<float>(1.0f / float(texture->Width()), 1.0f / float(texture->Height()));
 }
 
-CVector2<float> Size(const ITexture2D* texture) {
+CVector2<float> TextureSize(const ITexture2D* texture) {
   return CVector2<float>(float(texture->Width()), float(texture->Height()));
 }
 
@@ -213,9 +212,9 @@ void PigmoraGraphicsController::RenderFrame() {
           for (int i = top; i >= 2; --i)
             CRender::BicubicUpsample(device, Program(EProgramSlot::Bicubic), m_quadVertexArray,
                                      m_levelTextures[std::size_t(i)], InverseSize(m_levelTextures[std::size_t(i)]),
-                                     Size(m_levelTextures[std::size_t(i)]), m_levelTextures[std::size_t(i - 1)]);
+                                     TextureSize(m_levelTextures[std::size_t(i)]), m_levelTextures[std::size_t(i - 1)]);
           CRender::BicubicUpsample(device, Program(EProgramSlot::BicubicGrayAlpha), m_quadVertexArray,
-                                   m_levelTextures[1], InverseSize(m_levelTextures[1]), Size(m_levelTextures[1]),
+                                   m_levelTextures[1], InverseSize(m_levelTextures[1]), TextureSize(m_levelTextures[1]),
                                    level0);
         }
         m_outputTexture = level0;
@@ -309,7 +308,7 @@ void PigmoraGraphicsController::FinishFrame(IDevice* device, bool recording, boo
       else
         CRender::LanczosUpsample(device, Program(EProgramSlot::LanczosUpsampling),
                                  Program(EProgramSlot::LanczosUpsamplingTextureMatrix), m_quadVertexArray,
-                                 m_outputTexture, InverseSize(m_outputTexture), Size(m_outputTexture),
+                                 m_outputTexture, InverseSize(m_outputTexture), TextureSize(m_outputTexture),
                                  m_scaledOutputTexture, target);
     }
   }

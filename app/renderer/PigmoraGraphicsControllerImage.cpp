@@ -8,6 +8,7 @@
 #include "app/media/DetectUtility.h"
 #include "app/renderer/BasicColorGraphicsController.h"
 #include "app/renderer/ColorGraphicsController.h"
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CLog.h"
@@ -64,18 +65,6 @@ CMatrix4<float> Scaling(float x, float y) {
   m.Scale(x, y, 1.0f);
   return m;
 }
-
-// The brush and turbulence textures, indexed by their adjustments' values.
-constexpr const char* kBrushTextureNames[9] = {"dabwork.png",
-                                               "dabwork1.png",
-                                               "dabwork2.png",
-                                               "dabwork_HEdge_VEdge.png",
-                                               "dabwork_HEdge_VEdge_pattern_g75.png",
-                                               "dabworkRebased.png",
-                                               "dabworkImpasto.png",
-                                               "dabworkOrvenne.png",
-                                               "dabworkNumbers.png"};
-constexpr const char* kTurbulenceTextureNames[3] = {"turbulence.png", "turbulence1.png", "turbulencePerlin.png"};
 
 }  // namespace
 

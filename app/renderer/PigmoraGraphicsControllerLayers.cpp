@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 
 #include <algorithm>
@@ -38,15 +39,6 @@ using QV::Math::CVector4;
 using QV::Shaders::CRender;
 
 namespace {
-
-const CTextureTemplate& Linear() { return CRender::LinearTemplate(); }
-const CTextureTemplate& Nearest() { return CRender::NearestTemplate(); }
-
-const CTextureTemplate& Repeat() {
-  static const CTextureTemplate repeat(ETextureMinMagFilter::Linear, ETextureMinMagFilter::Linear,
-                                       ETextureMipFilter::None, ETextureWrap::Repeat, ETextureWrap::Repeat);
-  return repeat;
-}
 
 const CTextureTemplate& NearestRepeat() {
   static const CTextureTemplate repeat(ETextureMinMagFilter::Nearest, ETextureMinMagFilter::Nearest,

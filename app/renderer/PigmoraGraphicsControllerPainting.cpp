@@ -6,6 +6,7 @@
 
 #include "app/renderer/BasicColorGraphicsController.h"
 #include "app/renderer/ColorGraphicsController.h"
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CColor.h"
@@ -32,14 +33,6 @@ using QV::Math::CVector4;
 using QV::Shaders::CRender;
 
 namespace {
-
-const CTextureTemplate& Linear() { return CRender::LinearTemplate(); }
-const CTextureTemplate& Nearest() { return CRender::NearestTemplate(); }
-const CTextureTemplate& Repeat() {
-  static const CTextureTemplate repeat(ETextureMinMagFilter::Linear, ETextureMinMagFilter::Linear,
-                                       ETextureMipFilter::None, ETextureWrap::Repeat, ETextureWrap::Repeat);
-  return repeat;
-}
 
 std::string Name(EProgramSlot slot, int index = 0) {
   return PigmoraShaderSets::SlotName(PigmoraShaderSets::Position(slot, index));

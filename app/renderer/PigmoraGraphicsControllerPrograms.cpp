@@ -3,6 +3,7 @@
 
 #include "app/renderer/BasicColorGraphicsController.h"
 #include "app/renderer/ColorGraphicsController.h"
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraProgramText.h"
 #include "app/signature/StrokeGraphicsController.h"
@@ -28,8 +29,6 @@ using QV::Shaders::EShaderDataType;
 using QV::Shaders::EShaderPrecision;
 
 namespace {
-
-constexpr EIlluminant kD65 = EIlluminant::D65;
 
 // Colour over the target, keeping the target's alpha.
 sBlending OverWithKeptAlpha() {

@@ -36,7 +36,7 @@ float DefaultEquationSigmaUnit() {
   return stage.EncodeEquationSigma();
 }
 
-bool Finite(float value, const char* what) {
+bool FiniteSetterValue(float value, const char* what) {
   if (std::isfinite(value)) return true;
   CLog::Format("PigmoraGraphicsController::%s: the value %f is not a number; nothing is set", what, double(value));
   return false;
@@ -45,7 +45,7 @@ bool Finite(float value, const char* what) {
 }  // namespace
 
 void PigmoraGraphicsController::SetVignette(float value, bool reconstruct) {
-  if (!Finite(value, "SetVignette")) return;
+  if (!FiniteSetterValue(value, "SetVignette")) return;
   const float c = CTestAdjustments::ClampAdjustmentValue(value);
   if (!CTestAdjustments::AdjustmentValuesDifferent(c, GetVignette())) return;
   const float amount = 2.0f * std::fabs(c - 0.5f);
@@ -72,7 +72,7 @@ float PigmoraGraphicsController::GetVignette() {
 }
 
 void PigmoraGraphicsController::SetVignetteSharpness(float value, bool reconstruct) {
-  if (!Finite(value, "SetVignetteSharpness")) return;
+  if (!FiniteSetterValue(value, "SetVignetteSharpness")) return;
   SetAdjustment("CA 1 Vignette Sharpness", reconstruct,
                 CTestAdjustments::DecodeAdjustmentFloatToFloat(value, kVignetteSharpnessRange));
 }
@@ -83,7 +83,7 @@ float PigmoraGraphicsController::GetVignetteSharpness() {
 }
 
 void PigmoraGraphicsController::SetEdge(float value, bool reconstruct) {
-  if (!Finite(value, "SetEdge")) return;
+  if (!FiniteSetterValue(value, "SetEdge")) return;
   const float strength = CTestAdjustments::EncodeAdjustmentFloatToFloat(value, {1.0f, kEdgeSigmaKnee}, true);
   const float t = CTestAdjustments::EncodeAdjustmentFloatToFloat(value, {0.0f, kEdgeSigmaKnee}, true);
   const float minimumSigma = CVariance::s_ranges.equationSigma.x;
@@ -115,7 +115,7 @@ float PigmoraGraphicsController::GetEdge() {
 }
 
 void PigmoraGraphicsController::SetEdgeSigma(float value, bool reconstruct) {
-  if (!Finite(value, "SetEdgeSigma")) return;
+  if (!FiniteSetterValue(value, "SetEdgeSigma")) return;
   for (std::size_t stage = 0; stage < kVarianceStages.size(); ++stage)
     for (std::size_t level = 0; level < kEdgeLevels.size(); ++level) {
       const bool last = stage + 1 == kVarianceStages.size() && level + 1 == kEdgeLevels.size();

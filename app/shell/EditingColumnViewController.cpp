@@ -2,12 +2,12 @@
 
 #include "app/controls/MacAppAppearance.h"
 #include "app/utilities/AppAppearance.h"
+#include "app/utilities/FlexibleSize.h"
 #include "foundation/CLog.h"
 
 using QV::Foundation::CLog;
 
 namespace {
-constexpr unsigned kFlexibleSize = tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight;
 constexpr double kLabelHeight = 30.0;
 constexpr double kButtonWidth = 180.0;
 constexpr double kButtonGap = 16.0;

@@ -5,6 +5,7 @@
 #include "app/controls/MacAppAppearance.h"
 #include "app/controls/MacCollectionViewCellReusableView.h"
 #include "app/controls/MacSectionCollectionViewCell.h"
+#include "app/controls/MacSideBarMetrics.h"
 #include "app/shell/EditingNotifications.h"
 #include "app/shell/StateController.h"
 #include "app/utilities/AppAppearance.h"
@@ -16,10 +17,7 @@ using QV::Foundation::CLog;
 using QV::Graphics::CommonRenderThreading;
 
 namespace {
-constexpr double kSectionSideInset = 8.0;
 constexpr double kSectionBottomInset = 24.0;
-constexpr double kContentSideInset = 10.0;
-constexpr double kHeaderSpacing = 4.0;
 constexpr double kFooterYOffset = -6.0;
 
 // Runs the block on the main thread after the render work queued before it.

@@ -2,11 +2,8 @@
 
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/AppAppearance.h"
+#include "app/utilities/FlexibleSize.h"
 #include "foundation/CLog.h"
-
-namespace {
-constexpr unsigned kFlexibleSize = tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight;
-}  // namespace
 
 SettingsSheetPresenter::SettingsSheetPresenter(PigmoraAppSettings* settings) : m_settings(settings) {}
 

@@ -8,6 +8,7 @@
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
+#include "app/utilities/FlexibleSize.h"
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/Font.h"
@@ -16,7 +17,6 @@ namespace {
 
 using QV::Foundation::CLog;
 
-constexpr unsigned kFlexibleSize = tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight;
 // How far the close button moves in from the corner when the window has a safe-area inset.
 constexpr double kDismissInsetShift = 12.0;
 constexpr double kTitleHeight = 30.0;
@@ -39,7 +39,7 @@ constexpr RowInfo kRows[SettingsViewController::kRowCount] = {
 
 bool validRow(SettingsViewController::Row row) { return row >= 0 && row < SettingsViewController::kRowCount; }
 
-std::string localized(const char* english) {
+std::string settingsText(const char* english) {
   return QCoreApplication::translate("Settings", english).toStdString();
 }
 
@@ -98,7 +98,7 @@ void SettingsViewController::buildPanel() {
   m_settingsView = tk::View::make(tk::Rect(0.0, 0.0, kPanelWidth, height));
 
   auto title = tk::Label::make(tk::Rect(kSideMargin, kTitleTop, kPanelWidth - 2.0 * kSideMargin, kTitleHeight));
-  title->setText(localized(kTitle));
+  title->setText(settingsText(kTitle));
   title->setTextColor(AppAppearance::defaultForegroundColor());
   m_settingsView->addSubview(title);
   m_labels.push_back(title);
@@ -145,7 +145,8 @@ void SettingsViewController::viewDidLoad() {
     label->setFont(AppAppearance::defaultFont());
     label->setAlpha(kControlAlpha);
   }
-  for (int index = 0; index < kRowCount; ++index) m_rowLabels[std::size_t(index)]->setText(localized(kRows[index].text));
+  for (int index = 0; index < kRowCount; ++index)
+    m_rowLabels[std::size_t(index)]->setText(settingsText(kRows[index].text));
 
   // The panel lives in the scroll view, which lies in front of everything else of the sheet.
   m_scrollView->setContentSize(m_settingsView->bounds().size);

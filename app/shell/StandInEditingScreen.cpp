@@ -4,6 +4,7 @@
 #include "app/shell/PigmoraMacAppController.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/FlexibleSize.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/NotificationCenter.h"
@@ -13,7 +14,6 @@
 using QV::Foundation::CLog;
 
 namespace {
-constexpr unsigned kFlexibleSize = tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight;
 constexpr int kStripEditTypes = 3;
 }  // namespace
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using State = tk::GestureRecognizerState;
+using GestureState = tk::GestureRecognizerState;
 
 // Nearest whole number, halves away from zero, in single precision.
 double RoundF(double value) { return double(std::round(float(value))); }
@@ -113,9 +113,9 @@ bool MacSignatureInteractionView::handleHoverGesture(tk::GestureRecognizer& reco
   HandleView* handle = handleViewForRecognizer(recognizer);
   if (handle == nullptr) return false;
   switch (recognizer.state()) {
-    case State::Possible:
-    case State::Began:
-    case State::Changed: CursorUtility::cursorNamed(handle->cursorName()).set(); break;
+    case GestureState::Possible:
+    case GestureState::Began:
+    case GestureState::Changed: CursorUtility::cursorNamed(handle->cursorName()).set(); break;
     default: tk::Cursor::arrow().set(); break;
   }
   return true;
@@ -125,9 +125,9 @@ bool MacSignatureInteractionView::handleLongPressGesture(tk::GestureRecognizer& 
   HandleView* handle = handleViewForRecognizer(recognizer);
   if (handle == nullptr) return false;
   switch (recognizer.state()) {
-    case State::Possible:
-    case State::Began: m_activeHandle = handle; break;
-    case State::Changed: break;
+    case GestureState::Possible:
+    case GestureState::Began: m_activeHandle = handle; break;
+    case GestureState::Changed: break;
     default: m_activeHandle = nullptr; break;
   }
   return true;
@@ -138,18 +138,18 @@ bool MacSignatureInteractionView::handlePanGesture(tk::GestureRecognizer& recogn
   auto* pan = dynamic_cast<tk::PanGestureRecognizer*>(&recognizer);
   const tk::Point t = pan != nullptr ? pan->translationInView(this) : tk::Point();
   switch (recognizer.state()) {
-    case State::Began:
+    case GestureState::Began:
       m_startPoint = tk::Point(RoundF(t.x), t.y);
       m_startFrame = frame();
       m_startBackgroundFrame = m_backgroundView->frame();
       if (m_willBeginScaleBlock) m_willBeginScaleBlock(m_startFrame, m_startFrame);
       break;
-    case State::Changed:
+    case GestureState::Changed:
       m_translation = tk::Point(RoundF(m_startPoint.x + t.x), RoundF(m_startPoint.y + t.y));
       if (m_scaleBlock) m_scaleBlock(m_startFrame, newFrame());
       break;
-    case State::Ended:
-    case State::Cancelled:
+    case GestureState::Ended:
+    case GestureState::Cancelled:
       if (m_willFinishScaleBlock) m_willFinishScaleBlock(m_startFrame, newFrame());
       m_activeHandle = nullptr;
       break;

@@ -4,21 +4,23 @@
 #include <array>
 #include <cmath>
 
+#include "app/signature/PlacementUnits.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/CursorUtility.h"
 #include "platform/toolkit/Cursor.h"
 
 namespace {
 
-using State = tk::GestureRecognizerState;
+using GestureState = tk::GestureRecognizerState;
 
 // The resize preview frame and the scale at the start of a corner drag, one each for the process.
 MacSignatureInteractionViewPtr g_resizePreview;
 double g_resizeStartScale = 1.0;
 
+using PlacementUnits::K;
+using PlacementUnits::P0;
+
 double P() { return AppConstants::contentPreviewSize(); }
-double P0() { return AppConstants::defaultContentPreviewSize(); }
-double K() { return AppConstants::screenScale(); }
 
 double Clamp(double value, double low, double high) { return std::max(low, std::min(value, high)); }
 
@@ -26,7 +28,9 @@ tk::AffineTransform RotationThenScale(double rotation, double scale) {
   return tk::AffineTransform::makeRotation(rotation).concat(tk::AffineTransform::makeScale(scale, scale));
 }
 
-bool IsEnding(State state) { return state == State::Ended || state == State::Cancelled || state == State::Failed; }
+bool IsEnding(GestureState state) {
+  return state == GestureState::Ended || state == GestureState::Cancelled || state == GestureState::Failed;
+}
 
 }  // namespace
 
@@ -361,12 +365,12 @@ void PlacementViewController::handlePanGesture(tk::GestureRecognizer& recognizer
   if (m_interactionView != nullptr && m_interactionView->handlePanGesture(recognizer)) return;
   auto* pan = dynamic_cast<tk::PanGestureRecognizer*>(&recognizer);
   if (pan == nullptr) return;
-  const State state = recognizer.state();
-  if (state == State::Began) {
+  const GestureState state = recognizer.state();
+  if (state == GestureState::Began) {
     gestureRecognizerBegan();
     m_panPending = true;
   }
-  if (state == State::Began || state == State::Changed) {
+  if (state == GestureState::Began || state == GestureState::Changed) {
     tk::View* superview = m_placementView->superview();
     const tk::Point t = pan->translationInView(superview);
     const tk::Point c = m_placementView->center();
@@ -375,7 +379,7 @@ void PlacementViewController::handlePanGesture(tk::GestureRecognizer& recognizer
     pan->setTranslation(tk::Point(), superview);
     gestureRecognizerContinuing();
   }
-  if (state == State::Ended || state == State::Cancelled) {
+  if (state == GestureState::Ended || state == GestureState::Cancelled) {
     m_panPending = false;
     gestureRecognizerFinished();
   }
@@ -385,12 +389,12 @@ void PlacementViewController::handlePinchGesture(tk::GestureRecognizer& recogniz
   if (m_placementView == nullptr) return;
   auto* pinch = dynamic_cast<tk::PinchGestureRecognizer*>(&recognizer);
   if (pinch == nullptr) return;
-  const State state = recognizer.state();
-  if (state == State::Began) {
+  const GestureState state = recognizer.state();
+  if (state == GestureState::Began) {
     gestureRecognizerBegan();
     m_pinchPending = true;
   }
-  if (state == State::Began || state == State::Changed) {
+  if (state == GestureState::Began || state == GestureState::Changed) {
     const double next = m_currentScale * pinch->scale();
     const tk::Size b = m_placementView->bounds().size;
     const double w = b.width * next, h = b.height * next, limit = P();
@@ -401,7 +405,7 @@ void PlacementViewController::handlePinchGesture(tk::GestureRecognizer& recogniz
       gestureRecognizerContinuing();
     }
   }
-  if (state == State::Ended || state == State::Cancelled) {
+  if (state == GestureState::Ended || state == GestureState::Cancelled) {
     m_pinchPending = false;
     gestureRecognizerFinished();
   }
@@ -411,17 +415,17 @@ void PlacementViewController::handleRotateGesture(tk::GestureRecognizer& recogni
   if (m_placementView == nullptr) return;
   auto* rotate = dynamic_cast<tk::RotationGestureRecognizer*>(&recognizer);
   if (rotate == nullptr) return;
-  const State state = recognizer.state();
+  const GestureState state = recognizer.state();
   const double turned = Clamp(m_currentRotation + rotate->rotation(), -kMaximumRotation, kMaximumRotation);
-  if (state == State::Began) {
+  if (state == GestureState::Began) {
     gestureRecognizerBegan();
     m_rotatePending = true;
   }
-  if (state == State::Began || state == State::Changed) {
+  if (state == GestureState::Began || state == GestureState::Changed) {
     applyTransform(turned, m_currentScale);
     gestureRecognizerContinuing();
   }
-  if (state == State::Ended || state == State::Cancelled) {
+  if (state == GestureState::Ended || state == GestureState::Cancelled) {
     m_currentRotation = turned;
     applyTransform(m_currentRotation, m_currentScale);
     m_rotatePending = false;

@@ -25,7 +25,7 @@ const QString kImageWidthKey = QStringLiteral("width");
 const QString kImageHeightKey = QStringLiteral("height");
 const QString kPixelsKey = QStringLiteral("pixels");
 
-QByteArray Document(const QString& key, const QCborValue& value) {
+QByteArray CborDocument(const QString& key, const QCborValue& value) {
   QCborMap root;
   root.insert(key, value);
   // Widths are 32-bit floats: written as such, they take half the room of a double.
@@ -44,7 +44,7 @@ QByteArray PositionBytes(const QV::Math::CVector2<float>& position) {
 }
 
 // Reads one document; every check that fails records the reason and stops.
-class Reader {
+class SignatureReader {
 public:
   std::optional<StoredSignature> Read(const QByteArray& bytes);
   const std::string& Error() const { return m_error; }
@@ -62,7 +62,7 @@ private:
   std::string m_error;
 };
 
-std::optional<StoredSignature> Reader::Read(const QByteArray& bytes) {
+std::optional<StoredSignature> SignatureReader::Read(const QByteArray& bytes) {
   if (bytes.isEmpty()) return StoredSignature{};
   if (bytes.size() > SignatureStrokeCoder::kMaximumBytes) return Fail("the signature is too large"), std::nullopt;
   QCborStreamReader stream(bytes);
@@ -87,7 +87,7 @@ std::optional<StoredSignature> Reader::Read(const QByteArray& bytes) {
   return Fail("the signature holds neither strokes nor an image"), std::nullopt;
 }
 
-bool Reader::Segments(const QCborValue& value, SegmentList& out) {
+bool SignatureReader::Segments(const QCborValue& value, SegmentList& out) {
   if (!value.isArray()) return Fail("the strokes are not an array");
   const QCborArray segments = value.toArray();
   if (std::size_t(segments.size()) > SignatureStrokeCoder::kMaximumSegments) return Fail("too many strokes");
@@ -112,7 +112,7 @@ bool Reader::Segments(const QCborValue& value, SegmentList& out) {
   return true;
 }
 
-bool Reader::Point(const QCborValue& value, LinePoint& out) {
+bool SignatureReader::Point(const QCborValue& value, LinePoint& out) {
   if (!value.isMap()) return Fail("a point is not a map");
   const QCborMap map = value.toMap();
   if (map.size() != 2 || !map.contains(kPositionKey) || !map.contains(kWidthKey))
@@ -136,7 +136,7 @@ bool Reader::Point(const QCborValue& value, LinePoint& out) {
   return true;
 }
 
-bool Reader::Image(const QCborValue& value, CImage& out) {
+bool SignatureReader::Image(const QCborValue& value, CImage& out) {
   if (!value.isMap()) return Fail("the image is not a map");
   const QCborMap map = value.toMap();
   if (map.size() != 3 || !map.contains(kImageWidthKey) || !map.contains(kImageHeightKey) || !map.contains(kPixelsKey))
@@ -187,7 +187,7 @@ QByteArray SignatureStrokeCoder::Encode(const SegmentList& segments) {
     stroke.insert(kPointsKey, points);
     list.append(stroke);
   }
-  return Document(kSegmentsKey, list);
+  return CborDocument(kSegmentsKey, list);
 }
 
 QByteArray SignatureStrokeCoder::Encode(const CImage& image) {
@@ -205,7 +205,7 @@ QByteArray SignatureStrokeCoder::Encode(const CImage& image) {
   map.insert(kImageWidthKey, qint64(image.Width()));
   map.insert(kImageHeightKey, qint64(image.Height()));
   map.insert(kPixelsKey, pixels);
-  return Document(kImageKey, map);
+  return CborDocument(kImageKey, map);
 }
 
 QByteArray SignatureStrokeCoder::Encode(const StoredSignature& signature) {
@@ -215,7 +215,7 @@ QByteArray SignatureStrokeCoder::Encode(const StoredSignature& signature) {
 }
 
 std::optional<StoredSignature> SignatureStrokeCoder::Decode(const QByteArray& bytes, std::string* error) {
-  Reader reader;
+  SignatureReader reader;
   std::optional<StoredSignature> result = reader.Read(bytes);
   if (!result) {
     CLog::Format("SignatureStrokeCoder::Decode: stored signature refused: %s", reader.Error().c_str());

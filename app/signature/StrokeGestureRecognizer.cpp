@@ -7,7 +7,7 @@
 #include "platform/toolkit/View.h"
 
 using Segment = QV::ComputationalGeometry::CLineSegment2<double>;
-using Vec2 = QV::Math::CVector2<double>;
+using Vec2d = QV::Math::CVector2<double>;
 
 StrokeGestureRecognizer::StrokeGestureRecognizer() { m_samples.Resize(2); }
 
@@ -92,11 +92,11 @@ void StrokeGestureRecognizer::touchesMoved(const tk::TouchSet& touches, const tk
   // view's coordinates, top), and the stroke ends there.
   if (m_samples.Size() > 1) {
     const tk::Point from = m_samples[1].location;
-    const Segment stroke(Vec2(from.x, from.y), Vec2(p.x, p.y));
-    const std::array<Segment, 4> edges = {Segment(Vec2(0, 0), Vec2(0, h)), Segment(Vec2(w, 0), Vec2(w, h)),
-                                          Segment(Vec2(0, h), Vec2(w, h)), Segment(Vec2(0, 0), Vec2(w, 0))};
+    const Segment stroke(Vec2d(from.x, from.y), Vec2d(p.x, p.y));
+    const std::array<Segment, 4> edges = {Segment(Vec2d(0, 0), Vec2d(0, h)), Segment(Vec2d(w, 0), Vec2d(w, h)),
+                                          Segment(Vec2d(0, h), Vec2d(w, h)), Segment(Vec2d(0, 0), Vec2d(w, 0))};
     for (const Segment& edge : edges) {
-      Vec2 crossing;
+      Vec2d crossing;
       double t = 0.0;
       if (stroke.Intersection(edge, crossing, t)) {
         newest.location = tk::Point(crossing.x, crossing.y);

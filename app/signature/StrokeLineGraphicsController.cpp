@@ -46,8 +46,8 @@ Mat4 Matrix(const CAffineTransform& t) {
               0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-Mat4 Translation(float x, float y) { return Mat4().Translate(x, y, 0.0f); }
-Mat4 Scaling(float x, float y) { return Mat4().Scale(x, y, 1.0f); }
+Mat4 TranslationMatrix(float x, float y) { return Mat4().Translate(x, y, 0.0f); }
+Mat4 ScalingMatrix(float x, float y) { return Mat4().Scale(x, y, 1.0f); }
 
 QV::Graphics::sBlending BlendingForDrawMode(int lineStyle, int drawMode) {
   using Src = EBlendFunctionSeparateSource;
@@ -332,15 +332,15 @@ CAffineTransform StrokeLineGraphicsController::Placement() const {
 void StrokeLineGraphicsController::ApplyTransform() {
   const Mat4 placement = Matrix(Placement());
   const Vec2 s(m_dimensions.x > 0.0f ? m_dimensions.x : 1.0f, m_dimensions.y > 0.0f ? m_dimensions.y : 1.0f);
-  const Mat4 toUnit = Scaling(1.0f / s.x, 1.0f / s.y);
+  const Mat4 toUnit = ScalingMatrix(1.0f / s.x, 1.0f / s.y);
   Vec2 imageScale(1.0f, -1.0f);
   if (m_imageTexture) {
     const float r1 = s.x / s.y;
     const float r2 = float(m_imageTexture->Width()) / float(m_imageTexture->Height());
     imageScale = r1 > r2 ? Vec2(r2 / r1, -1.0f) : Vec2(1.0f, -r1 / r2);
   }
-  m_textureTransform =
-      placement * Translation(0.5f, 0.5f) * Scaling(imageScale.x, imageScale.y) * Translation(-0.5f, -0.5f);
+  m_textureTransform = placement * TranslationMatrix(0.5f, 0.5f) * ScalingMatrix(imageScale.x, imageScale.y) *
+                       TranslationMatrix(-0.5f, -0.5f);
   IDevice* device = IDevice::Instance();
   if (device == nullptr) return;
   const Mat4& projection = device->FullScreenQuadModelViewProjectionMatrix();

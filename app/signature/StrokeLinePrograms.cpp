@@ -17,10 +17,12 @@ using S = CShaderPrograms;
 
 namespace {
 
-constexpr EShaderPrecision kHigh = EShaderPrecision::Highp;
+// The precision of every stroke program, vertex and fragment.
+constexpr EShaderPrecision kStrokePrecision = EShaderPrecision::Highp;
 
 void FragmentHeader(CShaderSource& fragment) {
-  fragment.m_source->Header() << S::FragmentShaderHeader(kHigh, false, false, EShaderDataType::Float, "n/a", -1);
+  fragment.m_source->Header() << S::FragmentShaderHeader(kStrokePrecision, false, false, EShaderDataType::Float,
+                                                         "n/a", -1);
 }
 
 std::string Out() { return S::VertexShaderOutputQualifier(); }
@@ -36,7 +38,7 @@ std::string Distance(const std::string& neighbour) {
 // The vertex stage of body vertices: the distance to the other side of the stroke.
 void EdgeDistanceVertex(CShaderSource& vertex) {
   auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(kHigh, true);
+  v.Header() << S::VertexShaderHeader(kStrokePrecision, true);
   v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uTextureDimensions;\n";
   v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPrevPosition")
          << S::VertexShaderInputQualifier(1, "vec2", "vaPosition")
@@ -56,7 +58,7 @@ void EdgeDistanceVertex(CShaderSource& vertex) {
 // The vertex stage of caps and dots: a centre vertex's distance to its rim vertex.
 void NextDistanceVertex(CShaderSource& vertex) {
   auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(kHigh, true);
+  v.Header() << S::VertexShaderHeader(kStrokePrecision, true);
   v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uTextureDimensions;\n";
   v.In() << S::VertexShaderInputQualifier(1, "vec2", "vaPosition")
          << S::VertexShaderInputQualifier(2, "vec2", "vaNextPosition")
@@ -108,7 +110,7 @@ bool BuildRamp(IShaderProgram*& slot) {
   if (slot) return true;
   CShaderSource vertex, fragment;
   auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(kHigh, true);
+  v.Header() << S::VertexShaderHeader(kStrokePrecision, true);
   v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n";
   v.In() << S::VertexShaderInputQualifier(1, "vec2", "vaPosition")
          << S::VertexShaderInputQualifier(3, "vec4", "vaColor");
@@ -127,7 +129,7 @@ bool BuildOverlayStroke(IShaderProgram*& slot) {
   if (slot) return true;
   CShaderSource vertex, fragment;
   auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(kHigh, true)
+  v.Header() << S::VertexShaderHeader(kStrokePrecision, true)
              << "uniform mat4 uModelViewProjectionMatrix;\nuniform mat4 uTextureTransformMatrix;\n"
              << S::VertexShaderInputQualifier(0, "vec2", "vaPosition")
              << S::VertexShaderInputQualifier(1, "vec4", "vaColor") << Out() << " vec2 vTexture0;\n"
@@ -153,7 +155,7 @@ bool BuildOverlayStroke(IShaderProgram*& slot) {
 bool BuildImage(IShaderProgram*& slot, bool mask) {
   if (slot) return true;
   CShaderSource vertex, fragment;
-  S::VertexShader1(kHigh, true, vertex);
+  S::VertexShader1(kStrokePrecision, true, vertex);
   FragmentHeader(fragment);
   auto& f = *fragment.m_source;
   f.Uniforms() << "uniform lowp sampler2D img0;\n";

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/utilities/AnimationHelpers.h"
 #include "app/utilities/AnimationUtilityQueue.h"
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
@@ -33,12 +34,6 @@ constexpr double kImageMoveDuration = 0.6;
 
 bool s_animateNavigationBarTransitions = true;
 bool s_animateImageTransitions = true;
-
-tk::AffineTransform scale(double s) { return tk::AffineTransform::makeScale(s, s); }
-
-void complete(const Completion& completion, bool finished) {
-  if (completion) completion(finished);
-}
 
 // A standard block given no view has nothing to animate: it reports an unfinished animation.
 bool refuseMissingView(const tk::ViewPtr& view, const Completion& completion, const char* block) {

@@ -67,7 +67,7 @@ double hslChannel(double p, double q, double t) {
 }
 
 // A whole number of degrees (or hundredths) modulo m, always in 0...m − 1.
-int wrap(long value, int m) { return static_cast<int>(((value % m) + m) % m); }
+int wrapAround(long value, int m) { return static_cast<int>(((value % m) + m) % m); }
 
 bool checkCount(const char* operation, int count) {
   if (count >= 1) return true;
@@ -81,7 +81,7 @@ AppearanceUtility::Colors stepping(const tk::Color& color, int count, bool brigh
   const HSBA c = readHSBA(color);
   int value = static_cast<int>((brightness ? c.b : c.s) * 100.0);
   for (int i = 1; i < count; ++i) {
-    value = wrap(static_cast<long>(value) + step, 100);
+    value = wrapAround(static_cast<long>(value) + step, 100);
     colors.push_back(brightness ? tk::Color::hsb(c.h, c.s, value / 100.0, c.a)
                                 : tk::Color::hsb(c.h, value / 100.0, c.b, c.a));
   }
@@ -354,14 +354,14 @@ AppearanceUtility::Colors AppearanceUtility::tetradColors(const tk::Color& color
 tk::Color AppearanceUtility::complimentaryColor(const tk::Color& color) {
   double h = 0, s = 0, l = 0, a = 1;
   getHue(color, &h, &s, &l, &a);
-  const int degrees = wrap(static_cast<long>(h * 360.0) + 180, 360);
+  const int degrees = wrapAround(static_cast<long>(h * 360.0) + 180, 360);
   return colorWithHue(degrees / 360.0, s, l, a);
 }
 
 AppearanceUtility::Colors AppearanceUtility::splitComplementColors(const tk::Color& color) {
   const HSBA c = readHSBA(color);
-  const int first = wrap(static_cast<long>(c.h * 360.0) + 72, 360);
-  const int second = wrap(first + 144, 360);
+  const int first = wrapAround(static_cast<long>(c.h * 360.0) + 72, 360);
+  const int second = wrapAround(first + 144, 360);
   return {color.resolved(), tk::Color::hsb(first / 360.0, c.s, c.b, c.a),
           tk::Color::hsb(second / 360.0, c.s, c.b, c.a)};
 }
@@ -379,10 +379,10 @@ AppearanceUtility::Colors AppearanceUtility::analogousColors(const tk::Color& co
   const HSBA c = readHSBA(color);
   const long step = 360 / slices;
   // A true modulo: a long run (count × step / 2 beyond the hue + 720) stays centred on the hue.
-  int hue = wrap(static_cast<long>(c.h * 360.0) - (count * step) / 2 + 720, 360);
+  int hue = wrapAround(static_cast<long>(c.h * 360.0) - (count * step) / 2 + 720, 360);
   Colors colors{color.resolved()};
   for (int i = 1; i < count; ++i) {
-    hue = wrap(hue + step, 360);
+    hue = wrapAround(hue + step, 360);
     colors.push_back(tk::Color::hsb(hue / 360.0, c.s, c.b, c.a));
   }
   return colors;

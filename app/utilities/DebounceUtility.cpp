@@ -23,7 +23,7 @@ struct DebounceState {
   tk::TimerPtr onlyOnceTimer;  // the end of the current burst
 };
 
-DebounceState& state() {
+DebounceState& debounceState() {
   static DebounceState s;
   return s;
 }
@@ -36,7 +36,7 @@ double checkedInterval(double interval, const char* operation) {
 
 // Takes the identifier's pending block out of the dictionary (empty when none).
 DebounceUtility::Block takePending(const std::string& identifier) {
-  auto& pending = state().pending;
+  auto& pending = debounceState().pending;
   auto it = pending.find(identifier);
   if (it == pending.end()) return {};
   if (it->second.end != 0) tk::MainQueue::cancel(it->second.end);
@@ -46,7 +46,7 @@ DebounceUtility::Block takePending(const std::string& identifier) {
 }
 
 void scheduleOnlyOnceTimer(double interval) {
-  state().onlyOnceTimer = tk::Timer::scheduled(
+  debounceState().onlyOnceTimer = tk::Timer::scheduled(
       interval, false, [](tk::Timer& timer) { DebounceUtility::raiseAfterBlock(timer); },
       QVariantMap{{"name", QString(DebounceUtility::kOnlyOnceIdentifier)}});
 }
@@ -59,7 +59,7 @@ void DebounceUtility::executeBlock(Block block, const std::string& identifier, d
     CLog::Format("DebounceUtility::executeBlock: an empty block under \"%s\" is ignored", identifier.c_str());
     return;
   }
-  auto& pending = state().pending;
+  auto& pending = debounceState().pending;
   auto it = pending.find(identifier);
   if (it != pending.end()) {
     if (executeLatestBlock) it->second.block = std::move(block);
@@ -79,19 +79,19 @@ void DebounceUtility::executeBlock(Block block, double interval, bool executeLat
 void DebounceUtility::raiseDebounceBlock(const std::string& identifier) {
   // Forgotten before it runs, so that the block may open a new interval under the same identifier.
   Block block = takePending(identifier);
-  if (identifier == kOnlyOnceIdentifier && state().onlyOnceTimer) {
-    state().onlyOnceTimer->invalidate();
-    state().onlyOnceTimer.reset();
+  if (identifier == kOnlyOnceIdentifier && debounceState().onlyOnceTimer) {
+    debounceState().onlyOnceTimer->invalidate();
+    debounceState().onlyOnceTimer.reset();
   }
   if (block) block();
 }
 
 void DebounceUtility::executeBlockOnlyOnce(Block first, Block then, double interval) {
   const double delay = checkedInterval(interval, "executeBlockOnlyOnce");
-  auto& pending = state().pending;
+  auto& pending = debounceState().pending;
   if (pending.count(kOnlyOnceIdentifier)) {
     // Within a burst: only its end moves.
-    if (state().onlyOnceTimer) state().onlyOnceTimer->invalidate();
+    if (debounceState().onlyOnceTimer) debounceState().onlyOnceTimer->invalidate();
     scheduleOnlyOnceTimer(delay);
     return;
   }
@@ -111,18 +111,18 @@ void DebounceUtility::raiseAfterBlock(tk::Timer& timer) {
   else
     CLog::Line("DebounceUtility::raiseAfterBlock: the timer names no block; nothing runs");
   timer.invalidate();
-  if (state().onlyOnceTimer.get() == &timer) state().onlyOnceTimer.reset();
+  if (debounceState().onlyOnceTimer.get() == &timer) debounceState().onlyOnceTimer.reset();
   if (!name) return;
   Block block = takePending(*name);
   if (block) block();
 }
 
-bool DebounceUtility::isPending(const std::string& identifier) { return state().pending.count(identifier) != 0; }
+bool DebounceUtility::isPending(const std::string& identifier) { return debounceState().pending.count(identifier) != 0; }
 
 void DebounceUtility::resetForTesting() {
-  for (auto& [identifier, entry] : state().pending)
+  for (auto& [identifier, entry] : debounceState().pending)
     if (entry.end != 0) tk::MainQueue::cancel(entry.end);
-  state().pending.clear();
-  if (state().onlyOnceTimer) state().onlyOnceTimer->invalidate();
-  state().onlyOnceTimer.reset();
+  debounceState().pending.clear();
+  if (debounceState().onlyOnceTimer) debounceState().onlyOnceTimer->invalidate();
+  debounceState().onlyOnceTimer.reset();
 }

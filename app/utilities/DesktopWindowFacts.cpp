@@ -8,19 +8,19 @@ using QV::Foundation::CLog;
 
 namespace {
 
-struct Installation {
+struct FactsInstallation {
   std::shared_ptr<const DesktopWindowFacts> facts;
   bool toldDefaults = false;
 };
 
-Installation& installation() {
-  static Installation value;
+FactsInstallation& factsInstallation() {
+  static FactsInstallation value;
   return value;
 }
 
 // The installed facts, or nullptr after one log line (once until the next install).
 const DesktopWindowFacts* factsOrTellDefaults() {
-  Installation& current = installation();
+  FactsInstallation& current = factsInstallation();
   if (!current.facts && !current.toldDefaults) {
     current.toldDefaults = true;
     CLog::Line("DesktopWindowFacts: none installed; scale factor 1.0 and screen (0, 0)");
@@ -33,12 +33,12 @@ const DesktopWindowFacts* factsOrTellDefaults() {
 DesktopWindowFacts::~DesktopWindowFacts() = default;
 
 void DesktopWindowFacts::install(std::shared_ptr<const DesktopWindowFacts> facts) {
-  Installation& current = installation();
+  FactsInstallation& current = factsInstallation();
   current.facts = std::move(facts);
   current.toldDefaults = false;
 }
 
-std::shared_ptr<const DesktopWindowFacts> DesktopWindowFacts::installed() { return installation().facts; }
+std::shared_ptr<const DesktopWindowFacts> DesktopWindowFacts::installed() { return factsInstallation().facts; }
 
 double DesktopWindowFacts::scaleFactor() {
   const DesktopWindowFacts* facts = factsOrTellDefaults();

@@ -25,7 +25,7 @@ struct DeviceState {
   std::optional<int> orientationOverride;
 };
 
-DeviceState& state() {
+DeviceState& deviceState() {
   static DeviceState s;
   return s;
 }
@@ -35,7 +35,7 @@ DeviceState& state() {
 bool cameraSourceIsAvailable() { return false; }
 
 std::uint64_t physicalMemoryBytes() {
-  if (state().memoryBytesOverride) return *state().memoryBytesOverride;
+  if (deviceState().memoryBytesOverride) return *deviceState().memoryBytesOverride;
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGESIZE);
   if (pages <= 0 || pageSize <= 0) return 0;
@@ -88,11 +88,11 @@ bool DeviceUtility::isMacCatalyst13() { return !tk::DesktopFacts::isToolkitVersi
 // --- Interface idiom and orientation ---
 
 int DeviceUtility::userInterfaceIdiom() {
-  return state().idiomOverride.value_or(tk::DesktopFacts::kUserInterfaceIdiom);
+  return deviceState().idiomOverride.value_or(tk::DesktopFacts::kUserInterfaceIdiom);
 }
 
 int DeviceUtility::statusBarOrientation() {
-  return state().orientationOverride.value_or(tk::DesktopFacts::kInterfaceOrientation);
+  return deviceState().orientationOverride.value_or(tk::DesktopFacts::kInterfaceOrientation);
 }
 
 bool DeviceUtility::isIPad() { return userInterfaceIdiom() == kUserInterfaceIdiomTablet; }
@@ -100,8 +100,8 @@ bool DeviceUtility::isIPad() { return userInterfaceIdiom() == kUserInterfaceIdio
 // --- Camera ---
 
 bool DeviceUtility::hasCamera() { return cameraSourceIsAvailable(); }
-bool DeviceUtility::hasCameraConnection() { return state().cameraConnection; }
-void DeviceUtility::setHasCameraConnection(bool connected) { state().cameraConnection = connected; }
+bool DeviceUtility::hasCameraConnection() { return deviceState().cameraConnection; }
+void DeviceUtility::setHasCameraConnection(bool connected) { deviceState().cameraConnection = connected; }
 
 // --- Window and display ---
 
@@ -131,7 +131,7 @@ bool DeviceUtility::has12Point9InchDisplay() { return longerSideIs(1366); }
 // --- Memory ---
 
 std::uint32_t DeviceUtility::memorySize() {
-  DeviceState& s = state();
+  DeviceState& s = deviceState();
   if (s.memoryMegabytes == 0) {
     // Megabytes in steps of 128, rounded to the nearest step in single precision.
     const float steps = static_cast<float>(physicalMemoryBytes()) / 1024.0f / 1024.0f / 128.0f;
@@ -187,7 +187,7 @@ bool DeviceUtility::isIPadPro() { return osVersionHasPrefix("iPad6,"); }
 bool DeviceUtility::isIPadPro2() { return osVersionHasPrefix("iPad7,"); }
 
 std::string DeviceUtility::modelIdentifier() {
-  DeviceState& s = state();
+  DeviceState& s = deviceState();
   if (s.modelOverride) return *s.modelOverride;
   if (!s.modelIdentifier) {
     struct utsname name {};
@@ -199,18 +199,18 @@ std::string DeviceUtility::modelIdentifier() {
 // --- Test hooks ---
 
 void DeviceUtility::setMemorySizeForTesting(std::optional<std::uint64_t> physicalBytes) {
-  state().memoryBytesOverride = physicalBytes;
-  state().memoryMegabytes = 0;  // measured again on the next call
+  deviceState().memoryBytesOverride = physicalBytes;
+  deviceState().memoryMegabytes = 0;  // measured again on the next call
 }
 
 void DeviceUtility::setModelIdentifierForTesting(std::optional<std::string> identifier) {
-  state().modelOverride = std::move(identifier);
+  deviceState().modelOverride = std::move(identifier);
 }
 
-void DeviceUtility::setUserInterfaceIdiomForTesting(std::optional<int> idiom) { state().idiomOverride = idiom; }
+void DeviceUtility::setUserInterfaceIdiomForTesting(std::optional<int> idiom) { deviceState().idiomOverride = idiom; }
 
 void DeviceUtility::setStatusBarOrientationForTesting(std::optional<int> orientation) {
-  state().orientationOverride = orientation;
+  deviceState().orientationOverride = orientation;
 }
 
-void DeviceUtility::resetForTesting() { state() = DeviceState(); }
+void DeviceUtility::resetForTesting() { deviceState() = DeviceState(); }

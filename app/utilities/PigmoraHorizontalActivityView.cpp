@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "app/utilities/AnimationHelpers.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppearanceUtility.h"
 #include "app/utilities/PositioningUtility.h"
@@ -42,7 +43,6 @@ constexpr double kLastThird = static_cast<double>(0.33334f);
 
 PigmoraHorizontalActivityView* s_sharedInstance = nullptr;
 
-tk::AffineTransform scale(double s) { return tk::AffineTransform::makeScale(s, s); }
 tk::Transform3D scale3D(double s) { return tk::Transform3D::makeScale(s, s, 1.0); }
 
 std::vector<tk::Color> circleColors() {

@@ -1,5 +1,6 @@
 #include "app/utilities/TransitionUtility.h"
 
+#include "app/utilities/AnimationHelpers.h"
 #include "app/utilities/ApplicationUtility.h"
 #include "app/utilities/TransitionFactory.h"
 #include "app/utilities/TransitionPositioning.h"
@@ -12,10 +13,6 @@ using QV::Foundation::CLog;
 namespace {
 
 tk::View* s_transitionView = nullptr;
-
-void complete(const TransitionUtility::Completion& completion, bool finished) {
-  if (completion) completion(finished);
-}
 
 }  // namespace
 

@@ -9,14 +9,15 @@
 #include "foundation/CConvert.h"
 #include "foundation/CHalf.h"
 #include "foundation/CLog.h"
+#include "foundation/tests/FoundationTestConstants.h"
 
 namespace QV::Foundation {
 namespace {
 
 using Vec3 = CColor::Vec3;
 using Mat3 = CColor::Mat3;
+using TestSupport::kPI;
 
-constexpr float kPI = 3.14159265f;
 constexpr double kDegrees = 0.01745329251994;
 
 ::testing::AssertionResult Near(const Vec3& actual, const Vec3& expected, float tolerance) {

@@ -8,14 +8,14 @@
 #include "foundation/CGrayscaleToneCurve.h"
 #include "foundation/CHistogram.h"
 #include "foundation/CLog.h"
+#include "foundation/tests/FoundationTestConstants.h"
 
 namespace QV::Foundation {
 namespace {
 
 using Vec3 = CColor::Vec3;
 using WeightedHistogram = CGrayscaleWeightedHistogram;
-
-constexpr float kPI = 3.14159265f;
+using TestSupport::kPI;
 
 std::vector<unsigned char> Pixels(const std::vector<std::vector<int>>& pixels) {
   std::vector<unsigned char> rgba;

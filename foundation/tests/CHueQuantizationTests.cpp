@@ -10,7 +10,7 @@
 #include "foundation/CMedianCut.h"
 
 namespace QV::Foundation {
-namespace {
+namespace CHueQuantizationTests {
 
 using Vec2f = QV::Math::CVector2<float>;
 using Vec2d = QV::Math::CVector2<double>;
@@ -448,5 +448,5 @@ TEST(CHueAndGrayscaleQuantizationTest, EmptyAndNullImages) {
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 
-}  // namespace
+}  // namespace CHueQuantizationTests
 }  // namespace QV::Foundation

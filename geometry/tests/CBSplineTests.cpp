@@ -8,7 +8,7 @@
 #include "geometry/CBSpline.h"
 
 namespace QV::ComputationalGeometry {
-namespace {
+namespace CBSplineTests {
 
 using V2 = QV::Math::CVector2<float>;
 using V3 = QV::Math::CVector3<float>;
@@ -277,5 +277,5 @@ TEST(CUniformQuadraticBSplineArcLength, PointsByTargetArcLength) {
   EXPECT_EQ(out.size(), static_cast<std::size_t>(std::ceil(total / 0.5f)) + 1);
 }
 
-}  // namespace
+}  // namespace CBSplineTests
 }  // namespace QV::ComputationalGeometry

@@ -6,7 +6,7 @@
 #include "geometry/CChaikinSpline.h"
 
 namespace QV::ComputationalGeometry {
-namespace {
+namespace CChaikinSplineTests {
 
 using V2 = QV::Math::CVector2<float>;
 using V3 = QV::Math::CVector3<float>;
@@ -141,5 +141,5 @@ TEST(CRefine, Predicates) {
   EXPECT_TRUE(CRefine::XYZ3d({0, 0, 0}, {1, 0, 5}, 1));
 }
 
-}  // namespace
+}  // namespace CChaikinSplineTests
 }  // namespace QV::ComputationalGeometry

@@ -6,7 +6,7 @@
 #include "math/CConstants.h"
 
 namespace QV::ComputationalGeometry {
-namespace {
+namespace CFrustumTests {
 
 using V3 = QV::Math::CVector3<double>;
 using Plane = CPlane<double>;
@@ -195,5 +195,5 @@ TEST(CFrustum, DirectionOfArcIntersection) {
   }
 }
 
-}  // namespace
+}  // namespace CFrustumTests
 }  // namespace QV::ComputationalGeometry

@@ -5,7 +5,7 @@
 #include "geometry/CLineSegment.h"
 
 namespace QV::ComputationalGeometry {
-namespace {
+namespace CLineSegmentTests {
 
 using V2 = QV::Math::CVector2<double>;
 using V3 = QV::Math::CVector3<double>;
@@ -127,5 +127,5 @@ TEST(CLineSegment3, EndPointsAndClosestPoint) {
   EXPECT_EQ(s.p0(), V3(1, 1, 1));
 }
 
-}  // namespace
+}  // namespace CLineSegmentTests
 }  // namespace QV::ComputationalGeometry

@@ -5,7 +5,7 @@
 #include "geometry/CLine.h"
 
 namespace QV::ComputationalGeometry {
-namespace {
+namespace CLineTests {
 
 using V2 = QV::Math::CVector2<double>;
 using V3 = QV::Math::CVector3<double>;
@@ -108,5 +108,5 @@ TEST(CLine3, ClosestPointAndDistance) {
   EXPECT_FLOAT_EQ(static_cast<float>(still.DistanceToLine(QV::Math::CVector3<float>(1, 2, 5))), 2.0f);
 }
 
-}  // namespace
+}  // namespace CLineTests
 }  // namespace QV::ComputationalGeometry

@@ -5,7 +5,7 @@
 #include "geometry/CQuadrilateralConvex.h"
 
 namespace QV::ComputationalGeometry {
-namespace {
+namespace CQuadrilateralConvexTests {
 
 using V2 = QV::Math::CVector2<double>;
 using Quad = CQuadrilateralConvex<double>;
@@ -91,5 +91,5 @@ TEST(CQuadrilateralConvex, ContactInside) {
   EXPECT_FALSE(q.ContactInside(Square(1, 0.2, 2, 0.8), V2(0, 1), out));
 }
 
-}  // namespace
+}  // namespace CQuadrilateralConvexTests
 }  // namespace QV::ComputationalGeometry

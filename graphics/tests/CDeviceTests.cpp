@@ -21,8 +21,11 @@ namespace QV::Graphics {
 namespace {
 
 using QV::Foundation::CLogCapture;
+using QV::Graphics::TestSupport::Byte;
 using QV::Graphics::TestSupport::CDeviceDrawKit;
 using QV::Graphics::TestSupport::CDeviceGLTest;
+using QV::Graphics::TestSupport::Color;
+using QV::Graphics::TestSupport::kNearestClamp;
 using QV::Math::CIVector2;
 using QV::Math::CIVector4;
 using QV::Math::CVector4;
@@ -30,13 +33,6 @@ using QV::Testing::AllPixelsNear;
 using QV::Testing::PixelBuffer;
 using QV::Testing::PixelsNear;
 using QV::Testing::RGBA8;
-
-// Exact 8-bit values as floats: k/255 converts back to k.
-float Byte(int k) { return static_cast<float>(k) / 255.0f; }
-CVector4<float> Color(int r, int g, int b, int a) { return CVector4<float>(Byte(r), Byte(g), Byte(b), Byte(a)); }
-
-const CTextureTemplate kNearestClamp(ETextureMinMagFilter::Nearest, ETextureMinMagFilter::Nearest,
-                                     ETextureMipFilter::None, ETextureWrap::ClampToEdge, ETextureWrap::ClampToEdge);
 
 GLint Integer(GLenum name) {
   GLint value = 0;

@@ -27,6 +27,7 @@ namespace {
 
 using QV::Foundation::CLogCapture;
 using QV::Graphics::TestSupport::CDeviceDrawKit;
+using QV::Graphics::TestSupport::kNearestClamp;
 using QV::Graphics::TestSupport::MakeOpenGLDevice;
 using QV::Math::CVector4;
 using QV::Testing::PixelBuffer;
@@ -115,9 +116,6 @@ TEST(CProgramBinaryFile, EveryPartOfTheKeyCounts) {
 }
 
 // Devices keeping their programs -------------------------------------------------------------------------
-
-const CTextureTemplate kNearestClamp(ETextureMinMagFilter::Nearest, ETextureMinMagFilter::Nearest,
-                                     ETextureMipFilter::None, ETextureWrap::ClampToEdge, ETextureWrap::ClampToEdge);
 
 class CProgramCacheTest : public QV::Testing::GLTest {
 protected:

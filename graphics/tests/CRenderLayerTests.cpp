@@ -27,19 +27,16 @@ namespace {
 using QV::Foundation::CLogCapture;
 using QV::Foundation::CMainQueue;
 using QV::Foundation::CNotificationCenter;
+using QV::Graphics::TestSupport::Byte;
 using QV::Graphics::TestSupport::CDeviceDrawKit;
+using QV::Graphics::TestSupport::Color;
+using QV::Graphics::TestSupport::kNearestClamp;
 using QV::Math::CIVector2;
 using QV::Math::CIVector4;
 using QV::Math::CVector4;
 using QV::Testing::AllPixelsNear;
 using QV::Testing::PixelBuffer;
 using QV::Testing::RGBA8;
-
-float Byte(int k) { return static_cast<float>(k) / 255.0f; }
-CVector4<float> Color(int r, int g, int b, int a) { return CVector4<float>(Byte(r), Byte(g), Byte(b), Byte(a)); }
-
-const CTextureTemplate kNearestClamp(ETextureMinMagFilter::Nearest, ETextureMinMagFilter::Nearest,
-                                     ETextureMipFilter::None, ETextureWrap::ClampToEdge, ETextureWrap::ClampToEdge);
 
 CommonRenderThreading& Threading() { return CommonRenderThreading::sharedInstance(); }
 

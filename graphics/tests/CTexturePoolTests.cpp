@@ -17,12 +17,10 @@ namespace {
 
 using QV::Graphics::TestSupport::CDeviceDrawKit;
 using QV::Graphics::TestSupport::CDeviceGLTest;
+using QV::Graphics::TestSupport::kNearestClamp;
 using QV::Math::CVector4;
 using QV::Testing::AllPixelsNear;
 using QV::Testing::RGBA8;
-
-const CTextureTemplate kNearestClamp(ETextureMinMagFilter::Nearest, ETextureMinMagFilter::Nearest,
-                                     ETextureMipFilter::None, ETextureWrap::ClampToEdge, ETextureWrap::ClampToEdge);
 
 class CTexturePoolTest : public CDeviceGLTest {
 protected:

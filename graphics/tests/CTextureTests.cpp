@@ -20,7 +20,7 @@
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Graphics {
-namespace {
+namespace CTextureTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Testing::GLTest;
@@ -789,5 +789,5 @@ TEST_F(CTextureSamplingTest, ACachedTextureSamplesLikeAnyOther) {
   EXPECT_TRUE(NoGLError());
 }
 
-}  // namespace
+}  // namespace CTextureTests
 }  // namespace QV::Graphics

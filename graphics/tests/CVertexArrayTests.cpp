@@ -17,7 +17,7 @@
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Graphics {
-namespace {
+namespace CVertexArrayTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Testing::GLTest;
@@ -526,5 +526,5 @@ TEST_F(CVertexArrayDrawTest, ADynamicBufferDrawsWhatWasWritten) {
   EXPECT_TRUE(NoGLError());
 }
 
-}  // namespace
+}  // namespace CVertexArrayTests
 }  // namespace QV::Graphics

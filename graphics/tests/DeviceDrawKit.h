@@ -3,7 +3,8 @@
 // What the device tests draw with, made through the device interface as the shader library makes it: a
 // program painting one colour, a program copying texture unit 0, the unit square as a triangle strip, and
 // textures. The kit deletes everything it made through the device when it goes (the device must still be
-// there, and current). Also the layerless OpenGL device the tests draw on, and a fixture holding one.
+// there, and current). Also the layerless OpenGL device the tests draw on, a fixture holding one, and the
+// colours and sampling the tests share.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "graphics/CDevice.h"
+#include "graphics/CTextureTemplate.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/IShaderSource.h"
@@ -28,6 +30,17 @@ namespace QV::Graphics::TestSupport {
 inline std::unique_ptr<CDevice> MakeOpenGLDevice() {
   return std::unique_ptr<CDevice>(static_cast<CDevice*>(IDevice::Create(IDevice::EDeviceType::OpenGL)));
 }
+
+// Exact 8-bit values as floats: k/255 converts back to k.
+inline float Byte(int k) { return static_cast<float>(k) / 255.0f; }
+inline QV::Math::CVector4<float> Color(int r, int g, int b, int a) {
+  return QV::Math::CVector4<float>(Byte(r), Byte(g), Byte(b), Byte(a));
+}
+
+// Nearest sampling, clamped to the edge, without mipmaps.
+inline const CTextureTemplate kNearestClamp(ETextureMinMagFilter::Nearest, ETextureMinMagFilter::Nearest,
+                                            ETextureMipFilter::None, ETextureWrap::ClampToEdge,
+                                            ETextureWrap::ClampToEdge);
 
 // A fixture holding one layerless OpenGL device on the test's context: made before each test (the test
 // fails when it cannot be), gone after it, and no longer the thread's device. A subclass lets go of what

@@ -1,30 +1,16 @@
 #include "platform/toolkit/AlertPresenter.h"
 
 #include "platform/toolkit/QtAlertPresenter.h"
+#include "platform/toolkit/SharedPresenter.h"
 
 namespace tk {
 
-namespace {
-
-std::shared_ptr<AlertPresenter>& sharedPresenter() {
-  static std::shared_ptr<AlertPresenter> presenter;
-  return presenter;
-}
-
-}  // namespace
-
 AlertPresenter::~AlertPresenter() = default;
 
-AlertPresenter& AlertPresenter::shared() {
-  auto& presenter = sharedPresenter();
-  if (!presenter) presenter = std::make_shared<QtAlertPresenter>();
-  return *presenter;
-}
+AlertPresenter& AlertPresenter::shared() { return SharedPresenter<AlertPresenter, QtAlertPresenter>::get(); }
 
 std::shared_ptr<AlertPresenter> AlertPresenter::setShared(std::shared_ptr<AlertPresenter> presenter) {
-  auto previous = std::move(sharedPresenter());
-  sharedPresenter() = std::move(presenter);
-  return previous;
+  return SharedPresenter<AlertPresenter, QtAlertPresenter>::set(std::move(presenter));
 }
 
 }  // namespace tk

@@ -1,7 +1,6 @@
 #include "platform/toolkit/CollectionView.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/CollectionViewUpdateMap.h"
@@ -16,12 +15,6 @@ namespace tk {
 namespace {
 
 std::size_t gInconsistentUpdates = 0;
-
-std::string describe(const IndexPath& path) {
-  std::ostringstream out;
-  out << path;
-  return out.str();
-}
 
 CollectionViewLayoutAttributes faded(CollectionViewLayoutAttributes attributes) {
   attributes.setAlpha(0.0);

@@ -1,19 +1,12 @@
 #include "platform/toolkit/CollectionViewUpdateMap.h"
 
 #include <map>
-#include <sstream>
 
 namespace tk {
 
 namespace {
 
 constexpr IndexPath kNone{-1, -1};
-
-std::string describe(const IndexPath& path) {
-  std::ostringstream out;
-  out << path;
-  return out.str();
-}
 
 }  // namespace
 

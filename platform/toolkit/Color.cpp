@@ -75,6 +75,8 @@ Color Color::dynamic(const Color& light, const Color& dark) {
 
 Color Color::systemBackground() { return dynamic(white(1.0), white(0.0)); }
 
+Color Color::systemBlue() { return rgb(0.0, 0.478, 1.0); }
+
 Color Color::systemGray5() {
   return dynamic(rgb(229 / 255.0, 229 / 255.0, 234 / 255.0), rgb(44 / 255.0, 44 / 255.0, 46 / 255.0));
 }

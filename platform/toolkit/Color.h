@@ -43,6 +43,8 @@ public:
   static Color systemBackground();
   static Color systemGray5();
   static Color label();
+  // The bars' default tint.
+  static Color systemBlue();
 
   // The model of the colour as resolved against the current traits.
   Model model() const;

@@ -1,30 +1,16 @@
 #include "platform/toolkit/ColorPickerPresenter.h"
 
 #include "platform/toolkit/QtColorPickerPresenter.h"
+#include "platform/toolkit/SharedPresenter.h"
 
 namespace tk {
 
-namespace {
-
-std::shared_ptr<ColorPickerPresenter>& sharedPresenter() {
-  static std::shared_ptr<ColorPickerPresenter> presenter;
-  return presenter;
-}
-
-}  // namespace
-
 ColorPickerPresenter::~ColorPickerPresenter() = default;
 
-ColorPickerPresenter& ColorPickerPresenter::shared() {
-  auto& presenter = sharedPresenter();
-  if (!presenter) presenter = std::make_shared<QtColorPickerPresenter>();
-  return *presenter;
-}
+ColorPickerPresenter& ColorPickerPresenter::shared() { return SharedPresenter<ColorPickerPresenter, QtColorPickerPresenter>::get(); }
 
 std::shared_ptr<ColorPickerPresenter> ColorPickerPresenter::setShared(std::shared_ptr<ColorPickerPresenter> presenter) {
-  auto previous = std::move(sharedPresenter());
-  sharedPresenter() = std::move(presenter);
-  return previous;
+  return SharedPresenter<ColorPickerPresenter, QtColorPickerPresenter>::set(std::move(presenter));
 }
 
 }  // namespace tk

@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <iosfwd>
+#include <string>
 
 namespace tk {
 
@@ -30,5 +31,7 @@ struct IndexPath {
 };
 
 std::ostream& operator<<(std::ostream& out, const IndexPath& path);
+// The same text as a string, for log lines: "[section, item]", or "[section]" for a whole section.
+std::string describe(const IndexPath& path);
 
 }  // namespace tk

@@ -278,7 +278,8 @@ void ItemProvider::loadFileRepresentation(const std::string& type, URLCompletion
       QString path;
       std::string failure;
       std::shared_ptr<QTemporaryDir> dir = makeCopy(source, data, name, &path, &failure);
-      MainQueue::async([completion, dir, path, failure]() mutable {
+      // The block takes the only reference: the copy must not outlive it here, on the worker.
+      MainQueue::async([completion, dir = std::move(dir), path, failure]() mutable {
         if (!dir) {
           CLog::Format("ItemProvider: a file representation failed: %s", failure.c_str());
           completion({}, makeError(ItemProviderError::Code::LoadFailed, failure));

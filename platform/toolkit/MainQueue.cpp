@@ -16,7 +16,7 @@ using QV::Foundation::CMainQueue;
 using QV::Foundation::CMainThread;
 
 namespace {
-constexpr int kMaxDrainRounds = 10000;
+constexpr int kDrainRoundLimit = 10000;
 constexpr std::chrono::milliseconds kIdleWait{1};
 
 bool spin(const std::function<bool()>& done, const std::chrono::steady_clock::time_point* deadline) {
@@ -70,7 +70,7 @@ std::size_t MainQueue::runPending() {
 }
 
 void MainQueue::drain() {
-  for (int round = 0; round < kMaxDrainRounds; ++round)
+  for (int round = 0; round < kDrainRoundLimit; ++round)
     if (runPending() == 0) return;
   CLog::Line("Main queue: drain stopped; the queue keeps refilling itself");
 }

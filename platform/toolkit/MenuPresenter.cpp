@@ -1,30 +1,16 @@
 #include "platform/toolkit/MenuPresenter.h"
 
 #include "platform/toolkit/QtMenuPresenter.h"
+#include "platform/toolkit/SharedPresenter.h"
 
 namespace tk {
 
-namespace {
-
-std::shared_ptr<MenuPresenter>& sharedPresenter() {
-  static std::shared_ptr<MenuPresenter> presenter;
-  return presenter;
-}
-
-}  // namespace
-
 MenuPresenter::~MenuPresenter() = default;
 
-MenuPresenter& MenuPresenter::shared() {
-  auto& presenter = sharedPresenter();
-  if (!presenter) presenter = std::make_shared<QtMenuPresenter>();
-  return *presenter;
-}
+MenuPresenter& MenuPresenter::shared() { return SharedPresenter<MenuPresenter, QtMenuPresenter>::get(); }
 
 std::shared_ptr<MenuPresenter> MenuPresenter::setShared(std::shared_ptr<MenuPresenter> presenter) {
-  auto previous = std::move(sharedPresenter());
-  sharedPresenter() = std::move(presenter);
-  return previous;
+  return SharedPresenter<MenuPresenter, QtMenuPresenter>::set(std::move(presenter));
 }
 
 void MenuPresenter::complete(const MenuElementPtr& chosen, const Closed& closed) {

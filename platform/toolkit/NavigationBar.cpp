@@ -7,7 +7,6 @@
 namespace tk {
 
 namespace {
-Color systemBlue() { return Color::rgb(0.0, 0.478, 1.0); }
 const Font& itemFont() {
   static const Font font = Font::systemFont(17.0);
   return font;
@@ -87,7 +86,7 @@ void NavigationBar::setBarTintColor(const std::optional<Color>& color) {
   setNeedsDisplay();
 }
 
-Color NavigationBar::tintColor() const { return m_tintColor.value_or(systemBlue()); }
+Color NavigationBar::tintColor() const { return m_tintColor.value_or(Color::systemBlue()); }
 
 void NavigationBar::setTintColor(const std::optional<Color>& color) {
   if (color == m_tintColor) return;

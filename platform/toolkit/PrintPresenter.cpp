@@ -2,17 +2,9 @@
 
 #include "platform/toolkit/ImageView.h"
 #include "platform/toolkit/QtPrintPresenter.h"
+#include "platform/toolkit/SharedPresenter.h"
 
 namespace tk {
-
-namespace {
-
-std::shared_ptr<PrintPresenter>& sharedPresenter() {
-  static std::shared_ptr<PrintPresenter> presenter;
-  return presenter;
-}
-
-}  // namespace
 
 PrintPresenter::~PrintPresenter() = default;
 
@@ -24,16 +16,10 @@ Rect PrintPresenter::imageRectOnPage(const Size& image, const Rect& page) {
   return ImageView::imageRect(image, page, ContentMode::ScaleAspectFit);
 }
 
-PrintPresenter& PrintPresenter::shared() {
-  auto& presenter = sharedPresenter();
-  if (!presenter) presenter = std::make_shared<QtPrintPresenter>();
-  return *presenter;
-}
+PrintPresenter& PrintPresenter::shared() { return SharedPresenter<PrintPresenter, QtPrintPresenter>::get(); }
 
 std::shared_ptr<PrintPresenter> PrintPresenter::setShared(std::shared_ptr<PrintPresenter> presenter) {
-  auto previous = std::move(sharedPresenter());
-  sharedPresenter() = std::move(presenter);
-  return previous;
+  return SharedPresenter<PrintPresenter, QtPrintPresenter>::set(std::move(presenter));
 }
 
 }  // namespace tk

@@ -14,7 +14,7 @@ namespace tk {
 
 namespace {
 
-QPointer<QFileDialog>& lastShown() {
+QPointer<QFileDialog>& lastFileDialog() {
   static QPointer<QFileDialog> dialog;
   return dialog;
 }
@@ -87,7 +87,7 @@ QString QtFileDialogPresenter::nameFilter(const std::vector<std::string>& types)
   return QStringLiteral("Files (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-QFileDialog* QtFileDialogPresenter::lastDialog() const { return lastShown().data(); }
+QFileDialog* QtFileDialogPresenter::lastDialog() const { return lastFileDialog().data(); }
 
 void QtFileDialogPresenter::openFiles(const OpenRequest& request, Chosen chosen) {
   if (request.choosesPackages) {
@@ -130,7 +130,7 @@ void QtFileDialogPresenter::show(QFileDialog* dialog, Chosen chosen, std::functi
       if (chosen) chosen(paths);
     });
   });
-  lastShown() = dialog;
+  lastFileDialog() = dialog;
   dialog->open();
 }
 

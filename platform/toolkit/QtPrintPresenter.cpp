@@ -16,7 +16,7 @@ using QV::Foundation::CLog;
 
 namespace {
 
-QPointer<QPrintDialog>& lastShown() {
+QPointer<QPrintDialog>& lastPrintDialog() {
   static QPointer<QPrintDialog> dialog;
   return dialog;
 }
@@ -47,7 +47,7 @@ void QtPrintPresenter::paintPage(QPainter& painter, const Image& image, const QR
   painter.restore();
 }
 
-QPrintDialog* QtPrintPresenter::lastDialog() const { return lastShown().data(); }
+QPrintDialog* QtPrintPresenter::lastDialog() const { return lastPrintDialog().data(); }
 
 void QtPrintPresenter::printImage(const Request& request, Finished finished) {
   if (!request.image || request.image->isEmpty()) {
@@ -79,7 +79,7 @@ void QtPrintPresenter::printImage(const Request& request, Finished finished) {
                      if (!error.empty()) CLog::Line("QtPrintPresenter: " + error);
                      report(finished, error.empty(), std::move(error));
                    });
-  lastShown() = dialog;
+  lastPrintDialog() = dialog;
   dialog->open();
 }
 

@@ -6,10 +6,6 @@
 
 namespace tk {
 
-namespace {
-Color systemBlue() { return Color::rgb(0.0, 0.478, 1.0); }
-}  // namespace
-
 Toolbar::Toolbar(const Rect& frame) : View(frame) {}
 Toolbar::~Toolbar() = default;
 ToolbarPtr Toolbar::make(const Rect& frame) { return std::make_shared<Toolbar>(frame); }
@@ -40,7 +36,7 @@ void Toolbar::setBarTintColor(const std::optional<Color>& color) {
   setNeedsDisplay();
 }
 
-Color Toolbar::tintColor() const { return m_tintColor.value_or(systemBlue()); }
+Color Toolbar::tintColor() const { return m_tintColor.value_or(Color::systemBlue()); }
 
 void Toolbar::setTintColor(const std::optional<Color>& color) {
   if (color == m_tintColor) return;

@@ -19,7 +19,7 @@ namespace QV::Shaders {
 using QV::Foundation::CLog;
 using QV::Graphics::CSource;
 using QV::Graphics::IShaderProgram;
-using C = CShaderProgramsColorSpace;
+using CS = CShaderProgramsColorSpace;
 using D = CShaderProgramsColorDifference;
 using G = CShaderProgramsGray;
 using S = CShaderProgramsScaffolding;
@@ -84,7 +84,7 @@ void CShaderProgramsColorParameters::CreateIPTParametersShader(
   auto& f = *fragment.m_source;
   CSource& pre = f.PreMain();
   if (nonlinear) pre << "\n" << G::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, extendedRange) << "\n";
-  pre << C::FragmentShaderFunctionXXXToIPT(colorSpace, nonlinear, illuminant);
+  pre << CS::FragmentShaderFunctionXXXToIPT(colorSpace, nonlinear, illuminant);
   if (withSaturation) pre << "\n" << D::FragmentShaderFunctionXXXChroma();
 
   const bool srgb = colorSpace == EColorSpace::SRGB;
@@ -134,10 +134,10 @@ void CShaderProgramsColorParameters::CreateMiscColorConversionShader(
   pre << "\n" << G::FragmentShaderFunctionLinearToNonlinearToneCurve(3, false, extendedRange)
       << "\n" << D::FragmentShaderFunctionXXXToLch()
       << "\n" << D::FragmentShaderFunctionLabToLEAL()
-      << "\n" << C::FragmentShaderFunctionXXXToLab(colorSpace, false, illuminant)
-      << "\n" << C::FragmentShaderFunctionXXXToLuv(colorSpace, false, illuminant)
-      << "\n" << C::FragmentShaderFunctionXXXToIPT(colorSpace, false, illuminant)
-      << "\n" << C::FragmentShaderFunctionXXXToICtCp(colorSpace, false, illuminant)
+      << "\n" << CS::FragmentShaderFunctionXXXToLab(colorSpace, false, illuminant)
+      << "\n" << CS::FragmentShaderFunctionXXXToLuv(colorSpace, false, illuminant)
+      << "\n" << CS::FragmentShaderFunctionXXXToIPT(colorSpace, false, illuminant)
+      << "\n" << CS::FragmentShaderFunctionXXXToICtCp(colorSpace, false, illuminant)
       << "\n" << G::FragmentShaderFunctionLinearToNonlinearToneCurve(1, false, false)
       << "\n" << G::FragmentShaderFunctionXXXToLinearY(colorSpace, false, illuminant)
       << "\n" << G::FragmentShaderFunctionXXXToNonlinearY(colorSpace, false, illuminant);

@@ -16,7 +16,7 @@ namespace QV::Shaders {
 using QV::Foundation::CLog;
 using QV::Graphics::CSource;
 using QV::Graphics::IShaderProgram;
-using C = CShaderProgramsColorSpace;
+using CS = CShaderProgramsColorSpace;
 using S = CShaderProgramsScaffolding;
 
 namespace {
@@ -52,19 +52,19 @@ void CreateConversion(IShaderProgram*& program, const char* name, EDirection dir
   std::string input, call, output;
   switch (direction) {
     case EDirection::ToIPT:
-      pre << "\n" << C::FragmentShaderFunctionXXXToIPT(colorSpace, nonlinear, illuminant);
+      pre << "\n" << CS::FragmentShaderFunctionXXXToIPT(colorSpace, nonlinear, illuminant);
       input = "c";
       call = srgb ? "rgbToIPT" : "displayP3ToIPT";
       output = "vec4(ipt, 0.0)";
       break;
     case EDirection::FromIPT:
-      pre << "\n" << C::FragmentShaderFunctionIPTToXXX(colorSpace, nonlinear, illuminant);
+      pre << "\n" << CS::FragmentShaderFunctionIPTToXXX(colorSpace, nonlinear, illuminant);
       input = "ipt";
       call = srgb ? "iptToRGB" : "iptToDisplayP3";
       output = "vec4(c, 1.0)";
       break;
     case EDirection::ToICtCp:
-      pre << "\n" << C::FragmentShaderFunctionXXXToICtCp(colorSpace, nonlinear, illuminant);
+      pre << "\n" << CS::FragmentShaderFunctionXXXToICtCp(colorSpace, nonlinear, illuminant);
       input = "c";
       call = srgb ? "rgbToICtCp" : "displayP3ToICtCp";
       output = "vec4(ictcp, 0.0)";
@@ -144,7 +144,7 @@ CSource CShaderProgramsOpponentConversion::FragmentShaderFunctionICtCpToXXX(ECol
           "    const float k0 = 10000.0 / 203.0;\n"
           "    vec3 lms = pow(max(lmsp, vec3(0.0)), vec3(invM2));\n"
           "    lms = k0 * pow(max(lms - c1, vec3(0.0)) / (c2 - c3 * lms), vec3(invM1));\n"
-       << (srgb ? C::LMSForICtCpToLinearRGBMat3(illuminant) : C::LMSForICtCpToLinearDisplayP3Mat3(illuminant))
+       << (srgb ? CS::LMSForICtCpToLinearRGBMat3(illuminant) : CS::LMSForICtCpToLinearDisplayP3Mat3(illuminant))
        << "    vec3 " << variable << " = lms * lmsForICtCpToLinear" << (srgb ? "RGB" : "DisplayP3") << ";\n";
   if (nonlinear)
     text << "    return linearToNonlinearToneCurve(" << variable << ");\n}\n";

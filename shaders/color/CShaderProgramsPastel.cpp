@@ -17,7 +17,7 @@ using QV::Foundation::CLog;
 using QV::Graphics::CSource;
 using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using C = CShaderProgramsColorSpace;
+using CS = CShaderProgramsColorSpace;
 using S = CShaderProgramsScaffolding;
 using T = CShaderProgramsTables;
 
@@ -56,9 +56,9 @@ void CShaderProgramsPastel::CreatePastelShader(IShaderProgram*& program, EPastel
     if (range != nullptr) f.Uniforms() << "uniform vec2 " << range << ";\n";
   if (!framebufferFetch) f.In() << T::FragmentShaderInputQualifier() << " vec2 vTexture0;\n";
   if (method == EPastelMethod::HSL)
-    f.PreMain() << "\n" << C::FragmentShaderFunctionRGBToHSL() << "\n" << C::FragmentShaderFunctionHSLToRGB();
+    f.PreMain() << "\n" << CS::FragmentShaderFunctionRGBToHSL() << "\n" << CS::FragmentShaderFunctionHSLToRGB();
   if (method == EPastelMethod::HSV)
-    f.PreMain() << "\n" << C::FragmentShaderFunctionRGBToHSV() << "\n" << C::FragmentShaderFunctionHSVToRGB();
+    f.PreMain() << "\n" << CS::FragmentShaderFunctionRGBToHSV() << "\n" << CS::FragmentShaderFunctionHSVToRGB();
   f.PreMain() << "\n" << CShaderProgramsTonalAdjustments::FragmentShaderFunctionPastel(method);
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    vec3 c0 = ";

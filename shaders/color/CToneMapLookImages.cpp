@@ -135,7 +135,7 @@ CImage GreyCurve(const sDesign& design) {
   return image;
 }
 
-CImage Table(const sDesign& design) {
+CImage LuminanceTable(const sDesign& design) {
   CImage image(256, 256, CImage::EFormat::RGBA8);
   image.SetColorSpace(CColorSpaceName::SRGB);
   for (std::uint32_t row = 0; row < 256; ++row) {
@@ -163,7 +163,7 @@ CImage CToneMapLookImages::Image(std::string_view imageName) {
     const sDesign& design = kDesigns[look];
     switch (static_cast<EToneMap>(look)) {
       case EToneMap::Gotham:
-        return Table(design);
+        return LuminanceTable(design);
       case EToneMap::Inkwell:
         return GreyCurve(design);
       default:

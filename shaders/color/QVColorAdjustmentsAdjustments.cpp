@@ -8,6 +8,7 @@
 
 #include "foundation/CTestAdjustments.h"
 #include "graphics/IShaderProgram.h"
+#include "shaders/color/ColorAdjustmentsChange.h"
 #include "shaders/color/QVColorAdjustments.h"
 
 namespace QV::Shaders {
@@ -21,9 +22,8 @@ using Vector4 = CColorAdjustments::Vector4;
 
 namespace {
 
-bool Differs(float a, float b) { return CTestAdjustments::AdjustmentValuesDifferent(a, b); }
 // Setters take only finite unit values: a not-a-number would pass every change test and be stored.
-bool Refused(float unitValue) { return !CAdjustmentCoding::IsUnitValue(unitValue); }
+bool RefusedUnitValue(float unitValue) { return !CAdjustmentCoding::IsUnitValue(unitValue); }
 
 std::string UnitDescription(float unitValue) { return CTestAdjustments::UnitValueToDescription(unitValue); }
 float UnitValue(std::string_view text) { return CTestAdjustments::UnitDescriptionToValue(text); }
@@ -252,7 +252,7 @@ void CColorAdjustments::Feature(bool (CColorAdjustments::*predicate)() const, St
 }
 
 void CColorAdjustments::Switch(bool& flag, float unitValue, bool retire) {
-  if (Refused(unitValue)) return;
+  if (RefusedUnitValue(unitValue)) return;
   const bool on = CAdjustmentCoding::DecodeSwitch(unitValue);
   if (on == flag) return;
   flag = on;
@@ -272,19 +272,19 @@ void CColorAdjustments::DecodeAdjustmentVignetteRange(const Vector2& range) {
 }
 
 void CColorAdjustments::DecodeAdjustmentVignetteBegin(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeVignetteBegin(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeVignetteBegin(), unitValue)) return;
   DecodeAdjustmentVignetteRange(Vector2(DecodeVignetteBegin(unitValue), VignetteRange.y));
   Process();
 }
 
 void CColorAdjustments::DecodeAdjustmentVignetteEnd(float unitValue) {
-  if (Refused(unitValue) || !Differs(VignetteRange.y, unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(VignetteRange.y, unitValue)) return;
   DecodeAdjustmentVignetteRange(Vector2(VignetteRange.x, unitValue));
   Process();
 }
 
 void CColorAdjustments::DecodeAdjustmentVignetteSharpness(float unitValue) {
-  if (Refused(unitValue) || !Differs(VignetteSharpness, unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(VignetteSharpness, unitValue)) return;
   VignetteSharpness = unitValue;
   if (UseVignette()) SlotUniform2f("uVignetteRange", VignetteRangeWithSharpness());
   Process();
@@ -317,21 +317,21 @@ Vector3 WithComponent(Vector3 color, int component, float value) {
 }  // namespace
 
 void CColorAdjustments::DecodeAdjustmentVignetteColorR(float unitValue) {
-  if (Refused(unitValue) || !Differs(Component(VignetteColor, 0), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(Component(VignetteColor, 0), unitValue)) return;
   ReplaceComponent(VignetteColor, 0, unitValue);
   if (UseVignette() && !UseVignetteTransparent()) SlotUniform4f("uVignetteColor", VignetteColorForShader());
   Process();
 }
 
 void CColorAdjustments::DecodeAdjustmentVignetteColorG(float unitValue) {
-  if (Refused(unitValue) || !Differs(Component(VignetteColor, 1), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(Component(VignetteColor, 1), unitValue)) return;
   ReplaceComponent(VignetteColor, 1, unitValue);
   if (UseVignette() && !UseVignetteTransparent()) SlotUniform4f("uVignetteColor", VignetteColorForShader());
   Process();
 }
 
 void CColorAdjustments::DecodeAdjustmentVignetteColorB(float unitValue) {
-  if (Refused(unitValue) || !Differs(Component(VignetteColor, 2), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(Component(VignetteColor, 2), unitValue)) return;
   ReplaceComponent(VignetteColor, 2, unitValue);
   if (UseVignette() && !UseVignetteTransparent()) SlotUniform4f("uVignetteColor", VignetteColorForShader());
   Process();
@@ -352,7 +352,7 @@ void CColorAdjustments::DecodeAdjustmentPhotoFilterEnable(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentPhotoFilterStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(PhotoFilterStrength, unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(PhotoFilterStrength, unitValue)) return;
   Feature(
       &CColorAdjustments::UsePhotoFilter, [&] { PhotoFilterStrength = unitValue; },
       [&] { SlotUniform1f("uPhotoFilterStrength", PhotoFilterStrength * PhotoFilterStrengthMultiplier); });
@@ -360,7 +360,7 @@ void CColorAdjustments::DecodeAdjustmentPhotoFilterStrength(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentPhotoFilterStrengthMultiplier(float unitValue) {
-  if (Refused(unitValue) || !Differs(PhotoFilterStrengthMultiplier, unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(PhotoFilterStrengthMultiplier, unitValue)) return;
   Feature(
       &CColorAdjustments::UsePhotoFilter, [&] { PhotoFilterStrengthMultiplier = unitValue; },
       [&] { SlotUniform1f("uPhotoFilterStrength", PhotoFilterStrength * PhotoFilterStrengthMultiplier); });
@@ -380,19 +380,19 @@ void CColorAdjustments::DecodeAdjustmentPhotoFilterRGB(const Vector3& color) {
 }
 
 void CColorAdjustments::DecodeAdjustmentPhotoFilterR(float unitValue) {
-  if (Refused(unitValue) || !Differs(Component(PhotoFilterColor, 0), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(Component(PhotoFilterColor, 0), unitValue)) return;
   DecodeAdjustmentPhotoFilterRGB(WithComponent(PhotoFilterColor, 0, unitValue));
   Process();
 }
 
 void CColorAdjustments::DecodeAdjustmentPhotoFilterG(float unitValue) {
-  if (Refused(unitValue) || !Differs(Component(PhotoFilterColor, 1), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(Component(PhotoFilterColor, 1), unitValue)) return;
   DecodeAdjustmentPhotoFilterRGB(WithComponent(PhotoFilterColor, 1, unitValue));
   Process();
 }
 
 void CColorAdjustments::DecodeAdjustmentPhotoFilterB(float unitValue) {
-  if (Refused(unitValue) || !Differs(Component(PhotoFilterColor, 2), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(Component(PhotoFilterColor, 2), unitValue)) return;
   DecodeAdjustmentPhotoFilterRGB(WithComponent(PhotoFilterColor, 2, unitValue));
   Process();
 }
@@ -400,7 +400,7 @@ void CColorAdjustments::DecodeAdjustmentPhotoFilterB(float unitValue) {
 // ---- Shadows and highlights, black and white point -----------------------------------------------------------------
 
 void CColorAdjustments::DecodeAdjustmentShadowsStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(Shadows.strength, unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(Shadows.strength, unitValue)) return;
   Feature(
       &CColorAdjustments::UseShadows, [&] { Shadows.strength = unitValue; },
       [&] { WithSlotProgram([&](IShaderProgram*& program) { P::SetShadowsStrengthUniform(program, Shadows); }); });
@@ -408,7 +408,7 @@ void CColorAdjustments::DecodeAdjustmentShadowsStrength(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentShadowsWidth(float unitValue) {
-  if (Refused(unitValue) || !Differs(Shadows.width, unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(Shadows.width, unitValue)) return;
   // The width is written into the program's text.
   const bool was = UseShadows();
   Shadows.width = unitValue;
@@ -417,7 +417,7 @@ void CColorAdjustments::DecodeAdjustmentShadowsWidth(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentHighlightsStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(Highlights.strength, unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(Highlights.strength, unitValue)) return;
   Feature(
       &CColorAdjustments::UseHighlights, [&] { Highlights.strength = unitValue; },
       [&] {
@@ -427,7 +427,7 @@ void CColorAdjustments::DecodeAdjustmentHighlightsStrength(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentHighlightsWidth(float unitValue) {
-  if (Refused(unitValue) || !Differs(Highlights.width, unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(Highlights.width, unitValue)) return;
   const bool was = UseHighlights();
   Highlights.width = unitValue;
   if (was || UseHighlights()) RetireProgram();
@@ -435,7 +435,7 @@ void CColorAdjustments::DecodeAdjustmentHighlightsWidth(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentBlackPoint(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeBlackPoint(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeBlackPoint(), unitValue)) return;
   Feature(
       &CColorAdjustments::UseBlackPoint, [&] { BlackAndWhitePoint.x = DecodeBlackPoint(unitValue); },
       [&] {
@@ -446,7 +446,7 @@ void CColorAdjustments::DecodeAdjustmentBlackPoint(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentWhitePoint(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeWhitePoint(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeWhitePoint(), unitValue)) return;
   Feature(
       &CColorAdjustments::UseWhitePoint, [&] { BlackAndWhitePoint.y = DecodeWhitePoint(unitValue); },
       [&] {
@@ -459,7 +459,7 @@ void CColorAdjustments::DecodeAdjustmentWhitePoint(float unitValue) {
 // ---- Tone map and tone curve ---------------------------------------------------------------------------------------
 
 void CColorAdjustments::DecodeAdjustmentToneMap(float unitValue) {
-  if (Refused(unitValue)) return;
+  if (RefusedUnitValue(unitValue)) return;
   const EToneMap look = DecodeToneMap(unitValue);
   if (look == ToneMap) return;
   // The texture holds the old look's image.
@@ -471,7 +471,7 @@ void CColorAdjustments::DecodeAdjustmentToneMap(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentToneMapStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(ToneMapStrength, unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(ToneMapStrength, unitValue)) return;
   const bool was = UseToneMap();
   ToneMapStrength = unitValue;
   const bool now = UseToneMap();
@@ -485,7 +485,7 @@ void CColorAdjustments::DecodeAdjustmentToneMapStrength(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentToneMapStrengthMultiplier(float unitValue) {
-  if (Refused(unitValue) || !Differs(ToneMapStrengthMultiplier, unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(ToneMapStrengthMultiplier, unitValue)) return;
   const bool was = UseToneMap();
   ToneMapStrengthMultiplier = unitValue;
   const bool now = UseToneMap();
@@ -499,7 +499,7 @@ void CColorAdjustments::DecodeAdjustmentToneMapStrengthMultiplier(float unitValu
 }
 
 void CColorAdjustments::DecodeAdjustmentToneCurveKestrinStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeToneCurveKestrinStrength(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeToneCurveKestrinStrength(), unitValue)) return;
   Feature(
       &CColorAdjustments::UseToneCurveKestrin,
       [&] { ToneCurveKestrinStrength = DecodeToneCurveKestrinStrength(unitValue); },
@@ -513,7 +513,7 @@ void CColorAdjustments::DecodeAdjustmentToneCurveKestrinStrength(float unitValue
 }
 
 void CColorAdjustments::DecodeAdjustmentToneCurveKestrinToeStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(ToneCurveKestrinToeStrength, unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(ToneCurveKestrinToeStrength, unitValue)) return;
   ToneCurveKestrinToeStrength = unitValue;
   if (UseToneCurveKestrin())
     WithSlotProgram([&](IShaderProgram*& program) {
@@ -524,7 +524,7 @@ void CColorAdjustments::DecodeAdjustmentToneCurveKestrinToeStrength(float unitVa
 }
 
 void CColorAdjustments::DecodeAdjustmentToneCurveKestrinShoulderStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(ToneCurveKestrinShoulderStrength, unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(ToneCurveKestrinShoulderStrength, unitValue)) return;
   ToneCurveKestrinShoulderStrength = unitValue;
   if (UseToneCurveKestrin())
     WithSlotProgram([&](IShaderProgram*& program) {
@@ -541,7 +541,7 @@ void CColorAdjustments::DecodeAdjustmentPouliColorCorrectionEnable(float unitVal
 }
 
 void CColorAdjustments::DecodeAdjustmentPouliSaturationExponent(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodePouliCCSaturationExponent(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodePouliCCSaturationExponent(), unitValue)) return;
   // With the correction off the predicate is false before and after: the exponent is only stored.
   Feature(
       &CColorAdjustments::UsePouliCCSaturationExponent,
@@ -559,7 +559,7 @@ void CColorAdjustments::DecodeAdjustmentGrayscaleAtEndEnable(float unitValue) {
 // ---- Pastel ---------------------------------------------------------------------------------------------------
 
 void CColorAdjustments::DecodeAdjustmentPastelMethod(float unitValue) {
-  if (Refused(unitValue)) return;
+  if (RefusedUnitValue(unitValue)) return;
   const EPastelMethod method = DecodePastelMethod(unitValue);
   if (method == Pastel.Method) return;
   // Another method is another function and other uniforms.
@@ -570,7 +570,7 @@ void CColorAdjustments::DecodeAdjustmentPastelMethod(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentPastelStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(Pastel.Strength, unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(Pastel.Strength, unitValue)) return;
   const auto method = static_cast<std::int32_t>(Pastel.Method);
   if (method < 1 || method > 3) {
     Pastel.Strength = unitValue;
@@ -610,7 +610,7 @@ constexpr sPastelRange kHSVValueRange{&CColorAdjustments::sPastel::HSVValueRange
 
 #define QV_COLOR_PASTEL_RANGE_SETTER(Name, which, component)                              \
   void CColorAdjustments::DecodeAdjustmentPastel##Name(float unitValue) {                 \
-    if (Refused(unitValue)) return;                                                       \
+    if (RefusedUnitValue(unitValue)) return;                                              \
     Vector2& range = Pastel.*(which.range);                                               \
     if (!Differs(range.component, unitValue)) return;                                     \
     range.component = unitValue;                                                          \
@@ -635,7 +635,7 @@ QV_COLOR_PASTEL_RANGE_SETTER(HSVValueRangeMax, kHSVValueRange, y)
 // ---- Colour and luminance strengths -----------------------------------------------------------------------------
 
 void CColorAdjustments::DecodeAdjustmentTemperature(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeTemperature(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeTemperature(), unitValue)) return;
   Feature(
       &CColorAdjustments::UseTemperature, [&] { Temperature = DecodeTemperature(unitValue); },
       [&] { SlotUniform1f("uTemperature", Temperature); });
@@ -643,7 +643,7 @@ void CColorAdjustments::DecodeAdjustmentTemperature(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentExposure(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeExposure(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeExposure(), unitValue)) return;
   Feature(
       &CColorAdjustments::UseExposure, [&] { Exposure = DecodeExposure(unitValue); },
       [&] { SlotUniform1f("uExposure", Exposure); });
@@ -651,7 +651,7 @@ void CColorAdjustments::DecodeAdjustmentExposure(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentExponentialBrightnessStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeExponentialBrightnessStrength(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeExponentialBrightnessStrength(), unitValue)) return;
   Feature(
       &CColorAdjustments::UseExponentialBrightness,
       [&] { ExponentialBrightnessStrength = DecodeExponentialBrightnessStrength(unitValue); },
@@ -666,7 +666,7 @@ void CColorAdjustments::DecodeAdjustmentExponentialBrightnessStrength(float unit
 }
 
 void CColorAdjustments::DecodeAdjustmentSaturationStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeSaturationStrength(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeSaturationStrength(), unitValue)) return;
   Feature(
       &CColorAdjustments::UseSaturation, [&] { SaturationStrength = DecodeSaturationStrength(unitValue); },
       [&] { SlotUniform1f("uSaturationStrength", SaturationStrength); });
@@ -674,7 +674,7 @@ void CColorAdjustments::DecodeAdjustmentSaturationStrength(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentExponentialSaturationStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeExponentialSaturationStrength(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeExponentialSaturationStrength(), unitValue)) return;
   Feature(
       &CColorAdjustments::UseExponentialSaturation,
       [&] { ExponentialSaturationStrength = DecodeExponentialSaturationStrength(unitValue); },
@@ -683,7 +683,7 @@ void CColorAdjustments::DecodeAdjustmentExponentialSaturationStrength(float unit
 }
 
 void CColorAdjustments::DecodeAdjustmentColorContrastStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeColorContrastStrength(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeColorContrastStrength(), unitValue)) return;
   Feature(
       &CColorAdjustments::UseColorContrast, [&] { ColorContrastStrength = DecodeColorContrastStrength(unitValue); },
       [&] { SlotUniform1f("uColorContrastStrength", ColorContrastStrength); });
@@ -691,7 +691,7 @@ void CColorAdjustments::DecodeAdjustmentColorContrastStrength(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentLuminanceContrastStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeLuminanceContrastStrength(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeLuminanceContrastStrength(), unitValue)) return;
   Feature(
       &CColorAdjustments::UseLuminanceContrast,
       [&] { LuminanceContrastStrength = DecodeLuminanceContrastStrength(unitValue); },
@@ -700,7 +700,7 @@ void CColorAdjustments::DecodeAdjustmentLuminanceContrastStrength(float unitValu
 }
 
 void CColorAdjustments::DecodeAdjustmentVibrancyStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeVibrancyStrength(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeVibrancyStrength(), unitValue)) return;
   Feature(
       &CColorAdjustments::UseVibrancy, [&] { VibrancyStrength = DecodeVibrancyStrength(unitValue); },
       [&] { SlotUniform1f("uVibrancyStrength", VibrancyStrength); });
@@ -708,7 +708,7 @@ void CColorAdjustments::DecodeAdjustmentVibrancyStrength(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentEffectStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(EffectStrength, unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EffectStrength, unitValue)) return;
   Feature(
       &CColorAdjustments::UseEffectStrength, [&] { EffectStrength = unitValue; },
       [&] { SlotUniform1f("uEffectStrength", EffectStrengthForShader()); });
@@ -716,7 +716,7 @@ void CColorAdjustments::DecodeAdjustmentEffectStrength(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentYuanShadowsStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeYuanShadowsStrength(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeYuanShadowsStrength(), unitValue)) return;
   Feature(
       &CColorAdjustments::UseYuanShadows, [&] { YuanShadowsStrength = DecodeYuanShadowsStrength(unitValue); },
       [&] {
@@ -727,7 +727,7 @@ void CColorAdjustments::DecodeAdjustmentYuanShadowsStrength(float unitValue) {
 }
 
 void CColorAdjustments::DecodeAdjustmentYuanHighlightsStrength(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeYuanHighlightsStrength(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeYuanHighlightsStrength(), unitValue)) return;
   Feature(
       &CColorAdjustments::UseYuanHighlights,
       [&] { YuanHighlightsStrength = DecodeYuanHighlightsStrength(unitValue); },
@@ -739,7 +739,7 @@ void CColorAdjustments::DecodeAdjustmentYuanHighlightsStrength(float unitValue) 
 }
 
 void CColorAdjustments::DecodeAdjustmentHSVHueOffset(float unitValue) {
-  if (Refused(unitValue) || !Differs(EncodeHSVHueOffset(), unitValue)) return;
+  if (RefusedUnitValue(unitValue) || !Differs(EncodeHSVHueOffset(), unitValue)) return;
   // The predicate compares with 0 exactly.
   Feature(
       &CColorAdjustments::UseHSVHueOffset, [&] { HSVHueOffset = DecodeHSVHueOffset(unitValue); },

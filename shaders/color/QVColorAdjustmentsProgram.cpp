@@ -12,17 +12,16 @@
 
 #include "foundation/CColor.h"
 #include "foundation/CLog.h"
-#include "foundation/CTestAdjustments.h"
 #include "graphics/CSource.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
+#include "shaders/color/ColorAdjustmentsChange.h"
 #include "shaders/color/QVColorAdjustments.h"
 
 namespace QV::Shaders {
 
 using QV::Foundation::CColor;
 using QV::Foundation::CLog;
-using QV::Foundation::CTestAdjustments;
 using QV::Graphics::CSource;
 using QV::Graphics::IShaderProgram;
 using QV::Math::CIVector2;
@@ -30,8 +29,6 @@ using QV::Math::CIVector4;
 using P = CShaderPrograms;
 
 namespace {
-
-bool Differs(float value, float reference) { return CTestAdjustments::AdjustmentValuesDifferent(value, reference); }
 
 // Every decision the generator takes, evaluated once per call.
 struct sFeatures {

@@ -2,6 +2,7 @@
 
 #include "foundation/CLog.h"
 #include "math/CConstants.h"
+#include "shaders/core/ProgramTextPieces.h"
 
 namespace QV::Shaders {
 
@@ -11,12 +12,6 @@ using QV::Graphics::IDevice;
 using QV::Math::CConstants;
 
 namespace {
-
-CSource Text(const char* text) {
-  CSource source;
-  source << text;
-  return source;
-}
 
 // An angle in degrees as the text writes it: converted in single precision, six significant digits.
 float Radians(float degrees) { return degrees * static_cast<float>(CConstants::DegreesToRadians); }

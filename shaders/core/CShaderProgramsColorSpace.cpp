@@ -5,6 +5,7 @@
 
 #include "foundation/CColor.h"
 #include "foundation/CLog.h"
+#include "shaders/core/ProgramTextPieces.h"
 
 namespace QV::Shaders {
 
@@ -97,12 +98,6 @@ constexpr sMatrixDigits kLMSForICtCpToLinearDisplayP3{"lmsForICtCpToLinearDispla
      "-1.0752695798873901, 2.2987322807312012, -0.2234952598810196",
      "-0.0009256526827812, -0.1468574404716492, 1.1481388807296753"}}};
 // clang-format on
-
-CSource Text(const char* text) {
-  CSource source;
-  source << text;
-  return source;
-}
 
 CSource MatrixDeclaration(const char* name, const char* const (&rows)[3]) {
   CSource text;

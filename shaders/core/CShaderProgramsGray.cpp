@@ -52,11 +52,11 @@ std::string Decode709(int c, const std::string& x) {
          "), step(0.081, " + x + "))";
 }
 
-using Curve = std::string (*)(int, const std::string&);
+using CurveText = std::string (*)(int, const std::string&);
 
 // T name(T parameter) returning the curve of the parameter; the extended form works on the magnitude and
 // puts the sign back.
-CSource CurveFunction(int c, const char* name, const char* parameter, Curve curve, bool extendedRange) {
+CSource CurveFunction(int c, const char* name, const char* parameter, CurveText curve, bool extendedRange) {
   const char* type = TypeName(c);
   CSource text;
   text << type << ' ' << name << '(' << type << ' ' << parameter << ")\n{\n";
@@ -72,7 +72,7 @@ CSource CurveFunction(int c, const char* name, const char* parameter, Curve curv
 }
 
 // All sixteen texts of one direction (count, simple, extended range), built together on first use.
-std::array<CSource, 16> BuildCurves(const char* name, const char* parameter, Curve srgb, Curve gamma) {
+std::array<CSource, 16> BuildCurves(const char* name, const char* parameter, CurveText srgb, CurveText gamma) {
   std::array<CSource, 16> texts;
   for (int c = 0; c < 4; ++c)
     for (int simple = 0; simple < 2; ++simple)

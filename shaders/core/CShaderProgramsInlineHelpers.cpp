@@ -4,6 +4,7 @@
 
 #include "foundation/CLog.h"
 #include "math/CMatrix.h"
+#include "shaders/core/ProgramTextPieces.h"
 
 namespace QV::Shaders {
 
@@ -14,12 +15,6 @@ using QV::Math::CMatrix4;
 using QV::Math::CVector2;
 
 namespace {
-
-CSource Text(const char* text) {
-  CSource source;
-  source << text;
-  return source;
-}
 
 // An expression as an operand: a plain name or number stays as it is, anything else is put in brackets so
 // that "x - a + b" cannot come out of "x - (a + b)".

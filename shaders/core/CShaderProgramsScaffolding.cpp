@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/ProgramTextPieces.h"
 
 namespace QV::Shaders {
 
@@ -11,28 +12,26 @@ using T = CShaderProgramsTables;
 
 namespace {
 
-const std::string& Row(const std::string (&table)[3], std::int32_t index) {
+const std::string& KeywordRow(const std::string (&table)[3], std::int32_t index) {
   static const std::string empty;
   return index >= 0 && index < 3 ? table[index] : empty;
 }
 
 const char kModelViewProjectionUniform[] = "uniform mat4 uModelViewProjectionMatrix;\n";
 const char kTextureMatrixUniform[] = "uniform mat4 uModelViewProjectionTextureMatrix;\n";
-const char kMainStart[] =
-    "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n";
 
 }  // namespace
 
 const std::string& CShaderProgramsScaffolding::PrecisionQualifier(EShaderPrecision precision) {
-  return Row(T::s_shaderPrecision, static_cast<std::int32_t>(precision));
+  return KeywordRow(T::s_shaderPrecision, static_cast<std::int32_t>(precision));
 }
 
 const std::string& CShaderProgramsScaffolding::DataType(EShaderDataType dataType) {
-  return Row(T::s_shaderDataType, static_cast<std::int32_t>(dataType));
+  return KeywordRow(T::s_shaderDataType, static_cast<std::int32_t>(dataType));
 }
 
 const std::string& CShaderProgramsScaffolding::Sampler(EShaderDataType dataType) {
-  return Row(T::s_sampler, static_cast<std::int32_t>(dataType));
+  return KeywordRow(T::s_sampler, static_cast<std::int32_t>(dataType));
 }
 
 bool CShaderProgramsScaffolding::FragmentShaderOutputSameAsInputOutput() {

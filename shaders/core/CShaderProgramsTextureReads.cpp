@@ -5,6 +5,7 @@
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/ProgramTextPieces.h"
 
 namespace QV::Shaders {
 
@@ -12,8 +13,6 @@ using QV::Foundation::CLog;
 using QV::Graphics::CSource;
 
 namespace {
-
-const char kRgba[] = "rgba";
 
 // vTexture0 always travels, so a limit below 1 means 1.
 int EffectiveLimit(int maxTextureVaryings) { return std::max(maxTextureVaryings, 1); }

@@ -6,6 +6,7 @@
 
 #include "foundation/CLog.h"
 #include "math/CNewtonRaphson.h"
+#include "shaders/core/ProgramTextPieces.h"
 
 namespace QV::Shaders {
 
@@ -16,11 +17,9 @@ using QV::Math::CVector2;
 
 namespace {
 
-bool Finite(float value) { return std::isfinite(value); }
-
 // An expression that is more than a name (or a member of one) is put in parentheses before it is
 // multiplied or negated.
-std::string Operand(const std::string& expression) {
+std::string FactorOperand(const std::string& expression) {
   const bool plain = !expression.empty() && std::all_of(expression.begin(), expression.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
   });
@@ -227,21 +226,21 @@ CSource CShaderProgramsTonalAdjustments::InlineShadowsHighlightsShaderString(
   if (shadows != withShadows || highlights != withHighlights)
     CLog::Line("InlineShadowsHighlightsShaderString: a curve width outside (0, 1] gives no curve; left out");
 
-  const std::string L = Operand(luminance);
+  const std::string L = FactorOperand(luminance);
   std::string newValue;
   if (withShadows && withHighlights) {
     text << "    float k5Shadows;\n    {\n";
-    ShadowsCurve(text, "        ", L, Operand(shadowsStrength), shadowsExponent);
+    ShadowsCurve(text, "        ", L, FactorOperand(shadowsStrength), shadowsExponent);
     text << "        k5Shadows = w0 * k1 + (1.0 - w0) * " << L << ";\n    }\n"
          << "    float k5Highlights;\n    {\n";
-    HighlightsCurve(text, "        ", L, Operand(highlightsStrength), highlightsExponent);
+    HighlightsCurve(text, "        ", L, FactorOperand(highlightsStrength), highlightsExponent);
     text << "        k5Highlights = w0 * k1 + (1.0 - w0) * " << L << ";\n    }\n";
     newValue = "k5Shadows + k5Highlights - " + L;
   } else if (withShadows || withHighlights) {
     if (withShadows)
-      ShadowsCurve(text, "    ", L, Operand(shadowsStrength), shadowsExponent);
+      ShadowsCurve(text, "    ", L, FactorOperand(shadowsStrength), shadowsExponent);
     else
-      HighlightsCurve(text, "    ", L, Operand(highlightsStrength), highlightsExponent);
+      HighlightsCurve(text, "    ", L, FactorOperand(highlightsStrength), highlightsExponent);
     newValue = "w0 * k1 + (1.0 - w0) * " + L;
   } else {
     // Curves were asked for but none remains: the value stays as it is.
@@ -385,7 +384,7 @@ CSource CShaderProgramsTonalAdjustments::InlineLevelsShaderString(float black, f
     CLog::Line("InlineLevelsShaderString: a level is not a finite number; no levels written");
     return text;
   }
-  const std::string x = Operand(input);
+  const std::string x = FactorOperand(input);
   const float lo = std::min(black, white);
   const float hi = std::max(black, white);
   // A mid point outside its two ends has no meaning; it is held between them.

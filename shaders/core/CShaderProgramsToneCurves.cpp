@@ -4,6 +4,7 @@
 
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
+#include "shaders/core/ProgramTextPieces.h"
 
 namespace QV::Shaders {
 
@@ -18,8 +19,6 @@ namespace {
 // Break points closer than one 8-bit step to the ends leave no room for a toe or a shoulder.
 constexpr float kLowestStep = 0.00392156886f;  // 1/255
 constexpr float kHighestStep = 0.996078432f;   // 254/255
-
-bool Finite(float value) { return std::isfinite(value); }
 
 // The converters and matrices exist for sRGB and Display P3; every value other than sRGB is Display P3 here.
 bool IsSRGB(EColorSpace colorSpace) { return colorSpace == EColorSpace::SRGB; }

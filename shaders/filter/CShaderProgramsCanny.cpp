@@ -25,7 +25,7 @@ using R = CShaderProgramsTextureReads;
 namespace {
 
 // The swizzle of one channel (".r" ... ".a"), or empty after a log line when it is not 0 to 3.
-std::string ChannelSwizzle(const char* generator, int component) {
+std::string CheckedChannelSwizzle(const char* generator, int component) {
   if (component < 0 || component > 3) {
     CLog::Format("%s: channel %d is not one of 0 to 3; no program", generator, component);
     return {};
@@ -59,7 +59,7 @@ void CShaderProgramsCanny::CreateScharrGradientShader(IShaderProgram*& program, 
   if (program != nullptr) return;
   static const char kName[] = "CreateScharrGradientShader";
   constexpr int kNeighbours = 8;
-  const std::string swizzle = ChannelSwizzle(kName, component);
+  const std::string swizzle = CheckedChannelSwizzle(kName, component);
   if (swizzle.empty()) return;
   if (!EnoughVaryings(kName, maxTextureVaryings, kNeighbours)) return;
   if (thresholdAlpha && !std::isfinite(threshold)) {
@@ -135,7 +135,7 @@ void CShaderProgramsCanny::CreateCannyMultiPassEdgeTrackingByHysteresisShader(IS
   if (program != nullptr) return;
   static const char kName[] = "CreateCannyMultiPassEdgeTrackingByHysteresisShader";
   constexpr int kTaps = 9;
-  const std::string swizzle = ChannelSwizzle(kName, component);
+  const std::string swizzle = CheckedChannelSwizzle(kName, component);
   if (swizzle.empty()) return;
   if (!EnoughVaryings(kName, maxTextureVaryings, kTaps)) return;
 

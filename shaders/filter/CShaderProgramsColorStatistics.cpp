@@ -22,7 +22,7 @@ using R = CShaderProgramsTextureReads;
 
 namespace {
 
-bool EnoughVaryings(const char* name, int needed, int maxTextureVaryings) {
+bool EnoughStatisticsVaryings(const char* name, int needed, int maxTextureVaryings) {
   if (maxTextureVaryings >= needed) return true;
   CLog::Format("%s: %d texture varyings, %d needed; no program", name, maxTextureVaryings, needed);
   return false;
@@ -43,7 +43,7 @@ void CShaderProgramsColorStatistics::CreateSaturationShader(IShaderProgram*& slo
                                                             int maxTextureVaryings, EShaderPrecision precision) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateSaturationShader";
-  if (!EnoughVaryings(kName, 1, maxTextureVaryings)) return;
+  if (!EnoughStatisticsVaryings(kName, 1, maxTextureVaryings)) return;
   CShaderSource vertex;
   CShaderSource fragment;
   S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
@@ -78,7 +78,7 @@ void CShaderProgramsColorStatistics::CreateMinMaxShader(IShaderProgram*& slot, b
     CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
     return;
   }
-  if (!EnoughVaryings(kName, 4, maxTextureVaryings)) return;
+  if (!EnoughStatisticsVaryings(kName, 4, maxTextureVaryings)) return;
 
   CShaderSource vertex;
   CShaderSource fragment;
@@ -116,7 +116,7 @@ void CShaderProgramsColorStatistics::CreateColorfulnessShader(IShaderProgram*& s
                                                               EShaderPrecision precision) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateColorfulnessShader";
-  if (!EnoughVaryings(kName, 1, maxTextureVaryings)) return;
+  if (!EnoughStatisticsVaryings(kName, 1, maxTextureVaryings)) return;
   CShaderSource vertex;
   CShaderSource fragment;
   S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);

@@ -36,8 +36,8 @@ std::string TextureFunctionName(const IDevice& device) {
 
 // Shared by both generators: the fragment header, the sampler, uInvTextureDimensions (and uStrength) and the
 // coordinate declarations.
-void FragmentOpening(const char* generator, EShaderPrecision samplerPrecision, EShaderPrecision precision,
-                     int coordinates, bool strength, int maxTextureVaryings, CShaderSource& fragment) {
+void FXAAFragmentOpening(const char* generator, EShaderPrecision samplerPrecision, EShaderPrecision precision,
+                         int coordinates, bool strength, int maxTextureVaryings, CShaderSource& fragment) {
   auto& source = *fragment.m_source;
   source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, generator, 0);
   source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
@@ -104,7 +104,7 @@ void CShaderProgramsFXAA::CreateFXAA311Shader(IShaderProgram*& slot, const std::
               "    vTexture7 = vTexture0 + vec2(-uInvTextureDimensions.x, uInvTextureDimensions.y);\n"
               "    vTexture8 = vTexture0 + vec2(uInvTextureDimensions.x, -uInvTextureDimensions.y);\n}\n";
 
-  FragmentOpening(kName, samplerPrecision, precision, kCoordinates, true, maxTextureVaryings, fragment);
+  FXAAFragmentOpening(kName, samplerPrecision, precision, kCoordinates, true, maxTextureVaryings, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << "\nconst float FXAA_QUALITY[" << kStepCount << "] = " << f.ArrayStart("float", kStepCount);
   for (int i = 0; i < kStepCount; ++i) f.PreMain() << (i == 0 ? "" : ", ") << kSteps[i];
@@ -253,7 +253,7 @@ void CShaderProgramsFXAA::CreateReferenceFXAA311Shader(IShaderProgram*& slot, co
   CShaderSource vertex;
   CShaderSource fragment;
   S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
-  FragmentOpening(kName, samplerPrecision, precision, 1, false, maxTextureVaryings, fragment);
+  FXAAFragmentOpening(kName, samplerPrecision, precision, 1, false, maxTextureVaryings, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << "\n" << FragmentShaderFunctionReferenceFXAA311();
   f.Main() << "\nvoid main()\n{\n"

@@ -38,7 +38,7 @@ bool ChannelStrings(const char* generator, const std::vector<int>& components, s
   return true;
 }
 
-bool EnoughVaryings(const char* generator, int maxTextureVaryings, int needed) {
+bool EnoughPyramidVaryings(const char* generator, int maxTextureVaryings, int needed) {
   if (maxTextureVaryings >= needed) return true;
   CLog::Format("%s: %d varyings are fewer than the %d the program needs; no program", generator, maxTextureVaryings,
                needed);
@@ -83,7 +83,7 @@ void CShaderProgramsGaussianPyramid::CreateBurtAdelsonGaussianShader(IShaderProg
   std::string readSwizzle;
   int channels = 0;
   if (!ChannelStrings(kName, components, T, readSwizzle, channels)) return;
-  if (!EnoughVaryings(kName, maxTextureVaryings, kTaps)) return;
+  if (!EnoughPyramidVaryings(kName, maxTextureVaryings, kTaps)) return;
 
   CShaderSource vertex;
   CShaderSource fragment;
@@ -132,7 +132,7 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidReduceShader(
   int channels = 0;
   if (!ChannelStrings(kName, components, T, readSwizzle, channels)) return;
   if (!UsableGaussian(kName, sigma, dimension, sigmaFactor)) return;
-  if (!EnoughVaryings(kName, maxTextureVaryings, 1)) return;
+  if (!EnoughPyramidVaryings(kName, maxTextureVaryings, 1)) return;
   // Outermost read first; a centre read only when half the size is even.
   std::vector<double> weights;
   std::vector<double> offsets;
@@ -198,7 +198,7 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidExpandShader(IShaderPr
   int channels = 0;
   if (!ChannelStrings(kName, components, T, readSwizzle, channels)) return;
   if (!UsableGaussian(kName, sigma, dimension, sigmaFactor)) return;
-  if (!EnoughVaryings(kName, maxTextureVaryings, 2)) return;
+  if (!EnoughPyramidVaryings(kName, maxTextureVaryings, 2)) return;
   std::vector<double> kernel;
   if (!CDiscreteGaussianFilter::Coefficients1D(sigma, dimension, sigmaFactor, 0, -1.0, true, kernel) ||
       static_cast<int>(kernel.size()) != dimension) {
@@ -270,7 +270,7 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidSimpleExpandShader(ISh
   std::string readSwizzle;
   int channels = 0;
   if (!ChannelStrings(kName, components, T, readSwizzle, channels)) return;
-  if (!EnoughVaryings(kName, maxTextureVaryings, 1)) return;
+  if (!EnoughPyramidVaryings(kName, maxTextureVaryings, 1)) return;
 
   CShaderSource vertex;
   CShaderSource fragment;

@@ -15,6 +15,8 @@
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/filter/FilterHelpers.h"
 
 namespace QV::Shaders {
 
@@ -27,10 +29,6 @@ using S = CShaderProgramsScaffolding;
 using R = CShaderProgramsTextureReads;
 
 namespace {
-
-const char kRgba[] = "rgba";
-
-bool IsChannel(int component) { return component >= 0 && component <= 3; }
 
 std::string ChannelSwizzle(int component) { return std::string(".") + kRgba[component]; }
 

@@ -10,6 +10,7 @@
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/filter/FilterHelpers.h"
 
 namespace QV::Shaders {
 
@@ -20,8 +21,6 @@ using QV::Graphics::IShaderProgram;
 using S = CShaderProgramsScaffolding;
 
 namespace {
-
-bool IsChannel(int channel) { return channel >= 0 && channel <= 3; }
 
 bool Acceptable(const char* generator, int inputChannel, int outputChannel, int binCount) {
   if (!IsChannel(inputChannel) || !IsChannel(outputChannel)) {

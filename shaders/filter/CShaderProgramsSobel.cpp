@@ -22,7 +22,7 @@ using R = CShaderProgramsTextureReads;
 
 namespace {
 
-bool ValidChannels(const std::vector<int>& channels) {
+bool ChannelsInRange(const std::vector<int>& channels) {
   return std::all_of(channels.begin(), channels.end(), [](int c) { return c >= 0 && c <= 3; });
 }
 
@@ -35,13 +35,13 @@ void CShaderProgramsSobel::CreateSobelShader(IShaderProgram*& program, const std
   if (program != nullptr) return;
   static const char kName[] = "CreateSobelShader";
   const int n = static_cast<int>(gradientComponents.size());
-  if (n < 1 || n > 4 || !ValidChannels(gradientComponents) ||
+  if (n < 1 || n > 4 || !ChannelsInRange(gradientComponents) ||
       static_cast<int>(R::SortComponents(gradientComponents, false).size()) != n) {
     CLog::Format("%s: the gradient channels must be one to four distinct channels 0 to 3 (%d given); no program",
                  kName, n);
     return;
   }
-  if (!ValidChannels(centreComponents)) {
+  if (!ChannelsInRange(centreComponents)) {
     CLog::Format("%s: a centre channel is not one of 0 to 3; no program", kName);
     return;
   }

@@ -27,7 +27,7 @@ using R = CShaderProgramsTextureReads;
 namespace {
 
 // False after one log line naming the caller when the Gaussian arguments are outside the limits.
-bool UsableGaussian(const char* caller, double sigma, int dimension, double sigmaFactor, int smallest) {
+bool UsableSwingGaussian(const char* caller, double sigma, int dimension, double sigmaFactor, int smallest) {
   if (dimension < smallest || dimension % 2 == 0) {
     CLog::Format("%s: %d taps is not an odd count of at least %d; nothing written", caller, dimension, smallest);
     return false;
@@ -80,7 +80,7 @@ CSource CShaderProgramsSwingGaussian::FragmentShaderFunctionFlowFieldGaussianNea
     const std::string& type, const std::string& swizzle, double sigma, int dimension, double sigmaFactor,
     const std::string& sampler) {
   static const char kName[] = "flowFieldGaussian";
-  if (!UsableGaussian(kName, sigma, dimension, sigmaFactor, 1)) return CSource();
+  if (!UsableSwingGaussian(kName, sigma, dimension, sigmaFactor, 1)) return CSource();
   std::vector<double> k;
   if (!CDiscreteGaussianFilter::Coefficients1D(sigma, dimension, sigmaFactor, 0, -1.0, true, k) ||
       static_cast<int>(k.size()) != dimension) {
@@ -116,7 +116,7 @@ CSource CShaderProgramsSwingGaussian::FragmentShaderFunctionFlowFieldGaussianLin
     const std::string& sampler, bool centreArgument, bool& hasCentre) {
   static const char kName[] = "flowFieldGaussian";
   hasCentre = false;
-  if (!UsableGaussian(kName, sigma, dimension, sigmaFactor, 3)) return CSource();
+  if (!UsableSwingGaussian(kName, sigma, dimension, sigmaFactor, 3)) return CSource();
   std::vector<double> w;
   std::vector<double> o;
   if (!CDiscreteGaussianFilter::LinearFilteringCoefficients1D(sigma, dimension, sigmaFactor, 0, -1.0, true, w, o) ||

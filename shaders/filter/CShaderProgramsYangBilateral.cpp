@@ -26,7 +26,7 @@ using R = CShaderProgramsTextureReads;
 
 namespace {
 
-bool Channel(const char* name, int channel) {
+bool ValidChannel(const char* name, int channel) {
   if (channel >= 0 && channel <= 3) return true;
   CLog::Format("%s: channel %d is not 0 to 3; no program", name, channel);
   return false;
@@ -42,7 +42,7 @@ void CShaderProgramsYangBilateral::CreateYangJShader(IShaderProgram*& slot, doub
                                                      int maxTextureVaryings, EShaderPrecision precision) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateYangJShader";
-  if (!Channel(kName, channel)) return;
+  if (!ValidChannel(kName, channel)) return;
   if (dimension != -1 && (dimension < 1 || dimension % 2 == 0)) {
     CLog::Format("%s: dimension %d is neither odd nor -1; no program", kName, dimension);
     return;
@@ -144,7 +144,7 @@ void CShaderProgramsYangBilateral::CreateYangCombineJShader(IShaderProgram*& slo
                                                             EShaderPrecision precision) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateYangCombineJShader";
-  if (!Channel(kName, channel)) return;
+  if (!ValidChannel(kName, channel)) return;
   static const char* const kSwizzles[4] = {".r", ".g", ".b", ".a"};
   const std::string swizzle = kSwizzles[channel];
   CShaderSource vertex;

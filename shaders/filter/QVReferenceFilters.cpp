@@ -9,6 +9,7 @@
 #include "foundation/CLog.h"
 #include "math/CFilter.h"
 #include "shaders/core/QVRender.h"
+#include "shaders/filter/FilterHelpers.h"
 
 namespace QV::Shaders {
 
@@ -16,10 +17,6 @@ using QV::Foundation::CLog;
 using QV::Math::CDiscreteGaussianFilter;
 
 namespace {
-
-std::size_t Index(int x, int y, int width) {
-  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-}
 
 std::size_t PixelCount(int width, int height) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -52,8 +49,8 @@ std::vector<double> GaussianKernel(double sigma, double factor) {
 // One pass of a kernel along one axis with clamped coordinates, summed in double; `store` turns the sum
 // into the output element.
 template <typename In, typename Out, typename Store>
-void Pass(const std::vector<double>& kernel, bool vertical, int width, int height, const std::vector<In>& input,
-          std::vector<Out>& output, Store store) {
+void KernelPass(const std::vector<double>& kernel, bool vertical, int width, int height, const std::vector<In>& input,
+                std::vector<Out>& output, Store store) {
   const int n = static_cast<int>(kernel.size());
   const int h = n / 2;
   for (int y = 0; y < height; ++y)
@@ -77,16 +74,16 @@ void ReferenceGaussianFilter(double sigma, int width, int height, const std::vec
   if (!Usable("ReferenceGaussianFilter", width, height, 1, input, temporary, output)) return;
   const std::vector<double> kernel = GaussianKernel(sigma, 1.0);
   const auto same = [](double sum) { return sum; };
-  Pass(kernel, true, width, height, input, temporary, same);
-  Pass(kernel, false, width, height, temporary, output, same);
+  KernelPass(kernel, true, width, height, input, temporary, same);
+  KernelPass(kernel, false, width, height, temporary, output, same);
 }
 
 void ReferenceGaussianFilter(double sigma, int width, int height, const std::vector<unsigned char>& input,
                              std::vector<unsigned char>& temporary, std::vector<unsigned char>& output) {
   if (!Usable("ReferenceGaussianFilter", width, height, 1, input, temporary, output)) return;
   const std::vector<double> kernel = GaussianKernel(sigma, 1.0);
-  Pass(kernel, true, width, height, input, temporary, RoundedByte);
-  Pass(kernel, false, width, height, temporary, output, RoundedByte);
+  KernelPass(kernel, true, width, height, input, temporary, RoundedByte);
+  KernelPass(kernel, false, width, height, temporary, output, RoundedByte);
 }
 
 int ChaudhuryBilateralN0(double rangeSigma, double T, double tolerance) {

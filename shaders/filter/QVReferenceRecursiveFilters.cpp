@@ -7,6 +7,7 @@
 
 #include "foundation/CLog.h"
 #include "math/CFilter.h"
+#include "shaders/filter/FilterHelpers.h"
 
 namespace QV::Shaders {
 
@@ -44,10 +45,6 @@ bool LineFits(const char *function, bool columns, int index, const RGBAImage &in
     CLog::Format("%s: %s %d of a %d x %d image does not fit the images", function, columns ? "column" : "row", index, w,
                  h);
   return fits;
-}
-
-std::size_t Index(int x, int y, int width) {
-  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
 }
 
 }  // namespace

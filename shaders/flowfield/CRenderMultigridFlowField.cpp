@@ -17,7 +17,6 @@ namespace QV::Shaders {
 using QV::Foundation::CLog;
 using QV::Graphics::CTextureTemplate;
 using QV::Graphics::EMode;
-using QV::Graphics::ETextureUnitType;
 using QV::Graphics::IDevice;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
@@ -63,10 +62,7 @@ private:
   bool m_ok = true;
 };
 
-void Bind(IDevice* device, unsigned unit, const ITexture2D* texture, const CTextureTemplate& sampling) {
-  device->Bind(unit, texture, sampling, ETextureUnitType::Fragment);
-}
-
+using FlowFieldText::Bind;
 using RenderPassSteps::Draw;
 
 const CTextureTemplate& Nearest() { return CRenderBasicPasses::NearestTemplate(); }

@@ -6,11 +6,11 @@
 #include "graphics/ITexture.h"
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CRenderPassSteps.h"
+#include "shaders/flowfield/FlowFieldProgramText.h"
 
 namespace QV::Shaders {
 
 using QV::Graphics::CTextureTemplate;
-using QV::Graphics::ETextureUnitType;
 using QV::Graphics::IDevice;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
@@ -27,9 +27,7 @@ struct sSet {
   IShaderProgram* perturbation;
 };
 
-void Bind(IDevice* device, unsigned unit, const ITexture2D* texture, const CTextureTemplate& sampling) {
-  device->Bind(unit, texture, sampling, ETextureUnitType::Fragment);
-}
+using FlowFieldText::Bind;
 
 // Both drivers: matrix is null for the byte set, which keeps the matrix its programs were made with.
 void Run(const char* driver, IDevice* device, const sSet& set, IVertexArrayObject* quad, ITexture2D* noise,

@@ -24,7 +24,7 @@ using QV::Math::CVector2;
 
 namespace {
 
-constexpr const char* kGenerator = "CreateFloatFlowFieldXDoGSinglePassShader";
+constexpr const char* kFloatFlowFieldXDoGGenerator = "CreateFloatFlowFieldXDoGSinglePassShader";
 
 // The factors of the two normalised Gaussian averages in the loop form, u = A e - B r, per type; false for
 // a type without them.
@@ -70,37 +70,39 @@ void CShaderProgramsFloatFlowFieldXDoG::CreateFloatFlowFieldXDoGSinglePassShader
   // before any text is written.
   const int typeValue = static_cast<int>(type);
   if (typeValue < 0 || typeValue > 8) {
-    CLog::Format("%s: thresholding function %d is not one of 0 ... 8; no program", kGenerator, typeValue);
+    CLog::Format("%s: thresholding function %d is not one of 0 ... 8; no program", kFloatFlowFieldXDoGGenerator,
+                 typeValue);
     return;
   }
   const int method = static_cast<int>(outputMethod);
   if (method < 0 || method > 2) {
-    CLog::Format("%s: output method %d is not one of 0 ... 2; no program", kGenerator, method);
+    CLog::Format("%s: output method %d is not one of 0 ... 2; no program", kFloatFlowFieldXDoGGenerator, method);
     return;
   }
   if (size != -1 && (size < 1 || size % 2 == 0)) {
-    CLog::Format("%s: a kernel of %d taps is not odd and positive; no program", kGenerator, size);
+    CLog::Format("%s: a kernel of %d taps is not odd and positive; no program", kFloatFlowFieldXDoGGenerator, size);
     return;
   }
   const int equation = static_cast<int>(pass0.m_offsetEquation);
   if (equation < 0 || equation > CXDoGPass0::kOffsetEquationMaximum) {
-    CLog::Format("%s: offset equation %d is not one of 0 ... 4; no program", kGenerator, equation);
+    CLog::Format("%s: offset equation %d is not one of 0 ... 4; no program", kFloatFlowFieldXDoGGenerator, equation);
     return;
   }
-  if (!FloatXDoGChecks::Precision(imagePrecision, kGenerator) || !FloatXDoGChecks::Precision(precision, kGenerator))
+  if (!FloatXDoGChecks::Precision(imagePrecision, kFloatFlowFieldXDoGGenerator) ||
+      !FloatXDoGChecks::Precision(precision, kFloatFlowFieldXDoGGenerator))
     return;
-  if (!FloatXDoGChecks::ChannelList(components, kGenerator, "processed channels")) return;
+  if (!FloatXDoGChecks::ChannelList(components, kFloatFlowFieldXDoGGenerator, "processed channels")) return;
   if (method != 0) {
-    if (!FloatXDoGChecks::ChannelList(outputComponents, kGenerator, "output channels")) return;
+    if (!FloatXDoGChecks::ChannelList(outputComponents, kFloatFlowFieldXDoGGenerator, "output channels")) return;
     if (outputComponents.size() != components.size()) {
-      CLog::Format("%s: %d output channels for %d processed channels; no program", kGenerator,
+      CLog::Format("%s: %d output channels for %d processed channels; no program", kFloatFlowFieldXDoGGenerator,
                    static_cast<int>(outputComponents.size()), static_cast<int>(components.size()));
       return;
     }
   }
   const IDevice* device = IDevice::Instance();
   if (device == nullptr) {
-    CLog::Format("%s: no device is current on this thread; no program", kGenerator);
+    CLog::Format("%s: no device is current on this thread; no program", kFloatFlowFieldXDoGGenerator);
     return;
   }
 
@@ -127,7 +129,7 @@ void CShaderProgramsFloatFlowFieldXDoG::CreateFloatFlowFieldXDoGSinglePassShader
     CDiscreteGaussianFilter::Coefficients1D(k * sigma, n, scale, 0, -1.0, true, g2);
     CShaderPrograms::XDoGCoefficients(type, p, phi, g1, g2, w, totalWeight);
     if (static_cast<int>(w.size()) != n || static_cast<int>(g1.size()) != n || static_cast<int>(g2.size()) != n) {
-      CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kGenerator, n);
+      CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kFloatFlowFieldXDoGGenerator, n);
       return;
     }
   }
@@ -138,7 +140,7 @@ void CShaderProgramsFloatFlowFieldXDoG::CreateFloatFlowFieldXDoGSinglePassShader
     varianceFunction = CShaderPrograms::FragmentShaderFunctionVarianceComputation(device, variance, n, "0");
     varianceEquation = variance.Equation(n);
     if (varianceUniforms.Text().empty() || varianceFunction.Text().empty() || varianceEquation.Text().empty()) {
-      CLog::Format("%s: the variance mask gives no text; no program", kGenerator);
+      CLog::Format("%s: the variance mask gives no text; no program", kFloatFlowFieldXDoGGenerator);
       return;
     }
   }
@@ -152,7 +154,8 @@ void CShaderProgramsFloatFlowFieldXDoG::CreateFloatFlowFieldXDoGSinglePassShader
   CShaderPrograms::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
 
   auto& f = *fragment.m_source;
-  f.Header() << CShaderPrograms::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kGenerator, 0);
+  f.Header() << CShaderPrograms::FragmentShaderHeader(precision, false, false, EShaderDataType::Float,
+                                                      kFloatFlowFieldXDoGGenerator, 0);
   f.Uniforms() << "uniform " << CShaderPrograms::PrecisionQualifier(imagePrecision) << " sampler2D img0;\nuniform "
                << (structureTensor ? "mediump" : "lowp") << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
   if (variance.m_enable) f.Uniforms() << varianceUniforms;
@@ -263,7 +266,7 @@ void CShaderProgramsFloatFlowFieldXDoG::CreateFloatFlowFieldXDoGSinglePassShader
     m << "    fragColor" << outSwizzle << (threshold ? " = T;\n}\n" : " = u;\n}\n");
   }
 
-  if (!CShaderPrograms::StoreShaderProgram(slot, vertex, fragment, kGenerator)) return;
+  if (!CShaderPrograms::StoreShaderProgram(slot, vertex, fragment, kFloatFlowFieldXDoGGenerator)) return;
   slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
   variance.SetUniforms(slot);
   pass0.SetUniforms(slot);

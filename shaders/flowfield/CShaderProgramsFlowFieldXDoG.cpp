@@ -25,7 +25,7 @@ using QV::Math::CVector2;
 
 namespace {
 
-constexpr const char* kGenerator = "CreateFlowFieldXDoGShader";
+constexpr const char* kFlowFieldXDoGGenerator = "CreateFlowFieldXDoGShader";
 
 }  // namespace
 
@@ -39,16 +39,16 @@ void CShaderProgramsFlowFieldXDoG::CreateFlowFieldXDoGShader(IShaderProgram*& sl
   const int n = size;
   const int typeValue = static_cast<int>(type);
   if (n < 3 || n % 2 == 0) {
-    CLog::Format("%s: a kernel of %d taps is not odd and at least 3; no program", kGenerator, n);
+    CLog::Format("%s: a kernel of %d taps is not odd and at least 3; no program", kFlowFieldXDoGGenerator, n);
     return;
   }
   if (typeValue < 0 || typeValue > 7) {
-    CLog::Format("%s: thresholding function %d is not one of 0 ... 7; no program", kGenerator, typeValue);
+    CLog::Format("%s: thresholding function %d is not one of 0 ... 7; no program", kFlowFieldXDoGGenerator, typeValue);
     return;
   }
   const IDevice* device = IDevice::Instance();
   if (device == nullptr) {
-    CLog::Format("%s: no device is current on this thread; no program", kGenerator);
+    CLog::Format("%s: no device is current on this thread; no program", kFlowFieldXDoGGenerator);
     return;
   }
 
@@ -59,7 +59,7 @@ void CShaderProgramsFlowFieldXDoG::CreateFlowFieldXDoGShader(IShaderProgram*& sl
   CDiscreteGaussianFilter::Coefficients1D(1.6 * sigma, n, scale, 0, -1.0, true, g2);
   CShaderProgramsXDoGThresholding::XDoGCoefficients(type, p, phi, g1, g2, w, sum);
   if (static_cast<int>(w.size()) != n) {
-    CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kGenerator, n);
+    CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kFlowFieldXDoGGenerator, n);
     return;
   }
   const int h = n / 2;
@@ -70,7 +70,7 @@ void CShaderProgramsFlowFieldXDoG::CreateFlowFieldXDoGShader(IShaderProgram*& sl
     varianceFunction = CShaderProgramsVariance::FragmentShaderFunctionVarianceComputation(device, variance, n, "0");
     varianceEquation = variance.Equation(n);
     if (varianceUniforms.Text().empty() || varianceFunction.Text().empty() || varianceEquation.Text().empty()) {
-      CLog::Format("%s: the variance mask gives no text; no program", kGenerator);
+      CLog::Format("%s: the variance mask gives no text; no program", kFlowFieldXDoGGenerator);
       return;
     }
   }
@@ -81,7 +81,7 @@ void CShaderProgramsFlowFieldXDoG::CreateFlowFieldXDoGShader(IShaderProgram*& sl
 
   auto& f = *fragment.m_source;
   f.Header() << CShaderProgramsScaffolding::FragmentShaderHeader(precision, false, false, EShaderDataType::Float,
-                                                                 kGenerator, 0);
+                                                                 kFlowFieldXDoGGenerator, 0);
   f.Uniforms() << "uniform lowp sampler2D img0;\nuniform " << (structureTensor ? "mediump" : "lowp")
                << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
   if (variance.m_enable) f.Uniforms() << varianceUniforms;
@@ -147,7 +147,7 @@ void CShaderProgramsFlowFieldXDoG::CreateFlowFieldXDoGShader(IShaderProgram*& sl
   }
   m << "    fragColor = " << (type == EThresholdingFunction::NoThreshold ? "vec4(u)" : "vec4(T)") << ";\n}\n";
 
-  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kGenerator)) return;
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kFlowFieldXDoGGenerator)) return;
   slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
   variance.SetUniforms(slot);
 }

@@ -14,6 +14,7 @@
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/ProgramTextPieces.h"
 #include "shaders/flowfield/CShaderProgramsFlowFieldPerturbation.h"
 #include "shaders/flowfield/CShaderProgramsIsotropicSmoothing.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
@@ -32,8 +33,6 @@ using T = CShaderProgramsTables;
 using ST = CShaderProgramsStructureTensor;
 
 namespace {
-
-const char kMainStart[] = "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n";
 
 // The programs with fixed coordinate sets write every varying: a lower limit leaves some undeclared.
 bool VaryingLimitTooLow(const char* generator, int needed, int maxTextureVaryings) {

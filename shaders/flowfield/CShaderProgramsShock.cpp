@@ -32,13 +32,13 @@ using G = CShaderProgramsGray;
 
 namespace {
 
-std::string Sample(int index) { return "c" + std::to_string(index); }
+std::string SampleName(int index) { return "c" + std::to_string(index); }
 
 // "(w * cI) + (w * cJ) ..." for the weights paired with the samples.
 CSource WeightedSum(const std::vector<double>& weights, const std::vector<int>& samples) {
   CSource text;
   for (std::size_t i = 0; i < weights.size(); ++i)
-    text << (i == 0 ? "(" : " + (") << weights[i] << " * " << Sample(samples[i]) << ")";
+    text << (i == 0 ? "(" : " + (") << weights[i] << " * " << SampleName(samples[i]) << ")";
   return text;
 }
 
@@ -134,10 +134,10 @@ void CShaderProgramsShock::CreateShockShader(IShaderProgram*& slot, int size, do
        << "    eigenvector *= uInvTextureDimensions;\n"
        << "    vec2 t = vTexture0;\n";
   for (int m = 1; m <= half; ++m)
-    main << "    t -= eigenvector;\n    " << type << " " << Sample(m) << " = " << image << "t)" << part << ";\n";
+    main << "    t -= eigenvector;\n    " << type << " " << SampleName(m) << " = " << image << "t)" << part << ";\n";
   main << "    t = vTexture0;\n";
   for (int m = half + 1; m <= 2 * half; ++m)
-    main << "    t += eigenvector;\n    " << type << " " << Sample(m) << " = " << image << "t)" << part << ";\n";
+    main << "    t += eigenvector;\n    " << type << " " << SampleName(m) << " = " << image << "t)" << part << ";\n";
 
   const std::string output = T::FragmentShaderOutput();
   if (size == 3) {
@@ -254,7 +254,7 @@ void CShaderProgramsShock::CreateAlternateShockShader(
 
   const std::string image = R::TextureCall(2);
   auto sampleAt = [&](const std::string& indent, int index, const std::string& at) {
-    const std::string c = Sample(index);
+    const std::string c = SampleName(index);
     CSource text;
     text << indent << "vec4 " << c << ";\n"
          << indent << c << ".rgb = " << image << at << ").rgb;\n"
@@ -269,7 +269,7 @@ void CShaderProgramsShock::CreateAlternateShockShader(
        << ";\n"
        << "    vec2 eigenvector = " << (major ? "readMajorEigenvector" : "readMinorEigenvector")
        << "(img0, vTexture0);\n"
-       << sampleAt("    ", h, "vTexture0") << "    vec4 s = " << Sample(h) << ";\n";
+       << sampleAt("    ", h, "vTexture0") << "    vec4 s = " << SampleName(h) << ";\n";
   if (gate) main << "    if ((zx0 < -" << threshold << ") || (zx0 > " << threshold << "))\n    {\n";
   main << in << "eigenvector *= uInvTextureDimensions;\n"
        << in << "vec2 t = vTexture0 - (" << static_cast<float>(h) << " * eigenvector);\n"
@@ -278,10 +278,10 @@ void CShaderProgramsShock::CreateAlternateShockShader(
   main << in << "t = vTexture0 + eigenvector;\n" << sampleAt(in, h + 1, "t");
   for (int j = h + 2; j < samples; ++j) main << in << "t += eigenvector;\n" << sampleAt(in, j, "t");
   for (int i = 0; i < static_cast<int>(resampled.size()); ++i) {
-    main << in << Sample(i) << " = ";
+    main << in << SampleName(i) << " = ";
     bool firstTerm = true;
     for (const sSampleWeight& w : resampled[static_cast<std::size_t>(i)]) {
-      main << (firstTerm ? "" : " + ") << "(" << Sample(w.index) << " * " << w.weight << ")";
+      main << (firstTerm ? "" : " + ") << "(" << SampleName(w.index) << " * " << w.weight << ")";
       firstTerm = false;
     }
     main << ";\n";
@@ -290,7 +290,7 @@ void CShaderProgramsShock::CreateAlternateShockShader(
     main << in << "{\n";
     for (int k = windows - 1; k >= 0; --k) {
       if (k == h) continue;
-      const std::string c = Sample(k);
+      const std::string c = SampleName(k);
       main << in << "    s = (" << c << ".a == " << op << "(" << c << ".a, s.a)) ? " << c << " : s;\n";
     }
     main << in << "}\n";

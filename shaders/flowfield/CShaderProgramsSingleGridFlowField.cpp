@@ -12,6 +12,7 @@
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/ProgramTextPieces.h"
 #include "shaders/flowfield/CShaderProgramsFlowFieldPerturbation.h"
 #include "shaders/flowfield/CShaderProgramsIsotropicSmoothing.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
@@ -29,7 +30,6 @@ using QV::Math::CDiscreteGaussianFilter;
 
 namespace {
 
-const char kMainStart[] = "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n";
 const char kPassUniforms[] = "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
 
 // Slot 2 is made anew whenever slots 1 and 2 are not both filled: a program it still holds goes first.

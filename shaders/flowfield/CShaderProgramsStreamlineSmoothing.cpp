@@ -32,7 +32,7 @@ using G = CShaderProgramsGray;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kFloatPi = 3.14159265358979f;
 
 using FlowFieldPasses::Scaffolding;
 
@@ -69,7 +69,7 @@ void CShaderProgramsStreamlineSmoothing::CreateGPU4ReferenceStreamlineIntegratio
   main << "\nvoid main()\n{\n    float step_size = 1.0;\n    bool adaptive = " << (adaptive ? "true" : "false")
        << ";\n    vec4 g = " << image << "vTexture0);\n    float weight = 1.0;\n    float totalWeight = 1.0;\n"
        << "    vec2 p0 = vTexture0;\n    vec2 v0 = readMinorEigenvector(img1, vTexture0);\n    float sign = -1.0;\n"
-       << "    float dr = " << static_cast<float>(half) / kPi << ";\n"
+       << "    float dr = " << static_cast<float>(half) / kFloatPi << ";\n"
        << "    do\n    {\n        vec2 v = v0 * sign;\n        vec2 p = p0;\n        float u = 0.0;\n"
        << "        for (float kk = 0.0; kk < 100.0; kk += 1.0)\n        {\n"
        << "            vec2 t = readMinorEigenvector(img1, p);\n"

@@ -27,7 +27,7 @@ using Source = CStructureTensorSobel::ESource;
 namespace {
 
 // Sample offsets in texels, by sample number (the centre, sample 8, has none).
-constexpr int kOffsets[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+constexpr int kSampleOffsets[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
 constexpr float kCornerWeight = 0.183f;
 constexpr float kEdgeWeight = 0.634f;
@@ -50,8 +50,8 @@ CSource Derivative(bool vertical, const std::string& name, const std::string& su
 CSource NeighbourCoordinates(const std::string& centre) {
   CSource text;
   for (int i = 0; i < 8; ++i) {
-    text << "    vTexture" << i << " = " << centre << " + (vec2(" << static_cast<float>(kOffsets[i][0]) << ", "
-         << static_cast<float>(kOffsets[i][1]) << ") * uInvTextureDimensions);\n";
+    text << "    vTexture" << i << " = " << centre << " + (vec2(" << static_cast<float>(kSampleOffsets[i][0]) << ", "
+         << static_cast<float>(kSampleOffsets[i][1]) << ") * uInvTextureDimensions);\n";
   }
   return text;
 }

@@ -21,7 +21,7 @@ using QV::Math::CVector2;
 
 namespace {
 
-constexpr const char* kGenerator = "CreateFloatFlowFieldXDoGPass1Shader";
+constexpr const char* kXDoGFlowSmoothingGenerator = "CreateFloatFlowFieldXDoGPass1Shader";
 constexpr char kLetters[] = "rgba";
 
 }  // namespace
@@ -36,18 +36,19 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
 
   const int typeValue = static_cast<int>(type);
   if (typeValue < 0 || typeValue > 8) {
-    CLog::Format("%s: thresholding function %d is not one of 0 ... 8; no program", kGenerator, typeValue);
+    CLog::Format("%s: thresholding function %d is not one of 0 ... 8; no program", kXDoGFlowSmoothingGenerator,
+                 typeValue);
     return;
   }
   if (size != -1 && (size < 1 || size % 2 == 0)) {
-    CLog::Format("%s: a kernel of %d taps is not odd and positive; no program", kGenerator, size);
+    CLog::Format("%s: a kernel of %d taps is not odd and positive; no program", kXDoGFlowSmoothingGenerator, size);
     return;
   }
-  if (!FloatXDoGChecks::Precision(precision, kGenerator)) return;
-  if (!FloatXDoGChecks::ChannelList(components, kGenerator, "processed channels")) return;
+  if (!FloatXDoGChecks::Precision(precision, kXDoGFlowSmoothingGenerator)) return;
+  if (!FloatXDoGChecks::ChannelList(components, kXDoGFlowSmoothingGenerator, "processed channels")) return;
   const IDevice* device = IDevice::Instance();
   if (device == nullptr) {
-    CLog::Format("%s: no device is current on this thread; no program", kGenerator);
+    CLog::Format("%s: no device is current on this thread; no program", kXDoGFlowSmoothingGenerator);
     return;
   }
 
@@ -58,7 +59,7 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
     CDiscreteGaussianFilter::Coefficients1D(sigmaM, n, static_cast<double>(sigmaScale) * scale, 0, 0.001, true,
                                             kernel);
     if (kernel.empty()) {
-      CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kGenerator, n);
+      CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kXDoGFlowSmoothingGenerator, n);
       return;
     }
     n = static_cast<int>(kernel.size());
@@ -74,7 +75,7 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
     walk = CShaderPrograms::FragmentShaderFunctionStreamlineIntegration(minor, sigmaM, n, scale, order, adaptive, 1.0f,
                                                                         false, T, partSwizzle, sigmaScale, "0", "1");
     if (walk.Text().empty()) {
-      CLog::Format("%s: no streamline walk of %d taps; no program", kGenerator, n);
+      CLog::Format("%s: no streamline walk of %d taps; no program", kXDoGFlowSmoothingGenerator, n);
       return;
     }
   }
@@ -84,7 +85,8 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
   CShaderPrograms::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
 
   auto& f = *fragment.m_source;
-  f.Header() << CShaderPrograms::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kGenerator, 0);
+  f.Header() << CShaderPrograms::FragmentShaderHeader(precision, false, false, EShaderDataType::Float,
+                                                      kXDoGFlowSmoothingGenerator, 0);
   f.Uniforms() << "uniform mediump sampler2D img0;\n";
   if (n >= 2)
     f.Uniforms() << "uniform " << (structureTensor ? "mediump" : "lowp")
@@ -131,7 +133,7 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
     m << ");\n}\n";
   }
 
-  if (!CShaderPrograms::StoreShaderProgram(slot, vertex, fragment, kGenerator)) return;
+  if (!CShaderPrograms::StoreShaderProgram(slot, vertex, fragment, kXDoGFlowSmoothingGenerator)) return;
   if (n >= 2) slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
   if (threeToneUniforms) CShaderPrograms::InitializeThreeToneUniforms(slot, type, hardStep);
 }

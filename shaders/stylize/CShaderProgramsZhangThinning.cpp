@@ -69,7 +69,7 @@ bool Stages(const char* generator, const std::vector<int>& components, int maxVa
   return true;
 }
 
-std::string Read(int tap, const std::string& swizzle) {
+std::string ReadTap(int tap, const std::string& swizzle) {
   return R::TextureCall(0) + "vTexture" + std::to_string(tap) + ")" + swizzle;
 }
 
@@ -79,8 +79,8 @@ std::string Pair(int i, bool second) {
   return "P" + std::to_string(second ? (first == 9 ? 2 : first + 1) : first);
 }
 
-void Finish(IShaderProgram*& program, const CShaderSource& vertex, const CShaderSource& fragment,
-            const char* generator) {
+void FinishThinningProgram(IShaderProgram*& program, const CShaderSource& vertex, const CShaderSource& fragment,
+                           const char* generator) {
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, generator)) return;
   program->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
   program->Uniform1f("uSubiteration", 0.0f);
@@ -100,7 +100,7 @@ void CShaderProgramsZhangThinning::CreateReferenceZhangLineThinningShader(
   CSource& main = fragment.m_source->Main();
   main << "\nvoid main()\n{\n";
   for (int i = 0; i < 9; ++i)
-    main << "    float P" << i + 1 << " = " << (brightForeground ? "" : "1.0 - ") << Read(i, swizzle) << ";\n";
+    main << "    float P" << i + 1 << " = " << (brightForeground ? "" : "1.0 - ") << ReadTap(i, swizzle) << ";\n";
   main << "    float B = P2 + P3 + P4 + P5 + P6 + P7 + P8 + P9;\n"
           "    B = ((2.0 <= B) && (B <= 6.0)) ? 1.0 : 0.0;\n"
           "    float A = 0.0;\n";
@@ -118,7 +118,7 @@ void CShaderProgramsZhangThinning::CreateReferenceZhangLineThinningShader(
           "    float v = ((B + A + conditionC + conditionD) != 4.0) ? P1 : 0.0;\n";
   if (!brightForeground) main << "    v = 1.0 - v;\n";
   main << "    " << T::FragmentShaderOutput() << " = " << output << ";\n}\n";
-  Finish(program, vertex, fragment, kName);
+  FinishThinningProgram(program, vertex, fragment, kName);
 }
 
 void CShaderProgramsZhangThinning::CreateZhangLineThinningShader(IShaderProgram*& program,
@@ -136,9 +136,9 @@ void CShaderProgramsZhangThinning::CreateZhangLineThinningShader(IShaderProgram*
   main << "\nvoid main()\n{\n";
   for (int i = 0; i < 9; ++i) {
     if (brightForeground)
-      main << "    float P" << i + 1 << " = step(0.5, " << Read(i, swizzle) << ");\n";
+      main << "    float P" << i + 1 << " = step(0.5, " << ReadTap(i, swizzle) << ");\n";
     else
-      main << "    float P" << i + 1 << " = step(" << Read(i, swizzle) << ", 0.5);\n";
+      main << "    float P" << i + 1 << " = step(" << ReadTap(i, swizzle) << ", 0.5);\n";
   }
   main << "    float B = P2 + P3 + P4 + P5 + P6 + P7 + P8 + P9;\n    float A = ";
   for (int i = 0; i < 8; ++i)
@@ -149,7 +149,7 @@ void CShaderProgramsZhangThinning::CreateZhangLineThinningShader(IShaderProgram*
           "    float v = ((2.0 <= B) && (B <= 6.0) && (A == 1.0) && (C == 0.0) && (D == 0.0)) ? "
        << (brightForeground ? "0.0 : P1" : "1.0 : 1.0 - P1") << ";\n"
        << "    " << T::FragmentShaderOutput() << " = " << output << ";\n}\n";
-  Finish(program, vertex, fragment, kName);
+  FinishThinningProgram(program, vertex, fragment, kName);
 }
 
 }  // namespace QV::Shaders

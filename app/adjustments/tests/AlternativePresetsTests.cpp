@@ -14,7 +14,7 @@
 #include "app/adjustments/tests/PresetTestSupport.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 
-namespace {
+namespace AlternativePresetsTests {
 
 using dabwork_testing::Names;
 using dabwork_testing::NameSet;
@@ -341,4 +341,4 @@ TEST_F(AlternativeStyleTest, StyleSpecificValuesAreThePresets) {
   EXPECT_TRUE(m_target.sent.empty());
 }
 
-}  // namespace
+}  // namespace AlternativePresetsTests

@@ -20,7 +20,7 @@
 // The brush styles NBrush2 to NBrush6 with their painted variants NAnother, NAnother2 and E7, the abstract
 // styles NAbsString1, E3 and E2, and E1: twelve styles over the common name sets, each written against the
 // common values or against another of them.
-namespace {
+namespace BrushAndAbstractPresetsTests {
 
 using dabwork_testing::Names;
 using dabwork_testing::ReadsOn;
@@ -902,4 +902,4 @@ TEST_F(BrushAndAbstractStylesTest, ChangingBetweenRelativesChangesOnlyTheirDiffe
   }
 }
 
-}  // namespace
+}  // namespace BrushAndAbstractPresetsTests

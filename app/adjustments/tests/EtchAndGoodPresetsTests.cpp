@@ -15,7 +15,7 @@
 #include "app/adjustments/tests/RecordingTarget.h"
 #include "foundation/CTestAdjustments.h"
 
-namespace {
+namespace EtchAndGoodPresetsTests {
 
 using dabwork_testing::Names;
 using dabwork_testing::NameSet;
@@ -537,4 +537,4 @@ TEST_F(EtchAndGoodStyleTest, StyleSpecificValuesAreThePresets) {
   EXPECT_TRUE(m_target.sent.empty());
 }
 
-}  // namespace
+}  // namespace EtchAndGoodPresetsTests

@@ -13,7 +13,7 @@
 #include "app/adjustments/tests/RecordingTarget.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
-namespace {
+namespace IllustrationAndSketchPresetsTests {
 
 using dabwork_testing::RecordingTarget;
 
@@ -1218,4 +1218,4 @@ TEST_F(IllustrationAndSketchStylesTest, IAReadsAsILlus6OnItsMediumLevel) {
   }
 }
 
-}  // namespace
+}  // namespace IllustrationAndSketchPresetsTests

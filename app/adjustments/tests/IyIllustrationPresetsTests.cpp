@@ -14,7 +14,7 @@
 
 // The IY illustration styles: their lists, the values that tell them apart and the relatives they are told
 // from.
-namespace {
+namespace IyIllustrationPresetsTests {
 
 using dabwork_testing::IsSwitch;
 using dabwork_testing::NamesOf;
@@ -1239,4 +1239,4 @@ TEST_F(IyIllustrationStylesTest, GoingFromINToILlusY25) {
   EXPECT_EQ(SF::adjustmentValuesForStyle("I_llusY18"), SF::adjustmentValuesForStyle("I_llusY17"));
 }
 
-}  // namespace
+}  // namespace IyIllustrationPresetsTests

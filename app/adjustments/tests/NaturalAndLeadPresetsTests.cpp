@@ -14,7 +14,7 @@
 
 // The natural styles N1 to N6, the lead styles L1 and L2 and the simple distort style S3A: nine styles of one
 // 257-name list, told apart by a few values.
-namespace {
+namespace NaturalAndLeadPresetsTests {
 
 // In the order of the columns below: the natural styles in menu order, the lead styles, then S3A.
 constexpr std::size_t kStyles = 9;
@@ -608,4 +608,4 @@ TEST_F(NaturalAndLeadStylesTest, ApplyingKeepsPersistentValuesAndResetsWhatTheLi
   EXPECT_EQ(m_target.values["Paint Height Scale"], 0.0f);
 }
 
-}  // namespace
+}  // namespace NaturalAndLeadPresetsTests

@@ -18,7 +18,7 @@
 
 // The coloured-pencil and pencil styles: ten styles that draw without paint, each written against the one
 // before it (or against the values most styles give, for the first).
-namespace {
+namespace PencilPresetsTests {
 
 using dabwork_testing::IsSwitch;
 using dabwork_testing::ReadsOn;
@@ -663,4 +663,4 @@ TEST_F(PencilStylesTest, CodesDifferingInCaseRunNoPreset) {
   }
 }
 
-}  // namespace
+}  // namespace PencilPresetsTests

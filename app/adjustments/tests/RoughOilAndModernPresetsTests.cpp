@@ -14,7 +14,7 @@
 #include "app/adjustments/tests/RecordingTarget.h"
 #include "foundation/CTestAdjustments.h"
 
-namespace {
+namespace RoughOilAndModernPresetsTests {
 
 using dabwork_testing::Names;
 using dabwork_testing::NameSet;
@@ -575,4 +575,4 @@ TEST_F(RoughOilAndModernStyleTest, StyleSpecificValuesAreThePresets) {
   EXPECT_TRUE(m_target.sent.empty());
 }
 
-}  // namespace
+}  // namespace RoughOilAndModernPresetsTests

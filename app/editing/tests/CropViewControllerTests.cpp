@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,7 @@ namespace {
 
 using editing_testing::EditingTest;
 using editing_testing::QuadrantImage;
-constexpr double kPi = std::numbers::pi;
+using editing_testing::kPi;
 
 class CropViewControllerTest : public EditingTest {
 protected:

@@ -10,7 +10,6 @@
 #include <QImage>
 
 #include <cmath>
-#include <numbers>
 
 #include "app/editing/CropView.h"
 #include "app/editing/tests/EditingTest.h"
@@ -20,7 +19,7 @@ namespace {
 
 using editing_testing::EditingTest;
 using editing_testing::QuadrantImage;
-constexpr double kPi = std::numbers::pi;
+using editing_testing::kPi;
 
 void ExpectRectNear(const tk::Rect& actual, const tk::Rect& expected, double tolerance) {
   EXPECT_NEAR(actual.origin.x, expected.origin.x, tolerance) << actual;

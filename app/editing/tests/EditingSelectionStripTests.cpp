@@ -15,7 +15,7 @@
 #include "platform/toolkit/ScrollView.h"
 
 namespace editing_testing {
-namespace {
+namespace EditingSelectionStripTests {
 
 // Short lists, so that a test can tap the second item of a type.
 class ShortLists final : public SelectionItemSource {
@@ -131,5 +131,5 @@ TEST_F(EditingSelectionStripTest, ANewPictureHasItsThumbnailsPaintedInTheBackgro
   EXPECT_GT(m_painter->painted.load(), 0);
 }
 
-}  // namespace
+}  // namespace EditingSelectionStripTests
 }  // namespace editing_testing

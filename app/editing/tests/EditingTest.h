@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <numbers>
 
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/Window.h"
@@ -17,6 +18,9 @@ class EditingScreenAdapter;
 class MainWindow;
 
 namespace editing_testing {
+
+// Pi, for the turns of the crop and the signature.
+inline constexpr double kPi = std::numbers::pi;
 
 // A picture of four coloured quadrants: red top left, green top right, blue bottom left, white bottom
 // right, so that placement can be read from a few pixels.

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -19,11 +18,11 @@
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/NotificationCenter.h"
 
-namespace {
+namespace MacCropCollectionViewControllerTests {
 
 using editing_testing::EditingTest;
+using editing_testing::kPi;
 using Panel = MacCropCollectionViewController;
-constexpr double kPi = std::numbers::pi;
 
 // A crop screen that answers what a test sets and writes down what it is asked to do.
 class FakeCropScreen : public CropScreenControls {
@@ -376,4 +375,4 @@ TEST_F(CropSideBarTest, WithoutACropScreenThePanelShowsAnUncroppedPictureAndDoes
   EXPECT_FALSE(m_panel->cropResetButton()->isEnabled());
 }
 
-}  // namespace
+}  // namespace MacCropCollectionViewControllerTests

@@ -27,7 +27,7 @@
 #include "platform/toolkit/ScrollView.h"
 
 namespace editing_testing {
-namespace {
+namespace SelectionSideBarViewControllerTests {
 
 // Short lists with a heading in the style list.
 class ShortLists final : public SelectionItemSource {
@@ -845,5 +845,5 @@ TEST_F(SelectionFavoritesTest, TheEditMenuActsOnTheSelectedItem) {
   EXPECT_TRUE(PigmoraAppSettings::sharedInstance().favoriteColorTypes().isEmpty());
 }
 
-}  // namespace
+}  // namespace SelectionSideBarViewControllerTests
 }  // namespace editing_testing

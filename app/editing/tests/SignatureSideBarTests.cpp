@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -26,12 +25,12 @@
 #include "platform/toolkit/NotificationCenter.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 
-namespace {
+namespace SignatureSideBarTests {
 
 using editing_testing::EditingTest;
+using editing_testing::kPi;
 using Panel = MacSignatureCollectionViewController;
 using List = SignatureSelectionTableViewController;
-constexpr double kPi = std::numbers::pi;
 
 void PostState() { tk::NotificationCenter::defaultCenter().post(Panel::kStateNotification); }
 
@@ -480,4 +479,4 @@ TEST_F(SignatureSideBarTest, APreservedPlacementComesBackAfterTheStep) {
   EXPECT_TRUE(settings.signatureIsNormalized());
 }
 
-}  // namespace
+}  // namespace SignatureSideBarTests

@@ -52,7 +52,7 @@
 #include "platform/toolkit/testsupport/RecordingMenuPresenter.h"
 
 namespace editing_testing {
-namespace {
+namespace WindowEditingTests {
 
 // The mean difference per channel (0...255) between two grabs over a rectangle, read on a grid.
 double meanDifference(const QImage& a, const QImage& b, const QRect& area) {
@@ -632,5 +632,5 @@ TEST_F(WindowEditingTest, TheCropItemFliesThePaintingOntoTheCropScreenAndADragge
   EXPECT_TRUE(m_window->toolbar()->item(MenuIdentifiers::kStyleItem)->isEnabled());
 }
 
-}  // namespace
+}  // namespace WindowEditingTests
 }  // namespace editing_testing

@@ -43,7 +43,7 @@
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
 
 namespace editing_testing {
-namespace {
+namespace WindowProjectTests {
 
 using Command = MainWindow::FileCommand;
 
@@ -434,5 +434,5 @@ TEST_F(WindowProjectTest, AMovieOpenedAsAPictureShowsItsPlayButtonAndExportsAsIt
   EXPECT_GT(meanDifference(sourceFrame, paintedFrame), 8.0);
 }
 
-}  // namespace
+}  // namespace WindowProjectTests
 }  // namespace editing_testing

@@ -9,7 +9,7 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
-namespace {
+namespace ImageOperationsTests {
 
 using QV::Foundation::CColorSpaceName;
 using QV::Foundation::CLogCapture;
@@ -450,8 +450,6 @@ TEST_F(ImageOperationsTest, ColourSpaces) {
   EXPECT_EQ(log.Count("unknown colour space"), 1);
 }
 
-}  // namespace
-
 // A one-row opaque picture of the colours.
 ImagePtr strip(const std::vector<QRgb>& colors) {
   QImage image(int(colors.size()), 1, QImage::Format_RGBA8888);
@@ -535,3 +533,5 @@ TEST_F(ImageOperationsTest, AutoAdjustKeepsAlphaLayoutAndRefusesNothing) {
   EXPECT_EQ(ImageUtility::autoAdjustWithReferenceImage(low, nullptr), nullptr);
   EXPECT_EQ(log.Count("autoAdjust"), 2);
 }
+
+}  // namespace ImageOperationsTests

@@ -60,7 +60,7 @@ struct AdjustmentRegistryTestAccess {
 };
 
 namespace renderer_testing {
-namespace {
+namespace AdjustmentRegistryTests {
 
 using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
@@ -593,5 +593,5 @@ TEST_F(AdjustmentRegistryTest, TheRangeTableHoldsTheSharedAndPerLevelEntries) {
   EXPECT_EQ(C::s_ranges[C::kRangeVignetteSharpness].y, 1.0f);
 }
 
-}  // namespace
+}  // namespace AdjustmentRegistryTests
 }  // namespace renderer_testing

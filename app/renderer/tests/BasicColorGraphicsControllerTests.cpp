@@ -49,7 +49,7 @@ struct ToneCurveGraphicsControllerTestAccess {
   }
 };
 
-namespace {
+namespace BasicColorGraphicsControllerTests {
 
 using QV::Foundation::CColor;
 using QV::Foundation::CLogCapture;
@@ -885,4 +885,4 @@ TEST_F(BasicColorTest, TheToneCurveControllerFeedsOnlyTheCurrentStage) {
   for (std::size_t i = 0; i < after.size(); ++i) ASSERT_TRUE(Near(after[i], inverted[i], 0)) << i;
 }
 
-}  // namespace
+}  // namespace BasicColorGraphicsControllerTests

@@ -21,7 +21,7 @@
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 
-namespace {
+namespace ColorGraphicsControllerTests {
 
 using QV::Foundation::CColor;
 using QV::Foundation::CImage;
@@ -785,4 +785,4 @@ TEST_F(ColorGraphicsTest, UseHSVTakesEffectAtTheNextRender) {
   EXPECT_TRUE(Near(hsv[0], Finish(kInput[0], Vec3(229 / 255.0f, 0.0f, 0.0f), 1.0f)));
 }
 
-}  // namespace
+}  // namespace ColorGraphicsControllerTests

@@ -32,7 +32,7 @@ struct ColorProgramsTestAccess {
   static bool& FramebufferFetch(PigmoraGraphicsController& c) { return c.m_shaderFramebufferFetch; }
 };
 
-namespace {
+namespace ColorProgramsTests {
 
 using QV::Foundation::CColor;
 using QV::Foundation::CImage;
@@ -441,4 +441,4 @@ TEST_F(ColorProgramsTest, ASubmaskProgramOfAnotherInputCountIsRefusedAndAFilledS
   m_device->Delete(program);
 }
 
-}  // namespace
+}  // namespace ColorProgramsTests

@@ -67,7 +67,7 @@ private:
   PigmoraGraphicsController& m_c;
 };
 
-namespace {
+namespace FlowFieldProgramsTests {
 
 constexpr EShaderPrecision kLowp = EShaderPrecision::Lowp;
 constexpr EShaderPrecision kHighp = EShaderPrecision::Highp;
@@ -146,8 +146,6 @@ private:
                                          << y << ")";
   return ::testing::AssertionSuccess();
 }
-
-}  // namespace
 
 class FlowFieldProgramsTest : public renderer_testing::ControllerTest {
 protected:
@@ -674,3 +672,5 @@ TEST_F(FlowFieldProgramsTest, TheHueSobelProgramsWriteTheirChannelsAndHaveTheHue
   m_device->Delete(buffer);
   m_device->Delete(source);
 }
+
+}  // namespace FlowFieldProgramsTests

@@ -47,7 +47,7 @@ struct LayerProgramsTestAccess {
 };
 
 namespace renderer_testing {
-namespace {
+namespace LayerProgramsTests {
 
 using A = LayerProgramsTestAccess;
 using QV::Foundation::CLogCapture;
@@ -680,5 +680,5 @@ TEST_F(LayerProgramsTest, BaseLayerMasksWriteCoverage) {
   EXPECT_TRUE(Matches(toRed, [](int x, int y) { return RGBA{LayerPixel(x, y)[3], 0, 0, 0}; }));
 }
 
-}  // namespace
+}  // namespace LayerProgramsTests
 }  // namespace renderer_testing

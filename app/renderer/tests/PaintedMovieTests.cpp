@@ -29,7 +29,7 @@
 #include "platform/toolkit/Window.h"
 
 namespace renderer_testing {
-namespace {
+namespace PaintedMovieTests {
 
 using namespace std::chrono_literals;
 using dabwork::testing::Probe;
@@ -260,5 +260,5 @@ TEST_F(PaintedMovieTest, TheViewExportsAMovieWithAPresetAndHasNoDefaultPreset) {
   VideoAssetExportController::clearLastExport();
 }
 
-}  // namespace
+}  // namespace PaintedMovieTests
 }  // namespace renderer_testing

@@ -28,7 +28,7 @@ struct PaintingTestAccess {
 };
 
 namespace renderer_testing {
-namespace {
+namespace PaintingPipelineTests {
 
 using QV::Foundation::CImage;
 using QV::Graphics::ITexture2D;
@@ -295,5 +295,5 @@ TEST_F(PaintingPipelineTest, AnUnknownColourSpaceClearsTheColourToWhite) {
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-}  // namespace
+}  // namespace PaintingPipelineTests
 }  // namespace renderer_testing

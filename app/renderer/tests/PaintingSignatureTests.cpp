@@ -20,7 +20,7 @@
 #include "graphics/CommonRenderThreading.h"
 
 namespace renderer_testing {
-namespace {
+namespace PaintingSignatureTests {
 
 using QV::Foundation::CAffineTransform;
 using QV::Foundation::CImage;
@@ -201,5 +201,5 @@ TEST_F(PaintingSignatureTest, AStoredImageSignatureIsDrawnAndNoSignatureChangesN
   EXPECT_LT(std::fabs(Luminance(plain, 30, 30, 4) - Luminance(signed_, 30, 30, 4)), 2.0);
 }
 
-}  // namespace
+}  // namespace PaintingSignatureTests
 }  // namespace renderer_testing

@@ -28,7 +28,7 @@
 #include "platform/toolkit/Window.h"
 
 namespace renderer_testing {
-namespace {
+namespace PaintingViewMovieTests {
 
 using dabwork::testing::RunFfmpeg;
 using QV::Foundation::CImage;
@@ -326,5 +326,5 @@ TEST_F(PaintingViewMovieTest, TheExportSizeIsThePreExportSizeOnlyWithHighMemory)
   DeviceUtility::resetForTesting();
 }
 
-}  // namespace
+}  // namespace PaintingViewMovieTests
 }  // namespace renderer_testing

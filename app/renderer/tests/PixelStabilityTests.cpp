@@ -29,7 +29,7 @@
 #include "app/renderer/tests/RendererTest.h"
 
 namespace renderer_testing {
-namespace {
+namespace PixelStabilityTests {
 
 using QV::Foundation::CImage;
 
@@ -121,5 +121,5 @@ TEST_P(PixelStabilityTest, PaintsAsItsStoredPainting) {
 INSTANTIATE_TEST_SUITE_P(Styles, PixelStabilityTest, ::testing::Values("O1", "N1", "IM", "NPencil3", "E4"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-}  // namespace
+}  // namespace PixelStabilityTests
 }  // namespace renderer_testing

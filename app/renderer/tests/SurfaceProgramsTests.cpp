@@ -46,7 +46,7 @@ struct SurfaceProgramsTestAccess {
 };
 
 namespace renderer_testing {
-namespace {
+namespace SurfaceProgramsTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Graphics::CShaderProgram;
@@ -669,5 +669,5 @@ TEST_F(SurfaceProgramsTest, TheSurfaceMaskAddsTheUncoveredCanvas) {
   }
 }
 
-}  // namespace
+}  // namespace SurfaceProgramsTests
 }  // namespace renderer_testing

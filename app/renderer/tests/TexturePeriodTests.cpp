@@ -18,7 +18,7 @@
 // at any working size; 768 × 576 holds more than two such periods in each direction.
 
 namespace renderer_testing {
-namespace {
+namespace TexturePeriodTests {
 
 using QV::Foundation::CImage;
 
@@ -279,5 +279,5 @@ TEST(TexturePeriodMeasure, FindsARepeatAndNotNoise) {
   EXPECT_LT(HighestOffOriginPeak(noise, 100).value, 0.1);
 }
 
-}  // namespace
+}  // namespace TexturePeriodTests
 }  // namespace renderer_testing

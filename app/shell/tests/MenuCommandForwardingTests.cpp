@@ -33,7 +33,7 @@
 
 using QV::Foundation::CLogCapture;
 
-namespace {
+namespace MenuCommandForwardingTests {
 
 using Controller = PigmoraMacAppController;
 
@@ -394,4 +394,4 @@ TEST_F(MenuCommandWindowTest, ResetFromTheDelegateAsksOverTheWindowAndHoldsItsMe
   EXPECT_EQ(opened, 1);
 }
 
-}  // namespace
+}  // namespace MenuCommandForwardingTests

@@ -37,7 +37,7 @@
 
 using QV::Foundation::CLogCapture;
 
-namespace {
+namespace PigmoraMacAppControllerTests {
 
 using Command = AppWindow::FileCommand;
 using Controller = PigmoraMacAppController;
@@ -561,4 +561,4 @@ TEST_F(PigmoraMacAppControllerWindowTest, WithTheBridgeTheCloseButtonRunsTheClos
   EXPECT_EQ(m_alerts->presented().size(), 1u);
 }
 
-}  // namespace
+}  // namespace PigmoraMacAppControllerTests

@@ -40,7 +40,7 @@
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/NotificationCenter.h"
 
-namespace {
+namespace WindowCommandsTests {
 
 using namespace MenuIdentifiers;
 
@@ -544,4 +544,4 @@ TEST_F(WindowCommandsTest, RemovingARecentDocumentKeepsTheOthersInOrder) {
   EXPECT_TRUE(recent.paths().isEmpty());
 }
 
-}  // namespace
+}  // namespace WindowCommandsTests

@@ -11,8 +11,9 @@
 #include "app/utilities/tests/UtilitiesTest.h"
 #include "platform/toolkit/Window.h"
 
-namespace {
+namespace ActivityViewTests {
 
+using dabwork::testing::shownScale;
 using dabwork::testing::UtilitiesTest;
 using tk::Color;
 using tk::Rect;
@@ -42,8 +43,6 @@ protected:
     return analysis->brightColors();
   }
 };
-
-double shownScale(const tk::View& view) { return view.layer().presentation().transform.m11; }
 
 ::testing::AssertionResult sameColor(const Color& actual, const Color& expected) {
   if (AppearanceUtility::isEqualToColor(actual, expected)) return ::testing::AssertionSuccess();
@@ -327,4 +326,4 @@ TEST_F(ActivityViewTest, SquareIndicatorStepsAnimateInAWindow) {
   EXPECT_TRUE(tk::testing::colorNear(tk::testing::pixelAt(settled, 75, 50), Qt::black));
 }
 
-}  // namespace
+}  // namespace ActivityViewTests

@@ -17,8 +17,9 @@
 #include "platform/toolkit/ViewController.h"
 #include "platform/toolkit/Window.h"
 
-namespace {
+namespace AnimationUtilityTests {
 
+using dabwork::testing::shownScale;
 using dabwork::testing::UtilitiesTest;
 using AU = AnimationUtility;
 using Queue = AnimationUtilityQueue;
@@ -51,7 +52,6 @@ struct RecordingBlock {
 };
 
 double shownAlpha(const View& view) { return view.layer().presentation().opacity; }
-double shownScale(const View& view) { return view.layer().presentation().transform.m11; }
 
 // --- The queue ---
 
@@ -486,4 +486,4 @@ TEST_F(ImageTransitionTest, MissingImagesOrViewsCompleteUnfinished) {
   EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents());
 }
 
-}  // namespace
+}  // namespace AnimationUtilityTests

@@ -18,7 +18,7 @@
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/NotificationCenter.h"
 
-namespace {
+namespace AppAppearanceTests {
 
 using dabwork::testing::UtilitiesTest;
 using namespace std::chrono_literals;
@@ -592,4 +592,4 @@ TEST_F(AppAppearanceTest, TheDefaultItemsCallTheirActionAndTheBackItemIsBlank) {
   EXPECT_EQ(back->style(), tk::BarButtonItemStyle::Plain);
 }
 
-}  // namespace
+}  // namespace AppAppearanceTests

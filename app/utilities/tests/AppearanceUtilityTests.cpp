@@ -10,7 +10,7 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/TraitCollection.h"
 
-namespace {
+namespace AppearanceUtilityTests {
 
 using dabwork::testing::UtilitiesTest;
 using AU = AppearanceUtility;
@@ -803,4 +803,4 @@ TEST_F(AppearanceUtilityTest, SortingKeepsTiesInOrderAndPutsNonNumbersLast) {
   EXPECT_EQ(log.Count("no sort key"), 1);
 }
 
-}  // namespace
+}  // namespace AppearanceUtilityTests

@@ -4,6 +4,7 @@
 // application, the manual clock at zero, an empty main queue) plus the utilities' test hooks removed
 // before and after each test.
 
+#include "platform/toolkit/View.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace dabwork::testing {
@@ -13,5 +14,8 @@ protected:
   void SetUp() override;
   void TearDown() override;
 };
+
+// The horizontal scale the view shows: that of its layer's presentation.
+inline double shownScale(const tk::View& view) { return view.layer().presentation().transform.m11; }
 
 }  // namespace dabwork::testing

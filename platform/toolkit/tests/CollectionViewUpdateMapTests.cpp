@@ -7,7 +7,7 @@
 #include "platform/toolkit/CollectionViewUpdateMap.h"
 
 namespace tk {
-namespace {
+namespace CollectionViewUpdateMapTests {
 
 using Item = CollectionViewUpdateItem;
 
@@ -98,5 +98,5 @@ TEST(CollectionViewUpdateMapTest, UpdatesThatDoNotFitTheCountsAreInconsistent) {
   }
 }
 
-}  // namespace
+}  // namespace CollectionViewUpdateMapTests
 }  // namespace tk

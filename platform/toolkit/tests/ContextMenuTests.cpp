@@ -20,7 +20,7 @@
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
-namespace {
+namespace ContextMenuTests {
 
 using testing::RecordingMenuPresenter;
 
@@ -255,5 +255,5 @@ TEST_F(ContextMenuTest, QtPresenterShowsAQMenuAndRunsTheChoiceAfterItHid) {
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
-}  // namespace
+}  // namespace ContextMenuTests
 }  // namespace tk

@@ -7,18 +7,13 @@
 #include "platform/toolkit/AffineTransform.h"
 #include "platform/toolkit/Geometry.h"
 #include "platform/toolkit/Transform3D.h"
+#include "platform/toolkit/tests/ToolkitTestHelpers.h"
 
 namespace tk {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-void expectRectNear(const Rect& actual, const Rect& expected, double tolerance = 1e-9) {
-  EXPECT_NEAR(actual.origin.x, expected.origin.x, tolerance) << actual << " vs " << expected;
-  EXPECT_NEAR(actual.origin.y, expected.origin.y, tolerance) << actual << " vs " << expected;
-  EXPECT_NEAR(actual.size.width, expected.size.width, tolerance) << actual << " vs " << expected;
-  EXPECT_NEAR(actual.size.height, expected.size.height, tolerance) << actual << " vs " << expected;
-}
+using tk::testing::expectRectNear;
+using tk::testing::kPi;
 
 TEST(Rect, NegativeSizesCoverTheSameArea) {
   const Rect r(10, 20, -4, -6);

@@ -8,21 +8,16 @@
 #include "platform/toolkit/Layer.h"
 #include "platform/toolkit/Transaction.h"
 #include "platform/toolkit/Window.h"
+#include "platform/toolkit/tests/ToolkitTestHelpers.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using tk::testing::expectRectNear;
+using tk::testing::kPi;
 
 class LayerTest : public tk::testing::ToolkitTest {};
-
-void expectRectNear(const Rect& actual, const Rect& expected, double tolerance = 1e-9) {
-  EXPECT_NEAR(actual.origin.x, expected.origin.x, tolerance) << actual << " vs " << expected;
-  EXPECT_NEAR(actual.origin.y, expected.origin.y, tolerance) << actual << " vs " << expected;
-  EXPECT_NEAR(actual.size.width, expected.size.width, tolerance) << actual << " vs " << expected;
-  EXPECT_NEAR(actual.size.height, expected.size.height, tolerance) << actual << " vs " << expected;
-}
 
 double opacityAt(const Layer& layer) { return layer.presentation().opacity; }
 

@@ -17,7 +17,7 @@
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
-namespace {
+namespace SharePresenterTests {
 
 using testing::RecordingFileDialogPresenter;
 using testing::RecordingMenuPresenter;
@@ -265,5 +265,5 @@ TEST_F(SharePresenterTest, FakeRecordsTheItemsAndCompletesWithTheChosenActivity)
   SharePresenter::setShared(previous);
 }
 
-}  // namespace
+}  // namespace SharePresenterTests
 }  // namespace tk

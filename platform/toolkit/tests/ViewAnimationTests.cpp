@@ -4,14 +4,16 @@
 #include <vector>
 
 #include "platform/toolkit/View.h"
+#include "platform/toolkit/tests/ToolkitTestHelpers.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
 namespace {
 
+using tk::testing::shownAlpha;
+
 class ViewAnimationTest : public tk::testing::ToolkitTest {};
 
-double shownAlpha(const View& view) { return view.layer().presentation().opacity; }
 Point shownCenter(const View& view) { return view.layer().presentation().position; }
 
 TEST_F(ViewAnimationTest, ModelChangesAtOncePresentationFollowsTheClock) {

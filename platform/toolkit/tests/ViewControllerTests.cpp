@@ -11,7 +11,7 @@
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
-namespace {
+namespace ViewControllerTests {
 
 using Log = std::vector<std::string>;
 
@@ -446,5 +446,5 @@ TEST_F(ViewControllerTest, PopoverAnchorsToABarItemAndAnOutsideTapDismissesIt) {
   EXPECT_EQ(delegate.dismissed, 1);
 }
 
-}  // namespace
+}  // namespace ViewControllerTests
 }  // namespace tk

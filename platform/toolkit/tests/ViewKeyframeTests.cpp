@@ -5,12 +5,14 @@
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/View.h"
+#include "platform/toolkit/tests/ToolkitTestHelpers.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
 namespace {
 
 using QV::Foundation::CLogCapture;
+using tk::testing::shownAlpha;
 
 class ViewKeyframeTest : public tk::testing::ToolkitTest {
 protected:
@@ -22,7 +24,6 @@ protected:
 
 constexpr unsigned kLinear = AnimationOptions::CurveLinear;
 
-double shownAlpha(const View& view) { return view.layer().presentation().opacity; }
 // The plane part of the transform as shown: scale x and translation x.
 double shownScale(const View& view) { return view.layer().presentation().transform.m11; }
 double shownShift(const View& view) { return view.layer().presentation().transform.m41; }

@@ -6,6 +6,7 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/View.h"
 #include "platform/toolkit/Window.h"
+#include "platform/toolkit/tests/ToolkitTestHelpers.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
@@ -13,6 +14,9 @@ namespace {
 
 using QV::Foundation::CLogCapture;
 using tk::testing::colorNear;
+using tk::testing::kBlue;
+using tk::testing::kRed;
+using tk::testing::kWhite;
 using tk::testing::pixelAt;
 
 constexpr unsigned kDissolve = AnimationOptions::TransitionCrossDissolve | AnimationOptions::CurveLinear;
@@ -36,8 +40,6 @@ protected:
   WindowPtr window;
   ViewPtr card;
 };
-
-const QColor kWhite(255, 255, 255), kRed(255, 0, 0), kBlue(0, 0, 255);
 
 TEST_F(ViewTransitionTest, ACrossDissolveMixesTheOldPictureWithTheNewState) {
   card->setBackgroundColor(Color::red());

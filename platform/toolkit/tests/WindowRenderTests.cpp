@@ -7,12 +7,16 @@
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/ShapeLayer.h"
 #include "platform/toolkit/Window.h"
+#include "platform/toolkit/tests/ToolkitTestHelpers.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {
 namespace {
 
 using tk::testing::colorNear;
+using tk::testing::kBlue;
+using tk::testing::kRed;
+using tk::testing::kWhite;
 using tk::testing::pixelAt;
 
 class WindowRenderTest : public tk::testing::ToolkitTest {
@@ -29,7 +33,7 @@ protected:
   QImage image;
 };
 
-const QColor kWhite(255, 255, 255), kRed(255, 0, 0), kBlue(0, 0, 255), kGreen(0, 255, 0), kBlack(0, 0, 0);
+const QColor kGreen(0, 255, 0), kBlack(0, 0, 0);
 
 TEST_F(WindowRenderTest, RoundedCornersClipTheViewAndItsSubviews) {
   auto card = View::make(Rect(10, 10, 60, 60));

@@ -13,7 +13,7 @@
 #include "shaders/testsupport/GPUEvaluation.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsColorHSVTests {
 
 using namespace ColorReferences;
 using QV::Foundation::CLogCapture;
@@ -450,5 +450,5 @@ TEST_F(CShaderProgramsColorHSVPixels, ColorMiscKeepsAlpha) {
     }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsColorHSVTests
 }  // namespace QV::Shaders

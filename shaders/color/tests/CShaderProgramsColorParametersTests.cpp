@@ -12,7 +12,7 @@
 #include "shaders/stylize/tests/ProgramPixelKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsColorParametersTests {
 
 using namespace LightnessSpaceModels;
 using QV::Foundation::CLogCapture;
@@ -21,10 +21,8 @@ using QV::Graphics::ITexture2D;
 using QV::Graphics::sColorMask;
 using namespace Testing;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kWidth = 6;
 constexpr int kHeight = 3;
-constexpr EIlluminant kD65 = EIlluminant::D65;
 const std::string kOutput = "vec4(hue, saturation, value)";
 
 Rgba Colour(int x, int y) {
@@ -280,5 +278,5 @@ TEST_F(CShaderProgramsColorParametersText, ConversionCondition) {
   }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsColorParametersTests
 }  // namespace QV::Shaders

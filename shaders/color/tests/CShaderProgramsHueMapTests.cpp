@@ -11,7 +11,7 @@
 #include "shaders/stylize/tests/ProgramPixelKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsHueMapTests {
 
 using namespace LightnessSpaceModels;
 using QV::Foundation::CLogCapture;
@@ -23,8 +23,6 @@ using namespace Testing;
 
 constexpr EColorSpace kLab = static_cast<EColorSpace>(2);
 constexpr EColorSpace kLuv = static_cast<EColorSpace>(3);
-constexpr EIlluminant kD65 = EIlluminant::D65;
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kWidth = 6;
 constexpr int kHeight = 4;
 
@@ -52,10 +50,6 @@ Vec3 OutOf(const Vec3& value, bool lab, bool nonlinear) {
       lab ? LabToLinear(value, EColorSpace::SRGB, kD65) : LuvToLinear(value, EColorSpace::SRGB, kD65);
   return nonlinear ? SRGBEncode(linear) : linear;
 }
-
-// The maximum-chroma texture of the tests: 0.1 for lightness below one half, 0.4 above.
-Rgba MaxChroma(int, int y) { return {y == 0 ? 0.1f : 0.4f, 0.0f, 0.0f, 1.0f}; }
-double MaxChromaAt(double lightness) { return lightness < 0.5 ? Stored8(0.1f) : Stored8(0.4f); }
 
 struct sExpected {
   bool compare = false;  // the result lies inside the target's range, so the 8-bit texel can be compared
@@ -308,5 +302,5 @@ TEST_F(CShaderProgramsHueMapPixels, CombinedProgramTakesTheQuantizedGray) {
         }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsHueMapTests
 }  // namespace QV::Shaders

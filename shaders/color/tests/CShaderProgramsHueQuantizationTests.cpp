@@ -13,7 +13,7 @@
 #include "shaders/stylize/tests/ProgramPixelKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsHueQuantizationTests {
 
 using namespace LightnessSpaceModels;
 using QV::Foundation::CLogCapture;
@@ -23,11 +23,9 @@ using QV::Testing::GPUEvaluation;
 using QV::Testing::MatchesReference;
 using namespace Testing;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kTable = 256;
 constexpr int kWidth = 6;
 constexpr int kHeight = 4;
-constexpr EIlluminant kD65 = EIlluminant::D65;
 
 // The level of a table texel, and its direction (sin, cos).
 int LevelOf(double position, int n) { return static_cast<int>(std::floor(position * n / kTable + 0.5)); }
@@ -273,5 +271,5 @@ TEST_F(CShaderProgramsHueQuantizationPixels, ClosestPeriodicCopy) {
   }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsHueQuantizationTests
 }  // namespace QV::Shaders

@@ -12,7 +12,7 @@
 #include "shaders/testsupport/GPUEvaluation.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsInverseColorSpaceTests {
 
 using namespace ColorReferences;
 using namespace LightnessSpaceModels;
@@ -20,11 +20,6 @@ using QV::Foundation::CLogCapture;
 using QV::Testing::CompilesOnDevice;
 using QV::Testing::GPUEvaluation;
 using QV::Testing::MatchesReference;
-
-constexpr EColorSpace kSRGB = EColorSpace::SRGB;
-constexpr EColorSpace kP3 = EColorSpace::DisplayP3;
-constexpr EIlluminant kD50 = EIlluminant::D50;
-constexpr EIlluminant kD65 = EIlluminant::D65;
 
 std::string Curves() {
   return CShaderPrograms::FragmentShaderFunctionNonlinearToLinearToneCurve(1, false, false).Text() +
@@ -251,5 +246,5 @@ TEST_F(CShaderProgramsInverseColorSpaceGPU, LabColorCorrectionCorrectsAsTheModel
       }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsInverseColorSpaceTests
 }  // namespace QV::Shaders

@@ -9,7 +9,7 @@
 #include "shaders/stylize/tests/ProgramPixelKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsLuminanceTests {
 
 using namespace ColorReferences;
 using QV::Foundation::CLogCapture;
@@ -83,5 +83,5 @@ TEST_F(CShaderProgramsLuminancePixels, RefusesAnUnknownColourSpace) {
   EXPECT_EQ(log.Count("no program"), 1);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsLuminanceTests
 }  // namespace QV::Shaders

@@ -10,7 +10,7 @@
 #include "shaders/stylize/tests/ProgramPixelKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsOpponentConversionTests {
 
 using namespace LightnessSpaceModels;
 using QV::Foundation::CLogCapture;
@@ -21,8 +21,6 @@ using QV::Testing::GPUEvaluation;
 using QV::Testing::MatchesReference;
 using namespace Testing;
 
-constexpr EColorSpace kSRGB = EColorSpace::SRGB;
-constexpr EColorSpace kP3 = EColorSpace::DisplayP3;
 constexpr int kWidth = 6;
 constexpr int kHeight = 4;
 
@@ -214,5 +212,5 @@ TEST_F(CShaderProgramsOpponentConversionText, CurvesAndNames) {
     }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsOpponentConversionTests
 }  // namespace QV::Shaders

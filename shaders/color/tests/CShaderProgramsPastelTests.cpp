@@ -9,7 +9,7 @@
 #include "shaders/stylize/tests/ProgramPixelKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsPastelTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
@@ -81,5 +81,5 @@ TEST_F(CShaderProgramsPastelPixels, RefusesAMethodWithoutFunction) {
   EXPECT_EQ(program, first);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsPastelTests
 }  // namespace QV::Shaders

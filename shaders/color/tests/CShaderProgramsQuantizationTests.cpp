@@ -9,12 +9,14 @@
 #include "foundation/CLog.h"
 #include "shaders/color/tests/LightnessSpaceModels.h"
 #include "shaders/core/QVShaderPrograms.h"
+#include "shaders/core/tests/NoiseModels.h"
 #include "shaders/stylize/tests/ProgramPixelKit.h"
 #include "shaders/testsupport/GPUEvaluation.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsQuantizationTests {
 
+using NoiseModels::Smoothstep;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
@@ -319,11 +321,6 @@ TEST_F(CShaderProgramsQuantizationPixels, BlackAndWhiteAtTheEdge) {
 
 using namespace LightnessSpaceModels;
 
-double Smoothstep(double e0, double e1, double x) {
-  const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-  return t * t * (3.0 - 2.0 * t);
-}
-
 struct sTableShaping {
   bool black = false, white = false, exponent = false, toe = false, shoulder = false;
   float blackValue = 0.1f, whiteValue = 0.85f, exponentValue = 1.6f, toeValue = 0.3f, shoulderValue = 0.7f;
@@ -430,8 +427,6 @@ double TableRead(double v, int type) {
   const int i = std::clamp(static_cast<int>(std::floor(v * kTableWidth)), 0, kTableWidth - 1);
   return Stored8(TableAt(i, 0)[type >= 4 ? 0 : type]);
 }
-Rgba MaxChroma(int, int y) { return {y == 0 ? 0.1f : 0.4f, 0.0f, 0.0f, 1.0f}; }
-double MaxChromaAt(double lightness) { return lightness < 0.5 ? Stored8(0.1f) : Stored8(0.4f); }
 
 constexpr int kReaderWidth = 6;
 constexpr int kReaderHeight = 4;
@@ -671,5 +666,5 @@ TEST_F(CShaderProgramsQuantizationTablePixels, EveryReaderVariantCompilesAndOthe
   EXPECT_EQ(log.Count("no program"), 1);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsQuantizationTests
 }  // namespace QV::Shaders

@@ -8,7 +8,7 @@
 #include "shaders/color/QVColorAdjustments.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CToneMapLookImagesTests {
 
 using QV::Foundation::CImage;
 using C = CColorAdjustments;
@@ -130,5 +130,5 @@ TEST(CToneMapLookImagesTest, GrayLooks) {
   EXPECT_GE(at(128, 128, 2) - at(128, 128, 0), 0.05);
 }
 
-}  // namespace
+}  // namespace CToneMapLookImagesTests
 }  // namespace QV::Shaders

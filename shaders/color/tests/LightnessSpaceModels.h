@@ -11,6 +11,7 @@
 #include "foundation/CColor.h"
 #include "shaders/core/QVShaderPrograms.h"
 #include "shaders/core/tests/ColorReferences.h"
+#include "shaders/stylize/tests/ProgramPixelKit.h"
 
 namespace QV::Shaders::LightnessSpaceModels {
 
@@ -106,6 +107,13 @@ inline Vec3 IPTToLinear(const Vec3& ipt, EIlluminant illuminant) {
       CShaderPrograms::FragmentShaderFunctionIPTToXXX(EColorSpace::SRGB, false, illuminant).Text(), "iptToLMS");
   const Mat3 fromLMS = MatrixOf(CShaderPrograms::LMSToLinearRGBMat3(illuminant).Text());
   return Apply(fromLMS, SignedPower(Apply(toLMS, ipt), 1.0 / 0.43));
+}
+
+// The maximum-chroma texture of the hue map and quantization tests: 0.1 for lightness below one half, 0.4
+// above, and the limit it gives a lightness once stored in 8 bits.
+inline Testing::Rgba MaxChroma(int, int y) { return {y == 0 ? 0.1f : 0.4f, 0.0f, 0.0f, 1.0f}; }
+inline double MaxChromaAt(double lightness) {
+  return lightness < 0.5 ? Testing::Stored8(0.1f) : Testing::Stored8(0.4f);
 }
 
 }  // namespace QV::Shaders::LightnessSpaceModels

@@ -13,7 +13,7 @@
 #include "shaders/color/tests/ColorTestSupport.h"
 
 namespace QV::Shaders {
-namespace {
+namespace QVColorAdjustmentsPixelTests {
 
 using C = CColorAdjustments;
 using ColorTests::ColorDeviceTest;
@@ -330,5 +330,5 @@ TEST_F(QVColorAdjustmentsPixelTest, SplitShowsTheOriginalOnOneSide) {
   EXPECT_EQ(Read(output, 3, 0), (Pixel{250, 0, 0, 255}));
 }
 
-}  // namespace
+}  // namespace QVColorAdjustmentsPixelTests
 }  // namespace QV::Shaders

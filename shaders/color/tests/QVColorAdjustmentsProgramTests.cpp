@@ -10,7 +10,7 @@
 #include "shaders/color/tests/ColorTestSupport.h"
 
 namespace QV::Shaders {
-namespace {
+namespace QVColorAdjustmentsProgramTests {
 
 using C = CColorAdjustments;
 using ColorTests::ColorDeviceTest;
@@ -396,5 +396,5 @@ TEST_F(QVColorAdjustmentsProgramTest, EveryPairOfOptionsCompiles) {
   RecordProperty("configurations", static_cast<int>(all.size()));
 }
 
-}  // namespace
+}  // namespace QVColorAdjustmentsProgramTests
 }  // namespace QV::Shaders

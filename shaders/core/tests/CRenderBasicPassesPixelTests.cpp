@@ -18,7 +18,7 @@
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CRenderBasicPassesPixelTests {
 
 using QV::Graphics::EDataType;
 using QV::Graphics::EPixelFormat;
@@ -186,5 +186,5 @@ TEST_F(CRenderBasicPassesPixelTest, FramebufferFetchEmulationWritesBackIntoTheTa
   EXPECT_EQ(Read(target, 2, 1), (Pixel{255 - original[0], 255 - original[1], 255 - original[2], 255}));
 }
 
-}  // namespace
+}  // namespace CRenderBasicPassesPixelTests
 }  // namespace QV::Shaders

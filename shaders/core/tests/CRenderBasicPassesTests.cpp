@@ -11,7 +11,7 @@
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CRenderBasicPassesTests {
 
 using CoreTests::CNoQuad;
 using CoreTests::CRecordingProgram;
@@ -201,5 +201,5 @@ TEST_F(CRenderBasicPassesTest, HistogramOfAnEmptyImageDrawsNothing) {
   EXPECT_EQ(log.Count("cannot be counted"), 1);
 }
 
-}  // namespace
+}  // namespace CRenderBasicPassesTests
 }  // namespace QV::Shaders

@@ -20,14 +20,13 @@ using CoreTests::Draw;
 using CoreTests::Events;
 using CoreTests::Pass;
 using CoreTests::Uniform;
+using CoreTests::kLinear;
+using CoreTests::kNearest;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
 using QV::Math::CMatrix4;
 using QV::Math::CVector2;
-
-const int kNearest = CRender::NearestTemplate().Key();
-const int kLinear = CRender::LinearTemplate().Key();
 
 TEST(CRenderBilateralSwingLevels, AutomaticLevelCount) {
   struct Case {

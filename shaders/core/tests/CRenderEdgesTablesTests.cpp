@@ -11,7 +11,7 @@
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CRenderEdgesTablesTests {
 
 using CoreTests::Bind;
 using CoreTests::CNoQuad;
@@ -23,13 +23,12 @@ using CoreTests::Number;
 using CoreTests::Pass;
 using CoreTests::Scissor;
 using CoreTests::Uniform;
+using CoreTests::kLinear;
+using CoreTests::kNearest;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
 using QV::Math::CVector2;
-
-const int kNearest = CRender::NearestTemplate().Key();
-const int kLinear = CRender::LinearTemplate().Key();
 
 Events Filtered(const Events& events, const std::string& prefix) {
   Events kept;
@@ -312,5 +311,5 @@ TEST_F(CRenderEdgesTablesTest, BadArgumentsAreRefusedBeforeAnyPass) {
   EXPECT_EQ(log.Lines().size(), 9u);
 }
 
-}  // namespace
+}  // namespace CRenderEdgesTablesTests
 }  // namespace QV::Shaders

@@ -10,7 +10,7 @@
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CRenderGuidedScheduleTests {
 
 using CoreTests::CNoQuad;
 using CoreTests::CRecordingProgram;
@@ -19,13 +19,12 @@ using CoreTests::Events;
 using CoreTests::Pass;
 using CoreTests::Bind;
 using CoreTests::Draw;
+using CoreTests::kLinear;
+using CoreTests::kNearest;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
 using QV::Math::CVector2;
-
-const int kNearest = CRender::NearestTemplate().Key();
-const int kLinear = CRender::LinearTemplate().Key();
 
 std::string Step(const std::string& program, const std::string& value) {
   return "uniform " + program + " uInvTextureDimension " + value;
@@ -155,5 +154,5 @@ TEST_F(CRenderGuidedScheduleTest, MissingPiecesAreRefusedBeforeAnyPass) {
   EXPECT_EQ(log.Lines().size(), 2u);
 }
 
-}  // namespace
+}  // namespace CRenderGuidedScheduleTests
 }  // namespace QV::Shaders

@@ -19,7 +19,7 @@
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CRenderMorphologyTests {
 
 using CoreTests::CNoQuad;
 using CoreTests::CRecordingProgram;
@@ -376,5 +376,5 @@ TEST_F(CRenderMorphologyPixelTest, JumpFloodFindsTheNearestSeed) {
     }
 }
 
-}  // namespace
+}  // namespace CRenderMorphologyTests
 }  // namespace QV::Shaders

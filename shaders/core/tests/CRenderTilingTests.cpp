@@ -9,7 +9,7 @@
 #include "shaders/core/QVRender.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CRenderTilingTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Math::CIVector4;
@@ -226,5 +226,5 @@ TEST(CRenderTiling, RefusesSizesWithoutAStepOrArea) {
   }
 }
 
-}  // namespace
+}  // namespace CRenderTilingTests
 }  // namespace QV::Shaders

@@ -9,11 +9,13 @@
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "shaders/core/QVShaderPrograms.h"
+#include "shaders/core/tests/CoreTestDevice.h"
 #include "shaders/testsupport/GPUEvaluation.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsColorDifferenceTests {
 
+using CoreTests::Contains;
 using QV::Foundation::CColor;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::CSource;
@@ -24,8 +26,6 @@ using QV::Testing::MatchesReference;
 using QV::Testing::Texel;
 
 constexpr double kPI = 3.141592653589793;
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 double ACos3(double in) {
   const double x = std::fabs(std::clamp(in, -1.0, 1.0));
@@ -311,5 +311,5 @@ TEST_F(CShaderProgramsColorDifferenceGPU, ColourDifferences) {
       1e-6));
 }
 
-}  // namespace
+}  // namespace CShaderProgramsColorDifferenceTests
 }  // namespace QV::Shaders

@@ -23,11 +23,6 @@ using QV::Testing::MatchesReference;
 
 using MatrixText = const CSource& (*)(EIlluminant);
 
-constexpr EIlluminant kD50 = EIlluminant::D50;
-constexpr EIlluminant kD65 = EIlluminant::D65;
-constexpr EColorSpace kSRGB = EColorSpace::SRGB;
-constexpr EColorSpace kP3 = EColorSpace::DisplayP3;
-
 CColor::EIlluminant Foundation(EIlluminant illuminant) { return illuminant == kD50 ? CColor::D50 : CColor::D65; }
 
 Mat3 FromFoundation(const CColor::Mat3& m) {

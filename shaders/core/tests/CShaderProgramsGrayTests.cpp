@@ -7,25 +7,21 @@
 #include "foundation/CLog.h"
 #include "shaders/core/QVShaderPrograms.h"
 #include "shaders/core/tests/ColorReferences.h"
+#include "shaders/core/tests/CoreTestDevice.h"
 #include "shaders/testsupport/GPUEvaluation.h"
 
 namespace QV::Shaders {
 namespace {
 
 using namespace ColorReferences;
+using CoreTests::Contains;
 using QV::Foundation::CColor;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::CSource;
 using QV::Testing::GPUEvaluation;
 using QV::Testing::MatchesReference;
 
-constexpr EIlluminant kD50 = EIlluminant::D50;
-constexpr EIlluminant kD65 = EIlluminant::D65;
-constexpr EColorSpace kSRGB = EColorSpace::SRGB;
-constexpr EColorSpace kP3 = EColorSpace::DisplayP3;
-
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 const char* TypeOf(int n) {
   static const char* const types[] = {"float", "vec2", "vec3", "vec4"};

@@ -9,12 +9,14 @@
 
 #include "foundation/CLog.h"
 #include "shaders/core/QVShaderPrograms.h"
+#include "shaders/core/tests/NoiseModels.h"
 #include "shaders/testsupport/GPUEvaluation.h"
 #include "testsupport/CommaLocale.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsInlineHelpersTests {
 
+using NoiseModels::Smoothstep;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::CSource;
 using QV::Graphics::IShaderProgram;
@@ -81,11 +83,6 @@ double ATanPolynomial(double x) {
   const double poly = ((0.087292946518897740 * t1 - 0.30189478312144946) * t1 + 1.0) * t0;
   const double r = a < 1.0 ? poly : kPI / 2 - poly;
   return x < 0.0 ? -r : r;
-}
-
-double Smoothstep(double e0, double e1, double x) {
-  const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-  return t * t * (3.0 - 2.0 * t);
 }
 
 // ---- Texts
@@ -356,5 +353,5 @@ TEST_F(CShaderProgramsInlineHelpersGPU, SmoothstepsAgreeWithSmoothstep) {
   }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsInlineHelpersTests
 }  // namespace QV::Shaders

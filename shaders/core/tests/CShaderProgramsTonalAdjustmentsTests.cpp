@@ -14,7 +14,7 @@
 #include "shaders/testsupport/GPUEvaluation.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsTonalAdjustmentsTests {
 
 using namespace ColorReferences;
 using CoreTests::CRecordingProgram;
@@ -28,7 +28,6 @@ using QV::Testing::CompilesOnDevice;
 using QV::Testing::GPUEvaluation;
 using QV::Testing::MatchesReference;
 
-double Clamp01(double v) { return std::min(std::max(v, 0.0), 1.0); }
 double Sigmoid(double t) { return 1.0 / (1.0 + std::exp(-t)); }
 
 std::vector<Texel> Ramp(int count, float from = 0.0f, float to = 1.0f) {
@@ -521,5 +520,5 @@ TEST_F(CShaderProgramsTonalAdjustmentsGPU, BlackAndWhitePointUniform) {
   }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsTonalAdjustmentsTests
 }  // namespace QV::Shaders

@@ -11,7 +11,7 @@
 #include "shaders/testsupport/GPUEvaluation.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsToneCurvesTests {
 
 using namespace ColorReferences;
 using CoreTests::CRecordingProgram;
@@ -35,8 +35,6 @@ sFit Fit(float contrast, float toe, float shoulder) {
   CShaderPrograms::KestrinToneCurveFromContrast(contrast, toe, shoulder, f.A, f.B, f.exponents, f.coefficients, f.line);
   return f;
 }
-
-double Clamp01(double v) { return std::min(std::max(v, 0.0), 1.0); }
 
 // The curve of a fit as the four text forms define it, in double precision.
 double Kestrin(const sFit& f, double x) {
@@ -504,5 +502,5 @@ TEST_F(CShaderProgramsToneCurvesGPU, WhiteBalanceBlendsInLinearLight) {
   }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsToneCurvesTests
 }  // namespace QV::Shaders

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/testsupport/GPUEvaluation.h"
 
 namespace QV::Shaders::ColorReferences {
@@ -22,6 +24,13 @@ using Vec3 = std::array<double, 3>;
 using Mat3 = std::array<Vec3, 3>;
 using QV::Testing::Expected;
 using QV::Testing::Texel;
+
+// Pi, and the colour spaces and whites by short names.
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr EColorSpace kSRGB = EColorSpace::SRGB;
+inline constexpr EColorSpace kP3 = EColorSpace::DisplayP3;
+inline constexpr EIlluminant kD50 = EIlluminant::D50;
+inline constexpr EIlluminant kD65 = EIlluminant::D65;
 
 inline Vec3 In3(const Texel& t) { return {t[0], t[1], t[2]}; }
 inline Expected Out(const Vec3& v, double w = 0.0) { return {v[0], v[1], v[2], w}; }
@@ -41,6 +50,7 @@ inline Mat3 Product(const Mat3& a, const Mat3& b) {
 }
 
 inline double Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline double Clamp01(double v) { return std::min(std::max(v, 0.0), 1.0); }
 
 template <typename F>
 Vec3 Each(const Vec3& v, F f) {

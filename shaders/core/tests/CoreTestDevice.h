@@ -17,6 +17,7 @@
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
+#include "shaders/core/CRenderBasicPasses.h"
 
 namespace QV::Shaders::CoreTests {
 
@@ -182,6 +183,18 @@ inline std::string Draw(const std::string& program) { return "draw " + program +
 inline std::string Scissor(int x, int y, int width, int height) {
   return "scissor " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
          std::to_string(height);
+}
+
+// The sampler keys of the render's nearest and linear texture templates, as bind lines give them.
+inline const int kNearest = CRenderBasicPasses::NearestTemplate().Key();
+inline const int kLinear = CRenderBasicPasses::LinearTemplate().Key();
+
+// Whether a text (a shader, a log) holds a piece, and how often, counting overlapping occurrences.
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+inline int Count(const std::string& text, const std::string& piece) {
+  int count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+  return count;
 }
 
 }  // namespace QV::Shaders::CoreTests

@@ -7,7 +7,7 @@
 #include "shaders/core/QVShaderAdjustments.h"
 
 namespace QV::Shaders {
-namespace {
+namespace QVShaderAdjustmentsTests {
 
 using Range = CAdjustmentCoding::Range;
 
@@ -118,5 +118,5 @@ TEST(CEnumerationLabelsTest, AValueWithoutALabelHasEmptyText) {
   EXPECT_EQ(labels.Description(labels.Encode(2)), "Two");
 }
 
-}  // namespace
+}  // namespace QVShaderAdjustmentsTests
 }  // namespace QV::Shaders

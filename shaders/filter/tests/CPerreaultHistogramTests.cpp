@@ -12,7 +12,7 @@
 #include "shaders/filter/QVReferenceFilters.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CPerreaultHistogramTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Math::CIVector2;
@@ -287,5 +287,5 @@ TEST(PerreaultWalk, UnusableArgumentsAreRefusedWithALogLine) {
   EXPECT_EQ(out, image);
 }
 
-}  // namespace
+}  // namespace CPerreaultHistogramTests
 }  // namespace QV::Shaders

@@ -20,6 +20,8 @@ using CoreTests::Pass;
 using CoreTests::Bind;
 using CoreTests::Uniform;
 using CoreTests::Draw;
+using CoreTests::kLinear;
+using CoreTests::kNearest;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
 using QV::Math::CMatrix4;
@@ -106,9 +108,6 @@ TEST(CRenderPyramidMatrices, DegenerateDestinationsLeaveTheAxisAlone) {
 
 // ---- Drivers on the recording device
 
-
-const int kNearest = CRender::NearestTemplate().Key();
-const int kLinear = CRender::LinearTemplate().Key();
 
 class CRenderPyramidPassesTest : public QV::Testing::GLTest {
 public:

@@ -13,7 +13,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsBilateralTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -519,5 +519,5 @@ TEST_F(CShaderProgramsBilateralTest, AFilledSlotIsLeftAlone) {
   EXPECT_EQ(ProgramsAsked(), asked);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsBilateralTests
 }  // namespace QV::Shaders

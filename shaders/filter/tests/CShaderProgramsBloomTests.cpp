@@ -12,7 +12,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsBloomTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -176,5 +176,5 @@ TEST_F(CShaderProgramsBloomTest, RefusalsAndAFilledSlot) {
   EXPECT_EQ(ProgramsAsked(), asked + 1);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsBloomTests
 }  // namespace QV::Shaders

@@ -10,27 +10,22 @@
 #include "foundation/CLog.h"
 #include "math/CVector.h"
 #include "shaders/core/QVShaderPrograms.h"
+#include "shaders/core/tests/NoiseModels.h"
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsCannyTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
 using FilterTests::Pixel;
+using FilterTests::kOffsets;
+using NoiseModels::Smoothstep;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::EPixelFormat;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
 using QV::Math::CVector2;
-
-// Neighbour i of the gradient program at these texel offsets (upper = +y).
-constexpr int kOffsets[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-
-double SmoothStep(double low, double high, double x) {
-  const double t = std::clamp((x - low) / (high - low), 0.0, 1.0);
-  return t * t * (3.0 - 2.0 * t);
-}
 
 // The gradient pass in doubles: (unit direction, magnitude, 1).
 Image GradientModel(const Image& source, int channel) {
@@ -72,7 +67,7 @@ sCannyModel CannyModel(const Image& source, int channel, double low, double high
       const double su = g[0] / w;
       const double sv = g[1] / h;
       const double neighbour = std::max(gradient.Linear(u - su, v - sv)[2], gradient.Linear(u + su, v + sv)[2]);
-      const double grade = g[2] >= neighbour ? SmoothStep(low, high, g[2]) : 0.0;
+      const double grade = g[2] >= neighbour ? Smoothstep(low, high, g[2]) : 0.0;
       const int level = FilterTests::Level(grade);
       const std::size_t at = static_cast<std::size_t>(y * w + x);
       model.levels[at] = level;
@@ -297,7 +292,7 @@ TEST_F(CannyTest, SuppressionKeepsRidgesAndGradesThem) {
   program->Uniform2f("uInvTextureDimensions", CVector2<float>(1.0f / 8, 1.0f / 2));
   ITexture2D* output = Blank(8, 2);
   Draw(program, {UploadHalf(gradient)}, output, CRender::LinearTemplate());
-  const double expected[] = {0.0, 0.0, 1.0, 0.0, SmoothStep(0.1, 0.4, 0.3), SmoothStep(0.1, 0.4, 0.3), 0.0, 0.0};
+  const double expected[] = {0.0, 0.0, 1.0, 0.0, Smoothstep(0.1, 0.4, 0.3), Smoothstep(0.1, 0.4, 0.3), 0.0, 0.0};
   EXPECT_TRUE(Near(
       Read(output), [&](int x, int) { return Color{expected[x], expected[x], expected[x], expected[x]}; }, 1));
 
@@ -460,5 +455,5 @@ TEST_F(CannyTest, DriverRefusesBadPassCountsAndSelfReads) {
   EXPECT_EQ(log.Count("is missing"), 1);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsCannyTests
 }  // namespace QV::Shaders

@@ -14,7 +14,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsColorStatisticsTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -197,5 +197,5 @@ TEST_F(CShaderProgramsColorStatisticsTest, RefusalsAndFilledSlots) {
   EXPECT_EQ(ProgramsAsked(), 1);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsColorStatisticsTests
 }  // namespace QV::Shaders

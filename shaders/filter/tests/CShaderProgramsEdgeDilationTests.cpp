@@ -12,7 +12,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsEdgeDilationTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -169,5 +169,5 @@ TEST_F(CShaderProgramsEdgeDilationTest, TextsInitialValuesAndRefusals) {
   EXPECT_EQ(ProgramsAsked(), asked);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsEdgeDilationTests
 }  // namespace QV::Shaders

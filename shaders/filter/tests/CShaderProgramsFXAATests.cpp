@@ -16,7 +16,7 @@
 #include "shaders/testsupport/GPUEvaluation.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsFXAATests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -378,5 +378,5 @@ TEST_F(CShaderProgramsFXAATest, AFilledSlotIsLeftAlone) {
   EXPECT_EQ(*UniformValue<float>(program, "uStrength"), 0.25f);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsFXAATests
 }  // namespace QV::Shaders

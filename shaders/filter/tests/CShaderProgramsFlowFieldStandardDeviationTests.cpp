@@ -13,7 +13,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsFlowFieldStandardDeviationTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -201,5 +201,5 @@ TEST_F(CShaderProgramsFlowFieldStandardDeviationTest, EveryAcceptedGreyCompilesA
   EXPECT_EQ(ProgramsAsked(), asked + 1);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsFlowFieldStandardDeviationTests
 }  // namespace QV::Shaders

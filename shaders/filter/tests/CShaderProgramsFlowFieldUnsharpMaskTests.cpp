@@ -13,7 +13,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsFlowFieldUnsharpMaskTests {
 
 using FilterTests::Color;
 using FilterTests::GaussianKernel;
@@ -257,5 +257,5 @@ TEST_F(CShaderProgramsFlowFieldUnsharpMaskTest, UnusableArgumentsAreRefusedAndAF
   EXPECT_EQ(ProgramsAsked(), 1);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsFlowFieldUnsharpMaskTests
 }  // namespace QV::Shaders

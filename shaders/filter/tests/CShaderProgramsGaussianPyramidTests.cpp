@@ -14,7 +14,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsGaussianPyramidTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -509,5 +509,5 @@ TEST_F(GaussianPyramidTest, DriversRefuseMissingTexturesAndSelfReads) {
   EXPECT_EQ(log.Count("would read the texture it writes"), 2);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsGaussianPyramidTests
 }  // namespace QV::Shaders

@@ -14,7 +14,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsGuidedTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -744,5 +744,5 @@ TEST_F(GuidedTest, TheDriverRefusesMissingPieces) {
   EXPECT_EQ(log.Count("would read the texture it writes"), 2);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsGuidedTests
 }  // namespace QV::Shaders

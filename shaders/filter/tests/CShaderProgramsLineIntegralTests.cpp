@@ -14,7 +14,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsLineIntegralTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -246,5 +246,5 @@ TEST_F(CShaderProgramsLineIntegralTest, AFilledSlotIsLeftAlone) {
   EXPECT_EQ(UniformValue<CVector2<float>>(program, "uInvTextureDimensions")->y, 0.25f);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsLineIntegralTests
 }  // namespace QV::Shaders

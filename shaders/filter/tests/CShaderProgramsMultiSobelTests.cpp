@@ -14,11 +14,12 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsMultiSobelTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
 using FilterTests::Pixel;
+using FilterTests::kOffsets;
 using QV::Foundation::CColor;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
@@ -26,9 +27,6 @@ using QV::Graphics::ITexture2D;
 using QV::Graphics::sColorMask;
 using QV::Math::CVector2;
 using QV::Math::CVector3;
-
-// Neighbour i of the program at these texel offsets (upper = +y).
-constexpr int kOffsets[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
 // A hue edge (red against green of similar lightness), a lightness edge in grey, a saturation step and a
 // soft ramp.
@@ -296,5 +294,5 @@ TEST_F(CShaderProgramsMultiSobelTest, AFilledSlotIsLeftAlone) {
   EXPECT_EQ(*UniformValue<float>(program, "uHueExponent"), 3.0f);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsMultiSobelTests
 }  // namespace QV::Shaders

@@ -11,7 +11,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsPerTileTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -181,5 +181,5 @@ TEST_F(CShaderProgramsPerTileTest, TextsInitialValuesAndRefusals) {
   EXPECT_EQ(ProgramsAsked(), asked);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsPerTileTests
 }  // namespace QV::Shaders

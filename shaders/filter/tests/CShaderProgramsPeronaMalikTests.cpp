@@ -10,7 +10,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsPeronaMalikTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -161,5 +161,5 @@ TEST_F(CShaderProgramsPeronaMalikTest, FixedPointsInitialValuesAndRefusals) {
   EXPECT_EQ(ProgramsAsked(), asked);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsPeronaMalikTests
 }  // namespace QV::Shaders

@@ -15,11 +15,12 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsResamplingTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
 using FilterTests::Pixel;
+using FilterTests::Selected;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
@@ -32,14 +33,6 @@ Image Source() {
     const bool spot = x == 2 && y == 1;
     return Pixel{x < 2 ? 30 : 220, spot ? 250 : 20 + 40 * y, 60 * x, 255 - 30 * y};
   });
-}
-
-// The channels a list selects, in order; the rest of a result stays as the output expression puts it.
-std::vector<int> Selected(const std::vector<int>& components) {
-  std::vector<int> selected;
-  for (int channel = 0; channel < 4; ++channel)
-    if (std::find(components.begin(), components.end(), channel) != components.end()) selected.push_back(channel);
-  return selected;
 }
 
 // The output expression that writes the selected channels back to their own places (others 0, alpha 1
@@ -400,5 +393,5 @@ TEST_F(CShaderProgramsResamplingTest, AFilledSlotIsLeftAlone) {
   EXPECT_EQ(UniformValue<CVector2<float>>(program, "uTextureDimensions")->x, 8.0f);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsResamplingTests
 }  // namespace QV::Shaders

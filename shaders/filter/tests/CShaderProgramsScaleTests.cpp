@@ -14,7 +14,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsScaleTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -272,5 +272,5 @@ TEST_F(CShaderProgramsScaleTest, AFilledSlotIsLeftAlone) {
   EXPECT_TRUE(*matrix == scale);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsScaleTests
 }  // namespace QV::Shaders

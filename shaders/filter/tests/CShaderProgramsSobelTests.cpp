@@ -13,18 +13,16 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsSobelTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
 using FilterTests::Pixel;
+using FilterTests::kOffsets;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
 using QV::Math::CVector2;
-
-// Neighbour i of the program at these texel offsets (upper = +y).
-constexpr int kOffsets[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
 // A vertical step in red, a horizontal one in green, a diagonal ramp in blue and a dot in alpha.
 Image Source() {
@@ -215,5 +213,5 @@ TEST_F(CShaderProgramsSobelTest, AFilledSlotIsLeftAlone) {
   EXPECT_EQ(*UniformValue<CVector2<float>>(program, "uExponentInvert0"), CVector2<float>(2.0f, 1.0f));
 }
 
-}  // namespace
+}  // namespace CShaderProgramsSobelTests
 }  // namespace QV::Shaders

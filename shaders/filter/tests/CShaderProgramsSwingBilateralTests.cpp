@@ -13,13 +13,14 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsSwingBilateralTests {
 
 using FilterTests::Color;
 using FilterTests::GaussianKernel;
 using FilterTests::Image;
 using FilterTests::Occurrences;
 using FilterTests::Pixel;
+using FilterTests::Selected;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
@@ -82,13 +83,6 @@ Color PooledModel(const Image& image, const Image& guide, const std::vector<int>
   }
   for (double& value : sum) value /= total;
   return sum;
-}
-
-std::vector<int> Selected(const std::vector<int>& components) {
-  std::vector<int> selected;
-  for (int channel = 0; channel < 4; ++channel)
-    if (std::find(components.begin(), components.end(), channel) != components.end()) selected.push_back(channel);
-  return selected;
 }
 
 Color Placed(Color v, const std::vector<int>& selected, float exposure) {
@@ -686,5 +680,5 @@ TEST_F(CShaderProgramsSwingFlowFieldJointBilateralTest, TextsAndRefusals) {
   EXPECT_EQ(ProgramsAsked(), asked + 1);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsSwingBilateralTests
 }  // namespace QV::Shaders

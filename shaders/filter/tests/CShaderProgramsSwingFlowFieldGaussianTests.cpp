@@ -13,7 +13,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsSwingFlowFieldGaussianTests {
 
 using FilterTests::Color;
 using FilterTests::GaussianKernel;
@@ -284,5 +284,5 @@ TEST_F(CShaderProgramsSwingFlowFieldGaussianTest, UnusableArgumentsAreRefusedAnd
   EXPECT_EQ(*UniformValue<float>(program, "uExposure"), 3.0f);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsSwingFlowFieldGaussianTests
 }  // namespace QV::Shaders

@@ -16,7 +16,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsSwingGaussianTests {
 
 using FilterTests::Color;
 using FilterTests::GaussianKernel;
@@ -404,5 +404,5 @@ TEST_F(FlowFieldGaussianLinearTest, NearestFormMatchesTheKernelAndBothRefuseUnus
   EXPECT_EQ(log.Count("is not an odd count of at least"), 2);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsSwingGaussianTests
 }  // namespace QV::Shaders

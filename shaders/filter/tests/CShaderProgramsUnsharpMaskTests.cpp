@@ -13,7 +13,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsUnsharpMaskTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -245,5 +245,5 @@ TEST_F(CShaderProgramsUnsharpMaskTest, AFilledSlotIsLeftAlone) {
   EXPECT_EQ(*UniformValue<float>(program, "uAmount"), 2.5f);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsUnsharpMaskTests
 }  // namespace QV::Shaders

@@ -12,7 +12,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsVarianceFiltersTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -287,5 +287,5 @@ TEST_F(CShaderProgramsVarianceFiltersTest, AFilledSlotIsLeftAlone) {
   EXPECT_EQ(ProgramsAsked(), asked);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsVarianceFiltersTests
 }  // namespace QV::Shaders

@@ -13,7 +13,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsWhiteBalanceLSRSTests {
 
 using FilterTests::Image;
 using FilterTests::Pixel;
@@ -215,5 +215,5 @@ TEST_F(CShaderProgramsWhiteBalanceLSRSTest, TextsInitialValuesAndRefusals) {
   EXPECT_EQ(ProgramsAsked(), asked);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsWhiteBalanceLSRSTests
 }  // namespace QV::Shaders

@@ -13,7 +13,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsYangBilateralTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -233,5 +233,5 @@ TEST_F(CShaderProgramsYangBilateralTest, AllThreeRefusalsAndFilledSlots) {
   EXPECT_EQ(ProgramsAsked(), asked);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsYangBilateralTests
 }  // namespace QV::Shaders

@@ -11,7 +11,7 @@
 #include "shaders/filter/CThreadedPerreaultHistogram.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CThreadedPerreaultHistogramTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Math::CIVector2;
@@ -173,5 +173,5 @@ TEST(ThreadedPerreault, MissingImagesAreRefusedWithALogLine) {
   EXPECT_EQ(out, Bytes(image.size(), 3));
 }
 
-}  // namespace
+}  // namespace CThreadedPerreaultHistogramTests
 }  // namespace QV::Shaders

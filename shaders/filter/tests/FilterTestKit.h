@@ -275,6 +275,21 @@ inline Image TurningDirections(int size, double perX, double perY, double offset
   return image;
 }
 
+// Neighbour i of the 3 x 3 gradient programs (Sobel, multi-Sobel, the Canny gradient) at these texel offsets
+// (upper = +y).
+inline constexpr int kOffsets[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+// The index of texel (x, y) in a row-by-row buffer of the given width.
+inline std::size_t At(int x, int y, int width) { return static_cast<std::size_t>(y * width + x); }
+
+// The channels a list selects, in order; the rest of a result stays as the output expression puts it.
+inline std::vector<int> Selected(const std::vector<int>& components) {
+  std::vector<int> selected;
+  for (int channel = 0; channel < 4; ++channel)
+    if (std::find(components.begin(), components.end(), channel) != components.end()) selected.push_back(channel);
+  return selected;
+}
+
 // How often the text holds the piece.
 inline int Occurrences(const std::string& text, const std::string& piece) {
   int count = 0;

@@ -8,7 +8,7 @@
 #include "shaders/filter/QVBoundingBox.h"
 
 namespace QV::Shaders {
-namespace {
+namespace QVBoundingBoxTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Math::CIVector4;
@@ -93,5 +93,5 @@ TEST(QVBoundingBox, UnusableLayoutsAreRefusedWithALogLine) {
   EXPECT_EQ(log.Count("BoundingBox"), 4);
 }
 
-}  // namespace
+}  // namespace QVBoundingBoxTests
 }  // namespace QV::Shaders

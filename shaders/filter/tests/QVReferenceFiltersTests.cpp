@@ -10,14 +10,14 @@
 #include "math/CFilter.h"
 #include "shaders/core/QVRender.h"
 #include "shaders/filter/QVReferenceFilters.h"
+#include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace QVReferenceFiltersTests {
 
+using FilterTests::At;
 using QV::Foundation::CLogCapture;
 using QV::Math::CDiscreteGaussianFilter;
-
-std::size_t At(int x, int y, int width) { return static_cast<std::size_t>(y * width + x); }
 
 // The normalised Gaussian exp(-d^2 / (2 sigma^2)) at distances -h..h.
 std::vector<double> Bell(double sigma, int h) {
@@ -361,5 +361,5 @@ TEST(YangBilateral, RefusesLevelCountsItCannotSpace) {
   EXPECT_EQ(output, std::vector<unsigned char>(4, 1));
 }
 
-}  // namespace
+}  // namespace QVReferenceFiltersTests
 }  // namespace QV::Shaders

@@ -8,16 +8,16 @@
 
 #include "foundation/CLog.h"
 #include "shaders/filter/QVReferenceRecursiveFilters.h"
+#include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace QVReferenceRecursiveFiltersTests {
 
+using FilterTests::At;
 using QV::Foundation::CLogCapture;
 using QV::Math::CVector4;
 
 using Pixel = CVector4<float>;
-
-std::size_t At(int x, int y, int width) { return static_cast<std::size_t>(y * width + x); }
 
 // A line of pixels with all four components v.
 RGBAImage Line(const std::vector<float> &values) {
@@ -300,5 +300,5 @@ TEST(DoubleToChar, TruncatesTheLimitedValue) {
   EXPECT_EQ(tooShort, std::vector<unsigned char>(3, 42));
 }
 
-}  // namespace
+}  // namespace QVReferenceRecursiveFiltersTests
 }  // namespace QV::Shaders

@@ -10,12 +10,14 @@
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
+#include "shaders/core/tests/CoreTestDevice.h"
 #include "shaders/flowfield/CCPUShaderPrograms.h"
 #include "shaders/testsupport/GPUEvaluation.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CCPUShaderProgramsTests {
 
+using CoreTests::Count;
 using QV::Graphics::IDevice;
 using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
@@ -363,11 +365,6 @@ std::string Captured(void (*driver)(std::FILE*)) {
   std::fclose(file);
   return text;
 }
-int Count(const std::string& text, const std::string& piece) {
-  int n = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
 
 TEST(CCPUShaderProgramsDriversTest, SamplingTestPrintsThreeTests) {
   const std::string text = Captured([](std::FILE* f) { CPU::XFDoGSamplingTest(f); });
@@ -418,5 +415,5 @@ TEST(CCPUShaderProgramsDriversTest, SeparabilityTestAgrees) {
   }
 }
 
-}  // namespace
+}  // namespace CCPUShaderProgramsTests
 }  // namespace QV::Shaders

@@ -12,7 +12,7 @@
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsFlowFieldGeneratorsTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
@@ -377,5 +377,5 @@ TEST_F(CFlowFieldGeneratorsTest, ProgramSetFillsOnlyEmptySlotsAndFollowsWhereThe
   }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsFlowFieldGeneratorsTests
 }  // namespace QV::Shaders

@@ -12,6 +12,7 @@
 namespace QV::Shaders {
 namespace {
 
+using CoreTests::Contains;
 using QV::Graphics::IShaderProgram;
 
 // The main text of the flow-field XDoG program, kept by the recording device (which compiles it for real).
@@ -39,36 +40,35 @@ protected:
   std::unique_ptr<CoreTests::CRecordingDevice> m_device;
 };
 
-bool Has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
-
 TEST_F(CFlowFieldXDoGTextTest, TapsPairsAndThresholds) {
   const CVariance off;
   const std::string three = Main(EThresholdingFunction::SoftThreshold, 3, 0.0f, false, off);
-  EXPECT_TRUE(Has(three, "    vec2 majorEigenvector = readMajorEigenvector(img1, vTexture0);\n"
-                         "    float c1 = texture(img0, vTexture0).a;\n"
-                         "    majorEigenvector *= uInvTextureDimensions;\n"))
+  EXPECT_TRUE(Contains(three, "    vec2 majorEigenvector = readMajorEigenvector(img1, vTexture0);\n"
+                              "    float c1 = texture(img0, vTexture0).a;\n"
+                              "    majorEigenvector *= uInvTextureDimensions;\n"))
       << three;
-  EXPECT_FALSE(Has(three, "c1_0"));
-  EXPECT_TRUE(Has(three, "    float c0_0 = texture(img0, tn).a;\n    float c0_1 = texture(img0, tp).a;\n"));
-  EXPECT_TRUE(Has(three, "    float T = xDoGThresholdSmoothstep(u);\n    T += T;\n    fragColor = vec4(T);\n}\n"));
+  EXPECT_FALSE(Contains(three, "c1_0"));
+  EXPECT_TRUE(Contains(three, "    float c0_0 = texture(img0, tn).a;\n    float c0_1 = texture(img0, tp).a;\n"));
+  EXPECT_TRUE(Contains(three, "    float T = xDoGThresholdSmoothstep(u);\n    T += T;\n    fragColor = vec4(T);\n}\n"));
 
   const std::string seven = Main(EThresholdingFunction::SoftThreshold, 7, 0.25f, true, off);
-  EXPECT_TRUE(Has(seven, "    float c3 = 1.0 - texture(img0, vTexture0).a;\n")) << seven;
+  EXPECT_TRUE(Contains(seven, "    float c3 = 1.0 - texture(img0, vTexture0).a;\n")) << seven;
   EXPECT_LT(seven.find("float c2_0"), seven.find("float c1_0"));
   EXPECT_LT(seven.find("float c1_1"), seven.find("float c0_0"));
-  EXPECT_TRUE(Has(seven, "    float T = xDoGThresholdSmoothstep(u - 0.125);\n"));
+  EXPECT_TRUE(Contains(seven, "    float T = xDoGThresholdSmoothstep(u - 0.125);\n"));
 
-  EXPECT_TRUE(Has(Main(EThresholdingFunction::HardThreshold, 5, 0.25f, false, off), "    float T = step(0.25, u);\n"));
-  EXPECT_TRUE(Has(Main(EThresholdingFunction::NoThreshold, 5, 0.0f, false, off), "    fragColor = vec4(u);\n}\n"));
-  EXPECT_TRUE(Has(Main(EThresholdingFunction::StepAtEdge1, 5, 0.0f, false, off), "    float T = smoothstep("));
+  EXPECT_TRUE(
+      Contains(Main(EThresholdingFunction::HardThreshold, 5, 0.25f, false, off), "    float T = step(0.25, u);\n"));
+  EXPECT_TRUE(Contains(Main(EThresholdingFunction::NoThreshold, 5, 0.0f, false, off), "    fragColor = vec4(u);\n}\n"));
+  EXPECT_TRUE(Contains(Main(EThresholdingFunction::StepAtEdge1, 5, 0.0f, false, off), "    float T = smoothstep("));
 
   CVariance mask;
   mask.m_enable = true;
   mask.m_components = {3};
   const std::string masked = Main(EThresholdingFunction::SoftThreshold, 5, 0.0f, false, mask);
-  EXPECT_TRUE(Has(masked, "    float variance = varianceComputation(img0, majorEigenvector, vTexture0);\n"
-                          "    majorEigenvector *= mix(1.0, exp2(uVarianceExponentK * variance * variance), "
-                          "uVarianceStrength);\n"))
+  EXPECT_TRUE(Contains(masked, "    float variance = varianceComputation(img0, majorEigenvector, vTexture0);\n"
+                               "    majorEigenvector *= mix(1.0, exp2(uVarianceExponentK * variance * variance), "
+                               "uVarianceStrength);\n"))
       << masked;
 }
 

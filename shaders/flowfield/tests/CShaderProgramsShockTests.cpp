@@ -10,7 +10,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsShockTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -306,5 +306,5 @@ TEST_F(CShaderProgramsShockTest, AlternateShockText) {
   EXPECT_NE(text.find("uniform mediump sampler2D img1;\nuniform lowp sampler2D img2;"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsShockTests
 }  // namespace QV::Shaders

@@ -22,7 +22,7 @@
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsSingleGridFlowFieldTests {
 
 using CoreTests::CNoQuad;
 using CoreTests::CRecordingProgram;
@@ -32,6 +32,8 @@ using CoreTests::Pass;
 using CoreTests::Bind;
 using CoreTests::Uniform;
 using CoreTests::Draw;
+using CoreTests::kLinear;
+using CoreTests::kNearest;
 using QV::Foundation::CHalf;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::CSource;
@@ -256,9 +258,6 @@ public:
   ITexture2D* m_scratch[2] = {&m_scratch0, &m_scratch1};
 };
 
-const int kNearest = CRender::NearestTemplate().Key();
-const int kLinear = CRender::LinearTemplate().Key();
-
 Events FloatHead(const std::string& input, int inputKey, const std::string& horizontalTarget) {
   return {Pass("s0"), Bind(0, input, inputKey), Uniform("sobel", "uModelViewProjectionMatrix", "mat4"),
           Uniform("sobel", "uInvTextureDimensions", "0.25 0.5"), Draw("sobel"),
@@ -480,5 +479,5 @@ TEST_F(CSingleGridPixelTest, AnisotropyView) {
   }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsSingleGridFlowFieldTests
 }  // namespace QV::Shaders

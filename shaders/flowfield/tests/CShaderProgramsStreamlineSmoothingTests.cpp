@@ -9,7 +9,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsStreamlineSmoothingTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -181,5 +181,5 @@ TEST_F(CShaderProgramsStreamlineSmoothingTest, UnusableArgumentsAreRefused) {
   EXPECT_GE(log.Lines().size(), 5u);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsStreamlineSmoothingTests
 }  // namespace QV::Shaders

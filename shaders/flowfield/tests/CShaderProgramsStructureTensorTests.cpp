@@ -12,7 +12,7 @@
 #include "shaders/testsupport/GPUEvaluation.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsStructureTensorTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Testing::CompilesOnDevice;
@@ -405,5 +405,5 @@ TEST_F(CShaderProgramsStructureTensorTest, PerturbationTurnsTheMinorDirectionAnd
       1e-4, 3, tensors));
 }
 
-}  // namespace
+}  // namespace CShaderProgramsStructureTensorTests
 }  // namespace QV::Shaders

@@ -20,7 +20,7 @@
 #include "shaders/testsupport/ShaderImageTest.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsToneMappingXDoGTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Graphics::EDataType;
@@ -568,5 +568,5 @@ TEST_F(CToneMappingXDoGTest, FromAlphaRefusedRequestsLeaveTheSlotEmpty) {
   EXPECT_EQ(slot, first);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsToneMappingXDoGTests
 }  // namespace QV::Shaders

@@ -13,6 +13,8 @@
 namespace QV::Shaders {
 namespace {
 
+using CoreTests::Contains;
+using CoreTests::Count;
 using QV::Graphics::IShaderProgram;
 
 // The main texts of the tone-mapping programs, kept by the recording device (which compiles them for real).
@@ -55,46 +57,39 @@ protected:
   std::unique_ptr<CoreTests::CRecordingDevice> m_device;
 };
 
-bool Has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
-int Count(const std::string& text, const std::string& piece) {
-  int count = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-  return count;
-}
-
 TEST_F(CToneMappingXDoGTextTest, PairsAndChannels) {
   const std::string three = FlowField(3, {3}, {0, 1, 2}, "vec4(c0.rgb, difference)", 1.0f, EGrayType::None);
-  EXPECT_TRUE(Has(three, "    vec4 c0 = texture(img0, vTexture0);\n")) << three;
-  EXPECT_TRUE(Has(three, "    float difference = c0.a * "));
-  EXPECT_TRUE(Has(three, "    float cn = texture(img0, tn).a;\n    float cp = texture(img0, tp).a;\n"));
-  EXPECT_FALSE(Has(three, "tn -= majorEigenvector"));
-  EXPECT_TRUE(Has(three, "    fragColor = vec4(c0.rgb, difference);\n}\n"));
+  EXPECT_TRUE(Contains(three, "    vec4 c0 = texture(img0, vTexture0);\n")) << three;
+  EXPECT_TRUE(Contains(three, "    float difference = c0.a * "));
+  EXPECT_TRUE(Contains(three, "    float cn = texture(img0, tn).a;\n    float cp = texture(img0, tp).a;\n"));
+  EXPECT_FALSE(Contains(three, "tn -= majorEigenvector"));
+  EXPECT_TRUE(Contains(three, "    fragColor = vec4(c0.rgb, difference);\n}\n"));
 
   const std::string five = FlowField(5, {0, 1, 2, 3}, {}, "difference", 1.0f, EGrayType::Luma);
   EXPECT_EQ(Count(five, "vec4 cn = "), 1) << five;
   EXPECT_EQ(Count(five, "cn = texture(img0, tn);"), 2);
-  EXPECT_TRUE(Has(five, "    vec4 difference = c0 * "));
+  EXPECT_TRUE(Contains(five, "    vec4 difference = c0 * "));
   // Colour matrix strength 1 adds nothing; the grey value needs exactly rgb.
-  EXPECT_FALSE(Has(five, "float a ="));
+  EXPECT_FALSE(Contains(five, "float a ="));
   EXPECT_EQ(five, FlowField(5, {0, 1, 2, 3}, {}, "difference", 1.0f, EGrayType::None));
 
   const std::string grey = FlowField(5, {0, 1, 2}, {3}, "vec4(difference, a)", 0.5f, EGrayType::Luma);
-  EXPECT_TRUE(Has(grey, "    float a = ")) << grey;
+  EXPECT_TRUE(Contains(grey, "    float a = ")) << grey;
   EXPECT_NE(grey, FlowField(5, {0, 1, 2}, {3}, "vec4(difference, a)", 1.0f, EGrayType::Luma));
 }
 
 TEST_F(CToneMappingXDoGTextTest, FromAlphaSamplesAndColourSteps) {
   const std::string one = FromAlpha(1, EToneMappingColorFrom::Ratio, true);
-  EXPECT_FALSE(Has(one, "c1_0")) << one;
-  EXPECT_TRUE(Has(one, "    difference.a = a0 * 1.0;\n")) << one;
+  EXPECT_FALSE(Contains(one, "c1_0")) << one;
+  EXPECT_TRUE(Contains(one, "    difference.a = a0 * 1.0;\n")) << one;
 
   const std::string five = FromAlpha(5, EToneMappingColorFrom::HSVSaturationValue, false);
-  EXPECT_TRUE(Has(five, "    vec4 c2_1 = texture(img0, tp);\n")) << five;
-  EXPECT_TRUE(Has(five, "    vec2 a0 = hsv.gb;\n"));
-  EXPECT_TRUE(Has(five, "    vec2 a2_0 = rgbToXSV(c2_0.rgb);\n"));
-  EXPECT_TRUE(Has(five, "    difference.r = hsv.r;\n"));
-  EXPECT_TRUE(Has(five, "    difference.rgb = hsvToRGB(difference.rgb);\n"));
-  EXPECT_TRUE(Has(five, "    difference.a = c0.a;\n    fragColor = difference;\n}\n"));
+  EXPECT_TRUE(Contains(five, "    vec4 c2_1 = texture(img0, tp);\n")) << five;
+  EXPECT_TRUE(Contains(five, "    vec2 a0 = hsv.gb;\n"));
+  EXPECT_TRUE(Contains(five, "    vec2 a2_0 = rgbToXSV(c2_0.rgb);\n"));
+  EXPECT_TRUE(Contains(five, "    difference.r = hsv.r;\n"));
+  EXPECT_TRUE(Contains(five, "    difference.rgb = hsvToRGB(difference.rgb);\n"));
+  EXPECT_TRUE(Contains(five, "    difference.a = c0.a;\n    fragColor = difference;\n}\n"));
 }
 
 }  // namespace

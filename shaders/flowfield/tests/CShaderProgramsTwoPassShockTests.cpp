@@ -13,7 +13,7 @@
 #include "shaders/filter/tests/FilterTestKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsTwoPassShockTests {
 
 using FilterTests::Color;
 using FilterTests::Image;
@@ -269,5 +269,5 @@ TEST_F(CShaderProgramsTwoPassShockTest, UnusableArgumentsAreRefused) {
   EXPECT_EQ(log.Lines().size(), 7u);
 }
 
-}  // namespace
+}  // namespace CShaderProgramsTwoPassShockTests
 }  // namespace QV::Shaders

@@ -9,12 +9,14 @@
 #include "foundation/CLog.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
+#include "shaders/core/tests/NoiseModels.h"
 #include "shaders/flowfield/QVXDoG.h"
 #include "shaders/testsupport/GPUEvaluation.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsXDoGThresholdingTests {
 
+using NoiseModels::Smoothstep;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
 using QV::Testing::CompilesOnDevice;
@@ -46,11 +48,6 @@ public:
 };
 
 // ---- CPU references ---------------------------------------------------------------------------------------
-
-double Smoothstep(double e0, double e1, double x) {
-  const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-  return t * t * (3.0 - 2.0 * t);
-}
 
 double Step(double edge, double x) { return x < edge ? 0.0 : 1.0; }
 
@@ -457,5 +454,5 @@ TEST_F(CShaderProgramsXDoGThresholdingDeviceTest, TextsCompileForEveryType) {
   EXPECT_TRUE(CompilesOnDevice(CShaderPrograms::FragmentShaderFunctionXDoGSaturation(true).Text()));
 }
 
-}  // namespace
+}  // namespace CShaderProgramsXDoGThresholdingTests
 }  // namespace QV::Shaders

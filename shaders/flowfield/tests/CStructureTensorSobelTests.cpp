@@ -8,7 +8,7 @@
 #include "shaders/flowfield/tests/FakeShaderSets.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CStructureTensorSobelTests {
 
 using ESource = CStructureTensorSobel::ESource;
 using Testing::CFakeShaderSets;
@@ -241,5 +241,5 @@ TEST_F(CStructureTensorSobelTest, AStageWithoutSlotsRetiresNothing) {
   EXPECT_TRUE(m_sets.calls.empty());
 }
 
-}  // namespace
+}  // namespace CStructureTensorSobelTests
 }  // namespace QV::Shaders

@@ -11,7 +11,7 @@
 #include "shaders/flowfield/tests/FakeShaderSets.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CXDoGStagesTests {
 
 using QV::Foundation::CLogCapture;
 using Testing::CFakeShaderSets;
@@ -395,5 +395,5 @@ TEST(CXDoGStagesTest, ChannelUniforms) {
                         "uniform p uValueExponent 0.5"}));
 }
 
-}  // namespace
+}  // namespace CXDoGStagesTests
 }  // namespace QV::Shaders

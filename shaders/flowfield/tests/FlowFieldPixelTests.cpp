@@ -18,7 +18,7 @@
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Shaders {
-namespace {
+namespace FlowFieldPixelTests {
 
 using QV::Foundation::CHalf;
 using QV::Graphics::EDataType;
@@ -362,5 +362,5 @@ TEST_F(CFlowFieldPixelTest, VectorPerturbationTurnsByTheNoise) {
   }
 }
 
-}  // namespace
+}  // namespace FlowFieldPixelTests
 }  // namespace QV::Shaders

@@ -9,7 +9,7 @@
 #include "shaders/stylize/tests/ProgramPixelKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsBulgeTests {
 
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
@@ -139,5 +139,5 @@ TEST_F(CShaderProgramsBulgePixels, CentredMaskLookup) {
   }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsBulgeTests
 }  // namespace QV::Shaders

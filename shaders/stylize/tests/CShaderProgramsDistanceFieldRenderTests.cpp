@@ -9,26 +9,23 @@
 #include "math/CVector.h"
 #include "shaders/core/QVRender.h"
 #include "shaders/core/QVShaderPrograms.h"
+#include "shaders/core/tests/NoiseModels.h"
 #include "shaders/stylize/tests/ProgramPixelKit.h"
 
 namespace QV::Shaders {
 namespace {
 
+using NoiseModels::Smoothstep;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
 using QV::Math::CVector2;
 using namespace Testing;
 
-double SmoothStep(double e0, double e1, double x) {
-  const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-  return t * t * (3.0 - 2.0 * t);
-}
-
 // The coverage of DistanceFieldD without anti-aliasing, in double precision.
 double Coverage(EDistanceFieldVaryType type, double d, double gray, CVector2<float> edges, CVector2<float> vary,
                 double exponent) {
-  const double t = std::pow(1.0 - SmoothStep(vary.x, vary.y, gray), exponent);
+  const double t = std::pow(1.0 - Smoothstep(vary.x, vary.y, gray), exponent);
   double e0 = edges.x, e1 = 0.0;
   switch (type) {
     case EDistanceFieldVaryType::Fixed:
@@ -46,7 +43,7 @@ double Coverage(EDistanceFieldVaryType type, double d, double gray, CVector2<flo
       e1 = e0 + 1.0 / 255.0;
       break;
   }
-  return SmoothStep(e0, e1, d);
+  return Smoothstep(e0, e1, d);
 }
 
 class CShaderProgramsDistanceFieldRenderPixels : public ProgramPixelTest {};
@@ -114,7 +111,7 @@ TEST_F(CShaderProgramsDistanceFieldRenderPixels, WorkedPixels) {
   const std::vector<Rgba> t = Read(target, false);
   EXPECT_NEAR(t[0][0], 1.0f, 1.5 / 255.0);
   // About half way through the transition (the stored 0.15 is 38/255).
-  const double c = SmoothStep(0.1, 0.2, Stored8(0.15f));
+  const double c = Smoothstep(0.1, 0.2, Stored8(0.15f));
   EXPECT_NEAR(c, 0.5, 0.02);
   EXPECT_NEAR(t[1][0], (1.0 - c) + c * Stored8(0.2f), 1.0 / 255.0);
   EXPECT_NEAR(t[2][0], 0.2f, 0.5 / 255.0);

@@ -11,7 +11,7 @@
 #include "shaders/testsupport/GPUEvaluation.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsFragCoordTests {
 
 using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
@@ -132,5 +132,5 @@ TEST_F(CShaderProgramsFragCoordPixels, EveryPixelHoldsItsOwnCoordinateWithoutSee
   }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsFragCoordTests
 }  // namespace QV::Shaders

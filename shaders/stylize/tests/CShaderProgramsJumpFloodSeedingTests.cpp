@@ -11,7 +11,7 @@
 #include "shaders/stylize/tests/ProgramPixelKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsJumpFloodSeedingTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
@@ -212,5 +212,5 @@ TEST_F(CShaderProgramsJumpFloodSeedingText, CopyingFormHasNoOwnCoordinate) {
   }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsJumpFloodSeedingTests
 }  // namespace QV::Shaders

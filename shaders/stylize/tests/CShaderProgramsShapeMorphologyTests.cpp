@@ -10,7 +10,7 @@
 #include "shaders/stylize/tests/ProgramPixelKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsShapeMorphologyTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
@@ -344,5 +344,5 @@ TEST_F(CShaderProgramsMorphologyPixels, DiscsGrowADotAndShrinkASquare) {
   }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsShapeMorphologyTests
 }  // namespace QV::Shaders

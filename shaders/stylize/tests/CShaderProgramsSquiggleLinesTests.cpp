@@ -7,11 +7,13 @@
 
 #include "foundation/CLog.h"
 #include "shaders/core/QVShaderPrograms.h"
+#include "shaders/core/tests/NoiseModels.h"
 #include "shaders/stylize/tests/ProgramPixelKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsSquiggleLinesTests {
 
+using NoiseModels::Smoothstep;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
@@ -146,11 +148,6 @@ class CShaderProgramsSquiggleLinesPixels : public ProgramPixelTest {
 
 const Rgba kUnder{0.3f, 0.2f, 0.6f, 0.9f};
 
-double SmoothStep(double e0, double e1, double x) {
-  const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-  return t * t * (3.0 - 2.0 * t);
-}
-
 // An unsigned field: the distance to the column x = 3.5 over M = 20 pixels.
 float FieldAt(int x, int) { return static_cast<float>(std::fabs(x - 3.5) / 20.0); }
 
@@ -244,7 +241,7 @@ TEST_F(CShaderProgramsSquiggleLinesPixels, TheSignalMovesTheBand) {
           const double ex = c.readMinor ? mx : -my;
           d = fieldValue(u + amplitude * signal * ex / kSize);
         }
-        const double coverage = SmoothStep(edge0, edge1, d);
+        const double coverage = Smoothstep(edge0, edge1, d);
         EXPECT_NEAR(result[y * kSize + x][1], 1.0 - coverage, 2.0 / 255.0)
             << c.width << c.readMinor << " at " << x << ", " << y;
       }
@@ -252,5 +249,5 @@ TEST_F(CShaderProgramsSquiggleLinesPixels, TheSignalMovesTheBand) {
   }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsSquiggleLinesTests
 }  // namespace QV::Shaders

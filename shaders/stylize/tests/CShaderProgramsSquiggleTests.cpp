@@ -11,7 +11,7 @@
 #include "shaders/stylize/tests/SubTileModel.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsSquiggleTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
@@ -370,5 +370,5 @@ TEST_F(CShaderProgramsSquigglePixels, NoDisplacementCopiesTheChosenChannels) {
   }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsSquiggleTests
 }  // namespace QV::Shaders

@@ -14,7 +14,7 @@
 #include "shaders/stylize/tests/ProgramPixelKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsStructureGridTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
@@ -383,5 +383,5 @@ TEST_F(CShaderProgramsStructureGridPixels, NoFitAndNoStep) {
     for (int x = 0; x < kSize; x += 2) EXPECT_EQ(result[y * kSize + x][0], 0.0f) << x << ", " << y;
 }
 
-}  // namespace
+}  // namespace CShaderProgramsStructureGridTests
 }  // namespace QV::Shaders

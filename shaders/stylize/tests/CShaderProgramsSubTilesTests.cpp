@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "shaders/core/QVShaderPrograms.h"
+#include "shaders/core/tests/CoreTestDevice.h"
 #include "shaders/stylize/tests/SubTileModel.h"
 #include "shaders/testsupport/GPUEvaluation.h"
 
 namespace QV::Shaders {
 namespace {
 
+using CoreTests::Contains;
 using QV::Graphics::CSource;
 using QV::Testing::Expected;
 using QV::Testing::GPUEvaluation;
 using QV::Testing::MatchesReference;
 using QV::Testing::Texel;
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string Own(float s, ESubTilesScaleMethod method, int orientation, bool half) {
   return CShaderPrograms::FlowFieldTextureCoordinateForSubTileString(s, method, "vTexture1", orientation, half).Text();

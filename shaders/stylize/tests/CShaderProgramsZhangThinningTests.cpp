@@ -11,7 +11,7 @@
 #include "shaders/stylize/tests/ProgramPixelKit.h"
 
 namespace QV::Shaders {
-namespace {
+namespace CShaderProgramsZhangThinningTests {
 
 using QV::Foundation::CLogCapture;
 using QV::Graphics::IShaderProgram;
@@ -121,5 +121,5 @@ TEST_F(CShaderProgramsZhangThinningPixels, Refusals) {
     }
 }
 
-}  // namespace
+}  // namespace CShaderProgramsZhangThinningTests
 }  // namespace QV::Shaders

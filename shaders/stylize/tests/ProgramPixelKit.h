@@ -273,6 +273,6 @@ class ProgramTextTest : public QV::Testing::GLTest {
   std::vector<QV::Graphics::IShaderProgram*> m_programs;
 };
 
-inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using CoreTests::Contains;
 
 }  // namespace QV::Shaders::Testing

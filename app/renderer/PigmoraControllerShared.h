@@ -1,0 +1,45 @@
+#pragma once
+
+// What several of the painting controller's source files share: the illuminant of its programs, the texture
+// templates it draws with, the level index of each mask level name, and its brush and turbulence textures.
+
+#include <array>
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "graphics/CTextureTemplate.h"
+#include "shaders/core/CShaderProgramsColorSpace.h"
+#include "shaders/core/QVRender.h"
+
+inline constexpr QV::Shaders::EIlluminant kD65 = QV::Shaders::EIlluminant::D65;
+
+inline const QV::Graphics::CTextureTemplate& Linear() { return QV::Shaders::CRender::LinearTemplate(); }
+inline const QV::Graphics::CTextureTemplate& Nearest() { return QV::Shaders::CRender::NearestTemplate(); }
+// Linear filtering without mipmaps, the texture repeated both ways.
+inline const QV::Graphics::CTextureTemplate& Repeat() {
+  using QV::Graphics::CTextureTemplate;
+  using QV::Graphics::ETextureMinMagFilter;
+  using QV::Graphics::ETextureMipFilter;
+  using QV::Graphics::ETextureWrap;
+  static const CTextureTemplate repeat(ETextureMinMagFilter::Linear, ETextureMinMagFilter::Linear,
+                                       ETextureMipFilter::None, ETextureWrap::Repeat, ETextureWrap::Repeat);
+  return repeat;
+}
+
+// The level index of each entry of s_maskLevels (Features, Fine, Medium, Coarse).
+inline constexpr std::array<int, 4> kMaskLevelIndex{PigmoraGraphicsController::kFeatures,
+                                                    PigmoraGraphicsController::kFine,
+                                                    PigmoraGraphicsController::kMedium,
+                                                    PigmoraGraphicsController::kCoarse};
+
+// The file names of the brush and turbulence textures, indexed by their adjustments' values.
+inline constexpr std::array<const char*, 9> kBrushTextureNames{"dabwork.png",
+                                                               "dabwork1.png",
+                                                               "dabwork2.png",
+                                                               "dabwork_HEdge_VEdge.png",
+                                                               "dabwork_HEdge_VEdge_pattern_g75.png",
+                                                               "dabworkRebased.png",
+                                                               "dabworkImpasto.png",
+                                                               "dabworkOrvenne.png",
+                                                               "dabworkNumbers.png"};
+inline constexpr std::array<const char*, 3> kTurbulenceTextureNames{"turbulence.png", "turbulence1.png",
+                                                                    "turbulencePerlin.png"};

@@ -1,0 +1,33 @@
+#pragma once
+
+// The process-wide presenter of one kind of dialog: the one installed with set (a test's recording fake),
+// else one of the Default kind, made on first use.
+
+#include <memory>
+
+namespace tk {
+
+template <typename Presenter, typename Default>
+class SharedPresenter {
+public:
+  static Presenter& get() {
+    auto& presenter = slot();
+    if (!presenter) presenter = std::make_shared<Default>();
+    return *presenter;
+  }
+
+  // Installs presenter (null: the default again on next use) and returns the one it replaces.
+  static std::shared_ptr<Presenter> set(std::shared_ptr<Presenter> presenter) {
+    auto previous = std::move(slot());
+    slot() = std::move(presenter);
+    return previous;
+  }
+
+private:
+  static std::shared_ptr<Presenter>& slot() {
+    static std::shared_ptr<Presenter> presenter;
+    return presenter;
+  }
+};
+
+}  // namespace tk
