@@ -20,10 +20,12 @@ if(QV_WERROR)
   target_compile_options(qv_options INTERFACE -Werror)
 endif()
 if(QV_SANITIZE)
-  # GCC 12's maybe-uninitialized analysis gives false alarms on sanitizer-instrumented code (std::variant
-  # copies in the toolkit); the plain build keeps the warning.
+  # GCC 12's maybe-uninitialized and array-bounds analyses give false alarms on sanitizer-instrumented code
+  # (std::variant copies in the toolkit, a size-checked QByteArray read through Qt's endian helpers); the
+  # plain build keeps both warnings.
   target_compile_options(qv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                              -fno-sanitize-recover=undefined -Wno-maybe-uninitialized)
+                                              -fno-sanitize-recover=undefined -Wno-maybe-uninitialized
+                                              -Wno-array-bounds)
   target_link_options(qv_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -161,7 +161,8 @@ void QVWorkThread::Main(const std::shared_ptr<sState>& state) {
     {
       std::unique_lock lock(state->mutex);
       while (state->lowPriorityQueue.empty() && state->highPriorityQueue.empty()) {
-        Notify(*state, false);
+        // Once an idle period, however often the wait wakes without work.
+        if (!waited) Notify(*state, false);
         waited = true;
         state->condition.wait(lock);
       }

@@ -53,7 +53,9 @@ tk::ImagePtr QuadrantImage(int width, int height) {
 
 void EditingTest::SetUp() {
   tk::testing::ToolkitTest::SetUp();
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+  // The configuration folder is this test process's own (the toolkit's test ground makes it), so test
+  // programs running side by side never share the file, whatever their temporary folder.
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   QDir().mkpath(folder);
   // Every test starts from the default settings: what an earlier test of the same program stored (favourites,
   // a signature) must not reach it.

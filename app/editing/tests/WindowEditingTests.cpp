@@ -379,6 +379,10 @@ TEST_F(WindowEditingTest, FineDetailAsksTheScreenForLevelTwoAsOneUndoStep) {
   QAction* fine = detail->menu()->findChild<QAction*>(QLatin1String(MenuIdentifiers::kFineDetail));
   ASSERT_NE(fine, nullptr);
   fine->trigger();
+  // The screen resizes the picture on a worker and holds interaction until its main-thread step: the test
+  // ends only once that step has run, so that it leaves nothing running into the next test.
+  ASSERT_TRUE(RunUntil([] { return !tk::Application::shared().isIgnoringInteractionEvents(); }))
+      << "the detail change never finished";
   Settle();
   EXPECT_EQ(AppConstants::detailLevel(), 2.0);
   // Recorded: the change can be undone.

@@ -11,15 +11,70 @@
 #include <QSplitter>
 #include <QStackedWidget>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+
 #include "app/shell/MainWindow.h"
 #include "app/shell/NotAvailableViewController.h"
 #include "app/shell/PigmoraAppDelegate.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StandInEditingScreen.h"
 #include "app/shell/tests/ShellTest.h"
+#include "app/utilities/GlobalQueue.h"
 #include "platform/toolkit/NotificationCenter.h"
 
 namespace {
+
+// Keeps every thread of the global queue (where pictures are read) waiting in a block of its own until
+// released or destroyed; blocks posted meanwhile wait their turn. The queue hands its blocks out in the
+// order they were posted, so once every thread is held, each block posted before the hold has run to its
+// end.
+class GlobalQueueHold {
+public:
+  GlobalQueueHold() : m_state(std::make_shared<State>()), m_threads(GlobalQueue::threadCount()) {
+    for (std::size_t i = 0; i < m_threads; ++i) {
+      GlobalQueue::async([state = m_state] {
+        std::unique_lock lock(state->mutex);
+        ++state->held;
+        state->changed.wait(lock, [&] { return state->released; });
+      });
+    }
+  }
+  ~GlobalQueueHold() { release(); }
+  GlobalQueueHold(const GlobalQueueHold&) = delete;
+  GlobalQueueHold& operator=(const GlobalQueueHold&) = delete;
+
+  // Turns the main queue until every thread is held (false only when that never happened: the limit
+  // guards against a hang).
+  bool waitUntilHeld() {
+    return tk::MainQueue::spinUntil(
+        [this] {
+          std::lock_guard lock(m_state->mutex);
+          return m_state->held == m_threads;
+        },
+        std::chrono::seconds(60));
+  }
+  void release() {
+    {
+      std::lock_guard lock(m_state->mutex);
+      m_state->released = true;
+    }
+    m_state->changed.notify_all();
+  }
+
+private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t held = 0;
+    bool released = false;
+  };
+  std::shared_ptr<State> m_state;
+  const std::size_t m_threads;
+};
 
 class MainWindowTest : public dabwork::testing::ShellTest {
 protected:
@@ -106,12 +161,15 @@ TEST_F(MainWindowTest, AWindowWithoutAKeptPlaceOpensAtItsMinimum) {
 TEST_F(MainWindowTest, APictureThatTakesAWhileShowsOpeningAndCanBeGivenUp) {
   skipFirstLaunch();
   ASSERT_TRUE(m_delegate->connectScene(1000.0));
-  // Large enough that reading it takes far longer than the test takes to reach the progress.
   QImage large(2400, 1800, QImage::Format_RGB32);
   large.fill(qRgb(40, 120, 200));
   const QString path = m_folder.filePath("large.png");
   ASSERT_TRUE(large.save(path, "PNG", 0));
 
+  // The reading waits behind the held global queue, so it is still going when the progress shows, however
+  // quickly the picture reads and however slowly this thread gets on.
+  GlobalQueueHold reading;
+  ASSERT_TRUE(reading.waitUntilHeld());
   m_delegate->openFile(path);
   advance(PigmoraAppDelegate::kOpeningProgressDelay + 0.1);
   ASSERT_NE(m_alerts->current(), nullptr);
@@ -119,8 +177,14 @@ TEST_F(MainWindowTest, APictureThatTakesAWhileShowsOpeningAndCanBeGivenUp) {
   ASSERT_TRUE(m_alerts->tap(PigmoraAppDelegate::kOpeningCancelTitle));
   tk::MainQueue::drain();
   ASSERT_EQ(m_finished, std::vector<bool>{false});
-  // The picture that arrives later is dropped: the window stays as it was.
-  tk::MainQueue::spinUntil([] { return false; }, std::chrono::milliseconds(1500));
+  // The picture that arrives later is dropped: the window stays as it was. The reading runs once let go;
+  // when the queue is held again it has run to its end and posted its picture, which the drain delivers.
+  reading.release();
+  {
+    GlobalQueueHold afterReading;
+    ASSERT_TRUE(afterReading.waitUntilHeld());
+  }
+  tk::MainQueue::drain();
   EXPECT_FALSE(m_delegate->window()->editingScreen().hasImage());
   EXPECT_EQ(m_finished.size(), 1u);
 

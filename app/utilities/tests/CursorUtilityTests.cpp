@@ -403,10 +403,11 @@ TEST_F(CursorUtilityTest, TheUnderlayIsDrawnCentredUnderTheOutline) {
                                middle + QPointF(0.0, -3.5))));
 }
 
-// Draws every cursor at scale 4 to /tmp/cursors for a look.
+// Draws every cursor at scale 4 to cursors/ in the temporary folder (the test shard's own) for a look.
 TEST_F(CursorUtilityTest, CursorsRenderToPictures) {
   FakeDesktopWindowFacts::install(4.0);
-  QDir().mkpath("/tmp/cursors");
+  const QString folder = QDir::temp().filePath("cursors");
+  QDir().mkpath(folder);
   struct Picture {
     const char* name;
     tk::Cursor cursor;
@@ -437,7 +438,7 @@ TEST_F(CursorUtilityTest, CursorsRenderToPictures) {
     QPainter painter(&shown);
     painter.drawImage(0, 0, picture.cursor.image()->pixels());
     painter.end();
-    EXPECT_TRUE(shown.save(QString("/tmp/cursors/%1.png").arg(picture.name)));
+    EXPECT_TRUE(shown.save(QDir(folder).filePath(QString("%1.png").arg(picture.name))));
   }
 }
 

@@ -173,12 +173,14 @@ TEST_F(DispatchUtilityTest, AMainThreadWaitKeepsTurningThroughSeveralTurns) {
 TEST_F(DispatchUtilityTest, AWorkerSignalsFromAnotherThreadWithoutTheMainThreadBusyPolling) {
   auto waiter = DispatchUtility::makeWaitingForEventCompletion();
   Watchdog watchdog(waiter);
+  // Measured from before the worker starts: its sleep then lies wholly inside the measured time, however
+  // late this thread gets to run again.
+  const double cpuBefore = threadCpuSeconds();
+  const auto start = Clock::now();
   std::thread worker([waiter] {
     std::this_thread::sleep_for(300ms);
     waiter->signalEventCompletion();
   });
-  const double cpuBefore = threadCpuSeconds();
-  const auto start = Clock::now();
   waiter->waitForEventCompletionAndRelease();
   const double waited = std::chrono::duration<double>(Clock::now() - start).count();
   const double cpu = threadCpuSeconds() - cpuBefore;
@@ -230,12 +232,17 @@ TEST_F(DispatchUtilityTest, ArmingAgainDiscardsAnEarlierSignal) {
   Watchdog watchdog(waiter);
   waiter->signalEventCompletion();
   waiter->beginWaitingForEventCompletion();  // a new semaphore with count 0
-  std::thread worker([waiter] {
+  std::atomic<bool> signalled{false};
+  // Measured from before the worker starts, so that its sleep lies wholly inside the measured time.
+  const auto start = Clock::now();
+  std::thread worker([waiter, &signalled] {
     std::this_thread::sleep_for(100ms);
+    signalled = true;
     waiter->signalEventCompletion();
   });
-  const auto start = Clock::now();
   waiter->waitForEventCompletion();
+  // The wait ended with the worker's signal, not with the discarded one.
+  EXPECT_TRUE(signalled.load());
   worker.join();
   EXPECT_GE(Clock::now() - start, 80ms);
   EXPECT_FALSE(watchdog.fired());

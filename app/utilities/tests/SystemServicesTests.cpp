@@ -349,12 +349,11 @@ TEST_F(SystemServicesTest, DownloadOfUnknownLengthReportsNegativeProgressUntilTh
 
 TEST_F(SystemServicesTest, FailedDownloadsCompleteWithAnError) {
   LocalServer missing("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
-  quint16 closedPort = 0;
-  {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    closedPort = closed.serverPort();
-  }
+  // A port that refuses connections: a socket of this test holds it without listening, so that nothing
+  // else (another test program, or the download's own socket) can take it meanwhile.
+  QTcpSocket closed;
+  ASSERT_TRUE(closed.bind(QHostAddress::LocalHost, 0));
+  const quint16 closedPort = closed.localPort();
   struct Case {
     QUrl url;
     int code;
