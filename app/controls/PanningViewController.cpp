@@ -197,8 +197,11 @@ void PanningViewController::showBottomView(bool expand, bool animated, Completio
         if (top) top->setFrame(topTarget);
         tellDelegate(true);
       },
-      [this, expand, target, bottom, alive, completion = std::move(completion)](bool finished) {
-        if (!expand) bottom->setFrame(target);
+      // The completion lives in the bottom view's own animation: holding the view strongly would keep both
+      // alive for ever when the panel goes before the animation ends.
+      [this, expand, target, weakBottom = std::weak_ptr<tk::View>(bottom), alive,
+       completion = std::move(completion)](bool finished) {
+        if (auto bottomView = weakBottom.lock(); bottomView && !expand) bottomView->setFrame(target);
         if (completion) completion(finished);
         if (alive.lock()) m_expandingCollapsing = false;
         tk::NotificationCenter::defaultCenter().post(kAnimationDidFinishNotification);

@@ -260,7 +260,10 @@ void ZoomableContentViewController::rotateToAngle(double angle, OffsetBlock offs
         setContentInset();
         setContentOffset(offsetBlock ? offsetBlock() : Point());
       },
-      [this](bool) { m_rotating = false; });
+      // The animation may end after the controller has gone (its view taken down with the window).
+      [weak = std::weak_ptr<ZoomableContentViewController>(sharedAs<ZoomableContentViewController>())](bool) {
+        if (auto self = weak.lock()) self->m_rotating = false;
+      });
 }
 
 void ZoomableContentViewController::rotateToAngle(double angle, const Point& offset, bool animated) {

@@ -129,6 +129,9 @@ TEST_F(QVWorkThreadTest, ObserverHearsIdleThenBusy) {
   ASSERT_TRUE(CMainQueue::Shared().RunUntil([&] { return heard.size() >= 2 && Journal().size() == 1; }, 5000ms));
   EXPECT_TRUE(heard[1]);
   worker.stop();
+  // The reports the worker posted before it stopped reach the observer now, while heard still exists.
+  while (CMainQueue::Shared().RunPending() > 0) {
+  }
 }
 
 TEST_F(QVWorkThreadTest, RemoveTakesEveryOccurrenceOff) {

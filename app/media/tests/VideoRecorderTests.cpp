@@ -113,7 +113,7 @@ public:
 
   void getAudioSample(std::unique_ptr<QVAudioSample>* slot) override {
     Check();
-    m_tone.next(ToneTrack::kSampleRate * sourceFrames / sourceRate, slot);
+    m_tone.next(int(std::int64_t(ToneTrack::kSampleRate) * sourceFrames / sourceRate), slot);
   }
 
   void getMetadataSample(std::unique_ptr<QVMetadataSample>* slot) override {
