@@ -1,14 +1,20 @@
 #include "foundation/QVFileUtility.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <mutex>
+#include <random>
 #include <set>
+#include <vector>
 
 #include "foundation/CLog.h"
 
@@ -19,6 +25,34 @@ namespace {
 // Far more names than any run hands out; the bound keeps a folder full of leftovers from turning into an
 // endless search.
 constexpr int kMaximumIterations = 100000;
+
+constexpr const char* kInstancePrefix = "process-";
+constexpr const char* kLockName = ".lock";
+
+// A folder of this process inside a user folder, with its lock held through fd.
+struct SInstanceFolder {
+  std::string path;
+  int fd = -1;
+};
+
+// The instance folders this process made (one per user folder: tests point TMPDIR elsewhere), removed when
+// the process ends normally.
+struct SInstanceFolders {
+  std::mutex mutex;
+  std::map<std::string, SInstanceFolder, std::less<>> byUserFolder;
+  ~SInstanceFolders() {
+    for (auto& [user, folder] : byUserFolder) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder.path, ignored);
+      ::close(folder.fd);
+    }
+  }
+};
+
+SInstanceFolders& InstanceFolders() {
+  static SInstanceFolders folders;
+  return folders;
+}
 
 struct SState {
   std::mutex mutex;
@@ -126,9 +160,166 @@ bool ValidatePrivateFolder(const std::string& folder) {
   return good;
 }
 
+// Holds an exclusive lock on the user folder's lock file while it lives (blocking: the holders only make
+// or sweep folders, which is quick).
+class CUserFolderLock {
+public:
+  explicit CUserFolderLock(const std::string& userFolder) {
+    const std::string path = userFolder + "/" + kLockName;
+    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0) {
+      const int error = errno;
+      CLog::Format("QVFileUtility: cannot open %s: %s", path.c_str(), std::strerror(error));
+      return;
+    }
+    while (::flock(m_fd, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      CLog::Format("QVFileUtility: cannot lock %s: %s", path.c_str(), std::strerror(error));
+      ::close(m_fd);
+      m_fd = -1;
+      return;
+    }
+  }
+  ~CUserFolderLock() {
+    if (m_fd >= 0) ::close(m_fd);  // closing lets the lock go
+  }
+  CUserFolderLock(const CUserFolderLock&) = delete;
+  CUserFolderLock& operator=(const CUserFolderLock&) = delete;
+  bool Held() const { return m_fd >= 0; }
+
+private:
+  int m_fd = -1;
+};
+
+bool IsInstanceFolderName(const char* name) { return std::strncmp(name, kInstancePrefix, std::strlen(kInstancePrefix)) == 0; }
+
+// With the user folder locked: removes every instance folder whose lock can be taken (its process ended),
+// except the ones this process holds.
+int SweepLocked(const std::string& userFolder) {
+  DIR* directory = ::opendir(userFolder.c_str());
+  if (directory == nullptr) return 0;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(directory)) {
+    if (IsInstanceFolderName(entry->d_name)) names.emplace_back(entry->d_name);
+  }
+  ::closedir(directory);
+  int removed = 0;
+  for (const std::string& name : names) {
+    const std::string folder = userFolder + "/" + name;
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) continue;
+    const std::string lockPath = folder + "/" + kLockName;
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    // Held by a live instance (this one included: a second open file is refused the lock as well).
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      continue;
+    }
+    // A folder without its lock file was left half made: made folders get their lock file under the user
+    // folder's lock, which this sweep holds.
+    std::error_code code;
+    std::filesystem::remove_all(folder, code);
+    if (fd >= 0) ::close(fd);
+    if (code) {
+      CLog::Format("QVFileUtility: cannot remove %s, left by an instance that ended: %s", folder.c_str(),
+                   code.message().c_str());
+    } else {
+      ++removed;
+    }
+  }
+  return removed;
+}
+
+// This process's folder inside the user folder, made, locked and remembered on first use.
+std::string InstanceFolder(const std::string& userFolder) {
+  SInstanceFolders& folders = InstanceFolders();
+  std::lock_guard lock(folders.mutex);
+  if (const auto it = folders.byUserFolder.find(userFolder); it != folders.byUserFolder.end()) {
+    struct stat status {};
+    if (::lstat(it->second.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return it->second.path;
+    // Taken away from under us (a cleaner of the temporary folder): made again.
+    ::close(it->second.fd);
+    folders.byUserFolder.erase(it);
+  }
+  CUserFolderLock userLock(userFolder);
+  if (!userLock.Held()) return {};
+  SweepLocked(userFolder);
+  const std::string base = userFolder + "/" + kInstancePrefix + std::to_string(::getpid());
+  for (int attempt = 0; attempt < kMaximumIterations; ++attempt) {
+    const std::string folder = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      const int error = errno;
+      CLog::Format("QVFileUtility: cannot create temporary folder %s: %s", folder.c_str(), std::strerror(error));
+      return {};
+    }
+    const std::string lockPath = folder + "/" + kLockName;
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      CLog::Format("QVFileUtility: cannot lock temporary folder %s: %s", folder.c_str(), std::strerror(error));
+      if (fd >= 0) ::close(fd);
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+      return {};
+    }
+    folders.byUserFolder[userFolder] = SInstanceFolder{folder, fd};
+    return folder;
+  }
+  CLog::Format("QVFileUtility: no free name for a temporary folder in %s", userFolder.c_str());
+  return {};
+}
+
 }  // namespace
 
 std::string QVFileUtility::temporaryDirectory() {
+  const std::string user = userTemporaryDirectory();
+  return user.empty() ? std::string() : InstanceFolder(user);
+}
+
+int QVFileUtility::removeFoldersOfEndedInstances() {
+  const std::string user = userTemporaryDirectory();
+  if (user.empty()) return 0;
+  CUserFolderLock lock(user);
+  return lock.Held() ? SweepLocked(user) : 0;
+}
+
+std::string QVFileUtility::partialFilename(std::string_view target) {
+  const std::string path(target);
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) {
+    CLog::Format("QVFileUtility: no file name in %s", path.c_str());
+    return {};
+  }
+  static std::mutex mutex;
+  static std::mt19937_64 random{std::random_device{}()};
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix;
+    {
+      std::lock_guard lock(mutex);
+      for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
+    }
+    const std::string candidate = (folder == "/" ? std::string() : folder) + "/." + name + "." + suffix + ".part";
+    // The mode other programs ask for: the kernel takes the umask off.
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno == EEXIST) continue;
+    const int error = errno;
+    CLog::Format("QVFileUtility: cannot create %s: %s", candidate.c_str(), std::strerror(error));
+    return {};
+  }
+  CLog::Format("QVFileUtility: no free name beside %s", path.c_str());
+  return {};
+}
+
+std::string QVFileUtility::userTemporaryDirectory() {
   const char* environment = std::getenv("TMPDIR");
   std::string folder = environment != nullptr && environment[0] == '/' ? environment : "/tmp";
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

@@ -6,8 +6,16 @@
 // A path is reserved when it is handed out: its file is created empty and exclusively (O_EXCL), so two
 // callers, or another process, never get the same one, and a name that already exists on disk is skipped
 // like a name in use. The holder overwrites the empty file (open it for writing with truncation, not
-// exclusively). Temporary outputs belong in the user's private folder (`temporaryPath`), whose file names
-// all begin with "Dabwork".
+// exclusively). Temporary outputs belong in this process's own temporary folder (`temporaryPath`), whose
+// file names all begin with "Dabwork".
+//
+// Each running instance has a folder of its own inside the user's private folder, so that two instances
+// never share a temporary name and what an instance leaves behind can be told from what a live one is
+// using. The folder holds a lock file that the instance keeps locked (flock) while it runs; the kernel lets
+// the lock go when the process ends, however it ends, so a folder whose lock can be taken belongs to no
+// live instance (a process number alone could have been given to another process since). Making a folder
+// and sweeping the folders of ended instances both happen under a lock on the user's folder, so a sweep
+// never sees a folder between its making and its locking.
 //
 // Paths are plain strings; an empty path stands for no path. The bookkeeping is process-wide and locked,
 // so the operations may be called from any thread.
@@ -23,10 +31,26 @@ public:
   // path) or in /tmp, created with mode 0700. A folder found there that is not a folder (a symbolic link
   // included) or not ours is refused; a folder of ours open to others is closed to mode 0700. Empty, with
   // a log line, when there is no usable folder.
+  static std::string userTemporaryDirectory();
+  // This process's own folder inside it: "process-<pid>" (or "process-<pid>-<n>" when that name is taken),
+  // mode 0700, made and locked on first use, when the folders of ended instances are removed first. At the
+  // process's normal end the folder is removed; after a crash or a kill the next instance removes it.
+  // Empty, with a log line, when there is no usable folder.
   static std::string temporaryDirectory();
   // temporaryDirectory() + "/Dabwork" + name, e.g. ".../DabworkEdit.mov". Empty, with a log line, when the
   // folder is unusable or the name is empty or holds a '/'. Hand the result to uniqueFilename.
   static std::string temporaryPath(std::string_view name);
+
+  // Removes, from the user's private folder, the folders of instances that no longer run (their lock can
+  // be taken) and answers how many it removed. A live instance's folder is never touched. Called at
+  // start; temporaryDirectory does it too when it first makes the folder.
+  static int removeFoldersOfEndedInstances();
+
+  // A new empty file beside target, for writing target's next content whole before renaming it over the
+  // target: "<folder>/.<name>.<random>.part", created exclusively with the mode other programs give new
+  // files (0666 less the umask), so the file renamed into place has the user's usual mode. Empty, with a
+  // log line, when none can be created there.
+  static std::string partialFilename(std::string_view target);
 
   // A reserved path for the path asked for: the path itself or, when that is taken, the first free of
   // "<path without extension>1.<extension>", "...2.<extension>", and so on. Files pending deletion that

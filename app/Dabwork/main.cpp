@@ -20,6 +20,7 @@
 #include "app/shell/ProjectController.h"
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
+#include "foundation/QVFileUtility.h"
 #include "graphics/CProgramCache.h"
 #include "platform/toolkit/Application.h"
 
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName("dabwork");
   QApplication application(argc, argv);
   tk::Application::shared().attachToQt();
+  // This instance's temporary folder; what instances that ended without tidying up left there goes first.
+  QV::Foundation::QVFileUtility::temporaryDirectory();
   // Compiled painting programs are kept between runs in the user's cache folder.
   QV::Graphics::CProgramCache::Folder(
       QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString() + "/programs");

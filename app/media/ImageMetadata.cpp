@@ -35,6 +35,22 @@ std::optional<QDateTime>& nowOverride() {
 
 // --- Dictionary ---
 
+void ImageMetadata::setColorProfile(const std::vector<std::uint8_t>& profile) {
+  if (profile.empty()) {
+    m_dictionary.remove(kICCProfileKey);
+    return;
+  }
+  m_dictionary.insert(kICCProfileKey,
+                      QByteArray(reinterpret_cast<const char*>(profile.data()), qsizetype(profile.size())));
+}
+
+std::vector<std::uint8_t> ImageMetadata::colorProfile() const {
+  const QVariant value = m_dictionary.value(kICCProfileKey);
+  if (value.typeId() != QMetaType::QByteArray) return {};
+  const QByteArray bytes = value.toByteArray();
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
 QVariantMap ImageMetadata::dictionaryForKey(const QString& key) const {
   const QVariant value = m_dictionary.value(key);
   return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap{};

@@ -11,6 +11,10 @@
 // precision (float), dates are text "yyyy:MM:dd HH:mm:ss" (capture and digitised dates in local time,
 // the GPS time stamp in UTC), keywords are a string list.
 //
+// Two more top-level values keep what the picture came with whole, so that a file written from it carries
+// it on: "XMPPacket", the picture's XMP packet as text, and "ICCProfile", the bytes of the colour profile
+// embedded in the picture (ImageMetadataIO and ImageWriter use them; see there).
+//
 // Orientation: the toolkit's orientation (0 up, 1 down, 2 left, 3 right, 4 to 7 their mirrors) and the
 // metadata orientation 1 to 8 of the image file standards, mapped both ways; anything else maps to up.
 //
@@ -30,8 +34,10 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/utilities/LocationUtility.h"
 #include "platform/toolkit/Image.h"
@@ -52,6 +58,8 @@ public:
   static constexpr const char* kOrientationKey = "Orientation";
   static constexpr const char* kPixelWidthKey = "PixelWidth";
   static constexpr const char* kPixelHeightKey = "PixelHeight";
+  static constexpr const char* kXMPPacketKey = "XMPPacket";
+  static constexpr const char* kICCProfileKey = "ICCProfile";
   static constexpr const char* kTIFFDictionary = "{TIFF}";
   static constexpr const char* kExifDictionary = "{Exif}";
   static constexpr const char* kGPSDictionary = "{GPS}";
@@ -136,6 +144,10 @@ public:
   void setLivePhotoIdentifier(const QString& identifier);
 
   bool hasResolutionUnit() const;
+
+  // The colour profile the picture came with (bytes); empty when none. An empty profile removes the entry.
+  void setColorProfile(const std::vector<std::uint8_t>& profile);
+  std::vector<std::uint8_t> colorProfile() const;
 
   // --- Class services ---
   static int metadataOrientationFromImageOrientation(tk::ImageOrientation orientation);

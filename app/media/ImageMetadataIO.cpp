@@ -6,6 +6,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -47,11 +48,40 @@ const std::set<std::string>& layoutTags() {
   return tags;
 }
 
+// The XMP toolkit inside exiv2 is not thread-safe by itself: every use of it goes through this lock.
+std::recursive_mutex& xmpMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
+void lockXmp(void* mutex, bool lock) {
+  auto* m = static_cast<std::recursive_mutex*>(mutex);
+  if (lock) {
+    m->lock();
+  } else {
+    m->unlock();
+  }
+}
+
+// GPS tags that the dictionary carries under names of its own (gpsOf, addGps); the others keep their tag
+// names without the "GPS" prefix.
+const std::set<std::string>& gpsTagsWithOwnKeys() {
+  static const std::set<std::string> tags = {
+      "GPSVersionID", "GPSLatitudeRef", "GPSLatitude", "GPSLongitudeRef", "GPSLongitude", "GPSAltitudeRef",
+      "GPSAltitude", "GPSTimeStamp", "GPSDateStamp", "GPSDOP", "GPSImgDirectionRef", "GPSImgDirection"};
+  return tags;
+}
+const std::set<QString>& gpsOwnKeys() {
+  static const std::set<QString> keys = {"Latitude", "LatitudeRef", "Longitude", "LongitudeRef", "Altitude",
+                                         "DOP", "ImgDirection", "ImgDirectionRef", "TimeStamp"};
+  return keys;
+}
+
 void setUpExiv2() {
   static std::once_flag once;
   std::call_once(once, [] {
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-    Exiv2::XmpParser::initialize();
+    Exiv2::XmpParser::initialize(lockXmp, &xmpMutex());
     Exiv2::XmpProperties::registerNs(kXmpNamespace, kXmpPrefix);
 #ifdef EXV_ENABLE_BMFF
     Exiv2::enableBMFF(true);
@@ -168,7 +198,43 @@ QVariantMap gpsOf(const Exiv2::ExifData& exif) {
       gps.insert("TimeStamp", date.isEmpty() ? clock.toString("HH:mm:ss") : date + " " + clock.toString("HH:mm:ss"));
     }
   }
+  if (gps.isEmpty()) return gps;  // the other tags say nothing without a position, time or direction
+  for (const Exiv2::Exifdatum& datum : exif) {
+    if (datum.groupName() != "GPSInfo") continue;
+    const std::string name = datum.tagName();
+    if (name.rfind("GPS", 0) != 0 || gpsTagsWithOwnKeys().count(name)) continue;
+    const QVariant value = variantOf(datum);
+    if (value.isValid()) gps.insert(QString::fromStdString(name.substr(3)), value);
+  }
   return gps;
+}
+
+// IPTC text is UTF-8 when the envelope says so or when it reads as UTF-8; older files wrote Latin-1.
+QString iptcText(const std::string& bytes) {
+  const QString text = QString::fromUtf8(bytes.c_str());
+  return (text.toUtf8() == QByteArray(bytes.c_str()) ? text : QString::fromLatin1(bytes.c_str())).trimmed();
+}
+
+// The application record's datasets other than the keywords, by dataset name: a list for the repeatable
+// ones, else text.
+QVariantMap iptcEntriesOf(const Exiv2::IptcData& iptc) {
+  QVariantMap entries;
+  for (const Exiv2::Iptcdatum& datum : iptc) {
+    if (datum.record() != Exiv2::IptcDataSets::application2) continue;
+    const std::string name = datum.tagName();
+    if (name == "Keywords" || name == "RecordVersion" || name.rfind("0x", 0) == 0) continue;
+    const QString key = QString::fromStdString(name);
+    const QString text = iptcText(datum.toString());
+    if (text.isEmpty()) continue;
+    if (Exiv2::IptcDataSets::dataSetRepeatable(datum.tag(), datum.record())) {
+      QStringList list = entries.value(key).toStringList();
+      list.append(text);
+      entries.insert(key, list);
+    } else {
+      entries.insert(key, text);
+    }
+  }
+  return entries;
 }
 
 QVariantMap dictionaryOf(Exiv2::Image& image) {
@@ -196,16 +262,27 @@ QVariantMap dictionaryOf(Exiv2::Image& image) {
   const QVariantMap gps = gpsOf(exif);
   if (!gps.isEmpty()) dictionary.insert(ImageMetadata::kGPSDictionary, gps);
 
+  // Keywords: the IPTC ones, then those only the XMP subject has.
   QStringList keywords;
   for (const Exiv2::Iptcdatum& datum : image.iptcData())
-    if (datum.key() == kIptcKeywordsKey) keywords.append(trimmedText(datum.toString()));
+    if (datum.key() == kIptcKeywordsKey) keywords.append(iptcText(datum.toString()));
   const Exiv2::XmpData& xmp = image.xmpData();
-  if (keywords.isEmpty()) {
-    const auto subject = xmp.findKey(Exiv2::XmpKey(kXmpSubjectKey));
-    if (subject != xmp.end())
-      for (long i = 0; i < subject->count(); ++i) keywords.append(trimmedText(subject->toString(i)));
+  const auto subject = xmp.findKey(Exiv2::XmpKey(kXmpSubjectKey));
+  if (subject != xmp.end()) {
+    for (long i = 0; i < subject->count(); ++i) {
+      const QString keyword = trimmedText(subject->toString(i));
+      if (!keyword.isEmpty() && !keywords.contains(keyword)) keywords.append(keyword);
+    }
   }
-  if (!keywords.isEmpty()) dictionary.insert(ImageMetadata::kIPTCDictionary, QVariantMap{{"Keywords", keywords}});
+  QVariantMap iptc = iptcEntriesOf(image.iptcData());
+  if (!keywords.isEmpty()) iptc.insert("Keywords", keywords);
+  if (!iptc.isEmpty()) dictionary.insert(ImageMetadata::kIPTCDictionary, iptc);
+  // The whole packet: what no dictionary entry names (creator, rights, ratings, captions...) goes on with it.
+  const std::string& packet = image.xmpPacket();
+  if (!packet.empty()) {
+    const QString text = QString::fromUtf8(packet.data(), qsizetype(packet.size())).trimmed();
+    if (!text.isEmpty()) dictionary.insert(ImageMetadata::kXMPPacketKey, text);
+  }
 
   QVariantMap maker;
   const auto burst = xmp.findKey(Exiv2::XmpKey(kXmpBurstKey));
@@ -323,6 +400,12 @@ void addGps(Exiv2::ExifData& exif, const QVariantMap& gps) {
     value.value_ = {{uint32_t(time.hour()), 1}, {uint32_t(time.minute()), 1}, {uint32_t(time.second()), 1}};
     exif.add(Exiv2::ExifKey("Exif.GPSInfo.GPSTimeStamp"), &value);
   }
+  for (auto it = gps.begin(); it != gps.end(); ++it) {
+    if (gpsOwnKeys().count(it.key())) continue;
+    const std::string key = "Exif.GPSInfo.GPS" + it.key().toStdString();
+    if (!setTag(exif, key, it.value()))
+      CLog::Format("ImageMetadataIO: %s is not written (unknown tag or unfit value)", key.c_str());
+  }
 }
 
 // Everything EXIF carries of the dictionary, added to exif.
@@ -336,7 +419,10 @@ void addExif(Exiv2::ExifData& exif, const ImageMetadata& metadata) {
     const QVariantMap entries = metadata.dictionaryForKey(dictionary);
     for (auto it = entries.begin(); it != entries.end(); ++it) {
       const std::string name = it.key().toStdString();
-      if (layoutTags().count(name)) continue;
+      // The pixel size is never read from a file (it was the source's); a writer that sets it states the
+      // new file's.
+      const bool pixelSize = name == "PixelXDimension" || name == "PixelYDimension";
+      if (layoutTags().count(name) && !pixelSize) continue;
       if (!setTag(exif, prefix + name, it.value()))
         CLog::Format("ImageMetadataIO: %s%s is not written (unknown tag or unfit value)", prefix, name.c_str());
     }
@@ -344,10 +430,82 @@ void addExif(Exiv2::ExifData& exif, const ImageMetadata& metadata) {
   addGps(exif, metadata.dictionaryForKey(ImageMetadata::kGPSDictionary));
 }
 
+// Adds one IPTC dataset of the application record by name; false when the name or the text does not fit.
+bool addIptc(Exiv2::IptcData& iptc, const QString& name, const QString& text) {
+  try {
+    const Exiv2::IptcKey key("Iptc.Application2." + name.toStdString());
+    auto value = Exiv2::Value::create(Exiv2::IptcDataSets::dataSetType(key.tag(), key.record()));
+    if (value->read(text.toStdString()) != 0) return false;
+    iptc.add(key, value.get());
+    return true;
+  } catch (const Exiv2::AnyError&) {
+    return false;
+  }
+}
+
+void removeXmp(Exiv2::XmpData& xmp, const std::function<bool(const std::string&)>& matches) {
+  for (auto it = xmp.begin(); it != xmp.end();) {
+    if (matches(it->key())) {
+      it = xmp.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The picture's own XMP, made true of the new file: no thumbnails, the dictionary's orientation and pixel
+// size where the packet states them, no location when the dictionary has none, and the keywords and the
+// application's own entries left to the dictionary (added after this).
+void addXmpPacket(Exiv2::XmpData& xmp, const ImageMetadata& metadata) {
+  const QString packet = metadata.dictionary().value(ImageMetadata::kXMPPacketKey).toString();
+  if (packet.isEmpty()) return;
+  if (Exiv2::XmpParser::decode(xmp, packet.toStdString()) != 0) {
+    CLog::Line("ImageMetadataIO: the picture's XMP packet cannot be read; it is not written");
+    xmp.clear();
+    return;
+  }
+  const bool location = !metadata.dictionaryForKey(ImageMetadata::kGPSDictionary).isEmpty();
+  removeXmp(xmp, [location](const std::string& key) {
+    return startsWith(key, "Xmp.xmp.Thumbnails") || startsWith(key, "Xmp.xmpGImg.") || key == kXmpSubjectKey ||
+           startsWith(key, "Xmp.dabwork.") || (!location && startsWith(key, "Xmp.exif.GPS"));
+  });
+  const int orientation = metadata.orientation();
+  if (xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation")) != xmp.end() && orientation >= 1 && orientation <= 8)
+    xmp["Xmp.tiff.Orientation"] = std::to_string(orientation);
+  const std::pair<const char*, const char*> sizes[] = {{"Xmp.exif.PixelXDimension", ImageMetadata::kPixelWidthKey},
+                                                       {"Xmp.exif.PixelYDimension", ImageMetadata::kPixelHeightKey},
+                                                       {"Xmp.tiff.ImageWidth", ImageMetadata::kPixelWidthKey},
+                                                       {"Xmp.tiff.ImageLength", ImageMetadata::kPixelHeightKey}};
+  for (const auto& [key, entry] : sizes) {
+    const auto found = xmp.findKey(Exiv2::XmpKey(key));
+    if (found == xmp.end()) continue;
+    bool ok = false;
+    const int pixels = metadata.dictionary().value(entry).toInt(&ok);
+    if (ok && pixels > 0) {
+      xmp[key] = std::to_string(pixels);
+    } else {
+      xmp.erase(found);
+    }
+  }
+}
+
 void addIptcAndXmp(Exiv2::IptcData& iptc, Exiv2::XmpData& xmp, const ImageMetadata& metadata) {
+  addXmpPacket(xmp, metadata);
+  const QVariantMap entries = metadata.dictionaryForKey(ImageMetadata::kIPTCDictionary);
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (it.key() == "Keywords") continue;
+    const QStringList texts = it.value().typeId() == QMetaType::QStringList || it.value().typeId() == QMetaType::QVariantList
+                                  ? it.value().toStringList()
+                                  : QStringList{it.value().toString()};
+    for (const QString& text : texts) {
+      if (!addIptc(iptc, it.key(), text))
+        CLog::Format("ImageMetadataIO: IPTC %s is not written (unknown dataset or unfit value)", qUtf8Printable(it.key()));
+    }
+  }
   const QStringList keywords = metadata.keywords();
   if (!keywords.isEmpty()) {
-    iptc[kIptcCharsetKey] = std::string(kIptcUtf8);
     Exiv2::XmpArrayValue subject(Exiv2::xmpBag);
     for (const QString& keyword : keywords) {
       const std::string text = keyword.toStdString();
@@ -357,6 +515,7 @@ void addIptcAndXmp(Exiv2::IptcData& iptc, Exiv2::XmpData& xmp, const ImageMetada
     }
     xmp.add(Exiv2::XmpKey(kXmpSubjectKey), &subject);
   }
+  if (!iptc.empty()) iptc[kIptcCharsetKey] = std::string(kIptcUtf8);
   const QVariantMap maker = metadata.dictionaryForKey(ImageMetadata::kMakerDictionary);
   if (maker.contains(ImageMetadata::kBurstKey))
     xmp[kXmpBurstKey] = maker.value(ImageMetadata::kBurstKey).toString().toStdString();
@@ -431,6 +590,19 @@ std::optional<QVariantMap> ImageMetadataIO::readMetadataFromFile(const std::stri
     return std::nullopt;
   }
   return readMetadata(file.readAll(), error);
+}
+
+QVariantMap ImageMetadataIO::pictureMetadata(const QByteArray& data, const std::vector<std::uint8_t>& colorProfile) {
+  ImageMetadata metadata(readMetadata(data).value_or(QVariantMap()));
+  metadata.setColorProfile(colorProfile);
+  return metadata.dictionary();
+}
+
+QVariantMap ImageMetadataIO::pictureMetadataFromFile(const std::string& path,
+                                                     const std::vector<std::uint8_t>& colorProfile) {
+  ImageMetadata metadata(readMetadataFromFile(path).value_or(QVariantMap()));
+  metadata.setColorProfile(colorProfile);
+  return metadata.dictionary();
 }
 
 bool ImageMetadataIO::writeMetadata(QByteArray& data, const QVariantMap& metadata, std::string* error) {

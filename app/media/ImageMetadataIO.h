@@ -12,12 +12,19 @@
 //   copied: the new file has its own.
 // - "{GPS}": latitude and longitude as degrees with their "N"/"S" and "E"/"W" references, altitude
 //   (negative below sea level), DOP, image direction and its reference, and the time stamp as UTC text
-//   (the GPS date and time tags together).
-// - "{IPTC}" "Keywords": the IPTC keywords (UTF-8), also written as the XMP subject list (read from there
-//   when a file has no IPTC keywords).
+//   (the GPS date and time tags together); the other GPS tags by name without their "GPS" prefix
+//   ("MapDatum", "Speed"...).
+// - "{IPTC}": "Keywords", the IPTC keywords and those only the XMP subject list has (UTF-8), written as
+//   both; the other datasets of the IPTC application record by name ("By-line" is "Byline", "City",
+//   "Copyright"...), a list for the repeatable ones.
+// - "XMPPacket": the file's whole XMP packet. Written back with what the dictionary says instead of its
+//   own keywords, orientation and pixel size (where it states them) and application entries, without its
+//   thumbnails, and without its location when the dictionary has no "{GPS}".
 // - "{MakerNote}": the burst entry ("11") and the Live Photo identifier ("17"), in the application's own
 //   XMP namespace (the camera makers' own notes are not written).
 // - Reading also gives "PixelWidth" and "PixelHeight".
+// Embedded thumbnails (the EXIF thumbnail, XMP thumbnails) are never read nor written. The colour profile
+// ("ICCProfile") is the encoder's to write, not this class's.
 //
 // Outside data is untrusted: data larger than kMaximumDataSize is refused, and every failure (data that is
 // no image, corrupt metadata, an exception inside exiv2) is a log line and a safe result.
@@ -28,8 +35,10 @@
 #include <QByteArray>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ImageMetadataIO {
 public:
@@ -46,6 +55,12 @@ public:
   // the data is no image, too large, or its metadata cannot be read.
   static std::optional<QVariantMap> readMetadata(const QByteArray& data, std::string* error = nullptr);
   static std::optional<QVariantMap> readMetadataFromFile(const std::string& path, std::string* error = nullptr);
+
+  // The metadata a picture read from data (or a file) keeps with it: readMetadata's dictionary (empty when
+  // it cannot be read, which does not stop the picture) with the colour profile the picture was read with
+  // (ImageMetadata::kICCProfileKey; none for an empty profile).
+  static QVariantMap pictureMetadata(const QByteArray& data, const std::vector<std::uint8_t>& colorProfile);
+  static QVariantMap pictureMetadataFromFile(const std::string& path, const std::vector<std::uint8_t>& colorProfile);
 
   // Replaces the EXIF, IPTC and XMP of encoded JPEG, PNG or TIFF data by the dictionary's. On failure
   // (another format, corrupt data) data is left as it was, false is returned with a log line and the

@@ -8,6 +8,7 @@
 #include "app/media/ColorProfile.h"
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageEncoder.h"
+#include "app/media/ImageMetadata.h"
 #include "app/media/ImageMetadataIO.h"
 #include "app/media/MediaErrors.h"
 #include "app/media/VideoAsset.h"
@@ -37,6 +38,17 @@ CImage pixelsToWrite(const tk::Image& image, std::string& reason) {
   return pixels;
 }
 
+// The source's own profile when the pixels are still in the space it stands for (a camera's or an editor's
+// sRGB or Display P3 profile, kept byte for byte); otherwise none here, and the encoder embeds the profile
+// of the pixels' colour space (the space they were converted to).
+std::vector<std::uint8_t> profileToKeep(const CImage& pixels, const QVariantMap& metadata) {
+  if (pixels.Format() != CImage::EFormat::RGBA8) return {};
+  std::vector<std::uint8_t> profile = ImageMetadata(metadata).colorProfile();
+  if (profile.empty()) return {};
+  const std::string space = pixels.ColorSpace().empty() ? std::string(CColorSpaceName::SRGB) : pixels.ColorSpace();
+  return ColorProfile::colorSpaceOfProfile(profile) == space ? profile : std::vector<std::uint8_t>();
+}
+
 QByteArray representation(const tk::Image& image, ImageFileFormat format, double quality,
                           const QVariantMap& metadata, std::string* error) {
   const char* formatName = ImageDecoder::formatName(format);
@@ -50,6 +62,7 @@ QByteArray representation(const tk::Image& image, ImageFileFormat format, double
   }
   ImageEncoder::Options options;
   options.quality = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100.0));
+  options.iccProfile = profileToKeep(pixels, metadata);
   const std::vector<std::uint8_t> bytes = ImageEncoder::encode(pixels, format, options, error);
   if (bytes.empty()) return {};  // the encoder logged it
   QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));

@@ -4,8 +4,9 @@
 // and as a file named after the image file types of the settings (0 JPEG ".jpg", 1 PNG ".png", 2 TIFF
 // ".tiff").
 //
-// Each writer encodes the stored pixels through ImageEncoder (which embeds the ICC profile of the image's
-// colour space), then puts the metadata dictionary into the data (ImageMetadataIO::writeMetadata; no
+// Each writer encodes the stored pixels through ImageEncoder, embedding the colour profile the source came
+// with (the metadata's "ICCProfile") when the pixels are still in the space it stands for, else the
+// profile of the image's colour space; then puts the metadata dictionary into the data (ImageMetadataIO::writeMetadata; no
 // dictionary writes an empty one), then, for files, writes the data whole or not at all
 // (ImageEncoder::writeBytesAtomically: a temporary file beside the target, renamed over it when
 // complete). The metadata is written as given: callers set the orientation that matches the pixels.

@@ -5,6 +5,8 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "app/media/ImageEncoder.h"
+
 using QV::Foundation::CImage;
 
 // libpng reports fatal errors by longjmp to the setjmp of the run function that called it. So that no
@@ -189,8 +191,8 @@ void flushBytes(png_structp) {}
 constexpr int kWriteCompressionLevel = 2;
 
 // No object with a destructor may live in this frame (see the top of the file).
-bool runPngEncode(PngEncodeContext& context, const CImage& image, const std::vector<std::uint8_t>& profile,
-                  const std::vector<std::uint8_t>& exif) {
+bool runPngEncode(PngEncodeContext& context, const CImage& image, bool opaque,
+                  const std::vector<std::uint8_t>& profile, const std::vector<std::uint8_t>& exif) {
   context.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, writeError, warning);
   if (context.png == nullptr) return false;
   context.info = png_create_info_struct(context.png);
@@ -200,7 +202,7 @@ bool runPngEncode(PngEncodeContext& context, const CImage& image, const std::vec
   png_set_compression_level(context.png, kWriteCompressionLevel);
   const bool grey = image.Format() == CImage::EFormat::Grey8;
   png_set_IHDR(context.png, context.info, image.Width(), image.Height(), 8,
-               grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               grey ? PNG_COLOR_TYPE_GRAY : opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!profile.empty()) {
     png_set_iCCP(context.png, context.info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, profile.data(),
@@ -211,6 +213,8 @@ bool runPngEncode(PngEncodeContext& context, const CImage& image, const std::vec
                    const_cast<png_bytep>(exif.data()));
   }
   png_write_info(context.png, context.info);
+  // An opaque picture is written without its alpha: the writer drops the fourth byte of every pixel.
+  if (opaque && !grey) png_set_filler(context.png, 0, PNG_FILLER_AFTER);
   png_write_image(context.png, context.rows.data());
   png_write_end(context.png, context.info);
   return true;
@@ -258,7 +262,8 @@ std::vector<std::uint8_t> PngCodec::encode(const CImage& image, const std::vecto
   PngEncodeContext context;
   context.rows.resize(image.Height());
   for (std::uint32_t y = 0; y < image.Height(); ++y) context.rows[y] = const_cast<png_bytep>(image.Row(y));
-  if (!runPngEncode(context, image, profile, exif)) {
+  const bool opaque = ImageEncoder::isOpaque(image);
+  if (!runPngEncode(context, image, opaque, profile, exif)) {
     if (error != nullptr) *error = std::string("the PNG writer failed: ") + context.message;
     return {};
   }

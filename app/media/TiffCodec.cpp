@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/media/ImageEncoder.h"
+
 using QV::Foundation::CImage;
 
 namespace {
@@ -21,6 +23,8 @@ struct Stream {
   std::uint64_t size = 0;
   std::uint64_t position = 0;
   std::string error;
+  // A tag whose data could not be read (libtiff ignores such a tag with a warning): the file ends early.
+  std::string unreadTag;
 };
 
 tmsize_t readProc(thandle_t handle, void* buffer, tmsize_t length) {
@@ -73,7 +77,14 @@ int errorHandler(TIFF*, void* user, const char* module, const char* format, va_l
   return 1;
 }
 
-int warningHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int warningHandler(TIFF*, void* user, const char* module, const char* format, va_list arguments) {
+  auto* stream = static_cast<Stream*>(user);
+  char message[512];
+  std::vsnprintf(message, sizeof message, format, arguments);
+  if (stream->unreadTag.empty() && std::strstr(message, "IO error") != nullptr)
+    stream->unreadTag = std::string(module != nullptr ? module : "libtiff") + ": " + message;
+  return 1;
+}
 
 // Opens the stream with our handlers and allocation bound; null when libtiff refuses it.
 TIFF* open(Stream& stream, const char* mode) {
@@ -153,6 +164,10 @@ DecodedImage TiffCodec::decode(const std::uint8_t* data, std::size_t size, const
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
   result.error = ImageDecoder::checkSize(width, height, options);
   if (!result.error.empty()) return result;
+  if (!stream.unreadTag.empty()) {
+    result.error = "the file ends early: part of its directory is missing (" + stream.unreadTag + ")";
+    return result;
+  }
 
   char message[1024] = {};
   if (TIFFRGBAImageOK(tiff, message) == 0) {
@@ -262,27 +277,35 @@ std::vector<std::uint8_t> TiffCodec::encode(const CImage& image, const std::vect
   TIFF* tiff = open(stream, "w");
   if (tiff == nullptr) return fail("the TIFF writer could not start: " + stream.error);
   const bool grey = image.Format() == CImage::EFormat::Grey8;
+  // An opaque picture is written without its alpha.
+  const bool opaque = !grey && ImageEncoder::isOpaque(image);
+  const int samples = grey ? 1 : opaque ? 3 : 4;
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, image.Width());
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, image.Height());
   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, grey ? 1 : 4);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
   TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
-  if (!grey) {
+  if (samples == 4) {
     const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
   }
   if (!profile.empty()) TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(profile.size()), profile.data());
   bool ok = true;
   // The predictor and the encoder change the row they are given: each row is handed over as a copy.
-  const std::size_t rowBytes = std::size_t(image.Width()) * image.BytesPerPixel();
+  const std::size_t rowBytes = std::size_t(image.Width()) * std::size_t(samples);
   std::vector<std::uint8_t> row(rowBytes);
   for (std::uint32_t y = 0; y < image.Height() && ok; ++y) {
-    std::memcpy(row.data(), image.Row(y), rowBytes);
+    const std::uint8_t* source = image.Row(y);
+    if (opaque) {
+      for (std::uint32_t x = 0; x < image.Width(); ++x) std::memcpy(&row[x * 3], source + x * 4, 3);
+    } else {
+      std::memcpy(row.data(), source, rowBytes);
+    }
     ok = TIFFWriteScanline(tiff, row.data(), y, 0) == 1;
   }
   ok = ok && TIFFWriteDirectory(tiff) != 0;

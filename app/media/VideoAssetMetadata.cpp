@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -68,14 +67,9 @@ Input OpenInput(const std::string& path, std::string* reason) {
   return input;
 }
 
-// The temporary file beside the target: a unique name in the target's folder, created empty.
-std::string MakePartialPath(const std::string& destination) {
-  std::string pattern = destination + ".partial-XXXXXX";
-  const int descriptor = mkstemp(pattern.data());
-  if (descriptor < 0) return {};
-  close(descriptor);
-  return pattern;
-}
+// The temporary file beside the target: a unique name in the target's folder, created empty with the
+// user's usual mode for new files.
+std::string MakePartialPath(const std::string& destination) { return QVFileUtility::partialFilename(destination); }
 
 // Remuxes every video, audio and subtitle stream of input into a QuickTime movie at partial.
 bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetMetadata::Items& items,

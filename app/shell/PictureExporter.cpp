@@ -103,7 +103,8 @@ std::string PictureExporter::safeFileName(const std::string& name) {
 QVariantMap PictureExporter::exportMetadata(const QVariantMap& source, int width, int height, bool includeLocation) {
   ImageMetadata metadata(source);
   metadata.setOrientation(1);
-  metadata.autoPopulate(ImageMetadata::kOptionSoftware);
+  // The digitised date (now), the product keyword and the software entry.
+  metadata.autoPopulate(ImageMetadata::kOptionDigitizedDate | ImageMetadata::kOptionSoftware);
   QVariantMap dictionary = metadata.dictionary();
   dictionary.insert(ImageMetadata::kPixelWidthKey, width);
   dictionary.insert(ImageMetadata::kPixelHeightKey, height);
@@ -174,8 +175,8 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
       return;
     }
     const QFileInfo target(QString::fromStdString(job->target));
-    job->temporary = QVFileUtility::uniqueFilename(
-        (target.absolutePath() + "/.Dabwork-" + target.fileName() + ".part").toStdString());
+    // Made with the mode other programs give new files (0666 less the umask), which the rename keeps.
+    job->temporary = QVFileUtility::partialFilename(job->target);
     if (job->temporary.empty()) {
       finish(job, false, "No file can be written in " + target.absolutePath().toStdString() + ".");
       return;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/media/ImageDecoder.h"
+#include "app/media/ImageMetadataIO.h"
 #include "app/media/VideoAsset.h"
+#include "app/media/VideoAssetMetadata.h"
 #include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
@@ -82,7 +84,10 @@ OpenedPicture PictureFileOpener::readPicture(const QString& path) {
       if (!result.image || result.image->isEmpty()) {
         result.image = nullptr;
         result.error = openError(path, kUnreadablePicture, "The picture could not be prepared for showing.");
+        break;
       }
+      // The picture keeps what its file says of it, for the paintings made from it.
+      result.image->setMetadata(ImageMetadataIO::pictureMetadataFromFile(path.toStdString(), decoded.iccProfile));
       break;
     }
     case OpenFileKind::Movie: {
@@ -97,7 +102,9 @@ OpenedPicture PictureFileOpener::readPicture(const QString& path) {
       if (!result.image || result.image->isEmpty()) {
         result.image = nullptr;
         result.error = openError(path, kUnreadablePicture, "The movie's first frame cannot be read.");
+        break;
       }
+      result.image->setMetadata(VideoAssetMetadata::imageMetadata(path.toStdString()));
       break;
     }
   }

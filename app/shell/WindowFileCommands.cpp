@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/media/ImageDecoder.h"
+#include "app/media/ImageMetadataIO.h"
 #include "app/shell/MainWindow.h"
 #include "app/utilities/ErrorUtility.h"
 #include "app/utilities/GlobalQueue.h"
@@ -87,7 +88,8 @@ bool WindowFileCommands::pasteFromClipboard() {
   GlobalQueue::async([bytes = *bytes, alive, fail, show] {
     auto decoded = std::make_shared<DecodedImage>(
         ImageDecoder::decode(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
-    tk::MainQueue::async([decoded, alive, fail, show] {
+    const QVariantMap metadata = decoded->ok() ? ImageMetadataIO::pictureMetadata(bytes, decoded->iccProfile) : QVariantMap();
+    tk::MainQueue::async([decoded, metadata, alive, fail, show] {
       if (alive.expired()) return;
       if (!decoded->ok()) {
         std::string reason = decoded->error.empty() ? std::string("It holds no picture.") : decoded->error;
@@ -101,6 +103,7 @@ bool WindowFileCommands::pasteFromClipboard() {
         fail("The picture could not be prepared for showing.");
         return;
       }
+      image->setMetadata(metadata);
       show(image);
     });
   });

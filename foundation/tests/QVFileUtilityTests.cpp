@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -170,20 +172,30 @@ protected:
   std::string m_private;
 };
 
-TEST_F(QVFileUtilityFolderTest, ThePrivateFolderIsCreatedClosedToOthers) {
-  EXPECT_EQ(QVFileUtility::temporaryDirectory(), m_private);
-  struct stat status {};
-  ASSERT_EQ(::lstat(m_private.c_str(), &status), 0);
-  EXPECT_TRUE(S_ISDIR(status.st_mode));
-  EXPECT_EQ(status.st_mode & 07777, 0700u);
+TEST_F(QVFileUtilityFolderTest, ThePrivateFoldersAreCreatedClosedToOthers) {
+  EXPECT_EQ(QVFileUtility::userTemporaryDirectory(), m_private);
+  const std::string own = m_private + "/process-" + std::to_string(::getpid());
+  EXPECT_EQ(QVFileUtility::temporaryDirectory(), own) << "this process's own folder inside the user's";
+  for (const std::string& folder : {m_private, own}) {
+    SCOPED_TRACE(folder);
+    struct stat status {};
+    ASSERT_EQ(::lstat(folder.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+  }
   // Found again on the next call.
-  EXPECT_EQ(QVFileUtility::temporaryDirectory(), m_private);
+  EXPECT_EQ(QVFileUtility::userTemporaryDirectory(), m_private);
+  EXPECT_EQ(QVFileUtility::temporaryDirectory(), own);
+  // Taken away from under the process, it is made again.
+  fs::remove_all(own);
+  EXPECT_EQ(QVFileUtility::temporaryDirectory(), own);
+  EXPECT_TRUE(Exists(own + "/.lock"));
 }
 
 TEST_F(QVFileUtilityFolderTest, AnOpenFolderOfOursIsClosed) {
   ASSERT_EQ(::mkdir(m_private.c_str(), 0700), 0);
   ASSERT_EQ(::chmod(m_private.c_str(), 0777), 0);
-  EXPECT_EQ(QVFileUtility::temporaryDirectory(), m_private);
+  EXPECT_EQ(QVFileUtility::userTemporaryDirectory(), m_private);
   struct stat status {};
   ASSERT_EQ(::lstat(m_private.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0700u);
@@ -212,10 +224,11 @@ TEST_F(QVFileUtilityFolderTest, SomethingElseInThePlaceOfTheFolderIsRefused) {
 }
 
 TEST_F(QVFileUtilityFolderTest, TemporaryPathsCarryTheProductWord) {
+  const std::string own = m_private + "/process-" + std::to_string(::getpid());
   const std::string path = QVFileUtility::temporaryPath("Edit.mov");
-  EXPECT_EQ(path, m_private + "/DabworkEdit.mov");
+  EXPECT_EQ(path, own + "/DabworkEdit.mov");
   EXPECT_EQ(QVFileUtility::uniqueFilename(path), path);
-  EXPECT_EQ(QVFileUtility::uniqueFilename(path), m_private + "/DabworkEdit1.mov");
+  EXPECT_EQ(QVFileUtility::uniqueFilename(path), own + "/DabworkEdit1.mov");
 
   CLogCapture capture;
   EXPECT_EQ(QVFileUtility::temporaryPath(""), "");
@@ -225,8 +238,110 @@ TEST_F(QVFileUtilityFolderTest, TemporaryPathsCarryTheProductWord) {
 
 TEST_F(QVFileUtilityFolderTest, ARelativeTmpdirFallsBackToTmp) {
   ::setenv("TMPDIR", "relative/folder", 1);
-  const std::string folder = QVFileUtility::temporaryDirectory();
+  const std::string folder = QVFileUtility::userTemporaryDirectory();
   EXPECT_EQ(folder, "/tmp/dabwork-" + std::to_string(::geteuid()));
+}
+
+// A child process that makes its temporary folder, puts a file in it, tells the folder's path through a pipe,
+// and then ends as asked: at once without tidying up (as a kill would end it), normally, or when the parent
+// closes the other pipe (a live instance until then).
+class CInstanceChild {
+public:
+  enum class EEnd { Killed, Normally, WhenReleased };
+
+  explicit CInstanceChild(EEnd end) {
+    int report[2], release[2];
+    if (::pipe(report) != 0 || ::pipe(release) != 0) return;
+    std::fflush(nullptr);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::close(report[0]);
+      ::close(release[1]);
+      const std::string folder = QVFileUtility::temporaryDirectory();
+      std::ofstream(folder + "/DabworkCachedImage.pixels") << "pixels";
+      (void)!::write(report[1], folder.data(), folder.size());
+      ::close(report[1]);
+      if (end == EEnd::Killed) ::_exit(0);
+      if (end == EEnd::Normally) std::exit(0);
+      char byte = 0;
+      (void)!::read(release[0], &byte, 1);
+      ::_exit(0);
+    }
+    ::close(report[1]);
+    ::close(release[0]);
+    m_release = release[1];
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = ::read(report[0], buffer, sizeof buffer)) > 0) m_folder.append(buffer, std::size_t(count));
+    ::close(report[0]);
+    // A child that ends by itself has ended before the parent goes on.
+    if (end != EEnd::WhenReleased) Wait();
+  }
+  ~CInstanceChild() { Wait(); }
+
+  const std::string& Folder() const { return m_folder; }
+  void Wait() {
+    if (m_release >= 0) ::close(m_release);
+    m_release = -1;
+    if (m_pid > 0) ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+  }
+
+private:
+  pid_t m_pid = -1;
+  int m_release = -1;
+  std::string m_folder;
+};
+
+TEST_F(QVFileUtilityFolderTest, WhatEndedInstancesLeftIsRemovedAndLiveInstancesKeepTheirs) {
+  // Each instance sweeps when it makes its folder: the one killed comes last, so that only this process's
+  // first use can sweep its folder.
+  CInstanceChild live(CInstanceChild::EEnd::WhenReleased);
+  CInstanceChild ended(CInstanceChild::EEnd::Normally);
+  CInstanceChild killed(CInstanceChild::EEnd::Killed);
+  ASSERT_FALSE(killed.Folder().empty());
+  ASSERT_FALSE(live.Folder().empty());
+  EXPECT_NE(killed.Folder(), live.Folder()) << "instances never share a temporary folder";
+  EXPECT_TRUE(Exists(killed.Folder() + "/DabworkCachedImage.pixels")) << "a killed instance leaves its files";
+  EXPECT_FALSE(Exists(ended.Folder())) << "an instance that ends normally takes its folder away";
+  // A folder left between its making and its lock file, and something that is no instance's.
+  ASSERT_EQ(::mkdir((m_private + "/process-1").c_str(), 0700), 0);
+  std::ofstream(m_private + "/notes.txt") << "kept";
+
+  const std::string own = QVFileUtility::temporaryDirectory();  // the first use sweeps too
+  EXPECT_FALSE(Exists(killed.Folder()));
+  EXPECT_FALSE(Exists(m_private + "/process-1"));
+  EXPECT_TRUE(Exists(live.Folder() + "/DabworkCachedImage.pixels")) << "a live instance's files are never touched";
+  EXPECT_TRUE(Exists(own));
+  EXPECT_TRUE(Exists(m_private + "/notes.txt"));
+  EXPECT_EQ(QVFileUtility::removeFoldersOfEndedInstances(), 0) << "the live instance and this one are kept";
+
+  live.Wait();
+  EXPECT_EQ(QVFileUtility::removeFoldersOfEndedInstances(), 1);
+  EXPECT_FALSE(Exists(live.Folder()));
+  EXPECT_TRUE(Exists(own));
+}
+
+// A partial file gets the mode other programs give new files, whatever the umask is.
+TEST_F(QVFileUtilityTest, PartialFilesTakeTheUsersUmask) {
+  const std::string target = Path("Painting.jpg");
+  for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+    SCOPED_TRACE(mask);
+    const mode_t previous = ::umask(mask);
+    const std::string partial = QVFileUtility::partialFilename(target);
+    ::umask(previous);
+    ASSERT_FALSE(partial.empty());
+    EXPECT_EQ(fs::path(partial).parent_path(), fs::path(m_folder)) << "beside the target";
+    EXPECT_EQ(fs::path(partial).filename().string().rfind(".Painting.jpg.", 0), 0u) << partial;
+    struct stat status {};
+    ASSERT_EQ(::lstat(partial.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+    EXPECT_EQ(status.st_size, 0);
+    EXPECT_NE(QVFileUtility::partialFilename(target), partial) << "every call has a file of its own";
+  }
+  CLogCapture capture;
+  EXPECT_EQ(QVFileUtility::partialFilename(Path("missing/Painting.jpg")), "");
+  EXPECT_EQ(capture.Count("cannot create"), 1);
 }
 
 }  // namespace

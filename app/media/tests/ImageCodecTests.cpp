@@ -151,6 +151,37 @@ TEST_F(ImageCodecTest, WrittenPicturesReadBackWithTheirPixelsAndColourSpace) {
   }
 }
 
+// An opaque picture is written without an alpha channel (PNG colour type RGB, TIFF three samples a pixel);
+// a picture with any translucent pixel keeps it. Both read back as they were.
+TEST_F(ImageCodecTest, OpaquePicturesAreWrittenWithoutAlpha) {
+  // The first directory's samples-per-pixel entry of a little-endian TIFF (tag 277, a short).
+  const auto tiffSamples = [](const Bytes& bytes) {
+    const std::uint32_t ifd = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | std::uint32_t(bytes[7]) << 24;
+    const unsigned count = bytes[ifd] | bytes[ifd + 1] << 8;
+    for (unsigned i = 0; i < count; ++i) {
+      const std::size_t entry = ifd + 2 + i * 12;
+      if ((bytes[entry] | bytes[entry + 1] << 8) == 277) return int(bytes[entry + 8] | bytes[entry + 9] << 8);
+    }
+    return 0;
+  };
+  for (const bool opaque : {true, false}) {
+    SCOPED_TRACE(opaque ? "opaque" : "translucent");
+    const CImage original = gradient(29, 17, CImage::EFormat::RGBA8, opaque);
+    EXPECT_EQ(ImageEncoder::isOpaque(original), opaque);
+    const Bytes png = encode(original, ImageFileFormat::PNG);
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[25], opaque ? 2 : 6) << "the IHDR colour type";
+    const Bytes tiff = encode(original, ImageFileFormat::TIFF);
+    EXPECT_EQ(tiffSamples(tiff), opaque ? 3 : 4);
+    for (const Bytes* bytes : {&png, &tiff}) {
+      const DecodedImage decoded = ImageDecoder::decode(*bytes);
+      ASSERT_TRUE(decoded.ok()) << decoded.error;
+      ASSERT_EQ(decoded.image.Format(), CImage::EFormat::RGBA8);
+      EXPECT_EQ(largestDifference(decoded.image, original), 0);
+    }
+  }
+}
+
 // PNG is written with a fast zlib level: the level class in the image data's zlib header is "fast" (levels
 // 2 to 5), not zlib's default.
 TEST_F(ImageCodecTest, PngImageDataIsCompressedAtAFastLevel) {

@@ -7,11 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QProcess>
 
+#include <sys/stat.h>
+
+#include "app/media/ColorProfile.h"
 #include "app/media/ImageDecoder.h"
+#include "app/media/ImageEncoder.h"
 #include "app/media/ImageMetadata.h"
 #include "app/media/tests/Exiftool.h"
 #include "app/shell/PictureExporter.h"
+#include "app/shell/PictureFileOpener.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StandInEditingScreen.h"
 #include "app/shell/tests/ShellTest.h"
@@ -72,6 +79,193 @@ protected:
   StandInEditingScreen m_screen;
   std::unique_ptr<PictureExporter> m_exporter;
 };
+
+}  // namespace
+
+namespace picture_exporter_tests {
+
+// exiftool writes tags into a file as a camera or a photo editor would have; false when it could not.
+bool exiftoolWrite(const QString& path, const QStringList& tags) {
+  QProcess process;
+  process.start(media_testing::exiftool(), QStringList{"-q", "-overwrite_original"} + tags + QStringList{path});
+  return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
+// An opaque gradient, sRGB.
+QV::Foundation::CImage gradient(std::uint32_t width, std::uint32_t height) {
+  QV::Foundation::CImage image(width, height, QV::Foundation::CImage::EFormat::RGBA8);
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint8_t* pixel = image.Pixel(x, y);
+      pixel[0] = std::uint8_t(x * 6), pixel[1] = std::uint8_t(y * 8), pixel[2] = 90, pixel[3] = 255;
+    }
+  image.SetColorSpace(QV::Foundation::CColorSpaceName::SRGB);
+  return image;
+}
+
+// A camera's own sRGB profile: the same colours as ours, told apart by its description ("cRGB").
+std::vector<std::uint8_t> cameraProfile() {
+  std::vector<std::uint8_t> profile = ColorProfile::profileForColorSpace(QV::Foundation::CColorSpaceName::SRGB);
+  const std::uint8_t description[] = {0, 's', 0, 'R', 0, 'G', 0, 'B'};
+  const auto at = std::search(profile.begin(), profile.end(), std::begin(description), std::end(description));
+  if (at != profile.end()) at[1] = 'c';
+  return profile;
+}
+
+}  // namespace picture_exporter_tests
+
+namespace {
+
+using namespace picture_exporter_tests;
+
+class CameraPhotoExportTest : public PictureExporterTest {
+protected:
+  void SetUp() override {
+    PictureExporterTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (media_testing::exiftool().isEmpty()) GTEST_SKIP() << "exiftool is not installed (scripts/install-deps)";
+  }
+
+  // A camera photo with full metadata, its colour profile and an embedded thumbnail, opened as the user opens
+  // a photo; false when it could not be made.
+  bool openCameraPhoto() {
+    ImageEncoder::Options options;
+    options.iccProfile = cameraProfile();
+    const QString photo = m_folder.filePath("IMG_0042.jpg");
+    const QString thumbnail = m_folder.filePath("thumbnail.jpg");
+    if (ImageEncoder::writeFile(gradient(40, 30), photo.toStdString(), ImageFileFormat::JPEG, options).empty() ||
+        ImageEncoder::writeFile(gradient(8, 6), thumbnail.toStdString(), ImageFileFormat::JPEG, {}).empty())
+      return false;
+    const bool written = exiftoolWrite(
+        photo, {"-EXIF:Make=Harbour Optics", "-EXIF:Model=HX-2", "-EXIF:DateTimeOriginal=2024:03:09 14:05:07",
+                "-EXIF:Artist=Ana Lopes", "-EXIF:Copyright=(c) 2024 Ana Lopes", "-EXIF:Software=HX-2 firmware 1.1",
+                "-EXIF:Orientation#=6", "-EXIF:GPSLatitude=33.9", "-EXIF:GPSLatitudeRef=S", "-EXIF:GPSLongitude=18.4",
+                "-EXIF:GPSLongitudeRef=E", "-EXIF:GPSMapDatum=WGS-84", "-XMP-dc:Subject=harbour",
+                "-XMP-dc:Subject=boats", "-XMP-dc:Creator=Ana Lopes", "-XMP-xmp:Rating=4",
+                "-XMP-exif:GPSLatitude=33.9 S", "-XMP-exif:GPSLongitude=18.4 E", "-IPTC:By-line=Ana Lopes",
+                "-IPTC:City=Cape Town", "-IPTC:Keywords=harbour", "-ThumbnailImage<=" + thumbnail});
+    QFile::remove(thumbnail);
+    if (!written) return false;
+    const OpenedPicture opened = PictureFileOpener::readPicture(photo);
+    if (!opened.ok()) return false;
+    m_screen.clearAndSetFullSizeImage(opened.image, opened.name, opened.image->metadata(), {});
+    tk::MainQueue::drain();
+    return true;
+  }
+};
+
+// The photo's own metadata comes through to the export: EXIF, IPTC and XMP, upright, with the painting's
+// size, no thumbnail, the photo's own colour profile, the location only while geotagging is on, and the
+// application's entries; opaque paintings have no alpha channel.
+TEST_F(CameraPhotoExportTest, ThePhotosMetadataComesThroughIntoEveryFormat) {
+  ASSERT_TRUE(openCameraPhoto());
+  const struct {
+    PictureExporter::Format format;
+    const char* name;
+    bool geotagging;
+  } cases[] = {
+      {PictureExporter::Format::JPEG, "Out.jpg", true},
+      {PictureExporter::Format::PNG, "Out.png", true},
+      {PictureExporter::Format::TIFF, "Out.tiff", true},
+      {PictureExporter::Format::JPEG, "Private.jpg", false},
+      {PictureExporter::Format::TIFF, "Private.tiff", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PigmoraAppSettings::sharedInstance().setUseGeotagging(c.geotagging);
+    const QString path = m_folder.filePath(c.name);
+    const Result result = exportAndWait(c.format, path);
+    ASSERT_TRUE(result.ok) << result.error;
+    const QJsonObject tags = media_testing::exiftoolTags(path);
+    ASSERT_FALSE(tags.isEmpty());
+    SCOPED_TRACE(QJsonDocument(tags).toJson().toStdString());
+    EXPECT_TRUE(tags.value("ExifTool:Warning").isUndefined()) << "a clean file";
+    EXPECT_EQ(tags.value("EXIF:Make").toString(), "Harbour Optics");
+    EXPECT_EQ(tags.value("EXIF:Model").toString(), "HX-2");
+    EXPECT_EQ(tags.value("EXIF:DateTimeOriginal").toString(), "2024:03:09 14:05:07");
+    EXPECT_EQ(tags.value("EXIF:Artist").toString(), "Ana Lopes");
+    EXPECT_EQ(tags.value("EXIF:Copyright").toString(), "(c) 2024 Ana Lopes");
+    EXPECT_TRUE(tags.value("EXIF:Software").toString().startsWith("Dabwork"));
+    EXPECT_FALSE(tags.value("EXIF:CreateDate").toString().isEmpty()) << "the digitised date";
+    EXPECT_EQ(tags.value("EXIF:Orientation").toInt(), 1) << "the painting is upright";
+    EXPECT_EQ(tags.value("EXIF:ExifImageWidth").toInt(), 40);
+    EXPECT_EQ(tags.value("EXIF:ExifImageHeight").toInt(), 30);
+    EXPECT_FALSE(tags.contains("EXIF:ThumbnailImage") || tags.contains("EXIF:ThumbnailOffset")) << "no thumbnail";
+    EXPECT_EQ(media_testing::listOf(tags.value("XMP:Subject")), (QStringList{"harbour", "boats", "Dabwork"}));
+    EXPECT_EQ(media_testing::listOf(tags.value("IPTC:Keywords")), (QStringList{"harbour", "boats", "Dabwork"}));
+    EXPECT_EQ(media_testing::listOf(tags.value("XMP:Creator")), QStringList{"Ana Lopes"});
+    EXPECT_EQ(tags.value("XMP:Rating").toInt(), 4);
+    EXPECT_EQ(tags.value("IPTC:By-line").toString(), "Ana Lopes");
+    EXPECT_EQ(tags.value("IPTC:City").toString(), "Cape Town");
+    EXPECT_EQ(tags.value("ICC_Profile:ProfileDescription").toString(), "cRGB") << "the photo's own profile";
+    if (c.geotagging) {
+      EXPECT_NEAR(tags.value("Composite:GPSLatitude").toDouble(), -33.9, 1e-5);
+      EXPECT_NEAR(tags.value("Composite:GPSLongitude").toDouble(), 18.4, 1e-5);
+      EXPECT_EQ(tags.value("EXIF:GPSMapDatum").toString(), "WGS-84");
+      EXPECT_TRUE(tags.contains("XMP:GPSLatitude"));
+    } else {
+      for (const char* tag : {"EXIF:GPSLatitude", "EXIF:GPSMapDatum", "XMP:GPSLatitude", "Composite:GPSLatitude"})
+        EXPECT_FALSE(tags.contains(tag)) << tag;
+    }
+    if (c.format == PictureExporter::Format::PNG) {
+      EXPECT_EQ(tags.value("PNG:ColorType").toInt(), 2) << "RGB, no alpha";
+    }
+    if (c.format == PictureExporter::Format::TIFF) {
+      EXPECT_EQ(tags.value("EXIF:SamplesPerPixel").toInt(), 3) << "no alpha";
+    }
+  }
+}
+
+// A picture whose pixels are converted on the way out (Display P3 is exported as sRGB, which every viewer
+// shows right) carries the profile they were converted to, not the photo's.
+TEST_F(PictureExporterTest, APictureConvertedOnTheWayOutCarriesTheProfileItWasConvertedTo) {
+  if (media_testing::exiftool().isEmpty()) GTEST_SKIP() << "exiftool is not installed";
+  QV::Foundation::CImage wide = gradient(20, 10);
+  wide.SetColorSpace(QV::Foundation::CColorSpaceName::DisplayP3);
+  const QString photo = m_folder.filePath("wide.png");
+  ASSERT_FALSE(ImageEncoder::writeFile(wide, photo.toStdString(), ImageFileFormat::PNG, {}).empty());
+  const OpenedPicture opened = PictureFileOpener::readPicture(photo);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_FALSE(ImageMetadata(opened.image->metadata()).colorProfile().empty()) << "the photo's profile is kept";
+  m_screen.clearAndSetFullSizeImage(opened.image, opened.name, opened.image->metadata(), {});
+  tk::MainQueue::drain();
+  const QString path = m_folder.filePath("Out.jpg");
+  ASSERT_TRUE(exportAndWait(PictureExporter::Format::JPEG, path).ok);
+  EXPECT_EQ(media_testing::exiftoolTags(path).value("ICC_Profile:ProfileDescription").toString(), "sRGB");
+}
+
+// A painting Dabwork exported is known for one of its own when it is opened again (the editing screen then
+// asks what to do with it); a camera photo is not.
+TEST_F(CameraPhotoExportTest, AnExportOpenedAgainIsKnownForOurOwn) {
+  ASSERT_TRUE(openCameraPhoto());
+  EXPECT_FALSE(ImageMetadata(m_screen.imageMetadata()).hasSoftwareMetadata(ImageMetadata::kProductKeyword));
+  for (const auto& [format, name] : {std::pair{PictureExporter::Format::JPEG, "Again.jpg"},
+                                     std::pair{PictureExporter::Format::PNG, "Again.png"},
+                                     std::pair{PictureExporter::Format::TIFF, "Again.tiff"}}) {
+    SCOPED_TRACE(name);
+    const QString path = m_folder.filePath(name);
+    ASSERT_TRUE(exportAndWait(format, path).ok);
+    const OpenedPicture opened = PictureFileOpener::readPicture(path);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_TRUE(ImageMetadata(opened.image->metadata()).hasSoftwareMetadata(ImageMetadata::kProductKeyword));
+  }
+}
+
+// Exported files get the mode other programs give new files, whatever the umask.
+TEST_F(PictureExporterTest, ExportedFilesTakeTheUsersUmask) {
+  showPicture();
+  for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+    SCOPED_TRACE(mask);
+    const mode_t previous = ::umask(mask);
+    const QString path = m_folder.filePath(QString("Mode%1.jpg").arg(mask));
+    const Result result = exportAndWait(PictureExporter::Format::JPEG, path);
+    ::umask(previous);
+    ASSERT_TRUE(result.ok) << result.error;
+    struct stat status {};
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+  }
+}
 
 TEST_F(PictureExporterTest, AJpegCarriesTheSourcesExifAndAnSrgbProfile) {
   if (media_testing::exiftool().isEmpty()) GTEST_SKIP() << "exiftool is not installed";
