@@ -121,6 +121,9 @@ QVariantMap PictureExporter::exportMetadata(const QVariantMap& source, int width
 void PictureExporter::exportAs(Format format, const std::string& name, Done done) {
   if (isExporting()) {
     CLog::Line("PictureExporter: an export is running; another is not started");
+    presentFailure(safeFileName(name) + "." + (standsForMovie() ? kMovieExtension : extensionFor(format)),
+                   kAnotherExportRunning);
+    if (done) done(false, kAnotherExportRunning);
     return;
   }
   if (!m_screen.hasImage()) {
@@ -141,7 +144,8 @@ void PictureExporter::exportAs(Format format, const std::string& name, Done done
 void PictureExporter::exportToPath(Format format, const std::string& path, Done done) {
   if (isExporting()) {
     CLog::Line("PictureExporter: an export is running; another is not started");
-    if (done) done(false, "Another export is running.");
+    presentFailure(path, kAnotherExportRunning);
+    if (done) done(false, kAnotherExportRunning);
     return;
   }
   auto job = std::make_shared<Job>();
@@ -256,6 +260,16 @@ void PictureExporter::cancel() {
   if (m_job->temporary.empty()) finish(m_job, false, std::string());
 }
 
+void PictureExporter::presentFailure(const std::string& target, const std::string& why) {
+  tk::AlertControllerPtr alert = tk::AlertController::make(
+      kFailedTitle,
+      "\u201C" + QFileInfo(QString::fromStdString(target)).fileName().toStdString() + "\u201D could not be exported.\n" + why);
+  alert->addAction(tk::AlertAction::make("OK", tk::AlertActionStyle::Cancel));
+  tk::AlertPresenter::shared().presentAlert(alert, [](tk::AlertAction* chosen) {
+    if (chosen) chosen->perform();
+  });
+}
+
 void PictureExporter::finish(std::shared_ptr<Job> job, bool ok, const std::string& error) {
   if (job->finished) return;
   job->finished = true;
@@ -270,13 +284,7 @@ void PictureExporter::finish(std::shared_ptr<Job> job, bool ok, const std::strin
     CLog::Format("Saved %s", job->target.c_str());
   } else if (!error.empty()) {
     CLog::Format("PictureExporter: cannot export %s: %s", job->target.c_str(), error.c_str());
-    tk::AlertControllerPtr alert = tk::AlertController::make(
-        kFailedTitle, "\u201C" + QFileInfo(QString::fromStdString(job->target)).fileName().toStdString() +
-                          "\u201D could not be exported.\n" + error);
-    alert->addAction(tk::AlertAction::make("OK", tk::AlertActionStyle::Cancel));
-    tk::AlertPresenter::shared().presentAlert(alert, [](tk::AlertAction* chosen) {
-      if (chosen) chosen->perform();
-    });
+    presentFailure(job->target, error);
   } else {
     CLog::Format("PictureExporter: export of %s cancelled", job->target.c_str());
   }

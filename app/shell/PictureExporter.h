@@ -17,7 +17,8 @@
 //   this exporter reserved, and renamed over the target once complete; a failure or a cancel removes that
 //   temporary file and nothing else, so the target is either the previous file or the whole new one.
 // - While it works an alert says so with a "Cancel" button; the window stays responsive. One export at a
-//   time: a second request while one runs is refused with a log line.
+//   time: a second request while one runs is refused, and an alert says why. Every export that fails says
+//   why in an alert; only the user's own cancel ends one without a word.
 //
 // Errors are alerts plus a single log line. Main thread (the encoding runs on a worker thread).
 
@@ -40,6 +41,7 @@ public:
   static constexpr const char* kCancelTitle = "Cancel";
   static constexpr const char* kFailedTitle = "Cannot Export";
   static constexpr double kJpegQuality = 0.9;
+  static constexpr const char* kAnotherExportRunning = "Another export is running; try again when it has finished.";
 
   // screen must outlive the exporter.
   explicit PictureExporter(EditingScreen& screen);
@@ -72,6 +74,8 @@ private:
   void finish(std::shared_ptr<Job> job, bool ok, const std::string& error);
   // Main thread, after the worker: the temporary file moved over the target when written and not cancelled.
   void settle(std::shared_ptr<Job> job, bool written, const std::string& why);
+  // The alert that says why the file at target was not exported.
+  static void presentFailure(const std::string& target, const std::string& why);
 
   EditingScreen& m_screen;
   std::shared_ptr<Job> m_job;

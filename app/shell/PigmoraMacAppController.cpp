@@ -255,7 +255,9 @@ void PigmoraMacAppController::editViewControllerAppImageSelected(const tk::Image
     *once = nullptr;
     next();
   };
-  if (m_projects && m_projects->loadingDocumentImage()) {
+  // A project's own picture, and the picture an applied crop puts in place, are no new pictures to ask about.
+  if ((m_projects && m_projects->loadingDocumentImage()) ||
+      (m_window && m_window->editingScreen().cropScreenUpdatingPicture())) {
     run();
     return;
   }

@@ -34,6 +34,32 @@ void finish(const std::shared_ptr<Pending>& pending) {
   });
 }
 
+constexpr QChar kBreak(0x200B);  // zero width space: a place to wrap that shows nothing
+
+bool isSeparator(QChar c) {
+  return c == u'/' || c == u'\\' || c == u'_' || c == u'-' || c == u'.' || c == u':';
+}
+
+// A piece of a word between two places to wrap, shortened in its middle when too long.
+QString shortened(const QString& piece) {
+  if (piece.size() <= QtAlertPresenter::kLongestPiece) return piece;
+  const int keep = (QtAlertPresenter::kLongestPiece - 1) / 2;
+  return piece.left(keep) + QChar(0x2026) + piece.right(keep);
+}
+
+QString wrappableWord(const QString& word) {
+  if (word.size() <= QtAlertPresenter::kLongWord) return word;
+  QString result;
+  QString piece;
+  for (const QChar c : word) {
+    piece += c;
+    if (!isSeparator(c)) continue;
+    result += shortened(piece) + kBreak;
+    piece.clear();
+  }
+  return result + shortened(piece);
+}
+
 QMessageBox::ButtonRole roleFor(AlertActionStyle style) {
   switch (style) {
     case AlertActionStyle::Cancel: return QMessageBox::RejectRole;
@@ -44,6 +70,21 @@ QMessageBox::ButtonRole roleFor(AlertActionStyle style) {
 }
 
 }  // namespace
+
+QString QtAlertPresenter::wrappableText(const std::string& message) {
+  const QString text = QString::fromStdString(message);
+  QString result;
+  QString word;
+  for (const QChar c : text) {
+    if (c.isSpace()) {
+      result += wrappableWord(word) + c;
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return result + wrappableWord(word);
+}
 
 QtAlertPresenter::QtAlertPresenter() = default;
 
@@ -99,7 +140,7 @@ void QtAlertPresenter::presentAlert(const AlertControllerPtr& alert, Closed clos
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(host != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
   box->setText(QString::fromStdString(alert->title()));
-  box->setInformativeText(QString::fromStdString(alert->message()));
+  box->setInformativeText(wrappableText(alert->message()));
   for (const AlertActionPtr& action : alert->actions()) {
     QPushButton* button = box->addButton(QString::fromStdString(action->title()), roleFor(action->style()));
     button->setEnabled(action->isEnabled());

@@ -191,6 +191,17 @@ const std::map<std::string, sIcon>& Icons() {
                                  p.drawRect(QRectF(x, y == 0.0 ? 0.0 : side - arm, thick, arm));
                                }
                            }};
+    // The check mark that confirms a finished export or save on the activity view's merged disc: a white
+    // tick with the glyphs' round caps and joins, drawn in white because the view shows it as it is over
+    // the disc's colour.
+    table["cameraConfirm"] = {QSizeF(44.0, 44.0), [](QPainter& p) {
+                                QPen pen(Qt::white, 3.6);
+                                pen.setCapStyle(Qt::RoundCap);
+                                pen.setJoinStyle(Qt::RoundJoin);
+                                p.setPen(pen);
+                                p.setBrush(Qt::NoBrush);
+                                p.drawPath(Polyline({{11.5, 23.0}, {19.0, 30.5}, {33.0, 14.5}}));
+                              }};
     return table;
   }();
   return icons;

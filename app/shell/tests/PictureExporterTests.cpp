@@ -359,6 +359,10 @@ TEST_F(PictureExporterTest, AFailureSaysSoAndASecondExportWaitsForTheFirst) {
                            [&](bool ok, const std::string& error) { second = {true, ok, error}; });
   EXPECT_TRUE(second.finished);
   EXPECT_FALSE(second.ok);
+  // The refusal says why.
+  ASSERT_FALSE(m_alerts->presented().empty());
+  EXPECT_EQ(m_alerts->presented().back()->title(), PictureExporter::kFailedTitle);
+  EXPECT_NE(m_alerts->presented().back()->message().find(PictureExporter::kAnotherExportRunning), std::string::npos);
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return first.finished; }, std::chrono::seconds(20)));
   EXPECT_TRUE(first.ok);
   EXPECT_EQ(folderEntries(), QStringList{"A.png"});

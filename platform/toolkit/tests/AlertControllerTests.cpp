@@ -140,5 +140,23 @@ TEST_F(AlertControllerTest, QtAlertIsAMessageBoxWithThePreferredDefaultAndCancel
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// File names in messages wrap at their separators, and what has none is shortened in its middle.
+TEST_F(AlertControllerTest, LongWordsWrapAtTheirSeparatorsOrAreShortenedInTheMiddle) {
+  const QString zws(QChar(0x200B));
+  struct {
+    std::string message;
+    QString shown;
+  } const cases[] = {
+      {"Painting Harbour.jpg at full size.", "Painting Harbour.jpg at full size."},
+      {"Painting \u201Charbour_at_dawn-from-the-pier.jpg\u201D",
+       "Painting \u201Charbour_" + zws + "at_" + zws + "dawn-" + zws + "from-" + zws + "the-" + zws + "pier." + zws +
+           "jpg\u201D"},
+      {"cannot open /home/ana/Pictures/Holidays/x.jpg",
+       "cannot open /" + zws + "home/" + zws + "ana/" + zws + "Pictures/" + zws + "Holidays/" + zws + "x." + zws + "jpg"},
+      {std::string(30, 'a') + std::string(30, 'b'), QString(19, 'a') + QChar(0x2026) + QString(19, 'b')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QtAlertPresenter::wrappableText(c.message), c.shown) << c.message;
+}
+
 }  // namespace
 }  // namespace tk

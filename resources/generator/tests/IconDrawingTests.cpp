@@ -72,6 +72,16 @@ TEST(IconDrawingTest, GlyphsAreInkedTemplatesInsideTheirSquareAndTheCropFrameIsW
       EXPECT_EQ(qAlpha(icon.pixel(48, 4)), 255);
       continue;
     }
+    if (name == "cameraConfirm") {
+      // White, not a template: a tick through the middle of a 44-point square, clear at the edges.
+      EXPECT_EQ(icon.size(), QSize(88, 88));
+      EXPECT_EQ(QColor(icon.pixel(38, 60)), QColor(Qt::white)) << "the tick's corner";
+      EXPECT_EQ(qAlpha(icon.pixel(44, 20)), 0);
+      for (int i = 0; i < 88; ++i) {
+        EXPECT_EQ(qAlpha(icon.pixel(i, 0)) | qAlpha(icon.pixel(0, i)) | qAlpha(icon.pixel(i, 87)) | qAlpha(icon.pixel(87, i)), 0);
+      }
+      continue;
+    }
     const sCoverage coverage = Coverage(icon);
     if (name == "backButtonAlt") {
       EXPECT_EQ(icon.size(), QSize(44, 60));
