@@ -8,6 +8,7 @@
 #include "app/media/ImageUtility.h"
 #include "app/media/VideoAsset.h"
 #include "app/renderer/CameraGraphicsView.h"
+#include "app/shell/EditingNotifications.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/AppearanceUtility.h"
@@ -22,6 +23,7 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/Label.h"
+#include "platform/toolkit/NotificationCenter.h"
 
 using QV::Foundation::CLog;
 
@@ -273,6 +275,8 @@ void GraphicsContentViewController::paintMovie(const tk::ImagePtr& still,
           self->m_movieCaption->setText(self->m_videoPainter->progressDescription());
         if (PigmoraHorizontalActivityView* activity = PigmoraHorizontalActivityView::sharedInstance())
           activity->setProgress(fraction);
+        tk::NotificationCenter::defaultCenter().post(EditingNotifications::kMovieProgress, self.get(),
+                                                     {{EditingNotifications::kProgressKey, fraction}});
       });
 }
 

@@ -288,8 +288,10 @@ void PigmoraEditViewController::setImageStep(const tk::ImagePtr& image, const st
                                              const QByteArray& imageData, const QVariantMap& metadata,
                                              const Block& completion) {
   viewWillDisappearAndMovingFromParentViewController(true);
-  setImage(image, image->size(), false, false, metadata, imageName, imageData);
+  // The full-size picture is in place before the change is announced: the menus ask it whether the picture
+  // is a movie.
   if (AppConstants::useDetailAdjustment()) m_content->setFullResolutionImage(image);
+  setImage(image, image->size(), false, false, metadata, imageName, imageData);
   viewWillAppear(false);
   updateColorAnalysis();
   if (completion) completion();

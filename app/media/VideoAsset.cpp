@@ -75,7 +75,10 @@ double VideoAsset::defaultPreviewFramerate() const {
   return isTimelapse() ? kTimelapseFramerate : kDefaultFramerate;
 }
 
-double VideoAsset::defaultOutputFramerate() const { return defaultPreviewFramerate(); }
+double VideoAsset::defaultOutputFramerate() const {
+  const double rate = frameRate();
+  return rate >= 1.0 ? rate : defaultPreviewFramerate();
+}
 
 tk::ImagePtr VideoAsset::imageForVideoAsset() {
   const std::shared_ptr<VideoAsset> self = sharedAs<VideoAsset>();

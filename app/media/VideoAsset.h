@@ -51,6 +51,8 @@ public:
   // frameRate when the settings ask for the native rate (AppConstants::useNativeFramerateForVideo), else
   // 30 for a time-lapse movie and 15 for any other.
   double defaultPreviewFramerate() const;
+  // A painted movie keeps the source's rate whatever the preview plays at: frameRate, or the preview rate
+  // when the movie names none.
   double defaultOutputFramerate() const;
 
   // Equal for the same asset object, different for another.

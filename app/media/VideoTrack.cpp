@@ -55,7 +55,10 @@ AudioTimePitchAlgorithm VideoTrack::preferredAudioTimePitchAlgorithm() {
 
 double VideoTrack::defaultPreviewFramerate() { return isTimelapse() ? kTimelapseFramerate : kDefaultFramerate; }
 
-double VideoTrack::defaultOutputFramerate() { return isTimelapse() ? kTimelapseFramerate : kDefaultFramerate; }
+double VideoTrack::defaultOutputFramerate() {
+  const double rate = nominalFrameRate();
+  return rate >= 1.0 ? rate : defaultPreviewFramerate();
+}
 
 tk::Size VideoTrack::normalizedVideoDimensions() const {
   return displayedSize(m_facts.naturalSize, m_facts.preferredTransform);

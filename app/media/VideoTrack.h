@@ -57,6 +57,7 @@ public:
   AudioTimePitchAlgorithm preferredAudioTimePitchAlgorithm();
   // 30 for a time-lapse track, else 15 (the native-rate setting is the asset's to consult).
   double defaultPreviewFramerate();
+  // A painted movie keeps the track's own rate: its nominal rate, or the preview rate when it names none.
   double defaultOutputFramerate();
 
   // --- Sizes and transforms ---

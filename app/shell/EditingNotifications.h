@@ -19,7 +19,11 @@ inline constexpr const char* kEditTypeAdjustmentChanged =
 inline constexpr const char* kAutoCanvasChanged = "kPigmoraEditViewControllerAutoCanvasChangedNotification";
 inline constexpr const char* kSignatureDismissed = "kPigmoraEditViewControllerSignatureDismissedNotification";
 
+// While the movie is painted for the full-size output (an export); userInfo kProgressKey: the share done.
+inline constexpr const char* kMovieProgress = "kGraphicsContentViewControllerMovieProgressNotification";
+
 inline constexpr const char* kImageKey = "image";                // tk::ImagePtr
+inline constexpr const char* kProgressKey = "progress";          // double, 0 to 1
 inline constexpr const char* kContinuationKey = "continuation";  // std::function<void()>
 inline constexpr const char* kEditTypeKey = "editType";          // unsigned
 

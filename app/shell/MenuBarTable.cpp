@@ -27,6 +27,12 @@ bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 }  // namespace
 
+QKeySequence keysFor(const MenuEntry& entry) {
+  // A movie's one export item stands where the still's JPEG export does, with the same command: its key too.
+  if (same(entry.identifier, MenuIdentifiers::kExportMovie)) return KeyTable::keysFor(MenuIdentifiers::kExportAsJPEG);
+  return KeyTable::keysFor(entry.identifier);
+}
+
 const std::vector<MenuEntry>& entries() {
   using namespace MenuIdentifiers;
   using C = MenuCommand;
@@ -125,7 +131,7 @@ void build(QMenuBar& bar, const MenuBarShape& shape, const ActionMade& made) {
       action = recent->menuAction();
     } else {
       action = target->addAction(title(item, shape));
-      const QKeySequence keys = KeyTable::keysFor(item.identifier);
+      const QKeySequence keys = keysFor(item);
       if (!keys.isEmpty()) action->setShortcut(keys);
       if (same(item.identifier, MenuIdentifiers::kActualSize)) action->setCheckable(true);
       if (same(item.identifier, MenuIdentifiers::kQuit)) action->setMenuRole(QAction::QuitRole);

@@ -11,6 +11,7 @@
 // "Hide" for what shows and "Show" for what does not. The window builds the bar again when one of these
 // changes. Main thread.
 
+#include <QKeySequence>
 #include <QString>
 
 #include <functional>
@@ -48,6 +49,9 @@ namespace MenuBarTable {
 const std::vector<MenuEntry>& entries();
 // The entry of the identifier, or null.
 const MenuEntry* entry(const char* identifier);
+// The entry's key equivalent from the key table; a movie's one "Export..." has the key of the JPEG export,
+// whose command it sends.
+QKeySequence keysFor(const MenuEntry& entry);
 // The title the entry shows in the shape (translated).
 QString title(const MenuEntry& entry, const MenuBarShape& shape);
 // Translates an English menu text.

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <any>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "app/media/ImageWriter.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetMetadata.h"
+#include "app/shell/EditingNotifications.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
@@ -21,6 +24,7 @@
 #include "platform/toolkit/AlertPresenter.h"
 #include "platform/toolkit/FileDialogPresenter.h"
 #include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/NotificationCenter.h"
 
 using QV::Foundation::CLog;
 using QV::Foundation::QVFileUtility;
@@ -58,7 +62,18 @@ struct PictureExporter::Job {
   tk::AlertControllerPtr progress;
   std::atomic<bool> cancelled{false};
   bool finished = false;
+  bool movie = false;
+  // The observation of the movie's painting progress (0: none).
+  tk::NotificationCenter::Token progressToken = 0;
 };
+
+std::string PictureExporter::progressMessage(const std::string& fileName, bool movie, std::optional<double> done) {
+  if (!movie) return "Painting " + fileName + " at full size.";
+  std::string text = "Painting the movie \u201C" + fileName + "\u201D";
+  if (!done) return text + " at full size.";
+  const int percent = static_cast<int>(std::clamp(*done, 0.0, 1.0) * 100.0);
+  return text + ": " + std::to_string(percent) + " %";
+}
 
 PictureExporter::PictureExporter(EditingScreen& screen) : m_screen(screen) {}
 
@@ -155,10 +170,23 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
   m_job = job;
 
   std::weak_ptr<bool> alive = m_alive;
-  job->progress = tk::AlertController::make(kExportingTitle, "Painting " + QFileInfo(QString::fromStdString(path))
-                                                                              .fileName()
-                                                                              .toStdString() +
-                                                                " at full size.");
+  job->movie = standsForMovie();
+  const std::string fileName = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+  job->progress = tk::AlertController::make(kExportingTitle, progressMessage(fileName, job->movie, std::nullopt));
+  if (job->movie) {
+    // The share of the movie painted so far, in the progress box.
+    std::weak_ptr<Job> weakJob = job;
+    job->progressToken = tk::NotificationCenter::defaultCenter().addObserver(
+        EditingNotifications::kMovieProgress, nullptr, [weakJob, fileName](const tk::Notification& notification) {
+          const std::shared_ptr<Job> running = weakJob.lock();
+          const auto found = notification.userInfo.find(EditingNotifications::kProgressKey);
+          if (!running || !running->progress || running->finished || found == notification.userInfo.end()) return;
+          const double* fraction = std::any_cast<double>(&found->second);
+          if (fraction == nullptr) return;
+          running->progress->setMessage(progressMessage(fileName, true, *fraction));
+          tk::AlertPresenter::shared().alertChanged(*running->progress);
+        });
+  }
   job->progress->addAction(tk::AlertAction::make(kCancelTitle, tk::AlertActionStyle::Cancel, [this, alive, job](tk::AlertAction&) {
     if (alive.expired() || job->finished) return;
     job->progress = nullptr;  // already taken away by the presenter
@@ -170,7 +198,7 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
 
   const QVariantMap source = m_screen.imageMetadata();
   const bool includeLocation = PigmoraAppSettings::sharedInstance().useGeotagging();
-  const bool movie = standsForMovie();
+  const bool movie = job->movie;
   m_screen.processedFullSizedImage([this, alive, job, source, includeLocation, movie](tk::ImagePtr image) {
     if (alive.expired() || job->finished) return;
     if (job->cancelled) return;
@@ -278,10 +306,22 @@ void PictureExporter::finish(std::shared_ptr<Job> job, bool ok, const std::strin
     job->temporary.clear();
   }
   if (m_job == job) m_job = nullptr;
+  if (job->progressToken != 0) tk::NotificationCenter::defaultCenter().removeObserver(job->progressToken);
+  job->progressToken = 0;
   if (job->progress) tk::AlertPresenter::shared().dismissAlert(*job->progress);
   job->progress = nullptr;
   if (ok) {
     CLog::Format("Saved %s", job->target.c_str());
+    if (job->movie) {
+      // A movie takes long enough to paint that its end is worth a word.
+      tk::AlertControllerPtr alert = tk::AlertController::make(
+          kFinishedTitle,
+          "\u201C" + QFileInfo(QString::fromStdString(job->target)).fileName().toStdString() + "\u201D is saved.");
+      alert->addAction(tk::AlertAction::make("OK", tk::AlertActionStyle::Cancel));
+      tk::AlertPresenter::shared().presentAlert(alert, [](tk::AlertAction* chosen) {
+        if (chosen) chosen->perform();
+      });
+    }
   } else if (!error.empty()) {
     CLog::Format("PictureExporter: cannot export %s: %s", job->target.c_str(), error.c_str());
     presentFailure(job->target, error);

@@ -1,24 +1,27 @@
 #pragma once
 
 // Export of the finished painting as a JPEG, PNG or TIFF file at the picture's full size (the editing
-// screen's full-size output), carrying the source picture's metadata and the sRGB colour profile.
+// screen's full-size output), carrying the source picture's metadata and colour profile (ImageWriter).
 //
 // Rules:
 // - The name offered in the save dialog is the project's name reduced to one safe path component
 //   (safeFileName) with the format's extension.
 // - Metadata: the source picture's, with the orientation set upright (the painting's pixels are upright),
-//   the pixel size of the painting, the product keyword and software entry; the location is kept only
-//   while the setting "useGeotagging" is on.
+//   the pixel size of the painting, the digitised date (now), the product keyword and software entry; the
+//   location is kept only while the setting "useGeotagging" is on.
 // - A picture that stands for a movie (the screen's source picture carries one) is exported as its painted
 //   movie: the full-size output carries it (VideoAsset::associatedVideoAsset), and that movie is copied as a
 //   QuickTime movie (extension "mov", whatever format was asked for) with the metadata's software and
 //   keywords as its items (VideoAssetMetadata::writeAsset). An output without a movie is an error.
 // - The file is encoded on a worker thread into a temporary file beside the target, under a unique name
-//   this exporter reserved, and renamed over the target once complete; a failure or a cancel removes that
+//   made with the user's usual mode (QVFileUtility::partialFilename), and renamed over the target once
+//   complete; a failure or a cancel removes that
 //   temporary file and nothing else, so the target is either the previous file or the whole new one.
-// - While it works an alert says so with a "Cancel" button; the window stays responsive. One export at a
-//   time: a second request while one runs is refused, and an alert says why. Every export that fails says
-//   why in an alert; only the user's own cancel ends one without a word.
+// - While it works an alert says so with a "Cancel" button; the window stays responsive. For a movie the
+//   alert gives the share painted so far (the editing screen's movie progress notification), and a second
+//   alert says when the movie is saved. One export at a time: a second request while one runs is refused,
+//   and an alert says why. Every export that fails says why in an alert; only the user's own cancel ends
+//   one without a word.
 //
 // Errors are alerts plus a single log line. Main thread (the encoding runs on a worker thread).
 
@@ -26,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/shell/EditingScreen.h"
@@ -40,6 +44,7 @@ public:
   static constexpr const char* kExportingTitle = "Exporting\u2026";
   static constexpr const char* kCancelTitle = "Cancel";
   static constexpr const char* kFailedTitle = "Cannot Export";
+  static constexpr const char* kFinishedTitle = "Export Finished";
   static constexpr double kJpegQuality = 0.9;
   static constexpr const char* kAnotherExportRunning = "Another export is running; try again when it has finished.";
 
@@ -60,6 +65,9 @@ public:
 
   // Asks where to save (suggesting name) and exports there.
   void exportAs(Format format, const std::string& name, Done done = {});
+  // The progress box's text for the file name: for a movie, with the share painted so far when known.
+  static std::string progressMessage(const std::string& fileName, bool movie, std::optional<double> done);
+
   // Exports to path now.
   void exportToPath(Format format, const std::string& path, Done done = {});
   bool isExporting() const { return m_job != nullptr; }

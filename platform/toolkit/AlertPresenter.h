@@ -23,6 +23,9 @@ public:
   virtual void presentAlert(const AlertControllerPtr& alert, Closed closed) = 0;
   // Takes the alert away without a choice (closed is not called).
   virtual void dismissAlert(const AlertController& alert) = 0;
+  // Shows the alert's title and message again after they changed (a progress text); nothing for an alert
+  // not shown.
+  virtual void alertChanged(const AlertController& alert) { (void)alert; }
 
   static AlertPresenter& shared();
   // Null brings back the Qt presenter. Returns the presenter replaced.

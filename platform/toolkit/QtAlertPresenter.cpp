@@ -164,6 +164,13 @@ void QtAlertPresenter::dismissAlert(const AlertController& alert) {
   }
 }
 
+void QtAlertPresenter::alertChanged(const AlertController& alert) {
+  auto* box = qobject_cast<QMessageBox*>(widgetFor(alert));
+  if (box == nullptr) return;
+  box->setText(QString::fromStdString(alert.title()));
+  box->setInformativeText(wrappableText(alert.message()));
+}
+
 QWidget* QtAlertPresenter::widgetFor(const AlertController& alert) const {
   auto it = m_shown.find(&alert);
   return it == m_shown.end() ? nullptr : it->second.data();

@@ -27,6 +27,7 @@ public:
 
   void presentAlert(const AlertControllerPtr& alert, Closed closed) override;
   void dismissAlert(const AlertController& alert) override;
+  void alertChanged(const AlertController& alert) override;
   // The Qt widget showing alert, or null.
   QWidget* widgetFor(const AlertController& alert) const;
 

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QPixmap>
 #include <QSplitter>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
@@ -36,6 +37,8 @@
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageUtility.h"
+#include "app/media/VideoAsset.h"
+#include "app/media/testsupport/MovieFixtures.h"
 #include "app/shell/MacAdjustmentCollectionViewController.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PigmoraAppSettings.h"
@@ -431,6 +434,31 @@ TEST_F(WindowEditingTest, OurOwnPaintingIsAskedAboutAndContinuingShowsItWithBoth
     EXPECT_FALSE(m_window->editingColumn().isLoadPhotoViewShowing());
   }
   tk::AlertPresenter::setShared(previous);
+}
+
+// A movie opened in the window has one export item at once, with the export key, and a still after it has
+// the three formats again.
+TEST_F(WindowEditingTest, AMoviesExportMenuIsOneItemWithTheExportKeyFromTheStart) {
+  using namespace MenuIdentifiers;
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("clip.mov").toStdString();
+  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(path, 64, 48, 6));
+  std::string error;
+  const std::shared_ptr<VideoAsset> movie = VideoAsset::open(path, &error);
+  ASSERT_NE(movie, nullptr) << error;
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(movie->imageForVideoAsset(), "clip");
+  QAction* exportMovie = m_window->menuAction(kExportMovie);
+  ASSERT_NE(exportMovie, nullptr) << "the movie's export item";
+  EXPECT_EQ(exportMovie->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_E));
+  for (const char* still : {kExportAsJPEG, kExportAsPNG, kExportAsTIFF})
+    EXPECT_EQ(m_window->menuAction(still), nullptr) << still;
+
+  SetPicture(QuadrantImage(64, 48), "still");
+  EXPECT_EQ(m_window->menuAction(kExportMovie), nullptr);
+  ASSERT_NE(m_window->menuAction(kExportAsJPEG), nullptr);
+  EXPECT_EQ(m_window->menuAction(kExportAsJPEG)->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_E));
 }
 
 TEST_F(WindowEditingTest, MovingAnAdjustmentSliderRepaintsThePaintingAndResetBringsItBack) {

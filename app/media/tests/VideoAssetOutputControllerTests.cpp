@@ -88,9 +88,12 @@ protected:
   QTemporaryDir m_folder;
 };
 
-TEST_F(VideoAssetOutputControllerTest, AtFifteenFramesASecondEveryOtherFrameIsPaintedAndThePipelineDrains) {
+// A painted movie keeps the source's 30 frames a second (the preview plays at 15): every source frame is
+// painted, and the frames still in the pipeline at the end are drained into the movie.
+TEST_F(VideoAssetOutputControllerTest, ThePaintedMovieKeepsTheSourcesRateAndThePipelineDrains) {
   std::shared_ptr<VideoAsset> asset = Source(9);
   ASSERT_NE(asset, nullptr);
+  EXPECT_EQ(asset->defaultPreviewFramerate(), 15.0);
   FakePaintingView view;
   VideoAssetOutputController controller;
   controller.setGraphicsView(&view);
@@ -103,16 +106,17 @@ TEST_F(VideoAssetOutputControllerTest, AtFifteenFramesASecondEveryOtherFrameIsPa
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(view.begins, 1);
   EXPECT_EQ(view.ends, 1);
-  EXPECT_EQ(controller.outputFramerate(), 15.0);
-  // Frames 0, 2, 4, 6, 8 of the source (its time base is 1/15360 s: 512 ticks a frame).
-  EXPECT_EQ(view.paintedTimes, (std::vector<std::int64_t>{0, 1024, 2048, 3072, 4096}));
-  // Every painted frame reached the movie, the last two from the drained pipeline.
+  EXPECT_EQ(controller.outputFramerate(), 30.0);
+  // Frames 0 to 8 of the source (its time base is 1/15360 s: 512 ticks a frame).
+  EXPECT_EQ(view.paintedTimes, (std::vector<std::int64_t>{0, 512, 1024, 1536, 2048, 2560, 3072, 3584, 4096}));
+  // Every painted frame reached the movie, the last two from the drained pipeline, at the source's rate.
   auto reader = VideoAssetReader::open(result.movie->path(), false);
   ASSERT_NE(reader, nullptr);
   VideoAssetReader::Frame frame;
   int frames = 0;
   while (reader->copyNextVideoFrame(frame)) ++frames;
-  EXPECT_EQ(frames, 5);
+  EXPECT_EQ(frames, 9);
+  EXPECT_EQ(dabwork::testing::Probe(result.movie->path(), "v:0", "r_frame_rate"), "30/1");
   EXPECT_DOUBLE_EQ(controller.progress(), 1.0);
   std::filesystem::remove(result.movie->path());
 }

@@ -137,6 +137,7 @@ TEST_F(VideoAssetTest, SubtypesAndTheNativeRateSettingDecideTheFramerates) {
   EXPECT_EQ(asset->mediaSubtypes(), 0u);
   EXPECT_EQ(asset->preferredAudioTimePitchAlgorithm(), AudioTimePitchAlgorithm::Varispeed);
   EXPECT_EQ(asset->defaultPreviewFramerate(), 15.0);
+  EXPECT_NEAR(asset->defaultOutputFramerate(), 10.0, 0.5) << "a painted movie keeps the source's rate";
 
   asset->setMediaSubtypes(VideoTrack::kMediaSubtypeTimelapse);
   EXPECT_EQ(asset->firstVideoTrack()->mediaSubtypes(), VideoTrack::kMediaSubtypeTimelapse);
@@ -144,7 +145,7 @@ TEST_F(VideoAssetTest, SubtypesAndTheNativeRateSettingDecideTheFramerates) {
   EXPECT_FALSE(asset->isHighFramerate());
   EXPECT_EQ(asset->preferredAudioTimePitchAlgorithm(), AudioTimePitchAlgorithm::Spectral);
   EXPECT_EQ(asset->defaultPreviewFramerate(), 30.0);
-  EXPECT_EQ(asset->defaultOutputFramerate(), 30.0);
+  EXPECT_NEAR(asset->defaultOutputFramerate(), 10.0, 0.5);
 
   m_settings->nativeVideoFramerate = true;
   EXPECT_NEAR(asset->defaultPreviewFramerate(), 10.0, 0.5);

@@ -102,7 +102,7 @@ TEST_F(VideoTrackTest, MediaSubtypesDecideTimelapseSlowMotionPitchAndFramerates)
     EXPECT_EQ(track.isHighFramerate(), c.highFramerate);
     EXPECT_EQ(track.preferredAudioTimePitchAlgorithm(), c.algorithm);
     EXPECT_EQ(track.defaultPreviewFramerate(), c.framerate);
-    EXPECT_EQ(track.defaultOutputFramerate(), c.framerate);
+    EXPECT_EQ(track.defaultOutputFramerate(), 60.0) << "the track's own rate";
   }
 }
 

@@ -16,13 +16,17 @@
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageEncoder.h"
 #include "app/media/ImageMetadata.h"
+#include "app/media/VideoAsset.h"
+#include "app/media/testsupport/MovieFixtures.h"
 #include "app/media/tests/Exiftool.h"
+#include "app/shell/EditingNotifications.h"
 #include "app/shell/PictureExporter.h"
 #include "app/shell/PictureFileOpener.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StandInEditingScreen.h"
 #include "app/shell/tests/ShellTest.h"
 #include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/NotificationCenter.h"
 
 namespace {
 
@@ -249,6 +253,40 @@ TEST_F(CameraPhotoExportTest, AnExportOpenedAgainIsKnownForOurOwn) {
     ASSERT_TRUE(opened.ok());
     EXPECT_TRUE(ImageMetadata(opened.image->metadata()).hasSoftwareMetadata(ImageMetadata::kProductKeyword));
   }
+}
+
+// A movie's export tells how much of the movie is painted, says when the movie is saved, and keeps the
+// source's frame rate.
+TEST_F(PictureExporterTest, AMovieExportShowsItsProgressAndSaysWhenItIsDone) {
+  const std::string source = m_folder.filePath("clip30.mov").toStdString();
+  ASSERT_TRUE(dabwork::testing::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=30", "-frames:v", "6",
+                                           "-c:v", "libx264", "-pix_fmt", "yuv420p", source}));
+  const std::shared_ptr<VideoAsset> movie = VideoAsset::open(source);
+  ASSERT_NE(movie, nullptr);
+  m_screen.clearAndSetFullSizeImage(movie->imageForVideoAsset(), "clip", {}, {});
+  tk::MainQueue::drain();
+
+  const QString path = m_folder.filePath("Painted clip.mov");
+  Result result;
+  m_exporter->exportToPath(PictureExporter::Format::JPEG, path.toStdString(),
+                           [&](bool ok, const std::string& error) { result = {true, ok, error}; });
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(m_alerts->current()->message(), "Painting the movie \u201CPainted clip.mov\u201D at full size.");
+  // What the editing screen reports while it paints the movie.
+  tk::NotificationCenter::defaultCenter().post(EditingNotifications::kMovieProgress, nullptr,
+                                               {{EditingNotifications::kProgressKey, 0.42}});
+  EXPECT_EQ(m_alerts->current()->message(), "Painting the movie \u201CPainted clip.mov\u201D: 42 %");
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return result.finished; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(result.ok) << result.error;
+  tk::MainQueue::drain();
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(m_alerts->current()->title(), PictureExporter::kFinishedTitle);
+  EXPECT_EQ(m_alerts->current()->message(), "\u201CPainted clip.mov\u201D is saved.");
+  EXPECT_EQ(dabwork::testing::Probe(path.toStdString(), "v:0", "r_frame_rate"), "30/1");
+  // Progress reported after the end changes nothing.
+  tk::NotificationCenter::defaultCenter().post(EditingNotifications::kMovieProgress, nullptr,
+                                               {{EditingNotifications::kProgressKey, 0.9}});
+  EXPECT_EQ(m_alerts->current()->title(), PictureExporter::kFinishedTitle);
 }
 
 // Exported files get the mode other programs give new files, whatever the umask.
