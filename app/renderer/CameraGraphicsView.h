@@ -321,6 +321,9 @@ public:
   // Shows the attached movie's first frame, upright, painted in full.
   void restoreVideoAssetImage();
   VideoButtonView* videoButtonView() const { return m_videoButtonView.get(); }
+  // The pulsing discs shown from the press of play until the first painted frame of the movie is on
+  // screen (null otherwise).
+  tk::View* videoAssetStartingView() const { return m_videoAssetStartingView.get(); }
   // The tap that stops playback, on the graphics container view while playing (null otherwise).
   tk::GestureRecognizer* videoTapGestureRecognizer() const { return m_videoTapGestureRecognizer.get(); }
   // The view the play button lies in: the superview's superview (null without one).
@@ -414,6 +417,10 @@ private:
   std::unique_ptr<VideoAssetOutputController> m_videoAssetOutputController;
   std::shared_ptr<VideoAssetController> m_videoAssetController;
   std::shared_ptr<VideoButtonView> m_videoButtonView;
+  tk::ViewPtr m_videoAssetStartingView;
+  // Set on the render queue once a frame of the playing movie went into the painting.
+  std::atomic<bool> m_videoAssetFrameSet{false};
+  void endVideoAssetStarting();
   std::shared_ptr<tk::GestureRecognizer> m_videoTapGestureRecognizer;
   // The identifier of the attached movie (null without one); the movie itself is the playing controller's.
   const void* m_videoAssetIdentifier = nullptr;

@@ -70,9 +70,12 @@ void CameraGraphicsView::renderBody(bool deliver) {
     }
     if (deliver) {
       std::weak_ptr<bool> alive = m_alive;
-      CommonRenderThreading::sharedInstance().executeBlockOnMainThread([alive, this] {
+      // Whether this render painted a frame of the playing movie (its starting discs then go).
+      const bool movieFrame = m_videoAssetFrameSet.load();
+      CommonRenderThreading::sharedInstance().executeBlockOnMainThread([alive, this, movieFrame] {
         if (auto flag = alive.lock(); !flag || !*flag || !m_renderOutputImageView) return;
         showRenderedFrame();
+        if (movieFrame) endVideoAssetStarting();
       });
     }
   } else {
@@ -81,6 +84,12 @@ void CameraGraphicsView::renderBody(bool deliver) {
       Block block = std::move(nextRenderBlock);
       nextRenderBlock = nullptr;
       block();
+    }
+    if (m_videoAssetFrameSet.load()) {
+      std::weak_ptr<bool> alive = m_alive;
+      CommonRenderThreading::sharedInstance().executeBlockOnMainThread([alive, this] {
+        if (auto flag = alive.lock(); flag && *flag) endVideoAssetStarting();
+      });
     }
   }
   if (graphicsDidFinishRender) graphicsDidFinishRender();

@@ -168,6 +168,17 @@ void CameraGraphicsView::playVideoAsset() {
   playingVideoAsset = true;
   if (m_videoButtonView != nullptr)
     tk::View::animate(0.2, [button = m_videoButtonView] { button->setAlpha(0.0); });
+  // The first painted frame takes a while: the press is answered at once by the pulsing discs in the play
+  // button's place, until that frame is on screen.
+  m_videoAssetFrameSet = false;
+  if (tk::View* container = graphicsContainerView(); container != nullptr && m_videoAssetStartingView == nullptr) {
+    auto discs = PigmoraHorizontalActivityView::activityView();
+    discs->setCenter(tk::Point(container->bounds().midX(), container->bounds().midY()));
+    discs->setUserInteractionEnabled(false);
+    container->addSubview(discs);
+    discs->startAnimating();
+    m_videoAssetStartingView = discs;
+  }
   std::weak_ptr<bool> alive = m_alive;
   m_videoTapGestureRecognizer = tk::TapGestureRecognizer::make([this, alive](tk::GestureRecognizer& recognizer) {
     if (recognizer.state() != tk::GestureRecognizerState::Recognized) return;
@@ -191,11 +202,19 @@ void CameraGraphicsView::stopVideoAsset() {
     m_videoTapGestureRecognizer = nullptr;
   }
   TouchViewUtility::dismissTouchView();
+  endVideoAssetStarting();
+  m_videoAssetFrameSet = false;
   m_videoAssetController->stop();
   stopAnimation();
   if (m_videoButtonView != nullptr) m_videoButtonView->setAlpha(1.0);
   willStopVideoAsset();
   restoreVideoAssetImage();
+}
+
+void CameraGraphicsView::endVideoAssetStarting() {
+  if (m_videoAssetStartingView == nullptr) return;
+  m_videoAssetStartingView->removeFromSuperview();
+  m_videoAssetStartingView = nullptr;
 }
 
 void CameraGraphicsView::graphicsViewVideoTapped() { stopVideoAsset(); }
@@ -257,6 +276,7 @@ void CameraGraphicsView::setImageForAsset(const VideoSamplePtr& sample) {
                                      w, h, r != w, imageOrientation, 0, 1, pixels->Pixels());
       m_currentImageSize = tk::Size(w, h);
       m_currentImageOrientation = (r < h ? 0 : 2) + (imageOrientation != 0 && imageOrientation != 2 ? 1 : 0);
+      m_videoAssetFrameSet = true;
     }
     if (!active) {
       // Outside paced playback the frame is shown at once, as it is.

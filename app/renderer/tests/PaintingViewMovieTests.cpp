@@ -171,6 +171,12 @@ TEST_F(PaintingViewMovieTest, ThePlayButtonPlaysPaintedFramesAndATapStopsAndRest
   EXPECT_TRUE(m_view->videoAssetController()->isActive());
   EXPECT_NE(m_view->videoTapGestureRecognizer(), nullptr);
   EXPECT_DOUBLE_EQ(m_view->videoButtonView()->alpha(), 0.0);
+  // The press is answered at once: pulsing discs in the button's place until the first painted frame shows.
+  ASSERT_NE(m_view->videoAssetStartingView(), nullptr);
+  EXPECT_EQ(m_view->videoAssetStartingView()->superview(), m_container.get());
+  EXPECT_FALSE(m_view->videoAssetStartingView()->isHidden());
+  Play(0.1);
+  EXPECT_EQ(m_view->videoAssetStartingView(), nullptr) << "a painted frame of the movie is on screen";
 
   // The pictures shown change as the movie plays, and the painting holds later and later frames.
   std::set<int> centres;
@@ -209,6 +215,7 @@ TEST_F(PaintingViewMovieTest, TheEndOfTheMovieStopsPlayback) {
   ASSERT_TRUE(m_view->playingVideoAsset);
   Play(1.5);
   EXPECT_FALSE(m_view->playingVideoAsset);
+  EXPECT_EQ(m_view->videoAssetStartingView(), nullptr);
   EXPECT_FALSE(m_view->isAnimating());
   EXPECT_EQ(PaintedTime().value, 0);
 }
