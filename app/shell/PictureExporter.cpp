@@ -29,9 +29,15 @@
 using QV::Foundation::CLog;
 using QV::Foundation::QVFileUtility;
 
-namespace {
+namespace picture_exporter {
 
 constexpr std::size_t kMaximumNameBytes = 200;
+
+// Whether path names a file inside folder (an empty folder holds nothing).
+bool isInsideFolder(const std::string& path, const std::string& folder) {
+  return !folder.empty() && path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+         path[folder.size()] == '/';
+}
 
 bool writeAndFlush(const std::string& path, const QByteArray& bytes, std::string& why) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -52,7 +58,9 @@ bool writeAndFlush(const std::string& path, const QByteArray& bytes, std::string
   return ::close(fd) == 0 && flushed;
 }
 
-}  // namespace
+}  // namespace picture_exporter
+
+using namespace picture_exporter;
 
 struct PictureExporter::Job {
   Format format = Format::JPEG;
@@ -199,7 +207,10 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
   const QVariantMap source = m_screen.imageMetadata();
   const bool includeLocation = PigmoraAppSettings::sharedInstance().useGeotagging();
   const bool movie = job->movie;
-  m_screen.processedFullSizedImage([this, alive, job, source, includeLocation, movie](tk::ImagePtr image) {
+  const tk::ImagePtr sourcePicture = movie ? m_screen.sourcePicture() : nullptr;
+  const std::shared_ptr<VideoAsset> sourceMovie = sourcePicture ? VideoAsset::associatedVideoAsset(*sourcePicture) : nullptr;
+  const std::string sourceMoviePath = sourceMovie ? sourceMovie->path() : std::string();
+  m_screen.processedFullSizedImage([this, alive, job, source, includeLocation, movie, sourceMoviePath](tk::ImagePtr image) {
     if (alive.expired() || job->finished) return;
     if (job->cancelled) return;
     if (!image || image->isEmpty()) {
@@ -221,12 +232,17 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
       return;
     }
     const std::string moviePath = paintedMovie != nullptr ? paintedMovie->path() : std::string();
-    GlobalQueue::async([alive, job, image, metadata, moviePath, this] {
+    // The painted movie is ours once handed over (a file of the private temporary folder, never the source).
+    const bool ownsPaintedMovie = !moviePath.empty() && moviePath != sourceMoviePath &&
+                                  isInsideFolder(moviePath, QVFileUtility::temporaryDirectory());
+    GlobalQueue::async([alive, job, image, metadata, moviePath, ownsPaintedMovie, this] {
       std::string why;
       QByteArray bytes;
       if (!moviePath.empty()) {
         // The painted movie, copied whole into the temporary file (a copy that fails leaves none).
         const bool copied = !job->cancelled && VideoAssetMetadata::writeAsset(moviePath, job->temporary, metadata, &why);
+        // Copied or not, the export no longer needs it.
+        if (ownsPaintedMovie) QVFileUtility::markUniqueFilenameForDelete(moviePath);
         tk::MainQueue::async([alive, job, copied, why, this] {
           if (alive.expired()) {
             std::remove(job->temporary.c_str());

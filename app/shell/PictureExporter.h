@@ -12,7 +12,8 @@
 // - A picture that stands for a movie (the screen's source picture carries one) is exported as its painted
 //   movie: the full-size output carries it (VideoAsset::associatedVideoAsset), and that movie is copied as a
 //   QuickTime movie (extension "mov", whatever format was asked for) with the metadata's software and
-//   keywords as its items (VideoAssetMetadata::writeAsset). An output without a movie is an error.
+//   keywords as its items (VideoAssetMetadata::writeAsset). An output without a movie is an error. The
+//   painted movie (a file of the private temporary folder, not the source) is given up once copied.
 // - The file is encoded on a worker thread into a temporary file beside the target, under a unique name
 //   made with the user's usual mode (QVFileUtility::partialFilename), and renamed over the target once
 //   complete; a failure or a cancel removes that

@@ -25,6 +25,7 @@
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StandInEditingScreen.h"
 #include "app/shell/tests/ShellTest.h"
+#include "foundation/QVFileUtility.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/NotificationCenter.h"
 
@@ -287,6 +288,47 @@ TEST_F(PictureExporterTest, AMovieExportShowsItsProgressAndSaysWhenItIsDone) {
   tk::NotificationCenter::defaultCenter().post(EditingNotifications::kMovieProgress, nullptr,
                                                {{EditingNotifications::kProgressKey, 0.9}});
   EXPECT_EQ(m_alerts->current()->title(), PictureExporter::kFinishedTitle);
+}
+
+// A screen whose painted movie is a copy of its source in the private temporary folder, as the painting
+// view's is.
+class PaintedMovieScreen : public StandInEditingScreen {
+public:
+  std::string paintedPath;
+  void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) override {
+    StandInEditingScreen::processedFullSizedImage([this, completion](tk::ImagePtr image) {
+      tk::ImagePtr painted = image ? tk::Image::make(image->pixels()) : nullptr;
+      if (painted) painted->setAssociatedValue(VideoAsset::open(paintedPath));
+      completion(painted);
+    });
+  }
+};
+
+// The painted movie is removed from the temporary folder once the export has copied it; the source stays.
+TEST_F(PictureExporterTest, ThePaintedMovieIsGivenUpWhenTheExportEnds) {
+  const std::string source = m_folder.filePath("source.mov").toStdString();
+  ASSERT_TRUE(dabwork::testing::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=30", "-frames:v", "4",
+                                           "-c:v", "libx264", "-pix_fmt", "yuv420p", source}));
+  PaintedMovieScreen screen;
+  screen.paintedPath = QV::Foundation::QVFileUtility::uniqueFilename(
+      QV::Foundation::QVFileUtility::temporaryPath("PaintedMovie.mov"));
+  ASSERT_FALSE(screen.paintedPath.empty());
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(screen.paintedPath)));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(source), QString::fromStdString(screen.paintedPath)));
+  const std::shared_ptr<VideoAsset> movie = VideoAsset::open(source);
+  ASSERT_NE(movie, nullptr);
+  screen.clearAndSetFullSizeImage(movie->imageForVideoAsset(), "source", {}, {});
+  tk::MainQueue::drain();
+  PictureExporter exporter(screen);
+  Result result;
+  const QString path = m_folder.filePath("Painted.mov");
+  exporter.exportToPath(PictureExporter::Format::JPEG, path.toStdString(),
+                        [&](bool ok, const std::string& error) { result = {true, ok, error}; });
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return result.finished; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(QFile::exists(path));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(screen.paintedPath))) << "the painted movie is given up";
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(source))) << "the source is never touched";
 }
 
 // Exported files get the mode other programs give new files, whatever the umask.
