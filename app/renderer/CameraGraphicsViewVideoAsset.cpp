@@ -253,6 +253,7 @@ void CameraGraphicsView::restoreOutputMode(PigmoraGraphicsController& controller
 void CameraGraphicsView::setImageForAsset(const VideoSamplePtr& sample) {
   if (sample == nullptr) return;
   const bool active = m_videoAssetController != nullptr && m_videoAssetController->isActive();
+  const bool animating = m_animating;
   const int imageOrientation =
       m_videoAssetController != nullptr ? static_cast<int>(m_videoAssetController->imageOrientation()) : 0;
   runOnRenderQueueAndWait([&] {
@@ -278,8 +279,9 @@ void CameraGraphicsView::setImageForAsset(const VideoSamplePtr& sample) {
       m_currentImageOrientation = (r < h ? 0 : 2) + (imageOrientation != 0 && imageOrientation != 2 ? 1 : 0);
       m_videoAssetFrameSet = true;
     }
-    if (!active) {
-      // Outside paced playback the frame is shown at once, as it is.
+    if (!active && !animating) {
+      // Outside playback the frame is shown at once, as it is. When playback is starting (the display link
+      // runs already), the link paints it: painting it here too would hold the start up by a whole render.
       const int savedMode = m_graphicsController->OutputMode();
       m_graphicsController->SetOutputMode(PigmoraGraphicsController::kOutputImage);
       drawView();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QTemporaryDir>
 
 #include <memory>
@@ -207,6 +209,26 @@ TEST_F(PaintingViewMovieTest, ThePlayButtonPlaysPaintedFramesAndATapStopsAndRest
   const CImage restored = Shown();
   ASSERT_FALSE(restored.Empty());
   EXPECT_TRUE(PixelNear(restored, 32, 24, {still.Pixel(32, 24)[0], still.Pixel(32, 24)[1], still.Pixel(32, 24)[2], 255}, 4));
+}
+
+// Pressing play does not wait for a render: the first frame goes into the painting and the display link
+// paints it on its first refresh.
+TEST_F(PaintingViewMovieTest, PlayReturnsWithoutWaitingForARender) {
+  m_view->setVideoAsset(m_asset);
+  m_view->restoreVideoAssetImage();
+  FinishRendering();
+  std::atomic<int> renders{0};
+  m_view->graphicsDidFinishRender = [&renders] { ++renders; };
+  m_view->playVideoAsset();
+  ASSERT_TRUE(m_view->playingVideoAsset);
+  EXPECT_EQ(renders.load(), 0);
+  EXPECT_NE(m_view->videoAssetStartingView(), nullptr);
+  Play(0.1);
+  EXPECT_GT(renders.load(), 0);
+  EXPECT_EQ(m_view->videoAssetStartingView(), nullptr);
+  m_view->stopVideoAsset();
+  FinishRendering();
+  m_view->graphicsDidFinishRender = nullptr;
 }
 
 TEST_F(PaintingViewMovieTest, TheEndOfTheMovieStopsPlayback) {
