@@ -234,6 +234,21 @@ void MainWindow::setMenuHandlers(MenuValidator validator, MenuPerformer performe
   revalidateMenus();
 }
 
+void MainWindow::setAvailabilityRule(AvailabilityRule rule) {
+  m_availability = std::move(rule);
+  revalidateMenus();
+}
+
+bool MainWindow::commandAvailable(const std::string& identifier) const {
+  using namespace MenuIdentifiers;
+  if (identifier == kQuit || identifier == kSettings || identifier == kOpenRecentMenu) return true;
+  if (identifier == kOpenPhoto) return static_cast<bool>(m_openPhoto);
+  if (const std::optional<FileCommand> command = fileCommandFor(identifier)) {
+    return static_cast<bool>(m_fileHandlers[static_cast<int>(*command)]);
+  }
+  return !m_availability || m_availability(identifier);
+}
+
 std::optional<AppWindow::FileCommand> MainWindow::fileCommandFor(const std::string& identifier) {
   using namespace MenuIdentifiers;
   static const std::pair<const char*, FileCommand> table[] = {
@@ -367,8 +382,12 @@ void MainWindow::fillRecentMenu(QMenu& menu) {
 void MainWindow::revalidateMenus() {
   using namespace MenuIdentifiers;
   for (const auto& [identifier, action] : m_menuActions) {
+    const bool available = commandAvailable(identifier);
+    action->setToolTip(available ? QString() : MenuBarTable::unavailableNote(identifier.c_str()));
     bool enabled = false;
-    if (identifier == kQuit || identifier == kSettings) {
+    if (!available) {
+      enabled = false;
+    } else if (identifier == kQuit || identifier == kSettings) {
       enabled = true;
     } else if (identifier == kOpenPhoto || identifier == kOpenRecentMenu) {
       enabled = (identifier == kOpenRecentMenu || static_cast<bool>(m_openPhoto)) &&
@@ -584,6 +603,7 @@ std::unique_ptr<QMenu> MainWindow::makeContextMenu(const tk::Point& point) {
   if (kind == ContextMenu::None) return nullptr;
   auto menu = std::make_unique<QMenu>();
   menu->setObjectName(QStringLiteral("ContextMenu"));
+  menu->setToolTipsVisible(true);
   auto add = [this](QMenu& into, const char* identifier) {
     QAction* action = into.addAction(MenuBarTable::translate(identifier));
     action->setObjectName(QLatin1String(identifier));
@@ -594,7 +614,13 @@ std::unique_ptr<QMenu> MainWindow::makeContextMenu(const tk::Point& point) {
     return action;
   };
   if (kind == ContextMenu::Import) {
-    for (const char* identifier : {kImportFromFile, kImportFromPhotoLibrary, kImportFromCamera}) add(*menu, identifier);
+    // The imports as the menu bar has them: enabled when they can run, and saying so when nothing can.
+    for (const char* identifier : {kImportFromFile, kImportFromPhotoLibrary, kImportFromCamera}) {
+      QAction* action = add(*menu, identifier);
+      const bool available = commandAvailable(identifier);
+      action->setEnabled(available && (!m_menuValidator || m_menuValidator(identifier)));
+      if (!available) action->setToolTip(MenuBarTable::unavailableNote(identifier));
+    }
     return menu;
   }
   QMenu* levels = menu->addMenu(MenuBarTable::translate(kZoomGroup));

@@ -107,6 +107,12 @@ public:
   QMenu* menu(const std::string& identifier) const;
   const MenuBarShape& menuShape() const { return m_menuShape; }
   void setMenuHandlers(MenuValidator validator, MenuPerformer performer) override;
+  // A command that nothing carries out is disabled in the menu bar and the context menu, its tool tip
+  // saying so (MenuBarTable::unavailableNote); the File commands, Open Photo and Open Recent are available
+  // with their handlers whatever the rule says.
+  void setAvailabilityRule(AvailabilityRule rule) override;
+  // Whether anything carries out the command of the identifier.
+  bool commandAvailable(const std::string& identifier) const;
   // A picture with or without a movie changes the entries: the bar is built again (its actions are new).
   // The side-bar commands' titles change in place.
   void rebuildMenus(const MenuBarShape& shape) override;
@@ -215,6 +221,7 @@ private:
   std::map<std::string, QAction*> m_menuActions;
   MenuValidator m_menuValidator;
   MenuPerformer m_menuPerformer;
+  AvailabilityRule m_availability;
   RecentDocuments m_recentDocuments;
   std::function<void(const QString&)> m_openRecent;
   SettingsSheetPresenter m_settingsSheet;

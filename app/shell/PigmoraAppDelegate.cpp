@@ -171,7 +171,6 @@ bool PigmoraAppDelegate::performMenuCommand(MenuCommand command) {
 }
 
 bool PigmoraAppDelegate::canPerformMenuCommand(MenuCommand command) const {
-  if (command == MenuCommand::ShowHelp) return true;
   const PigmoraMacAppController* controller = PigmoraMacAppController::sharedInstance();
   if (!controller) return false;
   switch (command) {

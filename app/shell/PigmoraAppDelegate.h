@@ -90,6 +90,7 @@ public:
   // --- Menu commands ---
   // Hands the command to the application controller; false when it did not run (logged).
   bool performMenuCommand(MenuCommand command);
+  // Whether the controller would run the command now (Help too: nothing shows help yet).
   bool canPerformMenuCommand(MenuCommand command) const;
 
   // --- Opening ---
