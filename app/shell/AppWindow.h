@@ -21,17 +21,17 @@ class AppWindow {
 public:
   // The File menu's commands other than Open Photo and Quit.
   enum class FileCommand {
-    NewProject,     // Ctrl+N
-    OpenProject,    // Ctrl+Shift+O
-    Paste,          // Ctrl+V
-    SaveProject,    // Ctrl+S
-    SaveProjectAs,  // Ctrl+Shift+S
+    NewProject,
+    OpenProject,
+    Paste,
+    SaveProject,
+    SaveProjectAs,
     RevertProject,
-    ExportJPEG,     // Ctrl+E
+    ExportJPEG,
     ExportPNG,
     ExportTIFF,
-    CloseProject,   // Ctrl+W
-  };
+    CloseProject,
+  };  // Their keys are the key table's (KeyTable).
   static constexpr int kFileCommandCount = 10;
 
   // Whether a command may run now (it runs only when it also has a handler).
