@@ -122,6 +122,8 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
   m_editingColumn->setOpenPhotoHandler([this] {
     if (m_openPhoto) m_openPhoto();
   });
+  // The empty screen has nothing to compare with.
+  m_editingColumn->setLoadPhotoViewChangedHandler([this](bool) { updateCompareButton(); });
 
   m_splitter = new QSplitter(Qt::Horizontal, this);
   m_splitter->setChildrenCollapsible(false);
@@ -162,7 +164,7 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
   m_compareButton = new QToolButton(m_editingHost);
   m_compareButton->setObjectName(QLatin1String(MenuIdentifiers::kCompareButton));
   m_compareButton->setText(MenuBarTable::translate(MenuIdentifiers::kCompareButton));
-  m_compareButton->setToolTip(MenuBarTable::translate("Hold to see the original"));
+  m_compareButton->setToolTip(MenuBarTable::translate(kCompareToolTip));
   m_compareButton->setFixedSize(kCompareButtonWidth, kCompareButtonHeight);
   m_compareButton->hide();
   connect(m_compareButton, &QToolButton::pressed, this, [this] {
@@ -194,6 +196,7 @@ MainWindow::~MainWindow() {
   // The first-launch restore is scheduled with this object as owner.
   tk::MainQueue::cancelAll(static_cast<WindowSizeRestrictions*>(this));
   m_editingScreen->setEditTypeChangedHandler({});
+  m_editingColumn->setLoadPhotoViewChangedHandler({});
   StateController::sharedInstance().setStateChanged({});
 }
 
@@ -644,10 +647,16 @@ std::unique_ptr<QMenu> MainWindow::makeContextMenu(const tk::Point& point) {
 bool MainWindow::compareButtonShowing() const { return m_compareShowing; }
 
 void MainWindow::setCompareButtonShowing(bool showing) {
-  if (showing == m_compareShowing) return;
   m_compareShowing = showing;
-  m_compareButton->setVisible(showing);
-  if (showing) {
+  updateCompareButton();
+}
+
+void MainWindow::updateCompareButton() {
+  if (!m_compareButton) return;
+  const bool visible = m_compareShowing && m_editingScreen->hasImage() && !m_editingColumn->loadPhotoViewCovers();
+  if (visible == m_compareButton->isVisibleTo(this)) return;
+  m_compareButton->setVisible(visible);
+  if (visible) {
     placeCompareButton();
     m_compareButton->raise();
   }

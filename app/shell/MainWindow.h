@@ -160,8 +160,11 @@ public:
   std::unique_ptr<QMenu> makeContextMenu(const tk::Point& point);
   void setTitleChangedHandler(std::function<void()> handler) override { m_titleChanged = std::move(handler); }
   QToolButton* compareButton() const { return m_compareButton; }
+  // Whether the compare button is asked for; it is on screen only while there is a picture to compare
+  // with, never over the load-photo view.
   bool compareButtonShowing() const override;
   void setCompareButtonShowing(bool showing) override;
+  static constexpr const char* kCompareToolTip = "Press and hold to see the photo without the paint (or hold O)";
   void setCompareHandler(std::function<void(bool pressed)> handler) override { m_compareHandler = std::move(handler); }
 
   // --- Columns one by one ---
@@ -192,6 +195,8 @@ private:
   void fillRecentMenu(QMenu& menu);
   bool filterKey(QWidget* receiver, QKeyEvent& event);
   void placeCompareButton();
+  // Puts the compare button on screen or takes it off, as asked and as the picture allows.
+  void updateCompareButton();
   static std::optional<FileCommand> fileCommandFor(const std::string& identifier);
 
   std::shared_ptr<ShellScreens> m_screens;

@@ -459,6 +459,29 @@ TEST_F(WindowCommandsTest, ACommandNothingCarriesOutIsDisabledWhereverItShowsAnd
   EXPECT_TRUE(toolbar().item(kImportItem)->isEnabled());
 }
 
+TEST_F(WindowCommandsTest, TheCompareButtonShowsOnlyOverAPictureAndSaysToPressAndHold) {
+  start();
+  QToolButton* compare = window().compareButton();
+  ASSERT_NE(compare, nullptr);
+  EXPECT_FALSE(compare->isVisibleTo(&window())) << "the empty screen has nothing to compare with";
+  EXPECT_TRUE(compare->toolTip().startsWith(QLatin1String("Press and hold"))) << compare->toolTip().toStdString();
+  // Asked for with nothing to compare with, it stays away.
+  window().setCompareButtonShowing(true);
+  EXPECT_FALSE(compare->isVisibleTo(&window()));
+
+  showPicture();
+  EXPECT_TRUE(compare->isVisibleTo(&window()));
+  // The project closes: the empty screen again, without the button.
+  m_commands->showNoPicture();
+  EXPECT_TRUE(window().loadPhotoViewShowing());
+  EXPECT_FALSE(compare->isVisibleTo(&window()));
+  showPicture();
+  EXPECT_TRUE(compare->isVisibleTo(&window()));
+  // Hidden from the View menu, it stays hidden with a picture.
+  m_controller->viewShowHideCompare();
+  EXPECT_FALSE(compare->isVisibleTo(&window()));
+}
+
 TEST(UndoTitleTest, TheLanguageOrdersTheWordAndTheChange) {
   const struct {
     const char* language;
