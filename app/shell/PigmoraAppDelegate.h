@@ -28,6 +28,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/shell/MenuCommand.h"
 #include "app/shell/PictureFileOpener.h"
@@ -97,6 +99,9 @@ public:
   void openFile(const QString& path);
   // Asks for a picture to open (the file dialog presenter) and opens it.
   void openPhoto();
+  // The file-name extensions Open Photo offers: the pictures and movies the program reads (the movies
+  // are also the desktop entry's video types).
+  static const std::vector<std::string>& openPhotoTypes();
   void setProjectOpener(ProjectOpener opener) { m_projectOpener = std::move(opener); }
   void setOpenFinishedHandler(OpenFinished handler) { m_openFinished = std::move(handler); }
 
