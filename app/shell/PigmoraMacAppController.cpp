@@ -623,6 +623,15 @@ void PigmoraMacAppController::setEditType(int editType) {
   m_window->editingScreen().setEditType(editType);
 }
 
+std::optional<tk::Color> PigmoraMacAppController::signatureColor() const {
+  if (!m_window) return std::nullopt;
+  return m_window->editingScreen().signatureColor();
+}
+
+void PigmoraMacAppController::setSignatureColor(const tk::Color& color) {
+  if (m_window) m_window->editingScreen().setSignatureColor(color);
+}
+
 void PigmoraMacAppController::presentEditingScreen(const tk::ImagePtr& image, tk::Size imageSize, bool fromSnap,
                                                    const std::optional<QVariantMap>& metadata) {
   (void)imageSize;

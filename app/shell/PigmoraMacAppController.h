@@ -295,6 +295,8 @@ public:
   tk::Size fullSizedImageSize() const override;
   int editType() const override;
   void setEditType(int editType) override;
+  std::optional<tk::Color> signatureColor() const override;
+  void setSignatureColor(const tk::Color& color) override;
   void presentEditingScreen(const tk::ImagePtr& image, tk::Size imageSize, bool fromSnap,
                             const std::optional<QVariantMap>& metadata) override;
 
