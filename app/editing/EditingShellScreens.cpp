@@ -111,6 +111,16 @@ void EditingScreenAdapter::setShowSignatureHandles(bool show, bool animated) {
     placement->setShowInteractionView(show, animated);
 }
 
+std::optional<tk::Color> EditingScreenAdapter::signatureColor() const {
+  return m_signatureMode->editor().signatureColor();
+}
+
+void EditingScreenAdapter::setSignatureColor(const tk::Color& color) {
+  PigmoraSignatureView& editor = m_signatureMode->editor();
+  editor.setUseAutoColor(false);
+  editor.setCustomColor(color);
+}
+
 void EditingScreenAdapter::setDetailLevel(int level) {
   if (level < 0 || level > 4) {
     QV::Foundation::CLog::Format("EditingScreenAdapter: there is no detail level %d", level);

@@ -72,6 +72,9 @@ public:
   // The editor's Done, while the screen is signing.
   bool endSignatureEditing() override;
   void setShowSignatureHandles(bool show, bool animated) override;
+  // The editor's colour; setting it makes it the editor's own colour (not the automatic one).
+  std::optional<tk::Color> signatureColor() const override;
+  void setSignatureColor(const tk::Color& color) override;
   void setDetailLevel(int level) override;
   // The painting view shows the picture unpainted while show is true.
   void setShowOriginal(bool show) override;

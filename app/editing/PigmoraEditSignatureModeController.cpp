@@ -193,6 +193,12 @@ void PigmoraEditSignatureModeController::signatureEditorClearTouched() { m_edito
 void PigmoraEditSignatureModeController::signatureViewDidSign() { signatureViewDidSign(isSigning()); }
 
 void PigmoraEditSignatureModeController::signatureViewDidSign(bool signing) {
+  if (m_editor->graphicsView() == nullptr) {
+    // The editor has not taken the stored signature yet (there was no painting view to place it on):
+    // what is stored, the signature and its place, stays for when it does.
+    QV::Foundation::CLog::Line("PigmoraEditSignatureModeController: no signature pad yet; the stored signature stays");
+    return;
+  }
   CameraGraphicsView* view = painting();
   PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
   setSignatureLayerEnabled(true);

@@ -19,7 +19,8 @@
 // - Stored placements in the old form (not normalised) are read as scale × k × 160 / P0 and offsets / P0;
 //   they are written back in the new form at the next placement.
 // - Without a signature the overlay goes, the layer is emptied and switched off, and the stored placement
-//   returns to its defaults in the new form.
+//   returns to its defaults in the new form. Before the editor has its pad (no painting view yet, so the
+//   stored signature was never taken up) a change does nothing: what is stored stays.
 // - While signing, a drag over the painting places the signature: the content view neither zooms on a
 //   double tap nor drags the painting.
 

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "platform/toolkit/Color.h"
 #include "platform/toolkit/Geometry.h"
 #include "platform/toolkit/Image.h"
 
@@ -30,6 +31,9 @@ public:
   // --- The editing screen ---
   virtual int editType() const = 0;
   virtual void setEditType(int editType) = 0;
+  // The colour of the signature (none: the screen has no signature editor).
+  virtual std::optional<tk::Color> signatureColor() const { return std::nullopt; }
+  virtual void setSignatureColor(const tk::Color& color) { (void)color; }
 
   // Asks the home screen to present the editing screen with the picture; the editing screen takes the
   // picture over in its own time and then calls AppStateKeeper::continueRestoreAndDrawView.

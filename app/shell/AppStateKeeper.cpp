@@ -53,12 +53,18 @@ PigmoraAppState AppStateKeeper::currentState() const {
   }
   const AppStateHost::TopScreen top = m_host->topScreen();
   if (top == AppStateHost::TopScreen::Other) return record;
-  if (!m_controller.states().empty()) record.state = m_controller.states().back();
+  // A session that recorded its work: the state on screen, for the newest of the undo stack may not hold
+  // a change whose step is still being recorded (a slider's is recorded once the render queue took it).
+  if (!m_controller.states().empty()) {
+    const EditStateHost* session = m_controller.host();
+    record.state = session ? State::currentState(session) : m_controller.states().back();
+  }
   record.imageFromSnap = m_host->imageFromSnap();
   record.imageMetadata = m_host->imageMetadata();
   record.imageSize = m_host->fullSizedImageSize();
   record.editType = m_host->editType();
   record.viewType = top == AppStateHost::TopScreen::Editing ? PigmoraAppState::kViewEditing : PigmoraAppState::kViewShare;
+  record.signatureColor = m_host->signatureColor();
   return record;
 }
 
@@ -105,6 +111,7 @@ void AppStateKeeper::continueRestoreAndDrawView() {
     record.state->restore(session, false, m_controller.ignoreRestoreOfDetailLevel(),
                           [this] { m_controller.stateWasRestored(); });
     m_host->setEditType(record.editType);
+    if (record.signatureColor) m_host->setSignatureColor(*record.signatureColor);
     session->drawView(false, false);
     session->updateColorAnalysis();
   }

@@ -11,6 +11,9 @@
 // pending record. Only one restore is pending: a later restore() replaces it, and a later restore()
 // without a state clears it, so an old state is never laid over a new picture.
 //
+// The record holds the state on screen (once the session has recorded a step: a change whose step is
+// still being recorded is not lost) and the signature's colour, which the restore gives back too.
+//
 // Life cycle: applicationWillTerminate() writes the pair when an editing or share screen is on top with
 // a recorded state, and removes both files otherwise; restoreAtStart() reads the pair, removes both files
 // (a restore that brings the application down is not tried again at the following start) and restores

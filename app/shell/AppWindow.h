@@ -21,17 +21,17 @@ class AppWindow {
 public:
   // The File menu's commands other than Open Photo and Quit.
   enum class FileCommand {
-    NewProject,     // Ctrl+N
-    OpenProject,    // Ctrl+Shift+O
-    Paste,          // Ctrl+V
-    SaveProject,    // Ctrl+S
-    SaveProjectAs,  // Ctrl+Shift+S
+    NewProject,
+    OpenProject,
+    Paste,
+    SaveProject,
+    SaveProjectAs,
     RevertProject,
-    ExportJPEG,     // Ctrl+E
+    ExportJPEG,
     ExportPNG,
     ExportTIFF,
-    CloseProject,   // Ctrl+W
-  };
+    CloseProject,
+  };  // Their keys are the key table's (KeyTable).
   static constexpr int kFileCommandCount = 10;
 
   // Whether a command may run now (it runs only when it also has a handler).
@@ -69,6 +69,11 @@ public:
     (void)validator;
     (void)performer;
   }
+  // Whether anything carries out the command of the identifier (MenuIdentifiers) in this build, whatever
+  // the state: a command without one is disabled wherever it shows and says that it is not available yet.
+  // None: every command is carried out.
+  using AvailabilityRule = std::function<bool(const std::string& identifier)>;
+  virtual void setAvailabilityRule(AvailabilityRule rule) { (void)rule; }
   // Builds the menu bar again for the shape when it differs from the one built last.
   virtual void rebuildMenus(const MenuBarShape& shape) { (void)shape; }
   virtual WindowToolbar* toolbar() const { return nullptr; }

@@ -73,6 +73,7 @@ void EditingColumnViewController::hideLoadPhotoView(bool animated) {
   m_loadPhotoHiding = true;
   m_loadPhotoView->setUserInteractionEnabled(false);
   auto loadPhotoView = m_loadPhotoView;
+  if (m_loadPhotoViewChanged) m_loadPhotoViewChanged(false);
   if (!animated) {
     loadPhotoView->setHidden(true);
     return;
@@ -99,4 +100,5 @@ void EditingColumnViewController::showLoadPhotoView() {
   m_loadPhotoView->setAlpha(1.0);
   m_loadPhotoView->setHidden(false);
   m_loadPhotoView->setUserInteractionEnabled(true);
+  if (m_loadPhotoViewChanged) m_loadPhotoViewChanged(true);
 }

@@ -35,6 +35,12 @@ public:
   void showLoadPhotoView();
 
   void setOpenPhotoHandler(std::function<void()> handler) { m_openPhoto = std::move(handler); }
+  // Whether the load-photo view covers the editing screen (shown and not fading out).
+  bool loadPhotoViewCovers() const { return isLoadPhotoViewShowing() && !m_loadPhotoHiding; }
+  // Hears the load-photo view start to fade out (false) or show again (true).
+  void setLoadPhotoViewChangedHandler(std::function<void(bool covers)> handler) {
+    m_loadPhotoViewChanged = std::move(handler);
+  }
 
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;
@@ -45,6 +51,7 @@ private:
   tk::LabelPtr m_loadPhotoLabel;
   tk::ButtonPtr m_loadPhotoButton;
   std::function<void()> m_openPhoto;
+  std::function<void(bool)> m_loadPhotoViewChanged;
   bool m_loadPhotoHiding = false;
   // Set while a fade-out runs; cleared when the view is shown again before it ends.
   std::shared_ptr<bool> m_fadeStillHiding;

@@ -147,6 +147,10 @@ public:
     (void)show;
     (void)animated;
   }
+  // The colour the signature is drawn in, and the call that sets it (redrawing the signature on the
+  // painting). A screen without a signature editor has none and keeps nothing.
+  virtual std::optional<tk::Color> signatureColor() const { return std::nullopt; }
+  virtual void setSignatureColor(const tk::Color& color) { (void)color; }
 
 private:
   bool m_showOriginal = false;

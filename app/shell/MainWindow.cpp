@@ -122,6 +122,8 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
   m_editingColumn->setOpenPhotoHandler([this] {
     if (m_openPhoto) m_openPhoto();
   });
+  // The empty screen has nothing to compare with.
+  m_editingColumn->setLoadPhotoViewChangedHandler([this](bool) { updateCompareButton(); });
 
   m_splitter = new QSplitter(Qt::Horizontal, this);
   m_splitter->setChildrenCollapsible(false);
@@ -162,7 +164,7 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
   m_compareButton = new QToolButton(m_editingHost);
   m_compareButton->setObjectName(QLatin1String(MenuIdentifiers::kCompareButton));
   m_compareButton->setText(MenuBarTable::translate(MenuIdentifiers::kCompareButton));
-  m_compareButton->setToolTip(MenuBarTable::translate("Hold to see the original"));
+  m_compareButton->setToolTip(MenuBarTable::translate(kCompareToolTip));
   m_compareButton->setFixedSize(kCompareButtonWidth, kCompareButtonHeight);
   m_compareButton->hide();
   connect(m_compareButton, &QToolButton::pressed, this, [this] {
@@ -194,6 +196,7 @@ MainWindow::~MainWindow() {
   // The first-launch restore is scheduled with this object as owner.
   tk::MainQueue::cancelAll(static_cast<WindowSizeRestrictions*>(this));
   m_editingScreen->setEditTypeChangedHandler({});
+  m_editingColumn->setLoadPhotoViewChangedHandler({});
   StateController::sharedInstance().setStateChanged({});
 }
 
@@ -232,6 +235,21 @@ void MainWindow::setMenuHandlers(MenuValidator validator, MenuPerformer performe
   m_menuValidator = std::move(validator);
   m_menuPerformer = std::move(performer);
   revalidateMenus();
+}
+
+void MainWindow::setAvailabilityRule(AvailabilityRule rule) {
+  m_availability = std::move(rule);
+  revalidateMenus();
+}
+
+bool MainWindow::commandAvailable(const std::string& identifier) const {
+  using namespace MenuIdentifiers;
+  if (identifier == kQuit || identifier == kSettings || identifier == kOpenRecentMenu) return true;
+  if (identifier == kOpenPhoto) return static_cast<bool>(m_openPhoto);
+  if (const std::optional<FileCommand> command = fileCommandFor(identifier)) {
+    return static_cast<bool>(m_fileHandlers[static_cast<int>(*command)]);
+  }
+  return !m_availability || m_availability(identifier);
 }
 
 std::optional<AppWindow::FileCommand> MainWindow::fileCommandFor(const std::string& identifier) {
@@ -367,8 +385,12 @@ void MainWindow::fillRecentMenu(QMenu& menu) {
 void MainWindow::revalidateMenus() {
   using namespace MenuIdentifiers;
   for (const auto& [identifier, action] : m_menuActions) {
+    const bool available = commandAvailable(identifier);
+    action->setToolTip(available ? QString() : MenuBarTable::unavailableNote(identifier.c_str()));
     bool enabled = false;
-    if (identifier == kQuit || identifier == kSettings) {
+    if (!available) {
+      enabled = false;
+    } else if (identifier == kQuit || identifier == kSettings) {
       enabled = true;
     } else if (identifier == kOpenPhoto || identifier == kOpenRecentMenu) {
       enabled = (identifier == kOpenRecentMenu || static_cast<bool>(m_openPhoto)) &&
@@ -584,6 +606,7 @@ std::unique_ptr<QMenu> MainWindow::makeContextMenu(const tk::Point& point) {
   if (kind == ContextMenu::None) return nullptr;
   auto menu = std::make_unique<QMenu>();
   menu->setObjectName(QStringLiteral("ContextMenu"));
+  menu->setToolTipsVisible(true);
   auto add = [this](QMenu& into, const char* identifier) {
     QAction* action = into.addAction(MenuBarTable::translate(identifier));
     action->setObjectName(QLatin1String(identifier));
@@ -594,7 +617,13 @@ std::unique_ptr<QMenu> MainWindow::makeContextMenu(const tk::Point& point) {
     return action;
   };
   if (kind == ContextMenu::Import) {
-    for (const char* identifier : {kImportFromFile, kImportFromPhotoLibrary, kImportFromCamera}) add(*menu, identifier);
+    // The imports as the menu bar has them: enabled when they can run, and saying so when nothing can.
+    for (const char* identifier : {kImportFromFile, kImportFromPhotoLibrary, kImportFromCamera}) {
+      QAction* action = add(*menu, identifier);
+      const bool available = commandAvailable(identifier);
+      action->setEnabled(available && (!m_menuValidator || m_menuValidator(identifier)));
+      if (!available) action->setToolTip(MenuBarTable::unavailableNote(identifier));
+    }
     return menu;
   }
   QMenu* levels = menu->addMenu(MenuBarTable::translate(kZoomGroup));
@@ -618,10 +647,16 @@ std::unique_ptr<QMenu> MainWindow::makeContextMenu(const tk::Point& point) {
 bool MainWindow::compareButtonShowing() const { return m_compareShowing; }
 
 void MainWindow::setCompareButtonShowing(bool showing) {
-  if (showing == m_compareShowing) return;
   m_compareShowing = showing;
-  m_compareButton->setVisible(showing);
-  if (showing) {
+  updateCompareButton();
+}
+
+void MainWindow::updateCompareButton() {
+  if (!m_compareButton) return;
+  const bool visible = m_compareShowing && m_editingScreen->hasImage() && !m_editingColumn->loadPhotoViewCovers();
+  if (visible == m_compareButton->isVisibleTo(this)) return;
+  m_compareButton->setVisible(visible);
+  if (visible) {
     placeCompareButton();
     m_compareButton->raise();
   }

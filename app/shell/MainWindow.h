@@ -107,6 +107,12 @@ public:
   QMenu* menu(const std::string& identifier) const;
   const MenuBarShape& menuShape() const { return m_menuShape; }
   void setMenuHandlers(MenuValidator validator, MenuPerformer performer) override;
+  // A command that nothing carries out is disabled in the menu bar and the context menu, its tool tip
+  // saying so (MenuBarTable::unavailableNote); the File commands, Open Photo and Open Recent are available
+  // with their handlers whatever the rule says.
+  void setAvailabilityRule(AvailabilityRule rule) override;
+  // Whether anything carries out the command of the identifier.
+  bool commandAvailable(const std::string& identifier) const;
   // A picture with or without a movie changes the entries: the bar is built again (its actions are new).
   // The side-bar commands' titles change in place.
   void rebuildMenus(const MenuBarShape& shape) override;
@@ -154,8 +160,11 @@ public:
   std::unique_ptr<QMenu> makeContextMenu(const tk::Point& point);
   void setTitleChangedHandler(std::function<void()> handler) override { m_titleChanged = std::move(handler); }
   QToolButton* compareButton() const { return m_compareButton; }
+  // Whether the compare button is asked for; it is on screen only while there is a picture to compare
+  // with, never over the load-photo view.
   bool compareButtonShowing() const override;
   void setCompareButtonShowing(bool showing) override;
+  static constexpr const char* kCompareToolTip = "Press and hold to see the photo without the paint (or hold O)";
   void setCompareHandler(std::function<void(bool pressed)> handler) override { m_compareHandler = std::move(handler); }
 
   // --- Columns one by one ---
@@ -186,6 +195,8 @@ private:
   void fillRecentMenu(QMenu& menu);
   bool filterKey(QWidget* receiver, QKeyEvent& event);
   void placeCompareButton();
+  // Puts the compare button on screen or takes it off, as asked and as the picture allows.
+  void updateCompareButton();
   static std::optional<FileCommand> fileCommandFor(const std::string& identifier);
 
   std::shared_ptr<ShellScreens> m_screens;
@@ -215,6 +226,7 @@ private:
   std::map<std::string, QAction*> m_menuActions;
   MenuValidator m_menuValidator;
   MenuPerformer m_menuPerformer;
+  AvailabilityRule m_availability;
   RecentDocuments m_recentDocuments;
   std::function<void(const QString&)> m_openRecent;
   SettingsSheetPresenter m_settingsSheet;

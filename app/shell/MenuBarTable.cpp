@@ -87,6 +87,12 @@ const MenuEntry* entry(const char* identifier) {
 
 QString translate(const char* english) { return QCoreApplication::translate("Menu", english); }
 
+QString unavailableNote(const char* identifier) {
+  QString name = translate(identifier);
+  if (name.endsWith(QLatin1String("..."))) name.chop(3);
+  return translate("%1 is not available yet.").arg(name);
+}
+
 QString title(const MenuEntry& entry, const MenuBarShape& shape) {
   using namespace MenuIdentifiers;
   const char* english = entry.identifier;
@@ -109,6 +115,7 @@ void build(QMenuBar& bar, const MenuBarShape& shape, const ActionMade& made) {
     if (!menu || menu->objectName() != QLatin1String(item.menu)) {
       menu = bar.addMenu(translate(item.menu));
       menu->setObjectName(QLatin1String(item.menu));
+      menu->setToolTipsVisible(true);
       lastGroup = nullptr;
       submenu = nullptr;
     }
@@ -120,6 +127,7 @@ void build(QMenuBar& bar, const MenuBarShape& shape, const ActionMade& made) {
       if (item.submenu) {
         submenu = menu->addMenu(translate(item.group));
         submenu->setObjectName(QLatin1String(item.group));
+        submenu->setToolTipsVisible(true);
         submenu->menuAction()->setObjectName(QLatin1String(item.group));
       }
     }

@@ -56,10 +56,13 @@ QKeySequence keysFor(const MenuEntry& entry);
 QString title(const MenuEntry& entry, const MenuBarShape& shape);
 // Translates an English menu text.
 QString translate(const char* english);
+// The tool tip of a command that nothing in this build carries out ("Share is not available yet."): such a
+// command is disabled wherever it appears, and says why.
+QString unavailableNote(const char* identifier);
 
 // Takes everything off the bar and builds it for the shape. made hears of every action made for an entry
 // (for a submenu entry such as Open Recent, the submenu's own action); menus and submenus carry their
-// identifiers as object names too.
+// identifiers as object names too. Menus show their entries' tool tips (unavailableNote).
 using ActionMade = std::function<void(QAction* action, const MenuEntry& entry)>;
 void build(QMenuBar& bar, const MenuBarShape& shape, const ActionMade& made);
 

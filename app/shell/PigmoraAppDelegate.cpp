@@ -32,15 +32,14 @@ namespace {
 
 bool g_sceneSetUp = false;
 
-// The picture types offered in Open.
-const std::vector<std::string>& pictureTypes() {
-  static const std::vector<std::string> types{"jpg",  "jpeg", "png", "tif", "tiff", "heic", "heif",
-                                              "dng",  "cr2",  "cr3", "nef", "arw",  "orf",  "rw2",
-                                              "raf",  "pef",  "srw", "mov",  "qt",   "mp4", "m4v"};
+}  // namespace
+
+const std::vector<std::string>& PigmoraAppDelegate::openPhotoTypes() {
+  static const std::vector<std::string> types{"jpg", "jpeg", "png", "tif",  "tiff", "heic", "heif", "dng",
+                                              "cr2", "cr3",  "nef", "arw",  "orf",  "rw2",  "raf",  "pef",
+                                              "srw", "mov",  "qt",  "mp4",  "m4v",  "avi",  "mkv",  "webm"};
   return types;
 }
-
-}  // namespace
 
 PigmoraAppDelegate::OpenAction PigmoraAppDelegate::openActionFor(OpenFileKind kind, bool hasProjectOpener) {
   switch (kind) {
@@ -171,7 +170,6 @@ bool PigmoraAppDelegate::performMenuCommand(MenuCommand command) {
 }
 
 bool PigmoraAppDelegate::canPerformMenuCommand(MenuCommand command) const {
-  if (command == MenuCommand::ShowHelp) return true;
   const PigmoraMacAppController* controller = PigmoraMacAppController::sharedInstance();
   if (!controller) return false;
   switch (command) {
@@ -183,7 +181,7 @@ bool PigmoraAppDelegate::canPerformMenuCommand(MenuCommand command) const {
 
 void PigmoraAppDelegate::openPhoto() {
   tk::FileDialogPresenter::OpenRequest request;
-  request.types = pictureTypes();
+  request.types = openPhotoTypes();
   std::weak_ptr<bool> alive = m_alive;
   tk::FileDialogPresenter::shared().openFiles(request, [this, alive](const std::vector<std::string>& paths) {
     if (alive.expired() || paths.empty()) return;

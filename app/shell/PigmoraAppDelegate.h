@@ -28,6 +28,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/shell/MenuCommand.h"
 #include "app/shell/PictureFileOpener.h"
@@ -90,12 +92,16 @@ public:
   // --- Menu commands ---
   // Hands the command to the application controller; false when it did not run (logged).
   bool performMenuCommand(MenuCommand command);
+  // Whether the controller would run the command now (Help too: nothing shows help yet).
   bool canPerformMenuCommand(MenuCommand command) const;
 
   // --- Opening ---
   void openFile(const QString& path);
   // Asks for a picture to open (the file dialog presenter) and opens it.
   void openPhoto();
+  // The file-name extensions Open Photo offers: the pictures and movies the program reads (the movies
+  // are also the desktop entry's video types).
+  static const std::vector<std::string>& openPhotoTypes();
   void setProjectOpener(ProjectOpener opener) { m_projectOpener = std::move(opener); }
   void setOpenFinishedHandler(OpenFinished handler) { m_openFinished = std::move(handler); }
 

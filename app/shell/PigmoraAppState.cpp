@@ -42,6 +42,21 @@ bool readSize(const QCborValue& value, tk::Size& out, std::string* error) {
   return true;
 }
 
+bool readColor(const QCborValue& value, std::optional<tk::Color>& out, std::string* error) {
+  if (!value.isArray() || value.toArray().size() != 4) return fail(error, "the stored signatureColor is not four numbers");
+  const QCborArray array = value.toArray();
+  double components[4];
+  for (qsizetype i = 0; i < 4; ++i) {
+    const QCborValue component = array.at(i);
+    if (!component.isDouble() && !component.isInteger()) return fail(error, "the stored signatureColor is not four numbers");
+    components[i] = component.toDouble();
+    if (!std::isfinite(components[i]) || components[i] < 0.0 || components[i] > 1.0)
+      return fail(error, "the stored signatureColor is out of range");
+  }
+  out = tk::Color::rgb(components[0], components[1], components[2], components[3]);
+  return true;
+}
+
 bool readMetadata(const QCborValue& value, QVariantMap& out, std::string* error) {
   if (!value.isMap()) return fail(error, "the stored imageMetadata is not a map");
   const QCborMap map = value.toMap();
@@ -62,6 +77,10 @@ QCborMap PigmoraAppState::toCbor() const {
   fields.insert(QStringLiteral("imageSize"), QCborArray{imageSize.width, imageSize.height});
   fields.insert(QStringLiteral("editType"), editType);
   fields.insert(QStringLiteral("viewType"), viewType);
+  double red = 0.0, green = 0.0, blue = 0.0, alpha = 1.0;
+  if (signatureColor && signatureColor->getRed(&red, &green, &blue, &alpha)) {
+    fields.insert(QStringLiteral("signatureColor"), QCborArray{red, green, blue, alpha});
+  }
   QCborMap root;
   root.insert(QString::fromLatin1(kCodingKey), fields);
   return root;
@@ -105,6 +124,8 @@ std::optional<PigmoraAppState> PigmoraAppState::fromCbor(const QCborValue& value
       ok = readType(field, "editType", kEditAdjust, record.editType, error);
     } else if (key == QLatin1String("viewType")) {
       ok = readType(field, "viewType", kViewFromImage, record.viewType, error);
+    } else if (key == QLatin1String("signatureColor")) {
+      ok = readColor(field, record.signatureColor, error);
     } else {
       ok = fail(error, "a stored application state has the unknown key " +
                            (key.isEmpty() ? std::string("(not text)") : key.toStdString()));

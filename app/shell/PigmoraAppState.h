@@ -1,8 +1,8 @@
 #pragma once
 
 // Where the user was when the application last went: the edit state, the picture's full size, its
-// metadata and whether it came from the camera, the editing screen's edit type and which screen was on
-// top. A plain value; a new one is empty (no state, zero size, types 0) and restores nothing but the
+// metadata and whether it came from the camera, the editing screen's edit type, which screen was on top
+// and the colour of the signature. A plain value; a new one is empty (no state, zero size, types 0) and restores nothing but the
 // picture. AppStateKeeper records, stores and restores it. Main thread.
 //
 // Edit types: 0 style, 1 colour, 2 canvas, 3 signature, 4 adjust. View types: 0 the editing screen,
@@ -11,9 +11,9 @@
 // Stored form: a CBOR map under the key "PigmoraAppState" whose keys are the field names: "state" (the
 // edit state's own stored form, absent when there is none), "imageFromSnap" (bool), "imageMetadata" (a
 // map with text keys, absent when there is none), "imageSize" (an array of two non-negative finite
-// doubles), "editType" and "viewType" (integers in their ranges). Reading accepts only that schema: an
-// unknown key, a wrong type or an out-of-range value fails with an error; a missing key reads as its
-// empty value.
+// doubles), "editType" and "viewType" (integers in their ranges), "signatureColor" (red, green, blue and
+// alpha in 0...1, absent when there is none). Reading accepts only that schema: an unknown key, a wrong
+// type or an out-of-range value fails with an error; a missing key reads as its empty value.
 
 #include <QByteArray>
 #include <QCborMap>
@@ -25,6 +25,7 @@
 #include <string>
 
 #include "app/shell/State.h"
+#include "platform/toolkit/Color.h"
 #include "platform/toolkit/Geometry.h"
 
 class PigmoraAppState {
@@ -42,6 +43,7 @@ public:
   tk::Size imageSize;
   int32_t editType = kEditStyle;
   int32_t viewType = kViewEditing;
+  std::optional<tk::Color> signatureColor;
 
   // Stored form (see the file comment).
   QCborMap toCbor() const;

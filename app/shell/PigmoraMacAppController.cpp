@@ -88,6 +88,7 @@ PigmoraMacAppController::~PigmoraMacAppController() {
     m_window->setCloseRequestHandler({});
     m_window->setCommandValidator({});
     m_window->setMenuHandlers({}, {});
+    m_window->setAvailabilityRule({});
     m_window->setKeyHandler({});
     m_window->setContextMenuHandlers({}, {});
     m_window->setTitleChangedHandler({});
@@ -95,6 +96,7 @@ PigmoraMacAppController::~PigmoraMacAppController() {
     if (WindowToolbar* toolbar = m_window->toolbar()) {
       toolbar->setSelectedHandler({});
       toolbar->setEnabledRule({});
+      toolbar->setAvailabilityRule({});
       toolbar->setZoomedToFitQuery({});
       toolbar->setDetailLevelQuery({});
     }
@@ -125,6 +127,7 @@ void PigmoraMacAppController::initializeWithWindow(AppWindow& window) {
 void PigmoraMacAppController::installWindowCommands() {
   m_window->setMenuHandlers([this](const std::string& identifier) { return menuItemEnabled(identifier); },
                             [this](MenuCommand command) { performMenuCommand(command); });
+  m_window->setAvailabilityRule([this](const std::string& identifier) { return commandAvailable(identifier); });
   m_window->setKeyHandler([this](const std::string& key, bool pressed) { return keyPressed(key, pressed); });
   m_window->setContextMenuHandlers([this](const tk::Point& point) { return contextMenuAt(point); },
                                    [this](const std::string& identifier) { itemSelected(identifier); });
@@ -135,8 +138,8 @@ void PigmoraMacAppController::installWindowCommands() {
   });
   if (WindowToolbar* toolbar = m_window->toolbar()) {
     toolbar->setSelectedHandler([this](const std::string& identifier) { itemSelected(identifier); });
-    toolbar->setEnabledRule(
-        [this](const std::string& identifier) { return CommandRules::toolbarItemEnabled(identifier, commandState()); });
+    toolbar->setEnabledRule([this](const std::string& identifier) { return toolbarItemEnabled(identifier); });
+    toolbar->setAvailabilityRule([this](const std::string& identifier) { return commandAvailable(identifier); });
     toolbar->setZoomedToFitQuery([this] {
       ContentView* view = m_window->editingScreen().zoomableContentView();
       return view && hasImage() && view->zoomedToFit();
@@ -362,6 +365,8 @@ void PigmoraMacAppController::setMenuCommandHandler(MenuCommand command, MenuHan
     return;
   }
   m_menuHandlers[index] = std::move(handler);
+  // What is carried out shows at once.
+  revalidateMenuItems();
 }
 
 bool PigmoraMacAppController::hasOwnMenuCommand(MenuCommand command) const {
@@ -620,6 +625,15 @@ void PigmoraMacAppController::setEditType(int editType) {
   m_window->editingScreen().setEditType(editType);
 }
 
+std::optional<tk::Color> PigmoraMacAppController::signatureColor() const {
+  if (!m_window) return std::nullopt;
+  return m_window->editingScreen().signatureColor();
+}
+
+void PigmoraMacAppController::setSignatureColor(const tk::Color& color) {
+  if (m_window) m_window->editingScreen().setSignatureColor(color);
+}
+
 void PigmoraMacAppController::presentEditingScreen(const tk::ImagePtr& image, tk::Size imageSize, bool fromSnap,
                                                    const std::optional<QVariantMap>& metadata) {
   (void)imageSize;
@@ -681,11 +695,47 @@ bool PigmoraMacAppController::menuItemEnabled(const std::string& identifier) con
   }
   if (!CommandRules::menuItemEnabled(identifier, state)) return false;
   // Something must carry the command out.
-  const MenuEntry* entry = MenuBarTable::entry(identifier.c_str());
-  if (!entry || !entry->command) return true;
-  const MenuCommand command = *entry->command;
-  if (hasOwnMenuCommand(command)) return true;
-  return static_cast<bool>(m_menuHandlers[static_cast<std::size_t>(command)]);
+  return commandAvailable(identifier);
+}
+
+bool PigmoraMacAppController::commandCarriedOut(MenuCommand command) const {
+  const auto index = static_cast<std::size_t>(command);
+  return index < kMenuCommandCount && (hasOwnMenuCommand(command) || static_cast<bool>(m_menuHandlers[index]));
+}
+
+std::optional<MenuCommand> PigmoraMacAppController::commandForItem(const std::string& identifier) {
+  using namespace MenuIdentifiers;
+  static const std::pair<const char*, MenuCommand> items[] = {
+      {kUndoItem, MenuCommand::EditUndo},
+      {kRedoItem, MenuCommand::EditRedo},
+      {kShipItem, MenuCommand::ShipImage},
+      // The toolbar's export button shares.
+      {kExportItem, MenuCommand::Share},
+  };
+  for (const auto& [name, command] : items) {
+    if (identifier == name) return command;
+  }
+  if (const MenuEntry* entry = MenuBarTable::entry(identifier.c_str())) return entry->command;
+  return std::nullopt;
+}
+
+bool PigmoraMacAppController::commandAvailable(const std::string& identifier) const {
+  if (identifier == MenuIdentifiers::kImportItem) {
+    for (const char* entry : WindowToolbar::menuEntries(identifier)) {
+      if (commandAvailable(entry)) return true;
+    }
+    return false;
+  }
+  const std::optional<MenuCommand> command = commandForItem(identifier);
+  return !command || commandCarriedOut(*command);
+}
+
+bool PigmoraMacAppController::toolbarItemEnabled(const std::string& identifier) const {
+  if (!m_window) return false;
+  for (const char* entry : WindowToolbar::menuEntries(MenuIdentifiers::kImportItem)) {
+    if (identifier == entry) return menuItemEnabled(identifier);
+  }
+  return CommandRules::toolbarItemEnabled(identifier, commandState()) && commandAvailable(identifier);
 }
 
 MenuBarShape PigmoraMacAppController::menuBarShape() const {
@@ -759,21 +809,9 @@ void PigmoraMacAppController::itemSelected(const std::string& identifier) {
   if (identifier == kCropItem) return cropSelected();
   if (identifier == kSignatureItem) return signatureSelected();
   if (identifier == kDoneItem) return doneSelected();
-  static const std::pair<const char*, MenuCommand> commands[] = {
-      {kImportFromFile, MenuCommand::ImportFromFile},
-      {kImportFromPhotoLibrary, MenuCommand::ImportFromPhotoLibrary},
-      {kImportFromCamera, MenuCommand::ImportFromCamera},
-      {kUndoItem, MenuCommand::EditUndo},
-      {kRedoItem, MenuCommand::EditRedo},
-      {kShipItem, MenuCommand::ShipImage},
-      // The toolbar's export button shares.
-      {kExportItem, MenuCommand::Share},
-  };
-  for (const auto& [name, command] : commands) {
-    if (identifier == name) {
-      performMenuCommand(command);
-      return;
-    }
+  if (const std::optional<MenuCommand> command = commandForItem(identifier)) {
+    performMenuCommand(*command);
+    return;
   }
   CLog::Format("PigmoraMacAppController: nothing is chosen by \"%s\"", identifier.c_str());
 }

@@ -41,8 +41,9 @@
 // Menu commands (MenuCommand, handed on by the application delegate): a command runs the handler set
 // for it (setMenuCommandHandler); without one, Undo, Redo and Reset are the controller's own (the shared
 // undo stacks; Reset asks first and records one undo step around going back to the new project's state);
-// any other command is logged as not available and does nothing. Paste is possible while the editing
-// screen can take a picture, Copy while a picture is loaded; Help can always be shown.
+// any other command is logged as not available and does nothing, and is disabled wherever it shows
+// (commandAvailable). Paste is possible while the editing screen can take a picture, Copy while a picture
+// is loaded.
 //
 // Adjustments: after every change of the undo stacks the adjustment side bar is told to show its values
 // again (updateAdjustments: kAdjustmentValueChangedNotification on the next turn of the main queue, the
@@ -156,6 +157,17 @@ public:
   // Whether the menu command of the identifier (MenuIdentifiers) may run now: the rules, and something
   // to carry it out.
   bool menuItemEnabled(const std::string& identifier) const;
+  // Whether anything carries out the command of the identifier (a menu bar entry, a toolbar item or an
+  // entry of its menus): a menu command with a handler or of the controller's own; the Import item while
+  // one of its imports is carried out; identifiers that name no menu command are the window's own. A
+  // command nothing carries out is disabled wherever it shows (menu bar, toolbar, its menus, the context
+  // menu), saying that it is not available yet.
+  bool commandAvailable(const std::string& identifier) const;
+  // The menu command a toolbar item or a toolbar or context menu entry runs, if any.
+  static std::optional<MenuCommand> commandForItem(const std::string& identifier);
+  // Whether a toolbar item, or an entry of its menus, may be chosen now (CommandRules; the Import menu's
+  // entries as the menu bar's imports).
+  bool toolbarItemEnabled(const std::string& identifier) const;
   // The facts the menu bar is built for; rebuildMenuItems builds it again when they changed.
   MenuBarShape menuBarShape() const;
   void rebuildMenuItems();
@@ -283,6 +295,8 @@ public:
   tk::Size fullSizedImageSize() const override;
   int editType() const override;
   void setEditType(int editType) override;
+  std::optional<tk::Color> signatureColor() const override;
+  void setSignatureColor(const tk::Color& color) override;
   void presentEditingScreen(const tk::ImagePtr& image, tk::Size imageSize, bool fromSnap,
                             const std::optional<QVariantMap>& metadata) override;
 
@@ -294,6 +308,8 @@ private:
   void installStateCallbacks();
   void installWindowCommands();
   bool hasOwnMenuCommand(MenuCommand command) const;
+  // A handler or the controller's own.
+  bool commandCarriedOut(MenuCommand command) const;
   bool runOwnMenuCommand(MenuCommand command);
   void openPanel(ShellScreens::RightSideBar panel);
   void closePanel();

@@ -50,22 +50,26 @@ bool WindowFileCommands::windowMayClose() {
 
 bool WindowFileCommands::pasteFromClipboard() {
   tk::Pasteboard& pasteboard = tk::Pasteboard::general();
+  auto tell = [](const std::string& description, const std::string& reason) {
+    AppError error;
+    error.domain = "Dabwork.Paste";
+    error.code = 1;
+    error.localizedDescription = description;
+    error.localizedFailureReason = reason;
+    CLog::Format("WindowFileCommands: %s %s", error.localizedDescription.c_str(), reason.c_str());
+    ErrorUtility::sharedInstance().showAlertForError(&error, kPasteErrorTitle);
+  };
   if (!pasteboard.hasImages()) {
-    CLog::Line("WindowFileCommands: the clipboard holds no picture");
+    // Paste is always offered: when there is nothing to take, the user hears why.
+    tell(kNoPictureToPaste, pasteboard.hasStrings() ? kTextOnClipboard : kNothingOnClipboard);
     return false;
   }
   // The clipboard's own bytes go through the picture decoders and their cap; only a picture the
   // clipboard holds decoded already is taken as it is, and then only under the same cap.
   std::optional<QByteArray> bytes = pasteboard.data("public.image");
   tk::ImagePtr held = bytes ? nullptr : pasteboard.image();
-  auto fail = [](const std::string& reason) {
-    AppError error;
-    error.domain = "Dabwork.Paste";
-    error.code = 1;
-    error.localizedDescription = "The picture on the clipboard could not be pasted.";
-    error.localizedFailureReason = reason;
-    CLog::Format("WindowFileCommands: %s %s", error.localizedDescription.c_str(), reason.c_str());
-    ErrorUtility::sharedInstance().showAlertForError(&error, kPasteErrorTitle);
+  auto fail = [tell](const std::string& reason) {
+    tell("The picture on the clipboard could not be pasted.", reason);
   };
   auto show = [this](const tk::ImagePtr& image) {
     m_window.setPicture(image, ProjectController::kDefaultDocumentName);

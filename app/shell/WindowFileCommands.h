@@ -20,6 +20,11 @@ class MainWindow;
 class WindowFileCommands : public ProjectHost {
 public:
   static constexpr const char* kPasteErrorTitle = "Cannot Paste";
+  // What Paste says when the clipboard holds no picture, and why.
+  static constexpr const char* kNoPictureToPaste = "There is no picture on the clipboard.";
+  static constexpr const char* kTextOnClipboard =
+      "It holds text. Copy a picture, or a picture file, and choose Paste again.";
+  static constexpr const char* kNothingOnClipboard = "Copy a picture, or a picture file, and choose Paste again.";
 
   WindowFileCommands(MainWindow& window, StateController& states);
   ~WindowFileCommands() override;
@@ -28,8 +33,8 @@ public:
   PictureExporter& exporter() { return *m_exporter; }
 
   // Puts the clipboard's picture on screen, read through the picture decoders (with their pixel cap).
-  // Nothing when the clipboard holds no picture; an alert when it cannot be read. True when a picture
-  // was taken.
+  // An alert says why nothing is pasted when the clipboard holds no picture (text, or nothing) and when
+  // its picture cannot be read. True when a picture was taken.
   bool pasteFromClipboard();
   // Exports the painting in the format under the project's name (asking where).
   void exportAs(PictureExporter::Format format);

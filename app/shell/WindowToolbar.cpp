@@ -165,6 +165,7 @@ QWidget* WindowToolbar::makeItem(const char* identifier) {
   if (isMenuItem(name)) {
     auto* menu = new QMenu(button);
     menu->setObjectName(QLatin1String(identifier));
+    menu->setToolTipsVisible(true);
     if (name == kDetailItem) {
       // Its entries are pictures: shown at the glyphs' size, their titles as tool tips.
       menu->setToolTipsVisible(true);
@@ -192,10 +193,13 @@ void WindowToolbar::fillMenu(QMenu& menu, const std::string& item) {
   for (const char* entry : menuEntries(item)) {
     QAction* action = menu.addAction(MenuBarTable::translate(entry));
     action->setObjectName(QLatin1String(entry));
+    const bool entryAvailable = available(entry);
+    action->setEnabled(entryAvailable && (!m_enabled || m_enabled(entry)));
+    if (!entryAvailable) action->setToolTip(MenuBarTable::unavailableNote(entry));
     if (item == kZoomItem && std::strcmp(entry, kZoomToFit) == 0) {
       action->setCheckable(true);
       action->setChecked(fit);
-      action->setEnabled(!fit);
+      action->setEnabled(action->isEnabled() && !fit);
     }
     if (item == kDetailItem) {
       action->setCheckable(true);
@@ -220,11 +224,20 @@ void WindowToolbar::setEnabledRule(EnabledRule rule) {
   revalidate();
 }
 
+void WindowToolbar::setAvailabilityRule(EnabledRule rule) {
+  m_available = std::move(rule);
+  revalidate();
+}
+
 void WindowToolbar::revalidate() {
   for (QAction* action : actions()) {
     QWidget* widget = widgetForAction(action);
     if (!widget || !qobject_cast<QToolButton*>(widget)) continue;
-    widget->setEnabled(!m_enabled || m_enabled(widget->objectName().toStdString()));
+    const std::string identifier = widget->objectName().toStdString();
+    const bool itemAvailable = available(identifier);
+    widget->setEnabled(itemAvailable && (!m_enabled || m_enabled(identifier)));
+    widget->setToolTip(itemAvailable ? MenuBarTable::translate(identifier.c_str())
+                                     : MenuBarTable::unavailableNote(identifier.c_str()));
   }
 }
 

@@ -12,7 +12,9 @@
 // the zoom label ("150%"). A menu is built afresh each time it is about to show.
 //
 // Choosing an item or a menu entry calls the selection handler with the identifier of what was chosen.
-// Enabling is asked of the enabling rule, by identifier, whenever the layout changes and on revalidate().
+// Enabling is asked of the enabling rule, by identifier, whenever the layout changes and on revalidate(),
+// for the items and for the entries of their menus (when a menu is built). An item or entry whose command
+// nothing carries out (the availability rule) is disabled and its tool tip says so.
 // Main thread.
 
 #include <QToolBar>
@@ -46,6 +48,8 @@ public:
 
   void setSelectedHandler(Selected handler) { m_selected = std::move(handler); }
   void setEnabledRule(EnabledRule rule);
+  // Whether anything carries out the command of an item or entry (none: everything is carried out).
+  void setAvailabilityRule(EnabledRule rule);
   // Enables every item by the rule again.
   void revalidate();
 
@@ -69,11 +73,13 @@ private:
   void build();
   QWidget* makeItem(const char* identifier);
   void fillMenu(QMenu& menu, const std::string& item);
+  bool available(const std::string& identifier) const { return !m_available || m_available(identifier); }
 
   Layout m_layout = Layout::Basic;
   bool m_built = false;
   Selected m_selected;
   EnabledRule m_enabled;
+  EnabledRule m_available;
   QString m_titleText;
   int m_zoomPercent = 100;
   std::function<bool()> m_zoomedToFit;

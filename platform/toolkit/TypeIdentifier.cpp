@@ -48,6 +48,8 @@ std::map<std::string, TypeEntry, std::less<>> builtInTable() {
       {TypeIdentifier::kQuickTimeMovie, {{TypeIdentifier::kMovie}, "video/quicktime", {"mov", "qt"}}},
       {TypeIdentifier::kMPEG4Movie, {{TypeIdentifier::kMovie}, "video/mp4", {"mp4", "m4v"}}},
       {"public.avi", {{TypeIdentifier::kMovie}, "video/x-msvideo", {"avi"}}},
+      {"org.matroska.mkv", {{TypeIdentifier::kMovie}, "video/x-matroska", {"mkv"}}},
+      {"org.webmproject.webm", {{TypeIdentifier::kMovie}, "video/webm", {"webm"}}},
       {TypeIdentifier::kText, {{TypeIdentifier::kData, TypeIdentifier::kContent}, "", {}}},
       {TypeIdentifier::kPlainText, {{TypeIdentifier::kText}, "text/plain", {"txt", "text"}}},
       {TypeIdentifier::kUTF8PlainText, {{TypeIdentifier::kPlainText}, "text/plain;charset=utf-8", {}}},

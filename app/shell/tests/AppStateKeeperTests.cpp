@@ -40,6 +40,8 @@ public:
   int type = 0;
   std::vector<int> editTypesSet;
   std::vector<Presentation> presentations;
+  std::optional<tk::Color> signature;
+  std::vector<tk::Color> signatureColorsSet;
 
   TopScreen topScreen() const override { return top; }
   bool imageFromSnap() const override { return snap; }
@@ -49,6 +51,11 @@ public:
   void setEditType(int value) override {
     type = value;
     editTypesSet.push_back(value);
+  }
+  std::optional<tk::Color> signatureColor() const override { return signature; }
+  void setSignatureColor(const tk::Color& color) override {
+    signature = color;
+    signatureColorsSet.push_back(color);
   }
   void presentEditingScreen(const tk::ImagePtr& image, tk::Size imageSize, bool fromSnap,
                             const std::optional<QVariantMap>& data) override {
@@ -130,6 +137,17 @@ TEST_F(AppStateKeeperTest, TheRecordFollowsTheScreenOnTop) {
     EXPECT_EQ(record.editType, PigmoraAppState::kEditCanvas);
     EXPECT_EQ(record.viewType, c.viewType);
   }
+}
+
+TEST_F(AppStateKeeperTest, TheRecordTakesTheStateOnScreenEvenBeforeItsStepIsRecorded) {
+  session.values[StateAdjustment::CanvasStrength] = 0.5;
+  controller.pushState();
+  // A slider moved; its step is recorded only once the render queue has taken the value.
+  session.values[StateAdjustment::CanvasStrength] = 0.82;
+  EXPECT_FLOAT_EQ(keeper.currentState().state->adjustmentCanvasStrength, 0.82f);
+  // With nothing recorded there is still nothing to come back to.
+  controller.clear();
+  EXPECT_FALSE(keeper.currentState().state.has_value());
 }
 
 TEST_F(AppStateKeeperTest, TheRecordTakesTheNewestStateOfTheUndoStack) {
@@ -289,18 +307,21 @@ TEST_F(AppStateKeeperTest, TheRecordRoundTripsThroughItsFile) {
   record.imageSize = tk::Size(4032.5, 3024);
   record.editType = PigmoraAppState::kEditSignature;
   record.viewType = PigmoraAppState::kViewShare;
+  record.signatureColor = tk::Color::rgb(0.25, 0.5, 0.75, 1.0);
   ASSERT_TRUE(keeper.saveRecord(record));
   const PigmoraAppState back = keeper.loadRecord();
   EXPECT_EQ(back.toCbor(), record.toCbor());
   ASSERT_TRUE(back.state.has_value());
   EXPECT_FLOAT_EQ(back.state->adjustmentBrightness, 0.125f);
   EXPECT_EQ(back.imageMetadata->value("Make").toString(), "Lumen");
+  EXPECT_EQ(back.signatureColor, record.signatureColor);
 
   // A record without state or metadata keeps them absent.
   ASSERT_TRUE(keeper.saveRecord(PigmoraAppState()));
   const PigmoraAppState empty = keeper.loadRecord();
   EXPECT_FALSE(empty.state.has_value());
   EXPECT_FALSE(empty.imageMetadata.has_value());
+  EXPECT_FALSE(empty.signatureColor.has_value());
 }
 
 QByteArray recordWith(const QString& key, const QCborValue& value) {
@@ -348,6 +369,11 @@ TEST_F(AppStateKeeperTest, ADamagedRecordReadsAsTheEmptyRecordWithALogLine) {
       {"metadata as list", recordWith("imageMetadata", QCborArray{1}), "imageMetadata is not a map"},
       {"metadata with a number key", recordWith("imageMetadata", QCborMap{{1, 2}}), "key that is not text"},
       {"state of another schema", recordWith("state", stateWithUnknownKey), "kept record"},
+      {"three colour components", recordWith("signatureColor", QCborArray{0.0, 0.0, 0.0}),
+       "signatureColor is not four numbers"},
+      {"colour component above one", recordWith("signatureColor", QCborArray{0.0, 2.0, 0.0, 1.0}),
+       "signatureColor is out of range"},
+      {"colour as text", recordWith("signatureColor", "black"), "signatureColor is not four numbers"},
   };
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,6 +419,49 @@ TEST_F(AppStateKeeperTest, WhatIsKeptAtTheEndIsRestoredAtTheNextStart) {
   next.continueRestoreAndDrawView();
   EXPECT_FLOAT_EQ(float(nextSession.adjustmentValue(StateAdjustment::Brightness)), 0.35f);
   EXPECT_EQ(nextHost.editTypesSet, std::vector<int>{PigmoraAppState::kEditColor});
+}
+
+// Every field of the state away from its default, and the signature in a colour of its own: what the next
+// start brings back is what was on screen.
+TEST_F(AppStateKeeperTest, TheWholeStateAndTheSignatureColourComeBackAfterARestart) {
+  session.selected[0] = 3;
+  session.selected[1] = 2;
+  session.selected[2] = 4;
+  double value = 0.11;
+  for (const StateAdjustment adjustment :
+       {StateAdjustment::StyleStrength, StateAdjustment::ColorStrength, StateAdjustment::CanvasStrength,
+        StateAdjustment::Brightness, StateAdjustment::Contrast, StateAdjustment::Saturation, StateAdjustment::Vibrance,
+        StateAdjustment::Density, StateAdjustment::Exposure, StateAdjustment::Shadows, StateAdjustment::Highlights,
+        StateAdjustment::Temperature, StateAdjustment::Hue, StateAdjustment::Sharpness, StateAdjustment::Vignette,
+        StateAdjustment::Edge, StateAdjustment::Scale, StateAdjustment::Thickness, StateAdjustment::Grain,
+        StateAdjustment::Turbulence, StateAdjustment::Original, StateAdjustment::Faces, StateAdjustment::Shininess}) {
+    session.values[adjustment] = value;
+    value += 0.03;
+  }
+  session.level = 3;
+  controller.pushState();
+  // The last change is not yet a recorded step.
+  session.values[StateAdjustment::CanvasStrength] = 0.82;
+  const State onScreen = State::currentState(&session);
+  host.size = tk::Size(6, 4);
+  host.type = PigmoraAppState::kEditCanvas;
+  host.signature = tk::Color::rgb(0.0, 0.0, 0.0, 1.0);
+  ASSERT_TRUE(keeper.applicationWillTerminate(picture()));
+
+  FakeEditSession nextSession;
+  FakeAppHost nextHost;
+  StateController nextController;
+  nextController.setHost(&nextSession);
+  AppStateKeeper next(nextController, folder.path());
+  next.setHost(&nextHost);
+  ASSERT_TRUE(next.restoreAtStart());
+  next.continueRestoreAndDrawView();
+  const State restored = State::currentState(&nextSession);
+  EXPECT_EQ(restored.toCbor(), onScreen.toCbor());
+  EXPECT_FLOAT_EQ(restored.adjustmentCanvasStrength, 0.82f);
+  EXPECT_EQ(nextHost.editTypesSet, std::vector<int>{PigmoraAppState::kEditCanvas});
+  ASSERT_EQ(nextHost.signatureColorsSet.size(), 1u);
+  EXPECT_EQ(nextHost.signatureColorsSet.front(), tk::Color::rgb(0.0, 0.0, 0.0, 1.0));
 }
 
 struct EndCase {

@@ -160,7 +160,7 @@ TEST_F(MenuCommandForwardingTest, TheDelegateHandsEachCommandToTheControllerUnch
   EXPECT_EQ(ran.size(), 3u);
 }
 
-TEST_F(MenuCommandForwardingTest, WithoutAControllerNothingRunsButHelpStaysEnabled) {
+TEST_F(MenuCommandForwardingTest, WithoutAControllerNothingRunsNotEvenHelp) {
   PigmoraAppDelegate delegate;
   int ran = 0;
   m_controller->setMenuCommandHandler(MenuCommand::ImportFromFile, [&ran] { ++ran; });
@@ -169,17 +169,17 @@ TEST_F(MenuCommandForwardingTest, WithoutAControllerNothingRunsButHelpStaysEnabl
   EXPECT_FALSE(delegate.performMenuCommand(MenuCommand::ImportFromFile));
   EXPECT_EQ(log.Count("no application controller for importFromFile"), 1);
   EXPECT_EQ(ran, 0);
-  EXPECT_TRUE(delegate.canPerformMenuCommand(MenuCommand::ShowHelp));
+  EXPECT_FALSE(delegate.canPerformMenuCommand(MenuCommand::ShowHelp));
   EXPECT_FALSE(delegate.canPerformMenuCommand(MenuCommand::Paste));
   EXPECT_FALSE(delegate.canPerformMenuCommand(MenuCommand::EditUndo));
 }
 
 TEST_F(MenuCommandForwardingTest, PasteFollowsTheImportAndCopyThePicture) {
   PigmoraAppDelegate delegate;
-  // Nothing to carry them out yet.
+  // Nothing to carry them out yet, nor Help.
   EXPECT_FALSE(delegate.canPerformMenuCommand(MenuCommand::Paste));
   EXPECT_FALSE(delegate.canPerformMenuCommand(MenuCommand::Copy));
-  EXPECT_TRUE(delegate.canPerformMenuCommand(MenuCommand::ShowHelp));
+  EXPECT_FALSE(delegate.canPerformMenuCommand(MenuCommand::ShowHelp));
 
   int pasted = 0;
   int copied = 0;
@@ -197,12 +197,11 @@ TEST_F(MenuCommandForwardingTest, PasteFollowsTheImportAndCopyThePicture) {
   EXPECT_EQ(copied, 1);
   EXPECT_EQ(pasted, 1);
 
-  // While one of the controller's questions is up neither may run; Help still may.
+  // While one of the controller's questions is up neither may run.
   m_controller->editReset();
   ASSERT_NE(m_alerts->current(), nullptr);
   EXPECT_FALSE(delegate.canPerformMenuCommand(MenuCommand::Paste));
   EXPECT_FALSE(delegate.canPerformMenuCommand(MenuCommand::Copy));
-  EXPECT_TRUE(delegate.canPerformMenuCommand(MenuCommand::ShowHelp));
   EXPECT_FALSE(delegate.performMenuCommand(MenuCommand::Paste));
   EXPECT_EQ(pasted, 1);
 }

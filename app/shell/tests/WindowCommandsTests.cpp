@@ -21,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/shell/CommandRules.h"
@@ -211,7 +212,8 @@ TEST_F(WindowCommandsTest, TheToolbarShowsItsThreeLayoutsAsWidgetsNamedByIdentif
   ASSERT_NE(zoom, nullptr);
   EXPECT_EQ(zoom->text(), "100%");
   EXPECT_EQ(zoom->toolButtonStyle(), Qt::ToolButtonTextOnly);
-  // Items with a glyph show it alone, their title as the tool tip; the Detail menu's entries are pictures.
+  // Items with a glyph show it alone, their title as the tool tip (Ship and Export, which nothing carries out
+  // here, say so after it); the Detail menu's entries are pictures.
   for (const char* item : {kStyleItem, kImportItem, kDetailItem, kUndoItem, kRedoItem, kSignatureItem, kCropItem,
                            kShipItem, kExportItem, kAdjustmentsItem}) {
     SCOPED_TRACE(item);
@@ -219,7 +221,7 @@ TEST_F(WindowCommandsTest, TheToolbarShowsItsThreeLayoutsAsWidgetsNamedByIdentif
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->icon().isNull());
     EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
-    EXPECT_EQ(button->toolTip().toStdString(), item);
+    EXPECT_TRUE(button->toolTip().startsWith(QLatin1String(item))) << button->toolTip().toStdString();
   }
   QAction* finest = toolbarMenuEntry(kDetailItem, kFinestDetail);
   ASSERT_NE(finest, nullptr);
@@ -381,6 +383,103 @@ TEST_F(WindowCommandsTest, TheMenuItemsAreEnabledByThePicture) {
   click(toolbar().item(kStyleItem));
   EXPECT_EQ(window().menuAction(kShowStyles)->text(), "Show Styles");
   EXPECT_EQ(window().menuAction(kShowAdjustments)->text(), "Hide Adjustments");
+}
+
+// Where a command shows: its menu bar entry, toolbar item, toolbar menu entry and context menu entry (each
+// named by the identifier it has there), with whether it is enabled and its tool tip.
+struct CommandPlaces {
+  MenuCommand command;
+  std::vector<const char*> menuBar;
+  std::vector<const char*> toolbarItems;
+  std::vector<const char*> importEntries;  // in the toolbar's Import menu and the context menu
+};
+
+TEST_F(WindowCommandsTest, ACommandNothingCarriesOutIsDisabledWhereverItShowsAndSaysWhy) {
+  start();
+  showPicture();
+  const CommandPlaces cases[] = {
+      {MenuCommand::Share, {kShare}, {kExportItem}, {}},
+      {MenuCommand::ShipImage, {kShip}, {kShipItem}, {}},
+      {MenuCommand::PrintImage, {kPrint}, {}, {}},
+      {MenuCommand::Copy, {kCopy}, {}, {}},
+      {MenuCommand::ImportFromPhotoLibrary, {kImportFromPhotoLibrary}, {}, {kImportFromPhotoLibrary}},
+      {MenuCommand::ImportFromCamera, {kImportFromCamera}, {}, {kImportFromCamera}},
+      {MenuCommand::ShowHelp, {kShowHelp}, {}, {}},
+      {MenuCommand::ShowSupport, {kSupport}, {}, {}},
+  };
+  // Every place of the case: its name, whether it is enabled and its tool tip.
+  auto places = [&](const CommandPlaces& c) {
+    std::vector<std::tuple<std::string, bool, QString>> found;
+    window().revalidateMenus();
+    for (const char* identifier : c.menuBar) {
+      QAction* action = window().menuAction(identifier);
+      EXPECT_NE(action, nullptr) << identifier;
+      if (action) found.emplace_back(std::string("menu bar ") + identifier, action->isEnabled(), action->toolTip());
+    }
+    for (const char* identifier : c.toolbarItems) {
+      QWidget* item = toolbar().item(identifier);
+      EXPECT_NE(item, nullptr) << identifier;
+      if (item) found.emplace_back(std::string("toolbar ") + identifier, item->isEnabled(), item->toolTip());
+    }
+    std::unique_ptr<QMenu> context = window().makeContextMenu(tk::Point(40, 40));
+    for (const char* identifier : c.importEntries) {
+      QAction* entry = toolbarMenuEntry(kImportItem, identifier);
+      EXPECT_NE(entry, nullptr) << identifier;
+      if (entry) found.emplace_back(std::string("+ menu ") + identifier, entry->isEnabled(), entry->toolTip());
+      QAction* contextEntry = context ? context->findChild<QAction*>(QLatin1String(identifier)) : nullptr;
+      EXPECT_NE(contextEntry, nullptr) << identifier;
+      if (contextEntry) {
+        found.emplace_back(std::string("context menu ") + identifier, contextEntry->isEnabled(), contextEntry->toolTip());
+      }
+    }
+    return found;
+  };
+  for (const CommandPlaces& c : cases) {
+    for (const auto& [place, enabled, toolTip] : places(c)) {
+      EXPECT_FALSE(enabled) << place;
+      EXPECT_TRUE(toolTip.endsWith(QLatin1String("is not available yet."))) << place << ": " << toolTip.toStdString();
+    }
+  }
+  EXPECT_EQ(MenuBarTable::unavailableNote(kImportFromCamera), "Import from Camera is not available yet.");
+  // The menus show the tool tips.
+  EXPECT_TRUE(window().menu(kHelpMenu)->toolTipsVisible());
+  // Given something to carry it out, each is enabled everywhere and the note goes.
+  for (const CommandPlaces& c : cases) {
+    int ran = 0;
+    m_controller->setMenuCommandHandler(c.command, [&ran] { ++ran; });
+    for (const auto& [place, enabled, toolTip] : places(c)) {
+      EXPECT_TRUE(enabled) << place;
+      EXPECT_FALSE(toolTip.contains(QLatin1String("not available"))) << place;
+    }
+    m_controller->setMenuCommandHandler(c.command, {});
+  }
+  // A command the program carries out never had the note.
+  EXPECT_TRUE(window().menuAction(kImportFromFile)->isEnabled());
+  EXPECT_FALSE(window().menuAction(kImportFromFile)->toolTip().contains(QLatin1String("not available")));
+  EXPECT_TRUE(toolbar().item(kImportItem)->isEnabled());
+}
+
+TEST_F(WindowCommandsTest, TheCompareButtonShowsOnlyOverAPictureAndSaysToPressAndHold) {
+  start();
+  QToolButton* compare = window().compareButton();
+  ASSERT_NE(compare, nullptr);
+  EXPECT_FALSE(compare->isVisibleTo(&window())) << "the empty screen has nothing to compare with";
+  EXPECT_TRUE(compare->toolTip().startsWith(QLatin1String("Press and hold"))) << compare->toolTip().toStdString();
+  // Asked for with nothing to compare with, it stays away.
+  window().setCompareButtonShowing(true);
+  EXPECT_FALSE(compare->isVisibleTo(&window()));
+
+  showPicture();
+  EXPECT_TRUE(compare->isVisibleTo(&window()));
+  // The project closes: the empty screen again, without the button.
+  m_commands->showNoPicture();
+  EXPECT_TRUE(window().loadPhotoViewShowing());
+  EXPECT_FALSE(compare->isVisibleTo(&window()));
+  showPicture();
+  EXPECT_TRUE(compare->isVisibleTo(&window()));
+  // Hidden from the View menu, it stays hidden with a picture.
+  m_controller->viewShowHideCompare();
+  EXPECT_FALSE(compare->isVisibleTo(&window()));
 }
 
 TEST(UndoTitleTest, TheLanguageOrdersTheWordAndTheChange) {

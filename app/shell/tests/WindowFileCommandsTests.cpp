@@ -99,14 +99,28 @@ TEST_F(WindowFileCommandsTest, TheFileMenuHasItsEntriesWithTheUsualShortcuts) {
   EXPECT_FALSE(window().fileCommandAction(Command::SaveProject)->isEnabled());
 }
 
-TEST_F(WindowFileCommandsTest, PasteWithoutAPictureDoesNothingAndAPictureArrivesThroughTheDecoders) {
-  tk::Pasteboard::general().setString("just words");
-  EXPECT_FALSE(m_commands->pasteFromClipboard());
-  tk::MainQueue::drain();
-  EXPECT_FALSE(window().editingScreen().hasImage());
-  EXPECT_TRUE(window().editingColumn().isLoadPhotoViewShowing());
-  EXPECT_EQ(window().windowTitle(), MainWindow::kTitle);
-  EXPECT_TRUE(m_alerts->presented().empty());
+TEST_F(WindowFileCommandsTest, PasteWithoutAPictureSaysWhyAndAPictureArrivesThroughTheDecoders) {
+  // Text, then nothing: the window stays as it was and an alert says why nothing was pasted.
+  const struct {
+    const char* text;
+    const char* reason;
+  } withoutPicture[] = {{"just words", WindowFileCommands::kTextOnClipboard},
+                        {nullptr, WindowFileCommands::kNothingOnClipboard}};
+  for (const auto& c : withoutPicture) {
+    tk::Pasteboard::general().clear();
+    if (c.text) tk::Pasteboard::general().setString(c.text);
+    EXPECT_FALSE(m_commands->pasteFromClipboard());
+    tk::MainQueue::drain();
+    EXPECT_FALSE(window().editingScreen().hasImage());
+    EXPECT_TRUE(window().editingColumn().isLoadPhotoViewShowing());
+    EXPECT_EQ(window().windowTitle(), MainWindow::kTitle);
+    ASSERT_NE(m_alerts->current(), nullptr);
+    EXPECT_EQ(m_alerts->current()->title(), WindowFileCommands::kPasteErrorTitle);
+    EXPECT_NE(m_alerts->current()->message().find(WindowFileCommands::kNoPictureToPaste), std::string::npos);
+    EXPECT_NE(m_alerts->current()->message().find(c.reason), std::string::npos) << m_alerts->current()->message();
+    ASSERT_TRUE(m_alerts->tap("OK"));
+    tk::MainQueue::drain();
+  }
 
   // Damaged bytes: a clear error, the window as it was.
   pastePng(QByteArray("\x89PNG\r\n\x1a\n broken", 16));

@@ -1,0 +1,70 @@
+# Installs the build into a folder of its own (DESTDIR) and checks what arrived: the program, its
+# libraries, the plug-in, the generated resources, the command and the desktop files; nothing of the
+# build itself (no CMake files, test program or static library); with STRIP, no debugging sections.
+# cmake -DBUILD_DIR=... -DSTAGE=... -DOBJDUMP=... [-DSTRIP=ON] -P CheckInstall.cmake
+
+file(REMOVE_RECURSE "${STAGE}")
+set(prefix /usr)
+set(arguments --install "${BUILD_DIR}" --prefix ${prefix})
+if(STRIP)
+  list(APPEND arguments --strip)
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "DESTDIR=${STAGE}" ${CMAKE_COMMAND} ${arguments}
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
+endif()
+
+set(root "${STAGE}${prefix}")
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${root}" "${root}/*")
+set(problems "")
+
+# What must be there.
+foreach(expected
+    lib/dabwork/Dabwork lib/dabwork/plugins/libDeskBridge.so bin/dabwork
+    share/applications/dabwork.desktop share/icons/hicolor/scalable/apps/dabwork.svg
+    share/mime/packages/dabwork.xml)
+  if(NOT EXISTS "${root}/${expected}")
+    string(APPEND problems "missing: ${expected}\n")
+  endif()
+endforeach()
+foreach(library QVMath QVComputationalGeometry QVFoundation QVGraphics3 QVShaders3 tk)
+  file(GLOB found "${root}/lib/dabwork/lib${library}.so.*")
+  if(NOT found)
+    string(APPEND problems "missing: lib/dabwork/lib${library}.so.*\n")
+  endif()
+endforeach()
+foreach(kind textures sounds icons)
+  file(GLOB found "${root}/lib/dabwork/resources/${kind}/*")
+  if(NOT found)
+    string(APPEND problems "missing: lib/dabwork/resources/${kind}/\n")
+  endif()
+endforeach()
+
+# What must not: anything but the program's own files.
+foreach(path IN LISTS installed)
+  if(path MATCHES "CMakeFiles|\\.cmake$|\\.a$|\\.o$|Tests$|Generator$|CTestTestfile|/batches/")
+    string(APPEND problems "a file of the build: ${path}\n")
+  elseif(NOT path MATCHES "^(lib/dabwork/|bin/dabwork$|share/(applications|icons|mime)/)")
+    string(APPEND problems "out of place: ${path}\n")
+  endif()
+endforeach()
+
+# Stripped binaries carry no debugging sections.
+if(STRIP)
+  file(GLOB binaries "${root}/lib/dabwork/Dabwork" "${root}/lib/dabwork/lib*.so.*.*" "${root}/lib/dabwork/plugins/*.so")
+  foreach(binary IN LISTS binaries)
+    execute_process(COMMAND ${OBJDUMP} -h "${binary}" OUTPUT_VARIABLE sections RESULT_VARIABLE result)
+    if(NOT result EQUAL 0 OR sections MATCHES "\\.debug_info")
+      string(RELATIVE_PATH name "${root}" "${binary}")
+      string(APPEND problems "not stripped: ${name}\n")
+    endif()
+  endforeach()
+endif()
+
+file(REMOVE_RECURSE "${STAGE}")
+if(problems)
+  message(FATAL_ERROR "The installed tree is not what it should be:\n${problems}")
+endif()
+list(LENGTH installed count)
+message(STATUS "Installed ${count} files, all of them the program's own")

@@ -1,0 +1,58 @@
+// The desktop entry offers the program for the movies it opens: every movie type of Open Photo is among
+// its MIME types, and every video type it lists is a movie the program opens.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <string>
+
+#include "app/shell/PictureFileOpener.h"
+#include "app/shell/PigmoraAppDelegate.h"
+#include "platform/toolkit/TypeIdentifier.h"
+
+namespace DesktopEntryTests {
+
+QStringList desktopMimeTypes() {
+  QFile file(QStringLiteral(DABWORK_SOURCE_DIR "/app/Dabwork/dabwork.desktop"));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    if (line.startsWith(QLatin1String("MimeType="))) {
+      return line.mid(int(std::string("MimeType=").size())).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+  }
+  return {};
+}
+
+bool opensAsMovie(const std::string& extension) {
+  return PictureFileOpener::isMovieFileName(QStringLiteral("movie.") + QString::fromStdString(extension));
+}
+
+TEST(DesktopEntryTest, TheEntryListsExactlyTheMovieTypesTheProgramOpens) {
+  const QStringList listed = desktopMimeTypes();
+  ASSERT_FALSE(listed.isEmpty()) << "no MimeType line in the desktop entry";
+  const std::vector<std::string>& types = PigmoraAppDelegate::openPhotoTypes();
+  int movies = 0;
+  for (const std::string& extension : types) {
+    if (!opensAsMovie(extension)) continue;
+    ++movies;
+    const std::string mime = tk::TypeIdentifier::mimeType(tk::TypeIdentifier::forFileExtension(extension));
+    EXPECT_TRUE(listed.contains(QString::fromStdString(mime))) << extension << " (" << mime << ") is not listed";
+  }
+  EXPECT_GE(movies, 5) << "QuickTime, MPEG-4, AVI, Matroska and WebM";
+  for (const QString& mime : listed) {
+    if (!mime.startsWith(QLatin1String("video/"))) continue;
+    const std::string type = tk::TypeIdentifier::forMimeType(mime.toStdString());
+    EXPECT_TRUE(tk::TypeIdentifier::conformsTo(type, tk::TypeIdentifier::kMovie)) << mime.toStdString();
+    const std::string extension = tk::TypeIdentifier::preferredFileExtension(type);
+    EXPECT_TRUE(std::find(types.begin(), types.end(), extension) != types.end())
+        << mime.toStdString() << " (" << extension << ") is not offered by Open Photo";
+  }
+  // Projects too.
+  EXPECT_TRUE(listed.contains(QStringLiteral("application/x-dabwork-project")));
+}
+
+}  // namespace DesktopEntryTests
