@@ -41,3 +41,7 @@ qv_fuzzer(DabworkFuzzProgramBinary graphics/fuzz/FuzzProgramBinary.cpp SOURCES g
 qv_fuzzer(DabworkFuzzSignatureStrokes app/signature/fuzz/FuzzSignatureStrokes.cpp
   SOURCES app/signature/SignatureStrokes.cpp math/CVector.cpp math/CMatrix.cpp
   PACKAGES Qt6Core)
+# Project files: the ZIP container and the project archive inside, with the archive's writer for its seeds.
+qv_fuzzer(DabworkFuzzProjectFile app/shell/fuzz/FuzzProjectFile.cpp
+  SOURCES app/shell/ZipContainer.cpp app/shell/DocumentProjectCoder.cpp app/shell/DocumentProject.cpp app/media/ImageEncoder.cpp
+  PACKAGES zlib Qt6Core)

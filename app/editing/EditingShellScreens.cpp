@@ -2,7 +2,9 @@
 
 #include "app/editing/EditingSelectionCellDisplay.h"
 
+#include <algorithm>
 #include <any>
+#include <cmath>
 
 #include "app/editing/CatalogueEditPresets.h"
 #include "app/editing/CropPresentationTransition.h"
@@ -70,7 +72,10 @@ void EditingScreenAdapter::setProjectPicture(const tk::ImagePtr& image, const st
 void EditingScreenAdapter::putPicture(const tk::ImagePtr& image, const std::string& imageName,
                                       const QByteArray& imageData, const QVariantMap& metadata, bool animated,
                                       std::function<void()> completion) {
-  if (image != nullptr && !image->isEmpty()) m_cleared = false;
+  if (image != nullptr && !image->isEmpty()) {
+    m_cleared = false;
+    m_pictureToken = std::make_shared<const int>(0);
+  }
   // A picture that does not come from the crop screen starts without a crop.
   if (!m_cropUpdatingImage && m_crop) m_crop->setImage(nullptr);
   applyGraphicsBackgroundColor();
@@ -155,6 +160,10 @@ tk::ImagePtr EditingScreenAdapter::sourcePicture() const {
   return hasImage() ? content->fullResolutionImage() : nullptr;
 }
 
+std::shared_ptr<const void> EditingScreenAdapter::pictureToken() const {
+  return hasImage() ? m_pictureToken : nullptr;
+}
+
 std::string EditingScreenAdapter::imageName() const {
   const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
   return hasImage() ? content->imageName() : std::string();
@@ -178,6 +187,22 @@ void EditingScreenAdapter::clearPicture() {
   if (m_crop) m_crop->setImage(nullptr);
   content->setFullResolutionImage(nullptr);
   content->clearImageCache();
+}
+
+tk::ImagePtr EditingScreenAdapter::paintingPreview(double side) {
+  CameraGraphicsView* painting = m_screen->graphicsView();
+  const tk::ImagePtr picture = sourcePicture();
+  if (painting == nullptr || picture == nullptr || side < 1.0) return nullptr;
+  const tk::Size full = picture->size();
+  if (full.width < 1.0 || full.height < 1.0) return nullptr;
+  const double scale = std::min({1.0, side / full.width, side / full.height});
+  const tk::Size size(std::max(1.0, std::round(full.width * scale)), std::max(1.0, std::round(full.height * scale)));
+  // With the signature, as the painting is exported.
+  const bool strokes = painting->signatureStrokeEnabled();
+  painting->setSignatureStrokeEnabled(true);
+  tk::ImagePtr image = painting->drawCurrentImageToImageOfSize(size, true);
+  painting->setSignatureStrokeEnabled(strokes);
+  return image;
 }
 
 void EditingScreenAdapter::processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) {

@@ -55,6 +55,9 @@ public:
   void resetAdjustments() override;
   void redrawPainting() override;
   tk::ImagePtr sourcePicture() const override;
+  // A token of the adapter's own, made afresh for every picture handed over (the screen answers every
+  // sourcePicture with a new image over its kept copy).
+  std::shared_ptr<const void> pictureToken() const override;
   std::string imageName() const override;
   QVariantMap imageMetadata() const override;
   QByteArray imageData() const override;
@@ -79,6 +82,8 @@ public:
   // The painting view shows the picture unpainted while show is true.
   void setShowOriginal(bool show) override;
   bool showsOriginal() const override;
+  // The painting view's current painting (from its cached painting), drawn at the preview's size.
+  tk::ImagePtr paintingPreview(double side) override;
   // Behind the screen's "Processing..." cover; a request made while the cover is up waits for it to go.
   void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) override;
 
@@ -123,6 +128,7 @@ private:
   EditTypeChanged m_editTypeChanged;
   tk::NotificationCenter::Token m_observer = 0;
   bool m_cleared = false;
+  std::shared_ptr<const int> m_pictureToken;
   bool m_processing = false;
   std::deque<std::function<void(tk::ImagePtr)>> m_waitingForCover;
   std::shared_ptr<CropViewController> m_crop;

@@ -49,8 +49,10 @@ bool menuItemEnabled(const std::string& identifier, const CommandState& state) {
                            kShip, kShipGroup, kPrint, kPrintGroup, kCopy})) {
     return picture;
   }
-  if (identifier == kNewProject) return picture || state.windowHidden;
-  if (identifier == kCloseProject) return !state.windowHidden && state.mainWindowActive;
+  // With nothing open a new project starts by asking for its photo.
+  if (identifier == kNewProject) return picture || state.document || state.windowHidden || state.canImport;
+  // Closing needs something open.
+  if (identifier == kCloseProject) return (picture || state.document) && !state.windowHidden && state.mainWindowActive;
   if (identifier == kSaveProject) return picture && (state.projectHasChanges || !state.document);
   if (identifier == kSaveProjectAs) return picture;
   if (identifier == kRevertProject) return picture && state.projectHasChanges;

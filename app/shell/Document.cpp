@@ -13,45 +13,15 @@
 #include <unistd.h>
 
 #include "app/media/ImageEncoder.h"
+#include "app/shell/ZipContainer.h"
 #include "foundation/CLog.h"
 
 namespace fs = std::filesystem;
 using QV::Foundation::CLog;
 
-namespace {
+namespace document {
 
 std::string systemError(const std::string& what) { return what + " (" + std::strerror(errno) + ")"; }
-
-// Writes the bytes to a new file and flushes it to the disk; halfway is called once half is written.
-bool writeFileSynced(const std::string& path, const char* data, std::size_t size, std::string& why,
-                     const std::function<void()>& halfway = {}) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return why = systemError("cannot create " + path), false;
-  std::size_t written = 0;
-  bool halfDone = false;
-  while (written < size) {
-    const std::size_t goal = halfway && !halfDone ? size / 2 : size;
-    const ssize_t n = ::write(fd, data + written, std::min<std::size_t>(goal - written, std::size_t(1) << 24));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      why = systemError("cannot write " + path);
-      ::close(fd);
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
-    if (halfway && !halfDone && written >= size / 2) {
-      halfDone = true;
-      halfway();
-    }
-  }
-  if (::fsync(fd) != 0) {
-    why = systemError("cannot flush " + path);
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) return why = systemError("cannot close " + path), false;
-  return true;
-}
 
 bool syncFolder(const std::string& path, std::string& why) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -62,17 +32,20 @@ bool syncFolder(const std::string& path, std::string& why) {
   return ok;
 }
 
-bool writeJpeg(const QV::Foundation::CImage& image, const std::string& path, std::string& why) {
+// The preview as JPEG bytes; none for an empty image.
+bool jpegBytes(const QV::Foundation::CImage& image, const char* name, std::vector<std::uint8_t>& jpeg, std::string& why) {
+  jpeg.clear();
   if (image.Empty()) return true;
   ImageEncoder::Options options;
   options.quality = 90;
   options.embedColorProfile = false;
-  const std::vector<std::uint8_t> jpeg = ImageEncoder::encode(image, ImageFileFormat::JPEG, options, &why);
-  if (jpeg.empty()) return why = "cannot make " + path + ": " + why, false;
-  return writeFileSynced(path, reinterpret_cast<const char*>(jpeg.data()), jpeg.size(), why);
+  jpeg = ImageEncoder::encode(image, ImageFileFormat::JPEG, options, &why);
+  if (jpeg.empty()) return why = std::string("cannot make ") + name + ": " + why, false;
+  return true;
 }
 
-// Removes the sibling folders that saves of this package left behind when their process died.
+// Removes the temporary files (and the folders of earlier versions) that saves of this project left
+// behind when their process died.
 void removeAbandonedStagings(const fs::path& parent, const std::string& prefix) {
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(parent, ec)) {
@@ -88,19 +61,19 @@ void removeAbandonedStagings(const fs::path& parent, const std::string& prefix) 
   }
 }
 
-// For file systems without an atomic exchange: the old package steps aside under the staging name's
-// "previous" twin, the new one takes its name, and the staging name then holds the old package, as after
-// an exchange. Between the two renames the package's name is briefly free; the old package is whole
-// beside it.
+// For file systems without an atomic exchange: the old folder package steps aside under the staging
+// name's "previous" twin, the new file takes its name, and the staging name then holds the old package,
+// as after an exchange. Between the two renames the project's name is briefly free; the old package is
+// whole beside it.
 bool replaceInTwoSteps(const std::string& staging, const std::string& target, std::string& why) {
-  if (errno != EINVAL && errno != ENOSYS) return why = systemError("cannot move the new package into place"), false;
+  if (errno != EINVAL && errno != ENOSYS) return why = systemError("cannot move the new project into place"), false;
   CLog::Format("Document: no atomic exchange for %s; replacing in two steps", target.c_str());
   const std::string aside = staging + ".previous";
   std::error_code ec;
   fs::remove_all(aside, ec);
   if (::rename(target.c_str(), aside.c_str()) != 0) return why = systemError("cannot move the old package aside"), false;
   if (::rename(staging.c_str(), target.c_str()) != 0) {
-    why = systemError("cannot move the new package into place");
+    why = systemError("cannot move the new project into place");
     if (::rename(aside.c_str(), target.c_str()) != 0) why += "; the previous package is at " + aside;
     return false;
   }
@@ -108,27 +81,54 @@ bool replaceInTwoSteps(const std::string& staging, const std::string& target, st
   return true;
 }
 
-}  // namespace
+}  // namespace document
 
 Document::Document(std::string path) : m_path(std::move(path)) {
   while (m_path.size() > 1 && m_path.back() == '/') m_path.pop_back();
 }
 
 bool Document::writeStaging(const std::string& staging, const QByteArray& contents, std::string& why) {
-  if (::mkdir(staging.c_str(), 0755) != 0) return why = systemError("cannot create " + staging), false;
-  step(SaveStep::StagingCreated);
-  if (!writeFileSynced(staging + "/" + kContentsName, contents.constData(), static_cast<std::size_t>(contents.size()),
-                       why, [this] { step(SaveStep::ContentsHalfWritten); })) {
+  std::vector<std::uint8_t> thumbnail, preview;
+  if (!document::jpegBytes(previewThumbnailImage, kThumbnailName, thumbnail, why) || !document::jpegBytes(previewImage, kPreviewName, preview, why)) {
     return false;
+  }
+  // Created as other programs create files: 0666 less the umask.
+  const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return why = document::systemError("cannot create " + staging), false;
+  step(SaveStep::StagingCreated);
+  std::string writeError;
+  ZipWriter zip([fd, &staging, &writeError](const void* data, std::size_t size) {
+    const char* from = static_cast<const char*>(data);
+    while (size > 0) {
+      const ssize_t n = ::write(fd, from, std::min<std::size_t>(size, std::size_t(1) << 24));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        writeError = document::systemError("cannot write " + staging);
+        return false;
+      }
+      from += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  });
+  auto failed = [&](const std::string& reason) {
+    why = writeError.empty() ? reason : writeError;
+    ::close(fd);
+    return false;
+  };
+  std::string reason;
+  if (!zip.add(kContentsName, contents.constData(), static_cast<std::size_t>(contents.size()), &reason,
+               [this] { step(SaveStep::ContentsHalfWritten); })) {
+    return failed(reason);
   }
   step(SaveStep::ContentsWritten);
-  const std::string quickLook = staging + "/" + kQuickLookName;
-  if (::mkdir(quickLook.c_str(), 0755) != 0) return why = systemError("cannot create " + quickLook), false;
-  if (!writeJpeg(previewThumbnailImage, quickLook + "/" + kThumbnailName, why) ||
-      !writeJpeg(previewImage, quickLook + "/" + kPreviewName, why) || !syncFolder(quickLook, why) ||
-      !syncFolder(staging, why)) {
-    return false;
+  if ((!thumbnail.empty() && !zip.add(ProjectPackageLayout::kThumbnailPath, thumbnail.data(), thumbnail.size(), &reason)) ||
+      (!preview.empty() && !zip.add(ProjectPackageLayout::kPreviewPath, preview.data(), preview.size(), &reason)) ||
+      !zip.finish(&reason)) {
+    return failed(reason);
   }
+  if (::fsync(fd) != 0) return failed(document::systemError("cannot flush " + staging));
+  if (::close(fd) != 0) return why = document::systemError("cannot close " + staging), false;
   step(SaveStep::PreviewsWritten);
   return true;
 }
@@ -140,14 +140,19 @@ bool Document::save(std::string* error) {
     return false;
   };
   if (!project) return failed("there is no project");
+  const fs::path target(m_path);
+  struct stat existing {};
+  const bool replacing = ::lstat(m_path.c_str(), &existing) == 0;
+  // A folder is replaced only when it is a project of an earlier version.
+  const bool replacingFolder = replacing && S_ISDIR(existing.st_mode);
+  if (replacingFolder && !fs::exists(target / kContentsName)) return failed("a folder that is not a project is in the way");
   std::string why;
   const QByteArray contents = DocumentProjectCoder::encode(*project, &why);
   if (contents.isEmpty()) return failed(why);
 
-  const fs::path target(m_path);
   const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const std::string prefix = "." + target.filename().string() + ".saving-";
-  removeAbandonedStagings(parent, prefix);
+  document::removeAbandonedStagings(parent, prefix);
   const std::string staging = (parent / (prefix + std::to_string(::getpid()))).string();
   std::error_code ec;
   fs::remove_all(staging, ec);
@@ -156,30 +161,92 @@ bool Document::save(std::string* error) {
     fs::remove_all(staging, ec);
     return failed(why);
   }
-  struct stat existing {};
-  const bool replacing = ::lstat(m_path.c_str(), &existing) == 0;
-  if (replacing) {
-    // One atomic exchange: at every moment the package's name holds either the old or the new package.
+  if (replacingFolder) {
+    // One atomic exchange: at every moment the project's name holds either the old package or the new file.
     if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) != 0 &&
-        !replaceInTwoSteps(staging, m_path, why)) {
+        !document::replaceInTwoSteps(staging, m_path, why)) {
       fs::remove_all(staging, ec);
       return failed(why);
     }
   } else if (::rename(staging.c_str(), m_path.c_str()) != 0) {
-    why = systemError("cannot move the new package into place");
+    // Replacing a file is one atomic rename.
+    why = document::systemError("cannot move the new project into place");
     fs::remove_all(staging, ec);
     return failed(why);
   }
-  if (!syncFolder(parent.string(), why)) CLog::Format("Document: %s", why.c_str());
+  if (!document::syncFolder(parent.string(), why)) CLog::Format("Document: %s", why.c_str());
   step(SaveStep::Swapped);
-  // The sibling now holds the previous package.
-  fs::remove_all(staging, ec);
-  if (ec) CLog::Format("Document: cannot remove the previous package %s: %s", staging.c_str(), ec.message().c_str());
+  if (replacingFolder) {
+    // The temporary name now holds the earlier version's folder.
+    fs::remove_all(staging, ec);
+    if (ec) CLog::Format("Document: cannot remove the previous package %s: %s", staging.c_str(), ec.message().c_str());
+  }
   return true;
+}
+
+bool Document::isProject(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  if (S_ISDIR(info.st_mode)) {
+    struct stat contents {};
+    return ::stat((path + "/" + kContentsName).c_str(), &contents) == 0 && S_ISREG(contents.st_mode);
+  }
+  if (!S_ISREG(info.st_mode)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ZipReader zip;
+  const bool project = zip.openFile(fd) && zip.find(kContentsName) != nullptr;
+  ::close(fd);
+  return project;
 }
 
 bool Document::load(const DocumentStateSchema& schema, std::string* error) {
   return load(schema, DocumentProjectCoder::Limits(), error);
+}
+
+bool Document::loadFolder(const DocumentProjectCoder::Limits& limits, QByteArray& bytes, std::string& why) const {
+  const std::string contentsPath = m_path + "/" + kContentsName;
+  const int fd = ::open(contentsPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return why = "The project could not be opened: the package has no project archive.", false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limits.maximumArchiveBytes) {
+    ::close(fd);
+    return why = "The project could not be opened: the project archive is not a file or is too large.", false;
+  }
+  bytes = QByteArray(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
+  qsizetype read = 0;
+  while (read < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + read, static_cast<std::size_t>(bytes.size() - read));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    read += n;
+  }
+  ::close(fd);
+  if (read != bytes.size()) return why = "The project could not be opened: the project archive cannot be read.", false;
+  return true;
+}
+
+bool Document::loadFile(const DocumentProjectCoder::Limits& limits, QByteArray& bytes, std::string& why) const {
+  const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return why = document::systemError("The project could not be opened: it cannot be read") + ".", false;
+  ZipReader zip;
+  std::string reason;
+  bool ok = zip.openFile(fd, &reason);
+  if (!ok) {
+    why = "The project could not be opened: it is not a project file (" + reason + ").";
+  } else if (const ZipReader::Entry* contents = zip.find(kContentsName); contents == nullptr) {
+    why = "The project could not be opened: the project file has no project archive.";
+    ok = false;
+  } else if (contents->size > static_cast<std::uint64_t>(limits.maximumArchiveBytes)) {
+    why = "The project could not be opened: the project archive is too large.";
+    ok = false;
+  } else {
+    bytes = QByteArray(static_cast<qsizetype>(contents->size), Qt::Uninitialized);
+    ok = zip.readInto(*contents, bytes.data(), &reason);
+    if (!ok) why = "The project could not be opened: the project file is damaged (" + reason + ").";
+  }
+  ::close(fd);
+  return ok;
 }
 
 bool Document::load(const DocumentStateSchema& schema, const DocumentProjectCoder::Limits& limits, std::string* error) {
@@ -189,29 +256,18 @@ bool Document::load(const DocumentStateSchema& schema, const DocumentProjectCode
     if (error) *error = why;
     return false;
   };
-  struct stat folder {};
-  if (::stat(m_path.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
-    return failed("The project could not be opened: it is not a project package.");
-  }
-  const std::string contentsPath = m_path + "/" + kContentsName;
-  const int fd = ::open(contentsPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failed("The project could not be opened: the package has no project archive.");
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limits.maximumArchiveBytes) {
-    ::close(fd);
-    return failed("The project could not be opened: the project archive is not a file or is too large.");
-  }
-  QByteArray bytes(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
-  qsizetype read = 0;
-  while (read < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + read, static_cast<std::size_t>(bytes.size() - read));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    read += n;
-  }
-  ::close(fd);
-  if (read != bytes.size()) return failed("The project could not be opened: the project archive cannot be read.");
+  if (::stat(m_path.c_str(), &info) != 0) return failed("The project could not be opened: there is no such file.");
+  QByteArray bytes;
   std::string why;
+  if (S_ISDIR(info.st_mode)) {
+    // A package saved by an earlier version.
+    if (!loadFolder(limits, bytes, why)) return failed(why);
+  } else if (S_ISREG(info.st_mode)) {
+    if (!loadFile(limits, bytes, why)) return failed(why);
+  } else {
+    return failed("The project could not be opened: it is not a project file.");
+  }
   project = DocumentProjectCoder::decode(bytes, schema, limits, &why);
   if (!project) return failed(why);
   return true;

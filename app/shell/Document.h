@@ -1,19 +1,22 @@
 #pragma once
 
-// A project document: the package on disk (a folder with the extension ".dabwork") and the project it
-// holds. The package's layout:
+// A project document: the project file on disk (".dabwork") and the project it holds. A project file is
+// one ZIP container (ZipContainer) holding the package's layout, every entry stored uncompressed:
 //
 //   Contents.dat              the project archive (DocumentProjectCoder)
 //   QuickLook/Thumbnail.jpg   the preview thumbnail, JPEG at quality 90 without metadata
 //   QuickLook/Preview.jpg     the preview image, JPEG at quality 90 without metadata
 //
-// Saving writes the whole package into a hidden sibling folder, flushes it to the disk, and only then
-// swaps it with the old package in one atomic rename, so a save that fails, or a process killed while
-// saving, leaves the previous package whole and readable (a leftover sibling from a killed save is removed
-// by the next save of the same package). Opening reads only "Contents.dat"; the previews are for the
-// desktop's file previews and are never read back.
+// Saving writes the whole container into a hidden temporary file beside the project (created with the
+// user's umask), flushes it to the disk, and only then renames it over the project, so a save that fails,
+// or a process killed while saving, leaves the previous project whole and readable (a leftover temporary
+// file of a killed save is removed by the next save of the same project). A project that earlier versions
+// saved as a folder of the same layout still opens, and saving it replaces the folder by a project file in
+// one atomic exchange. Opening reads only "Contents.dat"; the previews are for file managers and are never
+// read back.
 //
-// Errors are return values (with a message for the user) plus a single log line. Main thread.
+// Errors are return values (with a message for the user) plus a single log line. Any thread, one document
+// at a time.
 
 #include <cstdint>
 #include <functional>
@@ -22,20 +25,21 @@
 
 #include "app/shell/DocumentProject.h"
 #include "app/shell/DocumentProjectCoder.h"
+#include "app/shell/ProjectPackageLayout.h"
 #include "foundation/CImage.h"
 
 class Document {
 public:
   // The moments of a save, in order (for tests that stop a save halfway).
   enum class SaveStep : std::uint8_t {
-    StagingCreated,      // the sibling folder exists, empty
+    StagingCreated,      // the temporary file exists, empty
     ContentsHalfWritten, // half of "Contents.dat" is on disk
     ContentsWritten,     // "Contents.dat" is complete
-    PreviewsWritten,     // the previews are complete and everything is flushed
-    Swapped,             // the new package is in place; the old one is not yet removed
+    PreviewsWritten,     // the previews and the directory are complete and everything is flushed
+    Swapped,             // the new project is in place; an old folder package is not yet removed
   };
 
-  // path: the package's folder, ending in ".dabwork".
+  // path: the project file, ending in ".dabwork".
   explicit Document(std::string path);
 
   const std::string& path() const { return m_path; }
@@ -48,25 +52,31 @@ public:
   // The picture the desktop shows for the file; kept for the desktop bridge, not written by the package.
   QV::Foundation::CImage fileThumbnailImage;
 
-  // Writes the package (above). False, with the reason in error, when the previous package (if any) was
-  // left in place.
+  // Writes the project file (above). False, with the reason in error, when the previous project (if any)
+  // was left in place.
   bool save(std::string* error = nullptr);
-  // Reads the package's project into `project`. False, with the reason in error and `project` empty, when
-  // the package is missing, has no archive, or its archive is refused.
+  // Reads the project into `project`, from a project file or a folder package. False, with the reason in
+  // error and `project` empty, when it is missing, is neither, has no archive, or a part is refused.
   bool load(const DocumentStateSchema& schema, std::string* error = nullptr);
   bool load(const DocumentStateSchema& schema, const DocumentProjectCoder::Limits& limits, std::string* error = nullptr);
+
+  // Whether path is a project: a project file (a ZIP container holding "Contents.dat") or a folder package
+  // of an earlier version (a folder holding one). Only the container's directory is read.
+  static bool isProject(const std::string& path);
 
   // Called at each step of a save; for tests.
   void setSaveObserverForTesting(std::function<void(SaveStep)> observer) { m_saveObserver = std::move(observer); }
 
-  static constexpr const char* kExtension = ".dabwork";
-  static constexpr const char* kContentsName = "Contents.dat";
-  static constexpr const char* kQuickLookName = "QuickLook";
-  static constexpr const char* kThumbnailName = "Thumbnail.jpg";
-  static constexpr const char* kPreviewName = "Preview.jpg";
+  static constexpr const char* kExtension = ProjectPackageLayout::kExtension;
+  static constexpr const char* kContentsName = ProjectPackageLayout::kContentsName;
+  static constexpr const char* kQuickLookName = ProjectPackageLayout::kQuickLookName;
+  static constexpr const char* kThumbnailName = ProjectPackageLayout::kThumbnailName;
+  static constexpr const char* kPreviewName = ProjectPackageLayout::kPreviewName;
 
 private:
   bool writeStaging(const std::string& staging, const QByteArray& contents, std::string& why);
+  bool loadFolder(const DocumentProjectCoder::Limits& limits, QByteArray& contents, std::string& why) const;
+  bool loadFile(const DocumentProjectCoder::Limits& limits, QByteArray& contents, std::string& why) const;
   void step(SaveStep s) const {
     if (m_saveObserver) m_saveObserver(s);
   }

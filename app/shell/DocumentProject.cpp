@@ -21,6 +21,10 @@ bool DocumentProject::signaturePointsEmpty(const std::optional<QByteArray>& poin
 bool DocumentProject::isEqualToProject(const DocumentProject& other, const DocumentStateSchema* schema) const {
   if (image.Empty() != other.image.Empty()) return false;
   if (!image.Empty() && !image.SamePixels(other.image)) return false;
+  return isEqualToProjectApartFromPicture(other, schema);
+}
+
+bool DocumentProject::isEqualToProjectApartFromPicture(const DocumentProject& other, const DocumentStateSchema* schema) const {
   if (video.has_value() != other.video.has_value()) return false;
   if (video && *video != *other.video) return false;
   if (!(schema ? schema->valuesEqual(state, other.state) : state == other.state)) return false;

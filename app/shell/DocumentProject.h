@@ -62,8 +62,11 @@ public:
   std::string appVersion;
 
   // Whether the two projects hold the same work (above). schema: the edit state's equality; null
-  // compares the state values entry by entry.
+  // compares the state values entry by entry. The pictures are compared pixel by pixel.
   bool isEqualToProject(const DocumentProject& other, const DocumentStateSchema* schema = nullptr) const;
+  // The same, the pictures aside: for a caller that knows by other means whether the picture changed
+  // (the application keeps which picture it saved rather than comparing pixels).
+  bool isEqualToProjectApartFromPicture(const DocumentProject& other, const DocumentStateSchema* schema = nullptr) const;
 
   // Whether two stored signatures are the same (byte for byte; the signature store may later compare
   // its strokes instead).

@@ -76,6 +76,11 @@ public:
   // --- Projects and export ---
   // The picture as it was handed over (full resolution, uncropped), or null without one.
   virtual tk::ImagePtr sourcePicture() const { return nullptr; }
+  // Stands for the picture on screen: the same object for as long as the screen shows that picture,
+  // another one for every picture handed over later (an applied crop's too); null without a picture.
+  // Asking costs nothing and reads no pixels. The default is the source picture itself, for screens
+  // that hand back the picture object they were given.
+  virtual std::shared_ptr<const void> pictureToken() const { return sourcePicture(); }
   virtual std::string imageName() const { return {}; }
   virtual QVariantMap imageMetadata() const { return {}; }
   // The bytes of the picture's file when the screen keeps them; empty otherwise.
@@ -85,6 +90,12 @@ public:
                                  const QVariantMap& metadata, std::function<void()> completion) {
     (void)imageData;
     clearAndSetFullSizeImage(image, imageName, metadata, std::move(completion));
+  }
+  // The painting as it shows (signature included) drawn to fit in a square of the side, keeping the
+  // picture's aspect and never larger than the picture; null without a painting.
+  virtual tk::ImagePtr paintingPreview(double side) {
+    (void)side;
+    return nullptr;
   }
   // Lets the picture go: hasImage answers false until the next one.
   virtual void clearPicture() {}

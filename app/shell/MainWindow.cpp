@@ -522,11 +522,19 @@ void MainWindow::showRightSideBar(ShellScreens::RightSideBar sideBar) {
 }
 
 void MainWindow::setPicture(const tk::ImagePtr& image, const std::string& name) {
+  if (m_pictureTaker) {
+    m_pictureTaker(image, name);
+    return;
+  }
+  showPicture(image, name);
+}
+
+void MainWindow::showPicture(const tk::ImagePtr& image, const std::string& name, std::function<void()> done) {
   if (!image || image->isEmpty()) {
     CLog::Line("MainWindow: no picture to show");
     return;
   }
-  m_editingScreen->clearAndSetFullSizeImage(image, name, image->metadata(), {});
+  m_editingScreen->clearAndSetFullSizeImage(image, name, image->metadata(), std::move(done));
   m_editingColumn->hideLoadPhotoView(true);
   setSideColumnsVisible(true);
   revalidateMenus();
@@ -547,6 +555,10 @@ void MainWindow::setLoadPhotoViewShowing(bool showing) {
 void MainWindow::showSettingsSheet() { m_settingsSheet.present(*m_editingColumn); }
 
 void MainWindow::setOpenPhotoHandler(std::function<void()> handler) { m_openPhoto = std::move(handler); }
+
+void MainWindow::openPhoto() {
+  if (m_openPhoto) m_openPhoto();
+}
 
 tk::Size MainWindow::minimumSize() const { return m_minimumSize; }
 

@@ -85,12 +85,20 @@ public:
   ShellScreens::RightSideBar currentRightSideBar() const override { return m_currentRightSideBar; }
   void showRightSideBar(ShellScreens::RightSideBar sideBar) override;
 
-  // Hands the picture to the editing screen. The first picture fades the load-photo view out and shows
-  // both side columns; the title names the picture.
+  // A new picture (opened or pasted): handed to the picture taker when one is set (the project commands,
+  // for which a new picture starts a new document), else shown at once.
   void setPicture(const tk::ImagePtr& image, const std::string& name);
+  void setPictureTaker(std::function<void(const tk::ImagePtr&, const std::string&)> taker) {
+    m_pictureTaker = std::move(taker);
+  }
+  // Hands the picture to the editing screen. The first picture fades the load-photo view out and shows
+  // both side columns; the title names the picture. done runs once the screen has the picture.
+  void showPicture(const tk::ImagePtr& image, const std::string& name, std::function<void()> done = {});
 
   // Run by the load-photo view's button and by File > Open Photo.
   void setOpenPhotoHandler(std::function<void()> handler);
+  // Asks for a photo as File > Open Photo does (nothing without its handler).
+  void openPhoto();
 
   // --- Menu bar (MenuBarTable: one table, built by one function; actions carry their identifiers) ---
   // The File menu's project, export and paste commands (AppWindow::FileCommand) run their handlers. An
@@ -217,6 +225,7 @@ private:
   bool m_rightVisible = false;
   ShellScreens::RightSideBar m_currentRightSideBar = ShellScreens::RightSideBar::Adjustments;
   std::function<void()> m_openPhoto;
+  std::function<void(const tk::ImagePtr&, const std::string&)> m_pictureTaker;
   std::array<std::function<void()>, kFileCommandCount> m_fileHandlers;
   CommandValidator m_commandValidator;
   std::function<bool()> m_closeRequest;

@@ -80,6 +80,7 @@ PigmoraMacAppController::PigmoraMacAppController() : m_states(&StateController::
 
 PigmoraMacAppController::~PigmoraMacAppController() {
   *m_alive = false;
+  if (m_projects) m_projects->setChangedHandler({});
   tk::NotificationCenter::defaultCenter().removeObservers(this);
   if (m_keeper && m_keeper->host() == this) m_keeper->setHost(nullptr);
   if (m_window) {
@@ -106,6 +107,18 @@ PigmoraMacAppController::~PigmoraMacAppController() {
 }
 
 PigmoraMacAppController* PigmoraMacAppController::sharedInstance() { return g_shared; }
+
+void PigmoraMacAppController::setProjectController(ProjectController* projects) {
+  if (m_projects) m_projects->setChangedHandler({});
+  m_projects = projects;
+  if (!m_projects) return;
+  std::weak_ptr<bool> alive = m_alive;
+  m_projects->setChangedHandler([this, alive] {
+    if (alive.expired()) return;
+    updateToolbar();
+    revalidateMenuItems();
+  });
+}
 
 void PigmoraMacAppController::initializeWithWindow(AppWindow& window) {
   if (m_window) {
@@ -546,7 +559,8 @@ void PigmoraMacAppController::applicationCloseRequested() {
 
 bool PigmoraMacAppController::windowMayClose() {
   if (m_closeConfirmed) return true;
-  if (!m_projects || (!m_projects->currentProjectHasChanges() && !m_projects->hasUnsavedWork())) {
+  if (!m_projects ||
+      (!m_projects->busy() && !m_projects->currentProjectHasChanges() && !m_projects->hasUnsavedWork())) {
     m_closeConfirmed = true;
     return true;
   }

@@ -128,8 +128,9 @@ public:
   // second call logs and does nothing.
   void initializeWithWindow(AppWindow& window);
   AppWindow* window() const { return m_window; }
-  // The project commands the close flow and the menu rules use (not owned; null: none).
-  void setProjectController(ProjectController* projects) { m_projects = projects; }
+  // The project commands the close flow and the menu rules use (not owned; null: none). The title and the
+  // menus follow every change of the project.
+  void setProjectController(ProjectController* projects);
   // The keeper of the state at quit and start (not owned; null: the state is not kept). The controller
   // becomes its host.
   void setStateKeeper(AppStateKeeper* keeper);

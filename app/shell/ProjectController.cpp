@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/ProjectPackageLayout.h"
+#include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/AlertPresenter.h"
 #include "platform/toolkit/FileDialogPresenter.h"
@@ -15,14 +17,15 @@
 
 using QV::Foundation::CLog;
 
-namespace {
+namespace projectcontroller {
 
 constexpr const char* kProjectType = "dabwork";
-constexpr int kPreviewSide = 1280;
-constexpr int kThumbnailSide = 512;
-constexpr int kFileThumbnailSide = 1024;
 
 std::string quoted(const std::string& name) { return "\u201C" + name + "\u201D"; }
+
+std::string baseName(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
+}
 
 QV::Foundation::CImage fittedInto(const QImage& upright, int side) {
   if (upright.isNull()) return {};
@@ -38,7 +41,42 @@ bool endsWithProjectExtension(const std::string& path) {
   return path.size() > extension.size() && path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
 }
 
-}  // namespace
+// The edit state's schema for a project read on a worker thread: the schema answers from the editing
+// session, which lives on the main thread, so every question is asked there (the worker waits). Once the
+// controller is gone the answers are empty, and the project is refused.
+class MainThreadSchema final : public DocumentStateSchema {
+public:
+  MainThreadSchema(const DocumentStateSchema& schema, std::weak_ptr<bool> alive)
+      : m_schema(schema), m_alive(std::move(alive)) {}
+
+  DocumentStateValues defaultValuesForBrushEditSelection(std::uint32_t selection) const override {
+    DocumentStateValues values;
+    onMain([&] { values = m_schema.defaultValuesForBrushEditSelection(selection); });
+    return values;
+  }
+  std::optional<DocumentStateValues> valuesOfArchivedState(const QCborValue& archived) const override {
+    std::optional<DocumentStateValues> values;
+    onMain([&] { values = m_schema.valuesOfArchivedState(archived); });
+    return values;
+  }
+  bool valuesEqual(const DocumentStateValues& a, const DocumentStateValues& b) const override {
+    bool equal = false;
+    onMain([&] { equal = m_schema.valuesEqual(a, b); });
+    return equal;
+  }
+
+private:
+  void onMain(const std::function<void()>& ask) const {
+    tk::MainQueue::sync([&] {
+      if (!m_alive.expired()) ask();
+    });
+  }
+
+  const DocumentStateSchema& m_schema;
+  std::weak_ptr<bool> m_alive;
+};
+
+}  // namespace projectcontroller
 
 ProjectController::ProjectController(ProjectHost& host, StateController& states)
     : m_host(host), m_states(states), m_schema(states) {}
@@ -47,14 +85,19 @@ ProjectController::~ProjectController() { *m_alive = false; }
 
 // --- What is open ---
 
+const tk::ImagePtr& ProjectController::savedPicture() const {
+  static const tk::ImagePtr none;
+  return m_document && m_saved ? m_saved->picture : none;
+}
+
 std::string ProjectController::currentProjectName() const {
-  if (m_document) return QFileInfo(QString::fromStdString(m_document->path())).completeBaseName().toStdString();
+  if (m_document) return projectcontroller::baseName(m_document->path());
   EditingScreen& screen = m_host.editingScreen();
   if (screen.hasImage() && !screen.imageName().empty()) return screen.imageName();
   return kDefaultDocumentName;
 }
 
-DocumentProject ProjectController::projectWithCurrentState() const {
+DocumentProject ProjectController::currentWork(tk::ImagePtr* picture) const {
   DocumentProject project;
   project.appVersion = QCoreApplication::applicationVersion().toStdString();
   EditingScreen& screen = m_host.editingScreen();
@@ -62,21 +105,15 @@ DocumentProject ProjectController::projectWithCurrentState() const {
     // A cropped picture is kept uncropped with its crop.
     tk::ImagePtr uncropped;
     if (std::optional<PictureCrop> crop = screen.acceptedCrop(&uncropped); crop && uncropped) {
-      project.image = uncropped->toCImage();
+      if (picture) *picture = uncropped;
       project.cropImageWasCropped = true;
       const tk::Rect& r = crop->relativeRect;
       project.cropRelativeCropRect = QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height);
       project.cropRotationAngle = crop->rotationAngle;
       project.cropRotationOffsetAngle = crop->rotationOffsetAngle;
-    } else if (tk::ImagePtr picture = screen.sourcePicture()) {
-      project.image = picture->toCImage();
+    } else if (picture) {
+      *picture = screen.sourcePicture();
     }
-    const QByteArray data = screen.imageData();
-    if (!data.isEmpty()) project.imageData = data;
-    const QVariantMap metadata = screen.imageMetadata();
-    if (!metadata.isEmpty()) project.metadata = QCborMap::fromVariantMap(metadata);
-    const std::string name = screen.imageName();
-    if (!name.empty()) project.imageName = name;
   }
   project.state = StateDocumentSchema::valuesOf(State::currentState(m_states.host()));
   const PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
@@ -91,12 +128,47 @@ DocumentProject ProjectController::projectWithCurrentState() const {
   return project;
 }
 
-bool ProjectController::currentProjectHasChanges() const {
-  if (!m_document || !m_document->project) return false;
-  return !m_document->project->isEqualToProject(projectWithCurrentState(), &m_schema);
+DocumentProject ProjectController::projectWithCurrentState() const {
+  tk::ImagePtr picture;
+  DocumentProject project = currentWork(&picture);
+  if (picture) project.image = picture->toCImage();
+  EditingScreen& screen = m_host.editingScreen();
+  if (screen.hasImage()) {
+    const QByteArray data = screen.imageData();
+    if (!data.isEmpty()) project.imageData = data;
+    const QVariantMap metadata = screen.imageMetadata();
+    if (!metadata.isEmpty()) project.metadata = QCborMap::fromVariantMap(metadata);
+    const std::string name = screen.imageName();
+    if (!name.empty()) project.imageName = name;
+  }
+  return project;
 }
 
-bool ProjectController::hasUnsavedWork() const { return !m_document && m_host.editingScreen().hasImage(); }
+std::optional<ProjectController::WorkMark> ProjectController::markOfCurrentWork(tk::ImagePtr picture) const {
+  const std::shared_ptr<const void> token = m_host.editingScreen().pictureToken();
+  if (!m_host.editingScreen().hasImage() || !token) return std::nullopt;
+  return WorkMark{token, currentWork(nullptr), std::move(picture)};
+}
+
+bool ProjectController::isCurrentWork(const WorkMark& mark) const {
+  // The same picture (by the screen's token: no pixels are compared) and the same work around it. A token
+  // that has gone never equals a later one.
+  const std::shared_ptr<const void> token = m_host.editingScreen().pictureToken();
+  if (!token || mark.token.owner_before(token) || token.owner_before(mark.token)) return false;
+  return currentWork(nullptr).isEqualToProjectApartFromPicture(mark.work, &m_schema);
+}
+
+bool ProjectController::currentProjectHasChanges() const {
+  if (!m_document || !m_document->project) return false;
+  // While the project's picture is on its way nothing has been changed yet.
+  if (!m_saved) return false;
+  return !isCurrentWork(*m_saved);
+}
+
+bool ProjectController::hasUnsavedWork() const {
+  if (m_document || !m_host.editingScreen().hasImage()) return false;
+  return !m_untouched || !isCurrentWork(*m_untouched);
+}
 
 void ProjectController::updateTitle() {
   const bool named = m_document != nullptr || m_host.editingScreen().hasImage();
@@ -104,8 +176,33 @@ void ProjectController::updateTitle() {
 }
 
 void ProjectController::setCurrentDocument(std::shared_ptr<Document> document) {
+  if (document != m_document) m_saved.reset();
   m_document = std::move(document);
   updateTitle();
+}
+
+void ProjectController::changed() {
+  if (m_changed) m_changed();
+}
+
+void ProjectController::whenIdle(Block block) {
+  if (!block) return;
+  if (!m_busy) {
+    block();
+    return;
+  }
+  m_waiting.push_back(std::move(block));
+}
+
+void ProjectController::setBusy(bool busy) {
+  m_busy = busy;
+  changed();
+  // What waited runs in order; one of them may start new file work, and the rest waits for that.
+  while (!m_busy && !m_waiting.empty()) {
+    Block next = std::move(m_waiting.front());
+    m_waiting.erase(m_waiting.begin());
+    next();
+  }
 }
 
 // --- Questions ---
@@ -127,7 +224,8 @@ void ProjectController::confirmProjectChanges(Block confirmed) {
   }
   std::weak_ptr<bool> alive = m_alive;
   tk::AlertControllerPtr alert = tk::AlertController::make(
-      "Do you want to save the changes made to the project " + quoted(currentProjectName()) + "?", kChangesMessage);
+      "Do you want to save the changes made to the project " + projectcontroller::quoted(currentProjectName()) + "?",
+      kChangesMessage);
   tk::AlertActionPtr save = tk::AlertAction::make(
       changed ? kSaveTitle : kSaveAsTitle, tk::AlertActionStyle::Default, [this, alive, changed, confirmed](tk::AlertAction&) {
         if (alive.expired()) return;
@@ -154,45 +252,81 @@ void ProjectController::confirmProjectChanges(Block confirmed) {
 // --- Saving ---
 
 void ProjectController::fillPreviews(Document& document) const {
-  // The previews show the picture the project paints (the painting itself needs the renderer's output).
-  tk::ImagePtr picture = m_host.editingScreen().sourcePicture();
-  const QImage upright = picture ? picture->uprightPixels() : QImage();
-  document.previewImage = fittedInto(upright, kPreviewSide);
-  document.previewThumbnailImage = fittedInto(upright, kThumbnailSide);
-  document.fileThumbnailImage = fittedInto(upright, kFileThumbnailSide);
+  // The previews show the painting, drawn at the preview's size.
+  tk::ImagePtr painting = m_host.editingScreen().paintingPreview(ProjectPackageLayout::kPreviewSide);
+  if (!painting || painting->isEmpty()) {
+    CLog::Line("ProjectController: no painting to preview; the project is saved without previews");
+    return;
+  }
+  const QImage upright = painting->uprightPixels();
+  document.previewImage = projectcontroller::fittedInto(upright, ProjectPackageLayout::kPreviewSide);
+  document.previewThumbnailImage = projectcontroller::fittedInto(upright, ProjectPackageLayout::kThumbnailSide);
+  document.fileThumbnailImage = projectcontroller::fittedInto(upright, ProjectPackageLayout::kFileThumbnailSide);
 }
 
-bool ProjectController::saveDocument(Document& document) {
-  std::string error;
-  if (document.save(&error)) {
-    CLog::Format("Saved %s", document.path().c_str());
-    return true;
-  }
-  showAlert(kSaveFailedTitle, "The project " + quoted(QFileInfo(QString::fromStdString(document.path()))
-                                                          .completeBaseName()
-                                                          .toStdString()) +
-                                  " could not be saved.\n" + error);
-  return false;
+void ProjectController::saveInBackground(const std::string& path, Done done) {
+  // What is saved is taken now, on the main thread; the pixels are read and the file written on a worker.
+  tk::ImagePtr picture;
+  DocumentProject project = currentWork(&picture);
+  EditingScreen& screen = m_host.editingScreen();
+  const QByteArray data = screen.imageData();
+  if (!data.isEmpty()) project.imageData = data;
+  const QVariantMap metadata = screen.imageMetadata();
+  if (!metadata.isEmpty()) project.metadata = QCborMap::fromVariantMap(metadata);
+  if (const std::string name = screen.imageName(); !name.empty()) project.imageName = name;
+  auto document = std::make_shared<Document>(path);
+  fillPreviews(*document);
+  WorkMark mark{screen.pictureToken(), project, picture};
+
+  setBusy(true);
+  std::weak_ptr<bool> alive = m_alive;
+  GlobalQueue::async([this, alive, document, picture, mark, done = std::move(done)]() mutable {
+    DocumentProject stored = mark.work;
+    // The file's own bytes stand for the picture when the project has them.
+    if (!stored.imageData && picture) stored.image = picture->toCImage();
+    document->project = std::move(stored);
+    auto error = std::make_shared<std::string>();
+    const bool ok = document->save(error.get());
+    // The picture lives on screen; the document keeps the project without its pixels.
+    document->project->image = {};
+    document->previewImage = {};
+    document->previewThumbnailImage = {};
+    tk::MainQueue::async([this, alive, ok, error, document, mark = std::move(mark), done = std::move(done)] {
+      if (alive.expired()) return;
+      if (ok) {
+        CLog::Format("Saved %s", document->path().c_str());
+        m_untouched.reset();
+        setCurrentDocument(document);
+        // The saved work is what was taken when the save began; an edit made meanwhile is a change.
+        m_saved = mark;
+      } else {
+        // The open project, if any, stays as it was.
+        showAlert(kSaveFailedTitle, "The project " + projectcontroller::quoted(projectcontroller::baseName(document->path())) +
+                                        " could not be saved.\n" + *error);
+        updateTitle();
+      }
+      if (done) done(ok);
+      setBusy(false);
+    });
+  });
 }
 
 void ProjectController::saveCurrentProject(Done done) {
-  if (!m_document) {
-    saveProjectAs(std::move(done));
-    return;
-  }
-  if (!m_host.editingScreen().hasImage()) {
-    CLog::Line("ProjectController: nothing to save");
-    if (done) done(false);
-    return;
-  }
-  // The open project keeps its content until the new one is safely on disk.
-  std::optional<DocumentProject> previous = m_document->project;
-  m_document->project = projectWithCurrentState();
-  fillPreviews(*m_document);
-  const bool ok = saveDocument(*m_document);
-  if (!ok) m_document->project = std::move(previous);
-  updateTitle();
-  if (done) done(ok);
+  std::weak_ptr<bool> alive = m_alive;
+  whenIdle([this, alive, done] {
+    if (alive.expired()) return;
+    if (!m_document) {
+      saveProjectAs(done);
+      return;
+    }
+    if (!m_host.editingScreen().hasImage()) {
+      CLog::Line("ProjectController: nothing to save");
+      if (done) done(false);
+      return;
+    }
+    // The open project keeps its content until the new one is safely on disk.
+    saveInBackground(m_document->path(), done);
+  });
 }
 
 void ProjectController::saveProjectAs(Done done) {
@@ -203,42 +337,49 @@ void ProjectController::saveProjectAs(Done done) {
   }
   tk::FileDialogPresenter::SaveRequest request;
   request.suggestedName = currentProjectName() + Document::kExtension;
-  request.types = {kProjectType};
+  request.types = {projectcontroller::kProjectType};
   std::weak_ptr<bool> alive = m_alive;
   tk::FileDialogPresenter::shared().saveFile(request, [this, alive, done](const std::vector<std::string>& paths) {
     if (alive.expired()) return;
     if (paths.empty()) return;  // cancelled: nothing is reported
-    const bool ok = saveProjectToPath(paths.front());
-    if (done) done(ok);
+    saveProjectToPath(paths.front(), done);
   });
 }
 
-bool ProjectController::saveProjectToPath(const std::string& chosen) {
+void ProjectController::saveProjectToPath(const std::string& chosen, Done done) {
   if (chosen.empty()) {
     CLog::Line("ProjectController: no place to save to");
-    return false;
+    if (done) done(false);
+    return;
   }
-  const std::string path = endsWithProjectExtension(chosen) ? chosen : chosen + Document::kExtension;
+  const std::string path = projectcontroller::endsWithProjectExtension(chosen) ? chosen : chosen + Document::kExtension;
   struct stat existing {};
-  if (::lstat(path.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
-    showAlert(kSaveFailedTitle, "The project " + quoted(QFileInfo(QString::fromStdString(path)).fileName().toStdString()) +
-                                    " could not be saved.\nA file that is not a project is in the way.");
-    return false;
+  // Only a project is replaced (the place dialog asked already); anything else is left alone.
+  if (::lstat(path.c_str(), &existing) == 0 && !Document::isProject(path)) {
+    const std::string what = S_ISDIR(existing.st_mode) ? "A folder" : "A file";
+    showAlert(kSaveFailedTitle, "The project " + projectcontroller::quoted(QFileInfo(QString::fromStdString(path)).fileName().toStdString()) +
+                                    " could not be saved.\n" + what + " that is not a project is in the way.");
+    if (done) done(false);
+    return;
   }
-  auto document = std::make_shared<Document>(path);
-  document->project = projectWithCurrentState();
-  fillPreviews(*document);
-  if (!saveDocument(*document)) return false;
-  setCurrentDocument(std::move(document));
-  return true;
+  std::weak_ptr<bool> alive = m_alive;
+  whenIdle([this, alive, path, done] {
+    if (alive.expired()) return;
+    if (!m_host.editingScreen().hasImage()) {
+      CLog::Line("ProjectController: nothing to save");
+      if (done) done(false);
+      return;
+    }
+    saveInBackground(path, done);
+  });
 }
 
 // --- Opening ---
 
 void ProjectController::openProject() {
   tk::FileDialogPresenter::OpenRequest request;
-  request.types = {kProjectType};
-  // A project is a folder (the package): it is chosen as a whole.
+  request.types = {projectcontroller::kProjectType};
+  // Project files, and the folder packages of earlier versions (chosen as a whole).
   request.choosesPackages = true;
   std::weak_ptr<bool> alive = m_alive;
   tk::FileDialogPresenter::shared().openFiles(request, [this, alive](const std::vector<std::string>& paths) {
@@ -248,35 +389,76 @@ void ProjectController::openProject() {
 }
 
 void ProjectController::openProjectAtPath(const std::string& path, bool confirm, Done done) {
+  const QFileInfo info(QString::fromStdString(path));
+  if (info.isDir() && !projectcontroller::endsWithProjectExtension(path)) {
+    // Nothing to open: say why rather than do nothing.
+    showAlert(kNotAProjectTitle, projectcontroller::quoted(info.fileName().toStdString()) +
+                                     " is a folder, not a Dabwork project. Projects are files whose names end in "
+                                     "\u201C.dabwork\u201D.");
+    if (done) done(false);
+    return;
+  }
   std::weak_ptr<bool> alive = m_alive;
   auto open = [this, alive, path, done] {
     if (alive.expired()) return;
-    const bool ok = loadProjectAtPath(path);
-    if (done) done(ok);
+    loadProjectAtPath(path, done);
   };
   if (confirm) {
-    confirmProjectChanges(open);
+    whenIdle([this, alive, open] {
+      if (!alive.expired()) confirmProjectChanges(open);
+    });
   } else {
     open();
   }
 }
 
-bool ProjectController::loadProjectAtPath(const std::string& path) {
-  auto document = std::make_shared<Document>(path);
-  std::string error;
-  if (!document->load(m_schema, &error)) {
-    const std::string name = QFileInfo(QString::fromStdString(document->path())).completeBaseName().toStdString();
-    showAlert(kOpenFailedTitle, "The project " + quoted(name) + " could not be opened.\n" + error);
-    return false;
-  }
-  const DocumentProject project = *document->project;
-  setCurrentDocument(std::move(document));
-  applyProject(project);
-  return true;
+void ProjectController::loadProjectAtPath(const std::string& path, Done done) {
+  std::weak_ptr<bool> alive = m_alive;
+  whenIdle([this, alive, path, done] {
+    if (alive.expired()) return;
+    setBusy(true);
+    auto document = std::make_shared<Document>(path);
+    auto schema = std::make_shared<projectcontroller::MainThreadSchema>(m_schema, alive);
+    GlobalQueue::async([this, alive, document, schema, done] {
+      auto error = std::make_shared<std::string>();
+      tk::ImagePtr picture;
+      bool ok = document->load(*schema, error.get());
+      if (ok) {
+        picture = tk::Image::fromCImage(document->project->image);
+        // The picture lives on screen; the document keeps the project without its pixels.
+        document->project->image = {};
+        if (!picture || picture->isEmpty()) {
+          ok = false;
+          *error = "The project's picture could not be prepared for showing.";
+        }
+      }
+      tk::MainQueue::async([this, alive, document, picture, ok, error, done] {
+        if (alive.expired()) return;
+        if (!ok) {
+          showAlert(kOpenFailedTitle, "The project " + projectcontroller::quoted(projectcontroller::baseName(document->path())) +
+                                          " could not be opened.\n" + *error);
+          setBusy(false);
+          if (done) done(false);
+          return;
+        }
+        const DocumentProject project = *document->project;
+        m_untouched.reset();
+        setCurrentDocument(document);
+        applyProject(project, [this, alive, done, picture] {
+          if (alive.expired()) return;
+          // What the screen shows now is the saved work.
+          m_saved = markOfCurrentWork(picture);
+          changed();
+          if (done) done(true);
+        }, picture);
+        setBusy(false);
+      });
+    });
+  });
 }
 
-void ProjectController::applyProject(const DocumentProject& project, Block applied) {
-  tk::ImagePtr picture = tk::Image::fromCImage(project.image);
+void ProjectController::applyProject(const DocumentProject& project, Block applied, tk::ImagePtr picture) {
+  if (!picture) picture = tk::Image::fromCImage(project.image);
   if (!picture || picture->isEmpty()) {
     CLog::Line("ProjectController: the project has no picture to show");
     return;
@@ -306,6 +488,7 @@ void ProjectController::applyProject(const DocumentProject& project, Block appli
     shown = m_host.editingScreen().croppedPicture(picture, *crop);
   }
   m_loadingDocumentImage = true;
+  changed();
   m_host.showProjectPicture(
       shown, project.imageName.value_or(std::string()), project.imageData.value_or(QByteArray()), metadata,
       [this, alive, state, applied, crop, picture] {
@@ -319,7 +502,48 @@ void ProjectController::applyProject(const DocumentProject& project, Block appli
         m_states.pushState();
         updateTitle();
         if (applied) applied();
+        changed();
       });
+}
+
+// --- A new picture ---
+
+void ProjectController::dropDocumentForNewPicture() {
+  const State defaults = m_states.defaultState();
+  if (m_states.host()) defaults.restore(m_states.host(), false, false, {});
+  m_states.clear();
+  setCurrentDocument(nullptr);
+}
+
+void ProjectController::takePicture(const tk::ImagePtr& image, const std::string& name, Done done) {
+  if (!image || image->isEmpty()) {
+    CLog::Line("ProjectController: no picture to show");
+    if (done) done(false);
+    return;
+  }
+  std::weak_ptr<bool> alive = m_alive;
+  auto show = [this, alive, image, name, done] {
+    if (alive.expired()) return;
+    // The open project is left as it is on disk; the picture starts a new untitled document.
+    if (m_document) dropDocumentForNewPicture();
+    m_untouched.reset();
+    m_host.showNewPicture(image, name, [this, alive, done] {
+      if (alive.expired()) return;
+      m_untouched = markOfCurrentWork();
+      updateTitle();
+      changed();
+      if (done) done(true);
+    });
+  };
+  whenIdle([this, alive, show] {
+    if (alive.expired()) return;
+    // Untitled work is followed by the new picture as it always was; a project asks first.
+    if (m_document) {
+      confirmProjectChanges(show);
+    } else {
+      show();
+    }
+  });
 }
 
 // --- Revert, close, new ---
@@ -328,12 +552,20 @@ void ProjectController::revertCurrentProject() {
   if (!m_document || !m_document->project) return;
   std::weak_ptr<bool> alive = m_alive;
   tk::AlertControllerPtr alert = tk::AlertController::make(
-      "Do you want to revert to the most recently saved version of " + quoted(currentProjectName()) + "?",
+      "Do you want to revert to the most recently saved version of " + projectcontroller::quoted(currentProjectName()) + "?",
       kRevertMessage);
   tk::AlertActionPtr revert =
       tk::AlertAction::make(kRevertTitle, tk::AlertActionStyle::Default, [this, alive](tk::AlertAction&) {
-        if (alive.expired() || !m_document || !m_document->project) return;
-        applyProject(*m_document->project);
+        if (alive.expired()) return;
+        whenIdle([this, alive] {
+          if (alive.expired() || !m_document || !m_document->project || !m_saved) return;
+          const tk::ImagePtr picture = m_saved->picture;
+          applyProject(*m_document->project, [this, alive, picture] {
+            if (alive.expired()) return;
+            m_saved = markOfCurrentWork(picture);
+            changed();
+          }, picture);
+        });
       });
   alert->addAction(revert);
   alert->addAction(tk::AlertAction::make(kCancelTitle, tk::AlertActionStyle::Cancel));
@@ -345,19 +577,31 @@ void ProjectController::revertCurrentProject() {
 
 void ProjectController::closeProject(bool closingApplication, Block closed) {
   std::weak_ptr<bool> alive = m_alive;
-  confirmProjectChanges([this, alive, closingApplication, closed] {
+  whenIdle([this, alive, closingApplication, closed] {
     if (alive.expired()) return;
-    if (!closingApplication) {
-      if (m_host.editingScreen().hasImage()) {
-        const State defaults = m_states.defaultState();
-        if (m_states.host()) defaults.restore(m_states.host(), false, false, {});
-        m_states.clear();
-        m_host.showNoPicture();
+    confirmProjectChanges([this, alive, closingApplication, closed] {
+      if (alive.expired()) return;
+      if (!closingApplication) {
+        if (m_host.editingScreen().hasImage()) {
+          const State defaults = m_states.defaultState();
+          if (m_states.host()) defaults.restore(m_states.host(), false, false, {});
+          m_states.clear();
+          m_host.showNoPicture();
+        }
+        m_untouched.reset();
+        setCurrentDocument(nullptr);
+        changed();
       }
-      setCurrentDocument(nullptr);
-    }
-    if (closed) closed();
+      if (closed) closed();
+    });
   });
 }
 
-void ProjectController::newProject() { closeProject(false); }
+void ProjectController::newProject() {
+  // With nothing open a new project starts from a photo.
+  if (!m_document && !m_host.editingScreen().hasImage()) {
+    m_host.askForPicture();
+    return;
+  }
+  closeProject(false);
+}

@@ -1,30 +1,42 @@
 #pragma once
 
 // The project commands of the desktop window: New, Open, Save, Save As, Revert and Close, on the project
-// package (Document) and the edit state (StateController), with the save question before anything that
-// would drop unsaved work. Dialogs and questions go through the toolkit's shared presenters (file dialog,
-// alert), so tests answer them. Main thread.
+// file (Document) and the edit state (StateController), with the save question before anything that
+// would drop unsaved work, and the road of every new picture. Dialogs and questions go through the
+// toolkit's shared presenters (file dialog, alert), so tests answer them. Main thread.
 //
 // Rules:
-// - Work is "unsaved" when a picture is loaded and no project is open; an open project "has changes"
-//   when the work on screen is not the saved project (DocumentProject::isEqualToProject).
+// - Work is "unsaved" when a picture is loaded, no project is open, and the work is not as it came (a new
+//   picture that nobody touched is no unsaved work); an open project "has changes" when the work on
+//   screen is not the saved project. Neither question compares pixels: the controller keeps which picture
+//   it saved (or that came) and compares that, so asking costs the same for any size of picture.
+// - A new picture (opened, imported or pasted: takePicture) never replaces the picture of an open project:
+//   it starts a new untitled document, after the save question when the project has changes. Cancel keeps
+//   the project and drops the new picture.
 // - New, Open, Close and quitting first ask "Do you want to save the changes made to the project ...?"
 //   with "Save" ("Save..." for unsaved work, which asks for a place), "Don't Save" and "Cancel". Cancel,
 //   or a save that fails, stops the command; nothing else changes.
-// - Every save is atomic (Document::save). A save that fails says so in an alert and leaves both the
-//   package on disk and the open project as they were: the open project keeps its previous content, and
-//   Save As of a new place keeps the previous document open. Success is only reported, and "Saved" only
-//   logged, after the package is in place.
-// - Save As writes straight to the chosen place; no shared temporary folder is used or cleaned.
+// - Reading and writing project files (and making a picture from the file or the file from the picture)
+//   run on a worker thread; the main thread only starts them and takes the result. Meanwhile the
+//   controller is busy: the commands given meanwhile wait for it, in order.
+// - Every save is atomic (Document::save). A save that fails says so in an alert and leaves both the file
+//   on disk and the open project as they were: the open project keeps its previous content, and Save As
+//   of a new place keeps the previous document open. Success is only reported, and "Saved" only logged,
+//   after the file is in place. A project's preview and thumbnail are the painting.
+// - Save As writes straight to the chosen place; no shared temporary folder is used or cleaned. It does
+//   not replace a file or folder there that is not a project.
 // - Closing a project keeps the window shown, back at the load-photo view; closing the application keeps
-//   the picture and state untouched after "Don't Save".
-// - A project that cannot be opened gives an alert naming it; the open project and the screen stay as
-//   they were.
+//   the picture and state untouched after "Don't Save". New Project with nothing open asks for a photo.
+// - A project that cannot be opened, or a folder that is not a project, gives an alert naming it; the
+//   open project and the screen stay as they were.
+// - The document held after opening or saving keeps the project without its pixels; its picture is the
+//   picture on screen (savedPicture).
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QVariantMap>
@@ -44,8 +56,14 @@ public:
   // once the editing screen has it.
   virtual void showProjectPicture(const tk::ImagePtr& image, const std::string& name, const QByteArray& imageData,
                                   const QVariantMap& metadata, std::function<void()> done) = 0;
+  // Shows a new picture (opened or pasted) with its name; done runs once the editing screen has it.
+  virtual void showNewPicture(const tk::ImagePtr& image, const std::string& name, std::function<void()> done) {
+    editingScreen().clearAndSetFullSizeImage(image, name, image ? image->metadata() : QVariantMap(), std::move(done));
+  }
   // Back to the empty window: the picture goes and the load-photo view shows.
   virtual void showNoPicture() = 0;
+  // Asks the user for a photo to start from (as Open Photo does); nothing when the host cannot.
+  virtual void askForPicture() {}
   // The window's title for the project (or picture) name; empty: the program's own title.
   virtual void setDocumentTitle(const std::string& name) = 0;
 };
@@ -65,6 +83,7 @@ public:
   static constexpr const char* kRevertMessage = "Your current changes will be lost.";
   static constexpr const char* kSaveFailedTitle = "Cannot Save";
   static constexpr const char* kOpenFailedTitle = "Cannot Open";
+  static constexpr const char* kNotAProjectTitle = "Not a Project";
   static constexpr const char* kOkTitle = "OK";
 
   // host and states must outlive the controller.
@@ -75,62 +94,100 @@ public:
 
   // --- What is open ---
   const std::shared_ptr<Document>& currentDocument() const { return m_document; }
+  // The picture of the open project as the screen shows it (uncropped), or null.
+  const tk::ImagePtr& savedPicture() const;
   // The open project's file name without extension; else the picture's name; else kDefaultDocumentName.
   std::string currentProjectName() const;
-  // The work on screen as a project (its picture empty without one).
+  // The work on screen as a project, its picture included (pixels are read: for saving and tests).
   DocumentProject projectWithCurrentState() const;
-  // Whether the open project differs from the work on screen (false without one).
+  // Whether the open project differs from the work on screen (false without one). Reads no pixels.
   bool currentProjectHasChanges() const;
-  // A picture is loaded and no project is open.
+  // A picture is loaded, no project is open and the work is not as it came. Reads no pixels.
   bool hasUnsavedWork() const;
   // While a project's picture is on its way to the editing screen (from applyProject until the screen
   // has it).
   bool loadingDocumentImage() const { return m_loadingDocumentImage; }
+  // While a project file is being read or written.
+  bool busy() const { return m_busy; }
   const StateDocumentSchema& schema() const { return m_schema; }
 
+  // Runs after anything the window's title and menus follow changed: a project opened, saved, closed or
+  // given up for a new picture, a new picture shown, a save or an open started or ended.
+  void setChangedHandler(Block handler) { m_changed = std::move(handler); }
+
   // --- Commands ---
+  // Closes what is open (after the save question); with nothing open, asks for a photo.
   void newProject();
-  // Asks for a package and opens it (after the save question).
+  // Asks for a project file and opens it (after the save question).
   void openProject();
   // Saves over the open project; without one, Save As. done hears whether the work was saved (not when
   // the user cancelled the place dialog).
   void saveCurrentProject(Done done = {});
-  // Asks for a place and saves a new package there, which becomes the open project.
+  // Asks for a place and saves a new project file there, which becomes the open project.
   void saveProjectAs(Done done = {});
   // After "Revert", puts the open project's saved content back on screen (nothing without one).
   void revertCurrentProject();
   // The close flow (above); closed runs when the project was closed (not after Cancel).
   void closeProject(bool closingApplication = false, Block closed = {});
+  // A new picture (above): shown as a new untitled document. done hears whether it was shown.
+  void takePicture(const tk::ImagePtr& image, const std::string& name, Done done = {});
 
   // --- Operations ---
   // Runs confirmed at once when nothing would be lost; otherwise after the save question, unless the user
   // cancels or the save fails.
   void confirmProjectChanges(Block confirmed);
-  // Opens the package at path (asking the save question first when confirm) and shows it. done hears
+  // Opens the project at path (asking the save question first when confirm) and shows it. done hears
   // whether it opened; a failure has shown its alert.
   void openProjectAtPath(const std::string& path, bool confirm = true, Done done = {});
-  // Reads and shows the package now, without the question. False (alert shown) when it did not open.
-  bool loadProjectAtPath(const std::string& path);
-  // Puts the project on screen: its picture, name, metadata and file bytes, its signature into the
-  // settings, its edit state, and an empty undo history.
-  void applyProject(const DocumentProject& project, Block applied = {});
-  // Saves the work into a new package at path without asking; false (alert shown) when it failed.
-  bool saveProjectToPath(const std::string& path);
+  // Reads and shows the project without the question; done hears whether it opened (alert shown when
+  // not).
+  void loadProjectAtPath(const std::string& path, Done done = {});
+  // Puts the project on screen: its picture (made from its pixels unless given), name, metadata and file
+  // bytes, its signature into the settings, its edit state, and an empty undo history.
+  void applyProject(const DocumentProject& project, Block applied = {}, tk::ImagePtr picture = nullptr);
+  // Saves the work into a new project file at path without asking (".dabwork" added when missing); done
+  // hears whether it was saved (alert shown when not).
+  void saveProjectToPath(const std::string& path, Done done = {});
 
   // Called whenever the open project or its name changes (the window's title follows).
   void updateTitle();
 
 private:
+  // The work as it was saved or as it came: the screen's token of its picture, the project without
+  // pixels and, for a saved project, its picture (uncropped) to put back on Revert.
+  struct WorkMark {
+    std::weak_ptr<const void> token;
+    DocumentProject work;
+    tk::ImagePtr picture;
+  };
+
+  // The work on screen without pixels; picture (when asked for): the picture it paints, uncropped.
+  DocumentProject currentWork(tk::ImagePtr* picture) const;
+  std::optional<WorkMark> markOfCurrentWork(tk::ImagePtr picture = nullptr) const;
+  bool isCurrentWork(const WorkMark& mark) const;
   void setCurrentDocument(std::shared_ptr<Document> document);
   void fillPreviews(Document& document) const;
   void showAlert(const std::string& title, const std::string& message);
-  bool saveDocument(Document& document);
+  // Writes the work into the file at path on a worker; once it is in place the file is the open project.
+  // done runs on the main thread.
+  void saveInBackground(const std::string& path, Done done);
+  // Runs the block now, or when the file work under way has ended.
+  void whenIdle(Block block);
+  void setBusy(bool busy);
+  // Lets the open project go for a new picture: back to the default state with an empty undo history.
+  void dropDocumentForNewPicture();
+  void changed();
 
   ProjectHost& m_host;
   StateController& m_states;
   StateDocumentSchema m_schema;
   std::shared_ptr<Document> m_document;
+  std::optional<WorkMark> m_saved;
+  std::optional<WorkMark> m_untouched;
   bool m_loadingDocumentImage = false;
+  bool m_busy = false;
+  std::vector<Block> m_waiting;
+  Block m_changed;
   // Alive while the controller is: answers that come later check it.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

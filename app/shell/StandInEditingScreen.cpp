@@ -142,3 +142,11 @@ void StandInEditingScreen::processedFullSizedImage(std::function<void(tk::ImageP
   if (!completion) return;
   tk::MainQueue::async([image = m_image, completion = std::move(completion)] { completion(image); });
 }
+
+tk::ImagePtr StandInEditingScreen::paintingPreview(double side) {
+  if (!m_image || side < 1.0) return nullptr;
+  const QImage upright = m_image->uprightPixels();
+  const int limit = static_cast<int>(side);
+  if (upright.width() <= limit && upright.height() <= limit) return tk::Image::make(upright);
+  return tk::Image::make(upright.scaled(limit, limit, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}

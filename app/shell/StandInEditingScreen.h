@@ -40,6 +40,8 @@ public:
                          const QVariantMap& metadata, std::function<void()> completion) override;
   void clearPicture() override;
   void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) override;
+  // The "painting" is the picture, fitted into the side.
+  tk::ImagePtr paintingPreview(double side) override;
 
   const tk::ImagePtr& image() const { return m_image; }
   const tk::ImageViewPtr& imageView() const { return m_imageView; }

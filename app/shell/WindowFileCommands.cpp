@@ -30,6 +30,9 @@ WindowFileCommands::WindowFileCommands(MainWindow& window, StateController& stat
   m_window.setFileCommandHandler(Command::CloseProject, [this] { m_projects->closeProject(false); });
   m_window.setCloseRequestHandler([this] { return windowMayClose(); });
   m_window.setRecentDocumentOpener([this](const QString& path) { openProjectFile(path); });
+  m_window.setPictureTaker([this](const tk::ImagePtr& image, const std::string& name) {
+    m_projects->takePicture(image, name);
+  });
 }
 
 WindowFileCommands::~WindowFileCommands() {
@@ -39,10 +42,11 @@ WindowFileCommands::~WindowFileCommands() {
   }
   m_window.setCloseRequestHandler({});
   m_window.setRecentDocumentOpener({});
+  m_window.setPictureTaker({});
 }
 
 bool WindowFileCommands::windowMayClose() {
-  if (!m_projects->currentProjectHasChanges() && !m_projects->hasUnsavedWork()) return true;
+  if (!m_projects->busy() && !m_projects->currentProjectHasChanges() && !m_projects->hasUnsavedWork()) return true;
   // The save question first; the window goes once the project is closed (not after Cancel).
   m_projects->closeProject(true, [this] { tk::MainQueue::async([this] { m_window.closeWithoutAsking(); }); });
   return false;
@@ -119,9 +123,6 @@ void WindowFileCommands::exportAs(PictureExporter::Format format) {
 }
 
 bool WindowFileCommands::openProjectFile(const QString& path) {
-  if (!m_projects->currentProjectHasChanges() && !m_projects->hasUnsavedWork()) {
-    return m_projects->loadProjectAtPath(path.toStdString());
-  }
   m_projects->openProjectAtPath(path.toStdString(), true);
   return true;
 }
@@ -137,6 +138,12 @@ void WindowFileCommands::showProjectPicture(const tk::ImagePtr& image, const std
   m_window.editingColumn().hideLoadPhotoView(true);
   m_window.setSideColumnsVisible(true);
 }
+
+void WindowFileCommands::showNewPicture(const tk::ImagePtr& image, const std::string& name, std::function<void()> done) {
+  m_window.showPicture(image, name, std::move(done));
+}
+
+void WindowFileCommands::askForPicture() { m_window.openPhoto(); }
 
 void WindowFileCommands::showNoPicture() {
   m_window.editingScreen().clearPicture();

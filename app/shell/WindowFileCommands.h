@@ -2,9 +2,11 @@
 
 // The desktop window's File menu behind the menu entries: the project commands (ProjectController),
 // export (PictureExporter) and pasting a picture from the clipboard. It is the project commands' view of
-// the window (ProjectHost) and asks the save question before the window closes with unsaved work. Every
-// project opened or saved under a name becomes the most recent document of File > Open Recent, which opens
-// its documents here. Main thread; the window and the state controller must outlive it.
+// the window (ProjectHost), takes every new picture the window is given (opened, imported or pasted) to
+// the project commands, which start a new document with it, and asks the save question before the
+// window closes with unsaved work (or waits for a save under way). Every project opened or saved under a
+// name becomes the most recent document of File > Open Recent, which opens its documents here. Main
+// thread; the window and the state controller must outlive it.
 
 #include <memory>
 #include <string>
@@ -38,15 +40,17 @@ public:
   bool pasteFromClipboard();
   // Exports the painting in the format under the project's name (asking where).
   void exportAs(PictureExporter::Format format);
-  // For the application's project opener: opens the package (asking the save question when work would
-  // be lost). False when it could not be opened now (its alert is up).
+  // For the application's project opener: opens the project (asking the save question when work would
+  // be lost); the project is read on a worker and shown, or its alert comes up. True: the opening began.
   bool openProjectFile(const QString& path);
 
   // --- ProjectHost ---
   EditingScreen& editingScreen() override;
   void showProjectPicture(const tk::ImagePtr& image, const std::string& name, const QByteArray& imageData,
                           const QVariantMap& metadata, std::function<void()> done) override;
+  void showNewPicture(const tk::ImagePtr& image, const std::string& name, std::function<void()> done) override;
   void showNoPicture() override;
+  void askForPicture() override;
   void setDocumentTitle(const std::string& name) override;
 
 private:

@@ -5,7 +5,7 @@
 // closure on a later turn of the main queue, with the chosen paths (empty: cancelled).
 //
 // Types are file-name extensions without the dot ("jpg", "dabwork"); none means any file. An open request
-// may ask for packages instead of files: folders whose name ends in one of the types (".dabwork"), chosen
+// may ask for packages as well as files: folders whose name ends in one of the types (".dabwork"), chosen
 // as a whole (the dialog does not go into them, other folders are gone through as usual). The process
 // has one shared presenter, the Qt one (QtFileDialogPresenter) unless a test replaced it with a
 // recording one (testsupport/RecordingFileDialogPresenter.h). Main thread.
@@ -23,7 +23,7 @@ public:
     std::vector<std::string> types;
     bool allowsMultiple = false;
     std::string startFolder;  // empty: the presenter's choice
-    bool choosesPackages = false;  // folders named with one of the types, not files
+    bool choosesPackages = false;  // also folders named with one of the types, as a whole
   };
   struct SaveRequest {
     std::string suggestedName;

@@ -30,14 +30,15 @@ QFileDialog* makeDialog(const std::string& startFolder, const std::vector<std::s
   return dialog;
 }
 
-// A dialog over folders that takes a package as the answer instead of going into it.
+// A dialog over files of the types that also takes a package (a folder named with one of the types) as
+// a whole instead of going into it.
 class PackageDialog final : public QFileDialog {
 public:
   PackageDialog(QWidget* parent, std::vector<std::string> types) : QFileDialog(parent), m_types(std::move(types)) {
     // The platform's own dialog cannot be told what a package is.
     setOption(QFileDialog::DontUseNativeDialog);
-    setFileMode(QFileDialog::Directory);
-    setOption(QFileDialog::ShowDirsOnly);
+    setFileMode(QFileDialog::ExistingFile);
+    if (const QString filter = QtFileDialogPresenter::nameFilter(m_types); !filter.isEmpty()) setNameFilter(filter);
     // Double-clicking a package "enters" it: that is the choice, made from the folder above.
     connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
       if (!QtFileDialogPresenter::isPackage(folder, m_types)) return;
@@ -49,7 +50,7 @@ public:
     });
   }
 
-  QStringList packageChosen() const { return m_package.isEmpty() ? QStringList() : QStringList{m_package}; }
+  QStringList packageChosen() const { return m_package.isEmpty() ? selectedFiles() : QStringList{m_package}; }
 
   void accept() override {
     const QStringList chosen = selectedFiles();
@@ -59,8 +60,8 @@ public:
       QDialog::accept();
       return;
     }
-    // Any other folder is gone into; nothing else is an answer.
-    if (QFileInfo(path).isDir()) setDirectory(path);
+    // A file is the answer; any other folder is gone into.
+    QFileDialog::accept();
   }
 
 private:

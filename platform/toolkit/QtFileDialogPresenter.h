@@ -1,9 +1,9 @@
 #pragma once
 
 // The file dialog presenter of the application: a window-modal QFileDialog over the key window's host,
-// opened without blocking; the types become its name filter. For packages the dialog lists folders:
-// choosing (or opening) a folder named with one of the types answers with that folder, choosing any
-// other folder goes into it. Main thread.
+// opened without blocking; the types become its name filter. When packages are asked for the dialog also
+// takes a folder named with one of the types: choosing (or opening) it answers with that folder, choosing
+// any other folder goes into it. Main thread.
 
 #include <QString>
 #include <QStringList>

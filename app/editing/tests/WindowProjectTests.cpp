@@ -35,6 +35,7 @@
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
+#include "app/shell/ZipContainer.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/ErrorUtility.h"
 #include "platform/toolkit/MainQueue.h"
@@ -59,6 +60,24 @@ double meanDifference(const QImage& a, const QImage& b) {
     }
   }
   return sum / (3.0 * p.width() * p.height());
+}
+
+// The mean difference (0...255 per channel) between neighbouring pixels inside the four quarters of a
+// picture: how much texture its flat quarters carry.
+double texture(const QImage& image) {
+  const QImage p = image.convertToFormat(QImage::Format_RGB32);
+  double sum = 0.0;
+  int count = 0;
+  for (int y = 0; y < p.height(); ++y) {
+    for (int x = 0; x + 1 < p.width(); ++x) {
+      // Not across the middle, where the quarters meet.
+      if (std::abs(2 * x + 1 - p.width()) <= 4 || std::abs(2 * y - p.height()) <= 4) continue;
+      const QRgb s = p.pixel(x, y), t = p.pixel(x + 1, y);
+      sum += std::abs(qRed(s) - qRed(t)) + std::abs(qGreen(s) - qGreen(t)) + std::abs(qBlue(s) - qBlue(t));
+      ++count;
+    }
+  }
+  return count == 0 ? 0.0 : sum / (3.0 * count);
 }
 
 class WindowProjectTest : public EditingTest {
@@ -114,6 +133,18 @@ protected:
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->isEnabled());
     action->trigger();
+  }
+
+  // The preview inside a project file.
+  static QImage ProjectPreview(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    ZipReader zip;
+    if (!zip.openBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()))) return {};
+    const ZipReader::Entry* entry = zip.find("QuickLook/Preview.jpg");
+    const std::optional<std::string> jpeg = entry ? zip.read(*entry, 1u << 26) : std::nullopt;
+    return jpeg ? QImage::fromData(QByteArray::fromStdString(*jpeg), "JPG") : QImage();
   }
 
   // Answers the dialog the command asked for.
@@ -238,11 +269,11 @@ TEST_F(WindowProjectTest, ACropChosenInTheCropScreenIsPaintedExportedAndSurvives
   AnswerDialog(path);
   ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; }));
   Settle();
-  const std::optional<DocumentProject>& saved = m_commands->projects().currentDocument()->project;
-  ASSERT_TRUE(saved.has_value());
-  EXPECT_TRUE(saved->cropImageWasCropped);
-  EXPECT_EQ(saved->image.Width(), 48u);
-  EXPECT_NEAR(saved->cropRelativeCropRect.width(), 0.5, 1e-4);
+  Document saved(path.toStdString());
+  ASSERT_TRUE(saved.load(m_commands->projects().schema()));
+  EXPECT_TRUE(saved.project->cropImageWasCropped);
+  EXPECT_EQ(saved.project->image.Width(), 48u) << "the uncropped picture";
+  EXPECT_NEAR(saved.project->cropRelativeCropRect.width(), 0.5, 1e-4);
   EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
 
   Trigger(Command::CloseProject);
@@ -270,8 +301,20 @@ TEST_F(WindowProjectTest, ASavedProjectClosedAndOpenedAgainPaintsTheSamePictureA
   AnswerDialog(path);
   ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; }));
   Settle();
-  EXPECT_TRUE(QFileInfo(path).isDir());
+  EXPECT_TRUE(QFileInfo(path).isFile()) << "a project is one file";
   EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
+
+  // Its preview is the painting, not the photo.
+  // A picture this small paints as brush texture over its four flat quarters: the preview carries that
+  // texture as the painting does, where the photo has none. (Drawn at the preview's size from the
+  // painting on screen, it is not the full-size painting pixel for pixel.)
+  const QImage preview = ProjectPreview(path);
+  ASSERT_EQ(preview.size(), QSize(48, 32));
+  const double photoTexture = texture(QuadrantImage(48, 32)->pixels());
+  const double paintingTexture = texture(before);
+  ASSERT_GT(paintingTexture, photoTexture + 4.0);
+  EXPECT_GT(texture(preview), photoTexture + 0.5 * (paintingTexture - photoTexture))
+      << "preview " << texture(preview) << ", painting " << paintingTexture << ", photo " << photoTexture;
 
   // Closing asks nothing (nothing changed) and leaves the window empty.
   Trigger(Command::CloseProject);

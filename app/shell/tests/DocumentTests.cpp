@@ -1,15 +1,23 @@
+// The project document on disk: one ZIP file holding the package layout, written atomically with the
+// user's umask; folder packages of earlier versions still open and are replaced by a file on save;
+// damaged files are refused clearly; a save killed at any moment leaves the previous project readable.
+
 #include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/media/ImageDecoder.h"
 #include "app/shell/Document.h"
+#include "app/shell/ZipContainer.h"
 #include "app/shell/tests/DocumentTestSupport.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
@@ -53,55 +61,193 @@ protected:
   static void writeFile(const std::string& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
   }
+  static std::string readFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // A project file made of the entries given.
+  static void writeContainer(const std::string& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    ZipWriter zip([&](const void* data, std::size_t size) {
+      out.write(static_cast<const char*>(data), std::streamsize(size));
+      return bool(out);
+    });
+    for (const auto& [name, bytes] : entries) zip.add(name, bytes.data(), bytes.size());
+    zip.finish();
+  }
+  // A folder package as earlier versions saved it.
+  void writeFolderPackage(const DocumentProject& project) {
+    fs::create_directories(path + "/QuickLook");
+    const QByteArray contents = DocumentProjectCoder::encode(project);
+    writeFile(path + "/Contents.dat", contents.toStdString());
+    writeFile(path + "/QuickLook/Preview.jpg", "a preview");
+  }
+  // Loading what is at path fails with the reason and one log line, and leaves no project.
+  void expectRefused(const char* what, const char* says) {
+    QV::Foundation::CLogCapture log;
+    Document document(path);
+    document.project = sampleProject();
+    std::string error;
+    EXPECT_FALSE(document.load(schema, &error)) << what;
+    EXPECT_FALSE(document.project) << what;
+    EXPECT_NE(error.find(says), std::string::npos) << what << ": " << error;
+    EXPECT_EQ(log.Count("Document: cannot open"), 1) << what;
+  }
+  // The entries of the project file, name to bytes.
+  std::map<std::string, std::string> entries() const {
+    const std::string bytes = readFile(path);
+    ZipReader zip;
+    std::map<std::string, std::string> found;
+    if (!zip.openBytes(bytes.data(), bytes.size())) return found;
+    for (const ZipReader::Entry& entry : zip.entries()) {
+      EXPECT_EQ(entry.method, 0) << entry.name << " is stored uncompressed";
+      found[entry.name] = zip.read(entry, 1u << 30).value_or("unreadable");
+    }
+    return found;
+  }
 
   QTemporaryDir folder;
   std::string path;
   FakeStateSchema schema;
 };
 
-TEST_F(DocumentTest, APackageRoundTripIsEqualAndHasTheLayout) {
+TEST_F(DocumentTest, AProjectFileRoundTripIsEqualAndHoldsThePackageLayout) {
   const DocumentProject project = sampleProject();
   std::string error;
   ASSERT_TRUE(save(project, &error)) << error;
-  EXPECT_TRUE(fs::is_regular_file(path + "/Contents.dat"));
-  for (const char* preview : {"/QuickLook/Thumbnail.jpg", "/QuickLook/Preview.jpg"}) {
-    const DecodedImage decoded = ImageDecoder::decodeFile(path + preview);
+  EXPECT_TRUE(fs::is_regular_file(path)) << "one file";
+  EXPECT_TRUE(Document::isProject(path));
+  const std::map<std::string, std::string> found = entries();
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found.count("Contents.dat"), 1u);
+  EXPECT_EQ(found.at("Contents.dat"), DocumentProjectCoder::encode(project).toStdString());
+  for (const char* preview : {"QuickLook/Thumbnail.jpg", "QuickLook/Preview.jpg"}) {
+    ASSERT_EQ(found.count(preview), 1u) << preview;
+    const std::string& jpeg = found.at(preview);
+    const DecodedImage decoded = ImageDecoder::decode(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size());
     ASSERT_TRUE(decoded.ok()) << preview << ": " << decoded.error;
     EXPECT_EQ(decoded.format, ImageFileFormat::JPEG);
     EXPECT_TRUE(decoded.iccProfile.empty()) << "no metadata";
   }
-  EXPECT_EQ(ImageDecoder::decodeFile(path + "/QuickLook/Preview.jpg").image.Width(), 32u);
+  const std::string& previewJpeg = found.at("QuickLook/Preview.jpg");
+  EXPECT_EQ(ImageDecoder::decode(reinterpret_cast<const std::uint8_t*>(previewJpeg.data()), previewJpeg.size()).image.Width(), 32u);
   const std::optional<DocumentProject> read = load(&error);
   ASSERT_TRUE(read) << error;
   EXPECT_TRUE(read->isEqualToProject(project));
   EXPECT_EQ(read->imageName, project.imageName);
-  EXPECT_EQ(siblings(), std::vector<std::string>{"Harbour.dabwork"}) << "nothing left beside the package";
+  EXPECT_EQ(read->metadata, project.metadata);
+  EXPECT_EQ(read->video, project.video);
+  EXPECT_EQ(siblings(), std::vector<std::string>{"Harbour.dabwork"}) << "nothing left beside the project";
 }
 
-TEST_F(DocumentTest, SavingAgainReplacesThePackageAndTheQuickLookFolderIsNotNeeded) {
+TEST_F(DocumentTest, AProjectFileIsCreatedWithTheUsersUmask) {
+  for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(077)}) {
+    fs::remove_all(path);
+    const mode_t previous = ::umask(mask);
+    const bool saved = save(sampleProject());
+    ::umask(previous);
+    ASSERT_TRUE(saved);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+  }
+}
+
+TEST_F(DocumentTest, SavingAgainReplacesTheFileAndThePreviewsAreNotNeeded) {
   DocumentProject first = sampleProject();
   ASSERT_TRUE(save(first));
-  writeFile(path + "/stray.txt", "left by someone");
   DocumentProject second = sampleProject();
   second.state["adjustmentShininess"] = 0.9;
   second.video.reset();
   ASSERT_TRUE(save(second));
-  EXPECT_FALSE(fs::exists(path + "/stray.txt")) << "the package is written whole";
-  fs::remove_all(path + "/QuickLook");
-  const std::optional<DocumentProject> read = load();
+  std::optional<DocumentProject> read = load();
   ASSERT_TRUE(read);
   EXPECT_TRUE(read->isEqualToProject(second));
   EXPECT_FALSE(read->isEqualToProject(first));
   EXPECT_EQ(siblings(), std::vector<std::string>{"Harbour.dabwork"});
+
+  // A file holding only the archive opens.
+  writeContainer(path, {{"Contents.dat", DocumentProjectCoder::encode(second).toStdString()}});
+  read = load();
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->isEqualToProject(second));
 }
 
-TEST_F(DocumentTest, BrokenPackagesAreRefusedWithAClearErrorAndNoProject) {
+TEST_F(DocumentTest, AFolderPackageOfAnEarlierVersionOpensAndSavingMakesItOneFile) {
+  const DocumentProject project = sampleProject();
+  writeFolderPackage(project);
+  EXPECT_TRUE(Document::isProject(path));
+  std::string error;
+  std::optional<DocumentProject> read = load(&error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_TRUE(read->isEqualToProject(project));
+  EXPECT_EQ(read->metadata, project.metadata);
+
+  DocumentProject changed = project;
+  changed.state["adjustmentEdge"] = 0.125;
+  ASSERT_TRUE(save(changed, &error)) << error;
+  EXPECT_TRUE(fs::is_regular_file(path));
+  EXPECT_EQ(siblings(), std::vector<std::string>{"Harbour.dabwork"}) << "the old folder is gone";
+  read = load(&error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_TRUE(read->isEqualToProject(changed));
+}
+
+TEST_F(DocumentTest, AFolderThatIsNoProjectIsNotReplaced) {
+  fs::create_directories(path);
+  writeFile(path + "/notes.txt", "mine");
+  QV::Foundation::CLogCapture log;
+  std::string error;
+  EXPECT_FALSE(save(sampleProject(), &error));
+  EXPECT_NE(error.find("not a project"), std::string::npos) << error;
+  EXPECT_EQ(readFile(path + "/notes.txt"), "mine");
+  EXPECT_FALSE(Document::isProject(path));
+  EXPECT_EQ(siblings(), std::vector<std::string>{"Harbour.dabwork"});
+}
+
+TEST_F(DocumentTest, BrokenProjectFilesAreRefusedWithAClearErrorAndNoProject) {
   ASSERT_TRUE(save(sampleProject()));
-  std::string good;
-  {
-    std::ifstream in(path + "/Contents.dat", std::ios::binary);
-    good.assign(std::istreambuf_iterator<char>(in), {});
+  const std::string good = readFile(path);
+  const std::string contents = DocumentProjectCoder::encode(sampleProject()).toStdString();
+  // The offset of the archive's bytes inside the file: after its local header and name.
+  const std::size_t archiveAt = 30 + std::string("Contents.dat").size();
+  struct Row {
+    const char* name;
+    std::function<void()> damage;
+    const char* says;
+  };
+  const Row rows[] = {
+      {"no archive", [&] { writeContainer(path, {{"QuickLook/Preview.jpg", "jpeg"}}); }, "no project archive"},
+      {"truncated file", [&] { writeFile(path, good.substr(0, good.size() * 2 / 3)); }, "not a project file"},
+      {"empty file", [&] { writeFile(path, ""); }, "not a project file"},
+      {"corrupt file", [&] { writeFile(path, std::string(4096, '\xbf')); }, "not a project file"},
+      {"archive bytes changed", [&] {
+         std::string damaged = good;
+         damaged[archiveAt + 10] ^= 0x55;
+         writeFile(path, damaged);
+       }, "checksum"},
+      {"truncated archive", [&] { writeContainer(path, {{"Contents.dat", contents.substr(0, contents.size() * 2 / 3)}}); }, "ends early"},
+      {"empty archive", [&] { writeContainer(path, {{"Contents.dat", ""}}); }, "empty"},
+      {"corrupt archive", [&] { writeContainer(path, {{"Contents.dat", std::string(64, '\xbf')}}); }, "cannot be read"},
+      {"unsafe entry", [&] {
+         std::string hostile = good;
+         const std::size_t at = hostile.rfind("QuickLook/Preview.jpg");
+         hostile.replace(at, 21, "../../../Preview.jpg!");
+         writeFile(path, hostile);
+       }, "unsafe name"},
+      {"no project", [&] { fs::remove_all(path); }, "no such file"},
+  };
+  for (const Row& row : rows) {
+    fs::remove_all(path);
+    ASSERT_TRUE(save(sampleProject()));
+    row.damage();
+    expectRefused(row.name, row.says);
+    EXPECT_LE(siblings().size(), 1u) << row.name << ": nothing written";
   }
+}
+
+TEST_F(DocumentTest, BrokenFolderPackagesAreRefusedWithAClearErrorAndNoProject) {
+  const std::string good = DocumentProjectCoder::encode(sampleProject()).toStdString();
   struct Row {
     const char* name;
     std::function<void()> damage;
@@ -113,25 +259,16 @@ TEST_F(DocumentTest, BrokenPackagesAreRefusedWithAClearErrorAndNoProject) {
       {"empty archive", [&] { writeFile(path + "/Contents.dat", ""); }, "empty"},
       {"corrupt archive", [&] { writeFile(path + "/Contents.dat", std::string(64, '\xbf')); }, "cannot be read"},
       {"archive is a folder", [&] { fs::remove(path + "/Contents.dat"); fs::create_directory(path + "/Contents.dat"); }, "not a file"},
-      {"package is a file", [&] { fs::remove_all(path); writeFile(path, good); }, "not a project package"},
-      {"no package", [&] { fs::remove_all(path); }, "not a project package"},
   };
   for (const Row& row : rows) {
     fs::remove_all(path);
-    ASSERT_TRUE(save(sampleProject()));
+    writeFolderPackage(sampleProject());
     row.damage();
-    QV::Foundation::CLogCapture log;
-    Document document(path);
-    document.project = sampleProject();
-    std::string error;
-    EXPECT_FALSE(document.load(schema, &error)) << row.name;
-    EXPECT_FALSE(document.project) << row.name;
-    EXPECT_NE(error.find(row.says), std::string::npos) << row.name << ": " << error;
-    EXPECT_EQ(log.Count("Document: cannot open"), 1) << row.name;
+    expectRefused(row.name, row.says);
   }
 }
 
-TEST_F(DocumentTest, ASaveWithoutAProjectOrPictureLeavesThePreviousPackage) {
+TEST_F(DocumentTest, ASaveWithoutAProjectOrPictureLeavesThePreviousProject) {
   ASSERT_TRUE(save(sampleProject()));
   QV::Foundation::CLogCapture log;
   Document empty(path);
@@ -157,18 +294,26 @@ TEST_F(DocumentTest, ASaveKilledHalfwayLeavesThePreviousProjectReadable) {
   struct Row {
     Document::SaveStep killedAt;
     bool nextInPlace;
+    bool folderBefore;  // the previous project is a folder package of an earlier version
   };
   const Row rows[] = {
-      {Document::SaveStep::StagingCreated, false},
-      {Document::SaveStep::ContentsHalfWritten, false},
-      {Document::SaveStep::ContentsWritten, false},
-      {Document::SaveStep::PreviewsWritten, false},
-      {Document::SaveStep::Swapped, true},
+      {Document::SaveStep::StagingCreated, false, false},
+      {Document::SaveStep::ContentsHalfWritten, false, false},
+      {Document::SaveStep::ContentsWritten, false, false},
+      {Document::SaveStep::PreviewsWritten, false, false},
+      {Document::SaveStep::Swapped, true, false},
+      {Document::SaveStep::ContentsHalfWritten, false, true},
+      {Document::SaveStep::PreviewsWritten, false, true},
+      {Document::SaveStep::Swapped, true, true},
   };
   for (const Row& row : rows) {
-    const int step = static_cast<int>(row.killedAt);
+    const int step = static_cast<int>(row.killedAt) + (row.folderBefore ? 10 : 0);
     fs::remove_all(path);
-    ASSERT_TRUE(save(previous));
+    if (row.folderBefore) {
+      writeFolderPackage(previous);
+    } else {
+      ASSERT_TRUE(save(previous));
+    }
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -183,7 +328,10 @@ TEST_F(DocumentTest, ASaveKilledHalfwayLeavesThePreviousProjectReadable) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "step " << step;
-    EXPECT_EQ(siblings().size(), 2u) << "step " << step << ": the killed save leaves its sibling";
+    // The killed save leaves its temporary file (or, once a folder was exchanged, the old folder); a
+    // file renamed into place leaves nothing.
+    const bool leftover = !row.nextInPlace || row.folderBefore;
+    EXPECT_EQ(siblings().size(), leftover ? 2u : 1u) << "step " << step;
 
     std::string error;
     const std::optional<DocumentProject> read = load(&error);

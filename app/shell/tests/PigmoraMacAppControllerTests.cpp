@@ -30,6 +30,7 @@
 #include "app/shell/WindowFileCommands.h"
 #include "app/shell/tests/DocumentTestSupport.h"
 #include "app/shell/tests/FakeEditSession.h"
+#include "app/shell/tests/ProjectTestSupport.h"
 #include "app/shell/tests/ShellTest.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
@@ -302,21 +303,21 @@ TEST_F(PigmoraMacAppControllerTest, TheFileMenuFollowsThePictureAndTheProject) {
   auto with = [&](std::set<Command> commands) {
     commands.insert(Command::OpenProject);
     commands.insert(Command::Paste);
-    commands.insert(Command::CloseProject);
+    commands.insert(Command::NewProject);
     return commands;
   };
-  // No picture: only opening, pasting and closing.
+  // No picture: only opening, pasting and a new project (which asks for its photo); nothing to close.
   EXPECT_EQ(enabledCommands(), with({}));
 
   // A picture never saved: saving is possible without changes, reverting is not.
   showPicture();
-  std::set<Command> unsaved = with({Command::NewProject, Command::SaveProject, Command::SaveProjectAs});
+  std::set<Command> unsaved = with({Command::CloseProject, Command::SaveProject, Command::SaveProjectAs});
   unsaved.insert(exports.begin(), exports.end());
   EXPECT_EQ(enabledCommands(), unsaved);
 
   // A saved project without changes: neither Save nor Revert.
-  ASSERT_TRUE(m_projects->saveProjectToPath(m_folder.filePath("Harbour.dabwork").toStdString()));
-  std::set<Command> saved = with({Command::NewProject, Command::SaveProjectAs});
+  ASSERT_TRUE(dabwork::testing::SaveProjectAndWait(*m_projects, m_folder.filePath("Harbour.dabwork").toStdString()));
+  std::set<Command> saved = with({Command::CloseProject, Command::SaveProjectAs});
   saved.insert(exports.begin(), exports.end());
   EXPECT_EQ(enabledCommands(), saved);
 
@@ -330,6 +331,29 @@ TEST_F(PigmoraMacAppControllerTest, TheFileMenuFollowsThePictureAndTheProject) {
   // A hidden window cannot be closed again.
   m_window.hidden = true;
   EXPECT_FALSE(m_window.validator(Command::CloseProject));
+}
+
+// Validating the menus runs the change question many times over; it must cost nothing that grows with
+// the picture: with the picture's pixels unreadable, validating and titling still work.
+TEST_F(PigmoraMacAppControllerTest, ValidatingTheMenusAndTheTitleReadsNoPixels) {
+  dabwork::testing::GuardedPicture large(2400, 1600, qRgb(200, 100, 20));
+  ASSERT_NE(large.image(), nullptr);
+  showPicture(large.image());
+  ASSERT_TRUE(dabwork::testing::SaveProjectAndWait(*m_projects, m_folder.filePath("Large.dabwork").toStdString()));
+  auto validate = [&](bool changed) {
+    for (int i = 0; i < 20; ++i) {
+      m_controller->revalidateMenuItems();
+      if (enabledCommands().count(Command::SaveProject) != (changed ? 1u : 0u)) return false;
+      if ((m_controller->currentTitle().find("Edited") != std::string::npos) != changed) return false;
+      m_controller->updateToolbar();
+    }
+    return true;
+  };
+  EXPECT_EQ(dabwork::testing::RunInChild([&] { return large.makeUnreadable() && validate(false); }), 0);
+  m_session.values[StateAdjustment::Brightness] = 0.9;
+  EXPECT_EQ(dabwork::testing::RunInChild([&] { return large.makeUnreadable() && validate(true); }), 0);
+  // The control: reading the pixels ends the child.
+  EXPECT_NE(dabwork::testing::RunInChild([&] { return large.makeUnreadable() && !large.image()->toCImage().Empty(); }), 0);
 }
 
 TEST_F(PigmoraMacAppControllerTest, ClosingTheWindowRunsTheCloseFlow) {
@@ -498,7 +522,9 @@ TEST_F(PigmoraMacAppControllerWindowTest, APictureFromTheEditingScreenShowsBothS
   QAction* newProject = window().fileCommandAction(Command::NewProject);
   EXPECT_FALSE(window().sideColumnsVisible());
   EXPECT_FALSE(exportJpeg->isEnabled());
-  EXPECT_FALSE(newProject->isEnabled());
+  // With nothing open a new project starts by asking for its photo; there is nothing to close.
+  EXPECT_TRUE(newProject->isEnabled());
+  EXPECT_FALSE(window().fileCommandAction(Command::CloseProject)->isEnabled());
   EXPECT_TRUE(window().fileCommandAction(Command::OpenProject)->isEnabled());
 
   // Straight to the editing screen, past the window's own picture call.
@@ -522,6 +548,9 @@ TEST_F(PigmoraMacAppControllerWindowTest, ClosingTheWindowRunsTheCloseFlowAndNot
   EXPECT_EQ(UsageAnalytics::sharedInstance().count("Window Closed"), 0u);
 
   window().setPicture(tinyPicture(), "Harbour");
+  tk::MainQueue::drain();
+  // An untouched picture would close without a question: the work is changed first.
+  dabwork::testing::ShowASignature();
   ASSERT_TRUE(window().isVisible());
   window().close();
   tk::MainQueue::drain();
@@ -544,6 +573,8 @@ TEST_F(PigmoraMacAppControllerWindowTest, WithTheBridgeTheCloseButtonRunsTheClos
   start();
   ASSERT_TRUE(DeskBridge::isLoaded());
   window().setPicture(tinyPicture(), "Harbour");
+  tk::MainQueue::drain();
+  dabwork::testing::ShowASignature();
   QWindow* native = window().windowHandle();
   ASSERT_NE(native, nullptr);
 

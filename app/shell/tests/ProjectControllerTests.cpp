@@ -1,19 +1,25 @@
 // The project commands on a stand-in editing screen and a recorded editing session: saving, reopening,
-// the save question, revert, close, and what a failed save or a damaged package leaves behind.
+// the save question, revert, close, new pictures, what a failed save or a damaged project leaves behind,
+// the previews, and the questions about changes that must not read pixels.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <algorithm>
 
+#include "app/media/ImageDecoder.h"
+#include "app/shell/DocumentProjectCoder.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/ProjectController.h"
 #include "app/shell/StandInEditingScreen.h"
+#include "app/shell/ZipContainer.h"
 #include "app/shell/tests/FakeEditSession.h"
+#include "app/shell/tests/ProjectTestSupport.h"
 #include "app/shell/tests/ShellTest.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
@@ -22,12 +28,28 @@
 
 namespace {
 
+// The stand-in screen with a painting of its own: a flat colour unlike any photo of the tests.
+class PaintingScreen : public StandInEditingScreen {
+public:
+  static constexpr QRgb kPaintingColour = qRgb(230, 20, 30);
+  bool paints = true;
+
+  tk::ImagePtr paintingPreview(double side) override {
+    const tk::ImagePtr photo = sourcePicture();
+    if (!paints || !photo) return nullptr;
+    QSize size(int(photo->size().width), int(photo->size().height));
+    if (size.width() > side || size.height() > side) size.scale(int(side), int(side), Qt::KeepAspectRatio);
+    return dabwork::testing::FlatPicture(size.width(), size.height(), kPaintingColour);
+  }
+};
+
 class FakeProjectHost : public ProjectHost {
 public:
-  StandInEditingScreen screen;
+  PaintingScreen screen;
   std::string title;
   bool loadPhotoShowing = true;
   int picturesShown = 0;
+  int picturesAskedFor = 0;
 
   EditingScreen& editingScreen() override { return screen; }
   void showProjectPicture(const tk::ImagePtr& image, const std::string& name, const QByteArray& imageData,
@@ -40,8 +62,21 @@ public:
     screen.clearPicture();
     loadPhotoShowing = true;
   }
+  void askForPicture() override { ++picturesAskedFor; }
   void setDocumentTitle(const std::string& name) override { title = name; }
 };
+
+// The entry's bytes of a project file, or nothing.
+std::optional<std::string> entryOf(const QString& path, const char* name) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  ZipReader zip;
+  if (!zip.openBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()))) return std::nullopt;
+  const ZipReader::Entry* entry = zip.find(name);
+  if (!entry) return std::nullopt;
+  return zip.read(*entry, 1u << 30);
+}
 
 std::vector<std::string> actionTitles(const tk::AlertControllerPtr& alert) {
   std::vector<std::string> titles;
@@ -87,14 +122,23 @@ protected:
     tk::MainQueue::drain();
     EXPECT_EQ(m_dialogs->waiting(), 1u);
     m_dialogs->answer({path.toStdString()});
-    tk::MainQueue::drain();
-    return result.value_or(false);
+    return dabwork::testing::WaitForAnswer(result).value_or(false);
   }
 
+  bool open(const QString& path) { return dabwork::testing::OpenProjectAndWait(*m_projects, path.toStdString()); }
+
+  // Taps the alert's action and waits for any file work it started.
   bool tap(const std::string& title) {
     const bool tapped = m_alerts->tap(title);
     tk::MainQueue::drain();
+    dabwork::testing::WaitUntilIdle(*m_projects);
     return tapped;
+  }
+
+  // A new picture, as one opened or pasted comes; waits until it shows.
+  void takePicture(const tk::ImagePtr& picture, const std::string& name) {
+    m_projects->takePicture(picture, name);
+    tk::MainQueue::drain();
   }
 
   void edit(double brightness = 0.9) { m_session.values[StateAdjustment::Brightness] = brightness; }
@@ -119,7 +163,10 @@ TEST_F(ProjectControllerTest, AfterSaveAndReopenThereAreNoChangesAndTheSamePictu
   EXPECT_FALSE(m_projects->currentProjectHasChanges());
   EXPECT_FALSE(m_projects->hasUnsavedWork());
   EXPECT_EQ(m_host.title, "Harbour");
-  EXPECT_TRUE(QFile::exists(path + "/Contents.dat"));
+  // One file, holding the project's archive.
+  EXPECT_TRUE(QFileInfo(path).isFile());
+  EXPECT_TRUE(Document::isProject(path.toStdString()));
+  EXPECT_TRUE(entryOf(path, "Contents.dat").has_value());
 
   // A fresh session (as after a restart) opens it.
   m_session.values.clear();
@@ -128,8 +175,7 @@ TEST_F(ProjectControllerTest, AfterSaveAndReopenThereAreNoChangesAndTheSamePictu
   m_projects = std::make_unique<ProjectController>(m_host, m_states);
   std::optional<bool> opened;
   m_projects->openProjectAtPath(path.toStdString(), true, [&](bool ok) { opened = ok; });
-  tk::MainQueue::drain();
-  ASSERT_EQ(opened, std::optional<bool>(true));
+  ASSERT_EQ(dabwork::testing::WaitForAnswer(opened), std::optional<bool>(true));
   EXPECT_TRUE(m_alerts->presented().empty());
   EXPECT_FALSE(m_projects->currentProjectHasChanges());
   EXPECT_DOUBLE_EQ(m_session.adjustmentValue(StateAdjustment::Brightness), static_cast<double>(0.8f));
@@ -190,6 +236,7 @@ TEST_F(ProjectControllerTest, SaveInTheCloseQuestionSavesFirstAndThenCloses) {
   m_projects->closeProject(false, [&] { closed = true; });
   tk::MainQueue::drain();
   ASSERT_TRUE(tap("Save"));
+  tk::MainQueue::spinUntil([&] { return closed; }, std::chrono::seconds(60));
   EXPECT_TRUE(closed);
 
   Document reread(path.toStdString());
@@ -228,9 +275,9 @@ TEST_F(ProjectControllerTest, SaveWithoutAProjectAsksForAPlaceAndAddsTheExtensio
   ASSERT_EQ(m_dialogs->waiting(), 1u);
   EXPECT_EQ(m_dialogs->saveRequests().back().types, (std::vector<std::string>{"dabwork"}));
   m_dialogs->answer({m_folder.filePath("Plain").toStdString()});
-  tk::MainQueue::drain();
-  EXPECT_EQ(saved, std::optional<bool>(true));
-  EXPECT_TRUE(QFileInfo(m_folder.filePath("Plain.dabwork/Contents.dat")).isFile());
+  EXPECT_EQ(dabwork::testing::WaitForAnswer(saved), std::optional<bool>(true));
+  EXPECT_TRUE(QFileInfo(m_folder.filePath("Plain.dabwork")).isFile());
+  EXPECT_TRUE(Document::isProject(m_folder.filePath("Plain.dabwork").toStdString()));
 }
 
 TEST_F(ProjectControllerTest, AFailedSaveSaysSoAndLeavesTheOldPackageAndTheOpenProject) {
@@ -244,18 +291,18 @@ TEST_F(ProjectControllerTest, AFailedSaveSaysSoAndLeavesTheOldPackageAndTheOpenP
 
   std::optional<bool> result;
   m_projects->saveCurrentProject([&](bool ok) { result = ok; });
-  tk::MainQueue::drain();
-  EXPECT_EQ(result, std::optional<bool>(false));
+  EXPECT_EQ(dabwork::testing::WaitForAnswer(result), std::optional<bool>(false));
   ASSERT_NE(m_alerts->current(), nullptr);
   EXPECT_EQ(m_alerts->current()->title(), ProjectController::kSaveFailedTitle);
   EXPECT_NE(m_alerts->current()->message().find("\u201CKept\u201D could not be saved"), std::string::npos);
   // The open project still holds what was saved, so the edit still counts as a change.
   EXPECT_TRUE(m_projects->currentDocument()->project->isEqualToProject(saved, &m_projects->schema()));
   EXPECT_TRUE(m_projects->currentProjectHasChanges());
-  // The package on disk is the old one.
+  // The file on disk is the old one.
   Document old(m_folder.filePath("moved/Kept.dabwork").toStdString());
   ASSERT_TRUE(old.load(m_projects->schema()));
-  EXPECT_TRUE(old.project->isEqualToProject(saved, &m_projects->schema()));
+  EXPECT_TRUE(old.project->isEqualToProjectApartFromPicture(saved, &m_projects->schema()));
+  EXPECT_TRUE(old.project->image.SamePixels(tinyPicture()->toCImage()));
   ASSERT_TRUE(tap("OK"));
 
   // A failed Save As keeps the open project open.
@@ -264,7 +311,7 @@ TEST_F(ProjectControllerTest, AFailedSaveSaysSoAndLeavesTheOldPackageAndTheOpenP
   EXPECT_EQ(m_alerts->current()->title(), ProjectController::kSaveFailedTitle);
 }
 
-TEST_F(ProjectControllerTest, SaveAsNeitherReplacesAPlainFileNorTouchesOtherPackages) {
+TEST_F(ProjectControllerTest, SaveAsNeitherReplacesAFileThatIsNoProjectNorTouchesOtherPackages) {
   showPicture();
   QFile plain(m_folder.filePath("Notes.dabwork"));
   ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
@@ -280,7 +327,7 @@ TEST_F(ProjectControllerTest, SaveAsNeitherReplacesAPlainFileNorTouchesOtherPack
   ASSERT_TRUE(saveAs(m_folder.filePath("Mine.dabwork")));
   EXPECT_TRUE(QFileInfo(m_folder.filePath("Other.dabwork")).isDir());
   EXPECT_TRUE(QFileInfo(m_folder.filePath("Notes.dabwork")).isFile());
-  // Nothing of the save is left beside the package.
+  // Nothing of the save is left beside the project.
   QStringList names = QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   names.sort();
   EXPECT_EQ(names, (QStringList{"Mine.dabwork", "Notes.dabwork", "Other.dabwork"}));
@@ -299,8 +346,7 @@ TEST_F(ProjectControllerTest, ADamagedOrMissingProjectGivesAnErrorAndLeavesTheWi
     SCOPED_TRACE(name.toStdString());
     std::optional<bool> opened;
     m_projects->openProjectAtPath(m_folder.filePath(name).toStdString(), true, [&](bool ok) { opened = ok; });
-    tk::MainQueue::drain();
-    EXPECT_EQ(opened, std::optional<bool>(false));
+    EXPECT_EQ(dabwork::testing::WaitForAnswer(opened), std::optional<bool>(false));
     ASSERT_NE(m_alerts->current(), nullptr);
     EXPECT_EQ(m_alerts->current()->title(), ProjectController::kOpenFailedTitle);
     EXPECT_NE(m_alerts->current()->message().find("could not be opened"), std::string::npos);
@@ -310,7 +356,7 @@ TEST_F(ProjectControllerTest, ADamagedOrMissingProjectGivesAnErrorAndLeavesTheWi
     ASSERT_TRUE(tap("OK"));
   }
   // Still usable: a good project opens.
-  EXPECT_TRUE(m_projects->loadProjectAtPath(m_folder.filePath("Good.dabwork").toStdString()));
+  EXPECT_TRUE(open(m_folder.filePath("Good.dabwork")));
 }
 
 TEST_F(ProjectControllerTest, RevertPutsTheSavedWorkBackAfterTheQuestion) {
@@ -339,8 +385,7 @@ TEST_F(ProjectControllerTest, OpeningAnotherProjectAsksFirstAndCancelKeepsTheOpe
   ASSERT_TRUE(saveAs(m_folder.filePath("First.dabwork")));
   edit(0.6);
   ASSERT_TRUE(saveAs(m_folder.filePath("Second.dabwork")));
-  ASSERT_TRUE(m_projects->loadProjectAtPath(m_folder.filePath("First.dabwork").toStdString()));
-  tk::MainQueue::drain();
+  ASSERT_TRUE(open(m_folder.filePath("First.dabwork")));
   edit(0.7);
 
   std::optional<bool> opened;
@@ -355,7 +400,7 @@ TEST_F(ProjectControllerTest, OpeningAnotherProjectAsksFirstAndCancelKeepsTheOpe
                                 [&](bool ok) { opened = ok; });
   tk::MainQueue::drain();
   ASSERT_TRUE(tap("Don't Save"));
-  EXPECT_EQ(opened, std::optional<bool>(true));
+  EXPECT_EQ(dabwork::testing::WaitForAnswer(opened), std::optional<bool>(true));
   EXPECT_EQ(m_host.title, "Second");
   EXPECT_DOUBLE_EQ(m_session.adjustmentValue(StateAdjustment::Brightness), static_cast<double>(0.6f));
 }
@@ -384,8 +429,7 @@ TEST_F(ProjectControllerTest, TheSignatureTravelsThroughTheSettingsAndAnEmptyOne
   settings.setSignatureScale(0.5);
   EXPECT_TRUE(m_projects->currentProjectHasChanges());
 
-  ASSERT_TRUE(m_projects->loadProjectAtPath(m_folder.filePath("Signed.dabwork").toStdString()));
-  tk::MainQueue::drain();
+  ASSERT_TRUE(open(m_folder.filePath("Signed.dabwork")));
   EXPECT_EQ(settings.signaturePoints(), QByteArray("strokes"));
   EXPECT_DOUBLE_EQ(settings.signatureScale(), 1.5);
   EXPECT_TRUE(settings.signatureShouldShow());
@@ -396,6 +440,224 @@ TEST_F(ProjectControllerTest, TheSignatureTravelsThroughTheSettingsAndAnEmptyOne
   m_projects->applyProject(empty);
   tk::MainQueue::drain();
   EXPECT_FALSE(settings.signatureShouldShow());
+}
+
+TEST_F(ProjectControllerTest, ANewPictureStartsAnUntitledDocumentAndTheProjectKeepsItsPicture) {
+  showPicture("Harbour");
+  edit(0.8);
+  const QString path = m_folder.filePath("Harbour.dabwork");
+  ASSERT_TRUE(saveAs(path));
+  const std::optional<std::string> savedContents = entryOf(path, "Contents.dat");
+  ASSERT_TRUE(savedContents.has_value());
+
+  // Without changes nothing is asked: the project goes and the picture is a new untitled document.
+  const tk::ImagePtr meadow = dabwork::testing::FlatPicture(5, 5, qRgb(10, 200, 10));
+  takePicture(meadow, "Meadow");
+  EXPECT_TRUE(m_alerts->presented().empty());
+  EXPECT_EQ(m_projects->currentDocument(), nullptr);
+  EXPECT_EQ(m_host.screen.sourcePicture(), meadow);
+  EXPECT_EQ(m_host.title, "Meadow");
+  EXPECT_DOUBLE_EQ(m_session.adjustmentValue(StateAdjustment::Brightness), 0.5) << "a new document's state";
+  EXPECT_TRUE(m_states.empty());
+  // Save asks for a place: the project is not overwritten with the other picture.
+  m_projects->saveCurrentProject();
+  tk::MainQueue::drain();
+  ASSERT_EQ(m_dialogs->waiting(), 1u);
+  EXPECT_EQ(m_dialogs->saveRequests().back().suggestedName, "Meadow.dabwork");
+  m_dialogs->answer({});
+  tk::MainQueue::drain();
+  EXPECT_EQ(entryOf(path, "Contents.dat"), savedContents);
+
+  // With changes the question comes first; Cancel keeps the project, its picture and the changes.
+  ASSERT_TRUE(open(path));
+  edit(0.3);
+  const tk::ImagePtr projectPicture = m_host.screen.sourcePicture();
+  const tk::ImagePtr field = dabwork::testing::FlatPicture(6, 4, qRgb(200, 200, 10));
+  takePicture(field, "Field");
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(actionTitles(m_alerts->current()), (std::vector<std::string>{"Save", "Don't Save", "Cancel"}));
+  ASSERT_TRUE(tap("Cancel"));
+  ASSERT_NE(m_projects->currentDocument(), nullptr);
+  EXPECT_EQ(m_host.screen.sourcePicture(), projectPicture);
+  EXPECT_DOUBLE_EQ(m_session.adjustmentValue(StateAdjustment::Brightness), 0.3);
+  EXPECT_TRUE(m_projects->currentProjectHasChanges());
+
+  // Don't Save: the new picture is a new untitled document; the file is as it was saved.
+  takePicture(field, "Field");
+  ASSERT_TRUE(tap("Don't Save"));
+  EXPECT_EQ(m_projects->currentDocument(), nullptr);
+  EXPECT_EQ(m_host.screen.sourcePicture(), field);
+  EXPECT_EQ(m_host.title, "Field");
+  EXPECT_EQ(entryOf(path, "Contents.dat"), savedContents);
+
+  // Save: the project keeps the changes, then the new picture comes as a new document.
+  ASSERT_TRUE(open(path));
+  edit(0.35);
+  takePicture(meadow, "Meadow");
+  ASSERT_TRUE(tap("Save"));
+  EXPECT_EQ(m_projects->currentDocument(), nullptr);
+  EXPECT_EQ(m_host.screen.sourcePicture(), meadow);
+  Document reread(path.toStdString());
+  ASSERT_TRUE(reread.load(m_projects->schema()));
+  EXPECT_DOUBLE_EQ(reread.project->state.at("adjustmentBrightness"), static_cast<double>(0.35f));
+  EXPECT_TRUE(reread.project->image.SamePixels(tinyPicture()->toCImage())) << "the project's own picture";
+}
+
+TEST_F(ProjectControllerTest, AnUntouchedPictureIsNoUnsavedWork) {
+  takePicture(tinyPicture(), "Dunes");
+  EXPECT_FALSE(m_projects->hasUnsavedWork());
+  // Closing (and quitting) asks nothing.
+  bool closed = false;
+  m_projects->closeProject(true, [&] { closed = true; });
+  tk::MainQueue::drain();
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(m_alerts->presented().empty());
+
+  // One edit is unsaved work; taken back, the picture is as it came.
+  edit(0.7);
+  EXPECT_TRUE(m_projects->hasUnsavedWork());
+  edit(0.5);
+  EXPECT_FALSE(m_projects->hasUnsavedWork());
+  dabwork::testing::ShowASignature();
+  EXPECT_TRUE(m_projects->hasUnsavedWork()) << "the signature is part of the work";
+
+  // A picture put on screen by other means (the work kept from the last run) counts as work.
+  m_projects->closeProject(false);
+  tk::MainQueue::drain();
+  ASSERT_TRUE(tap("Don't Save"));
+  showPicture();
+  EXPECT_TRUE(m_projects->hasUnsavedWork());
+}
+
+TEST_F(ProjectControllerTest, TheQuestionsAboutChangesReadNoPixels) {
+  // 3000 x 2000 pixels that end the process that reads them, once made unreadable.
+  dabwork::testing::GuardedPicture large(3000, 2000, qRgb(90, 140, 30));
+  ASSERT_NE(large.image(), nullptr);
+  takePicture(large.image(), "Large");
+  auto askMany = [&](bool changes, bool unsaved) {
+    for (int i = 0; i < 50; ++i) {
+      if (m_projects->currentProjectHasChanges() != changes || m_projects->hasUnsavedWork() != unsaved) return false;
+      if (m_projects->currentProjectName().empty()) return false;
+    }
+    return true;
+  };
+  // The control: reading the pixels ends the child.
+  EXPECT_NE(dabwork::testing::RunInChild([&] { return large.makeUnreadable() && !large.image()->toCImage().Empty(); }), 0);
+
+  // An untitled picture, untouched and then edited.
+  EXPECT_EQ(dabwork::testing::RunInChild([&] { return large.makeUnreadable() && askMany(false, false); }), 0);
+  edit(0.6);
+  EXPECT_EQ(dabwork::testing::RunInChild([&] { return large.makeUnreadable() && askMany(false, true); }), 0);
+
+  // A saved project, unchanged and then changed.
+  ASSERT_TRUE(saveAs(m_folder.filePath("Large.dabwork")));
+  EXPECT_EQ(dabwork::testing::RunInChild([&] { return large.makeUnreadable() && askMany(false, false); }), 0);
+  edit(0.9);
+  EXPECT_EQ(dabwork::testing::RunInChild([&] { return large.makeUnreadable() && askMany(true, false); }), 0);
+}
+
+TEST_F(ProjectControllerTest, ThePreviewsAreThePaintingNotThePhoto) {
+  m_host.screen.clearAndSetFullSizeImage(dabwork::testing::FlatPicture(40, 30, qRgb(20, 60, 220)), "Sea", {}, {});
+  tk::MainQueue::drain();
+  const QString path = m_folder.filePath("Sea.dabwork");
+  ASSERT_TRUE(saveAs(path));
+  for (const char* name : {"QuickLook/Preview.jpg", "QuickLook/Thumbnail.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::optional<std::string> jpeg = entryOf(path, name);
+    ASSERT_TRUE(jpeg.has_value());
+    const DecodedImage preview = ImageDecoder::decode(reinterpret_cast<const std::uint8_t*>(jpeg->data()), jpeg->size());
+    ASSERT_TRUE(preview.ok()) << preview.error;
+    EXPECT_EQ(preview.format, ImageFileFormat::JPEG);
+    ASSERT_EQ(preview.image.Width(), 40u);
+    ASSERT_EQ(preview.image.Height(), 30u);
+    const std::uint8_t* middle = preview.image.Pixel(20, 15);
+    EXPECT_GT(middle[0], 190) << "red, as the painting";
+    EXPECT_LT(middle[2], 80) << "not blue, as the photo";
+  }
+
+  // A screen without a painting: the project is saved without previews rather than with the photo.
+  m_host.screen.paints = false;
+  edit(0.2);
+  std::optional<bool> saved;
+  m_projects->saveCurrentProject([&](bool ok) { saved = ok; });
+  ASSERT_EQ(dabwork::testing::WaitForAnswer(saved), std::optional<bool>(true));
+  EXPECT_TRUE(entryOf(path, "Contents.dat").has_value());
+  EXPECT_FALSE(entryOf(path, "QuickLook/Preview.jpg").has_value());
+}
+
+TEST_F(ProjectControllerTest, OpenProjectOnAFolderThatIsNoProjectSaysWhy) {
+  ASSERT_TRUE(QDir(m_folder.path()).mkdir("Holiday"));
+  m_projects->openProject();
+  tk::MainQueue::drain();
+  ASSERT_EQ(m_dialogs->openRequests().size(), 1u);
+  EXPECT_EQ(m_dialogs->openRequests().back().types, std::vector<std::string>{"dabwork"});
+  m_dialogs->answer({m_folder.filePath("Holiday").toStdString()});
+  tk::MainQueue::drain();
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(m_alerts->current()->title(), ProjectController::kNotAProjectTitle);
+  EXPECT_NE(m_alerts->current()->message().find("\u201CHoliday\u201D is a folder, not a Dabwork project"),
+            std::string::npos)
+      << m_alerts->current()->message();
+  EXPECT_EQ(m_projects->currentDocument(), nullptr);
+}
+
+TEST_F(ProjectControllerTest, AProjectSavedAsAFolderByAnEarlierVersionOpensAndIsSavedAsOneFile) {
+  showPicture("Old");
+  edit(0.8);
+  const DocumentProject project = m_projects->projectWithCurrentState();
+  const QString path = m_folder.filePath("Old.dabwork");
+  ASSERT_TRUE(QDir(m_folder.path()).mkpath("Old.dabwork/QuickLook"));
+  QFile contents(path + "/Contents.dat");
+  ASSERT_TRUE(contents.open(QIODevice::WriteOnly));
+  contents.write(DocumentProjectCoder::encode(project));
+  contents.close();
+  m_host.screen.clearPicture();
+  edit(0.5);
+
+  ASSERT_TRUE(open(path));
+  EXPECT_DOUBLE_EQ(m_session.adjustmentValue(StateAdjustment::Brightness), static_cast<double>(0.8f));
+  EXPECT_EQ(m_host.title, "Old");
+  EXPECT_FALSE(m_projects->currentProjectHasChanges());
+
+  edit(0.2);
+  std::optional<bool> saved;
+  m_projects->saveCurrentProject([&](bool ok) { saved = ok; });
+  ASSERT_EQ(dabwork::testing::WaitForAnswer(saved), std::optional<bool>(true));
+  EXPECT_TRUE(QFileInfo(path).isFile()) << "the folder became one file";
+  EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter("Old"),
+            QStringList{"Old.dabwork"})
+      << "nothing of the old folder is left beside it";
+  m_host.screen.clearPicture();
+  ASSERT_TRUE(open(path));
+  EXPECT_DOUBLE_EQ(m_session.adjustmentValue(StateAdjustment::Brightness), static_cast<double>(0.2f));
+}
+
+TEST_F(ProjectControllerTest, FilesAreWrittenOffTheMainThreadAndCommandsWaitForThem) {
+  showPicture();
+  std::optional<bool> saved;
+  m_projects->saveProjectToPath(m_folder.filePath("Busy.dabwork").toStdString(), [&](bool ok) { saved = ok; });
+  // The call returned before the file was written.
+  EXPECT_TRUE(m_projects->busy());
+  EXPECT_FALSE(saved.has_value());
+  bool closed = false;
+  m_projects->closeProject(false, [&] { closed = true; });
+  EXPECT_FALSE(closed) << "the close waits for the save";
+  ASSERT_EQ(dabwork::testing::WaitForAnswer(saved), std::optional<bool>(true));
+  tk::MainQueue::spinUntil([&] { return closed; }, std::chrono::seconds(60));
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(m_alerts->presented().empty()) << "saved, so nothing to ask";
+  EXPECT_FALSE(m_host.screen.hasImage());
+}
+
+TEST_F(ProjectControllerTest, NewProjectWithNothingOpenAsksForAPhoto) {
+  m_projects->newProject();
+  EXPECT_EQ(m_host.picturesAskedFor, 1);
+  showPicture();
+  m_projects->newProject();
+  tk::MainQueue::drain();
+  ASSERT_TRUE(tap("Don't Save"));
+  EXPECT_EQ(m_host.picturesAskedFor, 1);
+  EXPECT_FALSE(m_host.screen.hasImage());
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "app/shell/StandInEditingScreen.h"
 #include "app/shell/WindowFileCommands.h"
 #include "app/shell/WindowToolbar.h"
+#include "app/shell/tests/ProjectTestSupport.h"
 #include "app/shell/tests/ShellTest.h"
 #include "app/utilities/AppConstants.h"
 #include "platform/toolkit/MainQueue.h"
@@ -354,8 +355,8 @@ TEST_F(WindowCommandsTest, TheMenuItemsAreEnabledByThePicture) {
     bool withoutPicture;
     bool withPicture;
   } cases[] = {
-      {kNewProject, false, true},        {kOpenProject, true, true},      {kOpenPhoto, true, true},
-      {kCloseProject, true, true},       {kSaveProject, false, true},     {kSaveProjectAs, false, true},
+      {kNewProject, true, true},         {kOpenProject, true, true},      {kOpenPhoto, true, true},
+      {kCloseProject, false, true},      {kSaveProject, false, true},     {kSaveProjectAs, false, true},
       {kRevertProject, false, false},    {kImportFromFile, true, true},   {kExportAsJPEG, false, true},
       {kExportAsPNG, false, true},       {kExportAsTIFF, false, true},    {kUndo, false, false},
       {kRedo, false, false},             {kPaste, true, true},            {kShowStyles, false, true},
@@ -480,6 +481,39 @@ TEST_F(WindowCommandsTest, TheCompareButtonShowsOnlyOverAPictureAndSaysToPressAn
   // Hidden from the View menu, it stays hidden with a picture.
   m_controller->viewShowHideCompare();
   EXPECT_FALSE(compare->isVisibleTo(&window()));
+
+// The title and the File menu follow the project: a save takes " — Edited" away even when the name stays,
+// and after Close Project there is nothing to close and a new project can be started.
+TEST_F(WindowCommandsTest, TheTitleAndTheFileMenuFollowSavingAndClosing) {
+  start();
+  showPicture();
+  ProjectController& projects = m_commands->projects();
+  const std::string path = m_folder.filePath("Harbour.dabwork").toStdString();
+  ASSERT_TRUE(dabwork::testing::SaveProjectAndWait(projects, path));
+  EXPECT_EQ(toolbar().title().toStdString(), "Harbour");
+
+  dabwork::testing::ShowASignature();
+  m_controller->revalidateMenuItems();
+  m_controller->updateToolbar();
+  EXPECT_EQ(toolbar().title().toStdString(), "Harbour \u2014 Edited");
+  // Saved under the same name: the window's title does not change, the toolbar's loses " — Edited".
+  std::optional<bool> saved;
+  projects.saveCurrentProject([&](bool ok) { saved = ok; });
+  ASSERT_EQ(dabwork::testing::WaitForAnswer(saved), std::optional<bool>(true));
+  EXPECT_EQ(toolbar().title().toStdString(), "Harbour");
+  EXPECT_FALSE(window().menuAction(kSaveProject)->isEnabled());
+
+  window().menuAction(kCloseProject)->trigger();
+  dabwork::testing::WaitUntilIdle(projects);
+  ASSERT_FALSE(window().editingScreen().hasImage());
+  EXPECT_FALSE(window().menuAction(kCloseProject)->isEnabled()) << "nothing to close";
+  EXPECT_TRUE(window().menuAction(kNewProject)->isEnabled());
+  EXPECT_EQ(toolbar().title().toStdString(), PigmoraMacAppController::kAppName);
+  // New Project then asks for a photo.
+  recordFileDialogs();
+  window().menuAction(kNewProject)->trigger();
+  tk::MainQueue::drain();
+  EXPECT_EQ(m_dialogs->waiting(), 1u);
 }
 
 TEST(UndoTitleTest, TheLanguageOrdersTheWordAndTheChange) {

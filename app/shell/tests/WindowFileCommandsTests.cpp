@@ -15,6 +15,7 @@
 #include "app/shell/PigmoraAppDelegate.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/WindowFileCommands.h"
+#include "app/shell/tests/ProjectTestSupport.h"
 #include "app/shell/tests/ShellTest.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/Pasteboard.h"
@@ -140,6 +141,9 @@ TEST_F(WindowFileCommandsTest, PasteWithoutAPictureSaysWhyAndAPictureArrivesThro
 TEST_F(WindowFileCommandsTest, ClosingTheWindowWithUnsavedWorkAsksFirst) {
   pastePng(pngOf(picture()));
   ASSERT_TRUE(window().isVisible());
+  // Untouched, the pasted picture is no work to lose; one change is.
+  EXPECT_FALSE(m_commands->projects().hasUnsavedWork());
+  dabwork::testing::ShowASignature();
   window().close();
   tk::MainQueue::drain();
   ASSERT_NE(m_alerts->current(), nullptr);
@@ -160,8 +164,7 @@ TEST_F(WindowFileCommandsTest, CloseProjectKeepsTheWindowShownAtTheLoadPhotoView
   pastePng(pngOf(picture()));
   window().fileCommandAction(Command::CloseProject)->trigger();
   tk::MainQueue::drain();
-  ASSERT_TRUE(m_alerts->tap("Don't Save"));
-  tk::MainQueue::drain();
+  EXPECT_TRUE(m_alerts->presented().empty()) << "an untouched picture is closed without a question";
   EXPECT_TRUE(window().isVisible());
   EXPECT_FALSE(window().editingScreen().hasImage());
   EXPECT_TRUE(window().editingColumn().isLoadPhotoViewShowing());
@@ -172,7 +175,7 @@ TEST_F(WindowFileCommandsTest, CloseProjectKeepsTheWindowShownAtTheLoadPhotoView
 TEST_F(WindowFileCommandsTest, AProjectNamedAtStartOpensAndADamagedOneLeavesTheWindowUsable) {
   pastePng(pngOf(picture()));
   const QString path = m_folder.filePath("Sky.dabwork");
-  ASSERT_TRUE(m_commands->projects().saveProjectToPath(path.toStdString()));
+  ASSERT_TRUE(dabwork::testing::SaveProjectAndWait(m_commands->projects(), path.toStdString()));
   window().fileCommandAction(Command::CloseProject)->trigger();
   tk::MainQueue::drain();
   ASSERT_FALSE(window().editingScreen().hasImage());
@@ -183,19 +186,51 @@ TEST_F(WindowFileCommandsTest, AProjectNamedAtStartOpensAndADamagedOneLeavesTheW
   torn.write("torn");
   torn.close();
   m_delegate->openFile(m_folder.filePath("Torn.dabwork"));
-  tk::MainQueue::drain();
+  dabwork::testing::WaitUntilIdle(m_commands->projects());
   ASSERT_NE(m_alerts->current(), nullptr);
   EXPECT_EQ(m_alerts->current()->title(), ProjectController::kOpenFailedTitle);
   EXPECT_TRUE(window().editingColumn().isLoadPhotoViewShowing());
   ASSERT_TRUE(m_alerts->tap("OK"));
 
   m_delegate->openFile(path);
-  tk::MainQueue::drain();
+  dabwork::testing::WaitUntilIdle(m_commands->projects());
   advance(EditingColumnViewController::kFadeDuration + 0.1);
   EXPECT_TRUE(window().editingScreen().hasImage());
   EXPECT_FALSE(window().editingColumn().isLoadPhotoViewShowing());
   EXPECT_EQ(window().windowTitle().toStdString(), "Sky \u2014 Dabwork");
   EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
+}
+
+// Ctrl+V (and any picture opened) while a project is open starts a new untitled document: the project's
+// file keeps its picture, and Save asks for a new place.
+TEST_F(WindowFileCommandsTest, PastingWhileAProjectIsOpenStartsANewDocument) {
+  pastePng(pngOf(picture()));
+  const QString path = m_folder.filePath("Sky.dabwork");
+  ASSERT_TRUE(dabwork::testing::SaveProjectAndWait(m_commands->projects(), path.toStdString()));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+
+  QImage red(5, 4, QImage::Format_RGB32);
+  red.fill(qRgb(220, 10, 10));
+  tk::Pasteboard::general().setData(pngOf(red), "public.png");
+  window().fileCommandAction(Command::Paste)->trigger();
+  tk::MainQueue::spinUntil([&] { return window().editingScreen().sourcePicture() &&
+                                        window().editingScreen().sourcePicture()->size() == tk::Size(5, 4); },
+                           std::chrono::seconds(20));
+  tk::MainQueue::drain();
+  EXPECT_EQ(window().editingScreen().sourcePicture()->size(), tk::Size(5, 4));
+  EXPECT_EQ(m_commands->projects().currentDocument(), nullptr);
+  EXPECT_EQ(window().windowTitle().toStdString(), std::string(ProjectController::kDefaultDocumentName) + " \u2014 Dabwork");
+
+  window().fileCommandAction(Command::SaveProject)->trigger();
+  tk::MainQueue::drain();
+  EXPECT_EQ(m_dialogs->waiting(), 1u) << "Save asks for a place";
+  m_dialogs->answer({});
+  tk::MainQueue::drain();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before) << "the project's file is untouched";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
 
@@ -71,11 +72,15 @@ TEST_F(FileDialogPresenterTest, QtDialogDoesNotBlockAndReportsACancel) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(FileDialogPresenterTest, APackageIsChosenAsAWholeAndOtherFoldersAreGoneInto) {
+TEST_F(FileDialogPresenterTest, APackageIsChosenAsAWholeAFileIsTakenAndOtherFoldersAreGoneInto) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   ASSERT_TRUE(QDir(folder.path()).mkpath("Harbour.dabwork/Contents"));
   ASSERT_TRUE(QDir(folder.path()).mkpath("Plain"));
+  QFile file(QDir(folder.path()).filePath("Sky.dabwork"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("a project file");
+  file.close();
   const QString package = QDir(folder.path()).filePath("Harbour.dabwork");
   EXPECT_TRUE(QtFileDialogPresenter::isPackage(package, {"dabwork"}));
   EXPECT_FALSE(QtFileDialogPresenter::isPackage(QDir(folder.path()).filePath("Plain"), {"dabwork"}));
@@ -97,7 +102,8 @@ TEST_F(FileDialogPresenterTest, APackageIsChosenAsAWholeAndOtherFoldersAreGoneIn
   // Accepting a plain folder goes into it; accepting the package answers with it.
   QFileDialog* dialog = open();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+  EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+  EXPECT_EQ(dialog->nameFilters(), QStringList{"Files (*.dabwork)"});
   dialog->selectFile("Plain");
   static_cast<QDialog*>(dialog)->accept();  // as the Open button does
   MainQueue::drain();
@@ -119,6 +125,16 @@ TEST_F(FileDialogPresenterTest, APackageIsChosenAsAWholeAndOtherFoldersAreGoneIn
   MainQueue::drain();
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[1], std::vector<std::string>{QFileInfo(package).absoluteFilePath().toStdString()});
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // A file of the type is an answer as well.
+  dialog = open();
+  ASSERT_NE(dialog, nullptr);
+  dialog->selectFile("Sky.dabwork");
+  static_cast<QDialog*>(dialog)->accept();
+  MainQueue::drain();
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[2], std::vector<std::string>{QFileInfo(file.fileName()).absoluteFilePath().toStdString()});
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
