@@ -82,6 +82,11 @@ public:
   static constexpr const char* kGraphicsViewWillRenderNotification = "kGraphicsViewWillRenderNotification";
   static constexpr const char* kGraphicsViewWillShowOriginalNotification =
       "kGraphicsViewWillShowOriginalNotification";
+  // Posted (default centre, main thread, the view as object) each time the image view takes a rendered
+  // painting. Under kPaintingFinalKey (bool): true when it answers the last render asked of the view, so
+  // that nothing asked to be painted is waiting or under way and the painting on screen stays.
+  static constexpr const char* kGraphicsViewDidShowPaintingNotification = "kGraphicsViewDidShowPaintingNotification";
+  static constexpr const char* kPaintingFinalKey = "final";
 
   // --- Creation and lifetime ---
   // A view of the frame, with its device and controller made on the render queue.
@@ -394,6 +399,12 @@ private:
   void dissolveToNewRender(const Block& render);
   void runOnRenderQueueAndWait(const Block& block);
   void runOnRenderQueue(Block block);
+  // A render request: asked on the main thread it is counted, and the render it leads to answers it.
+  void runRenderRequest(Block block);
+  // Main thread: whether the last render asked for has been rendered and no render block waits.
+  bool renderRequestsAnswered() const;
+  // Main thread: tells the observers that a painting is on screen.
+  void postPaintingShown();
 
   QV::Graphics::IDevice* m_device = nullptr;
   PigmoraGraphicsController* m_graphicsController = nullptr;
@@ -414,6 +425,11 @@ private:
   // Render requests that show an activity view, and the last whose render has finished.
   std::atomic<std::uint64_t> m_activityRequests{0};
   std::atomic<std::uint64_t> m_activityFinished{0};
+  // Render requests asked on the main thread, the one whose block runs on the render queue now, and the
+  // last one a render has answered.
+  std::atomic<std::uint64_t> m_renderRequests{0};
+  std::atomic<std::uint64_t> m_renderRequestRunning{0};
+  std::atomic<std::uint64_t> m_renderRequestAnswered{0};
   std::unique_ptr<VideoAssetOutputController> m_videoAssetOutputController;
   std::shared_ptr<VideoAssetController> m_videoAssetController;
   std::shared_ptr<VideoButtonView> m_videoButtonView;

@@ -1,6 +1,7 @@
 // The painting view's render requests: render kinds, the render body, coalescing of preset render blocks,
 // the activity view, the display link, showing the original, and draws into images.
 
+#include <algorithm>
 #include <vector>
 
 #include "app/renderer/CameraGraphicsView.h"
@@ -68,6 +69,8 @@ void CameraGraphicsView::renderBody(bool deliver) {
         block();
       }
     }
+    // The render asked for last before this one began has its answer.
+    m_renderRequestAnswered = std::max(m_renderRequestAnswered.load(), m_renderRequestRunning.load());
     if (deliver) {
       std::weak_ptr<bool> alive = m_alive;
       // Whether this render painted a frame of the playing movie (its starting discs then go).
@@ -95,13 +98,37 @@ void CameraGraphicsView::renderBody(bool deliver) {
   if (graphicsDidFinishRender) graphicsDidFinishRender();
 }
 
+void CameraGraphicsView::runRenderRequest(Block block) {
+  if (!tk::MainQueue::isMainThread()) {
+    runOnRenderQueue(std::move(block));
+    return;
+  }
+  const std::uint64_t request = ++m_renderRequests;
+  runOnRenderQueue([this, request, block = std::move(block)] {
+    m_renderRequestRunning = request;
+    block();
+  });
+}
+
+bool CameraGraphicsView::renderRequestsAnswered() const {
+  if (m_renderRequestAnswered.load() < m_renderRequests.load()) return false;
+  sCoalescing& coalescing = Coalescing();
+  std::lock_guard lock(coalescing.mutex);
+  return coalescing.pending.empty();
+}
+
+void CameraGraphicsView::postPaintingShown() {
+  tk::NotificationCenter::defaultCenter().post(kGraphicsViewDidShowPaintingNotification, this,
+                                               {{kPaintingFinalKey, renderRequestsAnswered()}});
+}
+
 tk::ImagePtr CameraGraphicsView::renderOutputImage() const {
   std::lock_guard lock(m_lock);
   return m_renderOutputImage;
 }
 
 void CameraGraphicsView::beginDrawView() {
-  runOnRenderQueue([this] {
+  runRenderRequest([this] {
     CommonRenderThreading& threading = CommonRenderThreading::sharedInstance();
     std::weak_ptr<bool> alive = m_alive;
     // A main thread that waits for the render queue runs the waited-for removal before the queued
@@ -129,9 +156,12 @@ void CameraGraphicsView::beginDrawView() {
 
 void CameraGraphicsView::showRenderedFrame() {
   if (m_renderOutputImageView) {
-    std::lock_guard lock(m_lock);
-    m_renderOutputImageView->setImage(nullptr);
-    m_renderOutputImageView->setImage(m_renderOutputImage);
+    {
+      std::lock_guard lock(m_lock);
+      m_renderOutputImageView->setImage(nullptr);
+      m_renderOutputImageView->setImage(m_renderOutputImage);
+    }
+    postPaintingShown();
   } else {
     // Frames presented through the layer are shown now rather than on their own later turn.
     renderLayer().showPendingFrame();
@@ -158,7 +188,13 @@ void CameraGraphicsView::drawView() {
     // transition's changes show it.
     if (tk::MainQueue::isMainThread()) {
       // The main thread waits for the render queue (serving what that waits for on the main thread).
-      dissolveToNewRender([this] { runOnRenderQueueAndWait([this] { renderBody(false); }); });
+      const std::uint64_t request = ++m_renderRequests;
+      dissolveToNewRender([this, request] {
+        runOnRenderQueueAndWait([this, request] {
+          m_renderRequestRunning = request;
+          renderBody(false);
+        });
+      });
     } else {
       // On the render queue: render here, then let the main thread dissolve to the picture while this
       // queue waits for it.
@@ -173,13 +209,13 @@ void CameraGraphicsView::drawView() {
   if (hasVideoAsset())
     runOnRenderQueueAndWait([this] { renderBody(); });
   else
-    runOnRenderQueue([this] { renderBody(); });
+    runRenderRequest([this] { renderBody(); });
 }
 
 void CameraGraphicsView::drawViewAndUseCachedTexture(bool use) { drawViewAndUseCachedTexture(use, false); }
 
 void CameraGraphicsView::drawViewAndUseCachedTexture(bool use, bool fineLayer) {
-  runOnRenderQueue([this, use, fineLayer] {
+  runRenderRequest([this, use, fineLayer] {
     if (use && m_graphicsController != nullptr) {
       const int kind = fineLayer ? 2 * int(m_graphicsController->CacheMaskTextures())
                                  : PigmoraGraphicsController::kOutputCachedPainting;
@@ -190,7 +226,7 @@ void CameraGraphicsView::drawViewAndUseCachedTexture(bool use, bool fineLayer) {
 }
 
 void CameraGraphicsView::reconstructAndDrawView() {
-  runOnRenderQueue([this] {
+  runRenderRequest([this] {
     if (m_graphicsController != nullptr) m_graphicsController->SetStyleMode(m_graphicsController->StyleMode());
     beginDrawView();
   });
@@ -321,7 +357,7 @@ void CameraGraphicsView::setShowOriginal(bool show) {
   else if (!show && s_videoWasPlaying)
     kind = PigmoraGraphicsController::kOutputFull;
   s_videoWasPlaying = playingVideoAsset;
-  runOnRenderQueue([this, kind, show] {
+  runRenderRequest([this, kind, show] {
     if (m_graphicsController != nullptr) {
       m_graphicsController->SetOutputMode(kind);
       m_graphicsController->SetStyleMode(show ? PigmoraGraphicsController::kStyleNone

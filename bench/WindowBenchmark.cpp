@@ -1,0 +1,473 @@
+// Measures the window itself: starts the program's window as the program starts it (its delegate, window,
+// File commands and application controller), on Qt's offscreen platform with EGL on Mesa's software
+// rasteriser, opens a photo as File > Open Photo does, clicks other styles in the style list, drags an
+// adjustment slider with the mouse, and exports; each is timed to the painting on screen: the painting
+// view says when the window shows a painting (kGraphicsViewDidShowPaintingNotification) and whether it
+// is the final one, the answer to the last render asked for. One line per figure:
+//
+//   open_first_ms, open_final_ms    from the photo chosen to the first painting on screen, and to the final
+//                                   one (the program's first painting: programs read from the cache);
+//   style_first_ms, style_final_ms  from a click on another style (median of R clicks, each a style of
+//                                   another family; every click's figures follow in brackets);
+//   slider_first_ms                 from the first move of a slider drag (Saturation, dragged across half
+//                                   its track in kSliderSteps moves, one every kSliderStepMs) to the first
+//                                   painting shown after it (median of R drags);
+//   slider_final_ms                 from the release of the slider to the final painting;
+//   export_ms                       from Export as JPEG to the file written, at the photo's size;
+//   reopen_first_ms, reopen_final_ms   the same photo opened again (programs and textures warm);
+//   paintings                       with each figure: how many paintings the window showed for it;
+//   load                            with each figure: the one-minute load average when it began.
+//
+//   DabworkWindowBenchmark PHOTO [--megapixels M] [--runs R] [--screen WIDTHxHEIGHT] [--only LIST]
+//
+// With --only, only the listed measurements are made (a comma-separated list of style, slider, export and
+// reopen; the photo is always opened first).
+// With --megapixels the photo is first enlarged to about M million pixels and written as a JPEG in a
+// temporary folder, which is the file opened (a camera's photo: the read and the working-size reduction
+// count). The screen is WIDTH x HEIGHT (default 1600x1000); the window takes the size the program gives
+// it there at its first start. The settings, documents and caches are fresh ones in a temporary folder
+// (so the first start, the default styles and no favourites), except the compiled programs, which are the
+// user's as the program and the graphics driver keep them. Side-bar thumbnails are painted as in the program; they are not waited
+// for. Nothing is kept at the end.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMouseEvent>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/editing/EditingShellScreens.h"
+#include "app/editing/SelectionSideBarViewController.h"
+#include "app/controls/SliderView.h"
+#include "app/media/ImageDecoder.h"
+#include "app/media/ImageEncoder.h"
+#include "app/renderer/CameraGraphicsView.h"
+#include "app/shell/DeskBridge.h"
+#include "app/shell/MacAdjustmentCollectionViewController.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/PigmoraAppDelegate.h"
+#include "app/shell/PigmoraMacAppController.h"
+#include "app/shell/StateController.h"
+#include "app/shell/WindowFileCommands.h"
+#include "graphics/CProgramCache.h"
+#include "graphics/CommonRenderThreading.h"
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/WindowHost.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSliderSteps = 24;
+constexpr int kSliderStepMs = 20;
+// A guard against a painting that never comes.
+constexpr std::chrono::milliseconds kPatience{600000};
+
+double Milliseconds(Clock::time_point start, Clock::time_point end) {
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? -1.0 : values[values.size() / 2];
+}
+
+double LoadAverage() {
+  double load = -1.0;
+  if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(file, "%lf", &load) != 1) load = -1.0;
+    std::fclose(file);
+  }
+  return load;
+}
+
+// The paintings the window shows, as the painting view reports them.
+class PaintingLog {
+public:
+  struct sShown {
+    Clock::time_point at;
+    bool final = false;
+  };
+
+  explicit PaintingLog(MainWindow& window) : m_window(window) {
+    m_token = tk::NotificationCenter::defaultCenter().addObserver(
+        CameraGraphicsView::kGraphicsViewDidShowPaintingNotification, nullptr, [this](const tk::Notification& note) {
+          bool final = false;
+          if (const auto found = note.userInfo.find(CameraGraphicsView::kPaintingFinalKey); found != note.userInfo.end())
+            if (const bool* flag = std::any_cast<bool>(&found->second)) final = *flag;
+          // The window draws the painting now, so that the time is that of the pixels on screen.
+          if (tk::WindowHost* host = m_window.editingHost()) host->repaint();
+          m_shown.push_back({Clock::now(), final});
+        });
+  }
+  ~PaintingLog() { tk::NotificationCenter::defaultCenter().removeObserver(m_token); }
+
+  std::size_t count() const { return m_shown.size(); }
+  const sShown& at(std::size_t index) const { return m_shown[index]; }
+
+  // Waits for the final painting shown after the first `from` ones and answers its index (npos when none
+  // came). A painting that follows a final one (a render asked for later by what the final one set off)
+  // is waited for as well: the render queue and the main queue are run through until no painting follows.
+  std::size_t waitForFinal(std::size_t from) {
+    std::size_t final = std::string::npos;
+    for (;;) {
+      const bool came = tk::MainQueue::spinUntil(
+          [&] {
+            for (std::size_t i = m_shown.size(); i > from; --i)
+              if (m_shown[i - 1].final && (final == std::string::npos || i - 1 > final)) return true;
+            return false;
+          },
+          kPatience);
+      if (!came) return final;
+      for (std::size_t i = m_shown.size(); i > from; --i)
+        if (m_shown[i - 1].final) {
+          final = i - 1;
+          break;
+        }
+      // Whatever the final painting set off: a turn of the render queue, then of the main queue, twice.
+      const std::size_t before = m_shown.size();
+      for (int turn = 0; turn < 2; ++turn) {
+        QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([] {});
+        tk::MainQueue::spinUntil([] { return true; });
+        QApplication::processEvents();
+        tk::MainQueue::drain();
+      }
+      if (m_shown.size() == before) return final;
+    }
+  }
+
+  // The first painting shown after the first `from` ones, waited for (npos when none came).
+  std::size_t waitForAny(std::size_t from) {
+    if (!tk::MainQueue::spinUntil([&] { return m_shown.size() > from; }, kPatience)) return std::string::npos;
+    return from;
+  }
+
+private:
+  MainWindow& m_window;
+  tk::NotificationCenter::Token m_token = 0;
+  std::vector<sShown> m_shown;
+};
+
+struct sFigure {
+  std::vector<double> first;
+  std::vector<double> final;
+  std::vector<std::size_t> paintings;
+  std::vector<double> loads;
+};
+
+std::string List(const std::vector<double>& values) {
+  std::string text;
+  char item[32];
+  for (double value : values) {
+    std::snprintf(item, sizeof item, "%s%.0f", text.empty() ? "" : " ", value);
+    text += item;
+  }
+  return text;
+}
+
+std::string ListCounts(const std::vector<std::size_t>& values) {
+  std::string text;
+  for (std::size_t value : values) text += (text.empty() ? "" : " ") + std::to_string(value);
+  return text;
+}
+
+void Print(const char* name, const sFigure& figure) {
+  if (!figure.first.empty())
+    std::printf("%s_first_ms %.1f [%s]\n", name, Median(figure.first), List(figure.first).c_str());
+  std::printf("%s_final_ms %.1f [%s] paintings [%s] load [%s]\n", name, Median(figure.final),
+              List(figure.final).c_str(), ListCounts(figure.paintings).c_str(), [&] {
+                std::string loads;
+                char item[32];
+                for (double load : figure.loads) {
+                  std::snprintf(item, sizeof item, "%s%.1f", loads.empty() ? "" : " ", load);
+                  loads += item;
+                }
+                return loads;
+              }().c_str());
+  std::fflush(stdout);
+}
+
+// A mouse press and release (or a drag in real time) on the host at its own coordinates.
+void MouseDrag(QWidget* host, const tk::Point& from, const tk::Point& to, int steps, int stepMs,
+               const std::function<void()>& afterFirstMove = {}) {
+  const QPointF start(from.x, from.y);
+  QMouseEvent press(QEvent::MouseButtonPress, start, host->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(host, &press);
+  QPointF at = start;
+  for (int step = 1; step <= steps; ++step) {
+    const auto due = Clock::now() + std::chrono::milliseconds(stepMs);
+    at = QPointF(from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps);
+    QMouseEvent move(QEvent::MouseMove, at, host->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(host, &move);
+    if (step == 1 && afterFirstMove) afterFirstMove();
+    // The window goes on working between the moves, as between a hand's.
+    tk::MainQueue::spinUntil([&] { return Clock::now() >= due; });
+  }
+  QMouseEvent release(QEvent::MouseButtonRelease, at, host->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(host, &release);
+}
+
+tk::Point CentreInWindow(const tk::View& view) {
+  const tk::Rect frame = view.convertRect(view.bounds(), nullptr);
+  return tk::Point(frame.midX(), frame.midY());
+}
+
+// The position of the first style of the family after the one of position (past the next heading),
+// wrapping round to the first family.
+std::size_t StyleOfNextFamily(const SelectionSideBarViewController& list, std::size_t position) {
+  const auto& objects = list.objects();
+  for (int pass = 0; pass < 2; ++pass) {
+    bool pastHeading = false;
+    for (std::size_t i = pass == 0 ? position + 1 : 0; i < objects.size(); ++i) {
+      if (objects[i]->separator()) pastHeading = true;
+      else if (pastHeading && i != position && i > list.favoritesIndex() + list.favoritesCount()) return i;
+    }
+  }
+  return position;
+}
+
+// Writes the photo enlarged to about megapixels million pixels into folder; the path, or empty.
+std::string EnlargedPhoto(const std::string& photo, double megapixels, const QString& folder) {
+  const DecodedImage decoded = ImageDecoder::decodeFile(photo);
+  if (!decoded.ok()) {
+    std::fprintf(stderr, "cannot read the photo %s: %s\n", photo.c_str(), decoded.error.c_str());
+    return {};
+  }
+  const QImage image = tk::Image::fromCImage(decoded.image)->uprightPixels();
+  const double scale = std::sqrt(megapixels * 1.0e6 / (double(image.width()) * image.height()));
+  const QImage large = image.scaled(int(std::lround(image.width() * scale)), int(std::lround(image.height() * scale)),
+                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_RGBA8888);
+  const QV::Foundation::CImage pixels = tk::Image::make(large)->toCImage();
+  std::string error;
+  const std::vector<std::uint8_t> jpeg = ImageEncoder::encode(pixels, ImageFileFormat::JPEG, {}, &error);
+  const std::string path = (folder + "/photo.jpg").toStdString();
+  if (jpeg.empty() || !ImageEncoder::writeBytesAtomically(path, jpeg, &error)) {
+    std::fprintf(stderr, "cannot write the enlarged photo: %s\n", error.c_str());
+    return {};
+  }
+  std::printf("photo %s (%dx%d)\n", path.c_str(), large.width(), large.height());
+  return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string photo;
+  double megapixels = 0.0;
+  int runs = 3;
+  int screenWidth = 1600, screenHeight = 1000;
+  std::string only = "style,slider,export,reopen";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--megapixels" && i + 1 < argc) megapixels = std::atof(argv[++i]);
+    else if (arg == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
+    else if (arg == "--screen" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &screenWidth, &screenHeight);
+    else if (arg == "--only" && i + 1 < argc) only = argv[++i];
+    else if (photo.empty()) photo = arg;
+  }
+  if (photo.empty() || runs < 1 || megapixels < 0.0 || screenWidth < 640 || screenHeight < 480) {
+    std::fprintf(stderr, "usage: %s PHOTO [--megapixels M] [--runs R >= 1] [--screen WIDTHxHEIGHT] [--only LIST]\n", argv[0]);
+    return 2;
+  }
+
+  // The compiled programs are the user's, where the program keeps them; everything else the program keeps
+  // goes to a folder of this run.
+  QApplication::setApplicationName("Dabwork");
+  QApplication::setOrganizationName("Dabwork");
+  const QString programs = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/programs");
+  // So is the graphics driver's cache of compiled shaders.
+  if (std::getenv("MESA_SHADER_CACHE_DIR") == nullptr)
+    setenv("MESA_SHADER_CACHE_DIR",
+           qPrintable(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/mesa_shader_cache"), 1);
+  QTemporaryDir home;
+  if (!home.isValid()) {
+    std::fprintf(stderr, "no temporary folder\n");
+    return 1;
+  }
+  const QString root = home.path();
+  for (const char* folder : {"config", "data", "cache", "Documents", "runtime"}) QDir(root).mkpath(folder);
+  QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  setenv("XDG_CONFIG_HOME", qPrintable(root + "/config"), 1);
+  setenv("XDG_DATA_HOME", qPrintable(root + "/data"), 1);
+  setenv("XDG_CACHE_HOME", qPrintable(root + "/cache"), 1);
+  setenv("XDG_RUNTIME_DIR", qPrintable(root + "/runtime"), 1);
+  {
+    QFile dirs(root + "/config/user-dirs.dirs");
+    if (dirs.open(QIODevice::WriteOnly))
+      dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1/Documents\"\n").arg(root).toUtf8());
+  }
+  // The offscreen platform with a screen of the asked size.
+  const QString screens = root + "/screens.json";
+  {
+    QFile file(screens);
+    if (file.open(QIODevice::WriteOnly))
+      file.write(QStringLiteral("{\"screens\":[{\"name\":\"bench\",\"x\":0,\"y\":0,\"width\":%1,\"height\":%2,"
+                                "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
+                     .arg(screenWidth)
+                     .arg(screenHeight)
+                     .toUtf8());
+  }
+  setenv("QT_QPA_PLATFORM", qPrintable("offscreen:configfile=" + screens), 1);
+
+  QApplication application(argc, argv);
+  tk::Application::shared().attachToQt();
+  QV::Graphics::CProgramCache::Folder(programs.toStdString());
+  DeskBridge::setExecutableFolderForTesting(QStringLiteral(DABWORK_BENCH_PROGRAM_DIR));
+
+  const std::string opened = megapixels > 0.0 ? EnlargedPhoto(photo, megapixels, root) : photo;
+  if (opened.empty()) return 1;
+
+  // The program's start, as its main makes it.
+  PigmoraAppDelegate delegate(std::make_shared<EditingShellScreens>());
+  delegate.didFinishLaunching();
+  delegate.connectScene();
+  MainWindow& window = *delegate.window();
+  WindowFileCommands fileCommands(window, StateController::sharedInstance());
+  delegate.setProjectOpener([&fileCommands](const QString& path) { return fileCommands.openProjectFile(path); });
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(window);
+  controller.setProjectController(&fileCommands.projects());
+  tk::MainQueue::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+  std::printf("window %dx%d, editing column %dx%d\n", window.width(), window.height(),
+              window.editingHost() ? window.editingHost()->width() : 0,
+              window.editingHost() ? window.editingHost()->height() : 0);
+
+  PaintingLog log(window);
+  auto open = [&](const char* name) {
+    sFigure figure;
+    const std::size_t from = log.count();
+    figure.loads.push_back(LoadAverage());
+    const auto start = Clock::now();
+    delegate.openFile(QString::fromStdString(opened));
+    const std::size_t first = log.waitForAny(from);
+    const std::size_t final = log.waitForFinal(from);
+    if (first == std::string::npos || final == std::string::npos) {
+      std::fprintf(stderr, "the photo was never painted\n");
+      return false;
+    }
+    figure.first.push_back(Milliseconds(start, log.at(first).at));
+    figure.final.push_back(Milliseconds(start, log.at(final).at));
+    figure.paintings.push_back(log.count() - from);
+    Print(name, figure);
+    return true;
+  };
+  if (!open("open")) return 1;
+
+  auto wanted = [&only](const char* name) { return ("," + only + ",").find("," + std::string(name) + ",") != std::string::npos; };
+
+  // Styles: a click on the first style of another family, R times.
+  if (wanted("style")) {
+    sFigure figure;
+    for (int run = 0; run < runs; ++run) {
+      auto* list = dynamic_cast<SelectionSideBarViewController*>(window.selectionColumn().currentSideBar().get());
+      if (list == nullptr) {
+        std::fprintf(stderr, "the style list is not in the window\n");
+        return 1;
+      }
+      const std::size_t selected = list->selectedObjectIndex();
+      const std::size_t next = StyleOfNextFamily(*list, selected == std::string::npos ? 0 : selected);
+      list->scrollToItem(int(next) + 1, false);
+      tk::MainQueue::drain();
+      tk::View* row = list->rowView(next);
+      tk::WindowHost* host = window.selectionHost();
+      const std::size_t from = log.count();
+      figure.loads.push_back(LoadAverage());
+      const auto start = Clock::now();
+      if (row != nullptr && host != nullptr) {
+        const tk::Point centre = CentreInWindow(*row);
+        MouseDrag(host, centre, centre, 0, 0);
+      }
+      if (list->selectedObjectIndex() != next) list->selectObjectAtIndex(next);
+      const std::size_t first = log.waitForAny(from);
+      const std::size_t final = log.waitForFinal(from);
+      if (first == std::string::npos || final == std::string::npos) {
+        std::fprintf(stderr, "the style was never painted\n");
+        return 1;
+      }
+      figure.first.push_back(Milliseconds(start, log.at(first).at));
+      figure.final.push_back(Milliseconds(start, log.at(final).at));
+      figure.paintings.push_back(log.count() - from);
+    }
+    Print("style", figure);
+  }
+
+  // The Saturation slider dragged across half its track, one way and then back.
+  if (wanted("slider")) {
+    sFigure figure;
+    auto* adjustments = dynamic_cast<MacAdjustmentCollectionViewController*>(
+        window.rightSideBar(ShellScreens::RightSideBar::Adjustments).get());
+    tk::WindowHost* host = window.rightHost(ShellScreens::RightSideBar::Adjustments);
+    MacAdjustmentCollectionViewCell* row = adjustments ? adjustments->adjustmentCell("Saturation") : nullptr;
+    if (row == nullptr || host == nullptr) {
+      std::fprintf(stderr, "the Saturation slider is not in the window\n");
+      return 1;
+    }
+    for (int run = 0; run < runs; ++run) {
+      SliderView& slider = *row->sliderView();
+      const tk::Rect track = slider.convertRect(slider.bounds(), nullptr);
+      const tk::Point knob = CentreInWindow(*slider.knobView());
+      const double towards = knob.x < track.midX() ? 0.5 : -0.5;
+      const tk::Point to(std::clamp(knob.x + towards * track.size.width, track.minX() + 2.0, track.maxX() - 2.0), knob.y);
+      const std::size_t from = log.count();
+      figure.loads.push_back(LoadAverage());
+      Clock::time_point firstMove;
+      MouseDrag(host, knob, to, kSliderSteps, kSliderStepMs, [&] { firstMove = Clock::now(); });
+      const auto released = Clock::now();
+      const std::size_t first = log.waitForAny(from);
+      const std::size_t final = log.waitForFinal(from);
+      if (first == std::string::npos || final == std::string::npos) {
+        std::fprintf(stderr, "the slider's change was never painted\n");
+        return 1;
+      }
+      figure.first.push_back(Milliseconds(firstMove, log.at(first).at));
+      figure.final.push_back(std::max(0.0, Milliseconds(released, log.at(final).at)));
+      figure.paintings.push_back(log.count() - from);
+    }
+    Print("slider", figure);
+  }
+
+  // Export as JPEG at the photo's size.
+  if (wanted("export")) {
+    const std::string out = (root + "/export.jpg").toStdString();
+    const double load = LoadAverage();
+    bool finished = false, ok = false;
+    std::string why;
+    const auto start = Clock::now();
+    fileCommands.exporter().exportToPath(PictureExporter::Format::JPEG, out, [&](bool written, const std::string& error) {
+      finished = true;
+      ok = written;
+      why = error;
+    });
+    tk::MainQueue::spinUntil([&] { return finished; }, kPatience);
+    const double ms = Milliseconds(start, Clock::now());
+    if (!ok) {
+      std::fprintf(stderr, "the export failed: %s\n", why.c_str());
+      return 1;
+    }
+    std::printf("export_ms %.1f (%lld bytes) load [%.1f]\n", ms, (long long)QFileInfo(QString::fromStdString(out)).size(),
+                load);
+  }
+
+  if (wanted("reopen") && !open("reopen")) return 1;
+  std::fflush(stdout);
+  // Nothing is kept: the window goes without the quit's keeping of the work.
+  std::_Exit(0);
+}
