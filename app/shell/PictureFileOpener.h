@@ -4,8 +4,8 @@
 // the window. The kind of file decides the road: a picture is read through the media layer's decoder
 // (with its pixel cap) on a worker thread and handed to the main thread; a movie (by its extension) is
 // opened as a movie asset and handed over as its poster, the first frame upright, carrying the movie
-// (VideoAsset::associatedVideoAsset); a project package (".dabwork") goes to the project opener; anything
-// else is refused with an error the user can read.
+// (VideoAsset::associatedVideoAsset); a project (".dabwork": a file, or a folder saved by an earlier
+// version) goes to the project opener; anything else is refused with an error the user can read.
 //
 // Errors are return values (OpenedPicture::error) plus a single log line; nothing is thrown and nothing
 // half-read is handed out.
@@ -21,7 +21,7 @@
 enum class OpenFileKind {
   Picture,      // a file the picture readers take, by its name or its first bytes
   Movie,        // a file whose extension names a movie
-  Project,      // a project package (".dabwork")
+  Project,      // a project (".dabwork"), file or folder
   Missing,      // nothing at that path
   Unsupported,  // something else (another kind of file, a folder that is not a project)
 };

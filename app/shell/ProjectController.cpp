@@ -128,19 +128,23 @@ DocumentProject ProjectController::currentWork(tk::ImagePtr* picture) const {
   return project;
 }
 
+DocumentProject ProjectController::projectToSave(tk::ImagePtr* picture) const {
+  DocumentProject project = currentWork(picture);
+  EditingScreen& screen = m_host.editingScreen();
+  if (!screen.hasImage()) return project;
+  const QByteArray data = screen.imageData();
+  if (!data.isEmpty()) project.imageData = data;
+  const QVariantMap metadata = screen.imageMetadata();
+  if (!metadata.isEmpty()) project.metadata = QCborMap::fromVariantMap(metadata);
+  const std::string name = screen.imageName();
+  if (!name.empty()) project.imageName = name;
+  return project;
+}
+
 DocumentProject ProjectController::projectWithCurrentState() const {
   tk::ImagePtr picture;
-  DocumentProject project = currentWork(&picture);
+  DocumentProject project = projectToSave(&picture);
   if (picture) project.image = picture->toCImage();
-  EditingScreen& screen = m_host.editingScreen();
-  if (screen.hasImage()) {
-    const QByteArray data = screen.imageData();
-    if (!data.isEmpty()) project.imageData = data;
-    const QVariantMap metadata = screen.imageMetadata();
-    if (!metadata.isEmpty()) project.metadata = QCborMap::fromVariantMap(metadata);
-    const std::string name = screen.imageName();
-    if (!name.empty()) project.imageName = name;
-  }
   return project;
 }
 
@@ -267,16 +271,10 @@ void ProjectController::fillPreviews(Document& document) const {
 void ProjectController::saveInBackground(const std::string& path, Done done) {
   // What is saved is taken now, on the main thread; the pixels are read and the file written on a worker.
   tk::ImagePtr picture;
-  DocumentProject project = currentWork(&picture);
-  EditingScreen& screen = m_host.editingScreen();
-  const QByteArray data = screen.imageData();
-  if (!data.isEmpty()) project.imageData = data;
-  const QVariantMap metadata = screen.imageMetadata();
-  if (!metadata.isEmpty()) project.metadata = QCborMap::fromVariantMap(metadata);
-  if (const std::string name = screen.imageName(); !name.empty()) project.imageName = name;
+  DocumentProject project = projectToSave(&picture);
   auto document = std::make_shared<Document>(path);
   fillPreviews(*document);
-  WorkMark mark{screen.pictureToken(), project, picture};
+  WorkMark mark{m_host.editingScreen().pictureToken(), project, picture};
 
   setBusy(true);
   std::weak_ptr<bool> alive = m_alive;
@@ -444,14 +442,14 @@ void ProjectController::loadProjectAtPath(const std::string& path, Done done) {
         const DocumentProject project = *document->project;
         m_untouched.reset();
         setCurrentDocument(document);
+        // Still busy until the screen has the picture: nothing may be saved from the screen before.
         applyProject(project, [this, alive, done, picture] {
           if (alive.expired()) return;
           // What the screen shows now is the saved work.
           m_saved = markOfCurrentWork(picture);
-          changed();
           if (done) done(true);
+          setBusy(false);
         }, picture);
-        setBusy(false);
       });
     });
   });
@@ -560,10 +558,11 @@ void ProjectController::revertCurrentProject() {
         whenIdle([this, alive] {
           if (alive.expired() || !m_document || !m_document->project || !m_saved) return;
           const tk::ImagePtr picture = m_saved->picture;
+          setBusy(true);
           applyProject(*m_document->project, [this, alive, picture] {
             if (alive.expired()) return;
             m_saved = markOfCurrentWork(picture);
-            changed();
+            setBusy(false);
           }, picture);
         });
       });

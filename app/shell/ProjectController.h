@@ -163,6 +163,8 @@ private:
 
   // The work on screen without pixels; picture (when asked for): the picture it paints, uncropped.
   DocumentProject currentWork(tk::ImagePtr* picture) const;
+  // The same with the picture's file bytes, metadata and name, as a project stores them.
+  DocumentProject projectToSave(tk::ImagePtr* picture) const;
   std::optional<WorkMark> markOfCurrentWork(tk::ImagePtr picture = nullptr) const;
   bool isCurrentWork(const WorkMark& mark) const;
   void setCurrentDocument(std::shared_ptr<Document> document);

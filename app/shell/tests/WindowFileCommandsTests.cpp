@@ -58,6 +58,8 @@ protected:
     ASSERT_TRUE(m_commands->pasteFromClipboard());
     tk::MainQueue::spinUntil([&] { return window().editingScreen().hasImage() || m_alerts->current() != nullptr; },
                              std::chrono::seconds(20));
+    // What follows the screen's taking the picture.
+    tk::MainQueue::drain();
   }
 
   static QByteArray pngOf(const QImage& image) {
