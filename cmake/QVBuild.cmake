@@ -158,12 +158,17 @@ function(qv_add_tests name)
   endif()
 endfunction()
 
-# qv_add_app_sources([SOURCES...])
+# qv_add_app_sources([SOURCES...] [EXCLUDE files...])
 # Adds the .cpp files of the calling folder (its tests/ folder aside) to the application's code, the
 # static library DabworkApp that the program and the application's test programs link (app/CMakeLists.txt
 # gives them to the library, in batches, once every folder has named its own). The folders of
-# app/ call into each other freely, so they form one library.
+# app/ call into each other freely, so they form one library. EXCLUDE leaves out files of the folder that
+# a smaller library of their own compiles (for a program that must not link the whole application).
 function(qv_add_app_sources)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  set_property(GLOBAL APPEND PROPERTY QV_APP_SOURCES ${folder_sources} ${ARGN})
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM folder_sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY QV_APP_SOURCES ${folder_sources} ${ARG_UNPARSED_ARGUMENTS})
 endfunction()

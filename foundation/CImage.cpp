@@ -82,4 +82,14 @@ bool CImage::SamePixels(const CImage& other) const {
   return true;
 }
 
+bool CImage::IsOpaqueRGBA() const {
+  if (Empty() || m_format != EFormat::RGBA8) return false;
+  for (std::uint32_t y = 0; y < m_height; ++y) {
+    const std::uint8_t* row = Row(y);
+    for (std::uint32_t x = 0; x < m_width; ++x)
+      if (row[x * 4 + 3] != 255) return false;
+  }
+  return true;
+}
+
 }  // namespace QV::Foundation

@@ -94,6 +94,8 @@ public:
 
   // Same size, format and pixel bytes (row padding, orientation and colour space aside).
   bool SamePixels(const CImage& other) const;
+  // An RGBA8 picture whose every alpha byte is 255 (any other format, or no picture, is not).
+  bool IsOpaqueRGBA() const;
 
 private:
   std::uint32_t m_width = 0;

@@ -45,10 +45,6 @@ public:
   static std::string writeFile(const QV::Foundation::CImage& image, const std::string& path,
                                ImageFileFormat format, const Options& options, std::string* error = nullptr);
 
-  // Whether every pixel of an RGBA8 image is fully opaque (false for other formats): such pictures are
-  // written without an alpha channel (PNG and TIFF; JPEG has none anyway).
-  static bool isOpaque(const QV::Foundation::CImage& image);
-
   // Writes bytes to path through a temporary file beside it that is renamed over the target once
   // complete; false (with the reason in error) when the target was not replaced.
   static bool writeBytesAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,

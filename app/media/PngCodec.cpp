@@ -262,7 +262,7 @@ std::vector<std::uint8_t> PngCodec::encode(const CImage& image, const std::vecto
   PngEncodeContext context;
   context.rows.resize(image.Height());
   for (std::uint32_t y = 0; y < image.Height(); ++y) context.rows[y] = const_cast<png_bytep>(image.Row(y));
-  const bool opaque = ImageEncoder::isOpaque(image);
+  const bool opaque = image.IsOpaqueRGBA();
   if (!runPngEncode(context, image, opaque, profile, exif)) {
     if (error != nullptr) *error = std::string("the PNG writer failed: ") + context.message;
     return {};

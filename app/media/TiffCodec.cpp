@@ -278,7 +278,7 @@ std::vector<std::uint8_t> TiffCodec::encode(const CImage& image, const std::vect
   if (tiff == nullptr) return fail("the TIFF writer could not start: " + stream.error);
   const bool grey = image.Format() == CImage::EFormat::Grey8;
   // An opaque picture is written without its alpha.
-  const bool opaque = !grey && ImageEncoder::isOpaque(image);
+  const bool opaque = !grey && image.IsOpaqueRGBA();
   const int samples = grey ? 1 : opaque ? 3 : 4;
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, image.Width());
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, image.Height());

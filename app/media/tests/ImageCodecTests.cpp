@@ -167,7 +167,7 @@ TEST_F(ImageCodecTest, OpaquePicturesAreWrittenWithoutAlpha) {
   for (const bool opaque : {true, false}) {
     SCOPED_TRACE(opaque ? "opaque" : "translucent");
     const CImage original = gradient(29, 17, CImage::EFormat::RGBA8, opaque);
-    EXPECT_EQ(ImageEncoder::isOpaque(original), opaque);
+    EXPECT_EQ(original.IsOpaqueRGBA(), opaque);
     const Bytes png = encode(original, ImageFileFormat::PNG);
     ASSERT_GT(png.size(), 26u);
     EXPECT_EQ(png[25], opaque ? 2 : 6) << "the IHDR colour type";
