@@ -51,16 +51,6 @@ std::vector<std::uint8_t> ImageEncoder::encode(const CImage& image, ImageFileFor
   return bytes;
 }
 
-bool ImageEncoder::isOpaque(const CImage& image) {
-  if (image.Empty() || image.Format() != CImage::EFormat::RGBA8) return false;
-  for (std::uint32_t y = 0; y < image.Height(); ++y) {
-    const std::uint8_t* row = image.Row(y);
-    for (std::uint32_t x = 0; x < image.Width(); ++x)
-      if (row[x * 4 + 3] != 255) return false;
-  }
-  return true;
-}
-
 bool ImageEncoder::writeBytesAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                         std::string* error) {
   if (path.empty()) {

@@ -47,7 +47,16 @@ public:
 
   // Whether every pixel of an RGBA8 image is fully opaque (false for other formats): such pictures are
   // written without an alpha channel (PNG and TIFF; JPEG has none anyway).
-  static bool isOpaque(const QV::Foundation::CImage& image);
+  // (Defined here: the codecs use it, also where they are built alone, in the fuzz targets.)
+  static bool isOpaque(const QV::Foundation::CImage& image) {
+    if (image.Empty() || image.Format() != QV::Foundation::CImage::EFormat::RGBA8) return false;
+    for (std::uint32_t y = 0; y < image.Height(); ++y) {
+      const std::uint8_t* row = image.Row(y);
+      for (std::uint32_t x = 0; x < image.Width(); ++x)
+        if (row[std::size_t(x) * 4 + 3] != 255) return false;
+    }
+    return true;
+  }
 
   // Writes bytes to path through a temporary file beside it that is renamed over the target once
   // complete; false (with the reason in error) when the target was not replaced.
