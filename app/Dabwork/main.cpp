@@ -13,9 +13,11 @@
 
 #include "app/editing/EditingShellScreens.h"
 #include "app/shell/AppStateKeeper.h"
+#include "app/shell/DialogFolders.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PigmoraAppDelegate.h"
+#include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/PigmoraMacAppController.h"
 #include "app/shell/ProjectController.h"
 #include "app/shell/StateController.h"
@@ -23,6 +25,7 @@
 #include "foundation/QVFileUtility.h"
 #include "graphics/CProgramCache.h"
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/QtFileDialogPresenter.h"
 
 namespace {
 
@@ -70,6 +73,9 @@ int main(int argc, char** argv) {
 
   PigmoraAppDelegate delegate(std::make_shared<EditingShellScreens>());
   delegate.didFinishLaunching();
+  // The file dialogs start where the user last was, one place for each kind of file.
+  tk::FileDialogPresenter::setShared(std::make_shared<RememberingFileDialogPresenter>(
+      std::make_shared<tk::QtFileDialogPresenter>(), PigmoraAppSettings::sharedInstance().filePath()));
   delegate.connectScene();
   // The File menu's project, export and paste commands; a project named on the command line opens here.
   WindowFileCommands fileCommands(*delegate.window(), StateController::sharedInstance());

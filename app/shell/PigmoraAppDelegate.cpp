@@ -112,39 +112,81 @@ bool PigmoraAppDelegate::connectScene() {
   window->winId();  // the native window, so that the bridge can follow its screen
   DeskBridge::setMainWindow(window->windowHandle());
   m_registeredWithBridge = true;
-  return connectScene(DeskBridge::mainWindowScreenSize().height());
+  const QScreen* screen = window->screen();
+  return connectScene(DeskBridge::mainWindowScreenSize().height(), screen ? screen->availableGeometry() : QRect());
 }
 
-bool PigmoraAppDelegate::connectScene(double screenHeight) {
+bool PigmoraAppDelegate::connectScene(double screenHeight) { return connectScene(screenHeight, QRect()); }
+
+QMargins PigmoraAppDelegate::frameAllowance(const QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  const QRect inner = window.geometry();
+  const QMargins known(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                       frame.bottom() - inner.bottom());
+  if (!known.isNull()) return known;
+  // Not decorated yet: a title bar's worth where the desktop decorates windows.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) {
+    return QMargins(0, kTitleBarAllowance, 0, 0);
+  }
+  return {};
+}
+
+bool PigmoraAppDelegate::connectScene(double screenHeight, const QRect& available) {
   if (g_sceneSetUp) return false;
   g_sceneSetUp = true;
   MainWindow* window = initializeWindow();
-  const tk::Size minimum = WindowSizeRules::minimumSize(screenHeight);
+  // Shown first, so that a desktop that reports the frame at once has reported it.
+  window->show();
+  // The room the window has on its screen: the available area less the window's frame.
+  const QMargins frame = frameAllowance(*window);
+  const bool fitting = available.isValid();
+  const tk::Rect area = fitting ? tk::Rect(available.x(), available.y(), available.width(), available.height()) : tk::Rect();
+  const tk::Size room = fitting ? tk::Size(available.width() - frame.left() - frame.right(),
+                                           available.height() - frame.top() - frame.bottom())
+                                : WindowSizeRules::kUnlimitedRoom;
+  const tk::Size minimum = WindowSizeRules::fittedSize(WindowSizeRules::minimumSize(screenHeight), room);
   window->setMinimumSize(minimum);
   window->resize(std::max(window->width(), static_cast<int>(std::lround(minimum.width))),
                  std::max(window->height(), static_cast<int>(std::lround(minimum.height))));
-  window->show();
 
   const QScreen* screen = window->screen();
   const QRect screenBounds = screen ? screen->geometry() : QRect();
-  const QRect available = screen ? screen->availableGeometry() : QRect();
+  const QRect space = screen ? screen->availableGeometry() : QRect();
   CLog::Format("Window screen bounds: {%d, %d, %d, %d}", screenBounds.x(), screenBounds.y(), screenBounds.width(),
                screenBounds.height());
-  CLog::Format("Window screen space: {%d, %d, %d, %d}", available.x(), available.y(), available.width(),
-               available.height());
+  CLog::Format("Window screen space: {%d, %d, %d, %d}", space.x(), space.y(), space.width(), space.height());
   const tk::Size maximum = window->maximumSize();
   CLog::Format("Window maximum size: {%g, %g}", maximum.width, maximum.height);
 
   PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  // The frame of a window of the size at the client origin (frame and area in the screen's pixels).
+  const auto framed = [&frame](const QPoint& origin, const QSize& size) {
+    return tk::Rect(origin.x() - frame.left(), origin.y() - frame.top(), size.width() + frame.left() + frame.right(),
+                    size.height() + frame.top() + frame.bottom());
+  };
+  const auto place = [window, &frame](const tk::Rect& placed) {
+    window->setGeometry(static_cast<int>(std::lround(placed.origin.x)) + frame.left(),
+                        static_cast<int>(std::lround(placed.origin.y)) + frame.top(),
+                        static_cast<int>(std::lround(placed.size.width)) - frame.left() - frame.right(),
+                        static_cast<int>(std::lround(placed.size.height)) - frame.top() - frame.bottom());
+  };
   if (settings.firstLaunch()) {
     settings.setFirstLaunch(false);
     settings.saveSettings();
-    WindowSizeRules::holdFirstLaunchSize(*window, screenHeight);
-    const tk::Size size = WindowSizeRules::firstLaunchSize(minimum, screenHeight);
+    WindowSizeRules::holdFirstLaunchSize(*window, screenHeight, room);
+    const tk::Size size = WindowSizeRules::fittedSize(WindowSizeRules::firstLaunchSize(minimum, screenHeight), room);
     window->resize(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+    if (fitting) place(WindowSizeRules::centredFrame(framed(window->geometry().topLeft(), window->size()).size, area));
   } else {
     // A desktop program reopens where the user left its window.
     window->restoreSavedGeometry();
+  }
+  if (fitting) {
+    // Whatever it opened at, the window lies inside the screen's available area.
+    const tk::Rect current = framed(window->geometry().topLeft(), window->size());
+    const tk::Rect inside = WindowSizeRules::fittedFrame(current, area);
+    if (!(inside == current)) place(inside);
   }
   return true;
 }

@@ -24,12 +24,16 @@
 // be shown, Paste and Copy are possible when the controller can take from (give to) the clipboard, and
 // every other command when the controller can carry it out now. Without a controller nothing runs.
 
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 #include "app/shell/MenuCommand.h"
 #include "app/shell/PictureFileOpener.h"
@@ -81,8 +85,15 @@ public:
   // The first window's set-up (above), with the screen height the desktop bridge gives for the window.
   // False when a window was set up before in this process.
   bool connectScene();
-  // The same with a known screen height (points).
+  // The same with a known screen height (points); the window is not fitted to a screen area.
   bool connectScene(double screenHeight);
+  // The same on a screen whose available area (without its panels) is known: the window fits it
+  // (WindowSizeRules), its frame included.
+  bool connectScene(double screenHeight, const QRect& available);
+  // The window's frame around its contents: as the desktop reports it, else (not yet decorated) a title
+  // bar's worth on platforms that decorate windows.
+  static QMargins frameAllowance(const QWidget& window);
+  static constexpr int kTitleBarAllowance = 40;
   static bool isSceneSetUp();
   static void resetSceneSetUpForTesting();
 

@@ -11,7 +11,9 @@
 #include <QSplitter>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "app/shell/PigmoraAppDelegate.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StandInEditingScreen.h"
+#include "app/shell/WindowSizeRules.h"
 #include "app/shell/tests/ShellTest.h"
 #include "app/utilities/GlobalQueue.h"
 #include "platform/toolkit/NotificationCenter.h"
@@ -156,6 +159,61 @@ TEST_F(MainWindowTest, AWindowWithoutAKeptPlaceOpensAtItsMinimum) {
   file.sync();
   ASSERT_TRUE(m_delegate->connectScene(1000.0));
   EXPECT_EQ(m_delegate->window()->size(), QSize(900, 800));
+}
+
+struct ScreenCase {
+  const char* name;
+  double screenHeight;
+  QRect available;  // the screen less its panels
+  bool firstLaunch;
+  QRect kept;  // the window's place kept from the last run (none: nothing kept)
+};
+
+TEST_F(MainWindowTest, TheWindowAlwaysFitsTheScreenItOpensOn) {
+  const ScreenCase cases[] = {
+      {"first launch, 1366 x 768 with a top panel", 768.0, QRect(0, 27, 1366, 741), true, QRect()},
+      {"first launch, 1280 x 720", 720.0, QRect(0, 0, 1280, 720), true, QRect()},
+      {"first launch, 1920 x 1080 with a bottom panel", 1080.0, QRect(0, 0, 1920, 1040), true, QRect()},
+      {"kept larger than the screen and off it", 768.0, QRect(0, 27, 1366, 741), false, QRect(900, 500, 1300, 900)},
+      {"nothing kept on a 1024 x 600 screen", 600.0, QRect(0, 0, 1024, 600), false, QRect()},
+  };
+  for (const ScreenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      QSettings file(PigmoraAppSettings::sharedInstance().filePath(), QSettings::IniFormat);
+      file.remove(QString::fromLatin1(MainWindow::kGeometryKey));
+    }
+    if (c.kept.isValid()) {
+      MainWindow last(nullptr);
+      last.setGeometry(c.kept);
+      last.saveGeometryForNextStart();
+    }
+    m_delegate.reset();
+    PigmoraAppDelegate::resetSceneSetUpForTesting();
+    PigmoraAppSettings::sharedInstance().setFirstLaunch(c.firstLaunch);
+    PigmoraAppSettings::sharedInstance().saveSettings();
+    m_delegate = std::make_unique<PigmoraAppDelegate>();
+    m_delegate->didFinishLaunching();
+    ASSERT_TRUE(m_delegate->connectScene(c.screenHeight, c.available));
+    MainWindow* window = m_delegate->window();
+    // The window with its frame lies in the area, and its minimum leaves room for the frame.
+    const QMargins frame = PigmoraAppDelegate::frameAllowance(*window);
+    const QRect framed = window->geometry().marginsAdded(frame);
+    EXPECT_LE(window->minimumSize().width + frame.left() + frame.right(), c.available.width());
+    EXPECT_LE(window->minimumSize().height + frame.top() + frame.bottom(), c.available.height());
+    EXPECT_TRUE(c.available.contains(framed))
+        << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height();
+    if (c.firstLaunch) {
+      // Centred, as tall as the area allows.
+      EXPECT_LE(std::abs(framed.center().x() - c.available.center().x()), 1);
+      EXPECT_EQ(framed.height(), std::min(c.available.height(),
+                                          static_cast<int>(c.screenHeight) + frame.top() + frame.bottom()));
+    }
+    // Once the first-launch size is let go, the limits still fit.
+    advance(WindowSizeRules::kFirstLaunchHoldSeconds);
+    EXPECT_LE(window->minimumSize().height + frame.top() + frame.bottom(), c.available.height());
+    EXPECT_TRUE(c.available.contains(window->geometry().marginsAdded(frame)));
+  }
 }
 
 TEST_F(MainWindowTest, APictureThatTakesAWhileShowsOpeningAndCanBeGivenUp) {

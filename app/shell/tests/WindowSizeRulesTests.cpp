@@ -67,6 +67,56 @@ TEST_F(WindowSizeRulesTest, FirstLaunchHoldsTheSizeForOneSecondThenRestoresTheLi
   EXPECT_EQ(window.maximum, maximum);
 }
 
+TEST_F(WindowSizeRulesTest, SizesAreCutToTheRoomSideBySide) {
+  struct Case {
+    tk::Size size;
+    tk::Size room;
+    tk::Size fitted;
+  };
+  const Case cases[] = {
+      {{900, 800}, {1366, 701}, {900, 701}},
+      {{900, 800}, {800, 1000}, {800, 800}},
+      {{900, 800}, {1920, 1040}, {900, 800}},
+      {{900, 800}, WindowSizeRules::kUnlimitedRoom, {900, 800}},
+      {{900, 800}, {-10, 0}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowSizeRules::fittedSize(c.size, c.room), c.fitted) << c.room.width << "x" << c.room.height;
+  }
+}
+
+TEST_F(WindowSizeRulesTest, AFrameIsMovedAndCutIntoTheAvailableArea) {
+  const tk::Rect area(0, 27, 1366, 741);
+  struct Case {
+    const char* name;
+    tk::Rect frame;
+    tk::Rect fitted;
+  };
+  const Case cases[] = {
+      {"inside stays", {100, 100, 900, 600}, {100, 100, 900, 600}},
+      {"bottom off the screen", {100, 100, 900, 800}, {100, 27, 900, 741}},
+      {"under the panel", {10, 0, 900, 600}, {10, 27, 900, 600}},
+      {"right of the screen", {1000, 100, 900, 600}, {466, 100, 900, 600}},
+      {"larger than the screen", {-50, -50, 2000, 1200}, {0, 27, 1366, 741}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WindowSizeRules::fittedFrame(c.frame, area), c.fitted) << c.name;
+  // No known area: nothing moves.
+  EXPECT_EQ(WindowSizeRules::fittedFrame(tk::Rect(5, 5, 3000, 3000), tk::Rect()), tk::Rect(5, 5, 3000, 3000));
+  EXPECT_EQ(WindowSizeRules::centredFrame(tk::Size(1000, 741), area), tk::Rect(183, 27, 1000, 741));
+  EXPECT_EQ(WindowSizeRules::centredFrame(tk::Size(1400, 800), area), area);
+}
+
+TEST_F(WindowSizeRulesTest, TheFirstLaunchHoldsASizeThatFitsTheRoom) {
+  RecordingRestrictions window;
+  window.minimum = WindowSizeRules::fittedSize(WindowSizeRules::minimumSize(768.0), tk::Size(1366.0, 701.0));
+  EXPECT_EQ(window.minimum, tk::Size(900.0, 701.0));
+  WindowSizeRules::holdFirstLaunchSize(window, 768.0, tk::Size(1366.0, 701.0));
+  EXPECT_EQ(window.minimum, tk::Size(static_cast<double>(1.333f) * 768.0, 701.0));
+  EXPECT_EQ(window.maximum, window.minimum);
+  advance(WindowSizeRules::kFirstLaunchHoldSeconds);
+  EXPECT_EQ(window.minimum, tk::Size(900.0, 701.0));
+}
+
 TEST_F(WindowSizeRulesTest, TheRestoreIsDroppedWithItsWindow) {
   auto window = std::make_unique<RecordingRestrictions>();
   WindowSizeRules::holdFirstLaunchSize(*window, 1000.0);
