@@ -54,6 +54,7 @@ public:
   bool hasImage() const override;
   void resetAdjustments() override;
   void redrawPainting() override;
+  void redrawPaintingFinish() override;
   tk::ImagePtr sourcePicture() const override;
   std::string imageName() const override;
   QVariantMap imageMetadata() const override;
