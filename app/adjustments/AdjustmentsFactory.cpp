@@ -63,7 +63,7 @@ Adjustment1DPtr makeAdjustment(const std::string& title) {
         [](double value) {
           if (CameraGraphicsView* view = CameraGraphicsView::sharedInstance()) view->setVignette(value);
         },
-        kVignetteDefault);
+        kVignetteDefault, true);
   }
   if (title == "Edge") {
     return std::make_shared<Adjustment1D>(
@@ -87,8 +87,12 @@ Adjustment1DPtr makeAdjustment(const std::string& title) {
 Adjustment1D::Adjustment1D(std::string title, std::string rendererName)
     : m_title(std::move(title)), m_rendererName(std::move(rendererName)) {}
 
-Adjustment1D::Adjustment1D(std::string title, Getter getter, Setter setter, double defaultValue)
-    : m_title(std::move(title)), m_getter(std::move(getter)), m_setter(std::move(setter)), m_defaultValue(defaultValue) {}
+Adjustment1D::Adjustment1D(std::string title, Getter getter, Setter setter, double defaultValue, bool actsOnFinish)
+    : m_title(std::move(title)),
+      m_getter(std::move(getter)),
+      m_setter(std::move(setter)),
+      m_defaultValue(defaultValue),
+      m_actsOnFinish(actsOnFinish) {}
 
 double Adjustment1D::adjustmentValue() const {
   if (m_getter) return m_getter();
@@ -114,6 +118,11 @@ double Adjustment1D::adjustmentDefaultValue() const {
 }
 
 void Adjustment1D::applyDefaultAdjustmentValue() { setAdjustmentValue(adjustmentDefaultValue()); }
+
+bool Adjustment1D::actsOnFinish() const {
+  if (m_getter) return m_actsOnFinish;
+  return CameraGraphicsView::adjustmentActsOnFinish(m_rendererName);
+}
 
 bool Adjustment1D::isStyleSpecific() const {
   return !m_rendererName.empty() && AdjustmentStyleFactory::isStyleSpecificAdjustment(m_rendererName);

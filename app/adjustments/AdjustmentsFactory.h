@@ -26,8 +26,8 @@ public:
 
   // A control bound to the named renderer adjustment.
   Adjustment1D(std::string title, std::string rendererName);
-  // A control over a getter and setter of its own, with a fixed default.
-  Adjustment1D(std::string title, Getter getter, Setter setter, double defaultValue);
+  // A control over a getter and setter of its own, with a fixed default; actsOnFinish as below.
+  Adjustment1D(std::string title, Getter getter, Setter setter, double defaultValue, bool actsOnFinish = false);
 
   const std::string& title() const { return m_title; }
   // The renderer adjustment's name; empty for a control of its own.
@@ -41,6 +41,9 @@ public:
   void applyDefaultAdjustmentValue();
   // Whether the style sets this control's default.
   bool isStyleSpecific() const;
+  // Whether a change of the control acts only in the painting's finish, so that the painting is redrawn
+  // from its cached painting rather than painted again (the renderer's word on its adjustment).
+  bool actsOnFinish() const;
 
 private:
   std::string m_title;
@@ -48,6 +51,7 @@ private:
   Getter m_getter;
   Setter m_setter;
   double m_defaultValue = 0.0;
+  bool m_actsOnFinish = false;
 };
 
 class AdjustmentsFactory {

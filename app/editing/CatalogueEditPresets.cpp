@@ -47,7 +47,9 @@ void CatalogueEditPresets::setAdjustmentValue(StateAdjustment adjustment, double
   }
 }
 
-EditStateHost::RedrawAttributes CatalogueEditPresets::redrawAttributes(StateAdjustment) {
-  // Every catalogue control changes the painting's colour stages or its layers: redrawn in full.
-  return EditStateHost::RedrawAttributes{false, 0};
+EditStateHost::RedrawAttributes CatalogueEditPresets::redrawAttributes(StateAdjustment adjustment) {
+  // A control that acts only in the painting's finish is redrawn from the cached painting; any other
+  // changes the painting's layers and is painted again in full.
+  const Adjustment1DPtr control = AdjustmentsFactory::adjustmentForAdjustment(titleForAdjustment(adjustment));
+  return EditStateHost::RedrawAttributes{control != nullptr && control->actsOnFinish(), 0};
 }

@@ -147,6 +147,10 @@ void EditingScreenAdapter::redrawPainting() {
   if (hasImage()) m_screen->drawView(false, false);
 }
 
+void EditingScreenAdapter::redrawPaintingFinish() {
+  if (hasImage()) m_screen->drawView(true, false);
+}
+
 bool EditingScreenAdapter::hasImage() const {
   const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
   // The preview-size picture is let go once the painting view has it; the full size stays.
@@ -454,8 +458,14 @@ tk::ViewControllerPtr EditingShellScreens::makeRightSideBar(RightSideBar sideBar
   auto adjustments = MacAdjustmentCollectionViewController::make();
   adjustments->setRows(MacAdjustmentCollectionViewController::standardRows());
   std::weak_ptr<EditingScreenAdapter> weakAdapter = adapter;
-  adjustments->setRenderBlock([weakAdapter] {
-    if (auto screen = weakAdapter.lock()) screen->redrawPainting();
+  // A change in the painting's finish is redrawn from the cached painting.
+  adjustments->setRenderBlock([weakAdapter](const Adjustment1D& changed) {
+    auto screen = weakAdapter.lock();
+    if (!screen) return;
+    if (changed.actsOnFinish())
+      screen->redrawPaintingFinish();
+    else
+      screen->redrawPainting();
   });
   adjustments->setStyleProvider([weakAdapter] {
     auto screen = weakAdapter.lock();

@@ -54,6 +54,7 @@ public:
   bool hasImage() const override;
   void resetAdjustments() override;
   void redrawPainting() override;
+  void redrawPaintingFinish() override;
   tk::ImagePtr sourcePicture() const override;
   // A token of the adapter's own, made afresh for every picture handed over (the screen answers every
   // sourcePicture with a new image over its kept copy).

@@ -199,8 +199,11 @@ tk::ImagePtr GraphicsContentViewController::drawPreview(bool useCachedTexture, b
 }
 
 tk::ImagePtr GraphicsContentViewController::analysisImage(bool withSignature) {
-  // The preview painting lives only inside this scope.
-  tk::ImagePtr preview = drawPreview(true, withSignature);
+  // The preview painting lives only inside this scope. Without the signature, the painting on screen
+  // serves when it carries none: it is what the cached redraw would give, and nothing is painted again.
+  tk::ImagePtr preview = !withSignature && m_graphicsView != nullptr ? m_graphicsView->renderOutputImageWithoutSignature()
+                                                                     : nullptr;
+  if (preview == nullptr) preview = drawPreview(true, withSignature);
   if (preview == nullptr) return nullptr;
   return ImageUtility::resizedImage(preview, {kAnalysisSide, kAnalysisSide}, ImageUtility::InterpolationQuality::Default);
 }

@@ -9,6 +9,7 @@
 
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/editing/SelectionToolbar.h"
+#include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
@@ -157,6 +158,10 @@ PigmoraSelectionThumbnailRenderer::PigmoraSelectionThumbnailRenderer(std::shared
     : m_painter(painter ? std::move(painter) : std::make_shared<PipelineThumbnailPainter>()),
       m_looks(looks ? std::move(looks) : LookProvider(&PigmoraSelectionThumbnailRenderer::defaultLook)) {}
 
+PigmoraSelectionThumbnailRenderer::~PigmoraSelectionThumbnailRenderer() {
+  if (m_paintingObserver != 0) tk::NotificationCenter::defaultCenter().removeObserver(m_paintingObserver);
+}
+
 SelectionThumbnailPainter::Look PigmoraSelectionThumbnailRenderer::defaultLook(int editType, const std::string& name) {
   // The colour and canvas presets are not there yet: their items show the base style.
   const std::string code = editType == SelectionToolbar::kEditTypeBrush ? name : AdjustmentStyleFactory::kBaseStyleCode;
@@ -182,17 +187,45 @@ void PigmoraSelectionThumbnailRenderer::generate(int editType, const std::vector
                  side);
     return;
   }
-  const auto reduced = std::make_shared<const QImage>(reducedPicture(picture, side));
+  // The edit types' lists of one picture share its reduction.
+  if (m_reducedSource.lock() != picture || m_reducedSide != side || m_reduced == nullptr) {
+    m_reduced = std::make_shared<const QImage>(reducedPicture(picture, side));
+    m_reducedSource = picture;
+    m_reducedSide = side;
+  }
+  const std::shared_ptr<const QImage> reduced = m_reduced;
   for (const std::string& name : names) {
     if (PigmoraSelectionView::selectionIsSeparator(name)) continue;
     m_jobs.push_back(Job{name, m_looks(editType, name), reduced, side, completion});
   }
-  if (!m_running) startNext();
+  if (!m_running && !m_waiting) startNext();
+}
+
+bool PigmoraSelectionThumbnailRenderer::paintingGoesFirst() {
+  if (CommonRenderThreading::sharedInstance().pauseThreading()) return true;
+  const CameraGraphicsView* painting = CameraGraphicsView::sharedInstance();
+  return painting != nullptr && painting->rendersPending();
 }
 
 void PigmoraSelectionThumbnailRenderer::startNext() {
-  if (m_jobs.empty()) {
-    m_running = false;
+  m_running = false;
+  if (m_jobs.empty()) return;
+  if (paintingGoesFirst()) {
+    // Looked at again when the painting view shows a painting, and shortly in any case; the jobs stay
+    // queued (a cancel drops them meanwhile).
+    m_waiting = true;
+    std::weak_ptr<PigmoraSelectionThumbnailRenderer> weak = weak_from_this();
+    auto lookAgain = [weak] {
+      auto renderer = weak.lock();
+      if (renderer == nullptr || !renderer->m_waiting) return;
+      renderer->m_waiting = false;
+      if (!renderer->m_running) renderer->startNext();
+    };
+    if (m_paintingObserver == 0)
+      m_paintingObserver = tk::NotificationCenter::defaultCenter().addObserver(
+          CameraGraphicsView::kGraphicsViewDidShowPaintingNotification, nullptr,
+          [lookAgain](const tk::Notification&) { lookAgain(); });
+    tk::MainQueue::after(kPaintingCheckInterval, lookAgain);
     return;
   }
   m_running = true;

@@ -10,7 +10,9 @@
 // "thumbnailS3a". The file is that name plus ".png" in the cache folder.
 //
 // Making thumbnails (PigmoraSelectionThumbnailRenderer): each item is one job on the render queue,
-// posted only when the one before has finished so that the painting's own renders go in between; the job
+// posted only when the one before has finished so that the painting's own renders go in between, and only
+// while the painting on screen waits for nothing (no render of the painting view pending, no picture
+// being taken in with the render queue held): the painting always goes first. The job
 // paints on a device and painting controller of its own (the device current before it is made current
 // again at its end), writes the PNG there, and hands the picture to the main queue. The main thread
 // never waits for a job.
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "platform/toolkit/Image.h"
+#include "platform/toolkit/NotificationCenter.h"
 
 class PigmoraSelectionThumbnails {
 public:
@@ -90,6 +93,7 @@ public:
   static std::shared_ptr<PigmoraSelectionThumbnailRenderer> make(std::shared_ptr<SelectionThumbnailPainter> painter = nullptr,
                                                                 LookProvider looks = nullptr);
   PigmoraSelectionThumbnailRenderer(std::shared_ptr<SelectionThumbnailPainter> painter, LookProvider looks);
+  ~PigmoraSelectionThumbnailRenderer();
 
   // The look of a style code from the style factory; every other item: the base style's.
   static SelectionThumbnailPainter::Look defaultLook(int editType, const std::string& name);
@@ -102,6 +106,13 @@ public:
                 Completion completion);
   // Main thread: jobs waiting, the one under way included.
   std::size_t pendingCount() const { return m_jobs.size() + (m_running ? 1 : 0); }
+  // Main thread: whether the next job waits for the painting on screen.
+  bool waitingForPainting() const { return m_waiting; }
+  // How often a waiting renderer looks at the painting again (seconds of the toolkit's clock).
+  static constexpr double kPaintingCheckInterval = 0.05;
+  // Main thread: whether the painting on screen goes before the next job: a render of the painting view is
+  // pending, or render threading is paused (a picture is being taken in).
+  static bool paintingGoesFirst();
   // Main thread: drops the jobs that have not started.
   void cancel() { m_jobs.clear(); }
 
@@ -119,4 +130,11 @@ private:
   LookProvider m_looks;
   std::deque<Job> m_jobs;
   bool m_running = false;
+  bool m_waiting = false;
+  // The last picture reduced (not held), its side and its reduction.
+  std::weak_ptr<const tk::Image> m_reducedSource;
+  int m_reducedSide = 0;
+  std::shared_ptr<const QImage> m_reduced;
+  // Heard while waiting: the painting view showed a painting.
+  tk::NotificationCenter::Token m_paintingObserver = 0;
 };

@@ -117,7 +117,12 @@ QImage toLinear(const QImage& pixels) {
     auto* out = reinterpret_cast<std::uint16_t*>(linear.scanLine(y));
     for (int x = 0; x < source.width(); ++x, in += 4, out += 4) {
       const std::uint32_t a = in[3] * 257u;
-      for (int c = 0; c < 3; ++c) out[c] = std::uint16_t((table[in[c]] * a + 32767u) / 65535u);
+      if (a == 65535u) {
+        // Opaque (most pixels): the premultiplication below changes nothing.
+        for (int c = 0; c < 3; ++c) out[c] = table[in[c]];
+      } else {
+        for (int c = 0; c < 3; ++c) out[c] = std::uint16_t((table[in[c]] * a + 32767u) / 65535u);
+      }
       out[3] = std::uint16_t(a);
     }
   }
@@ -134,6 +139,12 @@ QImage fromLinear(const QImage& linear) {
     std::uint8_t* out = result.scanLine(y);
     for (int x = 0; x < linear.width(); ++x, in += 4, out += 4) {
       const std::uint32_t a16 = in[3];
+      if (a16 == 65535u) {
+        // Opaque (most pixels): the division by alpha and the premultiplication below change nothing.
+        for (int c = 0; c < 3; ++c) out[c] = table[in[c]];
+        out[3] = 255;
+        continue;
+      }
       const std::uint32_t a = (a16 + 128u) / 257u;
       for (int c = 0; c < 3; ++c) {
         const std::uint32_t straight = a16 == 0 ? 0u : std::min<std::uint32_t>(65535u, (in[c] * 65535u + a16 / 2) / a16);

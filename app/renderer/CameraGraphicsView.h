@@ -150,11 +150,17 @@ public:
   void removeActivityView();
   void setShowOriginal(bool show);
   bool showOriginal() const { return m_showOriginal; }
+  // Main thread: whether a render asked of the view has not been rendered yet (asked, under way, or a
+  // render block waiting to ask for it). Work that can wait (side-bar thumbnails) waits while it is true.
+  bool rendersPending() const;
   void setUseRenderOutputImageView(bool use);
   bool useRenderOutputImageView() const { return m_renderOutputImageView != nullptr; }
   tk::ImageView* renderOutputImageView() const { return m_renderOutputImageView.get(); }
   // The image last rendered for the image view (any thread; guarded by the view's lock).
   tk::ImagePtr renderOutputImage() const;
+  // The same when no signature was drawn on it (null otherwise): what a redraw from the cached painting
+  // without the signature gives.
+  tk::ImagePtr renderOutputImageWithoutSignature() const;
   bool shouldUseDirectToScreenOutputAsLayerContents() const { return false; }
   // Synchronous draws into images. Null when nothing could be drawn.
   tk::ImagePtr drawCurrentImageToImageOfSize(const tk::Size& size, bool useCachedTexture);
@@ -180,6 +186,9 @@ public:
   std::string adjustmentValueDescription(const std::string& name, float value);
   // 0 for a name that is no adjustment.
   float getAdjustmentDefault(const std::string& name);
+  // Any thread: whether a change of the named adjustment acts only in the painting's finish, so that a
+  // redraw from the cached painting (drawViewAndUseCachedTexture(true)) shows it as a full render does.
+  static bool adjustmentActsOnFinish(const std::string& name);
   void setAdjustmentDefault(const std::string& name);
   void setAdjustmentDefaults();
   // Every adjustment but the excluded ones back to its default, in catalogue order, each reconstructing.
@@ -400,9 +409,15 @@ private:
   void runOnRenderQueueAndWait(const Block& block);
   void runOnRenderQueue(Block block);
   // A render request: asked on the main thread it is counted, and the render it leads to answers it.
+  // Requests coalesce: a request whose render has not begun when a later one is asked renders nothing (its
+  // changes of state still happen in their order), and the later one renders what both asked for.
   void runRenderRequest(Block block);
-  // Main thread: whether the last render asked for has been rendered and no render block waits.
-  bool renderRequestsAnswered() const;
+  // Render queue: true when a later request waits behind the running one, whose render kind is then kept
+  // for it; the render kind kept from superseded requests joins the running one's.
+  bool renderRequestSuperseded();
+  void takeSupersededOutputMode();
+  // Render queue: the running request has its render.
+  void answerRenderRequest();
   // Main thread: tells the observers that a painting is on screen.
   void postPaintingShown();
 
@@ -421,6 +436,8 @@ private:
   // Guards the image rendered for the image view between the render queue and the main thread.
   mutable std::mutex m_lock;
   tk::ImagePtr m_renderOutputImage;
+  // Whether signature strokes were drawn on it.
+  bool m_renderOutputImageSigned = false;
   std::vector<tk::NotificationCenter::Token> m_observers;
   // Render requests that show an activity view, and the last whose render has finished.
   std::atomic<std::uint64_t> m_activityRequests{0};
@@ -430,6 +447,8 @@ private:
   std::atomic<std::uint64_t> m_renderRequests{0};
   std::atomic<std::uint64_t> m_renderRequestRunning{0};
   std::atomic<std::uint64_t> m_renderRequestAnswered{0};
+  // Render queue: the render kind superseded requests asked for (-1: none).
+  int m_supersededOutputMode = -1;
   std::unique_ptr<VideoAssetOutputController> m_videoAssetOutputController;
   std::shared_ptr<VideoAssetController> m_videoAssetController;
   std::shared_ptr<VideoButtonView> m_videoButtonView;

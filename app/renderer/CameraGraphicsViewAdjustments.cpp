@@ -72,6 +72,10 @@ void CameraGraphicsView::setAdjustment(const std::string& name, float value, boo
   }
 }
 
+bool CameraGraphicsView::adjustmentActsOnFinish(const std::string& name) {
+  return PigmoraGraphicsController::AdjustmentActsOnFinish(name);
+}
+
 float CameraGraphicsView::getAdjustment(const std::string& name) {
   ensureAdjustmentDefaultsAreInitialized();
   float value = 0.0f;

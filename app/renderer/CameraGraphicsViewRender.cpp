@@ -6,6 +6,7 @@
 
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/StrokeGraphicsController.h"
 #include "app/utilities/PigmoraHorizontalActivityView.h"
 #include "app/utilities/TransitionFactory.h"
 #include "app/utilities/TransitionUtility.h"
@@ -37,6 +38,16 @@ sCoalescing& Coalescing() {
   return *coalescing;
 }
 
+// The render kind that does what both do: the same kind; the cached layers for the two cached kinds (the
+// layers' redraw goes on to the cached painting's stages); else the full painting.
+int CombinedOutputMode(int a, int b) {
+  if (a == b) return a;
+  const auto cached = [](int mode) {
+    return mode == PigmoraGraphicsController::kOutputCachedPainting || mode == PigmoraGraphicsController::kOutputCachedLayers;
+  };
+  return cached(a) && cached(b) ? PigmoraGraphicsController::kOutputCachedLayers : PigmoraGraphicsController::kOutputFull;
+}
+
 constexpr int kActivityViewTag = 1;
 // The caption of the full-screen activity indicator (the interface is not translated yet).
 constexpr const char* kPaintingCaption = "Painting...";
@@ -50,6 +61,8 @@ void CameraGraphicsView::renderBody(bool deliver) {
     tk::NotificationCenter::defaultCenter().post(kGraphicsViewWillRenderNotification, this);
   }
   if (m_graphicsController == nullptr) {
+    // Nothing can be painted: the request has its answer all the same.
+    answerRenderRequest();
     if (graphicsDidFinishRender) graphicsDidFinishRender();
     return;
   }
@@ -62,6 +75,8 @@ void CameraGraphicsView::renderBody(bool deliver) {
       const QV::Foundation::CImage image =
           m_graphicsController->RenderToImage(static_cast<int>(b.size.width), static_cast<int>(b.size.height));
       if (!image.Empty()) m_renderOutputImage = tk::Image::fromCImage(image);
+      const StrokeGraphicsController* strokes = m_graphicsController->StrokeController();
+      m_renderOutputImageSigned = strokes != nullptr && strokes->IsEnabled() && strokes->HasStrokes();
       m_graphicsController->SetDirectToScreenOutput(false);
       if (nextRenderBlock) {
         Block block = std::move(nextRenderBlock);
@@ -69,8 +84,7 @@ void CameraGraphicsView::renderBody(bool deliver) {
         block();
       }
     }
-    // The render asked for last before this one began has its answer.
-    m_renderRequestAnswered = std::max(m_renderRequestAnswered.load(), m_renderRequestRunning.load());
+    answerRenderRequest();
     if (deliver) {
       std::weak_ptr<bool> alive = m_alive;
       // Whether this render painted a frame of the playing movie (its starting discs then go).
@@ -88,6 +102,7 @@ void CameraGraphicsView::renderBody(bool deliver) {
       nextRenderBlock = nullptr;
       block();
     }
+    answerRenderRequest();
     if (m_videoAssetFrameSet.load()) {
       std::weak_ptr<bool> alive = m_alive;
       CommonRenderThreading::sharedInstance().executeBlockOnMainThread([alive, this] {
@@ -96,6 +111,11 @@ void CameraGraphicsView::renderBody(bool deliver) {
     }
   }
   if (graphicsDidFinishRender) graphicsDidFinishRender();
+}
+
+void CameraGraphicsView::answerRenderRequest() {
+  // The render asked for last before this one began has its answer.
+  m_renderRequestAnswered = std::max(m_renderRequestAnswered.load(), m_renderRequestRunning.load());
 }
 
 void CameraGraphicsView::runRenderRequest(Block block) {
@@ -110,16 +130,30 @@ void CameraGraphicsView::runRenderRequest(Block block) {
   });
 }
 
-bool CameraGraphicsView::renderRequestsAnswered() const {
-  if (m_renderRequestAnswered.load() < m_renderRequests.load()) return false;
+bool CameraGraphicsView::renderRequestSuperseded() {
+  if (m_graphicsController == nullptr || m_renderRequestRunning.load() >= m_renderRequests.load()) return false;
+  const int mode = m_graphicsController->OutputMode();
+  m_supersededOutputMode = m_supersededOutputMode < 0 ? mode : CombinedOutputMode(m_supersededOutputMode, mode);
+  m_graphicsController->SetOutputMode(PigmoraGraphicsController::kOutputFull);
+  return true;
+}
+
+void CameraGraphicsView::takeSupersededOutputMode() {
+  if (m_supersededOutputMode < 0 || m_graphicsController == nullptr) return;
+  m_graphicsController->SetOutputMode(CombinedOutputMode(m_supersededOutputMode, m_graphicsController->OutputMode()));
+  m_supersededOutputMode = -1;
+}
+
+bool CameraGraphicsView::rendersPending() const {
+  if (m_renderRequestAnswered.load() < m_renderRequests.load()) return true;
   sCoalescing& coalescing = Coalescing();
   std::lock_guard lock(coalescing.mutex);
-  return coalescing.pending.empty();
+  return !coalescing.pending.empty();
 }
 
 void CameraGraphicsView::postPaintingShown() {
   tk::NotificationCenter::defaultCenter().post(kGraphicsViewDidShowPaintingNotification, this,
-                                               {{kPaintingFinalKey, renderRequestsAnswered()}});
+                                               {{kPaintingFinalKey, !rendersPending()}});
 }
 
 tk::ImagePtr CameraGraphicsView::renderOutputImage() const {
@@ -127,8 +161,15 @@ tk::ImagePtr CameraGraphicsView::renderOutputImage() const {
   return m_renderOutputImage;
 }
 
+tk::ImagePtr CameraGraphicsView::renderOutputImageWithoutSignature() const {
+  std::lock_guard lock(m_lock);
+  return m_renderOutputImageSigned ? nullptr : m_renderOutputImage;
+}
+
 void CameraGraphicsView::beginDrawView() {
   runRenderRequest([this] {
+    if (renderRequestSuperseded()) return;
+    takeSupersededOutputMode();
     CommonRenderThreading& threading = CommonRenderThreading::sharedInstance();
     std::weak_ptr<bool> alive = m_alive;
     // A main thread that waits for the render queue runs the waited-for removal before the queued
@@ -209,7 +250,11 @@ void CameraGraphicsView::drawView() {
   if (hasVideoAsset())
     runOnRenderQueueAndWait([this] { renderBody(); });
   else
-    runRenderRequest([this] { renderBody(); });
+    runRenderRequest([this] {
+      if (renderRequestSuperseded()) return;
+      takeSupersededOutputMode();
+      renderBody();
+    });
 }
 
 void CameraGraphicsView::drawViewAndUseCachedTexture(bool use) { drawViewAndUseCachedTexture(use, false); }

@@ -347,6 +347,10 @@ public:
   float GetAdjustment(const std::string& name);
   // Applies a unit value; with reconstruct the next render reruns the passes.
   void SetAdjustment(const std::string& name, bool reconstruct, float value);
+  // Whether a change of the named adjustment acts only in the painting's finish, the stages a cached redraw
+  // (kOutputCachedPainting) runs again from the cached painting, so that a cached redraw shows it exactly
+  // as a full render does. False for any other name.
+  static bool AdjustmentActsOnFinish(const std::string& name);
   // A unit value as text, and text back to a unit value ("%f" and 0 for a name without a rule).
   std::string GetAdjustmentValueDescription(const std::string& name, float value);
   float GetAdjustmentDescriptionValue(const std::string& name, const std::string& text);

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -865,6 +866,17 @@ void PigmoraGraphicsController::SetAdjustment(const std::string& name, bool reco
     if (found != m_setBlocks->end()) found->second(unitValue);
   }
   if (reconstruct) m_needsUpdate = true;
+}
+
+bool PigmoraGraphicsController::AdjustmentActsOnFinish(const std::string& name) {
+  // Each acts in a stage after the result cache: sharpening, colour density, global colour, the colour
+  // adjustment stages, and the lighting's shininess.
+  static const std::set<std::string> finish = {
+      "CA 1 Effect Strength",     "CA 1 Exponential Brightness Strength", "CA 1 Luminance Contrast Strength",
+      "CA 1 Exponential Saturation Strength", "Color Density", "CA 1 Vibrancy Strength", "CA 1 Exposure",
+      "CA 1 Shadows Strength",    "CA 1 Highlights Strength", "CA 1 Temperature", "CA 1 HSV Hue Offset",
+      "Paint Shininess Material", "Unsharp Mask Strength",    "Global Saturation"};
+  return finish.count(name) != 0;
 }
 
 std::string PigmoraGraphicsController::GetAdjustmentValueDescription(const std::string& name, float value) {

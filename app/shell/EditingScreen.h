@@ -72,6 +72,9 @@ public:
   virtual void resetAdjustments() {}
   // Draws the painting again from the picture, not from the cached texture. Nothing without a painting.
   virtual void redrawPainting() {}
+  // Draws the painting again from its cached painting, for a change that acts only in the painting's
+  // finish (Adjustment1D::actsOnFinish); a screen without such a cache draws it again in full.
+  virtual void redrawPaintingFinish() { redrawPainting(); }
 
   // --- Projects and export ---
   // The picture as it was handed over (full resolution, uncropped), or null without one.

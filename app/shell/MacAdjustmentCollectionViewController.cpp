@@ -231,7 +231,7 @@ void MacAdjustmentCollectionViewController::refreshRows() {
 }
 
 void MacAdjustmentCollectionViewController::rowValueChanged(MacAdjustmentCollectionViewCell& cell) {
-  if (m_renderBlock) m_renderBlock();
+  if (m_renderBlock && cell.object()) m_renderBlock(*cell.object());
   tk::NotificationCenter::defaultCenter().post(kValueChangedNotification, &cell);
 }
 

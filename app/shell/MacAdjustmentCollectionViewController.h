@@ -106,7 +106,8 @@ public:
     tk::ImagePtr image;  // null: none
   };
   using ResetBlock = std::function<void(bool render)>;
-  using RenderBlock = std::function<void()>;
+  // Asked after a row's slider moved, with the row's adjustment.
+  using RenderBlock = std::function<void(const Adjustment1D& changed)>;
   // The selected style's code (empty: none).
   using StyleProvider = std::function<std::string()>;
 

@@ -6,6 +6,7 @@
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/adjustments/AdjustmentTarget.h"
+#include "app/adjustments/AdjustmentsFactory.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
@@ -144,3 +145,13 @@ TEST_F(AdjustmentFactoriesTest, StyleSpecificAdjustmentsTakeTheStylesValues) {
 }
 
 }  // namespace
+
+TEST(AdjustmentsFactoryFinishTest, TheColourSlidersAndTheVignetteActOnTheFinishAndTheLayersSlidersDoNot) {
+  const std::set<std::string> finish = {"Color",    "Brightness", "Contrast",    "Saturation", "Density", "Vibrance",
+                                        "Exposure", "Shadows",    "Highlights",  "Temperature", "Hue",    "Sheen",
+                                        "Sharpness", "Vignette"};
+  for (const Adjustment1DPtr& adjustment : AdjustmentsFactory::sideBarAdjustments()) {
+    ASSERT_NE(adjustment, nullptr);
+    EXPECT_EQ(adjustment->actsOnFinish(), finish.count(adjustment->title()) != 0) << adjustment->title();
+  }
+}

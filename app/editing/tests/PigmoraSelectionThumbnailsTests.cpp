@@ -21,6 +21,7 @@
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "app/utilities/SoundUtility.h"
 #include "foundation/CLog.h"
+#include "graphics/CommonRenderThreading.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
@@ -231,6 +232,32 @@ TEST_F(ThumbnailTest, TheMainQueueKeepsTurningWhileAThumbnailIsPainted) {
   EXPECT_EQ(finished, 0);
   painter->release();
   EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return finished == 2; }, 20s));
+}
+
+TEST_F(ThumbnailTest, NoJobStartsWhileAPictureIsTakenInAndTheJobsGoOnAfterwards) {
+  auto painter = std::make_shared<RecordingPainter>();
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, &FixedLook);
+  std::vector<std::string> done;
+  QV::Graphics::CommonRenderThreading& threading = QV::Graphics::CommonRenderThreading::sharedInstance();
+  // A picture intake holds render threading: the painting's first render goes before any thumbnail.
+  threading.setPauseThreading(true);
+  renderer->generate(0, {"O1", "O2"}, GeneratedPicture(8, 8), 4,
+                     [&](const std::string& name, const tk::ImagePtr&) { done.push_back(name); });
+  for (int turn = 0; turn < 4; ++turn) {
+    advance(PigmoraSelectionThumbnailRenderer::kPaintingCheckInterval);
+    tk::MainQueue::drain();
+  }
+  {
+    std::lock_guard lock(painter->mutex);
+    EXPECT_TRUE(painter->threads.empty()) << "a thumbnail was painted while the intake held the render queue";
+  }
+  EXPECT_TRUE(renderer->waitingForPainting());
+  EXPECT_EQ(renderer->pendingCount(), 2u);
+  threading.setPauseThreading(false);
+  advance(PigmoraSelectionThumbnailRenderer::kPaintingCheckInterval);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return done.size() == 2; }, 20s));
+  EXPECT_EQ(done, (std::vector<std::string>{"O1", "O2"}));
+  EXPECT_FALSE(renderer->waitingForPainting());
 }
 
 TEST_F(ThumbnailTest, AFailedJobIsReportedAndTheNextGoesOn) {

@@ -198,7 +198,11 @@ TEST_F(AdjustmentSideBarTest, PressingResetDisablesTheButtonAtOnceAndHandsTheRes
 
 TEST_F(AdjustmentSideBarTest, MovingASliderSetsTheAdjustmentAndTellsTheSideBar) {
   int renders = 0;
-  m_sideBar->setRenderBlock([&] { ++renders; });
+  std::string changed;
+  m_sideBar->setRenderBlock([&](const Adjustment1D& adjustment) {
+    ++renders;
+    changed = adjustment.title();
+  });
   m_window->layoutIfNeeded();
   MacAdjustmentCollectionViewCell* paint = m_sideBar->adjustmentCell("Paint");
   ASSERT_NE(paint, nullptr);
@@ -206,6 +210,7 @@ TEST_F(AdjustmentSideBarTest, MovingASliderSetsTheAdjustmentAndTellsTheSideBar) 
   tk::MainQueue::drain();
   EXPECT_NEAR(m_target.values["Global Strength"], 0.85, 1e-6);
   EXPECT_EQ(renders, 1);
+  EXPECT_EQ(changed, "Paint");
   EXPECT_EQ(paint->valueLabel()->text(), "85");
   EXPECT_TRUE(resetEnabled());
 }
