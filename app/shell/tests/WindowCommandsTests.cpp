@@ -481,6 +481,7 @@ TEST_F(WindowCommandsTest, TheCompareButtonShowsOnlyOverAPictureAndSaysToPressAn
   // Hidden from the View menu, it stays hidden with a picture.
   m_controller->viewShowHideCompare();
   EXPECT_FALSE(compare->isVisibleTo(&window()));
+}
 
 // The title and the File menu follow the project: a save takes " — Edited" away even when the name stays,
 // and after Close Project there is nothing to close and a new project can be started.
