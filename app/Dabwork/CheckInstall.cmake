@@ -21,9 +21,9 @@ set(problems "")
 
 # What must be there.
 foreach(expected
-    lib/dabwork/Dabwork lib/dabwork/plugins/libDeskBridge.so bin/dabwork
+    lib/dabwork/Dabwork lib/dabwork/plugins/libDeskBridge.so bin/dabwork bin/dabwork-thumbnailer
     share/applications/dabwork.desktop share/icons/hicolor/scalable/apps/dabwork.svg
-    share/mime/packages/dabwork.xml)
+    share/mime/packages/dabwork.xml share/thumbnailers/dabwork.thumbnailer)
   if(NOT EXISTS "${root}/${expected}")
     string(APPEND problems "missing: ${expected}\n")
   endif()
@@ -45,14 +45,14 @@ endforeach()
 foreach(path IN LISTS installed)
   if(path MATCHES "CMakeFiles|\\.cmake$|\\.a$|\\.o$|Tests$|Generator$|CTestTestfile|/batches/")
     string(APPEND problems "a file of the build: ${path}\n")
-  elseif(NOT path MATCHES "^(lib/dabwork/|bin/dabwork$|share/(applications|icons|mime)/)")
+  elseif(NOT path MATCHES "^(lib/dabwork/|bin/dabwork(-thumbnailer)?$|share/(applications|icons|mime|thumbnailers)/)")
     string(APPEND problems "out of place: ${path}\n")
   endif()
 endforeach()
 
 # Stripped binaries carry no debugging sections.
 if(STRIP)
-  file(GLOB binaries "${root}/lib/dabwork/Dabwork" "${root}/lib/dabwork/lib*.so.*.*" "${root}/lib/dabwork/plugins/*.so")
+  file(GLOB binaries "${root}/lib/dabwork/Dabwork" "${root}/bin/dabwork-thumbnailer" "${root}/lib/dabwork/lib*.so.*.*" "${root}/lib/dabwork/plugins/*.so")
   foreach(binary IN LISTS binaries)
     execute_process(COMMAND ${OBJDUMP} -h "${binary}" OUTPUT_VARIABLE sections RESULT_VARIABLE result)
     if(NOT result EQUAL 0 OR sections MATCHES "\\.debug_info")
