@@ -1,13 +1,15 @@
 #include "app/shell/SelectionColumnViewController.h"
 
 #include "app/controls/MacAppAppearance.h"
+#include "app/shell/NotAvailableViewController.h"
 #include "foundation/CLog.h"
 
 #include <algorithm>
 
 using QV::Foundation::CLog;
 
-SelectionColumnViewController::SelectionColumnViewController() = default;
+SelectionColumnViewController::SelectionColumnViewController()
+    : m_adjustPanel(NotAvailableViewController::make(kAdjustTitle, kAdjustDetail)) {}
 
 std::shared_ptr<SelectionColumnViewController> SelectionColumnViewController::make() {
   return std::make_shared<SelectionColumnViewController>();
@@ -48,6 +50,7 @@ void SelectionColumnViewController::setSelectionSideBar(int editType, tk::ViewCo
 }
 
 tk::ViewControllerPtr SelectionColumnViewController::selectionSideBar(int editType) const {
+  if (editType == kEditTypeAdjust) return m_adjustPanel;
   if (editType < 0 || editType >= kEditTypeCount) return nullptr;
   return m_sideBars[editType];
 }
