@@ -2,6 +2,7 @@
 
 #include "app/controls/MacAppAppearance.h"
 #include "app/shell/NotAvailableViewController.h"
+#include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
 
 #include <algorithm>
@@ -28,6 +29,12 @@ void SelectionColumnViewController::viewDidLoad() {
   m_background->setAutoresizingMask(tk::AutoresizingMask::FlexibleHeight);
   root.addSubview(m_background);
   if (m_strip) m_background->addSubview(m_strip);
+  // The Adjust tab's panel in the colours of the lists it stands among.
+  m_adjustPanel->loadViewIfNeeded();
+  m_adjustPanel->view()->setBackgroundColor(AppAppearance::defaultDarkColor());
+  m_adjustPanel->nameLabel()->setTextColor(AppAppearance::defaultForegroundColor());
+  m_adjustPanel->messageLabel()->setTextColor(AppAppearance::defaultSecondaryTintColor());
+  if (m_adjustPanel->detailLabel()) m_adjustPanel->detailLabel()->setTextColor(AppAppearance::defaultSecondaryTintColor());
 }
 
 void SelectionColumnViewController::setEditTypeStrip(tk::ViewPtr strip) {

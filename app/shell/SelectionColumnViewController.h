@@ -16,6 +16,8 @@
 #include "platform/toolkit/View.h"
 #include "platform/toolkit/ViewController.h"
 
+class NotAvailableViewController;
+
 class SelectionColumnViewController : public tk::ViewController {
 public:
   static constexpr int kEditTypeCount = 3;
@@ -54,6 +56,6 @@ private:
   tk::ViewPtr m_background;
   tk::ViewPtr m_strip;
   std::array<tk::ViewControllerPtr, kEditTypeCount> m_sideBars;
-  tk::ViewControllerPtr m_adjustPanel;
+  std::shared_ptr<NotAvailableViewController> m_adjustPanel;
   tk::ViewControllerPtr m_current;
 };
