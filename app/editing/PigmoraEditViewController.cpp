@@ -155,27 +155,50 @@ void PigmoraEditViewController::useWindowLayout() {
   m_windowStrip->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth);
   const std::array<int, 4> types = {kEditTypeBrush, kEditTypeColor, kEditTypeCanvas, kEditTypeAdjust};
   std::vector<tk::ButtonPtr> buttons;
-  double titlesWidth = 0.0;
   for (int type : types) {
     const tk::ButtonPtr& button = m_toolbarButtons[std::size_t(type)];
     if (button == nullptr) continue;
     button->removeFromSuperview();
-    if (const tk::LabelPtr& label = button->titleLabel()) {
-      label->setFont(AppAppearance::defaultFontOfSize(kWindowStripFontSize, tk::Font::kWeightSemibold));
-    }
-    titlesWidth += button->sizeThatFits(tk::Size()).width;
     buttons.push_back(button);
   }
+  // The titles take the largest size, down to the smallest the strip allows, at which every title keeps
+  // its padding on both sides, so that the four read as four tabs and not as one line of words.
+  const auto titlesWidth = [&buttons](double fontSize) {
+    double total = 0.0;
+    for (const tk::ButtonPtr& button : buttons) {
+      if (const tk::LabelPtr& label = button->titleLabel()) {
+        label->setFont(AppAppearance::defaultFontOfSize(fontSize, tk::Font::kWeightSemibold));
+      }
+      total += button->sizeThatFits(tk::Size()).width;
+    }
+    return total;
+  };
+  const double padding = 2.0 * kWindowStripTitlePadding * double(buttons.size());
+  double fontSize = kWindowStripFontSize;
+  double titles = titlesWidth(fontSize);
+  while (titles + padding > width && fontSize > kWindowStripMinimumFontSize) {
+    fontSize = std::max(kWindowStripMinimumFontSize, fontSize - 0.5);
+    titles = titlesWidth(fontSize);
+  }
   // Each button is as wide as its title plus an even share of the room left, so that no title is cut.
-  const double spare = buttons.empty() ? 0.0 : (width - titlesWidth) / double(buttons.size());
+  const double spare = buttons.empty() ? 0.0 : (width - titles) / double(buttons.size());
   double x = 0.0;
-  for (const tk::ButtonPtr& button : buttons) {
+  for (std::size_t index = 0; index < buttons.size(); ++index) {
+    const tk::ButtonPtr& button = buttons[index];
     const double buttonWidth =
         spare >= 0.0 ? button->sizeThatFits(tk::Size()).width + spare : width / double(buttons.size());
     button->setFrame(tk::Rect(x, 0, buttonWidth, kWindowStripHeight));
     button->setAutoresizingMask(tk::AutoresizingMask::FlexibleLeftMargin | tk::AutoresizingMask::FlexibleWidth |
                                 tk::AutoresizingMask::FlexibleRightMargin);
     m_windowStrip->addSubview(button);
+    if (index > 0) {
+      // A short rule between two tabs.
+      tk::ViewPtr rule = tk::View::make(
+          tk::Rect(x, kWindowStripRuleInset, 1.0, kWindowStripHeight - 2.0 * kWindowStripRuleInset - 1.0));
+      rule->setAutoresizingMask(tk::AutoresizingMask::FlexibleLeftMargin | tk::AutoresizingMask::FlexibleRightMargin);
+      rule->setBackgroundColor(AppAppearance::defaultNeutralColor());
+      m_windowStrip->addSubview(rule);
+    }
     x += buttonWidth;
   }
   // A hairline parts the strip from the list under it.

@@ -132,6 +132,11 @@ public:
   const tk::ViewPtr& windowEditTypeStrip() const { return m_windowStrip; }
   static constexpr double kWindowStripHeight = 40.0;
   static constexpr double kWindowStripFontSize = 11.0;
+  // The smallest size the titles shrink to, the room each keeps on both sides, and how far the rules
+  // between the tabs stay from the strip's top and bottom.
+  static constexpr double kWindowStripMinimumFontSize = 9.0;
+  static constexpr double kWindowStripTitlePadding = 4.0;
+  static constexpr double kWindowStripRuleInset = 11.0;
 
   GraphicsContentViewController* graphicsContentViewController() const { return m_content.get(); }
   CameraGraphicsView* graphicsView() const;

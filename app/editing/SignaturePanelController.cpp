@@ -14,6 +14,8 @@
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/SideBarValueMapping.h"
 #include "app/signature/ColorViewController.h"
+#include "app/signature/PlacementUnits.h"
+#include "app/signature/PlacementViewController.h"
 #include "app/signature/SignatureGraphicsView.h"
 #include "app/signature/SignatureStrokes.h"
 #include "app/utilities/AppAppearance.h"
@@ -29,6 +31,8 @@ using Mode = PigmoraEditSignatureModeController;
 
 PigmoraAppSettings& Settings() { return PigmoraAppSettings::sharedInstance(); }
 
+// The stored placement in the new form: one still stored in the old form (not normalised) is read as the
+// signature mode reads it, so that the old defaults count as the defaults.
 SignaturePlacementValues StoredPlacement() {
   const PigmoraAppSettings& settings = Settings();
   SignaturePlacementValues values;
@@ -36,6 +40,10 @@ SignaturePlacementValues StoredPlacement() {
   values.scale = settings.signatureScale();
   values.offset = tk::Point(settings.signatureOffsetX(), settings.signatureOffsetY());
   values.origin = settings.signatureOrigin();
+  if (!settings.signatureIsNormalized()) {
+    values.scale = values.scale * PlacementUnits::K() * PlacementViewController::kStoredScaleFactor / PlacementUnits::P0();
+    values.offset = tk::Point(values.offset.x / PlacementUnits::P0(), values.offset.y / PlacementUnits::P0());
+  }
   return values;
 }
 

@@ -11,12 +11,14 @@ constexpr double kTopMargin = 24.0;
 constexpr double kSideMargin = 12.0;
 constexpr double kNameHeight = 24.0;
 constexpr double kMessageHeight = 20.0;
+constexpr double kDetailGap = 12.0;
 }  // namespace
 
-NotAvailableViewController::NotAvailableViewController(std::string name) : m_name(std::move(name)) {}
+NotAvailableViewController::NotAvailableViewController(std::string name, std::string detail)
+    : m_name(std::move(name)), m_detail(std::move(detail)) {}
 
-std::shared_ptr<NotAvailableViewController> NotAvailableViewController::make(std::string name) {
-  return std::make_shared<NotAvailableViewController>(std::move(name));
+std::shared_ptr<NotAvailableViewController> NotAvailableViewController::make(std::string name, std::string detail) {
+  return std::make_shared<NotAvailableViewController>(std::move(name), std::move(detail));
 }
 
 void NotAvailableViewController::viewDidLoad() {
@@ -37,6 +39,16 @@ void NotAvailableViewController::viewDidLoad() {
   m_messageLabel->setTextColor(MacAppAppearance::defaultSideBarTitleLabelColor());
   m_messageLabel->setTextAlignment(tk::TextAlignment::Center);
   root.addSubview(m_messageLabel);
+
+  if (!m_detail.empty()) {
+    m_detailLabel = tk::Label::make();
+    m_detailLabel->setText(m_detail);
+    m_detailLabel->setFont(AppAppearance::defaultFontOfSize(12.0, tk::Font::kWeightRegular));
+    m_detailLabel->setTextColor(MacAppAppearance::defaultSideBarTitleLabelColor());
+    m_detailLabel->setTextAlignment(tk::TextAlignment::Center);
+    m_detailLabel->setNumberOfLines(0);
+    root.addSubview(m_detailLabel);
+  }
 }
 
 void NotAvailableViewController::viewDidLayoutSubviews() {
@@ -45,4 +57,9 @@ void NotAvailableViewController::viewDidLayoutSubviews() {
   const double width = std::max(0.0, bounds.size.width - 2.0 * kSideMargin);
   m_nameLabel->setFrame(tk::Rect(kSideMargin, kTopMargin, width, kNameHeight));
   m_messageLabel->setFrame(tk::Rect(kSideMargin, kTopMargin + kNameHeight, width, kMessageHeight));
+  if (m_detailLabel) {
+    const double top = kTopMargin + kNameHeight + kMessageHeight + kDetailGap;
+    const double height = m_detailLabel->sizeThatFits(tk::Size(width, 0.0)).height;
+    m_detailLabel->setFrame(tk::Rect(kSideMargin, top, width, std::min(height, std::max(0.0, bounds.size.height - top))));
+  }
 }

@@ -27,32 +27,32 @@ bool readType(const QCborValue& value, const char* key, int32_t last, int32_t& o
   return true;
 }
 
-bool readSize(const QCborValue& value, tk::Size& out, std::string* error) {
-  if (!value.isArray() || value.toArray().size() != 2) return fail(error, "the stored imageSize is not two numbers");
+// An array of count finite numbers in [lowest, highest], into out; spelled is how the error names the count.
+bool readNumbers(const QCborValue& value, const char* key, qsizetype count, const char* spelled, double lowest,
+                 double highest, double* out, std::string* error) {
+  const std::string notNumbers = std::string("the stored ") + key + " is not " + spelled + " numbers";
+  if (!value.isArray() || value.toArray().size() != count) return fail(error, notNumbers);
   const QCborArray array = value.toArray();
-  double sides[2];
-  for (qsizetype i = 0; i < 2; ++i) {
-    const QCborValue side = array.at(i);
-    if (!side.isDouble() && !side.isInteger()) return fail(error, "the stored imageSize is not two numbers");
-    sides[i] = side.toDouble();
-    if (!std::isfinite(sides[i]) || sides[i] < 0 || sides[i] > PigmoraAppState::kMaximumImageSide)
-      return fail(error, "the stored imageSize is out of range");
+  for (qsizetype i = 0; i < count; ++i) {
+    const QCborValue number = array.at(i);
+    if (!number.isDouble() && !number.isInteger()) return fail(error, notNumbers);
+    out[i] = number.toDouble();
+    if (!std::isfinite(out[i]) || out[i] < lowest || out[i] > highest)
+      return fail(error, std::string("the stored ") + key + " is out of range");
   }
+  return true;
+}
+
+bool readSize(const QCborValue& value, tk::Size& out, std::string* error) {
+  double sides[2];
+  if (!readNumbers(value, "imageSize", 2, "two", 0.0, PigmoraAppState::kMaximumImageSide, sides, error)) return false;
   out = tk::Size(sides[0], sides[1]);
   return true;
 }
 
 bool readColor(const QCborValue& value, std::optional<tk::Color>& out, std::string* error) {
-  if (!value.isArray() || value.toArray().size() != 4) return fail(error, "the stored signatureColor is not four numbers");
-  const QCborArray array = value.toArray();
   double components[4];
-  for (qsizetype i = 0; i < 4; ++i) {
-    const QCborValue component = array.at(i);
-    if (!component.isDouble() && !component.isInteger()) return fail(error, "the stored signatureColor is not four numbers");
-    components[i] = component.toDouble();
-    if (!std::isfinite(components[i]) || components[i] < 0.0 || components[i] > 1.0)
-      return fail(error, "the stored signatureColor is out of range");
-  }
+  if (!readNumbers(value, "signatureColor", 4, "four", 0.0, 1.0, components, error)) return false;
   out = tk::Color::rgb(components[0], components[1], components[2], components[3]);
   return true;
 }

@@ -1,13 +1,16 @@
 #include "app/shell/SelectionColumnViewController.h"
 
 #include "app/controls/MacAppAppearance.h"
+#include "app/shell/NotAvailableViewController.h"
+#include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
 
 #include <algorithm>
 
 using QV::Foundation::CLog;
 
-SelectionColumnViewController::SelectionColumnViewController() = default;
+SelectionColumnViewController::SelectionColumnViewController()
+    : m_adjustPanel(NotAvailableViewController::make(kAdjustTitle, kAdjustDetail)) {}
 
 std::shared_ptr<SelectionColumnViewController> SelectionColumnViewController::make() {
   return std::make_shared<SelectionColumnViewController>();
@@ -26,6 +29,12 @@ void SelectionColumnViewController::viewDidLoad() {
   m_background->setAutoresizingMask(tk::AutoresizingMask::FlexibleHeight);
   root.addSubview(m_background);
   if (m_strip) m_background->addSubview(m_strip);
+  // The Adjust tab's panel in the colours of the lists it stands among.
+  m_adjustPanel->loadViewIfNeeded();
+  m_adjustPanel->view()->setBackgroundColor(AppAppearance::defaultDarkColor());
+  m_adjustPanel->nameLabel()->setTextColor(AppAppearance::defaultForegroundColor());
+  m_adjustPanel->messageLabel()->setTextColor(AppAppearance::defaultSecondaryTintColor());
+  if (m_adjustPanel->detailLabel()) m_adjustPanel->detailLabel()->setTextColor(AppAppearance::defaultSecondaryTintColor());
 }
 
 void SelectionColumnViewController::setEditTypeStrip(tk::ViewPtr strip) {
@@ -48,6 +57,7 @@ void SelectionColumnViewController::setSelectionSideBar(int editType, tk::ViewCo
 }
 
 tk::ViewControllerPtr SelectionColumnViewController::selectionSideBar(int editType) const {
+  if (editType == kEditTypeAdjust) return m_adjustPanel;
   if (editType < 0 || editType >= kEditTypeCount) return nullptr;
   return m_sideBars[editType];
 }

@@ -5,8 +5,10 @@
 // bars are made once; switching the edit type swaps which one hangs below the strip. Main thread.
 //
 // Geometry: the background view is kWidth wide and as high as the column; the strip keeps its own height
-// b at the top, and the current side bar takes (0, b, kWidth, height - b). An edit type without a side
-// bar (outside 0..2) leaves the column with the strip alone.
+// b at the top, and the current side bar takes (0, b, kWidth, height - b). The adjust edit type (4) has
+// no list on the desktop yet (choosing the adjustment that a drag on the painting changes comes later):
+// its place shows a panel that says so and points to the adjustment sliders. Any other edit type
+// without a side bar (the signature's, values outside 0..4) leaves the column with the strip alone.
 
 #include <array>
 #include <memory>
@@ -14,9 +16,16 @@
 #include "platform/toolkit/View.h"
 #include "platform/toolkit/ViewController.h"
 
+class NotAvailableViewController;
+
 class SelectionColumnViewController : public tk::ViewController {
 public:
   static constexpr int kEditTypeCount = 3;
+  static constexpr int kEditTypeAdjust = 4;
+  static constexpr const char* kAdjustTitle = "Adjust";
+  static constexpr const char* kAdjustDetail =
+      "Choosing the adjustment that dragging on the painting changes comes later. Meanwhile the Adjustments "
+      "column on the right (View > Show Adjustments) has a slider for each.";
 
   SelectionColumnViewController();
   static std::shared_ptr<SelectionColumnViewController> make();
@@ -28,9 +37,10 @@ public:
   const tk::ViewPtr& editTypeStrip() const { return m_strip; }
   // The side bar of an edit type (0 style, 1 colour, 2 canvas); other types are refused (a log line).
   void setSelectionSideBar(int editType, tk::ViewControllerPtr sideBar);
-  // The side bar of the edit type, or null (also for types outside 0..2).
+  // The side bar of the edit type (the adjust type's panel for 4), or null (other types outside 0..2).
   tk::ViewControllerPtr selectionSideBar(int editType) const;
-  // Puts the edit type's side bar into the column; outside 0..2 the current one leaves and none shows.
+  // Puts the edit type's side bar into the column; for a type without one the current one leaves and
+  // none shows.
   void setCurrentEditType(int editType);
   // The side bar in the column, or null.
   const tk::ViewControllerPtr& currentSideBar() const { return m_current; }
@@ -46,5 +56,6 @@ private:
   tk::ViewPtr m_background;
   tk::ViewPtr m_strip;
   std::array<tk::ViewControllerPtr, kEditTypeCount> m_sideBars;
+  std::shared_ptr<NotAvailableViewController> m_adjustPanel;
   tk::ViewControllerPtr m_current;
 };

@@ -65,6 +65,12 @@ QIcon templateIcon(const char* name, const QPalette& palette) {
   return icon;
 }
 
+// The command an item runs, where it is named otherwise: the export button shares.
+const char* commandNamed(const std::string& identifier) {
+  if (identifier == kExportItem) return kShare;
+  return nullptr;
+}
+
 bool isMenuItem(const std::string& identifier) {
   return identifier == kImportItem || identifier == kZoomItem || identifier == kDetailItem;
 }
@@ -236,8 +242,13 @@ void WindowToolbar::revalidate() {
     const std::string identifier = widget->objectName().toStdString();
     const bool itemAvailable = available(identifier);
     widget->setEnabled(itemAvailable && (!m_enabled || m_enabled(identifier)));
-    widget->setToolTip(itemAvailable ? MenuBarTable::translate(identifier.c_str())
-                                     : MenuBarTable::unavailableNote(identifier.c_str()));
+    QString toolTip = MenuBarTable::translate(identifier.c_str());
+    if (!itemAvailable) {
+      const char* command = commandNamed(identifier);
+      toolTip = command ? toolTip + QStringLiteral(": ") + MenuBarTable::unavailableNote(command)
+                        : MenuBarTable::unavailableNote(identifier.c_str());
+    }
+    widget->setToolTip(toolTip);
   }
 }
 

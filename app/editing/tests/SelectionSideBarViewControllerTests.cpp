@@ -322,8 +322,11 @@ TEST_F(SelectionSideBarTest, TheWindowLayoutGivesUpThePanelAndMovesFourButtonsIn
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->superview(), strip.get()) << type;
     EXPECT_NEAR(button->frame().minX(), x, 0.01) << type;
-    // No title is cut.
-    EXPECT_GE(button->frame().size.width, button->sizeThatFits(tk::Size()).width) << type;
+    // No title is cut, and each keeps its room on both sides at a size no smaller than the strip allows.
+    EXPECT_GE(button->frame().size.width,
+              button->sizeThatFits(tk::Size()).width + 2.0 * PigmoraEditViewController::kWindowStripTitlePadding)
+        << type;
+    EXPECT_GE(button->titleLabel()->font().pointSize(), PigmoraEditViewController::kWindowStripMinimumFontSize);
     x = button->frame().maxX();
   }
   EXPECT_NEAR(x, strip->bounds().size.width, 0.01);

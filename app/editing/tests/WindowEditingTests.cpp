@@ -41,6 +41,7 @@
 #include "app/media/testsupport/MovieFixtures.h"
 #include "app/shell/MacAdjustmentCollectionViewController.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/NotAvailableViewController.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/PigmoraMacAppController.h"
 #include "app/shell/MenuIdentifiers.h"
@@ -179,7 +180,7 @@ TEST_F(WindowEditingTest, TheLeftColumnShowsTheStripOverTheListOfTheCurrentType)
                                             height - PigmoraEditViewController::kWindowStripHeight));
   EXPECT_NE(list->selectedObjectIndex(), std::string::npos) << "the selected style is in the list";
 
-  // The Color button switches the list below the same strip; Adjust has no list.
+  // The Color button switches the list below the same strip; Adjust has no list yet and says so.
   Screen().buttonForEditType(1)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
   list = CurrentList();
   ASSERT_NE(list, nullptr);
@@ -191,14 +192,14 @@ TEST_F(WindowEditingTest, TheLeftColumnShowsTheStripOverTheListOfTheCurrentType)
   ASSERT_NE(CurrentList(), nullptr);
   EXPECT_EQ(CurrentList()->editType(), 2);
   Screen().buttonForEditType(4)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
-  EXPECT_EQ(m_window->selectionColumn().currentSideBar(), nullptr);
+  EXPECT_NE(dynamic_cast<NotAvailableViewController*>(m_window->selectionColumn().currentSideBar().get()), nullptr);
 
   // The columns as a user sees them: the strip and the list are dark, with the thumbnails' captions.
   const QImage shot = Grab("columns");
   const QPoint left = m_window->selectionHost()->mapTo(m_window.get(), QPoint(0, 0));
   const QColor strip = shot.pixelColor(left.x() + 2, left.y() + 2);
   EXPECT_LT(strip.red() + strip.green() + strip.blue(), 60);
-  // Without a list (Adjust), the column under the strip stays dark too.
+  // Without a list (Adjust), the column under the strip stays dark too, its panel included.
   const QColor below = shot.pixelColor(left.x() + 80, left.y() + m_window->selectionHost()->height() / 2);
   EXPECT_LT(below.red() + below.green() + below.blue(), 60);
 }

@@ -77,6 +77,18 @@ State stateWithBrightness(float brightness) {
   return state;
 }
 
+// The next start of the program: a fresh session, controller and keeper over the folder of the last run.
+struct NextStart {
+  explicit NextStart(const QString& folder) : keeper(controller, folder) {
+    controller.setHost(&session);
+    keeper.setHost(&host);
+  }
+  FakeEditSession session;
+  FakeAppHost host;
+  StateController controller;
+  AppStateKeeper keeper;
+};
+
 class AppStateKeeperTest : public tk::testing::ToolkitTest {
 protected:
   void SetUp() override {
@@ -403,22 +415,17 @@ TEST_F(AppStateKeeperTest, WhatIsKeptAtTheEndIsRestoredAtTheNextStart) {
   ASSERT_TRUE(keeper.applicationWillTerminate(picture()));
 
   // The next start: a fresh session and keeper over the same folder.
-  FakeEditSession nextSession;
-  FakeAppHost nextHost;
-  StateController nextController;
-  nextController.setHost(&nextSession);
-  AppStateKeeper next(nextController, folder.path());
-  next.setHost(&nextHost);
-  ASSERT_TRUE(next.restoreAtStart());
-  ASSERT_EQ(nextHost.presentations.size(), 1u);
-  EXPECT_EQ(nextHost.presentations[0].size, tk::Size(6, 4));
+  NextStart next(folder.path());
+  ASSERT_TRUE(next.keeper.restoreAtStart());
+  ASSERT_EQ(next.host.presentations.size(), 1u);
+  EXPECT_EQ(next.host.presentations[0].size, tk::Size(6, 4));
   // The files are used once: a restore that fails does not come back at the following start.
-  EXPECT_FALSE(next.currentStateIsRestorable());
-  EXPECT_FALSE(QFile::exists(next.recordPath()));
+  EXPECT_FALSE(next.keeper.currentStateIsRestorable());
+  EXPECT_FALSE(QFile::exists(next.keeper.recordPath()));
 
-  next.continueRestoreAndDrawView();
-  EXPECT_FLOAT_EQ(float(nextSession.adjustmentValue(StateAdjustment::Brightness)), 0.35f);
-  EXPECT_EQ(nextHost.editTypesSet, std::vector<int>{PigmoraAppState::kEditColor});
+  next.keeper.continueRestoreAndDrawView();
+  EXPECT_FLOAT_EQ(float(next.session.adjustmentValue(StateAdjustment::Brightness)), 0.35f);
+  EXPECT_EQ(next.host.editTypesSet, std::vector<int>{PigmoraAppState::kEditColor});
 }
 
 // Every field of the state away from its default, and the signature in a colour of its own: what the next
@@ -448,20 +455,15 @@ TEST_F(AppStateKeeperTest, TheWholeStateAndTheSignatureColourComeBackAfterAResta
   host.signature = tk::Color::rgb(0.0, 0.0, 0.0, 1.0);
   ASSERT_TRUE(keeper.applicationWillTerminate(picture()));
 
-  FakeEditSession nextSession;
-  FakeAppHost nextHost;
-  StateController nextController;
-  nextController.setHost(&nextSession);
-  AppStateKeeper next(nextController, folder.path());
-  next.setHost(&nextHost);
-  ASSERT_TRUE(next.restoreAtStart());
-  next.continueRestoreAndDrawView();
-  const State restored = State::currentState(&nextSession);
+  NextStart next(folder.path());
+  ASSERT_TRUE(next.keeper.restoreAtStart());
+  next.keeper.continueRestoreAndDrawView();
+  const State restored = State::currentState(&next.session);
   EXPECT_EQ(restored.toCbor(), onScreen.toCbor());
   EXPECT_FLOAT_EQ(restored.adjustmentCanvasStrength, 0.82f);
-  EXPECT_EQ(nextHost.editTypesSet, std::vector<int>{PigmoraAppState::kEditCanvas});
-  ASSERT_EQ(nextHost.signatureColorsSet.size(), 1u);
-  EXPECT_EQ(nextHost.signatureColorsSet.front(), tk::Color::rgb(0.0, 0.0, 0.0, 1.0));
+  EXPECT_EQ(next.host.editTypesSet, std::vector<int>{PigmoraAppState::kEditCanvas});
+  ASSERT_EQ(next.host.signatureColorsSet.size(), 1u);
+  EXPECT_EQ(next.host.signatureColorsSet.front(), tk::Color::rgb(0.0, 0.0, 0.0, 1.0));
 }
 
 struct EndCase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/shell/NotAvailableViewController.h"
 #include "app/shell/SelectionColumnViewController.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/Window.h"
@@ -65,6 +66,28 @@ TEST_F(SelectionColumnTest, AnEditTypeWithoutAListLeavesTheStripAlone) {
   QV::Foundation::CLogCapture log;
   m_column->setSelectionSideBar(4, tk::ViewController::make());
   EXPECT_EQ(log.Count("no selection side bar for edit type 4"), 1);
+}
+
+TEST_F(SelectionColumnTest, TheAdjustTypeSaysItsListComesLaterAndPointsToTheSliders) {
+  m_column->setCurrentEditType(0);
+  m_column->setCurrentEditType(SelectionColumnViewController::kEditTypeAdjust);
+  m_window->layoutIfNeeded();
+  auto* panel = dynamic_cast<NotAvailableViewController*>(m_column->currentSideBar().get());
+  ASSERT_NE(panel, nullptr) << "the Adjust tab is not an empty panel";
+  EXPECT_EQ(m_sideBars[0]->viewIfLoaded()->superview(), nullptr);
+  EXPECT_EQ(panel->view()->frame(), tk::Rect(0, 44, 164, 656));
+  EXPECT_EQ(panel->nameLabel()->text(), "Adjust");
+  EXPECT_EQ(panel->messageLabel()->text(), NotAvailableViewController::kNotAvailableText);
+  ASSERT_NE(panel->detailLabel(), nullptr);
+  EXPECT_NE(panel->detailLabel()->text().find("View > Show Adjustments"), std::string::npos);
+  // The lines stay inside the column.
+  const tk::Rect detail = panel->detailLabel()->frame();
+  EXPECT_GT(detail.size.height, panel->messageLabel()->frame().size.height);
+  EXPECT_LE(detail.maxX(), 164.0);
+  // Back to a list.
+  m_column->setCurrentEditType(1);
+  EXPECT_EQ(m_column->currentSideBar(), m_sideBars[1]);
+  EXPECT_EQ(panel->viewIfLoaded()->superview(), nullptr);
 }
 
 TEST_F(SelectionColumnTest, WithoutAStripTheListStartsAtTheTop) {

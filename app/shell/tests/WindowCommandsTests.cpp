@@ -442,6 +442,8 @@ TEST_F(WindowCommandsTest, ACommandNothingCarriesOutIsDisabledWhereverItShowsAnd
     }
   }
   EXPECT_EQ(MenuBarTable::unavailableNote(kImportFromCamera), "Import from Camera is not available yet.");
+  // The export button names what it would do.
+  EXPECT_EQ(toolbar().item(kExportItem)->toolTip(), "Export: Share is not available yet.");
   // The menus show the tool tips.
   EXPECT_TRUE(window().menu(kHelpMenu)->toolTipsVisible());
   // Given something to carry it out, each is enabled everywhere and the note goes.
