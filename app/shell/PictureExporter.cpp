@@ -80,7 +80,7 @@ std::string PictureExporter::progressMessage(const std::string& fileName, bool m
   std::string text = "Painting the movie \u201C" + fileName + "\u201D";
   if (!done) return text + " at full size.";
   const int percent = static_cast<int>(std::clamp(*done, 0.0, 1.0) * 100.0);
-  return text + ": " + std::to_string(percent) + " %";
+  return text + ": " + std::to_string(percent) + "\u00A0%";  // the sign stays with its number
 }
 
 PictureExporter::PictureExporter(EditingScreen& screen) : m_screen(screen) {}

@@ -276,7 +276,7 @@ TEST_F(PictureExporterTest, AMovieExportShowsItsProgressAndSaysWhenItIsDone) {
   // What the editing screen reports while it paints the movie.
   tk::NotificationCenter::defaultCenter().post(EditingNotifications::kMovieProgress, nullptr,
                                                {{EditingNotifications::kProgressKey, 0.42}});
-  EXPECT_EQ(m_alerts->current()->message(), "Painting the movie \u201CPainted clip.mov\u201D: 42 %");
+  EXPECT_EQ(m_alerts->current()->message(), "Painting the movie \u201CPainted clip.mov\u201D: 42\u00A0%");
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return result.finished; }, std::chrono::seconds(30)));
   ASSERT_TRUE(result.ok) << result.error;
   tk::MainQueue::drain();
