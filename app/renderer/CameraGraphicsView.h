@@ -118,6 +118,10 @@ public:
   static sImagePixels describe(const tk::Image& image, QImage& converted);
   void clearImage();
   void deleteTemporaryTextures();
+  // Makes the painting's programs and fixed textures ahead of the first picture: a small picture is painted
+  // once on the render queue (asynchronously) and let go; nothing is shown. Nothing when a picture is set
+  // already.
+  void preparePainting();
   tk::Size currentImageSize() const { return m_currentImageSize; }
   int currentImageOrientation() const { return m_currentImageOrientation; }
   void setCurrentImageOrientation(int orientation) { m_currentImageOrientation = orientation; }

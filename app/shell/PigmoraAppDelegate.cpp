@@ -147,6 +147,8 @@ bool PigmoraAppDelegate::connectScene(double screenHeight) {
     // A desktop program reopens where the user left its window.
     window->restoreSavedGeometry();
   }
+  // While the user chooses a photo, the painting gets ready for it.
+  window->editingScreen().preparePainting();
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <any>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,7 @@
 #include "graphics/CommonRenderThreading.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/NotificationCenter.h"
 #include "platform/toolkit/RenderLayer.h"
 #include "platform/toolkit/Window.h"
 
@@ -423,6 +425,90 @@ TEST_F(CameraGraphicsViewTest, RepeatedRenderBlocksCollapseIntoTheLatest) {
   EXPECT_EQ(runs[0], 0);
   EXPECT_EQ(runs[1], 0);
   EXPECT_EQ(runs[2], 1);
+}
+
+TEST_F(CameraGraphicsViewTest, RequestsAskedDuringARenderArePaintedOnceAfterItWithWhatEachAskedFor) {
+  MakeView(8, 6);
+  m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(8, 6)));
+  // Every painting the view shows, with its word on being final.
+  std::vector<bool> shown;
+  const tk::NotificationCenter::Token token = tk::NotificationCenter::defaultCenter().addObserver(
+      CameraGraphicsView::kGraphicsViewDidShowPaintingNotification, m_view.get(), [&](const tk::Notification& note) {
+        const auto found = note.userInfo.find(CameraGraphicsView::kPaintingFinalKey);
+        shown.push_back(found != note.userInfo.end() && std::any_cast<bool>(found->second));
+      });
+  // The render kind of every render, as it begins.
+  std::vector<int> kinds;
+  m_view->graphicsWillBeginRender = [&] { kinds.push_back(m_view->graphicsController()->OutputMode()); };
+
+  // A render that holds still until released.
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  std::atomic<bool> entered{false};
+  m_view->nextRenderBlock = [&] {
+    entered = true;
+    std::unique_lock lock(mutex);
+    released.wait(lock, [&] { return release; });
+  };
+  m_view->drawView();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return entered.load(); }, 20s));
+  EXPECT_TRUE(m_view->rendersPending());
+
+  // A slider's cached redraws, then a full one (a new style), while the render runs.
+  for (int i = 0; i < 3; ++i) m_view->drawViewAndUseCachedTexture(true);
+  m_view->drawViewAndUseCachedTexture(false);
+  m_view->drawViewAndUseCachedTexture(true);
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  released.notify_all();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !shown.empty() && shown.back(); }, 20s));
+  Settle();
+  // The held render, then one render for the five requests: in full, since one of them asked for it.
+  EXPECT_EQ(kinds, (std::vector<int>{C::kOutputFull, C::kOutputFull}));
+  // Each render's picture is shown (the held one's may show the later picture already, when the later render
+  // ended before the main thread took the first); the last shown is final.
+  EXPECT_GE(shown.size(), 1u);
+  EXPECT_LE(shown.size(), 2u);
+  EXPECT_TRUE(shown.back());
+  EXPECT_FALSE(m_view->rendersPending());
+
+  // Cached redraws alone stay cached.
+  kinds.clear();
+  m_view->drawViewAndUseCachedTexture(true);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return kinds.size() == 1 && !m_view->rendersPending(); }, 20s));
+  EXPECT_EQ(kinds, (std::vector<int>{C::kOutputCachedPainting}));
+  m_view->graphicsWillBeginRender = nullptr;
+  tk::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+TEST_F(CameraGraphicsViewTest, PreparingThePaintingShowsNothingKeepsNoPictureAndChangesNoPainting) {
+  MakeView(16, 12);
+  const tk::ImagePtr photo = tk::Image::fromCImage(QuadrantPhoto(16, 12));
+  m_view->setImageWithImage(photo);
+  const tk::ImagePtr unprepared = m_view->drawCurrentImageToImageOfSize(tk::Size(16, 12), false);
+  ASSERT_NE(unprepared, nullptr);
+
+  // Another view of the same size, prepared before its photo.
+  m_view.reset();
+  m_window.reset();
+  MakeView(16, 12);
+  m_view->preparePainting();
+  Settle();
+  EXPECT_EQ(m_view->renderOutputImageView()->image(), nullptr) << "nothing is shown";
+  bool pictureKept = true, programsMade = false;
+  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([&] {
+    pictureKept = m_view->graphicsController()->InputFrame(0).texture != nullptr;
+    programsMade = m_view->graphicsController()->Program(EProgramSlot::PassThru) != nullptr;
+  });
+  EXPECT_FALSE(pictureKept);
+  EXPECT_TRUE(programsMade);
+  m_view->setImageWithImage(photo);
+  const tk::ImagePtr prepared = m_view->drawCurrentImageToImageOfSize(tk::Size(16, 12), false);
+  ASSERT_NE(prepared, nullptr);
+  EXPECT_EQ(prepared->pixels(), unprepared->pixels());
 }
 
 TEST_F(CameraGraphicsViewTest, ActivityIndicatorsAreShownOnceAndNotForCachedRedraws) {
