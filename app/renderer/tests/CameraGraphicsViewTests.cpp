@@ -484,6 +484,82 @@ TEST_F(CameraGraphicsViewTest, RequestsAskedDuringARenderArePaintedOnceAfterItWi
   tk::NotificationCenter::defaultCenter().removeObserver(token);
 }
 
+// A painting view of three million pixels shown at a quarter of its side, as the window shows a photo's
+// working size; the sizes of the pictures the image view shows, with their word on being final, are recorded.
+class QuickPaintingTest : public CameraGraphicsViewTest {
+protected:
+  void SetUp() override {
+    CameraGraphicsViewTest::SetUp();
+    m_window = tk::Window::make(tk::Rect(0, 0, 500, 375));
+    m_view = CameraGraphicsView::make(tk::Rect(0, 0, 2000, 1500));
+    m_view->setTransform(tk::AffineTransform::makeScale(0.25, 0.25));
+    m_view->setCenter(tk::Point(250, 187.5));
+    m_window->addSubview(m_view);
+    ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device over the view's layer";
+    m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(2000, 1500)));
+    m_token = tk::NotificationCenter::defaultCenter().addObserver(
+        CameraGraphicsView::kGraphicsViewDidShowPaintingNotification, m_view.get(), [this](const tk::Notification& note) {
+          const auto found = note.userInfo.find(CameraGraphicsView::kPaintingFinalKey);
+          const tk::ImagePtr shown = m_view->renderOutputImageView()->image();
+          m_shown.push_back({shown ? int(shown->pixels().width()) : 0,
+                             found != note.userInfo.end() && std::any_cast<bool>(found->second)});
+        });
+  }
+  void TearDown() override {
+    tk::NotificationCenter::defaultCenter().removeObserver(m_token);
+    CameraGraphicsViewTest::TearDown();
+  }
+  bool WaitForFinal() {
+    const bool came = tk::MainQueue::spinUntil([&] { return !m_shown.empty() && m_shown.back().final; }, 120s);
+    Settle();
+    Settle();
+    return came;
+  }
+
+  struct sShown {
+    int width = 0;
+    bool final = false;
+    bool operator==(const sShown&) const = default;
+  };
+  std::vector<sShown> m_shown;
+  tk::NotificationCenter::Token m_token = 0;
+};
+
+TEST_F(QuickPaintingTest, APaintingInFullIsPrecededByAQuickOneAtTheSizeShown) {
+  m_view->drawViewAndUseCachedTexture(false);
+  ASSERT_TRUE(WaitForFinal());
+  EXPECT_EQ(m_shown, (std::vector<sShown>{{500, false}, {2000, true}}));
+
+  // A cached redraw is quick already: it comes at once in full.
+  m_shown.clear();
+  m_view->drawViewAndUseCachedTexture(true);
+  ASSERT_TRUE(WaitForFinal());
+  EXPECT_EQ(m_shown, (std::vector<sShown>{{2000, true}}));
+}
+
+TEST_F(QuickPaintingTest, TheQuickPaintingAloneIsRenderedAtOnceAndThePaintingInFullAskedAfterwards) {
+  // As a photo's intake asks: with render threading held, the request returns after the quick painting.
+  CommonRenderThreading::sharedInstance().setPauseThreading(true);
+  m_view->drawViewQuicklyThenInFull();
+  CommonRenderThreading::sharedInstance().setPauseThreading(false);
+  EXPECT_TRUE(m_view->rendersPending()) << "the painting in full is still to come";
+  ASSERT_TRUE(WaitForFinal());
+  EXPECT_EQ(m_shown, (std::vector<sShown>{{500, false}, {2000, true}}));
+  EXPECT_FALSE(m_view->rendersPending());
+}
+
+TEST_F(QuickPaintingTest, AQuickPaintingShowsThePhotoAsThePaintingInFullDoes) {
+  // The quick painting is the same painting at the size shown: each quadrant keeps its colour.
+  SetStyleMode(C::kStyleNone);
+  m_view->drawViewAndUseCachedTexture(false);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !m_shown.empty(); }, 120s));
+  const tk::ImagePtr quick = m_view->renderOutputImage();
+  ASSERT_TRUE(WaitForFinal());
+  ASSERT_NE(quick, nullptr);
+  ASSERT_EQ(quick->pixels().width(), 500);
+  EXPECT_TRUE(ShowsQuadrants(quick->toCImage(), kTopLeft, kTopRight, kBottomLeft, kBottomRight));
+}
+
 TEST_F(CameraGraphicsViewTest, PreparingThePaintingShowsNothingKeepsNoPictureAndChangesNoPainting) {
   MakeView(16, 12);
   const tk::ImagePtr photo = tk::Image::fromCImage(QuadrantPhoto(16, 12));
