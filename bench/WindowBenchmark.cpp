@@ -9,9 +9,11 @@
 //                                   one (the program's first painting: programs read from the cache);
 //   style_first_ms, style_final_ms  from a click on another style (median of R clicks, each a style of
 //                                   another family; every click's figures follow in brackets);
-//   slider_first_ms                 from the first move of a slider drag (Saturation, dragged across half
-//                                   its track in kSliderSteps moves, one every kSliderStepMs) to the first
-//                                   painting shown after it (median of R drags);
+//   slider_first_ms                 from the first change of a slider's value in a drag (Saturation, dragged
+//                                   across half its track in kSliderSteps moves, one every kSliderStepMs) to
+//                                   the first painting shown after it (median of R drags); the time from the
+//                                   first move of the mouse to that first change (the slider's own threshold
+//                                   before it follows a drag) follows as slider_grab_ms;
 //   slider_final_ms                 from the release of the slider to the final painting;
 //   export_ms                       from Export as JPEG to the file written, at the photo's size;
 //   reopen_first_ms, reopen_final_ms   the same photo opened again (programs and textures warm);
@@ -46,6 +48,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -420,7 +423,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the Saturation slider is not in the window\n");
       return 1;
     }
+    // The first change of the slider's value in each drag.
+    std::optional<Clock::time_point> firstChange;
+    const tk::NotificationCenter::Token changes = tk::NotificationCenter::defaultCenter().addObserver(
+        MacAdjustmentCollectionViewController::kValueChangedNotification, nullptr, [&](const tk::Notification&) {
+          if (!firstChange) firstChange = Clock::now();
+        });
+    std::vector<double> grabs;
     for (int run = 0; run < runs; ++run) {
+      firstChange.reset();
       SliderView& slider = *row->sliderView();
       const tk::Rect track = slider.convertRect(slider.bounds(), nullptr);
       const tk::Point knob = CentreInWindow(*slider.knobView());
@@ -437,11 +448,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the slider's change was never painted\n");
         return 1;
       }
-      figure.first.push_back(Milliseconds(firstMove, log.at(first).at));
+      if (!firstChange) {
+        std::fprintf(stderr, "the slider never changed its value\n");
+        return 1;
+      }
+      grabs.push_back(Milliseconds(firstMove, *firstChange));
+      figure.first.push_back(Milliseconds(*firstChange, log.at(first).at));
       figure.final.push_back(std::max(0.0, Milliseconds(released, log.at(final).at)));
       figure.paintings.push_back(log.count() - from);
     }
+    tk::NotificationCenter::defaultCenter().removeObserver(changes);
     Print("slider", figure);
+    std::printf("slider_grab_ms %.1f [%s]\n", Median(grabs), List(grabs).c_str());
   }
 
   // Export as JPEG at the photo's size.

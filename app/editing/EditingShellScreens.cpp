@@ -143,6 +143,11 @@ bool EditingScreenAdapter::showsOriginal() const {
   return view && view->showOriginal();
 }
 
+void EditingScreenAdapter::preparePainting() {
+  m_screen->loadViewIfNeeded();
+  if (CameraGraphicsView* view = m_screen->graphicsView()) view->preparePainting();
+}
+
 void EditingScreenAdapter::redrawPainting() {
   if (hasImage()) m_screen->drawView(false, false);
 }

@@ -53,6 +53,7 @@ public:
                                 std::function<void()> completion) override;
   bool hasImage() const override;
   void resetAdjustments() override;
+  void preparePainting() override;
   void redrawPainting() override;
   void redrawPaintingFinish() override;
   tk::ImagePtr sourcePicture() const override;

@@ -219,7 +219,8 @@ void PigmoraEditViewController::viewWillAppear(bool animated) {
     // A camera picture reached the painting view when it was set.
     if (thumbnails || !m_content->imageFromSnap()) m_content->restorePreviewSizedImage();
     if (m_signature != nullptr) m_signature->refreshSignatureView(false);
-    if (CameraGraphicsView* painting = graphicsView()) painting->drawViewAndUseCachedTexture(false);
+    // A new picture shows at once painted at the size it is shown, then in full.
+    if (CameraGraphicsView* painting = graphicsView()) painting->drawViewQuicklyThenInFull();
     m_imageChanged = false;
     StateController::sharedInstance().pushState();
   }

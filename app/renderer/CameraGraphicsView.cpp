@@ -300,6 +300,31 @@ void CameraGraphicsView::clearImage() {
   });
 }
 
+void CameraGraphicsView::preparePainting() {
+  runOnRenderQueue([this] {
+    if (m_graphicsController == nullptr || m_graphicsController->InputFrame(0).texture != nullptr) return;
+    // A small picture with some structure, so that every pass of the painting runs.
+    constexpr int kWidth = 64, kHeight = 48;
+    std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        std::uint8_t* p = &pixels[(std::size_t(y) * kWidth + x) * 4];
+        p[0] = std::uint8_t(x * 4);
+        p[1] = std::uint8_t(y * 5);
+        p[2] = std::uint8_t((x + y) % 2 == 0 ? 200 : 40);
+        p[3] = 255;
+      }
+    PigmoraGraphicsController& controller = *m_graphicsController;
+    controller.SetImage(CMTime::Make(0, 60), kWidth, kHeight, kWidth, kHeight, 0, 0, kWidth, kHeight, false, 0, 0, 1,
+                        pixels.data());
+    const int mode = controller.OutputMode();
+    controller.SetOutputMode(PigmoraGraphicsController::kOutputImage);
+    controller.RenderToImage(kWidth, kHeight);
+    controller.SetOutputMode(mode);
+    controller.ClearImage();
+  });
+}
+
 void CameraGraphicsView::deleteTemporaryTextures() {
   runOnRenderQueueAndWait([this] {
     if (m_graphicsController != nullptr) m_graphicsController->DeleteTemporaryTextures();

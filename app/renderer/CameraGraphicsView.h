@@ -118,6 +118,10 @@ public:
   static sImagePixels describe(const tk::Image& image, QImage& converted);
   void clearImage();
   void deleteTemporaryTextures();
+  // Makes the painting's programs and fixed textures ahead of the first picture: a small picture is painted
+  // once on the render queue (asynchronously) and let go; nothing is shown. Nothing when a picture is set
+  // already.
+  void preparePainting();
   tk::Size currentImageSize() const { return m_currentImageSize; }
   int currentImageOrientation() const { return m_currentImageOrientation; }
   void setCurrentImageOrientation(int orientation) { m_currentImageOrientation = orientation; }
@@ -142,6 +146,16 @@ public:
   void drawViewAndUseCachedTexture(bool use);
   void drawViewAndUseCachedTexture(bool use, bool fineLayer);
   void reconstructAndDrawView();
+  // Main thread: a quick painting at the size the painting shows at now (when that is far smaller than its
+  // working size), rendered as drawViewAndUseCachedTexture(false) renders, and then the painting in full as
+  // a request of its own, asked on the main thread once the render queue is free of what holds it (a
+  // picture's intake waits only for the quick one). Without a quick size: the painting in full at once.
+  void drawViewQuicklyThenInFull();
+  // A painting in full is preceded by a quick one at the size shown (delivered as a painting that is not
+  // final) when the working size has at least this many pixels and the size shown at most this share of
+  // them.
+  static constexpr double kQuickRenderMinimumPixels = 2.0e6;
+  static constexpr double kQuickRenderShare = 1.0 / 3.0;
   void applyRenderBlock(Block block);
   void applyRenderBlock(Block block, bool willRender);
   void renderAdjustments();
@@ -418,6 +432,17 @@ private:
   void takeSupersededOutputMode();
   // Render queue: the running request has its render.
   void answerRenderRequest();
+  // Render queue: renders the painting of the size with the render kind for the image view (the view's
+  // render kind is kept) and delivers it to the main thread to be shown.
+  void renderOutputFrame(const tk::Size& size, int outputMode);
+  // Render queue: the painting in full for the image view, the block after the next render, the request's
+  // answer, and the delivery. continuedRequest (0: none): the request whose quick painting this follows in
+  // a block of its own (skipped when a later request was asked, which then paints in full; the render hooks
+  // run around it).
+  void renderInFull(bool deliver, std::uint64_t continuedRequest);
+  void deliverRenderedFrame();
+  // Render queue: the size of the quick painting before one in full, or zero for none.
+  tk::Size quickRenderSize() const;
   // Main thread: tells the observers that a painting is on screen.
   void postPaintingShown();
 
@@ -449,6 +474,13 @@ private:
   std::atomic<std::uint64_t> m_renderRequestAnswered{0};
   // Render queue: the render kind superseded requests asked for (-1: none).
   int m_supersededOutputMode = -1;
+  // The next render is a quick one followed by a request in full (drawViewQuicklyThenInFull).
+  std::atomic<bool> m_quickFirst{false};
+  // The next render is in full without a quick one first (the one that follows a quick one).
+  std::atomic<bool> m_fullOnly{false};
+  // The size in pixels the painting showed at when a render was last asked for, and its lock.
+  tk::Size m_shownPixelSize{0.0, 0.0};
+  mutable std::mutex m_shownSizeLock;
   std::unique_ptr<VideoAssetOutputController> m_videoAssetOutputController;
   std::shared_ptr<VideoAssetController> m_videoAssetController;
   std::shared_ptr<VideoButtonView> m_videoButtonView;

@@ -2,11 +2,13 @@
 // the activity view, the display link, showing the original, and draws into images.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/signature/StrokeGraphicsController.h"
+#include "app/utilities/AppConstants.h"
 #include "app/utilities/PigmoraHorizontalActivityView.h"
 #include "app/utilities/TransitionFactory.h"
 #include "app/utilities/TransitionUtility.h"
@@ -66,35 +68,46 @@ void CameraGraphicsView::renderBody(bool deliver) {
     if (graphicsDidFinishRender) graphicsDidFinishRender();
     return;
   }
+  const bool quickOnly = m_quickFirst.exchange(false);
+  const bool fullOnly = m_fullOnly.exchange(false);
   if (m_renderOutputImageView) {
-    {
-      std::lock_guard lock(m_lock);
-      m_graphicsController->SetDirectToScreenOutput(true);
-      m_renderOutputImage = nullptr;
-      const tk::Rect b = bounds();
-      const QV::Foundation::CImage image =
-          m_graphicsController->RenderToImage(static_cast<int>(b.size.width), static_cast<int>(b.size.height));
-      if (!image.Empty()) m_renderOutputImage = tk::Image::fromCImage(image);
-      const StrokeGraphicsController* strokes = m_graphicsController->StrokeController();
-      m_renderOutputImageSigned = strokes != nullptr && strokes->IsEnabled() && strokes->HasStrokes();
-      m_graphicsController->SetDirectToScreenOutput(false);
-      if (nextRenderBlock) {
-        Block block = std::move(nextRenderBlock);
-        nextRenderBlock = nullptr;
-        block();
+    // A painting in full at a working size much larger than the painting shows is preceded by a quick one
+    // at the size shown.
+    const tk::Size quick = m_graphicsController->OutputMode() == PigmoraGraphicsController::kOutputFull && !fullOnly
+                               ? quickRenderSize()
+                               : tk::Size();
+    if (quick.width > 0.0 && (quickOnly || deliver)) {
+      renderOutputFrame(quick, PigmoraGraphicsController::kOutputImage);
+      if (deliver) deliverRenderedFrame();
+      // The painting in full is owed: a request that renders before it paints in full.
+      m_supersededOutputMode = PigmoraGraphicsController::kOutputFull;
+      CommonRenderThreading& threading = CommonRenderThreading::sharedInstance();
+      if (quickOnly) {
+        // The painting in full follows as a request of its own, asked on the main thread once whatever
+        // holds the render queue now (a picture's intake) has let it go.
+        std::weak_ptr<bool> alive = m_alive;
+        tk::MainQueue::async([alive, this] {
+          if (auto flag = alive.lock(); !flag || !*flag) return;
+          m_fullOnly = true;
+          drawViewAndUseCachedTexture(false);
+        });
+        if (graphicsDidFinishRender) graphicsDidFinishRender();
+        return;
+      }
+      if (threading.threadingActive()) {
+        // The painting in full is queued from the main thread, after what the main thread has to do first
+        // (showing the quick painting, reading values it waits for), so that none of that waits for it.
+        if (graphicsDidFinishRender) graphicsDidFinishRender();
+        std::weak_ptr<bool> alive = m_alive;
+        const std::uint64_t request = m_renderRequestRunning.load();
+        tk::MainQueue::async([alive, this, request] {
+          if (auto flag = alive.lock(); !flag || !*flag) return;
+          runOnRenderQueue([this, request] { renderInFull(true, request); });
+        });
+        return;
       }
     }
-    answerRenderRequest();
-    if (deliver) {
-      std::weak_ptr<bool> alive = m_alive;
-      // Whether this render painted a frame of the playing movie (its starting discs then go).
-      const bool movieFrame = m_videoAssetFrameSet.load();
-      CommonRenderThreading::sharedInstance().executeBlockOnMainThread([alive, this, movieFrame] {
-        if (auto flag = alive.lock(); !flag || !*flag || !m_renderOutputImageView) return;
-        showRenderedFrame();
-        if (movieFrame) endVideoAssetStarting();
-      });
-    }
+    renderInFull(deliver, 0);
   } else {
     m_graphicsController->Render();
     if (nextRenderBlock) {
@@ -113,6 +126,83 @@ void CameraGraphicsView::renderBody(bool deliver) {
   if (graphicsDidFinishRender) graphicsDidFinishRender();
 }
 
+void CameraGraphicsView::renderInFull(bool deliver, std::uint64_t continuedRequest) {
+  const bool continued = continuedRequest != 0;
+  if (continued) {
+    // A later request paints in full in place of this one (the painting in full it owes is kept for it).
+    if (m_graphicsController == nullptr || continuedRequest < m_renderRequests.load()) return;
+    m_supersededOutputMode = -1;
+    m_renderRequestRunning = continuedRequest;
+    m_graphicsController->SetOutputMode(PigmoraGraphicsController::kOutputFull);
+    if (graphicsWillBeginRender) graphicsWillBeginRender();
+  }
+  // A painting in full owed after a quick one is this one.
+  if (m_graphicsController->OutputMode() == PigmoraGraphicsController::kOutputFull) m_supersededOutputMode = -1;
+  renderOutputFrame(bounds().size, m_graphicsController->OutputMode());
+  {
+    std::lock_guard lock(m_lock);
+    if (nextRenderBlock) {
+      Block block = std::move(nextRenderBlock);
+      nextRenderBlock = nullptr;
+      block();
+    }
+  }
+  answerRenderRequest();
+  if (deliver) deliverRenderedFrame();
+  if (continued) {
+    m_graphicsController->SetOutputMode(PigmoraGraphicsController::kOutputFull);
+    if (graphicsDidFinishRender) graphicsDidFinishRender();
+  }
+}
+
+void CameraGraphicsView::renderOutputFrame(const tk::Size& size, int outputMode) {
+  // The lock is held only to hand the picture over: the main thread may show the last one meanwhile.
+  const int mode = m_graphicsController->OutputMode();
+  m_graphicsController->SetOutputMode(outputMode);
+  m_graphicsController->SetDirectToScreenOutput(true);
+  const QV::Foundation::CImage image =
+      m_graphicsController->RenderToImage(static_cast<int>(size.width), static_cast<int>(size.height));
+  tk::ImagePtr frame = image.Empty() ? nullptr : tk::Image::fromCImage(image);
+  const StrokeGraphicsController* strokes = m_graphicsController->StrokeController();
+  const bool signedFrame = strokes != nullptr && strokes->IsEnabled() && strokes->HasStrokes();
+  m_graphicsController->SetDirectToScreenOutput(false);
+  m_graphicsController->SetOutputMode(mode);
+  std::lock_guard lock(m_lock);
+  m_renderOutputImage = std::move(frame);
+  m_renderOutputImageSigned = signedFrame;
+}
+
+void CameraGraphicsView::deliverRenderedFrame() {
+  std::weak_ptr<bool> alive = m_alive;
+  // Whether this render painted a frame of the playing movie (its starting discs then go).
+  const bool movieFrame = m_videoAssetFrameSet.load();
+  CommonRenderThreading::sharedInstance().executeBlockOnMainThread([alive, this, movieFrame] {
+    if (auto flag = alive.lock(); !flag || !*flag || !m_renderOutputImageView) return;
+    showRenderedFrame();
+    if (movieFrame) endVideoAssetStarting();
+  });
+}
+
+tk::Size CameraGraphicsView::quickRenderSize() const {
+  const tk::Size working = bounds().size;
+  tk::Size shown;
+  {
+    std::lock_guard lock(m_shownSizeLock);
+    shown = m_shownPixelSize;
+  }
+  const double workingPixels = working.width * working.height;
+  if (workingPixels < kQuickRenderMinimumPixels || !(shown.width >= 1.0) || !(shown.height >= 1.0)) return {};
+  // The working size's shape at the area shown.
+  const double scale = std::sqrt(shown.width * shown.height / workingPixels);
+  if (scale * scale > kQuickRenderShare) return {};
+  return tk::Size(std::max(1.0, std::round(working.width * scale)), std::max(1.0, std::round(working.height * scale)));
+}
+
+void CameraGraphicsView::drawViewQuicklyThenInFull() {
+  m_quickFirst = true;
+  drawViewAndUseCachedTexture(false);
+}
+
 void CameraGraphicsView::answerRenderRequest() {
   // The render asked for last before this one began has its answer.
   m_renderRequestAnswered = std::max(m_renderRequestAnswered.load(), m_renderRequestRunning.load());
@@ -122,6 +212,13 @@ void CameraGraphicsView::runRenderRequest(Block block) {
   if (!tk::MainQueue::isMainThread()) {
     runOnRenderQueue(std::move(block));
     return;
+  }
+  // The size the painting shows at now, in pixels, for the quick painting before a painting in full.
+  const tk::Rect shown = convertRect(bounds(), nullptr);
+  const double scale = AppConstants::screenScale();
+  {
+    std::lock_guard lock(m_shownSizeLock);
+    m_shownPixelSize = tk::Size(std::fabs(shown.size.width) * scale, std::fabs(shown.size.height) * scale);
   }
   const std::uint64_t request = ++m_renderRequests;
   runOnRenderQueue([this, request, block = std::move(block)] {

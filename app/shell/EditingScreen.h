@@ -72,6 +72,10 @@ public:
   virtual void resetAdjustments() {}
   // Draws the painting again from the picture, not from the cached texture. Nothing without a painting.
   virtual void redrawPainting() {}
+  // Gets the painting ready while nothing else is asked of it (its programs and fixed textures made by
+  // painting a small picture once, off the main thread), so that the first photo's painting does not wait
+  // for them. Called once the window shows; a screen without painting does nothing.
+  virtual void preparePainting() {}
   // Draws the painting again from its cached painting, for a change that acts only in the painting's
   // finish (Adjustment1D::actsOnFinish); a screen without such a cache draws it again in full.
   virtual void redrawPaintingFinish() { redrawPainting(); }

@@ -188,6 +188,8 @@ bool PigmoraAppDelegate::connectScene(double screenHeight, const QRect& availabl
     const tk::Rect inside = WindowSizeRules::fittedFrame(current, area);
     if (!(inside == current)) place(inside);
   }
+  // While the user chooses a photo, the painting gets ready for it.
+  window->editingScreen().preparePainting();
   return true;
 }
 

@@ -69,13 +69,19 @@ QPainterPath roundedBounds(const Rect& bounds, double radius) {
   return path;
 }
 
+// The radius of each box pass that approximates a Gaussian of standard deviation sigma (0 for none): the
+// box width of each pass is sqrt(12 sigma^2 / 3 + 1); its radius is half of one less.
+int blurRadius(double sigma) {
+  if (!(sigma > 0.0)) return 0;
+  const double boxWidth = std::sqrt(4.0 * sigma * sigma + 1.0);
+  return std::max(1, static_cast<int>(std::lround((boxWidth - 1.0) / 2.0)));
+}
+
 // Three passes of a box blur along each axis approximate a Gaussian of standard deviation sigma. Outside
 // the plane counts as zero, or as the nearest edge value with extendEdges.
 void blurPlane(std::vector<float>& alpha, int width, int height, double sigma, bool extendEdges = false) {
   if (sigma <= 0.0 || width <= 0 || height <= 0) return;
-  // The box width of each pass is sqrt(12 sigma^2 / 3 + 1); its radius is half of one less.
-  const double boxWidth = std::sqrt(4.0 * sigma * sigma + 1.0);
-  const int radius = std::max(1, static_cast<int>(std::lround((boxWidth - 1.0) / 2.0)));
+  const int radius = blurRadius(sigma);
   std::vector<float> line;
   auto pass = [&](int count, int length, auto at) {
     line.resize(static_cast<std::size_t>(length));
@@ -100,24 +106,46 @@ void blurPlane(std::vector<float>& alpha, int width, int height, double sigma, b
   pass(width, height, [&](int x, int y) -> float& { return alpha[static_cast<std::size_t>(y) * width + x]; });
 }
 
-// The shadow of source's alpha: blurred, in the shadow colour.
+// The shadow of source's alpha: blurred, in the shadow colour. Only the rectangle the blur can reach from
+// the source's covered pixels is worked out (three passes of the radius beyond them, or the image's edge):
+// outside it the blur of the whole image is zero (to within rounding), and inside it the same sums are made
+// in the same order, so the shadow is the one of the whole image at a fraction of the cost for a small
+// layer in a large window.
 QImage makeShadow(const QImage& source, const QColor& color, double sigma) {
   const int w = source.width(), h = source.height();
-  std::vector<float> alpha(static_cast<std::size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-    for (int x = 0; x < w; ++x) alpha[static_cast<std::size_t>(y) * w + x] = qAlpha(row[x]) / 255.0f;
-  }
-  blurPlane(alpha, w, h, sigma);
   QImage shadow(source.size(), QImage::Format_ARGB32_Premultiplied);
   shadow.setDevicePixelRatio(source.devicePixelRatio());
-  const double ca = color.alphaF();
+  shadow.fill(Qt::transparent);
+  int left = w, top = h, right = -1, bottom = -1;
   for (int y = 0; y < h; ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+    const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
     for (int x = 0; x < w; ++x) {
-      const double a = std::clamp(double(alpha[static_cast<std::size_t>(y) * w + x]) * ca, 0.0, 1.0);
-      row[x] = qRgba(int(std::lround(color.red() * a)), int(std::lround(color.green() * a)),
-                     int(std::lround(color.blue() * a)), int(std::lround(255 * a)));
+      if (qAlpha(row[x]) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return shadow;
+  const int reach = 3 * blurRadius(sigma);
+  const int x0 = std::max(0, left - reach), x1 = std::min(w - 1, right + reach);
+  const int y0 = std::max(0, top - reach), y1 = std::min(h - 1, bottom + reach);
+  const int cw = x1 - x0 + 1, ch = y1 - y0 + 1;
+  std::vector<float> alpha(static_cast<std::size_t>(cw) * ch);
+  for (int y = 0; y < ch; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(y0 + y)) + x0;
+    for (int x = 0; x < cw; ++x) alpha[static_cast<std::size_t>(y) * cw + x] = qAlpha(row[x]) / 255.0f;
+  }
+  blurPlane(alpha, cw, ch, sigma);
+  const double ca = color.alphaF();
+  const int red = color.red(), green = color.green(), blue = color.blue();
+  for (int y = 0; y < ch; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(shadow.scanLine(y0 + y)) + x0;
+    for (int x = 0; x < cw; ++x) {
+      const double a = std::clamp(double(alpha[static_cast<std::size_t>(y) * cw + x]) * ca, 0.0, 1.0);
+      row[x] = qRgba(int(std::lround(red * a)), int(std::lround(green * a)), int(std::lround(blue * a)),
+                     int(std::lround(255 * a)));
     }
   }
   return shadow;

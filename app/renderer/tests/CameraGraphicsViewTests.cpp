@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <any>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,7 @@
 #include "graphics/CommonRenderThreading.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/NotificationCenter.h"
 #include "platform/toolkit/RenderLayer.h"
 #include "platform/toolkit/Window.h"
 
@@ -423,6 +425,166 @@ TEST_F(CameraGraphicsViewTest, RepeatedRenderBlocksCollapseIntoTheLatest) {
   EXPECT_EQ(runs[0], 0);
   EXPECT_EQ(runs[1], 0);
   EXPECT_EQ(runs[2], 1);
+}
+
+TEST_F(CameraGraphicsViewTest, RequestsAskedDuringARenderArePaintedOnceAfterItWithWhatEachAskedFor) {
+  MakeView(8, 6);
+  m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(8, 6)));
+  // Every painting the view shows, with its word on being final.
+  std::vector<bool> shown;
+  const tk::NotificationCenter::Token token = tk::NotificationCenter::defaultCenter().addObserver(
+      CameraGraphicsView::kGraphicsViewDidShowPaintingNotification, m_view.get(), [&](const tk::Notification& note) {
+        const auto found = note.userInfo.find(CameraGraphicsView::kPaintingFinalKey);
+        shown.push_back(found != note.userInfo.end() && std::any_cast<bool>(found->second));
+      });
+  // The render kind of every render, as it begins.
+  std::vector<int> kinds;
+  m_view->graphicsWillBeginRender = [&] { kinds.push_back(m_view->graphicsController()->OutputMode()); };
+
+  // A render that holds still until released.
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  std::atomic<bool> entered{false};
+  m_view->nextRenderBlock = [&] {
+    entered = true;
+    std::unique_lock lock(mutex);
+    released.wait(lock, [&] { return release; });
+  };
+  m_view->drawView();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return entered.load(); }, 20s));
+  EXPECT_TRUE(m_view->rendersPending());
+
+  // A slider's cached redraws, then a full one (a new style), while the render runs.
+  for (int i = 0; i < 3; ++i) m_view->drawViewAndUseCachedTexture(true);
+  m_view->drawViewAndUseCachedTexture(false);
+  m_view->drawViewAndUseCachedTexture(true);
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  released.notify_all();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !shown.empty() && shown.back(); }, 20s));
+  Settle();
+  // The held render, then one render for the five requests: in full, since one of them asked for it.
+  EXPECT_EQ(kinds, (std::vector<int>{C::kOutputFull, C::kOutputFull}));
+  // Each render's picture is shown (the held one's may show the later picture already, when the later render
+  // ended before the main thread took the first); the last shown is final.
+  EXPECT_GE(shown.size(), 1u);
+  EXPECT_LE(shown.size(), 2u);
+  EXPECT_TRUE(shown.back());
+  EXPECT_FALSE(m_view->rendersPending());
+
+  // Cached redraws alone stay cached.
+  kinds.clear();
+  m_view->drawViewAndUseCachedTexture(true);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return kinds.size() == 1 && !m_view->rendersPending(); }, 20s));
+  EXPECT_EQ(kinds, (std::vector<int>{C::kOutputCachedPainting}));
+  m_view->graphicsWillBeginRender = nullptr;
+  tk::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+// A painting view of three million pixels shown at a quarter of its side, as the window shows a photo's
+// working size; the sizes of the pictures the image view shows, with their word on being final, are recorded.
+class QuickPaintingTest : public CameraGraphicsViewTest {
+protected:
+  void SetUp() override {
+    CameraGraphicsViewTest::SetUp();
+    m_window = tk::Window::make(tk::Rect(0, 0, 500, 375));
+    m_view = CameraGraphicsView::make(tk::Rect(0, 0, 2000, 1500));
+    m_view->setTransform(tk::AffineTransform::makeScale(0.25, 0.25));
+    m_view->setCenter(tk::Point(250, 187.5));
+    m_window->addSubview(m_view);
+    ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device over the view's layer";
+    m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(2000, 1500)));
+    m_token = tk::NotificationCenter::defaultCenter().addObserver(
+        CameraGraphicsView::kGraphicsViewDidShowPaintingNotification, m_view.get(), [this](const tk::Notification& note) {
+          const auto found = note.userInfo.find(CameraGraphicsView::kPaintingFinalKey);
+          const tk::ImagePtr shown = m_view->renderOutputImageView()->image();
+          m_shown.push_back({shown ? int(shown->pixels().width()) : 0,
+                             found != note.userInfo.end() && std::any_cast<bool>(found->second)});
+        });
+  }
+  void TearDown() override {
+    tk::NotificationCenter::defaultCenter().removeObserver(m_token);
+    CameraGraphicsViewTest::TearDown();
+  }
+  bool WaitForFinal() {
+    const bool came = tk::MainQueue::spinUntil([&] { return !m_shown.empty() && m_shown.back().final; }, 120s);
+    Settle();
+    Settle();
+    return came;
+  }
+
+  struct sShown {
+    int width = 0;
+    bool final = false;
+    bool operator==(const sShown&) const = default;
+  };
+  std::vector<sShown> m_shown;
+  tk::NotificationCenter::Token m_token = 0;
+};
+
+TEST_F(QuickPaintingTest, APaintingInFullIsPrecededByAQuickOneAtTheSizeShown) {
+  m_view->drawViewAndUseCachedTexture(false);
+  ASSERT_TRUE(WaitForFinal());
+  EXPECT_EQ(m_shown, (std::vector<sShown>{{500, false}, {2000, true}}));
+
+  // A cached redraw is quick already: it comes at once in full.
+  m_shown.clear();
+  m_view->drawViewAndUseCachedTexture(true);
+  ASSERT_TRUE(WaitForFinal());
+  EXPECT_EQ(m_shown, (std::vector<sShown>{{2000, true}}));
+}
+
+TEST_F(QuickPaintingTest, TheQuickPaintingAloneIsRenderedAtOnceAndThePaintingInFullAskedAfterwards) {
+  // As a photo's intake asks: with render threading held, the request returns after the quick painting.
+  CommonRenderThreading::sharedInstance().setPauseThreading(true);
+  m_view->drawViewQuicklyThenInFull();
+  CommonRenderThreading::sharedInstance().setPauseThreading(false);
+  EXPECT_TRUE(m_view->rendersPending()) << "the painting in full is still to come";
+  ASSERT_TRUE(WaitForFinal());
+  EXPECT_EQ(m_shown, (std::vector<sShown>{{500, false}, {2000, true}}));
+  EXPECT_FALSE(m_view->rendersPending());
+}
+
+TEST_F(QuickPaintingTest, AQuickPaintingShowsThePhotoAsThePaintingInFullDoes) {
+  // The quick painting is the same painting at the size shown: each quadrant keeps its colour.
+  SetStyleMode(C::kStyleNone);
+  m_view->drawViewAndUseCachedTexture(false);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !m_shown.empty(); }, 120s));
+  const tk::ImagePtr quick = m_view->renderOutputImage();
+  ASSERT_TRUE(WaitForFinal());
+  ASSERT_NE(quick, nullptr);
+  ASSERT_EQ(quick->pixels().width(), 500);
+  EXPECT_TRUE(ShowsQuadrants(quick->toCImage(), kTopLeft, kTopRight, kBottomLeft, kBottomRight));
+}
+
+TEST_F(CameraGraphicsViewTest, PreparingThePaintingShowsNothingKeepsNoPictureAndChangesNoPainting) {
+  MakeView(16, 12);
+  const tk::ImagePtr photo = tk::Image::fromCImage(QuadrantPhoto(16, 12));
+  m_view->setImageWithImage(photo);
+  const tk::ImagePtr unprepared = m_view->drawCurrentImageToImageOfSize(tk::Size(16, 12), false);
+  ASSERT_NE(unprepared, nullptr);
+
+  // Another view of the same size, prepared before its photo.
+  m_view.reset();
+  m_window.reset();
+  MakeView(16, 12);
+  m_view->preparePainting();
+  Settle();
+  EXPECT_EQ(m_view->renderOutputImageView()->image(), nullptr) << "nothing is shown";
+  bool pictureKept = true, programsMade = false;
+  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([&] {
+    pictureKept = m_view->graphicsController()->InputFrame(0).texture != nullptr;
+    programsMade = m_view->graphicsController()->Program(EProgramSlot::PassThru) != nullptr;
+  });
+  EXPECT_FALSE(pictureKept);
+  EXPECT_TRUE(programsMade);
+  m_view->setImageWithImage(photo);
+  const tk::ImagePtr prepared = m_view->drawCurrentImageToImageOfSize(tk::Size(16, 12), false);
+  ASSERT_NE(prepared, nullptr);
+  EXPECT_EQ(prepared->pixels(), unprepared->pixels());
 }
 
 TEST_F(CameraGraphicsViewTest, ActivityIndicatorsAreShownOnceAndNotForCachedRedraws) {

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <vector>
+
 #include "platform/toolkit/GradientLayer.h"
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/ShapeLayer.h"
@@ -114,6 +116,31 @@ TEST_F(WindowRenderTest, ShadowsFallWhereTheirOffsetSays) {
   box->setClipsToBounds(true);
   render();
   EXPECT_TRUE(colorNear(at(31, 45), kWhite));
+}
+
+TEST_F(WindowRenderTest, ASoftShadowFadesOverItsWholeReachWhereverTheLayerLies) {
+  // A small box with a wide soft shadow, near a corner and in the middle of the window: the shadow's
+  // fall-off is the same at both places, darkening step by step away from the box and gone beyond reach.
+  auto shadowAt = [&](double x, double y) {
+    window = Window::make(Rect(0, 0, 100, 100));
+    window->setBackgroundColor(Color::whiteColor());
+    auto box = View::make(Rect(x, y, 10, 10));
+    box->setBackgroundColor(Color::black());
+    box->layer().setShadowOpacity(1.0);
+    box->layer().setShadowRadius(8.0);
+    box->layer().setShadowOffset(Size(0, 0));
+    window->addSubview(box);
+    render();
+    std::vector<int> fall;  // the red of the pixels to the right of the box, one by one
+    for (int d = 0; d < 20; ++d) fall.push_back(at(x + 10 + d + 0.5, y + 5).red());
+    return fall;
+  };
+  const std::vector<int> corner = shadowAt(4, 4);
+  const std::vector<int> middle = shadowAt(45, 45);
+  EXPECT_EQ(corner, middle);
+  EXPECT_LT(middle[0], 200);
+  for (std::size_t d = 1; d < 8; ++d) EXPECT_LT(middle[d - 1], middle[d]) << "at " << d;
+  EXPECT_EQ(middle[19], 255);
 }
 
 TEST_F(WindowRenderTest, BordersDrawInsideTheBoundsOverTheContent) {
