@@ -150,6 +150,11 @@ public:
   tk::ImageView* renderOutputImageView() const { return m_renderOutputImageView.get(); }
   // The image last rendered for the image view (any thread; guarded by the view's lock).
   tk::ImagePtr renderOutputImage() const;
+  // Screen pixels per pixel of the rendered image as the view was last shown (main thread; 1 before);
+  // below one half the render queue makes the image's reduced copies (tk::Image::draw) before the
+  // frame is handed to the main thread, so that a painting shown small is drawn from them at once.
+  double displayScale() const { return m_displayScale.load(); }
+  void updateDisplayScale();
   bool shouldUseDirectToScreenOutputAsLayerContents() const { return false; }
   // Synchronous draws into images. Null when nothing could be drawn.
   tk::ImagePtr drawCurrentImageToImageOfSize(const tk::Size& size, bool useCachedTexture);
@@ -407,6 +412,7 @@ private:
   // Guards the image rendered for the image view between the render queue and the main thread.
   mutable std::mutex m_lock;
   tk::ImagePtr m_renderOutputImage;
+  std::atomic<double> m_displayScale{1.0};
   std::vector<tk::NotificationCenter::Token> m_observers;
   // Render requests that show an activity view, and the last whose render has finished.
   std::atomic<std::uint64_t> m_activityRequests{0};

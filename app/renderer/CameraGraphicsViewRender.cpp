@@ -1,6 +1,7 @@
 // The painting view's render requests: render kinds, the render body, coalescing of preset render blocks,
 // the activity view, the display link, showing the original, and draws into images.
 
+#include <cmath>
 #include <vector>
 
 #include "app/renderer/CameraGraphicsView.h"
@@ -14,6 +15,7 @@
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/RenderLayer.h"
+#include "platform/toolkit/Window.h"
 
 using QV::Foundation::CLog;
 using QV::Graphics::CommonRenderThreading;
@@ -60,7 +62,11 @@ void CameraGraphicsView::renderBody(bool deliver) {
       const tk::Rect b = bounds();
       const QV::Foundation::CImage image =
           m_graphicsController->RenderToImage(static_cast<int>(b.size.width), static_cast<int>(b.size.height));
-      if (!image.Empty()) m_renderOutputImage = tk::Image::fromCImage(image);
+      if (!image.Empty()) {
+        m_renderOutputImage = tk::Image::fromCImage(image);
+        // Here rather than on the main thread's first drawing of the frame.
+        m_renderOutputImage->prepareReducedCopies(m_displayScale.load());
+      }
       m_graphicsController->SetDirectToScreenOutput(false);
       if (nextRenderBlock) {
         Block block = std::move(nextRenderBlock);
@@ -118,7 +124,22 @@ void CameraGraphicsView::beginDrawView() {
   });
 }
 
+void CameraGraphicsView::updateDisplayScale() {
+  const tk::View* shown = m_renderOutputImageView ? static_cast<const tk::View*>(m_renderOutputImageView.get()) : this;
+  const tk::Window* screen = window();
+  const tk::Size size = shown->bounds().size;
+  if (screen == nullptr || size.width <= 0.0) return;
+  // The image fills the view: its pixels per point of the view, against the screen's per point.
+  double pixels = size.width;
+  if (tk::ImagePtr image = renderOutputImage(); image && !image->isEmpty()) pixels = image->pixels().width();
+  const tk::Point across = shown->convertPoint(tk::Point(size.width, 0.0), nullptr) -
+                           shown->convertPoint(tk::Point(0.0, 0.0), nullptr);
+  const double scale = std::hypot(across.x, across.y) * screen->contentScaleFactor() / pixels;
+  if (std::isfinite(scale) && scale > 0.0) m_displayScale.store(scale);
+}
+
 void CameraGraphicsView::showRenderedFrame() {
+  updateDisplayScale();
   if (m_renderOutputImageView) {
     std::lock_guard lock(m_lock);
     m_renderOutputImageView->setImage(nullptr);
