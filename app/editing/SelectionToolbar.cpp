@@ -250,17 +250,13 @@ void SelectionToolbar::generateThumbnails(const tk::ImagePtr& picture,
                                           std::shared_ptr<PigmoraSelectionThumbnailRenderer> renderer) {
   if (renderer) m_thumbnailRenderer = std::move(renderer);
   if (!m_thumbnailRenderer) m_thumbnailRenderer = PigmoraSelectionThumbnailRenderer::make();
-  // A new picture replaces what the old one still had to paint.
-  m_thumbnailRenderer->cancel();
   // What is shown belongs to the picture before: it goes now, not when each new thumbnail arrives.
+  forgetThumbnails();
   std::uint64_t generation = 0;
   {
     std::lock_guard lock(m_freshness->mutex);
-    m_freshness->tracking = true;
-    generation = ++m_freshness->generation;
-    m_freshness->current.clear();
+    generation = m_freshness->generation;
   }
-  for (int editType : {kEditTypeBrush, kEditTypeColor, kEditTypeCanvas}) clearShownThumbnails(editType);
   const int side = static_cast<int>(PigmoraSelectionThumbnailRenderer::kThumbnailSide * AppConstants::screenScale());
   std::weak_ptr<SelectionToolbar> weak = weak_from_this();
   for (int editType : {kEditTypeBrush, kEditTypeColor, kEditTypeCanvas}) {
@@ -278,6 +274,18 @@ void SelectionToolbar::generateThumbnails(const tk::ImagePtr& picture,
           toolbar->refreshThumbnails(editType, name);
         });
   }
+}
+
+void SelectionToolbar::forgetThumbnails() {
+  // A new picture replaces what the old one still had to paint.
+  if (m_thumbnailRenderer) m_thumbnailRenderer->cancel();
+  {
+    std::lock_guard lock(m_freshness->mutex);
+    m_freshness->tracking = true;
+    ++m_freshness->generation;
+    m_freshness->current.clear();
+  }
+  for (int editType : {kEditTypeBrush, kEditTypeColor, kEditTypeCanvas}) clearShownThumbnails(editType);
 }
 
 bool SelectionToolbar::thumbnailIsCurrent(int editType, const std::string& name) const {

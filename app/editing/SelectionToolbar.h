@@ -122,10 +122,14 @@ public:
   // Paints the style, colour and canvas thumbnails from the picture in the background (one job per item,
   // side kThumbnailSide at the screen's scale); as each arrives, the items of that name (favourites
   // included) show it. A null renderer is the painting pipeline's, made once and kept.
-  // The thumbnails shown until then belong to the picture before: they are taken away at once, and from
-  // the first call on an item shows only a thumbnail painted for the present picture (its closure gives
-  // nothing before; a thumbnail still arriving for an earlier picture is dropped).
+  // The thumbnails shown until then belong to the picture before: they are taken away at once (as by
+  // forgetThumbnails), and from the first call on an item shows only a thumbnail painted for the present
+  // picture (its closure gives nothing before; a thumbnail still arriving for an earlier picture is
+  // dropped).
   void generateThumbnails(const tk::ImagePtr& picture, std::shared_ptr<PigmoraSelectionThumbnailRenderer> renderer = nullptr);
+  // The picture is changing: the thumbnails shown go at once, the jobs not yet started for the old
+  // picture are dropped, and until generateThumbnails paints them anew the items show none.
+  void forgetThumbnails();
   // Makes the items of the name show their thumbnail anew (their closures are asked again).
   void refreshThumbnails(int editType, const std::string& name);
   // Whether the item's thumbnail belongs to the present picture (always, before the first picture).

@@ -740,6 +740,23 @@ TEST_F(SelectionToolbarTest, ANewPicturesThumbnailsReplaceTheOldOnesAtOnceNotWhe
   }
 }
 
+TEST_F(SelectionToolbarTest, ForgettingTakesTheShownThumbnailsAwayBeforeTheNewPictureArrives) {
+  MakeStrip();
+  m_host.currentType = 1;
+  m_toolbar->setSelectionViewsForEditType(1);
+  const auto vivid = m_toolbar->selectionViewWithName("Vivid", 1);
+  ASSERT_NE(vivid->displayView(), nullptr);
+  ASSERT_NE(vivid->displayView()->contentViewImage(), nullptr) << "before any picture the source's thumbnail shows";
+  EXPECT_TRUE(m_toolbar->thumbnailIsCurrent(1, "Vivid"));
+  m_toolbar->forgetThumbnails();
+  EXPECT_EQ(vivid->displayView()->contentViewImage(), nullptr);
+  EXPECT_EQ(vivid->image()(), nullptr);
+  EXPECT_FALSE(m_toolbar->thumbnailIsCurrent(1, "Vivid"));
+  // Bound again (a list laid out anew), it still shows none.
+  m_toolbar->setSelectionViewsForEditType(1);
+  EXPECT_EQ(vivid->displayView()->contentViewImage(), nullptr);
+}
+
 TEST_F(SelectionToolbarTest, ItemsShowTheCaptionsAndToolTipsOfTheirSource) {
   RecordingHost host;
   auto toolbar = SelectionToolbar::make(host, nullptr, m_settings.get());
