@@ -1,6 +1,8 @@
 #include "app/adjustments/AdjustmentStyleFactory.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentTarget.h"
@@ -55,6 +57,93 @@ const std::vector<std::string>& AdjustmentStyleFactory::styleTypes() {
       "~Illustration", "I1", "I2", "I3", "I4", "IA", "IB", "IC", "ID", "IE", "IF", "I5", "I6", "IJ", "IK", "IL",
       "IM", "IN", "IO", "IP", "IQ", "IR", "IS", "I7", "I8", "IW", "IX", "IY", "IZ"};
   return types;
+}
+
+namespace {
+
+// What each category paints like. The words are English: the application has no string tables yet.
+const std::map<std::string, std::string, std::less<>>& CategoryDescriptions() {
+  static const std::map<std::string, std::string, std::less<>> descriptions = {
+      {"Oil", "Oil paint laid on thickly in layers of brush strokes that follow the picture's shapes; the "
+              "raised paint catches the light."},
+      {"Washed", "Thin, watery washes of colour that run into each other, as in watercolour."},
+      {"Medium", "Brush strokes of middling size: the main shapes stay, the finest detail goes."},
+      {"Natural", "A natural painted look: fine strokes keep faces and details recognisable, with the photo "
+                  "showing through in places."},
+      {"Hatched", "Strokes laid side by side in parallel lines, like hatching with a brush or a pen."},
+      {"Simple", "A simplified painting: few, broad strokes and calm areas of colour."},
+      {"Frayed", "Strokes with ragged, frayed edges that break up into fibres."},
+      {"Gloss", "Smooth, glossy paint with a shine on the raised strokes."},
+      {"Lead", "A pencil drawing: hatched graphite lines with a light stipple."},
+      {"Bold", "Large, confident strokes and strong colour."},
+      {"Abstract", "Loose, abstract shapes of colour that leave the photo's detail behind."},
+      {"Prominent", "Rough, heavy strokes that stand out from the canvas."},
+      {"Experimental", "Unusual looks: modern, abstract and experimental paint effects."},
+      {"Illustration", "A drawn illustration: outlines with flat, stippled or hatched colour, like ink, pencil "
+                       "or sketch work."},
+  };
+  return descriptions;
+}
+
+// What sets single styles apart from the rest of their category, where it is known.
+const std::map<std::string, std::string, std::less<>>& StyleNotes() {
+  static const std::map<std::string, std::string, std::less<>> notes = {
+      {"O2", "A lighter layer of fine strokes over a coarser flow."},
+      {"O6", "No broad bottom layer: fine strokes everywhere."},
+      {"W6", "Spattered with a dry brush."},
+      {"N3", "Strongly swirled strokes; the photo does not show through."},
+      {"N4", "The lightest layer of fine strokes, finely stippled."},
+      {"N6", "Hatched strokes instead of stippled ones."},
+      {"L2", "A lighter pencil without the broad shading."},
+      {"S3A", "Gently swirled, hatched strokes."},
+      {"P1", "Rough oil paint."},
+      {"E1", "Abstract colour fields."},
+      {"E2", "A modern painting."},
+      {"E3", "A modern painting."},
+      {"E4", "A modern painting."},
+      {"E5", "A modern painting."},
+      {"E7", "Broad brush paint."},
+      {"IC", "A sketch."},
+      {"IJ", "A sketch."},
+      {"IX", "Coloured pencil."},
+  };
+  return notes;
+}
+
+// The category heading (without "~") and the place (1 first) of a code in the style menu; nothing for a
+// code the menu does not list under a heading.
+std::optional<std::pair<std::string, int>> MenuPlace(const std::string& code) {
+  std::string category;
+  int place = 0;
+  for (const std::string& entry : AdjustmentStyleFactory::styleTypes()) {
+    if (!entry.empty() && entry.front() == '~') {
+      category = entry.substr(1);
+      place = 0;
+      continue;
+    }
+    ++place;
+    if (entry == code && !category.empty()) return std::make_pair(category, place);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string AdjustmentStyleFactory::styleDisplayName(const std::string& code) {
+  const auto place = MenuPlace(code);
+  if (!place) return code;
+  return place->first + " " + std::to_string(place->second);
+}
+
+std::string AdjustmentStyleFactory::styleDescription(const std::string& code) {
+  if (code == kBaseStyleCode) return "The photo as it is, without paint; colour and canvas still apply.";
+  const auto place = MenuPlace(code);
+  if (!place) return std::string();
+  const auto category = CategoryDescriptions().find(place->first);
+  std::string description =
+      category != CategoryDescriptions().end() ? category->second : "A painting in the " + place->first + " manner.";
+  if (const auto note = StyleNotes().find(code); note != StyleNotes().end()) description += " " + note->second;
+  return description;
 }
 
 void AdjustmentStyleFactory::registerPreset(const std::string& code, Preset preset) {

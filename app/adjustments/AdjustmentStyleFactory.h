@@ -25,6 +25,13 @@ public:
 
   // The menu: the base style's label, then each category's header (beginning with "~") and its codes.
   static const std::vector<std::string>& styleTypes();
+  // The name the style lists show for a code: its category and its place there ("Oil 1" for "O1",
+  // "Washed 4" for "WX"); the base style's label; a heading (beginning with "~") or a code the menu does
+  // not list, as it stands. Codes stay the styles' identity everywhere else.
+  static std::string styleDisplayName(const std::string& code);
+  // What the style paints like, for its tool tip: its category's description, then what sets the style
+  // apart where that is known. Empty for a heading or a code the menu does not list.
+  static std::string styleDescription(const std::string& code);
   // Registers (or replaces) the preset of a code.
   static void registerPreset(const std::string& code, Preset preset);
   static bool hasPreset(const std::string& code);

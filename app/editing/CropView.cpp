@@ -24,6 +24,19 @@ tk::Rect fittedRect(const tk::Size& size, const tk::Rect& into) {
   return tk::ImageView::imageRect(size, into, tk::ContentMode::ScaleAspectFit);
 }
 
+// The crop rectangle r (image points) of a picture turned by offset, made to lie on the turned picture
+// (CropView::rectInsideTurnedPicture), then cut to whole pixels at least half a pixel inside it: the
+// turned picture's edge is drawn softened, and the cut rounds outwards.
+tk::Rect cropRectOnTurnedPicture(const tk::Image& image, const tk::Rect& r, double offset) {
+  if (offset == 0.0) return r;
+  const tk::Rect inside = CropView::rectInsideTurnedPicture(image.size(), r, offset);
+  const double scale = image.scale();
+  const double left = std::ceil(inside.minX() * scale + 0.5), top = std::ceil(inside.minY() * scale + 0.5);
+  const double right = std::floor(inside.maxX() * scale - 0.5), bottom = std::floor(inside.maxY() * scale - 0.5);
+  if (right <= left || bottom <= top) return inside;
+  return tk::Rect(left / scale, top / scale, (right - left) / scale, (bottom - top) / scale);
+}
+
 }  // namespace
 
 CropView::CropView(const tk::Rect& frame) : tk::View(frame) {
@@ -150,6 +163,7 @@ void CropView::setRotationOffsetAngle(double angle) {
   }
   const double clamped = std::clamp(angle, -kMaximumRotationOffset, kMaximumRotationOffset);
   m_imageView->setTransform(clamped == 0.0 ? tk::AffineTransform() : tk::AffineTransform::makeRotation(clamped));
+  keepCropInsidePicture();
 }
 
 tk::AffineTransform CropView::rotationOffsetTransform() const {
@@ -211,11 +225,79 @@ void CropView::setupImageView() {
   m_zoomingView->addSubview(m_imageView);
 }
 
+double CropView::minimumZoomScaleForFrame(const tk::Size& frame, const tk::Size& picture, double angle) {
+  if (picture.width <= 0.0 || picture.height <= 0.0) return 0.0;
+  // At zoom z the frame covers frame / z of the picture; turned back by the angle it must fit the picture.
+  const double c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
+  return std::max({frame.width / picture.width, frame.height / picture.height,
+                   (frame.width * c + frame.height * s) / picture.width,
+                   (frame.width * s + frame.height * c) / picture.height});
+}
+
 void CropView::setMinimumZoomScale() {
   if (!m_imageView) return;
-  const tk::Size scroll = m_scrollView->bounds().size, picture = m_imageView->bounds().size;
-  if (picture.width <= 0.0 || picture.height <= 0.0) return;
-  m_scrollView->setMinimumZoomScale(std::max(scroll.width / picture.width, scroll.height / picture.height));
+  const double minimum =
+      minimumZoomScaleForFrame(m_scrollView->bounds().size, m_imageView->bounds().size, rotationOffsetAngle());
+  if (minimum > 0.0) m_scrollView->setMinimumZoomScale(minimum);
+}
+
+tk::Rect CropView::rectInsideTurnedPicture(const tk::Size& picture, const tk::Rect& r, double angle) {
+  const double W = picture.width, H = picture.height;
+  if (!(W > 0.0 && H > 0.0 && r.size.width > 0.0 && r.size.height > 0.0)) return r;
+  const double cosA = std::cos(angle), sinA = std::sin(angle);
+  const double c = std::fabs(cosA), s = std::fabs(sinA);
+  double w = r.size.width, h = r.size.height;
+  const double shrink = std::min({1.0, W / w, H / h, W / (w * c + h * s), H / (w * s + h * c)});
+  w *= shrink;
+  h *= shrink;
+  // Room for the centre, measured from the picture's centre: along the upright axes, and along the turned
+  // picture's own axes (the rectangle turned back by the angle spans ex x ey).
+  const double ax = std::max(0.0, (W - w) / 2.0), ay = std::max(0.0, (H - h) / 2.0);
+  const double bx = std::max(0.0, W / 2.0 - (w * c + h * s) / 2.0);
+  const double by = std::max(0.0, H / 2.0 - (w * s + h * c) / 2.0);
+  const double slack = 1e-9 * std::max(W, H);
+  double dx = r.midX() - W / 2.0, dy = r.midY() - H / 2.0;
+  auto turnedBack = [&](double x, double y) { return tk::Point(x * cosA + y * sinA, -x * sinA + y * cosA); };
+  auto inside = [&](double x, double y) {
+    const tk::Point t = turnedBack(x, y);
+    return std::fabs(x) <= ax + slack && std::fabs(y) <= ay + slack && std::fabs(t.x) <= bx + slack &&
+           std::fabs(t.y) <= by + slack;
+  };
+  // Both regions are boxes about the centre; stepping from one to the other (each step the nearest point
+  // of one box) reaches a point of both, near where the rectangle was.
+  for (int step = 0; step < 64 && !inside(dx, dy); ++step) {
+    const tk::Point t = turnedBack(dx, dy);
+    const double u = std::clamp(t.x, -bx, bx), v = std::clamp(t.y, -by, by);
+    dx = std::clamp(u * cosA - v * sinA, -ax, ax);
+    dy = std::clamp(u * sinA + v * cosA, -ay, ay);
+  }
+  if (!inside(dx, dy)) {
+    // Straight toward the centre, which lies in both, as far as it takes.
+    const tk::Point t = turnedBack(dx, dy);
+    double f = 1.0;
+    auto limit = [&f](double offset, double room) {
+      if (std::fabs(offset) > room) f = std::min(f, room / std::fabs(offset));
+    };
+    limit(dx, ax);
+    limit(dy, ay);
+    limit(t.x, bx);
+    limit(t.y, by);
+    dx *= f;
+    dy *= f;
+  }
+  return tk::Rect(W / 2.0 + dx - w / 2.0, H / 2.0 + dy - h / 2.0, w, h);
+}
+
+void CropView::keepCropInsidePicture() {
+  if (!m_imageView || !m_zoomingView) return;
+  setMinimumZoomScale();
+  const tk::Rect frame = m_scrollView->convertRect(m_scrollView->bounds(), m_zoomingView.get());
+  const tk::Rect inside = rectInsideTurnedPicture(m_zoomingView->bounds().size, frame, rotationOffsetAngle());
+  const double slack = 1e-6 * std::max(frame.size.width, frame.size.height);
+  if (std::fabs(inside.minX() - frame.minX()) <= slack && std::fabs(inside.minY() - frame.minY()) <= slack &&
+      std::fabs(inside.size.width - frame.size.width) <= slack)
+    return;
+  m_scrollView->zoomToRect(inside, false);
 }
 
 void CropView::layoutCropRectViewWithCropRect(const tk::Rect& rect) {
@@ -281,6 +363,7 @@ void CropView::zoomToCropRect(const tk::Rect& r, bool center, bool animated) {
     m_scrollView->setCenter(tk::Point(n.midX(), n.midY()));
     setMinimumZoomScale();
     m_scrollView->zoomToRect(z.insetBy(0.0001, 0.0001), false);
+    keepCropInsidePicture();
     layoutCropRectViewWithCropRect(n);
     layoutForRotation();
   });
@@ -395,7 +478,10 @@ bool CropView::isCropped() const {
 
 double CropView::absoluteZoomScale() const { return m_scrollView->zoomScale(); }
 
-void CropView::setAbsoluteZoomScale(double scale, bool animated) { m_scrollView->setZoomScale(scale, animated); }
+void CropView::setAbsoluteZoomScale(double scale, bool animated) {
+  m_scrollView->setZoomScale(scale, animated);
+  if (!animated) keepCropInsidePicture();
+}
 
 double CropView::relativeZoomScale() const {
   const double low = m_scrollView->minimumZoomScale(), high = m_scrollView->maximumZoomScale();
@@ -408,6 +494,7 @@ void CropView::setRelativeZoomScale(double q, bool animated, double duration, st
   const double z = low + q * (high - low);
   if (!animated) {
     m_scrollView->setZoomScale(z);
+    keepCropInsidePicture();
     if (completion) completion(true);
     return;
   }
@@ -417,7 +504,8 @@ void CropView::setRelativeZoomScale(double q, bool animated, double duration, st
       [this, alive, z] {
         if (!alive.expired()) m_scrollView->setZoomScale(z);
       },
-      [completion](bool finished) {
+      [this, alive, completion](bool finished) {
+        if (!alive.expired()) keepCropInsidePicture();
         if (completion) completion(finished);
       });
 }
@@ -466,6 +554,7 @@ void CropView::constrainContentViewToBounds(bool animated) {
   target.x = std::min(std::max(target.x, 0.0), content.width - frame.width);
   target.y = std::min(std::max(target.y, 0.0), content.height - frame.height);
   if (target != offset) m_scrollView->setContentOffset(target, animated);
+  if (!animated) keepCropInsidePicture();
 }
 
 bool CropView::panGestureActive() const { return activeState(m_scrollView->panGestureRecognizer()->state()); }
@@ -490,6 +579,7 @@ void CropView::handleRotationOffsetGesture(tk::GestureRecognizer& recognizer) {
   const double next = rotationOffsetAngle() + step;
   if (next < -kMaximumRotationOffset || next > kMaximumRotationOffset) step = 0.0;
   m_imageView->setTransform(m_imageView->transform().rotated(step));
+  keepCropInsidePicture();
   rotation->setRotation(0.0);
   const GestureState state = recognizer.state();
   if (state == GestureState::Began) m_cropRectView->setShowsGridMinor(true);
@@ -536,6 +626,10 @@ void CropView::scrollViewDidZoom(tk::ScrollView&) { runCropChanged(); }
 void CropView::scrollViewWillEndDragging(tk::ScrollView& view, const tk::Point&, tk::Point& target) {
   target = view.contentOffset();
 }
+
+void CropView::scrollViewDidEndDragging(tk::ScrollView&, bool) { keepCropInsidePicture(); }
+
+void CropView::scrollViewDidEndZooming(tk::ScrollView&, tk::View*, double) { keepCropInsidePicture(); }
 
 void CropView::cropRectViewDidBeginEditing(CropRectView&) { m_resizing = true; }
 
@@ -606,7 +700,8 @@ tk::ImagePtr CropView::rotatedImage(const tk::ImagePtr& image, double angle) {
 
 tk::ImagePtr CropView::croppedAndRotatedImageForImage(const tk::ImagePtr& image, const tk::Rect& q, double rotation,
                                                       double offset) {
-  const tk::Rect r = croppedImageRectForImage(image, q);
+  tk::Rect r = croppedImageRectForImage(image, q);
+  if (image) r = cropRectOnTurnedPicture(*image, r, offset);
   tk::ImagePtr cut = rotatedImage(image, tk::AffineTransform::makeRotation(offset), r);
   if (!cut) return nullptr;
   return rotatedImage(cut, rotation);
@@ -638,7 +733,8 @@ tk::Rect CropView::croppedImageRectForImage(const tk::ImagePtr& image) const {
 
 tk::ImagePtr CropView::croppedImageForImage(const tk::ImagePtr& image) const {
   if (!image || !m_imageView) return nullptr;
-  return rotatedImage(image, rotationOffsetTransform(), croppedImageRectForImage(image));
+  const tk::Rect r = cropRectOnTurnedPicture(*image, croppedImageRectForImage(image), rotationOffsetAngle());
+  return rotatedImage(image, rotationOffsetTransform(), r);
 }
 
 tk::ImagePtr CropView::croppedAndScaledImageForImage(const tk::ImagePtr& image) const {

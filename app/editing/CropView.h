@@ -28,6 +28,10 @@
 //   offset. setImage shows the whole new picture at the next layout (the quarter turns stay).
 // - setRotationAngle takes only angles within 0.001 of 0, pi/2, pi or 3pi/2; setRotationOffsetAngle
 //   clamps to +-pi/4; a rotation-gesture step that would leave +-pi/4 is dropped whole.
+// - The crop frame always lies on the picture: the minimum zoom is the smallest at which the picture,
+//   turned by the rotation offset, covers the frame, and after a change of the offset, a pan, a zoom or
+//   a new frame the picture is zoomed in and moved as little as it takes (keepCropInsidePicture). The
+//   value operations below fit a stored crop the same way, so a turned crop is always filled.
 // - cropChanged runs after every scroll or zoom of the scroll view, after every layout for the quarter
 //   turns (every quarter turn and every zoom to a crop rectangle), after every rotation-gesture step and
 //   0.3 seconds after an animated reset; setRotationOffsetAngle and an unanimated reset do not run it.
@@ -35,8 +39,9 @@
 //   zero transform, no image.
 //
 // The class operations apply a crop given as values to any picture (image points; a new image each time;
-// cut pictures are redrawn on opaque canvases, so what the turned picture leaves uncovered is black):
-// "cropped" cuts the rectangle out of the picture turned by the offset about its centre, "scaled" resizes
+// cut pictures are redrawn on opaque canvases): "cropped" cuts the rectangle, first fitted inside the
+// turned picture (rectInsideTurnedPicture), out of the picture turned by the offset about its centre, so
+// no corner of the cut lies outside the picture; "scaled" resizes
 // the cut, aspect kept, to the largest whole-point size that fits the source picture's size, "rotated"
 // turns it by the quarter turns. A rectangle wholly outside the picture gives no image.
 
@@ -121,7 +126,13 @@ public:
   void zoomToCropRect(const tk::Rect& rect, bool center, bool animated);
   tk::Rect cappedCropRectInImageRectWithCropRectView(const CropRectView& view) const;
   void automaticZoomIfEdgeTouched(const tk::Rect& rect);
+  // Keeps the content offset within the zoomed picture and, unless animated, the crop frame within the
+  // turned picture (keepCropInsidePicture).
   void constrainContentViewToBounds(bool animated = false);
+  // With a rotation offset the turned picture covers less of the frame than the upright one: the picture
+  // is zoomed in about the frame's centre as far as the turned picture needs to cover a frame of its
+  // size, then moved as little as it must, so the frame never shows what lies outside the picture.
+  void keepCropInsidePicture();
   void layoutCropRectViewWithCropRect(const tk::Rect& rect);
   void layoutOverlayViewsWithCropRect(const tk::Rect& rect);
   void layoutForRotation();
@@ -175,6 +186,14 @@ public:
   static tk::ImagePtr croppedAndScaledImageForImage(const tk::ImagePtr& image, const tk::Rect& imageCropRect);
   // The quarter-turn count of an angle within kAngleTolerance of one, else nothing.
   static std::optional<int> quarterTurnsForAngle(double angle);
+  // The rectangle r (in the coordinates of an upright picture of the given size, origin at its top
+  // left) made to lie inside both the picture and the picture turned by angle about its centre: shrunk
+  // about its centre, aspect kept, as far as a rectangle of its size needs to fit both, then moved as
+  // little as it must. A rectangle inside both comes back as it is.
+  static tk::Rect rectInsideTurnedPicture(const tk::Size& picture, const tk::Rect& r, double angle);
+  // The smallest zoom at which a frame of frameSize (the scroll view's bounds) fits inside a picture of
+  // pictureSize (the zooming view's bounds) turned by angle.
+  static double minimumZoomScaleForFrame(const tk::Size& frameSize, const tk::Size& pictureSize, double angle);
 
   // --- tk::View ---
   void layoutSubviews() override;
@@ -185,6 +204,8 @@ public:
   void scrollViewDidScroll(tk::ScrollView&) override;
   void scrollViewDidZoom(tk::ScrollView&) override;
   void scrollViewWillEndDragging(tk::ScrollView& view, const tk::Point& velocity, tk::Point& target) override;
+  void scrollViewDidEndDragging(tk::ScrollView& view, bool willDecelerate) override;
+  void scrollViewDidEndZooming(tk::ScrollView& view, tk::View* zoomed, double scale) override;
   bool shouldRecognizeSimultaneouslyWith(tk::GestureRecognizer&, tk::GestureRecognizer&) override { return true; }
   void cropRectViewDidBeginEditing(CropRectView&) override;
   void cropRectViewEditingChanged(CropRectView& view) override;

@@ -81,6 +81,8 @@ bool EditingSelectionStrip::prepareThumbnails() {
   return false;
 }
 
+void EditingSelectionStrip::forgetThumbnails() { m_toolbar->forgetThumbnails(); }
+
 void EditingSelectionStrip::tintSelectedItem(int editType, const tk::Color& color) {
   const PigmoraSelectionViewPtr item = m_toolbar->selectedEditViewForEditType(editType);
   if (item && item->displayView()) item->displayView()->setTintColor(color);

@@ -38,6 +38,7 @@ public:
   // What the screen asks.
   void layoutItemsForEditType(int editType) override;
   bool prepareThumbnails() override;
+  void forgetThumbnails() override;
   void tintSelectedItem(int editType, const tk::Color& color) override;
   void autoCanvasChanged(const std::string& canvasName) override;
   unsigned selectedIndex(int editType) const override;

@@ -284,6 +284,8 @@ void PigmoraEditViewController::clearAndSetFullSizeImage(const tk::ImagePtr& ima
 void PigmoraEditViewController::continueIntake(const tk::ImagePtr& image, const std::string& imageName,
                                                const QByteArray& imageData, const QVariantMap& metadata, bool animated,
                                                const Block& completion) {
+  // The list's thumbnails are the old picture's: they go now, before the cover and the new painting.
+  if (m_toolbar != nullptr) m_toolbar->forgetThumbnails();
   LogUtility::startTiming();
   tk::ImagePtr analysisCopy = ImageUtility::resizedImageWithContentMode(
       image, tk::ContentMode::ScaleAspectFill, {kColorAnalysisSide, kColorAnalysisSide}, ImageUtility::InterpolationQuality::Low);

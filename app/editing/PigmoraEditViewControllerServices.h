@@ -32,6 +32,9 @@ public:
   // A new picture: the item thumbnails are made again. True when thumbnails were generated (the painting
   // view then shows a thumbnail crop, and the screen hands the picture back).
   virtual bool prepareThumbnails() = 0;
+  // Another picture is on its way: the thumbnails shown belong to the one before and go at once, not
+  // when the new picture reaches the screen (nothing by default).
+  virtual void forgetThumbnails() {}
   // Tints the selected item of the type with the colour.
   virtual void tintSelectedItem(int editType, const tk::Color& color) = 0;
   // The automatic canvas now stands for the named canvas (its thumbnail follows that canvas's).

@@ -10,15 +10,14 @@
 #include "app/utilities/GlobalQueue.h"
 #include "app/utilities/PositioningUtility.h"
 #include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/ToolTipInteraction.h"
 
 namespace {
 
 // The key under which a root view refers to its controller.
 const char kDisplayViewKey = 0;
 
-// Alphas of the selected states.
-constexpr double kSelectedThumbnailAlpha = 0.4;
-constexpr double kSubtleSelectedThumbnailAlpha = 0.85;
+// The badge's background alpha.
 constexpr double kIndicatorBackgroundAlpha = 0.6;
 
 }  // namespace
@@ -100,12 +99,16 @@ void PigmoraSelectionDisplayView::setSelection(PigmoraSelectionViewPtr selection
     }
     m_selection = std::move(selection);
   }
-  if (!m_selection) return;
+  if (!m_selection) {
+    if (viewIfLoaded() != nullptr) setToolTip(std::string());
+    return;
+  }
   m_selection->setDisplayView(this);
   loadViewIfNeeded();
   setSeparator(m_selection->separator());
   setImage(m_selection->image());
-  setText(m_selection->text());
+  setText(m_selection->caption());
+  setToolTip(m_selection->toolTip());
   setSelected(m_selection->selected());
   setIndicatorViewType(m_selection->indicatorViewType());
 }
@@ -151,15 +154,15 @@ void PigmoraSelectionDisplayView::setSeparator(bool separator) {
 
 void PigmoraSelectionDisplayView::setSelected(bool selected) {
   loadViewIfNeeded();
+  // The ring marks the choice; the thumbnail stays as bright as the others, so the choice's look can
+  // be seen.
+  m_contentView->setAlpha(1.0);
   if (selected) {
-    const bool subtle = m_selection && m_selection->useSubtleSelection();
     m_overlaySelectionView->setAlpha(1.0);
-    m_contentView->setAlpha(subtle ? kSubtleSelectedThumbnailAlpha : kSelectedThumbnailAlpha);
     setTextColor(AppAppearance::defaultTintColor());
     view()->setBackgroundColor(AppAppearance::defaultSelectedSelectionViewColor());
   } else {
     m_overlaySelectionView->setAlpha(0.0);
-    m_contentView->setAlpha(1.0);
     setTextColor(AppAppearance::defaultSecondaryTintColor());
     view()->setBackgroundColor(AppAppearance::defaultSelectionViewColor());
   }
@@ -212,6 +215,18 @@ void PigmoraSelectionDisplayView::setText(const std::string& text) {
   loadViewIfNeeded();
   m_label->setText(text);
   if (m_separatorLabel) m_separatorLabel->setText(text);
+}
+
+void PigmoraSelectionDisplayView::setToolTip(const std::string& text) {
+  loadViewIfNeeded();
+  tk::ToolTipInteraction::of(*view()).setDefaultToolTip(text);
+}
+
+std::string PigmoraSelectionDisplayView::toolTip() const {
+  tk::View* root = viewIfLoaded();
+  if (root == nullptr) return std::string();
+  const auto tip = tk::Interaction::first<tk::ToolTipInteraction>(root);
+  return tip ? tip->defaultToolTip() : std::string();
 }
 
 void PigmoraSelectionDisplayView::setIndicatorViewType(std::int32_t type) {

@@ -12,8 +12,10 @@
 // - The root view carries a non-owning reference to its controller (displayViewForView), so whoever
 //   holds only the views (the strip) finds the controller; the list that lays the views out keeps the
 //   controllers (a pool).
-// - The setters (separator, selected, badge, image, text, colours) change the view only; the state is the
-//   item's.
+// - The setters (separator, selected, badge, image, text, tool tip, colours) change the view only; the
+//   state is the item's. The caption shows the item's caption (a style's readable name), the root view
+//   carries the item's tool tip, and a selected item is marked by its ring alone: its thumbnail is not
+//   dimmed.
 // - A thumbnail once shown stays until clearContentViewImage: setImage does nothing while one shows.
 //   With asyncLoad the closure runs on the global queue and its result is applied on the main queue only
 //   while the bound item's text is still the same object (the view was not rebound meanwhile).
@@ -78,6 +80,9 @@ public:
   void setIndicatorViewType(std::int32_t type);
   void setImage(const PigmoraSelectionView::ImageBlock& image);
   void setText(const std::string& text);
+  // The root view's tool tip (the empty text: none).
+  void setToolTip(const std::string& text);
+  std::string toolTip() const;
 
   // --- Colours ---
   const tk::Color& textColor() const { return m_textColor; }

@@ -58,6 +58,15 @@ public:
   // Does not reach the display view.
   void setText(const std::string& text);
 
+  // --- What the display shows of a choice ---
+  // The caption under the thumbnail: a readable name the list builder gives (a style's name for its
+  // code), else the text. The tool tip says what the choice does (empty: none). Like setText, neither
+  // reaches the display view by itself.
+  const std::string& caption() const { return m_caption.empty() ? *m_text : m_caption; }
+  void setCaption(std::string caption) { m_caption = std::move(caption); }
+  const std::string& toolTip() const { return m_toolTip; }
+  void setToolTip(std::string toolTip) { m_toolTip = std::move(toolTip); }
+
   // --- Heading ---
   bool separator() const { return m_separator; }
   // True drops the text's first character (a text shorter than two characters becomes empty); false
@@ -107,6 +116,8 @@ private:
   std::int32_t m_indicatorViewType = kIndicatorNone;
   ImageBlock m_image;
   std::shared_ptr<const std::string> m_text;
+  std::string m_caption;
+  std::string m_toolTip;
   PigmoraSelectionDisplayView* m_displayView = nullptr;
   SelectionBlock m_selectionBlock;
 };

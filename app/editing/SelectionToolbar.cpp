@@ -154,7 +154,22 @@ void SelectionToolbar::buildLists(int editType) {
   const std::vector<std::string> newNames = m_source->newItemNames(editType);
   const char* seenKey = seenKeyForEditType(editType);
   for (const std::string& name : m_source->itemNames(editType)) {
-    auto item = PigmoraSelectionView::selectionViewWithImage(m_source->thumbnail(editType, name), name, false);
+    PigmoraSelectionView::ImageBlock thumbnail = m_source->thumbnail(editType, name);
+    if (thumbnail) {
+      // Only a thumbnail painted for the present picture is shown.
+      thumbnail = [freshness = m_freshness, editType, name, cached = std::move(thumbnail)]() -> tk::ImagePtr {
+        {
+          std::lock_guard lock(freshness->mutex);
+          if (freshness->tracking && freshness->current.count({editType, name}) == 0) return nullptr;
+        }
+        return cached();
+      };
+    }
+    auto item = PigmoraSelectionView::selectionViewWithImage(std::move(thumbnail), name, false);
+    if (!item->separator()) {
+      item->setCaption(m_source->caption(editType, name));
+      item->setToolTip(m_source->toolTip(editType, name));
+    }
     if (seenKey != nullptr) setSelectionViewIndicator(*item, newNames, seenKey);
     if (editType == kEditTypeAdjust) {
       item->setUseSmallSelection(true);
@@ -235,17 +250,58 @@ void SelectionToolbar::generateThumbnails(const tk::ImagePtr& picture,
                                           std::shared_ptr<PigmoraSelectionThumbnailRenderer> renderer) {
   if (renderer) m_thumbnailRenderer = std::move(renderer);
   if (!m_thumbnailRenderer) m_thumbnailRenderer = PigmoraSelectionThumbnailRenderer::make();
-  // A new picture replaces what the old one still had to paint.
-  m_thumbnailRenderer->cancel();
+  // What is shown belongs to the picture before: it goes now, not when each new thumbnail arrives.
+  forgetThumbnails();
+  std::uint64_t generation = 0;
+  {
+    std::lock_guard lock(m_freshness->mutex);
+    generation = m_freshness->generation;
+  }
   const int side = static_cast<int>(PigmoraSelectionThumbnailRenderer::kThumbnailSide * AppConstants::screenScale());
   std::weak_ptr<SelectionToolbar> weak = weak_from_this();
   for (int editType : {kEditTypeBrush, kEditTypeColor, kEditTypeCanvas}) {
-    m_thumbnailRenderer->generate(editType, m_source->itemNames(editType), picture, side,
-                                  [weak, editType](const std::string& name, const tk::ImagePtr& thumbnail) {
-                                    auto toolbar = weak.lock();
-                                    if (toolbar && thumbnail) toolbar->refreshThumbnails(editType, name);
-                                  });
+    m_thumbnailRenderer->generate(
+        editType, m_source->itemNames(editType), picture, side,
+        [weak, editType, generation](const std::string& name, const tk::ImagePtr& thumbnail) {
+          auto toolbar = weak.lock();
+          if (!toolbar || !thumbnail) return;
+          {
+            std::lock_guard lock(toolbar->m_freshness->mutex);
+            // A job for an earlier picture that was under way when this one came.
+            if (toolbar->m_freshness->generation != generation) return;
+            toolbar->m_freshness->current.insert({editType, name});
+          }
+          toolbar->refreshThumbnails(editType, name);
+        });
   }
+}
+
+void SelectionToolbar::forgetThumbnails() {
+  // A new picture replaces what the old one still had to paint.
+  if (m_thumbnailRenderer) m_thumbnailRenderer->cancel();
+  {
+    std::lock_guard lock(m_freshness->mutex);
+    m_freshness->tracking = true;
+    ++m_freshness->generation;
+    m_freshness->current.clear();
+  }
+  for (int editType : {kEditTypeBrush, kEditTypeColor, kEditTypeCanvas}) clearShownThumbnails(editType);
+}
+
+bool SelectionToolbar::thumbnailIsCurrent(int editType, const std::string& name) const {
+  std::lock_guard lock(m_freshness->mutex);
+  return !m_freshness->tracking || m_freshness->current.count({editType, name}) != 0;
+}
+
+void SelectionToolbar::clearShownThumbnails(int editType) {
+  auto clear = [](const ItemList& items) {
+    for (const PigmoraSelectionViewPtr& item : items) {
+      if (PigmoraSelectionDisplayView* displayView = item->displayView()) displayView->clearContentViewImage();
+    }
+  };
+  if (isListType(editType) && m_lists[static_cast<std::size_t>(editType)].built)
+    clear(m_lists[static_cast<std::size_t>(editType)].full);
+  if (const ItemList* favorites = favoriteViewsForEditType(editType)) clear(*favorites);
 }
 
 void SelectionToolbar::refreshThumbnails(int editType, const std::string& name) {
@@ -305,6 +361,8 @@ void SelectionToolbar::setFavoriteNames(int editType, const std::vector<std::str
       continue;
     }
     auto favorite = PigmoraSelectionView::selectionViewWithImage(source->image(), name, false);
+    favorite->setCaption(source->caption());
+    favorite->setToolTip(source->toolTip());
     favorite->setAssociatedValue(&kFavoriteSourceKey, std::any(source));
     favorite->setIndex(kFavoritesIndexBase + static_cast<std::uint32_t>(favorites->size()));
     favorites->push_back(favorite);

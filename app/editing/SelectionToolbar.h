@@ -31,7 +31,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/editing/PigmoraSelectionDisplayView.h"
@@ -119,9 +122,18 @@ public:
   // Paints the style, colour and canvas thumbnails from the picture in the background (one job per item,
   // side kThumbnailSide at the screen's scale); as each arrives, the items of that name (favourites
   // included) show it. A null renderer is the painting pipeline's, made once and kept.
+  // The thumbnails shown until then belong to the picture before: they are taken away at once (as by
+  // forgetThumbnails), and from the first call on an item shows only a thumbnail painted for the present
+  // picture (its closure gives nothing before; a thumbnail still arriving for an earlier picture is
+  // dropped).
   void generateThumbnails(const tk::ImagePtr& picture, std::shared_ptr<PigmoraSelectionThumbnailRenderer> renderer = nullptr);
+  // The picture is changing: the thumbnails shown go at once, the jobs not yet started for the old
+  // picture are dropped, and until generateThumbnails paints them anew the items show none.
+  void forgetThumbnails();
   // Makes the items of the name show their thumbnail anew (their closures are asked again).
   void refreshThumbnails(int editType, const std::string& name);
+  // Whether the item's thumbnail belongs to the present picture (always, before the first picture).
+  bool thumbnailIsCurrent(int editType, const std::string& name) const;
 
   // --- What the editing state reads (the editing screen's EditStateHost answers with these) ---
   // The selection index of the type's selected item (0 when none).
@@ -184,6 +196,17 @@ private:
   void ensurePool(std::size_t count);
   // Records the state once the render queue has taken the change.
   void pushStateAfterRenderQueue();
+  // Takes the thumbnails of the type's items (favourites included) off their display views.
+  void clearShownThumbnails(int editType);
+
+  // Which thumbnails belong to the present picture; read by the thumbnail closures on any thread.
+  struct ThumbnailFreshness {
+    mutable std::mutex mutex;
+    // Off until the first picture's thumbnails are asked for: until then the cached ones all count.
+    bool tracking = false;
+    std::uint64_t generation = 0;
+    std::set<std::pair<int, std::string>> current;
+  };
 
   SelectionToolbarHost& m_host;
   std::shared_ptr<SelectionItemSource> m_source;
@@ -196,5 +219,6 @@ private:
   std::array<float, kEditTypeCount> m_scrollPositions{};
   std::vector<PigmoraSelectionDisplayViewPtr> m_pool;
   std::shared_ptr<PigmoraSelectionThumbnailRenderer> m_thumbnailRenderer;
+  std::shared_ptr<ThumbnailFreshness> m_freshness = std::make_shared<ThumbnailFreshness>();
   static const ItemList s_empty;
 };

@@ -59,3 +59,17 @@ std::vector<std::string> SelectionToolbarItems::newItemNames(int editType) const
     default: return {};
   }
 }
+
+std::string SelectionItemSource::caption(int, const std::string& name) const { return name; }
+
+std::string SelectionItemSource::toolTip(int, const std::string&) const { return std::string(); }
+
+std::string SelectionToolbarItems::caption(int editType, const std::string& name) const {
+  if (editType != SelectionToolbar::kEditTypeBrush) return name;
+  return AdjustmentStyleFactory::styleDisplayName(name);
+}
+
+std::string SelectionToolbarItems::toolTip(int editType, const std::string& name) const {
+  if (editType != SelectionToolbar::kEditTypeBrush) return std::string();
+  return AdjustmentStyleFactory::styleDescription(name);
+}

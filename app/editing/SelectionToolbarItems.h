@@ -11,7 +11,8 @@
 //   these lists begin as theirs will ("Normal"; "Auto", "None") and are replaced by them when they land;
 // - adjust: the adjustment items, "Realism" to "Reset";
 // - thumbnails: the cached pictures of PigmoraSelectionThumbnails (a red square while none is cached);
-// - new names: the application constants' version-specific lists (empty in this version).
+// - new names: the application constants' version-specific lists (empty in this version);
+// - captions and tool tips: a style's readable name ("Oil 1") and what it paints like.
 
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ public:
   virtual PigmoraSelectionView::ImageBlock thumbnail(int editType, const std::string& name) const = 0;
   // The names that are new in this version.
   virtual std::vector<std::string> newItemNames(int editType) const = 0;
+  // The caption shown for the named item (the name itself by default) and its tool tip (none by default).
+  virtual std::string caption(int editType, const std::string& name) const;
+  virtual std::string toolTip(int editType, const std::string& name) const;
 };
 
 class SelectionToolbarItems final : public SelectionItemSource {
@@ -39,4 +43,7 @@ public:
   std::vector<std::string> itemNames(int editType) const override;
   PigmoraSelectionView::ImageBlock thumbnail(int editType, const std::string& name) const override;
   std::vector<std::string> newItemNames(int editType) const override;
+  // Styles: their readable names and what they paint like (AdjustmentStyleFactory); the rest as named.
+  std::string caption(int editType, const std::string& name) const override;
+  std::string toolTip(int editType, const std::string& name) const override;
 };

@@ -175,6 +175,11 @@ public:
   // The same when no signature was drawn on it (null otherwise): what a redraw from the cached painting
   // without the signature gives.
   tk::ImagePtr renderOutputImageWithoutSignature() const;
+  // Screen pixels per pixel of the rendered image as the view was last shown (main thread; 1 before);
+  // below one half the render queue makes the image's reduced copies (tk::Image::draw) before the
+  // frame is handed to the main thread, so that a painting shown small is drawn from them at once.
+  double displayScale() const { return m_displayScale.load(); }
+  void updateDisplayScale();
   bool shouldUseDirectToScreenOutputAsLayerContents() const { return false; }
   // Synchronous draws into images. Null when nothing could be drawn.
   tk::ImagePtr drawCurrentImageToImageOfSize(const tk::Size& size, bool useCachedTexture);
@@ -463,6 +468,10 @@ private:
   tk::ImagePtr m_renderOutputImage;
   // Whether signature strokes were drawn on it.
   bool m_renderOutputImageSigned = false;
+  std::atomic<double> m_displayScale{1.0};
+  // Screen pixels across the painting as it was last shown (0 before): a frame of any size learns from it
+  // how small it will show.
+  std::atomic<double> m_shownScreenWidth{0.0};
   std::vector<tk::NotificationCenter::Token> m_observers;
   // Render requests that show an activity view, and the last whose render has finished.
   std::atomic<std::uint64_t> m_activityRequests{0};

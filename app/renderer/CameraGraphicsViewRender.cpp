@@ -18,6 +18,7 @@
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/RenderLayer.h"
+#include "platform/toolkit/Window.h"
 
 using QV::Foundation::CLog;
 using QV::Graphics::CommonRenderThreading;
@@ -163,6 +164,9 @@ void CameraGraphicsView::renderOutputFrame(const tk::Size& size, int outputMode)
   const QV::Foundation::CImage image =
       m_graphicsController->RenderToImage(static_cast<int>(size.width), static_cast<int>(size.height));
   tk::ImagePtr frame = image.Empty() ? nullptr : tk::Image::fromCImage(image);
+  // Here rather than on the main thread's first drawing of the frame.
+  if (const double across = m_shownScreenWidth.load(); frame && across > 0.0)
+    frame->prepareReducedCopies(across / static_cast<double>(image.Width()));
   const StrokeGraphicsController* strokes = m_graphicsController->StrokeController();
   const bool signedFrame = strokes != nullptr && strokes->IsEnabled() && strokes->HasStrokes();
   m_graphicsController->SetDirectToScreenOutput(false);
@@ -292,7 +296,26 @@ void CameraGraphicsView::beginDrawView() {
   });
 }
 
+void CameraGraphicsView::updateDisplayScale() {
+  const tk::View* shown = m_renderOutputImageView ? static_cast<const tk::View*>(m_renderOutputImageView.get()) : this;
+  const tk::Window* screen = window();
+  const tk::Size size = shown->bounds().size;
+  if (screen == nullptr || size.width <= 0.0) return;
+  // The image fills the view: its pixels per point of the view, against the screen's per point.
+  double pixels = size.width;
+  if (tk::ImagePtr image = renderOutputImage(); image && !image->isEmpty()) pixels = image->pixels().width();
+  const tk::Point across = shown->convertPoint(tk::Point(size.width, 0.0), nullptr) -
+                           shown->convertPoint(tk::Point(0.0, 0.0), nullptr);
+  const double screenWidth = std::hypot(across.x, across.y) * screen->contentScaleFactor();
+  const double scale = screenWidth / pixels;
+  if (std::isfinite(scale) && scale > 0.0) {
+    m_displayScale.store(scale);
+    m_shownScreenWidth.store(screenWidth);
+  }
+}
+
 void CameraGraphicsView::showRenderedFrame() {
+  updateDisplayScale();
   if (m_renderOutputImageView) {
     {
       std::lock_guard lock(m_lock);

@@ -48,6 +48,9 @@ public:
   // The load-photo view over the editing screen; hiding it fades it out.
   virtual bool loadPhotoViewShowing() const = 0;
   virtual void setLoadPhotoViewShowing(bool showing) = 0;
+  // Hides it without the fade: a picture is about to be handed over, and the painting cover must not
+  // come over the empty screen's text.
+  virtual void hideLoadPhotoViewAtOnce() { setLoadPhotoViewShowing(false); }
 
   // The rule the File menu's entries are enabled by (none: every entry with a handler is enabled), and
   // the call that applies the rule and the Edit menu's own again.

@@ -534,8 +534,9 @@ void MainWindow::showPicture(const tk::ImagePtr& image, const std::string& name,
     CLog::Line("MainWindow: no picture to show");
     return;
   }
+  // The empty screen goes before the painting cover comes over the window.
+  hideLoadPhotoViewAtOnce();
   m_editingScreen->clearAndSetFullSizeImage(image, name, image->metadata(), std::move(done));
-  m_editingColumn->hideLoadPhotoView(true);
   setSideColumnsVisible(true);
   revalidateMenus();
   setWindowTitle(name.empty() ? QString(kTitle)
@@ -551,6 +552,8 @@ void MainWindow::setLoadPhotoViewShowing(bool showing) {
     m_editingColumn->hideLoadPhotoView(true);
   }
 }
+
+void MainWindow::hideLoadPhotoViewAtOnce() { m_editingColumn->hideLoadPhotoView(false); }
 
 void MainWindow::showSettingsSheet() { m_settingsSheet.present(*m_editingColumn); }
 

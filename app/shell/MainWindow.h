@@ -81,6 +81,7 @@ public:
   // The load-photo view of the editing column (hiding fades it out).
   bool loadPhotoViewShowing() const override;
   void setLoadPhotoViewShowing(bool showing) override;
+  void hideLoadPhotoViewAtOnce() override;
   // The side bar the right column shows.
   ShellScreens::RightSideBar currentRightSideBar() const override { return m_currentRightSideBar; }
   void showRightSideBar(ShellScreens::RightSideBar sideBar) override;

@@ -657,6 +657,8 @@ void PigmoraMacAppController::presentEditingScreen(const tk::ImagePtr& image, tk
     return;
   }
   std::weak_ptr<bool> alive = m_alive;
+  // The empty screen goes before the painting cover comes over the window.
+  m_window->hideLoadPhotoViewAtOnce();
   m_window->editingScreen().clearAndSetFullSizeImage(image, std::string(), metadata.value_or(QVariantMap()),
                                                      [this, alive] {
                                                        if (alive.expired()) return;

@@ -134,8 +134,9 @@ EditingScreen& WindowFileCommands::editingScreen() { return m_window.editingScre
 void WindowFileCommands::showProjectPicture(const tk::ImagePtr& image, const std::string& name,
                                             const QByteArray& imageData, const QVariantMap& metadata,
                                             std::function<void()> done) {
+  // The empty screen goes before the painting cover comes over the window.
+  m_window.editingColumn().hideLoadPhotoView(false);
   m_window.editingScreen().setProjectPicture(image, name, imageData, metadata, std::move(done));
-  m_window.editingColumn().hideLoadPhotoView(true);
   m_window.setSideColumnsVisible(true);
 }
 

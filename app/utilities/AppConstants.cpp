@@ -193,7 +193,8 @@ double AppConstants::angleForOrientation(int orientation) {
 }
 
 double AppConstants::catalystContentViewScale() {
-  return DesktopWindowFacts::scaleFactor() * static_cast<double>(0.77f);
+  // The toolkit draws one point as one logical pixel of the window, with no interface scaling of its own.
+  return DesktopWindowFacts::scaleFactor();
 }
 
 // --- Camera, thumbnails and switches ---

@@ -71,6 +71,8 @@ public:
   static double screenScale();
   // Radians for an interface orientation: 2 π, 3 π/2, 4 −π/2, others 0.
   static double angleForOrientation(int orientation);
+  // Screen pixels per point of the content views: the desktop window's scale factor. The displayed zoom
+  // of a picture is its absolute zoom scale times this, so 100 % is one picture pixel per screen pixel.
   static double catalystContentViewScale();
 
   // --- Camera, thumbnails and switches ---

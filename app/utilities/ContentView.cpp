@@ -13,6 +13,7 @@
 #include "platform/toolkit/PinchGestureRecognizer.h"
 #include "platform/toolkit/Slider.h"
 #include "platform/toolkit/TapGestureRecognizer.h"
+#include "platform/toolkit/Window.h"
 
 using tk::GestureRecognizerState;
 using tk::Point;
@@ -138,12 +139,19 @@ void ContentView::setZoomScalesForContentView(bool setZoom, bool maintainZoomToF
   if (setZoom) m_scrollView->setZoomScale(maintainZoomToFit ? m_zoomToFitZoomScale : start);
 }
 
+double ContentView::pixelAligned(double points) const {
+  const tk::Window* screen = window();
+  const double scale = screen != nullptr && screen->contentScaleFactor() > 0.0 ? screen->contentScaleFactor() : 1.0;
+  return std::round(points * scale) / scale;
+}
+
 void ContentView::centerContentView() {
   if (m_maintaining || !m_scrollView || !m_contentView) return;
   const Size visible = m_scrollView->bounds().size;
   const Size content = m_scrollView->contentSize();
-  const double x = visible.width > content.width ? (visible.width - content.width) / 2.0 : 0.0;
-  const double y = visible.height > content.height ? (visible.height - content.height) / 2.0 : 0.0;
+  // The content's edge on a whole screen pixel, so that at actual size each picture pixel lies on one.
+  const double x = visible.width > content.width ? pixelAligned((visible.width - content.width) / 2.0) : 0.0;
+  const double y = visible.height > content.height ? pixelAligned((visible.height - content.height) / 2.0) : 0.0;
   m_contentView->setCenter(Point(x + content.width / 2.0, y + content.height / 2.0));
 }
 
@@ -309,6 +317,10 @@ void ContentView::scrollViewDidZoom(tk::ScrollView& scrollView) {
 void ContentView::scrollViewDidEndZooming(tk::ScrollView& scrollView, tk::View*, double) {
   const bool zoomedIn = m_zoomEnabled && scrollView.zoomScale() > m_zoomToFitZoomScale + kZoomTolerance;
   scrollView.panGestureRecognizer()->setEnabled(zoomedIn || m_disableScrollingConstraints);
+  // A zoom about a point leaves the offset between screen pixels: it comes to rest on one.
+  const Point offset = scrollView.contentOffset();
+  const Point aligned(pixelAligned(offset.x), pixelAligned(offset.y));
+  if (aligned != offset) scrollView.setContentOffset(aligned);
 }
 
 // --- Recogniser delegate ---

@@ -7,7 +7,9 @@
 //
 // Zoom limits: 0.05 to 2 of the actual-size scale, the maximum times the desktop's scale factor
 // (DeskBridge), and never below the fit scale when the content is not scaled to fit. The actual-size
-// scale is 1 / AppConstants::catalystContentViewScale (one image pixel per screen pixel).
+// scale is 1 / AppConstants::catalystContentViewScale (one image pixel per screen pixel). At rest the
+// content lies on whole screen pixels: centred content starts on one, and a zoom ends with the offset on
+// one, so that at actual size no picture pixel is spread over two.
 //
 // Recognisers (on the scroll view, in this order): a pan that drags the content while it is zoomed (or
 // always, with disableScrollingConstraints), a hover that shows the arrow, a tap that waits for the
@@ -136,6 +138,8 @@ public:
   bool shouldRecognizeSimultaneouslyWith(tk::GestureRecognizer& recognizer, tk::GestureRecognizer& other) override;
 
 private:
+  // Points rounded to the nearest whole pixel of the window's screen.
+  double pixelAligned(double points) const;
   void handleTap();
   void handleDoubleTap();
   void handlePan();

@@ -94,10 +94,42 @@ void drawNinePart(QPainter& painter, const QRectF& target, const QImage& source,
   }
 }
 
+// Half the size (sides rounded up), each pixel the mean of the four it covers; a last odd column or row
+// counts twice. Premultiplied pixels, so the means are the right mixtures.
+QImage halved(const QImage& source) {
+  const int w = source.width(), h = source.height();
+  QImage result((w + 1) / 2, (h + 1) / 2, QImage::Format_ARGB32_Premultiplied);
+  if (result.isNull()) return {};
+  // Two channels at a time, each in 16 bits: four sums of 8-bit values cannot overflow.
+  constexpr quint32 kLanes = 0x00FF00FFu;
+  for (int y = 0; y < result.height(); ++y) {
+    const auto* top = reinterpret_cast<const quint32*>(source.constScanLine(2 * y));
+    const auto* bottom = reinterpret_cast<const quint32*>(source.constScanLine(std::min(2 * y + 1, h - 1)));
+    auto* out = reinterpret_cast<quint32*>(result.scanLine(y));
+    for (int x = 0; x < result.width(); ++x) {
+      const int left = 2 * x, right = std::min(2 * x + 1, w - 1);
+      const quint32 a = top[left], b = top[right], c = bottom[left], d = bottom[right];
+      const quint32 even = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes) + 0x00020002u;
+      const quint32 odd = ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) + ((d >> 8) & kLanes) + 0x00020002u;
+      out[x] = ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
+// The halved copies of an image's upright pixels, level 1 first, made as far as a drawing has needed.
+struct Image::ReducedCopies {
+  std::mutex mutex;
+  std::vector<QImage> levels;
+};
+
 Image::Image(const QImage& pixels, double scale, ImageOrientation orientation)
-    : m_pixels(pixels), m_scale(scale > 0 && std::isfinite(scale) ? scale : 1.0), m_orientation(orientation) {
+    : m_pixels(pixels),
+      m_scale(scale > 0 && std::isfinite(scale) ? scale : 1.0),
+      m_orientation(orientation),
+      m_reduced(std::make_shared<ReducedCopies>()) {
   if (!QV::Foundation::IsValidImageOrientation(orientation)) {
     CLog::Format("Image: orientation %d is not one of the eight, taken as up", static_cast<int>(orientation));
     m_orientation = ImageOrientation::Up;
@@ -206,6 +238,7 @@ ImagePtr Image::copyShared() const {
   copy->m_capInsets = m_capInsets;
   copy->m_resizingMode = m_resizingMode;
   copy->m_metadata = m_metadata;
+  copy->m_reduced = m_reduced;
   return copy;
 }
 
@@ -242,6 +275,16 @@ void Image::draw(QPainter& painter, const Rect& rect, const Color* tint) const {
     source = shape;
   }
   const QRectF target = rect.toQt();
+  if (m_renderingMode != RenderingMode::AlwaysTemplate && !m_resizable && source.width() > 1 && source.height() > 1) {
+    // Device pixels per image pixel along the image's own axes (a turned drawing too); the larger of the
+    // two, so that no direction is blurred for the other. The combined transform holds the device's pixel
+    // ratio.
+    const QTransform device = painter.combinedTransform();
+    const double across = std::hypot(device.m11(), device.m12()) * target.width() / source.width();
+    const double down = std::hypot(device.m21(), device.m22()) * target.height() / source.height();
+    const double scale = std::max(across, down);
+    if (reductionLevel(scale) > 0) source = reducedPixels(scale);
+  }
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   if (m_resizable)
@@ -249,6 +292,34 @@ void Image::draw(QPainter& painter, const Rect& rect, const Color* tint) const {
   else
     painter.drawImage(target, source, QRectF(source.rect()));
   painter.restore();
+}
+
+int Image::reductionLevel(double devicePixelsPerPixel) const {
+  if (m_pixels.isNull() || m_resizable || m_renderingMode == RenderingMode::AlwaysTemplate) return 0;
+  if (!(devicePixelsPerPixel > 0.0) || devicePixelsPerPixel > 0.5) return 0;
+  int level = static_cast<int>(std::floor(std::log2(1.0 / devicePixelsPerPixel)));
+  // Each halving rounds up, so a side of n pixels stays above one pixel while n > 2^level.
+  const int side = std::min(m_pixels.width(), m_pixels.height());
+  while (level > 0 && (side >> level) < 1) --level;
+  return std::min(level, 30);
+}
+
+QImage Image::reducedPixels(double devicePixelsPerPixel) const {
+  const int level = reductionLevel(devicePixelsPerPixel);
+  if (level == 0) return uprightPixels();
+  std::lock_guard lock(m_reduced->mutex);
+  std::vector<QImage>& levels = m_reduced->levels;
+  while (static_cast<int>(levels.size()) < level) {
+    const QImage from = levels.empty() ? uprightPixels().convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                       : levels.back();
+    QImage next = halved(from);
+    if (next.isNull()) {
+      CLog::Format("Image: no memory for a reduced copy of %d x %d pixels", from.width(), from.height());
+      return levels.empty() ? uprightPixels() : levels.back();
+    }
+    levels.push_back(std::move(next));
+  }
+  return levels[static_cast<std::size_t>(level - 1)];
 }
 
 }  // namespace tk

@@ -77,9 +77,26 @@ public:
 
   // Draws the image upright into rect. A template image (AlwaysTemplate) is drawn as its shape filled
   // with tint (opaque black without one); the others ignore tint.
+  //
+  // Drawn at half its pixel size or less (on the painter's device, its pixel ratio counted), an image
+  // that is neither a template nor resizable is drawn from the nearest of its reduced copies that still
+  // has at least as many pixels as the drawing: each copy halves the one before, every pixel the mean of
+  // four, so every pixel of the picture counts and small drawings do not sparkle. The copies are made
+  // the first time a drawing needs them and kept with the pixels.
   void draw(QPainter& painter, const Rect& rect, const Color* tint = nullptr) const;
 
+  // How many halvings a drawing at devicePixelsPerPixel device pixels per image pixel is made from:
+  // floor(log2(1 / devicePixelsPerPixel)), so 0 above one half, and never so many that a side would
+  // fall below one pixel. Always 0 for a template or resizable image.
+  int reductionLevel(double devicePixelsPerPixel) const;
+  // Any thread: the upright pixels such a drawing is made from (the pixels themselves at level 0).
+  QImage reducedPixels(double devicePixelsPerPixel) const;
+  // Any thread: makes the copies such a drawing needs now, so that the drawing finds them ready.
+  void prepareReducedCopies(double devicePixelsPerPixel) const { reducedPixels(devicePixelsPerPixel); }
+
 private:
+  struct ReducedCopies;
+
   ImagePtr copyShared() const;
 
   QImage m_pixels;
@@ -91,6 +108,8 @@ private:
   EdgeInsets m_capInsets;
   ResizingMode m_resizingMode = ResizingMode::Tile;
   QVariantMap m_metadata;
+  // The reduced copies of the upright pixels, shared by the images that share the pixels.
+  std::shared_ptr<ReducedCopies> m_reduced;
 };
 
 }  // namespace tk

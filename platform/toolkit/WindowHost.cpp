@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTabletEvent>
+#include <QToolTip>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -21,6 +22,7 @@
 #include "platform/toolkit/ItemProvider.h"
 #include "platform/toolkit/Layer.h"
 #include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/ToolTipInteraction.h"
 
 namespace tk {
 
@@ -278,6 +280,20 @@ bool WindowHost::event(QEvent* event) {
     case QEvent::TabletRelease:
       if (tabletEvent(event)) return true;
       break;
+    case QEvent::ToolTip: {
+      // The window's views carry their tool tips (ToolTipInteraction); the widget has none of its own.
+      auto* help = static_cast<QHelpEvent*>(event);
+      const std::string text = ToolTipInteraction::toolTipAt(*m_window, Point::fromQt(QPointF(help->pos())));
+      if (text.empty()) {
+        QToolTip::hideText();
+        event->ignore();
+      } else {
+        // As rich text, so that a long tip is wrapped into lines rather than run across the screen.
+        const QString tip = QString::fromStdString(text).toHtmlEscaped();
+        QToolTip::showText(help->globalPos(), QStringLiteral("<qt>%1</qt>").arg(tip), this);
+      }
+      return true;
+    }
     default: break;
   }
   return QWidget::event(event);

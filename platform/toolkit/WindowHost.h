@@ -14,7 +14,8 @@
 //   touch and the keys that are down;
 // - drags from other applications (and from this one's other windows) are drop sessions of the window:
 //   local files, URLs, images and text become its items; a drag from the window that leaves it goes on
-//   as a drag of the desktop (QDrag) carrying the items' data.
+//   as a drag of the desktop (QDrag) carrying the items' data;
+// - when the pointer rests, the tool tip of the views under it (ToolTipInteraction) is shown.
 // Main thread.
 
 #include <QWidget>

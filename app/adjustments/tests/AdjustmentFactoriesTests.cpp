@@ -144,6 +144,38 @@ TEST_F(AdjustmentFactoriesTest, StyleSpecificAdjustmentsTakeTheStylesValues) {
   EXPECT_EQ(m_target.values["Paint Height Scale"], 0.25f);
 }
 
+
+TEST_F(AdjustmentFactoriesTest, StylesAreNamedByTheirCategoryAndPlace) {
+  struct Case {
+    const char* code;
+    const char* name;
+  };
+  for (const Case& c : {Case{"O1", "Oil 1"}, Case{"O6", "Oil 6"}, Case{"WX", "Washed 4"}, Case{"WJ", "Washed 9"},
+                        Case{"S3A", "Simple 4"}, Case{"L2", "Lead 2"}, Case{"IO", "Illustration 18"},
+                        Case{"IZ", "Illustration 28"}, Case{SF::kBaseStyleCode, "None"}, Case{"~Oil", "~Oil"},
+                        Case{"X1a", "X1a"}, Case{"", ""}}) {
+    EXPECT_EQ(SF::styleDisplayName(c.code), c.name) << c.code;
+  }
+}
+
+TEST_F(AdjustmentFactoriesTest, EveryStyleOfTheMenuSaysWhatItPaintsLike) {
+  std::set<std::string> names;
+  for (const std::string& entry : SF::styleTypes()) {
+    if (entry.front() == '~') {
+      EXPECT_EQ(SF::styleDescription(entry), "") << "a heading has no tool tip";
+      continue;
+    }
+    const std::string description = SF::styleDescription(entry);
+    EXPECT_GE(description.size(), 20u) << entry;
+    EXPECT_EQ(description.find("manner"), std::string::npos) << entry << ": every category has its own words";
+    EXPECT_TRUE(names.insert(SF::styleDisplayName(entry)).second) << "two styles named " << SF::styleDisplayName(entry);
+  }
+  // A style with a note of its own says more than its category.
+  EXPECT_GT(SF::styleDescription("O6").size(), SF::styleDescription("O1").size());
+  EXPECT_EQ(SF::styleDescription("O6").rfind(SF::styleDescription("O1"), 0), 0u);
+  EXPECT_EQ(SF::styleDescription("X1a"), "") << "a code the menu does not list";
+}
+
 }  // namespace
 
 TEST(AdjustmentsFactoryFinishTest, TheColourSlidersAndTheVignetteActOnTheFinishAndTheLayersSlidersDoNot) {

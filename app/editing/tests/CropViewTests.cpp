@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstdint>
 
 #include "app/editing/CropView.h"
 #include "app/editing/tests/EditingTest.h"
@@ -144,7 +145,8 @@ TEST_F(CropViewTest, TheOffsetIsClampedAndAGestureStepThatWouldLeaveTheRangeIsDr
   gesture->setRotation(0.05);
   view->handleRotationOffsetGesture(*gesture);
   EXPECT_NEAR(view->rotationOffsetAngle(), 0.75, 1e-6);
-  EXPECT_EQ(changes, 2);
+  // Each step is announced (and so is the zoom that keeps the turned picture over the frame).
+  EXPECT_GE(changes, 2);
 }
 
 TEST_F(CropViewTest, ARatioMakesACentredCropOfThatShape) {
@@ -289,13 +291,20 @@ TEST_F(CropViewTest, QuarterTurnsMoveTheQuadrantsClockwise) {
   EXPECT_EQ(CropView::rotatedImage(picture, 1.0), picture);
 }
 
-TEST_F(CropViewTest, AnEighthTurnLeavesBlackCornersAndARectangleOutsideGivesNothing) {
+TEST_F(CropViewTest, AnEighthTurnIsFilledFromThePictureAndARectangleOutsideGivesNothing) {
   const tk::ImagePtr picture = Plain(100, 100, Qt::white);
   tk::ImagePtr turned = CropView::croppedAndRotatedImageForImage(picture, {0, 0, 1, 1}, 0.0, kPi / 4);
   ASSERT_NE(turned, nullptr);
   const QImage p = turned->pixels().convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(QColor(p.pixel(1, 1)), QColor(Qt::black));
-  EXPECT_EQ(QColor(p.pixel(50, 50)), QColor(Qt::white));
+  // The largest square the turned picture covers, 100 / sqrt(2), cut to whole pixels at least half a
+  // pixel inside it.
+  EXPECT_GE(p.width(), 68);
+  EXPECT_LE(p.width(), 70);
+  EXPECT_EQ(p.width(), p.height());
+  for (const QPoint corner : {QPoint(0, 0), QPoint(p.width() - 1, 0), QPoint(0, p.height() - 1),
+                              QPoint(p.width() - 1, p.height() - 1)})
+    EXPECT_GT(qGray(p.pixel(corner)), 240) << "no black at corner " << corner.x() << "," << corner.y();
+  EXPECT_EQ(QColor(p.pixel(p.width() / 2, p.height() / 2)), QColor(Qt::white));
   EXPECT_EQ(CropView::croppedAndRotatedImageForImage(picture, {2, 2, 0.5, 0.5}, 0.0, 0.0), nullptr);
   EXPECT_EQ(CropView::croppedAndScaledAndRotatedImageForImage(picture, {2, 2, 0.5, 0.5}, 0.0, 0.0), nullptr);
   EXPECT_EQ(CropView::rotatedImage(nullptr, tk::AffineTransform()), nullptr);
@@ -306,6 +315,85 @@ TEST_F(CropViewTest, CroppingAtAnImageRectangleScalesBackToThePictureSize) {
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(cut->size(), tk::Size(40, 20));
   EXPECT_EQ(QColor(cut->pixels().convertToFormat(QImage::Format_RGB32).pixel(20, 10)), QColor(Qt::red));
+}
+
+
+// Whether every corner of rect (in the coordinates of an upright picture of size picture) lies on the
+// picture turned by angle about its centre, within slack.
+bool CornersOnTurnedPicture(const tk::Size& picture, const tk::Rect& rect, double angle, double slack) {
+  const double cx = picture.width / 2.0, cy = picture.height / 2.0;
+  for (const tk::Point corner : {tk::Point(rect.minX(), rect.minY()), tk::Point(rect.maxX(), rect.minY()),
+                                 tk::Point(rect.minX(), rect.maxY()), tk::Point(rect.maxX(), rect.maxY())}) {
+    // Turned back into the picture's own axes.
+    const double dx = corner.x - cx, dy = corner.y - cy;
+    const double u = dx * std::cos(angle) + dy * std::sin(angle), v = -dx * std::sin(angle) + dy * std::cos(angle);
+    if (std::fabs(u) > cx + slack || std::fabs(v) > cy + slack) return false;
+    if (corner.x < -slack || corner.y < -slack || corner.x > picture.width + slack || corner.y > picture.height + slack)
+      return false;
+  }
+  return true;
+}
+
+TEST_F(CropViewTest, ARectangleIsFittedOnTheTurnedPictureAsLittleAsItMust) {
+  const tk::Size picture(400, 300);
+  // Already on the turned picture: unchanged.
+  ExpectRectNear(CropView::rectInsideTurnedPicture(picture, {150, 100, 100, 100}, 0.3), {150, 100, 100, 100}, 1e-9);
+  ExpectRectNear(CropView::rectInsideTurnedPicture(picture, {0, 0, 400, 300}, 0.0), {0, 0, 400, 300}, 1e-9);
+  // The whole picture, turned: shrunk about the centre, aspect kept.
+  const tk::Rect whole = CropView::rectInsideTurnedPicture(picture, {0, 0, 400, 300}, 0.2);
+  EXPECT_NEAR(whole.midX(), 200, 1e-9);
+  EXPECT_NEAR(whole.midY(), 150, 1e-9);
+  EXPECT_NEAR(whole.size.width / whole.size.height, 4.0 / 3.0, 1e-9);
+  EXPECT_TRUE(CornersOnTurnedPicture(picture, whole, 0.2, 1e-6));
+  // And as large as that allows: a little more would leave the turned picture.
+  EXPECT_FALSE(CornersOnTurnedPicture(picture, whole.insetBy(-0.5, -0.375), 0.2, 1e-6));
+  // Rectangles of every size and place, at angles either way up to the limit.
+  std::uint32_t state = 7u;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) / double(1u << 24);
+  };
+  for (int i = 0; i < 500; ++i) {
+    const double w = 5 + next() * 395, h = 5 + next() * 295;
+    const tk::Rect r(next() * (400 - w), next() * (300 - h), w, h);
+    const double angle = (next() * 2 - 1) * CropView::kMaximumRotationOffset;
+    const tk::Rect fitted = CropView::rectInsideTurnedPicture(picture, r, angle);
+    ASSERT_TRUE(CornersOnTurnedPicture(picture, fitted, angle, 1e-6)) << r << " at " << angle;
+    EXPECT_NEAR(fitted.size.width / fitted.size.height, w / h, 1e-9) << r;
+    EXPECT_LE(fitted.size.width, w + 1e-9);
+  }
+}
+
+TEST_F(CropViewTest, TurningThePictureZoomsItSoTheFrameStaysOnIt) {
+  auto view = Make();
+  const tk::Size picture = view->zoomingView()->bounds().size;
+  for (const double angle : {0.1, -0.3, CropView::kMaximumRotationOffset, -CropView::kMaximumRotationOffset}) {
+    SCOPED_TRACE(angle);
+    view->setRotationOffsetAngle(angle);
+    const tk::Rect frame = view->scrollView().convertRect(view->scrollView().bounds(), view->zoomingView());
+    EXPECT_TRUE(CornersOnTurnedPicture(picture, frame, view->rotationOffsetAngle(), 1e-3)) << frame;
+    EXPECT_GE(view->absoluteZoomScale(), view->scrollView().minimumZoomScale() - 1e-9);
+    EXPECT_TRUE(view->isCropped());
+  }
+  // A crop near an edge, then turned: the picture moves under the frame rather than leave a corner bare.
+  view->setRotationOffsetAngle(0.0);
+  view->setImageCropRect({0, 0, 120, 90});
+  view->setRotationOffsetAngle(0.35);
+  const tk::Rect frame = view->scrollView().convertRect(view->scrollView().bounds(), view->zoomingView());
+  EXPECT_TRUE(CornersOnTurnedPicture(picture, frame, view->rotationOffsetAngle(), 1e-3)) << frame;
+  // The zoom slider's lowest value and a pan to the corner keep it there too.
+  view->setRelativeZoomScale(0.0, false);
+  view->scrollView().setContentOffset(tk::Point(0, 0));
+  view->constrainContentViewToBounds();
+  const tk::Rect panned = view->scrollView().convertRect(view->scrollView().bounds(), view->zoomingView());
+  EXPECT_TRUE(CornersOnTurnedPicture(picture, panned, view->rotationOffsetAngle(), 1e-3)) << panned;
+  // The cropped picture has no bare corner either.
+  const tk::ImagePtr cut = view->croppedImageForImage(Plain(400, 300, Qt::white));
+  ASSERT_NE(cut, nullptr);
+  const QImage p = cut->pixels().convertToFormat(QImage::Format_RGB32);
+  for (const QPoint corner : {QPoint(0, 0), QPoint(p.width() - 1, 0), QPoint(0, p.height() - 1),
+                              QPoint(p.width() - 1, p.height() - 1)})
+    EXPECT_GT(qGray(p.pixel(corner)), 240) << corner.x() << "," << corner.y();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ public:
       {0, {"None", "O1"}}, {1, {"Natural", "Warm"}}, {2, {"Auto", "Linen"}}, {4, {"Realism", "Reset"}}};
   std::vector<int> layouts;
   int thumbnailPreparations = 0;
+  int thumbnailsForgotten = 0;
   bool generatesThumbnails = false;
   std::vector<std::string> autoCanvases;
 
@@ -31,6 +32,7 @@ public:
     ++thumbnailPreparations;
     return generatesThumbnails;
   }
+  void forgetThumbnails() override { ++thumbnailsForgotten; }
   void tintSelectedItem(int, const tk::Color&) override {}
   void autoCanvasChanged(const std::string& canvasName) override { autoCanvases.push_back(canvasName); }
   unsigned selectedIndex(int) const override { return 0; }

@@ -199,6 +199,9 @@ TEST_F(PigmoraEditViewControllerTest, TheAnimatedIntakeRunsBehindThePaintingCove
   bool completed = false;
   m_screen->clearAndSetFullSizeImage(QuadrantImage(64, 48), "", {}, {}, true, [&] { completed = true; });
   EXPECT_FALSE(completed) << "the picture is set once the cover is up";
+  // The old picture's thumbnails went at once; the new ones are made once the picture is set.
+  EXPECT_EQ(m_toolbar->thumbnailsForgotten, 1);
+  EXPECT_EQ(m_toolbar->thumbnailPreparations, 0);
   EXPECT_TRUE(tk::Application::shared().isIgnoringInteractionEvents());
   advance(0.2);
   EXPECT_TRUE(completed);

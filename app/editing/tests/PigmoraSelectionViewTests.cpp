@@ -13,6 +13,7 @@
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/ToolTipInteraction.h"
 #include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
@@ -137,7 +138,7 @@ TEST_F(PigmoraSelectionViewTest, BindingShowsTheItemAndLinksBothWays) {
   EXPECT_EQ(display->contentViewImage(), image.image);
   EXPECT_EQ(image.calls, 1);
   EXPECT_DOUBLE_EQ(display->overlaySelectionView()->alpha(), 1.0);
-  EXPECT_DOUBLE_EQ(display->contentView()->alpha(), 0.4);
+  EXPECT_DOUBLE_EQ(display->contentView()->alpha(), 1.0) << "the ring marks the choice; its look stays bright";
   EXPECT_EQ(display->label()->textColor(), AppAppearance::defaultTintColor());
   EXPECT_EQ(PigmoraSelectionDisplayView::displayViewForView(display->view().get()), display.get());
   EXPECT_EQ(PigmoraSelectionDisplayView::displayViewForView(display->label()), nullptr);
@@ -155,8 +156,8 @@ TEST_F(PigmoraSelectionViewTest, SelectedStatesFollowTheTable) {
     tk::Color caption;
   };
   const sCase cases[] = {
-      {true, true, 1.0, 0.85, AppAppearance::defaultTintColor()},
-      {true, false, 1.0, 0.4, AppAppearance::defaultTintColor()},
+      {true, true, 1.0, 1.0, AppAppearance::defaultTintColor()},
+      {true, false, 1.0, 1.0, AppAppearance::defaultTintColor()},
       {false, true, 0.0, 1.0, AppAppearance::defaultSecondaryTintColor()},
       {false, false, 0.0, 1.0, AppAppearance::defaultSecondaryTintColor()},
   };
@@ -170,6 +171,27 @@ TEST_F(PigmoraSelectionViewTest, SelectedStatesFollowTheTable) {
     EXPECT_EQ(display->textColor(), c.caption);
     EXPECT_EQ(display->label()->textColor(), c.caption);
   }
+}
+
+TEST_F(PigmoraSelectionViewTest, TheCaptionAndToolTipAreTheItemsReadableOnes) {
+  auto item = PigmoraSelectionView::selectionViewWithImage({}, "WX", false);
+  EXPECT_EQ(item->caption(), "WX") << "without a caption of its own, the text";
+  item->setCaption("Washed 4");
+  item->setToolTip("Thin, watery washes.");
+  EXPECT_EQ(item->text(), "WX") << "the code stays the item's identity";
+  auto display = PigmoraSelectionDisplayView::selectionDisplayView();
+  display->setSelection(item);
+  EXPECT_EQ(display->label()->text(), "Washed 4");
+  EXPECT_EQ(display->toolTip(), "Thin, watery washes.");
+  EXPECT_EQ(tk::ToolTipInteraction::toolTipAt(*display->view(), display->contentView()->center()),
+            "Thin, watery washes.");
+  // Another item without a tip takes the old one away; so does unbinding.
+  display->setSelection(PigmoraSelectionView::selectionViewWithImage({}, "Normal", false));
+  EXPECT_EQ(display->label()->text(), "Normal");
+  EXPECT_EQ(display->toolTip(), "");
+  display->setSelection(item);
+  display->setSelection(nullptr);
+  EXPECT_EQ(display->toolTip(), "");
 }
 
 TEST_F(PigmoraSelectionViewTest, SelectingWithoutUpdateRunsTheClosureButLeavesTheView) {
@@ -404,7 +426,7 @@ namespace {
 
 class PigmoraSelectionDrawingTest : public tk::testing::ToolkitTest {};
 
-TEST_F(PigmoraSelectionDrawingTest, ASelectedItemShowsItsDiscDimmedUnderTheTintedRing) {
+TEST_F(PigmoraSelectionDrawingTest, ASelectedItemShowsItsDiscUndimmedUnderTheTintedRing) {
   auto window = tk::Window::make(tk::Rect(0, 0, 76, 110));
   window->setBackgroundColor(tk::Color::black());
   auto display = PigmoraSelectionDisplayView::selectionDisplayView();
@@ -415,8 +437,8 @@ TEST_F(PigmoraSelectionDrawingTest, ASelectedItemShowsItsDiscDimmedUnderTheTinte
   const tk::Rect thumbnail = display->contentView()->frame();
   const double cx = thumbnail.origin.x + thumbnail.size.width / 2;
   const double cy = thumbnail.origin.y + thumbnail.size.height / 2;
-  // The middle: green at 0.4 over black.
-  EXPECT_TRUE(tk::testing::colorNear(tk::testing::pixelAt(image, cx, cy), QColor(0, 102, 0), 12));
+  // The middle: the thumbnail's own green, not darkened.
+  EXPECT_TRUE(tk::testing::colorNear(tk::testing::pixelAt(image, cx, cy), QColor(0, 255, 0), 12));
   // The corner of the square lies outside the disc: the mask leaves the background.
   EXPECT_TRUE(tk::testing::colorNear(tk::testing::pixelAt(image, thumbnail.origin.x + 1, thumbnail.origin.y + 1),
                                      QColor(0, 0, 0), 12));

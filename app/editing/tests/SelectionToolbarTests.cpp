@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -610,14 +612,24 @@ public:
   }
 };
 
-TEST_F(SelectionToolbarTest, GeneratedThumbnailsReplaceTheShownOnes) {
-  QDir(PigmoraSelectionThumbnails::cacheDirectory()).removeRecursively();
+// The program's own lists, with the colours laid out in a strip, and an empty thumbnail cache.
+struct ProgramColours {
+  explicit ProgramColours(PigmoraAppSettings* settings)
+      : toolbar(SelectionToolbar::make(host, nullptr, settings)), strip(tk::ScrollView::make(tk::Rect(0, 0, 400, 120))) {
+    QDir(PigmoraSelectionThumbnails::cacheDirectory()).removeRecursively();
+    toolbar->initializeSelectionViewController(strip);
+    host.currentType = 1;
+    toolbar->setSelectionViewsForEditType(1);
+  }
+  ~ProgramColours() { QDir(PigmoraSelectionThumbnails::cacheDirectory()).removeRecursively(); }
   RecordingHost host;
-  auto toolbar = SelectionToolbar::make(host, nullptr, m_settings.get());
-  auto strip = tk::ScrollView::make(tk::Rect(0, 0, 400, 120));
-  toolbar->initializeSelectionViewController(strip);
-  host.currentType = 1;
-  toolbar->setSelectionViewsForEditType(1);
+  std::shared_ptr<SelectionToolbar> toolbar;
+  std::shared_ptr<tk::ScrollView> strip;
+};
+
+TEST_F(SelectionToolbarTest, GeneratedThumbnailsReplaceTheShownOnes) {
+  ProgramColours colours(m_settings.get());
+  const std::shared_ptr<SelectionToolbar>& toolbar = colours.toolbar;
   toolbar->setFavoriteNames(1, {"Vivid"});
   const auto vivid = toolbar->selectionViewWithName("Vivid", 1);
   ASSERT_NE(vivid->displayView(), nullptr);
@@ -635,7 +647,134 @@ TEST_F(SelectionToolbarTest, GeneratedThumbnailsReplaceTheShownOnes) {
   EXPECT_EQ(shown->pixels().pixelColor(2, 2), QColor(255, 128, 0));
   const tk::ImagePtr favorite = (*toolbar->favoriteViewsForEditType(1))[1]->image()();
   EXPECT_EQ(favorite->pixels().pixelColor(2, 2), QColor(255, 128, 0));
-  QDir(PigmoraSelectionThumbnails::cacheDirectory()).removeRecursively();
+}
+
+
+// Paints every item in the colour of the picture's first pixel; call n waits until n calls are allowed.
+class GatedPainter final : public SelectionThumbnailPainter {
+public:
+  QImage paint(const QImage& picture, const Look&, int side) override {
+    std::unique_lock lock(m_mutex);
+    const int call = ++m_calls;
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return call <= m_allowed; });
+    QImage image(side, side, QImage::Format_RGBA8888);
+    image.fill(picture.pixelColor(0, 0));
+    return image;
+  }
+  void allow(int calls) {
+    std::lock_guard lock(m_mutex);
+    m_allowed = calls;
+    m_changed.notify_all();
+  }
+  int calls() {
+    std::lock_guard lock(m_mutex);
+    return m_calls;
+  }
+
+private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  int m_calls = 0;
+  int m_allowed = 0;
+};
+
+tk::ImagePtr Flat(const QColor& colour) {
+  QImage picture(16, 16, QImage::Format_RGBA8888);
+  picture.fill(colour);
+  return tk::Image::make(picture);
+}
+
+TEST_F(SelectionToolbarTest, ANewPicturesThumbnailsReplaceTheOldOnesAtOnceNotWhenTheyArrive) {
+  ProgramColours colours(m_settings.get());
+  const std::shared_ptr<SelectionToolbar>& toolbar = colours.toolbar;
+  const auto normal = toolbar->selectionViewWithName("Normal", 1);
+  const auto vivid = toolbar->selectionViewWithName("Vivid", 1);
+  ASSERT_NE(vivid->displayView(), nullptr);
+  auto painter = std::make_shared<GatedPainter>();
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, [](int, const std::string&) {
+    return SelectionThumbnailPainter::Look();
+  });
+  // Opens the gate whatever happens, so the render queue is never left waiting.
+  struct Gate {
+    std::shared_ptr<GatedPainter> painter;
+    ~Gate() { painter->allow(1 << 20); }
+  } gate{painter};
+
+  // The first picture: its thumbnails arrive.
+  toolbar->generateThumbnails(Flat(Qt::gray), renderer);
+  painter->allow(1 << 20);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return renderer->pendingCount() == 0; }, 20s));
+  ASSERT_NE(vivid->displayView()->contentViewImage(), nullptr);
+  EXPECT_EQ(vivid->displayView()->contentViewImage()->pixels().pixelColor(2, 2), QColor(Qt::gray));
+  EXPECT_TRUE(toolbar->thumbnailIsCurrent(1, "Vivid"));
+
+  // Another picture: the grey thumbnails go before any new one is painted, and asking again gives
+  // nothing, though the cache still holds the grey ones.
+  const int before = painter->calls();
+  painter->allow(before);
+  toolbar->generateThumbnails(Flat(Qt::blue), renderer);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return painter->calls() == before + 1; }, 20s));
+  EXPECT_EQ(vivid->displayView()->contentViewImage(), nullptr);
+  EXPECT_EQ(vivid->image()(), nullptr);
+  EXPECT_FALSE(toolbar->thumbnailIsCurrent(1, "Vivid"));
+
+  // A third picture while the second's first thumbnail (the base style's) is under way: that thumbnail,
+  // once painted and written to the cache, is not shown.
+  toolbar->generateThumbnails(Flat(Qt::red), renderer);
+  painter->allow(before + 1);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return painter->calls() == before + 2; }, 20s));
+  const auto base = toolbar->viewsForEditType(0).front();
+  ASSERT_EQ(base->text(), "None");
+  EXPECT_FALSE(toolbar->thumbnailIsCurrent(0, "None"));
+  EXPECT_EQ(base->image()(), nullptr);
+  EXPECT_EQ(PigmoraSelectionThumbnails::thumbnailForString("None")->pixels().pixelColor(2, 2), QColor(Qt::blue))
+      << "the cache holds the second picture's";
+
+  // The third picture's thumbnails arrive one by one.
+  painter->allow(1 << 20);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return renderer->pendingCount() == 0; }, 20s));
+  for (const auto& item : {normal, vivid}) {
+    ASSERT_NE(item->displayView()->contentViewImage(), nullptr) << item->text();
+    EXPECT_EQ(item->displayView()->contentViewImage()->pixels().pixelColor(2, 2), QColor(Qt::red)) << item->text();
+  }
+}
+
+TEST_F(SelectionToolbarTest, ForgettingTakesTheShownThumbnailsAwayBeforeTheNewPictureArrives) {
+  MakeStrip();
+  m_host.currentType = 1;
+  m_toolbar->setSelectionViewsForEditType(1);
+  const auto vivid = m_toolbar->selectionViewWithName("Vivid", 1);
+  ASSERT_NE(vivid->displayView(), nullptr);
+  ASSERT_NE(vivid->displayView()->contentViewImage(), nullptr) << "before any picture the source's thumbnail shows";
+  EXPECT_TRUE(m_toolbar->thumbnailIsCurrent(1, "Vivid"));
+  m_toolbar->forgetThumbnails();
+  EXPECT_EQ(vivid->displayView()->contentViewImage(), nullptr);
+  EXPECT_EQ(vivid->image()(), nullptr);
+  EXPECT_FALSE(m_toolbar->thumbnailIsCurrent(1, "Vivid"));
+  // Bound again (a list laid out anew), it still shows none.
+  m_toolbar->setSelectionViewsForEditType(1);
+  EXPECT_EQ(vivid->displayView()->contentViewImage(), nullptr);
+}
+
+TEST_F(SelectionToolbarTest, ItemsShowTheCaptionsAndToolTipsOfTheirSource) {
+  RecordingHost host;
+  auto toolbar = SelectionToolbar::make(host, nullptr, m_settings.get());
+  const auto oil = toolbar->selectionViewWithName("O1", 0);
+  ASSERT_NE(oil, nullptr);
+  EXPECT_EQ(oil->caption(), "Oil 1");
+  EXPECT_EQ(oil->toolTip(), AdjustmentStyleFactory::styleDescription("O1"));
+  const auto heading = toolbar->viewsForEditType(0)[1];
+  ASSERT_TRUE(heading->separator());
+  EXPECT_EQ(heading->caption(), "Oil");
+  EXPECT_EQ(heading->toolTip(), "");
+  // Colours are named as they stand; a favourite carries its choice's caption and tip.
+  EXPECT_EQ(toolbar->selectionViewWithName("Vivid", 1)->caption(), "Vivid");
+  toolbar->setFavoriteNames(0, {"WX"});
+  const auto favorite = (*toolbar->favoriteViewsForEditType(0))[1];
+  EXPECT_EQ(favorite->text(), "WX");
+  EXPECT_EQ(favorite->caption(), "Washed 4");
+  EXPECT_EQ(favorite->toolTip(), AdjustmentStyleFactory::styleDescription("WX"));
 }
 
 }  // namespace

@@ -49,6 +49,7 @@
 #include "app/shell/WindowToolbar.h"
 #include "app/utilities/ContentView.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/DesktopWindowFacts.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/WindowHost.h"
@@ -371,6 +372,56 @@ TEST_F(WindowEditingTest, ZoomInFromActualSizeGivesOneHundredAndTwentyFivePercen
   std::unique_ptr<QMenu> menu = m_window->makeContextMenu(tk::Point(shown.midX(), shown.midY()));
   ASSERT_NE(menu, nullptr);
   EXPECT_NE(menu->findChild<QAction*>(QLatin1String(MenuIdentifiers::kZoomIn)), nullptr);
+}
+
+TEST_F(WindowEditingTest, ActualSizeShowsOnePicturePixelPerScreenPixelAndTheFiguresAreTheRealScale) {
+  // The desktop's scale factor: screen pixels per point of the window.
+  struct Facts final : DesktopWindowFacts {
+    double scale = 1.0;
+    double mainWindowScaleFactor() const override { return scale; }
+    tk::Size mainWindowScreenSize() const override { return tk::Size(1600, 1000); }
+  };
+  const auto before = DesktopWindowFacts::installed();
+  auto facts = std::make_shared<Facts>();
+  DesktopWindowFacts::install(facts);
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(QuadrantImage(1600, 1200), "pixels");
+  Grab("pixels-start");
+  ContentView* view = m_window->editingScreen().zoomableContentView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->contentView(), nullptr);
+  ASSERT_EQ(view->contentViewSize(), tk::Size(1600, 1200)) << "the content is the picture, one point per pixel";
+  for (const double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    facts->scale = scale;
+    m_window->revalidateMenus();
+    m_window->menuAction(MenuIdentifiers::kActualSize)->trigger();
+    Settle();
+    // 100 picture pixels across, measured on the screen.
+    const tk::Rect shown = view->contentView()->convertRect(tk::Rect(0, 0, 100, 100), nullptr);
+    EXPECT_NEAR(shown.size.width * scale, 100.0, 1e-6);
+    EXPECT_EQ(controller.zoomPercent(), 100);
+    // Fitted, the figure is what the screen shows of the picture.
+    m_window->revalidateMenus();
+    m_window->menuAction(MenuIdentifiers::kZoomToFit)->trigger();
+    Settle();
+    const tk::Rect fitted = view->contentView()->convertRect(tk::Rect(0, 0, 1600, 1200), nullptr);
+    EXPECT_EQ(controller.zoomPercent(), static_cast<int>(std::lround(fitted.size.width * scale / 1600.0 * 100.0)));
+    EXPECT_LT(controller.zoomPercent(), 100);
+  }
+  DesktopWindowFacts::install(before);
+}
+
+TEST_F(WindowEditingTest, TheEmptyScreenGoesBeforeThePaintingCoverComesOverIt) {
+  ASSERT_TRUE(m_window->editingColumn().isLoadPhotoViewShowing());
+  // The cover fades in over the window while the picture is handed over; the empty screen's text must
+  // not lie under its caption, so the empty screen is gone before, not fading out beside it.
+  m_window->setPicture(QuadrantImage(64, 48), "cover");
+  EXPECT_FALSE(m_window->editingColumn().isLoadPhotoViewShowing());
+  EXPECT_TRUE(m_window->editingColumn().loadPhotoView()->isHidden());
+  Settle();
+  EXPECT_FALSE(m_window->editingColumn().isLoadPhotoViewShowing());
 }
 
 TEST_F(WindowEditingTest, FineDetailAsksTheScreenForLevelTwoAsOneUndoStep) {

@@ -283,6 +283,28 @@ INSTANTIATE_TEST_SUITE_P(StyleModes, RenderRoadTest,
                          ::testing::Values(sRoadCase{C::kStyleNone, 0}, sRoadCase{C::kStyleColorPreLayer, 0},
                                            sRoadCase{C::kStyleNone, 3}));
 
+TEST_F(CameraGraphicsViewTest, APaintingShownSmallComesWithTheReducedCopiesItIsDrawnFrom) {
+  MakeView(64, 48);
+  SetStyleMode(C::kStyleNone);
+  m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(64, 48)));
+  EXPECT_DOUBLE_EQ(m_view->displayScale(), 1.0) << "before any frame was shown";
+  // Shown at a quarter of its size, as a zoomed-out picture is, on a screen of two pixels per point.
+  m_view->setTransform(tk::AffineTransform::makeScale(0.25, 0.25));
+  m_window->setContentScaleFactor(2.0);
+  m_view->beginDrawView();
+  const tk::ImagePtr first = m_view->renderOutputImageView()->image();
+  ASSERT_FALSE(WaitForShownImage(first).Empty());
+  EXPECT_NEAR(m_view->displayScale(), 0.5, 1e-9);
+  // The next frame is drawn at half its pixels: from its first halving.
+  const tk::ImagePtr shown = m_view->renderOutputImageView()->image();
+  m_view->beginDrawView();
+  ASSERT_FALSE(WaitForShownImage(shown).Empty());
+  const tk::ImagePtr next = m_view->renderOutputImageView()->image();
+  EXPECT_EQ(next->reductionLevel(m_view->displayScale()), 1);
+  EXPECT_EQ(next->reducedPixels(m_view->displayScale()).size(), QSize(32, 24));
+  Settle();
+}
+
 TEST_F(CameraGraphicsViewTest, WithoutTheImageViewTheFrameIsPresentedThroughTheLayer) {
   MakeView(16, 12);
   m_view->setUseRenderOutputImageView(false);

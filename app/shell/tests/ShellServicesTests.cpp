@@ -31,7 +31,7 @@ TEST_F(ShellServicesTest, TheWindowFactsAreTheDesktopBridgesAtEveryQuestion) {
   EXPECT_EQ(DesktopWindowFacts::scaleFactor(), DeskBridge::mainWindowScaleFactor());
   DeskBridge::setMainWindowScaleFactorForTesting(2.0);
   EXPECT_EQ(DesktopWindowFacts::scaleFactor(), 2.0);
-  EXPECT_EQ(AppConstants::catalystContentViewScale(), 2.0 * 0.7699999809265137);
+  EXPECT_EQ(AppConstants::catalystContentViewScale(), 2.0);
   const QSizeF screen = DeskBridge::mainWindowScreenSize();
   EXPECT_EQ(DesktopWindowFacts::screenSize(), tk::Size(screen.width(), screen.height()));
   EXPECT_EQ(log.Count("DesktopWindowFacts: none installed"), 0);

@@ -196,11 +196,11 @@ TEST_F(AppConstantsTest, NavigationBarWithAKeyWindowStillHasNoInsets) {
   EXPECT_EQ(AppConstants::defaultNavigationBarHeight(), 44.0);
 }
 
-TEST_F(AppConstantsTest, CatalystContentViewScaleIsTheWindowScaleTimesSinglePrecision077) {
+TEST_F(AppConstantsTest, ContentViewScaleIsScreenPixelsPerPointSoThatFullSizeIsOnePixelPerPixel) {
   for (const double scale : {1.0, 2.0, 3.0}) {
     SCOPED_TRACE(scale);
     FakeDesktopWindowFacts::install(scale);
-    EXPECT_EQ(AppConstants::catalystContentViewScale(), scale * 0.7699999809265137);
+    EXPECT_EQ(AppConstants::catalystContentViewScale(), scale);
   }
 }
 

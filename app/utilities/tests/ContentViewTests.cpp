@@ -28,7 +28,8 @@ using tk::Rect;
 using tk::Size;
 using tk::TouchPhase;
 
-constexpr double kContentScale = static_cast<double>(0.77f);  // the desktop content scale at factor 1
+// Screen pixels per point at desktop scale factor 1: actual size is one picture pixel per screen pixel.
+constexpr double kContentScale = 1.0;
 
 class ContentViewTest : public dabwork::testing::UtilitiesTest {
 protected:
@@ -126,7 +127,7 @@ TEST_F(ContentViewTest, ZoomLimitsFollowTheDesktopScaleFactor) {
       // Not scaled to fit: small content starts at actual size, and the maximum reaches the fit scale.
       {2.0, false, Size(100, 50), actual2, 10.0},
       {1.0, false, Size(2000, 1000), 0.5, 2.0 / kContentScale},
-      {1.0, false, Size(400, 400), actual1, 2.0 / kContentScale},
+      {1.0, false, Size(400, 400), actual1, 2.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.factor);
@@ -412,6 +413,34 @@ TEST_F(ContentViewTest, ZoomStateCopiesFromAZoomedView) {
   EXPECT_FALSE(view->scrollView()->panGestureRecognizer()->isEnabled());
   view->setUseTwoTouchPanning(true);
   EXPECT_EQ(view->scrollView()->panGestureRecognizer()->minimumNumberOfTouches(), 2);
+}
+
+
+TEST_F(ContentViewTest, AtRestThePictureLiesOnWholeScreenPixels) {
+  for (const double screenScale : {1.0, 2.0}) {
+    SCOPED_TRACE(screenScale);
+    window->setContentScaleFactor(screenScale);
+    // Content narrower than the view by an odd number of points: centred on a whole pixel, not between two.
+    auto small = tk::View::make(Rect(0, 0, 333, 201));
+    view->setZoomEnabled(true);
+    view->setScaleContentToFit(false);
+    view->setContentView(small);
+    const Rect shown = small->convertRect(small->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(shown.origin.x * screenScale, std::round(shown.origin.x * screenScale)) << shown;
+    EXPECT_DOUBLE_EQ(shown.origin.y * screenScale, std::round(shown.origin.y * screenScale)) << shown;
+    // Content larger than the view, zoomed about its middle to scales that leave the offset between
+    // pixels: once the zoom has ended the offset is whole.
+    view->setScaleContentToFit(true);
+    view->setContentView(content);
+    for (const double zoom : {0.73, 1.0 / 0.77, 1.0}) {
+      view->setAbsoluteZoomScale(zoom, true);
+      advance(1.0);
+      const Point offset = view->scrollView()->contentOffset();
+      EXPECT_DOUBLE_EQ(offset.x * screenScale, std::round(offset.x * screenScale)) << zoom;
+      EXPECT_DOUBLE_EQ(offset.y * screenScale, std::round(offset.y * screenScale)) << zoom;
+    }
+    view->setZoomEnabled(false);
+  }
 }
 
 }  // namespace

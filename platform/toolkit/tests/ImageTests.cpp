@@ -4,6 +4,10 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
 #include "foundation/CLog.h"
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
@@ -157,6 +161,120 @@ TEST_F(ImageTest, NamedImagesComeFromTheResourceFolders) {
   EXPECT_EQ(Image::named("noSuchImage"), nullptr);
   EXPECT_EQ(log.Count("noSuchImage"), 1);
   EXPECT_EQ(Image::named(""), nullptr);
+}
+
+// --- Drawing smaller than the pixels ---
+
+// Black and white pixels at random (the same every run): fine detail that a drawing smaller than the
+// pixels must average, not pick from.
+QImage noise(int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  std::uint32_t state = 12345u;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      state = state * 1664525u + 1013904223u;
+      image.setPixel(x, y, (state >> 31) != 0u ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    }
+  return image;
+}
+
+// The mean and the standard deviation of the green channel over the image.
+std::pair<double, double> greenSpread(const QImage& image) {
+  double sum = 0.0, squares = 0.0;
+  const double n = double(image.width()) * image.height();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const double g = qGreen(image.pixel(x, y));
+      sum += g;
+      squares += g * g;
+    }
+  const double mean = sum / n;
+  return {mean, std::sqrt(std::max(0.0, squares / n - mean * mean))};
+}
+
+QImage drawnInto(const ImagePtr& image, const QSize& pixels, double devicePixelRatio, const Rect& rect) {
+  QImage target(pixels, QImage::Format_ARGB32_Premultiplied);
+  target.setDevicePixelRatio(devicePixelRatio);
+  target.fill(Qt::black);
+  QPainter painter(&target);
+  image->draw(painter, rect);
+  painter.end();
+  return target;
+}
+
+TEST_F(ImageTest, ReductionLevelHalvesForEveryHalvingOfTheDrawnSize) {
+  const ImagePtr image = Image::make(noise(64, 40));
+  struct Case {
+    double scale;
+    int level;
+  };
+  for (const Case& c : {Case{2.0, 0}, Case{1.0, 0}, Case{0.51, 0}, Case{0.5, 1}, Case{0.3, 1}, Case{0.25, 2},
+                        Case{0.1, 3}, Case{1e-6, 5}, Case{0.0, 0}, Case{-1.0, 0}}) {
+    EXPECT_EQ(image->reductionLevel(c.scale), c.level) << c.scale;
+  }
+  // Each level is half the one before, sides rounded up.
+  EXPECT_EQ(image->reducedPixels(0.5).size(), QSize(32, 20));
+  EXPECT_EQ(image->reducedPixels(0.25).size(), QSize(16, 10));
+  EXPECT_EQ(Image::make(noise(5, 3))->reducedPixels(0.5).size(), QSize(3, 2));
+  // Templates and resizable images are always drawn from their own pixels.
+  EXPECT_EQ(image->withRenderingMode(Image::RenderingMode::AlwaysTemplate)->reductionLevel(0.1), 0);
+  EXPECT_EQ(image->resizable(EdgeInsets(1, 1, 1, 1))->reductionLevel(0.1), 0);
+}
+
+TEST_F(ImageTest, ReducedCopiesAreTheMeanOfFourPixels) {
+  QImage source(4, 2, QImage::Format_ARGB32);
+  source.setPixel(0, 0, qRgb(255, 0, 0));
+  source.setPixel(1, 0, qRgb(0, 255, 0));
+  source.setPixel(0, 1, qRgb(0, 0, 255));
+  source.setPixel(1, 1, qRgb(255, 255, 255));
+  for (int x = 2; x < 4; ++x)
+    for (int y = 0; y < 2; ++y) source.setPixel(x, y, qRgba(0, 0, 0, 0));
+  const QImage half = Image::make(source)->reducedPixels(0.5);
+  ASSERT_EQ(half.size(), QSize(2, 1));
+  // (255 + 0 + 0 + 255) / 4, rounded.
+  EXPECT_EQ(QColor::fromRgba(half.pixel(0, 0)), QColor(128, 128, 128));
+  EXPECT_EQ(qAlpha(half.pixel(1, 0)), 0);
+}
+
+TEST_F(ImageTest, DrawnSmallEveryPixelCounts) {
+  // A quarter and a bit of the size: picking a few pixels per drawn pixel leaves much of the noise, the
+  // mean of all of them leaves a calm grey.
+  const ImagePtr image = Image::make(noise(400, 400));
+  const QImage drawn = drawnInto(image, QSize(90, 90), 1.0, Rect(0, 0, 90, 90));
+  const auto [mean, spread] = greenSpread(drawn);
+  EXPECT_NEAR(mean, 127.5, 8.0);
+  EXPECT_LT(spread, 40.0) << "each drawn pixel stands for about 20 pixels of the picture";
+  // The same drawing with plain filtering, for comparison: it is far noisier.
+  QImage plain(90, 90, QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter painter(&plain);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(0, 0, 90, 90), image->pixels());
+  }
+  EXPECT_GT(greenSpread(plain).second, 2.0 * spread);
+}
+
+TEST_F(ImageTest, TheDevicePixelRatioCountsInTheDrawnSize) {
+  // 100 pixels into 50 points of a device with two pixels per point: one pixel per pixel, drawn as they
+  // are; on a device of one pixel per point the same drawing is averaged.
+  QImage checks(100, 100, QImage::Format_ARGB32);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) checks.setPixel(x, y, (x + y) % 2 == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  const ImagePtr image = Image::make(checks);
+  const QImage sharp = drawnInto(image, QSize(100, 100), 2.0, Rect(0, 0, 50, 50));
+  EXPECT_EQ(qGreen(sharp.pixel(10, 10)), 255);
+  EXPECT_EQ(qGreen(sharp.pixel(11, 10)), 0);
+  const QImage averaged = drawnInto(image, QSize(50, 50), 1.0, Rect(0, 0, 50, 50));
+  EXPECT_NEAR(qGreen(averaged.pixel(10, 10)), 128, 2);
+  EXPECT_NEAR(qGreen(averaged.pixel(11, 10)), 128, 2);
+}
+
+TEST_F(ImageTest, ReducedCopiesAreMadeOnceAndShared) {
+  const ImagePtr image = Image::make(noise(64, 64));
+  const QImage first = image->reducedPixels(0.25);
+  EXPECT_EQ(image->reducedPixels(0.25).cacheKey(), first.cacheKey());
+  // A derived image shares the pixels, and so the copies.
+  EXPECT_EQ(image->withColorSpaceName("sRGB")->reducedPixels(0.25).cacheKey(), first.cacheKey());
 }
 
 }  // namespace

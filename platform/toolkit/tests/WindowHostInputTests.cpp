@@ -7,6 +7,7 @@
 #include <QPointingDevice>
 #include <QTabletEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "platform/toolkit/RotationGestureRecognizer.h"
 #include "platform/toolkit/ScrollView.h"
 #include "platform/toolkit/TapGestureRecognizer.h"
+#include "platform/toolkit/ToolTipInteraction.h"
 #include "platform/toolkit/Window.h"
 #include "platform/toolkit/WindowHost.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
@@ -247,6 +249,21 @@ TEST_F(WindowHostInputTest, TheWheelScrollsAScrollViewAndCtrlWheelZoomsIt) {
   EXPECT_NEAR(scroll->zoomScale(), std::pow(WindowHost::kWheelZoomPerNotch, 2), 1e-6);
   EXPECT_FALSE(scroll->isZooming());
   EXPECT_NEAR(scroll->contentSize().width, 600 * scroll->zoomScale(), 1e-6);
+}
+
+
+TEST_F(WindowHostInputTest, TheDesktopsToolTipRequestShowsTheViewsToolTip) {
+  auto card = View::make(Rect(20, 20, 80, 60));
+  window->addSubview(card);
+  ToolTipInteraction::of(*card).setDefaultToolTip("Oil paint, thickly laid & <raised>");
+  QHelpEvent over(QEvent::ToolTip, QPoint(40, 40), host->mapToGlobal(QPoint(40, 40)));
+  EXPECT_TRUE(QApplication::sendEvent(host.get(), &over));
+  // Shown as rich text (so that it wraps), the tip's own text escaped.
+  EXPECT_EQ(QToolTip::text().toStdString(), "<qt>Oil paint, thickly laid &amp; &lt;raised&gt;</qt>");
+  // Where no view has one, the tip goes and the request is left unanswered.
+  QHelpEvent outside(QEvent::ToolTip, QPoint(250, 150), host->mapToGlobal(QPoint(250, 150)));
+  QApplication::sendEvent(host.get(), &outside);
+  EXPECT_FALSE(outside.isAccepted());
 }
 
 }  // namespace
