@@ -64,6 +64,23 @@ void readBytes(png_structp png, png_bytep out, png_size_t length) {
   context->position += length;
 }
 
+// Whether a chunk claims more bytes than the file has left. libpng allocates a chunk's declared length
+// before it reads the chunk (1.6.39 does so for eXIf beyond the chunk limit), so a few hundred bytes could
+// ask for a gigabyte; the whole file is in memory here, so such a file is known to be cut short at once.
+bool chunkRunsPastEnd(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kSignature = 8;
+  constexpr std::size_t kChunkFrame = 12;  // length, type and CRC around a chunk's data
+  std::size_t position = kSignature;
+  while (size >= position + 8) {
+    const std::uint8_t* at = data + position;
+    const std::size_t length = std::size_t(at[0]) << 24 | std::size_t(at[1]) << 16 | std::size_t(at[2]) << 8 | at[3];
+    if (length > size - position - 8) return true;
+    if (std::memcmp(at + 4, "IEND", 4) == 0) return false;
+    position += kChunkFrame + length;
+  }
+  return false;
+}
+
 bool pngSizeAllowed(PngDecodeContext& context) {
   context.width = png_get_image_width(context.png, context.info);
   context.height = png_get_image_height(context.png, context.info);
@@ -101,6 +118,10 @@ bool allocatePngImage(PngDecodeContext& context, CImage::EFormat format) {
 
 // No object with a destructor may live in this frame (see the top of the file).
 bool runPngDecode(PngDecodeContext& context, bool headerOnly) {
+  if (chunkRunsPastEnd(context.data, context.size)) {
+    context.failure = PngFailure::Truncated;
+    return false;
+  }
   context.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, fatalError, warning);
   if (context.png == nullptr) return false;
   context.info = png_create_info_struct(context.png);

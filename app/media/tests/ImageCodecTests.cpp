@@ -302,6 +302,19 @@ TEST_F(ImageCodecTest, BadBytesAreRefusedWithAClearError) {
   EXPECT_FALSE(ImageDecoder::decode(nullptr, 10).ok());
 }
 
+TEST_F(ImageCodecTest, APngChunkClaimingMoreThanTheFileHasIsTruncationNotAnAllocation) {
+  // A few hundred bytes whose metadata chunk claims 1.2 GB: refused at once as cut short, header and all.
+  Bytes file = encode(gradient(6, 4, CImage::EFormat::RGBA8, true), ImageFileFormat::PNG);
+  const std::size_t afterHeader = 8 + 12 + 13;
+  const Bytes claim = {0x49, 0x2A, 0x6B, 0x1A, 'e', 'X', 'I', 'f', 'M', 'M', 0, 42};
+  file.insert(file.begin() + std::ptrdiff_t(afterHeader), claim.begin(), claim.end());
+  CLogCapture log;
+  const DecodedImage decoded = ImageDecoder::decode(file);
+  EXPECT_TRUE(decoded.image.Empty());
+  EXPECT_NE(decoded.error.find("truncated"), std::string::npos) << decoded.error;
+  EXPECT_NE(ImageDecoder::readHeader(file.data(), file.size(), {}).error.find("truncated"), std::string::npos);
+}
+
 TEST_F(ImageCodecTest, TruncatedJpegSaysSo) {
   const Bytes good = encode(gradient(64, 64, CImage::EFormat::RGBA8, true), ImageFileFormat::JPEG);
   const DecodedImage decoded = ImageDecoder::decode(Bytes(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)));
