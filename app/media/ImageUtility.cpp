@@ -129,6 +129,47 @@ QImage toLinear(const QImage& pixels) {
   return linear;
 }
 
+// The same, averaged over factor x factor blocks (those at the right and bottom edges over the pixels
+// they have): a picture reduced far is first reduced by whole blocks in linear light, so that neither the
+// conversion nor the resampling after it goes through every pixel at 16 bits.
+QImage toLinearReduced(const QImage& pixels, int factor) {
+  if (factor <= 1) return toLinear(pixels);
+  const QImage source = pixels.convertToFormat(QImage::Format_RGBA8888);
+  const int width = (source.width() + factor - 1) / factor;
+  const int height = (source.height() + factor - 1) / factor;
+  QImage linear(width, height, QImage::Format_RGBA64_Premultiplied);
+  if (linear.isNull()) return {};
+  const auto& table = toLinearTable();
+  std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * 4);
+  std::vector<std::uint32_t> blockPixels(static_cast<std::size_t>(width));
+  for (int by = 0; by < height; ++by) {
+    std::fill(sums.begin(), sums.end(), 0);
+    std::fill(blockPixels.begin(), blockPixels.end(), 0);
+    const int rowEnd = std::min(source.height(), (by + 1) * factor);
+    for (int y = by * factor; y < rowEnd; ++y) {
+      const std::uint8_t* in = source.constScanLine(y);
+      for (int x = 0; x < source.width(); ++x, in += 4) {
+        const std::size_t bx = std::size_t(x / factor);
+        std::uint64_t* sum = &sums[bx * 4];
+        const std::uint32_t a = in[3] * 257u;
+        if (a == 65535u) {
+          for (int c = 0; c < 3; ++c) sum[c] += table[in[c]];
+        } else {
+          for (int c = 0; c < 3; ++c) sum[c] += (table[in[c]] * a + 32767u) / 65535u;
+        }
+        sum[3] += a;
+        ++blockPixels[bx];
+      }
+    }
+    auto* out = reinterpret_cast<std::uint16_t*>(linear.scanLine(by));
+    for (int bx = 0; bx < width; ++bx, out += 4) {
+      const std::uint64_t count = blockPixels[std::size_t(bx)];
+      for (int c = 0; c < 4; ++c) out[c] = std::uint16_t((sums[std::size_t(bx) * 4 + c] + count / 2) / count);
+    }
+  }
+  return linear;
+}
+
 // Linear 16-bit premultiplied pixels back to a standard bitmap.
 QImage fromLinear(const QImage& linear) {
   QImage result(linear.size(), QImage::Format_RGBA8888_Premultiplied);
@@ -712,7 +753,15 @@ ImagePtr ImageUtility::resizedImageWithContentMode(const ImagePtr& image, tk::Co
 ImagePtr ImageUtility::resizedImage(const ImagePtr& image, const tk::Size& newSize, const tk::AffineTransform& transform,
                                     bool drawTransposed, InterpolationQuality quality) {
   if (!usable(image, "resizedImage")) return nullptr;
-  const QImage linear = drawResampled(toLinear(image->pixels()), newSize, transform, drawTransposed, quality,
+  // Whole blocks while the picture stays at least twice the size drawn; the resampling does the rest.
+  const QSize from = image->pixels().size();
+  const tk::Rect target = tk::Rect(0, 0, newSize.width, newSize.height).integral();
+  const double drawnWidth = drawTransposed ? target.height() : target.width();
+  const double drawnHeight = drawTransposed ? target.width() : target.height();
+  const int factor = drawnWidth >= 1.0 && drawnHeight >= 1.0
+                         ? int(std::floor(std::min(from.width() / drawnWidth, from.height() / drawnHeight) / 2.0))
+                         : 1;
+  const QImage linear = drawResampled(toLinearReduced(image->pixels(), factor), newSize, transform, drawTransposed, quality,
                                       QImage::Format_RGBA64_Premultiplied, "resizedImage");
   if (linear.isNull()) return nullptr;
   return wrap(fromLinear(linear), 1.0, ImageOrientation::Up, imageDefaultColorSpace(*image));

@@ -903,8 +903,14 @@ private:
   CMTime m_inputTransformTime = CMTime::Invalid();
   float m_outputRotation = 0.0f;
   bool m_texturesDeleted = false;
-  // The working size of the temporary textures last given to the device's pool; 0 x 0 when none are there.
-  QV::Math::CIVector2<int> m_pooledWorkingSize{0, 0};
+  // The working sizes of the temporary textures last given to the device's pool, the latest first; 0 x 0
+  // where none. A painting shown quickly at the view's size and then in full alternates between two
+  // working sizes: the pool keeps both, and is emptied when a third size comes.
+  std::array<QV::Math::CIVector2<int>, 2> m_pooledWorkingSizes{};
+  // Records the working size whose textures go to the pool.
+  void NotePooledWorkingSize(QV::Math::CIVector2<int> size);
+  // Empties the device's pool when its textures are of two other working sizes than this one.
+  void KeepPoolForWorkingSize(QV::Graphics::IDevice* device, QV::Math::CIVector2<int> working);
   float m_imageScale = 1.0f;
   int m_currentInputFrame = 0;
   int m_maxVaryingVectors = 0;

@@ -232,11 +232,6 @@ void PigmoraGraphicsController::ReleaseSizedResources(int width, int height) {
   // The working textures follow the working size whatever the render kind: passes must never draw into
   // textures of an earlier size. The next frame remakes them.
   if (wrongSize(m_levelTextures[0]) || wrongSize(OutputPairTexture(0))) DeleteTemporaryTextures();
-  // Pooled textures of another working size go before anything of the new size is made.
-  if (m_pooledWorkingSize != CIVector2<int>(0, 0) && m_pooledWorkingSize != working) {
-    if (device != nullptr) device->PurgeTexturePool();
-    m_pooledWorkingSize = CIVector2<int>(0, 0);
-  }
   // The caches stay while a cached redraw or an image render may still read them.
   if ((wrongSize(m_paintingCacheTexture) && m_outputMode == kOutputFull) ||
       (!m_cacheMaskTextures && m_layerCacheTextures[0] != nullptr)) {

@@ -45,9 +45,7 @@ void PigmoraGraphicsController::CreateWorkingTextures() {
   IDevice* device = IDevice::Instance();
   if (device == nullptr) return;
   const CIVector2<int> level0 = m_levelSizes[0];
-  // Pooled textures of another working size would only hold memory: none of their sizes comes back.
-  if (m_pooledWorkingSize != CIVector2<int>(0, 0) && m_pooledWorkingSize != level0) device->PurgeTexturePool();
-  m_pooledWorkingSize = CIVector2<int>(0, 0);
+  KeepPoolForWorkingSize(device, level0);
 
   m_fineFlowFieldTexture = MakeTexture(device, m_levelSizes[1], EPixelFormat::RGBA16F);
   for (int i = 0; i < 5; ++i) {
@@ -117,7 +115,9 @@ void PigmoraGraphicsController::ResizeTextures(int width, int height) {
 void PigmoraGraphicsController::DeleteTemporaryTextures() {
   IDevice* device = IDevice::Instance();
   if (device != nullptr) device->Set();
-  if (m_levelTextures[0] != nullptr && !m_levelSizes.empty()) m_pooledWorkingSize = m_levelSizes[0];
+  // The textures' own size: the level sizes may already be the next working size's.
+  if (m_levelTextures[0] != nullptr)
+    NotePooledWorkingSize(CIVector2<int>(m_levelTextures[0]->Width(), m_levelTextures[0]->Height()));
   auto recycleList = [this](std::vector<ITexture2D*>& list) {
     for (ITexture2D*& texture : list) RecycleTexture(texture);
     list.clear();
@@ -152,7 +152,23 @@ void PigmoraGraphicsController::ClearImage() {
   for (ITexture2D*& texture : m_layerCacheTextures) DeleteTexture(texture);
   DeleteTemporaryTextures();
   if (IDevice* device = IDevice::Instance()) device->PurgeTexturePool();
-  m_pooledWorkingSize = CIVector2<int>(0, 0);
+  m_pooledWorkingSizes = {};
+}
+
+void PigmoraGraphicsController::NotePooledWorkingSize(CIVector2<int> size) {
+  if (m_pooledWorkingSizes[0] == size) return;
+  m_pooledWorkingSizes[1] = m_pooledWorkingSizes[0];
+  m_pooledWorkingSizes[0] = size;
+}
+
+void PigmoraGraphicsController::KeepPoolForWorkingSize(IDevice* device, CIVector2<int> working) {
+  const CIVector2<int> none(0, 0);
+  if (m_pooledWorkingSizes[0] == working || m_pooledWorkingSizes[1] == working) return;
+  // One other size pooled: the two may alternate (a quick painting at the view's size and the painting
+  // in full), so its textures stay. Two other sizes: neither is likely to come back.
+  if (m_pooledWorkingSizes[1] == none) return;
+  if (device != nullptr) device->PurgeTexturePool();
+  m_pooledWorkingSizes = {};
 }
 
 void PigmoraGraphicsController::SetCanvas(const CImage* textureImage, const CImage* densityImage,

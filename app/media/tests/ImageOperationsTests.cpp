@@ -177,6 +177,23 @@ TEST_F(ImageOperationsTest, FittedSizes) {
             QSize(11, 8));
 }
 
+TEST_F(ImageOperationsTest, AFarReductionAveragesInLinearLightAndKeepsItsEdges) {
+  // Sides that whole blocks do not divide: the last blocks are partial.
+  QImage photo(403, 301, QImage::Format_RGBA8888);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x)
+      // Left of the middle: one-pixel stripes of black and white; right of it: white.
+      photo.setPixel(x, y, x >= photo.width() / 2 || (x + y) % 2 == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  const ImagePtr small = ImageUtility::resizedImage(tk::Image::make(photo), {20, 15}, Quality::High);
+  ASSERT_NE(small, nullptr);
+  ASSERT_EQ(small->pixels().size(), QSize(20, 15));
+  for (int y = 0; y < 15; ++y) {
+    SCOPED_TRACE(y);
+    for (int x : {0, 4, 8}) EXPECT_NEAR(qGreen(small->pixels().pixel(x, y)), 188, 2) << x;
+    for (int x : {11, 15, 19}) EXPECT_EQ(qGreen(small->pixels().pixel(x, y)), 255) << x;
+  }
+}
+
 TEST_F(ImageOperationsTest, ResizingAveragesInLinearLightAndKeepsTheGamut) {
   QImage stripes(2, 1, QImage::Format_RGBA8888);
   stripes.setPixel(0, 0, qRgb(0, 0, 0));

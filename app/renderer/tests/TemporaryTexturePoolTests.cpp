@@ -86,17 +86,28 @@ TEST_P(TemporaryTexturePoolTest, ARenderAfterTheTemporariesWentToThePoolReusesTh
   EXPECT_EQ(after.pooled, 0u);
 }
 
-TEST_P(TemporaryTexturePoolTest, AnotherWorkingSizeEmptiesThePoolFirst) {
+TEST_P(TemporaryTexturePoolTest, TwoAlternatingWorkingSizesShareThePoolAndAThirdEmptiesIt) {
   ASSERT_FALSE(Paint(GetParam()).Empty());
   m_view->deleteTemporaryTextures();
   const std::uint64_t fullSet = Counts().pooledBytes;
   ASSERT_GT(fullSet, 0u);
-  // A render at half the size: the full-size textures leave the pool before the half-size ones are made.
-  // Going back to the view's size afterwards gives the half-size ones to the pool, so that is all it holds.
-  const tk::ImagePtr half = m_view->drawCurrentImageToImageOfSize(tk::Size(kWidth / 2, kHeight / 2), false);
-  ASSERT_NE(half, nullptr);
-  const std::uint64_t pooled = Counts().pooledBytes;
-  EXPECT_LT(pooled, fullSet);
+  const auto paintAt = [this](int width, int height) {
+    const tk::ImagePtr image = m_view->drawCurrentImageToImageOfSize(tk::Size(width, height), false);
+    return image != nullptr ? image->toCImage() : CImage();
+  };
+  // A quick painting at half the size, as the view paints before a painting in full: the full-size
+  // textures stay pooled beside the half-size ones, which go to the pool when the view's size comes back.
+  const CImage half = paintAt(kWidth / 2, kHeight / 2);
+  ASSERT_FALSE(half.Empty());
+  EXPECT_GT(Counts().pooledBytes, fullSet);
+  // The next one at half the size takes its textures from the pool and paints the same.
+  const sTextureCounts before = Counts();
+  const CImage again = paintAt(kWidth / 2, kHeight / 2);
+  EXPECT_TRUE(Same(half, again));
+  EXPECT_LE(Counts().made, before.made + 1) << "only the read-back texture is made anew";
+  // A third size: neither of the two is likely to come back, so the pool is emptied before it is painted.
+  ASSERT_FALSE(paintAt(kWidth / 3, kHeight / 3).Empty());
+  EXPECT_LT(Counts().pooledBytes, fullSet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, TemporaryTexturePoolTest, ::testing::Values("O1", "N1", "E4"));
