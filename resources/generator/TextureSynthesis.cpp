@@ -706,9 +706,9 @@ CField Plaster(std::uint64_t seed, int size) {
       field.At(x, y) = flattened;
     }
   // Sand pits: small round dips scattered over the whole field.
-  for (int i = 0; i < size * size / 90; ++i) {
+  for (int i = 0; i < size * size / 40; ++i) {
     const int cx = sand.Below(size), cy = sand.Below(size);
-    const double depth = sand.Range(0.15, 0.45);
+    const double depth = sand.Range(0.25, 0.6);
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) field.At(cx + dx, cy + dy) -= depth * (dx == 0 && dy == 0 ? 1.0 : 0.4);
   }
