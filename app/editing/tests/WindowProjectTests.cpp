@@ -395,7 +395,7 @@ TEST_F(WindowProjectTest, ACanvasChosenInTheSideBarIsPaintedAndSurvivesSavingAnd
 // when the style changes.
 TEST_F(WindowProjectTest, TheAutomaticCanvasFollowsTheStyle) {
   ShowPicture(96, 64);
-  Choose(*m_adapter, 0, "W1");
+  Choose(*m_adapter, 0, "WJ");
   Settle();
   ASSERT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Auto"));
   EXPECT_EQ(m_adapter->screen().autoCanvasName(), "Cold-Pressed Paper");

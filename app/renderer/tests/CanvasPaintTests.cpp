@@ -101,7 +101,7 @@ constexpr double kMargin = 0.4;
 
 TEST_P(EveryCanvasPaintTest, ChangesThePaintingsSurface) {
   ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device";
-  for (const char* style : {"O1", "W1", "None"}) {
+  for (const char* style : {"O1", "WJ", "None"}) {
     SCOPED_TRACE(style);
     const CImage bare = Painting(style, CF::kNoCanvas);
     const CImage laid = Painting(style, GetParam());
