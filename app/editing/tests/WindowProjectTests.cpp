@@ -356,7 +356,7 @@ void Choose(EditingScreenAdapter& adapter, int editType, const std::string& name
   toolbar.selectSelectionView(item);
 }
 
-TEST_F(WindowProjectTest, ACanvasChosenInTheSideBarIsPaintedAndSurvivesSavingAndReopening) {
+TEST_F(WindowProjectTest, ACanvasChosenInTheSideBarIsPaintedUndoneRedoneAndSurvivesSavingAndReopening) {
   ShowPicture(96, 64);
   EXPECT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Auto"));
   const QImage bare = FullSizePainting();
@@ -367,6 +367,21 @@ TEST_F(WindowProjectTest, ACanvasChosenInTheSideBarIsPaintedAndSurvivesSavingAnd
   ASSERT_EQ(onBurlap.size(), bare.size());
   EXPECT_GT(meanDifference(onBurlap, bare), 2.0) << "the canvas shows";
   EXPECT_GT(texture(onBurlap), texture(bare) + 1.0) << "its weave is in the painting";
+
+  // One undo step: undo takes the canvas away, redo lays it again.
+  QAction* undo = m_window->undoAction();
+  QAction* redo = m_window->redoAction();
+  ASSERT_TRUE(undo != nullptr && redo != nullptr);
+  ASSERT_TRUE(undo->isEnabled());
+  undo->trigger();
+  Settle();
+  EXPECT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Auto"));
+  EXPECT_LT(meanDifference(FullSizePainting(), bare), 0.5);
+  ASSERT_TRUE(redo->isEnabled());
+  redo->trigger();
+  Settle();
+  EXPECT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Burlap"));
+  EXPECT_LT(meanDifference(FullSizePainting(), onBurlap), 0.5);
 
   const QString path = m_folder.filePath("Burlap.dabwork");
   Trigger(Command::SaveProjectAs);
