@@ -17,7 +17,8 @@
 //   maxrss_mb            the process's peak resident memory at the end.
 //
 //   DabworkPaintBenchmark PHOTO [--size N] [--runs R] [--out FILE.png] [--full PIXELS] [--full-out FILE.png]
-//                         [--full-only] [--once] [--paint-style CODE] [--passes] [--compare FILE.png]
+//                         [--full-only] [--once] [--paint-style CODE] [--canvas NAME] [--passes]
+//                         [--compare FILE.png]
 //
 // With --compare, the working-size painting is compared with a painting written earlier by --out (the same
 // photo, style and size): "compare_within_2 SHARE% (largest difference D)" gives the share of pixels whose
@@ -25,6 +26,9 @@
 //
 // With --paint-style, the style of that code (as the style menu lists it, e.g. O1) is applied before rendering;
 // a code without a preset is refused.
+//
+// With --canvas, the canvas of that name (as the Canvas list shows it, e.g. "Fine Linen"; "Auto" for the
+// style's own) is laid after the style; a name the list does not have is refused.
 //
 // With --passes, one more full-size render is made with every pass of the pass log timed, and a table is
 // printed, one line per pass name, most expensive first: "pass WALL_MS GPU_MS COUNT NAME". A pass runs
@@ -73,6 +77,7 @@
 #include <string>
 #include <vector>
 
+#include "app/adjustments/AdjustmentCanvasFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageEncoder.h"
@@ -273,6 +278,7 @@ int main(int argc, char** argv) {
   int runs = 5;
   long long fullPixels = 0;
   std::string style;
+  std::string canvas;
   bool passes = false;
   bool fullOnly = false;
   bool once = false;
@@ -285,6 +291,7 @@ int main(int argc, char** argv) {
     else if (arg == "--full" && i + 1 < argc) fullPixels = std::atoll(argv[++i]);
     else if (arg == "--full-out" && i + 1 < argc) fullOut = argv[++i];
     else if (arg == "--paint-style" && i + 1 < argc) style = argv[++i];
+    else if (arg == "--canvas" && i + 1 < argc) canvas = argv[++i];
     else if (arg == "--passes") passes = true;
     else if (arg == "--full-only") fullOnly = true;
     else if (arg == "--once") once = true;
@@ -294,7 +301,8 @@ int main(int argc, char** argv) {
   if (photo.empty() || side < 16 || runs < 1 || fullPixels < 0) {
     std::fprintf(stderr,
                  "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS] "
-                 "[--full-out FILE.png] [--full-only] [--once] [--paint-style CODE] [--passes] [--compare FILE.png]\n",
+                 "[--full-out FILE.png] [--full-only] [--once] [--paint-style CODE] [--canvas NAME] [--passes] "
+                 "[--compare FILE.png]\n",
                  argv[0]);
     return 2;
   }
@@ -339,6 +347,16 @@ int main(int argc, char** argv) {
       return 2;
     }
     AdjustmentStyleFactory::setStyle(style);
+  }
+  if (!canvas.empty()) {
+    const std::vector<std::string>& canvases = AdjustmentCanvasFactory::canvasTypes();
+    if (std::find(canvases.begin(), canvases.end(), canvas) == canvases.end()) {
+      std::fprintf(stderr, "no canvas is named %s\n", canvas.c_str());
+      return 2;
+    }
+    AdjustmentCanvasFactory::setCanvas(AdjustmentCanvasFactory::isAutoCanvas(canvas)
+                                           ? AdjustmentCanvasFactory::canvasForStyle(style.empty() ? "None" : style)
+                                           : canvas);
   }
 
   // The view's viewport is the size it renders at on screen: renders of that size keep their textures.

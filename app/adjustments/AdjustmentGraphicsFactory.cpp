@@ -41,6 +41,11 @@ public:
   void setDryBrushBlendMode(unsigned mode) override {
     if (auto* view = CameraGraphicsView::sharedInstance()) view->setDryBrushBlendMode(mode);
   }
+  void setCanvasTexture(const tk::ImagePtr& texture, const tk::ImagePtr& density, const tk::Color& color,
+                        double heightMultiplier, double strengthMultiplier, double shininess) override {
+    if (auto* view = CameraGraphicsView::sharedInstance())
+      view->setCanvasTexture(texture, density, color, heightMultiplier, strengthMultiplier, shininess);
+  }
 };
 
 IAdjustmentTarget* g_target = nullptr;

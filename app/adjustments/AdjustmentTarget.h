@@ -1,13 +1,14 @@
 #pragma once
 
 // What the adjustment model needs of the painting view: the one place adjustment values go to, their
-// defaults, and the dry-brush texture and blend mode a style chooses. The painting view implements it;
+// defaults, the dry-brush texture and blend mode a style chooses, and the canvas. The painting view implements it;
 // tests hand the factories a recording fake instead.
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/toolkit/Color.h"
 #include "platform/toolkit/Image.h"
 
 class IAdjustmentTarget {
@@ -27,4 +28,8 @@ public:
   virtual Values adjustmentDefaultsExcluding(const std::vector<std::string>& excluded) = 0;
   virtual void setDryBrushTexture(const tk::ImagePtr& image) = 0;
   virtual void setDryBrushBlendMode(unsigned mode) = 0;
+  // The canvas: its texture and density (null: none), its ground colour, and the multipliers of its relief
+  // and of its shading (1 as drawn) and its sheen.
+  virtual void setCanvasTexture(const tk::ImagePtr& texture, const tk::ImagePtr& density, const tk::Color& color,
+                                double heightMultiplier, double strengthMultiplier, double shininess) = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/editing/CatalogueEditPresets.h"
 
+#include "app/adjustments/AdjustmentCanvasFactory.h"
 #include "app/adjustments/AdjustmentsFactory.h"
 
 std::string CatalogueEditPresets::titleForAdjustment(StateAdjustment adjustment) {
@@ -53,3 +54,11 @@ EditStateHost::RedrawAttributes CatalogueEditPresets::redrawAttributes(StateAdju
   const Adjustment1DPtr control = AdjustmentsFactory::adjustmentForAdjustment(titleForAdjustment(adjustment));
   return EditStateHost::RedrawAttributes{control != nullptr && control->actsOnFinish(), 0};
 }
+
+void CatalogueEditPresets::setCanvas(const std::string& name) { AdjustmentCanvasFactory::setCanvas(name); }
+
+std::string CatalogueEditPresets::canvasForStyle(const std::string& styleCode) {
+  return AdjustmentCanvasFactory::canvasForStyle(styleCode);
+}
+
+bool CatalogueEditPresets::isAutoCanvas(const std::string& name) { return AdjustmentCanvasFactory::isAutoCanvas(name); }

@@ -1,9 +1,9 @@
 #pragma once
 
 // The editing screen's presets as far as they exist: the adjustments an undo state keeps, read and set
-// through the adjustment catalogue (AdjustmentsFactory), and the catalogue's reset. The colour and canvas
-// presets are not built yet: choosing a colour or a canvas sets nothing, no canvas belongs to a style and
-// no canvas is automatic. The undo states' "Scale" has no control in the catalogue: it keeps the value it
+// through the adjustment catalogue (AdjustmentsFactory), and the catalogue's reset. Canvases are laid by
+// the canvas factory (AdjustmentCanvasFactory), "Auto" standing for the style's own canvas. The colour
+// presets are not built yet: choosing a colour sets nothing. The undo states' "Scale" has no control in the catalogue: it keeps the value it
 // was last given (0.5 at first). Main thread.
 
 #include "app/editing/PigmoraEditViewControllerServices.h"
@@ -13,9 +13,9 @@ public:
   static constexpr double kInitialScale = 0.5;
 
   void setColor(const std::string&) override {}
-  void setCanvas(const std::string&) override {}
-  std::string canvasForStyle(const std::string&) override { return {}; }
-  bool isAutoCanvas(const std::string&) override { return false; }
+  void setCanvas(const std::string& name) override;
+  std::string canvasForStyle(const std::string& styleCode) override;
+  bool isAutoCanvas(const std::string& name) override;
   void setAdjustmentDefaults() override;
   double adjustmentValue(StateAdjustment adjustment) override;
   void setAdjustmentValue(StateAdjustment adjustment, double value) override;

@@ -88,9 +88,7 @@ void EditingSelectionStrip::tintSelectedItem(int editType, const tk::Color& colo
   if (item && item->displayView()) item->displayView()->setTintColor(color);
 }
 
-void EditingSelectionStrip::autoCanvasChanged(const std::string& canvasName) {
-  m_toolbar->refreshThumbnails(SelectionToolbar::kEditTypeCanvas, canvasName);
-}
+void EditingSelectionStrip::autoCanvasChanged(const std::string& canvasName) { m_toolbar->setAutoCanvas(canvasName); }
 
 unsigned EditingSelectionStrip::selectedIndex(int editType) const { return m_toolbar->selectedIndex(editType); }
 

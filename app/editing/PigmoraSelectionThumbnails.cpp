@@ -7,6 +7,7 @@
 #include <cctype>
 #include <exception>
 
+#include "app/adjustments/AdjustmentCanvasFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/editing/SelectionToolbar.h"
 #include "app/renderer/CameraGraphicsView.h"
@@ -48,6 +49,10 @@ std::string PigmoraSelectionThumbnails::thumbnailNameForString(const std::string
 
 std::string PigmoraSelectionThumbnails::thumbnailNameForString(const std::string& name) {
   return thumbnailNameForString(name, AppConstants::shouldUseSmallThumbnail());
+}
+
+std::string PigmoraSelectionThumbnails::thumbnailKeyForItem(int editType, const std::string& name) {
+  return editType == SelectionToolbar::kEditTypeCanvas ? AdjustmentCanvasFactory::thumbnailKeyForCanvas(name) : name;
 }
 
 QString PigmoraSelectionThumbnails::cacheDirectory() {
@@ -135,6 +140,15 @@ QImage PipelineThumbnailPainter::paint(const QImage& picture, const Look& look, 
     controller.SetDryBrushTexture(&texture);
   }
   controller.SetDryBrushBlendMode(static_cast<int>(look.dryBrushBlendMode));
+  // Every job lays its canvas, or none: the controller keeps the one before otherwise.
+  {
+    const QV::Foundation::CImage texture = look.canvas.texture ? look.canvas.texture->toCImage() : QV::Foundation::CImage();
+    const QV::Foundation::CImage* pixels = texture.Empty() ? nullptr : &texture;
+    controller.SetCanvas(pixels, pixels,
+                         QV::Math::CVector3<float>(float(look.canvas.red), float(look.canvas.green), float(look.canvas.blue)),
+                         float(look.canvas.heightMultiplier), float(look.canvas.strengthMultiplier),
+                         float(look.canvas.shininess));
+  }
   const QV::Foundation::CImage painted = controller.RenderToImage(side, side);
   QImage result;
   if (!painted.Empty()) result = tk::Image::fromCImage(painted)->pixels().copy();
@@ -163,12 +177,25 @@ PigmoraSelectionThumbnailRenderer::~PigmoraSelectionThumbnailRenderer() {
 }
 
 SelectionThumbnailPainter::Look PigmoraSelectionThumbnailRenderer::defaultLook(int editType, const std::string& name) {
-  // The colour and canvas presets are not there yet: their items show the base style.
+  // The colour presets are not there yet: their items show the base style.
   const std::string code = editType == SelectionToolbar::kEditTypeBrush ? name : AdjustmentStyleFactory::kBaseStyleCode;
   SelectionThumbnailPainter::Look look;
   look.values = AdjustmentStyleFactory::adjustmentValuesForStyle(code);
   look.dryBrushTexture = tk::Image::named(AdjustmentStyleFactory::dryBrushImageNameForStyle(code));
   look.dryBrushBlendMode = AdjustmentStyleFactory::dryBrushBlendModeForStyle(code);
+  if (editType == SelectionToolbar::kEditTypeCanvas) {
+    // The photo as it is, on the canvas: its grain and ground are all that changes.
+    if (const auto canvas = AdjustmentCanvasFactory::canvasLook(name)) {
+      look.canvas.texture = AdjustmentCanvasFactory::textureForCanvas(*canvas);
+      look.canvas.red = canvas->red;
+      look.canvas.green = canvas->green;
+      look.canvas.blue = canvas->blue;
+      look.canvas.heightMultiplier = canvas->heightMultiplier;
+      look.canvas.strengthMultiplier = canvas->densityMultiplier;
+      look.canvas.shininess = canvas->shininess;
+      for (const auto& [adjustment, value] : canvas->adjustments) look.values[adjustment] = value;
+    }
+  }
   return look;
 }
 
@@ -196,7 +223,8 @@ void PigmoraSelectionThumbnailRenderer::generate(int editType, const std::vector
   const std::shared_ptr<const QImage> reduced = m_reduced;
   for (const std::string& name : names) {
     if (PigmoraSelectionView::selectionIsSeparator(name)) continue;
-    m_jobs.push_back(Job{name, m_looks(editType, name), reduced, side, completion});
+    m_jobs.push_back(
+        Job{name, PigmoraSelectionThumbnails::thumbnailKeyForItem(editType, name), m_looks(editType, name), reduced, side, completion});
   }
   if (!m_running && !m_waiting) startNext();
 }
@@ -239,7 +267,7 @@ void PigmoraSelectionThumbnailRenderer::startNext() {
     const QImage painted = painter->paint(*job->picture, job->look, job->side);
     bool written = false;
     if (!painted.isNull()) {
-      const QString path = PigmoraSelectionThumbnails::cachePath(PigmoraSelectionThumbnails::thumbnailNameForString(job->name));
+      const QString path = PigmoraSelectionThumbnails::cachePath(PigmoraSelectionThumbnails::thumbnailNameForString(job->key));
       QDir().mkpath(PigmoraSelectionThumbnails::cacheDirectory());
       // Written beside the target and renamed, so a reader never sees half a file.
       QSaveFile file(path);

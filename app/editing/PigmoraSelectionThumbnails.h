@@ -37,6 +37,9 @@ public:
   static std::string thumbnailNameForString(const std::string& name, bool small);
   // With the small form on the smallest screens.
   static std::string thumbnailNameForString(const std::string& name);
+  // The name the cache keeps an item's thumbnail under: the item's name, a canvas's apart from the styles
+  // and colours (AdjustmentCanvasFactory::thumbnailKeyForCanvas).
+  static std::string thumbnailKeyForItem(int editType, const std::string& name);
 
   // Any thread: "<the user's cache folder>/thumbnails".
   static QString cacheDirectory();
@@ -58,6 +61,12 @@ public:
     // The dry-brush texture (null: none) and its blend mode.
     tk::ImagePtr dryBrushTexture;
     unsigned dryBrushBlendMode = 0;
+    // The canvas: its texture (null: none; it is the density too), ground colour and multipliers.
+    struct Canvas {
+      tk::ImagePtr texture;
+      double red = 1.0, green = 1.0, blue = 1.0;
+      double heightMultiplier = 1.0, strengthMultiplier = 1.0, shininess = 0.0;
+    } canvas;
   };
 
   virtual ~SelectionThumbnailPainter() = default;
@@ -95,7 +104,8 @@ public:
   PigmoraSelectionThumbnailRenderer(std::shared_ptr<SelectionThumbnailPainter> painter, LookProvider looks);
   ~PigmoraSelectionThumbnailRenderer();
 
-  // The look of a style code from the style factory; every other item: the base style's.
+  // The look of a style code from the style factory; a canvas: the base style's on that canvas; every other
+  // item: the base style's.
   static SelectionThumbnailPainter::Look defaultLook(int editType, const std::string& name);
   // The picture reduced to cover side x side pixels, centred (RGBA bytes). Null for a null picture.
   static QImage reducedPicture(const tk::ImagePtr& picture, int side);
@@ -119,6 +129,8 @@ public:
 private:
   struct Job {
     std::string name;
+    // Under which the cache keeps the thumbnail.
+    std::string key;
     SelectionThumbnailPainter::Look look;
     std::shared_ptr<const QImage> picture;
     int side = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/adjustments/AdjustmentCanvasFactory.h"
 #include "app/editing/PigmoraSelectionThumbnails.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/AppAppearance.h"
@@ -260,8 +261,11 @@ void SelectionToolbar::generateThumbnails(const tk::ImagePtr& picture,
   const int side = static_cast<int>(PigmoraSelectionThumbnailRenderer::kThumbnailSide * AppConstants::screenScale());
   std::weak_ptr<SelectionToolbar> weak = weak_from_this();
   for (int editType : {kEditTypeBrush, kEditTypeColor, kEditTypeCanvas}) {
+    std::vector<std::string> names = m_source->itemNames(editType);
+    // The automatic canvas shows the thumbnail of the canvas it stands for: it has none of its own.
+    if (editType == kEditTypeCanvas) std::erase(names, std::string(AdjustmentCanvasFactory::kAutoCanvas));
     m_thumbnailRenderer->generate(
-        editType, m_source->itemNames(editType), picture, side,
+        editType, names, picture, side,
         [weak, editType, generation](const std::string& name, const tk::ImagePtr& thumbnail) {
           auto toolbar = weak.lock();
           if (!toolbar || !thumbnail) return;
@@ -314,6 +318,17 @@ void SelectionToolbar::refreshThumbnails(int editType, const std::string& name) 
   };
   refresh(viewsForEditType(editType));
   if (const ItemList* favorites = favoriteViewsForEditType(editType)) refresh(*favorites);
+  if (editType == kEditTypeCanvas && !m_autoCanvasName.empty() && name == m_autoCanvasName)
+    refreshThumbnails(editType, AdjustmentCanvasFactory::kAutoCanvas);
+}
+
+void SelectionToolbar::setAutoCanvas(const std::string& canvasName) {
+  m_autoCanvasName = canvasName == AdjustmentCanvasFactory::kAutoCanvas ? std::string() : canvasName;
+  const PigmoraSelectionViewPtr automatic = selectionViewWithName(AdjustmentCanvasFactory::kAutoCanvas, kEditTypeCanvas);
+  const PigmoraSelectionViewPtr canvas = selectionViewWithName(canvasName, kEditTypeCanvas);
+  if (!automatic || !canvas || automatic == canvas) return;
+  automatic->setImage(canvas->image());
+  refreshThumbnails(kEditTypeCanvas, AdjustmentCanvasFactory::kAutoCanvas);
 }
 
 // --- What the editing state reads ---

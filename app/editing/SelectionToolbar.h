@@ -130,8 +130,12 @@ public:
   // The picture is changing: the thumbnails shown go at once, the jobs not yet started for the old
   // picture are dropped, and until generateThumbnails paints them anew the items show none.
   void forgetThumbnails();
-  // Makes the items of the name show their thumbnail anew (their closures are asked again).
+  // Makes the items of the name show their thumbnail anew (their closures are asked again); the automatic
+  // canvas with the canvas it stands for.
   void refreshThumbnails(int editType, const std::string& name);
+  // The automatic canvas ("Auto", the canvas list's first item) now stands for the named canvas: it shows
+  // that canvas's thumbnail, now and whenever that one is painted anew.
+  void setAutoCanvas(const std::string& canvasName);
   // Whether the item's thumbnail belongs to the present picture (always, before the first picture).
   bool thumbnailIsCurrent(int editType, const std::string& name) const;
 
@@ -220,5 +224,7 @@ private:
   std::vector<PigmoraSelectionDisplayViewPtr> m_pool;
   std::shared_ptr<PigmoraSelectionThumbnailRenderer> m_thumbnailRenderer;
   std::shared_ptr<ThumbnailFreshness> m_freshness = std::make_shared<ThumbnailFreshness>();
+  // The canvas the automatic canvas stands for; empty before the first style.
+  std::string m_autoCanvasName;
   static const ItemList s_empty;
 };

@@ -1,5 +1,6 @@
 #include "app/editing/SelectionToolbarItems.h"
 
+#include "app/adjustments/AdjustmentCanvasFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/editing/PigmoraSelectionThumbnails.h"
 #include "app/editing/SelectionToolbar.h"
@@ -20,10 +21,7 @@ const std::vector<std::string>& SelectionToolbarItems::colorNames() {
   return names;
 }
 
-const std::vector<std::string>& SelectionToolbarItems::canvasNames() {
-  static const std::vector<std::string> names = {"Auto", "None", "Linen", "Cotton", "Paper", "Board"};
-  return names;
-}
+const std::vector<std::string>& SelectionToolbarItems::canvasNames() { return AdjustmentCanvasFactory::canvasTypes(); }
 
 const std::vector<std::string>& SelectionToolbarItems::adjustmentNames() {
   static const std::vector<std::string> names = {
@@ -48,6 +46,7 @@ PigmoraSelectionView::ImageBlock SelectionToolbarItems::thumbnail(int editType, 
     // The adjustment icons come with the adjustment catalogue's items, which are not there yet.
     return {};
   }
+  if (editType == SelectionToolbar::kEditTypeCanvas) return [name] { return AdjustmentCanvasFactory::imageForCanvas(name); };
   return [name] { return PigmoraSelectionThumbnails::thumbnailForString(name); };
 }
 

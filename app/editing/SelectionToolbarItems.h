@@ -7,10 +7,12 @@
 //
 // SelectionToolbarItems is the program's source:
 // - brush: the style menu of the style factory (the base style, then each category's heading and codes);
-// - colour and canvas: the fixed lists below. The colour and canvas preset factories do not exist yet;
-//   these lists begin as theirs will ("Normal"; "Auto", "None") and are replaced by them when they land;
+// - colour: the fixed list below. The colour preset factory does not exist yet; the list begins as its
+//   will ("Normal") and is replaced by it when it lands;
+// - canvas: the canvas factory's list ("Auto", "None", then the canvases);
 // - adjust: the adjustment items, "Realism" to "Reset";
-// - thumbnails: the cached pictures of PigmoraSelectionThumbnails (a red square while none is cached);
+// - thumbnails: the cached pictures of PigmoraSelectionThumbnails (a red square while none is cached); a
+//   canvas's under its own key (AdjustmentCanvasFactory::imageForCanvas);
 // - new names: the application constants' version-specific lists (empty in this version);
 // - captions and tool tips: a style's readable name ("Oil 1") and what it paints like.
 

@@ -214,6 +214,9 @@ public:
   void SetCanvasColor(const QV::Math::CVector3<float>& color);
   void SetCanvasStrength(float a, float b, float c);
   float CanvasStrength() const;
+  // The height of the canvas's relief in the normal map: the surface height scale, the canvas's multiplier
+  // and the global surface strength.
+  float SurfaceHeightScale() const;
 
   // --- Programs ---
   bool ShaderSetsNeedRebuild(const sShaderSetsSizes& sizes, int colorSpace);

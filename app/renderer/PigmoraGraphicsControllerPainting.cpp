@@ -359,8 +359,7 @@ void PigmoraGraphicsController::RenderPainting(IDevice* device, bool recording, 
         normalMap->Uniform2f("uInvTextureDimensions",
                              CVector2<float>(m_levelTexelSizes[0].x * reach, m_levelTexelSizes[0].y * reach));
         normalMap->Uniform1f("uPaintHeightScale", m_paintEnabled ? m_paintHeightScale : 0.0f);
-        normalMap->Uniform1f("uSurfaceHeightScale",
-                             m_surfaceUseForNormalMap ? m_surfaceHeightScale * m_surfaceHeightScaleMultiplier : 0.0f);
+        normalMap->Uniform1f("uSurfaceHeightScale", m_surfaceUseForNormalMap ? SurfaceHeightScale() : 0.0f);
         normalMap->Uniform4f("uLayerPaintStrength",
                              CVector4<float>(fineInNormalMap ? m_layerPaintStrength[0] : 0.0f, m_layerPaintStrength[1],
                                              m_layerPaintStrength[2], m_layerPaintStrength[3]));

@@ -242,6 +242,12 @@ void PigmoraGraphicsController::SetCanvasStrength(float a, float b, float c) {
   m_needsUpdate = true;
 }
 
+float PigmoraGraphicsController::SurfaceHeightScale() const {
+  // The canvas's relief follows the canvas strength as its shading does: as the style and the canvas set it
+  // at the global strength's default (0.5), twice that at 1, flat at 0.
+  return m_surfaceHeightScale * m_surfaceHeightScaleMultiplier * 2.0f * m_globalSurfaceStrength;
+}
+
 float PigmoraGraphicsController::CanvasStrength() const {
   return m_surfaceStrength * m_globalSurfaceStrength * m_surfaceStrengthMultiplier;
 }

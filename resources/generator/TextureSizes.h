@@ -21,5 +21,7 @@ inline constexpr int kDryBrushTextureSize = 256;
 inline constexpr int kDispersionTextureSize = 256;
 // The feature mask is a smooth falloff stretched over face boxes; more pixels would add nothing.
 inline constexpr int kFeatureMaskTextureSize = 128;
+// The canvases: a paper's tooth or a linen's slubs must not visibly repeat across a painting.
+inline constexpr int kCanvasTextureSize = 512;
 
 }  // namespace QV::Resources

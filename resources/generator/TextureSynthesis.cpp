@@ -556,6 +556,210 @@ CImage FeatureMask() {
   return GreyImage(field);
 }
 
+
+// ---- Canvases -------------------------------------------------------------------------------------------
+// The grounds a painting is made on. Each is a grey field the renderer takes as the canvas's density: where
+// it is light the painting is darkened and the surface lies low (the gaps of a weave, the pits of a paper),
+// where it is dark the surface stands up and catches the light. Every canvas is levelled to a mean of
+// mid-grey, so that it shades the painting without making it lighter or darker as a whole.
+
+// One direction of threads of a plain weave: the height of the thread running through a point, given the
+// position across the threads (in thread periods) and along them (in thread periods), with the threads
+// jittered and thickened by their own noise. Zero outside the thread.
+struct sThreads {
+  std::uint64_t seed = 0;
+  int count = 64;            // threads across the texture (a divisor of its side)
+  double width = 0.8;        // share of the period a thread fills
+  double slubs = 0.25;       // how much a thread's thickness varies along it
+  double wander = 0.08;      // sideways wander of a thread, in periods
+  int noiseCells = 16;       // cells of the thickness and wander noise along a thread
+};
+
+double ThreadHeight(const sThreads& threads, double across, double along, int alongCells, double* under) {
+  const double cell = std::floor(across);
+  const int index = Wrap(int(cell), threads.count);
+  const std::uint64_t threadSeed = Hash(threads.seed, index, 0);
+  const double alongUnit = along / alongCells;  // 0 to 1 over the texture
+  const double wander = threads.wander * (2.0 * ValueNoise1D(threadSeed, alongUnit * threads.noiseCells,
+                                                             threads.noiseCells) - 1.0);
+  const double thickness =
+      threads.width * (1.0 - threads.slubs + threads.slubs * 2.0 *
+                                                  ValueNoise1D(Mix(threadSeed), alongUnit * threads.noiseCells * 2,
+                                                               threads.noiseCells * 2));
+  const double offset = (across - cell - 0.5 - wander) / (0.5 * std::max(thickness, 0.05));
+  // Whether this thread lies over the crossing thread here: alternate crossings, as in a plain weave.
+  const int crossing = int(std::floor(along));
+  *under = (Wrap(index + crossing, 2) == 0) ? 0.0 : 1.0;
+  if (offset <= -1.0 || offset >= 1.0) return 0.0;
+  return std::sqrt(1.0 - offset * offset);
+}
+
+// A plain weave over a size × size field: warp threads along y, weft threads along x, each rising where it
+// passes over the other and sinking where it passes under; fibres stretched along each thread; primer
+// (0 none, towards 1 a thick ground) fills the gaps and softens the relief.
+struct sWeave {
+  std::uint64_t seed = 0;
+  int threads = 64;  // threads per side in each direction
+  double width = 0.8;
+  double slubs = 0.25;
+  double wander = 0.08;
+  double fibres = 0.15;
+  double primer = 0.0;
+};
+
+CField Weave(const sWeave& weave, int size) {
+  const sThreads warp{.seed = Mix(weave.seed ^ 0x3A4Bull), .count = weave.threads, .width = weave.width,
+                      .slubs = weave.slubs, .wander = weave.wander};
+  const sThreads weft{.seed = Mix(weave.seed ^ 0x3EF7ull), .count = weave.threads, .width = weave.width,
+                      .slubs = weave.slubs, .wander = weave.wander};
+  const CField fibresAlongY = FractalNoise(size, size, Mix(weave.seed + 1), ENoise::Value, 4 * weave.threads, 16, 2, 0.5);
+  const CField fibresAlongX = FractalNoise(size, size, Mix(weave.seed + 2), ENoise::Value, 16, 4 * weave.threads, 2, 0.5);
+  CField field(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double u = (x + 0.5) * weave.threads / size, v = (y + 0.5) * weave.threads / size;
+      double warpUnder = 0.0, weftUnder = 0.0;
+      const double warpProfile = ThreadHeight(warp, u, v, weave.threads, &warpUnder);
+      const double weftProfile = ThreadHeight(weft, v, u, weave.threads, &weftUnder);
+      // Along a thread it rises to the middle of a crossing it passes over and dips under the next.
+      const double archV = 1.0 - (2.0 * (v - std::floor(v)) - 1.0) * (2.0 * (v - std::floor(v)) - 1.0);
+      const double archU = 1.0 - (2.0 * (u - std::floor(u)) - 1.0) * (2.0 * (u - std::floor(u)) - 1.0);
+      const double warpLift = warpUnder > 0.5 ? 0.45 - 0.25 * archV : 0.55 + 0.45 * archV;
+      const double weftLift = weftUnder > 0.5 ? 0.55 + 0.45 * archU : 0.45 - 0.25 * archU;
+      const double warpHeight = warpProfile * warpLift * (1.0 - weave.fibres + weave.fibres * fibresAlongY.At(x, y));
+      const double weftHeight = weftProfile * weftLift * (1.0 - weave.fibres + weave.fibres * fibresAlongX.At(x, y));
+      field.At(x, y) = std::max(warpHeight, weftHeight);
+    }
+  field.Normalize();
+  // The primer lies flat in the gaps up to its level; the threads stand out of it.
+  if (weave.primer > 0.0) {
+    field.Apply([&](double h) { return std::max(h, 0.6 * weave.primer); });
+    field.Normalize();
+  }
+  return field;
+}
+
+// Paper: a fractal tooth of bumps, from a few cells across (rough) to many (smooth), with fine fibres.
+CField Tooth(std::uint64_t seed, int size, int cells, int octaves, double gain, double fibres) {
+  CField field = FractalNoise(size, size, seed, ENoise::Gradient, cells, cells, octaves, gain);
+  if (fibres > 0.0) {
+    const CField fibre = FractalNoise(size, size, Mix(seed ^ 0xF1B2Eull), ENoise::Value, 128, 128, 2, 0.5);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) field.At(x, y) = (1.0 - fibres) * field.At(x, y) + fibres * fibre.At(x, y);
+  }
+  field.Normalize();
+  return field;
+}
+
+// Laid paper: close laid lines along x from the mould's wires, chain lines along y every chainEvery
+// pixels, and a cloud of fibres.
+CField Laid(std::uint64_t seed, int size, int lineEvery, int chainEvery, double cloud) {
+  const CField fibres = Tooth(seed, size, 32, 4, 0.55, 0.3);
+  CField field(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double laid = Triangle((y + 0.5) / lineEvery);
+      const double distance = std::abs(Wrap(x, chainEvery) + 0.5 - 0.5 * chainEvery) / (0.5 * chainEvery);
+      const double chain = SmoothStep(0.0, 0.08, distance);
+      field.At(x, y) = (0.55 * laid + 0.45 * chain) * (1.0 - cloud) + cloud * fibres.At(x, y);
+    }
+  field.Normalize();
+  return field;
+}
+
+// A wooden panel: growth rings as bands along x, bent by slow noise, and fine pores stretched along them.
+CField Wood(std::uint64_t seed, int size) {
+  const CField bend = FractalNoise(size, size, seed, ENoise::Value, 2, 4, 3, 0.5);
+  const CField pores = FractalNoise(size, size, Mix(seed), ENoise::Value, 8, 256, 2, 0.5);
+  constexpr int kRings = 12;
+  CField field(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double ring = Triangle((y + 0.5) * kRings / size + 2.5 * bend.At(x, y));
+      const double late = SmoothStep(0.55, 0.95, ring);  // the hard late wood of each ring
+      field.At(x, y) = 0.55 * late + 0.45 * pores.At(x, y);
+    }
+  field.Normalize();
+  return field;
+}
+
+// Gesso laid with a broad brush and sanded: faint streaks along x and a trace of fine grain.
+CField Gesso(std::uint64_t seed, int size) {
+  CField field = FractalNoise(size, size, seed, ENoise::Value, 2, 96, 3, 0.5);
+  const CField grain = FractalNoise(size, size, Mix(seed), ENoise::Gradient, 64, 64, 2, 0.5);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) field.At(x, y) = 0.7 * field.At(x, y) + 0.3 * grain.At(x, y);
+  field.Normalize();
+  return field;
+}
+
+// Plaster: flat trowelled patches with soft edges, pitted by sand.
+CField Plaster(std::uint64_t seed, int size) {
+  const CField patches = FractalNoise(size, size, seed, ENoise::Value, 6, 6, 3, 0.45);
+  CRandom sand(Mix(seed ^ 0x5A4Dull));
+  CField field(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double level = patches.At(x, y);
+      // Plateaus: the trowel flattens the tops.
+      const double flattened = 0.25 * std::floor(level * 4.0) + 0.25 * SmoothStep(0.3, 0.7, level * 4.0 - std::floor(level * 4.0));
+      field.At(x, y) = flattened;
+    }
+  // Sand pits: small round dips scattered over the whole field.
+  for (int i = 0; i < size * size / 40; ++i) {
+    const int cx = sand.Below(size), cy = sand.Below(size);
+    const double depth = sand.Range(0.25, 0.6);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) field.At(cx + dx, cy + dy) -= depth * (dx == 0 && dy == 0 ? 1.0 : 0.4);
+  }
+  field.Normalize();
+  return field;
+}
+
+// The height field as the canvas's density: the low places dense, levelled about mid-grey.
+CImage CanvasImage(CField height) {
+  height.Apply([](double h) { return 1.0 - h; });
+  height.LevelAround(0.5);
+  return GreyImage(height);
+}
+
+CImage CanvasFineLinen() {
+  return CanvasImage(Weave({.seed = 0xCA0001, .threads = 64, .width = 0.78, .slubs = 0.3, .wander = 0.08}, kCanvasTextureSize));
+}
+CImage CanvasCoarseLinen() {
+  return CanvasImage(Weave({.seed = 0xCA0002, .threads = 32, .width = 0.8, .slubs = 0.45, .wander = 0.1, .fibres = 0.25},
+                           kCanvasTextureSize));
+}
+// Cotton duck: even, tight threads with hardly any slubs.
+CImage CanvasCottonDuck() {
+  return CanvasImage(Weave({.seed = 0xCA0003, .threads = 64, .width = 0.92, .slubs = 0.08, .wander = 0.03, .fibres = 0.1},
+                           kCanvasTextureSize));
+}
+// Burlap: thick, hairy, loosely woven threads with open gaps between them.
+CImage CanvasBurlap() {
+  return CanvasImage(Weave({.seed = 0xCA0004, .threads = 16, .width = 0.62, .slubs = 0.5, .wander = 0.12, .fibres = 0.4},
+                           kCanvasTextureSize));
+}
+CImage CanvasHotPressedPaper() { return CanvasImage(Tooth(0xCA0005, kCanvasTextureSize, 32, 3, 0.5, 0.5)); }
+CImage CanvasColdPressedPaper() { return CanvasImage(Tooth(0xCA0006, kCanvasTextureSize, 16, 4, 0.55, 0.2)); }
+CImage CanvasRoughPaper() { return CanvasImage(Tooth(0xCA0007, kCanvasTextureSize, 8, 5, 0.6, 0.1)); }
+CImage CanvasLaidPaper() { return CanvasImage(Laid(0xCA0008, kCanvasTextureSize, 4, 64, 0.35)); }
+CImage CanvasSmoothBoard() { return CanvasImage(Gesso(0xCA0009, kCanvasTextureSize)); }
+CImage CanvasWoodPanel() { return CanvasImage(Wood(0xCA000A, kCanvasTextureSize)); }
+CImage CanvasPlaster() { return CanvasImage(Plaster(0xCA000B, kCanvasTextureSize)); }
+// Linen under a thick toned ground: the weave shows, its gaps half filled.
+CImage CanvasUmberGround() {
+  return CanvasImage(
+      Weave({.seed = 0xCA000C, .threads = 32, .width = 0.85, .slubs = 0.3, .wander = 0.08, .primer = 0.5}, kCanvasTextureSize));
+}
+// Fine cotton under a smooth grey priming.
+CImage CanvasGreyGround() {
+  return CanvasImage(
+      Weave({.seed = 0xCA000D, .threads = 128, .width = 0.9, .slubs = 0.15, .wander = 0.05, .primer = 0.7}, kCanvasTextureSize));
+}
+// Pastel paper: finer laid lines and a stronger felt of fibres.
+CImage CanvasTintedPaper() { return CanvasImage(Laid(0xCA000E, kCanvasTextureSize, 4, 32, 0.55)); }
+
 }  // namespace
 
 const std::vector<sTextureRecipe>& TextureRecipes() {
@@ -578,6 +782,20 @@ const std::vector<sTextureRecipe>& TextureRecipes() {
       {"dryDabworkSpatter.png", DryDabworkSpatter, EKind::DryBrush},
       {"dispersion.png", Dispersion, EKind::Dispersion},
       {"featureMask.png", FeatureMask, EKind::FeatureMask},
+      {"canvasFineLinen.png", CanvasFineLinen, EKind::Canvas},
+      {"canvasCoarseLinen.png", CanvasCoarseLinen, EKind::Canvas},
+      {"canvasCottonDuck.png", CanvasCottonDuck, EKind::Canvas},
+      {"canvasBurlap.png", CanvasBurlap, EKind::Canvas},
+      {"canvasHotPressedPaper.png", CanvasHotPressedPaper, EKind::Canvas},
+      {"canvasColdPressedPaper.png", CanvasColdPressedPaper, EKind::Canvas},
+      {"canvasRoughPaper.png", CanvasRoughPaper, EKind::Canvas},
+      {"canvasLaidPaper.png", CanvasLaidPaper, EKind::Canvas},
+      {"canvasSmoothBoard.png", CanvasSmoothBoard, EKind::Canvas},
+      {"canvasWoodPanel.png", CanvasWoodPanel, EKind::Canvas},
+      {"canvasPlaster.png", CanvasPlaster, EKind::Canvas},
+      {"canvasUmberGround.png", CanvasUmberGround, EKind::Canvas},
+      {"canvasGreyGround.png", CanvasGreyGround, EKind::Canvas},
+      {"canvasTintedPaper.png", CanvasTintedPaper, EKind::Canvas},
   };
   return recipes;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Synthesis of the textures the painting renderer loads by name: brush height fields, random noise,
-// turbulence, the dry brush, dispersion and the feature mask.
+// turbulence, the dry brush, dispersion, the feature mask and the canvases.
 //
 // Every texture is deterministic: fixed seeds, integer hashing and floating-point arithmetic limited to
 // operations whose results IEEE 754 fixes exactly (no transcendental functions), so that the bytes are the
@@ -20,7 +20,8 @@ struct sTextureRecipe {
   std::string_view fileName;  // e.g. "dabwork.png"
   QV::Foundation::CImage (*make)();
   // What the texture is, for tests and logs: brush textures are grey height fields of strokes along x.
-  enum class EKind { Brush, RandomNoise, Turbulence, DryBrush, Dispersion, FeatureMask } kind;
+  // Canvases are grey density fields: light where the surface lies low (see the canvas section).
+  enum class EKind { Brush, RandomNoise, Turbulence, DryBrush, Dispersion, FeatureMask, Canvas } kind;
 };
 
 // Every texture the renderer loads, in a fixed order.

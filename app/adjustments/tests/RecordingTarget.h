@@ -46,6 +46,17 @@ public:
     lastTexture = image;
   }
   void setDryBrushBlendMode(unsigned mode) override { blendModes.push_back(mode); }
+  struct sCanvas {
+    tk::ImagePtr texture, density;
+    double red = 0, green = 0, blue = 0, height = 0, strength = 0, shininess = 0;
+  };
+  void setCanvasTexture(const tk::ImagePtr& texture, const tk::ImagePtr& density, const tk::Color& color,
+                        double heightMultiplier, double strengthMultiplier, double shininess) override {
+    sCanvas canvas{texture, density, 0, 0, 0, heightMultiplier, strengthMultiplier, shininess};
+    double alpha = 1;
+    color.getRed(&canvas.red, &canvas.green, &canvas.blue, &alpha);
+    canvases.push_back(canvas);
+  }
 
   Values defaults;
   Values values;
@@ -54,6 +65,7 @@ public:
   int textures = 0;
   tk::ImagePtr lastTexture;
   std::vector<unsigned> blendModes;
+  std::vector<sCanvas> canvases;
 };
 
 // The factories send to a recording painting for the length of a test.

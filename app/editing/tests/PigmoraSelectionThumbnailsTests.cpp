@@ -382,4 +382,35 @@ TEST_F(PipelineThumbnailTest, StylesWithPresetsOfTheirOwnGetThumbnailsOfTheirOwn
   }
 }
 
+// Canvas items are the picture as it is on each canvas, cached apart from the style of the same name: the
+// canvas "None" is the base style's picture but not its file, and a canvas after it leaves nothing behind.
+TEST_F(PipelineThumbnailTest, CanvasesArePaintedOnTheirCanvasAndCachedApart) {
+  auto renderer = PigmoraSelectionThumbnailRenderer::make();
+  std::map<std::string, QImage> made;
+  const std::vector<std::string> names = {"None", "Coarse Linen", "Laid Paper", "Umber Ground", "Twin"};
+  const int side = 48;
+  // "Twin" is "None" again, painted after the others.
+  renderer = PigmoraSelectionThumbnailRenderer::make(nullptr, [](int editType, const std::string& name) {
+    return PigmoraSelectionThumbnailRenderer::defaultLook(editType, name == "Twin" ? "None" : name);
+  });
+  renderer->generate(SelectionToolbar::kEditTypeCanvas, names, GeneratedPicture(96, 64), side,
+                     [&](const std::string& name, const tk::ImagePtr& image) {
+                       made[name] = image ? image->pixels() : QImage();
+                     });
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return made.size() == names.size(); }, 120s));
+  renderer.reset();
+  for (const std::string& name : names) {
+    ASSERT_EQ(made[name].size(), QSize(side, side)) << name;
+    EXPECT_TRUE(QFile::exists(PigmoraSelectionThumbnails::cachePath(PigmoraSelectionThumbnails::thumbnailNameForString(
+        PigmoraSelectionThumbnails::thumbnailKeyForItem(SelectionToolbar::kEditTypeCanvas, name)))))
+        << name;
+  }
+  EXPECT_FALSE(QFile::exists(PigmoraSelectionThumbnails::cachePath(PigmoraSelectionThumbnails::thumbnailNameForString("None"))))
+      << "the base style's thumbnail is not the canvas's";
+  for (const char* canvas : {"Coarse Linen", "Laid Paper", "Umber Ground"})
+    EXPECT_GT(DifferingPixels(made["None"], made[canvas]), side * side / 4) << canvas;
+  EXPECT_GT(DifferingPixels(made["Coarse Linen"], made["Laid Paper"]), side * side / 4);
+  EXPECT_EQ(DifferingPixels(made["None"], made["Twin"]), 0) << "no canvas stays behind";
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/adjustments/AdjustmentCanvasFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/editing/PigmoraSelectionThumbnails.h"
 #include "app/editing/SelectionToolbar.h"
@@ -649,6 +651,53 @@ TEST_F(SelectionToolbarTest, GeneratedThumbnailsReplaceTheShownOnes) {
   EXPECT_EQ(favorite->pixels().pixelColor(2, 2), QColor(255, 128, 0));
 }
 
+
+// Paints each item in its canvas's ground colour.
+class GroundPainter final : public SelectionThumbnailPainter {
+public:
+  QImage paint(const QImage&, const Look& look, int side) override {
+    QImage image(side, side, QImage::Format_RGBA8888);
+    image.fill(QColor::fromRgbF(float(look.canvas.red), float(look.canvas.green), float(look.canvas.blue)));
+    return image;
+  }
+};
+
+// "Auto" has no thumbnail of its own: it shows the one of the canvas it stands for, as soon as that one is
+// painted, and another when the style's canvas changes.
+TEST_F(SelectionToolbarTest, TheAutomaticCanvasShowsTheThumbnailOfTheCanvasItStandsFor) {
+  RecordingHost host;
+  auto toolbar = SelectionToolbar::make(host, nullptr, m_settings.get());
+  auto strip = tk::ScrollView::make(tk::Rect(0, 0, 2400, 120));
+  QDir(PigmoraSelectionThumbnails::cacheDirectory()).removeRecursively();
+  toolbar->initializeSelectionViewController(strip);
+  host.currentType = 2;
+  toolbar->setSelectionViewsForEditType(2);
+  toolbar->setAutoCanvas("Burlap");
+
+  auto painter = std::make_shared<GroundPainter>();
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter);
+  QImage picture(16, 16, QImage::Format_RGBA8888);
+  picture.fill(Qt::gray);
+  toolbar->generateThumbnails(tk::Image::make(picture), renderer);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return renderer->pendingCount() == 0; }, 20s));
+  EXPECT_FALSE(QFile::exists(PigmoraSelectionThumbnails::cachePath(
+      PigmoraSelectionThumbnails::thumbnailNameForString(AdjustmentCanvasFactory::thumbnailKeyForCanvas("Auto")))))
+      << "no thumbnail of its own";
+
+  const auto automatic = toolbar->selectionViewWithName("Auto", 2);
+  ASSERT_NE(automatic, nullptr);
+  const auto shownColour = [&] {
+    const tk::ImagePtr shown = automatic->image() ? automatic->image()() : nullptr;
+    return shown ? shown->pixels().pixel(2, 2) : QRgb(0);
+  };
+  const auto burlap = AdjustmentCanvasFactory::canvasLook("Burlap");
+  EXPECT_EQ(shownColour(), QColor::fromRgbF(float(burlap->red), float(burlap->green), float(burlap->blue)).rgb());
+
+  toolbar->setAutoCanvas("Umber Ground");
+  const auto umber = AdjustmentCanvasFactory::canvasLook("Umber Ground");
+  EXPECT_EQ(shownColour(), QColor::fromRgbF(float(umber->red), float(umber->green), float(umber->blue)).rgb());
+  QDir(PigmoraSelectionThumbnails::cacheDirectory()).removeRecursively();
+}
 
 // Paints every item in the colour of the picture's first pixel; call n waits until n calls are allowed.
 class GatedPainter final : public SelectionThumbnailPainter {

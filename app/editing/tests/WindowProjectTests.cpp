@@ -20,6 +20,8 @@
 
 #include "app/controls/VideoButtonView.h"
 #include "app/editing/CropViewController.h"
+#include "app/editing/EditingSelectionStrip.h"
+#include "app/editing/SelectionToolbar.h"
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
@@ -343,6 +345,94 @@ TEST_F(WindowProjectTest, ASavedProjectClosedAndOpenedAgainPaintsTheSamePictureA
   Settle();
   EXPECT_EQ(m_alerts->current(), nullptr);
   EXPECT_FALSE(m_adapter->hasImage());
+}
+
+// Chooses the item of the edit type as a click in the side bar does: one undo step.
+void Choose(EditingScreenAdapter& adapter, int editType, const std::string& name) {
+  adapter.setEditType(editType);
+  SelectionToolbar& toolbar = adapter.selectionStrip().toolbar();
+  const PigmoraSelectionViewPtr item = toolbar.selectionViewWithName(name, editType);
+  ASSERT_NE(item, nullptr) << name;
+  toolbar.selectSelectionView(item);
+}
+
+TEST_F(WindowProjectTest, ACanvasChosenInTheSideBarIsPaintedUndoneRedoneAndSurvivesSavingAndReopening) {
+  ShowPicture(96, 64);
+  EXPECT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Auto"));
+  const QImage bare = FullSizePainting();
+  Choose(*m_adapter, 2, "Burlap");
+  Settle();
+  ASSERT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Burlap"));
+  const QImage onBurlap = FullSizePainting();
+  ASSERT_EQ(onBurlap.size(), bare.size());
+  EXPECT_GT(meanDifference(onBurlap, bare), 2.0) << "the canvas shows";
+  EXPECT_GT(texture(onBurlap), texture(bare) + 1.0) << "its weave is in the painting";
+
+  // One undo step: undo takes the canvas away, redo lays it again.
+  QAction* undo = m_window->undoAction();
+  QAction* redo = m_window->redoAction();
+  ASSERT_TRUE(undo != nullptr && redo != nullptr);
+  ASSERT_TRUE(undo->isEnabled());
+  undo->trigger();
+  Settle();
+  EXPECT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Auto"));
+  EXPECT_LT(meanDifference(FullSizePainting(), bare), 0.5);
+  ASSERT_TRUE(redo->isEnabled());
+  redo->trigger();
+  Settle();
+  EXPECT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Burlap"));
+  EXPECT_LT(meanDifference(FullSizePainting(), onBurlap), 0.5);
+
+  const QString path = m_folder.filePath("Burlap.dabwork");
+  Trigger(Command::SaveProjectAs);
+  AnswerDialog(path);
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; }));
+  Settle();
+  Trigger(Command::CloseProject);
+  Settle();
+  ASSERT_FALSE(m_adapter->hasImage());
+
+  // Another canvas in between: the project brings its own back.
+  Choose(*m_adapter, 2, "Laid Paper");
+  Settle();
+  Trigger(Command::OpenProject);
+  AnswerDialog(path);
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr && m_adapter->hasImage(); }));
+  Settle();
+  EXPECT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Burlap"));
+  const QImage reopened = FullSizePainting();
+  ASSERT_EQ(reopened.size(), onBurlap.size());
+  EXPECT_LT(meanDifference(reopened, onBurlap), 0.5);
+  EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
+}
+
+// "Auto" lays the canvas of the style: the same painting as that canvas chosen by hand, and another canvas
+// when the style changes.
+TEST_F(WindowProjectTest, TheAutomaticCanvasFollowsTheStyle) {
+  ShowPicture(96, 64);
+  Choose(*m_adapter, 0, "WJ");
+  Settle();
+  ASSERT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Auto"));
+  EXPECT_EQ(m_adapter->screen().autoCanvasName(), "Cold-Pressed Paper");
+  const QImage automatic = FullSizePainting();
+  Choose(*m_adapter, 2, "Cold-Pressed Paper");
+  Settle();
+  EXPECT_LT(meanDifference(FullSizePainting(), automatic), 0.01) << "Auto is the style's canvas";
+  Choose(*m_adapter, 2, "Burlap");
+  Settle();
+  EXPECT_GT(meanDifference(FullSizePainting(), automatic), 0.3) << "another canvas paints another picture";
+
+  // Back on "Auto", a pencil style brings laid paper.
+  Choose(*m_adapter, 2, "Auto");
+  Settle();
+  EXPECT_LT(meanDifference(FullSizePainting(), automatic), 0.01);
+  Choose(*m_adapter, 0, "L1");
+  Settle();
+  EXPECT_EQ(m_adapter->screen().autoCanvasName(), "Laid Paper");
+  const QImage pencil = FullSizePainting();
+  Choose(*m_adapter, 2, "Laid Paper");
+  Settle();
+  EXPECT_LT(meanDifference(FullSizePainting(), pencil), 0.01);
 }
 
 TEST_F(WindowProjectTest, AfterClosingTheWindowTakesAPastedPictureAndPaintsIt) {

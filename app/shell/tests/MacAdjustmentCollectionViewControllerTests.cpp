@@ -42,6 +42,7 @@ public:
   }
   void setDryBrushTexture(const tk::ImagePtr&) override {}
   void setDryBrushBlendMode(unsigned) override {}
+  void setCanvasTexture(const tk::ImagePtr&, const tk::ImagePtr&, const tk::Color&, double, double, double) override {}
 
   Values defaults;
   Values values;

@@ -142,6 +142,20 @@ TEST(TextureSynthesisTest, SizesAndChannels) {
       {"dryDabworkSpatter.png", 256, CImage::EFormat::RGBA8},
       {"dispersion.png", 256, CImage::EFormat::Grey8},
       {"featureMask.png", 128, CImage::EFormat::Grey8},
+      {"canvasFineLinen.png", 512, CImage::EFormat::Grey8},
+      {"canvasCoarseLinen.png", 512, CImage::EFormat::Grey8},
+      {"canvasCottonDuck.png", 512, CImage::EFormat::Grey8},
+      {"canvasBurlap.png", 512, CImage::EFormat::Grey8},
+      {"canvasHotPressedPaper.png", 512, CImage::EFormat::Grey8},
+      {"canvasColdPressedPaper.png", 512, CImage::EFormat::Grey8},
+      {"canvasRoughPaper.png", 512, CImage::EFormat::Grey8},
+      {"canvasLaidPaper.png", 512, CImage::EFormat::Grey8},
+      {"canvasSmoothBoard.png", 512, CImage::EFormat::Grey8},
+      {"canvasWoodPanel.png", 512, CImage::EFormat::Grey8},
+      {"canvasPlaster.png", 512, CImage::EFormat::Grey8},
+      {"canvasUmberGround.png", 512, CImage::EFormat::Grey8},
+      {"canvasGreyGround.png", 512, CImage::EFormat::Grey8},
+      {"canvasTintedPaper.png", 512, CImage::EFormat::Grey8},
   };
   ASSERT_EQ(std::size(cases), TextureRecipes().size());
   for (const auto& c : cases) {
@@ -403,6 +417,39 @@ TEST(TextureSynthesisTest, SpatterIsScatteredRoundDropsInAlpha) {
   const double alongX = NeighbourDifference(image, 3, false, 2), alongY = NeighbourDifference(image, 3, true, 2);
   EXPECT_LT(alongX, 1.5 * alongY);
   EXPECT_LT(alongY, 1.5 * alongX);
+}
+
+// A canvas shades the painting about mid-grey (so it neither lightens nor darkens it as a whole), with the
+// full contrast of its relief.
+TEST(TextureSynthesisTest, CanvasesAreLevelledAboutMidGreyWithFullContrast) {
+  const auto canvases = RecipesOfKind(EKind::Canvas);
+  EXPECT_GE(canvases.size(), 12u);
+  for (const sTextureRecipe* recipe : canvases) {
+    SCOPED_TRACE(std::string(recipe->fileName));
+    const sStatistics statistics = Statistics(recipe->make(), 0);
+    EXPECT_NEAR(statistics.mean, 127.5, 6.0);
+    EXPECT_LE(statistics.minimum, 5);
+    EXPECT_GE(statistics.maximum, 250);
+    EXPECT_GT(statistics.deviation, 25.0);
+  }
+}
+
+// Every canvas is its own: no two are alike pixel for pixel, and their grain runs from smooth to rough.
+TEST(TextureSynthesisTest, CanvasesDifferInTheirGrain) {
+  const auto canvases = RecipesOfKind(EKind::Canvas);
+  std::vector<CImage> images;
+  std::vector<double> grains;
+  for (const sTextureRecipe* recipe : canvases) {
+    images.push_back(recipe->make());
+    grains.push_back(NeighbourDifference(images.back(), 0, true) + NeighbourDifference(images.back(), 0, false));
+  }
+  for (std::size_t a = 0; a < canvases.size(); ++a)
+    for (std::size_t b = a + 1; b < canvases.size(); ++b) {
+      SCOPED_TRACE(std::string(canvases[a]->fileName) + " and " + std::string(canvases[b]->fileName));
+      EXPECT_FALSE(images[a].SamePixels(images[b]));
+    }
+  // The smoothest (a paper or a board) and the roughest (a weave) lie far apart.
+  EXPECT_GT(*std::max_element(grains.begin(), grains.end()), 4.0 * *std::min_element(grains.begin(), grains.end()));
 }
 
 }  // namespace
