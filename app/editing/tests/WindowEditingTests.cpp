@@ -555,6 +555,8 @@ TEST_F(WindowEditingTest, DraggingOnThePaintingWithTheMouseChangesTheAdjustmentT
   SetPicture(QuadrantImage(800, 600), "drag");
   Screen().buttonForEditType(PigmoraEditViewController::kEditTypeAdjust)
       ->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  ASSERT_NE(Screen().adjustmentController(), nullptr);
+  EXPECT_EQ(Screen().adjustmentController()->adjustmentName(), "Realism") << "the Adjust tab's first item";
   Screen().editSelectionViewChanged("Brightness", PigmoraEditViewController::kEditTypeAdjust, true, true);
   auto* adjustments = dynamic_cast<MacAdjustmentCollectionViewController*>(
       m_window->rightSideBar(ShellScreens::RightSideBar::Adjustments).get());
