@@ -21,9 +21,14 @@ PaintingDragAdjustment::PaintingDragAdjustment(std::shared_ptr<Adjustment1D> adj
 
 const std::string& PaintingDragAdjustment::title() const { return m_adjustment->title(); }
 
-double PaintingDragAdjustment::value() const { return m_adjustment->adjustmentValue(); }
+double PaintingDragAdjustment::value() const {
+  return m_draggedValue ? *m_draggedValue : m_adjustment->adjustmentValue();
+}
 
-void PaintingDragAdjustment::setValue(double value) { m_adjustment->setAdjustmentValue(value); }
+void PaintingDragAdjustment::setValue(double value) {
+  m_adjustment->setAdjustmentValue(value);
+  if (m_draggedValue && std::isfinite(value)) m_draggedValue = std::clamp(value, 0.0, 1.0);
+}
 
 double PaintingDragAdjustment::defaultValue() const {
   return AdjustmentsFactory::defaultValueForStyle(*m_adjustment, m_styleProvider ? m_styleProvider() : std::string());
@@ -75,6 +80,7 @@ void AdjustmentsController::gestureWillBegin(const tk::Point& point) {
   m_active = true;
   m_start = m_last = point;
   m_startValue = m_lastValue = m_adjustment->value();
+  m_adjustment->setDraggedValue(m_startValue);
   m_delegate.adjustmentsControllerGestureWillBegin(*this, point);
 }
 
@@ -88,6 +94,9 @@ void AdjustmentsController::gestureWillFinish(const tk::Point& point, const tk::
   if (!m_active) return;
   moveTo(point);
   m_active = false;
+  // The screen records the state after the drag from the painting itself.
+  const std::shared_ptr<PaintingDragAdjustment> adjustment = m_adjustment;
+  adjustment->setDraggedValue(std::nullopt);
   m_delegate.adjustmentsControllerGestureWillFinish(*this, point, velocity);
 }
 

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/editing/PigmoraEditAdjustmentsLayer.h"
@@ -49,8 +50,12 @@ public:
 
   const std::shared_ptr<Adjustment1D>& control() const { return m_adjustment; }
   const std::string& title() const;
+  // The painting's value; while a drag goes on, the value the drag set last (reading the painting waits
+  // for the render queue, which is busy painting the drag).
   double value() const;
   void setValue(double value);
+  // Set while a drag goes on (the value at its start, then each one it sets); cleared at its end.
+  void setDraggedValue(std::optional<double> value) { m_draggedValue = value; }
   double defaultValue() const;
   static std::string describe(double value);
 
@@ -64,6 +69,7 @@ public:
 private:
   std::shared_ptr<Adjustment1D> m_adjustment;
   StyleProvider m_styleProvider;
+  std::optional<double> m_draggedValue;
 };
 
 class AdjustmentsController final : public PigmoraEditAdjustmentsController {

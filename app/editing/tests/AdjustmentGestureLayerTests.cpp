@@ -120,6 +120,9 @@ TEST_F(AdjustmentsControllerTest, TheValueMovesByTheHorizontalUnitDistanceAndIsT
   m_controller->gestureWillBegin(tk::Point(0.2, 0.5));
   EXPECT_TRUE(m_controller->gestureActive());
   m_controller->gestureValueChanged(tk::Point(0.45, 0.9), tk::Point(1.0, 0.0));
+  // While the drag goes on its value is the one it set: the painting is not asked.
+  m_target.values["Global Strength"] = 0.9f;
+  EXPECT_EQ(m_controller->adjustment()->adjustmentValueString(), "50");
   m_controller->gestureValueChanged(tk::Point(0.45, 0.1), tk::Point(0.0, 1.0));  // up and down: nothing
   m_controller->gestureWillFinish(tk::Point(0.3, 0.1), tk::Point());
   EXPECT_FALSE(m_controller->gestureActive());
@@ -130,6 +133,8 @@ TEST_F(AdjustmentsControllerTest, TheValueMovesByTheHorizontalUnitDistanceAndIsT
   EXPECT_EQ(m_told, (std::vector<std::string>{"Paint 0.500", "Paint 0.350"}));
   EXPECT_EQ(m_controller->adjustment()->adjustmentValueString(), "35");
   EXPECT_EQ(m_controller->adjustment()->adjustmentDefaultValueString(), "25");
+  m_target.values["Global Strength"] = 0.9f;
+  EXPECT_EQ(m_controller->adjustment()->adjustmentValueString(), "90") << "after the drag the painting's value";
 }
 
 TEST_F(AdjustmentsControllerTest, NothingMovesWithoutAnAdjustmentOrWhileDisabled) {
