@@ -119,9 +119,12 @@ void AdjustmentsController::finishActiveGesture() {
 // --- GestureController ---
 
 GestureController::~GestureController() {
-  if (m_pan == nullptr) return;
-  m_pan->setDelegate(nullptr);
-  if (tk::View* view = surface()) view->removeGestureRecognizer(m_pan.get());
+  // Nothing is told any more: the screen that listens may be going too.
+  std::shared_ptr<tk::PanGestureRecognizer> pan = std::move(m_pan);
+  m_pan.reset();
+  if (pan == nullptr) return;
+  pan->setDelegate(nullptr);
+  if (tk::View* view = surface()) view->removeGestureRecognizer(pan.get());
 }
 
 tk::View* GestureController::surface() const { return static_cast<tk::View*>(m_surface.lock().get()); }
