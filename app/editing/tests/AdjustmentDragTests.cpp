@@ -202,13 +202,22 @@ TEST_F(AdjustmentDragTest, ADragThatBeginsBesideThePaintingOrInTheSignatureTypeC
   Drag(tk::Point(painting.midX(), painting.minY() - 15.0), tk::Point(painting.maxX(), painting.minY() - 15.0));
   EXPECT_NEAR(paint->adjustmentValue(), 0.5, kTolerance);
 
+  // While one touch drags the adjustment, scrolling the painting takes two; without a drag, one.
+  const tk::PanGestureRecognizer& scrolling =
+      *Screen().graphicsContentViewController()->contentView()->scrollView()->panGestureRecognizer();
+  EXPECT_EQ(scrolling.minimumNumberOfTouches(), 2);
   Screen().setEditType(PigmoraEditViewController::kEditTypeSignature);
   Settle();
   EXPECT_EQ(Screen().adjustmentController()->adjustment(), nullptr);
+  EXPECT_FALSE(static_cast<AdjustmentsController*>(Screen().adjustmentController())->adjustmentsEnabled());
+  EXPECT_EQ(scrolling.minimumNumberOfTouches(), 1);
+  Drag(tk::Point(painting.midX(), painting.midY()), tk::Point(painting.maxX() - 5.0, painting.midY()));
+  EXPECT_NEAR(paint->adjustmentValue(), 0.5, kTolerance);
   Screen().setEditType(PigmoraEditViewController::kEditTypeBrush);
   Settle();
   EXPECT_EQ(Screen().adjustmentController()->adjustmentName(), AdjustmentsFactory::kPaintTitle)
       << "back in Paint the drag changes the Paint strength again";
+  EXPECT_EQ(scrolling.minimumNumberOfTouches(), 2);
 }
 
 TEST_F(AdjustmentDragTest, WhileThePaintingIsZoomedInADragMovesItAndChangesNothing) {
