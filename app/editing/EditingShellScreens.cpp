@@ -6,6 +6,7 @@
 #include <any>
 #include <cmath>
 
+#include "app/editing/AdjustmentGestureLayer.h"
 #include "app/editing/CatalogueEditPresets.h"
 #include "app/editing/CropPresentationTransition.h"
 #include "app/editing/CropViewController.h"
@@ -30,6 +31,19 @@ EditingScreenAdapter::EditingScreenAdapter()
     : m_screen(PigmoraEditViewController::make()), m_strip(std::make_shared<EditingSelectionStrip>(*m_screen)) {
   m_screen->setSelectionToolbar(m_strip);
   m_screen->setPresets(std::make_shared<CatalogueEditPresets>());
+  // Dragging on the painting changes the edit type's adjustment; the adjustment side bar follows.
+  auto gestures = std::make_shared<AdjustmentGestureLayer>();
+  std::weak_ptr<PigmoraEditViewController> weakScreen = m_screen;
+  gestures->setStyleProvider([weakScreen] {
+    auto screen = weakScreen.lock();
+    return screen ? screen->editSelection(PigmoraEditViewController::kEditTypeBrush).value_or(std::string())
+                  : std::string();
+  });
+  gestures->setValueChanged([](const Adjustment1D& control, double value) {
+    tk::NotificationCenter::defaultCenter().post(MacAdjustmentCollectionViewController::kValueChangedNotification,
+                                                 &control, {{MacAdjustmentCollectionViewController::kValueKey, value}});
+  });
+  m_screen->setAdjustmentsLayer(std::move(gestures));
   m_signatureMode = std::make_shared<PigmoraEditSignatureModeController>(*m_screen);
   m_screen->setSignatureMode(m_signatureMode);
   m_observer = tk::NotificationCenter::defaultCenter().addObserver(

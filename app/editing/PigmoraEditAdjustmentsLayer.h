@@ -1,10 +1,10 @@
 #pragma once
 
-// What the editing screen asks of the adjustments layer's gesture side, which is not built yet: the
-// adjustment being changed, the adjustments controller that turns a gesture on the painting into changes
-// of that adjustment, the gesture controller that watches the painting for such gestures, and the
-// adjustments view controller that draws the stroke feedback. Each is a small interface the real class
-// implements when it lands; the screen is the delegate of both controllers and works without any of
+// What the editing screen asks of the adjustments layer's gesture side: the adjustment being changed,
+// the adjustments controller that turns a gesture on the painting into changes of that adjustment, the
+// gesture controller that watches the painting for such gestures, and the adjustments view controller
+// that draws the stroke feedback. Each is a small interface (AdjustmentGestureLayer.h has the real
+// classes, tests have fakes); the screen is the delegate of both controllers and works without any of
 // them (it then skips what it would have asked). Main thread.
 //
 // The flow of one canvas gesture: the gesture controller tells the screen (its delegate) of each phase;
@@ -16,6 +16,10 @@
 #include <string>
 
 #include "platform/toolkit/Geometry.h"
+
+namespace tk {
+class View;
+}
 
 // How changes of an adjustment are drawn.
 struct PigmoraEditAdjustmentViewAttributes {
@@ -94,6 +98,10 @@ public:
 class PigmoraEditGestureController {
 public:
   virtual ~PigmoraEditGestureController() = default;
+  // Watches drags that begin on the painting: the recogniser sits on surface (the view the touches land
+  // in, around the painting), and points are measured on painting. Both must outlive the gestures or see
+  // them disabled first. Setting up again replaces the earlier set-up.
+  virtual void enableGestures(tk::View& surface, tk::View& painting) = 0;
   // Stops watching until the gestures are set up again.
   virtual void disableGestures() = 0;
 };
@@ -121,4 +129,7 @@ public:
   virtual std::shared_ptr<PigmoraEditAdjustmentsController> makeAdjustmentsController(
       PigmoraEditAdjustmentsControllerDelegate& delegate) = 0;
   virtual std::shared_ptr<PigmoraEditAdjustmentsViewController> makeAdjustmentsViewController() = 0;
+  // The adjustment a drag on the painting changes in the edit type with its selected item (empty: none
+  // selected), or null when a drag changes nothing there.
+  virtual std::shared_ptr<PigmoraEditAdjustment> adjustmentForEditType(int editType, const std::string& selection) = 0;
 };

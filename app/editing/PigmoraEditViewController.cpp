@@ -419,8 +419,28 @@ void PigmoraEditViewController::setAdjustmentForEditType(int editType, bool adju
         },
         shouldRender);
   }
-  if (editType == m_editType) switchOffCanvasGestures();
+  if (editType == m_editType) updateCanvasGestures();
   if (adjustmentChanged) post(kEditTypeAdjustmentChangedNotification, {{kEditTypeKey, unsigned(editType)}});
+}
+
+void PigmoraEditViewController::updateCanvasGestures() {
+  std::shared_ptr<PigmoraEditAdjustment> adjustment;
+  CameraGraphicsView* painting = graphicsView();
+  ContentView* surface = m_content != nullptr ? m_content->contentView() : nullptr;
+  if (m_adjustmentsLayer != nullptr && painting != nullptr && surface != nullptr)
+    adjustment = m_adjustmentsLayer->adjustmentForEditType(m_editType, editSelection(m_editType).value_or(std::string()));
+  PigmoraEditAdjustmentsController* adjustments = adjustmentController();
+  PigmoraEditGestureController* gestures = gestureController();
+  if (adjustment == nullptr || adjustments == nullptr || gestures == nullptr) {
+    switchOffCanvasGestures();
+    return;
+  }
+  // One touch drags the adjustment; scrolling the painting takes two.
+  m_content->setUseTwoTouchPanning(true);
+  adjustments->setAdjustment(std::move(adjustment));
+  adjustments->setAdjustmentsEnabled(true);
+  gestures->enableGestures(*surface, *painting);
+  updateTitle();
 }
 
 void PigmoraEditViewController::switchOffCanvasGestures() {

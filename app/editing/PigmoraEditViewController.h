@@ -24,6 +24,9 @@
 //   differs from its default shows highlighted over the title, and tapping it resets the adjustment.
 // - The undo history is the state controller's; the screen decides when a state is recorded: once
 //   before and once after each adjustment gesture, so that a gesture is one undo step.
+// - Applying the selection of the current edit type sets up the drag on the painting for it: the
+//   adjustments layer names the adjustment a drag changes in that type (AdjustmentGestureLayer.h), and
+//   with none the canvas gestures are off.
 
 #include <array>
 #include <functional>
@@ -288,6 +291,9 @@ private:
                       const QVariantMap& metadata, bool animated, const Block& completion);
   void setImageStep(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
                     const QVariantMap& metadata, const Block& completion);
+  // The edit type's drag on the painting (the adjustments layer's word on which adjustment it changes),
+  // or the canvas gestures off when the type has none.
+  void updateCanvasGestures();
   void switchOffCanvasGestures();
   void finishDetailResize(const tk::ImagePtr& scaled, bool shouldRender);
   void buildToolbar();

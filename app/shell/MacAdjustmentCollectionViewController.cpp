@@ -77,6 +77,11 @@ void MacAdjustmentCollectionViewCell::refresh() {
   setNeedsLayout();
 }
 
+void MacAdjustmentCollectionViewCell::showValue(double value) {
+  m_sliderView->setSliderPositionWithValue(value);
+  m_valueLabel->setText(m_sliderView->valueString());
+}
+
 void MacAdjustmentCollectionViewCell::layoutSubviews() {
   tk::CollectionViewCell::layoutSubviews();
   const tk::Size size = bounds().size;
@@ -235,6 +240,16 @@ void MacAdjustmentCollectionViewController::rowValueChanged(MacAdjustmentCollect
   tk::NotificationCenter::defaultCenter().post(kValueChangedNotification, &cell);
 }
 
+bool MacAdjustmentCollectionViewController::showRowValue(const void* adjustment, double value) {
+  for (const Row& row : m_rows) {
+    if (row.adjustment.get() != adjustment) continue;
+    if (MacAdjustmentCollectionViewCell* cell = adjustmentCell(row.title); cell && cell->object() == row.adjustment)
+      cell->showValue(value);
+    return true;
+  }
+  return false;
+}
+
 void MacAdjustmentCollectionViewController::rowInteractionChanged(bool finished) {
   StateController& states = StateController::sharedInstance();
   if (!finished) {
@@ -281,6 +296,12 @@ void MacAdjustmentCollectionViewController::viewDidLoad() {
     bool fromRow = false;
     for (const auto& [title, weakCell] : m_cells) {
       if (weakCell.lock().get() == notification.object) fromRow = true;
+    }
+    // A drag on the painting moved one adjustment to a value it tells.
+    if (!fromRow) {
+      const auto value = notification.userInfo.find(kValueKey);
+      const double* moved = value == notification.userInfo.end() ? nullptr : std::any_cast<double>(&value->second);
+      if (moved != nullptr && showRowValue(notification.object, *moved)) fromRow = true;
     }
     if (!fromRow) {
       std::weak_ptr<bool> alive = m_alive;

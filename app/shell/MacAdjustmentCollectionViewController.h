@@ -18,7 +18,9 @@
 //   on the render queue, and back on the main thread the button takes the answer. A row differs from its
 //   default when the two lie more than kTolerance apart or either is not a number; the stored values are
 //   single precision, so an exact comparison would count a row set back onto its default as changed.
-//   The controller's notification also has the rows show their values again.
+//   The controller's notification also has the rows show their values again. A notification whose object
+//   is a row's adjustment and that carries kValueKey (a drag on the painting) moves that row alone to the
+//   value, without asking the painting.
 // - Pressing Reset disables the button at once and hands the reset to resetAdjustmentsBlock.
 
 #include <functional>
@@ -66,6 +68,8 @@ public:
 
   // Shows the title, the icon, the default mark and the adjustment's value (silently).
   void refresh();
+  // Shows the value (silently) without asking the adjustment.
+  void showValue(double value);
 
   const tk::LabelPtr& titleLabel() const { return m_titleLabel; }
   const tk::LabelPtr& valueLabel() const { return m_valueLabel; }
@@ -93,6 +97,8 @@ class MacAdjustmentCollectionViewController : public tk::ViewController,
                                               public tk::CollectionViewDelegateFlowLayout {
 public:
   static constexpr const char* kValueChangedNotification = "kMacAdjustmentCollectionViewCellValueChangedNotification";
+  // userInfo of a change made elsewhere whose object is the adjustment: its new value (double).
+  static constexpr const char* kValueKey = "value";
   static constexpr const char* kHeaderIdentifier = "kMacCollectionViewCellReusableViewIdentifer";
   static constexpr const char* kHeadingText = "ADJUSTMENTS";
   static constexpr const char* kResetTitle = "Reset Adjustments";
@@ -168,6 +174,8 @@ private:
   void evaluateResetButton();
   void rowValueChanged(MacAdjustmentCollectionViewCell& cell);
   void rowInteractionChanged(bool finished);
+  // The row of the adjustment shows the value; false when no row shows that adjustment.
+  bool showRowValue(const void* adjustment, double value);
 
   std::vector<Row> m_rows;
   ResetBlock m_resetBlock;

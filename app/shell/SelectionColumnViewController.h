@@ -6,8 +6,8 @@
 //
 // Geometry: the background view is kWidth wide and as high as the column; the strip keeps its own height
 // b at the top, and the current side bar takes (0, b, kWidth, height - b). The adjust edit type (4) has
-// no list on the desktop yet (choosing the adjustment that a drag on the painting changes comes later):
-// its place shows a panel that says so and points to the adjustment sliders. Any other edit type
+// no list on the desktop yet (a drag on the painting changes its first item; choosing another comes
+// later): its place shows a panel that says so and points to the adjustment sliders. Any other edit type
 // without a side bar (the signature's, values outside 0..4) leaves the column with the strip alone.
 
 #include <array>
@@ -24,7 +24,8 @@ public:
   static constexpr int kEditTypeAdjust = 4;
   static constexpr const char* kAdjustTitle = "Adjust";
   static constexpr const char* kAdjustDetail =
-      "Choosing the adjustment that dragging on the painting changes comes later. Meanwhile the Adjustments "
+      "Dragging left or right on the painting changes Realism here, and in Paint, Color and Canvas the "
+      "strength of that tab. Choosing another adjustment to drag comes later; meanwhile the Adjustments "
       "column on the right (View > Show Adjustments) has a slider for each.";
 
   SelectionColumnViewController();

@@ -115,6 +115,8 @@ public:
   explicit FakeGestureController(PigmoraEditGestureControllerDelegate& delegate) : m_delegate(delegate) {}
 
   int disables = 0;
+  int enables = 0;
+  void enableGestures(tk::View&, tk::View&) override { ++enables; }
   void disableGestures() override { ++disables; }
 
   void begin(const tk::Point& point) { m_delegate.gestureControllerGestureWillBegin(*this, point); }
@@ -161,6 +163,8 @@ public:
     feedback = std::make_shared<RecordingAdjustmentsViewController>();
     return feedback;
   }
+  // No drag changes anything on its own: the tests hand the controller its adjustment.
+  std::shared_ptr<PigmoraEditAdjustment> adjustmentForEditType(int, const std::string&) override { return nullptr; }
 };
 
 // A signature mode that only answers whether its editor holds a signature and records the editor's

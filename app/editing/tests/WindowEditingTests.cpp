@@ -549,6 +549,48 @@ TEST_F(WindowEditingTest, MovingAnAdjustmentSliderRepaintsThePaintingAndResetBri
   EXPECT_FALSE(adjustments->adjustmentsResetButton()->isEnabled());
 }
 
+TEST_F(WindowEditingTest, DraggingOnThePaintingWithTheMouseChangesTheAdjustmentTheSliderFollowsAndUndoTakesItBack) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(QuadrantImage(800, 600), "drag");
+  Screen().buttonForEditType(PigmoraEditViewController::kEditTypeAdjust)
+      ->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  ASSERT_NE(Screen().adjustmentController(), nullptr);
+  EXPECT_EQ(Screen().adjustmentController()->adjustmentName(), "Realism") << "the Adjust tab's first item";
+  Screen().editSelectionViewChanged("Brightness", PigmoraEditViewController::kEditTypeAdjust, true, true);
+  auto* adjustments = dynamic_cast<MacAdjustmentCollectionViewController*>(
+      m_window->rightSideBar(ShellScreens::RightSideBar::Adjustments).get());
+  ASSERT_NE(adjustments, nullptr);
+  const QImage first = Grab("drag-first");
+  MacAdjustmentCollectionViewCell* row = adjustments->adjustmentCell("Brightness");
+  ASSERT_NE(row, nullptr);
+  const double before = row->object()->adjustmentValue();
+  const double sliderBefore = row->sliderView()->value();
+  QAction* undo = m_window->undoAction();
+  ASSERT_NE(undo, nullptr);
+  EXPECT_FALSE(undo->isEnabled());
+
+  // A drag with the mouse across a third of the painting, to the right.
+  const QRect area = PaintingArea();
+  const QPoint host = m_window->editingHost()->mapTo(m_window.get(), QPoint(0, 0));
+  const tk::Point from(area.left() - host.x() + area.width() * 0.3, area.center().y() - host.y());
+  MouseDrag(m_window->editingHost(), from, tk::Point(from.x + area.width() / 3.0, from.y));
+  const QImage brighter = Grab("drag-brighter");
+  EXPECT_NEAR(row->object()->adjustmentValue(), before + 1.0 / 3.0, 0.01);
+  EXPECT_NEAR(row->sliderView()->value(), sliderBefore + 1.0 / 3.0, 0.01) << "the side bar's slider follows";
+  EXPECT_GT(meanDifference(first, brighter, area), 4.0) << "the painting was painted again, brighter";
+  EXPECT_TRUE(adjustments->adjustmentsResetButton()->isEnabled());
+
+  // Undo in the Edit menu takes the whole drag back at once.
+  ASSERT_TRUE(undo->isEnabled());
+  undo->trigger();
+  const QImage undone = Grab("drag-undone");
+  EXPECT_NEAR(row->object()->adjustmentValue(), before, 1e-6);
+  EXPECT_NEAR(row->sliderView()->value(), sliderBefore, 0.01);
+  EXPECT_LT(meanDifference(first, undone, area), 2.0);
+  EXPECT_FALSE(undo->isEnabled()) << "the drag was one step";
+}
+
 TEST_F(WindowEditingTest, AddingAFavouriteShowsItAtTheTopOfTheList) {
   std::shared_ptr<tk::MenuPresenter> previous;
   auto menus = tk::testing::RecordingMenuPresenter::install(&previous);

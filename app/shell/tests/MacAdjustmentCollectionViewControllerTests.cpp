@@ -216,6 +216,36 @@ TEST_F(AdjustmentSideBarTest, MovingASliderSetsTheAdjustmentAndTellsTheSideBar) 
   EXPECT_TRUE(resetEnabled());
 }
 
+TEST_F(AdjustmentSideBarTest, AValueToldWithItsAdjustmentMovesThatRowAloneAndRendersNothing) {
+  int renders = 0;
+  m_sideBar->setRenderBlock([&](const Adjustment1D&) { ++renders; });
+  m_window->layoutIfNeeded();
+  MacAdjustmentCollectionViewCell* paint = m_sideBar->adjustmentCell("Paint");
+  MacAdjustmentCollectionViewCell* density = m_sideBar->adjustmentCell("Density");
+  ASSERT_NE(paint, nullptr);
+  ASSERT_NE(density, nullptr);
+  const double densityShown = density->sliderView()->value();
+  // A drag on the painting set Paint; Density changed too without anyone saying so.
+  const Adjustment1DPtr control = AdjustmentsFactory::adjustmentForAdjustment("Paint");
+  control->setAdjustmentValue(0.62);
+  m_target.values["Color Density"] = 0.9f;
+  tk::NotificationCenter::defaultCenter().post(MacAdjustmentCollectionViewController::kValueChangedNotification,
+                                               control.get(),
+                                               {{MacAdjustmentCollectionViewController::kValueKey, 0.62}});
+  tk::MainQueue::drain();
+  EXPECT_NEAR(paint->sliderView()->value(), 0.62, 1e-3);
+  EXPECT_EQ(paint->valueLabel()->text(), "62");
+  EXPECT_DOUBLE_EQ(density->sliderView()->value(), densityShown) << "the other rows are not read again";
+  EXPECT_EQ(renders, 0) << "the sender has the painting drawn";
+  EXPECT_TRUE(resetEnabled());
+
+  // Without a value the rows are all read again, as after an undo.
+  tk::NotificationCenter::defaultCenter().post(MacAdjustmentCollectionViewController::kValueChangedNotification,
+                                               control.get());
+  tk::MainQueue::drain();
+  EXPECT_NEAR(density->sliderView()->value(), 0.9, 1e-3);
+}
+
 TEST_F(AdjustmentSideBarTest, AStyleChangeMovesOnlyTheStyleSpecificDefaults) {
   AdjustmentStyleFactory::registerPreset("Heavy", [] { AdjustmentGraphicsFactory::setAdjustment("Color Density", 0.45); });
   std::string style;
