@@ -132,25 +132,28 @@ TEST_F(BuiltInStyleTest, CodesSelectTheirPresetExactly) {
   EXPECT_EQ(AdjustmentStyleFactory::adjustmentValue("Pigmora Style None On/Off", AdjustmentStyleFactory::kBaseStyleCode), 1.0);
 }
 
-// Every style of the menu paints through its preset, but for the codes whose values nobody has: those run no
-// preset, and the painting returns to its defaults as for an unknown code.
-TEST_F(BuiltInStyleTest, MenuCodesWithoutValuesRunNoPreset) {
-  const std::set<std::string> withoutValues{
-      "O4", "O5", "W1", "W2", "W3", "WX", "WY", "W4", "W5", "W6", "W7", "W8", "M3", "M4",
-      "M5", "H1", "H2", "H3", "H4", "S1", "S2", "S3", "S4", "G1", "G2", "G3", "B1", "B2",
-      "B3", "B4", "B5", "A1", "A2", "A3", "A4", "A5", "P2", "P3", "P4", "P5", "P6"};
+// Every style of the menu paints through its own preset: choosing the code sends exactly the preset's values,
+// in its order; W6 keeps its spatter texture and blend mode.
+TEST_F(BuiltInStyleTest, EveryMenuCodeRunsItsPreset) {
   CPresetLibrary library;
   std::string error;
   ASSERT_TRUE(library.LoadBuiltIn(&error)) << error;
-  std::set<std::string> missing;
-  for (const std::string& code : AdjustmentStyleFactory::styleTypes())
-    if (!code.empty() && code[0] != '~' && code != AdjustmentStyleFactory::styleTypes().front() && !library.Find(code))
-      missing.insert(code);
-  EXPECT_EQ(missing, withoutValues);
-  m_target.values["A"] = 0.75f;
-  AdjustmentStyleFactory::setStyle("W6");
-  EXPECT_TRUE(m_target.sent.empty());
-  EXPECT_EQ(m_target.values["A"], 0.25f) << "back at its default";
+  const std::vector<std::string>& menu = AdjustmentStyleFactory::styleTypes();
+  for (const std::string& code : menu) {
+    if (code.front() == '~') continue;
+    SCOPED_TRACE(code);
+    const sPreset* preset = library.Find(code);
+    ASSERT_NE(preset, nullptr) << "no values";
+    m_target.sent.clear();
+    AdjustmentStyleFactory::setStyle(code);
+    ASSERT_EQ(m_target.sent.size(), preset->entries.size());
+    for (std::size_t i = 0; i < preset->entries.size(); ++i) {
+      EXPECT_EQ(m_target.sent[i].first, preset->entries[i].name);
+      EXPECT_EQ(m_target.sent[i].second, preset->entries[i].value);
+    }
+  }
+  EXPECT_EQ(AdjustmentStyleFactory::dryBrushImageNameForStyle("W6"), "dryDabworkSpatter.png");
+  EXPECT_EQ(AdjustmentStyleFactory::dryBrushBlendModeForStyle("W6"), 2u);
 }
 
 }  // namespace
