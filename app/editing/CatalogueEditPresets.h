@@ -12,7 +12,8 @@ class CatalogueEditPresets final : public PigmoraEditPresets {
 public:
   static constexpr double kInitialScale = 0.5;
 
-  void setColor(const std::string&) override {}
+  // The colour preset of that name (AdjustmentColorFactory).
+  void setColor(const std::string& name) override;
   void setCanvas(const std::string&) override {}
   std::string canvasForStyle(const std::string&) override { return {}; }
   bool isAutoCanvas(const std::string&) override { return false; }

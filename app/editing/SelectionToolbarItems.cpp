@@ -1,5 +1,6 @@
 #include "app/editing/SelectionToolbarItems.h"
 
+#include "app/adjustments/AdjustmentColorFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/editing/PigmoraSelectionThumbnails.h"
 #include "app/editing/SelectionToolbar.h"
@@ -16,8 +17,7 @@ std::vector<std::string> Names(const std::vector<int>& codes) {
 }  // namespace
 
 const std::vector<std::string>& SelectionToolbarItems::colorNames() {
-  static const std::vector<std::string> names = {"Normal", "Vivid", "Muted", "Warm", "Cool", "Mono", "Sepia"};
-  return names;
+  return AdjustmentColorFactory::colorTypes();
 }
 
 const std::vector<std::string>& SelectionToolbarItems::canvasNames() {

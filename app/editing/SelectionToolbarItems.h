@@ -7,8 +7,9 @@
 //
 // SelectionToolbarItems is the program's source:
 // - brush: the style menu of the style factory (the base style, then each category's heading and codes);
-// - colour and canvas: the fixed lists below. The colour and canvas preset factories do not exist yet;
-//   these lists begin as theirs will ("Normal"; "Auto", "None") and are replaced by them when they land;
+// - colour: the colour presets' list (AdjustmentColorFactory: "Normal", then headings and colours);
+// - canvas: the fixed list below. The canvas preset factory does not exist yet; this list begins as its
+//   will ("Auto", "None") and is replaced by it when it lands;
 // - adjust: the adjustment items, "Realism" to "Reset";
 // - thumbnails: the cached pictures of PigmoraSelectionThumbnails (a red square while none is cached);
 // - new names: the application constants' version-specific lists (empty in this version);
