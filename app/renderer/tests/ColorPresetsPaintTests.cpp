@@ -202,5 +202,105 @@ TEST_F(ColorPresetPaintTest, SepiaHasSepiasHueAndTheGreyColorsHaveNoChroma) {
   }
 }
 
+// How a colour made of the photo's colours may reach a pixel.
+enum class EReach {
+  Points,    // one of the palette colours
+  Gradient,  // a colour between two neighbours of the palette ordered by luminance
+  Hues,      // the hue of a palette colour (the pixel keeps its lightness)
+  GradientHues,  // the hue of a colour between two neighbours (the pixel keeps its lightness)
+};
+
+// The HSV hue of an RGB colour (0...1), and whether it has one worth reading.
+bool HueOf(const Vec3& rgb, double& hue) {
+  double h = 0.0, saturation = 0.0, brightness = 0.0;
+  AppearanceUtility::getH(tk::Color::rgb(rgb.x, rgb.y, rgb.z), &h, &saturation, &brightness, nullptr);
+  hue = h;
+  return saturation > 0.2 && brightness > 0.2;
+}
+
+TEST_F(ColorPresetPaintTest, TheColorsOfThePhotoUseOnlyColorsWithinReachOfItsAnalysis) {
+  if (!m_photo) GTEST_SKIP() << "no development photographs at " << DABWORK_PHOTO_DIR;
+  ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device";
+  struct Case {
+    const char* color;
+    EReach reach;
+  };
+  const Case cases[] = {{"Photo Colors", EReach::Points},       {"Photo Gradient", EReach::Gradient},
+                        {"Photo Pastel", EReach::GradientHues}, {"Photo Hues", EReach::Hues},
+                        {"Complementary", EReach::Hues},        {"Analogous", EReach::Hues},
+                        {"Triad", EReach::Hues}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(AdjustmentColorFactory::usesPhoto(c.color)) << c.color;
+    // The palette the analysis gives, in the order the stage reads it (luminance, ascending).
+    AppearanceUtility::Colors palette = AdjustmentColorFactory::treatmentForColor(c.color, m_analysis.get()).palette;
+    ASSERT_FALSE(palette.empty()) << c.color;
+    AppearanceUtility::sortColors(palette, true, [](const tk::Color& color) { return AppearanceUtility::colorLuminance(color); });
+    std::vector<Vec3> points;
+    for (const tk::Color& color : palette) points.push_back(ColorRGB(color));
+    // The gradient's colours, finely sampled, for the hues along it.
+    std::vector<Vec3> line = points;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+      for (int k = 1; k < 32; ++k) {
+        const float t = float(k) / 32.0f;
+        const Vec3 &a = points[i], &b = points[i + 1];
+        line.push_back(Vec3(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)));
+      }
+
+    const CImage painting = Paint(AdjustmentStyleFactory::kBaseStyleCode, c.color);
+    ASSERT_FALSE(painting.Empty());
+    int counted = 0, within = 0;
+    for (std::uint32_t y = 0; y < painting.Height(); ++y)
+      for (std::uint32_t x = 0; x < painting.Width(); ++x) {
+        const Vec3 rgb = PixelRGB(painting, x, y);
+        double nearest = 1e9;
+        if (c.reach == EReach::Points) {
+          for (const Vec3& point : points) nearest = std::min(nearest, DeltaE(Lab(rgb), Lab(point)));
+          ++counted;
+          if (nearest < 4.0) ++within;
+        } else if (c.reach == EReach::Gradient) {
+          for (std::size_t i = 0; i + 1 < points.size(); ++i)
+            nearest = std::min(nearest, SegmentDistance(rgb, points[i], points[i + 1]));
+          if (points.size() == 1) nearest = DeltaE(rgb, points.front());
+          ++counted;
+          if (nearest < 6.0 / 255.0) ++within;
+        } else {
+          double hue = 0.0;
+          if (!HueOf(rgb, hue)) continue;
+          for (const Vec3& candidate : c.reach == EReach::Hues ? points : line) {
+            double candidateHue = 0.0, h = 0.0, sat = 0.0, bright = 0.0;
+            AppearanceUtility::getH(tk::Color::rgb(candidate.x, candidate.y, candidate.z), &h, &sat, &bright, nullptr);
+            candidateHue = h;
+            nearest = std::min(nearest, HueDistance(hue, candidateHue));
+          }
+          ++counted;
+          if (nearest < 0.03) ++within;
+        }
+      }
+    ASSERT_GT(counted, int(painting.Width() * painting.Height()) / 4) << c.color << ": too few pixels to judge";
+    EXPECT_GE(within, counted * 97 / 100) << c.color << ": " << within << " of " << counted
+                                          << " pixels within reach of the photo's colours";
+  }
+}
+
+TEST_F(ColorPresetPaintTest, TheColorStrengthScalesTheColor) {
+  if (!m_photo) GTEST_SKIP() << "no development photographs at " << DABWORK_PHOTO_DIR;
+  ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device";
+  const std::string style = AdjustmentStyleFactory::kBaseStyleCode;
+  for (const char* color : {"Cyanotype", "Warm", "Mono"}) {
+    const CImage normal = Paint(style, AdjustmentColorFactory::kNormalColor, 1.0);
+    const double full = MeanDeltaE(Paint(style, color, 1.0), normal);
+    const double half = MeanDeltaE(Paint(style, color, 0.5), normal);
+    const double least = MeanDeltaE(Paint(style, color, 0.0), normal);
+    EXPECT_GT(full, half + 2.0) << color;
+    EXPECT_GT(half, least + 2.0) << color;
+    // At the least strength the recolouring still mixes in 40 % of the colour.
+    EXPECT_GT(least, 3.0) << color;
+  }
+  // Choosing another colour keeps the strength.
+  Paint(style, "Cyanotype", 0.25);
+  AdjustmentColorFactory::setColor("Rose");
+  EXPECT_EQ(AdjustmentColorFactory::colorStrength(), 0.25);
+}
+
 }  // namespace ColorPresetsPaintTests
 }  // namespace renderer_testing
