@@ -58,6 +58,9 @@ public:
     // The dry-brush texture (null: none) and its blend mode.
     tk::ImagePtr dryBrushTexture;
     unsigned dryBrushBlendMode = 0;
+    // The colour preset (AdjustmentColorFactory) painted with; empty: Normal. The photo's own colours of
+    // a colour are those of the picture painted.
+    std::string colorName;
   };
 
   virtual ~SelectionThumbnailPainter() = default;
