@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <set>
+#include <thread>
+
+#include <QColor>
+#include <QImage>
 
 #include "app/adjustments/AdjustmentColorFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
@@ -11,7 +17,9 @@
 #include "app/adjustments/ColorPalette.h"
 #include "app/adjustments/PresetLibrary.h"
 #include "app/renderer/ColorGraphicsController.h"
+#include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppearanceUtility.h"
+#include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace ColorPresetsTests {
@@ -272,6 +280,66 @@ TEST_F(ColorFactoryTest, TheColorSliderSetsTheStrengthOnly) {
   EXPECT_EQ(m_sent.back().strength, 0.3);
   slider->applyDefaultAdjustmentValue();
   EXPECT_EQ(AdjustmentColorFactory::colorStrength(), 1.0);
+}
+
+// Analyses on a thread of its own, into an analysis whose primary colour is the image's first pixel's.
+class ThreadedAnalysis final : public ColorAnalysisProvider {
+public:
+  ~ThreadedAnalysis() override {
+    for (std::thread& thread : m_threads) thread.join();
+  }
+  void analyzeImage(const tk::ImagePtr& image, const tk::Color&, Completion completion) override {
+    m_threads.emplace_back([image, completion] {
+      const QColor first = image->pixels().pixelColor(0, 0);
+      const tk::Color grey = tk::Color::white(0.5);
+      completion(std::make_shared<ColorAnalysis>(grey, tk::Color::fromQt(first), grey, grey, grey));
+    });
+  }
+
+private:
+  std::vector<std::thread> m_threads;
+};
+
+tk::ImagePtr FlatPicture(const QColor& color) {
+  QImage image(4, 4, QImage::Format_RGBA8888);
+  image.fill(color);
+  return tk::Image::make(image);
+}
+
+TEST_F(ColorFactoryTest, ANewPhotosAnalysisAppliesAColourOfThePhotosColoursAgain) {
+  auto provider = std::make_shared<ThreadedAnalysis>();
+  AppAppearance::setColorAnalysisProvider(provider);
+  AdjustmentColorFactory::setColor("Complementary");
+  ASSERT_EQ(m_sent.size(), 1u);
+
+  // Two photos one after the other: only the second one's colours count.
+  int applied = 0;
+  AdjustmentColorFactory::analyzePhoto(FlatPicture(Qt::green), [&] { ++applied; });
+  AdjustmentColorFactory::analyzePhoto(FlatPicture(Qt::red), [&] { ++applied; });
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return applied > 0; }, std::chrono::seconds(20)));
+  tk::MainQueue::drain();
+  EXPECT_EQ(applied, 1);
+  ASSERT_NE(AppAppearance::originalImageColorAnalysis(), nullptr);
+  EXPECT_EQ(AppAppearance::originalImageColorAnalysis()->primaryColor(), tk::Color::fromQt(QColor(Qt::red)));
+  ASSERT_EQ(m_sent.size(), 2u);
+  ASSERT_FALSE(m_sent[1].treatment.palette.empty());
+  EXPECT_EQ(m_sent[1].treatment.palette.front(), tk::Color::fromQt(QColor(Qt::red)));
+
+  // A colour that is not made of the photo's colours is not applied again.
+  AdjustmentColorFactory::setColor("Sepia");
+  AdjustmentColorFactory::analyzePhoto(FlatPicture(Qt::blue), [&] { ++applied; });
+  ASSERT_TRUE(tk::MainQueue::spinUntil(
+      [&] {
+        const ColorAnalysisPtr analysis = AppAppearance::originalImageColorAnalysis();
+        return analysis != nullptr && analysis->primaryColor() == tk::Color::fromQt(QColor(Qt::blue));
+      },
+      std::chrono::seconds(20)));
+  tk::MainQueue::drain();
+  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(m_sent.size(), 3u);
+  AppAppearance::setColorAnalysisProvider(nullptr);
+  AppAppearance::setOriginalImageColorAnalysis(nullptr);
+  provider.reset();
 }
 
 TEST(ColorTreatmentTest, TheStrengthMovesTheBasicSettingsFromNeutralByTheRecolouringShare) {
