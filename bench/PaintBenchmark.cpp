@@ -277,8 +277,8 @@ double PeakResidentMegabytes() {
 }  // namespace
 
 // The photo painted with every colour of the list, at the working size, in a grid of named cells.
-int WriteColorSheet(CameraGraphicsView& view, const tk::Size& working, const std::string& style,
-                    const std::string& path) {
+int WriteColorSheet(CameraGraphicsView& view, const tk::Size& working, const std::string& photo,
+                    const std::string& style, const std::string& path) {
   std::vector<std::string> colors;
   for (const std::string& name : AdjustmentColorFactory::colorTypes())
     if (!name.empty() && name.front() != '~') colors.push_back(name);
@@ -290,7 +290,8 @@ int WriteColorSheet(CameraGraphicsView& view, const tk::Size& working, const std
   QPainter painter(&sheet);
   painter.setPen(Qt::black);
   painter.drawText(QRect(4, 0, sheet.width() - 8, label), Qt::AlignVCenter | Qt::AlignLeft,
-                   QString::fromStdString("style " + (style.empty() ? std::string("None") : style)));
+                   QString::fromStdString(photo.substr(photo.rfind('/') + 1) + ", style " +
+                                          (style.empty() ? std::string("None") : style)));
   view.setCameraViewport(tk::Rect(0, 0, working.width, working.height), 1.0f);
   for (std::size_t i = 0; i < colors.size(); ++i) {
     AdjustmentColorFactory::setColor(colors[i]);
@@ -407,7 +408,7 @@ int main(int argc, char** argv) {
         original.scaled(512, 512, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
     if (!color.empty()) AdjustmentColorFactory::setColor(color);
   }
-  if (!colorSheet.empty()) return WriteColorSheet(*view, working, style, colorSheet);
+  if (!colorSheet.empty()) return WriteColorSheet(*view, working, photo, style, colorSheet);
 
   // The view's viewport is the size it renders at on screen: renders of that size keep their textures.
   auto viewportOf = [&view](const tk::Size& size) {
