@@ -349,7 +349,7 @@ TEST_F(WindowProjectTest, ASavedProjectClosedAndOpenedAgainPaintsTheSamePictureA
   EXPECT_FALSE(m_adapter->hasImage());
 }
 
-TEST_F(WindowProjectTest, AProjectSavedWithAColourReopensWithItAndPaintsInIt) {
+TEST_F(WindowProjectTest, AColourIsOneUndoStepAndAProjectSavedWithItReopensWithIt) {
   ShowPicture();
   const QImage normal = FullSizePainting();
   // The colour chosen in the list, as a click chooses it.
@@ -363,6 +363,16 @@ TEST_F(WindowProjectTest, AProjectSavedWithAColourReopensWithItAndPaintsInIt) {
   const QImage colored = FullSizePainting();
   ASSERT_EQ(colored.size(), normal.size());
   ASSERT_GT(meanDifference(colored, normal), 10.0) << "the colour paints";
+  // The choice is one undo step: undo paints Normal again, redo the colour.
+  StateController& states = StateController::sharedInstance();
+  states.popState();
+  Settle();
+  EXPECT_EQ(AdjustmentColorFactory::currentColor(), "Normal");
+  EXPECT_EQ(FullSizePainting(), normal);
+  states.restorePoppedState();
+  Settle();
+  EXPECT_EQ(AdjustmentColorFactory::currentColor(), "Cyanotype");
+  EXPECT_EQ(FullSizePainting(), colored);
 
   const QString path = m_folder.filePath("Blue.dabwork");
   Trigger(Command::SaveProjectAs);
