@@ -17,15 +17,21 @@
 //   maxrss_mb            the process's peak resident memory at the end.
 //
 //   DabworkPaintBenchmark PHOTO [--size N] [--runs R] [--out FILE.png] [--full PIXELS] [--full-out FILE.png]
-//                         [--full-only] [--once] [--paint-style CODE] [--canvas NAME] [--passes]
-//                         [--compare FILE.png]
+//                         [--full-only] [--once] [--paint-style CODE] [--color NAME] [--canvas NAME] [--passes]
+//                         [--compare FILE.png] [--color-sheet FILE.png]
 //
 // With --compare, the working-size painting is compared with a painting written earlier by --out (the same
 // photo, style and size): "compare_within_2 SHARE% (largest difference D)" gives the share of pixels whose
 // channels all lie within 2/255 of it. Work that only makes the renderer faster keeps that at 99.9 % or more.
 //
 // With --paint-style, the style of that code (as the style menu lists it, e.g. O1) is applied before rendering;
-// a code without a preset is refused.
+// a code without a preset is refused. With --color, the colour preset of that name (as the colour list shows
+// it, e.g. Sepia) is applied after the style, its photo colours taken from the photo's colour analysis; a
+// name that is no colour is refused.
+//
+// With --color-sheet, the photo is painted (in the style, at the working size) once with every colour of the
+// colour list, and the paintings are laid out with their names in a contact sheet written as a PNG; nothing
+// else is measured.
 //
 // With --canvas, the canvas of that name (as the Canvas list shows it, e.g. "Fine Linen"; "Auto" for the
 // style's own) is laid after the style; a name the list does not have is refused.
@@ -62,6 +68,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTransform>
 
@@ -78,12 +85,15 @@
 #include <vector>
 
 #include "app/adjustments/AdjustmentCanvasFactory.h"
+#include "app/adjustments/AdjustmentColorFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
+#include "app/media/ColorAnalyzer.h"
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageEncoder.h"
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/utilities/AppAppearance.h"
 #include "app/utilities/MemoryMappedData.h"
 #include "graphics/CProgramCache.h"
 #include "graphics/CommonRenderThreading.h"
@@ -270,6 +280,48 @@ double PeakResidentMegabytes() {
 
 }  // namespace
 
+// The photo painted with every colour of the list, at the working size, in a grid of named cells.
+int WriteColorSheet(CameraGraphicsView& view, const tk::Size& working, const std::string& photo,
+                    const std::string& style, const std::string& path) {
+  std::vector<std::string> colors;
+  for (const std::string& name : AdjustmentColorFactory::colorTypes())
+    if (!name.empty() && name.front() != '~') colors.push_back(name);
+  const int columns = 6;
+  const int rows = int(colors.size() + columns - 1) / columns;
+  const int cellWidth = int(working.width), cellHeight = int(working.height), label = 22;
+  QImage sheet(columns * cellWidth, rows * (cellHeight + label) + label, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(4, 0, sheet.width() - 8, label), Qt::AlignVCenter | Qt::AlignLeft,
+                   QString::fromStdString(photo.substr(photo.rfind('/') + 1) + ", style " +
+                                          (style.empty() ? std::string("None") : style)));
+  view.setCameraViewport(tk::Rect(0, 0, working.width, working.height), 1.0f);
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    AdjustmentColorFactory::setColor(colors[i]);
+    const tk::ImagePtr painting = view.drawCurrentImageToImageOfSize(working, false);
+    if (!painting) {
+      std::fprintf(stderr, "the colour %s could not be painted\n", colors[i].c_str());
+      return 1;
+    }
+    const int x = int(i % columns) * cellWidth, y = label + int(i / columns) * (cellHeight + label);
+    painter.drawImage(QPoint(x, y), painting->uprightPixels());
+    painter.drawText(QRect(x + 4, y + cellHeight, cellWidth - 8, label), Qt::AlignVCenter | Qt::AlignLeft,
+                     QString::fromStdString(colors[i]));
+  }
+  painter.end();
+  std::string error;
+  const std::vector<std::uint8_t> png =
+      ImageEncoder::encode(tk::Image::make(sheet.convertToFormat(QImage::Format_RGBA8888))->toCImage(),
+                           ImageFileFormat::PNG, {}, &error);
+  if (png.empty() || !ImageEncoder::writeBytesAtomically(path, png, &error)) {
+    std::fprintf(stderr, "the contact sheet could not be written: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("color_sheet %zu colours\noutput %s\n", colors.size(), path.c_str());
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::string photo;
   std::string out = "painted.png";
@@ -279,6 +331,8 @@ int main(int argc, char** argv) {
   long long fullPixels = 0;
   std::string style;
   std::string canvas;
+  std::string color;
+  std::string colorSheet;
   bool passes = false;
   bool fullOnly = false;
   bool once = false;
@@ -292,6 +346,8 @@ int main(int argc, char** argv) {
     else if (arg == "--full-out" && i + 1 < argc) fullOut = argv[++i];
     else if (arg == "--paint-style" && i + 1 < argc) style = argv[++i];
     else if (arg == "--canvas" && i + 1 < argc) canvas = argv[++i];
+    else if (arg == "--color" && i + 1 < argc) color = argv[++i];
+    else if (arg == "--color-sheet" && i + 1 < argc) colorSheet = argv[++i];
     else if (arg == "--passes") passes = true;
     else if (arg == "--full-only") fullOnly = true;
     else if (arg == "--once") once = true;
@@ -301,8 +357,8 @@ int main(int argc, char** argv) {
   if (photo.empty() || side < 16 || runs < 1 || fullPixels < 0) {
     std::fprintf(stderr,
                  "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS] "
-                 "[--full-out FILE.png] [--full-only] [--once] [--paint-style CODE] [--canvas NAME] [--passes] "
-                 "[--compare FILE.png]\n",
+                 "[--full-out FILE.png] [--full-only] [--once] [--paint-style CODE] [--color NAME] [--canvas NAME] "
+                 "[--passes] [--compare FILE.png] [--color-sheet FILE.png]\n",
                  argv[0]);
     return 2;
   }
@@ -358,6 +414,17 @@ int main(int argc, char** argv) {
                                            ? AdjustmentCanvasFactory::canvasForStyle(style.empty() ? "None" : style)
                                            : canvas);
   }
+  if (!color.empty() || !colorSheet.empty()) {
+    if (!color.empty() && !AdjustmentColorFactory::hasColor(color)) {
+      std::fprintf(stderr, "no colour is named %s\n", color.c_str());
+      return 2;
+    }
+    // The photo's colours as the editing screen analyses them: the unedited photo, filling 512 x 512.
+    AppAppearance::setOriginalImageColorAnalysis(ColorAnalyzer::analyze(
+        original.scaled(512, 512, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
+    if (!color.empty()) AdjustmentColorFactory::setColor(color);
+  }
+  if (!colorSheet.empty()) return WriteColorSheet(*view, working, photo, style, colorSheet);
 
   // The view's viewport is the size it renders at on screen: renders of that size keep their textures.
   auto viewportOf = [&view](const tk::Size& size) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "app/adjustments/AdjustmentColorFactory.h"
 #include "app/adjustments/AdjustmentGraphicsFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/renderer/CameraGraphicsView.h"
@@ -22,7 +23,6 @@ struct NamedBinding {
 const std::vector<NamedBinding>& namedBindings() {
   static const std::vector<NamedBinding> list = {
       {AdjustmentsFactory::kPaintTitle, "Global Strength"},
-      {AdjustmentsFactory::kColorTitle, "CA 1 Effect Strength"},
       {AdjustmentsFactory::kCanvasTitle, "Global Surface Strength"},
       {"Realism", "Global Original Strength"},
       {"Brightness", "CA 1 Exponential Brightness Strength"},
@@ -52,6 +52,13 @@ constexpr double kEdgeDefault = 1.0;
 Adjustment1DPtr makeAdjustment(const std::string& title) {
   for (const NamedBinding& binding : namedBindings()) {
     if (title == binding.title) return std::make_shared<Adjustment1D>(title, binding.rendererName);
+  }
+  if (title == AdjustmentsFactory::kColorTitle) {
+    // The colour preset's strength (AdjustmentColorFactory): a full repaint, as the recolouring comes
+    // before the paint.
+    return std::make_shared<Adjustment1D>(
+        title, [] { return AdjustmentColorFactory::colorStrength(); },
+        [](double value) { AdjustmentColorFactory::setColorStrength(value); }, AdjustmentColorFactory::kDefaultStrength);
   }
   if (title == "Vignette") {
     return std::make_shared<Adjustment1D>(

@@ -6,7 +6,8 @@
 // edge). Every value is a unit value in [0, 1]. Main thread; reads go to the painting, which answers
 // after every set made before them.
 //
-// The catalogue: the three selection strengths ("Paint", "Color", "Canvas") and the adjustment types
+// The catalogue: the three selection strengths ("Paint", "Color", "Canvas"; Color scales the colour
+// preset, AdjustmentColorFactory) and the adjustment types
 // "Realism" to "Vignette" (adjustmentTypes ends with "Reset", which is a command, not an adjustment).
 // Whether a control's default comes from the selected style is the style factory's word on its renderer
 // adjustment (the five style-specific adjustments).

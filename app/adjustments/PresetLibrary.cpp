@@ -116,6 +116,10 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
     return inList.count(name) != 0 ||
            std::any_of(repeats.begin(), repeats.end(), [&](const sRepeat& r) { return r.entry.name == name; });
   };
+  std::optional<sColorPreset> openColor;
+  std::vector<sColorPreset> loadedColors;
+  std::set<std::string, std::less<>> colorNames;
+  for (const sColorPreset& color : m_colorPresets) colorNames.insert(color.name);
   std::set<std::string> codes;
   for (const sPreset& preset : m_presets) codes.insert(preset.code);
   for (const sPreset& preset : m_templates) codes.insert(preset.code);
@@ -145,6 +149,19 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
     ++lineNumber;
     const std::string_view line = Trim(StripComment(raw));
     if (line.empty()) continue;
+
+    if (openColor) {
+      const std::vector<std::string_view> words = Words(line);
+      std::string message;
+      if (words.size() == 1 && words.front() == "end") {
+        if (!FinishColorPreset(*openColor, &message)) return fail(lineNumber, message);
+        loadedColors.push_back(std::move(*openColor));
+        openColor.reset();
+      } else if (!ReadColorPresetLine(words, *openColor, &message)) {
+        return fail(lineNumber, message);
+      }
+      continue;
+    }
 
     if (line.front() == '"') {
       if (!open) return fail(lineNumber, "an entry outside a preset");
@@ -205,6 +222,16 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
     }
 
     const std::vector<std::string_view> words = Words(line);
+    if (words.front() == "color") {
+      if (open) return fail(openLine, open->code + " has no end");
+      if (words.size() != 2 || words[1].empty()) return fail(lineNumber, "a colour needs one name");
+      if (!colorNames.insert(std::string(words[1])).second)
+        return fail(lineNumber, "the colour " + std::string(words[1]) + " is named twice");
+      openColor.emplace();
+      openColor->name = std::string(words[1]);
+      openLine = lineNumber;
+      continue;
+    }
     if (words.front() == "preset" || words.front() == "template") {
       if (open) return fail(openLine, open->code + " has no end");
       if (words.size() < 2) return fail(lineNumber, "a " + std::string(words.front()) + " without a code");
@@ -289,8 +316,10 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
     return fail(lineNumber, "cannot read \"" + std::string(line) + "\"");
   }
   if (open) return fail(openLine, open->code + " has no end");
+  if (openColor) return fail(openLine, "the colour " + openColor->name + " has no end");
   for (std::size_t i = 0; i < loaded.size(); ++i)
     (loadedIsTemplate[i] ? m_templates : m_presets).push_back(std::move(loaded[i]));
+  for (sColorPreset& color : loadedColors) m_colorPresets.push_back(std::move(color));
   return true;
 }
 
@@ -309,6 +338,12 @@ bool CPresetLibrary::Validate(const std::function<bool(const std::string&)>& isK
 const sPreset* CPresetLibrary::Find(std::string_view code) const {
   for (const sPreset& preset : m_presets)
     if (preset.code == code) return &preset;
+  return nullptr;
+}
+
+const sColorPreset* CPresetLibrary::FindColor(std::string_view name) const {
+  for (const sColorPreset& color : m_colorPresets)
+    if (color.name == name) return &color;
   return nullptr;
 }
 

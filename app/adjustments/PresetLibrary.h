@@ -30,6 +30,30 @@
 //
 // Loading checks the text (syntax, unique codes, no name twice in one list, values in [0, 1], counts) and
 // Validate checks every name against the catalogue; errors name the file and line.
+//
+// Colour presets are blocks of their own in the same files; each line is a setting of the painting's
+// colour stages (sColorTreatment), and what a block does not set keeps the stages' starting value:
+//
+//   color "Blue Duotone"          # the name the colour list shows (unique among the colours)
+//   group Duotone                 # the heading it is listed under (none: above every heading)
+//   source luminance              # map through the palette by luminance, hue or saturation, or through
+//                                 #   the lookup table of the palette's nearest colours (lookup)
+//   blend replace                 # replace, softlight, or the parts taken: lightness, hue, saturation
+//   palette "#14213d" "#f4ecd6"   # the colours, quoted as "#" begins a comment (see ColorPalette.h: also
+//                                 #   the photo's own and harmonies)
+//   order given                   # ascending (the default), descending or given
+//   nearest                       # the palette texture is read without blending neighbours
+//   model hsv                     # hsl (the default) or hsv for the hue, saturation and blend steps
+//   sepia                         # sepia toning; "grey" for grey
+//   simplified 4                  # posterised into that many luminance bands
+//   recolor off                   # the recolouring stage does not draw (the basic settings alone)
+//   saturation 0.65               # the basic stage: contrast, brightness, saturation, vibrance,
+//                                 #   shadows, highlights, exposure, temperature (unit values, 0.5
+//                                 #   neutral) and hue (a turn of the circle)
+//   end
+//
+// A colour block is checked as it is read: known words, values in [0, 1], a palette exactly when there is
+// a source, valid palette words.
 
 #include <functional>
 #include <optional>
@@ -38,6 +62,7 @@
 #include <vector>
 
 #include "app/adjustments/EmbeddedTexts.h"
+#include "app/renderer/ColorTreatment.h"
 
 struct sPresetEntry {
   std::string name;
@@ -52,6 +77,15 @@ struct sPreset {
   std::optional<float> Value(std::string_view name) const;
 };
 
+// A colour preset: the treatment of the painting's colour stages, with its palette still as written (the
+// photo's colours are found when it is applied).
+struct sColorPreset {
+  std::string name;
+  std::string group;
+  sColorTreatment treatment;
+  std::vector<std::string> palette;
+};
+
 class CPresetLibrary {
 public:
   // Adds the presets of one file. On an error nothing of that file is kept and the message says where.
@@ -64,6 +98,9 @@ public:
   // A template by its code.
   const sPreset* FindTemplate(std::string_view code) const;
   const std::vector<sPreset>& Presets() const { return m_presets; }
+  // The colour presets in the order the files give them, and one by its name.
+  const std::vector<sColorPreset>& ColorPresets() const { return m_colorPresets; }
+  const sColorPreset* FindColor(std::string_view name) const;
 
   // Adds the preset files carried in the program.
   bool LoadBuiltIn(std::string* error);
@@ -79,4 +116,10 @@ private:
 
   std::vector<sPreset> m_presets;
   std::vector<sPreset> m_templates;
+  std::vector<sColorPreset> m_colorPresets;
 };
+
+// Reading one colour block (PresetLibraryColors.cpp): a line's words into the preset, and the checks of
+// the whole block at its end. On an error the message says what is wrong.
+bool ReadColorPresetLine(const std::vector<std::string_view>& words, sColorPreset& preset, std::string* message);
+bool FinishColorPreset(sColorPreset& preset, std::string* message);

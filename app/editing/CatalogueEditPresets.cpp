@@ -1,6 +1,7 @@
 #include "app/editing/CatalogueEditPresets.h"
 
 #include "app/adjustments/AdjustmentCanvasFactory.h"
+#include "app/adjustments/AdjustmentColorFactory.h"
 #include "app/adjustments/AdjustmentsFactory.h"
 
 std::string CatalogueEditPresets::titleForAdjustment(StateAdjustment adjustment) {
@@ -31,6 +32,8 @@ std::string CatalogueEditPresets::titleForAdjustment(StateAdjustment adjustment)
   }
   return {};
 }
+
+void CatalogueEditPresets::setColor(const std::string& name) { AdjustmentColorFactory::setColor(name); }
 
 void CatalogueEditPresets::setAdjustmentDefaults() { AdjustmentsFactory::setAdjustmentDefaults(); }
 

@@ -2,9 +2,9 @@
 
 // The editing screen's presets as far as they exist: the adjustments an undo state keeps, read and set
 // through the adjustment catalogue (AdjustmentsFactory), and the catalogue's reset. Canvases are laid by
-// the canvas factory (AdjustmentCanvasFactory), "Auto" standing for the style's own canvas. The colour
-// presets are not built yet: choosing a colour sets nothing. The undo states' "Scale" has no control in the catalogue: it keeps the value it
-// was last given (0.5 at first). Main thread.
+// the canvas factory (AdjustmentCanvasFactory), "Auto" standing for the style's own canvas; colours by the
+// colour factory (AdjustmentColorFactory). The undo states' "Scale" has no control in the catalogue: it
+// keeps the value it was last given (0.5 at first). Main thread.
 
 #include "app/editing/PigmoraEditViewControllerServices.h"
 
@@ -12,7 +12,8 @@ class CatalogueEditPresets final : public PigmoraEditPresets {
 public:
   static constexpr double kInitialScale = 0.5;
 
-  void setColor(const std::string&) override {}
+  // The colour preset of that name (AdjustmentColorFactory).
+  void setColor(const std::string& name) override;
   void setCanvas(const std::string& name) override;
   std::string canvasForStyle(const std::string& styleCode) override;
   bool isAutoCanvas(const std::string& name) override;

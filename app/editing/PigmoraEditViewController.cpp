@@ -1,5 +1,6 @@
 #include "app/editing/PigmoraEditViewController.h"
 
+#include "app/adjustments/AdjustmentColorFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/controls/MacAppAppearance.h"
 #include "app/editing/GraphicsContentViewController.h"
@@ -290,6 +291,12 @@ void PigmoraEditViewController::continueIntake(const tk::ImagePtr& image, const 
   tk::ImagePtr analysisCopy = ImageUtility::resizedImageWithContentMode(
       image, tk::ContentMode::ScaleAspectFill, {kColorAnalysisSide, kColorAnalysisSide}, ImageUtility::InterpolationQuality::Low);
   AppAppearance::setColorAnalysisWithImage(analysisCopy);
+  // The colours made of the photo's own take them from this photo once it is analysed.
+  std::weak_ptr<bool> alive = m_alive;
+  AdjustmentColorFactory::analyzePhoto(analysisCopy, [this, alive] {
+    if (auto flag = alive.lock(); !flag || !*flag) return;
+    if (CameraGraphicsView* painting = graphicsView()) painting->drawViewAndUseCachedTexture(false);
+  });
   LogUtility::stopTiming("clearAndSetFullSizeImage color analysis set image");
 
   setRenderThreadingPaused(true);

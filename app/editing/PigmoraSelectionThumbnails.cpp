@@ -8,9 +8,12 @@
 #include <exception>
 
 #include "app/adjustments/AdjustmentCanvasFactory.h"
+#include "app/adjustments/AdjustmentColorFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/editing/SelectionToolbar.h"
+#include "app/media/ColorAnalyzer.h"
 #include "app/renderer/CameraGraphicsView.h"
+#include "app/renderer/ColorTreatment.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
@@ -83,6 +86,9 @@ struct PipelineThumbnailPainter::Pipeline {
   PigmoraGraphicsController* controller = nullptr;
   SelectionThumbnailPainter::Values defaults;
   bool failed = false;
+  // The colour analysis of the picture painted last (by its cache key), for the colours made of its own.
+  qint64 analysedPicture = 0;
+  ColorAnalysisPtr analysis;
 };
 
 PipelineThumbnailPainter::PipelineThumbnailPainter() : m_pipeline(std::make_unique<Pipeline>()) {}
@@ -149,6 +155,16 @@ QImage PipelineThumbnailPainter::paint(const QImage& picture, const Look& look, 
                          float(look.canvas.heightMultiplier), float(look.canvas.strengthMultiplier),
                          float(look.canvas.shininess));
   }
+  // Every job sets the colour stages whole: Normal unless the look names a colour.
+  if (!look.colorName.empty() && AdjustmentColorFactory::usesPhoto(look.colorName) &&
+      (pipeline.analysis == nullptr || pipeline.analysedPicture != picture.cacheKey())) {
+    pipeline.analysis = ColorAnalyzer::analyze(picture);
+    pipeline.analysedPicture = picture.cacheKey();
+  }
+  ApplyColorTreatment(look.colorName.empty()
+                          ? sColorTreatment{}
+                          : AdjustmentColorFactory::treatmentForColor(look.colorName, pipeline.analysis.get()),
+                      1.0, controller.ColorController(), controller.BasicColorController());
   const QV::Foundation::CImage painted = controller.RenderToImage(side, side);
   QImage result;
   if (!painted.Empty()) result = tk::Image::fromCImage(painted)->pixels().copy();
@@ -177,9 +193,10 @@ PigmoraSelectionThumbnailRenderer::~PigmoraSelectionThumbnailRenderer() {
 }
 
 SelectionThumbnailPainter::Look PigmoraSelectionThumbnailRenderer::defaultLook(int editType, const std::string& name) {
-  // The colour presets are not there yet: their items show the base style.
+  // A colour shows the base style in that colour; a canvas shows the photo as it is on that canvas.
   const std::string code = editType == SelectionToolbar::kEditTypeBrush ? name : AdjustmentStyleFactory::kBaseStyleCode;
   SelectionThumbnailPainter::Look look;
+  if (editType == SelectionToolbar::kEditTypeColor) look.colorName = name;
   look.values = AdjustmentStyleFactory::adjustmentValuesForStyle(code);
   look.dryBrushTexture = tk::Image::named(AdjustmentStyleFactory::dryBrushImageNameForStyle(code));
   look.dryBrushBlendMode = AdjustmentStyleFactory::dryBrushBlendModeForStyle(code);

@@ -67,6 +67,9 @@ public:
       double red = 1.0, green = 1.0, blue = 1.0;
       double heightMultiplier = 1.0, strengthMultiplier = 1.0, shininess = 0.0;
     } canvas;
+    // The colour preset (AdjustmentColorFactory) painted with; empty: Normal. The photo's own colours of
+    // a colour are those of the picture painted.
+    std::string colorName;
   };
 
   virtual ~SelectionThumbnailPainter() = default;

@@ -1,6 +1,7 @@
 #include "app/editing/SelectionToolbarItems.h"
 
 #include "app/adjustments/AdjustmentCanvasFactory.h"
+#include "app/adjustments/AdjustmentColorFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/editing/PigmoraSelectionThumbnails.h"
 #include "app/editing/SelectionToolbar.h"
@@ -17,8 +18,7 @@ std::vector<std::string> Names(const std::vector<int>& codes) {
 }  // namespace
 
 const std::vector<std::string>& SelectionToolbarItems::colorNames() {
-  static const std::vector<std::string> names = {"Normal", "Vivid", "Muted", "Warm", "Cool", "Mono", "Sepia"};
-  return names;
+  return AdjustmentColorFactory::colorTypes();
 }
 
 const std::vector<std::string>& SelectionToolbarItems::canvasNames() { return AdjustmentCanvasFactory::canvasTypes(); }

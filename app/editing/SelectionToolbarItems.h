@@ -7,8 +7,7 @@
 //
 // SelectionToolbarItems is the program's source:
 // - brush: the style menu of the style factory (the base style, then each category's heading and codes);
-// - colour: the fixed list below. The colour preset factory does not exist yet; the list begins as its
-//   will ("Normal") and is replaced by it when it lands;
+// - colour: the colour presets' list (AdjustmentColorFactory: "Normal", then headings and colours);
 // - canvas: the canvas factory's list ("Auto", "None", then the canvases);
 // - adjust: the adjustment items, "Realism" to "Reset";
 // - thumbnails: the cached pictures of PigmoraSelectionThumbnails (a red square while none is cached); a

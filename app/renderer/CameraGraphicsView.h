@@ -44,6 +44,7 @@ class GestureRecognizer;
 class RenderLayer;
 }  // namespace tk
 class PigmoraGraphicsController;
+struct sColorTreatment;
 class VideoButtonView;
 class CameraGraphicsView;
 
@@ -266,6 +267,10 @@ public:
   void setCanvasTexture(const tk::ImagePtr& texture, const tk::ImagePtr& density, const tk::Color& canvasColor,
                         double heightScaleMultiplier, double strengthScaleMultiplier, double shininess);
   void setDryBrushBlendMode(unsigned mode);
+  // The colour treatment of the painting (its recolouring and basic colour stages, ColorTreatment.h) at
+  // the unit Color strength; with strengthOnly only what the strength changes (the palette stays).
+  // Queued on the render queue after every request made before it; redraws nothing.
+  void setColorTreatment(const sColorTreatment& treatment, double unitStrength, bool strengthOnly = false);
 
 private:
   bool m_adjustmentDefaultsCaptured = false;

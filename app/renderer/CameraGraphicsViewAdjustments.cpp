@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "app/renderer/CameraGraphicsView.h"
+#include "app/renderer/ColorTreatment.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CLog.h"
@@ -306,5 +307,19 @@ void CameraGraphicsView::setCanvasTexture(const tk::ImagePtr& texture, const tk:
 void CameraGraphicsView::setDryBrushBlendMode(unsigned mode) {
   runOnRenderQueue([this, mode] {
     if (m_graphicsController != nullptr) m_graphicsController->SetDryBrushBlendMode(static_cast<int>(mode));
+  });
+}
+
+void CameraGraphicsView::setColorTreatment(const sColorTreatment& treatment, double unitStrength, bool strengthOnly) {
+  runOnRenderQueue([this, treatment, unitStrength, strengthOnly] {
+    if (m_graphicsController == nullptr) return;
+    // The painting's own stages: a second controller (the thumbnails') registers its stages as the
+    // current instances too.
+    if (strengthOnly)
+      ApplyColorTreatmentStrength(treatment, unitStrength, m_graphicsController->ColorController(),
+                                  m_graphicsController->BasicColorController());
+    else
+      ApplyColorTreatment(treatment, unitStrength, m_graphicsController->ColorController(),
+                          m_graphicsController->BasicColorController());
   });
 }

@@ -179,7 +179,8 @@ TEST_F(AdjustmentFactoriesTest, EveryStyleOfTheMenuSaysWhatItPaintsLike) {
 }  // namespace
 
 TEST(AdjustmentsFactoryFinishTest, TheColourSlidersAndTheVignetteActOnTheFinishAndTheLayersSlidersDoNot) {
-  const std::set<std::string> finish = {"Color",    "Brightness", "Contrast",    "Saturation", "Density", "Vibrance",
+  // The Color strength scales the colour preset, whose recolouring comes before the paint: not a finish.
+  const std::set<std::string> finish = {"Brightness", "Contrast",    "Saturation", "Density", "Vibrance",
                                         "Exposure", "Shadows",    "Highlights",  "Temperature", "Hue",    "Sheen",
                                         "Sharpness", "Vignette"};
   for (const Adjustment1DPtr& adjustment : AdjustmentsFactory::sideBarAdjustments()) {

@@ -413,4 +413,30 @@ TEST_F(PipelineThumbnailTest, CanvasesArePaintedOnTheirCanvasAndCachedApart) {
   EXPECT_EQ(DifferingPixels(made["None"], made["Twin"]), 0) << "no canvas stays behind";
 }
 
+TEST_F(PipelineThumbnailTest, ColoursArePaintedInTheirColourAndNothingOfOneStaysForTheNext) {
+  auto renderer = PigmoraSelectionThumbnailRenderer::make();
+  // Normal twice, the second after the colours: it must come out as the first.
+  const std::vector<std::string> names = {"Normal", "Mono", "Cyanotype", "Photo Colors", "Normal "};
+  std::map<std::string, QImage> made;
+  for (const std::string& name : names) {
+    renderer->generate(SelectionToolbar::kEditTypeColor, {name}, GeneratedPicture(48, 32), 16,
+                       [&](const std::string& done, const tk::ImagePtr& image) {
+                         made[done] = image ? image->pixels() : QImage();
+                       });
+  }
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return made.size() == names.size(); }, 120s));
+  renderer.reset();
+  for (const std::string& name : names) ASSERT_EQ(made[name].size(), QSize(16, 16)) << name;
+  // Mono is grey through and through.
+  const QImage mono = made["Mono"].convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < mono.height(); ++y)
+    for (int x = 0; x < mono.width(); ++x) {
+      const QRgb p = mono.pixel(x, y);
+      ASSERT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << "Mono at " << x << ", " << y;
+    }
+  for (const char* name : {"Mono", "Cyanotype", "Photo Colors"})
+    EXPECT_GT(DifferingPixels(made["Normal"], made[name]), 16 * 16 / 2) << name;
+  EXPECT_EQ(DifferingPixels(made["Normal"], made["Normal "]), 0);
+}
+
 }  // namespace

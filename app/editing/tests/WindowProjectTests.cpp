@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "app/adjustments/AdjustmentColorFactory.h"
 #include "app/controls/VideoButtonView.h"
 #include "app/editing/CropViewController.h"
 #include "app/editing/EditingSelectionStrip.h"
@@ -26,6 +27,7 @@
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
 #include "app/editing/SelectionSideBarViewController.h"
+#include "app/editing/SelectionToolbar.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetReader.h"
@@ -35,6 +37,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/PictureFileOpener.h"
 #include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/ProjectController.h"
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
 #include "app/shell/ZipContainer.h"
@@ -433,6 +436,62 @@ TEST_F(WindowProjectTest, TheAutomaticCanvasFollowsTheStyle) {
   Choose(*m_adapter, 2, "Laid Paper");
   Settle();
   EXPECT_LT(meanDifference(FullSizePainting(), pencil), 0.01);
+}
+
+TEST_F(WindowProjectTest, AColourIsOneUndoStepAndAProjectSavedWithItReopensWithIt) {
+  ShowPicture();
+  const QImage normal = FullSizePainting();
+  // The colour chosen in the list, as a click chooses it.
+  SelectionToolbar& toolbar = m_adapter->selectionStrip().toolbar();
+  const PigmoraSelectionViewPtr cyanotype = toolbar.selectionViewWithName("Cyanotype", 1);
+  ASSERT_NE(cyanotype, nullptr);
+  m_adapter->screen().setEditType(1);
+  toolbar.selectSelectionView(cyanotype);
+  Settle();
+  ASSERT_EQ(m_adapter->screen().editSelection(1), std::optional<std::string>("Cyanotype"));
+  const QImage colored = FullSizePainting();
+  ASSERT_EQ(colored.size(), normal.size());
+  ASSERT_GT(meanDifference(colored, normal), 10.0) << "the colour paints";
+  // The choice is one undo step: undo paints Normal again, redo the colour.
+  StateController& states = StateController::sharedInstance();
+  states.popState();
+  Settle();
+  EXPECT_EQ(AdjustmentColorFactory::currentColor(), "Normal");
+  EXPECT_EQ(FullSizePainting(), normal);
+  states.restorePoppedState();
+  Settle();
+  EXPECT_EQ(AdjustmentColorFactory::currentColor(), "Cyanotype");
+  EXPECT_EQ(FullSizePainting(), colored);
+
+  const QString path = m_folder.filePath("Blue.dabwork");
+  Trigger(Command::SaveProjectAs);
+  AnswerDialog(path);
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; }));
+  Settle();
+  Trigger(Command::CloseProject);
+  Settle();
+  ASSERT_FALSE(m_adapter->hasImage());
+  // Another picture in another colour meanwhile.
+  ShowPicture();
+  const PigmoraSelectionViewPtr rose = toolbar.selectionViewWithName("Rose", 1);
+  ASSERT_NE(rose, nullptr);
+  toolbar.selectSelectionView(rose);
+  Settle();
+  ASSERT_EQ(AdjustmentColorFactory::currentColor(), "Rose");
+
+  // The other picture's changes are not kept.
+  Trigger(Command::OpenProject);
+  AnswerDialog(path);
+  ASSERT_TRUE(RunUntil([&] { return m_alerts->current() != nullptr; }));
+  ASSERT_TRUE(m_alerts->tap(ProjectController::kDontSaveTitle));
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr && m_adapter->hasImage(); }));
+  Settle();
+  EXPECT_EQ(m_adapter->screen().editSelection(1), std::optional<std::string>("Cyanotype"));
+  EXPECT_EQ(AdjustmentColorFactory::currentColor(), "Cyanotype");
+  const QImage reopened = FullSizePainting();
+  ASSERT_EQ(reopened.size(), colored.size());
+  EXPECT_EQ(reopened, colored) << "mean difference " << meanDifference(reopened, colored);
+  EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
 }
 
 TEST_F(WindowProjectTest, AfterClosingTheWindowTakesAPastedPictureAndPaintsIt) {
