@@ -82,6 +82,7 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
   m_strokeGraphicsController->SetLineStyle(1);
 
   m_shaderSets.SetCurrentSet(0);
+  BuildAdjustmentSetters();
   if (device != nullptr) device->FlushInterval(device->DeviceType() == IDevice::EDeviceType::Metal ? 4 : 8);
 }
 

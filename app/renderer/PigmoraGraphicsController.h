@@ -536,7 +536,9 @@ private:
   friend struct PigmoraAdjustmentRegistry;
   // The registry's tests read the tables and the members the rules store into.
   friend struct AdjustmentRegistryTestAccess;
-  // Name to rule; absent until the first call of the operation that uses them.
+  // Name to rule; absent until the first call of the operation that uses them, except the setters: they
+  // are made with the controller, and keep the values its members start with (BuildAdjustmentSetters).
+  void BuildAdjustmentSetters();
   std::optional<std::map<std::string, QV::Shaders::GetAdjustmentBlock>> m_getBlocks;
   std::optional<std::map<std::string, QV::Shaders::SetAdjustmentBlock>> m_setBlocks;
   std::optional<std::map<std::string, QV::Shaders::ValueDescriptionBlock>> m_valueDescriptionBlocks;

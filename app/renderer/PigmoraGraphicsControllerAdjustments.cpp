@@ -99,6 +99,13 @@ int LeadingInteger(const std::string& text) {
   return static_cast<int>(number);
 }
 
+// A unit value as its six-decimal text gives it back. Values are kept in documents and presets as that
+// text, so two values with the same text are the same value: a preset's "0.615385" and the default it
+// writes down (0.61538464) store the same member, whichever of them came first.
+float UnitValueOnTextGrid(float unitValue) {
+  return static_cast<float>(std::round(static_cast<double>(unitValue) * 1e6) / 1e6);
+}
+
 }  // namespace
 
 float PigmoraGraphicsController::BrushTextureIndexToUnitValue(int index) {
@@ -206,7 +213,6 @@ struct PigmoraAdjustmentRegistry {
     return C::s_ranges[static_cast<std::size_t>(rule.range + (rule.perLevelRange ? level : 0))];
   }
 
-  static bool Different(float a, float b) { return CTestAdjustments::AdjustmentValuesDifferent(a, b); }
   static float DecodeReal(float u, const Range& r) { return CTestAdjustments::DecodeAdjustmentFloatToFloat(u, r); }
   static int DecodeWhole(float u, const Range& r) { return CTestAdjustments::DecodeAdjustmentFloatToInteger(u, r); }
   static float EncodeWhole(int v, const Range& r) { return CTestAdjustments::EncodeAdjustmentIntegerToFloat(v, r); }
@@ -225,7 +231,7 @@ struct PigmoraAdjustmentRegistry {
 
   static void SetSharpnessStrengths(C& c, CVector2<float> pair) {
     CVector2<float>& stored = c.m_sharpnessSaturationAndValueStrength;
-    if (!Different(pair.x, stored.x) && !Different(pair.y, stored.y)) return;
+    if (pair.x == stored.x && pair.y == stored.y) return;
     stored = pair;
     if (c.m_toneMappingPerComponent) return;
     for (int level = 0; level < C::kMaskLevelCount; ++level)
@@ -236,7 +242,7 @@ struct PigmoraAdjustmentRegistry {
   static void SetDryBrushComponent(C& c, int component, float u) {
     CVector3<float> color = c.m_dryBrushConstantColor;
     float& stored = component == 0 ? color.x : component == 1 ? color.y : color.z;
-    if (!Different(stored, u)) return;
+    if (stored == u) return;
     stored = u;
     c.SetDryBrushConstantColor(color);
   }
@@ -272,9 +278,31 @@ struct PigmoraAdjustmentRegistry {
   static const std::vector<sRule>& Rules();
 
   // --- The generic setter and getter ---
-  static void Set(C& c, const sRule& rule, int level, float u) {
+  // A real or unit member's starting value, its exact coding, and the unit value that writes it down (its
+  // six-decimal text). Only for rules that ignore an unchanged value.
+  struct sStart {
+    float member = 0.0f;
+    float exactUnitValue = 0.0f;
+    float unitValue = -1.0f;  // none: no unit value reads as it
+  };
+
+  static sStart StartOf(C& c, const sRule& rule, int level) {
+    // A rule that stores every value as it comes has nothing to keep.
+    if (!rule.test || (rule.kind != EKind::kReal && rule.kind != EKind::kUnit) || rule.member.real == nullptr) return {};
+    const float member = *rule.member.real(c, level);
+    const float exact = rule.kind == EKind::kUnit
+                            ? member
+                            : CTestAdjustments::EncodeAdjustmentFloatToFloat(member, RangeOf(rule, level), false);
+    return {member, exact, UnitValueOnTextGrid(exact)};
+  }
+
+  // An unchanged value is one that would store the member as it is; any other replaces it, however close.
+  // What a member holds, and so what is painted, depends only on the value set last, never on the values
+  // set before it: a member kept because a new value was "close enough" would keep the earlier style's
+  // rounding, and the programs built from it. The text of the starting value stores the starting value.
+  static void Set(C& c, const sRule& rule, int level, float u, const sStart& start) {
     if (rule.set != nullptr) {
-      rule.set(c, level, u);
+      rule.set(c, level, u == start.unitValue ? start.exactUnitValue : u);
       return;
     }
     const Range range = RangeOf(rule, level);
@@ -282,14 +310,16 @@ struct PigmoraAdjustmentRegistry {
     switch (rule.kind) {
       case EKind::kReal: {
         float& member = *rule.member.real(c, level);
-        if (rule.test && !Different(CTestAdjustments::EncodeAdjustmentFloatToFloat(member, range, false), u)) return;
-        member = decoded = DecodeReal(u, range);
+        decoded = u == start.unitValue ? start.member : DecodeReal(u, range);
+        if (rule.test && decoded == member) return;
+        member = decoded;
         break;
       }
       case EKind::kUnit: {
         float& member = *rule.member.real(c, level);
-        if (rule.test && !Different(member, u)) return;
-        member = u;
+        decoded = u == start.unitValue ? start.member : u;
+        if (rule.test && decoded == member) return;
+        member = decoded;
         break;
       }
       case EKind::kInteger:
@@ -436,7 +466,7 @@ struct PigmoraAdjustmentRegistry {
   static void BuildSet(C& c) {
     auto& table = c.m_setBlocks.emplace();
     ForEachRule([&](const std::string& name, const sRule& rule, int level) {
-      table[name] = [&c, &rule, level](float u) { Set(c, rule, level, u); };
+      table[name] = [&c, &rule, level, start = StartOf(c, rule, level)](float u) { Set(c, rule, level, u, start); };
     });
     const QV::Shaders::RegisterSetAdjustmentBlock add = [&table](const std::string& name,
                                                                  const QV::Shaders::SetAdjustmentBlock& block) {
@@ -855,12 +885,16 @@ float PigmoraGraphicsController::GetAdjustment(const std::string& name) {
   return found == m_getBlocks->end() ? 0.0f : found->second();
 }
 
+void PigmoraGraphicsController::BuildAdjustmentSetters() {
+  if (!m_setBlocks) PigmoraAdjustmentRegistry::BuildSet(*this);
+}
+
 void PigmoraGraphicsController::SetAdjustment(const std::string& name, bool reconstruct, float value) {
   if (!std::isfinite(value)) {
     CLog::Format("PigmoraGraphicsController::SetAdjustment: \"%s\" ignores a value that is not a finite number",
                  name.c_str());
   } else {
-    const float unitValue = CTestAdjustments::ClampAdjustmentValue(value);
+    const float unitValue = UnitValueOnTextGrid(CTestAdjustments::ClampAdjustmentValue(value));
     if (!m_setBlocks) PigmoraAdjustmentRegistry::BuildSet(*this);
     const auto found = m_setBlocks->find(name);
     if (found != m_setBlocks->end()) found->second(unitValue);

@@ -142,6 +142,22 @@ TEST_F(AdjustmentRegistryTest, AChangeSmallerThanTheToleranceLeavesTheMemberAlon
   EXPECT_EQ(A::MasterScale(*m_controller), stored);
 }
 
+// A value stores the same member whatever was stored before it: a preset's six-decimal text of a value,
+// the value itself, and either of them after another value all store one member.
+TEST_F(AdjustmentRegistryTest, AValueStoresTheSameMemberWhateverWasStoredBefore) {
+  const auto scale = [&] { return m_controller->MaskLevel(C::kMedium).maskScale; };
+  const float exact = m_controller->GetAdjustment("Medium Mask Scale");
+  m_controller->SetAdjustment("Medium Mask Scale", false, 0.615385f);
+  const float first = scale();
+  for (const float other : {0.2f, 0.9f, 0.61538f})
+    for (const float again : {0.615385f, exact}) {
+      SCOPED_TRACE(std::to_string(other) + " then " + std::to_string(again));
+      m_controller->SetAdjustment("Medium Mask Scale", false, other);
+      m_controller->SetAdjustment("Medium Mask Scale", false, again);
+      EXPECT_EQ(scale(), first);
+    }
+}
+
 TEST_F(AdjustmentRegistryTest, AnIntegerWithRangeZeroToTwoKeepsItsTopCell) {
   m_controller->SetAdjustment("Distort Texture Format", false, 1.0f);
   EXPECT_EQ(A::DistortTextureFormat(*m_controller), 2);
