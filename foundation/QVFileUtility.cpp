@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -28,6 +29,10 @@ constexpr int kMaximumIterations = 100000;
 
 constexpr const char* kInstancePrefix = "process-";
 constexpr const char* kLockName = ".lock";
+// Earlier versions kept their temporary files ("Dabwork" and a name) loose in the user folder, with nothing
+// to tell whether their instance still runs; such a file untouched for this long is a leftover.
+constexpr const char* kLooseFilePrefix = "Dabwork";
+constexpr std::time_t kLooseFileAge = 24 * 60 * 60;
 
 // A folder of this process inside a user folder, with its lock held through fd.
 struct SInstanceFolder {
@@ -200,11 +205,20 @@ int SweepLocked(const std::string& userFolder) {
   DIR* directory = ::opendir(userFolder.c_str());
   if (directory == nullptr) return 0;
   std::vector<std::string> names;
+  std::vector<std::string> loose;
   while (const dirent* entry = ::readdir(directory)) {
     if (IsInstanceFolderName(entry->d_name)) names.emplace_back(entry->d_name);
+    else if (std::strncmp(entry->d_name, kLooseFilePrefix, std::strlen(kLooseFilePrefix)) == 0) loose.emplace_back(entry->d_name);
   }
   ::closedir(directory);
   int removed = 0;
+  for (const std::string& name : loose) {
+    const std::string path = userFolder + "/" + name;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) continue;
+    if (std::time(nullptr) - status.st_mtime < kLooseFileAge) continue;
+    if (::unlink(path.c_str()) == 0) CLog::Format("QVFileUtility: removed %s, left by an earlier version", path.c_str());
+  }
   for (const std::string& name : names) {
     const std::string folder = userFolder + "/" + name;
     struct stat status {};

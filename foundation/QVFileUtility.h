@@ -42,8 +42,9 @@ public:
   static std::string temporaryPath(std::string_view name);
 
   // Removes, from the user's private folder, the folders of instances that no longer run (their lock can
-  // be taken) and answers how many it removed. A live instance's folder is never touched. Called at
-  // start; temporaryDirectory does it too when it first makes the folder.
+  // be taken) and answers how many it removed. A live instance's folder is never touched. Temporary files
+  // that earlier versions left loose in that folder go too once a day old. Called at start;
+  // temporaryDirectory does it too when it first makes the folder.
   static int removeFoldersOfEndedInstances();
 
   // A new empty file beside target, for writing target's next content whole before renaming it over the

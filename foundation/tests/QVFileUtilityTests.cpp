@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -320,6 +321,20 @@ TEST_F(QVFileUtilityFolderTest, WhatEndedInstancesLeftIsRemovedAndLiveInstancesK
   EXPECT_EQ(QVFileUtility::removeFoldersOfEndedInstances(), 1);
   EXPECT_FALSE(Exists(live.Folder()));
   EXPECT_TRUE(Exists(own));
+}
+
+TEST_F(QVFileUtilityFolderTest, LooseFilesOfEarlierVersionsGoOnceADayOld) {
+  const std::string old = m_private + "/DabworkPaintedMovie.mov";
+  const std::string recent = m_private + "/DabworkPaintedMovie1.mov";
+  const std::string other = m_private + "/notes.txt";
+  for (const std::string& path : {old, recent, other}) std::ofstream(path) << "movie";
+  const ::timespec twoDaysAgo[2] = {{::time(nullptr) - 2 * 24 * 60 * 60, 0}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, old.c_str(), twoDaysAgo, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), twoDaysAgo, 0), 0);
+  QVFileUtility::removeFoldersOfEndedInstances();
+  EXPECT_FALSE(Exists(old));
+  EXPECT_TRUE(Exists(recent)) << "an earlier version may still be running with it";
+  EXPECT_TRUE(Exists(other)) << "not ours";
 }
 
 // A partial file gets the mode other programs give new files, whatever the umask is.
