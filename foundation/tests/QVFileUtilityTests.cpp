@@ -324,6 +324,7 @@ TEST_F(QVFileUtilityFolderTest, WhatEndedInstancesLeftIsRemovedAndLiveInstancesK
 }
 
 TEST_F(QVFileUtilityFolderTest, LooseFilesOfEarlierVersionsGoOnceADayOld) {
+  ASSERT_EQ(QVFileUtility::userTemporaryDirectory(), m_private);
   const std::string old = m_private + "/DabworkPaintedMovie.mov";
   const std::string recent = m_private + "/DabworkPaintedMovie1.mov";
   const std::string other = m_private + "/notes.txt";
