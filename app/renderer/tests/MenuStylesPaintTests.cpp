@@ -31,54 +31,6 @@ constexpr int kHeight = 120;
 // paints the photo back or copies a sibling fails.
 constexpr double kMargin = 2.0;
 
-// A photo with something for every level of a painting: a smooth diagonal colour gradient, soft discs of
-// saturated colour, a band of fine stripes and a band of grain.
-CImage GeneratedPhoto() {
-  CImage photo(std::uint32_t(kWidth), std::uint32_t(kHeight), CImage::EFormat::RGBA8);
-  struct sDisc {
-    double x, y, r;
-    int red, green, blue;
-  };
-  const sDisc discs[] = {{0.28, 0.35, 0.20, 230, 120, 20}, {0.70, 0.30, 0.16, 40, 150, 60},
-                         {0.55, 0.72, 0.22, 200, 40, 90}, {0.15, 0.80, 0.10, 250, 230, 70}};
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      const double u = double(x) / kWidth, v = double(y) / kHeight;
-      double r = 60 + 120 * u, g = 80 + 90 * v, b = 170 - 100 * u * v;
-      for (const sDisc& d : discs) {
-        const double distance = std::hypot(u - d.x, (v - d.y) * kHeight / kWidth);
-        const double cover = std::clamp((d.r - distance) / 0.03, 0.0, 1.0);
-        r += (d.red - r) * cover, g += (d.green - g) * cover, b += (d.blue - b) * cover;
-      }
-      if (x > kWidth * 3 / 4 && y > kHeight / 2) {
-        const double stripe = ((x + y) / 3) % 2 == 0 ? 50.0 : -50.0;
-        r += stripe, g += stripe, b += stripe;
-      }
-      if (y < kHeight / 8) {
-        const std::uint32_t hash = (std::uint32_t(x) * 73856093u) ^ (std::uint32_t(y) * 19349663u);
-        const double grain = double((hash * 2654435761u) >> 24) / 255.0 * 60.0 - 30.0;
-        r += grain, g += grain, b += grain;
-      }
-      std::uint8_t* p = photo.Pixel(std::uint32_t(x), std::uint32_t(y));
-      p[0] = std::uint8_t(std::clamp(r, 0.0, 255.0));
-      p[1] = std::uint8_t(std::clamp(g, 0.0, 255.0));
-      p[2] = std::uint8_t(std::clamp(b, 0.0, 255.0));
-      p[3] = 255;
-    }
-  return photo;
-}
-
-double MeanDifference(const CImage& a, const CImage& b) {
-  double sum = 0.0;
-  for (std::uint32_t y = 0; y < a.Height(); ++y)
-    for (std::uint32_t x = 0; x < a.Width(); ++x) {
-      const std::uint8_t* p = a.Pixel(x, y);
-      const std::uint8_t* q = b.Pixel(x, y);
-      for (int c = 0; c < 3; ++c) sum += std::abs(int(p[c]) - int(q[c]));
-    }
-  return sum / (3.0 * a.Width() * a.Height());
-}
-
 class MenuStylesPaintTest : public PaintingViewTest {
 protected:
   MenuStylesPaintTest() : PaintingViewTest(kWidth, kHeight) {}
@@ -86,7 +38,7 @@ protected:
 
 TEST_F(MenuStylesPaintTest, EveryStyleDiffersFromThePhotoAndFromItsSiblings) {
   ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device";
-  const tk::ImagePtr photo = tk::Image::fromCImage(GeneratedPhoto());
+  const tk::ImagePtr photo = tk::Image::fromCImage(LayeredPhoto(kWidth, kHeight));
   const std::vector<std::string>& menu = AdjustmentStyleFactory::styleTypes();
   // Each style is painted the same way: from the base style, then twice, the second painting kept. The
   // view's painting depends a little on the styles shown before (the first render after a change carries up
@@ -120,13 +72,13 @@ TEST_F(MenuStylesPaintTest, EveryStyleDiffersFromThePhotoAndFromItsSiblings) {
   for (const auto& [heading, paintings] : headings) {
     for (std::size_t i = 0; i < paintings.size(); ++i) {
       const auto& [code, painting] = paintings[i];
-      const double fromPhoto = MeanDifference(painting, unpainted);
+      const double fromPhoto = MeanRgbDifference(painting, unpainted);
       closestToPhoto = std::min(closestToPhoto, fromPhoto);
       EXPECT_GT(fromPhoto, kMargin) << code << " paints the photo back";
       std::printf("%-4s from the photo %5.1f, from its siblings", code.c_str(), fromPhoto);
       for (std::size_t j = 0; j < paintings.size(); ++j) {
         if (j == i) continue;
-        const double fromSibling = MeanDifference(painting, paintings[j].second);
+        const double fromSibling = MeanRgbDifference(painting, paintings[j].second);
         std::printf(" %s %.1f", paintings[j].first.c_str(), fromSibling);
         if (j < i) continue;
         closestSiblings = std::min(closestSiblings, fromSibling);

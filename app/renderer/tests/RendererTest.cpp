@@ -1,5 +1,8 @@
 #include "app/renderer/tests/RendererTest.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -15,6 +18,52 @@
 namespace renderer_testing {
 
 using QV::Foundation::CImage;
+
+CImage LayeredPhoto(int width, int height) {
+  CImage photo(std::uint32_t(width), std::uint32_t(height), CImage::EFormat::RGBA8);
+  struct sDisc {
+    double x, y, r;
+    int red, green, blue;
+  };
+  const sDisc discs[] = {{0.28, 0.35, 0.20, 230, 120, 20}, {0.70, 0.30, 0.16, 40, 150, 60},
+                         {0.55, 0.72, 0.22, 200, 40, 90}, {0.15, 0.80, 0.10, 250, 230, 70}};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const double u = double(x) / width, v = double(y) / height;
+      double r = 60 + 120 * u, g = 80 + 90 * v, b = 170 - 100 * u * v;
+      for (const sDisc& d : discs) {
+        const double distance = std::hypot(u - d.x, (v - d.y) * height / width);
+        const double cover = std::clamp((d.r - distance) / 0.03, 0.0, 1.0);
+        r += (d.red - r) * cover, g += (d.green - g) * cover, b += (d.blue - b) * cover;
+      }
+      if (x > width * 3 / 4 && y > height / 2) {
+        const double stripe = ((x + y) / 3) % 2 == 0 ? 50.0 : -50.0;
+        r += stripe, g += stripe, b += stripe;
+      }
+      if (y < height / 8) {
+        const std::uint32_t hash = (std::uint32_t(x) * 73856093u) ^ (std::uint32_t(y) * 19349663u);
+        const double grain = double((hash * 2654435761u) >> 24) / 255.0 * 60.0 - 30.0;
+        r += grain, g += grain, b += grain;
+      }
+      std::uint8_t* p = photo.Pixel(std::uint32_t(x), std::uint32_t(y));
+      p[0] = std::uint8_t(std::clamp(r, 0.0, 255.0));
+      p[1] = std::uint8_t(std::clamp(g, 0.0, 255.0));
+      p[2] = std::uint8_t(std::clamp(b, 0.0, 255.0));
+      p[3] = 255;
+    }
+  return photo;
+}
+
+double MeanRgbDifference(const CImage& a, const CImage& b) {
+  double sum = 0.0;
+  for (std::uint32_t y = 0; y < a.Height(); ++y)
+    for (std::uint32_t x = 0; x < a.Width(); ++x) {
+      const std::uint8_t* p = a.Pixel(x, y);
+      const std::uint8_t* q = b.Pixel(x, y);
+      for (int c = 0; c < 3; ++c) sum += std::abs(int(p[c]) - int(q[c]));
+    }
+  return sum / (3.0 * a.Width() * a.Height());
+}
 
 CImage QuadrantPhoto(int width, int height) {
   CImage image(std::uint32_t(width), std::uint32_t(height), CImage::EFormat::RGBA8);

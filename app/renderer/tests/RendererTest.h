@@ -47,6 +47,12 @@ inline constexpr sRGBA kBottomRight{255, 255, 255, 255};
 
 // width x height RGBA pixels in four quadrants of the colours above.
 QV::Foundation::CImage QuadrantPhoto(int width, int height);
+// An opaque photo with something for every level of a painting: a smooth diagonal colour gradient, soft
+// discs of saturated colour, a band of fine stripes and a band of grain.
+QV::Foundation::CImage LayeredPhoto(int width, int height);
+// The mean absolute difference of two RGBA images of one size, 0...255, over the pixels and the red, green
+// and blue channels.
+double MeanRgbDifference(const QV::Foundation::CImage& a, const QV::Foundation::CImage& b);
 // The colour at (x, y) of an RGBA image, compared within tolerance.
 ::testing::AssertionResult PixelNear(const QV::Foundation::CImage& image, int x, int y, sRGBA expected,
                                      int tolerance = 3);
