@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/media/ToneCurveGraphicsController.h"
+#include "app/renderer/ToneCurveGraphicsController.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"

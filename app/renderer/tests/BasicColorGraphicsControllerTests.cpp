@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/media/ToneCurveGraphicsController.h"
 #include "app/renderer/BasicColorGraphicsController.h"
+#include "app/renderer/ToneCurveGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CColor.h"
 #include "foundation/CLog.h"

@@ -1,4 +1,4 @@
-#include "app/media/ToneCurveGraphicsController.h"
+#include "app/renderer/ToneCurveGraphicsController.h"
 
 #include <algorithm>
 #include <cmath>
