@@ -17,13 +17,6 @@ auto FindEntry(Entries& entries, std::string_view name) {
   return std::find_if(entries.begin(), entries.end(), [&](const sPresetEntry& entry) { return entry.name == name; });
 }
 
-std::string_view Trim(std::string_view text) {
-  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // The line without its comment; a "#" inside a quoted name is part of the name.
 std::string_view StripComment(std::string_view line) {
   bool quoted = false;
@@ -69,7 +62,7 @@ bool ReadQuoted(std::string_view text, std::string& name, std::string_view& rest
   const std::size_t close = text.find('"', 1);
   if (text.empty() || text.front() != '"' || close == std::string_view::npos) return false;
   name = std::string(text.substr(1, close - 1));
-  rest = Trim(text.substr(close + 1));
+  rest = TrimBlanks(text.substr(close + 1));
   return true;
 }
 
@@ -79,6 +72,13 @@ bool ParseCount(std::string_view text, std::size_t& count) {
 }
 
 }  // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 std::optional<float> sPreset::Value(std::string_view name) const {
   // A name sent twice holds the later value.
@@ -147,7 +147,7 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
         text.substr(start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
     start = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
     ++lineNumber;
-    const std::string_view line = Trim(StripComment(raw));
+    const std::string_view line = TrimBlanks(StripComment(raw));
     if (line.empty()) continue;
 
     if (openColor) {
@@ -192,9 +192,9 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
       std::string after;
       if (const std::size_t at = valueText.find(" after \""); at != std::string_view::npos) {
         std::string_view tail;
-        if (!ReadQuoted(Trim(valueText.substr(at + 7)), after, tail) || !tail.empty())
+        if (!ReadQuoted(TrimBlanks(valueText.substr(at + 7)), after, tail) || !tail.empty())
           return fail(lineNumber, "cannot read \"" + std::string(line) + "\"");
-        valueText = Trim(valueText.substr(0, at));
+        valueText = TrimBlanks(valueText.substr(0, at));
       }
       float value = 0.0f;
       if (!ParseValue(valueText, value)) return fail(lineNumber, "\"" + name + "\" has no value from 0 to 1");

@@ -119,6 +119,9 @@ private:
   std::vector<sColorPreset> m_colorPresets;
 };
 
+// The text without the blanks, tabs and carriage returns at its ends (a line of the preset and canvas files).
+std::string_view TrimBlanks(std::string_view text);
+
 // Reading one colour block (PresetLibraryColors.cpp): a line's words into the preset, and the checks of
 // the whole block at its end. On an error the message says what is wrong.
 bool ReadColorPresetLine(const std::vector<std::string_view>& words, sColorPreset& preset, std::string* message);

@@ -2,14 +2,13 @@
 
 #include <QDir>
 #include <QSaveFile>
-#include <QStandardPaths>
 
-#include <cctype>
 #include <exception>
 
 #include "app/adjustments/AdjustmentCanvasFactory.h"
 #include "app/adjustments/AdjustmentColorFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
+#include "app/adjustments/ThumbnailCache.h"
 #include "app/editing/SelectionToolbar.h"
 #include "app/media/ColorAnalyzer.h"
 #include "app/renderer/CameraGraphicsView.h"
@@ -30,24 +29,7 @@ using QV::Graphics::IDevice;
 // --- Names and the cache ---
 
 std::string PigmoraSelectionThumbnails::thumbnailNameForString(const std::string& name, bool small) {
-  // Every word capitalised first, then blanks become "_", then dashes go.
-  std::string capitalised = name;
-  bool wordStart = true;
-  for (char& c : capitalised) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == ' ') {
-      wordStart = true;
-      continue;
-    }
-    c = static_cast<char>(wordStart ? std::toupper(byte) : std::tolower(byte));
-    wordStart = false;
-  }
-  std::string result = small ? "thumbnailSmall" : "thumbnail";
-  for (char c : capitalised) {
-    if (c == '-') continue;
-    result += c == ' ' ? '_' : c;
-  }
-  return result;
+  return ThumbnailCache::nameForString(name, small);
 }
 
 std::string PigmoraSelectionThumbnails::thumbnailNameForString(const std::string& name) {
@@ -58,24 +40,16 @@ std::string PigmoraSelectionThumbnails::thumbnailKeyForItem(int editType, const 
   return editType == SelectionToolbar::kEditTypeCanvas ? AdjustmentCanvasFactory::thumbnailKeyForCanvas(name) : name;
 }
 
-QString PigmoraSelectionThumbnails::cacheDirectory() {
-  return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/thumbnails");
-}
+QString PigmoraSelectionThumbnails::cacheDirectory() { return ThumbnailCache::directory(); }
 
 QString PigmoraSelectionThumbnails::cachePath(const std::string& thumbnailName) {
-  return cacheDirectory() + QLatin1Char('/') + QString::fromStdString(thumbnailName) + QStringLiteral(".png");
+  return ThumbnailCache::path(thumbnailName);
 }
 
-tk::ImagePtr PigmoraSelectionThumbnails::missingThumbnail() {
-  QImage red(1, 1, QImage::Format_RGBA8888);
-  red.fill(QColor(255, 0, 0));
-  return tk::Image::make(red);
-}
+tk::ImagePtr PigmoraSelectionThumbnails::missingThumbnail() { return ThumbnailCache::missingImage(); }
 
 tk::ImagePtr PigmoraSelectionThumbnails::thumbnailForString(const std::string& name) {
-  QImage image;
-  if (!image.load(cachePath(thumbnailNameForString(name)), "PNG")) return missingThumbnail();
-  return tk::Image::make(image, AppConstants::screenScale());
+  return ThumbnailCache::imageForString(name);
 }
 
 // --- The pipeline painter ---

@@ -4,10 +4,8 @@
 // where they are kept, reading them back, and making them by painting a small picture through the
 // painting pipeline, item by item, off the main thread.
 //
-// Names: "thumbnail" ("thumbnailSmall" on the smallest screens) followed by the item's name with every
-// word capitalised (first letter upper case, the rest lower case), then every blank replaced by "_", then
-// every "-" removed: "Oil-paint thick" gives "thumbnailOilpaint_Thick", the style code "S3A" gives
-// "thumbnailS3a". The file is that name plus ".png" in the cache folder.
+// Names and the cache folder are those of the thumbnail cache (app/adjustments/ThumbnailCache.h), which
+// the items' factories read too.
 //
 // Making thumbnails (PigmoraSelectionThumbnailRenderer): each item is one job on the render queue,
 // posted only when the one before has finished so that the painting's own renders go in between, and only
