@@ -158,17 +158,57 @@ function(qv_add_tests name)
   endif()
 endfunction()
 
-# qv_add_app_sources([SOURCES...] [EXCLUDE files...])
-# Adds the .cpp files of the calling folder (its tests/ folder aside) to the application's code, the
-# static library DabworkApp that the program and the application's test programs link (app/CMakeLists.txt
-# gives them to the library, in batches, once every folder has named its own). The folders of
-# app/ call into each other freely, so they form one library. EXCLUDE leaves out files of the folder that
-# a smaller library of their own compiles (for a program that must not link the whole application).
-function(qv_add_app_sources)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+# qv_add_app_floor([FLOORS folders...] [SOURCES...] [EXCLUDE files...])
+# One folder of app/ as a floor of the application: a static library (Dabwork<Folder>, e.g. DabworkMedia)
+# of the folder's .cpp files (its tests/ folder aside) plus any SOURCES named, compiled in batches. FLOORS
+# names every folder of app/ below this one that its code may include; the library links them (and
+# through dabwork_app_base the libraries of the tree and Qt). EXCLUDE leaves out files of the folder that a
+# smaller library of their own compiles (for a program that must not link the whole application).
+# Sources with definitions or options of their own get them before this call (they are compiled alone).
+#
+# The floors are checked on every build that changes the folder: a step before the folder's compilation
+# (cmake/CheckFloors.cmake) fails the build when a file of the folder, its fuzz/ or its testsupport/
+# includes a header of a folder of app/ that FLOORS does not name. A target's include folders alone
+# could not stop it: every target includes from the top of the tree.
+function(qv_add_app_floor)
+  cmake_parse_arguments(ARG "" "" "FLOORS;EXCLUDE" ${ARGN})
+  cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME folder)
+  qv_app_floor_target(${folder} name)
   file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM folder_sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
-  set_property(GLOBAL APPEND PROPERTY QV_APP_SOURCES ${folder_sources} ${ARG_UNPARSED_ARGUMENTS})
+  add_library(${name} STATIC)
+  qv_compile_in_batches(${name} ${QV_BATCH_SIZE} ${folder_sources} ${ARG_UNPARSED_ARGUMENTS})
+  set(floor_targets)
+  foreach(floor IN LISTS ARG_FLOORS)
+    qv_app_floor_target(${floor} floor_target)
+    list(APPEND floor_targets ${floor_target})
+  endforeach()
+  target_link_libraries(${name} PUBLIC ${floor_targets} dabwork_app_base PRIVATE qv_options)
+  # Where the generated resources (textures, sounds) are found when the program runs from the build tree.
+  target_compile_definitions(${name} PRIVATE DABWORK_BUILD_RESOURCE_DIR="${DABWORK_RESOURCE_OUTPUT_DIR}")
+
+  file(GLOB_RECURSE checked_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER checked_files EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.floors)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${QV_SOURCE_ROOT} -DFOLDER=${folder} "-DFLOORS=${ARG_FLOORS}" -DSTAMP=${stamp}
+            -P ${QV_SOURCE_ROOT}/cmake/CheckFloors.cmake
+    DEPENDS ${checked_files} ${QV_SOURCE_ROOT}/cmake/CheckFloors.cmake
+    COMMENT "Checking that app/${folder} includes no folder above it"
+    VERBATIM)
+  target_sources(${name} PRIVATE ${stamp})
+  list(JOIN ARG_FLOORS "," floors)
+  set_property(GLOBAL APPEND PROPERTY QV_APP_FLOORS "${folder}:${floors}")
+endfunction()
+
+# qv_app_floor_target(FOLDER VARIABLE)
+# The library of an app/ folder: "media" gives DabworkMedia.
+function(qv_app_floor_target folder variable)
+  string(SUBSTRING ${folder} 0 1 first)
+  string(SUBSTRING ${folder} 1 -1 rest)
+  string(TOUPPER ${first} first)
+  set(${variable} Dabwork${first}${rest} PARENT_SCOPE)
 endfunction()
