@@ -699,18 +699,41 @@ void PigmoraGraphicsController::FlowFieldPasses(int sourceIndex, int targetIndex
   if (targetIndex == 0 && !lists.empty()) lists[0].insert(lists[0].begin(), target);
   auto P = [this](EProgramSlot slot, int index = 0) { return Program(slot, index); };
   if (m_passLog != nullptr) m_passLog->push_back({"GPU4FlowField", target});
-  CRender::GPU4FlowField(
-      device, P(EProgramSlot::StructureTensor), nullptr, P(EProgramSlot::Restrict), P(EProgramSlot::Relax),
-      P(EProgramSlot::RelaxPerturbation), P(EProgramSlot::JacobiStep), P(EProgramSlot::FlowFieldSmoothing, 0),
-      P(EProgramSlot::FlowFieldSmoothing, 1), nullptr, nullptr, P(EProgramSlot::FlowField),
-      P(EProgramSlot::BicubicMediump), P(EProgramSlot::FlowFieldPerturbation), P(EProgramSlot::PassThruMediump),
-      false, sourceIndex, targetIndex, tauR, m_stScaleTauRForFlowFieldRendering, m_shaderSets.Sizes().steps[0],
-      false, CVector2<float>(0.0f, 0.0f), m_quadVertexArray, m_levelSizes.data(), m_levelTexelSizes.data(), source,
-      // The painting programs read the flow field as a structure tensor: the tensor itself goes to the target,
-      // perturbed by the noise when the level asks for it.
-      lists, m_noiseTexture, NearestRepeat(), target, nullptr, nullptr, relaxNoiseScale, noiseScale, smooth, relax,
-      perturb ? QV::Shaders::EGPU4FlowFieldAs::StructureTensor : QV::Shaders::EGPU4FlowFieldAs::None,
-      m_shaderFramebufferFetch, device->FullScreenQuadModelViewProjectionMatrix());
+  CRender::GPU4FlowField({
+      .device = device,
+      .programs = {.sobel = P(EProgramSlot::StructureTensor),
+                   .restriction = P(EProgramSlot::Restrict),
+                   .relax = P(EProgramSlot::Relax),
+                   .relaxWithPerturbation = P(EProgramSlot::RelaxPerturbation),
+                   .jacobiStep = P(EProgramSlot::JacobiStep),
+                   .verticalSmoothing = P(EProgramSlot::FlowFieldSmoothing, 0),
+                   .horizontalSmoothing = P(EProgramSlot::FlowFieldSmoothing, 1),
+                   .flowField = P(EProgramSlot::FlowField),
+                   .bicubic = P(EProgramSlot::BicubicMediump),
+                   .perturbation = P(EProgramSlot::FlowFieldPerturbation),
+                   .passThru = P(EProgramSlot::PassThruMediump)},
+      .workingLevel = sourceIndex,
+      .outputLevel = targetIndex,
+      .tauR = tauR,
+      .scaleTauR = m_stScaleTauRForFlowFieldRendering,
+      .jacobiIterations = m_shaderSets.Sizes().steps[0],
+      .quad = m_quadVertexArray,
+      .sizes = m_levelSizes.data(),
+      .inverseSizes = m_levelTexelSizes.data(),
+      .input = source,
+      .levels = &lists,
+      .noise = m_noiseTexture,
+      .noiseTemplate = &NearestRepeat(),
+      // The painting programs read the flow field as a structure tensor: the tensor itself goes to the
+      // target, perturbed by the noise when the level asks for it.
+      .tensorOutput = target,
+      .noiseScaleFactor = relaxNoiseScale,
+      .noiseScale = noiseScale,
+      .smooth = smooth,
+      .perturbDuringRelaxation = relax,
+      .flowFieldAs = perturb ? QV::Shaders::EGPU4FlowFieldAs::StructureTensor : QV::Shaders::EGPU4FlowFieldAs::None,
+      .framebufferFetch = m_shaderFramebufferFetch,
+      .matrix = device->FullScreenQuadModelViewProjectionMatrix()});
   if (fromPyramid) m_flowFieldsMade.push_back(made);
 }
 

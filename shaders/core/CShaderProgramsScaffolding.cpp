@@ -105,6 +105,16 @@ void CShaderProgramsScaffolding::VertexShader1(EShaderPrecision precision, bool 
   source.Main() << kMainStart << "    vTexture0 = vaPosition;\n}\n";
 }
 
+void CShaderProgramsScaffolding::NeighbourhoodVertexStageOpening(int taps, int maxTextureVaryings,
+                                                                 EShaderPrecision precision, CShaderSource& vertex) {
+  auto& source = *vertex.m_source;
+  source.Header() << VertexShaderHeader(precision, true);
+  source.Uniforms() << kModelViewProjectionUniform << "uniform vec2 uInvTextureDimensions;\n";
+  source.In() << VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  source.Out() << ShaderVaryingTextureDefinition(taps, true, false, maxTextureVaryings);
+  source.Main() << kMainStart;
+}
+
 void CShaderProgramsScaffolding::VertexShader2(EShaderPrecision precision, CShaderSource& vertex) {
   auto& source = *vertex.m_source;
   source.Header() << VertexShaderHeader(precision, true);

@@ -59,6 +59,12 @@ struct CShaderProgramsScaffolding {
   static void VertexShader4(bool textureMatrix, bool noTextureCoordinate, bool screenCoordinate, bool renderToTexture,
                             int maxTextureVaryings, EShaderPrecision precision, CShaderSource& vertex);
   static void VertexShader5(EShaderPrecision precision, CShaderSource& vertex);
+  // The opening of a vertex stage that reads a neighbourhood: the header (marked as rendering to a
+  // texture), uModelViewProjectionMatrix and the vec2 uInvTextureDimensions, vaPosition, the varyings of
+  // taps coordinates (limited as above), and main() up to and including gl_Position. The caller assigns the
+  // coordinates and closes main().
+  static void NeighbourhoodVertexStageOpening(int taps, int maxTextureVaryings, EShaderPrecision precision,
+                                              CShaderSource& vertex);
   // The stage of a program that may read the target's colour: 3 with framebuffer fetch, otherwise 4 with the
   // screen-space coordinate vTexture0.
   static void FetchOrScreenVertexShader(bool framebufferFetch, int maxTextureVaryings, EShaderPrecision precision,

@@ -1,6 +1,7 @@
 #include "shaders/core/CShaderProgramsTextureReads.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -330,6 +331,34 @@ std::string CShaderProgramsTextureReads::DataProcessComponentsStr(const std::vec
   return result;
 }
 
+CShaderProgramsTextureReads::sChannelStrings CShaderProgramsTextureReads::ChannelStrings(
+    const std::vector<int>& components) {
+  sChannelStrings strings;
+  Components(components, true, false, strings.type, strings.swizzle, strings.readSwizzle);
+  return strings;
+}
+
+bool CShaderProgramsTextureReads::ChannelStrings(const char* generator, const std::vector<int>& components,
+                                                 sChannelStrings& strings) {
+  strings = ChannelStrings(components);
+  if (!strings.type.empty()) return true;
+  CLog::Format("%s: the channel list selects no channel 0 to 3; no program", generator);
+  return false;
+}
+
+CShaderProgramsTextureReads::sTypicalComponentStrings CShaderProgramsTextureReads::TypicalComponentStrings(
+    const std::vector<int>& process, const std::vector<int>& keep) {
+  std::vector<int> data = process;
+  data.insert(data.end(), keep.begin(), keep.end());
+  sTypicalComponentStrings strings;
+  strings.data = ChannelStrings(data);
+  strings.process = ChannelStrings(process);
+  strings.processInData = DataProcessComponentsStr(process, data, true);
+  strings.keep = ChannelStrings(keep);
+  strings.keepInData = DataProcessComponentsStr(keep, data, true);
+  return strings;
+}
+
 void CShaderProgramsTextureReads::TypicalComponentStrings(const std::vector<int>& process, const std::vector<int>& keep,
                                                           std::string& dataType, std::string& dataSwizzle,
                                                           std::string& dataPartSwizzle, std::string& processType,
@@ -337,12 +366,18 @@ void CShaderProgramsTextureReads::TypicalComponentStrings(const std::vector<int>
                                                           std::string& processInData, std::string& keepType,
                                                           std::string& keepSwizzle, std::string& keepPartSwizzle,
                                                           std::string& keepInData) {
-  TypicalComponentStrings(process, keep, dataType, dataSwizzle, dataPartSwizzle, processType, processSwizzle,
-                          processPartSwizzle, processInData);
-  std::vector<int> data = process;
-  data.insert(data.end(), keep.begin(), keep.end());
-  Components(keep, true, false, keepType, keepSwizzle, keepPartSwizzle);
-  keepInData = DataProcessComponentsStr(keep, data, true);
+  auto s = TypicalComponentStrings(process, keep);
+  dataType = std::move(s.data.type);
+  dataSwizzle = std::move(s.data.swizzle);
+  dataPartSwizzle = std::move(s.data.readSwizzle);
+  processType = std::move(s.process.type);
+  processSwizzle = std::move(s.process.swizzle);
+  processPartSwizzle = std::move(s.process.readSwizzle);
+  processInData = std::move(s.processInData);
+  keepType = std::move(s.keep.type);
+  keepSwizzle = std::move(s.keep.swizzle);
+  keepPartSwizzle = std::move(s.keep.readSwizzle);
+  keepInData = std::move(s.keepInData);
 }
 
 void CShaderProgramsTextureReads::TypicalComponentStrings(const std::vector<int>& process, const std::vector<int>& keep,
@@ -350,11 +385,14 @@ void CShaderProgramsTextureReads::TypicalComponentStrings(const std::vector<int>
                                                           std::string& dataPartSwizzle, std::string& processType,
                                                           std::string& processSwizzle, std::string& processPartSwizzle,
                                                           std::string& processInData) {
-  std::vector<int> data = process;
-  data.insert(data.end(), keep.begin(), keep.end());
-  Components(data, true, false, dataType, dataSwizzle, dataPartSwizzle);
-  Components(process, true, false, processType, processSwizzle, processPartSwizzle);
-  processInData = DataProcessComponentsStr(process, data, true);
+  auto s = TypicalComponentStrings(process, keep);
+  dataType = std::move(s.data.type);
+  dataSwizzle = std::move(s.data.swizzle);
+  dataPartSwizzle = std::move(s.data.readSwizzle);
+  processType = std::move(s.process.type);
+  processSwizzle = std::move(s.process.swizzle);
+  processPartSwizzle = std::move(s.process.readSwizzle);
+  processInData = std::move(s.processInData);
 }
 
 void CShaderProgramsTextureReads::SeparablePassVertexStage(int n, bool vertical, int maxTextureVaryings,

@@ -96,12 +96,33 @@ struct CShaderProgramsTextureReads {
                          std::vector<int>& sorted, std::string& type, std::string& swizzle, std::string& partSwizzle);
   static void Components(const std::vector<int>& components, bool withPoint, bool complement, std::string& type,
                          std::string& swizzle, std::string& partSwizzle);
+  // A channel list's strings as Components gives them with a leading point: the read type (empty when the
+  // list names no channel 0 to 3), the swizzle, and the swizzle to append to a four-channel read.
+  struct sChannelStrings {
+    std::string type;
+    std::string swizzle;
+    std::string readSwizzle;
+  };
+  static sChannelStrings ChannelStrings(const std::vector<int>& components);
+  // The same for a generator that refuses a list without a channel: false, after the generator's log line.
+  static bool ChannelStrings(const char* generator, const std::vector<int>& components, sChannelStrings& strings);
   // The swizzle selecting the processed channels from a value holding only the data channels; empty when
   // all of them are processed.
   static std::string DataProcessComponentsStr(const std::vector<int>& process, const std::vector<int>& data,
                                               bool withPoint);
   // Strings for a program that reads the channels process + keep once, processes some and carries the
-  // others through unchanged.
+  // others through unchanged: the strings of the data list (process then keep), of the processed list and
+  // of the kept list, and the swizzles selecting each of the last two from a value of the data channels.
+  struct sTypicalComponentStrings {
+    sChannelStrings data;
+    sChannelStrings process;
+    std::string processInData;
+    sChannelStrings keep;
+    std::string keepInData;
+  };
+  static sTypicalComponentStrings TypicalComponentStrings(const std::vector<int>& process,
+                                                          const std::vector<int>& keep);
+  // The same strings through output parameters, in the order above.
   static void TypicalComponentStrings(const std::vector<int>& process, const std::vector<int>& keep,
                                       std::string& dataType, std::string& dataSwizzle, std::string& dataPartSwizzle,
                                       std::string& processType, std::string& processSwizzle,

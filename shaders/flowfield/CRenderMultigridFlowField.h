@@ -32,18 +32,81 @@ class IVertexArrayObject;
 
 namespace QV::Shaders {
 
+// The programs of one GPU4FlowField call: slots 0 to 10 of the set (null where the options do not use
+// them), the bicubic upsampling program (CRender::BicubicUpsample), slot 11 (perturbation) and the
+// pass-through program (CRender::PassThru).
+struct sGPU4FlowFieldPrograms {
+  Graphics::IShaderProgram* sobel = nullptr;
+  Graphics::IShaderProgram* sobelSecondInput = nullptr;
+  Graphics::IShaderProgram* restriction = nullptr;
+  Graphics::IShaderProgram* relax = nullptr;
+  Graphics::IShaderProgram* relaxWithPerturbation = nullptr;
+  Graphics::IShaderProgram* jacobiStep = nullptr;
+  Graphics::IShaderProgram* verticalSmoothing = nullptr;
+  Graphics::IShaderProgram* horizontalSmoothing = nullptr;
+  Graphics::IShaderProgram* anisotropicFetch = nullptr;
+  Graphics::IShaderProgram* anisotropicSampler = nullptr;
+  Graphics::IShaderProgram* flowField = nullptr;
+  Graphics::IShaderProgram* bicubic = nullptr;
+  Graphics::IShaderProgram* perturbation = nullptr;
+  Graphics::IShaderProgram* passThru = nullptr;
+};
+
+// The arguments of one GPU4FlowField call, by name.
+struct sGPU4FlowField {
+  Graphics::IDevice* device = nullptr;
+  sGPU4FlowFieldPrograms programs;
+  // The tensor takes weak texels from secondInputTexture (or tensorOutput when that is null) and the
+  // multigrid solve is skipped.
+  bool secondInput = false;
+  int workingLevel = 0;
+  int outputLevel = 0;
+  // uTauR, scaled by (width of level 0 / width of level i)^2 with scaleTauR.
+  float tauR = 0.0f;
+  bool scaleTauR = false;
+  // Jacobi iterations per level.
+  int jacobiIterations = 0;
+  // Anisotropic smoothing and its edges.
+  bool anisotropic = false;
+  Math::CVector2<float> edges{0.0f, 0.0f};
+  Graphics::IVertexArrayObject* quad = nullptr;
+  // Sizes and inverse sizes, one entry per level.
+  const Math::CIVector2<int>* sizes = nullptr;
+  const Math::CVector2<float>* inverseSizes = nullptr;
+  const Graphics::ITexture2D* input = nullptr;
+  // The pyramid; null refuses the call.
+  std::vector<std::vector<Graphics::ITexture2D*>>* levels = nullptr;
+  // The noise texture (alpha) and its template; a null template reads as the default one.
+  Graphics::ITexture2D* noise = nullptr;
+  const Graphics::CTextureTemplate* noiseTemplate = nullptr;
+  // The tensor and flow-field outputs (may be null).
+  Graphics::ITexture2D* tensorOutput = nullptr;
+  Graphics::ITexture2D* flowFieldOutput = nullptr;
+  Graphics::ITexture2D* secondInputTexture = nullptr;
+  // The noise-scale factor of the relax perturbation and the noise scale.
+  float noiseScaleFactor = 0.0f;
+  Math::CVector2<float> noiseScale{0.0f, 0.0f};
+  bool smooth = false;
+  // Perturbation during relaxation.
+  bool perturbDuringRelaxation = false;
+  // Where the perturbation program applies.
+  EGPU4FlowFieldAs flowFieldAs = EGPU4FlowFieldAs::None;
+  bool framebufferFetch = false;
+  // Set as uModelViewProjectionMatrix on every program drawn (but the bicubic and pass-through programs).
+  Math::CMatrix4<float> matrix{};
+};
+
 struct CRenderMultigridFlowField {
-  // Arguments: the device; slots 0 to 10 of the set (sobel ... flowField; null where the options do not use
-  // them); the bicubic upsampling program (CRender::BicubicUpsample); slot 11 (perturbation); the
-  // pass-through program (CRender::PassThru); secondInput: the tensor takes weak texels from
-  // secondInputTexture (or tensorOutput when that is null) and the multigrid solve is skipped; the working
-  // and output levels; tau r (uTauR), scaled by (width of level 0 / width of level i)^2 with scaleTauR; the
-  // Jacobi iterations per level; anisotropic smoothing and its edges; the quad; sizes and inverse sizes per
-  // level; the input image; the pyramid; the noise texture (alpha) and its template; the tensor and flow-field
-  // outputs (may be null); the noise-scale factor of the relax perturbation and the noise scale; smoothing;
-  // perturbation during relaxation; where the perturbation program applies; framebuffer fetch; the matrix
-  // set as uModelViewProjectionMatrix on every program drawn (but the bicubic and pass-through programs).
-  // The tensor is left in tensorOutput or, when that is null, in a texture of the output level.
+  // Runs the set as the arguments say. The tensor is left in tensorOutput or, when that is null, in a
+  // texture of the output level.
+  static void GPU4FlowField(const sGPU4FlowField& arguments);
+
+  // The same with the arguments in order: the device; the programs in the order of sGPU4FlowFieldPrograms
+  // but with the bicubic program before the perturbation one; secondInput; the working and output levels;
+  // tau r and scaleTauR; the Jacobi iterations; anisotropic and its edges; the quad; sizes and inverse
+  // sizes; the input image; the pyramid; the noise texture and its template; the tensor and flow-field
+  // outputs; the second input texture; the noise-scale factor and the noise scale; smooth; perturbation
+  // during relaxation; where the perturbation applies; framebuffer fetch; the matrix.
   static void GPU4FlowField(
       Graphics::IDevice* device, Graphics::IShaderProgram* sobel, Graphics::IShaderProgram* sobelSecondInput,
       Graphics::IShaderProgram* restriction, Graphics::IShaderProgram* relax,

@@ -104,12 +104,8 @@ void CShaderProgramsStructureTensorSobel::CreateFloatStructureTensorSobelShader(
   CShaderSource fragment;
   {
     auto& v = *vertex.m_source;
-    v.Header() << S::VertexShaderHeader(precision, true);
-    v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n";
-    v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-    v.Out() << S::ShaderVaryingTextureDefinition(samples, true, false, maxTextureVaryings);
-    v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-             << "    vec2 textureCenter = (0.5 * gl_Position.xy) + 0.5;\n"
+    S::NeighbourhoodVertexStageOpening(samples, maxTextureVaryings, precision, vertex);
+    v.Main() << "    vec2 textureCenter = (0.5 * gl_Position.xy) + 0.5;\n"
              << NeighbourCoordinates("textureCenter");
     if (samples == 9) v.Main() << "    vTexture8 = textureCenter;\n";
     v.Main() << "}\n";
@@ -241,16 +237,9 @@ void CShaderProgramsStructureTensorSobel::CreateUByteStructureTensorSobelShader(
 
   CShaderSource vertex;
   CShaderSource fragment;
-  {
-    auto& v = *vertex.m_source;
-    v.Header() << S::VertexShaderHeader(precision, true);
-    v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n";
-    v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-    v.Out() << S::ShaderVaryingTextureDefinition(8, true, false, maxTextureVaryings);
-    // The quad's own coordinate is the centre here.
-    v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-             << NeighbourCoordinates("vaPosition") << "}\n";
-  }
+  // The quad's own coordinate is the centre here.
+  S::NeighbourhoodVertexStageOpening(8, maxTextureVaryings, precision, vertex);
+  vertex.m_source->Main() << NeighbourCoordinates("vaPosition") << "}\n";
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);

@@ -232,5 +232,17 @@ TEST_F(CShaderProgramsScaffoldingTest, MarkersAndVaryingsOfTheVertexStages) {
   EXPECT_EQ(general.m_source->MainStr(), positionOnly.m_source->MainStr());
 }
 
+TEST_F(CShaderProgramsScaffoldingTest, NeighbourhoodVertexStageOpening) {
+  CShaderSource vertex;
+  CShaderPrograms::NeighbourhoodVertexStageOpening(5, 3, EShaderPrecision::Mediump, vertex);
+  vertex.m_source->Main() << "}\n";
+  EXPECT_EQ(vertex.m_source->MainStr(),
+            "// renderToTexture\n#version 150\nprecision mediump float;\n"
+            "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n"
+            "// glBindAttribLocation 0 vaPosition\nin vec2 vaPosition;\n"
+            "out vec2 vTexture0;\nout vec2 vTexture1;\nout vec2 vTexture2;\n"
+            "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n}\n");
+}
+
 }  // namespace
 }  // namespace QV::Shaders

@@ -503,5 +503,31 @@ TEST(CShaderProgramsComponents, TypicalComponentStrings) {
             "vec4 .rgba [] vec3 .rgb");
 }
 
+TEST(CShaderProgramsComponents, TypicalComponentStringsAsOneRecord) {
+  const auto s = CShaderPrograms::TypicalComponentStrings({2, 0}, {3});
+  EXPECT_EQ(s.data.type + " " + s.data.swizzle + " " + s.data.readSwizzle, "vec3 .rba .rba");
+  EXPECT_EQ(s.process.type + " " + s.process.swizzle + " " + s.process.readSwizzle + " " + s.processInData,
+            "vec2 .rb .rb .rg");
+  EXPECT_EQ(s.keep.type + " " + s.keep.swizzle + " " + s.keep.readSwizzle + " " + s.keepInData, "float .a .a .b");
+  const auto all = CShaderPrograms::TypicalComponentStrings({0, 1, 2}, {3});
+  EXPECT_EQ(all.data.type + " " + all.data.swizzle + " [" + all.data.readSwizzle + "] " + all.process.type + " " +
+                all.processInData,
+            "vec4 .rgba [] vec3 .rgb");
+}
+
+TEST(CShaderProgramsComponents, ChannelStringsOfAGenerator) {
+  const auto plain = CShaderPrograms::ChannelStrings({1, 0, 1});
+  EXPECT_EQ(plain.type + " " + plain.swizzle + " " + plain.readSwizzle, "vec2 .rg .rg");
+
+  QV::Foundation::CLogCapture log;
+  CShaderProgramsTextureReads::sChannelStrings strings;
+  EXPECT_TRUE(CShaderPrograms::ChannelStrings("Generator", {3, 2, 1, 0}, strings));
+  EXPECT_EQ(strings.type + " " + strings.swizzle + " [" + strings.readSwizzle + "]", "vec4 .rgba []");
+  EXPECT_EQ(log.Count("selects no channel"), 0);
+  EXPECT_FALSE(CShaderPrograms::ChannelStrings("Generator", {7, -1}, strings));
+  EXPECT_TRUE(strings.type.empty());
+  EXPECT_EQ(log.Count("Generator: the channel list selects no channel 0 to 3; no program"), 1);
+}
+
 }  // namespace
 }  // namespace QV::Shaders
