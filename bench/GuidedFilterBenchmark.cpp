@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "graphics/CDevice.h"
-#include "graphics/CEGLHeadlessContext.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
+#include "graphics/gl/CDevice.h"
+#include "graphics/platform/CEGLHeadlessContext.h"
 #include "shaders/core/QVRender.h"
 #include "shaders/core/QVShaderPrograms.h"
 

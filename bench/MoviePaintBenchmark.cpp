@@ -31,9 +31,9 @@
 #include "app/renderer/CameraGraphicsView.h"
 #include "foundation/QVFileUtility.h"
 #include "foundation/QVVideoRecorder.h"
-#include "graphics/CProgramCache.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Window.h"
+#include "graphics/gl/CProgramCache.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

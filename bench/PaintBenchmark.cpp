@@ -95,9 +95,9 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/MemoryMappedData.h"
-#include "graphics/CProgramCache.h"
-#include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/Image.h"
+#include "graphics/gl/CProgramCache.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/values/Image.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/CEGLHeadlessContext.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
+#include "graphics/platform/CEGLHeadlessContext.h"
 #include "shaders/core/QVRender.h"
 #include "shaders/core/QVShaderPrograms.h"
 

@@ -65,12 +65,12 @@
 #include "app/shell/PigmoraMacAppController.h"
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
-#include "graphics/CProgramCache.h"
-#include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/WindowHost.h"
+#include "graphics/gl/CProgramCache.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 namespace {
 

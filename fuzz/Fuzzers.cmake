@@ -36,7 +36,7 @@ qv_fuzzer(DabworkFuzzMetadata app/media/fuzz/FuzzMetadata.cpp
   SOURCES app/media/ImageMetadataIO.cpp app/media/ImageMetadata.cpp
   PACKAGES exiv2 Qt6Core Qt6Gui)
 # Programs kept on disk between runs, as the graphics device reads them back.
-qv_fuzzer(DabworkFuzzProgramBinary graphics/fuzz/FuzzProgramBinary.cpp SOURCES graphics/CProgramBinaryFile.cpp)
+qv_fuzzer(DabworkFuzzProgramBinary graphics/fuzz/FuzzProgramBinary.cpp SOURCES graphics/gl/CProgramBinaryFile.cpp)
 # Stored signatures (strokes or a grey image in their CBOR schema), as projects and settings hand them over.
 qv_fuzzer(DabworkFuzzSignatureStrokes app/signature/fuzz/FuzzSignatureStrokes.cpp
   SOURCES app/signature/SignatureStrokes.cpp math/CVector.cpp math/CMatrix.cpp

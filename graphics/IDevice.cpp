@@ -4,7 +4,7 @@
 
 #include "foundation/CLog.h"
 #include "foundation/CMainThread.h"
-#include "graphics/CDevice.h"
+#include "graphics/gl/CDevice.h"
 
 namespace QV::Graphics {
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "graphics/CEGLHeadlessContext.h"
+#include "graphics/platform/CEGLHeadlessContext.h"
 #include "testsupport/PixelBuffer.h"
 
 namespace QV::Testing {

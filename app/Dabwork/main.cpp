@@ -23,9 +23,9 @@
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
 #include "foundation/QVFileUtility.h"
-#include "graphics/CProgramCache.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/QtFileDialogPresenter.h"
+#include "graphics/gl/CProgramCache.h"
+#include "platform/toolkit/presentation/QtFileDialogPresenter.h"
+#include "platform/toolkit/services/Application.h"
 
 namespace {
 

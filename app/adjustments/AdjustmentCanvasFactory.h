@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 
 class Adjustment1D;
 struct sEmbeddedText;

@@ -10,7 +10,7 @@
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 

@@ -13,7 +13,7 @@
 
 #include "app/renderer/ColorTreatment.h"
 #include "app/utilities/ColorAnalysis.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 
 struct sColorPreset;
 

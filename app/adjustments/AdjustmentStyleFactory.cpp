@@ -8,7 +8,7 @@
 #include "app/adjustments/AdjustmentTarget.h"
 #include "app/adjustments/PresetLibrary.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 
 using QV::Foundation::CLog;
 

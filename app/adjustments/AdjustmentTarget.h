@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Image.h"
 
 class IAdjustmentTarget {
 public:

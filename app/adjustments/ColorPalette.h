@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/toolkit/Color.h"
+#include "platform/toolkit/values/Color.h"
 
 class ColorAnalysis;
 

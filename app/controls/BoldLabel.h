@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Label.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/views/Label.h"
 
 class BoldLabel;
 using BoldLabelPtr = std::shared_ptr<BoldLabel>;

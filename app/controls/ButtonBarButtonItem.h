@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/toolkit/BarButtonItem.h"
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/Font.h"
+#include "platform/toolkit/controls/BarButtonItem.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/values/Font.h"
 
 class ButtonBarButtonItem;
 using ButtonBarButtonItemPtr = std::shared_ptr<ButtonBarButtonItem>;

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/Label.h"
+#include "platform/toolkit/views/View.h"
 
 class ButtonView;
 using ButtonViewPtr = std::shared_ptr<ButtonView>;

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/toolkit/ScrollView.h"
+#include "platform/toolkit/views/ScrollView.h"
 
 class CenteringScrollView;
 using CenteringScrollViewPtr = std::shared_ptr<CenteringScrollView>;

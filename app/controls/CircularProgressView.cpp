@@ -14,10 +14,10 @@
 #include "app/utilities/PositioningUtility.h"
 #include "app/utilities/ViewAppearanceUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Animation.h"
-#include "platform/toolkit/ShapeLayer.h"
-#include "platform/toolkit/Transaction.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/animation/Animation.h"
+#include "platform/toolkit/animation/Transaction.h"
+#include "platform/toolkit/layers/ShapeLayer.h"
+#include "platform/toolkit/views/Window.h"
 
 using QV::Foundation::CLog;
 

@@ -36,9 +36,9 @@
 
 #include "app/controls/TextDisplayView.h"
 #include "app/utilities/EffectColor.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/Layer.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/layers/Layer.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/View.h"
 
 class CircularProgressView;
 class CircularProgressRenderView;

@@ -24,11 +24,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/Control.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/Label.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/controls/Control.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/Label.h"
 
 class CircularView;
 using CircularViewPtr = std::shared_ptr<CircularView>;

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/LongPressGestureRecognizer.h"
+#include "platform/toolkit/input/LongPressGestureRecognizer.h"
 
 using QV::Foundation::CLog;
 

@@ -14,9 +14,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/View.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/views/View.h"
 
 class ColorPickerView;
 using ColorPickerViewPtr = std::shared_ptr<ColorPickerView>;

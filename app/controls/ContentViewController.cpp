@@ -1,7 +1,7 @@
 #include "app/controls/ContentViewController.h"
 
 #include "app/utilities/AppConstants.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/views/View.h"
 
 ContentViewControllerPtr ContentViewController::make() { return std::make_shared<ContentViewController>(); }
 

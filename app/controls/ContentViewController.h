@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/controls/ZoomableContentViewController.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
 
 class ContentViewController;
 using ContentViewControllerPtr = std::shared_ptr<ContentViewController>;

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/TableViewCell.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/TableViewCell.h"
 
 class DetailSelectionTableViewCell : public tk::TableViewCell {
 public:

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/TableViewController.h"
+#include "platform/toolkit/controllers/TableViewController.h"
+#include "platform/toolkit/values/Image.h"
 
 class DetailSelectionTableViewController;
 using DetailSelectionTableViewControllerPtr = std::shared_ptr<DetailSelectionTableViewController>;

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/TapGestureRecognizer.h"
+#include "platform/toolkit/input/TapGestureRecognizer.h"
 
 using QV::Foundation::CLog;
 using tk::IndexPath;

@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/toolkit/CollectionView.h"
-#include "platform/toolkit/CollectionViewFlowLayout.h"
-#include "platform/toolkit/GestureRecognizer.h"
+#include "platform/toolkit/input/GestureRecognizer.h"
+#include "platform/toolkit/views/CollectionView.h"
+#include "platform/toolkit/views/CollectionViewFlowLayout.h"
 
 namespace tk {
 class TapGestureRecognizer;

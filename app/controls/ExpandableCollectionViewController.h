@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/controls/ExpandableCollectionView.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
 
 class ExpandableCollectionViewController;
 using ExpandableCollectionViewControllerPtr = std::shared_ptr<ExpandableCollectionViewController>;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/toolkit/CollectionView.h"
+#include "platform/toolkit/views/CollectionView.h"
 
 using tk::CollectionViewLayoutAttributes;
 using tk::IndexPath;

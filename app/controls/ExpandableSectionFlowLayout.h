@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/toolkit/CollectionViewFlowLayout.h"
+#include "platform/toolkit/views/CollectionViewFlowLayout.h"
 
 class ExpandableSectionFlowLayout;
 using ExpandableSectionFlowLayoutPtr = std::shared_ptr<ExpandableSectionFlowLayout>;

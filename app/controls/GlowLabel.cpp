@@ -8,7 +8,7 @@
 #include <string>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/LayerRenderer.h"
+#include "platform/toolkit/layers/LayerRenderer.h"
 
 using QV::Foundation::CLog;
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <memory>
 
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/views/View.h"
 
 class GridView;
 using GridViewPtr = std::shared_ptr<GridView>;

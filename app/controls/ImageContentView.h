@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/utilities/ContentView.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/ImageView.h"
 
 class ImageContentView;
 using ImageContentViewPtr = std::shared_ptr<ImageContentView>;

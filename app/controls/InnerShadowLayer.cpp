@@ -8,7 +8,7 @@
 
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/LayerRenderer.h"
+#include "platform/toolkit/layers/LayerRenderer.h"
 
 using QV::Foundation::CLog;
 

@@ -17,7 +17,7 @@
 
 #include <memory>
 
-#include "platform/toolkit/ShapeLayer.h"
+#include "platform/toolkit/layers/ShapeLayer.h"
 
 class InnerShadowLayer;
 using InnerShadowLayerPtr = std::shared_ptr<InnerShadowLayer>;

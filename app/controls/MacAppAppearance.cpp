@@ -5,9 +5,9 @@
 #include "app/utilities/DesktopWindowFacts.h"
 #include "app/utilities/FlexibleSize.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Control.h"
-#include "platform/toolkit/DesktopFacts.h"
-#include "platform/toolkit/Label.h"
+#include "platform/toolkit/controls/Control.h"
+#include "platform/toolkit/services/DesktopFacts.h"
+#include "platform/toolkit/views/Label.h"
 
 #include <algorithm>
 

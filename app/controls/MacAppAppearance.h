@@ -10,11 +10,11 @@
 // The toolkit is new enough for every "version 14 or later" branch (DesktopFacts): the newer metrics and
 // colours are the ones in force, and buttons always get the inner highlight, never the older gradient.
 
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Font.h"
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Font.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/views/View.h"
 
 class MacAppAppearance {
 public:

@@ -1,8 +1,8 @@
 #include "app/controls/MacButton.h"
 
 #include "app/controls/MacAppAppearance.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/Label.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/Label.h"
 
 MacButton::MacButton(const tk::Rect& frame) : tk::Button(tk::ButtonType::Custom, frame) {}
 

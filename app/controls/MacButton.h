@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/toolkit/Button.h"
+#include "platform/toolkit/controls/Button.h"
 
 class MacButton;
 class MacButtonView;

@@ -9,7 +9,7 @@
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppearanceUtility.h"
 #include "app/utilities/PositioningUtility.h"
-#include "platform/toolkit/TapGestureRecognizer.h"
+#include "platform/toolkit/input/TapGestureRecognizer.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "app/controls/MacButton.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/View.h"
 
 class MacCheckboxView;
 using MacCheckboxViewPtr = std::shared_ptr<MacCheckboxView>;

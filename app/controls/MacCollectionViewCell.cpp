@@ -4,7 +4,7 @@
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/FlexibleSize.h"
 #include "app/utilities/PositioningUtility.h"
-#include "platform/toolkit/Action.h"
+#include "platform/toolkit/controllers/Action.h"
 
 // --- MacCollectionViewCell ---
 

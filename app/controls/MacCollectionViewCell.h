@@ -14,11 +14,11 @@
 #include <string>
 
 #include "app/controls/MacButton.h"
-#include "platform/toolkit/Action.h"
-#include "platform/toolkit/CollectionViewCell.h"
-#include "platform/toolkit/Font.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/Menu.h"
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/values/Font.h"
+#include "platform/toolkit/views/CollectionViewCell.h"
+#include "platform/toolkit/views/Label.h"
 
 class MacCollectionViewCell : public tk::CollectionViewCell {
 public:

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/toolkit/CollectionReusableView.h"
+#include "platform/toolkit/views/CollectionReusableView.h"
 
 class MacCollectionViewCellReusableView;
 using MacCollectionViewCellReusableViewPtr = std::shared_ptr<MacCollectionViewCellReusableView>;

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/toolkit/CollectionViewCell.h"
-#include "platform/toolkit/Font.h"
-#include "platform/toolkit/Label.h"
+#include "platform/toolkit/values/Font.h"
+#include "platform/toolkit/views/CollectionViewCell.h"
+#include "platform/toolkit/views/Label.h"
 
 class MacSectionCollectionViewCell;
 using MacSectionCollectionViewCellPtr = std::shared_ptr<MacSectionCollectionViewCell>;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/Action.h"
-#include "platform/toolkit/Command.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/PopoverPresentationController.h"
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/controllers/Command.h"
+#include "platform/toolkit/presentation/PopoverPresentationController.h"
+#include "platform/toolkit/views/Label.h"
 
 using QV::Foundation::CLog;
 

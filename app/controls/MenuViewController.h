@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/BarButtonItem.h"
-#include "platform/toolkit/Font.h"
-#include "platform/toolkit/Menu.h"
-#include "platform/toolkit/TableViewCell.h"
-#include "platform/toolkit/TableViewController.h"
+#include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/controllers/TableViewController.h"
+#include "platform/toolkit/controls/BarButtonItem.h"
+#include "platform/toolkit/values/Font.h"
+#include "platform/toolkit/views/TableViewCell.h"
 
 class MenuViewController;
 class MenuViewTableViewController;

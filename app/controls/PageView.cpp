@@ -4,8 +4,8 @@
 
 #include "app/controls/VideoPlayerView.h"
 #include "app/utilities/DeviceUtility.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/views/ImageView.h"
 
 PageView::PageView(const tk::Rect& frame) : tk::View(frame) {
   setBackgroundColor(tk::Color::clear());

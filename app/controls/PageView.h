@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "app/media/VideoAsset.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/PageControl.h"
-#include "platform/toolkit/ScrollView.h"
-#include "platform/toolkit/Timer.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/controls/PageControl.h"
+#include "platform/toolkit/services/Timer.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/ScrollView.h"
+#include "platform/toolkit/views/View.h"
 
 class PageView;
 using PageViewPtr = std::shared_ptr<PageView>;

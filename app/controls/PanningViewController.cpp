@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/TapGestureRecognizer.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/input/TapGestureRecognizer.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 using tk::GestureRecognizerState;
 using tk::Point;

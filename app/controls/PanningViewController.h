@@ -29,9 +29,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/toolkit/GestureRecognizer.h"
-#include "platform/toolkit/View.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/input/GestureRecognizer.h"
+#include "platform/toolkit/views/View.h"
 
 namespace tk {
 class PanGestureRecognizer;

@@ -9,7 +9,7 @@
 
 #include "app/controls/ImageContentView.h"
 #include "app/controls/TextDisplayView.h"
-#include "platform/toolkit/CollectionViewCell.h"
+#include "platform/toolkit/views/CollectionViewCell.h"
 
 class PhotoGroupCollectionViewCell;
 using PhotoGroupCollectionViewCellPtr = std::shared_ptr<PhotoGroupCollectionViewCell>;

@@ -1,6 +1,6 @@
 #include "app/controls/ReverseCollectionLayout.h"
 
-#include "platform/toolkit/CollectionView.h"
+#include "platform/toolkit/views/CollectionView.h"
 
 ReverseCollectionLayoutPtr ReverseCollectionLayout::make() { return std::make_shared<ReverseCollectionLayout>(); }
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/toolkit/CollectionViewFlowLayout.h"
+#include "platform/toolkit/views/CollectionViewFlowLayout.h"
 
 class ReverseCollectionLayout;
 using ReverseCollectionLayoutPtr = std::shared_ptr<ReverseCollectionLayout>;

@@ -9,9 +9,9 @@
 #include "app/utilities/AppearanceUtility.h"
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/TapGestureRecognizer.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/input/TapGestureRecognizer.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 

@@ -25,9 +25,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/toolkit/GestureRecognizer.h"
-#include "platform/toolkit/SelectionFeedbackGenerator.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/input/GestureRecognizer.h"
+#include "platform/toolkit/services/SelectionFeedbackGenerator.h"
+#include "platform/toolkit/views/View.h"
 
 class SliderView;
 using SliderViewPtr = std::shared_ptr<SliderView>;

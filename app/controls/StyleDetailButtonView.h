@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/views/View.h"
 
 class StyleDetailButtonView;
 using StyleDetailButtonViewPtr = std::shared_ptr<StyleDetailButtonView>;

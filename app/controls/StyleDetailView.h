@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/views/View.h"
 
 class StyleDetailView;
 using StyleDetailViewPtr = std::shared_ptr<StyleDetailView>;

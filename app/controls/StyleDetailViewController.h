@@ -17,8 +17,8 @@
 
 #include "app/controls/StyleDetailButtonView.h"
 #include "app/controls/StyleDetailView.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 class StyleDetailViewController;
 using StyleDetailViewControllerPtr = std::shared_ptr<StyleDetailViewController>;

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/views/View.h"
 
 class SwitchView;
 using SwitchViewPtr = std::shared_ptr<SwitchView>;

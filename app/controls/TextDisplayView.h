@@ -21,10 +21,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/View.h"
-#include "platform/toolkit/VisualEffectView.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/views/Label.h"
+#include "platform/toolkit/views/View.h"
+#include "platform/toolkit/views/VisualEffectView.h"
 
 class TextDisplayView;
 using TextDisplayViewPtr = std::shared_ptr<TextDisplayView>;

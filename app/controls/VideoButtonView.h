@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/toolkit/Control.h"
+#include "platform/toolkit/controls/Control.h"
 
 class VideoButtonView;
 using VideoButtonViewPtr = std::shared_ptr<VideoButtonView>;

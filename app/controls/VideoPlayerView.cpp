@@ -1,7 +1,7 @@
 #include "app/controls/VideoPlayerView.h"
 
 #include "app/utilities/TouchViewUtility.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 VideoPlayerView::VideoPlayerView(const tk::Rect& frame) : tk::View(frame) {
   setBackgroundColor(std::nullopt);

@@ -24,8 +24,8 @@
 
 #include "app/controls/VideoButtonView.h"
 #include "app/media/MoviePlayer.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/View.h"
 
 class VideoPlayerView;
 using VideoPlayerViewPtr = std::shared_ptr<VideoPlayerView>;

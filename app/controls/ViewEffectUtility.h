@@ -5,8 +5,8 @@
 // methods. Main thread.
 
 #include "app/controls/InnerShadowLayer.h"
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/views/View.h"
 
 class ViewEffectUtility {
 public:

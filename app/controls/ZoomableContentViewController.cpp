@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/utilities/DeviceUtility.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/Slider.h"
-#include "platform/toolkit/TapGestureRecognizer.h"
+#include "platform/toolkit/controls/Slider.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/input/TapGestureRecognizer.h"
 
 using tk::EdgeInsets;
 using tk::Point;

@@ -21,9 +21,9 @@
 #include <memory>
 
 #include "app/controls/ZoomableScrollView.h"
-#include "platform/toolkit/GestureRecognizer.h"
-#include "platform/toolkit/ScrollView.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/input/GestureRecognizer.h"
+#include "platform/toolkit/views/ScrollView.h"
 
 namespace tk {
 class TapGestureRecognizer;

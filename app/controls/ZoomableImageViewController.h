@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "app/controls/ZoomableContentViewController.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/ImageView.h"
 
 class ZoomableImageViewController;
 using ZoomableImageViewControllerPtr = std::shared_ptr<ZoomableImageViewController>;

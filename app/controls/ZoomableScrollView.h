@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/toolkit/ScrollView.h"
+#include "platform/toolkit/views/ScrollView.h"
 
 class ZoomableScrollView;
 using ZoomableScrollViewPtr = std::shared_ptr<ZoomableScrollView>;

@@ -7,10 +7,10 @@
 #include "app/editing/PigmoraEditViewController.h"
 #include "app/utilities/ContentView.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/PinchGestureRecognizer.h"
-#include "platform/toolkit/ScrollView.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/input/PinchGestureRecognizer.h"
+#include "platform/toolkit/views/ScrollView.h"
+#include "platform/toolkit/views/View.h"
 
 using QV::Foundation::CLog;
 

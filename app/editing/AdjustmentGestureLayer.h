@@ -30,7 +30,7 @@
 #include <string>
 
 #include "app/editing/PigmoraEditAdjustmentsLayer.h"
-#include "platform/toolkit/GestureRecognizer.h"
+#include "platform/toolkit/input/GestureRecognizer.h"
 
 class Adjustment1D;
 

@@ -25,9 +25,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/View.h"
 
 class CropPresentationTransition : public std::enable_shared_from_this<CropPresentationTransition> {
 public:

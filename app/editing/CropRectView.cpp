@@ -6,7 +6,7 @@
 
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/CursorUtility.h"
-#include "platform/toolkit/Cursor.h"
+#include "platform/toolkit/services/Cursor.h"
 
 namespace {
 

@@ -25,10 +25,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/toolkit/HoverGestureRecognizer.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/input/HoverGestureRecognizer.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/View.h"
 
 class CropRectView;
 class CropRectResizeView;

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "platform/toolkit/Menu.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/views/View.h"
 
 class CropScreenControls {
 public:

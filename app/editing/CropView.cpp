@@ -11,8 +11,8 @@
 #include "app/utilities/CursorUtility.h"
 #include "app/utilities/Pi.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/PinchGestureRecognizer.h"
+#include "platform/toolkit/input/PinchGestureRecognizer.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 namespace {
 

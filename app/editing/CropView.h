@@ -50,11 +50,11 @@
 #include <optional>
 
 #include "app/editing/CropRectView.h"
-#include "platform/toolkit/Cursor.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/RotationGestureRecognizer.h"
-#include "platform/toolkit/ScrollView.h"
+#include "platform/toolkit/input/RotationGestureRecognizer.h"
+#include "platform/toolkit/services/Cursor.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/ScrollView.h"
 
 class CropView : public tk::View,
                  public tk::ScrollViewDelegate,

@@ -4,12 +4,12 @@
 
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Action.h"
-#include "platform/toolkit/AlertAction.h"
-#include "platform/toolkit/BarButtonItem.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NavigationController.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/controllers/AlertAction.h"
+#include "platform/toolkit/controllers/NavigationController.h"
+#include "platform/toolkit/controls/BarButtonItem.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 namespace {
 

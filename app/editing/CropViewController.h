@@ -35,9 +35,9 @@
 
 #include "app/editing/CropScreenControls.h"
 #include "app/editing/CropView.h"
-#include "platform/toolkit/AlertController.h"
-#include "platform/toolkit/Menu.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/AlertController.h"
+#include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/controllers/ViewController.h"
 
 class CropViewController : public tk::ViewController, public CropScreenControls {
 public:

@@ -4,7 +4,7 @@
 #include "app/editing/PigmoraEditViewController.h"
 #include "app/shell/StateController.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Button.h"
+#include "platform/toolkit/controls/Button.h"
 
 using QV::Foundation::CLog;
 

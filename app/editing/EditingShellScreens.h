@@ -15,7 +15,7 @@
 
 #include "app/shell/EditingScreen.h"
 #include "app/shell/ShellScreens.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 class PigmoraEditViewController;
 class PigmoraEditSignatureModeController;

@@ -21,9 +21,9 @@
 #include "app/utilities/TransitionFactory.h"
 #include "app/utilities/TransitionUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/views/Label.h"
 
 using QV::Foundation::CLog;
 

@@ -34,10 +34,10 @@
 #include <QVariantMap>
 
 #include "app/media/FaceFeature.h"
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/View.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/View.h"
 
 class CameraGraphicsView;
 class ContentView;

@@ -12,7 +12,7 @@
 #include "app/shell/SideBarValueMapping.h"
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/DesktopFacts.h"
+#include "platform/toolkit/services/DesktopFacts.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <string>
 
 #include "app/editing/MacSideBarCollectionViewController.h"
-#include "platform/toolkit/Menu.h"
+#include "platform/toolkit/controllers/Menu.h"
 
 class CropScreenControls;
 

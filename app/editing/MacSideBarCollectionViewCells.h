@@ -18,10 +18,10 @@
 
 #include "app/controls/MacCheckboxView.h"
 #include "app/controls/SliderView.h"
-#include "platform/toolkit/CollectionViewCell.h"
-#include "platform/toolkit/Font.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/TapGestureRecognizer.h"
+#include "platform/toolkit/input/TapGestureRecognizer.h"
+#include "platform/toolkit/values/Font.h"
+#include "platform/toolkit/views/CollectionViewCell.h"
+#include "platform/toolkit/views/Label.h"
 
 class MacCheckboxCollectionViewCell : public tk::CollectionViewCell {
 public:

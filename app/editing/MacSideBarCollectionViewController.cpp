@@ -10,7 +10,7 @@
 #include "app/controls/MacSectionCollectionViewCell.h"
 #include "app/controls/MacSideBarMetrics.h"
 #include "app/shell/SideBarValueMapping.h"
-#include "platform/toolkit/DesktopFacts.h"
+#include "platform/toolkit/services/DesktopFacts.h"
 
 namespace {
 

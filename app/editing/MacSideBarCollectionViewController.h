@@ -18,10 +18,10 @@
 #include "app/controls/MacButton.h"
 #include "app/controls/MacCollectionViewCell.h"
 #include "app/editing/MacSideBarCollectionViewCells.h"
-#include "platform/toolkit/CollectionView.h"
-#include "platform/toolkit/CollectionViewFlowLayout.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/views/CollectionView.h"
+#include "platform/toolkit/views/CollectionViewFlowLayout.h"
 
 class MacSideBarCollectionViewController : public tk::ViewController,
                                            public tk::CollectionViewDataSource,

@@ -10,7 +10,7 @@
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/SideBarValueMapping.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/DesktopFacts.h"
+#include "platform/toolkit/services/DesktopFacts.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "app/shell/PictureFileOpener.h"
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Action.h"
-#include "platform/toolkit/FileDialogPresenter.h"
-#include "platform/toolkit/Toolbar.h"
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/controls/Toolbar.h"
+#include "platform/toolkit/presentation/FileDialogPresenter.h"
 
 using QV::Foundation::CLog;
 

@@ -34,12 +34,12 @@
 #include "app/controls/MacButton.h"
 #include "app/signature/PigmoraSignatureView.h"
 #include "app/utilities/ContentView.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/Menu.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/SegmentedControl.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/controls/SegmentedControl.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/Label.h"
 
 class MacSignatureViewController : public tk::ViewController {
 public:

@@ -5,7 +5,7 @@
 #include "app/media/VideoAsset.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 

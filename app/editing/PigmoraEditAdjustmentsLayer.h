@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/values/Geometry.h"
 
 namespace tk {
 class View;

@@ -11,10 +11,10 @@
 #include "app/utilities/DebounceUtility.h"
 #include "app/utilities/SpotlightView.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/ScrollView.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/ScrollView.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "app/editing/PigmoraEditViewControllerServices.h"
 #include "app/signature/PigmoraSignatureView.h"
 #include "app/signature/PlacementViewController.h"
-#include "platform/toolkit/Color.h"
+#include "platform/toolkit/values/Color.h"
 
 class CameraGraphicsView;
 class PigmoraEditViewController;

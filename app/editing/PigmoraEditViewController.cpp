@@ -17,9 +17,9 @@
 #include "app/utilities/ContentView.h"
 #include "app/utilities/LogUtility.h"
 #include "foundation/CLog.h"
-#include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/MainQueue.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/views/Label.h"
 
 using QV::Foundation::CLog;
 using QV::Graphics::CommonRenderThreading;

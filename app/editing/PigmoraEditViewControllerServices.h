@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/shell/EditStateHost.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 
 namespace tk {
 class View;

@@ -13,8 +13,8 @@
 #include "app/utilities/GlobalQueue.h"
 #include "app/utilities/LogUtility.h"
 #include "foundation/CLog.h"
-#include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/MainQueue.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 

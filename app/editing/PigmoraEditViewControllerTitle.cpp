@@ -15,10 +15,10 @@
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/AlertController.h"
-#include "platform/toolkit/Animation.h"
-#include "platform/toolkit/LongPressGestureRecognizer.h"
-#include "platform/toolkit/NavigationController.h"
+#include "platform/toolkit/animation/Animation.h"
+#include "platform/toolkit/controllers/AlertController.h"
+#include "platform/toolkit/controllers/NavigationController.h"
+#include "platform/toolkit/input/LongPressGestureRecognizer.h"
 
 using QV::Foundation::CLog;
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 
 class PigmoraSelectionArtwork {
 public:

@@ -9,8 +9,8 @@
 #include "app/utilities/DeviceUtility.h"
 #include "app/utilities/GlobalQueue.h"
 #include "app/utilities/PositioningUtility.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/ToolTipInteraction.h"
+#include "platform/toolkit/input/ToolTipInteraction.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 namespace {
 

@@ -28,10 +28,10 @@
 #include <string>
 
 #include "app/editing/PigmoraSelectionView.h"
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/Label.h"
 
 class PigmoraSelectionDisplayView;
 using PigmoraSelectionDisplayViewPtr = std::shared_ptr<PigmoraSelectionDisplayView>;

@@ -16,11 +16,11 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
-#include "graphics/CommonRenderThreading.h"
-#include "graphics/CommonRenderer.h"
 #include "graphics/IDevice.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/RenderLayer.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "graphics/platform/CommonRenderer.h"
+#include "platform/toolkit/layers/RenderLayer.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 using QV::Graphics::CommonRenderThreading;

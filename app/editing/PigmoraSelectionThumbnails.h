@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/values/Image.h"
 
 class PigmoraSelectionThumbnails {
 public:

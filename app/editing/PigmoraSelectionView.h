@@ -21,8 +21,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/Object.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/values/Object.h"
 
 class PigmoraSelectionDisplayView;
 class PigmoraSelectionView;

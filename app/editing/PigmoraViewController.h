@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
 
 class PigmoraViewController : public tk::ViewController {
 public:

@@ -7,8 +7,8 @@
 #include "app/shell/StateController.h"
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Action.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 

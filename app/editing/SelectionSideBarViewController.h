@@ -53,14 +53,14 @@
 #include "app/editing/SelectionToolbar.h"
 #include "app/shell/SelectionFavorites.h"
 #include "app/shell/SelectionListStepping.h"
-#include "platform/toolkit/CollectionView.h"
-#include "platform/toolkit/ContextMenuInteraction.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/LongPressGestureRecognizer.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/ScrollView.h"
-#include "platform/toolkit/TapGestureRecognizer.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/input/ContextMenuInteraction.h"
+#include "platform/toolkit/input/LongPressGestureRecognizer.h"
+#include "platform/toolkit/input/TapGestureRecognizer.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/views/CollectionView.h"
+#include "platform/toolkit/views/Label.h"
+#include "platform/toolkit/views/ScrollView.h"
 
 class PigmoraAppSettings;
 class PigmoraEditViewController;

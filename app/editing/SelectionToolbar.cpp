@@ -11,8 +11,8 @@
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
-#include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/View.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/views/View.h"
 
 using QV::Foundation::CLog;
 using QV::Graphics::CommonRenderThreading;

@@ -41,8 +41,8 @@
 #include "app/editing/PigmoraSelectionView.h"
 #include "app/editing/SelectionToolbarHost.h"
 #include "app/editing/SelectionToolbarItems.h"
-#include "platform/toolkit/ScrollView.h"
-#include "platform/toolkit/TapGestureRecognizer.h"
+#include "platform/toolkit/input/TapGestureRecognizer.h"
+#include "platform/toolkit/views/ScrollView.h"
 
 class PigmoraAppSettings;
 class PigmoraSelectionThumbnailRenderer;

@@ -22,7 +22,7 @@
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/SpotlightView.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 namespace {
 

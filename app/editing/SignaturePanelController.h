@@ -34,7 +34,7 @@
 
 #include "app/editing/MacSignatureCollectionViewController.h"
 #include "app/editing/SignatureSelectionTableViewController.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 class EditingScreenAdapter;
 class PigmoraSignatureView;

@@ -11,10 +11,10 @@
 #include "app/editing/SignatureTexts.h"
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Action.h"
-#include "platform/toolkit/AlertController.h"
-#include "platform/toolkit/Menu.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/controllers/AlertController.h"
+#include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

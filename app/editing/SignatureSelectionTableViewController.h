@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/ContextMenuInteraction.h"
-#include "platform/toolkit/HoverGestureRecognizer.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/TableViewCell.h"
-#include "platform/toolkit/TableViewController.h"
+#include "platform/toolkit/controllers/TableViewController.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/input/ContextMenuInteraction.h"
+#include "platform/toolkit/input/HoverGestureRecognizer.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/TableViewCell.h"
 
 class SignatureSelectionTableViewCell : public tk::TableViewCell, public tk::ContextMenuInteractionDelegate {
 public:

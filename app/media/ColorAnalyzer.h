@@ -39,8 +39,8 @@
 #include "app/media/CountedColor.h"
 #include "app/utilities/ColorAnalysis.h"
 #include "app/utilities/ColorAnalysisProvider.h"
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Image.h"
 
 class ColorAnalyzer : public ColorAnalysisProvider {
 public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/toolkit/Color.h"
+#include "platform/toolkit/values/Color.h"
 
 struct CountedColor {
   tk::Color color;

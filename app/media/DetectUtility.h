@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "app/media/FaceFeature.h"
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/values/Image.h"
 
 class DetectUtility {
 public:

@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/values/Image.h"
 
 // Byte orders of handed-over pixels.
 enum class PixelFormat : int {

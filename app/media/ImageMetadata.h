@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "app/utilities/LocationUtility.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 
 class ImageMetadata {
 public:

@@ -12,7 +12,7 @@
 
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
-#include "platform/toolkit/Clock.h"
+#include "platform/toolkit/services/Clock.h"
 
 namespace {
 

@@ -24,12 +24,12 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/toolkit/AffineTransform.h"
-#include "platform/toolkit/AttributedString.h"
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/values/AffineTransform.h"
+#include "platform/toolkit/values/AttributedString.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/View.h"
 
 class QPainter;
 

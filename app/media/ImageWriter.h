@@ -26,7 +26,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 
 class ImageWriter {
 public:

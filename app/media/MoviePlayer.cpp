@@ -5,8 +5,8 @@
 
 #include "foundation/CLog.h"
 #include "foundation/QVImageOrientation.h"
-#include "platform/toolkit/Clock.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/Clock.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 using QV::Foundation::CLog;
 

@@ -24,9 +24,9 @@
 #include "app/media/MovieSound.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoSampleReader.h"
-#include "platform/toolkit/DisplayLink.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/Object.h"
+#include "platform/toolkit/services/DisplayLink.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/values/Object.h"
 
 class MoviePlayerItem;
 using MoviePlayerItemPtr = std::shared_ptr<MoviePlayerItem>;

@@ -19,8 +19,8 @@
 
 #include "app/media/VideoFileReader.h"
 #include "app/media/VideoTrack.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/Object.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/values/Object.h"
 
 class VideoAsset : public tk::Object {
 public:

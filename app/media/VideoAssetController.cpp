@@ -5,7 +5,7 @@
 
 #include "foundation/CLog.h"
 #include "foundation/QVImageOrientation.h"
-#include "platform/toolkit/Clock.h"
+#include "platform/toolkit/services/Clock.h"
 
 using QV::Foundation::CLog;
 using QV::Foundation::EImageOrientation;

@@ -34,9 +34,9 @@
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoSampleReader.h"
 #include "foundation/CImage.h"
-#include "platform/toolkit/DisplayLink.h"
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/Object.h"
+#include "platform/toolkit/services/DisplayLink.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/values/Object.h"
 
 class VideoAssetController : public tk::Object {
 public:

@@ -46,8 +46,8 @@
 #include "app/media/VideoAssetOutputController.h"
 #include "app/media/VideoAssetReader.h"
 #include "foundation/QVVideoRecorder.h"
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/Timer.h"
+#include "platform/toolkit/services/Timer.h"
+#include "platform/toolkit/values/Geometry.h"
 
 class VideoAssetExportController : public QV::Foundation::QVVideoRecorderDelegate {
 public:

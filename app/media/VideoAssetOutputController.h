@@ -38,7 +38,7 @@
 #include "app/media/VideoAssetReader.h"
 #include "foundation/CImage.h"
 #include "foundation/QVVideoRecorder.h"
-#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/values/Geometry.h"
 
 // What paints the frames: the painting view.
 class VideoAssetPaintingTarget {

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "foundation/CImage.h"
-#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/values/Geometry.h"
 
 class VideoFrameUtility {
 public:

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "foundation/CAffineTransform.h"
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/Object.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/values/Object.h"
 
 // How sound is kept in pitch when a movie plays at another speed: None where there is no track to ask,
 // Varispeed (pitch follows the speed) or Spectral (pitch kept).

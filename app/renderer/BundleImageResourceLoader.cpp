@@ -1,6 +1,6 @@
 #include "app/renderer/BundleImageResourceLoader.h"
 
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 #include "shaders/color/CToneMapLookImages.h"
 
 QV::Foundation::CImage BundleImageResourceLoader::Image(std::string_view name) {

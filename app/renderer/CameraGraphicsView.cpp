@@ -11,12 +11,12 @@
 #include "app/utilities/DeviceUtility.h"
 #include "foundation/CImaging.h"
 #include "foundation/CLog.h"
-#include "graphics/CommonRenderThreading.h"
-#include "graphics/CommonRenderer.h"
 #include "graphics/IDevice.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/GestureRecognizer.h"
-#include "platform/toolkit/RenderLayer.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "graphics/platform/CommonRenderer.h"
+#include "platform/toolkit/input/GestureRecognizer.h"
+#include "platform/toolkit/layers/RenderLayer.h"
+#include "platform/toolkit/services/Application.h"
 
 using QV::Foundation::CLog;
 using QV::Graphics::CommonRenderer;

@@ -29,12 +29,12 @@
 #include "app/signature/SignatureStrokes.h"
 #include "foundation/CAffineTransform.h"
 #include "foundation/CImage.h"
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/DisplayLink.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/services/DisplayLink.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/View.h"
 
 namespace QV::Graphics {
 class IDevice;

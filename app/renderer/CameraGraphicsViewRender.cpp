@@ -13,12 +13,12 @@
 #include "app/utilities/TransitionFactory.h"
 #include "app/utilities/TransitionUtility.h"
 #include "foundation/CLog.h"
-#include "graphics/CommonRenderThreading.h"
 #include "graphics/IDevice.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/RenderLayer.h"
-#include "platform/toolkit/Window.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/layers/RenderLayer.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/views/Window.h"
 
 using QV::Foundation::CLog;
 using QV::Graphics::CommonRenderThreading;

@@ -18,8 +18,8 @@
 #include "app/utilities/TouchViewUtility.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/TapGestureRecognizer.h"
+#include "platform/toolkit/input/TapGestureRecognizer.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 

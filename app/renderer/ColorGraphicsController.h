@@ -16,7 +16,7 @@
 
 #include "graphics/CTextureTemplate.h"
 #include "math/CVector.h"
-#include "platform/toolkit/Color.h"
+#include "platform/toolkit/values/Color.h"
 
 namespace QV::Foundation {
 class CImage;

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "platform/toolkit/Color.h"
+#include "platform/toolkit/values/Color.h"
 
 class BasicColorGraphicsController;
 class ColorGraphicsController;

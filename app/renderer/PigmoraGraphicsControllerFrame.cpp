@@ -11,7 +11,7 @@
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
-#include "platform/toolkit/DesktopFacts.h"
+#include "platform/toolkit/services/DesktopFacts.h"
 #include "shaders/core/CRenderPassSteps.h"
 #include "shaders/core/QVRender.h"
 

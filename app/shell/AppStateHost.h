@@ -10,9 +10,9 @@
 
 #include <optional>
 
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/values/Image.h"
 
 class AppStateHost {
 public:

@@ -30,7 +30,7 @@
 #include "app/shell/AppStateHost.h"
 #include "app/shell/PigmoraAppState.h"
 #include "app/shell/StateController.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 
 class AppStateKeeper {
 public:

@@ -12,7 +12,7 @@
 #include "app/shell/MenuBarTable.h"
 #include "app/shell/MenuCommand.h"
 #include "app/shell/ShellScreens.h"
-#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/values/Geometry.h"
 
 class SelectionListStepping;
 class WindowToolbar;

@@ -10,7 +10,7 @@
 
 #include "deskbridge/DeskBridgeCommonInterface.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Geometry.h"
 
 class QWindow;
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/ColorPickerPresenter.h"
+#include "platform/toolkit/presentation/ColorPickerPresenter.h"
 
 namespace {
 

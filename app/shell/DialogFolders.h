@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/FileDialogPresenter.h"
+#include "platform/toolkit/presentation/FileDialogPresenter.h"
 
 class DialogFolders {
 public:

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "app/shell/EditingScreen.h"
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/View.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/views/Label.h"
+#include "platform/toolkit/views/View.h"
 
 class EditingColumnViewController : public tk::ViewController {
 public:

@@ -21,10 +21,10 @@
 #include <string>
 
 #include "app/utilities/AppConstants.h"
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/View.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/View.h"
 
 class ContentView;
 

@@ -10,8 +10,8 @@
 #include "app/shell/StateController.h"
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
-#include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/MainQueue.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 using QV::Graphics::CommonRenderThreading;

@@ -32,13 +32,13 @@
 #include "app/adjustments/AdjustmentsFactory.h"
 #include "app/controls/MacCollectionViewCell.h"
 #include "app/controls/SliderView.h"
-#include "platform/toolkit/CollectionView.h"
-#include "platform/toolkit/CollectionViewFlowLayout.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/CollectionView.h"
+#include "platform/toolkit/views/CollectionViewFlowLayout.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/Label.h"
 
 // One slider row: an icon (when the row has one), the title, the value text and the slider.
 class MacAdjustmentCollectionViewCell : public tk::CollectionViewCell {

@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "app/utilities/AppConstants.h"
-#include "platform/toolkit/AffineTransform.h"
+#include "platform/toolkit/values/AffineTransform.h"
 
 MacSelectionCollectionViewCell::MacSelectionCollectionViewCell(const tk::Rect& frame)
     : tk::CollectionViewCell(frame), m_display(SelectionCellDisplay::make()) {

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/shell/SelectionCellDisplay.h"
-#include "platform/toolkit/CollectionViewCell.h"
+#include "platform/toolkit/views/CollectionViewCell.h"
 
 class MacSelectionCollectionViewCell : public tk::CollectionViewCell {
 public:

@@ -31,8 +31,8 @@
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 using QV::Foundation::CLog;
 

@@ -36,8 +36,8 @@
 #include "app/shell/SettingsSheetPresenter.h"
 #include "app/shell/ShellScreens.h"
 #include "app/shell/WindowSizeRules.h"
-#include "platform/toolkit/Window.h"
-#include "platform/toolkit/WindowHost.h"
+#include "platform/toolkit/views/Window.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 class QAction;
 class QCloseEvent;

@@ -2,7 +2,7 @@
 
 #include "app/controls/MacAppAppearance.h"
 #include "app/utilities/AppAppearance.h"
-#include "platform/toolkit/Font.h"
+#include "platform/toolkit/values/Font.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/views/Label.h"
 
 class NotAvailableViewController : public tk::ViewController {
 public:

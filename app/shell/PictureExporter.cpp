@@ -21,10 +21,10 @@
 #include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
-#include "platform/toolkit/AlertPresenter.h"
-#include "platform/toolkit/FileDialogPresenter.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/presentation/AlertPresenter.h"
+#include "platform/toolkit/presentation/FileDialogPresenter.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 using QV::Foundation::CLog;
 using QV::Foundation::QVFileUtility;

@@ -34,7 +34,7 @@
 #include <string>
 
 #include "app/shell/EditingScreen.h"
-#include "platform/toolkit/AlertController.h"
+#include "platform/toolkit/controllers/AlertController.h"
 
 class PictureExporter {
 public:

@@ -13,8 +13,8 @@
 #include "app/media/VideoAssetMetadata.h"
 #include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/TypeIdentifier.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/values/TypeIdentifier.h"
 
 using QV::Foundation::CLog;
 

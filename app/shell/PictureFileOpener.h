@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "app/utilities/AppError.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 
 enum class OpenFileKind {
   Picture,      // a file the picture readers take, by its name or its first bytes

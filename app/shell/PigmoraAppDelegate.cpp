@@ -21,10 +21,10 @@
 #include "app/utilities/ErrorUtility.h"
 #include "app/utilities/SoundUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/AlertPresenter.h"
-#include "platform/toolkit/FileDialogPresenter.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/presentation/AlertPresenter.h"
+#include "platform/toolkit/presentation/FileDialogPresenter.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 using QV::Foundation::CLog;
 

@@ -38,7 +38,7 @@ class QWidget;
 #include "app/shell/MenuCommand.h"
 #include "app/shell/PictureFileOpener.h"
 #include "app/shell/ShellScreens.h"
-#include "platform/toolkit/AlertController.h"
+#include "platform/toolkit/controllers/AlertController.h"
 
 class MainWindow;
 

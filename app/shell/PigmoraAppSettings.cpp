@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 using QV::Foundation::CLog;
 

@@ -25,8 +25,8 @@
 #include <string>
 
 #include "app/shell/State.h"
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Geometry.h"
 
 class PigmoraAppState {
 public:

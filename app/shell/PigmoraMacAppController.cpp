@@ -20,10 +20,10 @@
 #include "app/utilities/ContentView.h"
 #include "app/utilities/LocationUtility.h"
 #include "foundation/CLog.h"
-#include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/AlertController.h"
-#include "platform/toolkit/AlertPresenter.h"
-#include "platform/toolkit/MainQueue.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/controllers/AlertController.h"
+#include "platform/toolkit/presentation/AlertPresenter.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 

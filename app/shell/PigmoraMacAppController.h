@@ -63,7 +63,7 @@
 #include "app/shell/EditingNotifications.h"
 #include "app/shell/MenuCommand.h"
 #include "app/shell/PigmoraAppSettings.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 class AppStateKeeper;
 class ProjectController;

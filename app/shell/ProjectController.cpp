@@ -11,9 +11,9 @@
 #include "app/shell/ProjectPackageLayout.h"
 #include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/AlertPresenter.h"
-#include "platform/toolkit/FileDialogPresenter.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/presentation/AlertPresenter.h"
+#include "platform/toolkit/presentation/FileDialogPresenter.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Object.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Object.h"
+#include "platform/toolkit/views/View.h"
 
 class SelectionCellDisplay {
 public:

@@ -13,8 +13,8 @@
 #include <array>
 #include <memory>
 
-#include "platform/toolkit/View.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/views/View.h"
 
 class NotAvailableViewController;
 

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "app/shell/SettingsViewController.h"
-#include "platform/toolkit/View.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/views/View.h"
 
 class PigmoraAppSettings;
 

@@ -11,7 +11,7 @@
 #include "app/utilities/FlexibleSize.h"
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Font.h"
+#include "platform/toolkit/values/Font.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "app/controls/SwitchView.h"
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/ScrollView.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/views/Label.h"
+#include "platform/toolkit/views/ScrollView.h"
 
 class PigmoraAppSettings;
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/shell/EditingScreen.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
 
 class ShellScreens {
 public:

@@ -11,7 +11,7 @@
 // - A freshly reset signature placement: no rotation, scale s * 160 * 0.25 / P, offset (20 / P, 20 / P)
 //   and origin 0, where P is the default working size (1280) and s the screen's scale.
 
-#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/values/Geometry.h"
 
 class PigmoraAppSettings;
 

@@ -6,8 +6,8 @@
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/FlexibleSize.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 #include <algorithm>
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/shell/EditingScreen.h"
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/Label.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/Label.h"
 
 class StandInEditingScreen : public EditingScreen {
 public:

@@ -8,8 +8,8 @@
 #include "app/utilities/ErrorUtility.h"
 #include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Pasteboard.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/Pasteboard.h"
 
 using QV::Foundation::CLog;
 

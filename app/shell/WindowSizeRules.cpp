@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 tk::Size WindowSizeRules::minimumSize(double screenHeight) {
   const double height = screenHeight < kMinimumHeight ? kSmallScreenMinimumHeight : kMinimumHeight;

@@ -16,8 +16,8 @@
 // The rules are plain functions; the window is reached through WindowSizeRestrictions, so that the rules
 // run the same on a Qt window and on a recording one in tests.
 
-#include "platform/toolkit/Clock.h"
-#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/services/Clock.h"
+#include "platform/toolkit/values/Geometry.h"
 
 // The minimum and maximum size of a window (points).
 class WindowSizeRestrictions {

@@ -13,7 +13,7 @@
 #include "app/shell/MenuBarTable.h"
 #include "app/shell/MenuIdentifiers.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 
 using QV::Foundation::CLog;
 using namespace MenuIdentifiers;

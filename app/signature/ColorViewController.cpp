@@ -8,8 +8,8 @@
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppearanceUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Control.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/controls/Control.h"
+#include "platform/toolkit/values/Image.h"
 
 namespace {
 

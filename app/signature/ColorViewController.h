@@ -23,10 +23,10 @@
 #include <memory>
 
 #include "app/utilities/ColorAnalysis.h"
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/values/Color.h"
 
 class ColorViewController : public tk::ViewController {
 public:

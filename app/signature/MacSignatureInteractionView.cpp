@@ -4,9 +4,9 @@
 
 #include "app/utilities/CursorUtility.h"
 #include "app/utilities/PositioningUtility.h"
-#include "platform/toolkit/Control.h"
-#include "platform/toolkit/Cursor.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
+#include "platform/toolkit/controls/Control.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/services/Cursor.h"
 
 namespace {
 

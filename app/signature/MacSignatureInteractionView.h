@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/GestureRecognizer.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/input/GestureRecognizer.h"
+#include "platform/toolkit/views/View.h"
 
 class MacSignatureInteractionView;
 using MacSignatureInteractionViewPtr = std::shared_ptr<MacSignatureInteractionView>;

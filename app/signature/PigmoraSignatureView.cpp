@@ -6,10 +6,10 @@
 #include "app/utilities/AppearanceUtility.h"
 #include "app/utilities/PositioningUtility.h"
 #include "app/utilities/ViewUtility.h"
-#include "platform/toolkit/AlertAction.h"
-#include "platform/toolkit/AlertController.h"
-#include "platform/toolkit/Control.h"
-#include "platform/toolkit/TraitCollection.h"
+#include "platform/toolkit/controllers/AlertAction.h"
+#include "platform/toolkit/controllers/AlertController.h"
+#include "platform/toolkit/controls/Control.h"
+#include "platform/toolkit/values/TraitCollection.h"
 
 namespace {
 

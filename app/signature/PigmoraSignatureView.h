@@ -26,12 +26,12 @@
 #include "app/signature/SignatureGraphicsView.h"
 #include "app/signature/SignatureStrokes.h"
 #include "foundation/CImage.h"
-#include "platform/toolkit/BarButtonItem.h"
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/Toolbar.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/controls/BarButtonItem.h"
+#include "platform/toolkit/controls/Toolbar.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/Label.h"
 
 class PigmoraSignatureView;
 

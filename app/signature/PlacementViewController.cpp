@@ -7,7 +7,7 @@
 #include "app/signature/PlacementUnits.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/CursorUtility.h"
-#include "platform/toolkit/Cursor.h"
+#include "platform/toolkit/services/Cursor.h"
 
 namespace {
 

@@ -30,13 +30,13 @@
 
 #include "app/signature/MacSignatureInteractionView.h"
 #include "foundation/CAffineTransform.h"
-#include "platform/toolkit/GestureRecognizer.h"
-#include "platform/toolkit/HoverGestureRecognizer.h"
-#include "platform/toolkit/LongPressGestureRecognizer.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/PinchGestureRecognizer.h"
-#include "platform/toolkit/RotationGestureRecognizer.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/input/GestureRecognizer.h"
+#include "platform/toolkit/input/HoverGestureRecognizer.h"
+#include "platform/toolkit/input/LongPressGestureRecognizer.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/input/PinchGestureRecognizer.h"
+#include "platform/toolkit/input/RotationGestureRecognizer.h"
 
 class PlacementViewController;
 

@@ -18,7 +18,7 @@
 #include <optional>
 
 #include "foundation/CImage.h"
-#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/values/Geometry.h"
 
 namespace QV::Graphics {
 class IDevice;

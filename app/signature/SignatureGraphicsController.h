@@ -23,7 +23,7 @@
 #include "foundation/CImage.h"
 #include "math/CIVector.h"
 #include "math/CVector.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 
 namespace QV::Graphics {
 class IDevice;

@@ -13,11 +13,11 @@
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DebounceUtility.h"
 #include "foundation/CLog.h"
-#include "graphics/CommonRenderLayer.h"
-#include "graphics/CommonRenderThreading.h"
-#include "graphics/CommonRenderer.h"
 #include "graphics/IDevice.h"
-#include "platform/toolkit/RenderLayer.h"
+#include "graphics/platform/CommonRenderLayer.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "graphics/platform/CommonRenderer.h"
+#include "platform/toolkit/layers/RenderLayer.h"
 
 using QV::Foundation::CImage;
 using QV::Foundation::CLog;

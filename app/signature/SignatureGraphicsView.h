@@ -33,10 +33,10 @@
 #include "app/signature/SignatureStrokes.h"
 #include "app/signature/StrokeGestureRecognizer.h"
 #include "foundation/CImage.h"
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/View.h"
 
 namespace QV::Graphics {
 class IDevice;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "geometry/CLineSegment.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/views/View.h"
 
 using Segment = QV::ComputationalGeometry::CLineSegment2<double>;
 using Vec2d = QV::Math::CVector2<double>;

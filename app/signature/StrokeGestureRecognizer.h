@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "foundation/CCircularBuffer.h"
-#include "platform/toolkit/GestureRecognizer.h"
+#include "platform/toolkit/input/GestureRecognizer.h"
 
 class StrokeGestureRecognizer;
 using StrokeGestureRecognizerPtr = std::shared_ptr<StrokeGestureRecognizer>;

@@ -28,7 +28,7 @@
 #include "foundation/CImage.h"
 #include "math/CMatrix.h"
 #include "math/CVector.h"
-#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/values/Geometry.h"
 
 namespace QV::Graphics {
 class IDevice;

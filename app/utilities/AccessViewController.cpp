@@ -6,9 +6,9 @@
 
 #include "app/utilities/ApplicationUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/AlertController.h"
-#include "platform/toolkit/DesktopFacts.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/controllers/AlertController.h"
+#include "platform/toolkit/services/DesktopFacts.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 

@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/toolkit/AlertAction.h"
-#include "platform/toolkit/AlertController.h"
-#include "platform/toolkit/Object.h"
+#include "platform/toolkit/controllers/AlertAction.h"
+#include "platform/toolkit/controllers/AlertController.h"
+#include "platform/toolkit/values/Object.h"
 
 class AlertViewBlock;
 using AlertViewBlockPtr = std::shared_ptr<AlertViewBlock>;

@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/LayerRenderer.h"
-#include "platform/toolkit/TraitCollection.h"
+#include "platform/toolkit/layers/LayerRenderer.h"
+#include "platform/toolkit/values/TraitCollection.h"
 
 using QV::Foundation::CLog;
 

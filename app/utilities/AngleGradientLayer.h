@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/Layer.h"
+#include "platform/toolkit/layers/Layer.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Image.h"
 
 class AngleGradientLayer;
 using AngleGradientLayerPtr = std::shared_ptr<AngleGradientLayer>;

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/toolkit/AffineTransform.h"
+#include "platform/toolkit/values/AffineTransform.h"
 
 inline tk::AffineTransform scale(double s) { return tk::AffineTransform::makeScale(s, s); }
 

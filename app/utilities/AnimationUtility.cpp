@@ -8,12 +8,12 @@
 #include "app/utilities/AnimationUtilityQueue.h"
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/NavigationBar.h"
-#include "platform/toolkit/NavigationController.h"
-#include "platform/toolkit/NavigationItem.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/NavigationController.h"
+#include "platform/toolkit/controllers/NavigationItem.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/controls/NavigationBar.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/views/ImageView.h"
 
 using QV::Foundation::CLog;
 

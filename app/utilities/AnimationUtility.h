@@ -20,9 +20,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/toolkit/AffineTransform.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/values/AffineTransform.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/View.h"
 
 namespace tk {
 class ImageView;

@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/views/View.h"
 
 class AnimationUtilityQueue {
 public:

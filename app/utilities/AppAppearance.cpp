@@ -16,10 +16,10 @@
 #include "app/utilities/AppearanceUtility.h"
 #include "app/utilities/DeviceUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/LayerRenderer.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/layers/LayerRenderer.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/views/View.h"
 
 using QV::Foundation::CLog;
 

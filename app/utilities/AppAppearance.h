@@ -39,17 +39,17 @@
 
 #include "app/utilities/ColorAnalysis.h"
 #include "app/utilities/ColorAnalysisProvider.h"
-#include "platform/toolkit/BarAppearance.h"
-#include "platform/toolkit/BarButtonItem.h"
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Font.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/NavigationBar.h"
-#include "platform/toolkit/Toolbar.h"
-#include "platform/toolkit/TraitCollection.h"
-#include "platform/toolkit/ViewController.h"
-#include "platform/toolkit/VisualEffectView.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/controls/BarAppearance.h"
+#include "platform/toolkit/controls/BarButtonItem.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/controls/NavigationBar.h"
+#include "platform/toolkit/controls/Toolbar.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Font.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/values/TraitCollection.h"
+#include "platform/toolkit/views/VisualEffectView.h"
 
 class AppAppearance {
 public:

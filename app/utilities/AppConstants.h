@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/values/Geometry.h"
 
 class AppConstants {
 public:

@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Image.h"
 
 class AppearanceUtility {
 public:

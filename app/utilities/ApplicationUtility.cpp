@@ -1,8 +1,8 @@
 #include "app/utilities/ApplicationUtility.h"
 
-#include "platform/toolkit/DesktopFacts.h"
-#include "platform/toolkit/ViewController.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/services/DesktopFacts.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 
 #include <memory>
 
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/Object.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/values/Object.h"
 
 namespace tk {
 class ViewController;

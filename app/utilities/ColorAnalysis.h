@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/toolkit/Color.h"
+#include "platform/toolkit/values/Color.h"
 
 class ColorAnalysis {
 public:

@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "app/utilities/ColorAnalysis.h"
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Image.h"
 
 class ColorAnalysisProvider {
 public:

@@ -11,9 +11,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/ColorPickerPresenter.h"
-#include "platform/toolkit/Object.h"
+#include "platform/toolkit/presentation/ColorPickerPresenter.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/values/Object.h"
 
 class ColorPickerDelegateBlock;
 using ColorPickerDelegateBlockPtr = std::shared_ptr<ColorPickerDelegateBlock>;

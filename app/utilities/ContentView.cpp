@@ -5,15 +5,15 @@
 
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DesktopWindowFacts.h"
-#include "platform/toolkit/Cursor.h"
-#include "platform/toolkit/HoverGestureRecognizer.h"
-#include "platform/toolkit/LongPressGestureRecognizer.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/PinchGestureRecognizer.h"
-#include "platform/toolkit/Slider.h"
-#include "platform/toolkit/TapGestureRecognizer.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controls/Slider.h"
+#include "platform/toolkit/input/HoverGestureRecognizer.h"
+#include "platform/toolkit/input/LongPressGestureRecognizer.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/input/PinchGestureRecognizer.h"
+#include "platform/toolkit/input/TapGestureRecognizer.h"
+#include "platform/toolkit/services/Cursor.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/views/Window.h"
 
 using tk::GestureRecognizerState;
 using tk::Point;

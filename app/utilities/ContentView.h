@@ -23,9 +23,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/toolkit/GestureRecognizer.h"
-#include "platform/toolkit/ScrollView.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/input/GestureRecognizer.h"
+#include "platform/toolkit/views/ScrollView.h"
+#include "platform/toolkit/views/View.h"
 
 namespace tk {
 class HoverGestureRecognizer;

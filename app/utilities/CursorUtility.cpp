@@ -12,7 +12,7 @@
 
 #include "app/utilities/DesktopWindowFacts.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/AffineTransform.h"
+#include "platform/toolkit/values/AffineTransform.h"
 
 namespace {
 

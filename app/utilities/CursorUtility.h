@@ -30,8 +30,8 @@
 
 #include <string_view>
 
-#include "platform/toolkit/Cursor.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/services/Cursor.h"
+#include "platform/toolkit/values/Image.h"
 
 class CursorUtility {
 public:

@@ -20,7 +20,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/toolkit/Timer.h"
+#include "platform/toolkit/services/Timer.h"
 
 class DebounceUtility {
 public:

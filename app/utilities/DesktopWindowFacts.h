@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/values/Geometry.h"
 
 class DesktopWindowFacts {
 public:

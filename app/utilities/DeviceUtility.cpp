@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/utilities/AppConstants.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/DesktopFacts.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/services/DesktopFacts.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

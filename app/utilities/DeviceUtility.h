@@ -23,7 +23,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/values/Geometry.h"
 
 class DeviceUtility {
 public:

@@ -6,7 +6,7 @@
 
 #include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 

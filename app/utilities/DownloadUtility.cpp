@@ -8,7 +8,7 @@
 
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 using QV::Foundation::QVFileUtility;

@@ -12,11 +12,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/GradientLayer.h"
-#include "platform/toolkit/Layer.h"
-#include "platform/toolkit/View.h"
-#include "platform/toolkit/VisualEffectView.h"
+#include "platform/toolkit/layers/GradientLayer.h"
+#include "platform/toolkit/layers/Layer.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/views/View.h"
+#include "platform/toolkit/views/VisualEffectView.h"
 
 class EffectColor {
 public:

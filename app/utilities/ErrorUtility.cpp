@@ -2,7 +2,7 @@
 
 #include "app/utilities/ApplicationUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/AlertController.h"
+#include "platform/toolkit/controllers/AlertController.h"
 
 using QV::Foundation::CLog;
 

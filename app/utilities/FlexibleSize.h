@@ -3,6 +3,6 @@
 // The autoresizing mask of a view that grows and shrinks with its superview: both its width and its height
 // follow the superview's.
 
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/views/View.h"
 
 inline constexpr unsigned kFlexibleSize = tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight;

@@ -17,8 +17,8 @@
 
 #include <functional>
 
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/views/View.h"
 
 class GestureUtility {
 public:

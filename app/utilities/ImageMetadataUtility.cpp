@@ -11,7 +11,7 @@
 #include "app/utilities/AccessViewController.h"
 #include "app/utilities/ErrorUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 

@@ -30,7 +30,7 @@
 
 #include "app/utilities/AppError.h"
 #include "app/utilities/ImageMetadataProvider.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 
 // What the comparison needs of a signature segment.
 class SignatureSegmentComparable {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/Clock.h"
+#include "platform/toolkit/services/Clock.h"
 
 using QV::Foundation::CLog;
 

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 
 class MemoryMappedData {
 public:

@@ -1,7 +1,7 @@
 #include "app/utilities/NavigationBarUtility.h"
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 

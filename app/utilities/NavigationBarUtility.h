@@ -15,9 +15,9 @@
 // install makes a navigation controller's bar follow the rule: the bar's delegate becomes a small
 // object, kept by the navigation controller, that applies it.
 
-#include "platform/toolkit/NavigationBar.h"
-#include "platform/toolkit/NavigationController.h"
-#include "platform/toolkit/NavigationItem.h"
+#include "platform/toolkit/controllers/NavigationController.h"
+#include "platform/toolkit/controllers/NavigationItem.h"
+#include "platform/toolkit/controls/NavigationBar.h"
 
 // Implemented by a view controller that may keep itself on screen.
 class NavigationViewDisappearing {

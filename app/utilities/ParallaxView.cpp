@@ -4,9 +4,9 @@
 
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/DesktopFacts.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/services/DesktopFacts.h"
+#include "platform/toolkit/views/ImageView.h"
 
 using QV::Foundation::CLog;
 

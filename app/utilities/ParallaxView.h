@@ -16,9 +16,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/toolkit/DisplayLink.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/services/DisplayLink.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/View.h"
 
 class ParallaxView;
 using ParallaxViewPtr = std::shared_ptr<ParallaxView>;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/utilities/AppAppearance.h"
-#include "platform/toolkit/Transaction.h"
+#include "platform/toolkit/animation/Transaction.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 
 #include <memory>
 
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Layer.h"
-#include "platform/toolkit/Timer.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/layers/Layer.h"
+#include "platform/toolkit/services/Timer.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/views/View.h"
 
 class PigmoraActivityIndicator;
 using PigmoraActivityIndicatorPtr = std::shared_ptr<PigmoraActivityIndicator>;

@@ -12,11 +12,11 @@
 #include "app/utilities/AppearanceUtility.h"
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Animation.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Transform3D.h"
+#include "platform/toolkit/animation/Animation.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/values/Transform3D.h"
+#include "platform/toolkit/views/ImageView.h"
 
 namespace {
 

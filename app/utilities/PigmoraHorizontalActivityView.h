@@ -23,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/views/View.h"
 
 class PigmoraHorizontalActivityView;
 using PigmoraHorizontalActivityViewPtr = std::shared_ptr<PigmoraHorizontalActivityView>;

@@ -5,7 +5,7 @@
 #include "app/utilities/DeviceUtility.h"
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 namespace {
 

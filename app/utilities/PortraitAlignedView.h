@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/views/View.h"
 
 class PortraitAlignedView;
 using PortraitAlignedViewPtr = std::shared_ptr<PortraitAlignedView>;

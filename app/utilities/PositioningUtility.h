@@ -12,8 +12,8 @@
 
 #include <vector>
 
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/views/View.h"
 
 class PositioningUtility {
 public:

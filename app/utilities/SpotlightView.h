@@ -22,9 +22,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/View.h"
 
 class SpotlightView;
 using SpotlightViewPtr = std::shared_ptr<SpotlightView>;

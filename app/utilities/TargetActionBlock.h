@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/toolkit/BarButtonItem.h"
-#include "platform/toolkit/Control.h"
-#include "platform/toolkit/DisplayLink.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/Object.h"
+#include "platform/toolkit/controls/BarButtonItem.h"
+#include "platform/toolkit/controls/Control.h"
+#include "platform/toolkit/services/DisplayLink.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/values/Object.h"
 
 class TargetActionBlock;
 using TargetActionBlockPtr = std::shared_ptr<TargetActionBlock>;

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/toolkit/Control.h"
-#include "platform/toolkit/Event.h"
-#include "platform/toolkit/Object.h"
+#include "platform/toolkit/controls/Control.h"
+#include "platform/toolkit/input/Event.h"
+#include "platform/toolkit/values/Object.h"
 
 class TargetActionEventBlock;
 using TargetActionEventBlockPtr = std::shared_ptr<TargetActionEventBlock>;

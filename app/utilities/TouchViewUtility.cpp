@@ -2,9 +2,9 @@
 
 #include "app/utilities/ApplicationUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Event.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/input/Event.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/views/View.h"
 
 class TouchViewUtility {
 public:

@@ -11,9 +11,9 @@
 
 #include <memory>
 
-#include "platform/toolkit/View.h"
-#include "platform/toolkit/ViewController.h"
-#include "platform/toolkit/ViewControllerTransitioning.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/presentation/ViewControllerTransitioning.h"
+#include "platform/toolkit/views/View.h"
 
 class TransitionAnimationController : public tk::ViewControllerAnimatedTransitioning {
 public:

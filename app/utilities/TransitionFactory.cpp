@@ -2,7 +2,7 @@
 
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/ActivityIndicatorView.h"
+#include "platform/toolkit/views/ActivityIndicatorView.h"
 
 using QV::Foundation::CLog;
 

@@ -14,9 +14,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/views/Label.h"
+#include "platform/toolkit/views/View.h"
 
 class TransitionFactory {
 public:

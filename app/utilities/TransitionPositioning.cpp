@@ -4,7 +4,7 @@
 #include "app/utilities/ApplicationUtility.h"
 #include "app/utilities/TransitionFactory.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/NavigationController.h"
+#include "platform/toolkit/controllers/NavigationController.h"
 
 void TransitionPositioning::setPositionForTransition(int position, tk::View* view) {
   if (view == nullptr) {

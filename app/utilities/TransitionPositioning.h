@@ -5,7 +5,7 @@
 // transition's y and, under a visible navigation bar of the root navigation controller, by the extended
 // navigation-bar offset. Class operations; main thread.
 
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/views/View.h"
 
 class TransitionPositioning {
 public:

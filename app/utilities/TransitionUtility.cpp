@@ -5,8 +5,8 @@
 #include "app/utilities/TransitionFactory.h"
 #include "app/utilities/TransitionPositioning.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/views/Label.h"
 
 using QV::Foundation::CLog;
 

@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/views/View.h"
 
 class TransitionUtility {
 public:

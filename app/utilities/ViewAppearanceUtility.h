@@ -12,8 +12,8 @@
 // Screens set such backgrounds through setCustomBackgroundColor (which also takes plain colours).
 
 #include "app/utilities/EffectColor.h"
-#include "platform/toolkit/Layer.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/layers/Layer.h"
+#include "platform/toolkit/views/View.h"
 
 class ViewAppearanceUtility {
 public:

@@ -1,7 +1,7 @@
 #include "app/utilities/ViewControllerUtility.h"
 
 #include "app/utilities/DeviceUtility.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 void ViewControllerUtility::presentModalViewController(tk::ViewController& presenter, tk::ViewControllerPtr controller,
                                                        bool animated, tk::ViewController::Completion completion) {

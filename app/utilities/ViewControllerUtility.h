@@ -8,7 +8,7 @@
 // runs a millisecond later on the main queue (at once on systems older than version 7.0, which the
 // desktop is not); either way before the dismissal animation has ended.
 
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
 
 class ViewControllerUtility {
 public:

@@ -6,9 +6,9 @@
 #include "app/utilities/PositioningUtility.h"
 #include "app/utilities/TargetActionEventBlock.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/Event.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/input/Event.h"
+#include "platform/toolkit/views/Window.h"
 
 using QV::Foundation::CLog;
 

@@ -18,9 +18,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/toolkit/ActivityIndicatorView.h"
-#include "platform/toolkit/Color.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/views/ActivityIndicatorView.h"
+#include "platform/toolkit/views/View.h"
 
 class ViewUtility {
 public:

@@ -2,7 +2,7 @@
 
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/NavigationController.h"
+#include "platform/toolkit/controllers/NavigationController.h"
 
 using QV::Foundation::CLog;
 

@@ -14,7 +14,7 @@
 // when the to-controller's navigation controller shows its bar and the frame starts at the top.
 
 #include "app/utilities/TransitionAnimationController.h"
-#include "platform/toolkit/Transform3D.h"
+#include "platform/toolkit/values/Transform3D.h"
 
 class ZoomAnimationController : public TransitionAnimationController {
 public:

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/FuzzTarget.h"
-#include "graphics/CProgramBinaryFile.h"
+#include "graphics/gl/CProgramBinaryFile.h"
 
 using QV::Graphics::CProgramBinaryFile;
 using QV::Graphics::sProgramBinary;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "graphics/CAllocatedTexturesStatistics.h"
-#include "graphics/CDeviceCapabilities.h"
 #include "graphics/ITexture.h"
+#include "graphics/gl/CDeviceCapabilities.h"
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Graphics {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "graphics/CDevice.h"
-#include "graphics/CRenderbuffer.h"
-#include "graphics/CTexture2D.h"
 #include "graphics/CTextureTemplate.h"
+#include "graphics/gl/CDevice.h"
+#include "graphics/gl/CRenderbuffer.h"
+#include "graphics/gl/CTexture2D.h"
 #include "graphics/tests/DeviceDrawKit.h"
 #include "testsupport/GLTestContext.h"
 

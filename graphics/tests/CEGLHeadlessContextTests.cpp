@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "graphics/CEGLHeadlessContext.h"
+#include "graphics/platform/CEGLHeadlessContext.h"
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Graphics {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/CGLTypes.h"
+#include "graphics/gl/CGLTypes.h"
 
 namespace QV::Graphics {
 namespace {

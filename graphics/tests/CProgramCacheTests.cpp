@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "graphics/CDevice.h"
-#include "graphics/CProgramBinaryFile.h"
-#include "graphics/CProgramCache.h"
-#include "graphics/CShaderProgram.h"
 #include "graphics/CTextureTemplate.h"
+#include "graphics/gl/CDevice.h"
+#include "graphics/gl/CProgramBinaryFile.h"
+#include "graphics/gl/CProgramCache.h"
+#include "graphics/gl/CShaderProgram.h"
 #include "graphics/tests/DeviceDrawKit.h"
 #include "testsupport/GLTestContext.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "foundation/CLog.h"
-#include "graphics/CDevice.h"
-#include "graphics/CGLShaderSource.h"
-#include "graphics/CShaderProgram.h"
+#include "graphics/gl/CDevice.h"
+#include "graphics/gl/CGLShaderSource.h"
+#include "graphics/gl/CShaderProgram.h"
 #include "graphics/tests/DeviceDrawKit.h"
 #include "testsupport/GLTestContext.h"
 

@@ -1,7 +1,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include "graphics/CStateCaches.h"
+#include "graphics/gl/CStateCaches.h"
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Graphics {

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "graphics/CDevice.h"
-#include "graphics/CTexture2D.h"
 #include "graphics/CTextureTemplate.h"
+#include "graphics/gl/CDevice.h"
+#include "graphics/gl/CTexture2D.h"
 #include "graphics/tests/DeviceDrawKit.h"
 #include "testsupport/GLTestContext.h"
 

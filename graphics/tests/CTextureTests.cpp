@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "graphics/CDeviceCapabilities.h"
 #include "graphics/CPixelBuffer.h"
-#include "graphics/CTexture.h"
-#include "graphics/CTexture2D.h"
 #include "graphics/CTextureTemplate.h"
-#include "graphics/CVertexArray.h"
-#include "graphics/CVertexArrayObject.h"
+#include "graphics/gl/CDeviceCapabilities.h"
+#include "graphics/gl/CTexture.h"
+#include "graphics/gl/CTexture2D.h"
+#include "graphics/gl/CVertexArray.h"
+#include "graphics/gl/CVertexArrayObject.h"
 #include "graphics/tests/RawGLHelpers.h"
 #include "testsupport/GLTestContext.h"
 

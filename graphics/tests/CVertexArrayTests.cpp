@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "graphics/CVertexArray.h"
-#include "graphics/CVertexArrayObject.h"
-#include "graphics/CVertexBuffer.h"
+#include "graphics/gl/CVertexArray.h"
+#include "graphics/gl/CVertexArrayObject.h"
+#include "graphics/gl/CVertexBuffer.h"
 #include "graphics/tests/RawGLHelpers.h"
 #include "testsupport/GLTestContext.h"
 

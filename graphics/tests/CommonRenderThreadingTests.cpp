@@ -11,8 +11,8 @@
 #include "foundation/CLog.h"
 #include "foundation/CMainQueue.h"
 #include "foundation/CMainThread.h"
-#include "graphics/CEGLHeadlessContext.h"
-#include "graphics/CommonRenderThreading.h"
+#include "graphics/platform/CEGLHeadlessContext.h"
+#include "graphics/platform/CommonRenderThreading.h"
 
 namespace QV::Graphics {
 namespace {

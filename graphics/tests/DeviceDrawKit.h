@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "graphics/CDevice.h"
 #include "graphics/CTextureTemplate.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/IShaderSource.h"
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
+#include "graphics/gl/CDevice.h"
 #include "testsupport/GLTestContext.h"
 #include "testsupport/PixelBuffer.h"
 

@@ -7,9 +7,9 @@
 
 #include "foundation/CLog.h"
 #include "geometry/CUtility.h"
-#include "graphics/CDevice.h"
-#include "graphics/CEGLHeadlessContext.h"
 #include "graphics/IDevice.h"
+#include "graphics/gl/CDevice.h"
+#include "graphics/platform/CEGLHeadlessContext.h"
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Graphics {

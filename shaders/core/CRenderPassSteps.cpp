@@ -2,7 +2,7 @@
 
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/CShaderProgram.h"
+#include "graphics/gl/CShaderProgram.h"
 #include "shaders/core/CRenderBasicPasses.h"
 
 namespace QV::Shaders::RenderPassSteps {

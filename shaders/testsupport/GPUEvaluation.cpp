@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "foundation/CLog.h"
-#include "graphics/CShaderProgram.h"
+#include "graphics/gl/CShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
 
 namespace QV::Testing {

@@ -19,7 +19,7 @@
 #include "app/renderer/ColorGraphicsController.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppearanceUtility.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace ColorPresetsTests {

@@ -12,9 +12,9 @@
 #include "app/controls/MacCheckboxView.h"
 #include "app/controls/SwitchView.h"
 #include "app/utilities/AppAppearance.h"
-#include "platform/toolkit/Menu.h"
-#include "platform/toolkit/Action.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/views/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {

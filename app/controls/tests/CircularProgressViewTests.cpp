@@ -8,9 +8,9 @@
 #include "app/controls/tests/ControlPictures.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/ViewAppearanceUtility.h"
-#include "platform/toolkit/ShapeLayer.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/layers/ShapeLayer.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "app/controls/CircularView.h"
 #include "app/controls/tests/ControlPictures.h"
 #include "app/utilities/AppAppearance.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

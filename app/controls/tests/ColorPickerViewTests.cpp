@@ -4,8 +4,8 @@
 
 #include "app/controls/ColorPickerView.h"
 #include "app/controls/tests/ControlPictures.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

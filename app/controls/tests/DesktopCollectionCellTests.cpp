@@ -10,8 +10,8 @@
 #include "app/controls/MacSectionCollectionViewCell.h"
 #include "app/controls/PhotoGroupCollectionViewCell.h"
 #include "app/controls/tests/ControlPictures.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 using tk::Rect;
 using tk::Size;

@@ -7,8 +7,8 @@
 
 #include "app/controls/DetailSelectionTableViewCell.h"
 #include "app/controls/DetailSelectionTableViewController.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "app/controls/ExpandableSectionFlowLayout.h"
 #include "app/controls/ReverseCollectionLayout.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 using tk::EdgeInsets;
 using tk::IndexPath;

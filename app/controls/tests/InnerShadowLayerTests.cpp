@@ -3,8 +3,8 @@
 #include "app/controls/InnerShadowLayer.h"
 #include "app/controls/ViewEffectUtility.h"
 #include "app/controls/tests/ControlPictures.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "app/controls/BoldLabel.h"
 #include "app/controls/GlowLabel.h"
 #include "app/controls/tests/ControlPictures.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "app/utilities/DesktopWindowFacts.h"
 #include "app/utilities/tests/FakeShellServices.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/Label.h"
+#include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Label.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "app/controls/MacAppAppearance.h"
 #include "app/controls/MacButton.h"
 #include "app/controls/MacCollectionViewCell.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "app/controls/ButtonBarButtonItem.h"
 #include "app/controls/MenuViewController.h"
-#include "platform/toolkit/Action.h"
-#include "platform/toolkit/Command.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/PopoverPresentationController.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/controllers/Command.h"
+#include "platform/toolkit/presentation/PopoverPresentationController.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Label.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

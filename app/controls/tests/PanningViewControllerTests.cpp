@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "app/controls/PanningViewController.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 using tk::Point;
 using tk::Rect;

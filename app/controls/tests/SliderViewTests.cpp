@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/controls/SliderView.h"
-#include "platform/toolkit/SelectionFeedbackGenerator.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/services/SelectionFeedbackGenerator.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "app/controls/StyleDetailViewController.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

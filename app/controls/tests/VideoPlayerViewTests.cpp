@@ -9,9 +9,9 @@
 #include "app/media/MovieSound.h"
 #include "app/media/testsupport/MovieFixtures.h"
 #include "app/utilities/TouchViewUtility.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 using namespace dabwork::testing;
 

@@ -14,11 +14,11 @@
 #include "app/controls/ZoomableScrollView.h"
 #include "app/utilities/DebounceUtility.h"
 #include "app/utilities/DeviceUtility.h"
-#include "platform/toolkit/Event.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/Slider.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controls/Slider.h"
+#include "platform/toolkit/input/Event.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 using tk::EdgeInsets;
 using tk::Point;

@@ -22,9 +22,9 @@
 #include "app/shell/StateController.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/ContentView.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/WindowHost.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 namespace editing_testing {
 namespace AdjustmentDragTests {

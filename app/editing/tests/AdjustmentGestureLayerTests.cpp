@@ -13,11 +13,11 @@
 #include "app/adjustments/AdjustmentsFactory.h"
 #include "app/adjustments/tests/RecordingTarget.h"
 #include "app/editing/PigmoraEditViewController.h"
-#include "platform/toolkit/AffineTransform.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/View.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/values/AffineTransform.h"
+#include "platform/toolkit/views/View.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace editing_testing {
 namespace AdjustmentGestureLayerTests {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/editing/CropPresentationTransition.h"
-#include "platform/toolkit/Image.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/Image.h"
 
 namespace {
 

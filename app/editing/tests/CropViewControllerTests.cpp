@@ -11,9 +11,9 @@
 
 #include "app/editing/CropViewController.h"
 #include "app/editing/tests/EditingTest.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NavigationController.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/controllers/NavigationController.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "app/editing/CropView.h"
 #include "app/editing/tests/EditingTest.h"
-#include "platform/toolkit/RotationGestureRecognizer.h"
+#include "platform/toolkit/input/RotationGestureRecognizer.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "app/editing/EditingShellScreens.h"
 #include "app/shell/MacSelectionCollectionViewCell.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/AffineTransform.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/AffineTransform.h"
 
 using QV::Foundation::CLogCapture;
 

@@ -12,7 +12,7 @@
 #include "app/editing/tests/EditingFakes.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/shell/StateController.h"
-#include "platform/toolkit/ScrollView.h"
+#include "platform/toolkit/views/ScrollView.h"
 
 namespace editing_testing {
 namespace EditingSelectionStripTests {

@@ -18,9 +18,9 @@
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/TouchViewUtility.h"
 #include "app/utilities/TransitionUtility.h"
-#include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/MainQueue.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 namespace editing_testing {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <numbers>
 
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/Window.h"
 
 class EditingScreenAdapter;
 class MainWindow;

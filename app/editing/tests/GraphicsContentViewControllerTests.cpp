@@ -11,8 +11,8 @@
 #include "app/utilities/ContentView.h"
 #include "app/utilities/TransitionFactory.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/Label.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/views/Label.h"
 
 namespace editing_testing {
 namespace {

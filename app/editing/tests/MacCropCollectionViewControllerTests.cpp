@@ -15,8 +15,8 @@
 #include "app/editing/CropScreenControls.h"
 #include "app/editing/MacCropCollectionViewController.h"
 #include "app/editing/tests/EditingTest.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 namespace MacCropCollectionViewControllerTests {
 

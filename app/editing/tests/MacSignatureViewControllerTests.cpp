@@ -23,10 +23,10 @@
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/signature/PigmoraSignatureView.h"
 #include "app/signature/SignatureGraphicsController.h"
-#include "platform/toolkit/Action.h"
-#include "platform/toolkit/FileDialogPresenter.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/presentation/FileDialogPresenter.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
 
 namespace {

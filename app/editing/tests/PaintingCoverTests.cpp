@@ -4,9 +4,9 @@
 #include "app/editing/tests/EditingTest.h"
 #include "app/utilities/PigmoraHorizontalActivityView.h"
 #include "app/utilities/TransitionFactory.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/views/Label.h"
 
 namespace editing_testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/ContentView.h"
-#include "platform/toolkit/Application.h"
+#include "platform/toolkit/services/Application.h"
 
 namespace editing_testing {
 namespace {

@@ -15,9 +15,9 @@
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/ContentView.h"
 #include "foundation/CLog.h"
-#include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 namespace editing_testing {
 namespace {

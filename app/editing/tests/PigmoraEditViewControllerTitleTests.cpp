@@ -24,11 +24,11 @@
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/AlertController.h"
-#include "platform/toolkit/AlertPresenter.h"
-#include "platform/toolkit/Animation.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/NavigationController.h"
+#include "platform/toolkit/animation/Animation.h"
+#include "platform/toolkit/controllers/AlertController.h"
+#include "platform/toolkit/controllers/NavigationController.h"
+#include "platform/toolkit/presentation/AlertPresenter.h"
+#include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 
 namespace editing_testing {

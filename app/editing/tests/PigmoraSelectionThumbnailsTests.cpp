@@ -21,8 +21,8 @@
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "app/utilities/SoundUtility.h"
 #include "foundation/CLog.h"
-#include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/MainQueue.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "app/editing/PigmoraSelectionView.h"
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/ToolTipInteraction.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/input/ToolTipInteraction.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include "app/editing/tests/EditingTest.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Menu.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/controllers/Menu.h"
 #include "platform/toolkit/testsupport/RecordingMenuPresenter.h"
-#include "platform/toolkit/ScrollView.h"
+#include "platform/toolkit/views/ScrollView.h"
 
 namespace editing_testing {
 namespace SelectionSideBarViewControllerTests {

@@ -9,7 +9,7 @@
 #include "app/editing/tests/EditingTest.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/signature/SignatureStrokes.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 namespace SignatureModeStartTests {
 

@@ -20,9 +20,9 @@
 #include "app/editing/tests/EditingTest.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/signature/SignatureStrokes.h"
-#include "platform/toolkit/AlertPresenter.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/presentation/AlertPresenter.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 
 namespace SignatureSideBarTests {

@@ -50,9 +50,9 @@
 #include "app/utilities/ContentView.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DesktopWindowFacts.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/WindowHost.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/views/WindowHost.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/RecordingMenuPresenter.h"
 

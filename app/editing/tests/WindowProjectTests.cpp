@@ -43,8 +43,8 @@
 #include "app/shell/ZipContainer.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/ErrorUtility.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Pasteboard.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/Pasteboard.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
 

@@ -47,7 +47,7 @@
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DebounceUtility.h"
 #include "app/utilities/ErrorUtility.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "app/shell/DeskBridge.h"
 #include "app/shell/SideBarValueMapping.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"

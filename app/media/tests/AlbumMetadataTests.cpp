@@ -11,7 +11,7 @@
 #include "app/media/MediaImageMetadataProvider.h"
 #include "app/utilities/AccessViewController.h"
 #include "app/utilities/ImageMetadataUtility.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "app/media/VideoAssetOutputController.h"
 #include "app/media/VideoAssetReader.h"
 #include "app/media/testsupport/MovieFixtures.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "foundation/CMainThread.h"
 #include "foundation/CMovieFile.h"
 #include "foundation/QVVideoRecorder.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {

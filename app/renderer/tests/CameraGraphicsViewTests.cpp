@@ -16,13 +16,13 @@
 #include "app/utilities/TransitionFactory.h"
 #include "app/utilities/TransitionUtility.h"
 #include "foundation/CLog.h"
-#include "graphics/CDevice.h"
-#include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/RenderLayer.h"
-#include "platform/toolkit/Window.h"
+#include "graphics/gl/CDevice.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/layers/RenderLayer.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace renderer_testing {
 namespace {

@@ -13,7 +13,7 @@
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CColor.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/views/Window.h"
 
 // A painting keeps the colours of its photo: every style that leaves the colour alone (each level's hue,
 // saturation and value at their neutral values, no colour cast) paints flat patches and thin lines in

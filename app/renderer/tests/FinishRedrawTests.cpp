@@ -9,7 +9,7 @@
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
-#include "graphics/CommonRenderThreading.h"
+#include "graphics/platform/CommonRenderThreading.h"
 
 // The adjustments said to act only in the painting's finish: changed after a full render, a cached redraw
 // (the render kind a slider of theirs asks for) shows exactly what a full render shows, in every style

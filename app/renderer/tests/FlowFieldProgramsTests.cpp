@@ -13,12 +13,12 @@
 
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CLog.h"
-#include "graphics/CDevice.h"
-#include "graphics/CShaderProgram.h"
 #include "graphics/CTextureTemplate.h"
 #include "graphics/IShaderSource.h"
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
+#include "graphics/gl/CDevice.h"
+#include "graphics/gl/CShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
 #include "shaders/flowfield/CXDoGPass.h"
 

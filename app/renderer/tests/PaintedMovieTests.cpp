@@ -24,9 +24,9 @@
 #include "app/utilities/AppConstants.h"
 #include "foundation/QVFileUtility.h"
 #include "foundation/QVVideoRecorder.h"
-#include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Window.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace renderer_testing {
 namespace PaintedMovieTests {

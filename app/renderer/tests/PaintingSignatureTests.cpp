@@ -17,7 +17,7 @@
 #include "app/renderer/tests/RendererTest.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "app/utilities/MemoryMappedData.h"
-#include "graphics/CommonRenderThreading.h"
+#include "graphics/platform/CommonRenderThreading.h"
 
 namespace renderer_testing {
 namespace PaintingSignatureTests {

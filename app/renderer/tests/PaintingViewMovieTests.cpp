@@ -22,12 +22,12 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "app/utilities/DeviceUtility.h"
-#include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/Event.h"
-#include "platform/toolkit/GestureRecognizer.h"
-#include "platform/toolkit/RenderLayer.h"
-#include "platform/toolkit/Window.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/input/Event.h"
+#include "platform/toolkit/input/GestureRecognizer.h"
+#include "platform/toolkit/layers/RenderLayer.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace renderer_testing {
 namespace PaintingViewMovieTests {

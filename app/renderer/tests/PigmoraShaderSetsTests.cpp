@@ -11,10 +11,10 @@
 
 #include "app/renderer/PigmoraShaderSets.h"
 #include "foundation/CLog.h"
-#include "graphics/CDevice.h"
-#include "graphics/CShaderProgram.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/IShaderSource.h"
+#include "graphics/gl/CDevice.h"
+#include "graphics/gl/CShaderProgram.h"
 #include "testsupport/GLTestContext.h"
 
 namespace {

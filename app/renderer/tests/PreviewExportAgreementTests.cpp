@@ -16,7 +16,7 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "app/utilities/MemoryMappedData.h"
-#include "graphics/CommonRenderThreading.h"
+#include "graphics/platform/CommonRenderThreading.h"
 
 namespace renderer_testing {
 namespace {

@@ -11,9 +11,9 @@
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "app/renderer/CameraGraphicsView.h"
-#include "graphics/CommonRenderThreading.h"
 #include "graphics/ITexture.h"
-#include "platform/toolkit/Window.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace renderer_testing {
 

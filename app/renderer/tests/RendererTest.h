@@ -20,14 +20,14 @@
 
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "foundation/CImage.h"
-#include "graphics/CEGLHeadlessContext.h"
-#include "graphics/CShaderProgram.h"
-#include "graphics/CUniform.h"
 #include "graphics/IDevice.h"
 #include "graphics/IVertexArray.h"
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/Image.h"
+#include "graphics/gl/CShaderProgram.h"
+#include "graphics/gl/CUniform.h"
+#include "graphics/platform/CEGLHeadlessContext.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/values/Image.h"
 
 class CameraGraphicsView;
 namespace tk {

@@ -9,10 +9,10 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CLog.h"
-#include "graphics/CShaderProgram.h"
-#include "graphics/CUniform.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
+#include "graphics/gl/CShaderProgram.h"
+#include "graphics/gl/CUniform.h"
 #include "shaders/core/QVRender.h"
 
 // Reaches the settings the smoothing, line-integral and morphology programs are generated from, as the

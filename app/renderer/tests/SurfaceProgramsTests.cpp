@@ -17,12 +17,12 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CLog.h"
-#include "graphics/CShaderProgram.h"
 #include "graphics/CTextureTemplate.h"
-#include "graphics/CUniform.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
+#include "graphics/gl/CShaderProgram.h"
+#include "graphics/gl/CUniform.h"
 
 // Reaches the settings the surface programs are built from, as the adjustment setters would leave them.
 struct SurfaceProgramsTestAccess {

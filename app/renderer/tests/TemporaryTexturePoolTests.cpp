@@ -7,8 +7,8 @@
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/tests/RendererTest.h"
-#include "graphics/CDevice.h"
-#include "graphics/CommonRenderThreading.h"
+#include "graphics/gl/CDevice.h"
+#include "graphics/platform/CommonRenderThreading.h"
 
 // The painting's temporary textures go back to the device's texture pool when they are deleted, and the
 // next render of the same working size takes them from there: it allocates no texture storage for them,

@@ -10,9 +10,9 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "app/signature/StrokeGraphicsController.h"
-#include "graphics/CommonRenderThreading.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Window.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/views/Window.h"
 #include "shaders/color/QVColorAdjustments.h"
 #include "shaders/flowfield/CVariance.h"
 

@@ -15,7 +15,7 @@
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/ColorAnalysis.h"
 #include "app/utilities/ColorAnalysisProvider.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "app/shell/DeskBridge.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/QtColorPickerPresenter.h"
+#include "platform/toolkit/presentation/QtColorPickerPresenter.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingColorPickerPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 

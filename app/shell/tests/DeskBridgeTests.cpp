@@ -13,8 +13,8 @@
 
 #include "app/shell/DeskBridge.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "app/shell/PictureFileOpener.h"
 #include "app/shell/PigmoraAppDelegate.h"
-#include "platform/toolkit/TypeIdentifier.h"
+#include "platform/toolkit/values/TypeIdentifier.h"
 
 namespace DesktopEntryTests {
 

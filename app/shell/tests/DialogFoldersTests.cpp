@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/shell/DialogFolders.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 

@@ -4,9 +4,9 @@
 
 #include "app/shell/EditingColumnViewController.h"
 #include "app/shell/StandInEditingScreen.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

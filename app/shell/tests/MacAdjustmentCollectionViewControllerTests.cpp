@@ -17,8 +17,8 @@
 #include "app/controls/MacAppAppearance.h"
 #include "app/shell/EditingNotifications.h"
 #include "app/shell/tests/ShellTest.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "app/shell/MacSelectionCollectionViewCell.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/AffineTransform.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/AffineTransform.h"
 
 using QV::Foundation::CLogCapture;
 

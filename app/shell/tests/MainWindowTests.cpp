@@ -27,7 +27,7 @@
 #include "app/shell/WindowSizeRules.h"
 #include "app/shell/tests/ShellTest.h"
 #include "app/utilities/GlobalQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "app/shell/tests/ShellTest.h"
 #include "app/utilities/ErrorUtility.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 

@@ -26,8 +26,8 @@
 #include "app/shell/StandInEditingScreen.h"
 #include "app/shell/tests/ShellTest.h"
 #include "foundation/QVFileUtility.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/shell/PictureFileOpener.h"
 #include "app/shell/PigmoraAppDelegate.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {

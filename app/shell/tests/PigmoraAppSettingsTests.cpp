@@ -13,7 +13,7 @@
 
 #include "app/shell/PigmoraAppSettings.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 // Readable failures: the value and its type.

@@ -33,8 +33,8 @@
 #include "app/shell/tests/ProjectTestSupport.h"
 #include "app/shell/tests/ShellTest.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 using QV::Foundation::CLogCapture;
 

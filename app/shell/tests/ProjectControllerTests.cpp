@@ -21,7 +21,7 @@
 #include "app/shell/tests/FakeEditSession.h"
 #include "app/shell/tests/ProjectTestSupport.h"
 #include "app/shell/tests/ShellTest.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"

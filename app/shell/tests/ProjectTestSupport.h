@@ -21,8 +21,8 @@
 
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/ProjectController.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/values/Image.h"
 
 namespace dabwork::testing {
 

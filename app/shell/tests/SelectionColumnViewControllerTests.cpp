@@ -3,8 +3,8 @@
 #include "app/shell/NotAvailableViewController.h"
 #include "app/shell/SelectionColumnViewController.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

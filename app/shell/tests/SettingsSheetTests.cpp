@@ -24,9 +24,9 @@
 #include "app/shell/SettingsViewController.h"
 #include "app/shell/tests/ShellTest.h"
 #include "app/utilities/AppAppearance.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include "app/utilities/AppSettingsReader.h"
 #include "app/utilities/DesktopWindowFacts.h"
 #include "app/utilities/ErrorUtility.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/Image.h"
 
 namespace dabwork::testing {
 

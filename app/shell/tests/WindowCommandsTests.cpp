@@ -39,8 +39,8 @@
 #include "app/shell/tests/ProjectTestSupport.h"
 #include "app/shell/tests/ShellTest.h"
 #include "app/utilities/AppConstants.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 namespace WindowCommandsTests {
 

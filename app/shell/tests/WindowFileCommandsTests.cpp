@@ -17,8 +17,8 @@
 #include "app/shell/WindowFileCommands.h"
 #include "app/shell/tests/ProjectTestSupport.h"
 #include "app/shell/tests/ShellTest.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Pasteboard.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/Pasteboard.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/WindowSizeRules.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppearanceUtility.h"
 #include "app/utilities/DebounceUtility.h"
-#include "platform/toolkit/AlertController.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/AlertController.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -19,13 +19,13 @@
 #include "app/signature/StrokeLineGraphicsController.h"
 #include "app/utilities/DebounceUtility.h"
 #include "foundation/CLog.h"
-#include "graphics/CEGLHeadlessContext.h"
 #include "graphics/IDevice.h"
 #include "graphics/ITexture.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/RenderLayer.h"
-#include "platform/toolkit/Window.h"
+#include "graphics/platform/CEGLHeadlessContext.h"
+#include "platform/toolkit/layers/RenderLayer.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

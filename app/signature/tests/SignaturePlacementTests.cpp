@@ -12,11 +12,11 @@
 #include "app/signature/MacSignatureInteractionView.h"
 #include "app/signature/PlacementViewController.h"
 #include "app/utilities/AppConstants.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/LongPressGestureRecognizer.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/input/LongPressGestureRecognizer.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/CEGLHeadlessContext.h"
 #include "graphics/IDevice.h"
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
+#include "graphics/platform/CEGLHeadlessContext.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace signature_testing {

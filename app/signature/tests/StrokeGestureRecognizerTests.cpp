@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/signature/StrokeGestureRecognizer.h"
-#include "platform/toolkit/View.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/View.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/utilities/PigmoraActivityIndicator.h"
 #include "app/utilities/PigmoraHorizontalActivityView.h"
 #include "app/utilities/tests/UtilitiesTest.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace ActivityViewTests {
 

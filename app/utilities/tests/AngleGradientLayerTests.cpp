@@ -7,7 +7,7 @@
 #include "app/utilities/EffectColor.h"
 #include "app/utilities/ViewAppearanceUtility.h"
 #include "app/utilities/tests/UtilitiesTest.h"
-#include "platform/toolkit/LayerRenderer.h"
+#include "platform/toolkit/layers/LayerRenderer.h"
 
 namespace {
 

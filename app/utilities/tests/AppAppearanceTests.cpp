@@ -15,8 +15,8 @@
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/AppearanceUtility.h"
 #include "app/utilities/tests/UtilitiesTest.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 namespace AppAppearanceTests {
 

@@ -9,8 +9,8 @@
 #include "app/utilities/DeviceUtility.h"
 #include "app/utilities/tests/FakeShellServices.h"
 #include "app/utilities/tests/UtilitiesTest.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/utilities/tests/UtilitiesTest.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/TraitCollection.h"
+#include "platform/toolkit/values/TraitCollection.h"
 
 namespace AppearanceUtilityTests {
 

@@ -11,7 +11,7 @@
 #include "app/utilities/DispatchUtility.h"
 #include "app/utilities/GlobalQueue.h"
 #include "app/utilities/tests/UtilitiesTest.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/utilities/VideoUtility.h"
 #include "app/utilities/tests/UtilitiesTest.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

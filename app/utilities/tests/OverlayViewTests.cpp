@@ -8,9 +8,9 @@
 #include "app/utilities/TouchViewUtility.h"
 #include "app/utilities/ViewUtility.h"
 #include "app/utilities/tests/UtilitiesTest.h"
-#include "platform/toolkit/Event.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/input/Event.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

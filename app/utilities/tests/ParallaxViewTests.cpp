@@ -3,7 +3,7 @@
 
 #include "app/utilities/ParallaxView.h"
 #include "app/utilities/tests/UtilitiesTest.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
 
 namespace {
 

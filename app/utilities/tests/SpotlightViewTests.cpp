@@ -5,7 +5,7 @@
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/SpotlightView.h"
 #include "app/utilities/tests/UtilitiesTest.h"
-#include "platform/toolkit/LayerRenderer.h"
+#include "platform/toolkit/layers/LayerRenderer.h"
 
 namespace {
 

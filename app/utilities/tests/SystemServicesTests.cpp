@@ -25,10 +25,10 @@
 #include "app/utilities/NetworkUtility.h"
 #include "app/utilities/tests/UtilitiesTest.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/ViewController.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "app/utilities/TargetActionEventBlock.h"
 #include "app/utilities/tests/UtilitiesTest.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/ViewController.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/RecordingColorPickerPresenter.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/utilities/ZoomAnimationController.h"
 #include "app/utilities/tests/UtilitiesTest.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/NavigationController.h"
+#include "platform/toolkit/controllers/NavigationController.h"
 
 namespace {
 

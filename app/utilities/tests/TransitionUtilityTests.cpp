@@ -9,11 +9,11 @@
 #include "app/utilities/TransitionFactory.h"
 #include "app/utilities/TransitionPositioning.h"
 #include "app/utilities/tests/UtilitiesTest.h"
-#include "platform/toolkit/ActivityIndicatorView.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/NavigationController.h"
-#include "platform/toolkit/ViewController.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/NavigationController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/views/ActivityIndicatorView.h"
+#include "platform/toolkit/views/Label.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

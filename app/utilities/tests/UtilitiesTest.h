@@ -4,8 +4,8 @@
 // application, the manual clock at zero, an empty main queue) plus the utilities' test hooks removed
 // before and after each test.
 
-#include "platform/toolkit/View.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/View.h"
 
 namespace dabwork::testing {
 

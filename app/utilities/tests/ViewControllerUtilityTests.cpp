@@ -4,8 +4,8 @@
 #include "app/utilities/NavigationBarUtility.h"
 #include "app/utilities/ViewControllerUtility.h"
 #include "app/utilities/tests/UtilitiesTest.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/toolkit/ActivityIndicatorView.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/ActivityIndicatorView.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/AlertController.h"
-#include "platform/toolkit/QtAlertPresenter.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/AlertController.h"
+#include "platform/toolkit/presentation/QtAlertPresenter.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

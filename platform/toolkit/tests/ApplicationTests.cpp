@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/Clock.h"
-#include "platform/toolkit/DisplayLink.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Timer.h"
+#include "platform/toolkit/services/Clock.h"
+#include "platform/toolkit/services/DisplayLink.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/Timer.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/CollectionView.h"
-#include "platform/toolkit/CollectionViewFlowLayout.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/CollectionView.h"
+#include "platform/toolkit/views/CollectionViewFlowLayout.h"
 
 namespace tk {
 namespace {

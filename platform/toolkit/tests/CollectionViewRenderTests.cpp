@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/CollectionView.h"
-#include "platform/toolkit/CollectionViewFlowLayout.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/TableView.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/CollectionView.h"
+#include "platform/toolkit/views/CollectionViewFlowLayout.h"
+#include "platform/toolkit/views/Label.h"
+#include "platform/toolkit/views/TableView.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/Action.h"
-#include "platform/toolkit/CollectionView.h"
-#include "platform/toolkit/CollectionViewFlowLayout.h"
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Menu.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingMenuPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/CollectionView.h"
+#include "platform/toolkit/views/CollectionViewFlowLayout.h"
+#include "platform/toolkit/views/Label.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/CollectionViewUpdateMap.h"
+#include "platform/toolkit/views/CollectionViewUpdateMap.h"
 
 namespace tk {
 namespace CollectionViewUpdateMapTests {

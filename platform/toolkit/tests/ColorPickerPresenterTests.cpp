@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/toolkit/QtColorPickerPresenter.h"
+#include "platform/toolkit/presentation/QtColorPickerPresenter.h"
 #include "platform/toolkit/testsupport/RecordingColorPickerPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QImage>
 
-#include "platform/toolkit/Color.h"
+#include "platform/toolkit/values/Color.h"
 
 namespace tk {
 namespace {

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/Action.h"
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/ContextMenuInteraction.h"
-#include "platform/toolkit/ImageView.h"
-#include "platform/toolkit/QtMenuPresenter.h"
-#include "platform/toolkit/Window.h"
-#include "platform/toolkit/WindowHost.h"
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/input/ContextMenuInteraction.h"
+#include "platform/toolkit/presentation/QtMenuPresenter.h"
+#include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/testsupport/RecordingMenuPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/Window.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 namespace tk {
 namespace ContextMenuTests {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/Control.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controls/Control.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/Cursor.h"
-#include "platform/toolkit/WindowHost.h"
+#include "platform/toolkit/services/Cursor.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 namespace tk {
 namespace {

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/DragInteraction.h"
-#include "platform/toolkit/DropInteraction.h"
-#include "platform/toolkit/DropRouter.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/TypeIdentifier.h"
-#include "platform/toolkit/Window.h"
-#include "platform/toolkit/WindowHost.h"
+#include "platform/toolkit/input/DragInteraction.h"
+#include "platform/toolkit/input/DropInteraction.h"
+#include "platform/toolkit/input/DropRouter.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/TypeIdentifier.h"
+#include "platform/toolkit/views/Window.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 namespace tk {
 namespace {

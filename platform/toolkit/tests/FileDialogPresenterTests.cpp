@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/QtFileDialogPresenter.h"
+#include "platform/toolkit/presentation/QtFileDialogPresenter.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "platform/toolkit/AffineTransform.h"
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/Transform3D.h"
 #include "platform/toolkit/tests/ToolkitTestHelpers.h"
+#include "platform/toolkit/values/AffineTransform.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/values/Transform3D.h"
 
 namespace tk {
 namespace {

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/GestureArena.h"
-#include "platform/toolkit/HoverGestureRecognizer.h"
-#include "platform/toolkit/LongPressGestureRecognizer.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/PinchGestureRecognizer.h"
-#include "platform/toolkit/RotationGestureRecognizer.h"
-#include "platform/toolkit/TapGestureRecognizer.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/input/GestureArena.h"
+#include "platform/toolkit/input/HoverGestureRecognizer.h"
+#include "platform/toolkit/input/LongPressGestureRecognizer.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/input/PinchGestureRecognizer.h"
+#include "platform/toolkit/input/RotationGestureRecognizer.h"
+#include "platform/toolkit/input/TapGestureRecognizer.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/Image.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/Image.h"
 
 namespace tk {
 namespace {

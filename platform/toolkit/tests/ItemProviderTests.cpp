@@ -13,10 +13,10 @@
 #include <string>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/ItemProvider.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/TypeIdentifier.h"
+#include "platform/toolkit/input/ItemProvider.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/TypeIdentifier.h"
 
 namespace tk {
 namespace {

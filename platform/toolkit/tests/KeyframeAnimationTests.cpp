@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/KeyframeAnimation.h"
-#include "platform/toolkit/Layer.h"
+#include "platform/toolkit/animation/KeyframeAnimation.h"
+#include "platform/toolkit/layers/Layer.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {

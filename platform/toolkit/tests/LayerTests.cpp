@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/Layer.h"
-#include "platform/toolkit/Transaction.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/animation/Transaction.h"
+#include "platform/toolkit/layers/Layer.h"
 #include "platform/toolkit/tests/ToolkitTestHelpers.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

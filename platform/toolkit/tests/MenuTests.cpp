@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/Action.h"
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/KeyCommand.h"
-#include "platform/toolkit/Menu.h"
-#include "platform/toolkit/QtMenuPresenter.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/controllers/KeyCommand.h"
+#include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/presentation/QtMenuPresenter.h"
 #include "platform/toolkit/testsupport/RecordingMenuPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/Label.h"
-#include "platform/toolkit/NavigationController.h"
-#include "platform/toolkit/SplitViewController.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/NavigationController.h"
+#include "platform/toolkit/controllers/SplitViewController.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Label.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/CNotificationCenter.h"
-#include "platform/toolkit/NotificationCenter.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 
 namespace tk {
 namespace {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/toolkit/Font.h"
-#include "platform/toolkit/Object.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/Font.h"
+#include "platform/toolkit/values/Object.h"
 
 namespace tk {
 namespace {

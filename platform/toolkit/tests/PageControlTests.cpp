@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/PageControl.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controls/PageControl.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/ItemProvider.h"
-#include "platform/toolkit/Pasteboard.h"
-#include "platform/toolkit/TypeIdentifier.h"
+#include "platform/toolkit/input/ItemProvider.h"
+#include "platform/toolkit/services/Pasteboard.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/TypeIdentifier.h"
 
 namespace tk {
 namespace {

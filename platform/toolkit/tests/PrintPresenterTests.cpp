@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/QtPrintPresenter.h"
+#include "platform/toolkit/presentation/QtPrintPresenter.h"
 #include "platform/toolkit/testsupport/RecordingPrintPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 

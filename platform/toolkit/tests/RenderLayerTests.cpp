@@ -4,13 +4,13 @@
 #include <thread>
 
 #include "foundation/CLog.h"
-#include "graphics/CEGLHeadlessContext.h"
-#include "graphics/CommonRenderThreading.h"
-#include "graphics/CommonRenderer.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/RenderLayer.h"
-#include "platform/toolkit/Window.h"
+#include "graphics/platform/CEGLHeadlessContext.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "graphics/platform/CommonRenderer.h"
+#include "platform/toolkit/layers/RenderLayer.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

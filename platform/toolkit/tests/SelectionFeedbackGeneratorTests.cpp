@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/toolkit/SelectionFeedbackGenerator.h"
+#include "platform/toolkit/services/SelectionFeedbackGenerator.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace tk {

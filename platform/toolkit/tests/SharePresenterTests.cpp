@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/Pasteboard.h"
-#include "platform/toolkit/QtSharePresenter.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/presentation/QtSharePresenter.h"
+#include "platform/toolkit/services/Pasteboard.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
 #include "platform/toolkit/testsupport/RecordingMenuPresenter.h"
 #include "platform/toolkit/testsupport/RecordingSharePresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/View.h"
 
 namespace tk {
 namespace SharePresenterTests {

@@ -1,9 +1,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/toolkit/SplitViewController.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/SplitViewController.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

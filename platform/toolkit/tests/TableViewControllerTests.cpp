@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/toolkit/TableViewController.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/TableViewController.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/toolkit/ToolTipInteraction.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/input/ToolTipInteraction.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/View.h"
 
 namespace tk {
 namespace {

@@ -11,22 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/Action.h"
-#include "platform/toolkit/Button.h"
-#include "platform/toolkit/DragInteraction.h"
-#include "platform/toolkit/DropInteraction.h"
-#include "platform/toolkit/ItemProvider.h"
-#include "platform/toolkit/KeyCommand.h"
-#include "platform/toolkit/MainQueue.h"
-#include "platform/toolkit/Menu.h"
-#include "platform/toolkit/Pasteboard.h"
-#include "platform/toolkit/PopoverPresentationController.h"
-#include "platform/toolkit/TypeIdentifier.h"
-#include "platform/toolkit/ViewController.h"
-#include "platform/toolkit/Window.h"
-#include "platform/toolkit/WindowHost.h"
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/controllers/KeyCommand.h"
+#include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/input/DragInteraction.h"
+#include "platform/toolkit/input/DropInteraction.h"
+#include "platform/toolkit/input/ItemProvider.h"
+#include "platform/toolkit/presentation/PopoverPresentationController.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/Pasteboard.h"
 #include "platform/toolkit/testsupport/RecordingMenuPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/TypeIdentifier.h"
+#include "platform/toolkit/views/Window.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 namespace tk {
 namespace {

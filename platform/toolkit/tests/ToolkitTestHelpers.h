@@ -7,8 +7,8 @@
 
 #include <QColor>
 
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/views/View.h"
 
 namespace tk::testing {
 

@@ -2,8 +2,8 @@
 
 #include <QTemporaryDir>
 
-#include "platform/toolkit/NotificationCenter.h"
-#include "platform/toolkit/UserDefaults.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/services/UserDefaults.h"
 
 namespace tk {
 namespace {

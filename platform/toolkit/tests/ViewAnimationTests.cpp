@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/toolkit/View.h"
 #include "platform/toolkit/tests/ToolkitTestHelpers.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/View.h"
 
 namespace tk {
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/NavigationController.h"
-#include "platform/toolkit/PopoverPresentationController.h"
-#include "platform/toolkit/PresentationController.h"
-#include "platform/toolkit/ViewController.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/controllers/NavigationController.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/presentation/PopoverPresentationController.h"
+#include "platform/toolkit/presentation/PresentationController.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace ViewControllerTests {

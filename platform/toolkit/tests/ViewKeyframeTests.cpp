@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/View.h"
 #include "platform/toolkit/tests/ToolkitTestHelpers.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/View.h"
 
 namespace tk {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/tests/ToolkitTestHelpers.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

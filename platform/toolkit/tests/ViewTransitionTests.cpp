@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "platform/toolkit/View.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/tests/ToolkitTestHelpers.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/View.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

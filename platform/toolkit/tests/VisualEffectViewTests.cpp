@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "platform/toolkit/VisualEffectView.h"
-#include "platform/toolkit/Window.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/VisualEffectView.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/Window.h"
-#include "platform/toolkit/WindowHost.h"
+#include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 namespace tk {
 namespace {

@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/HoverGestureRecognizer.h"
-#include "platform/toolkit/PanGestureRecognizer.h"
-#include "platform/toolkit/PinchGestureRecognizer.h"
-#include "platform/toolkit/RotationGestureRecognizer.h"
-#include "platform/toolkit/ScrollView.h"
-#include "platform/toolkit/TapGestureRecognizer.h"
-#include "platform/toolkit/ToolTipInteraction.h"
-#include "platform/toolkit/Window.h"
-#include "platform/toolkit/WindowHost.h"
+#include "platform/toolkit/input/HoverGestureRecognizer.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/input/PinchGestureRecognizer.h"
+#include "platform/toolkit/input/RotationGestureRecognizer.h"
+#include "platform/toolkit/input/TapGestureRecognizer.h"
+#include "platform/toolkit/input/ToolTipInteraction.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/ScrollView.h"
+#include "platform/toolkit/views/Window.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 namespace tk {
 namespace {

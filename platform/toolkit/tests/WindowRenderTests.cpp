@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "platform/toolkit/GradientLayer.h"
-#include "platform/toolkit/Image.h"
-#include "platform/toolkit/ShapeLayer.h"
-#include "platform/toolkit/Window.h"
+#include "platform/toolkit/layers/GradientLayer.h"
+#include "platform/toolkit/layers/ShapeLayer.h"
 #include "platform/toolkit/tests/ToolkitTestHelpers.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/Image.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace tk {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/AlertPresenter.h"
+#include "platform/toolkit/presentation/AlertPresenter.h"
 
 namespace tk::testing {
 

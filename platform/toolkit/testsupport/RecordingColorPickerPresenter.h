@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/toolkit/ColorPickerPresenter.h"
+#include "platform/toolkit/presentation/ColorPickerPresenter.h"
 
 namespace tk::testing {
 

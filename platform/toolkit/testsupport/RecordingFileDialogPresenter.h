@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/FileDialogPresenter.h"
+#include "platform/toolkit/presentation/FileDialogPresenter.h"
 
 namespace tk::testing {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/MenuPresenter.h"
+#include "platform/toolkit/presentation/MenuPresenter.h"
 
 namespace tk::testing {
 

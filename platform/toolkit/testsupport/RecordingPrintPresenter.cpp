@@ -1,6 +1,6 @@
 #include "platform/toolkit/testsupport/RecordingPrintPresenter.h"
 
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 namespace tk::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/PrintPresenter.h"
+#include "platform/toolkit/presentation/PrintPresenter.h"
 
 namespace tk::testing {
 

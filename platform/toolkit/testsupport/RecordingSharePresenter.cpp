@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 namespace tk::testing {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/SharePresenter.h"
+#include "platform/toolkit/presentation/SharePresenter.h"
 
 namespace tk::testing {
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/UserDefaults.h"
-#include "platform/toolkit/View.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/services/UserDefaults.h"
+#include "platform/toolkit/views/View.h"
 
 namespace tk::testing {
 

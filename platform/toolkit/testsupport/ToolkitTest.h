@@ -10,8 +10,8 @@
 #include <QColor>
 #include <QImage>
 
-#include "platform/toolkit/Clock.h"
-#include "platform/toolkit/MainQueue.h"
+#include "platform/toolkit/services/Clock.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 namespace tk::testing {
 

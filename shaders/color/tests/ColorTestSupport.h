@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "graphics/CDevice.h"
 #include "graphics/CSource.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/IShaderSource.h"
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
+#include "graphics/gl/CDevice.h"
 #include "shaders/color/CToneMapLookImages.h"
 #include "shaders/color/IImageResourceLoader.h"
 #include "shaders/color/QVColorAdjustments.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "graphics/CShaderProgram.h"
+#include "graphics/gl/CShaderProgram.h"
 #include "shaders/core/CRenderPassSteps.h"
 #include "shaders/core/tests/CoreTestDevice.h"
 #include "testsupport/GLTestContext.h"

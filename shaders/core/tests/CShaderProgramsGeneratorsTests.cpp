@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/CLog.h"
-#include "graphics/CShaderProgram.h"
 #include "graphics/IDevice.h"
+#include "graphics/gl/CShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
 #include "shaders/core/tests/CoreTestDevice.h"
 #include "testsupport/GLTestContext.h"

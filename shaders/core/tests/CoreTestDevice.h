@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/CDevice.h"
 #include "graphics/CTextureTemplate.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
+#include "graphics/gl/CDevice.h"
 #include "shaders/core/CRenderBasicPasses.h"
 
 namespace QV::Shaders::CoreTests {

@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "foundation/CHalf.h"
-#include "graphics/CDevice.h"
-#include "graphics/CShaderProgram.h"
 #include "graphics/CTextureTemplate.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/IShaderSource.h"
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
+#include "graphics/gl/CDevice.h"
+#include "graphics/gl/CShaderProgram.h"
 #include "shaders/core/QVRender.h"
 #include "testsupport/GLTestContext.h"
 

@@ -1,0 +1,110 @@
+#include "graphics/gl/CProgramCache.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <system_error>
+
+#include "foundation/CLog.h"
+
+namespace QV::Graphics {
+
+using QV::Foundation::CLog;
+
+namespace {
+
+std::mutex& FolderLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::string& FolderSetting() {
+  static std::string folder;
+  return folder;
+}
+
+}  // namespace
+
+void CProgramCache::Folder(const std::string& folder) {
+  const std::lock_guard lock(FolderLock());
+  FolderSetting() = folder;
+}
+
+std::string CProgramCache::Folder() {
+  const std::lock_guard lock(FolderLock());
+  return FolderSetting();
+}
+
+CProgramCache::CProgramCache(std::string folder, std::string driver)
+    : m_folder(std::move(folder)), m_driver(std::move(driver)) {}
+
+sProgramKey CProgramCache::Key(const std::string& vertexText, const std::string& fragmentText) const {
+  return sProgramKey::Of(vertexText, fragmentText, m_driver);
+}
+
+std::string CProgramCache::Path(const sProgramKey& key) const { return m_folder + "/" + key.Hex() + ".program"; }
+
+bool CProgramCache::Load(const sProgramKey& key, sProgramBinary& binary) const {
+  const std::string path = Path(key);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  // Read at most one byte past the largest file there can be: anything longer is refused unread.
+  std::vector<std::uint8_t> bytes;
+  constexpr std::size_t kLimit = CProgramBinaryFile::kHeaderSize + CProgramBinaryFile::kMaximumBinaryBytes + 1;
+  char chunk[65536];
+  while (in && bytes.size() < kLimit) {
+    in.read(chunk, static_cast<std::streamsize>(sizeof chunk));
+    bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+  }
+  std::string why;
+  if (!CProgramBinaryFile::Decode(bytes.data(), bytes.size(), key, binary, why)) {
+    CLog::Format("Program cache: ignoring the kept program %s, %s; it is compiled again", path.c_str(),
+                 why.c_str());
+    Remove(key);
+    return false;
+  }
+  return true;
+}
+
+bool CProgramCache::Store(const sProgramKey& key, std::uint32_t format, const std::vector<std::uint8_t>& bytes) const {
+  const std::vector<std::uint8_t> file = CProgramBinaryFile::Encode(key, format, bytes.data(), bytes.size());
+  if (file.empty()) {
+    CLog::Format("Program cache: a binary of %zu bytes is not kept", bytes.size());
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(m_folder, error);
+  // A name of this process and write alone, so that writers in parallel never share a half-written file.
+  static std::atomic<unsigned> writes{0};
+  const std::string path = Path(key);
+  const std::string temporary =
+      path + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(writes++);
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.close();
+    if (!out) {
+      CLog::Format("Program cache: %s cannot be written", temporary.c_str());
+      std::filesystem::remove(temporary, error);
+      return false;
+    }
+  }
+  std::filesystem::rename(temporary, path, error);
+  if (error) {
+    CLog::Format("Program cache: %s cannot be put in place: %s", path.c_str(), error.message().c_str());
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
+void CProgramCache::Remove(const sProgramKey& key) const {
+  std::error_code error;
+  std::filesystem::remove(Path(key), error);
+}
+
+}  // namespace QV::Graphics

@@ -1,0 +1,96 @@
+#include "platform/toolkit/animation/Transaction.h"
+
+#include <optional>
+
+#include "foundation/CLog.h"
+#include "platform/toolkit/animation/Animation.h"
+
+namespace tk {
+
+namespace {
+
+struct Level {
+  std::optional<double> duration;
+  std::optional<TimingFunction> timing;
+  std::optional<bool> disableActions;
+  std::shared_ptr<AnimationCompletionGroup> completion;
+};
+
+std::vector<Level>& levels() {
+  static std::vector<Level> stack;
+  return stack;
+}
+
+}  // namespace
+
+void Transaction::begin() { levels().emplace_back(); }
+
+void Transaction::commit() {
+  auto& stack = levels();
+  if (stack.empty()) {
+    QV::Foundation::CLog::Line("Transaction: commit without begin ignored");
+    return;
+  }
+  std::shared_ptr<AnimationCompletionGroup> completion = std::move(stack.back().completion);
+  stack.pop_back();
+  if (completion) completion->seal();
+}
+
+int Transaction::depth() { return static_cast<int>(levels().size()); }
+
+void Transaction::setAnimationDuration(double seconds) {
+  if (levels().empty()) return;
+  levels().back().duration = seconds;
+}
+
+double Transaction::animationDuration() {
+  const auto& stack = levels();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if (it->duration) return *it->duration;
+  return Animation::kDefaultDuration;
+}
+
+void Transaction::setAnimationTimingFunction(const TimingFunction& function) {
+  if (levels().empty()) return;
+  levels().back().timing = function;
+}
+
+TimingFunction Transaction::animationTimingFunction() {
+  const auto& stack = levels();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if (it->timing) return *it->timing;
+  return TimingFunction::named(TimingFunction::Name::Default);
+}
+
+void Transaction::setDisableActions(bool disable) {
+  if (levels().empty()) return;
+  levels().back().disableActions = disable;
+}
+
+bool Transaction::disableActions() {
+  const auto& stack = levels();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if (it->disableActions) return *it->disableActions;
+  return false;
+}
+
+void Transaction::setCompletionBlock(std::function<void()> block) {
+  auto& stack = levels();
+  if (stack.empty()) {
+    QV::Foundation::CLog::Line("Transaction: a completion block outside a transaction was ignored");
+    return;
+  }
+  // A second block replaces the first, which then never runs; it waits for the animations added after it.
+  stack.back().completion = std::make_shared<AnimationCompletionGroup>([block = std::move(block)](bool) {
+    if (block) block();
+  });
+}
+
+std::vector<std::shared_ptr<AnimationCompletionGroup>> Transaction::openCompletionGroups() {
+  std::vector<std::shared_ptr<AnimationCompletionGroup>> groups;
+  for (const Level& level : levels())
+    if (level.completion) groups.push_back(level.completion);
+  return groups;
+}
+
+}  // namespace tk

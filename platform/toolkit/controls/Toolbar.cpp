@@ -1,0 +1,116 @@
+#include "platform/toolkit/controls/Toolbar.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tk {
+
+Toolbar::Toolbar(const Rect& frame) : View(frame) {}
+Toolbar::~Toolbar() = default;
+ToolbarPtr Toolbar::make(const Rect& frame) { return std::make_shared<Toolbar>(frame); }
+
+void Toolbar::setItems(std::vector<BarButtonItemPtr> items, bool) {
+  std::erase(items, nullptr);
+  if (items == m_items) return;
+  for (const auto& item : m_items) item->setChangeHandler({});
+  m_items = std::move(items);
+  for (const auto& item : m_items) {
+    std::weak_ptr<View> weak = sharedAs<View>();
+    item->setChangeHandler([weak] {
+      if (auto bar = weak.lock()) bar->setNeedsLayout();
+    });
+  }
+  setNeedsLayout();
+}
+
+void Toolbar::setTranslucent(bool translucent) {
+  if (translucent == m_translucent) return;
+  m_translucent = translucent;
+  setNeedsDisplay();
+}
+
+void Toolbar::setBarTintColor(const std::optional<Color>& color) {
+  if (color == m_barTintColor) return;
+  m_barTintColor = color;
+  setNeedsDisplay();
+}
+
+Color Toolbar::tintColor() const { return m_tintColor.value_or(Color::systemBlue()); }
+
+void Toolbar::setTintColor(const std::optional<Color>& color) {
+  if (color == m_tintColor) return;
+  m_tintColor = color;
+  for (const auto& view : m_placed) view->removeFromSuperview();
+  m_placed.clear();
+  setNeedsLayout();
+}
+
+void Toolbar::setStandardAppearance(const std::optional<ToolbarAppearance>& appearance) {
+  m_standard = appearance;
+  setNeedsDisplay();
+}
+
+ToolbarAppearance Toolbar::effectiveAppearance() const {
+  return BarAppearance::effective(m_standard, m_barTintColor, m_translucent);
+}
+
+std::vector<Rect> Toolbar::itemFrames() const {
+  const Rect b = bounds();
+  const Font font = Font::systemFont(17.0);
+  std::vector<double> widths;
+  double fixed = 0.0;
+  int flexible = 0;
+  for (const auto& item : m_items) {
+    double w = 0.0;
+    if (item->isFlexibleSpace()) {
+      ++flexible;
+    } else if (item->isFixedSpace()) {
+      w = item->width();
+    } else {
+      auto view = const_cast<BarButtonItem&>(*item).makeButton(font, tintColor());
+      w = view ? view->bounds().width() : 0.0;
+    }
+    widths.push_back(w);
+    fixed += w;
+  }
+  const std::size_t gaps = m_items.empty() ? 0 : m_items.size() - 1;
+  const double free = b.width() - 2 * kEdgeMargin - fixed - kItemSpacing * static_cast<double>(gaps);
+  const double share = flexible > 0 ? std::max(0.0, free) / flexible : 0.0;
+  std::vector<Rect> frames;
+  double x = b.minX() + kEdgeMargin;
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    const double w = m_items[i]->isFlexibleSpace() ? share : widths[i];
+    frames.emplace_back(x, b.minY(), w, b.height());
+    x += w + kItemSpacing;
+  }
+  return frames;
+}
+
+Size Toolbar::sizeThatFits(const Size& size) const { return Size(size.width, kHeight); }
+
+void Toolbar::layoutSubviews() {
+  // The old views stay alive until the new ones are placed, so that items keep their buttons.
+  const std::vector<ViewPtr> old = std::move(m_placed);
+  m_placed.clear();
+  for (const auto& view : old) view->removeFromSuperview();
+  const std::vector<Rect> frames = itemFrames();
+  const Font font = Font::systemFont(17.0);
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    if (m_items[i]->isSpace()) continue;
+    auto view = m_items[i]->makeButton(font, tintColor());
+    if (!view) continue;
+    const Rect slot = frames[i];
+    const Size size = view->bounds().size;
+    view->setFrame(Rect(slot.minX(), slot.midY() - size.height / 2, slot.width(), size.height));
+    addSubview(view);
+    m_placed.push_back(view);
+  }
+}
+
+void Toolbar::draw(QPainter& painter, const Rect& rect) {
+  (void)rect;
+  effectiveAppearance().draw(painter, bounds(), true, traitCollection());
+}
+
+}  // namespace tk

@@ -1,0 +1,91 @@
+#include "platform/toolkit/services/DisplayLink.h"
+
+#include <cmath>
+
+#include "foundation/CLog.h"
+#include "platform/toolkit/services/DesktopFacts.h"
+
+namespace tk {
+
+namespace {
+constexpr double kRate = DesktopFacts::kDisplayRefreshRate;
+
+double frameTime(long long frame) { return static_cast<double>(frame) / kRate; }
+
+// The first refresh strictly after now.
+long long nextFrame() { return static_cast<long long>(std::floor(Clock::shared().now() * kRate + 1e-9)) + 1; }
+}  // namespace
+
+DisplayLink::DisplayLink(Action action) : m_action(std::move(action)) {}
+
+DisplayLink::~DisplayLink() {
+  if (m_event != 0) Clock::shared().cancel(m_event);
+}
+
+DisplayLinkPtr DisplayLink::make(Action action) { return std::make_shared<DisplayLink>(std::move(action)); }
+
+double DisplayLink::duration() const { return 1.0 / kRate; }
+
+void DisplayLink::add(RunLoopMode) {
+  if (!m_valid || m_added) return;
+  if (!sharedAs<DisplayLink>()) {
+    QV::Foundation::CLog::Line("DisplayLink: only a link made with make() can be added to the run loop");
+    return;
+  }
+  m_added = true;
+  if (!m_paused) armFrom(nextFrame());
+}
+
+void DisplayLink::armFrom(long long frame) {
+  Clock& clock = Clock::shared();
+  if (m_event != 0) clock.cancel(m_event);
+  DisplayLinkPtr self = sharedAs<DisplayLink>();
+  m_event = clock.schedule(frameTime(frame), [self, frame] { self->onFrame(frame); });
+}
+
+void DisplayLink::onFrame(long long frame) {
+  m_event = 0;
+  if (!m_valid || !m_added || m_paused) return;
+  DisplayLinkPtr self = sharedAs<DisplayLink>();
+  long long next = frame + m_frameInterval;
+  // A main thread that fell behind skips the refreshes it missed.
+  const long long earliest = nextFrame();
+  if (next < earliest) next = earliest;
+  m_timestamp = frameTime(frame);
+  m_targetTimestamp = frameTime(next);
+  armFrom(next);
+  const Action action = m_action;
+  if (action) action(*this);
+}
+
+void DisplayLink::invalidate() {
+  if (!m_valid) return;
+  m_valid = false;
+  m_added = false;
+  const Clock::EventId event = m_event;
+  m_event = 0;
+  Action action = std::move(m_action);
+  m_action = nullptr;
+  if (event != 0) Clock::shared().cancel(event);
+}
+
+void DisplayLink::setFrameInterval(int interval) {
+  if (interval < 1) interval = 1;
+  if (interval == m_frameInterval) return;
+  m_frameInterval = interval;
+  if (m_added && !m_paused) armFrom(nextFrame());
+}
+
+void DisplayLink::setPaused(bool paused) {
+  if (paused == m_paused) return;
+  m_paused = paused;
+  if (!m_added) return;
+  if (paused) {
+    if (m_event != 0) Clock::shared().cancel(m_event);
+    m_event = 0;
+  } else {
+    armFrom(nextFrame());
+  }
+}
+
+}  // namespace tk

@@ -1,0 +1,234 @@
+#include "platform/toolkit/views/ContextMenuOverlayView.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/controllers/Command.h"
+#include "platform/toolkit/layers/Layer.h"
+#include "platform/toolkit/values/Font.h"
+
+namespace tk {
+
+namespace {
+
+constexpr double kDefaultPreviewSide = 200.0;
+constexpr double kIconSide = 20.0;
+constexpr double kTextInset = 16.0;
+constexpr double kStateInset = 36.0;
+
+MenuElementState stateOf(const MenuElement& element) {
+  if (auto* action = dynamic_cast<const Action*>(&element)) return action->state();
+  if (auto* command = dynamic_cast<const Command*>(&element)) return command->state();
+  return MenuElementState::Off;
+}
+
+bool isDestructive(const MenuElement& element) {
+  auto* action = dynamic_cast<const Action*>(&element);
+  return action != nullptr && action->isDestructive();
+}
+
+}  // namespace
+
+ContextMenuOverlayView::ContextMenuOverlayView(const Rect& windowBounds, ViewPtr preview, MenuPtr menu,
+                                               const Point& location)
+    : View(windowBounds), m_preview(std::move(preview)), m_menu(menu ? std::move(menu) : Menu::make()),
+      m_location(location) {
+  setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
+  setBackgroundColor(Color::white(0.0, 0.3));
+  if (m_preview) {
+    m_previewSize = m_preview->frame().size;
+    if (m_previewSize.width <= 0 || m_previewSize.height <= 0) m_previewSize = Size(kDefaultPreviewSide, kDefaultPreviewSide);
+    m_previewFrameView = View::make();
+    m_previewFrameView->setClipsToBounds(true);
+    m_previewFrameView->layer().setCornerRadius(kCornerRadius);
+    m_previewFrameView->setBackgroundColor(Color::systemBackground());
+    // Clicks on the preview are the overlay's.
+    m_previewFrameView->setUserInteractionEnabled(false);
+    m_preview->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
+    m_previewFrameView->addSubview(m_preview);
+    addSubview(m_previewFrameView);
+  }
+  buildRows();
+}
+
+ContextMenuOverlayView::~ContextMenuOverlayView() = default;
+
+ContextMenuOverlayViewPtr ContextMenuOverlayView::make(const Rect& windowBounds, ViewPtr preview, MenuPtr menu,
+                                                       const Point& location) {
+  return std::make_shared<ContextMenuOverlayView>(windowBounds, std::move(preview), std::move(menu), location);
+}
+
+void ContextMenuOverlayView::buildRows() {
+  m_rows.clear();
+  bool groupBreak = false;
+  addRows(*m_menu, groupBreak);
+  setNeedsLayout();
+  setNeedsDisplay();
+}
+
+void ContextMenuOverlayView::addRows(const Menu& menu, bool& groupBreak) {
+  for (const MenuElementPtr& element : menu.children()) {
+    if (element->isHidden()) continue;
+    auto* submenu = dynamic_cast<const Menu*>(element.get());
+    if (submenu != nullptr && submenu->displaysInline()) {
+      groupBreak = true;
+      addRows(*submenu, groupBreak);
+      groupBreak = true;
+      continue;
+    }
+    m_rows.push_back({element, Rect(), groupBreak && !m_rows.empty()});
+    groupBreak = false;
+  }
+}
+
+void ContextMenuOverlayView::layoutSubviews() {
+  const Rect area = bounds().insetBy(kMargin, kMargin);
+  double menuHeight = 0.0;
+  for (const Row& row : m_rows) menuHeight += kRowHeight + (row.startsGroup ? kGroupGap : 0.0);
+  // The preview shrinks (keeping its aspect) until the rows fit under it.
+  Size preview;
+  if (m_preview) {
+    const double maxWidth = std::max(0.0, area.width());
+    const double maxHeight = std::max(0.0, area.height() - (m_rows.empty() ? 0.0 : menuHeight + kPreviewGap));
+    const double scale =
+        std::min({1.0, maxWidth / m_previewSize.width, maxHeight / m_previewSize.height});
+    preview = Size(m_previewSize.width * std::max(0.0, scale), m_previewSize.height * std::max(0.0, scale));
+  }
+  const double menuWidth = m_rows.empty() ? 0.0 : std::min(kMenuWidth, area.width());
+  const double stackWidth = std::max(preview.width, menuWidth);
+  const double stackHeight =
+      preview.height + menuHeight + (m_preview && !m_rows.empty() ? kPreviewGap : 0.0);
+  // Centred on where the menu was asked for, kept within the margins.
+  const double left = std::clamp(m_location.x - stackWidth / 2, area.minX(), std::max(area.minX(), area.maxX() - stackWidth));
+  const double top = std::clamp(m_location.y - stackHeight / 2, area.minY(), std::max(area.minY(), area.maxY() - stackHeight));
+  m_previewFrame = m_preview ? Rect(left + (stackWidth - preview.width) / 2, top, preview.width, preview.height) : Rect();
+  if (m_previewFrameView) {
+    m_previewFrameView->setFrame(m_previewFrame);
+    m_preview->setFrame(Rect(0, 0, preview.width, preview.height));
+  }
+  const double menuTop = top + preview.height + (m_preview ? kPreviewGap : 0.0);
+  const double menuLeft = left + (stackWidth - menuWidth) / 2;
+  m_menuFrame = m_rows.empty() ? Rect() : Rect(menuLeft, menuTop, menuWidth, menuHeight);
+  double y = menuTop;
+  for (Row& row : m_rows) {
+    if (row.startsGroup) y += kGroupGap;
+    row.frame = Rect(menuLeft, y, menuWidth, kRowHeight);
+    y += kRowHeight;
+  }
+}
+
+void ContextMenuOverlayView::draw(QPainter& painter, const Rect&) {
+  if (m_rows.empty()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath panel;
+  panel.addRoundedRect(m_menuFrame.toQt(), kCornerRadius, kCornerRadius);
+  painter.fillPath(panel, Color::white(0.97, 0.98).toQt());
+  painter.setClipPath(panel);
+  const bool anyState = std::any_of(m_rows.begin(), m_rows.end(),
+                                    [](const Row& row) { return stateOf(*row.element) != MenuElementState::Off; });
+  const QColor separator = Color::white(0.0, 0.12).toQt();
+  const QColor gap = Color::white(0.0, 0.08).toQt();
+  const QFont font = Font::systemFont(15).qFont();
+  painter.setFont(font);
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    const Row& row = m_rows[i];
+    const Rect& frame = row.frame;
+    if (row.startsGroup)
+      painter.fillRect(QRectF(frame.minX(), frame.minY() - kGroupGap, frame.width(), kGroupGap), gap);
+    else if (i > 0)
+      painter.fillRect(QRectF(frame.minX(), frame.minY(), frame.width(), 0.5), separator);
+    const MenuElement& element = *row.element;
+    QColor color = Color::label().toQt();
+    if (isDestructive(element)) color = Color::rgb(1.0, 0.23, 0.19).toQt();
+    if (element.isDisabled()) color = Color::white(0.55).toQt();
+    painter.setPen(color);
+    const MenuElementState state = stateOf(element);
+    if (state != MenuElementState::Off)
+      painter.drawText(QRectF(frame.minX(), frame.minY(), kStateInset, frame.height()), Qt::AlignCenter,
+                       state == MenuElementState::On ? QStringLiteral("\u2713") : QStringLiteral("\u2013"));
+    const double textLeft = frame.minX() + (anyState ? kStateInset : kTextInset);
+    const bool isSubmenu = dynamic_cast<const Menu*>(&element) != nullptr;
+    const bool hasIcon = element.image() && !element.image()->pixels().isNull();
+    const double textRight = frame.maxX() - kTextInset - ((hasIcon || isSubmenu) ? kIconSide + 8.0 : 0.0);
+    const QString title = painter.fontMetrics().elidedText(QString::fromStdString(element.title()), Qt::ElideRight,
+                                                           static_cast<int>(std::max(0.0, textRight - textLeft)));
+    painter.drawText(QRectF(textLeft, frame.minY(), std::max(0.0, textRight - textLeft), frame.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, title);
+    const QRectF iconRect(frame.maxX() - kTextInset - kIconSide, frame.midY() - kIconSide / 2, kIconSide, kIconSide);
+    if (isSubmenu) {
+      painter.drawText(iconRect, Qt::AlignCenter, QStringLiteral("\u203A"));
+    } else if (hasIcon) {
+      painter.setOpacity(element.isDisabled() ? 0.4 : 1.0);
+      const QImage icon = element.image()->uprightPixels();
+      const QSizeF fitted = QSizeF(icon.size()).scaled(iconRect.size(), Qt::KeepAspectRatio);
+      painter.drawImage(QRectF(iconRect.center().x() - fitted.width() / 2, iconRect.center().y() - fitted.height() / 2,
+                               fitted.width(), fitted.height()),
+                        icon);
+      painter.setOpacity(1.0);
+    }
+  }
+  painter.restore();
+}
+
+void ContextMenuOverlayView::touchesBegan(const TouchSet&, const Event&) {
+  // The overlay takes every click: nothing under it reacts while it shows.
+}
+
+void ContextMenuOverlayView::touchesEnded(const TouchSet& touches, const Event&) {
+  if (touches.empty() || m_closing) return;
+  const Point point = touches.front()->locationIn(this);
+  if (m_preview && m_previewFrame.contains(point)) {
+    choosePreview();
+    return;
+  }
+  for (const Row& row : m_rows)
+    if (row.frame.contains(point)) {
+      if (!row.element->isDisabled()) choose(row.element);
+      return;
+    }
+  if (m_menuFrame.contains(point)) return;  // a gap between groups
+  dismiss();
+}
+
+bool ContextMenuOverlayView::chooseElement(const std::string& text) {
+  for (const Row& row : m_rows) {
+    const MenuElement& element = *row.element;
+    if ((element.title() == text || (!text.empty() && menuElementIdentifier(element) == text)) && !element.isDisabled()) {
+      choose(row.element);
+      return true;
+    }
+  }
+  return false;
+}
+
+void ContextMenuOverlayView::choose(const MenuElementPtr& element) {
+  if (auto submenu = std::dynamic_pointer_cast<Menu>(element)) {
+    m_menu = submenu;
+    buildRows();
+    return;
+  }
+  close(element);
+}
+
+bool ContextMenuOverlayView::choosePreview() {
+  if (!m_preview || m_closing) return false;
+  if (m_previewChosen) m_previewChosen();
+  close(nullptr);
+  return true;
+}
+
+void ContextMenuOverlayView::dismiss() { close(nullptr); }
+
+void ContextMenuOverlayView::close(MenuElementPtr chosen) {
+  if (m_closing) return;
+  m_closing = true;
+  auto keep = sharedAs<ContextMenuOverlayView>();
+  removeFromSuperview();
+  if (auto closed = std::move(m_closed)) closed(std::move(chosen));
+}
+
+}  // namespace tk

@@ -1,0 +1,89 @@
+#pragma once
+
+// The context menu with a preview, drawn in the window itself: the window dimmed, the preview in a
+// rounded frame, and under it (or above it, where there is no room below) the menu's rows. A click on
+// a row chooses its element, a click on the preview chooses the preview, a click anywhere else
+// dismisses. Inline menus are groups set apart by a wider gap; a submenu is a row that, chosen, shows
+// its own children in place. Disabled rows are grey and cannot be chosen, hidden ones are left out,
+// destructive ones are red, rows in the on state have a check mark (a dash when mixed), and an
+// element's image sits at the right of its row.
+//
+// The overlay covers its superview (the window) and removes itself when something is chosen or it is
+// dismissed; then it tells its handlers. The preview keeps its frame's aspect and is shrunk, never
+// grown, to leave room for the rows within the margins. Main thread.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/views/View.h"
+
+namespace tk {
+
+class ContextMenuOverlayView;
+using ContextMenuOverlayViewPtr = std::shared_ptr<ContextMenuOverlayView>;
+
+class ContextMenuOverlayView : public View {
+public:
+  static constexpr double kMenuWidth = 250.0;
+  static constexpr double kRowHeight = 44.0;
+  static constexpr double kGroupGap = 8.0;
+  static constexpr double kMargin = 20.0;
+  static constexpr double kPreviewGap = 12.0;
+  static constexpr double kCornerRadius = 12.0;
+
+  struct Row {
+    MenuElementPtr element;
+    Rect frame;  // in the overlay
+    bool startsGroup = false;  // a gap above it
+  };
+
+  // location (in the window) is where the menu was asked for; the stack is centred on it as far as the
+  // window allows. preview may be null.
+  ContextMenuOverlayView(const Rect& windowBounds, ViewPtr preview, MenuPtr menu, const Point& location);
+  ~ContextMenuOverlayView() override;
+  static ContextMenuOverlayViewPtr make(const Rect& windowBounds, ViewPtr preview, MenuPtr menu, const Point& location);
+
+  // Told after the overlay is gone: the element chosen (null: dismissed or the preview chosen).
+  void setClosedHandler(std::function<void(MenuElementPtr chosen)> handler) { m_closed = std::move(handler); }
+  // Told when the preview is chosen, before the overlay goes.
+  void setPreviewChosenHandler(std::function<void()> handler) { m_previewChosen = std::move(handler); }
+
+  const std::vector<Row>& rows() const { return m_rows; }
+  Rect previewFrame() const { return m_previewFrame; }
+  Rect menuFrame() const { return m_menuFrame; }
+  View* previewView() const { return m_preview.get(); }
+  const MenuPtr& currentMenu() const { return m_menu; }
+
+  // What a click does, by code. False when there was nothing to choose (no such enabled row, no preview).
+  bool chooseElement(const std::string& titleOrIdentifier);
+  bool choosePreview();
+  void dismiss();
+
+  void layoutSubviews() override;
+  void draw(QPainter& painter, const Rect& rect) override;
+  void touchesBegan(const TouchSet& touches, const Event& event) override;
+  void touchesEnded(const TouchSet& touches, const Event& event) override;
+
+private:
+  void buildRows();
+  void addRows(const Menu& menu, bool& groupBreak);
+  void choose(const MenuElementPtr& element);
+  void close(MenuElementPtr chosen);
+
+  ViewPtr m_preview;
+  ViewPtr m_previewFrameView;
+  Size m_previewSize;
+  MenuPtr m_menu;
+  Point m_location;
+  std::vector<Row> m_rows;
+  Rect m_previewFrame;
+  Rect m_menuFrame;
+  bool m_closing = false;
+  std::function<void(MenuElementPtr)> m_closed;
+  std::function<void()> m_previewChosen;
+};
+
+}  // namespace tk
