@@ -34,7 +34,7 @@ const std::map<std::string, float>& CanvasDefaults() {
   return defaults;
 }
 
-std::string_view Trim(std::string_view text) {
+std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
   return text;
@@ -92,16 +92,16 @@ bool ReadTable(const sEmbeddedText& table, sCatalogue& catalogue, std::string* e
     start = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
     ++lineNumber;
     if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    line = Trim(line);
+    line = TrimBlanks(line);
     if (line.empty()) continue;
     const std::size_t blank = line.find(' ');
     const std::string_view kind = line.substr(0, blank);
     if (blank == std::string_view::npos || (kind != "family" && kind != "style"))
       return fail(lineNumber, "cannot read \"" + std::string(line) + "\": a line is family NAME \"Canvas\" or style CODE \"Canvas\"");
-    line = Trim(line.substr(blank));
+    line = TrimBlanks(line.substr(blank));
     const std::size_t nameEnd = line.find(' ');
     const std::string name(line.substr(0, nameEnd));
-    const std::string_view quoted = nameEnd == std::string_view::npos ? std::string_view() : Trim(line.substr(nameEnd));
+    const std::string_view quoted = nameEnd == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(nameEnd));
     std::string canvas;
     if (quoted.size() >= 2 && quoted.front() == '"' && quoted.back() == '"' &&
         quoted.find('"', 1) == quoted.size() - 1)
