@@ -4,6 +4,7 @@
 // templates it draws with, the level index of each mask level name, and its brush and turbulence textures.
 
 #include <array>
+#include <string>
 
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "graphics/CTextureTemplate.h"
@@ -23,6 +24,11 @@ inline const QV::Graphics::CTextureTemplate& Repeat() {
   static const CTextureTemplate repeat(ETextureMinMagFilter::Linear, ETextureMinMagFilter::Linear,
                                        ETextureMipFilter::None, ETextureWrap::Repeat, ETextureWrap::Repeat);
   return repeat;
+}
+
+// The name a pass of the slot's program has in the pass log.
+inline std::string SlotPassName(EProgramSlot slot, int index = 0) {
+  return PigmoraShaderSets::SlotName(PigmoraShaderSets::Position(slot, index));
 }
 
 // The level index of each entry of s_maskLevels (Features, Fine, Medium, Coarse).

@@ -4,6 +4,7 @@
 
 #include "app/renderer/BasicColorGraphicsController.h"
 #include "app/renderer/ColorGraphicsController.h"
+#include "app/renderer/PigmoraPaintingStages.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
@@ -80,6 +81,19 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
   m_strokeGraphicsController = new StrokeGraphicsController(m_quadVertexArray);
   m_strokeGraphicsController->SetLimitPointCount(false);
   m_strokeGraphicsController->SetLineStyle(1);
+
+  m_paintingStages.push_back(std::make_unique<PyramidStage>(*this));
+  m_paintingStages.push_back(std::make_unique<LayersStage>(*this));
+  m_paintingStages.push_back(std::make_unique<ReliefStage>(*this));
+  m_paintingStages.push_back(std::make_unique<TextureStage>(*this));
+  m_paintingStages.push_back(std::make_unique<ResultStage>(*this));
+  m_paintingStages.push_back(std::make_unique<SharpnessStage>(*this));
+  m_paintingStages.push_back(std::make_unique<ColorStage>(*this));
+  m_paintingStages.push_back(std::make_unique<ColorAdjustmentStage>(*this, 0));
+  m_paintingStages.push_back(std::make_unique<SurfaceStage>(*this));
+  m_paintingStages.push_back(std::make_unique<ColorAdjustmentStage>(*this, 1));
+  m_paintingStages.push_back(std::make_unique<TransparencyStage>(*this));
+  m_paintingStages.push_back(std::make_unique<OutputStage>(*this));
 
   m_shaderSets.SetCurrentSet(0);
   BuildAdjustmentSetters();

@@ -11,6 +11,7 @@
 // Ownership: every texture, program, vertex buffer and vertex array it holds was made by the painting
 // device and is deleted through it. A null texture member means "not made yet"; it is made on demand.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -250,7 +251,28 @@ public:
   // --- Frames ---
   void Render();
   void RenderFrame();
+  // Walks the painting's stages (PaintingStages) for the render kind of OutputMode.
   void RenderPainting(QV::Graphics::IDevice* device, bool recording, bool present, bool directPresent);
+  // The painting's stages and what one walk of them shares (PigmoraPaintingStages.h).
+  struct sPaintingRun;
+  class PaintingStage;
+  class PyramidStage;
+  class LayersStage;
+  class ReliefStage;
+  class TextureStage;
+  class ResultStage;
+  class SharpnessStage;
+  class ColorStage;
+  class ColorAdjustmentStage;
+  class SurfaceStage;
+  class TransparencyStage;
+  class OutputStage;
+  // The stages RenderPainting walks, in order; made with the controller.
+  const std::vector<std::unique_ptr<PaintingStage>>& PaintingStages() const { return m_paintingStages; }
+  // The stage of that name, or null.
+  PaintingStage* FindPaintingStage(const std::string& name) const;
+  // The run record a walk of the stages starts from, for the current render kind.
+  sPaintingRun BeginPaintingRun(QV::Graphics::IDevice* device, bool recording, bool present, bool directPresent);
   // One colour-adjustment stage ("CA 0" or "CA 1") over the current texture.
   void ApplyColorAdjustments(QV::Graphics::IDevice* device, int stage);
   // The face boxes of the chosen "Features Type" (none for a type other than 0 and 1).
@@ -439,6 +461,16 @@ private:
   void OutputAndFinish(QV::Graphics::IDevice* device, bool recording, bool present, bool directPresent);
   // The output texture of the pair that is not current.
   QV::Graphics::ITexture2D* OtherOutput() const;
+  // A full-screen pass of the slot's program from the inputs into the other output, which becomes current;
+  // uniforms, when given, are set on the program first. False when nothing was drawn.
+  bool DrawIntoNext(QV::Graphics::IDevice* device, EProgramSlot slot, int index, std::initializer_list<sPassInput> inputs,
+                    const std::function<void(QV::Graphics::IShaderProgram*)>& uniforms = {});
+  // A pyramid level index kept inside the pyramid (0 to 4).
+  static int ScaledLevel(int index) { return std::clamp(index, 0, 4); }
+  // The turbulence texture a "Turbulence Texture" choice (0 or 1) names.
+  QV::Graphics::ITexture2D* ChosenTurbulenceTexture(int choice) const;
+  // The mean of that texture.
+  float ChosenTurbulenceTextureMean(int choice) const;
   // The named image as a texture (null, with a log line, when it is missing); mean, when given, receives the
   // mean of its first channel from 0 to 1.
   QV::Graphics::ITexture2D* LoadTexture(const char* name, bool oneChannel, bool rgba, float* mean = nullptr);
@@ -1029,4 +1061,6 @@ private:
   std::vector<std::vector<QV::Graphics::ITexture2D*>> m_temporaryTextureLists;
   // The first texture of the output pair written last (index into m_textureLists[0]).
   int m_lastOutput = 1;
+  // The painting's stages, in the order RenderPainting walks them.
+  std::vector<std::unique_ptr<PaintingStage>> m_paintingStages;
 };

@@ -1,0 +1,190 @@
+#pragma once
+
+// The stages of a painting: RenderPainting walks this list, in this order, for every render of style mode 0.
+//
+//   pyramid       the working image's pyramid and the first flow fields
+//   layers        the brush-stroke layers (coarse, medium, fine, features) or their re-blend from the caches
+//   relief        signature strokes on the colour, paint heights, the normal map
+//   texture       the working image over the painting, recolouring, dispersion, turbulence along the flow
+//   result        the painting cached for redraws, or taken from that cache
+//   sharpness     unsharp mask and blur
+//   colour        colour density, global colour, basic colour
+//   adjustment 0  the first colour-adjustment stage
+//   surface       turbulence from the texture, the canvas composite, signature strokes, canvas, lighting
+//   adjustment 1  the second colour-adjustment stage
+//   transparency  the layer texture's alpha into the painting
+//   output        the output pass and the frame's finish
+//
+// A stage reads the painting's parameters from the controller that owns it (the adjustment rules store
+// into the controller) and hands what later stages need on through the run record. The first four stages
+// draw only in a full render (or a re-blend of the layers); a cached redraw starts at the result stage.
+//
+// Threading: as the controller's, on the render queue with the painting device current.
+
+#include <memory>
+#include <vector>
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "math/CMatrix.h"
+
+// What one walk of the stages shares: the render's own arguments and the textures a stage leaves for the
+// stages after it.
+struct PigmoraGraphicsController::sPaintingRun {
+  QV::Graphics::IDevice* device = nullptr;
+  // The render kind (EOutputMode) and the frame's destination.
+  int kind = kOutputFull;
+  bool recording = false;
+  bool present = false;
+  bool directPresent = false;
+  // The device's full-screen quad matrix.
+  QV::Math::CMatrix4<float> fullScreen;
+  // Whether the painting keeps the transparency mask as its alpha.
+  bool surfaceTransparent = false;
+  // The coarse layer's flow field (turbulence and dispersion follow it too).
+  QV::Graphics::ITexture2D* coarseFlow = nullptr;
+  // Whether the fine layer shapes the normal map (set by the relief stage).
+  bool fineInNormalMap = false;
+  // The normal map the finish reads: the work texture, or its cache in a cached redraw (set by the result
+  // stage).
+  QV::Graphics::ITexture2D* normals = nullptr;
+  // Set by a stage after which nothing is left to draw; the walk ends there.
+  bool finished = false;
+};
+
+// One stage: a run of passes with a name, the render kinds it draws in, and the draw itself.
+class PigmoraGraphicsController::PaintingStage {
+public:
+  explicit PaintingStage(PigmoraGraphicsController& controller) : m_controller(controller) {}
+  virtual ~PaintingStage() = default;
+  PaintingStage(const PaintingStage&) = delete;
+  PaintingStage& operator=(const PaintingStage&) = delete;
+
+  // The stage's name in the list above.
+  virtual const char* Name() const = 0;
+  // Whether a render of this kind (EOutputMode) runs the stage.
+  virtual bool RunsFor(int kind) const = 0;
+  // Draws the stage's passes; the current texture (OutputTexture) goes in and comes out.
+  virtual void Run(sPaintingRun& run) = 0;
+
+protected:
+  PigmoraGraphicsController& m_controller;
+};
+
+// The stages a full render draws and a cached redraw skips.
+class PigmoraGraphicsController::PyramidStage final : public PaintingStage {
+public:
+  using PaintingStage::PaintingStage;
+  const char* Name() const override { return "pyramid"; }
+  bool RunsFor(int kind) const override { return kind != kOutputCachedPainting; }
+  void Run(sPaintingRun& run) override;
+};
+
+class PigmoraGraphicsController::LayersStage final : public PaintingStage {
+public:
+  using PaintingStage::PaintingStage;
+  const char* Name() const override { return "layers"; }
+  bool RunsFor(int kind) const override { return kind != kOutputCachedPainting; }
+  void Run(sPaintingRun& run) override;
+
+private:
+  // The fine and features layers blended again over the cached base.
+  void Reblend(sPaintingRun& run);
+  // Every layer drawn afresh over the canvas colour.
+  void Paint(sPaintingRun& run);
+  // The level's mask into the work texture.
+  void Mask(int levelCode);
+  // RenderLayer of the level at pyramid level index (kept inside the pyramid).
+  void Layer(int index, int levelCode, QV::Graphics::ITexture2D* flow, QV::Graphics::ITexture2D* mask,
+             QV::Graphics::ITexture2D* color, QV::Graphics::ITexture2D* layerTexture, bool firstFace,
+             bool featureOriginal, const QV::Math::CMatrix4<float>& matrix, bool maskOnly);
+  // The level's coverage alone into the layer texture.
+  void Coverage(const sPaintingRun& run, int index, int levelCode, QV::Graphics::ITexture2D* flow);
+};
+
+class PigmoraGraphicsController::ReliefStage final : public PaintingStage {
+public:
+  using PaintingStage::PaintingStage;
+  const char* Name() const override { return "relief"; }
+  bool RunsFor(int kind) const override { return kind != kOutputCachedPainting; }
+  void Run(sPaintingRun& run) override;
+
+private:
+  // The coarse and medium layers' paint heights into the work texture, the fine layer's (or the signature's)
+  // into the stroke texture.
+  void PaintHeights(const sPaintingRun& run, bool strokes);
+  void NormalMap(const sPaintingRun& run);
+};
+
+class PigmoraGraphicsController::TextureStage final : public PaintingStage {
+public:
+  using PaintingStage::PaintingStage;
+  const char* Name() const override { return "texture"; }
+  bool RunsFor(int kind) const override { return kind != kOutputCachedPainting; }
+  void Run(sPaintingRun& run) override;
+};
+
+// The stages every render draws.
+class PigmoraGraphicsController::ResultStage final : public PaintingStage {
+public:
+  using PaintingStage::PaintingStage;
+  const char* Name() const override { return "result"; }
+  bool RunsFor(int) const override { return true; }
+  void Run(sPaintingRun& run) override;
+};
+
+class PigmoraGraphicsController::SharpnessStage final : public PaintingStage {
+public:
+  using PaintingStage::PaintingStage;
+  const char* Name() const override { return "sharpness"; }
+  bool RunsFor(int) const override { return true; }
+  void Run(sPaintingRun& run) override;
+};
+
+class PigmoraGraphicsController::ColorStage final : public PaintingStage {
+public:
+  using PaintingStage::PaintingStage;
+  const char* Name() const override { return "colour"; }
+  bool RunsFor(int) const override { return true; }
+  void Run(sPaintingRun& run) override;
+};
+
+// One of the two colour-adjustment stages ("CA 0", "CA 1").
+class PigmoraGraphicsController::ColorAdjustmentStage final : public PaintingStage {
+public:
+  ColorAdjustmentStage(PigmoraGraphicsController& controller, int index) : PaintingStage(controller), m_index(index) {}
+  const char* Name() const override { return m_index == 0 ? "adjustment 0" : "adjustment 1"; }
+  bool RunsFor(int) const override { return true; }
+  void Run(sPaintingRun& run) override;
+  int Index() const { return m_index; }
+
+private:
+  int m_index;
+};
+
+class PigmoraGraphicsController::SurfaceStage final : public PaintingStage {
+public:
+  using PaintingStage::PaintingStage;
+  const char* Name() const override { return "surface"; }
+  bool RunsFor(int) const override { return true; }
+  void Run(sPaintingRun& run) override;
+
+private:
+  // The turbulence read from the texture alone (not along the flow).
+  void TextureTurbulence(QV::Graphics::IDevice* device);
+};
+
+class PigmoraGraphicsController::TransparencyStage final : public PaintingStage {
+public:
+  using PaintingStage::PaintingStage;
+  const char* Name() const override { return "transparency"; }
+  bool RunsFor(int) const override { return true; }
+  void Run(sPaintingRun& run) override;
+};
+
+class PigmoraGraphicsController::OutputStage final : public PaintingStage {
+public:
+  using PaintingStage::PaintingStage;
+  const char* Name() const override { return "output"; }
+  bool RunsFor(int) const override { return true; }
+  void Run(sPaintingRun& run) override;
+};
