@@ -12,7 +12,7 @@
 #include "app/adjustments/PresetLibrary.h"
 #include "app/adjustments/ThumbnailCache.h"
 #include "foundation/CLog.h"
-#include "platform/toolkit/Color.h"
+#include "platform/toolkit/values/Color.h"
 
 using QV::Foundation::CLog;
 

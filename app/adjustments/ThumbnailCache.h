@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Image.h"
 
 class ThumbnailCache {
 public:
