@@ -322,7 +322,10 @@ int WriteColorSheet(CameraGraphicsView& view, const tk::Size& working, const std
   return 0;
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+// What the command line asks for.
+struct sOptions {
   std::string photo;
   std::string out = "painted.png";
   std::string fullOut;
@@ -337,41 +340,41 @@ int main(int argc, char** argv) {
   bool fullOnly = false;
   bool once = false;
   std::string compare;
+};
+
+// The options of the command line; false (with the usage printed) when they are not usable.
+bool ParseOptions(int argc, char** argv, sOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--size" && i + 1 < argc) side = std::atoi(argv[++i]);
-    else if (arg == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
-    else if (arg == "--out" && i + 1 < argc) out = argv[++i];
-    else if (arg == "--full" && i + 1 < argc) fullPixels = std::atoll(argv[++i]);
-    else if (arg == "--full-out" && i + 1 < argc) fullOut = argv[++i];
-    else if (arg == "--paint-style" && i + 1 < argc) style = argv[++i];
-    else if (arg == "--canvas" && i + 1 < argc) canvas = argv[++i];
-    else if (arg == "--color" && i + 1 < argc) color = argv[++i];
-    else if (arg == "--color-sheet" && i + 1 < argc) colorSheet = argv[++i];
-    else if (arg == "--passes") passes = true;
-    else if (arg == "--full-only") fullOnly = true;
-    else if (arg == "--once") once = true;
-    else if (arg == "--compare" && i + 1 < argc) compare = argv[++i];
-    else if (photo.empty()) photo = arg;
+    if (arg == "--size" && i + 1 < argc) options.side = std::atoi(argv[++i]);
+    else if (arg == "--runs" && i + 1 < argc) options.runs = std::atoi(argv[++i]);
+    else if (arg == "--out" && i + 1 < argc) options.out = argv[++i];
+    else if (arg == "--full" && i + 1 < argc) options.fullPixels = std::atoll(argv[++i]);
+    else if (arg == "--full-out" && i + 1 < argc) options.fullOut = argv[++i];
+    else if (arg == "--paint-style" && i + 1 < argc) options.style = argv[++i];
+    else if (arg == "--canvas" && i + 1 < argc) options.canvas = argv[++i];
+    else if (arg == "--color" && i + 1 < argc) options.color = argv[++i];
+    else if (arg == "--color-sheet" && i + 1 < argc) options.colorSheet = argv[++i];
+    else if (arg == "--passes") options.passes = true;
+    else if (arg == "--full-only") options.fullOnly = true;
+    else if (arg == "--once") options.once = true;
+    else if (arg == "--compare" && i + 1 < argc) options.compare = argv[++i];
+    else if (options.photo.empty()) options.photo = arg;
   }
-  if (photo.empty() || side < 16 || runs < 1 || fullPixels < 0) {
+  if (options.photo.empty() || options.side < 16 || options.runs < 1 || options.fullPixels < 0) {
     std::fprintf(stderr,
                  "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS] "
                  "[--full-out FILE.png] [--full-only] [--once] [--paint-style CODE] [--color NAME] [--canvas NAME] "
                  "[--passes] [--compare FILE.png] [--color-sheet FILE.png]\n",
                  argv[0]);
-    return 2;
+    return false;
   }
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication application(argc, argv);
-  BundleImageResourceLoader::Install(DABWORK_BENCH_RESOURCE_DIR);
-  // Compiled programs kept between runs, as the application keeps them.
-  QV::Graphics::CProgramCache::Folder(
-      QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString() + "/programs");
+  return true;
+}
 
-  // Read through the application's picture readers (no allocation limit below the pixel cap), turned
-  // upright as the file's orientation says.
-  QImage image;
+// The photo read through the application's picture readers (no allocation limit below the pixel cap),
+// turned upright as the file's orientation says; the exit code on failure, else 0.
+int ReadPhoto(const std::string& photo, QImage& image) {
   {
     const auto start = Clock::now();
     const DecodedImage decoded = ImageDecoder::decodeFile(photo);
@@ -386,17 +389,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no memory for the photo %s\n", photo.c_str());
     return 1;
   }
-  const QImage original = image;
-  const tk::Size working = Fit(image.size(), side);
-  image = image.scaled(int(working.width), int(working.height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-              .convertToFormat(QImage::Format_RGBA8888);
+  return 0;
+}
 
-  auto view = CameraGraphicsView::make(tk::Rect(0, 0, working.width, working.height));
-  if (view->graphicsController() == nullptr) {
-    std::fprintf(stderr, "no graphics device\n");
-    return 1;
-  }
-  view->setImageWithImage(tk::Image::make(image));
+// The style, canvas and colour asked for, laid on the painting; the exit code when one is unknown, else 0.
+int ApplyLook(const sOptions& options, const QImage& original) {
+  const std::string& style = options.style;
   if (!style.empty()) {
     if (!AdjustmentStyleFactory::hasPreset(style)) {
       std::fprintf(stderr, "no style has the code %s\n", style.c_str());
@@ -404,57 +402,61 @@ int main(int argc, char** argv) {
     }
     AdjustmentStyleFactory::setStyle(style);
   }
-  if (!canvas.empty()) {
+  if (!options.canvas.empty()) {
     const std::vector<std::string>& canvases = AdjustmentCanvasFactory::canvasTypes();
-    if (std::find(canvases.begin(), canvases.end(), canvas) == canvases.end()) {
-      std::fprintf(stderr, "no canvas is named %s\n", canvas.c_str());
+    if (std::find(canvases.begin(), canvases.end(), options.canvas) == canvases.end()) {
+      std::fprintf(stderr, "no canvas is named %s\n", options.canvas.c_str());
       return 2;
     }
-    AdjustmentCanvasFactory::setCanvas(AdjustmentCanvasFactory::isAutoCanvas(canvas)
+    AdjustmentCanvasFactory::setCanvas(AdjustmentCanvasFactory::isAutoCanvas(options.canvas)
                                            ? AdjustmentCanvasFactory::canvasForStyle(style.empty() ? "None" : style)
-                                           : canvas);
+                                           : options.canvas);
   }
-  if (!color.empty() || !colorSheet.empty()) {
-    if (!color.empty() && !AdjustmentColorFactory::hasColor(color)) {
-      std::fprintf(stderr, "no colour is named %s\n", color.c_str());
+  if (!options.color.empty() || !options.colorSheet.empty()) {
+    if (!options.color.empty() && !AdjustmentColorFactory::hasColor(options.color)) {
+      std::fprintf(stderr, "no colour is named %s\n", options.color.c_str());
       return 2;
     }
     // The photo's colours as the editing screen analyses them: the unedited photo, filling 512 x 512.
     AppAppearance::setOriginalImageColorAnalysis(ColorAnalyzer::analyze(
         original.scaled(512, 512, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
-    if (!color.empty()) AdjustmentColorFactory::setColor(color);
+    if (!options.color.empty()) AdjustmentColorFactory::setColor(options.color);
   }
-  if (!colorSheet.empty()) return WriteColorSheet(*view, working, photo, style, colorSheet);
+  return 0;
+}
 
-  // The view's viewport is the size it renders at on screen: renders of that size keep their textures.
-  auto viewportOf = [&view](const tk::Size& size) {
-    view->setCameraViewport(tk::Rect(0, 0, size.width, size.height), 1.0f);
-  };
-  tk::ImagePtr result;
-  const tk::Size preview = Fit(QSize(int(working.width), int(working.height)), 1280);
-  if (once) {
-    viewportOf(working);
-    const auto start = Clock::now();
-    const tk::ImagePtr painting = view->drawCurrentImageToImageOfSize(working, false);
-    const double paintMs = Milliseconds(start, Clock::now());
-    std::string error;
-    const std::vector<std::uint8_t> png =
-        painting ? ImageEncoder::encode(painting->toCImage(), ImageFileFormat::PNG, {}, &error) : std::vector<std::uint8_t>{};
-    if (png.empty() || !ImageEncoder::writeBytesAtomically(out, png, &error)) {
-      std::fprintf(stderr, "the painting could not be made or written: %s\n", error.c_str());
-      return 1;
-    }
-    std::printf("once_paint_ms %.1f (%dx%d)\noutput %s\n", paintMs, int(working.width), int(working.height), out.c_str());
-    return 0;
+// The view's viewport is the size it renders at on screen: renders of that size keep their textures.
+void SetViewport(CameraGraphicsView& view, const tk::Size& size) {
+  view.setCameraViewport(tk::Rect(0, 0, size.width, size.height), 1.0f);
+}
+
+// --once: the photo painted once at the working size and written to out.
+int PaintOnce(CameraGraphicsView& view, const tk::Size& working, const std::string& out) {
+  SetViewport(view, working);
+  const auto start = Clock::now();
+  const tk::ImagePtr painting = view.drawCurrentImageToImageOfSize(working, false);
+  const double paintMs = Milliseconds(start, Clock::now());
+  std::string error;
+  const std::vector<std::uint8_t> png =
+      painting ? ImageEncoder::encode(painting->toCImage(), ImageFileFormat::PNG, {}, &error) : std::vector<std::uint8_t>{};
+  if (png.empty() || !ImageEncoder::writeBytesAtomically(out, png, &error)) {
+    std::fprintf(stderr, "the painting could not be made or written: %s\n", error.c_str());
+    return 1;
   }
-  viewportOf(preview);
+  std::printf("once_paint_ms %.1f (%dx%d)\noutput %s\n", paintMs, int(working.width), int(working.height), out.c_str());
+  return 0;
+}
+
+// The first render of the process and the timed preview renders after it (none with --full-only).
+int TimePreviewRenders(CameraGraphicsView& view, const tk::Size& preview, const sOptions& options) {
+  SetViewport(view, preview);
   // One untimed render first: programs and textures are made on first use. It is the first render of the
   // process, reported as first_render_ms.
   std::vector<double> times;
   double firstMs = 0.0;
-  for (int i = 0; i <= (fullOnly ? 0 : runs); ++i) {
+  for (int i = 0; i <= (options.fullOnly ? 0 : options.runs); ++i) {
     const auto start = Clock::now();
-    if (!RenderKind(*view, PigmoraGraphicsController::kOutputFull, preview)) {
+    if (!RenderKind(view, PigmoraGraphicsController::kOutputFull, preview)) {
       std::fprintf(stderr, "the painting could not be rendered\n");
       return 1;
     }
@@ -464,158 +466,216 @@ int main(int argc, char** argv) {
   std::printf("first_render_ms %.1f (%dx%d)\n", firstMs, int(preview.width), int(preview.height));
   if (!times.empty())
     std::printf("preview_render_ms %.1f (%dx%d)\n", MedianMilliseconds(times), int(preview.width), int(preview.height));
+  return 0;
+}
 
-  if (!fullOnly) {
-    // A slider move: one adjustment changes, and the painting cached by the last on-screen render is
-    // finished again.
-    {
-      const char* adjustment = "Global Saturation";
-      const float initial = view->getAdjustment(adjustment);
-      const float other = initial <= 0.9f ? initial + 0.1f : initial - 0.1f;
-      times.clear();
-      for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        view->setAdjustment(adjustment, i % 2 == 0 ? other : initial, true);
-        if (!RenderKind(*view, PigmoraGraphicsController::kOutputCachedPainting, preview)) {
-          std::fprintf(stderr, "the cached painting could not be rendered\n");
-          return 1;
-        }
-        times.push_back(Milliseconds(start, Clock::now()));
-      }
-      view->setAdjustment(adjustment, initial, true);
-      std::printf("slider_change_ms %.1f (%dx%d, %s)\n", MedianMilliseconds(times), int(preview.width),
-                  int(preview.height), adjustment);
-    }
-
-    viewportOf(working);
-    view->drawCurrentImageToImageOfSize(working, false);
-    const double fullMs = Time(*view, working, runs, result);
-    if (fullMs < 0.0 || !result) {
-      std::fprintf(stderr, "the painting could not be rendered\n");
+// A slider move: one adjustment changes, and the painting cached by the last on-screen render is finished
+// again.
+int TimeSliderChange(CameraGraphicsView& view, const tk::Size& preview, int runs) {
+  const char* adjustment = "Global Saturation";
+  const float initial = view.getAdjustment(adjustment);
+  const float other = initial <= 0.9f ? initial + 0.1f : initial - 0.1f;
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    view.setAdjustment(adjustment, i % 2 == 0 ? other : initial, true);
+    if (!RenderKind(view, PigmoraGraphicsController::kOutputCachedPainting, preview)) {
+      std::fprintf(stderr, "the cached painting could not be rendered\n");
       return 1;
     }
-    std::printf("full_render_ms %.1f (%dx%d)\n", fullMs, int(working.width), int(working.height));
-    if (passes && !PrintPassTable(*view, working)) {
-      std::fprintf(stderr, "the painting could not be rendered with its passes timed\n");
+    times.push_back(Milliseconds(start, Clock::now()));
+  }
+  view.setAdjustment(adjustment, initial, true);
+  std::printf("slider_change_ms %.1f (%dx%d, %s)\n", MedianMilliseconds(times), int(preview.width),
+              int(preview.height), adjustment);
+  return 0;
+}
+
+// The timed renders at the working size (and with --passes the table of their passes); the last painting
+// in result.
+int TimeFullRender(CameraGraphicsView& view, const tk::Size& working, const sOptions& options, tk::ImagePtr& result) {
+  SetViewport(view, working);
+  view.drawCurrentImageToImageOfSize(working, false);
+  const double fullMs = Time(view, working, options.runs, result);
+  if (fullMs < 0.0 || !result) {
+    std::fprintf(stderr, "the painting could not be rendered\n");
+    return 1;
+  }
+  std::printf("full_render_ms %.1f (%dx%d)\n", fullMs, int(working.width), int(working.height));
+  if (options.passes && !PrintPassTable(view, working)) {
+    std::fprintf(stderr, "the painting could not be rendered with its passes timed\n");
+    return 1;
+  }
+  return 0;
+}
+
+// --compare: the share of pixels within 2/255 of the painting written earlier.
+int CompareWithEarlier(const QV::Foundation::CImage& pixels, const std::string& compare) {
+  const DecodedImage before = ImageDecoder::decodeFile(compare);
+  if (!before.ok() || before.image.Width() != pixels.Width() || before.image.Height() != pixels.Height() ||
+      before.image.Format() != pixels.Format()) {
+    std::fprintf(stderr, "cannot compare with %s: %s\n", compare.c_str(),
+                 before.ok() ? "another size or format" : before.error.c_str());
+    return 1;
+  }
+  std::size_t within = 0;
+  int largest = 0;
+  for (std::uint32_t y = 0; y < pixels.Height(); ++y)
+    for (std::uint32_t x = 0; x < pixels.Width(); ++x) {
+      int difference = 0;
+      for (int c = 0; c < 4; ++c)
+        difference = std::max(difference, std::abs(int(pixels.Pixel(x, y)[c]) - int(before.image.Pixel(x, y)[c])));
+      largest = std::max(largest, difference);
+      if (difference <= 2) ++within;
+    }
+  std::printf("compare_within_2 %.3f%% (largest difference %d)\n",
+              100.0 * double(within) / (double(pixels.Width()) * double(pixels.Height())), largest);
+  return 0;
+}
+
+// The painting through the application's writers (the PNG is the one written to --out), then compared
+// with an earlier one when asked.
+int TimeWriters(const tk::ImagePtr& result, const sOptions& options) {
+  const QV::Foundation::CImage pixels = result->toCImage();
+  std::string error;
+  auto start = Clock::now();
+  // Without a profile, so that --compare reads back exactly the bytes written.
+  ImageEncoder::Options untagged;
+  untagged.embedColorProfile = false;
+  const std::vector<std::uint8_t> png = ImageEncoder::encode(pixels, ImageFileFormat::PNG, untagged, &error);
+  const double pngMs = Milliseconds(start, Clock::now());
+  start = Clock::now();
+  const std::vector<std::uint8_t> jpeg = ImageEncoder::encode(pixels, ImageFileFormat::JPEG, {}, &error);
+  const double jpegMs = Milliseconds(start, Clock::now());
+  if (png.empty() || jpeg.empty()) {
+    std::fprintf(stderr, "the painting could not be encoded: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("png_write_ms %.1f (%zu bytes)\n", pngMs, png.size());
+  std::printf("jpeg_write_ms %.1f (%zu bytes, quality 90)\n", jpegMs, jpeg.size());
+  if (!ImageEncoder::writeBytesAtomically(options.out, png, &error)) {
+    std::fprintf(stderr, "cannot write %s: %s\n", options.out.c_str(), error.c_str());
+    return 1;
+  }
+  std::printf("output %s\n", options.out.c_str());
+  return options.compare.empty() ? 0 : CompareWithEarlier(pixels, options.compare);
+}
+
+// A new photo: the same one turned a quarter, so the size-bound textures are all made again.
+int TimeNewPhoto(CameraGraphicsView& view, const QImage& image) {
+  const QImage turned = image.transformed(QTransform().rotate(90.0));
+  const tk::Size turnedPreview = Fit(turned.size(), 1280);
+  SetViewport(view, turnedPreview);
+  const auto start = Clock::now();
+  view.setImageWithImage(tk::Image::make(turned));
+  const auto set = Clock::now();
+  if (!RenderKind(view, PigmoraGraphicsController::kOutputFull, turnedPreview)) {
+    std::fprintf(stderr, "the new photo could not be rendered\n");
+    return 1;
+  }
+  std::printf("first_preview_ms %.1f (%dx%d, of which %.1f ms handing the %dx%d photo to the view)\n",
+              Milliseconds(start, Clock::now()), int(turnedPreview.width), int(turnedPreview.height),
+              Milliseconds(start, set), turned.width(), turned.height());
+  return 0;
+}
+
+// --full: the photo enlarged to about the pixels asked for and painted the way an export paints it (after
+// asking the renderer whether it takes that size).
+int TimeFullResolution(CameraGraphicsView& view, const QImage& original, const tk::Size& working,
+                       const sOptions& options) {
+  const double scale =
+      std::sqrt(double(options.fullPixels) / (double(original.width()) * double(original.height())));
+  auto pixels = [](double value) { return int(std::clamp(std::llround(value), 1LL, 2147483647LL)); };
+  const int fullWidth = pixels(original.width() * scale);
+  const int fullHeight = pixels(original.height() * scale);
+  // The renderer is asked first, as an export asks it, so that a size it refuses costs no enlarged photo.
+  auto start = Clock::now();
+  std::string refusal;
+  OnRenderQueue([&] {
+    refusal = view.graphicsController()->HighResolutionRefusal(fullWidth, fullHeight, fullWidth, fullHeight, 0, 0,
+                                                              fullWidth, fullHeight);
+  });
+  if (!refusal.empty()) {
+    std::printf("full_resolution_refused_ms %.1f (%dx%d: %s)\n", Milliseconds(start, Clock::now()), fullWidth,
+                fullHeight, refusal.c_str());
+    return 0;
+  }
+  const QImage large = original.scaled(fullWidth, fullHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_RGBA8888);
+  const auto mapped = large.isNull() ? nullptr : MemoryMappedImage::memoryMappedImageWithImage(*tk::Image::make(large));
+  if (!mapped) {
+    std::fprintf(stderr, "the full-resolution photo could not be made\n");
+    return 1;
+  }
+  // The filter scale export asks for: the full width over the working width, never below 1.
+  const double filterScale = std::max(1.0, double(fullWidth) / working.width);
+  start = Clock::now();
+  const tk::ImagePtr full = view.drawMemoryMappedImageToImage(mapped, filterScale);
+  const auto end = Clock::now();
+  if (options.passes) {
+    char title[96];
+    std::snprintf(title, sizeof title, "one full-resolution render (%dx%d)", fullWidth, fullHeight);
+    if (!PrintPassTable(view, title, [&] { return view.drawMemoryMappedImageToImage(mapped, filterScale) != nullptr; })) {
+      std::fprintf(stderr, "the full-resolution image could not be rendered with its passes timed\n");
       return 1;
-    }
-
-    // The painting through the application's writers (the PNG is the one written to --out).
-    {
-      const QV::Foundation::CImage pixels = result->toCImage();
-      std::string error;
-      auto start = Clock::now();
-      // Without a profile, so that --compare reads back exactly the bytes written.
-      ImageEncoder::Options untagged;
-      untagged.embedColorProfile = false;
-      const std::vector<std::uint8_t> png = ImageEncoder::encode(pixels, ImageFileFormat::PNG, untagged, &error);
-      const double pngMs = Milliseconds(start, Clock::now());
-      start = Clock::now();
-      const std::vector<std::uint8_t> jpeg = ImageEncoder::encode(pixels, ImageFileFormat::JPEG, {}, &error);
-      const double jpegMs = Milliseconds(start, Clock::now());
-      if (png.empty() || jpeg.empty()) {
-        std::fprintf(stderr, "the painting could not be encoded: %s\n", error.c_str());
-        return 1;
-      }
-      std::printf("png_write_ms %.1f (%zu bytes)\n", pngMs, png.size());
-      std::printf("jpeg_write_ms %.1f (%zu bytes, quality 90)\n", jpegMs, jpeg.size());
-      if (!ImageEncoder::writeBytesAtomically(out, png, &error)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", out.c_str(), error.c_str());
-        return 1;
-      }
-      std::printf("output %s\n", out.c_str());
-      if (!compare.empty()) {
-        const DecodedImage before = ImageDecoder::decodeFile(compare);
-        if (!before.ok() || before.image.Width() != pixels.Width() || before.image.Height() != pixels.Height() ||
-            before.image.Format() != pixels.Format()) {
-          std::fprintf(stderr, "cannot compare with %s: %s\n", compare.c_str(),
-                       before.ok() ? "another size or format" : before.error.c_str());
-          return 1;
-        }
-        std::size_t within = 0;
-        int largest = 0;
-        for (std::uint32_t y = 0; y < pixels.Height(); ++y)
-          for (std::uint32_t x = 0; x < pixels.Width(); ++x) {
-            int difference = 0;
-            for (int c = 0; c < 4; ++c)
-              difference = std::max(difference, std::abs(int(pixels.Pixel(x, y)[c]) - int(before.image.Pixel(x, y)[c])));
-            largest = std::max(largest, difference);
-            if (difference <= 2) ++within;
-          }
-        std::printf("compare_within_2 %.3f%% (largest difference %d)\n",
-                    100.0 * double(within) / (double(pixels.Width()) * double(pixels.Height())), largest);
-      }
-    }
-
-    // A new photo: the same one turned a quarter, so the size-bound textures are all made again.
-    {
-      const QImage turned = image.transformed(QTransform().rotate(90.0));
-      const tk::Size turnedPreview = Fit(turned.size(), 1280);
-      viewportOf(turnedPreview);
-      const auto start = Clock::now();
-      view->setImageWithImage(tk::Image::make(turned));
-      const auto set = Clock::now();
-      if (!RenderKind(*view, PigmoraGraphicsController::kOutputFull, turnedPreview)) {
-        std::fprintf(stderr, "the new photo could not be rendered\n");
-        return 1;
-      }
-      std::printf("first_preview_ms %.1f (%dx%d, of which %.1f ms handing the %dx%d photo to the view)\n",
-                  Milliseconds(start, Clock::now()), int(turnedPreview.width), int(turnedPreview.height),
-                  Milliseconds(start, set), turned.width(), turned.height());
     }
   }
-
-  if (fullPixels > 0) {
-    const double scale = std::sqrt(double(fullPixels) / (double(original.width()) * double(original.height())));
-    auto pixels = [](double value) { return int(std::clamp(std::llround(value), 1LL, 2147483647LL)); };
-    const int fullWidth = pixels(original.width() * scale);
-    const int fullHeight = pixels(original.height() * scale);
-    // The renderer is asked first, as an export asks it, so that a size it refuses costs no enlarged photo.
-    auto start = Clock::now();
-    std::string refusal;
-    OnRenderQueue([&] {
-      refusal = view->graphicsController()->HighResolutionRefusal(fullWidth, fullHeight, fullWidth, fullHeight, 0, 0,
-                                                                 fullWidth, fullHeight);
-    });
-    if (!refusal.empty()) {
-      std::printf("full_resolution_refused_ms %.1f (%dx%d: %s)\n", Milliseconds(start, Clock::now()), fullWidth,
-                  fullHeight, refusal.c_str());
-    } else {
-      const QImage large = original.scaled(fullWidth, fullHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                               .convertToFormat(QImage::Format_RGBA8888);
-      const auto mapped =
-          large.isNull() ? nullptr : MemoryMappedImage::memoryMappedImageWithImage(*tk::Image::make(large));
-      if (!mapped) {
-        std::fprintf(stderr, "the full-resolution photo could not be made\n");
-        return 1;
-      }
-      // The filter scale export asks for: the full width over the working width, never below 1.
-      const double filterScale = std::max(1.0, double(fullWidth) / working.width);
-      start = Clock::now();
-      const tk::ImagePtr full = view->drawMemoryMappedImageToImage(mapped, filterScale);
-      const auto end = Clock::now();
-      if (passes) {
-        char title[96];
-        std::snprintf(title, sizeof title, "one full-resolution render (%dx%d)", fullWidth, fullHeight);
-        if (!PrintPassTable(*view, title, [&] { return view->drawMemoryMappedImageToImage(mapped, filterScale) != nullptr; })) {
-          std::fprintf(stderr, "the full-resolution image could not be rendered with its passes timed\n");
-          return 1;
-        }
-      }
-      if (!full || full->isEmpty()) {
-        std::fprintf(stderr, "the full-resolution image could not be rendered\n");
-        return 1;
-      }
-      std::printf("full_resolution_render_ms %.1f (%dx%d, filter scale %.2f)\n", Milliseconds(start, end), fullWidth,
-                  fullHeight, filterScale);
-      if (!fullOut.empty()) {
-        if (!full->pixels().save(QString::fromStdString(fullOut), "PNG")) {
-          std::fprintf(stderr, "cannot write %s\n", fullOut.c_str());
-          return 1;
-        }
-        std::printf("full_resolution_output %s\n", fullOut.c_str());
-      }
+  if (!full || full->isEmpty()) {
+    std::fprintf(stderr, "the full-resolution image could not be rendered\n");
+    return 1;
+  }
+  std::printf("full_resolution_render_ms %.1f (%dx%d, filter scale %.2f)\n", Milliseconds(start, end), fullWidth,
+              fullHeight, filterScale);
+  if (!options.fullOut.empty()) {
+    if (!full->pixels().save(QString::fromStdString(options.fullOut), "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", options.fullOut.c_str());
+      return 1;
     }
+    std::printf("full_resolution_output %s\n", options.fullOut.c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sOptions options;
+  if (!ParseOptions(argc, argv, options)) return 2;
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication application(argc, argv);
+  BundleImageResourceLoader::Install(DABWORK_BENCH_RESOURCE_DIR);
+  // Compiled programs kept between runs, as the application keeps them.
+  QV::Graphics::CProgramCache::Folder(
+      QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString() + "/programs");
+
+  QImage image;
+  if (const int code = ReadPhoto(options.photo, image)) return code;
+  const QImage original = image;
+  const tk::Size working = Fit(image.size(), options.side);
+  image = image.scaled(int(working.width), int(working.height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+              .convertToFormat(QImage::Format_RGBA8888);
+
+  auto view = CameraGraphicsView::make(tk::Rect(0, 0, working.width, working.height));
+  if (view->graphicsController() == nullptr) {
+    std::fprintf(stderr, "no graphics device\n");
+    return 1;
+  }
+  view->setImageWithImage(tk::Image::make(image));
+  if (const int code = ApplyLook(options, original)) return code;
+  if (!options.colorSheet.empty()) return WriteColorSheet(*view, working, options.photo, options.style, options.colorSheet);
+  if (options.once) return PaintOnce(*view, working, options.out);
+
+  const tk::Size preview = Fit(QSize(int(working.width), int(working.height)), 1280);
+  if (const int code = TimePreviewRenders(*view, preview, options)) return code;
+  if (!options.fullOnly) {
+    tk::ImagePtr result;
+    if (const int code = TimeSliderChange(*view, preview, options.runs)) return code;
+    if (const int code = TimeFullRender(*view, working, options, result)) return code;
+    if (const int code = TimeWriters(result, options)) return code;
+    if (const int code = TimeNewPhoto(*view, image)) return code;
+  }
+  if (options.fullPixels > 0) {
+    if (const int code = TimeFullResolution(*view, original, working, options)) return code;
   }
   std::printf("maxrss_mb %.0f\n", PeakResidentMegabytes());
   return 0;

@@ -270,42 +270,42 @@ std::string EnlargedPhoto(const std::string& photo, double megapixels, const QSt
   return path;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct sOptions {
   std::string photo;
   double megapixels = 0.0;
   int runs = 3;
   int screenWidth = 1600, screenHeight = 1000;
   std::string only = "style,slider,export,reopen";
+
+  // Whether the measurement of that name is asked for.
+  bool wanted(const char* name) const {
+    return ("," + only + ",").find("," + std::string(name) + ",") != std::string::npos;
+  }
+};
+
+// The options of the command line; false (with the usage printed) when they are not usable.
+bool ParseOptions(int argc, char** argv, sOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--megapixels" && i + 1 < argc) megapixels = std::atof(argv[++i]);
-    else if (arg == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
-    else if (arg == "--screen" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &screenWidth, &screenHeight);
-    else if (arg == "--only" && i + 1 < argc) only = argv[++i];
-    else if (photo.empty()) photo = arg;
+    if (arg == "--megapixels" && i + 1 < argc) options.megapixels = std::atof(argv[++i]);
+    else if (arg == "--runs" && i + 1 < argc) options.runs = std::atoi(argv[++i]);
+    else if (arg == "--screen" && i + 1 < argc)
+      std::sscanf(argv[++i], "%dx%d", &options.screenWidth, &options.screenHeight);
+    else if (arg == "--only" && i + 1 < argc) options.only = argv[++i];
+    else if (options.photo.empty()) options.photo = arg;
   }
-  if (photo.empty() || runs < 1 || megapixels < 0.0 || screenWidth < 640 || screenHeight < 480) {
+  if (options.photo.empty() || options.runs < 1 || options.megapixels < 0.0 || options.screenWidth < 640 ||
+      options.screenHeight < 480) {
     std::fprintf(stderr, "usage: %s PHOTO [--megapixels M] [--runs R >= 1] [--screen WIDTHxHEIGHT] [--only LIST]\n", argv[0]);
-    return 2;
+    return false;
   }
+  return true;
+}
 
-  // The compiled programs are the user's, where the program keeps them; everything else the program keeps
-  // goes to a folder of this run.
-  QApplication::setApplicationName("Dabwork");
-  QApplication::setOrganizationName("Dabwork");
-  const QString programs = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/programs");
-  // So is the graphics driver's cache of compiled shaders.
-  if (std::getenv("MESA_SHADER_CACHE_DIR") == nullptr)
-    setenv("MESA_SHADER_CACHE_DIR",
-           qPrintable(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/mesa_shader_cache"), 1);
-  QTemporaryDir home;
-  if (!home.isValid()) {
-    std::fprintf(stderr, "no temporary folder\n");
-    return 1;
-  }
-  const QString root = home.path();
+// The settings, documents and caches of this run in the fresh folder root (the XDG folders pointed at
+// it), and the offscreen platform with a screen of the asked size.
+void PrepareFolders(const QString& root, const sOptions& options) {
   for (const char* folder : {"config", "data", "cache", "Documents", "runtime"}) QDir(root).mkpath(folder);
   QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   setenv("XDG_CONFIG_HOME", qPrintable(root + "/config"), 1);
@@ -324,18 +324,176 @@ int main(int argc, char** argv) {
     if (file.open(QIODevice::WriteOnly))
       file.write(QStringLiteral("{\"screens\":[{\"name\":\"bench\",\"x\":0,\"y\":0,\"width\":%1,\"height\":%2,"
                                 "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
-                     .arg(screenWidth)
-                     .arg(screenHeight)
+                     .arg(options.screenWidth)
+                     .arg(options.screenHeight)
                      .toUtf8());
   }
   setenv("QT_QPA_PLATFORM", qPrintable("offscreen:configfile=" + screens), 1);
+}
+
+// The photo opened as File > Open Photo opens it, timed to its first and final paintings; false when it
+// was never painted.
+bool TimeOpen(PigmoraAppDelegate& delegate, PaintingLog& log, const std::string& opened, const char* name) {
+  sFigure figure;
+  const std::size_t from = log.count();
+  figure.loads.push_back(LoadAverage());
+  const auto start = Clock::now();
+  delegate.openFile(QString::fromStdString(opened));
+  const std::size_t first = log.waitForAny(from);
+  const std::size_t final = log.waitForFinal(from);
+  if (first == std::string::npos || final == std::string::npos) {
+    std::fprintf(stderr, "the photo was never painted\n");
+    return false;
+  }
+  figure.first.push_back(Milliseconds(start, log.at(first).at));
+  figure.final.push_back(Milliseconds(start, log.at(final).at));
+  figure.paintings.push_back(log.count() - from);
+  Print(name, figure);
+  return true;
+}
+
+// Styles: a click on the first style of another family, R times; false when one was never painted.
+bool TimeStyleClicks(MainWindow& window, PaintingLog& log, int runs) {
+  sFigure figure;
+  for (int run = 0; run < runs; ++run) {
+    auto* list = dynamic_cast<SelectionSideBarViewController*>(window.selectionColumn().currentSideBar().get());
+    if (list == nullptr) {
+      std::fprintf(stderr, "the style list is not in the window\n");
+      return false;
+    }
+    const std::size_t selected = list->selectedObjectIndex();
+    const std::size_t next = StyleOfNextFamily(*list, selected == std::string::npos ? 0 : selected);
+    list->scrollToItem(int(next) + 1, false);
+    tk::MainQueue::drain();
+    tk::View* row = list->rowView(next);
+    tk::WindowHost* host = window.selectionHost();
+    const std::size_t from = log.count();
+    figure.loads.push_back(LoadAverage());
+    const auto start = Clock::now();
+    if (row != nullptr && host != nullptr) {
+      const tk::Point centre = CentreInWindow(*row);
+      MouseDrag(host, centre, centre, 0, 0);
+    }
+    if (list->selectedObjectIndex() != next) list->selectObjectAtIndex(next);
+    const std::size_t first = log.waitForAny(from);
+    const std::size_t final = log.waitForFinal(from);
+    if (first == std::string::npos || final == std::string::npos) {
+      std::fprintf(stderr, "the style was never painted\n");
+      return false;
+    }
+    figure.first.push_back(Milliseconds(start, log.at(first).at));
+    figure.final.push_back(Milliseconds(start, log.at(final).at));
+    figure.paintings.push_back(log.count() - from);
+  }
+  Print("style", figure);
+  return true;
+}
+
+// The Saturation slider dragged across half its track, one way and then back, R times; false when a drag
+// was never painted.
+bool TimeSliderDrags(MainWindow& window, PaintingLog& log, int runs) {
+  sFigure figure;
+  auto* adjustments = dynamic_cast<MacAdjustmentCollectionViewController*>(
+      window.rightSideBar(ShellScreens::RightSideBar::Adjustments).get());
+  tk::WindowHost* host = window.rightHost(ShellScreens::RightSideBar::Adjustments);
+  MacAdjustmentCollectionViewCell* row = adjustments ? adjustments->adjustmentCell("Saturation") : nullptr;
+  if (row == nullptr || host == nullptr) {
+    std::fprintf(stderr, "the Saturation slider is not in the window\n");
+    return false;
+  }
+  // The first change of the slider's value in each drag.
+  std::optional<Clock::time_point> firstChange;
+  const tk::NotificationCenter::Token changes = tk::NotificationCenter::defaultCenter().addObserver(
+      MacAdjustmentCollectionViewController::kValueChangedNotification, nullptr, [&](const tk::Notification&) {
+        if (!firstChange) firstChange = Clock::now();
+      });
+  std::vector<double> grabs;
+  for (int run = 0; run < runs; ++run) {
+    firstChange.reset();
+    SliderView& slider = *row->sliderView();
+    const tk::Rect track = slider.convertRect(slider.bounds(), nullptr);
+    const tk::Point knob = CentreInWindow(*slider.knobView());
+    const double towards = knob.x < track.midX() ? 0.5 : -0.5;
+    const tk::Point to(std::clamp(knob.x + towards * track.size.width, track.minX() + 2.0, track.maxX() - 2.0), knob.y);
+    const std::size_t from = log.count();
+    figure.loads.push_back(LoadAverage());
+    Clock::time_point firstMove;
+    MouseDrag(host, knob, to, kSliderSteps, kSliderStepMs, [&] { firstMove = Clock::now(); });
+    const auto released = Clock::now();
+    const std::size_t first = log.waitForAny(from);
+    const std::size_t final = log.waitForFinal(from);
+    if (first == std::string::npos || final == std::string::npos) {
+      std::fprintf(stderr, "the slider's change was never painted\n");
+      return false;
+    }
+    if (!firstChange) {
+      std::fprintf(stderr, "the slider never changed its value\n");
+      return false;
+    }
+    grabs.push_back(Milliseconds(firstMove, *firstChange));
+    figure.first.push_back(Milliseconds(*firstChange, log.at(first).at));
+    figure.final.push_back(std::max(0.0, Milliseconds(released, log.at(final).at)));
+    figure.paintings.push_back(log.count() - from);
+  }
+  tk::NotificationCenter::defaultCenter().removeObserver(changes);
+  Print("slider", figure);
+  std::printf("slider_grab_ms %.1f [%s]\n", Median(grabs), List(grabs).c_str());
+  return true;
+}
+
+// Export as JPEG at the photo's size into the folder root; false when it failed.
+bool TimeExport(WindowFileCommands& fileCommands, const QString& root) {
+  const std::string out = (root + "/export.jpg").toStdString();
+  const double load = LoadAverage();
+  bool finished = false, ok = false;
+  std::string why;
+  const auto start = Clock::now();
+  fileCommands.exporter().exportToPath(PictureExporter::Format::JPEG, out, [&](bool written, const std::string& error) {
+    finished = true;
+    ok = written;
+    why = error;
+  });
+  tk::MainQueue::spinUntil([&] { return finished; }, kPatience);
+  const double ms = Milliseconds(start, Clock::now());
+  if (!ok) {
+    std::fprintf(stderr, "the export failed: %s\n", why.c_str());
+    return false;
+  }
+  std::printf("export_ms %.1f (%lld bytes) load [%.1f]\n", ms, (long long)QFileInfo(QString::fromStdString(out)).size(),
+              load);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sOptions options;
+  if (!ParseOptions(argc, argv, options)) return 2;
+
+  // The compiled programs are the user's, where the program keeps them; everything else the program keeps
+  // goes to a folder of this run.
+  QApplication::setApplicationName("Dabwork");
+  QApplication::setOrganizationName("Dabwork");
+  const QString programs = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/programs");
+  // So is the graphics driver's cache of compiled shaders.
+  if (std::getenv("MESA_SHADER_CACHE_DIR") == nullptr)
+    setenv("MESA_SHADER_CACHE_DIR",
+           qPrintable(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/mesa_shader_cache"), 1);
+  QTemporaryDir home;
+  if (!home.isValid()) {
+    std::fprintf(stderr, "no temporary folder\n");
+    return 1;
+  }
+  const QString root = home.path();
+  PrepareFolders(root, options);
 
   QApplication application(argc, argv);
   tk::Application::shared().attachToQt();
   QV::Graphics::CProgramCache::Folder(programs.toStdString());
   DeskBridge::setExecutableFolderForTesting(QStringLiteral(DABWORK_BENCH_PROGRAM_DIR));
 
-  const std::string opened = megapixels > 0.0 ? EnlargedPhoto(photo, megapixels, root) : photo;
+  const std::string opened =
+      options.megapixels > 0.0 ? EnlargedPhoto(options.photo, options.megapixels, root) : options.photo;
   if (opened.empty()) return 1;
 
   // The program's start, as its main makes it.
@@ -354,137 +512,11 @@ int main(int argc, char** argv) {
               window.editingHost() ? window.editingHost()->height() : 0);
 
   PaintingLog log(window);
-  auto open = [&](const char* name) {
-    sFigure figure;
-    const std::size_t from = log.count();
-    figure.loads.push_back(LoadAverage());
-    const auto start = Clock::now();
-    delegate.openFile(QString::fromStdString(opened));
-    const std::size_t first = log.waitForAny(from);
-    const std::size_t final = log.waitForFinal(from);
-    if (first == std::string::npos || final == std::string::npos) {
-      std::fprintf(stderr, "the photo was never painted\n");
-      return false;
-    }
-    figure.first.push_back(Milliseconds(start, log.at(first).at));
-    figure.final.push_back(Milliseconds(start, log.at(final).at));
-    figure.paintings.push_back(log.count() - from);
-    Print(name, figure);
-    return true;
-  };
-  if (!open("open")) return 1;
-
-  auto wanted = [&only](const char* name) { return ("," + only + ",").find("," + std::string(name) + ",") != std::string::npos; };
-
-  // Styles: a click on the first style of another family, R times.
-  if (wanted("style")) {
-    sFigure figure;
-    for (int run = 0; run < runs; ++run) {
-      auto* list = dynamic_cast<SelectionSideBarViewController*>(window.selectionColumn().currentSideBar().get());
-      if (list == nullptr) {
-        std::fprintf(stderr, "the style list is not in the window\n");
-        return 1;
-      }
-      const std::size_t selected = list->selectedObjectIndex();
-      const std::size_t next = StyleOfNextFamily(*list, selected == std::string::npos ? 0 : selected);
-      list->scrollToItem(int(next) + 1, false);
-      tk::MainQueue::drain();
-      tk::View* row = list->rowView(next);
-      tk::WindowHost* host = window.selectionHost();
-      const std::size_t from = log.count();
-      figure.loads.push_back(LoadAverage());
-      const auto start = Clock::now();
-      if (row != nullptr && host != nullptr) {
-        const tk::Point centre = CentreInWindow(*row);
-        MouseDrag(host, centre, centre, 0, 0);
-      }
-      if (list->selectedObjectIndex() != next) list->selectObjectAtIndex(next);
-      const std::size_t first = log.waitForAny(from);
-      const std::size_t final = log.waitForFinal(from);
-      if (first == std::string::npos || final == std::string::npos) {
-        std::fprintf(stderr, "the style was never painted\n");
-        return 1;
-      }
-      figure.first.push_back(Milliseconds(start, log.at(first).at));
-      figure.final.push_back(Milliseconds(start, log.at(final).at));
-      figure.paintings.push_back(log.count() - from);
-    }
-    Print("style", figure);
-  }
-
-  // The Saturation slider dragged across half its track, one way and then back.
-  if (wanted("slider")) {
-    sFigure figure;
-    auto* adjustments = dynamic_cast<MacAdjustmentCollectionViewController*>(
-        window.rightSideBar(ShellScreens::RightSideBar::Adjustments).get());
-    tk::WindowHost* host = window.rightHost(ShellScreens::RightSideBar::Adjustments);
-    MacAdjustmentCollectionViewCell* row = adjustments ? adjustments->adjustmentCell("Saturation") : nullptr;
-    if (row == nullptr || host == nullptr) {
-      std::fprintf(stderr, "the Saturation slider is not in the window\n");
-      return 1;
-    }
-    // The first change of the slider's value in each drag.
-    std::optional<Clock::time_point> firstChange;
-    const tk::NotificationCenter::Token changes = tk::NotificationCenter::defaultCenter().addObserver(
-        MacAdjustmentCollectionViewController::kValueChangedNotification, nullptr, [&](const tk::Notification&) {
-          if (!firstChange) firstChange = Clock::now();
-        });
-    std::vector<double> grabs;
-    for (int run = 0; run < runs; ++run) {
-      firstChange.reset();
-      SliderView& slider = *row->sliderView();
-      const tk::Rect track = slider.convertRect(slider.bounds(), nullptr);
-      const tk::Point knob = CentreInWindow(*slider.knobView());
-      const double towards = knob.x < track.midX() ? 0.5 : -0.5;
-      const tk::Point to(std::clamp(knob.x + towards * track.size.width, track.minX() + 2.0, track.maxX() - 2.0), knob.y);
-      const std::size_t from = log.count();
-      figure.loads.push_back(LoadAverage());
-      Clock::time_point firstMove;
-      MouseDrag(host, knob, to, kSliderSteps, kSliderStepMs, [&] { firstMove = Clock::now(); });
-      const auto released = Clock::now();
-      const std::size_t first = log.waitForAny(from);
-      const std::size_t final = log.waitForFinal(from);
-      if (first == std::string::npos || final == std::string::npos) {
-        std::fprintf(stderr, "the slider's change was never painted\n");
-        return 1;
-      }
-      if (!firstChange) {
-        std::fprintf(stderr, "the slider never changed its value\n");
-        return 1;
-      }
-      grabs.push_back(Milliseconds(firstMove, *firstChange));
-      figure.first.push_back(Milliseconds(*firstChange, log.at(first).at));
-      figure.final.push_back(std::max(0.0, Milliseconds(released, log.at(final).at)));
-      figure.paintings.push_back(log.count() - from);
-    }
-    tk::NotificationCenter::defaultCenter().removeObserver(changes);
-    Print("slider", figure);
-    std::printf("slider_grab_ms %.1f [%s]\n", Median(grabs), List(grabs).c_str());
-  }
-
-  // Export as JPEG at the photo's size.
-  if (wanted("export")) {
-    const std::string out = (root + "/export.jpg").toStdString();
-    const double load = LoadAverage();
-    bool finished = false, ok = false;
-    std::string why;
-    const auto start = Clock::now();
-    fileCommands.exporter().exportToPath(PictureExporter::Format::JPEG, out, [&](bool written, const std::string& error) {
-      finished = true;
-      ok = written;
-      why = error;
-    });
-    tk::MainQueue::spinUntil([&] { return finished; }, kPatience);
-    const double ms = Milliseconds(start, Clock::now());
-    if (!ok) {
-      std::fprintf(stderr, "the export failed: %s\n", why.c_str());
-      return 1;
-    }
-    std::printf("export_ms %.1f (%lld bytes) load [%.1f]\n", ms, (long long)QFileInfo(QString::fromStdString(out)).size(),
-                load);
-  }
-
-  if (wanted("reopen") && !open("reopen")) return 1;
+  if (!TimeOpen(delegate, log, opened, "open")) return 1;
+  if (options.wanted("style") && !TimeStyleClicks(window, log, options.runs)) return 1;
+  if (options.wanted("slider") && !TimeSliderDrags(window, log, options.runs)) return 1;
+  if (options.wanted("export") && !TimeExport(fileCommands, root)) return 1;
+  if (options.wanted("reopen") && !TimeOpen(delegate, log, opened, "reopen")) return 1;
   std::fflush(stdout);
   // Nothing is kept: the window goes without the quit's keeping of the work.
   std::_Exit(0);

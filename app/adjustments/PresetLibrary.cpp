@@ -92,53 +92,280 @@ bool CPresetLibrary::Load(std::string_view text, std::string_view source, std::s
   return LoadFile(text, source, error, &missingRelative);
 }
 
-bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, std::string* error,
-                              bool* missingRelative) {
-  *missingRelative = false;
-  std::vector<sPreset> loaded;
-  std::vector<bool> loadedIsTemplate;
-  bool openIsTemplate = false;
-  std::optional<sPreset> open;
-  constexpr std::size_t kAnyCount = std::size_t(-1);
-  std::size_t expectedCount = kAnyCount;
-  std::size_t openLine = 0;        // where the open block began
-  std::set<std::string> setHere;  // the names the open block has set
-  std::unordered_set<std::string> inList;  // the names of the open block's list (first sends)
-  std::map<std::string, std::size_t, std::less<>> order;  // where each name goes, when the block asks for an order
-  std::string orderCode;
-  // Names the open block sends a second time: each right after the last send of `after`, or after the list.
+// One file read line by line: the blocks it defines so far, the block open now, and the codes and colour
+// names already taken. Each step answers false with the message in *error (file and line) on an error.
+class CPresetLibrary::FileReader {
+public:
+  FileReader(const CPresetLibrary& library, std::string_view source, std::string* error, bool* missingRelative)
+      : m_library(library), m_source(source), m_error(error), m_missingRelative(missingRelative) {
+    for (const sColorPreset& color : library.m_colorPresets) m_colorNames.insert(color.name);
+    for (const sPreset& preset : library.m_presets) m_codes.insert(preset.code);
+    for (const sPreset& preset : library.m_templates) m_codes.insert(preset.code);
+  }
+
+  // One line without its comment and blanks, not empty.
+  bool ReadLine(std::size_t lineNumber, std::string_view line) {
+    m_lineNumber = lineNumber;
+    if (m_openColor) return ReadColorLine(line);
+    if (line.front() == '"') return ReadEntry(line);
+    if (line.rfind("again \"", 0) == 0) return ReadAgain(line);
+    if (line.rfind("drop \"", 0) == 0) return ReadDrop(line);
+    const std::vector<std::string_view> words = Words(line);
+    if (words.front() == "color") return BeginColor(words);
+    if (words.front() == "preset" || words.front() == "template") return BeginPreset(words);
+    if (words.front() == "end" && words.size() == 1) return EndPreset();
+    return Fail(m_lineNumber, "cannot read \"" + std::string(line) + "\"");
+  }
+
+  // The end of the file: no block may be left open.
+  bool Finish() {
+    if (m_open) return Fail(m_openLine, m_open->code + " has no end");
+    if (m_openColor) return Fail(m_openLine, "the colour " + m_openColor->name + " has no end");
+    return true;
+  }
+
+  // What the file defines, handed to the library.
+  void MoveInto(CPresetLibrary& library) {
+    for (std::size_t i = 0; i < m_loaded.size(); ++i)
+      (m_loadedIsTemplate[i] ? library.m_templates : library.m_presets).push_back(std::move(m_loaded[i]));
+    for (sColorPreset& color : m_loadedColors) library.m_colorPresets.push_back(std::move(color));
+  }
+
+private:
+  static constexpr std::size_t kAnyCount = std::size_t(-1);
+  // A name the open block sends a second time: right after the last send of `after`, or after the list.
   struct sRepeat {
     sPresetEntry entry;
     std::string after;
   };
-  std::vector<sRepeat> repeats;
-  const auto isSent = [&](const std::string& name) {
-    return inList.count(name) != 0 ||
-           std::any_of(repeats.begin(), repeats.end(), [&](const sRepeat& r) { return r.entry.name == name; });
-  };
-  std::optional<sColorPreset> openColor;
-  std::vector<sColorPreset> loadedColors;
-  std::set<std::string, std::less<>> colorNames;
-  for (const sColorPreset& color : m_colorPresets) colorNames.insert(color.name);
-  std::set<std::string> codes;
-  for (const sPreset& preset : m_presets) codes.insert(preset.code);
-  for (const sPreset& preset : m_templates) codes.insert(preset.code);
 
-  const auto fail = [&](std::size_t line, const std::string& message) {
-    if (error) {
+  bool Fail(std::size_t line, const std::string& message) {
+    if (m_error) {
       std::ostringstream out;
-      out << source << ":" << line << ": " << message;
-      *error = out.str();
+      out << m_source << ":" << line << ": " << message;
+      *m_error = out.str();
     }
     return false;
-  };
-  const auto findAnywhere = [&](std::string_view code) -> const sPreset* {
-    for (const sPreset& preset : loaded)
-      if (preset.code == code) return &preset;
-    if (const sPreset* found = FindTemplate(code)) return found;
-    return Find(code);
-  };
+  }
 
+  const sPreset* FindAnywhere(std::string_view code) const {
+    for (const sPreset& preset : m_loaded)
+      if (preset.code == code) return &preset;
+    if (const sPreset* found = m_library.FindTemplate(code)) return found;
+    return m_library.Find(code);
+  }
+
+  bool IsSent(const std::string& name) const {
+    return m_inList.count(name) != 0 ||
+           std::any_of(m_repeats.begin(), m_repeats.end(), [&](const sRepeat& r) { return r.entry.name == name; });
+  }
+
+  // A line of the open colour block, or its end.
+  bool ReadColorLine(std::string_view line) {
+    const std::vector<std::string_view> words = Words(line);
+    std::string message;
+    if (words.size() == 1 && words.front() == "end") {
+      if (!FinishColorPreset(*m_openColor, &message)) return Fail(m_lineNumber, message);
+      m_loadedColors.push_back(std::move(*m_openColor));
+      m_openColor.reset();
+    } else if (!ReadColorPresetLine(words, *m_openColor, &message)) {
+      return Fail(m_lineNumber, message);
+    }
+    return true;
+  }
+
+  // "name" value: the entry set, in the relative's place when the relative has it.
+  bool ReadEntry(std::string_view line) {
+    if (!m_open) return Fail(m_lineNumber, "an entry outside a preset");
+    std::string name;
+    std::string_view valueText;
+    if (!ReadQuoted(line, name, valueText)) return Fail(m_lineNumber, "the name has no closing quote");
+    if (name.empty()) return Fail(m_lineNumber, "an empty name");
+    float value = 0.0f;
+    if (!ParseNumber(valueText, value)) return Fail(m_lineNumber, "\"" + name + "\" has no number for its value");
+    if (!InUnitRange(value))
+      return Fail(m_lineNumber, "\"" + name + "\" has the value " + std::string(valueText) + ", outside 0 to 1");
+    if (!m_setHere.insert(name).second) return Fail(m_lineNumber, "\"" + name + "\" is set twice in " + m_open->code);
+    if (m_inList.count(name))
+      FindEntry(m_open->entries, name)->value = value;  // a change to the relative keeps the entry's place
+    else {
+      m_open->entries.push_back({name, value});
+      m_inList.insert(name);
+    }
+    return true;
+  }
+
+  // again "name" value [after "other"]: a second send of a name already sent.
+  bool ReadAgain(std::string_view line) {
+    if (!m_open) return Fail(m_lineNumber, "an entry outside a preset");
+    std::string name;
+    std::string_view valueText;
+    if (!ReadQuoted(line.substr(6), name, valueText)) return Fail(m_lineNumber, "the name has no closing quote");
+    std::string after;
+    if (const std::size_t at = valueText.find(" after \""); at != std::string_view::npos) {
+      std::string_view tail;
+      if (!ReadQuoted(TrimBlanks(valueText.substr(at + 7)), after, tail) || !tail.empty())
+        return Fail(m_lineNumber, "cannot read \"" + std::string(line) + "\"");
+      valueText = TrimBlanks(valueText.substr(0, at));
+    }
+    float value = 0.0f;
+    if (!ParseValue(valueText, value)) return Fail(m_lineNumber, "\"" + name + "\" has no value from 0 to 1");
+    if (!IsSent(name)) return Fail(m_lineNumber, "\"" + name + "\" is sent again before it is sent");
+    if (!after.empty() && !IsSent(after))
+      return Fail(m_lineNumber, "\"" + after + "\" is not in the list " + m_open->code);
+    m_repeats.push_back({{name, value}, after});
+    return true;
+  }
+
+  // drop "name": a name of the relative's list that this block does not send.
+  bool ReadDrop(std::string_view line) {
+    if (!m_open) return Fail(m_lineNumber, "a drop outside a preset");
+    std::string name;
+    std::string_view tail;
+    if (!ReadQuoted(line.substr(5), name, tail) || !tail.empty())
+      return Fail(m_lineNumber, "cannot read \"" + std::string(line) + "\"");
+    if (!m_inList.count(name) || m_setHere.count(name))
+      return Fail(m_lineNumber, "\"" + name + "\" is not in the list " + m_open->code + " started from");
+    m_open->entries.erase(FindEntry(m_open->entries, name));
+    m_inList.erase(name);
+    std::erase_if(m_repeats, [&](const sRepeat& r) { return r.entry.name == name; });
+    for (sRepeat& repeat : m_repeats)
+      if (repeat.after == name) repeat.after.clear();
+    return true;
+  }
+
+  // color NAME: a colour block begins.
+  bool BeginColor(const std::vector<std::string_view>& words) {
+    if (m_open) return Fail(m_openLine, m_open->code + " has no end");
+    if (words.size() != 2 || words[1].empty()) return Fail(m_lineNumber, "a colour needs one name");
+    if (!m_colorNames.insert(std::string(words[1])).second)
+      return Fail(m_lineNumber, "the colour " + std::string(words[1]) + " is named twice");
+    m_openColor.emplace();
+    m_openColor->name = std::string(words[1]);
+    m_openLine = m_lineNumber;
+    return true;
+  }
+
+  // preset|template CODE [like CODE] [order CODE] [count N]: a block begins, from its relative's list.
+  bool BeginPreset(const std::vector<std::string_view>& words) {
+    if (m_open) return Fail(m_openLine, m_open->code + " has no end");
+    if (words.size() < 2) return Fail(m_lineNumber, "a " + std::string(words.front()) + " without a code");
+    sPreset preset{std::string(words[1]), {}};
+    if (m_codes.count(preset.code)) return Fail(m_lineNumber, "the code " + preset.code + " is used twice");
+    m_expectedCount = kAnyCount;
+    m_order.clear();
+    m_orderCode.clear();
+    m_repeats.clear();
+    m_inList.clear();
+    for (std::size_t i = 2; i < words.size(); i += 2) {
+      if (i + 1 >= words.size()) return Fail(m_lineNumber, "\"" + std::string(words[i]) + "\" needs a value");
+      if (words[i] == "like") {
+        if (!StartFromRelative(words[i + 1], preset)) return false;
+      } else if (words[i] == "order") {
+        const sPreset* model = FindAnywhere(words[i + 1]);
+        if (!model) {
+          *m_missingRelative = true;
+          return Fail(m_lineNumber, std::string(words[i + 1]) + " is not defined before");
+        }
+        m_order.clear();
+        for (std::size_t at = 0; at < model->entries.size(); ++at) m_order[model->entries[at].name] = at;
+        m_orderCode = model->code;
+      } else if (words[i] == "count") {
+        std::size_t count = 0;
+        if (!ParseCount(words[i + 1], count)) return Fail(m_lineNumber, "the count is not a whole number");
+        m_expectedCount = count;
+      } else {
+        return Fail(m_lineNumber, "unknown word \"" + std::string(words[i]) + "\"");
+      }
+    }
+    m_codes.insert(preset.code);
+    m_openIsTemplate = words.front() == "template";
+    m_open = std::move(preset);
+    m_openLine = m_lineNumber;
+    m_setHere.clear();
+    return true;
+  }
+
+  // like CODE: the block starts as a copy of the relative's list.
+  bool StartFromRelative(std::string_view code, sPreset& preset) {
+    const sPreset* relative = FindAnywhere(code);
+    if (!relative) {
+      *m_missingRelative = true;
+      return Fail(m_lineNumber, std::string(code) + " is not defined before");
+    }
+    // A relative's second sends stay second sends: after the send before them, or last when they were.
+    preset.entries.clear();
+    m_repeats.clear();
+    m_inList.clear();
+    for (std::size_t at = 0; at < relative->entries.size(); ++at) {
+      const sPresetEntry& entry = relative->entries[at];
+      if (m_inList.insert(entry.name).second)
+        preset.entries.push_back(entry);
+      else
+        m_repeats.push_back({entry, at + 1 < relative->entries.size() ? relative->entries[at - 1].name : ""});
+    }
+    return true;
+  }
+
+  // end: the open block's list sorted into its order, its second sends placed, its count checked.
+  bool EndPreset() {
+    if (!m_open) return Fail(m_lineNumber, "\"end\" without a preset");
+    if (!m_orderCode.empty()) {
+      for (const sPresetEntry& entry : m_open->entries)
+        if (!m_order.count(entry.name))
+          return Fail(m_lineNumber, "\"" + entry.name + "\" has no place in the order of " + m_orderCode);
+      std::stable_sort(m_open->entries.begin(), m_open->entries.end(),
+                       [&](const sPresetEntry& a, const sPresetEntry& b) {
+                         return m_order.find(a.name)->second < m_order.find(b.name)->second;
+                       });
+    }
+    for (const sRepeat& repeat : m_repeats) {
+      auto place = m_open->entries.end();
+      if (!repeat.after.empty())
+        for (auto entry = m_open->entries.begin(); entry != m_open->entries.end(); ++entry)
+          if (entry->name == repeat.after) place = entry + 1;
+      if (FindEntry(m_open->entries, repeat.entry.name) >= place)
+        return Fail(m_lineNumber, "\"" + repeat.entry.name + "\" is sent again before it is sent");
+      m_open->entries.insert(place, repeat.entry);
+    }
+    if (m_expectedCount != kAnyCount && m_open->entries.size() != m_expectedCount)
+      return Fail(m_lineNumber, m_open->code + " has " + std::to_string(m_open->entries.size()) + " entries, not " +
+                                    std::to_string(m_expectedCount));
+    m_loaded.push_back(std::move(*m_open));
+    m_loadedIsTemplate.push_back(m_openIsTemplate);
+    m_open.reset();
+    return true;
+  }
+
+  const CPresetLibrary& m_library;
+  std::string_view m_source;
+  std::string* m_error;
+  bool* m_missingRelative;
+  std::size_t m_lineNumber = 0;
+
+  std::vector<sPreset> m_loaded;
+  std::vector<bool> m_loadedIsTemplate;
+  std::vector<sColorPreset> m_loadedColors;
+  std::set<std::string, std::less<>> m_colorNames;
+  std::set<std::string> m_codes;
+
+  // The open block.
+  std::optional<sPreset> m_open;
+  bool m_openIsTemplate = false;
+  std::optional<sColorPreset> m_openColor;
+  std::size_t m_openLine = 0;                // where the open block began
+  std::size_t m_expectedCount = kAnyCount;
+  std::set<std::string> m_setHere;           // the names the open block has set
+  std::unordered_set<std::string> m_inList;  // the names of the open block's list (first sends)
+  std::map<std::string, std::size_t, std::less<>> m_order;  // where each name goes, when the block asks for an order
+  std::string m_orderCode;
+  std::vector<sRepeat> m_repeats;
+};
+
+bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, std::string* error,
+                              bool* missingRelative) {
+  *missingRelative = false;
+  FileReader reader(*this, source, error, missingRelative);
   std::size_t lineNumber = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -149,177 +376,10 @@ bool CPresetLibrary::LoadFile(std::string_view text, std::string_view source, st
     ++lineNumber;
     const std::string_view line = TrimBlanks(StripComment(raw));
     if (line.empty()) continue;
-
-    if (openColor) {
-      const std::vector<std::string_view> words = Words(line);
-      std::string message;
-      if (words.size() == 1 && words.front() == "end") {
-        if (!FinishColorPreset(*openColor, &message)) return fail(lineNumber, message);
-        loadedColors.push_back(std::move(*openColor));
-        openColor.reset();
-      } else if (!ReadColorPresetLine(words, *openColor, &message)) {
-        return fail(lineNumber, message);
-      }
-      continue;
-    }
-
-    if (line.front() == '"') {
-      if (!open) return fail(lineNumber, "an entry outside a preset");
-      std::string name;
-      std::string_view valueText;
-      if (!ReadQuoted(line, name, valueText)) return fail(lineNumber, "the name has no closing quote");
-      if (name.empty()) return fail(lineNumber, "an empty name");
-      float value = 0.0f;
-      if (!ParseNumber(valueText, value)) return fail(lineNumber, "\"" + name + "\" has no number for its value");
-      if (!InUnitRange(value))
-        return fail(lineNumber, "\"" + name + "\" has the value " + std::string(valueText) +
-                                    ", outside 0 to 1");
-      if (!setHere.insert(name).second) return fail(lineNumber, "\"" + name + "\" is set twice in " + open->code);
-      if (inList.count(name))
-        FindEntry(open->entries, name)->value = value;  // a change to the relative keeps the entry's place
-      else {
-        open->entries.push_back({name, value});
-        inList.insert(name);
-      }
-      continue;
-    }
-
-    if (line.rfind("again \"", 0) == 0) {
-      if (!open) return fail(lineNumber, "an entry outside a preset");
-      std::string name;
-      std::string_view valueText;
-      if (!ReadQuoted(line.substr(6), name, valueText)) return fail(lineNumber, "the name has no closing quote");
-      std::string after;
-      if (const std::size_t at = valueText.find(" after \""); at != std::string_view::npos) {
-        std::string_view tail;
-        if (!ReadQuoted(TrimBlanks(valueText.substr(at + 7)), after, tail) || !tail.empty())
-          return fail(lineNumber, "cannot read \"" + std::string(line) + "\"");
-        valueText = TrimBlanks(valueText.substr(0, at));
-      }
-      float value = 0.0f;
-      if (!ParseValue(valueText, value)) return fail(lineNumber, "\"" + name + "\" has no value from 0 to 1");
-      if (!isSent(name)) return fail(lineNumber, "\"" + name + "\" is sent again before it is sent");
-      if (!after.empty() && !isSent(after))
-        return fail(lineNumber, "\"" + after + "\" is not in the list " + open->code);
-      repeats.push_back({{name, value}, after});
-      continue;
-    }
-
-    if (line.rfind("drop \"", 0) == 0) {
-      if (!open) return fail(lineNumber, "a drop outside a preset");
-      std::string name;
-      std::string_view tail;
-      if (!ReadQuoted(line.substr(5), name, tail) || !tail.empty())
-        return fail(lineNumber, "cannot read \"" + std::string(line) + "\"");
-      if (!inList.count(name) || setHere.count(name))
-        return fail(lineNumber, "\"" + name + "\" is not in the list " + open->code + " started from");
-      open->entries.erase(FindEntry(open->entries, name));
-      inList.erase(name);
-      std::erase_if(repeats, [&](const sRepeat& r) { return r.entry.name == name; });
-      for (sRepeat& repeat : repeats)
-        if (repeat.after == name) repeat.after.clear();
-      continue;
-    }
-
-    const std::vector<std::string_view> words = Words(line);
-    if (words.front() == "color") {
-      if (open) return fail(openLine, open->code + " has no end");
-      if (words.size() != 2 || words[1].empty()) return fail(lineNumber, "a colour needs one name");
-      if (!colorNames.insert(std::string(words[1])).second)
-        return fail(lineNumber, "the colour " + std::string(words[1]) + " is named twice");
-      openColor.emplace();
-      openColor->name = std::string(words[1]);
-      openLine = lineNumber;
-      continue;
-    }
-    if (words.front() == "preset" || words.front() == "template") {
-      if (open) return fail(openLine, open->code + " has no end");
-      if (words.size() < 2) return fail(lineNumber, "a " + std::string(words.front()) + " without a code");
-      sPreset preset{std::string(words[1]), {}};
-      if (codes.count(preset.code)) return fail(lineNumber, "the code " + preset.code + " is used twice");
-      expectedCount = kAnyCount;
-      order.clear();
-      orderCode.clear();
-      repeats.clear();
-      inList.clear();
-      for (std::size_t i = 2; i < words.size(); i += 2) {
-        if (i + 1 >= words.size()) return fail(lineNumber, "\"" + std::string(words[i]) + "\" needs a value");
-        if (words[i] == "like") {
-          const sPreset* relative = findAnywhere(words[i + 1]);
-          if (!relative) {
-            *missingRelative = true;
-            return fail(lineNumber, std::string(words[i + 1]) + " is not defined before");
-          }
-          // A relative's second sends stay second sends: after the send before them, or last when they were.
-          preset.entries.clear();
-          repeats.clear();
-          inList.clear();
-          for (std::size_t at = 0; at < relative->entries.size(); ++at) {
-            const sPresetEntry& entry = relative->entries[at];
-            if (inList.insert(entry.name).second)
-              preset.entries.push_back(entry);
-            else
-              repeats.push_back({entry, at + 1 < relative->entries.size() ? relative->entries[at - 1].name : ""});
-          }
-        } else if (words[i] == "order") {
-          const sPreset* model = findAnywhere(words[i + 1]);
-          if (!model) {
-            *missingRelative = true;
-            return fail(lineNumber, std::string(words[i + 1]) + " is not defined before");
-          }
-          order.clear();
-          for (std::size_t at = 0; at < model->entries.size(); ++at) order[model->entries[at].name] = at;
-          orderCode = model->code;
-        } else if (words[i] == "count") {
-          std::size_t count = 0;
-          if (!ParseCount(words[i + 1], count)) return fail(lineNumber, "the count is not a whole number");
-          expectedCount = count;
-        } else {
-          return fail(lineNumber, "unknown word \"" + std::string(words[i]) + "\"");
-        }
-      }
-      codes.insert(preset.code);
-      openIsTemplate = words.front() == "template";
-      open = std::move(preset);
-      openLine = lineNumber;
-      setHere.clear();
-      continue;
-    }
-    if (words.front() == "end" && words.size() == 1) {
-      if (!open) return fail(lineNumber, "\"end\" without a preset");
-      if (!orderCode.empty()) {
-        for (const sPresetEntry& entry : open->entries)
-          if (!order.count(entry.name))
-            return fail(lineNumber, "\"" + entry.name + "\" has no place in the order of " + orderCode);
-        std::stable_sort(open->entries.begin(), open->entries.end(),
-                         [&](const sPresetEntry& a, const sPresetEntry& b) {
-                           return order.find(a.name)->second < order.find(b.name)->second;
-                         });
-      }
-      for (const sRepeat& repeat : repeats) {
-        auto place = open->entries.end();
-        if (!repeat.after.empty())
-          for (auto entry = open->entries.begin(); entry != open->entries.end(); ++entry)
-            if (entry->name == repeat.after) place = entry + 1;
-        if (FindEntry(open->entries, repeat.entry.name) >= place)
-          return fail(lineNumber, "\"" + repeat.entry.name + "\" is sent again before it is sent");
-        open->entries.insert(place, repeat.entry);
-      }
-      if (expectedCount != kAnyCount && open->entries.size() != expectedCount)
-        return fail(lineNumber, open->code + " has " + std::to_string(open->entries.size()) + " entries, not " +
-                                    std::to_string(expectedCount));
-      loaded.push_back(std::move(*open));
-      loadedIsTemplate.push_back(openIsTemplate);
-      open.reset();
-      continue;
-    }
-    return fail(lineNumber, "cannot read \"" + std::string(line) + "\"");
+    if (!reader.ReadLine(lineNumber, line)) return false;
   }
-  if (open) return fail(openLine, open->code + " has no end");
-  if (openColor) return fail(openLine, "the colour " + openColor->name + " has no end");
-  for (std::size_t i = 0; i < loaded.size(); ++i)
-    (loadedIsTemplate[i] ? m_templates : m_presets).push_back(std::move(loaded[i]));
-  for (sColorPreset& color : loadedColors) m_colorPresets.push_back(std::move(color));
+  if (!reader.Finish()) return false;
+  reader.MoveInto(*this);
   return true;
 }
 

@@ -111,6 +111,9 @@ public:
   static std::function<void()> Sender(const sPreset& preset);
 
 private:
+  // Reads one file into the library (PresetLibrary.cpp).
+  class FileReader;
+
   // As Load; when the file fails only for a relative that no loaded file defines, *missingRelative is set.
   bool LoadFile(std::string_view text, std::string_view source, std::string* error, bool* missingRelative);
 

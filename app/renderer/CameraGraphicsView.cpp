@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "app/controls/VideoButtonView.h"
+#include "app/renderer/PaintingFullResolution.h"
+#include "app/renderer/PaintingQueue.h"
+#include "app/renderer/PaintingSignatureSettings.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
@@ -38,7 +41,31 @@ std::shared_ptr<CameraGraphicsView> CameraGraphicsView::make(const tk::Rect& fra
 
 CameraGraphicsView* CameraGraphicsView::sharedInstance() { return g_sharedCameraView; }
 
-CameraGraphicsView::CameraGraphicsView(const tk::Rect& frame) : tk::View(frame, tk::RenderLayer::make()) {}
+class CameraGraphicsView::ControllerQueue final : public PaintingQueue {
+public:
+  explicit ControllerQueue(CameraGraphicsView& view) : m_view(view) {}
+
+  void runAndWait(const Work& work) override {
+    m_view.runOnRenderQueueAndWait([this, &work] {
+      if (m_view.m_graphicsController != nullptr) work(*m_view.m_graphicsController);
+    });
+  }
+
+  void post(Work work) override {
+    m_view.runOnRenderQueue([this, work = std::move(work)] {
+      if (m_view.m_graphicsController != nullptr) work(*m_view.m_graphicsController);
+    });
+  }
+
+private:
+  CameraGraphicsView& m_view;
+};
+
+CameraGraphicsView::CameraGraphicsView(const tk::Rect& frame)
+    : tk::View(frame, tk::RenderLayer::make()),
+      m_controllerQueue(std::make_unique<ControllerQueue>(*this)),
+      m_fullResolution(std::make_unique<PaintingFullResolution>(*m_controllerQueue)),
+      m_signature(std::make_unique<PaintingSignatureSettings>(*m_controllerQueue)) {}
 
 tk::RenderLayer& CameraGraphicsView::renderLayer() const { return static_cast<tk::RenderLayer&>(layer()); }
 

@@ -43,6 +43,8 @@ namespace tk {
 class GestureRecognizer;
 class RenderLayer;
 }  // namespace tk
+class PaintingFullResolution;
+class PaintingSignatureSettings;
 class PigmoraGraphicsController;
 struct sColorTreatment;
 class VideoButtonView;
@@ -458,6 +460,13 @@ private:
 
   QV::Graphics::IDevice* m_device = nullptr;
   PigmoraGraphicsController* m_graphicsController = nullptr;
+  // The painting queue through which the view's helpers reach the controller: the render queue, blocks
+  // posted to it running only while the view lives (CameraGraphicsView.cpp).
+  class ControllerQueue;
+  std::unique_ptr<ControllerQueue> m_controllerQueue;
+  // The helpers the view hands its full-resolution draws and its signature to.
+  std::unique_ptr<PaintingFullResolution> m_fullResolution;
+  std::unique_ptr<PaintingSignatureSettings> m_signature;
   bool m_animating = false;
   bool m_useCommonModesRunLoop = false;
   int m_animationFrameInterval = 4;
