@@ -87,6 +87,19 @@ std::vector<Block>& blocks() {
 
 bool gAnimationsEnabled = true;
 
+// Gives an animation the block's timing: its duration, curve, delay (the view shown as it was until the
+// animation starts), repeating and reversing.
+void timeByBlock(Animation& animation, const Block& block) {
+  animation.duration = block.duration;
+  animation.timingFunction = block.timing;
+  if (block.delay > 0) {
+    animation.beginTime = Clock::shared().now() + block.delay;
+    animation.fillMode = Animation::FillMode::Backwards;
+  }
+  if (block.options & AnimationOptions::Repeat) animation.repeatCount = Animation::kInfinity;
+  if (block.options & AnimationOptions::Autoreverse) animation.autoreverses = true;
+}
+
 TimingFunction curveOf(unsigned options) {
   switch ((options >> 16) & 3u) {
     case 1: return TimingFunction::named(TimingFunction::Name::EaseIn);
@@ -182,15 +195,7 @@ bool View::actionForLayer(Layer& layer, const std::string& key, AnimationPtr& ac
   }
   if (!block.group) return true;
   auto animation = BasicAnimation::make(key);
-  animation->duration = block.duration;
-  animation->timingFunction = block.timing;
-  if (block.delay > 0) {
-    animation->beginTime = Clock::shared().now() + block.delay;
-    // Until it starts, the view is shown as it was.
-    animation->fillMode = Animation::FillMode::Backwards;
-  }
-  if (block.options & AnimationOptions::Repeat) animation->repeatCount = Animation::kInfinity;
-  if (block.options & AnimationOptions::Autoreverse) animation->autoreverses = true;
+  timeByBlock(*animation, block);
   if (block.options & AnimationOptions::BeginFromCurrentState) {
     AnimValue shown;
     if (layer.presentationValue(key, shown)) animation->fromValue = shown;
@@ -252,14 +257,7 @@ void animateTrack(KeyframeRecording::Track& track, const Block& block,
   }
   if (!changes) return;
   animation->calculationMode = calculationModeOf(block.options);
-  animation->duration = block.duration;
-  animation->timingFunction = block.timing;
-  if (block.delay > 0) {
-    animation->beginTime = Clock::shared().now() + block.delay;
-    animation->fillMode = Animation::FillMode::Backwards;
-  }
-  if (block.options & AnimationOptions::Repeat) animation->repeatCount = Animation::kInfinity;
-  if (block.options & AnimationOptions::Autoreverse) animation->autoreverses = true;
+  timeByBlock(*animation, block);
   animation->completionGroups = groups;
   track.layer->addAnimation(animation, track.key);
 }

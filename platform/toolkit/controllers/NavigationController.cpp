@@ -14,6 +14,12 @@ using QV::Foundation::CLog;
 
 namespace {
 
+// Lays the controller's view out again at once (inside an animation block: animated).
+void layOutAgain(View& view) {
+  view.setNeedsLayout();
+  view.layoutIfNeeded();
+}
+
 // The navigation controller's view: lays the bars and the top view out.
 class NavigationView : public View {
 public:
@@ -277,16 +283,11 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
   m_barHidden = hidden;
   View* v = viewIfLoaded();
   if (!v) return;
-  if (!animated) {
-    v->setNeedsLayout();
-    v->layoutIfNeeded();
-    return;
-  }
+  if (!animated) return layOutAgain(*v);
   // The bar slides out of (or into) the top edge; it is hidden once it is out.
   m_bar->setHidden(false);
   View::animate(kBarAnimationDuration, [&] {
-    v->setNeedsLayout();
-    v->layoutIfNeeded();
+    layOutAgain(*v);
     if (hidden) m_bar->setFrame(Rect(0, -NavigationBar::kHeight, v->bounds().width(), NavigationBar::kHeight));
   }, [weak = std::weak_ptr<NavigationBar>(m_bar), this, keep = sharedAs<ViewController>()](bool) {
     if (auto bar = weak.lock()) bar->setHidden(m_barHidden);
@@ -298,15 +299,8 @@ void NavigationController::setToolbarHidden(bool hidden, bool animated) {
   m_toolbarHidden = hidden;
   View* v = viewIfLoaded();
   if (!v) return;
-  if (!animated) {
-    v->setNeedsLayout();
-    v->layoutIfNeeded();
-    return;
-  }
-  View::animate(kBarAnimationDuration, [&] {
-    v->setNeedsLayout();
-    v->layoutIfNeeded();
-  });
+  if (!animated) return layOutAgain(*v);
+  View::animate(kBarAnimationDuration, [&] { layOutAgain(*v); });
 }
 
 Rect NavigationController::contentFrameFor(const ViewController& controller) const {

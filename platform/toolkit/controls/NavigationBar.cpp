@@ -1,7 +1,5 @@
 #include "platform/toolkit/controls/NavigationBar.h"
 
-#include <QPainter>
-
 #include <algorithm>
 
 namespace tk {
@@ -13,7 +11,7 @@ const Font& itemFont() {
 }
 }  // namespace
 
-NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
+NavigationBar::NavigationBar(const Rect& frame) : BarView(frame, false) {
   m_titleLabel = Label::make();
   m_titleLabel->setFont(Font::systemFont(17.0, Font::kWeightSemibold));
   m_titleLabel->setTextAlignment(TextAlignment::Center);
@@ -74,38 +72,9 @@ void NavigationBar::pressBackButton() {
   popItem(true);
 }
 
-void NavigationBar::setTranslucent(bool translucent) {
-  if (translucent == m_translucent) return;
-  m_translucent = translucent;
-  setNeedsDisplay();
-}
+void NavigationBar::tintColorDidChange() { m_backButton.reset(); }
 
-void NavigationBar::setBarTintColor(const std::optional<Color>& color) {
-  if (color == m_barTintColor) return;
-  m_barTintColor = color;
-  setNeedsDisplay();
-}
-
-Color NavigationBar::tintColor() const { return m_tintColor.value_or(Color::systemBlue()); }
-
-void NavigationBar::setTintColor(const std::optional<Color>& color) {
-  if (color == m_tintColor) return;
-  m_tintColor = color;
-  m_backButton.reset();
-  setNeedsLayout();
-}
-
-void NavigationBar::setStandardAppearance(const std::optional<NavigationBarAppearance>& appearance) {
-  m_standard = appearance;
-  setNeedsDisplay();
-  setNeedsLayout();
-}
-
-NavigationBarAppearance NavigationBar::effectiveAppearance() const {
-  return BarAppearance::effective(m_standard, m_barTintColor, m_translucent);
-}
-
-Size NavigationBar::sizeThatFits(const Size& size) const { return Size(size.width, kHeight); }
+void NavigationBar::standardAppearanceDidChange() { setNeedsLayout(); }
 
 void NavigationBar::layoutSubviews() {
   // The old views stay alive until the new ones are placed, so that items keep their buttons.
@@ -198,10 +167,6 @@ void NavigationBar::layoutSubviews() {
   titleView->setFrame(Rect(x, b.midY() - height / 2, width, height));
   addSubview(titleView);
   if (titleView != m_titleLabel) m_placed.push_back(titleView);
-}
-
-void NavigationBar::draw(QPainter& painter, const Rect&) {
-  effectiveAppearance().draw(painter, bounds(), false, traitCollection());
 }
 
 }  // namespace tk

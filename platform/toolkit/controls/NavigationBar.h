@@ -5,10 +5,8 @@
 // items from the left edge, its right items from the right edge, and its title view or title centred in
 // the room left between them. Main thread.
 //
-// Look: the standard appearance when one was set; otherwise the bar tint colour (at 0.85 alpha while
-// translucent), or the default light background (translucent) or the system background (opaque); a
-// one-point shadow line at the bottom. Compact and scroll-edge appearances are kept. Items are drawn in
-// their own tint, else the bar's tint colour.
+// Look as every bar's (BarView.h), with the shadow line at the bottom; the scroll-edge appearance is kept
+// too.
 //
 // Popping: the back button, and popItem, ask the delegate (shouldPopItem) first; a pop it refuses
 // changes nothing.
@@ -18,10 +16,9 @@
 #include <vector>
 
 #include "platform/toolkit/controllers/NavigationItem.h"
-#include "platform/toolkit/controls/BarAppearance.h"
+#include "platform/toolkit/controls/BarView.h"
 #include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/views/Label.h"
-#include "platform/toolkit/views/View.h"
 
 namespace tk {
 
@@ -36,13 +33,8 @@ public:
   virtual void navigationBarDidPopItem(NavigationBar&, NavigationItem&) {}
 };
 
-class NavigationBar : public View {
+class NavigationBar : public BarView {
 public:
-  static constexpr double kHeight = 50.0;
-  // Between the bar's edges and its outer items, and between neighbouring items.
-  static constexpr double kEdgeMargin = 8.0;
-  static constexpr double kItemSpacing = 8.0;
-
   explicit NavigationBar(const Rect& frame = Rect());
   ~NavigationBar() override;
   static NavigationBarPtr make(const Rect& frame = Rect());
@@ -58,22 +50,9 @@ public:
   NavigationBarDelegate* delegate() const { return m_delegate; }
   void setDelegate(NavigationBarDelegate* delegate) { m_delegate = delegate; }
 
-  // --- Look ---
-  bool isTranslucent() const { return m_translucent; }
-  void setTranslucent(bool translucent);
-  const std::optional<Color>& barTintColor() const { return m_barTintColor; }
-  void setBarTintColor(const std::optional<Color>& color);
-  // The items' colour; the system blue unless set.
-  Color tintColor() const;
-  void setTintColor(const std::optional<Color>& color);
-  const std::optional<NavigationBarAppearance>& standardAppearance() const { return m_standard; }
-  void setStandardAppearance(const std::optional<NavigationBarAppearance>& appearance);
-  const std::optional<NavigationBarAppearance>& compactAppearance() const { return m_compact; }
-  void setCompactAppearance(const std::optional<NavigationBarAppearance>& appearance) { m_compact = appearance; }
+  // --- Look (the rest is every bar's) ---
   const std::optional<NavigationBarAppearance>& scrollEdgeAppearance() const { return m_scrollEdge; }
   void setScrollEdgeAppearance(const std::optional<NavigationBarAppearance>& appearance) { m_scrollEdge = appearance; }
-  // The appearance drawn now (see the header comment).
-  NavigationBarAppearance effectiveAppearance() const;
 
   // --- What is shown (after layout) ---
   // The back button, or null when none shows.
@@ -83,9 +62,12 @@ public:
   // Presses the back button (as a click on it does).
   void pressBackButton();
 
-  Size sizeThatFits(const Size& size) const override;
   void layoutSubviews() override;
-  void draw(QPainter& painter, const Rect& rect) override;
+
+protected:
+  void tintColorDidChange() override;
+  // The title's text attributes come from the appearance.
+  void standardAppearanceDidChange() override;
 
 private:
   void itemsChanged();
@@ -93,11 +75,6 @@ private:
 
   std::vector<NavigationItemPtr> m_items;
   NavigationBarDelegate* m_delegate = nullptr;
-  bool m_translucent = true;
-  std::optional<Color> m_barTintColor;
-  std::optional<Color> m_tintColor;
-  std::optional<NavigationBarAppearance> m_standard;
-  std::optional<NavigationBarAppearance> m_compact;
   std::optional<NavigationBarAppearance> m_scrollEdge;
   ButtonPtr m_backButton;
   LabelPtr m_titleLabel;

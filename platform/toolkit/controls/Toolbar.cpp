@@ -1,12 +1,10 @@
 #include "platform/toolkit/controls/Toolbar.h"
 
-#include <QPainter>
-
 #include <algorithm>
 
 namespace tk {
 
-Toolbar::Toolbar(const Rect& frame) : View(frame) {}
+Toolbar::Toolbar(const Rect& frame) : BarView(frame, true) {}
 Toolbar::~Toolbar() = default;
 ToolbarPtr Toolbar::make(const Rect& frame) { return std::make_shared<Toolbar>(frame); }
 
@@ -24,35 +22,9 @@ void Toolbar::setItems(std::vector<BarButtonItemPtr> items, bool) {
   setNeedsLayout();
 }
 
-void Toolbar::setTranslucent(bool translucent) {
-  if (translucent == m_translucent) return;
-  m_translucent = translucent;
-  setNeedsDisplay();
-}
-
-void Toolbar::setBarTintColor(const std::optional<Color>& color) {
-  if (color == m_barTintColor) return;
-  m_barTintColor = color;
-  setNeedsDisplay();
-}
-
-Color Toolbar::tintColor() const { return m_tintColor.value_or(Color::systemBlue()); }
-
-void Toolbar::setTintColor(const std::optional<Color>& color) {
-  if (color == m_tintColor) return;
-  m_tintColor = color;
+void Toolbar::tintColorDidChange() {
   for (const auto& view : m_placed) view->removeFromSuperview();
   m_placed.clear();
-  setNeedsLayout();
-}
-
-void Toolbar::setStandardAppearance(const std::optional<ToolbarAppearance>& appearance) {
-  m_standard = appearance;
-  setNeedsDisplay();
-}
-
-ToolbarAppearance Toolbar::effectiveAppearance() const {
-  return BarAppearance::effective(m_standard, m_barTintColor, m_translucent);
 }
 
 std::vector<Rect> Toolbar::itemFrames() const {
@@ -87,8 +59,6 @@ std::vector<Rect> Toolbar::itemFrames() const {
   return frames;
 }
 
-Size Toolbar::sizeThatFits(const Size& size) const { return Size(size.width, kHeight); }
-
 void Toolbar::layoutSubviews() {
   // The old views stay alive until the new ones are placed, so that items keep their buttons.
   const std::vector<ViewPtr> old = std::move(m_placed);
@@ -106,11 +76,6 @@ void Toolbar::layoutSubviews() {
     addSubview(view);
     m_placed.push_back(view);
   }
-}
-
-void Toolbar::draw(QPainter& painter, const Rect& rect) {
-  (void)rect;
-  effectiveAppearance().draw(painter, bounds(), true, traitCollection());
 }
 
 }  // namespace tk

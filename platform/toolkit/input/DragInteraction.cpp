@@ -49,13 +49,7 @@ void DragInteraction::setEnabled(bool enabled) {
 void DragInteraction::willMoveToView(View* newView) {
   if (view() == nullptr) return;
   (void)newView;
-  if (m_session && !m_handedOff) {
-    DropSessionPtr dropSession = m_dropSession;
-    Window* window = m_session->window();
-    if (window != nullptr) window->dropRouter().exit(dropSession);
-    finish(DropOperation::Cancel);
-    if (window != nullptr) window->dropRouter().end(dropSession);
-  }
+  if (m_session && !m_handedOff) cancelDrag();
   view()->removeGestureRecognizer(m_lift.get());
 }
 
@@ -63,6 +57,16 @@ void DragInteraction::didMoveToView(View* view) {
   if (view == nullptr) return;
   m_lift->setEnabled(m_enabled);
   view->addGestureRecognizer(m_lift);
+}
+
+// The drop targets hear that the drag left them, the source that it was cancelled, then the targets that
+// the session is over.
+void DragInteraction::cancelDrag() {
+  DropSessionPtr dropSession = m_dropSession;
+  Window* window = m_session->window();
+  if (window != nullptr) window->dropRouter().exit(dropSession);
+  finish(DropOperation::Cancel);
+  if (window != nullptr) window->dropRouter().end(dropSession);
 }
 
 void DragInteraction::liftChanged(GestureRecognizer& recognizer) {
@@ -85,13 +89,7 @@ void DragInteraction::liftChanged(GestureRecognizer& recognizer) {
       }
       break;
     case GestureRecognizerState::Cancelled:
-      if (m_session && !m_handedOff) {
-        DropSessionPtr dropSession = m_dropSession;
-        Window* window = m_session->window();
-        if (window != nullptr) window->dropRouter().exit(dropSession);
-        finish(DropOperation::Cancel);
-        if (window != nullptr) window->dropRouter().end(dropSession);
-      }
+      if (m_session && !m_handedOff) cancelDrag();
       break;
     default: break;
   }

@@ -73,6 +73,7 @@ private:
   void lift(const Point& location);
   void move(const Point& location);
   void finish(DropOperation operation);
+  void cancelDrag();
   void handOff();
   void showPreview(Window& window, const Point& location);
 

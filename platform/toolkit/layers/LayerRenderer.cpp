@@ -21,6 +21,27 @@ namespace {
 // Larger images are refused rather than risking memory for a bad size.
 constexpr double kMaximumPixels = 16384.0 * 16384.0;
 
+// A transparent image of size × scale pixels at that pixel ratio (a scale that is not positive and finite
+// counts as 1). Null, with a log line saying what the image was for, when the size has no pixel or more
+// than the renderer draws, or when memory is short.
+QImage transparentImage(const Size& size, double scale, const char* purpose) {
+  if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
+  const double w = std::ceil(size.width * scale), h = std::ceil(size.height * scale);
+  if (!(w >= 1 && h >= 1) || w * h > kMaximumPixels) {
+    QV::Foundation::CLog::Format("Layer renderer: cannot %s %lld x %lld pixels", purpose, static_cast<long long>(w),
+                                 static_cast<long long>(h));
+    return {};
+  }
+  QImage image(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) {
+    QV::Foundation::CLog::Line("Layer renderer: no memory for the image");
+    return {};
+  }
+  image.setDevicePixelRatio(scale);
+  image.fill(Qt::transparent);
+  return image;
+}
+
 // Above this standard deviation (pixels) blurs work on a reduced copy.
 constexpr double kLargestDirectSigma = 3.0;
 
@@ -397,20 +418,8 @@ void LayerRenderer::renderInContext(QPainter& painter, Layer& layer, const Trait
 QImage LayerRenderer::renderContentToImage(Layer& layer, double scale, const TraitCollection& traits) {
   const LayerState s = layer.presentation();
   const Rect bounds = s.bounds.standardized();
-  if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
-  const double w = std::ceil(bounds.width() * scale), h = std::ceil(bounds.height() * scale);
-  if (!(w >= 1 && h >= 1) || w * h > kMaximumPixels) {
-    QV::Foundation::CLog::Format("Layer renderer: cannot picture a layer in %lld x %lld pixels",
-                                 static_cast<long long>(w), static_cast<long long>(h));
-    return {};
-  }
-  QImage image(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
-  if (image.isNull()) {
-    QV::Foundation::CLog::Line("Layer renderer: no memory for the image");
-    return {};
-  }
-  image.setDevicePixelRatio(scale);
-  image.fill(Qt::transparent);
+  QImage image = transparentImage(bounds.size, scale, "picture a layer in");
+  if (image.isNull()) return image;
   Context ctx;
   ctx.traits = traits;
   ctx.time = Clock::shared().now();
@@ -431,20 +440,8 @@ QImage LayerRenderer::renderContentToImage(Layer& layer, double scale, const Tra
 }
 
 QImage LayerRenderer::renderToImage(Layer& layer, const Size& size, double scale, const TraitCollection& traits) {
-  if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
-  const double w = std::ceil(size.width * scale), h = std::ceil(size.height * scale);
-  if (!(w >= 1 && h >= 1) || w * h > kMaximumPixels) {
-    QV::Foundation::CLog::Format("Layer renderer: cannot render into %lld x %lld pixels", static_cast<long long>(w),
-                                 static_cast<long long>(h));
-    return {};
-  }
-  QImage image(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
-  if (image.isNull()) {
-    QV::Foundation::CLog::Line("Layer renderer: no memory for the image");
-    return {};
-  }
-  image.setDevicePixelRatio(scale);
-  image.fill(Qt::transparent);
+  QImage image = transparentImage(size, scale, "render into");
+  if (image.isNull()) return image;
   QPainter painter(&image);
   renderInContext(painter, layer, traits);
   painter.end();

@@ -3,6 +3,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/toolkit/tests/ToolkitTestHelpers.h"
 #include "platform/toolkit/values/AffineTransform.h"
@@ -52,6 +53,20 @@ TEST(Rect, IntersectionUnionAndInset) {
   EXPECT_TRUE(Rect(0, 0, 10, 10).insetBy(6, 0).isNull());
   EXPECT_EQ(Rect(0, 0, 10, 10).inset(EdgeInsets(1, 2, 3, 4)), Rect(2, 1, 4, 6));
   EXPECT_EQ(Rect(0.5, 1.2, 2.1, 2.0).integral(), Rect(0, 1, 3, 3));
+}
+
+TEST(Rect, EnclosingPoints) {
+  struct Case {
+    std::vector<Point> points;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {{Point(3, 4)}, Rect(3, 4, 0, 0)},                                        // one point: no area
+      {{Point(1, 5), Point(-2, 7), Point(4, -1)}, Rect(-2, -1, 6, 8)},           // any order
+      {{Point(0, 0), Point(10, 0), Point(0, 5), Point(10, 5)}, Rect(0, 0, 10, 5)},  // a rectangle's corners
+  };
+  for (const Case& c : cases) EXPECT_EQ(Rect::enclosing(c.points), c.expected) << c.expected;
+  EXPECT_TRUE(Rect::enclosing({}).isNull());
 }
 
 TEST(AffineTransform, BuildersPutTheNewStepFirst) {

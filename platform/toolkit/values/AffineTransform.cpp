@@ -2,7 +2,6 @@
 
 #include <QTransform>
 
-#include <algorithm>
 #include <cmath>
 
 namespace tk {
@@ -52,14 +51,7 @@ Rect AffineTransform::apply(const Rect& r) const {
   const Rect s = r.standardized();
   const Point corners[4] = {apply(Point(s.minX(), s.minY())), apply(Point(s.maxX(), s.minY())),
                             apply(Point(s.minX(), s.maxY())), apply(Point(s.maxX(), s.maxY()))};
-  double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-  for (const Point& p : corners) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return Rect(x0, y0, x1 - x0, y1 - y0);
+  return Rect::enclosing(corners);
 }
 
 QTransform AffineTransform::toQt() const { return QTransform(a, b, c, d, tx, ty); }

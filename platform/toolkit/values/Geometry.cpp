@@ -94,6 +94,18 @@ Rect Rect::unionWith(const Rect& other) const {
   return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
+Rect Rect::enclosing(std::span<const Point> points) {
+  if (points.empty()) return null();
+  double x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+  for (const Point& p : points) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 Rect Rect::intersection(const Rect& other) const {
   if (isNull() || other.isNull()) return null();
   const double x0 = std::max(minX(), other.minX()), y0 = std::max(minY(), other.minY());

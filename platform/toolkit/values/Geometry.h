@@ -7,6 +7,7 @@
 // has an infinite origin and is also empty.
 
 #include <iosfwd>
+#include <span>
 
 class QPointF;
 class QSizeF;
@@ -90,6 +91,9 @@ struct Rect {
   Rect integral() const;
   // The smallest rectangle containing both; a null operand is ignored.
   Rect unionWith(const Rect& other) const;
+  // The smallest rectangle containing the points (such as the corners of a transformed rectangle); null
+  // for none.
+  static Rect enclosing(std::span<const Point> points);
   // The common area, or null when the rectangles do not meet.
   Rect intersection(const Rect& other) const;
   // True when the rectangles share area (touching edges do not count).

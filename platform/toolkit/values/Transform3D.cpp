@@ -118,22 +118,24 @@ bool decompose(const Transform3D& t, Decomposed& out) {
   };
   auto scaled = [](const Vec3& a, double s) { return Vec3{a[0] * s, a[1] * s, a[2] * s}; };
 
-  out.scale[0] = length(rows[0]);
-  if (out.scale[0] == 0.0) return false;
-  rows[0] = scaled(rows[0], 1.0 / out.scale[0]);
+  // Row i becomes a unit vector and its length the scale on that axis; false for a row of no length.
+  auto normalize = [&](int i) {
+    out.scale[i] = length(rows[i]);
+    if (out.scale[i] == 0.0) return false;
+    rows[i] = scaled(rows[i], 1.0 / out.scale[i]);
+    return true;
+  };
+
+  if (!normalize(0)) return false;
   out.shear[0] = dot(rows[0], rows[1]);
   rows[1] = combine(rows[1], rows[0], out.shear[0]);
-  out.scale[1] = length(rows[1]);
-  if (out.scale[1] == 0.0) return false;
-  rows[1] = scaled(rows[1], 1.0 / out.scale[1]);
+  if (!normalize(1)) return false;
   out.shear[0] /= out.scale[1];
   out.shear[1] = dot(rows[0], rows[2]);
   rows[2] = combine(rows[2], rows[0], out.shear[1]);
   out.shear[2] = dot(rows[1], rows[2]);
   rows[2] = combine(rows[2], rows[1], out.shear[2]);
-  out.scale[2] = length(rows[2]);
-  if (out.scale[2] == 0.0) return false;
-  rows[2] = scaled(rows[2], 1.0 / out.scale[2]);
+  if (!normalize(2)) return false;
   out.shear[1] /= out.scale[2];
   out.shear[2] /= out.scale[2];
 
@@ -314,14 +316,7 @@ Rect Transform3D::apply(const Rect& r) const {
   Point corners[4] = {{s.minX(), s.minY()}, {s.maxX(), s.minY()}, {s.minX(), s.maxY()}, {s.maxX(), s.maxY()}};
   for (Point& corner : corners)
     if (!apply(corner)) return Rect::null();
-  double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-  for (const Point& p : corners) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return Rect(x0, y0, x1 - x0, y1 - y0);
+  return Rect::enclosing(corners);
 }
 
 QTransform Transform3D::toQt() const { return QTransform(m11, m12, m14, m21, m22, m24, m41, m42, m44); }

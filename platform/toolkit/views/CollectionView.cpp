@@ -31,6 +31,14 @@ CollectionViewLayoutAttributes currentAttributes(const View& view, const Collect
   return attributes;
 }
 
+// The completions of an update run on the next main-queue turn, as those of its animation would.
+void completeOnNextTurn(std::vector<CollectionView::Completion> completions, bool finished) {
+  if (completions.empty()) return;
+  MainQueue::async([completions = std::move(completions), finished] {
+    for (const CollectionView::Completion& completion : completions) completion(finished);
+  });
+}
+
 }  // namespace
 
 struct CollectionView::PendingBatch {
@@ -337,20 +345,14 @@ void CollectionView::faultInconsistentUpdate(const std::string& what, std::vecto
              ". Everything is reloaded from the data source.");
   reloadData();
   updateVisibleElements();
-  if (!completions.empty())
-    MainQueue::async([completions = std::move(completions)] {
-      for (const Completion& completion : completions) completion(false);
-    });
+  completeOnNextTurn(std::move(completions), false);
 }
 
 void CollectionView::applyBatch(std::vector<CollectionViewUpdateItem> updates, std::vector<Completion> completions) {
   if (!m_countsLoaded) {
     // A reload happened inside the block: it stands for everything.
     updateVisibleElements();
-    if (!completions.empty())
-      MainQueue::async([completions = std::move(completions)] {
-        for (const Completion& completion : completions) completion(true);
-      });
+    completeOnNextTurn(std::move(completions), true);
     return;
   }
   const std::vector<int> newCounts = readCounts();
@@ -430,7 +432,35 @@ void CollectionView::applyBatch(std::vector<CollectionViewUpdateItem> updates, s
     }
   }
 
-  // New elements in the visible part, made outside the animation and placed where they come from.
+  placeAppearingElements(map, oldCells, oldSupplementaries, targets);
+
+  for (const Leaving& l : leaving) m_leaving.push_back(l);
+  std::vector<const CollectionReusableView*> leavingViews;
+  for (const Leaving& l : leaving) leavingViews.push_back(l.view.get());
+  std::weak_ptr<CollectionView> weak = sharedAs<CollectionView>();
+  View::animate(
+      kUpdateAnimationDuration,
+      [&] {
+        for (const auto& [view, attributes] : targets) applyAttributes(*view, attributes);
+        for (std::size_t i = 0; i < leaving.size(); ++i) applyAttributes(*leaving[i].view, leavingTargets[i]);
+      },
+      [weak, leavingViews, completions = std::move(completions)](bool finished) {
+        if (auto self = weak.lock()) {
+          self->finishLeaving(leavingViews);
+          self->updateVisibleElements();
+        }
+        for (const Completion& completion : completions) completion(finished);
+      });
+  m_layout->finalizeCollectionViewUpdates();
+  orderByZIndex();
+  --m_updateDepth;
+}
+
+// New elements in the visible part, made outside the animation and placed where they come from.
+void CollectionView::placeAppearingElements(
+    const CollectionViewUpdateMap& map, const std::map<IndexPath, CollectionViewLayoutAttributes>& oldCells,
+    const std::map<SupplementaryKey, CollectionViewLayoutAttributes>& oldSupplementaries,
+    std::vector<std::pair<CollectionReusableViewPtr, CollectionViewLayoutAttributes>>& targets) {
   const Rect after = bounds();
   for (const auto& a : m_layout->layoutAttributesForElementsInRect(after)) {
     if (a.isCell()) {
@@ -473,27 +503,6 @@ void CollectionView::applyBatch(std::vector<CollectionViewUpdateItem> updates, s
       targets.emplace_back(view, a);
     }
   }
-
-  for (const Leaving& l : leaving) m_leaving.push_back(l);
-  std::vector<const CollectionReusableView*> leavingViews;
-  for (const Leaving& l : leaving) leavingViews.push_back(l.view.get());
-  std::weak_ptr<CollectionView> weak = sharedAs<CollectionView>();
-  View::animate(
-      kUpdateAnimationDuration,
-      [&] {
-        for (const auto& [view, attributes] : targets) applyAttributes(*view, attributes);
-        for (std::size_t i = 0; i < leaving.size(); ++i) applyAttributes(*leaving[i].view, leavingTargets[i]);
-      },
-      [weak, leavingViews, completions = std::move(completions)](bool finished) {
-        if (auto self = weak.lock()) {
-          self->finishLeaving(leavingViews);
-          self->updateVisibleElements();
-        }
-        for (const Completion& completion : completions) completion(finished);
-      });
-  m_layout->finalizeCollectionViewUpdates();
-  orderByZIndex();
-  --m_updateDepth;
 }
 
 void CollectionView::finishLeaving(const std::vector<const CollectionReusableView*>& views) {

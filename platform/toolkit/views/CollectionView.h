@@ -63,6 +63,7 @@
 namespace tk {
 
 class CollectionView;
+class CollectionViewUpdateMap;
 class LongPressGestureRecognizer;
 using CollectionViewPtr = std::shared_ptr<CollectionView>;
 
@@ -279,6 +280,10 @@ private:
   // Updates.
   void record(const CollectionViewUpdateItem& item);
   void applyBatch(std::vector<CollectionViewUpdateItem> updates, std::vector<Completion> completions);
+  void placeAppearingElements(
+      const CollectionViewUpdateMap& map, const std::map<IndexPath, CollectionViewLayoutAttributes>& oldCells,
+      const std::map<SupplementaryKey, CollectionViewLayoutAttributes>& oldSupplementaries,
+      std::vector<std::pair<CollectionReusableViewPtr, CollectionViewLayoutAttributes>>& targets);
   void faultInconsistentUpdate(const std::string& what, std::vector<Completion> completions);
   void finishLeaving(const std::vector<const CollectionReusableView*>& views);
 

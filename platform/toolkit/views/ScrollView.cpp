@@ -554,23 +554,17 @@ void ScrollView::onFrame() {
 
 View* ScrollView::zoomingView() { return m_delegate ? m_delegate->viewForZoomingInScrollView(*this) : nullptr; }
 
-void ScrollView::setMinimumZoomScale(double scale) {
-  if (!std::isfinite(scale) || scale <= 0.0) {
-    CLog::Line("ScrollView: a zoom scale must be positive");
-    return;
-  }
-  if (scale == m_minimumZoomScale) return;
-  m_minimumZoomScale = scale;
-  updatePinch();
-}
+void ScrollView::setMinimumZoomScale(double scale) { setZoomLimit(m_minimumZoomScale, scale); }
 
-void ScrollView::setMaximumZoomScale(double scale) {
+void ScrollView::setMaximumZoomScale(double scale) { setZoomLimit(m_maximumZoomScale, scale); }
+
+void ScrollView::setZoomLimit(double& limit, double scale) {
   if (!std::isfinite(scale) || scale <= 0.0) {
     CLog::Line("ScrollView: a zoom scale must be positive");
     return;
   }
-  if (scale == m_maximumZoomScale) return;
-  m_maximumZoomScale = scale;
+  if (scale == limit) return;
+  limit = scale;
   updatePinch();
 }
 

@@ -248,6 +248,8 @@ private:
   void zoomAbout(double scale, const Point& contentPoint, const Point& visiblePoint, bool keepInRange);
   void animateZoom(double scale, const Point& offset);
   void updatePinch();
+  // Sets the minimum or maximum zoom scale: a positive finite scale, else a log line and no change.
+  void setZoomLimit(double& limit, double scale);
 
   // Indicators.
   void showIndicators();

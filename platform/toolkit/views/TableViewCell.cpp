@@ -28,22 +28,8 @@ public:
     painter.setPen(QPen(tint, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     switch (m_type) {
-      case TableViewCellAccessoryType::Checkmark: {
-        QPainterPath path;
-        path.moveTo(5, 12.5);
-        path.lineTo(10, 17.5);
-        path.lineTo(19, 7);
-        painter.drawPath(path);
-        break;
-      }
-      case TableViewCellAccessoryType::DisclosureIndicator: {
-        QPainterPath path;
-        path.moveTo(9, 6);
-        path.lineTo(15, 12);
-        path.lineTo(9, 18);
-        painter.drawPath(path);
-        break;
-      }
+      case TableViewCellAccessoryType::Checkmark: strokeThrough(painter, {5, 12.5}, {10, 17.5}, {19, 7}); break;
+      case TableViewCellAccessoryType::DisclosureIndicator: strokeThrough(painter, {9, 6}, {15, 12}, {9, 18}); break;
       default:
         painter.setPen(QPen(tint, 1.5));
         painter.drawEllipse(QRectF(3, 3, 18, 18));
@@ -54,6 +40,15 @@ public:
   }
 
 private:
+  // Strokes the two lines from a through b to c.
+  static void strokeThrough(QPainter& painter, QPointF a, QPointF b, QPointF c) {
+    QPainterPath path;
+    path.moveTo(a);
+    path.lineTo(b);
+    path.lineTo(c);
+    painter.drawPath(path);
+  }
+
   TableViewCellAccessoryType m_type;
 };
 

@@ -221,11 +221,7 @@ bool Window::sendTransform(GesturePhase phase, const Point& location, double sca
     return false;
   }
   m_transformLocation = location;
-  Event event;
-  event.m_type = Event::Type::Transform;
-  event.m_timestamp = Clock::shared().now();
-  event.m_modifierFlags = modifierFlags;
-  event.m_location = location;
+  Event event = pointerEvent(Event::Type::Transform, location, modifierFlags);
   event.m_transformPhase = phase;
   event.m_scaleStep = scaleStep;
   event.m_rotationStep = rotationStep;
@@ -235,25 +231,27 @@ bool Window::sendTransform(GesturePhase phase, const Point& location, double sca
   return true;
 }
 
+Event Window::pointerEvent(Event::Type type, const Point& location, unsigned modifierFlags) {
+  Event event;
+  event.m_type = type;
+  event.m_timestamp = Clock::shared().now();
+  event.m_modifierFlags = modifierFlags;
+  event.m_location = location;
+  return event;
+}
+
 bool Window::sendHover(const Point& location, unsigned modifierFlags) {
   if (Application::shared().isIgnoringInteractionEvents()) return false;
   layoutIfNeeded();
   View* hit = hitTest(location, nullptr);
-  Event event;
-  event.m_type = Event::Type::Hover;
-  event.m_timestamp = Clock::shared().now();
-  event.m_modifierFlags = modifierFlags;
-  event.m_location = location;
+  Event event = pointerEvent(Event::Type::Hover, location, modifierFlags);
   m_arena->hover(hit, event);
   m_arena->settle();
   return hit != nullptr;
 }
 
 void Window::sendHoverExit() {
-  Event event;
-  event.m_type = Event::Type::Hover;
-  event.m_timestamp = Clock::shared().now();
-  m_arena->hover(nullptr, event);
+  m_arena->hover(nullptr, pointerEvent(Event::Type::Hover, Point(), 0));
   m_arena->settle();
 }
 
@@ -263,11 +261,7 @@ bool Window::sendScroll(const Point& location, const Point& delta, unsigned modi
   View* hit = hitTest(location, nullptr);
   if (hit == nullptr) return false;
   auto keep = hit->sharedAs<View>();
-  Event event;
-  event.m_type = Event::Type::Scroll;
-  event.m_timestamp = Clock::shared().now();
-  event.m_modifierFlags = modifierFlags;
-  event.m_location = location;
+  Event event = pointerEvent(Event::Type::Scroll, location, modifierFlags);
   event.m_scrollDelta = delta;
   hit->scrollWheel(event);
   return true;

@@ -103,6 +103,8 @@ public:
   bool makeFirstResponder(Responder* responder);
 
 private:
+  // An event of the pointer's (hover, scroll, transform) at location, stamped now.
+  static Event pointerEvent(Event::Type type, const Point& location, unsigned modifierFlags);
   TouchPtr touchFor(int touchId) const;
   void deliverTouch(const TouchPtr& touch, TouchPhase phase, const Event& event);
 
