@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "platform/toolkit/Geometry.h"
-#include "platform/toolkit/Image.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/values/Image.h"
 
 class MemoryMappedImage;
 class PaintingQueue;

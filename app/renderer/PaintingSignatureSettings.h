@@ -11,7 +11,7 @@
 #include "app/signature/SignatureStrokes.h"
 #include "foundation/CAffineTransform.h"
 #include "foundation/CImage.h"
-#include "platform/toolkit/Color.h"
+#include "platform/toolkit/values/Color.h"
 
 class PaintingQueue;
 
