@@ -67,10 +67,6 @@ void SetStippleNoise(IShaderProgram* program, const CIVector2<int>& levelSize, f
     program->Uniform2f("uNoiseSize", CVector2<float>(float(noise->Width()), float(noise->Height())));
 }
 
-std::string SlotName(EProgramSlot family, int index = 0) {
-  return PigmoraShaderSets::SlotName(PigmoraShaderSets::Position(family, index));
-}
-
 }  // namespace
 
 ITexture2D* PigmoraGraphicsController::FlowFieldTexture(int level) const {
@@ -191,7 +187,7 @@ bool PigmoraGraphicsController::LayerPasses::Pass(EProgramSlot slot, int index, 
     program->UniformMatrix4f("uModelViewProjectionMatrix", r.matrix);
     if (uniforms) uniforms(program);
   }
-  const bool drawn = c.DrawPassWith(m_device, program, SlotName(slot, index), target, inputs,
+  const bool drawn = c.DrawPassWith(m_device, program, SlotPassName(slot, index), target, inputs,
                                     clear && NeedsClear(program, r.matrix == m_fullScreen));
   if (program != nullptr && !(r.matrix == m_fullScreen))
     program->UniformMatrix4f("uModelViewProjectionMatrix", m_fullScreen);
@@ -257,7 +253,7 @@ void PigmoraGraphicsController::LayerPasses::DilationErosionStep(bool dilate) {
   }
   ITexture2D* scratch = (*m_pair)[static_cast<std::size_t>(m_pp)];
   if (c.m_passLog != nullptr)
-    c.m_passLog->push_back({SlotName(EProgramSlot::DilationErosion, dilate ? 0 : 2), c.m_outputTexture});
+    c.m_passLog->push_back({SlotPassName(EProgramSlot::DilationErosion, dilate ? 0 : 2), c.m_outputTexture});
   first->UniformMatrix4f("uModelViewProjectionMatrix", r.matrix);
   second->UniformMatrix4f("uModelViewProjectionMatrix", r.matrix);
   if (dilate)
@@ -302,7 +298,7 @@ void PigmoraGraphicsController::LayerPasses::Upsample() {
     for (int l = std::min(r.levelIndex, 4); l >= 1; --l) {
       std::vector<ITexture2D*>& larger = c.m_textureLists[static_cast<std::size_t>(l - 1)];
       ITexture2D* target = larger[0] == c.m_outputTexture ? larger[1] : larger[0];
-      if (c.m_passLog != nullptr) c.m_passLog->push_back({SlotName(EProgramSlot::BicubicRaw), target});
+      if (c.m_passLog != nullptr) c.m_passLog->push_back({SlotPassName(EProgramSlot::BicubicRaw), target});
       // Our bicubic program places its taps in the source's texels: it takes the source's size.
       const CIVector2<int> size = c.m_levelSizes[static_cast<std::size_t>(l)];
       CRender::BicubicUpsample(m_device, bicubic, c.m_quadVertexArray, c.m_outputTexture,
@@ -368,10 +364,10 @@ void PigmoraGraphicsController::LayerPasses::SmoothTexture(EProgramSlot family, 
   ITexture2D* intermediate = (*m_pair)[static_cast<std::size_t>(m_pp)];
   if (first == nullptr || second == nullptr || intermediate == texture) {
     CLog::Format("PigmoraGraphicsController: the %s smoothing is skipped: its programs were not made",
-                 SlotName(family, r.levelCode * 2).c_str());
+                 SlotPassName(family, r.levelCode * 2).c_str());
     return;
   }
-  if (c.m_passLog != nullptr) c.m_passLog->push_back({SlotName(family, r.levelCode * 2), texture});
+  if (c.m_passLog != nullptr) c.m_passLog->push_back({SlotPassName(family, r.levelCode * 2), texture});
   first->UniformMatrix4f("uModelViewProjectionMatrix", r.matrix);
   second->UniformMatrix4f("uModelViewProjectionMatrix", r.matrix);
   CRender::TwoPass(m_device, first, second, c.m_levelTexelSizes[0], true, c.m_quadVertexArray, texture, intermediate,
@@ -542,7 +538,7 @@ void PigmoraGraphicsController::RenderLayerMask(const sLayerMaskRequest& request
   {
     ITexture2D* target = next();
     if (maskProgram != nullptr) maskProgram->Uniform2f("uInvTextureDimensions", inverseSize);
-    if (DrawPassWith(device, maskProgram, SlotName(EProgramSlot::MaskXDoG, levelCode), target,
+    if (DrawPassWith(device, maskProgram, SlotPassName(EProgramSlot::MaskXDoG, levelCode), target,
                      {{m_outputTexture, &Linear()}, {fineFlowField, &nearest}}))
       m_outputTexture = target;
   }
@@ -600,7 +596,7 @@ void PigmoraGraphicsController::DilateErodeMask(int levelCode, ITexture2D* flowF
   const CMatrix4<float>& fullScreen = device->FullScreenQuadModelViewProjectionMatrix();
   auto run = [&](int index, int iterations) {
     IShaderProgram* program = Program(EProgramSlot::AlphaFlowFieldDilationErosion, index);
-    const std::string name = SlotName(EProgramSlot::AlphaFlowFieldDilationErosion, index);
+    const std::string name = SlotPassName(EProgramSlot::AlphaFlowFieldDilationErosion, index);
     if (iterations > 0 && program != nullptr) program->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
     for (int i = 0; i < iterations; ++i) {
       ITexture2D* target = targets[static_cast<std::size_t>(pingPong)];
@@ -662,13 +658,13 @@ bool PigmoraGraphicsController::StepDilationErosion(int levelIndex, int n, int m
     return drawn;
   };
   taps->Uniform2f("uInvTextureDimensions", inverseSize);
-  draw(taps, SlotName(EProgramSlot::FlowFieldDilationErosion, kFlowFieldTapsSlot), offsets,
+  draw(taps, SlotPassName(EProgramSlot::FlowFieldDilationErosion, kFlowFieldTapsSlot), offsets,
        {{m_outputTexture, nearest}, {flowField, nearest}});
   for (const std::vector<bool>& steps : passes) {
     const int index = FlowFieldStepsSlot(steps);
     ITexture2D* target = pair[static_cast<std::size_t>(pp)];
     if (!draw(Program(EProgramSlot::FlowFieldDilationErosion, index),
-              SlotName(EProgramSlot::FlowFieldDilationErosion, index), target,
+              SlotPassName(EProgramSlot::FlowFieldDilationErosion, index), target,
               {{m_outputTexture, nearest}, {offsets, nearest}}))
       continue;
     pp ^= 1;
@@ -801,7 +797,7 @@ void PigmoraGraphicsController::RenderLayerPaintHeight(int levelCode, ITexture2D
   IShaderProgram* program = Program(family, levelCode);
   if (program != nullptr)
     program->Uniform2f("uTextureScale", TextureScale(TextureDensity(first), m_masterScale * m_paintDabworkScale));
-  DrawPassWith(device, program, SlotName(family, levelCode), target,
+  DrawPassWith(device, program, SlotPassName(family, levelCode), target,
                {{flowField, &Nearest()}, {first, &Repeat()}, {m_paintMultitextureHeight ? second : nullptr, &Repeat()}},
                false);
 
@@ -809,7 +805,7 @@ void PigmoraGraphicsController::RenderLayerPaintHeight(int levelCode, ITexture2D
   const int passes = m_shaderSets.Sizes().normalMapLineIntegralIterations;
   if (passes <= 0 || m_levelTexelSizes.empty()) return;
   IShaderProgram* blur = Program(EProgramSlot::FlowAlignedBlur, levelCode);
-  const std::string blurName = SlotName(EProgramSlot::FlowAlignedBlur, levelCode);
+  const std::string blurName = SlotPassName(EProgramSlot::FlowAlignedBlur, levelCode);
   ITexture2D* other = OutputPairTexture(0);
   if (blur != nullptr) blur->Uniform2f("uInvTextureDimensions", m_levelTexelSizes[0]);
   ITexture2D* current = target;
