@@ -1,7 +1,8 @@
 #pragma once
 
 // What several of the painting controller's source files share: the illuminant of its programs, the texture
-// templates it draws with, the level index of each mask level name, and its brush and turbulence textures.
+// templates it draws with, the pass log's name of a program slot, the level index of each mask level name,
+// and its brush and turbulence textures.
 
 #include <array>
 #include <string>

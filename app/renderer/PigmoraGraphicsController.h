@@ -42,6 +42,9 @@ class ITexture2D;
 class IVertexArrayObject;
 class IVertexBuffer;
 }  // namespace QV::Graphics
+namespace QV::Shaders {
+struct sTile;
+}  // namespace QV::Shaders
 
 class BasicColorGraphicsController;
 class ColorGraphicsController;
@@ -179,6 +182,17 @@ public:
   void SetImage(CMTime time, int inputWidth, int inputHeight, int regionWidth, int regionHeight, int regionX,
                 int regionY, int scaledWidth, int scaledHeight, bool trimLastColumn, int orientation, int displayP3,
                 int pixelLayout, const void* pixels);
+  // SetImage's arguments as named fields.
+  struct sImageRequest {
+    CMTime time = CMTime::Invalid();
+    sFrameGeometry geometry;
+    bool trimLastColumn = false;
+    int orientation = 0;
+    int displayP3 = 0;
+    int pixelLayout = 1;
+    const void* pixels = nullptr;
+  };
+  void SetImage(const sImageRequest& request);
   void Configure(const sFrameGeometry& geometry, bool trimLastColumn, int orientation, int displayP3,
                  int pixelLayout);
   void UpdateGeometry();
@@ -297,11 +311,47 @@ public:
                    const QV::Math::CVector2<float>& inverseSize, QV::Graphics::ITexture2D* colorTexture,
                    QV::Graphics::ITexture2D* layerTexture, bool firstFace, bool featureOriginal,
                    const QV::Math::CMatrix4<float>& matrix, bool maskOnly);
+  // RenderLayer's arguments as named fields.
+  struct sLayerRequest {
+    int levelIndex = 0;
+    int levelCode = 0;
+    QV::Graphics::ITexture2D* source = nullptr;
+    QV::Graphics::ITexture2D* flowField = nullptr;
+    QV::Graphics::ITexture2D* mask = nullptr;
+    // The pair of textures of the level the passes draw into in turn.
+    std::vector<QV::Graphics::ITexture2D*>* targets = nullptr;
+    QV::Math::CVector2<float> inverseSize;
+    QV::Graphics::ITexture2D* colorTexture = nullptr;
+    QV::Graphics::ITexture2D* layerTexture = nullptr;
+    bool firstFace = true;
+    bool featureOriginal = false;
+    QV::Math::CMatrix4<float> matrix;
+    bool maskOnly = false;
+  };
+  void RenderLayer(const sLayerRequest& request);
   void RenderLayerMask(QV::Graphics::ITexture2D* source, const QV::Math::CVector2<float>& inverseSize, bool stipple,
                        bool uniformStipple, bool saturation, bool hue, int smoothingCount, int levelCode,
                        QV::Graphics::IShaderProgram* maskProgram, QV::Graphics::ITexture2D* fineFlowField,
                        QV::Graphics::ITexture2D* work, float saturationExponent, float hueExponent,
                        float colorfulnessWeight);
+  // RenderLayerMask's arguments as named fields.
+  struct sLayerMaskRequest {
+    QV::Graphics::ITexture2D* source = nullptr;
+    QV::Math::CVector2<float> inverseSize;
+    bool stipple = false;
+    bool uniformStipple = false;
+    bool saturation = false;
+    bool hue = false;
+    int smoothingCount = 1;
+    int levelCode = 0;
+    QV::Graphics::IShaderProgram* maskProgram = nullptr;
+    QV::Graphics::ITexture2D* fineFlowField = nullptr;
+    QV::Graphics::ITexture2D* work = nullptr;
+    float saturationExponent = 1.0f;
+    float hueExponent = 1.0f;
+    float colorfulnessWeight = 4.0f;
+  };
+  void RenderLayerMask(const sLayerMaskRequest& request);
   // Into flow-field texture targetIndex, or into target when one is given (a texture of targetIndex's size
   // that the flow-field passes do not use as scratch).
   void ComputeFlowField(QV::Graphics::ITexture2D* source, int sourceIndex, int targetIndex, bool smooth, bool relax,
@@ -461,6 +511,8 @@ private:
   void OutputAndFinish(QV::Graphics::IDevice* device, bool recording, bool present, bool directPresent);
   // The output texture of the pair that is not current.
   QV::Graphics::ITexture2D* OtherOutput() const;
+  // The passes of one layer (RenderLayer).
+  class LayerPasses;
   // A full-screen pass of the slot's program from the inputs into the other output, which becomes current;
   // uniforms, when given, are set on the program first. False when nothing was drawn.
   bool DrawIntoNext(QV::Graphics::IDevice* device, EProgramSlot slot, int index, std::initializer_list<sPassInput> inputs,
@@ -677,15 +729,23 @@ private:
   void SetTileUniforms(const QV::Math::CIVector4<int>& tileOutput, const QV::Math::CVector4<float>& textureRect,
                        int outputWidth, int outputHeight, std::size_t tileCount);
   void ResetTileUniforms();
+  // The steps of a tiled render (DrawHighResolution).
+  struct sTiledRender;
+  // Keeps the view's input frame and its pixels for LeaveTiledSetUp; false when there is none.
+  bool SaveInputFrame(QV::Graphics::IDevice* device);
+  // Shader set 1, no zoom, the off-screen target and the tiled output's texture repeats; answers the zoom
+  // to give back.
+  float EnterTiledSetUp(int outputWidth, int outputHeight);
+  // The view set-up again, with the kept input frame when there is one.
+  void LeaveTiledSetUp(float savedZoom, bool savedFrame);
+  // Renders one tile of the job, then reads its inner rectangle into the job's output.
+  void RenderTile(sTiledRender& job, const QV::Shaders::sTile& tile);
+  void PlaceTile(QV::Graphics::IDevice* device, sTiledRender& job, const QV::Shaders::sTile& tile);
 
   // The input frame current before a tiled render, with a copy of its pixels, set again afterwards.
   struct sSavedInputFrame {
-    CMTime time = CMTime::Invalid();
-    sFrameGeometry geometry;
-    bool trimLastColumn = false;
-    int orientation = 0;
-    int displayP3 = 0;
-    int pixelLayout = 1;
+    // The frame as SetImage takes it again; its pixels point into pixels when it is set.
+    sImageRequest image;
     std::vector<std::uint8_t> pixels;
   };
   sSavedInputFrame m_savedInputFrame;
@@ -720,6 +780,27 @@ public:
                         int outputWidth, int outputHeight, int scaledWidth, int scaledHeight, int orientation,
                         int cameraViewportOrientation, const void* pixels, CMTime pixelTime, long bytesPerRow,
                         void* buffer, CMTime* bufferTime);
+  // RenderAssetFrame's arguments as named fields (the camera viewport orientation is not used).
+  struct sAssetFrameRequest {
+    int inputWidth = 0;
+    int inputHeight = 0;
+    int regionWidth = 0;
+    int regionHeight = 0;
+    int regionX = 0;
+    int regionY = 0;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    int scaledWidth = 0;
+    int scaledHeight = 0;
+    int orientation = 0;
+    int cameraViewportOrientation = 0;
+    const void* pixels = nullptr;
+    CMTime pixelTime = CMTime::Invalid();
+    long bytesPerRow = 0;
+    void* buffer = nullptr;
+    CMTime* bufferTime = nullptr;
+  };
+  bool RenderAssetFrame(const sAssetFrameRequest& request);
   // The time of the output frame the recorder reads (three frames behind the newest), raw or smoothed
   // over its neighbours.
   CMTime OutputFrameTime(bool smoothed) const;

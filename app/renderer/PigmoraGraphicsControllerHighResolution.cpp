@@ -260,6 +260,159 @@ bool PigmoraGraphicsController::DrawUnstyledRegion(const std::uint8_t* source, i
   return true;
 }
 
+// What every tile of one tiled render shares.
+struct PigmoraGraphicsController::sTiledRender {
+  const std::uint8_t* source = nullptr;
+  int inputWidth = 0;
+  int inputHeight = 0;
+  int outputWidth = 0;
+  int outputHeight = 0;
+  int displayP3 = 0;
+  int pixelLayout = 0;
+  // Whether the output is of another size than the input (the tiles' texture matrix resamples).
+  bool scaled = false;
+  bool hasAlpha = false;
+  bool savedOffscreen = false;
+  std::size_t tileCount = 0;
+  std::uint8_t* output = nullptr;
+  std::uint64_t rowBytes = 0;
+  // A tile's gathered input rows and its read-back copy, made on first need.
+  std::vector<std::uint8_t> tileInput;
+  std::vector<std::uint8_t> tileOutput;
+};
+
+bool PigmoraGraphicsController::SaveInputFrame(IDevice* device) {
+  const sInputFrame& current = m_inputFrames[std::size_t(m_currentInputFrame)];
+  if (current.texture == nullptr) return false;
+  sImageRequest& image = m_savedInputFrame.image;
+  image.time = current.time;
+  image.geometry = m_frameGeometry;
+  image.trimLastColumn = m_trimLastColumn;
+  image.orientation = m_orientation;
+  image.displayP3 = m_displayP3;
+  image.pixelLayout = m_inputPixelLayout;
+  const int w = current.texture->Width(), h = current.texture->Height();
+  m_savedInputFrame.pixels.assign(std::size_t(w) * std::size_t(h) * 4, 0);
+  device->BeginRendering();
+  device->PrepareTextureForReading(current.texture);
+  device->EndRendering(true);
+  const bool saved = device->ReadColorBuffer(current.texture, 0, 0, w, h, m_savedInputFrame.pixels.data());
+  if (!saved) CLog::Line("PigmoraGraphicsController::DrawHighResolution: the view's input frame could not be kept");
+  return saved;
+}
+
+float PigmoraGraphicsController::EnterTiledSetUp(int outputWidth, int outputHeight) {
+  m_shaderSets.SetCurrentSet(1);
+  const float savedZoom = m_zoomScale;
+  SetZoomScale(1.0f);
+  if (savedZoom != 1.0f) {
+    // SetZoomScale refuses nothing at 1: the transform is the identity for the tiles.
+    m_zoomScale = 1.0f;
+    m_zoomTransform.Identity();
+  }
+  if (m_renderTarget != kTargetOffscreen) m_needsReconfigure = true;
+  m_renderTarget = kTargetOffscreen;
+  m_uniformsDirty = true;
+  m_tiledOutputSize = CIVector2<int>(outputWidth, outputHeight);
+  UpdateTextureRepeatFactors(outputWidth, outputHeight);
+  return savedZoom;
+}
+
+void PigmoraGraphicsController::LeaveTiledSetUp(float savedZoom, bool savedFrame) {
+  m_renderTarget = kTargetView;
+  m_uniformsDirty = true;
+  m_shaderSets.SetCurrentSet(0);
+  if (savedZoom != 1.0f) {
+    m_zoomScale = 1.0f;
+    SetZoomScale(savedZoom);
+  }
+  m_needsReconfigure = true;
+  if (savedFrame) {
+    m_savedInputFrame.image.pixels = m_savedInputFrame.pixels.data();
+    SetImage(m_savedInputFrame.image);
+    m_needsReconfigure = true;
+  }
+  m_savedInputFrame.image.pixels = nullptr;
+  m_savedInputFrame.pixels.clear();
+  m_savedInputFrame.pixels.shrink_to_fit();
+}
+
+void PigmoraGraphicsController::RenderTile(sTiledRender& job, const sTile& tile) {
+  // The tile's input rectangle, kept inside the input.
+  const int inputWidth = job.inputWidth;
+  const int ix = std::clamp(tile.input.x, 0, inputWidth - 1), iy = std::clamp(tile.input.y, 0, job.inputHeight - 1);
+  const int iw = std::clamp(tile.input.z, 1, inputWidth - ix), ih = std::clamp(tile.input.w, 1, job.inputHeight - iy);
+  const std::uint8_t* pixels = job.source + (std::size_t(iy) * std::size_t(inputWidth) + std::size_t(ix)) * 4;
+  if (iw != inputWidth) {
+    // Rows of a part of the input are gathered; whole rows are read where they lie.
+    job.tileInput.resize(std::size_t(iw) * std::size_t(ih) * 4);
+    for (int y = 0; y < ih; ++y)
+      std::memcpy(&job.tileInput[std::size_t(y) * std::size_t(iw) * 4],
+                  job.source + ((std::size_t(iy) + std::size_t(y)) * std::size_t(inputWidth) + std::size_t(ix)) * 4,
+                  std::size_t(iw) * 4);
+    pixels = job.tileInput.data();
+  }
+  m_renderTarget = kTargetOffscreen;
+  SetImage({.time = CMTime::Invalid(),
+            .geometry = {iw, ih, iw, ih, 0, 0, tile.output.z, tile.output.w},
+            .displayP3 = job.displayP3,
+            .pixelLayout = job.pixelLayout,
+            .pixels = pixels});
+  if (job.scaled) {
+    CMatrix4<float> translate, scale;
+    translate.Translate(tile.textureOffset.x, tile.textureOffset.y, 0.0f);
+    scale.Scale(tile.textureScale.x, tile.textureScale.y, 1.0f);
+    SetTextureMatrix(translate * scale * m_inputTextureTransform);
+  }
+  const float outputWidth = float(job.outputWidth), outputHeight = float(job.outputHeight);
+  const CVector4<float> textureRect(float(tile.output.x) / outputWidth,
+                                    float(job.outputHeight - tile.output.w - tile.output.y) / outputHeight,
+                                    float(tile.output.z) / outputWidth, float(tile.output.w) / outputHeight);
+  SetTileUniforms(tile.output, textureRect, job.outputWidth, job.outputHeight, job.tileCount);
+
+  m_renderingOffscreen = true;
+  m_needsUpdate = true;
+  RenderFrame();
+  m_renderingOffscreen = job.savedOffscreen;
+}
+
+void PigmoraGraphicsController::PlaceTile(IDevice* device, sTiledRender& job, const sTile& tile) {
+  // The inner rectangle, read top row first and placed at its place in the output.
+  const CIVector4<int>& inner = tile.inner;
+  const bool blueFirst = m_outputTexture == nullptr || m_outputTexture->PixelFormat() == EPixelFormat::BGRA8;
+  const bool direct = blueFirst && inner.x == 0 && inner.z == job.outputWidth;
+  std::uint8_t* const innerStart = job.output + std::size_t(inner.y) * job.rowBytes;
+  if (!direct) job.tileOutput.resize(std::size_t(inner.z) * std::size_t(inner.w) * 4);
+  std::uint8_t* const readInto = direct ? innerStart : job.tileOutput.data();
+  bool read = m_outputTexture != nullptr;
+  if (read) {
+    device->BeginRendering();
+    device->PrepareTextureForReading(m_outputTexture);
+    device->EndRendering(true);
+    read = device->ReadColorBuffer(m_outputTexture, inner.x - tile.output.x, inner.y - tile.output.y, inner.z, inner.w,
+                                   readInto);
+  }
+  if (!read) {
+    CLog::Format("PigmoraGraphicsController::DrawHighResolution: tile (%d, %d) could not be read; left black", inner.x,
+                 inner.y);
+    std::fill(readInto, readInto + std::size_t(inner.z) * std::size_t(inner.w) * 4, std::uint8_t(0));
+  }
+  for (int y = 0; y < inner.w; ++y) {
+    const std::uint8_t* p = readInto + std::size_t(y) * std::size_t(inner.z) * 4;
+    std::uint8_t* q = job.output + (std::size_t(inner.y) + std::size_t(y)) * job.rowBytes + std::size_t(inner.x) * 4;
+    if (direct) {
+      // Already in place.
+    } else if (blueFirst) {
+      std::memcpy(q, p, std::size_t(inner.z) * 4);
+    } else {
+      for (int x = 0; x < inner.z; ++x, p += 4, q += 4) q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = p[3];
+      q -= std::size_t(inner.z) * 4;
+    }
+    if (!job.hasAlpha)
+      for (int x = 0; x < inner.z; ++x) q[std::size_t(x) * 4 + 3] = 255;
+  }
+}
+
 PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawHighResolution(
     int inputWidth, int inputHeight, int regionWidth, int regionHeight, int regionX, int regionY, int outputWidth,
     int outputHeight, int orientation, int displayP3, int pixelLayout, const PixelProvider& provider) {
@@ -314,138 +467,48 @@ PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawH
                  m_useMemoryMappedOutput ? "memory-mapped" : "heap", outputWidth, outputHeight);
     return {};
   }
+  sHighResolutionImage image;
+  image.width = outputWidth;
+  image.height = outputHeight;
+  image.displayP3 = displayP3;
+  image.orientation = orientation;
+  image.memoryMapped = m_useMemoryMappedOutput;
 
   if (m_unstyledOutput) {
     // Without a style the output is the picture itself: the region resampled to the output size.
     if (!DrawUnstyledRegion(source, inputWidth, regionWidth, regionHeight, regionX, regionY, outputWidth, outputHeight,
-                        pixelLayout, output.get())) {
+                            pixelLayout, output.get()))
       return {};
-    }
     if (m_progressBlock) m_progressBlock(1.0);
-    sHighResolutionImage image;
-    image.width = outputWidth;
-    image.height = outputHeight;
-    image.displayP3 = displayP3;
-    image.orientation = orientation;
-    image.memoryMapped = m_useMemoryMappedOutput;
     image.pixels = std::move(output);
     return image;
   }
 
-  const bool hasAlpha = PrepareTransparentVignette(false) || m_transparencyMask.SurfaceTransparent();
-
+  sTiledRender job;
+  job.hasAlpha = PrepareTransparentVignette(false) || m_transparencyMask.SurfaceTransparent();
   // The view's input frame, set again afterwards.
-  const sInputFrame& current = m_inputFrames[std::size_t(m_currentInputFrame)];
-  bool savedFrame = false;
-  if (current.texture != nullptr) {
-    m_savedInputFrame.time = current.time;
-    m_savedInputFrame.geometry = m_frameGeometry;
-    m_savedInputFrame.trimLastColumn = m_trimLastColumn;
-    m_savedInputFrame.orientation = m_orientation;
-    m_savedInputFrame.displayP3 = m_displayP3;
-    m_savedInputFrame.pixelLayout = m_inputPixelLayout;
-    const int w = current.texture->Width(), h = current.texture->Height();
-    m_savedInputFrame.pixels.assign(std::size_t(w) * std::size_t(h) * 4, 0);
-    device->BeginRendering();
-    device->PrepareTextureForReading(current.texture);
-    device->EndRendering(true);
-    savedFrame = device->ReadColorBuffer(current.texture, 0, 0, w, h, m_savedInputFrame.pixels.data());
-    if (!savedFrame) CLog::Line("PigmoraGraphicsController::DrawHighResolution: the view's input frame could not be kept");
-  }
-
-  m_shaderSets.SetCurrentSet(1);
-  const float savedZoom = m_zoomScale;
-  SetZoomScale(1.0f);
-  if (savedZoom != 1.0f) {
-    // SetZoomScale refuses nothing at 1: the transform is the identity for the tiles.
-    m_zoomScale = 1.0f;
-    m_zoomTransform.Identity();
-  }
-  if (m_renderTarget != kTargetOffscreen) m_needsReconfigure = true;
-  m_renderTarget = kTargetOffscreen;
-  m_uniformsDirty = true;
-  const bool savedOffscreen = m_renderingOffscreen;
-
-  m_tiledOutputSize = CIVector2<int>(outputWidth, outputHeight);
-  UpdateTextureRepeatFactors(outputWidth, outputHeight);
-  const bool scaled = inputWidth != outputWidth || inputHeight != outputHeight;
-
-  // The read-back goes straight into the output where a tile's inner rectangle is whole output rows in the
-  // output's byte order; otherwise through a copy of the tile's size, made on first need.
-  std::vector<std::uint8_t> tileInput, tileOutput;
+  const bool savedFrame = SaveInputFrame(device);
+  const float savedZoom = EnterTiledSetUp(outputWidth, outputHeight);
+  job.source = source;
+  job.inputWidth = inputWidth;
+  job.inputHeight = inputHeight;
+  job.outputWidth = outputWidth;
+  job.outputHeight = outputHeight;
+  job.displayP3 = displayP3;
+  job.pixelLayout = pixelLayout;
+  job.scaled = inputWidth != outputWidth || inputHeight != outputHeight;
+  job.savedOffscreen = m_renderingOffscreen;
+  job.tileCount = tiles.size();
+  job.output = output.get();
+  job.rowBytes = rowBytes;
 
   // The tiles move the signature's content transform; the view's own comes back afterwards.
   const CMatrix4<float> strokeContent = m_strokeGraphicsController->ContentTransform();
   std::size_t done = 0;
   for (const sTile& tile : tiles) {
-    // The tile's input rectangle, kept inside the input.
-    const int ix = std::clamp(tile.input.x, 0, inputWidth - 1), iy = std::clamp(tile.input.y, 0, inputHeight - 1);
-    const int iw = std::clamp(tile.input.z, 1, inputWidth - ix), ih = std::clamp(tile.input.w, 1, inputHeight - iy);
-    const std::uint8_t* pixels = source + (std::size_t(iy) * std::size_t(inputWidth) + std::size_t(ix)) * 4;
-    if (iw != inputWidth) {
-      // Rows of a part of the input are gathered; whole rows are read where they lie.
-      tileInput.resize(std::size_t(iw) * std::size_t(ih) * 4);
-      for (int y = 0; y < ih; ++y)
-        std::memcpy(&tileInput[std::size_t(y) * std::size_t(iw) * 4],
-                    source + ((std::size_t(iy) + std::size_t(y)) * std::size_t(inputWidth) + std::size_t(ix)) * 4,
-                    std::size_t(iw) * 4);
-      pixels = tileInput.data();
-    }
-    m_renderTarget = kTargetOffscreen;
-    SetImage(CMTime::Invalid(), iw, ih, iw, ih, 0, 0, tile.output.z, tile.output.w, false, 0, displayP3,
-             pixelLayout, pixels);
-    if (scaled) {
-      CMatrix4<float> translate, scale;
-      translate.Translate(tile.textureOffset.x, tile.textureOffset.y, 0.0f);
-      scale.Scale(tile.textureScale.x, tile.textureScale.y, 1.0f);
-      SetTextureMatrix(translate * scale * m_inputTextureTransform);
-    }
-    const CVector4<float> textureRect(float(tile.output.x) / float(outputWidth),
-                                      float(outputHeight - tile.output.w - tile.output.y) / float(outputHeight),
-                                      float(tile.output.z) / float(outputWidth),
-                                      float(tile.output.w) / float(outputHeight));
-    SetTileUniforms(tile.output, textureRect, outputWidth, outputHeight, tiles.size());
-
-    m_renderingOffscreen = true;
-    m_needsUpdate = true;
-    RenderFrame();
-    m_renderingOffscreen = savedOffscreen;
-
-    // The inner rectangle, read top row first and placed at its place in the output.
-    const CIVector4<int>& inner = tile.inner;
-    const bool blueFirst = m_outputTexture == nullptr || m_outputTexture->PixelFormat() == EPixelFormat::BGRA8;
-    const bool direct = blueFirst && inner.x == 0 && inner.z == outputWidth;
-    std::uint8_t* const innerStart = output.get() + std::size_t(inner.y) * rowBytes;
-    if (!direct) tileOutput.resize(std::size_t(inner.z) * std::size_t(inner.w) * 4);
-    std::uint8_t* const readInto = direct ? innerStart : tileOutput.data();
-    bool read = m_outputTexture != nullptr;
-    if (read) {
-      device->BeginRendering();
-      device->PrepareTextureForReading(m_outputTexture);
-      device->EndRendering(true);
-      read = device->ReadColorBuffer(m_outputTexture, inner.x - tile.output.x, inner.y - tile.output.y, inner.z,
-                                     inner.w, readInto);
-    }
-    if (!read) {
-      CLog::Format("PigmoraGraphicsController::DrawHighResolution: tile (%d, %d) could not be read; left black",
-                   inner.x, inner.y);
-      std::fill(readInto, readInto + std::size_t(inner.z) * std::size_t(inner.w) * 4, std::uint8_t(0));
-    }
-    for (int y = 0; y < inner.w; ++y) {
-      const std::uint8_t* p = readInto + std::size_t(y) * std::size_t(inner.z) * 4;
-      std::uint8_t* q = output.get() + (std::size_t(inner.y) + std::size_t(y)) * rowBytes + std::size_t(inner.x) * 4;
-      if (direct) {
-        // Already in place.
-      } else if (blueFirst) {
-        std::memcpy(q, p, std::size_t(inner.z) * 4);
-      } else {
-        for (int x = 0; x < inner.z; ++x, p += 4, q += 4) q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = p[3];
-        q -= std::size_t(inner.z) * 4;
-      }
-      if (!hasAlpha)
-        for (int x = 0; x < inner.z; ++x) q[std::size_t(x) * 4 + 3] = 255;
-    }
-    m_lastHighResolutionTiles.push_back(inner);
+    RenderTile(job, tile);
+    PlaceTile(device, job, tile);
+    m_lastHighResolutionTiles.push_back(tile.inner);
     ++done;
     if (m_progressBlock) m_progressBlock(double(done) / double(tiles.size()));
   }
@@ -454,34 +517,11 @@ PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawH
   m_strokeGraphicsController->SetContentTransform(strokeContent);
   // The block stays mapped until the result lets go of it.
   mapped.reset();
-  if (scaled) SetTextureMatrix(m_inputTextureTransform);
+  if (job.scaled) SetTextureMatrix(m_inputTextureTransform);
   RestoreVignetteColor();
+  LeaveTiledSetUp(savedZoom, savedFrame);
 
-  m_renderTarget = kTargetView;
-  m_uniformsDirty = true;
-  m_shaderSets.SetCurrentSet(0);
-  if (savedZoom != 1.0f) {
-    m_zoomScale = 1.0f;
-    SetZoomScale(savedZoom);
-  }
-  m_needsReconfigure = true;
-  if (savedFrame) {
-    const sFrameGeometry& g = m_savedInputFrame.geometry;
-    SetImage(m_savedInputFrame.time, g.inputWidth, g.inputHeight, g.regionWidth, g.regionHeight, g.regionX, g.regionY,
-             g.scaledWidth, g.scaledHeight, m_savedInputFrame.trimLastColumn, m_savedInputFrame.orientation,
-             m_savedInputFrame.displayP3, m_savedInputFrame.pixelLayout, m_savedInputFrame.pixels.data());
-    m_needsReconfigure = true;
-  }
-  m_savedInputFrame.pixels.clear();
-  m_savedInputFrame.pixels.shrink_to_fit();
-
-  sHighResolutionImage image;
-  image.width = outputWidth;
-  image.height = outputHeight;
-  image.hasAlpha = hasAlpha;
-  image.displayP3 = displayP3;
-  image.orientation = orientation;
-  image.memoryMapped = m_useMemoryMappedOutput;
+  image.hasAlpha = job.hasAlpha;
   image.pixels = std::move(output);
   return image;
 }

@@ -72,6 +72,24 @@ void PigmoraGraphicsController::SetImage(CMTime time, int inputWidth, int inputH
                                          int regionHeight, int regionX, int regionY, int scaledWidth,
                                          int scaledHeight, bool trimLastColumn, int orientation, int displayP3,
                                          int pixelLayout, const void* pixels) {
+  SetImage({.time = time,
+            .geometry = {inputWidth, inputHeight, regionWidth, regionHeight, regionX, regionY, scaledWidth, scaledHeight},
+            .trimLastColumn = trimLastColumn,
+            .orientation = orientation,
+            .displayP3 = displayP3,
+            .pixelLayout = pixelLayout,
+            .pixels = pixels});
+}
+
+void PigmoraGraphicsController::SetImage(const sImageRequest& request) {
+  const sFrameGeometry& geometry = request.geometry;
+  const int inputWidth = geometry.inputWidth, inputHeight = geometry.inputHeight;
+  const int regionWidth = geometry.regionWidth, regionHeight = geometry.regionHeight;
+  const int scaledWidth = geometry.scaledWidth, scaledHeight = geometry.scaledHeight;
+  const bool trimLastColumn = request.trimLastColumn;
+  int orientation = request.orientation;
+  const int displayP3 = request.displayP3, pixelLayout = request.pixelLayout;
+  const void* const pixels = request.pixels;
   if (inputWidth < 1 || inputHeight < 1 || regionWidth < 1 || regionHeight < 1 || scaledWidth < 1 ||
       scaledHeight < 1 || pixelLayout < 0 || pixelLayout > 4) {
     CLog::Format("PigmoraGraphicsController::SetImage: refused an image of %d x %d (region %d x %d, scaled %d x %d, "
@@ -83,8 +101,6 @@ void PigmoraGraphicsController::SetImage(CMTime time, int inputWidth, int inputH
     CLog::Format("PigmoraGraphicsController::SetImage: orientation %d taken as up", orientation);
     orientation = 0;
   }
-  const sFrameGeometry geometry{inputWidth, inputHeight, regionWidth, regionHeight,
-                                regionX,    regionY,     scaledWidth, scaledHeight};
   if (m_needsReconfigure || m_inputFrames[0].texture == nullptr || !(geometry == m_frameGeometry) ||
       trimLastColumn != m_trimLastColumn || orientation != m_orientation || pixelLayout != m_inputPixelLayout ||
       displayP3 != m_displayP3) {
@@ -99,7 +115,7 @@ void PigmoraGraphicsController::SetImage(CMTime time, int inputWidth, int inputH
     if (device != nullptr && frame.texture != nullptr)
       device->Texture()->SetTexture2D(frame.texture, 0, 0, frame.texture->Width(), frame.texture->Height(), 0, 1,
                                       pixels);
-    frame.time = time;
+    frame.time = request.time;
   }
 
   m_needsUpdate = true;

@@ -67,10 +67,6 @@ void SetStippleNoise(IShaderProgram* program, const CIVector2<int>& levelSize, f
     program->Uniform2f("uNoiseSize", CVector2<float>(float(noise->Width()), float(noise->Height())));
 }
 
-std::string SlotName(EProgramSlot family, int index = 0) {
-  return PigmoraShaderSets::SlotName(PigmoraShaderSets::Position(family, index));
-}
-
 }  // namespace
 
 ITexture2D* PigmoraGraphicsController::FlowFieldTexture(int level) const {
@@ -112,311 +108,366 @@ CVector2<float> PigmoraGraphicsController::TextureScale(float density, float sca
 
 // --- The layer ---
 
+// The passes of one brush-stroke layer, in the order RenderLayer draws them. Every pass writes the next
+// texture of the current pair (the level's, then the working size's), which becomes current.
+class PigmoraGraphicsController::LayerPasses {
+public:
+  LayerPasses(PigmoraGraphicsController& controller, IDevice* device, const sLayerRequest& request)
+      : c(controller), m_device(device), r(request), m_code(static_cast<std::size_t>(request.levelCode)),
+        m_level(controller.m_maskLevels[m_code]), m_sizes(controller.m_shaderSets.Sizes()),
+        m_fullScreen(device->FullScreenQuadModelViewProjectionMatrix()), m_pair(request.targets) {}
+
+  // 1. The level image, limited by the mask when there is one; false when the level cannot start.
+  bool Start();
+  // 4. and 5. Distortion and diffusion along the flow field.
+  void Distort();
+  void Diffuse();
+  // 6. Dilation, erosion and dilation of the layer.
+  void DilateErode();
+  // 3. and 7. The mask's dilation and erosion.
+  void DilateErodeMask() { c.DilateErodeMask(r.levelCode, r.flowField, r.inverseSize, *m_pair, m_pp, r.matrix); }
+  // 8. Strokes: line integrals along the flow field.
+  void Strokes();
+  // 9. Up to the working size, one level at a time; from here on the passes use the output pair.
+  void Upsample();
+  // 10. Sharpening along the flow field.
+  void Sharpen();
+  // 11. to 13. The level image blended back, the level's colour and the dry brush; true when the layer's
+  // coverage went to the work texture's red alone.
+  bool Color();
+  // 14. A final isotropic smoothing of the layer (and of its alpha copy in the work texture).
+  void Smooth(bool redOnly);
+  // 15. The layer's channel of the layer texture (and alpha).
+  void IntoLayerTexture(bool redOnly);
+  // 16. The fine and features layers for cached redraws.
+  void IntoCache();
+  // 17. The layer blended into the colour texture.
+  void Blend();
+
+private:
+  // The next target of the current pair.
+  ITexture2D* Next() {
+    ITexture2D* target = (*m_pair)[static_cast<std::size_t>(m_pp)];
+    m_pp ^= 1;
+    return target;
+  }
+  // One pass of a slot's program with the layer's matrix (put back to the full-screen quad after the draw,
+  // so that other passes of the same program are not moved).
+  bool Pass(EProgramSlot slot, int index, ITexture2D* target, std::initializer_list<sPassInput> inputs, bool clear,
+            const std::function<void(IShaderProgram*)>& uniforms);
+  // A pass into the next target that becomes current once drawn.
+  void PassIntoNext(EProgramSlot slot, int index, std::initializer_list<sPassInput> inputs,
+                    const std::function<void(IShaderProgram*)>& uniforms) {
+    ITexture2D* target = Next();
+    if (Pass(slot, index, target, inputs, true, uniforms)) c.m_outputTexture = target;
+  }
+  // One dilation or erosion step of the layer.
+  void DilationErosionStep(bool dilate);
+  // Both passes of a smoothing family's pair for the level over texture.
+  void SmoothTexture(EProgramSlot family, ITexture2D* texture);
+
+  PigmoraGraphicsController& c;
+  IDevice* m_device;
+  const sLayerRequest& r;
+  std::size_t m_code;
+  const sMaskLevel& m_level;
+  const PigmoraShaderSets::sSetSizes& m_sizes;
+  const CMatrix4<float>& m_fullScreen;
+  std::vector<ITexture2D*>* m_pair;
+  int m_pp = 0;
+  const CTextureTemplate* linear = &Linear();
+  const CTextureTemplate* nearest = &Nearest();
+};
+
+bool PigmoraGraphicsController::LayerPasses::Pass(EProgramSlot slot, int index, ITexture2D* target,
+                                                  std::initializer_list<sPassInput> inputs, bool clear,
+                                                  const std::function<void(IShaderProgram*)>& uniforms) {
+  IShaderProgram* program = c.Program(slot, index);
+  if (program != nullptr) {
+    program->UniformMatrix4f("uModelViewProjectionMatrix", r.matrix);
+    if (uniforms) uniforms(program);
+  }
+  const bool drawn = c.DrawPassWith(m_device, program, SlotPassName(slot, index), target, inputs,
+                                    clear && NeedsClear(program, r.matrix == m_fullScreen));
+  if (program != nullptr && !(r.matrix == m_fullScreen))
+    program->UniformMatrix4f("uModelViewProjectionMatrix", m_fullScreen);
+  return drawn;
+}
+
+bool PigmoraGraphicsController::LayerPasses::Start() {
+  ITexture2D* target = Next();
+  bool drawn;
+  if (r.mask == nullptr) {
+    drawn = Pass(EProgramSlot::PassThruOpaque, 0, target, {{r.source, linear}}, true, nullptr);
+  } else if (m_level.renderMaskOnly) {
+    drawn = Pass(m_level.maskInvert ? EProgramSlot::Alpha : EProgramSlot::InverseAlpha, 0, target,
+                 {{r.mask, linear}}, true, nullptr);
+  } else {
+    drawn = Pass(m_level.maskInvert ? EProgramSlot::LayerAlpha : EProgramSlot::LayerInverseAlpha, 0, target,
+                 {{r.source, linear}, {r.mask, linear}}, true, nullptr);
+  }
+  if (!drawn) return false;
+  c.m_outputTexture = target;
+  return true;
+}
+
+void PigmoraGraphicsController::LayerPasses::Distort() {
+  if (!(c.m_distortStrength[m_code] > 0.0f) || c.m_distortIterations[m_code] <= 0) return;
+  // The displacement reaches as far in the picture at any output size: the record's scale widens it for a
+  // full-resolution output, as it does the diffusion's.
+  const CVector2<float> dimensions = Times(r.inverseSize, c.m_distortDimensionMultiplier[m_code] * m_sizes.scaleF);
+  const CVector2<float> noiseScale = c.TextureScale(c.TextureDensity(c.m_noiseTexture), c.m_distortScale[m_code]);
+  for (int i = 0; i < c.m_distortIterations[m_code]; ++i)
+    // The program reads the flow field, then the noise, then the image.
+    PassIntoNext(EProgramSlot::ImagePerturbation, 0,
+                 {{r.flowField, linear}, {c.m_noiseTexture, &NearestRepeat()}, {c.m_outputTexture, linear}},
+                 [&](IShaderProgram* p) {
+                   p->Uniform2f("uInvTextureDimensions", dimensions);
+                   p->Uniform1f("uStrength", c.m_distortStrength[m_code]);
+                   p->Uniform2f("uNoiseScale", noiseScale);
+                 });
+}
+
+void PigmoraGraphicsController::LayerPasses::Diffuse() {
+  const int count = m_sizes.diffusionLineIntegralIterations[m_code];
+  const float multiplier = float(m_level.diffusionDimensionMultiplier);
+  const CVector2<float> dimensions = Times(r.inverseSize, multiplier * m_sizes.scaleF);
+  const CTextureTemplate* flowSampling = multiplier < 2.0f ? linear : nearest;
+  for (int i = 0; i < count; ++i)
+    PassIntoNext(EProgramSlot::LineIntegralSecond, 0, {{c.m_outputTexture, linear}, {r.flowField, flowSampling}},
+                 [&](IShaderProgram* p) { p->Uniform2f("uInvTextureDimensions", dimensions); });
+}
+
+void PigmoraGraphicsController::LayerPasses::DilationErosionStep(bool dilate) {
+  if (c.m_flowFieldDilationErosion) {
+    PassIntoNext(EProgramSlot::FlowFieldDilationErosion, dilate ? 0 : 1,
+                 {{c.m_outputTexture, nearest}, {r.flowField, nearest}},
+                 [&](IShaderProgram* p) { p->Uniform2f("uInvTextureDimensions", r.inverseSize); });
+    return;
+  }
+  IShaderProgram* first = c.Program(EProgramSlot::DilationErosion, dilate ? 0 : 2);
+  IShaderProgram* second = c.Program(EProgramSlot::DilationErosion, dilate ? 1 : 3);
+  if (first == nullptr || second == nullptr) {
+    CLog::Line("PigmoraGraphicsController: a dilation/erosion step is skipped: its programs were not made");
+    return;
+  }
+  ITexture2D* scratch = (*m_pair)[static_cast<std::size_t>(m_pp)];
+  if (c.m_passLog != nullptr)
+    c.m_passLog->push_back({SlotPassName(EProgramSlot::DilationErosion, dilate ? 0 : 2), c.m_outputTexture});
+  first->UniformMatrix4f("uModelViewProjectionMatrix", r.matrix);
+  second->UniformMatrix4f("uModelViewProjectionMatrix", r.matrix);
+  if (dilate)
+    CRender::Dilation(m_device, c.m_quadVertexArray, first, second, c.m_outputTexture, r.inverseSize, scratch);
+  else
+    CRender::Erosion(m_device, c.m_quadVertexArray, first, second, c.m_outputTexture, r.inverseSize, scratch);
+  first->UniformMatrix4f("uModelViewProjectionMatrix", m_fullScreen);
+  second->UniformMatrix4f("uModelViewProjectionMatrix", m_fullScreen);
+}
+
+void PigmoraGraphicsController::LayerPasses::DilateErode() {
+  if (m_level.dilationErosionIterations <= 0) return;
+  const int n = m_level.dilationErosionIterations;
+  const int m = std::max(1, c.m_fullErosion ? 2 * n : n);
+  if (c.m_flowFieldDilationErosion &&
+      c.StepDilationErosion(r.levelIndex, n, m, r.flowField, r.inverseSize, *m_pair, m_pp, r.matrix))
+    return;
+  for (int i = 0; i < n; ++i) DilationErosionStep(true);
+  for (int i = 0; i < m; ++i) DilationErosionStep(false);
+  for (int i = 0; i < n; ++i) DilationErosionStep(true);
+}
+
+void PigmoraGraphicsController::LayerPasses::Strokes() {
+  const bool hatched = m_level.hatched;
+  const int count = hatched ? c.m_lineIntegralIterations[m_code] : m_sizes.lineIntegralIterations[m_code];
+  const int divisor = std::max(1, r.levelIndex);
+  const int passes = (count + divisor - 1) / divisor;
+  const CVector2<float> dimensions = hatched ? Times(r.inverseSize, 2.0f * m_sizes.scaleF) : r.inverseSize;
+  const CTextureTemplate* flowSampling = hatched || m_level.nonHatchedNearestFiltering ? nearest : linear;
+  for (int i = 0; i < passes; ++i)
+    PassIntoNext(EProgramSlot::LineIntegral, 0, {{c.m_outputTexture, linear}, {r.flowField, flowSampling}},
+                 [&](IShaderProgram* p) { p->Uniform2f("uInvTextureDimensions", dimensions); });
+}
+
+void PigmoraGraphicsController::LayerPasses::Upsample() {
+  if (r.levelIndex <= 0) return;
+  IShaderProgram* bicubic = c.Program(EProgramSlot::BicubicRaw);
+  if (bicubic == nullptr) {
+    CLog::Line("PigmoraGraphicsController: the layer is not brought to the working size: its program was not made");
+  } else {
+    bicubic->UniformMatrix4f("uModelViewProjectionMatrix", r.matrix);
+    for (int l = std::min(r.levelIndex, 4); l >= 1; --l) {
+      std::vector<ITexture2D*>& larger = c.m_textureLists[static_cast<std::size_t>(l - 1)];
+      ITexture2D* target = larger[0] == c.m_outputTexture ? larger[1] : larger[0];
+      if (c.m_passLog != nullptr) c.m_passLog->push_back({SlotPassName(EProgramSlot::BicubicRaw), target});
+      // Our bicubic program places its taps in the source's texels: it takes the source's size.
+      const CIVector2<int> size = c.m_levelSizes[static_cast<std::size_t>(l)];
+      CRender::BicubicUpsample(m_device, bicubic, c.m_quadVertexArray, c.m_outputTexture,
+                               c.m_levelTexelSizes[static_cast<std::size_t>(l)],
+                               CVector2<float>(float(size.x), float(size.y)), target);
+      c.m_outputTexture = target;
+    }
+    bicubic->UniformMatrix4f("uModelViewProjectionMatrix", m_fullScreen);
+  }
+  m_pair = &c.m_textureLists[0];
+  m_pp = (*m_pair)[0] == c.m_outputTexture ? 1 : 0;
+}
+
+void PigmoraGraphicsController::LayerPasses::Sharpen() {
+  if (!(c.m_sharpness[m_code] > 0.0f)) return;
+  PassIntoNext(EProgramSlot::Sharpness, r.levelCode, {{c.m_outputTexture, linear}, {r.flowField, linear}},
+               [&](IShaderProgram* p) { p->Uniform2f("uInvTextureDimensions", c.m_levelTexelSizes[0]); });
+}
+
+bool PigmoraGraphicsController::LayerPasses::Color() {
+  // 11. The level image blended back over the layer.
+  if (m_level.originalStrength > 0.0f)
+    Pass(c.m_originalBlendShaderProgramBug ? EProgramSlot::StrengthOver : EProgramSlot::StrengthAccumulate, 0,
+         c.m_outputTexture, {{r.source, linear}}, false,
+         [&](IShaderProgram* p) { p->Uniform1f("uStrength", m_level.originalStrength); });
+  if (r.featureOriginal)
+    Pass(EProgramSlot::StrengthAccumulate, 0, c.m_outputTexture, {{r.source, linear}}, false,
+         [&](IShaderProgram* p) { p->Uniform1f("uStrength", c.m_featureOriginalStrength); });
+
+  // 12. The level's hue, saturation and value.
+  if (m_level.hsv.x != 0.0f || m_level.hsv.y != 0.0f || m_level.hsv.z != 0.0f)
+    PassIntoNext(EProgramSlot::LevelColor, r.levelCode, {{c.m_outputTexture, linear}}, nullptr);
+
+  // 13. Dry brush.
+  bool redOnly = false;
+  const float strength = c.m_dryBrushGlobalStrength * c.m_dryBrushStrength[m_code];
+  if (!(strength > 0.0f)) return redOnly;
+  if (r.mask != nullptr && c.m_transparencyMask.SurfaceTransparent()) {
+    IShaderProgram* toRed = c.Program(EProgramSlot::BaseLayerMaskToRed);
+    if (toRed != nullptr) {
+      sColorMask red;
+      red.Set({0}, true);
+      toRed->ColorMask(red);
+      redOnly = Pass(EProgramSlot::BaseLayerMaskToRed, 0, c.m_workTexture, {{c.m_outputTexture, linear}}, true, nullptr);
+    }
+  }
+  const int variant = r.mask != nullptr ? 1 : (c.EnabledSubmaskCount() > 0 ? 2 : 0);
+  const CVector2<float> scale =
+      c.TextureScale(c.TextureDensity(c.m_dryBrushTexture), c.m_masterScale * c.m_dryBrushScale[m_code]);
+  PassIntoNext(EProgramSlot::DryDabwork, variant,
+               {{r.flowField, linear}, {c.m_dryBrushTexture, &Repeat()}, {c.m_outputTexture, linear}},
+               [&](IShaderProgram* p) {
+                 p->Uniform2f("uDabworkScale", scale);
+                 p->Uniform2f("uDabworkTranslate", c.m_dryBrushTranslate[m_code]);
+                 p->Uniform1f("uStrength", strength);
+               });
+  return redOnly;
+}
+
+void PigmoraGraphicsController::LayerPasses::SmoothTexture(EProgramSlot family, ITexture2D* texture) {
+  IShaderProgram* first = c.Program(family, r.levelCode * 2);
+  IShaderProgram* second = c.Program(family, r.levelCode * 2 + 1);
+  ITexture2D* intermediate = (*m_pair)[static_cast<std::size_t>(m_pp)];
+  if (first == nullptr || second == nullptr || intermediate == texture) {
+    CLog::Format("PigmoraGraphicsController: the %s smoothing is skipped: its programs were not made",
+                 SlotPassName(family, r.levelCode * 2).c_str());
+    return;
+  }
+  if (c.m_passLog != nullptr) c.m_passLog->push_back({SlotPassName(family, r.levelCode * 2), texture});
+  first->UniformMatrix4f("uModelViewProjectionMatrix", r.matrix);
+  second->UniformMatrix4f("uModelViewProjectionMatrix", r.matrix);
+  CRender::TwoPass(m_device, first, second, c.m_levelTexelSizes[0], true, c.m_quadVertexArray, texture, intermediate,
+                   texture, Linear());
+  first->UniformMatrix4f("uModelViewProjectionMatrix", m_fullScreen);
+  second->UniformMatrix4f("uModelViewProjectionMatrix", m_fullScreen);
+}
+
+void PigmoraGraphicsController::LayerPasses::Smooth(bool redOnly) {
+  if (!m_level.isotropicGaussian) return;
+  SmoothTexture(EProgramSlot::LevelSmoothing, c.m_outputTexture);
+  if (redOnly) SmoothTexture(EProgramSlot::LevelMaskSmoothing, c.m_workTexture);
+}
+
+void PigmoraGraphicsController::LayerPasses::IntoLayerTexture(bool redOnly) {
+  if (r.layerTexture == nullptr) return;
+  const EProgramSlot slot = redOnly ? EProgramSlot::BaseLayerMaskRed : EProgramSlot::BaseLayerMask;
+  if (IShaderProgram* program = c.Program(slot)) {
+    sColorMask channels;
+    channels.red = r.levelCode == kFine;
+    channels.green = r.levelCode == kMedium;
+    channels.blue = r.levelCode == kCoarse;
+    channels.alpha = true;
+    program->ColorMask(channels);
+  }
+  if (redOnly)
+    Pass(slot, 0, r.layerTexture, {{c.m_outputTexture, linear}, {c.m_workTexture, linear}}, false, nullptr);
+  else
+    Pass(slot, 0, r.layerTexture, {{c.m_outputTexture, linear}}, false, nullptr);
+}
+
+void PigmoraGraphicsController::LayerPasses::IntoCache() {
+  if (r.maskOnly || c.m_outputMode != kOutputFull || !c.m_cacheMaskTextures) return;
+  ITexture2D* cache = r.levelCode == kFine       ? c.m_layerCacheTextures[1]
+                      : r.levelCode == kFeatures ? c.m_layerCacheTextures[2]
+                                                 : nullptr;
+  if (cache != nullptr)
+    Pass(EProgramSlot::PassThruSecond, 0, cache, {{c.m_outputTexture, nearest}}, r.levelCode == kFine || r.firstFace,
+         nullptr);
+}
+
+void PigmoraGraphicsController::LayerPasses::Blend() {
+  if (r.maskOnly || r.colorTexture == nullptr || !(c.m_effectiveStrength[m_code] > 0.0f)) return;
+  // With framebuffer fetch the blend reads the colour it blends over in place; unit 0 then holds the layer
+  // only so that nothing reads the target as a texture.
+  ITexture2D* base = c.m_outputTexture;
+  if (!c.m_shaderFramebufferFetch) {
+    // The blend reads the colour it blends over from a copy.
+    ITexture2D* copy = (*m_pair)[static_cast<std::size_t>(m_pp)];
+    if (copy == c.m_outputTexture) copy = (*m_pair)[static_cast<std::size_t>(m_pp ^ 1)];
+    if (c.DrawPass(m_device, c.Program(EProgramSlot::PassThru), "m_passThruShader", copy, {r.colorTexture}, Nearest()))
+      base = copy;
+  }
+  const float strength = c.m_effectiveStrength[m_code];
+  auto uniforms = [&](IShaderProgram* p) { p->Uniform1f("uStrength", strength); };
+  if (r.levelCode == kFeatures)
+    Pass(EProgramSlot::LayerBlend, r.levelCode, r.colorTexture,
+         {{base, nearest}, {c.m_outputTexture, linear}, {c.m_featureMaskTexture, linear}}, false, uniforms);
+  else
+    Pass(EProgramSlot::LayerBlend, r.levelCode, r.colorTexture, {{base, nearest}, {c.m_outputTexture, linear}}, false,
+         uniforms);
+}
+
 void PigmoraGraphicsController::RenderLayer(int levelIndex, int levelCode, ITexture2D* source, ITexture2D* flowField,
                                             ITexture2D* mask, std::vector<ITexture2D*>& targets,
                                             const CVector2<float>& inverseSize, ITexture2D* colorTexture,
                                             ITexture2D* layerTexture, bool firstFace, bool featureOriginal,
                                             const CMatrix4<float>& matrix, bool maskOnly) {
+  RenderLayer({.levelIndex = levelIndex, .levelCode = levelCode, .source = source, .flowField = flowField,
+               .mask = mask, .targets = &targets, .inverseSize = inverseSize, .colorTexture = colorTexture,
+               .layerTexture = layerTexture, .firstFace = firstFace, .featureOriginal = featureOriginal,
+               .matrix = matrix, .maskOnly = maskOnly});
+}
+
+void PigmoraGraphicsController::RenderLayer(const sLayerRequest& request) {
   IDevice* device = IDevice::Instance();
-  if (device == nullptr || levelCode < 0 || levelCode > 3 || source == nullptr || targets.size() < 2 ||
-      m_levelSizes.size() < 5 || m_textureLists.empty()) {
+  if (device == nullptr || request.levelCode < 0 || request.levelCode > 3 || request.source == nullptr ||
+      request.targets == nullptr || request.targets->size() < 2 || m_levelSizes.size() < 5 || m_textureLists.empty()) {
     CLog::Format("PigmoraGraphicsController::RenderLayer: refused level %d (code %d): its textures are missing",
-                 levelIndex, levelCode);
+                 request.levelIndex, request.levelCode);
     return;
   }
-  const std::size_t code = static_cast<std::size_t>(levelCode);
-  const sMaskLevel& level = m_maskLevels[code];
-  const PigmoraShaderSets::sSetSizes& sizes = m_shaderSets.Sizes();
-  const CMatrix4<float>& fullScreen = device->FullScreenQuadModelViewProjectionMatrix();
-  std::vector<ITexture2D*>* pair = &targets;
-  int pp = 0;
-  // The next target of the current pair; it becomes current once drawn.
-  auto next = [&]() {
-    ITexture2D* target = (*pair)[static_cast<std::size_t>(pp)];
-    pp ^= 1;
-    return target;
-  };
-  // One pass of a slot's program with the given matrix (put back to the full-screen quad after the draw,
-  // so that other passes of the same program are not moved).
-  auto pass = [&](EProgramSlot slot, int index, ITexture2D* target, std::initializer_list<sPassInput> inputs,
-                  bool clear, const std::function<void(IShaderProgram*)>& uniforms) {
-    IShaderProgram* program = Program(slot, index);
-    if (program != nullptr) {
-      program->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
-      if (uniforms) uniforms(program);
-    }
-    const bool drawn = DrawPassWith(device, program, SlotName(slot, index), target, inputs,
-                                    clear && NeedsClear(program, matrix == fullScreen));
-    if (program != nullptr && !(matrix == fullScreen)) program->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
-    return drawn;
-  };
-  const CTextureTemplate* linear = &Linear();
-  const CTextureTemplate* nearest = &Nearest();
-
-  // 1. The level image, limited by the mask when there is one.
-  {
-    ITexture2D* target = next();
-    bool drawn;
-    if (mask == nullptr) {
-      drawn = pass(EProgramSlot::PassThruOpaque, 0, target, {{source, linear}}, true, nullptr);
-    } else if (level.renderMaskOnly) {
-      drawn = pass(level.maskInvert ? EProgramSlot::Alpha : EProgramSlot::InverseAlpha, 0, target, {{mask, linear}},
-                   true, nullptr);
-    } else {
-      drawn = pass(level.maskInvert ? EProgramSlot::LayerAlpha : EProgramSlot::LayerInverseAlpha, 0, target,
-                   {{source, linear}, {mask, linear}}, true, nullptr);
-    }
-    if (!drawn) {
-      // The level cannot start without its first image; nothing of the layer is drawn.
-      pp = 0;
-      return;
-    }
-    m_outputTexture = target;
-  }
-
+  LayerPasses passes(*this, device, request);
+  // The level cannot start without its first image; nothing of the layer is drawn then.
+  if (!passes.Start()) return;
   // 2. The transparency mask limits the layer's alpha.
-  if (EnabledSubmaskCount() > 0) RenderTransparencyMask(levelCode, m_outputTexture, false, matrix);
-
-  // 3. Mask dilation and erosion before the distortion, when asked.
-  if (m_maskDilationErosionThenDistort) DilateErodeMask(levelCode, flowField, inverseSize, *pair, pp, matrix);
-
-  // 4. Distortion along the flow field.
-  if (m_distortStrength[code] > 0.0f && m_distortIterations[code] > 0) {
-    // The displacement reaches as far in the picture at any output size: the record's scale widens it for
-    // a full-resolution output, as it does the diffusion's.
-    const CVector2<float> dimensions = Times(inverseSize, m_distortDimensionMultiplier[code] * sizes.scaleF);
-    const CVector2<float> noiseScale = TextureScale(TextureDensity(m_noiseTexture), m_distortScale[code]);
-    for (int i = 0; i < m_distortIterations[code]; ++i) {
-      ITexture2D* target = next();
-      if (pass(EProgramSlot::ImagePerturbation, 0, target,
-               // The program reads the flow field, then the noise, then the image.
-               {{flowField, linear}, {m_noiseTexture, &NearestRepeat()}, {m_outputTexture, linear}}, true,
-               [&](IShaderProgram* p) {
-                 p->Uniform2f("uInvTextureDimensions", dimensions);
-                 p->Uniform1f("uStrength", m_distortStrength[code]);
-                 p->Uniform2f("uNoiseScale", noiseScale);
-               }))
-        m_outputTexture = target;
-    }
-  }
-
-  // 5. Diffusion along the flow field.
-  {
-    const int count = sizes.diffusionLineIntegralIterations[code];
-    const float multiplier = float(level.diffusionDimensionMultiplier);
-    const CVector2<float> dimensions = Times(inverseSize, multiplier * sizes.scaleF);
-    const CTextureTemplate* flowSampling = multiplier < 2.0f ? linear : nearest;
-    for (int i = 0; i < count; ++i) {
-      ITexture2D* target = next();
-      if (pass(EProgramSlot::LineIntegralSecond, 0, target, {{m_outputTexture, linear}, {flowField, flowSampling}},
-               true, [&](IShaderProgram* p) { p->Uniform2f("uInvTextureDimensions", dimensions); }))
-        m_outputTexture = target;
-    }
-  }
-
-  // 6. Dilation, erosion and dilation of the layer.
-  if (level.dilationErosionIterations > 0) {
-    const int n = level.dilationErosionIterations;
-    const int m = std::max(1, m_fullErosion ? 2 * n : n);
-    auto step = [&](bool dilate) {
-      if (!m_flowFieldDilationErosion) {
-        IShaderProgram* first = Program(EProgramSlot::DilationErosion, dilate ? 0 : 2);
-        IShaderProgram* second = Program(EProgramSlot::DilationErosion, dilate ? 1 : 3);
-        if (first == nullptr || second == nullptr) {
-          CLog::Line("PigmoraGraphicsController: a dilation/erosion step is skipped: its programs were not made");
-          return;
-        }
-        ITexture2D* scratch = (*pair)[static_cast<std::size_t>(pp)];
-        if (m_passLog != nullptr) m_passLog->push_back({SlotName(EProgramSlot::DilationErosion, dilate ? 0 : 2),
-                                                        m_outputTexture});
-        first->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
-        second->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
-        if (dilate)
-          CRender::Dilation(device, m_quadVertexArray, first, second, m_outputTexture, inverseSize, scratch);
-        else
-          CRender::Erosion(device, m_quadVertexArray, first, second, m_outputTexture, inverseSize, scratch);
-        first->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
-        second->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
-      } else {
-        ITexture2D* target = next();
-        if (pass(EProgramSlot::FlowFieldDilationErosion, dilate ? 0 : 1, target,
-                 {{m_outputTexture, nearest}, {flowField, nearest}}, true,
-                 [&](IShaderProgram* p) { p->Uniform2f("uInvTextureDimensions", inverseSize); }))
-          m_outputTexture = target;
-      }
-    };
-    if (!m_flowFieldDilationErosion || !StepDilationErosion(levelIndex, n, m, flowField, inverseSize, *pair, pp, matrix)) {
-      for (int i = 0; i < n; ++i) step(true);
-      for (int i = 0; i < m; ++i) step(false);
-      for (int i = 0; i < n; ++i) step(true);
-    }
-  }
-
-  // 7. Mask dilation and erosion after the distortion.
-  if (!m_maskDilationErosionThenDistort) DilateErodeMask(levelCode, flowField, inverseSize, *pair, pp, matrix);
-
-  // 8. Strokes: line integrals along the flow field.
-  {
-    const bool hatched = level.hatched;
-    const int count = hatched ? m_lineIntegralIterations[code] : sizes.lineIntegralIterations[code];
-    const int divisor = std::max(1, levelIndex);
-    const int passes = (count + divisor - 1) / divisor;
-    const CVector2<float> dimensions = hatched ? Times(inverseSize, 2.0f * sizes.scaleF) : inverseSize;
-    const CTextureTemplate* flowSampling = hatched || level.nonHatchedNearestFiltering ? nearest : linear;
-    for (int i = 0; i < passes; ++i) {
-      ITexture2D* target = next();
-      if (pass(EProgramSlot::LineIntegral, 0, target, {{m_outputTexture, linear}, {flowField, flowSampling}}, true,
-               [&](IShaderProgram* p) { p->Uniform2f("uInvTextureDimensions", dimensions); }))
-        m_outputTexture = target;
-    }
-  }
-
-  // 9. Up to the working size, one level at a time; from here on the passes use the output pair.
-  if (levelIndex > 0) {
-    IShaderProgram* bicubic = Program(EProgramSlot::BicubicRaw);
-    if (bicubic == nullptr) {
-      CLog::Line("PigmoraGraphicsController: the layer is not brought to the working size: its program was not made");
-    } else {
-      bicubic->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
-      for (int l = std::min(levelIndex, 4); l >= 1; --l) {
-        std::vector<ITexture2D*>& larger = m_textureLists[static_cast<std::size_t>(l - 1)];
-        ITexture2D* target = larger[0] == m_outputTexture ? larger[1] : larger[0];
-        if (m_passLog != nullptr) m_passLog->push_back({SlotName(EProgramSlot::BicubicRaw), target});
-        // Our bicubic program places its taps in the source's texels: it takes the source's size.
-        const CIVector2<int> size = m_levelSizes[static_cast<std::size_t>(l)];
-        CRender::BicubicUpsample(device, bicubic, m_quadVertexArray, m_outputTexture,
-                                 m_levelTexelSizes[static_cast<std::size_t>(l)],
-                                 CVector2<float>(float(size.x), float(size.y)), target);
-        m_outputTexture = target;
-      }
-      bicubic->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
-    }
-    pair = &m_textureLists[0];
-    pp = (*pair)[0] == m_outputTexture ? 1 : 0;
-  }
-
-  // 10. Sharpening along the flow field.
-  if (m_sharpness[code] > 0.0f) {
-    ITexture2D* target = next();
-    if (pass(EProgramSlot::Sharpness, levelCode, target, {{m_outputTexture, linear}, {flowField, linear}}, true,
-             [&](IShaderProgram* p) { p->Uniform2f("uInvTextureDimensions", m_levelTexelSizes[0]); }))
-      m_outputTexture = target;
-  }
-
-  bool redOnly = false;
-  if (!maskOnly) {
-    // 11. The level image blended back over the layer.
-    if (level.originalStrength > 0.0f)
-      pass(m_originalBlendShaderProgramBug ? EProgramSlot::StrengthOver : EProgramSlot::StrengthAccumulate, 0,
-           m_outputTexture, {{source, linear}}, false,
-           [&](IShaderProgram* p) { p->Uniform1f("uStrength", level.originalStrength); });
-    if (featureOriginal)
-      pass(EProgramSlot::StrengthAccumulate, 0, m_outputTexture, {{source, linear}}, false,
-           [&](IShaderProgram* p) { p->Uniform1f("uStrength", m_featureOriginalStrength); });
-
-    // 12. The level's hue, saturation and value.
-    if (level.hsv.x != 0.0f || level.hsv.y != 0.0f || level.hsv.z != 0.0f) {
-      ITexture2D* target = next();
-      if (pass(EProgramSlot::LevelColor, levelCode, target, {{m_outputTexture, linear}}, true, nullptr))
-        m_outputTexture = target;
-    }
-
-    // 13. Dry brush.
-    const float strength = m_dryBrushGlobalStrength * m_dryBrushStrength[code];
-    if (strength > 0.0f) {
-      if (mask != nullptr && m_transparencyMask.SurfaceTransparent()) {
-        IShaderProgram* toRed = Program(EProgramSlot::BaseLayerMaskToRed);
-        if (toRed != nullptr) {
-          sColorMask red;
-          red.Set({0}, true);
-          toRed->ColorMask(red);
-          redOnly = pass(EProgramSlot::BaseLayerMaskToRed, 0, m_workTexture, {{m_outputTexture, linear}}, true, nullptr);
-        }
-      }
-      const int variant = mask != nullptr ? 1 : (EnabledSubmaskCount() > 0 ? 2 : 0);
-      const CVector2<float> scale =
-          TextureScale(TextureDensity(m_dryBrushTexture), m_masterScale * m_dryBrushScale[code]);
-      ITexture2D* target = next();
-      if (pass(EProgramSlot::DryDabwork, variant, target,
-               {{flowField, linear}, {m_dryBrushTexture, &Repeat()}, {m_outputTexture, linear}}, true,
-               [&](IShaderProgram* p) {
-                 p->Uniform2f("uDabworkScale", scale);
-                 p->Uniform2f("uDabworkTranslate", m_dryBrushTranslate[code]);
-                 p->Uniform1f("uStrength", strength);
-               }))
-        m_outputTexture = target;
-    }
-  }
-
-  // 14. A final isotropic smoothing of the layer (and of its alpha copy in the work texture).
-  if (level.isotropicGaussian) {
-    auto smooth = [&](EProgramSlot family, ITexture2D* texture) {
-      IShaderProgram* first = Program(family, levelCode * 2);
-      IShaderProgram* second = Program(family, levelCode * 2 + 1);
-      ITexture2D* intermediate = (*pair)[static_cast<std::size_t>(pp)];
-      if (first == nullptr || second == nullptr || intermediate == texture) {
-        CLog::Format("PigmoraGraphicsController: the %s smoothing is skipped: its programs were not made",
-                     SlotName(family, levelCode * 2).c_str());
-        return;
-      }
-      if (m_passLog != nullptr) m_passLog->push_back({SlotName(family, levelCode * 2), texture});
-      first->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
-      second->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
-      CRender::TwoPass(device, first, second, m_levelTexelSizes[0], true, m_quadVertexArray, texture, intermediate,
-                       texture, Linear());
-      first->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
-      second->UniformMatrix4f("uModelViewProjectionMatrix", fullScreen);
-    };
-    smooth(EProgramSlot::LevelSmoothing, m_outputTexture);
-    if (redOnly) smooth(EProgramSlot::LevelMaskSmoothing, m_workTexture);
-  }
-
-  // 15. The layer's channel of the layer texture (and alpha).
-  if (layerTexture != nullptr) {
-    const EProgramSlot slot = redOnly ? EProgramSlot::BaseLayerMaskRed : EProgramSlot::BaseLayerMask;
-    if (IShaderProgram* program = Program(slot)) {
-      sColorMask channels;
-      channels.red = levelCode == kFine;
-      channels.green = levelCode == kMedium;
-      channels.blue = levelCode == kCoarse;
-      channels.alpha = true;
-      program->ColorMask(channels);
-    }
-    if (redOnly)
-      pass(slot, 0, layerTexture, {{m_outputTexture, linear}, {m_workTexture, linear}}, false, nullptr);
-    else
-      pass(slot, 0, layerTexture, {{m_outputTexture, linear}}, false, nullptr);
-  }
-
-  // 16. The fine and features layers for cached redraws.
-  if (!maskOnly && m_outputMode == kOutputFull && m_cacheMaskTextures) {
-    ITexture2D* cache = levelCode == kFine ? m_layerCacheTextures[1] : levelCode == kFeatures ? m_layerCacheTextures[2] : nullptr;
-    if (cache != nullptr)
-      pass(EProgramSlot::PassThruSecond, 0, cache, {{m_outputTexture, nearest}}, levelCode == kFine || firstFace,
-           nullptr);
-  }
-
-  // 17. The layer blended into the colour texture.
-  if (!maskOnly && colorTexture != nullptr && m_effectiveStrength[code] > 0.0f) {
-    // With framebuffer fetch the blend reads the colour it blends over in place; unit 0 then holds the
-    // layer only so that nothing reads the target as a texture.
-    ITexture2D* base = m_outputTexture;
-    if (!m_shaderFramebufferFetch) {
-      // The blend reads the colour it blends over from a copy.
-      ITexture2D* copy = (*pair)[static_cast<std::size_t>(pp)];
-      if (copy == m_outputTexture) copy = (*pair)[static_cast<std::size_t>(pp ^ 1)];
-      if (DrawPass(device, Program(EProgramSlot::PassThru), "m_passThruShader", copy, {colorTexture}, Nearest()))
-        base = copy;
-    }
-    const float strength = m_effectiveStrength[code];
-    if (levelCode == kFeatures)
-      pass(EProgramSlot::LayerBlend, levelCode, colorTexture,
-           {{base, nearest}, {m_outputTexture, linear}, {m_featureMaskTexture, linear}}, false,
-           [&](IShaderProgram* p) { p->Uniform1f("uStrength", strength); });
-    else
-      pass(EProgramSlot::LayerBlend, levelCode, colorTexture, {{base, nearest}, {m_outputTexture, linear}}, false,
-           [&](IShaderProgram* p) { p->Uniform1f("uStrength", strength); });
-  }
+  if (EnabledSubmaskCount() > 0) RenderTransparencyMask(request.levelCode, m_outputTexture, false, request.matrix);
+  if (m_maskDilationErosionThenDistort) passes.DilateErodeMask();
+  passes.Distort();
+  passes.Diffuse();
+  passes.DilateErode();
+  if (!m_maskDilationErosionThenDistort) passes.DilateErodeMask();
+  passes.Strokes();
+  passes.Upsample();
+  passes.Sharpen();
+  const bool redOnly = !request.maskOnly && passes.Color();
+  passes.Smooth(redOnly);
+  passes.IntoLayerTexture(redOnly);
+  passes.IntoCache();
+  passes.Blend();
 }
 
 // --- The mask ---
@@ -426,6 +477,24 @@ void PigmoraGraphicsController::RenderLayerMask(ITexture2D* source, const CVecto
                                                 int levelCode, IShaderProgram* maskProgram, ITexture2D* fineFlowField,
                                                 ITexture2D* work, float saturationExponent, float hueExponent,
                                                 float colorfulnessWeight) {
+  RenderLayerMask({.source = source, .inverseSize = inverseSize, .stipple = stipple, .uniformStipple = uniformStipple,
+                   .saturation = saturation, .hue = hue, .smoothingCount = smoothingCount, .levelCode = levelCode,
+                   .maskProgram = maskProgram, .fineFlowField = fineFlowField, .work = work,
+                   .saturationExponent = saturationExponent, .hueExponent = hueExponent,
+                   .colorfulnessWeight = colorfulnessWeight});
+}
+
+void PigmoraGraphicsController::RenderLayerMask(const sLayerMaskRequest& request) {
+  ITexture2D* const source = request.source;
+  const CVector2<float>& inverseSize = request.inverseSize;
+  const bool stipple = request.stipple, uniformStipple = request.uniformStipple;
+  const bool saturation = request.saturation, hue = request.hue;
+  const int smoothingCount = request.smoothingCount, levelCode = request.levelCode;
+  IShaderProgram* const maskProgram = request.maskProgram;
+  ITexture2D* const fineFlowField = request.fineFlowField;
+  ITexture2D* const work = request.work;
+  const float saturationExponent = request.saturationExponent, hueExponent = request.hueExponent;
+  const float colorfulnessWeight = request.colorfulnessWeight;
   IDevice* device = IDevice::Instance();
   if (device == nullptr || source == nullptr || work == nullptr || OutputPairTexture(0) == nullptr) {
     CLog::Line("PigmoraGraphicsController::RenderLayerMask: refused: its textures are missing");
@@ -469,7 +538,7 @@ void PigmoraGraphicsController::RenderLayerMask(ITexture2D* source, const CVecto
   {
     ITexture2D* target = next();
     if (maskProgram != nullptr) maskProgram->Uniform2f("uInvTextureDimensions", inverseSize);
-    if (DrawPassWith(device, maskProgram, SlotName(EProgramSlot::MaskXDoG, levelCode), target,
+    if (DrawPassWith(device, maskProgram, SlotPassName(EProgramSlot::MaskXDoG, levelCode), target,
                      {{m_outputTexture, &Linear()}, {fineFlowField, &nearest}}))
       m_outputTexture = target;
   }
@@ -527,7 +596,7 @@ void PigmoraGraphicsController::DilateErodeMask(int levelCode, ITexture2D* flowF
   const CMatrix4<float>& fullScreen = device->FullScreenQuadModelViewProjectionMatrix();
   auto run = [&](int index, int iterations) {
     IShaderProgram* program = Program(EProgramSlot::AlphaFlowFieldDilationErosion, index);
-    const std::string name = SlotName(EProgramSlot::AlphaFlowFieldDilationErosion, index);
+    const std::string name = SlotPassName(EProgramSlot::AlphaFlowFieldDilationErosion, index);
     if (iterations > 0 && program != nullptr) program->UniformMatrix4f("uModelViewProjectionMatrix", matrix);
     for (int i = 0; i < iterations; ++i) {
       ITexture2D* target = targets[static_cast<std::size_t>(pingPong)];
@@ -589,13 +658,13 @@ bool PigmoraGraphicsController::StepDilationErosion(int levelIndex, int n, int m
     return drawn;
   };
   taps->Uniform2f("uInvTextureDimensions", inverseSize);
-  draw(taps, SlotName(EProgramSlot::FlowFieldDilationErosion, kFlowFieldTapsSlot), offsets,
+  draw(taps, SlotPassName(EProgramSlot::FlowFieldDilationErosion, kFlowFieldTapsSlot), offsets,
        {{m_outputTexture, nearest}, {flowField, nearest}});
   for (const std::vector<bool>& steps : passes) {
     const int index = FlowFieldStepsSlot(steps);
     ITexture2D* target = pair[static_cast<std::size_t>(pp)];
     if (!draw(Program(EProgramSlot::FlowFieldDilationErosion, index),
-              SlotName(EProgramSlot::FlowFieldDilationErosion, index), target,
+              SlotPassName(EProgramSlot::FlowFieldDilationErosion, index), target,
               {{m_outputTexture, nearest}, {offsets, nearest}}))
       continue;
     pp ^= 1;
@@ -751,7 +820,7 @@ void PigmoraGraphicsController::RenderLayerPaintHeight(int levelCode, ITexture2D
   IShaderProgram* program = Program(family, levelCode);
   if (program != nullptr)
     program->Uniform2f("uTextureScale", TextureScale(TextureDensity(first), m_masterScale * m_paintDabworkScale));
-  DrawPassWith(device, program, SlotName(family, levelCode), target,
+  DrawPassWith(device, program, SlotPassName(family, levelCode), target,
                {{flowField, &Nearest()}, {first, &Repeat()}, {m_paintMultitextureHeight ? second : nullptr, &Repeat()}},
                false);
 
@@ -759,7 +828,7 @@ void PigmoraGraphicsController::RenderLayerPaintHeight(int levelCode, ITexture2D
   const int passes = m_shaderSets.Sizes().normalMapLineIntegralIterations;
   if (passes <= 0 || m_levelTexelSizes.empty()) return;
   IShaderProgram* blur = Program(EProgramSlot::FlowAlignedBlur, levelCode);
-  const std::string blurName = SlotName(EProgramSlot::FlowAlignedBlur, levelCode);
+  const std::string blurName = SlotPassName(EProgramSlot::FlowAlignedBlur, levelCode);
   ITexture2D* other = OutputPairTexture(0);
   if (blur != nullptr) blur->Uniform2f("uInvTextureDimensions", m_levelTexelSizes[0]);
   ITexture2D* current = target;

@@ -198,17 +198,48 @@ bool PigmoraGraphicsController::EndAssetRecording() {
 
 bool PigmoraGraphicsController::RenderAssetFrame(int inputWidth, int inputHeight, int regionWidth, int regionHeight,
                                                  int regionX, int regionY, int outputWidth, int outputHeight,
-                                                 int scaledWidth, int scaledHeight, int orientation, int,
-                                                 const void* pixels, CMTime pixelTime, long bytesPerRow, void* buffer,
-                                                 CMTime* bufferTime) {
+                                                 int scaledWidth, int scaledHeight, int orientation,
+                                                 int cameraViewportOrientation, const void* pixels, CMTime pixelTime,
+                                                 long bytesPerRow, void* buffer, CMTime* bufferTime) {
+  return RenderAssetFrame({.inputWidth = inputWidth,
+                           .inputHeight = inputHeight,
+                           .regionWidth = regionWidth,
+                           .regionHeight = regionHeight,
+                           .regionX = regionX,
+                           .regionY = regionY,
+                           .outputWidth = outputWidth,
+                           .outputHeight = outputHeight,
+                           .scaledWidth = scaledWidth,
+                           .scaledHeight = scaledHeight,
+                           .orientation = orientation,
+                           .cameraViewportOrientation = cameraViewportOrientation,
+                           .pixels = pixels,
+                           .pixelTime = pixelTime,
+                           .bytesPerRow = bytesPerRow,
+                           .buffer = buffer,
+                           .bufferTime = bufferTime});
+}
+
+bool PigmoraGraphicsController::RenderAssetFrame(const sAssetFrameRequest& request) {
+  const int outputWidth = request.outputWidth, outputHeight = request.outputHeight;
+  const int scaledWidth = request.scaledWidth, scaledHeight = request.scaledHeight;
+  const void* const pixels = request.pixels;
+  const long bytesPerRow = request.bytesPerRow;
+  void* const buffer = request.buffer;
+  CMTime* const bufferTime = request.bufferTime;
   if (m_recordingMode != kRecordingVideoAsset) return false;
   if (buffer == nullptr || bufferTime == nullptr || bytesPerRow < long(scaledWidth) * 4) {
     CLog::Line("PigmoraGraphicsController::RenderAssetFrame: refused a frame without a buffer large enough");
     return false;
   }
   if (pixels != nullptr) {
-    SetImage(pixelTime, inputWidth, inputHeight, regionWidth, regionHeight, regionX, regionY, outputWidth,
-             outputHeight, false, orientation, 0, 0, pixels);
+    SetImage({.time = request.pixelTime,
+              .geometry = {request.inputWidth, request.inputHeight, request.regionWidth, request.regionHeight,
+                           request.regionX, request.regionY, outputWidth, outputHeight},
+              .orientation = request.orientation,
+              .displayP3 = 0,
+              .pixelLayout = 0,
+              .pixels = pixels});
     if (m_frameRate.Count() == 0) {
       if (IDevice* device = IDevice::Instance()) device->Set();
       // The recording programs read the frames upside down: their texture matrix flips them back.

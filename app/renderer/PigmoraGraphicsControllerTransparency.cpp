@@ -1,6 +1,7 @@
 // The transparency mask drawn into one channel of a layer: the enabled submasks directly, or, when they
 // are combined, through the combined texture made once and kept until a change makes it stale.
 
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -86,7 +87,7 @@ void PigmoraGraphicsController::TransparencyMaskPass(int levelCode, bool alphaFa
     index = 2;
   }
   IShaderProgram* program = Program(slot, index);
-  const std::string name = PigmoraShaderSets::SlotName(PigmoraShaderSets::Position(slot, index));
+  const std::string name = SlotPassName(slot, index);
   if (program == nullptr) {
     CLog::Format("PigmoraGraphicsController: the %s pass is skipped: its program was not made", name.c_str());
     return;

@@ -99,10 +99,20 @@ void C::PyramidStage::Run(sPaintingRun& run) {
 void C::LayersStage::Mask(int levelCode) {
   C& c = m_controller;
   const sMaskLevel& level = c.m_maskLevels[static_cast<std::size_t>(levelCode)];
-  c.RenderLayerMask(c.m_levelTextures[0], c.m_levelTexelSizes[0], level.stipple, level.uniformStipple,
-                    level.maskSaturation, level.maskHue, c.m_shaderSets.Sizes().sizeB, levelCode,
-                    c.Program(EProgramSlot::MaskXDoG, levelCode), c.m_fineFlowFieldTexture, c.m_workTexture,
-                    level.maskSaturationExponent, level.maskHueExponent, level.maskColorfulnessWeight);
+  c.RenderLayerMask({.source = c.m_levelTextures[0],
+                     .inverseSize = c.m_levelTexelSizes[0],
+                     .stipple = level.stipple,
+                     .uniformStipple = level.uniformStipple,
+                     .saturation = level.maskSaturation,
+                     .hue = level.maskHue,
+                     .smoothingCount = c.m_shaderSets.Sizes().sizeB,
+                     .levelCode = levelCode,
+                     .maskProgram = c.Program(EProgramSlot::MaskXDoG, levelCode),
+                     .fineFlowField = c.m_fineFlowFieldTexture,
+                     .work = c.m_workTexture,
+                     .saturationExponent = level.maskSaturationExponent,
+                     .hueExponent = level.maskHueExponent,
+                     .colorfulnessWeight = level.maskColorfulnessWeight});
 }
 
 void C::LayersStage::Layer(int index, int levelCode, ITexture2D* flow, ITexture2D* mask, ITexture2D* color,
@@ -110,8 +120,10 @@ void C::LayersStage::Layer(int index, int levelCode, ITexture2D* flow, ITexture2
                            const CMatrix4<float>& matrix, bool maskOnly) {
   C& c = m_controller;
   const auto i = static_cast<std::size_t>(ScaledLevel(index));
-  c.RenderLayer(static_cast<int>(i), levelCode, c.m_levelTextures[i], flow, mask, c.m_textureLists[i],
-                c.m_levelTexelSizes[i], color, layerTexture, firstFace, featureOriginal, matrix, maskOnly);
+  c.RenderLayer({.levelIndex = static_cast<int>(i), .levelCode = levelCode, .source = c.m_levelTextures[i],
+                 .flowField = flow, .mask = mask, .targets = &c.m_textureLists[i], .inverseSize = c.m_levelTexelSizes[i],
+                 .colorTexture = color, .layerTexture = layerTexture, .firstFace = firstFace,
+                 .featureOriginal = featureOriginal, .matrix = matrix, .maskOnly = maskOnly});
 }
 
 void C::LayersStage::Coverage(const sPaintingRun& run, int index, int levelCode, ITexture2D* flow) {
