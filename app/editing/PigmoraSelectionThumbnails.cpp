@@ -73,9 +73,13 @@ tk::ImagePtr PigmoraSelectionThumbnails::missingThumbnail() {
 }
 
 tk::ImagePtr PigmoraSelectionThumbnails::thumbnailForString(const std::string& name) {
+  return thumbnailFromFile(cachePath(thumbnailNameForString(name)), AppConstants::screenScale());
+}
+
+tk::ImagePtr PigmoraSelectionThumbnails::thumbnailFromFile(const QString& path, double scale) {
   QImage image;
-  if (!image.load(cachePath(thumbnailNameForString(name)), "PNG")) return missingThumbnail();
-  return tk::Image::make(image, AppConstants::screenScale());
+  if (!image.load(path, "PNG")) return missingThumbnail();
+  return tk::Image::make(image, scale);
 }
 
 // --- The pipeline painter ---
