@@ -21,6 +21,7 @@
 #include "app/utilities/AppSettingsReader.h"
 #include "app/utilities/DesktopWindowFacts.h"
 #include "app/utilities/ErrorUtility.h"
+#include "app/utilities/GlobalQueue.h"
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
@@ -50,6 +51,8 @@ protected:
   }
 
   void TearDown() override {
+    // Background work of the test (a project written, a picture exported) ends before its folder goes.
+    GlobalQueue::waitUntilIdle();
     tk::MainQueue::drain();
     PigmoraAppDelegate::resetSceneSetUpForTesting();
     ErrorUtility::sharedInstance().resetForTesting();
