@@ -93,9 +93,15 @@ private:
   std::atomic<std::size_t> m_unfinished = 0;
 };
 
+// The pool once made (null before its first use).
+std::atomic<Pool*> gMadePool = nullptr;
+
 Pool& pool() {
-  static Pool* shared =
-      new Pool(std::clamp<std::size_t>(std::thread::hardware_concurrency(), kMinimumThreads, kMaximumThreads));
+  static Pool* shared = [] {
+    auto* made = new Pool(std::clamp<std::size_t>(std::thread::hardware_concurrency(), kMinimumThreads, kMaximumThreads));
+    gMadePool = made;
+    return made;
+  }();
   return *shared;
 }
 
@@ -111,4 +117,7 @@ void GlobalQueue::async(Block block) {
 
 std::size_t GlobalQueue::threadCount() { return pool().threadCount(); }
 
-void GlobalQueue::waitUntilIdle() { pool().waitUntilIdle(); }
+void GlobalQueue::waitUntilIdle() {
+  // Nothing was ever handed over when there is no pool yet; its threads are not started for the wait.
+  if (Pool* made = gMadePool.load()) made->waitUntilIdle();
+}
