@@ -28,6 +28,32 @@ if(QV_SANITIZE)
                                               -Wno-array-bounds)
   target_link_options(qv_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(QV_TSAN)
+  if(QV_SANITIZE)
+    message(FATAL_ERROR "QV_TSAN and QV_SANITIZE cannot be combined: ThreadSanitizer runs alone")
+  endif()
+  # ThreadSanitizer.
+  # As with the sanitizers above, GCC 12's maybe-uninitialized analysis gives false alarms on the
+  # instrumented code (a std::optional in a toolkit completion); the plain build keeps the warning.
+  # Every target is instrumented, so that a race is seen whichever of our libraries its two sides are in;
+  # the libraries we do not build (Mesa, Qt, FFmpeg) are not, and testsupport/tsan-suppressions.txt names
+  # the races reported inside them.
+  target_compile_options(qv_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer
+                                              -Wno-maybe-uninitialized)
+  target_link_options(qv_options INTERFACE -fsanitize=thread)
+endif()
+
+# What CTest hands every test program of a sanitizer build: the suppressions of reports from libraries we do
+# not build. A ThreadSanitizer report fails the test program (its exit code is not zero).
+cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH qv_suppressions_root)
+set(QV_SANITIZER_ENVIRONMENT)
+if(QV_SANITIZE)
+  set(QV_SANITIZER_ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${qv_suppressions_root}/testsupport/lsan-suppressions.txt:print_suppressions=0")
+elseif(QV_TSAN)
+  set(QV_SANITIZER_ENVIRONMENT
+      "TSAN_OPTIONS=suppressions=${qv_suppressions_root}/testsupport/tsan-suppressions.txt:print_suppressions=0:second_deadlock_stack=1:history_size=4")
+endif()
 
 # Batches. A target's sources can be compiled a few at a time: each batch is one generated file that
 # includes its sources by their path from the top of the tree, so the headers they share (the standard
@@ -129,9 +155,8 @@ function(qv_add_tests name)
   qv_test_code(${name})
   if(QV_TEST_PER_CASE)
     set(case_properties LABELS "${name};${ARG_LABELS}")
-    if(QV_SANITIZE)
-      list(APPEND case_properties ENVIRONMENT
-           "LSAN_OPTIONS=suppressions=${QV_SOURCE_ROOT}/testsupport/lsan-suppressions.txt:print_suppressions=0")
+    if(QV_SANITIZE OR QV_TSAN)
+      list(APPEND case_properties ENVIRONMENT "${QV_SANITIZER_ENVIRONMENT}")
     endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
@@ -143,9 +168,8 @@ function(qv_add_tests name)
     # meet in the files they make under fixed names there.
     math(EXPR last_shard "${QV_TEST_SHARDS} - 1")
     set(sanitizer_environment)
-    if(QV_SANITIZE)
-      set(sanitizer_environment
-          ";LSAN_OPTIONS=suppressions=${QV_SOURCE_ROOT}/testsupport/lsan-suppressions.txt:print_suppressions=0")
+    if(QV_SANITIZE OR QV_TSAN)
+      set(sanitizer_environment ";${QV_SANITIZER_ENVIRONMENT}")
     endif()
     foreach(shard RANGE ${last_shard})
       set(shard_tmp ${CMAKE_BINARY_DIR}/test-tmp/${name}.shard${shard})

@@ -48,7 +48,11 @@ tk::ImagePtr ThumbnailCache::missingImage() {
 }
 
 tk::ImagePtr ThumbnailCache::imageForString(const std::string& name) {
+  return imageFromFile(path(nameForString(name)), AppConstants::screenScale());
+}
+
+tk::ImagePtr ThumbnailCache::imageFromFile(const QString& file, double scale) {
   QImage image;
-  if (!image.load(path(nameForString(name)), "PNG")) return missingImage();
-  return tk::Image::make(image, AppConstants::screenScale());
+  if (!image.load(file, "PNG")) return missingImage();
+  return tk::Image::make(image, scale);
 }

@@ -26,8 +26,12 @@ public:
   static QString directory();
   // Any thread: the file of a thumbnail name.
   static QString path(const std::string& thumbnailName);
-  // Any thread: the cached thumbnail of the item's name, read anew on every call, or missingImage().
+  // Main thread (it reads the screen's scale): the cached thumbnail of the item's name, read anew on every call,
+  // or missingImage().
   static tk::ImagePtr imageForString(const std::string& name);
+  // The thumbnail in FILE at SCALE (the missing image when it cannot be read); touches no screen state, so
+  // it may run on any thread once the caller has taken the file and scale on the main thread.
+  static tk::ImagePtr imageFromFile(const QString& file, double scale);
   // A 1 x 1 image of pure red.
   static tk::ImagePtr missingImage();
 };

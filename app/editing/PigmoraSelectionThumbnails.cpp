@@ -52,6 +52,10 @@ tk::ImagePtr PigmoraSelectionThumbnails::thumbnailForString(const std::string& n
   return ThumbnailCache::imageForString(name);
 }
 
+tk::ImagePtr PigmoraSelectionThumbnails::thumbnailFromFile(const QString& path, double scale) {
+  return ThumbnailCache::imageFromFile(path, scale);
+}
+
 // --- The pipeline painter ---
 
 struct PipelineThumbnailPainter::Pipeline {

@@ -43,8 +43,12 @@ public:
   static QString cacheDirectory();
   // Any thread: the file of a thumbnail name.
   static QString cachePath(const std::string& thumbnailName);
-  // Any thread: the cached thumbnail of the item's name, read anew on every call, or missingThumbnail().
+  // Main thread (the file's name and the image's scale depend on the screen): the cached thumbnail of the
+  // item's name, read anew on every call, or missingThumbnail().
   static tk::ImagePtr thumbnailForString(const std::string& name);
+  // Any thread: the thumbnail in the file (cachePath), of the given scale, or missingThumbnail(). What
+  // runs off the main thread reads the screen first, on the main thread, and hands this its results.
+  static tk::ImagePtr thumbnailFromFile(const QString& path, double scale);
   // A 1 x 1 image of pure red.
   static tk::ImagePtr missingThumbnail();
 };

@@ -46,8 +46,12 @@ PigmoraSelectionView::ImageBlock SelectionToolbarItems::thumbnail(int editType, 
     // The adjustment icons come with the adjustment catalogue's items, which are not there yet.
     return {};
   }
-  if (editType == SelectionToolbar::kEditTypeCanvas) return [name] { return AdjustmentCanvasFactory::imageForCanvas(name); };
-  return [name] { return PigmoraSelectionThumbnails::thumbnailForString(name); };
+  // The closure may run on the global queue, where the screen must not be asked: the file and the scale
+  // of the thumbnail (what thumbnailForString and imageForCanvas read the screen for) are taken now.
+  const QString path = PigmoraSelectionThumbnails::cachePath(
+      PigmoraSelectionThumbnails::thumbnailNameForString(PigmoraSelectionThumbnails::thumbnailKeyForItem(editType, name)));
+  const double scale = AppConstants::screenScale();
+  return [path, scale] { return PigmoraSelectionThumbnails::thumbnailFromFile(path, scale); };
 }
 
 std::vector<std::string> SelectionToolbarItems::newItemNames(int editType) const {

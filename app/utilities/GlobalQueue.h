@@ -21,4 +21,9 @@ public:
   static void async(Block block);
 
   static std::size_t threadCount();
+
+  // Returns once no block is queued or running, blocks handed over meanwhile included: for code that is
+  // about to take away what running blocks use (the application object, shared state), and for tests
+  // that must not end while blocks of theirs still run. Must not be called from a block of this queue.
+  static void waitUntilIdle();
 };

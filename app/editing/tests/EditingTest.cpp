@@ -16,6 +16,7 @@
 #include "app/shell/StateController.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/GlobalQueue.h"
 #include "app/utilities/TouchViewUtility.h"
 #include "app/utilities/TransitionUtility.h"
 #include "graphics/platform/CommonRenderThreading.h"
@@ -67,6 +68,9 @@ void EditingTest::SetUp() {
 }
 
 void EditingTest::TearDown() {
+  // Background work of this test (thumbnails loading, a picture being resized) ends with it: what it uses
+  // goes below and, after the last test, so does the application.
+  GlobalQueue::waitUntilIdle();
   SettleRendering();
   m_window.reset();
   resetShared();

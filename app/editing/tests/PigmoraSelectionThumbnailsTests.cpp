@@ -18,7 +18,9 @@
 
 #include "app/editing/PigmoraSelectionThumbnails.h"
 #include "app/editing/SelectionToolbar.h"
+#include "app/editing/SelectionToolbarItems.h"
 #include "app/renderer/BundleImageResourceLoader.h"
+#include "app/utilities/AppConstants.h"
 #include "app/utilities/SoundUtility.h"
 #include "foundation/CLog.h"
 #include "graphics/platform/CommonRenderThreading.h"
@@ -75,6 +77,7 @@ protected:
   }
   void TearDown() override {
     QDir(PigmoraSelectionThumbnails::cacheDirectory()).removeRecursively();
+    AppConstants::resetForTesting();
     tk::testing::ToolkitTest::TearDown();
   }
 };
@@ -175,6 +178,37 @@ TEST_F(ThumbnailTest, AMissingThumbnailIsARedPixelAndACachedOneIsReadAnew) {
   file.write("not a picture");
   file.close();
   EXPECT_EQ(PigmoraSelectionThumbnails::thumbnailForString("O1")->pixels().size(), QSize(1, 1));
+}
+
+// The closures of the toolbar's items may run on the global queue: they read the screen when they are made,
+// on the main thread, and a change of screen afterwards does not reach a closure already made.
+TEST_F(ThumbnailTest, AnItemsThumbnailClosureTakesTheScreenWhereItIsMade) {
+  struct sCase {
+    int editType;
+    std::string name;
+    std::string thumbnailName;
+  };
+  const sCase cases[] = {
+      {SelectionToolbar::kEditTypeBrush, "O1", "thumbnailO1"},
+      {SelectionToolbar::kEditTypeCanvas, "Linen", "thumbnailCanvas_Linen"},
+  };
+  ASSERT_TRUE(QDir().mkpath(PigmoraSelectionThumbnails::cacheDirectory()));
+  for (const sCase& c : cases) {
+    QImage blue(8, 8, QImage::Format_RGBA8888);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(PigmoraSelectionThumbnails::cachePath(c.thumbnailName), "PNG"));
+    // A large screen of two device pixels a point when the closure is made...
+    AppConstants::setNativeScreenBoundsForTesting(tk::Rect(0, 0, 1600, 1000), 2.0);
+    const PigmoraSelectionView::ImageBlock block = SelectionToolbarItems().thumbnail(c.editType, c.name);
+    ASSERT_TRUE(block) << c.name;
+    // ...and the smallest screen, whose thumbnails have files of their own, when it runs elsewhere.
+    AppConstants::setNativeScreenBoundsForTesting(tk::Rect(0, 0, 320, 480), 1.0);
+    tk::ImagePtr image;
+    std::thread([&] { image = block(); }).join();
+    ASSERT_NE(image, nullptr) << c.name;
+    EXPECT_EQ(image->scale(), 2.0) << c.name;
+    EXPECT_EQ(image->pixels().pixelColor(3, 3), QColor(Qt::blue)) << c.name;
+  }
 }
 
 TEST_F(ThumbnailTest, APictureIsReducedToCoverTheSquare) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -404,6 +405,45 @@ TEST_F(CameraGraphicsViewTest, AnAnimatedRenderWithoutTwoLevelsAboveJustRenders)
   EXPECT_FALSE(m_window->layer().hasAnimations());
 }
 
+// A render that holds still until released. The render queue's hook keeps the hold's state alive itself, and
+// the hold lets the render go when it goes out of scope: a test that stops early (a wait that failed) never
+// leaves the render queue waiting for it or reaching into its frame.
+class RenderHold {
+public:
+  explicit RenderHold(CameraGraphicsView& view) : m_state(std::make_shared<State>()) {
+    view.nextRenderBlock = [state = m_state] {
+      std::unique_lock lock(state->mutex);
+      state->entered = true;
+      state->changed.wait(lock, [&] { return state->released; });
+    };
+  }
+  ~RenderHold() { release(); }
+  RenderHold(const RenderHold&) = delete;
+  RenderHold& operator=(const RenderHold&) = delete;
+
+  // True once the held render has begun.
+  bool entered() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->entered;
+  }
+  void release() {
+    {
+      std::lock_guard lock(m_state->mutex);
+      m_state->released = true;
+    }
+    m_state->changed.notify_all();
+  }
+
+private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+  };
+  std::shared_ptr<State> m_state;
+};
+
 TEST_F(CameraGraphicsViewTest, RepeatedRenderBlocksCollapseIntoTheLatest) {
   MakeView(8, 6);
   SetStyleMode(C::kStyleNone);
@@ -414,18 +454,9 @@ TEST_F(CameraGraphicsViewTest, RepeatedRenderBlocksCollapseIntoTheLatest) {
   tk::MainQueue::drain();
   EXPECT_EQ(first, 1);
 
-  // A render that holds still until released.
-  std::mutex mutex;
-  std::condition_variable released;
-  bool release = false;
-  std::atomic<bool> entered{false};
-  m_view->nextRenderBlock = [&] {
-    entered = true;
-    std::unique_lock lock(mutex);
-    released.wait(lock, [&] { return release; });
-  };
+  RenderHold hold(*m_view);
   m_view->drawView();
-  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return entered.load(); }, 20s));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return hold.entered(); }, 20s));
 
   int runs[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i) m_view->applyRenderBlock([&runs, i] { ++runs[i]; });
@@ -437,11 +468,7 @@ TEST_F(CameraGraphicsViewTest, RepeatedRenderBlocksCollapseIntoTheLatest) {
   m_view->applyRenderBlock([&] { ++immediate; }, false);
   EXPECT_EQ(immediate, 1);
 
-  {
-    std::lock_guard lock(mutex);
-    release = true;
-  }
-  released.notify_all();
+  hold.release();
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return runs[2] == 1; }, 20s));
   tk::MainQueue::drain();
   EXPECT_EQ(runs[0], 0);
@@ -462,30 +489,28 @@ TEST_F(CameraGraphicsViewTest, RequestsAskedDuringARenderArePaintedOnceAfterItWi
   // The render kind of every render, as it begins.
   std::vector<int> kinds;
   m_view->graphicsWillBeginRender = [&] { kinds.push_back(m_view->graphicsController()->OutputMode()); };
+  // However the test ends, the hooks that reach into its frame go before the frame does: the hook is
+  // taken away on the render queue, between renders, and the observer on the main thread.
+  struct sUnhook {
+    CameraGraphicsView* view;
+    tk::NotificationCenter::Token token;
+    ~sUnhook() {
+      CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
+          [view = view] { view->graphicsWillBeginRender = nullptr; });
+      tk::NotificationCenter::defaultCenter().removeObserver(token);
+    }
+  } unhook{m_view.get(), token};
 
-  // A render that holds still until released.
-  std::mutex mutex;
-  std::condition_variable released;
-  bool release = false;
-  std::atomic<bool> entered{false};
-  m_view->nextRenderBlock = [&] {
-    entered = true;
-    std::unique_lock lock(mutex);
-    released.wait(lock, [&] { return release; });
-  };
+  RenderHold hold(*m_view);
   m_view->drawView();
-  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return entered.load(); }, 20s));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return hold.entered(); }, 20s));
   EXPECT_TRUE(m_view->rendersPending());
 
   // A slider's cached redraws, then a full one (a new style), while the render runs.
   for (int i = 0; i < 3; ++i) m_view->drawViewAndUseCachedTexture(true);
   m_view->drawViewAndUseCachedTexture(false);
   m_view->drawViewAndUseCachedTexture(true);
-  {
-    std::lock_guard lock(mutex);
-    release = true;
-  }
-  released.notify_all();
+  hold.release();
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !shown.empty() && shown.back(); }, 20s));
   Settle();
   // The held render, then one render for the five requests: in full, since one of them asked for it.
@@ -502,8 +527,6 @@ TEST_F(CameraGraphicsViewTest, RequestsAskedDuringARenderArePaintedOnceAfterItWi
   m_view->drawViewAndUseCachedTexture(true);
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return kinds.size() == 1 && !m_view->rendersPending(); }, 20s));
   EXPECT_EQ(kinds, (std::vector<int>{C::kOutputCachedPainting}));
-  m_view->graphicsWillBeginRender = nullptr;
-  tk::NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 // A painting view of three million pixels shown at a quarter of its side, as the window shows a photo's

@@ -21,7 +21,9 @@
 #include "app/utilities/AppSettingsReader.h"
 #include "app/utilities/DesktopWindowFacts.h"
 #include "app/utilities/ErrorUtility.h"
+#include "app/utilities/GlobalQueue.h"
 #include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/values/Image.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
@@ -50,6 +52,8 @@ protected:
   }
 
   void TearDown() override {
+    // Background work of the test (a project written, a picture exported) ends before its folder goes.
+    GlobalQueue::waitUntilIdle();
     tk::MainQueue::drain();
     PigmoraAppDelegate::resetSceneSetUpForTesting();
     ErrorUtility::sharedInstance().resetForTesting();

@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +12,7 @@
 #include "app/utilities/DispatchUtility.h"
 #include "app/utilities/GlobalQueue.h"
 #include "app/utilities/tests/UtilitiesTest.h"
+#include "foundation/CLog.h"
 #include "platform/toolkit/services/MainQueue.h"
 
 namespace {
@@ -367,6 +369,52 @@ TEST_F(DispatchUtilityTest, BlocksRunConcurrently) {
   EXPECT_EQ(arrived.load(), 2);
   EXPECT_GE(GlobalQueue::threadCount(), 4u);
   EXPECT_LE(GlobalQueue::threadCount(), 16u);
+}
+
+TEST_F(DispatchUtilityTest, WaitingForTheGlobalQueueReturnsOnceEveryBlockRanAndLetGoOfWhatItHeld) {
+  constexpr int kBlocks = 6;
+  Gate gate;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int entered = 0;
+  std::atomic<int> finished{0};
+  auto held = std::make_shared<int>(7);
+  for (int i = 0; i < kBlocks; ++i)
+    GlobalQueue::async([&, held] {
+      {
+        std::lock_guard lock(mutex);
+        ++entered;
+      }
+      changed.notify_all();
+      gate.pass();
+      ++finished;
+    });
+  // The blocks are let go only once they have all started (the pool has at least four threads, so the
+  // first four start at once and the rest as those finish): the wait below has them all under way.
+  std::thread opener([&] {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return entered >= std::min<int>(kBlocks, 4); });
+    lock.unlock();
+    gate.open();
+  });
+  GlobalQueue::waitUntilIdle();
+  EXPECT_EQ(finished.load(), kBlocks);
+  EXPECT_EQ(held.use_count(), 1) << "a finished block still held its captures";
+  opener.join();
+}
+
+TEST_F(DispatchUtilityTest, WaitingForTheGlobalQueueOnTheMainThreadServesABlockThatWaitsForTheMainThread) {
+  std::atomic<bool> ranOnMain{false};
+  GlobalQueue::async([&] { tk::MainQueue::sync([&] { ranOnMain = tk::MainQueue::isMainThread(); }); });
+  GlobalQueue::waitUntilIdle();
+  EXPECT_TRUE(ranOnMain.load());
+}
+
+TEST_F(DispatchUtilityTest, WaitingForTheGlobalQueueFromOneOfItsBlocksIsRefused) {
+  QV::Foundation::CLogCapture log;
+  GlobalQueue::async([] { GlobalQueue::waitUntilIdle(); });
+  GlobalQueue::waitUntilIdle();
+  EXPECT_EQ(log.Count("waitUntilIdle refused"), 1);
 }
 
 TEST_F(DispatchUtilityTest, AnInstanceMayGoWhileItsBlocksRun) {

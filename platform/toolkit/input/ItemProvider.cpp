@@ -8,12 +8,12 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 
+#include "foundation/CDispatchQueue.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/values/TypeIdentifier.h"
@@ -48,7 +48,13 @@ std::function<void(Args...)> once(Report report) {
   };
 }
 
-void onWorker(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
+// Loads copy files and encode pictures off the main thread, on a queue of the toolkit's own, one at a time.
+// Its hand-over goes through a lock of ours, which the thread sanitizer follows (it cannot see Qt's thread
+// pool hand a task over). The queue is destroyed when the program ends, after it ran every load handed over.
+void onWorker(std::function<void()> work) {
+  static QV::Foundation::CDispatchQueue queue("tk.item-loading");
+  queue.Async(std::move(work));
+}
 
 // A file name for data of type: the suggested name (given the type's extension when it has none), or
 // "Item".
