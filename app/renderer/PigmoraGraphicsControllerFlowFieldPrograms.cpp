@@ -162,10 +162,27 @@ void PigmoraGraphicsController::CreateMaskShaders() {
       std::vector<int> components;
       mask.variance.m_components = {MaskComponents(mask.maskSaturation, mask.maskHue, components)};
       CShaderPrograms::CreateFloatFlowFieldXDoGSinglePassShader(
-          program, EThresholdingFunction::SoftThreshold, 1.0, 1.6, steps, true, true, sigma, mask.maskP, mask.maskPhi,
-          mask.maskEpsilon, CXDoGPass0(), 1.0f, false, true, 0.0f, 0.0f, 0.0f, 0.0f, components, {0},
-          EOutputMethod::MinimumAll, mask.variance, true, false, maxVaryings, lowp, P,
-          highp ? EEVSamplingStepSize::UnitStep : EEVSamplingStepSize::Eigenvector);
+          program,
+          {.type = EThresholdingFunction::SoftThreshold,
+           .sigma = 1.0,
+           .k = 1.6,
+           .size = steps,
+           .threshold = true,
+           .noBlending = true,
+           .scale = sigma,
+           .p = mask.maskP,
+           .phi = mask.maskPhi,
+           .epsilon = mask.maskEpsilon,
+           .hardStep = true,
+           .components = components,
+           .outputComponents = {0},
+           .outputMethod = EOutputMethod::MinimumAll,
+           .structureTensor = true,
+           .maxTextureVaryings = maxVaryings,
+           .imagePrecision = lowp,
+           .precision = P,
+           .samplingStepSize = highp ? EEVSamplingStepSize::UnitStep : EEVSamplingStepSize::Eigenvector},
+          CXDoGPass0(), mask.variance);
     }
     mask.variance.SetUniforms(program);
   }
@@ -195,11 +212,25 @@ void PigmoraGraphicsController::CreateMaskShaders() {
     } else {
       const float maskSharpness = m_useMaskSharpness[i] ? m_maskSharpness[i] : m_sharpness[i];
       CShaderPrograms::CreateToneMappingFromAlphaFlowFieldXDoGShader(
-          program, m_sharpnessSigma, m_sharpnessK, taps, s, m_sharpness[i], maskSharpness, {0, 1, 2, 3},
-          EToneMappingInputAlpha::FromColor,
-          components == 2 ? EToneMappingOutputAlpha::FilteredAlpha : EToneMappingOutputAlpha::Source,
-          static_cast<EToneMappingColorFrom>(colorFrom), 1.0f, true, m_sharpnessVariance[i], true, maxVaryings, P,
-          highp, m_clampBug);
+          program,
+          {.sigma = m_sharpnessSigma,
+           .k = m_sharpnessK,
+           .n = taps,
+           .scale = s,
+           .p = m_sharpness[i],
+           .q = maskSharpness,
+           .channels = {0, 1, 2, 3},
+           .inputAlpha = EToneMappingInputAlpha::FromColor,
+           .outputAlpha = components == 2 ? EToneMappingOutputAlpha::FilteredAlpha : EToneMappingOutputAlpha::Source,
+           .colorFrom = static_cast<EToneMappingColorFrom>(colorFrom),
+           .colorMatrixStrength = 1.0f,
+           .darkenBrighten = true,
+           .structureTensor = true,
+           .maxTextureVaryings = maxVaryings,
+           .precision = P,
+           .normalizeStep = highp,
+           .clampBeforeMix = m_clampBug},
+          m_sharpnessVariance[i]);
     }
   }
   const bool saturationAndValue = !m_toneMappingPerComponent && m_threeToneMappingMethods == 0;
