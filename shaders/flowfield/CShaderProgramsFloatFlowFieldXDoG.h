@@ -57,8 +57,8 @@ struct sFloatFlowFieldXDoG {
   float edge1 = 0.0f;
   float width = 0.0f;
   float midtone = 0.0f;
-  std::vector<int> components;
-  std::vector<int> outputComponents;
+  std::vector<int> components{};
+  std::vector<int> outputComponents{};
   EOutputMethod outputMethod = EOutputMethod::MinimumAll;
   bool structureTensor = false;
   bool minor = false;

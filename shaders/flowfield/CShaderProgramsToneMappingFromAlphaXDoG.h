@@ -46,7 +46,7 @@ struct sToneMappingFromAlphaXDoG {
   float p = 0.0f;
   float q = 0.0f;
   // Those read (rgb or rgba).
-  std::vector<int> channels;
+  std::vector<int> channels{};
   EToneMappingInputAlpha inputAlpha = EToneMappingInputAlpha::FromColor;
   EToneMappingOutputAlpha outputAlpha = EToneMappingOutputAlpha::Source;
   EToneMappingColorFrom colorFrom = EToneMappingColorFrom::Ratio;
