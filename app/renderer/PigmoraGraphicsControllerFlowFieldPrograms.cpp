@@ -125,13 +125,33 @@ void PigmoraGraphicsController::CreateFlowFieldShaders() {
     const sVariant& v = variants[variant];
     const double sigma = sizes.scale * static_cast<double>(v.factor);
     CShaderPrograms::CreateGPU4FlowFieldShaders(
-        slot(EProgramSlot::StructureTensor), unused, slot(EProgramSlot::Restrict), slot(EProgramSlot::Relax),
-        slot(EProgramSlot::RelaxPerturbation), slot(EProgramSlot::JacobiStep),
-        m_shaderSets.PairSlot(EProgramSlot::FlowFieldSmoothing, variant, 0).ShaderProgram(),
-        m_shaderSets.PairSlot(EProgramSlot::FlowFieldSmoothing, variant, 1).ShaderProgram(), unused, unused,
-        slot(EProgramSlot::FlowField), slot(EProgramSlot::FlowFieldPerturbation), unused, 1.0, v.kernel, sigma,
-        EGPU4FlowFieldAs::StructureTensor, m_structureTensor, m_stRelaxPerturbationStrength, m_stPerturbationStrength,
-        false, colorSpace, true, false, kD65, m_shaderFramebufferFetch, maxVaryings, EShaderPrecision::Lowp, P);
+        {.sobel = slot(EProgramSlot::StructureTensor),
+         .sobelSecondInput = unused,
+         .restriction = slot(EProgramSlot::Restrict),
+         .relax = slot(EProgramSlot::Relax),
+         .relaxWithPerturbation = slot(EProgramSlot::RelaxPerturbation),
+         .jacobiStep = slot(EProgramSlot::JacobiStep),
+         .verticalSmoothing = m_shaderSets.PairSlot(EProgramSlot::FlowFieldSmoothing, variant, 0).ShaderProgram(),
+         .horizontalSmoothing = m_shaderSets.PairSlot(EProgramSlot::FlowFieldSmoothing, variant, 1).ShaderProgram(),
+         .anisotropicFetch = unused,
+         .anisotropicSampler = unused,
+         .flowField = slot(EProgramSlot::FlowField),
+         .perturbation = slot(EProgramSlot::FlowFieldPerturbation),
+         .quantization = unused},
+        {.standardDeviation = 1.0,
+         .kernelSize = v.kernel,
+         .scale = sigma,
+         .flowFieldAs = EGPU4FlowFieldAs::StructureTensor,
+         .relaxPerturbationStrength = m_stRelaxPerturbationStrength,
+         .perturbationStrength = m_stPerturbationStrength,
+         .colorSpace = colorSpace,
+         .nonlinearInput = true,
+         .illuminant = kD65,
+         .framebufferFetch = m_shaderFramebufferFetch,
+         .maxTextureVaryings = maxVaryings,
+         .sobelSamplerPrecision = EShaderPrecision::Lowp,
+         .precision = P},
+        m_structureTensor);
   }
 }
 
@@ -162,10 +182,27 @@ void PigmoraGraphicsController::CreateMaskShaders() {
       std::vector<int> components;
       mask.variance.m_components = {MaskComponents(mask.maskSaturation, mask.maskHue, components)};
       CShaderPrograms::CreateFloatFlowFieldXDoGSinglePassShader(
-          program, EThresholdingFunction::SoftThreshold, 1.0, 1.6, steps, true, true, sigma, mask.maskP, mask.maskPhi,
-          mask.maskEpsilon, CXDoGPass0(), 1.0f, false, true, 0.0f, 0.0f, 0.0f, 0.0f, components, {0},
-          EOutputMethod::MinimumAll, mask.variance, true, false, maxVaryings, lowp, P,
-          highp ? EEVSamplingStepSize::UnitStep : EEVSamplingStepSize::Eigenvector);
+          program,
+          {.type = EThresholdingFunction::SoftThreshold,
+           .sigma = 1.0,
+           .k = 1.6,
+           .size = steps,
+           .threshold = true,
+           .noBlending = true,
+           .scale = sigma,
+           .p = mask.maskP,
+           .phi = mask.maskPhi,
+           .epsilon = mask.maskEpsilon,
+           .hardStep = true,
+           .components = components,
+           .outputComponents = {0},
+           .outputMethod = EOutputMethod::MinimumAll,
+           .structureTensor = true,
+           .maxTextureVaryings = maxVaryings,
+           .imagePrecision = lowp,
+           .precision = P,
+           .samplingStepSize = highp ? EEVSamplingStepSize::UnitStep : EEVSamplingStepSize::Eigenvector},
+          CXDoGPass0(), mask.variance);
     }
     mask.variance.SetUniforms(program);
   }
@@ -183,23 +220,60 @@ void PigmoraGraphicsController::CreateMaskShaders() {
     // would refuse the program. A channel list its owner chose is kept.
     if (m_sharpnessVariance[i].m_components.empty()) m_sharpnessVariance[i].m_components = {0};
     if (m_toneMappingPerComponent) {
-      CShaderPrograms::CreateToneMappingFlowFieldXDoGShader(
-          program, m_sharpnessSigma, m_sharpnessK, taps, s, m_sharpness[i], {0, 1, 2, 3}, {}, "difference", 1.0f, true,
-          false, m_sharpnessVariance[i], true, EGrayType::None, EColorSpace::SRGB, true, false, kD65, maxVaryings, P,
-          EEVSamplingStepSize::Eigenvector);
+      CShaderPrograms::CreateToneMappingFlowFieldXDoGShader(program,
+                                                            {.sigma = m_sharpnessSigma,
+                                                             .k = m_sharpnessK,
+                                                             .n = taps,
+                                                             .scale = s,
+                                                             .p = m_sharpness[i],
+                                                             .process = {0, 1, 2, 3},
+                                                             .output = "difference",
+                                                             .darkenBrighten = true,
+                                                             .structureTensor = true,
+                                                             .nonlinearInput = true,
+                                                             .illuminant = kD65,
+                                                             .maxTextureVaryings = maxVaryings,
+                                                             .precision = P},
+                                                            m_sharpnessVariance[i]);
     } else if (components == 0) {
-      CShaderPrograms::CreateToneMappingFlowFieldXDoGShader(
-          program, m_sharpnessSigma, m_sharpnessK, taps, s, m_sharpness[i], {3}, {0, 1, 2}, "vec4(c0.rgb, difference)",
-          1.0f, true, false, m_sharpnessVariance[i], true, EGrayType::None, EColorSpace::SRGB, true, false, kD65,
-          maxVaryings, P, EEVSamplingStepSize::Eigenvector);
+      CShaderPrograms::CreateToneMappingFlowFieldXDoGShader(program,
+                                                            {.sigma = m_sharpnessSigma,
+                                                             .k = m_sharpnessK,
+                                                             .n = taps,
+                                                             .scale = s,
+                                                             .p = m_sharpness[i],
+                                                             .process = {3},
+                                                             .keep = {0, 1, 2},
+                                                             .output = "vec4(c0.rgb, difference)",
+                                                             .darkenBrighten = true,
+                                                             .structureTensor = true,
+                                                             .nonlinearInput = true,
+                                                             .illuminant = kD65,
+                                                             .maxTextureVaryings = maxVaryings,
+                                                             .precision = P},
+                                                            m_sharpnessVariance[i]);
     } else {
       const float maskSharpness = m_useMaskSharpness[i] ? m_maskSharpness[i] : m_sharpness[i];
       CShaderPrograms::CreateToneMappingFromAlphaFlowFieldXDoGShader(
-          program, m_sharpnessSigma, m_sharpnessK, taps, s, m_sharpness[i], maskSharpness, {0, 1, 2, 3},
-          EToneMappingInputAlpha::FromColor,
-          components == 2 ? EToneMappingOutputAlpha::FilteredAlpha : EToneMappingOutputAlpha::Source,
-          static_cast<EToneMappingColorFrom>(colorFrom), 1.0f, true, m_sharpnessVariance[i], true, maxVaryings, P,
-          highp, m_clampBug);
+          program,
+          {.sigma = m_sharpnessSigma,
+           .k = m_sharpnessK,
+           .n = taps,
+           .scale = s,
+           .p = m_sharpness[i],
+           .q = maskSharpness,
+           .channels = {0, 1, 2, 3},
+           .inputAlpha = EToneMappingInputAlpha::FromColor,
+           .outputAlpha = components == 2 ? EToneMappingOutputAlpha::FilteredAlpha : EToneMappingOutputAlpha::Source,
+           .colorFrom = static_cast<EToneMappingColorFrom>(colorFrom),
+           .colorMatrixStrength = 1.0f,
+           .darkenBrighten = true,
+           .structureTensor = true,
+           .maxTextureVaryings = maxVaryings,
+           .precision = P,
+           .normalizeStep = highp,
+           .clampBeforeMix = m_clampBug},
+          m_sharpnessVariance[i]);
     }
   }
   const bool saturationAndValue = !m_toneMappingPerComponent && m_threeToneMappingMethods == 0;

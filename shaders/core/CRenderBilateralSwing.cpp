@@ -29,10 +29,25 @@ constexpr int kMaxLevels = 30;
 
 // One cleared pass into output: the input linear on unit 0, guide (when given) linear on unit 1 and extra
 // (when given) with its template on the next unit.
-void SwingPass(const char* driver, IDevice* device, IShaderProgram* program, float exposure, IVertexArrayObject* quad,
-               const CVector2<float>& inverseSize, ITexture2D* input, ITexture2D* guide, bool needsGuide,
-               ITexture2D* extra, const CTextureTemplate& extraSampling, const CMatrix4<float>& matrix,
-               ITexture2D* output) {
+struct sSwingPass {
+  const char* driver;
+  IDevice* device;
+  IShaderProgram* program;
+  float exposure;
+  IVertexArrayObject* quad;
+  const CVector2<float>& inverseSize;
+  ITexture2D* input;
+  ITexture2D* guide;
+  bool needsGuide;
+  ITexture2D* extra;
+  const CTextureTemplate& extraSampling;
+  const CMatrix4<float>& matrix;
+  ITexture2D* output;
+};
+
+void SwingPass(const sSwingPass& a) {
+  const auto& [driver, device, program, exposure, quad, inverseSize, input, guide, needsGuide, extra, extraSampling,
+               matrix, output] = a;
   if (Refused(driver, {device, program, quad, input, output}) || (needsGuide && Refused(driver, {guide}))) return;
   if (ReadsItsTarget(driver, input, output) || ReadsItsTarget(driver, guide, output) ||
       ReadsItsTarget(driver, extra, output))
@@ -130,8 +145,19 @@ void CRenderBilateralSwing::GaussianSwing(IDevice* device, IShaderProgram* progr
                                           IVertexArrayObject* quad, const CVector2<float>& inverseSize,
                                           ITexture2D* input, ITexture2D* second, const CTextureTemplate& secondSampling,
                                           const CMatrix4<float>& matrix, ITexture2D* output) {
-  SwingPass("CRender::GaussianSwing", device, program, exposure, quad, inverseSize, input, nullptr, false, second,
-            secondSampling, matrix, output);
+  SwingPass({.driver = "CRender::GaussianSwing",
+             .device = device,
+             .program = program,
+             .exposure = exposure,
+             .quad = quad,
+             .inverseSize = inverseSize,
+             .input = input,
+             .guide = nullptr,
+             .needsGuide = false,
+             .extra = second,
+             .extraSampling = secondSampling,
+             .matrix = matrix,
+             .output = output});
 }
 
 void CRenderBilateralSwing::BilateralSwing(IDevice* device, IShaderProgram* program, float exposure,
@@ -139,8 +165,19 @@ void CRenderBilateralSwing::BilateralSwing(IDevice* device, IShaderProgram* prog
                                            ITexture2D* input, ITexture2D* guide, ITexture2D* third,
                                            const CTextureTemplate& thirdSampling, const CMatrix4<float>& matrix,
                                            ITexture2D* output) {
-  SwingPass("CRender::BilateralSwing", device, program, exposure, quad, inverseSize, input, guide, true, third,
-            thirdSampling, matrix, output);
+  SwingPass({.driver = "CRender::BilateralSwing",
+             .device = device,
+             .program = program,
+             .exposure = exposure,
+             .quad = quad,
+             .inverseSize = inverseSize,
+             .input = input,
+             .guide = guide,
+             .needsGuide = true,
+             .extra = third,
+             .extraSampling = thirdSampling,
+             .matrix = matrix,
+             .output = output});
 }
 
 }  // namespace QV::Shaders

@@ -55,7 +55,332 @@ bool LoopFactors(EThresholdingFunction type, double p, double phi, float& a, flo
   return false;
 }
 
+// The program's text, written in named steps over the settings. Refused requests leave nothing written.
+class CFloatFlowFieldXDoGText {
+public:
+  CFloatFlowFieldXDoGText(const sFloatFlowFieldXDoG& settings, const CXDoGPass0& pass0, const CVariance& variance)
+      : m_s(settings), m_pass0(pass0), m_variance(variance), m_method(static_cast<int>(settings.outputMethod)) {}
+
+  // Everything that would give text that cannot compile, or index kernels that do not exist, is refused
+  // before any text is written.
+  bool Valid();
+  bool Kernels();
+  bool VarianceText();
+  void Declarations();
+  void Functions();
+  void MainOpening();
+  void LoopSum();
+  void FoldedSum();
+  void ConvertedSum();
+  void Offset();
+  void Output();
+  void Store(IShaderProgram*& slot);
+
+  bool Loop() const { return m_loop; }
+  bool Convert() const { return m_convert; }
+
+private:
+  void Reads(CSource& m) const {
+    m << "    c1 = " << m_tex << "tn)" << m_partSwizzle << ";\n    c2 = " << m_tex << "tp)" << m_partSwizzle << ";\n";
+  }
+  static void Advance(CSource& m, int i) {
+    if (i != 0) m << "    tn -= eigenvector;\n    tp += eigenvector;\n";
+  }
+
+  const sFloatFlowFieldXDoG& m_s;
+  const CXDoGPass0& m_pass0;
+  const CVariance& m_variance;
+  const int m_method;
+  const IDevice* m_device = nullptr;
+
+  double m_k = 0.0;
+  int m_n = 0;
+  int m_h = 0;
+  bool m_loop = false;
+  bool m_nonlinearOut = false;
+  bool m_convert = false;
+  bool m_offset = false;
+  bool m_threeToneUniforms = false;
+
+  // Kernels and the total weight the offset is scaled by. The loop form's two averages are normalised, so
+  // its weights sum to A - B, as the folded kernel's do.
+  std::vector<double> m_g1, m_g2, m_w;
+  double m_totalWeight = 0.0;
+  float m_loopA = 0.0f, m_loopB = 0.0f;
+
+  CSource m_varianceUniforms, m_varianceFunction, m_varianceEquation;
+  std::string m_T, m_swizzle, m_partSwizzle, m_tex;
+  int m_channels = 0;
+
+  CShaderSource m_vertex;
+  CShaderSource m_fragment;
+};
+
+bool CFloatFlowFieldXDoGText::Valid() {
+  const int typeValue = static_cast<int>(m_s.type);
+  if (typeValue < 0 || typeValue > 8) {
+    CLog::Format("%s: thresholding function %d is not one of 0 ... 8; no program", kFloatFlowFieldXDoGGenerator,
+                 typeValue);
+    return false;
+  }
+  if (m_method < 0 || m_method > 2) {
+    CLog::Format("%s: output method %d is not one of 0 ... 2; no program", kFloatFlowFieldXDoGGenerator, m_method);
+    return false;
+  }
+  if (m_s.size != -1 && (m_s.size < 1 || m_s.size % 2 == 0)) {
+    CLog::Format("%s: a kernel of %d taps is not odd and positive; no program", kFloatFlowFieldXDoGGenerator,
+                 m_s.size);
+    return false;
+  }
+  const int equation = static_cast<int>(m_pass0.m_offsetEquation);
+  if (equation < 0 || equation > CXDoGPass0::kOffsetEquationMaximum) {
+    CLog::Format("%s: offset equation %d is not one of 0 ... 4; no program", kFloatFlowFieldXDoGGenerator, equation);
+    return false;
+  }
+  if (!FloatXDoGChecks::Precision(m_s.imagePrecision, kFloatFlowFieldXDoGGenerator) ||
+      !FloatXDoGChecks::Precision(m_s.precision, kFloatFlowFieldXDoGGenerator))
+    return false;
+  if (!FloatXDoGChecks::ChannelList(m_s.components, kFloatFlowFieldXDoGGenerator, "processed channels")) return false;
+  if (m_method != 0) {
+    if (!FloatXDoGChecks::ChannelList(m_s.outputComponents, kFloatFlowFieldXDoGGenerator, "output channels"))
+      return false;
+    if (m_s.outputComponents.size() != m_s.components.size()) {
+      CLog::Format("%s: %d output channels for %d processed channels; no program", kFloatFlowFieldXDoGGenerator,
+                   static_cast<int>(m_s.outputComponents.size()), static_cast<int>(m_s.components.size()));
+      return false;
+    }
+  }
+  m_device = IDevice::Instance();
+  if (m_device == nullptr) {
+    CLog::Format("%s: no device is current on this thread; no program", kFloatFlowFieldXDoGGenerator);
+    return false;
+  }
+
+  m_k = m_s.k <= 1.0 ? 1.6 : m_s.k;
+  m_n = m_s.size == -1 ? CDiscreteGaussianFilter::Dimension(m_k * m_s.sigma, m_s.scale, 3) : m_s.size;
+  m_h = m_n / 2;
+  m_loop = m_s.samplingStepSize == EEVSamplingStepSize::UnitStepLoop;
+  m_nonlinearOut = m_pass0.m_nonlinearOutEnable;
+  m_convert = m_pass0.m_nonlinearInEnable != m_nonlinearOut;
+  m_offset = m_pass0.m_offsetEquation != CXDoGPass0::EOffsetEquation::None;
+  m_threeToneUniforms = m_s.threshold && CShaderPrograms::ThreeTone(m_s.type) && m_s.uniforms;
+  return true;
+}
+
+bool CFloatFlowFieldXDoGText::Kernels() {
+  if (m_loop) {
+    if (!LoopFactors(m_s.type, m_s.p, m_s.phi, m_loopA, m_loopB)) return false;
+    m_totalWeight = static_cast<double>(m_loopA) - static_cast<double>(m_loopB);
+    return true;
+  }
+  CDiscreteGaussianFilter::Coefficients1D(m_s.sigma, m_n, m_s.scale, 0, -1.0, true, m_g1);
+  CDiscreteGaussianFilter::Coefficients1D(m_k * m_s.sigma, m_n, m_s.scale, 0, -1.0, true, m_g2);
+  CShaderPrograms::XDoGCoefficients(m_s.type, m_s.p, m_s.phi, m_g1, m_g2, m_w, m_totalWeight);
+  if (static_cast<int>(m_w.size()) != m_n || static_cast<int>(m_g1.size()) != m_n ||
+      static_cast<int>(m_g2.size()) != m_n) {
+    CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kFloatFlowFieldXDoGGenerator, m_n);
+    return false;
+  }
+  return true;
+}
+
+bool CFloatFlowFieldXDoGText::VarianceText() {
+  if (!m_variance.m_enable) return true;
+  m_varianceUniforms = m_variance.Uniforms();
+  m_varianceFunction = CShaderPrograms::FragmentShaderFunctionVarianceComputation(m_device, m_variance, m_n, "0");
+  m_varianceEquation = m_variance.Equation(m_n);
+  if (m_varianceUniforms.Text().empty() || m_varianceFunction.Text().empty() || m_varianceEquation.Text().empty()) {
+    CLog::Format("%s: the variance mask gives no text; no program", kFloatFlowFieldXDoGGenerator);
+    return false;
+  }
+  return true;
+}
+
+void CFloatFlowFieldXDoGText::Declarations() {
+  CShaderPrograms::Components(m_s.components, true, false, m_T, m_swizzle, m_partSwizzle);
+  m_channels = static_cast<int>(m_s.components.size());
+
+  CShaderPrograms::VertexShader4(false, false, false, true, m_s.maxTextureVaryings, m_s.precision, m_vertex);
+
+  auto& f = *m_fragment.m_source;
+  f.Header() << CShaderPrograms::FragmentShaderHeader(m_s.precision, false, false, EShaderDataType::Float,
+                                                      kFloatFlowFieldXDoGGenerator, 0);
+  f.Uniforms() << "uniform " << CShaderPrograms::PrecisionQualifier(m_s.imagePrecision)
+               << " sampler2D img0;\nuniform " << (m_s.structureTensor ? "mediump" : "lowp")
+               << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
+  if (m_variance.m_enable) f.Uniforms() << m_varianceUniforms;
+  if (m_offset) f.Uniforms() << m_pass0.Uniforms();
+  f.Uniforms() << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, m_s.maxTextureVaryings);
+  f.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, m_s.maxTextureVaryings);
+}
+
+void CFloatFlowFieldXDoGText::Functions() {
+  CSource& fn = m_fragment.m_source->PreMain();
+  if (m_s.threshold && m_s.type == EThresholdingFunction::SoftThreshold)
+    fn << "\n" << CShaderPrograms::FragmentShaderFunctionXDoGThresholdSmoothstep(m_method == 0 ? "float" : m_T);
+  if (m_threeToneUniforms) fn << "\n" << CShaderPrograms::CreateThreeToneUniformsString(m_s.type, m_s.hardStep);
+  if (m_s.structureTensor)
+    fn << "\n" << CShaderPrograms::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  if (m_variance.m_enable) fn << "\n" << m_varianceFunction;
+  if (m_convert) {
+    fn << "\n"
+       << (m_nonlinearOut
+               ? CShaderPrograms::FragmentShaderFunctionLinearToNonlinearToneCurve(m_channels, false, false)
+               : CShaderPrograms::FragmentShaderFunctionNonlinearToLinearToneCurve(m_channels, false, false));
+  }
+  fn << "\n"
+     << CShaderPrograms::FragmentShaderFunctionReadEigenvector(
+            m_s.minor, m_s.structureTensor, m_s.samplingStepSize != EEVSamplingStepSize::Eigenvector, "1", "");
+  if (m_offset) fn << "\n" << m_pass0.Function(m_T);
+}
+
+void CFloatFlowFieldXDoGText::MainOpening() {
+  m_tex = m_device->FragmentShaderTextureCall("0");
+  CSource& m = m_fragment.m_source->Main();
+  m << "\nvoid main()\n{\n    vec2 eigenvector = " << (m_s.minor ? "readMinorEigenvector" : "readMajorEigenvector")
+    << "(img1, vTexture0);\n    " << m_T << " c0 = " << m_tex << "vTexture0)" << m_partSwizzle << ";\n";
+  if (!m_loop) m << "    eigenvector *= uInvTextureDimensions;\n";
+  if (m_variance.m_enable) {
+    // The mask samples in texture units; the loop form keeps the eigenvector in texels, so it is converted
+    // for the mask only.
+    m << "    float variance = varianceComputation(img0, eigenvector" << (m_loop ? " * uInvTextureDimensions" : "")
+      << ", vTexture0);\n    eigenvector *= " << m_varianceEquation;
+  }
+}
+
+// Both Gaussians evaluated per step and normalised at the end.
+void CFloatFlowFieldXDoGText::LoopSum() {
+  CSource& m = m_fragment.m_source->Main();
+  const std::string& T = m_T;
+  const double sigma = m_s.sigma;
+  const float bound = static_cast<float>(m_h) + 0.25f;
+  const float numerator = static_cast<float>(-1.44269504088896 * m_s.scale * m_s.scale);
+  const float twoSigmaSquared = static_cast<float>(2.0 * sigma * sigma);
+  const float ce = numerator / twoSigmaSquared;
+  const float cr = numerator / static_cast<float>(static_cast<double>(twoSigmaSquared) * m_k * m_k);
+  m << "    vec2 n = eigenvector;\n    vec2 nabs = abs(n);\n    float ds = 1.0 / max(nabs.x, nabs.y);\n    " << T
+    << " sumE = c0;\n    " << T << " sumR = sumE;\n    vec2 norm = vec2(0.5, 0.5);\n"
+    << "    n *= uInvTextureDimensions;\n    for (float d = ds; d <= " << bound << "; d += ds)\n    {\n"
+    << "        float dSquared = d * d;\n        float kE = exp2(" << ce << " * dSquared);\n"
+    << "        float kR = exp2(" << cr << " * dSquared);\n        vec2 o = d * n;\n        " << T << " c = " << m_tex
+    << "vTexture0 + o)" << m_partSwizzle << " + " << m_tex << "vTexture0 - o)" << m_partSwizzle << ";\n"
+    << "        sumE += kE * c;\n        sumR += kR * c;\n        norm += vec2(kE, kR);\n    }\n"
+    << "    norm *= 2.0;\n    sumE /= norm.x;\n    sumR /= norm.y;\n    " << T << " u;\n"
+    << "    u = (" << m_loopA << " * sumE) - (" << m_loopB << " * sumR);\n";
+}
+
+// The two Gaussians folded into one kernel (nonlinear in equals nonlinear out).
+void CFloatFlowFieldXDoGText::FoldedSum() {
+  CSource& m = m_fragment.m_source->Main();
+  const std::string& T = m_T;
+  m << "    " << T << " u = c0 * " << m_w[static_cast<std::size_t>(m_h)] << ";\n    vec2 tn = vTexture0 - eigenvector;\n"
+    << "    vec2 tp = vTexture0 + eigenvector;\n    " << T << " c1;\n    " << T << " c2;\n";
+  for (int i = m_h - 1; i >= 0; --i) {
+    Reads(m);
+    Advance(m, i);
+    m << "    u += (c1 + c2) * " << m_w[static_cast<std::size_t>(i)] << ";\n";
+  }
+}
+
+// Two sums converted between nonlinear and linear values before they are combined.
+void CFloatFlowFieldXDoGText::ConvertedSum() {
+  CSource& m = m_fragment.m_source->Main();
+  const std::string& T = m_T;
+  const auto h = static_cast<std::size_t>(m_h);
+  m << "    " << T << " u0 = c0 * " << m_g1[h] << ";\n    " << T << " u1 = c0 * " << m_g2[h] << ";\n"
+    << "    vec2 tn = vTexture0 - eigenvector;\n    vec2 tp = vTexture0 + eigenvector;\n    " << T << " c1;\n    "
+    << T << " c2;\n";
+  for (int i = m_h - 1; i >= 0; --i) {
+    Reads(m);
+    Advance(m, i);
+    m << "    " << (i == m_h - 1 ? T + " " : std::string()) << "temp = c1 + c2;\n"
+      << "    u0 += temp * " << m_g1[static_cast<std::size_t>(i)] << ";\n    u1 += temp * "
+      << m_g2[static_cast<std::size_t>(i)] << ";\n";
+  }
+  const char* curve = m_nonlinearOut ? "linearToNonlinearToneCurve" : "nonlinearToLinearToneCurve";
+  m << "    u0 = " << curve << "(u0);\n    u1 = " << curve << "(u1);\n"
+    << "    " << T << " u = " << CShaderPrograms::XDoGStr(m_s.type, "u0", "u1", m_s.p, m_s.phi);
+}
+
+void CFloatFlowFieldXDoGText::Offset() {
+  if (!m_offset) return;
+  CSource& m = m_fragment.m_source->Main();
+  if (m_convert)
+    m << "    c0 = " << (m_nonlinearOut ? "linearToNonlinearToneCurve" : "nonlinearToLinearToneCurve") << "(c0);\n";
+  CSource weight;
+  weight << m_totalWeight;
+  m << "    u -= " << m_pass0.FunctionCall("c0", "uOffsetCutoff", "uOffsetK", weight.Text()) << ";\n";
+}
+
+void CFloatFlowFieldXDoGText::Output() {
+  CSource& m = m_fragment.m_source->Main();
+  const auto thresholding = [&](const std::string& value, const std::string& type) {
+    return CShaderPrograms::FloatFlowFieldXDoGThresholdingString(value, type, m_s.type, m_s.phi, m_s.epsilon,
+                                                                 m_s.exponent, m_s.uniforms, m_s.hardStep, m_s.edge0,
+                                                                 m_s.edge1, m_s.width, m_s.midtone);
+  };
+  if (m_method == 0) {
+    const std::string v = m_channels >= 2 ? "u.r" : "u";
+    if (m_channels == 2) m << "    u.r = min(u.r, u.g);\n";
+    if (m_channels == 3) m << "    u.r = min(u.r, min(u.g, u.b));\n";
+    if (m_channels == 4) m << "    u.r = min(u.r, min(u.g, min(u.b, u.a)));\n";
+    if (m_s.threshold)
+      m << thresholding(v, "float") << "    fragColor = vec4(T);\n}\n";
+    else
+      m << "    fragColor = vec4(" << v << ");\n}\n";
+    return;
+  }
+  std::string outType, outSwizzle, outPart, restType, restSwizzle, restPart;
+  CShaderPrograms::Components(m_s.outputComponents, true, false, outType, outSwizzle, outPart);
+  CShaderPrograms::Components(m_s.outputComponents, true, true, restType, restSwizzle, restPart);
+  if (m_s.threshold) m << thresholding("u", m_T);
+  if (!restType.empty()) m << "    fragColor" << restSwizzle << " = " << restType << "(1.0);\n";
+  m << "    fragColor" << outSwizzle << (m_s.threshold ? " = T;\n}\n" : " = u;\n}\n");
+}
+
+void CFloatFlowFieldXDoGText::Store(IShaderProgram*& slot) {
+  if (!CShaderPrograms::StoreShaderProgram(slot, m_vertex, m_fragment, kFloatFlowFieldXDoGGenerator)) return;
+  slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  m_variance.SetUniforms(slot);
+  m_pass0.SetUniforms(slot);
+  if (m_threeToneUniforms) CShaderPrograms::InitializeThreeToneUniforms(slot, m_s.type, m_s.hardStep);
+  if (m_s.noBlending) return;
+  sBlending blending;
+  if (m_method != 0) blending.colorMask.Set(m_s.components, true);
+  const auto equationValue =
+      m_method == 1 ? QV::Graphics::EBlendEquationSeparate::Add : QV::Graphics::EBlendEquationSeparate::Min;
+  blending.equationRGB = equationValue;
+  blending.equationAlpha = equationValue;
+  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::DstColor;
+  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::DstAlpha;
+  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::Zero;
+  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::Zero;
+  blending.enable = true;
+  slot->Blending(blending);
+}
+
 }  // namespace
+
+void CShaderProgramsFloatFlowFieldXDoG::CreateFloatFlowFieldXDoGSinglePassShader(IShaderProgram*& slot,
+                                                                                 const sFloatFlowFieldXDoG& settings,
+                                                                                 const CXDoGPass0& pass0,
+                                                                                 const CVariance& variance) {
+  if (slot != nullptr) return;
+  CFloatFlowFieldXDoGText text(settings, pass0, variance);
+  if (!text.Valid() || !text.Kernels() || !text.VarianceText()) return;
+  text.Declarations();
+  text.Functions();
+  text.MainOpening();
+  if (text.Loop())
+    text.LoopSum();
+  else if (!text.Convert())
+    text.FoldedSum();
+  else
+    text.ConvertedSum();
+  text.Offset();
+  text.Output();
+  text.Store(slot);
+}
 
 void CShaderProgramsFloatFlowFieldXDoG::CreateFloatFlowFieldXDoGSinglePassShader(
     IShaderProgram*& slot, EThresholdingFunction type, double sigma, double k, int size, bool threshold,
@@ -64,227 +389,12 @@ void CShaderProgramsFloatFlowFieldXDoG::CreateFloatFlowFieldXDoGSinglePassShader
     const std::vector<int>& components, const std::vector<int>& outputComponents, EOutputMethod outputMethod,
     const CVariance& variance, bool structureTensor, bool minor, int maxTextureVaryings,
     EShaderPrecision imagePrecision, EShaderPrecision precision, EEVSamplingStepSize samplingStepSize) {
-  if (slot != nullptr) return;
-
-  // Everything that would give text that cannot compile, or index kernels that do not exist, is refused
-  // before any text is written.
-  const int typeValue = static_cast<int>(type);
-  if (typeValue < 0 || typeValue > 8) {
-    CLog::Format("%s: thresholding function %d is not one of 0 ... 8; no program", kFloatFlowFieldXDoGGenerator,
-                 typeValue);
-    return;
-  }
-  const int method = static_cast<int>(outputMethod);
-  if (method < 0 || method > 2) {
-    CLog::Format("%s: output method %d is not one of 0 ... 2; no program", kFloatFlowFieldXDoGGenerator, method);
-    return;
-  }
-  if (size != -1 && (size < 1 || size % 2 == 0)) {
-    CLog::Format("%s: a kernel of %d taps is not odd and positive; no program", kFloatFlowFieldXDoGGenerator, size);
-    return;
-  }
-  const int equation = static_cast<int>(pass0.m_offsetEquation);
-  if (equation < 0 || equation > CXDoGPass0::kOffsetEquationMaximum) {
-    CLog::Format("%s: offset equation %d is not one of 0 ... 4; no program", kFloatFlowFieldXDoGGenerator, equation);
-    return;
-  }
-  if (!FloatXDoGChecks::Precision(imagePrecision, kFloatFlowFieldXDoGGenerator) ||
-      !FloatXDoGChecks::Precision(precision, kFloatFlowFieldXDoGGenerator))
-    return;
-  if (!FloatXDoGChecks::ChannelList(components, kFloatFlowFieldXDoGGenerator, "processed channels")) return;
-  if (method != 0) {
-    if (!FloatXDoGChecks::ChannelList(outputComponents, kFloatFlowFieldXDoGGenerator, "output channels")) return;
-    if (outputComponents.size() != components.size()) {
-      CLog::Format("%s: %d output channels for %d processed channels; no program", kFloatFlowFieldXDoGGenerator,
-                   static_cast<int>(outputComponents.size()), static_cast<int>(components.size()));
-      return;
-    }
-  }
-  const IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Format("%s: no device is current on this thread; no program", kFloatFlowFieldXDoGGenerator);
-    return;
-  }
-
-  if (k <= 1.0) k = 1.6;
-  const int n = size == -1 ? CDiscreteGaussianFilter::Dimension(k * sigma, scale, 3) : size;
-  const int h = n / 2;
-  const bool loop = samplingStepSize == EEVSamplingStepSize::UnitStepLoop;
-  const bool nonlinearIn = pass0.m_nonlinearInEnable;
-  const bool nonlinearOut = pass0.m_nonlinearOutEnable;
-  const bool convert = nonlinearIn != nonlinearOut;
-  const bool offset = pass0.m_offsetEquation != CXDoGPass0::EOffsetEquation::None;
-  const bool threeToneUniforms = threshold && CShaderPrograms::ThreeTone(type) && uniforms;
-
-  // Kernels and the total weight the offset is scaled by. The loop form's two averages are normalised, so
-  // its weights sum to A - B, as the folded kernel's do.
-  std::vector<double> g1, g2, w;
-  double totalWeight = 0.0;
-  float loopA = 0.0f, loopB = 0.0f;
-  if (loop) {
-    if (!LoopFactors(type, p, phi, loopA, loopB)) return;
-    totalWeight = static_cast<double>(loopA) - static_cast<double>(loopB);
-  } else {
-    CDiscreteGaussianFilter::Coefficients1D(sigma, n, scale, 0, -1.0, true, g1);
-    CDiscreteGaussianFilter::Coefficients1D(k * sigma, n, scale, 0, -1.0, true, g2);
-    CShaderPrograms::XDoGCoefficients(type, p, phi, g1, g2, w, totalWeight);
-    if (static_cast<int>(w.size()) != n || static_cast<int>(g1.size()) != n || static_cast<int>(g2.size()) != n) {
-      CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kFloatFlowFieldXDoGGenerator, n);
-      return;
-    }
-  }
-
-  CSource varianceUniforms, varianceFunction, varianceEquation;
-  if (variance.m_enable) {
-    varianceUniforms = variance.Uniforms();
-    varianceFunction = CShaderPrograms::FragmentShaderFunctionVarianceComputation(device, variance, n, "0");
-    varianceEquation = variance.Equation(n);
-    if (varianceUniforms.Text().empty() || varianceFunction.Text().empty() || varianceEquation.Text().empty()) {
-      CLog::Format("%s: the variance mask gives no text; no program", kFloatFlowFieldXDoGGenerator);
-      return;
-    }
-  }
-
-  std::string T, swizzle, partSwizzle;
-  CShaderPrograms::Components(components, true, false, T, swizzle, partSwizzle);
-  const int channels = static_cast<int>(components.size());
-
-  CShaderSource vertex;
-  CShaderSource fragment;
-  CShaderPrograms::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
-
-  auto& f = *fragment.m_source;
-  f.Header() << CShaderPrograms::FragmentShaderHeader(precision, false, false, EShaderDataType::Float,
-                                                      kFloatFlowFieldXDoGGenerator, 0);
-  f.Uniforms() << "uniform " << CShaderPrograms::PrecisionQualifier(imagePrecision) << " sampler2D img0;\nuniform "
-               << (structureTensor ? "mediump" : "lowp") << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
-  if (variance.m_enable) f.Uniforms() << varianceUniforms;
-  if (offset) f.Uniforms() << pass0.Uniforms();
-  f.Uniforms() << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
-
-  CSource& fn = f.PreMain();
-  if (threshold && type == EThresholdingFunction::SoftThreshold)
-    fn << "\n" << CShaderPrograms::FragmentShaderFunctionXDoGThresholdSmoothstep(method == 0 ? "float" : T);
-  if (threeToneUniforms) fn << "\n" << CShaderPrograms::CreateThreeToneUniformsString(type, hardStep);
-  if (structureTensor) fn << "\n" << CShaderPrograms::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
-  if (variance.m_enable) fn << "\n" << varianceFunction;
-  if (convert) {
-    fn << "\n"
-       << (nonlinearOut ? CShaderPrograms::FragmentShaderFunctionLinearToNonlinearToneCurve(channels, false, false)
-                        : CShaderPrograms::FragmentShaderFunctionNonlinearToLinearToneCurve(channels, false, false));
-  }
-  fn << "\n"
-     << CShaderPrograms::FragmentShaderFunctionReadEigenvector(
-            minor, structureTensor, samplingStepSize != EEVSamplingStepSize::Eigenvector, "1", "");
-  if (offset) fn << "\n" << pass0.Function(T);
-
-  const std::string tex = device->FragmentShaderTextureCall("0");
-  CSource& m = f.Main();
-  m << "\nvoid main()\n{\n    vec2 eigenvector = " << (minor ? "readMinorEigenvector" : "readMajorEigenvector")
-    << "(img1, vTexture0);\n    " << T << " c0 = " << tex << "vTexture0)" << partSwizzle << ";\n";
-  if (!loop) m << "    eigenvector *= uInvTextureDimensions;\n";
-  if (variance.m_enable) {
-    // The mask samples in texture units; the loop form keeps the eigenvector in texels, so it is converted
-    // for the mask only.
-    m << "    float variance = varianceComputation(img0, eigenvector" << (loop ? " * uInvTextureDimensions" : "")
-      << ", vTexture0);\n    eigenvector *= " << varianceEquation;
-  }
-
-  const auto reads = [&]() {
-    m << "    c1 = " << tex << "tn)" << partSwizzle << ";\n    c2 = " << tex << "tp)" << partSwizzle << ";\n";
-  };
-  const auto advance = [&](int i) {
-    if (i != 0) m << "    tn -= eigenvector;\n    tp += eigenvector;\n";
-  };
-  if (loop) {
-    const float bound = static_cast<float>(h) + 0.25f;
-    const float numerator = static_cast<float>(-1.44269504088896 * scale * scale);
-    const float twoSigmaSquared = static_cast<float>(2.0 * sigma * sigma);
-    const float ce = numerator / twoSigmaSquared;
-    const float cr = numerator / static_cast<float>(static_cast<double>(twoSigmaSquared) * k * k);
-    m << "    vec2 n = eigenvector;\n    vec2 nabs = abs(n);\n    float ds = 1.0 / max(nabs.x, nabs.y);\n    " << T
-      << " sumE = c0;\n    " << T << " sumR = sumE;\n    vec2 norm = vec2(0.5, 0.5);\n"
-      << "    n *= uInvTextureDimensions;\n    for (float d = ds; d <= " << bound << "; d += ds)\n    {\n"
-      << "        float dSquared = d * d;\n        float kE = exp2(" << ce << " * dSquared);\n"
-      << "        float kR = exp2(" << cr << " * dSquared);\n        vec2 o = d * n;\n        " << T << " c = " << tex
-      << "vTexture0 + o)" << partSwizzle << " + " << tex << "vTexture0 - o)" << partSwizzle << ";\n"
-      << "        sumE += kE * c;\n        sumR += kR * c;\n        norm += vec2(kE, kR);\n    }\n"
-      << "    norm *= 2.0;\n    sumE /= norm.x;\n    sumR /= norm.y;\n    " << T << " u;\n"
-      << "    u = (" << loopA << " * sumE) - (" << loopB << " * sumR);\n";
-  } else if (!convert) {
-    m << "    " << T << " u = c0 * " << w[h] << ";\n    vec2 tn = vTexture0 - eigenvector;\n"
-      << "    vec2 tp = vTexture0 + eigenvector;\n    " << T << " c1;\n    " << T << " c2;\n";
-    for (int i = h - 1; i >= 0; --i) {
-      reads();
-      advance(i);
-      m << "    u += (c1 + c2) * " << w[i] << ";\n";
-    }
-  } else {
-    m << "    " << T << " u0 = c0 * " << g1[h] << ";\n    " << T << " u1 = c0 * " << g2[h] << ";\n"
-      << "    vec2 tn = vTexture0 - eigenvector;\n    vec2 tp = vTexture0 + eigenvector;\n    " << T << " c1;\n    "
-      << T << " c2;\n";
-    for (int i = h - 1; i >= 0; --i) {
-      reads();
-      advance(i);
-      m << "    " << (i == h - 1 ? T + " " : std::string()) << "temp = c1 + c2;\n"
-        << "    u0 += temp * " << g1[i] << ";\n    u1 += temp * " << g2[i] << ";\n";
-    }
-    const char* curve = nonlinearOut ? "linearToNonlinearToneCurve" : "nonlinearToLinearToneCurve";
-    m << "    u0 = " << curve << "(u0);\n    u1 = " << curve << "(u1);\n"
-      << "    " << T << " u = " << CShaderPrograms::XDoGStr(type, "u0", "u1", p, phi);
-  }
-
-  if (offset) {
-    if (convert)
-      m << "    c0 = " << (nonlinearOut ? "linearToNonlinearToneCurve" : "nonlinearToLinearToneCurve") << "(c0);\n";
-    CSource weight;
-    weight << totalWeight;
-    m << "    u -= " << pass0.FunctionCall("c0", "uOffsetCutoff", "uOffsetK", weight.Text()) << ";\n";
-  }
-
-  if (method == 0) {
-    const std::string v = channels >= 2 ? "u.r" : "u";
-    if (channels == 2) m << "    u.r = min(u.r, u.g);\n";
-    if (channels == 3) m << "    u.r = min(u.r, min(u.g, u.b));\n";
-    if (channels == 4) m << "    u.r = min(u.r, min(u.g, min(u.b, u.a)));\n";
-    if (threshold) {
-      m << CShaderPrograms::FloatFlowFieldXDoGThresholdingString(v, "float", type, phi, epsilon, exponent, uniforms,
-                                                                 hardStep, edge0, edge1, width, midtone)
-        << "    fragColor = vec4(T);\n}\n";
-    } else {
-      m << "    fragColor = vec4(" << v << ");\n}\n";
-    }
-  } else {
-    std::string outType, outSwizzle, outPart, restType, restSwizzle, restPart;
-    CShaderPrograms::Components(outputComponents, true, false, outType, outSwizzle, outPart);
-    CShaderPrograms::Components(outputComponents, true, true, restType, restSwizzle, restPart);
-    if (threshold)
-      m << CShaderPrograms::FloatFlowFieldXDoGThresholdingString("u", T, type, phi, epsilon, exponent, uniforms,
-                                                                 hardStep, edge0, edge1, width, midtone);
-    if (!restType.empty()) m << "    fragColor" << restSwizzle << " = " << restType << "(1.0);\n";
-    m << "    fragColor" << outSwizzle << (threshold ? " = T;\n}\n" : " = u;\n}\n");
-  }
-
-  if (!CShaderPrograms::StoreShaderProgram(slot, vertex, fragment, kFloatFlowFieldXDoGGenerator)) return;
-  slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
-  variance.SetUniforms(slot);
-  pass0.SetUniforms(slot);
-  if (threeToneUniforms) CShaderPrograms::InitializeThreeToneUniforms(slot, type, hardStep);
-  if (!noBlending) {
-    sBlending blending;
-    if (method != 0) blending.colorMask.Set(components, true);
-    const auto equationValue = method == 1 ? QV::Graphics::EBlendEquationSeparate::Add
-                                           : QV::Graphics::EBlendEquationSeparate::Min;
-    blending.equationRGB = equationValue;
-    blending.equationAlpha = equationValue;
-    blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::DstColor;
-    blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::DstAlpha;
-    blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::Zero;
-    blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::Zero;
-    blending.enable = true;
-    slot->Blending(blending);
-  }
+  CreateFloatFlowFieldXDoGSinglePassShader(
+      slot,
+      {type, sigma, k, size, threshold, noBlending, scale, p, phi, epsilon, exponent, uniforms, hardStep, edge0, edge1,
+       width, midtone, components, outputComponents, outputMethod, structureTensor, minor, maxTextureVaryings,
+       imagePrecision, precision, samplingStepSize},
+      pass0, variance);
 }
 
 void CShaderProgramsFloatFlowFieldXDoG::CreateFloatFlowFieldXDoGPass0Shader(
@@ -293,10 +403,26 @@ void CShaderProgramsFloatFlowFieldXDoG::CreateFloatFlowFieldXDoGPass0Shader(
     const std::vector<int>& outputComponents, EOutputMethod outputMethod, const CVariance& variance,
     bool structureTensor, bool minor, int maxTextureVaryings, EShaderPrecision imagePrecision,
     EShaderPrecision precision, EEVSamplingStepSize samplingStepSize) {
-  CreateFloatFlowFieldXDoGSinglePassShader(slot, type, sigma, k, size, false, noBlending, scale, p, phi, 0.0f, pass0,
-                                           1.0f, false, false, 0.0f, 0.0f, 0.0f, 0.0f, components, outputComponents,
-                                           outputMethod, variance, structureTensor, minor, maxTextureVaryings,
-                                           imagePrecision, precision, samplingStepSize);
+  CreateFloatFlowFieldXDoGSinglePassShader(slot,
+                                           {.type = type,
+                                            .sigma = sigma,
+                                            .k = k,
+                                            .size = size,
+                                            .threshold = false,
+                                            .noBlending = noBlending,
+                                            .scale = scale,
+                                            .p = p,
+                                            .phi = phi,
+                                            .components = components,
+                                            .outputComponents = outputComponents,
+                                            .outputMethod = outputMethod,
+                                            .structureTensor = structureTensor,
+                                            .minor = minor,
+                                            .maxTextureVaryings = maxTextureVaryings,
+                                            .imagePrecision = imagePrecision,
+                                            .precision = precision,
+                                            .samplingStepSize = samplingStepSize},
+                                           pass0, variance);
 }
 
 }  // namespace QV::Shaders

@@ -37,7 +37,44 @@ class CXDoGPass0;
 // With Multiply and Minimum only the processed channels of the target are written.
 enum class EOutputMethod : std::int32_t { MinimumAll = 0, Multiply = 1, Minimum = 2 };
 
+// The settings of one single-pass program, by name (the mask and the offset stage are passed beside them).
+struct sFloatFlowFieldXDoG {
+  EThresholdingFunction type = EThresholdingFunction::SoftThreshold;
+  double sigma = 1.0;
+  double k = 1.6;
+  int size = -1;
+  bool threshold = true;
+  bool noBlending = false;
+  double scale = 1.0;
+  float p = 0.0f;
+  float phi = 0.0f;
+  // The thresholding's own values (CShaderProgramsXDoGThresholding).
+  float epsilon = 0.0f;
+  float exponent = 1.0f;
+  bool uniforms = false;
+  bool hardStep = false;
+  float edge0 = 0.0f;
+  float edge1 = 0.0f;
+  float width = 0.0f;
+  float midtone = 0.0f;
+  std::vector<int> components{};
+  std::vector<int> outputComponents{};
+  EOutputMethod outputMethod = EOutputMethod::MinimumAll;
+  bool structureTensor = false;
+  bool minor = false;
+  int maxTextureVaryings = 8;
+  EShaderPrecision imagePrecision = EShaderPrecision::Lowp;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+  EEVSamplingStepSize samplingStepSize = EEVSamplingStepSize::Eigenvector;
+};
+
 struct CShaderProgramsFloatFlowFieldXDoG {
+  // The single-pass program of the settings, the offset equation and nonlinear flags of pass0 and the mask
+  // of variance; as the positional form below.
+  static void CreateFloatFlowFieldXDoGSinglePassShader(QV::Graphics::IShaderProgram*& slot,
+                                                       const sFloatFlowFieldXDoG& settings, const CXDoGPass0& pass0,
+                                                       const CVariance& variance);
+
   // The single-pass program into the slot; a filled slot returns at once. k not above 1.0 means 1.6; a size
   // of -1 means the odd size at or above 5 k sigma scale (at least 3). The offset equation and the
   // nonlinear flags come from pass0, the mask from variance. The loop form (UnitStepLoop) divides the

@@ -78,6 +78,24 @@ void CShaderProgramsMultigridFlowField::CreateGPU4FlowFieldShaders(
     float relaxPerturbationStrength, float perturbationStrength, bool centredNoise, EColorSpace colorSpace,
     bool nonlinearInput, bool extendedRange, EIlluminant illuminant, bool framebufferFetch, int maxTextureVaryings,
     EShaderPrecision sobelSamplerPrecision, EShaderPrecision precision) {
+  CreateGPU4FlowFieldShaders({sobel, sobelSecondInput, restriction, relax, relaxWithPerturbation, jacobiStep,
+                              verticalSmoothing, horizontalSmoothing, anisotropicFetch, anisotropicSampler, flowField,
+                              perturbation, quantization},
+                             {standardDeviation, kernelSize, scale, flowFieldAs, relaxPerturbationStrength,
+                              perturbationStrength, centredNoise, colorSpace, nonlinearInput, extendedRange,
+                              illuminant, framebufferFetch, maxTextureVaryings, sobelSamplerPrecision, precision},
+                             stage);
+}
+
+void CShaderProgramsMultigridFlowField::CreateGPU4FlowFieldShaders(const sGPU4FlowFieldSlots& slots,
+                                                                   const sGPU4FlowFieldSettings& settings,
+                                                                   const CStructureTensorSobel& stage) {
+  auto& [sobel, sobelSecondInput, restriction, relax, relaxWithPerturbation, jacobiStep, verticalSmoothing,
+         horizontalSmoothing, anisotropicFetch, anisotropicSampler, flowField, perturbation, quantization] = slots;
+  const auto& [standardDeviation, size, scale, flowFieldAs, relaxPerturbationStrength, perturbationStrength,
+               centredNoise, colorSpace, nonlinearInput, extendedRange, illuminant, framebufferFetch,
+               maxTextureVaryings, sobelSamplerPrecision, precision] = settings;
+  int kernelSize = size;
   const IShaderProgram* const all[] = {sobel,      sobelSecondInput,  restriction,         relax,
                                        relaxWithPerturbation, jacobiStep, verticalSmoothing, horizontalSmoothing,
                                        anisotropicFetch,      anisotropicSampler, flowField, perturbation,

@@ -29,7 +29,48 @@ namespace QV::Shaders {
 // is derived; 1 the structure tensor, before; 2 neither.
 enum class EGPU4FlowFieldAs : std::int32_t { Vector = 0, StructureTensor = 1, None = 2 };
 
+// The thirteen slots of the set, in the set's order (see CreateGPU4FlowFieldShaders). A slot may be named
+// more than once; a caller marks slots it does not want as filled.
+struct sGPU4FlowFieldSlots {
+  QV::Graphics::IShaderProgram*& sobel;
+  QV::Graphics::IShaderProgram*& sobelSecondInput;
+  QV::Graphics::IShaderProgram*& restriction;
+  QV::Graphics::IShaderProgram*& relax;
+  QV::Graphics::IShaderProgram*& relaxWithPerturbation;
+  QV::Graphics::IShaderProgram*& jacobiStep;
+  QV::Graphics::IShaderProgram*& verticalSmoothing;
+  QV::Graphics::IShaderProgram*& horizontalSmoothing;
+  QV::Graphics::IShaderProgram*& anisotropicFetch;
+  QV::Graphics::IShaderProgram*& anisotropicSampler;
+  QV::Graphics::IShaderProgram*& flowField;
+  QV::Graphics::IShaderProgram*& perturbation;
+  QV::Graphics::IShaderProgram*& quantization;
+};
+
+// The settings of the set, by name (the structure-tensor stage is passed beside them).
+struct sGPU4FlowFieldSettings {
+  double standardDeviation = 1.0;
+  int kernelSize = -1;
+  double scale = 1.0;
+  EGPU4FlowFieldAs flowFieldAs = EGPU4FlowFieldAs::None;
+  float relaxPerturbationStrength = 0.0f;
+  float perturbationStrength = 0.0f;
+  bool centredNoise = false;
+  EColorSpace colorSpace = EColorSpace::SRGB;
+  bool nonlinearInput = false;
+  bool extendedRange = false;
+  EIlluminant illuminant = EIlluminant::D65;
+  bool framebufferFetch = false;
+  int maxTextureVaryings = 8;
+  EShaderPrecision sobelSamplerPrecision = EShaderPrecision::Lowp;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+};
+
 struct CShaderProgramsMultigridFlowField {
+  // The set into the slots, from the settings and the stage; as the positional form below.
+  static void CreateGPU4FlowFieldShaders(const sGPU4FlowFieldSlots& slots, const sGPU4FlowFieldSettings& settings,
+                                         const CStructureTensorSobel& stage);
+
   // Fills the empty slots of the set, each by its generator: 0 Sobel (thresholded), 1 Sobel filling weak
   // texels from a second input, 2 restrict, 3 relax, 4 relax with tensor perturbation, 5 Jacobi step,
   // 6 / 7 vertical / horizontal isotropic smoothing of all four channels, 8 / 9 anisotropic horizontal pass

@@ -74,6 +74,87 @@ std::string InOutParameter(const std::string& type, const std::string& name) {
   return device != nullptr ? device->ShaderInOutFunctionDefinition(type, name) : std::string();
 }
 
+// The functions the float program calls before main(): the lengthening of short gradients, the tone curve
+// and the conversion of the colour sources, and the chroma scale and lightness of the colour differences.
+void FloatSobelFunctions(CSource& pre, const CStructureTensorSobel& stage, EColorSpace colorSpace,
+                         bool nonlinearInput, bool extendedRange, EIlluminant illuminant) {
+  const int source = static_cast<int>(stage.m_source);
+  const bool colour = source != 0;
+  if (stage.m_scaleSobelEnable) {
+    // Lengthens (x, y) to at least 0.03, keeping its direction; a zero gradient has no direction and stays.
+    pre << "\nvoid minLength(" << InOutParameter("float", "x") << ", " << InOutParameter("float", "y") << ")\n{\n"
+        << "    float vLength = length(vec2(x, y));\n"
+        << "    if (vLength > 0.0)\n    {\n"
+        << "        float ratio = (max(0.03, vLength) / vLength);\n"
+        << "        x *= ratio;\n"
+        << "        y *= ratio;\n    }\n}\n";
+  }
+  if (colour && nonlinearInput)
+    pre << "\n" << CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, extendedRange);
+  if (source >= 1 && source <= 4)
+    pre << "\n" << CShaderProgramsColorSpace::FragmentShaderFunctionXXXToLab(colorSpace, nonlinearInput, illuminant);
+  else if (source == 5)
+    pre << "\n" << CShaderProgramsColorSpace::FragmentShaderFunctionXXXToLuv(colorSpace, nonlinearInput, illuminant);
+  else if (source == 6)
+    pre << "\n" << CShaderProgramsColorSpace::FragmentShaderFunctionXXXToIPT(colorSpace, nonlinearInput, illuminant);
+  else if (source == 7 || source == 8)
+    pre << "\n" << CShaderProgramsColorSpace::FragmentShaderFunctionXXXToICtCp(colorSpace, nonlinearInput, illuminant);
+  if (source == 2 || source == 4)
+    pre << "\n" << CShaderProgramsColorDifference::FragmentShaderFunctionDeltaEDE2000ChromaScale();
+  if (source == 3 || source == 4) {
+    pre << "\n" << CShaderProgramsColorDifference::FragmentShaderFunctionXXXToLch() << "\n"
+        << CShaderProgramsColorDifference::FragmentShaderFunctionLabToLEAL();
+  }
+}
+
+// The colour sources' derivatives u and v (vec3) of the eight neighbours converted to the source's space.
+void FloatSobelColourDerivatives(CSource& main, const CStructureTensorSobel& stage, EColorSpace colorSpace) {
+  const int source = static_cast<int>(stage.m_source);
+  const bool needsCentre = source == 2 || source == 4;
+  const std::string function =
+      CShaderProgramsStructureTensor::StructureTensorSobelReadFunc(colorSpace, stage.m_source).Text();
+  std::string name = "lab";
+  if (source == 5) name = "luv";
+  if (source == 6) name = "ipt";
+  if (source == 7 || source == 8) name = "ictcp";
+  for (int i = 0; i < 8; ++i) main << "    vec3 " << name << i << " = " << function << "(c" << i << ".rgb);\n";
+  if (needsCentre) {
+    main << "    vec3 lab8 = " << function << "(c8.rgb);\n";
+    for (int i = 0; i < 8; ++i) main << "    lab" << i << ".yz *= deltaEDE2000ChromaScale(lab8, lab" << i << ");\n";
+  }
+  if (source == 3 || source == 4)
+    for (int i = 0; i < 8; ++i) main << "    lab" << i << ".x = labToLEAL(lab" << i << ");\n";
+  if (source == 8) {
+    main << "    const vec3 k0 = vec3(7.2, 0.5 * 7.2, 7.2);\n";
+    for (int i = 0; i < 8; ++i) main << "    ictcp" << i << " *= k0;\n";
+  }
+  main << "    vec3 u = " << Derivative(false, name, "") << ";\n"
+       << "    vec3 v = " << Derivative(true, name, "") << ";\n";
+}
+
+// The tensor of u and v, its weight and the output. previous: the tensor that replaces an unreliable one
+// (empty: none).
+void FloatSobelTensorOutput(CSource& main, bool scalarDerivatives, bool threshold, const std::string& previous) {
+  main << "    vec4 egf;\n";
+  if (scalarDerivatives)
+    main << "    egf.xyz = vec3(u * u, v * v, u * v);\n";
+  else
+    main << "    egf.xyz = vec3(dot(u, u), dot(v, v), dot(u, v));\n";
+  main << "    egf.w = " << (threshold ? "0.0" : "1.0") << ";\n";
+  if (threshold) {
+    // Trusted when the larger eigenvalue reaches tau r.
+    main << "    float b = 0.5 * (egf.x + egf.y);\n"
+         << "    if (b > 0.0)\n    {\n"
+         << "        float d = 0.5 * (egf.x - egf.y);\n"
+         << "        float ff = egf.z * egf.z;\n"
+         << "        float r = sqrt((d * d) + ff);\n"
+         << "        egf.w = step(uTauR, b + r);\n    }\n";
+    if (!previous.empty())
+      main << "    if (egf.w == 0.0)\n    {\n        egf = vec4(" << previous << ", 1.0);\n    }\n";
+  }
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = egf;\n}\n";
+}
+
 }  // namespace
 
 void CShaderProgramsStructureTensorSobel::CreateFloatStructureTensorSobelShader(
@@ -120,31 +201,7 @@ void CShaderProgramsStructureTensorSobel::CreateFloatStructureTensorSobelShader(
   f.In() << S::ShaderVaryingTextureDefinition(samples, true, true, maxTextureVaryings);
 
   const bool colour = source != 0;
-  CSource& pre = f.PreMain();
-  if (stage.m_scaleSobelEnable) {
-    // Lengthens (x, y) to at least 0.03, keeping its direction; a zero gradient has no direction and stays.
-    pre << "\nvoid minLength(" << InOutParameter("float", "x") << ", " << InOutParameter("float", "y") << ")\n{\n"
-        << "    float vLength = length(vec2(x, y));\n"
-        << "    if (vLength > 0.0)\n    {\n"
-        << "        float ratio = (max(0.03, vLength) / vLength);\n"
-        << "        x *= ratio;\n"
-        << "        y *= ratio;\n    }\n}\n";
-  }
-  if (colour && nonlinearInput)
-    pre << "\n" << CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, extendedRange);
-  if (source >= 1 && source <= 4)
-    pre << "\n" << CShaderProgramsColorSpace::FragmentShaderFunctionXXXToLab(colorSpace, nonlinearInput, illuminant);
-  else if (source == 5)
-    pre << "\n" << CShaderProgramsColorSpace::FragmentShaderFunctionXXXToLuv(colorSpace, nonlinearInput, illuminant);
-  else if (source == 6)
-    pre << "\n" << CShaderProgramsColorSpace::FragmentShaderFunctionXXXToIPT(colorSpace, nonlinearInput, illuminant);
-  else if (source == 7 || source == 8)
-    pre << "\n" << CShaderProgramsColorSpace::FragmentShaderFunctionXXXToICtCp(colorSpace, nonlinearInput, illuminant);
-  if (needsCentre) pre << "\n" << CShaderProgramsColorDifference::FragmentShaderFunctionDeltaEDE2000ChromaScale();
-  if (source == 3 || source == 4) {
-    pre << "\n" << CShaderProgramsColorDifference::FragmentShaderFunctionXXXToLch() << "\n"
-        << CShaderProgramsColorDifference::FragmentShaderFunctionLabToLEAL();
-  }
+  FloatSobelFunctions(f.PreMain(), stage, colorSpace, nonlinearInput, extendedRange, illuminant);
 
   // Samples: the listed channels, and r, g, b along with them for the colour sources.
   std::vector<int> listB = listA;
@@ -162,34 +219,12 @@ void CShaderProgramsStructureTensorSobel::CreateFloatStructureTensorSobelShader(
     main << "    " << typeB << " c" << i << " = " << call << "vTexture" << i << ")" << partB << ";\n";
   if (secondTexture) main << "    vec3 lastEGF = " << R::TextureCall(1) << "vTexture8).xyz;\n";
 
-  std::string derivativeType = typeU;
   if (!colour) {
     const std::string suffix = R::DataProcessComponentsStr(listA, listB, true);
     main << "    " << typeU << " u = " << Derivative(false, "c", suffix) << ";\n"
          << "    " << typeU << " v = " << Derivative(true, "c", suffix) << ";\n";
   } else {
-    derivativeType = "vec3";
-    const std::string function = CShaderProgramsStructureTensor::StructureTensorSobelReadFunc(colorSpace,
-                                                                                               stage.m_source)
-                                     .Text();
-    std::string name = "lab";
-    if (source == 5) name = "luv";
-    if (source == 6) name = "ipt";
-    if (source == 7 || source == 8) name = "ictcp";
-    for (int i = 0; i < 8; ++i)
-      main << "    vec3 " << name << i << " = " << function << "(c" << i << ".rgb);\n";
-    if (needsCentre) {
-      main << "    vec3 lab8 = " << function << "(c8.rgb);\n";
-      for (int i = 0; i < 8; ++i) main << "    lab" << i << ".yz *= deltaEDE2000ChromaScale(lab8, lab" << i << ");\n";
-    }
-    if (source == 3 || source == 4)
-      for (int i = 0; i < 8; ++i) main << "    lab" << i << ".x = labToLEAL(lab" << i << ");\n";
-    if (source == 8) {
-      main << "    const vec3 k0 = vec3(7.2, 0.5 * 7.2, 7.2);\n";
-      for (int i = 0; i < 8; ++i) main << "    ictcp" << i << " *= k0;\n";
-    }
-    main << "    vec3 u = " << Derivative(false, name, "") << ";\n"
-         << "    vec3 v = " << Derivative(true, name, "") << ";\n";
+    FloatSobelColourDerivatives(main, stage, colorSpace);
   }
 
   if (stage.m_scaleSobelEnable) {
@@ -202,27 +237,10 @@ void CShaderProgramsStructureTensorSobel::CreateFloatStructureTensorSobelShader(
     }
   }
 
-  main << "    vec4 egf;\n";
-  if (derivativeType == "float")
-    main << "    egf.xyz = vec3(u * u, v * v, u * v);\n";
-  else
-    main << "    egf.xyz = vec3(dot(u, u), dot(v, v), dot(u, v));\n";
-  main << "    egf.w = " << (threshold ? "0.0" : "1.0") << ";\n";
-  if (threshold) {
-    // Trusted when the larger eigenvalue reaches tau r.
-    main << "    float b = 0.5 * (egf.x + egf.y);\n"
-         << "    if (b > 0.0)\n    {\n"
-         << "        float d = 0.5 * (egf.x - egf.y);\n"
-         << "        float ff = egf.z * egf.z;\n"
-         << "        float r = sqrt((d * d) + ff);\n"
-         << "        egf.w = step(uTauR, b + r);\n    }\n";
-    if (fillFromPrevious) {
-      const std::string previous = secondTexture ? std::string("lastEGF")
-                                                 : CShaderProgramsTables::FragmentShaderInputOutput() + ".xyz";
-      main << "    if (egf.w == 0.0)\n    {\n        egf = vec4(" << previous << ", 1.0);\n    }\n";
-    }
-  }
-  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = egf;\n}\n";
+  std::string previous;
+  if (fillFromPrevious)
+    previous = secondTexture ? std::string("lastEGF") : CShaderProgramsTables::FragmentShaderInputOutput() + ".xyz";
+  FloatSobelTensorOutput(main, !colour && typeU == "float", threshold, previous);
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
   slot->Uniform2f("uInvTextureDimensions", QV::Math::CVector2<float>(0.0f, 0.0f));

@@ -73,178 +73,228 @@ const CSource& CShaderProgramsToneMappingFromAlphaXDoG::FragmentShaderFunctionRG
   return text;
 }
 
-void CShaderProgramsToneMappingFromAlphaXDoG::CreateToneMappingFromAlphaFlowFieldXDoGShader(
-    IShaderProgram*& slot, double sigma, double k, int n, double scale, float p, float q,
-    const std::vector<int>& channels, EToneMappingInputAlpha inputAlpha, EToneMappingOutputAlpha outputAlpha,
-    EToneMappingColorFrom colorFrom, float colorMatrixStrength, bool darkenBrighten, const CVariance& variance,
-    bool structureTensor, int maxTextureVaryings, EShaderPrecision precision, bool normalizeStep, bool clampBeforeMix) {
-  if (slot != nullptr) return;
+namespace {
+
+// The program's text, written in named steps over the settings. Refused requests leave nothing written.
+class CToneMappingFromAlphaText {
+public:
+  CToneMappingFromAlphaText(const sToneMappingFromAlphaXDoG& settings, const CVariance& variance)
+      : m_s(settings), m_variance(variance), m_method(static_cast<int>(settings.colorFrom)),
+        m_fromAlpha(settings.inputAlpha == EToneMappingInputAlpha::FromAlpha),
+        m_saturationValue(m_method == 5 || m_method == 6) {}
+
+  bool Valid();
+  bool Weights();
+  void Declarations();
+  void Functions();
+  void Samples();
+  void FilteredValue();
+  void ColourStep();
+  void OutputAlpha();
+  void Store(IShaderProgram*& slot);
+
+private:
+  static constexpr const char* kLuminance = "vec3(0.299, 0.587, 0.114)";
+  CSource& Main() { return m_fragment.m_source->Main(); }
+  static std::string AlphaOf(int j, int side) { return Sample(j, side) + ".a"; }
+  // The derived value of one sample; the centre goes through hsv where the colour step needs it.
+  std::string Derive(const std::string& sample) const;
+  // delta and blendFactor (with darkenBrighten) stay for the alpha step.
+  void Blend(const std::string& type, const std::string& delta) {
+    Main() << "    " << type << " delta = " << delta << ";\n    " << type << " blendFactor = mix(" << type
+           << "(uDarkenBrightenStrength.x), " << type << "(uDarkenBrightenStrength.y), step(0.0, delta));\n";
+  }
+
+  const sToneMappingFromAlphaXDoG& m_s;
+  const CVariance& m_variance;
+  const int m_method;
+  const bool m_fromAlpha;
+  const bool m_saturationValue;
+  const IDevice* m_device = nullptr;
+  bool m_rgba = false;
+  std::string m_T, m_S, m_R;
+  int m_c = 0;
+  // Indexed by distance from the centre.
+  std::vector<double> m_P, m_Q;
+  CSource m_varianceUniforms, m_varianceFunction, m_varianceEquation;
+  CShaderSource m_vertex;
+  CShaderSource m_fragment;
+};
+
+bool CToneMappingFromAlphaText::Valid() {
+  const int n = m_s.n;
   if (n < 1 || n % 2 == 0) {
     CLog::Format("%s: a kernel of %d taps is not odd and positive; no program", kGenerator, n);
-    return;
+    return false;
   }
-  const int input = static_cast<int>(inputAlpha);
-  const int outputValue = static_cast<int>(outputAlpha);
-  const int method = static_cast<int>(colorFrom);
-  const int precisionValue = static_cast<int>(precision);
-  if (input < 0 || input > 1 || outputValue < 0 || outputValue > 3 || method < 0 || method > 6 || precisionValue < 0 ||
-      precisionValue > 2) {
+  const int input = static_cast<int>(m_s.inputAlpha);
+  const int outputValue = static_cast<int>(m_s.outputAlpha);
+  const int precisionValue = static_cast<int>(m_s.precision);
+  if (input < 0 || input > 1 || outputValue < 0 || outputValue > 3 || m_method < 0 || m_method > 6 ||
+      precisionValue < 0 || precisionValue > 2) {
     CLog::Format("%s: input %d, output alpha %d, colour method %d or precision %d is out of range; no program",
-                 kGenerator, input, outputValue, method, precisionValue);
-    return;
+                 kGenerator, input, outputValue, m_method, precisionValue);
+    return false;
   }
-  std::string T, S, R;
-  CShaderProgramsTextureReads::Components(channels, true, false, T, S, R);
-  const bool rgba = S == ".rgba";
-  if (!rgba && S != ".rgb") {
-    CLog::Format("%s: the channels read are \"%s\", not rgb or rgba; no program", kGenerator, S.c_str());
-    return;
+  CShaderProgramsTextureReads::Components(m_s.channels, true, false, m_T, m_S, m_R);
+  m_rgba = m_S == ".rgba";
+  if (!m_rgba && m_S != ".rgb") {
+    CLog::Format("%s: the channels read are \"%s\", not rgb or rgba; no program", kGenerator, m_S.c_str());
+    return false;
   }
-  const bool fromAlpha = inputAlpha == EToneMappingInputAlpha::FromAlpha;
-  if (fromAlpha && (!rgba || method >= 4)) {
+  if (m_fromAlpha && (!m_rgba || m_method >= 4)) {
     CLog::Format("%s: alpha input needs the alpha channel and a method that does not derive saturation; no program",
                  kGenerator);
-    return;
+    return false;
   }
-  if (rgba && outputAlpha == EToneMappingOutputAlpha::FilteredInput && (fromAlpha || method == 3 || method == 5)) {
+  if (m_rgba && m_s.outputAlpha == EToneMappingOutputAlpha::FilteredInput &&
+      (m_fromAlpha || m_method == 3 || m_method == 5)) {
     CLog::Format("%s: colour method %d derives no single value to filter for the output alpha; no program", kGenerator,
-                 method);
-    return;
+                 m_method);
+    return false;
   }
-  const IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
+  m_device = IDevice::Instance();
+  if (m_device == nullptr) {
     CLog::Format("%s: no device is current on this thread; no program", kGenerator);
-    return;
+    return false;
   }
+  return true;
+}
+
+bool CToneMappingFromAlphaText::Weights() {
+  const int n = m_s.n;
   std::vector<double> dp, dq;
-  if (!ToneMappingText::DoGWeights(sigma, k, n, scale, p, dp) ||
-      !ToneMappingText::DoGWeights(sigma, k, n, scale, q, dq)) {
+  if (!ToneMappingText::DoGWeights(m_s.sigma, m_s.k, n, m_s.scale, m_s.p, dp) ||
+      !ToneMappingText::DoGWeights(m_s.sigma, m_s.k, n, m_s.scale, m_s.q, dq)) {
     CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kGenerator, n);
-    return;
+    return false;
   }
-  const int c = n / 2;
-  // Indexed by distance from the centre.
-  std::vector<double> P(static_cast<std::size_t>(c + 1)), Q(static_cast<std::size_t>(c + 1));
-  for (int j = 0; j <= c; ++j) {
-    P[static_cast<std::size_t>(j)] = dp[static_cast<std::size_t>(c - j)];
-    Q[static_cast<std::size_t>(j)] = dq[static_cast<std::size_t>(c - j)];
+  m_c = n / 2;
+  m_P.resize(static_cast<std::size_t>(m_c + 1));
+  m_Q.resize(static_cast<std::size_t>(m_c + 1));
+  for (int j = 0; j <= m_c; ++j) {
+    m_P[static_cast<std::size_t>(j)] = dp[static_cast<std::size_t>(m_c - j)];
+    m_Q[static_cast<std::size_t>(j)] = dq[static_cast<std::size_t>(m_c - j)];
   }
+  return !m_variance.m_enable || ToneMappingText::VarianceTexts(m_device, m_variance, n, kGenerator,
+                                                                 m_varianceUniforms, m_varianceFunction,
+                                                                 m_varianceEquation);
+}
 
-  CSource varianceUniforms, varianceFunction, varianceEquation;
-  if (variance.m_enable && !ToneMappingText::VarianceTexts(device, variance, n, kGenerator, varianceUniforms,
-                                                           varianceFunction, varianceEquation))
-    return;
-
-  const bool hsvMethod = method >= 2;
-  const bool saturationValue = method == 5 || method == 6;
-
-  CShaderSource vertex;
-  CShaderSource fragment;
-  CShaderProgramsScaffolding::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
-
-  auto& f = *fragment.m_source;
-  f.Header() << CShaderProgramsScaffolding::FragmentShaderHeader(precision, false, false, EShaderDataType::Float,
+void CToneMappingFromAlphaText::Declarations() {
+  const int limit = m_s.maxTextureVaryings;
+  CShaderProgramsScaffolding::VertexShader4(false, false, false, true, limit, m_s.precision, m_vertex);
+  auto& f = *m_fragment.m_source;
+  f.Header() << CShaderProgramsScaffolding::FragmentShaderHeader(m_s.precision, false, false, EShaderDataType::Float,
                                                                  kGenerator, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform " << (structureTensor ? "mediump" : "lowp")
+  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform " << (m_s.structureTensor ? "mediump" : "lowp")
                << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
-  if (darkenBrighten) f.Uniforms() << "uniform vec2 uDarkenBrightenStrength;\n";
-  if (saturationValue) f.Uniforms() << "uniform vec2 uSaturationAndValueStrengths;\n";
-  if (variance.m_enable) f.Uniforms() << varianceUniforms;
-  f.Uniforms() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  if (m_s.darkenBrighten) f.Uniforms() << "uniform vec2 uDarkenBrightenStrength;\n";
+  if (m_saturationValue) f.Uniforms() << "uniform vec2 uSaturationAndValueStrengths;\n";
+  if (m_variance.m_enable) f.Uniforms() << m_varianceUniforms;
+  f.Uniforms() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinitionUniform(1, false, limit);
+  f.In() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(1, true, true, limit);
+}
 
-  if (hsvMethod)
-    f.PreMain() << "\n"
-                << CShaderProgramsColorSpace::FragmentShaderFunctionRGBToHSV() << "\n"
-                << CShaderProgramsColorSpace::FragmentShaderFunctionHSVToRGB();
-  if (method == 4 || method == 6) f.PreMain() << "\n" << FragmentShaderFunctionRGBToXSX();
-  if (method == 5) f.PreMain() << "\n" << FragmentShaderFunctionRGBToXSV();
-  if (structureTensor)
-    f.PreMain() << "\n"
-                << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
-  f.PreMain() << "\n"
-              << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(false, structureTensor,
-                                                                                       normalizeStep, "1", "");
-  if (variance.m_enable) f.PreMain() << "\n" << varianceFunction;
+void CToneMappingFromAlphaText::Functions() {
+  CSource& pre = m_fragment.m_source->PreMain();
+  if (m_method >= 2)
+    pre << "\n"
+        << CShaderProgramsColorSpace::FragmentShaderFunctionRGBToHSV() << "\n"
+        << CShaderProgramsColorSpace::FragmentShaderFunctionHSVToRGB();
+  if (m_method == 4 || m_method == 6)
+    pre << "\n" << CShaderProgramsToneMappingFromAlphaXDoG::FragmentShaderFunctionRGBToXSX();
+  if (m_method == 5) pre << "\n" << CShaderProgramsToneMappingFromAlphaXDoG::FragmentShaderFunctionRGBToXSV();
+  if (m_s.structureTensor)
+    pre << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  pre << "\n"
+      << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(false, m_s.structureTensor,
+                                                                               m_s.normalizeStep, "1", "");
+  if (m_variance.m_enable) pre << "\n" << m_varianceFunction;
+}
 
-  const std::string tex = device->FragmentShaderTextureCall("0");
-  CSource& m = f.Main();
-  m << "\nvoid main()\n{\n    vec2 majorEigenvector = readMajorEigenvector(img1, vTexture0);\n    " << T
-    << " c0 = " << tex << "vTexture0)" << R << ";\n    majorEigenvector *= uInvTextureDimensions;\n";
-  if (variance.m_enable) {
+void CToneMappingFromAlphaText::Samples() {
+  const std::string tex = m_device->FragmentShaderTextureCall("0");
+  CSource& m = Main();
+  m << "\nvoid main()\n{\n    vec2 majorEigenvector = readMajorEigenvector(img1, vTexture0);\n    " << m_T
+    << " c0 = " << tex << "vTexture0)" << m_R << ";\n    majorEigenvector *= uInvTextureDimensions;\n";
+  if (m_variance.m_enable) {
     m << "    float variance = varianceComputation(img0, majorEigenvector, vTexture0);\n"
-      << "    majorEigenvector *= " << varianceEquation;
+      << "    majorEigenvector *= " << m_varianceEquation;
   }
   m << "    vec2 tn = vTexture0 - majorEigenvector;\n    vec2 tp = vTexture0 + majorEigenvector;\n";
-  for (int j = 1; j <= c; ++j) {
+  for (int j = 1; j <= m_c; ++j) {
     if (j > 1) m << "    tn -= majorEigenvector;\n    tp += majorEigenvector;\n";
-    m << "    " << T << " " << Sample(j, 0) << " = " << tex << "tn)" << R << ";\n"
-      << "    " << T << " " << Sample(j, 1) << " = " << tex << "tp)" << R << ";\n";
+    m << "    " << m_T << " " << Sample(j, 0) << " = " << tex << "tn)" << m_R << ";\n"
+      << "    " << m_T << " " << Sample(j, 1) << " = " << tex << "tp)" << m_R << ";\n";
   }
-  const auto alphaOf = [](int j, int side) { return Sample(j, side) + ".a"; };
-  const char* luminance = "vec3(0.299, 0.587, 0.114)";
+}
 
-  // The filtered value.
+std::string CToneMappingFromAlphaText::Derive(const std::string& sample) const {
+  switch (m_method) {
+    case 0:
+    case 1:
+      return "dot(" + sample + ".rgb, rgbToL)";
+    case 2:
+      return "max(" + sample + ".r, max(" + sample + ".g, " + sample + ".b))";
+    case 4:
+    case 6:
+      return "rgbToXSX(" + sample + ".rgb)";
+    default:
+      return "rgbToXSV(" + sample + ".rgb)";
+  }
+}
+
+// The filtered value.
+void CToneMappingFromAlphaText::FilteredValue() {
+  CSource& m = Main();
   m << "    vec4 difference = vec4(0.0);\n";
-  if (fromAlpha) {
-    m << "    difference.a = " << Filtered(P, alphaOf) << ";\n";
-  } else {
-    if (method == 0 || method == 1) m << "    const vec3 rgbToL = " << luminance << ";\n";
-    // The derived value of one sample; the centre goes through hsv where the colour step needs it.
-    const auto derive = [&](const std::string& sample) -> std::string {
-      switch (method) {
-        case 0:
-        case 1:
-          return "dot(" + sample + ".rgb, rgbToL)";
-        case 2:
-          return "max(" + sample + ".r, max(" + sample + ".g, " + sample + ".b))";
-        case 4:
-        case 6:
-          return "rgbToXSX(" + sample + ".rgb)";
-        default:
-          return "rgbToXSV(" + sample + ".rgb)";
-      }
-    };
-    if (method != 3) {
-      const std::string aType = method == 5 ? "vec2" : "float";
-      if (method >= 4) m << "    vec3 hsv = rgbToHSV(c0.rgb);\n";
-      m << "    " << aType << " a0 = " << (method == 5 ? "hsv.gb" : method >= 4 ? "hsv.g" : derive("c0")) << ";\n";
-      for (int j = 1; j <= c; ++j)
-        for (int side : {0, 1})
-          m << "    " << aType << " " << Derived(j, side) << " = " << derive(Sample(j, side)) << ";\n";
-    }
-    switch (method) {
-      case 3:
-        m << "    difference.rgb = " << Filtered(P, [](int j, int side) { return Sample(j, side) + ".rgb"; }) << ";\n"
-          << "    difference.a = max(difference.r, max(difference.g, difference.b));\n";
-        break;
-      case 5:
-        m << "    difference.gb = " << Filtered(P, Derived) << ";\n";
-        break;
-      case 6:
-        m << "    difference = " << Filtered(P, [](int j, int side) {
-          return "vec4(" + Sample(j, side) + ".rgb, " + Derived(j, side) + ")";
-        }) << ";\n    difference.gb = vec2(difference.a, max(difference.r, max(difference.g, difference.b)));\n";
-        break;
-      default:
-        m << "    difference.a = " << Filtered(P, Derived) << ";\n";
-        break;
-    }
+  if (m_fromAlpha) {
+    m << "    difference.a = " << Filtered(m_P, AlphaOf) << ";\n";
+    return;
   }
+  if (m_method == 0 || m_method == 1) m << "    const vec3 rgbToL = " << kLuminance << ";\n";
+  if (m_method != 3) {
+    const std::string aType = m_method == 5 ? "vec2" : "float";
+    if (m_method >= 4) m << "    vec3 hsv = rgbToHSV(c0.rgb);\n";
+    m << "    " << aType << " a0 = " << (m_method == 5 ? "hsv.gb" : m_method >= 4 ? "hsv.g" : Derive("c0")) << ";\n";
+    for (int j = 1; j <= m_c; ++j)
+      for (int side : {0, 1})
+        m << "    " << aType << " " << Derived(j, side) << " = " << Derive(Sample(j, side)) << ";\n";
+  }
+  switch (m_method) {
+    case 3:
+      m << "    difference.rgb = " << Filtered(m_P, [](int j, int side) { return Sample(j, side) + ".rgb"; })
+        << ";\n"
+        << "    difference.a = max(difference.r, max(difference.g, difference.b));\n";
+      break;
+    case 5:
+      m << "    difference.gb = " << Filtered(m_P, Derived) << ";\n";
+      break;
+    case 6:
+      m << "    difference = " << Filtered(m_P, [](int j, int side) {
+        return "vec4(" + Sample(j, side) + ".rgb, " + Derived(j, side) + ")";
+      }) << ";\n    difference.gb = vec2(difference.a, max(difference.r, max(difference.g, difference.b)));\n";
+      break;
+    default:
+      m << "    difference.a = " << Filtered(m_P, Derived) << ";\n";
+      break;
+  }
+}
 
-  // The colour step. delta and blendFactor (with darkenBrighten) stay for the alpha step below.
-  const auto blend = [&](const std::string& type, const std::string& delta) {
-    m << "    " << type << " delta = " << delta << ";\n    " << type << " blendFactor = mix(" << type
-      << "(uDarkenBrightenStrength.x), " << type << "(uDarkenBrightenStrength.y), step(0.0, delta));\n";
-  };
-  const std::string reference = fromAlpha ? "c0.a" : "a0";
-  switch (method) {
+// The colour rebuilt from the filtered value.
+void CToneMappingFromAlphaText::ColourStep() {
+  CSource& m = Main();
+  const bool darkenBrighten = m_s.darkenBrighten;
+  const bool clampBeforeMix = m_s.clampBeforeMix;
+  const std::string reference = m_fromAlpha ? "c0.a" : "a0";
+  switch (m_method) {
     case 1:
       m << "    const mat3 rgbToYIQ = mat3(0.299, 0.587, 0.114, 0.596, -0.274, -0.322, 0.212, -0.523, 0.311);\n"
            "    const mat3 yiqToRGB = mat3(1.0, 0.956, 0.621, 1.0, -0.272, -0.647, 1.0, -1.105, 1.702);\n"
            "    vec3 yiq = c0.rgb * rgbToYIQ;\n    difference.a = clamp(difference.a, 0.0, 1.0);\n";
       if (darkenBrighten) {
-        blend("float", "difference.a - yiq.x");
+        Blend("float", "difference.a - yiq.x");
         m << "    yiq.x += blendFactor * delta;\n    difference.rgb = yiq * yiqToRGB;\n";
       } else {
         m << "    yiq.x = difference.a;\n    difference = vec4(yiq * yiqToRGB, 1.0);\n";
@@ -254,7 +304,7 @@ void CShaderProgramsToneMappingFromAlphaXDoG::CreateToneMappingFromAlphaFlowFiel
     case 3:
       m << "    vec3 hsv = rgbToHSV(c0.rgb);\n";
       if (darkenBrighten) {
-        blend("float", "difference.a - hsv.z");
+        Blend("float", "difference.a - hsv.z");
         m << "    hsv.z += blendFactor * delta;\n    difference.rgb = hsvToRGB(hsv);\n";
       } else {
         m << "    hsv.z = difference.a;\n    difference = vec4(hsvToRGB(hsv), 1.0);\n";
@@ -262,7 +312,7 @@ void CShaderProgramsToneMappingFromAlphaXDoG::CreateToneMappingFromAlphaFlowFiel
       break;
     case 4:
       if (darkenBrighten) {
-        blend("float", "difference.a - hsv.g");
+        Blend("float", "difference.a - hsv.g");
         m << "    hsv.g = clamp(hsv.g + blendFactor * delta, 0.0, 1.0);\n    difference.rgb = hsvToRGB(hsv);\n";
       } else {
         m << "    hsv.g = clamp(difference.a, 0.0, 1.0);\n    difference = vec4(hsvToRGB(hsv), 1.0);\n";
@@ -273,7 +323,7 @@ void CShaderProgramsToneMappingFromAlphaXDoG::CreateToneMappingFromAlphaFlowFiel
       if (clampBeforeMix) m << "    difference.gb = clamp(difference.gb, 0.0, 1.0);\n";
       if (darkenBrighten) {
         m << "    difference.gb = mix(hsv.gb, difference.gb, uSaturationAndValueStrengths);\n";
-        blend("vec2", "difference.gb - hsv.gb");
+        Blend("vec2", "difference.gb - hsv.gb");
         m << "    hsv.gb = clamp(hsv.gb + blendFactor * delta, 0.0, 1.0);\n    difference.rgb = hsvToRGB(hsv);\n";
       } else {
         m << "    difference.r = hsv.r;\n"
@@ -285,7 +335,7 @@ void CShaderProgramsToneMappingFromAlphaXDoG::CreateToneMappingFromAlphaFlowFiel
     default:
       // The reference is kept away from zero so that black pixels give a finite ratio.
       if (darkenBrighten) {
-        blend("float", "difference.a - " + reference);
+        Blend("float", "difference.a - " + reference);
         m << "    float differenceA = " << reference << " + blendFactor * delta;\n"
           << "    float ratio = max(differenceA, 0.0) / max(" << reference << ", 0.003);\n"
           << "    difference.rgb = ratio * c0.rgb;\n";
@@ -295,40 +345,74 @@ void CShaderProgramsToneMappingFromAlphaXDoG::CreateToneMappingFromAlphaFlowFiel
       }
       break;
   }
+}
 
-  // The output alpha.
-  if (rgba) {
-    switch (outputAlpha) {
+// The output alpha, the colour matrix and the end of main().
+void CToneMappingFromAlphaText::OutputAlpha() {
+  CSource& m = Main();
+  if (m_rgba) {
+    switch (m_s.outputAlpha) {
       case EToneMappingOutputAlpha::Luminance:
-        m << "    difference.a = dot(c0.rgb, " << luminance << ");\n";
+        m << "    difference.a = dot(c0.rgb, " << kLuminance << ");\n";
         break;
       case EToneMappingOutputAlpha::Source:
         m << "    difference.a = c0.a;\n";
         break;
       case EToneMappingOutputAlpha::FilteredInput:
-        m << "    difference.a = " << Filtered(Q, Derived) << ";\n";
+        m << "    difference.a = " << Filtered(m_Q, Derived) << ";\n";
         break;
       case EToneMappingOutputAlpha::FilteredAlpha:
-        if (!fromAlpha) m << "    difference.a = " << Filtered(Q, alphaOf) << ";\n";
+        if (!m_fromAlpha) m << "    difference.a = " << Filtered(m_Q, AlphaOf) << ";\n";
         break;
     }
   }
   // difference is always a vec4 here, so the saturation works on its colour in both forms.
-  if (colorMatrixStrength != 1.0f) m << CShaderProgramsToneCurves::ColorMatrix("difference.rgb", colorMatrixStrength);
-  if (rgba && outputAlpha != EToneMappingOutputAlpha::Source && darkenBrighten) {
-    const std::string x = saturationValue ? ".x" : "";
+  if (m_s.colorMatrixStrength != 1.0f)
+    m << CShaderProgramsToneCurves::ColorMatrix("difference.rgb", m_s.colorMatrixStrength);
+  if (m_rgba && m_s.outputAlpha != EToneMappingOutputAlpha::Source && m_s.darkenBrighten) {
+    const std::string x = m_saturationValue ? ".x" : "";
     m << "    delta" << x << " = difference.a - c0.a;\n"
       << "    blendFactor" << x << " = mix(uDarkenBrightenStrength.x, uDarkenBrightenStrength.y, step(0.0, delta" << x
       << "));\n"
       << "    difference.a = c0.a + blendFactor" << x << " * delta" << x << ";\n";
   }
-  m << (rgba ? "    fragColor = difference;\n}\n" : "    fragColor = vec4(difference.rgb, 1.0);\n}\n");
+  m << (m_rgba ? "    fragColor = difference;\n}\n" : "    fragColor = vec4(difference.rgb, 1.0);\n}\n");
+}
 
-  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kGenerator)) return;
+void CToneMappingFromAlphaText::Store(IShaderProgram*& slot) {
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, m_vertex, m_fragment, kGenerator)) return;
   slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
-  if (darkenBrighten) slot->Uniform2f("uDarkenBrightenStrength", CVector2<float>(1.0f, 1.0f));
-  if (saturationValue) slot->Uniform2f("uSaturationAndValueStrengths", CVector2<float>(1.0f, 1.0f));
-  variance.SetUniforms(slot);
+  if (m_s.darkenBrighten) slot->Uniform2f("uDarkenBrightenStrength", CVector2<float>(1.0f, 1.0f));
+  if (m_saturationValue) slot->Uniform2f("uSaturationAndValueStrengths", CVector2<float>(1.0f, 1.0f));
+  m_variance.SetUniforms(slot);
+}
+
+}  // namespace
+
+void CShaderProgramsToneMappingFromAlphaXDoG::CreateToneMappingFromAlphaFlowFieldXDoGShader(
+    IShaderProgram*& slot, const sToneMappingFromAlphaXDoG& settings, const CVariance& variance) {
+  if (slot != nullptr) return;
+  CToneMappingFromAlphaText text(settings, variance);
+  if (!text.Valid() || !text.Weights()) return;
+  text.Declarations();
+  text.Functions();
+  text.Samples();
+  text.FilteredValue();
+  text.ColourStep();
+  text.OutputAlpha();
+  text.Store(slot);
+}
+
+void CShaderProgramsToneMappingFromAlphaXDoG::CreateToneMappingFromAlphaFlowFieldXDoGShader(
+    IShaderProgram*& slot, double sigma, double k, int n, double scale, float p, float q,
+    const std::vector<int>& channels, EToneMappingInputAlpha inputAlpha, EToneMappingOutputAlpha outputAlpha,
+    EToneMappingColorFrom colorFrom, float colorMatrixStrength, bool darkenBrighten, const CVariance& variance,
+    bool structureTensor, int maxTextureVaryings, EShaderPrecision precision, bool normalizeStep, bool clampBeforeMix) {
+  CreateToneMappingFromAlphaFlowFieldXDoGShader(
+      slot,
+      {sigma, k, n, scale, p, q, channels, inputAlpha, outputAlpha, colorFrom, colorMatrixStrength, darkenBrighten,
+       structureTensor, maxTextureVaryings, precision, normalizeStep, clampBeforeMix},
+      variance);
 }
 
 }  // namespace QV::Shaders

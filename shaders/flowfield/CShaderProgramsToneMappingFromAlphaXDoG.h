@@ -36,7 +36,35 @@ enum class EToneMappingColorFrom : std::int32_t {
   HSVSaturationValueFromRGB = 6  // S filtered with rgb, V = max of the filtered rgb; as 5
 };
 
+// The settings of one program, by name (the variance mask is passed beside them).
+struct sToneMappingFromAlphaXDoG {
+  double sigma = 1.0;
+  double k = 1.6;
+  int n = 1;
+  double scale = 1.0;
+  // p sharpens the main filter, q the output-alpha filter.
+  float p = 0.0f;
+  float q = 0.0f;
+  // Those read (rgb or rgba).
+  std::vector<int> channels{};
+  EToneMappingInputAlpha inputAlpha = EToneMappingInputAlpha::FromColor;
+  EToneMappingOutputAlpha outputAlpha = EToneMappingOutputAlpha::Source;
+  EToneMappingColorFrom colorFrom = EToneMappingColorFrom::Ratio;
+  float colorMatrixStrength = 1.0f;
+  bool darkenBrighten = false;
+  bool structureTensor = false;
+  int maxTextureVaryings = 8;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+  bool normalizeStep = false;
+  bool clampBeforeMix = false;
+};
+
 struct CShaderProgramsToneMappingFromAlphaXDoG {
+  // The program of the settings and the mask of variance; as the positional form below.
+  static void CreateToneMappingFromAlphaFlowFieldXDoGShader(QV::Graphics::IShaderProgram*& slot,
+                                                            const sToneMappingFromAlphaXDoG& settings,
+                                                            const CVariance& variance);
+
   // channels: those read (rgb or rgba). p sharpens the main filter, q the output-alpha filter. Refused with a
   // log line and the slot left empty: a size that is not odd and positive, channels other than rgb or rgba,
   // an enumeration value outside its range, the combinations that would use a value never derived (alpha

@@ -66,10 +66,27 @@ void CShaderProgramsToneMappingXDoG::CreateToneMappingFlowFieldXDoGShader(
     bool mixToSource, const CVariance& variance, bool structureTensor, EGrayType grayType, EColorSpace colorSpace,
     bool nonlinearInput, bool extendedRange, EIlluminant illuminant, int maxTextureVaryings, EShaderPrecision precision,
     EEVSamplingStepSize samplingStepSize) {
+  CreateToneMappingFlowFieldXDoGShader(
+      slot,
+      {sigma, k, n, scale, p, process, keep, output, colorMatrixStrength, darkenBrighten, mixToSource, structureTensor,
+       grayType, colorSpace, nonlinearInput, extendedRange, illuminant, maxTextureVaryings, precision, samplingStepSize},
+      variance);
+}
+
+void CShaderProgramsToneMappingXDoG::CreateToneMappingFlowFieldXDoGShader(IShaderProgram*& slot,
+                                                                          const sToneMappingFlowFieldXDoG& settings,
+                                                                          const CVariance& variance) {
   if (slot != nullptr) return;
-  std::string dataType, dataSwizzle, dataPartSwizzle, processType, processSwizzle, processPartSwizzle, processInData;
-  CShaderProgramsTextureReads::TypicalComponentStrings(process, keep, dataType, dataSwizzle, dataPartSwizzle,
-                                                       processType, processSwizzle, processPartSwizzle, processInData);
+  const auto& [sigma, k, n, scale, p, process, keep, output, colorMatrixStrength, darkenBrighten, mixToSource,
+               structureTensor, grayType, colorSpace, nonlinearInput, extendedRange, illuminant, maxTextureVaryings,
+               precision, samplingStepSize] = settings;
+  const auto strings = CShaderProgramsTextureReads::TypicalComponentStrings(process, keep);
+  const std::string& dataType = strings.data.type;
+  const std::string& dataPartSwizzle = strings.data.readSwizzle;
+  const std::string& processType = strings.process.type;
+  const std::string& processSwizzle = strings.process.swizzle;
+  const std::string& processPartSwizzle = strings.process.readSwizzle;
+  const std::string& processInData = strings.processInData;
   if (!ValidRequest(kFlowFieldGenerator, n, 3, process, output, processType)) return;
   const int colorSpaceValue = static_cast<int>(colorSpace);
   if (!ValidGrayType(grayType) || colorSpaceValue < 0 || colorSpaceValue > 1 || !ValidPrecision(precision)) {

@@ -27,7 +27,36 @@ namespace QV::Shaders {
 
 class CVariance;
 
+// The settings of one flow-field program, by name (the variance mask is passed beside them).
+struct sToneMappingFlowFieldXDoG {
+  double sigma = 1.0;
+  double k = 1.6;
+  int n = 1;
+  double scale = 1.0;
+  float p = 0.0f;
+  std::vector<int> process{};
+  std::vector<int> keep{};
+  std::string output{};
+  float colorMatrixStrength = 1.0f;
+  bool darkenBrighten = false;
+  bool mixToSource = false;
+  bool structureTensor = false;
+  EGrayType grayType = EGrayType::None;
+  EColorSpace colorSpace = EColorSpace::SRGB;
+  bool nonlinearInput = false;
+  bool extendedRange = false;
+  EIlluminant illuminant = EIlluminant::D65;
+  int maxTextureVaryings = 8;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+  EEVSamplingStepSize samplingStepSize = EEVSamplingStepSize::Eigenvector;
+};
+
 struct CShaderProgramsToneMappingXDoG {
+  // The flow-field program of the settings and the mask of variance; as the positional form below.
+  static void CreateToneMappingFlowFieldXDoGShader(QV::Graphics::IShaderProgram*& slot,
+                                                   const sToneMappingFlowFieldXDoG& settings,
+                                                   const CVariance& variance);
+
   // process: the filtered channels; keep: channels read as well and left to the output expression, which
   // sees c0 (the centre texel of all channels read), difference (the processed channels, filtered) and, with
   // a grey type other than None over exactly the rgb channels, the float a (grey of the clamped result).
