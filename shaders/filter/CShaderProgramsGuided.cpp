@@ -14,6 +14,7 @@
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/ProgramTextPieces.h"
 #include "shaders/filter/FilterHelpers.h"
@@ -93,16 +94,8 @@ struct sMeanKernel {
 // reads along the pass.
 void AveragingVertexStage(CShaderSource& vertex, const sMeanKernel& kernel, bool verticalPass, bool varyingCentre,
                           int limit, EShaderPrecision precision) {
-  auto& v = *vertex.m_source;
-  const std::string centre = varyingCentre ? "vTexture0" : "textureCenter";
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  v.Out() << S::ShaderVaryingTextureDefinition(kernel.m, varyingCentre, false, limit);
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-           << "    " << (varyingCentre ? "" : "vec2 ") << centre << " = (0.5 * gl_Position.xy) + 0.5;\n"
-           << R::VertexShaderVaryingTextureSet(kernel.m, kernel.offsets, verticalPass, centre, limit, "vTexture")
-           << "}\n";
+  CShaderProgramsTapsVertex::WithOffsets(precision, kernel.m, varyingCentre, kernel.offsets, verticalPass, limit,
+                                         vertex);
 }
 
 // The reads c0 (when the kernel has a centre) ... c(m-1) of img0 of an averaging pass.

@@ -9,6 +9,7 @@
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/flowfield/CShaderProgramsVariance.h"
@@ -118,14 +119,7 @@ void CShaderProgramsVarianceFilters::CreateVarianceOptimizedVerticalShader(IShad
 
   CShaderSource vertex;
   CShaderSource fragment;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  v.Out() << S::ShaderVaryingTextureDefinition(m, varyingCentre, false, maxTextureVaryings);
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-           << "    " << (varyingCentre ? "" : "vec2 ") << centre << " = (0.5 * gl_Position.xy) + 0.5;\n"
-           << R::VertexShaderVaryingTextureSet(m, offsets, true, centre, maxTextureVaryings, "vTexture") << "}\n";
+  CShaderProgramsTapsVertex::WithOffsets(precision, m, varyingCentre, offsets, true, maxTextureVaryings, vertex);
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
