@@ -6,6 +6,7 @@
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
+#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
@@ -120,11 +121,7 @@ void CShaderProgramsBilateral::CreateOrientationAlignedBilateralShader(IShaderPr
   std::string T;
   std::string swizzle;
   std::string readSwizzle;
-  R::Components(p.components, true, false, T, swizzle, readSwizzle);
-  if (T.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
-    return;
-  }
+  if (!CShaderProgramsChannelList::Read(kName, p.components, T, swizzle, readSwizzle)) return;
   const CSource filter = FragmentShaderFunctionFlowFieldBilateral(false, T, readSwizzle, p.sigma, p.rangeSigma,
                                                                   p.dimension, p.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged

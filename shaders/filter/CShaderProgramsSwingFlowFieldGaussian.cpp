@@ -4,6 +4,7 @@
 #include "graphics/IShaderProgram.h"
 #include "math/CMatrix.h"
 #include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsInlineHelpers.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
@@ -39,11 +40,7 @@ void CShaderProgramsSwingFlowFieldGaussian::CreateSwingFlowFieldGaussianLICShade
   std::string T;
   std::string swizzle;
   std::string readSwizzle;
-  R::Components(p.components, true, false, T, swizzle, readSwizzle);
-  if (T.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
-    return;
-  }
+  if (!CShaderProgramsChannelList::Read(kName, p.components, T, swizzle, readSwizzle)) return;
   std::vector<float> thetas;
   std::vector<double> weights;
   if (!CShaderProgramsSwingGaussian::SwingAngles(p.swingCount, p.swingAngles, p.swingSigma, thetas, weights)) {

@@ -4,6 +4,7 @@
 #include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
@@ -31,11 +32,7 @@ void CShaderProgramsUnsharpMask::CreateUnsharpMaskShader(IShaderProgram*& progra
   std::string T;
   std::string swizzle;
   std::string readSwizzle;
-  R::Components(components, true, false, T, swizzle, readSwizzle);
-  if (T.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
-    return;
-  }
+  if (!CShaderProgramsChannelList::Read(kName, components, T, swizzle, readSwizzle)) return;
   // Outermost read first, symmetric; one read per pair of taps (the centre tap halved when it has to be
   // shared).
   std::vector<double> weights;

@@ -6,6 +6,7 @@
 #include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
@@ -159,11 +160,7 @@ void CShaderProgramsVarianceFilters::CreateFlowFieldVarianceShader(IShaderProgra
   std::string T;
   std::string swizzle;
   std::string readSwizzle;
-  R::Components(components, true, false, T, swizzle, readSwizzle);
-  if (T.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
-    return;
-  }
+  if (!CShaderProgramsChannelList::Read(kName, components, T, swizzle, readSwizzle)) return;
 
   CShaderSource vertex;
   CShaderSource fragment;
