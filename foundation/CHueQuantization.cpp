@@ -323,18 +323,18 @@ void CHueAndGrayscaleQuantizationTest::Compute(const sHueAndGrayscale& p) {
   m_usedLevels.clear();
   m_levelList.clear();
   m_saturationThreshold = p.saturationThreshold;
-  CHueWeightedHistogramHierarchicalClusterQuantization::Compute(256, p.numHueClusters, p.hueMinAngle,
-                                                                CHueWeightedHistogram::Luv, p.encoded, p.illuminant,
-                                                                MeanChroma, p.width, p.height, p.rgba);
-  const std::int64_t pixels = Pixels(p.width, p.height);
-  if (pixels == 0 || p.rgba == nullptr) return;
+  CHueWeightedHistogramHierarchicalClusterQuantization::Compute(
+      256, p.numHueClusters, p.hueMinAngle, CHueWeightedHistogram::Luv, p.image.encoded, p.image.illuminant, MeanChroma,
+      p.image.width, p.image.height, p.image.rgba);
+  const std::int64_t pixels = Pixels(p.image.width, p.image.height);
+  if (pixels == 0 || p.image.rgba == nullptr) return;
 
   const int G = static_cast<int>(m_palette.size());
   std::vector<std::vector<unsigned char>> masks(std::size_t(G) + 1);
   std::vector<bool> used(std::size_t(G) + 1, false);
   for (std::int64_t i = 0; i < pixels; ++i) {
     Vec3 luv;
-    LuvOf(p.encoded, p.illuminant, p.rgba + 4 * i, luv);
+    LuvOf(p.image.encoded, p.image.illuminant, p.image.rgba + 4 * i, luv);
     const int k = Group(luv);
     if (masks[k].empty()) masks[k].assign(std::size_t(pixels), 0);
     masks[k][i] = 255;
@@ -354,12 +354,12 @@ void CHueAndGrayscaleQuantizationTest::Compute(const sHueAndGrayscale& p) {
                                  .whiteWeight = 0.0f,
                                  .numClusters = p.numGreyClusters,
                                  .minGap = p.greyMinGap},
-                                {.from = p.from,
+                                {.from = p.image.from,
                                  .encoded = true,
-                                 .illuminant = p.illuminant,
-                                 .width = p.width,
-                                 .height = p.height,
-                                 .rgba = p.rgba,
+                                 .illuminant = p.image.illuminant,
+                                 .width = p.image.width,
+                                 .height = p.image.height,
+                                 .rgba = p.image.rgba,
                                  .maskStep = 1,
                                  .maskOffset = 0,
                                  .mask = masks[k].data()});
@@ -377,8 +377,17 @@ void CHueAndGrayscaleQuantizationTest::Compute(float black, float white, float p
                                                CGrayscaleWeightedHistogram::EGrayscaleFrom from, bool encoded,
                                                CColor::EIlluminant illuminant, int width, int height,
                                                const unsigned char* rgba) {
-  Compute({black, white, power, toe, shoulder, numHueClusters, hueMinAngle, numGreyClusters, greyMinGap,
-           saturationThreshold, from, encoded, illuminant, width, height, rgba});
+  Compute({black,
+           white,
+           power,
+           toe,
+           shoulder,
+           numHueClusters,
+           hueMinAngle,
+           numGreyClusters,
+           greyMinGap,
+           saturationThreshold,
+           {from, encoded, illuminant, width, height, rgba, 0, 0, nullptr}});
 }
 
 void CHueAndGrayscaleQuantizationTest::Quantize(bool encoded, CColor::EIlluminant illuminant, int width, int height,

@@ -112,16 +112,12 @@ public:
     int numGreyClusters{};
     double greyMinGap{};
     float saturationThreshold{};
-    CGrayscaleWeightedHistogram::EGrayscaleFrom from{};
-    bool encoded{};
-    CColor::EIlluminant illuminant{};
-    int width{};
-    int height{};
-    const unsigned char* rgba{};
+    // Its mask is not read: each hue group masks the image for its own grey quantiser.
+    CGrayscaleHistogramHierarchicalClusterQuantization::sWeightedImage image{};
   };
 
   void Compute(const sHueAndGrayscale& p);
-  // The same, the fields of sHueAndGrayscale as parameters in their order.
+  // The same, the fields of sHueAndGrayscale (of its image up to rgba) as parameters in their order.
   void Compute(float black, float white, float power, float toe, float shoulder, int numHueClusters,
                double hueMinAngle, int numGreyClusters, double greyMinGap, float saturationThreshold,
                CGrayscaleWeightedHistogram::EGrayscaleFrom from, bool encoded, CColor::EIlluminant illuminant,
