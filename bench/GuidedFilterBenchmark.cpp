@@ -87,11 +87,20 @@ int main(int argc, char** argv) {
       CShaderPrograms::CreateGuidedCoefficientsShader(programs[vertical ? 1 : 2], EGuidedMean::Box, false, 0.0,
                                                       dimension, 1.0, vertical, {1}, EShaderPrecision::Highp,
                                                       varyings, EShaderPrecision::Highp);
-      CShaderPrograms::CreateGuidedShader(programs[vertical ? 3 : 4], EGuidedMean::Box, false, 0.0, dimension, 1.0,
-                                          vertical, false, false, 1, false, false, 0, false, {1}, {},
-                                          "vec4(0.0, I, 0.0, 1.0)", EShaderPrecision::Highp,
-                                          EShaderPrecision::Lowp, EShaderPrecision::Lowp, varyings,
-                                          EShaderPrecision::Highp);
+      CShaderPrograms::CreateGuidedShader(programs[vertical ? 3 : 4], {.meanKind = EGuidedMean::Box,
+                                                                       .sizeFromSigma = false,
+                                                                       .sigma = 0.0,
+                                                                       .dimension = dimension,
+                                                                       .scale = 1.0,
+                                                                       .verticalPass = vertical,
+                                                                       .iterations = 1,
+                                                                       .dataComponents = {1},
+                                                                       .outputExpression = "vec4(0.0, I, 0.0, 1.0)",
+                                                                       .coefficientPrecision = EShaderPrecision::Highp,
+                                                                       .guidePrecision = EShaderPrecision::Lowp,
+                                                                       .luminancePrecision = EShaderPrecision::Lowp,
+                                                                       .maxTextureVaryings = varyings,
+                                                                       .precision = EShaderPrecision::Highp});
     }
     for (IShaderProgram* program : programs)
       if (program == nullptr) {

@@ -234,28 +234,40 @@ void CGrayscaleHistogramHierarchicalClusterQuantization::Compute(float black, fl
     if (m_table[j] != m_levels.back()) m_levels.push_back(m_table[j]);
 }
 
+void CGrayscaleHistogramHierarchicalClusterQuantization::Compute(const sClustering& clustering,
+                                                                 CGrayscaleWeightedHistogram& histogram) {
+  Compute(clustering.black, clustering.white, clustering.power, clustering.toe, clustering.shoulder,
+          clustering.highlightAmount, clustering.highlightRange, clustering.blackWeight, clustering.whiteWeight,
+          clustering.numClusters, clustering.minGap, histogram);
+}
+
+void CGrayscaleHistogramHierarchicalClusterQuantization::Compute(const sClustering& clustering,
+                                                                 const sWeightedImage& image) {
+  CGrayscaleWeightedHistogram histogram;
+  histogram.Compute(image.from, image.encoded, image.illuminant, image.width, image.height, image.rgba, image.maskStep,
+                    image.maskOffset, image.mask);
+  Compute(clustering, histogram);
+}
+
 void CGrayscaleHistogramHierarchicalClusterQuantization::Compute(
     float black, float white, float power, float toe, float shoulder, float highlightAmount, float highlightRange,
     float blackWeight, float whiteWeight, int numClusters, double minGap,
-    CGrayscaleWeightedHistogram::EGrayscaleFrom from,
-    bool encoded, CColor::EIlluminant illuminant, int width, int height, const unsigned char* rgba, int maskStep,
-    int maskOffset, const unsigned char* mask) {
-  CGrayscaleWeightedHistogram histogram;
-  histogram.Compute(from, encoded, illuminant, width, height, rgba, maskStep, maskOffset, mask);
-  Compute(black, white, power, toe, shoulder, highlightAmount, highlightRange, blackWeight, whiteWeight, numClusters,
-          minGap, histogram);
+    CGrayscaleWeightedHistogram::EGrayscaleFrom from, bool encoded, CColor::EIlluminant illuminant, int width,
+    int height, const unsigned char* rgba, int maskStep, int maskOffset, const unsigned char* mask) {
+  Compute({black, white, power, toe, shoulder, highlightAmount, highlightRange, blackWeight, whiteWeight, numClusters,
+           minGap},
+          {from, encoded, illuminant, width, height, rgba, maskStep, maskOffset, mask});
 }
 
-void CGrayscaleHistogramHierarchicalClusterQuantization::ComputeForThreeTone(
-    float black, float white, float power, float toe, float shoulder, float blackWeight, float whiteWeight,
-    int numClusters, CGrayscaleWeightedHistogram::EGrayscaleFrom from, bool encoded, CColor::EIlluminant illuminant,
-    int width, int height, const unsigned char* rgba, int maskStep, int maskOffset, const unsigned char* mask,
-    float thresholdPower, float midPower, float& low, float& high, float& mid) {
+void CGrayscaleHistogramHierarchicalClusterQuantization::ComputeForThreeTone(const sThreeTone& settings,
+                                                                             const sWeightedImage& image, float& low,
+                                                                             float& high, float& mid) {
   CGrayscaleWeightedHistogram histogram;
-  histogram.Compute(from, encoded, illuminant, width, height, rgba, maskStep, maskOffset, mask);
-  BlackAndWhiteWeights(histogram, blackWeight, whiteWeight);
+  histogram.Compute(image.from, image.encoded, image.illuminant, image.width, image.height, image.rgba, image.maskStep,
+                    image.maskOffset, image.mask);
+  BlackAndWhiteWeights(histogram, settings.blackWeight, settings.whiteWeight);
   std::list<sCluster> list;
-  Cluster(numClusters, 0.0, histogram.Bins(), histogram.Total(), list);
+  Cluster(settings.numClusters, 0.0, histogram.Bins(), histogram.Total(), list);
   if (list.empty()) {
     CLog::Line("CGrayscaleHistogramHierarchicalClusterQuantization::ComputeForThreeTone: refused an image without "
                "weight");
@@ -265,8 +277,8 @@ void CGrayscaleHistogramHierarchicalClusterQuantization::ComputeForThreeTone(
   const std::size_t k = c.size();
   // The grey half-way across the border after cluster i (counted from 1), in [0, 1].
   auto border = [&](std::size_t i) { return float((c[i].start + c[i - 1].end) / 510.0); };
-  auto threshold = [&](float v) { return std::pow(v, thresholdPower); };
-  auto midTone = [&](double grey) { return std::pow(float(grey / 255.0), midPower); };
+  auto threshold = [&](float v) { return std::pow(v, settings.thresholdPower); };
+  auto midTone = [&](double grey) { return std::pow(float(grey / 255.0), settings.midPower); };
   float l, h, m;
   if (k == 2) {
     l = threshold(border(1));
@@ -286,13 +298,23 @@ void CGrayscaleHistogramHierarchicalClusterQuantization::ComputeForThreeTone(
     m = midTone(c[0].mean);
   }
   CGrayscaleToneCurve curve;
-  curve.Compute(black, white, power, toe, shoulder);
+  curve.Compute(settings.black, settings.white, settings.power, settings.toe, settings.shoulder);
   auto throughTone = [&](float v) {
     return float(curve.Table()[Wrap256(Truncate(double(v * 255.0f + 0.5f)))]) * kByteToUnit;
   };
   low = throughTone(l);
   high = throughTone(h);
   mid = throughTone(m);
+}
+
+void CGrayscaleHistogramHierarchicalClusterQuantization::ComputeForThreeTone(
+    float black, float white, float power, float toe, float shoulder, float blackWeight, float whiteWeight,
+    int numClusters, CGrayscaleWeightedHistogram::EGrayscaleFrom from, bool encoded, CColor::EIlluminant illuminant,
+    int width, int height, const unsigned char* rgba, int maskStep, int maskOffset, const unsigned char* mask,
+    float thresholdPower, float midPower, float& low, float& high, float& mid) {
+  ComputeForThreeTone(
+      {black, white, power, toe, shoulder, blackWeight, whiteWeight, numClusters, thresholdPower, midPower},
+      {from, encoded, illuminant, width, height, rgba, maskStep, maskOffset, mask}, low, high, mid);
 }
 
 }  // namespace QV::Foundation

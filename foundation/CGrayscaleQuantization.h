@@ -42,6 +42,48 @@ private:
 
 class CGrayscaleHistogramHierarchicalClusterQuantization {
 public:
+  // How the greys are clustered and the output levels shaped (see Compute).
+  struct sClustering {
+    // The tone curve (see CGrayscaleToneCurve).
+    float black{};
+    float white{};
+    float power{};
+    float toe{};
+    float shoulder{};
+    float highlightAmount{};
+    float highlightRange{};
+    float blackWeight{};
+    float whiteWeight{};
+    int numClusters{};
+    double minGap{};
+  };
+  // The image whose weighted grey histogram is clustered (see CGrayscaleWeightedHistogram::Compute).
+  struct sWeightedImage {
+    CGrayscaleWeightedHistogram::EGrayscaleFrom from{};
+    bool encoded{};
+    CColor::EIlluminant illuminant{};
+    int width{};
+    int height{};
+    const unsigned char* rgba{};
+    int maskStep{};
+    int maskOffset{};
+    const unsigned char* mask{};
+  };
+  // The three-tone analysis (see ComputeForThreeTone).
+  struct sThreeTone {
+    // The tone curve (see CGrayscaleToneCurve).
+    float black{};
+    float white{};
+    float power{};
+    float toe{};
+    float shoulder{};
+    float blackWeight{};
+    float whiteWeight{};
+    int numClusters{};
+    float thresholdPower{};
+    float midPower{};
+  };
+
   // A run of neighbouring bins. Clusters form a list in bin order.
   struct sCluster {
     using ConstIterator = std::list<sCluster>::const_iterator;
@@ -69,7 +111,10 @@ public:
   void Compute(float black, float white, float power, float toe, float shoulder, float highlightAmount,
                float highlightRange, float blackWeight, float whiteWeight, int numClusters, double minGap,
                CGrayscaleWeightedHistogram& histogram);
+  void Compute(const sClustering& clustering, CGrayscaleWeightedHistogram& histogram);
   // The same on the weighted histogram of an image (see CGrayscaleWeightedHistogram::Compute).
+  void Compute(const sClustering& clustering, const sWeightedImage& image);
+  // The same, the fields of sClustering and sWeightedImage as parameters in their order.
   void Compute(float black, float white, float power, float toe, float shoulder, float highlightAmount,
                float highlightRange, float blackWeight, float whiteWeight, int numClusters, double minGap,
                CGrayscaleWeightedHistogram::EGrayscaleFrom from, bool encoded, CColor::EIlluminant illuminant,
@@ -82,6 +127,10 @@ public:
   // and third borders and the mean of the two middle clusters; otherwise 0, 1 and the first cluster's mean.
   // Thresholds are raised to thresholdPower, the mid tone to midPower. Leaves the outputs untouched when
   // refused.
+  void ComputeForThreeTone(const sThreeTone& settings, const sWeightedImage& image, float& low, float& high,
+                           float& mid);
+  // The same, the fields as parameters: the tone curve, blackWeight, whiteWeight and numClusters of sThreeTone,
+  // the image, then thresholdPower and midPower.
   void ComputeForThreeTone(float black, float white, float power, float toe, float shoulder, float blackWeight,
                            float whiteWeight, int numClusters, CGrayscaleWeightedHistogram::EGrayscaleFrom from,
                            bool encoded, CColor::EIlluminant illuminant, int width, int height,

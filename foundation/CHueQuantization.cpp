@@ -318,28 +318,23 @@ int CHueAndGrayscaleQuantizationTest::Group(const Vec3& luv) const {
   return m_binClusters[bin];
 }
 
-void CHueAndGrayscaleQuantizationTest::Compute(float black, float white, float power, float toe, float shoulder,
-                                               int numHueClusters, double hueMinAngle, int numGreyClusters,
-                                               double greyMinGap, float saturationThreshold,
-                                               CGrayscaleWeightedHistogram::EGrayscaleFrom from, bool encoded,
-                                               CColor::EIlluminant illuminant, int width, int height,
-                                               const unsigned char* rgba) {
+void CHueAndGrayscaleQuantizationTest::Compute(const sHueAndGrayscale& p) {
   m_greyQuantizers.clear();
   m_usedLevels.clear();
   m_levelList.clear();
-  m_saturationThreshold = saturationThreshold;
-  CHueWeightedHistogramHierarchicalClusterQuantization::Compute(256, numHueClusters, hueMinAngle,
-                                                                CHueWeightedHistogram::Luv, encoded, illuminant,
-                                                                MeanChroma, width, height, rgba);
-  const std::int64_t pixels = Pixels(width, height);
-  if (pixels == 0 || rgba == nullptr) return;
+  m_saturationThreshold = p.saturationThreshold;
+  CHueWeightedHistogramHierarchicalClusterQuantization::Compute(
+      256, p.numHueClusters, p.hueMinAngle, CHueWeightedHistogram::Luv, p.image.encoded, p.image.illuminant, MeanChroma,
+      p.image.width, p.image.height, p.image.rgba);
+  const std::int64_t pixels = Pixels(p.image.width, p.image.height);
+  if (pixels == 0 || p.image.rgba == nullptr) return;
 
   const int G = static_cast<int>(m_palette.size());
   std::vector<std::vector<unsigned char>> masks(std::size_t(G) + 1);
   std::vector<bool> used(std::size_t(G) + 1, false);
   for (std::int64_t i = 0; i < pixels; ++i) {
     Vec3 luv;
-    LuvOf(encoded, illuminant, rgba + 4 * i, luv);
+    LuvOf(p.image.encoded, p.image.illuminant, p.image.rgba + 4 * i, luv);
     const int k = Group(luv);
     if (masks[k].empty()) masks[k].assign(std::size_t(pixels), 0);
     masks[k][i] = 255;
@@ -348,14 +343,51 @@ void CHueAndGrayscaleQuantizationTest::Compute(float black, float white, float p
   m_greyQuantizers.resize(std::size_t(G) + 1);
   for (int k = 0; k <= G; ++k) {
     if (!used[k]) continue;
-    m_greyQuantizers[k].Compute(black, white, power, toe, shoulder, 1.0f, 0.85f, 0.0f, 0.0f, numGreyClusters,
-                                greyMinGap, from, true, illuminant, width, height, rgba, 1, 0, masks[k].data());
+    m_greyQuantizers[k].Compute({.black = p.black,
+                                 .white = p.white,
+                                 .power = p.power,
+                                 .toe = p.toe,
+                                 .shoulder = p.shoulder,
+                                 .highlightAmount = 1.0f,
+                                 .highlightRange = 0.85f,
+                                 .blackWeight = 0.0f,
+                                 .whiteWeight = 0.0f,
+                                 .numClusters = p.numGreyClusters,
+                                 .minGap = p.greyMinGap},
+                                {.from = p.image.from,
+                                 .encoded = true,
+                                 .illuminant = p.image.illuminant,
+                                 .width = p.image.width,
+                                 .height = p.image.height,
+                                 .rgba = p.image.rgba,
+                                 .maskStep = 1,
+                                 .maskOffset = 0,
+                                 .mask = masks[k].data()});
   }
   m_usedLevels.assign(256, -1);
   for (const auto& q : m_greyQuantizers)
     for (unsigned char level : q.Levels()) m_usedLevels[level] = level;
   for (int level = 0; level < 256; ++level)
     if (m_usedLevels[level] >= 0) m_levelList.push_back(static_cast<unsigned char>(level));
+}
+
+void CHueAndGrayscaleQuantizationTest::Compute(float black, float white, float power, float toe, float shoulder,
+                                               int numHueClusters, double hueMinAngle, int numGreyClusters,
+                                               double greyMinGap, float saturationThreshold,
+                                               CGrayscaleWeightedHistogram::EGrayscaleFrom from, bool encoded,
+                                               CColor::EIlluminant illuminant, int width, int height,
+                                               const unsigned char* rgba) {
+  Compute({black,
+           white,
+           power,
+           toe,
+           shoulder,
+           numHueClusters,
+           hueMinAngle,
+           numGreyClusters,
+           greyMinGap,
+           saturationThreshold,
+           {from, encoded, illuminant, width, height, rgba, 0, 0, nullptr}});
 }
 
 void CHueAndGrayscaleQuantizationTest::Quantize(bool encoded, CColor::EIlluminant illuminant, int width, int height,

@@ -100,7 +100,24 @@ protected:
 // below the saturation threshold, into a group of their own), and each group gets its own grey quantiser.
 class CHueAndGrayscaleQuantizationTest : public CHueWeightedHistogramHierarchicalClusterQuantization {
 public:
-  // The five tone floats are those of the grey quantisers (black, white, power, toe, shoulder).
+  // What Compute works on; the five tone floats are those of the grey quantisers.
+  struct sHueAndGrayscale {
+    float black{};
+    float white{};
+    float power{};
+    float toe{};
+    float shoulder{};
+    int numHueClusters{};
+    double hueMinAngle{};
+    int numGreyClusters{};
+    double greyMinGap{};
+    float saturationThreshold{};
+    // Its mask is not read: each hue group masks the image for its own grey quantiser.
+    CGrayscaleHistogramHierarchicalClusterQuantization::sWeightedImage image{};
+  };
+
+  void Compute(const sHueAndGrayscale& p);
+  // The same, the fields of sHueAndGrayscale (of its image up to rgba) as parameters in their order.
   void Compute(float black, float white, float power, float toe, float shoulder, int numHueClusters,
                double hueMinAngle, int numGreyClusters, double greyMinGap, float saturationThreshold,
                CGrayscaleWeightedHistogram::EGrayscaleFrom from, bool encoded, CColor::EIlluminant illuminant,

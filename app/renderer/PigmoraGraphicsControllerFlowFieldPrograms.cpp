@@ -299,12 +299,19 @@ void PigmoraGraphicsController::CreateMaskShaders() {
   CShaderPrograms::CreateRGBToSGShader(slot(EProgramSlot::RgbToSG), colorSpace, true, false, kD65, EGrayType::Alpha,
                                        0, true, 1, maxVaryings, lowp, P);
 
-  CShaderPrograms::CreateMultiSobelShader(slot(EProgramSlot::HueSobel), true, false, false, false,
-                                          Mask(false, false, true, true), colorSpace, true, false, kD65,
-                                          "vec4(0.0, 0.0, hueMag)", maxVaryings, lowp, P);
-  CShaderPrograms::CreateMultiSobelShader(slot(EProgramSlot::HueSobelAlpha), true, false, false, true,
-                                          Mask(true, true, true, true), colorSpace, true, false, kD65,
-                                          "vec4(0.0, c0.a, hueMag)", maxVaryings, lowp, P);
+  for (const bool withAlpha : {false, true})
+    CShaderPrograms::CreateMultiSobelShader(
+        slot(withAlpha ? EProgramSlot::HueSobelAlpha : EProgramSlot::HueSobel),
+        {.hue = true,
+         .firstSampleRGBA = withAlpha,
+         .colorMask = withAlpha ? Mask(true, true, true, true) : Mask(false, false, true, true),
+         .colorSpace = colorSpace,
+         .decode = true,
+         .illuminant = kD65,
+         .outputExpression = withAlpha ? "vec4(0.0, c0.a, hueMag)" : "vec4(0.0, 0.0, hueMag)",
+         .maxTextureVaryings = maxVaryings,
+         .samplerPrecision = lowp,
+         .precision = P});
   for (EProgramSlot hueSlot : {EProgramSlot::HueSobel, EProgramSlot::HueSobelAlpha})
     if (IShaderProgram* program = slot(hueSlot)) program->Uniform1f("uHue", 1.0f);
 }

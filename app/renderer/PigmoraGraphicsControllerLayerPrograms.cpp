@@ -241,10 +241,18 @@ void PigmoraGraphicsController::CreateColorDensityShaders(bool flag) {
   const sSubTilesSettings& turbulence = m_turbulenceSubTiles;
   for (int i = 0; i < 2; ++i)
     CShaderPrograms::CreateFlowFieldColorDensityFromTextureShader(
-        slot(EProgramSlot::Turbulence, i), i == 1, float(turbulence.count),
-        static_cast<ESubTilesScaleMethod>(turbulence.scaleMethod), kTurbulenceOrientation, kCenterScale,
-        static_cast<ESubTilesAlphaMethod>(turbulence.alphaMethod), turbulence.alphaExponent, maxVaryings, P, false,
-        m_fixSubTileCenterBug, true);
+        slot(EProgramSlot::Turbulence, i), {.withFlatTexture = i == 1,
+                                            .subTiles = float(turbulence.count),
+                                            .scaleMethod = static_cast<ESubTilesScaleMethod>(turbulence.scaleMethod),
+                                            .orientation = kTurbulenceOrientation,
+                                            .centerScale = kCenterScale,
+                                            .alphaMethod = static_cast<ESubTilesAlphaMethod>(turbulence.alphaMethod),
+                                            .alphaExponent = turbulence.alphaExponent,
+                                            .varyingLimit = maxVaryings,
+                                            .precision = P,
+                                            .normalizeEigenvector = false,
+                                            .halfTileOffset = m_fixSubTileCenterBug,
+                                            .randomOffset = true});
 
   if (slot(EProgramSlot::SurfaceConstantColor) == nullptr) {
     // The canvas's constant colour where the painted coverage (img1's alpha, shaped by the exponent) is thin.

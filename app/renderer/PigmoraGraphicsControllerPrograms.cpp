@@ -198,15 +198,23 @@ void PigmoraGraphicsController::CreateResamplingShaders() {
   const auto g = p3 ? EGrayType::NonlinearLuminance : EGrayType::Luma;
   const auto gSpace = p3 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
 
-  CShaderPrograms::CreateScaleShader(slot(EProgramSlot::Scale), false, EGrayType::Luma, EColorSpace::SRGB, true, false,
-                                     kD65, true, false, maxVaryings, lowp, P, EShaderDataType::Float);
-  CShaderPrograms::CreateScaleShader(slot(EProgramSlot::ScaleNonlinearY), false, EGrayType::NonlinearLuminance,
-                                     EColorSpace::DisplayP3, true, false, kD65, true, false, maxVaryings, lowp, P,
-                                     EShaderDataType::Float);
+  const auto scale = [&](EGrayType grayType, EColorSpace colorSpace, bool nonlinearInput) {
+    return QV::Shaders::sScaleShader{.grayType = grayType,
+                                     .colorSpace = colorSpace,
+                                     .nonlinearInput = nonlinearInput,
+                                     .illuminant = kD65,
+                                     .textureMatrix = true,
+                                     .maxTextureVaryings = maxVaryings,
+                                     .samplerPrecision = lowp,
+                                     .precision = P,
+                                     .dataType = EShaderDataType::Float};
+  };
+  CShaderPrograms::CreateScaleShader(slot(EProgramSlot::Scale), scale(EGrayType::Luma, EColorSpace::SRGB, true));
+  CShaderPrograms::CreateScaleShader(slot(EProgramSlot::ScaleNonlinearY),
+                                     scale(EGrayType::NonlinearLuminance, EColorSpace::DisplayP3, true));
   CShaderPrograms::CreatePassThruShader(slot(EProgramSlot::PassThruTextureMatrix), {0, 1, 2}, "vec4(v, 1.0)", true,
                                         maxVaryings, lowp, true, P, EShaderDataType::Float);
-  CShaderPrograms::CreateScaleShader(slot(EProgramSlot::ScaleExpression), false, grayOpaque, noColorSpace, false,
-                                     false, kD65, true, false, "", maxVaryings, lowp, P, EShaderDataType::Float);
+  CShaderPrograms::CreateScaleShader(slot(EProgramSlot::ScaleExpression), scale(grayOpaque, noColorSpace, false));
   CShaderPrograms::CreateBicubicInterpolationShader(slot(EProgramSlot::BicubicMediump), {0, 1, 2, 3}, "c",
                                                     EGrayType::None, noColorSpace, true, false, kD65, false,
                                                     maxVaryings, EShaderPrecision::Mediump, P);
@@ -217,12 +225,22 @@ void PigmoraGraphicsController::CreateResamplingShaders() {
   CShaderPrograms::CreateBicubicInterpolationShader(slot(EProgramSlot::BicubicRaw), {0, 1, 2, 3}, "c",
                                                     EGrayType::None, noColorSpace, false, false, kD65, false,
                                                     maxVaryings, lowp, P);
-  CShaderPrograms::CreateLanczosUpsamplingShader(slot(EProgramSlot::LanczosUpsampling), 4, true, {0, 1, 2},
-                                                 "vec4(c, 1.0)", EGrayType::None, noColorSpace, true, false, kD65,
-                                                 false, maxVaryings, lowp, P);
-  CShaderPrograms::CreateLanczosUpsamplingShader(slot(EProgramSlot::LanczosUpsamplingTextureMatrix), 4, false,
-                                                 {0, 1, 2}, "vec4(c, 1.0)", EGrayType::None, noColorSpace, true,
-                                                 false, kD65, true, maxVaryings, lowp, P);
+  // Vertical without the texture matrix, horizontal with it.
+  for (const bool vertical : {true, false})
+    CShaderPrograms::CreateLanczosUpsamplingShader(
+        slot(vertical ? EProgramSlot::LanczosUpsampling : EProgramSlot::LanczosUpsamplingTextureMatrix),
+        {.radius = 4,
+         .vertical = vertical,
+         .components = {0, 1, 2},
+         .outputExpression = "vec4(c, 1.0)",
+         .grayType = EGrayType::None,
+         .colorSpace = noColorSpace,
+         .nonlinearInput = true,
+         .illuminant = kD65,
+         .textureMatrix = !vertical,
+         .maxTextureVaryings = maxVaryings,
+         .samplerPrecision = lowp,
+         .precision = P});
 
   SetTextureMatrix(m_inputTextureTransform);
   for (EProgramSlot s : {EProgramSlot::ScaleExpression, EProgramSlot::LanczosUpsamplingTextureMatrix})

@@ -193,12 +193,22 @@ void PigmoraGraphicsController::CreateDilationErosionShaders() {
   const std::vector<int> kept = passThruMask ? std::vector<int>{3} : std::vector<int>{};
   const char* expression = passThruMask ? "vec4(v, c0.a)" : "v";
   constexpr EMorphologyChannels kColour = EMorphologyChannels::WholeColour;
-  CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(slot(EProgramSlot::FlowFieldDilationErosion, 0), n,
-                                                                   radius, channels, kept, expression, true, true,
-                                                                   false, true, maxVaryings, P, false, kColour);
-  CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(slot(EProgramSlot::FlowFieldDilationErosion, 1), n,
-                                                                   radius, channels, kept, expression, true, false,
-                                                                   false, true, maxVaryings, P, false, kColour);
+  // Dilation, then erosion, across the flow.
+  for (const int i : {0, 1})
+    CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(slot(EProgramSlot::FlowFieldDilationErosion, i),
+                                                                     {.taps = n,
+                                                                      .radius = radius,
+                                                                      .processComponents = channels,
+                                                                      .dataComponents = kept,
+                                                                      .output = expression,
+                                                                      .brightForeground = true,
+                                                                      .dilate = i == 0,
+                                                                      .alongFlow = false,
+                                                                      .tensorInput = true,
+                                                                      .maxVaryings = maxVaryings,
+                                                                      .precision = P,
+                                                                      .normalizeStep = false,
+                                                                      .channels = kColour});
 
   // With three taps the steps read the texels their taps land on from a texture the tap-offsets program
   // fills once per level (FlowFieldTapsSlot), one step a pass (dilation, erosion) or two (dilation or
@@ -224,6 +234,16 @@ void PigmoraGraphicsController::CreateDilationErosionShaders() {
   static const bool kAlphaFlags[4][2] = {{true, true}, {false, true}, {true, false}, {false, false}};
   for (int i = 0; i < 4; ++i)
     CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(
-        slot(EProgramSlot::AlphaFlowFieldDilationErosion, i), n, radius, {3}, {0, 1, 2}, "vec4(c0.rgb, v)", true,
-        kAlphaFlags[i][0], kAlphaFlags[i][1], true, maxVaryings, P, false);
+        slot(EProgramSlot::AlphaFlowFieldDilationErosion, i), {.taps = n,
+                                                               .radius = radius,
+                                                               .processComponents = {3},
+                                                               .dataComponents = {0, 1, 2},
+                                                               .output = "vec4(c0.rgb, v)",
+                                                               .brightForeground = true,
+                                                               .dilate = kAlphaFlags[i][0],
+                                                               .alongFlow = kAlphaFlags[i][1],
+                                                               .tensorInput = true,
+                                                               .maxVaryings = maxVaryings,
+                                                               .precision = P,
+                                                               .normalizeStep = false});
 }

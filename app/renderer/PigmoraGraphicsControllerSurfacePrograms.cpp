@@ -94,10 +94,21 @@ void PigmoraGraphicsController::CreateHeightMapShaders() {
     for (const bool flat : {false, true}) {
       const EProgramSlot family = flat ? EProgramSlot::HeightMapSecond : EProgramSlot::HeightMap;
       CShaderPrograms::CreateDabworkHeightMapShader(
-          m_shaderSets.Slot(family, layer).ShaderProgram(), static_cast<ESubTilesMixMethod>(paint.mixMethod), flat,
-          static_cast<float>(paint.count), layer, static_cast<ESubTilesScaleMethod>(paint.scaleMethod),
-          paint.scaleArgument, kSubTileCenterScale, static_cast<ESubTilesAlphaMethod>(paint.alphaMethod),
-          paint.alphaExponent, maxVaryings, P, kNormalizeEigenvector, m_fixSubTileCenterBug, true);
+          m_shaderSets.Slot(family, layer).ShaderProgram(),
+          {.mixMethod = static_cast<ESubTilesMixMethod>(paint.mixMethod),
+           .withFlatTexture = flat,
+           .subTiles = static_cast<float>(paint.count),
+           .channel = layer,
+           .scaleMethod = static_cast<ESubTilesScaleMethod>(paint.scaleMethod),
+           .orientation = paint.scaleArgument,
+           .centerScale = kSubTileCenterScale,
+           .alphaMethod = static_cast<ESubTilesAlphaMethod>(paint.alphaMethod),
+           .alphaExponent = paint.alphaExponent,
+           .varyingLimit = maxVaryings,
+           .precision = P,
+           .normalizeEigenvector = kNormalizeEigenvector,
+           .halfTileOffset = m_fixSubTileCenterBug,
+           .randomOffset = true});
     }
   }
 
@@ -288,12 +299,20 @@ void PigmoraGraphicsController::CreatePaintLightingShaders() {
   static constexpr bool kAlphaFlags[3][2] = {{false, false}, {true, false}, {true, true}};
   const sSubTilesSettings& dry = m_dryBrushSubTiles;
   for (int i = 0; i < 3; ++i)
-    CShaderPrograms::CreateDryDabworkShader(
-        m_shaderSets.Slot(EProgramSlot::DryDabwork, i).ShaderProgram(),
-        static_cast<EDryBrushBlendMode>(m_dryBrushBlendMode), static_cast<float>(dry.count), kAlphaFlags[i][0],
-        kAlphaFlags[i][1], static_cast<ESubTilesScaleMethod>(dry.scaleMethod), dry.scaleArgument, kSubTileCenterScale,
-        static_cast<ESubTilesAlphaMethod>(dry.alphaMethod), dry.alphaExponent, maxVaryings, P,
-        m_fixSubTileCenterBug, true);
+    CShaderPrograms::CreateDryDabworkShader(m_shaderSets.Slot(EProgramSlot::DryDabwork, i).ShaderProgram(),
+                                            {.mode = static_cast<EDryBrushBlendMode>(m_dryBrushBlendMode),
+                                             .subTiles = static_cast<float>(dry.count),
+                                             .useAlpha = kAlphaFlags[i][0],
+                                             .keepAlpha = kAlphaFlags[i][1],
+                                             .scaleMethod = static_cast<ESubTilesScaleMethod>(dry.scaleMethod),
+                                             .orientation = dry.scaleArgument,
+                                             .centerScale = kSubTileCenterScale,
+                                             .alphaMethod = static_cast<ESubTilesAlphaMethod>(dry.alphaMethod),
+                                             .alphaExponent = dry.alphaExponent,
+                                             .varyingLimit = maxVaryings,
+                                             .precision = P,
+                                             .halfTileOffset = m_fixSubTileCenterBug,
+                                             .randomOffset = true});
 
   // On every call; the slots skip programs that do not exist.
   const CVector4<float> constantColor(m_useSurfaceConstantColor ? m_surfaceConstantColor : m_dryBrushConstantColor,

@@ -6,6 +6,7 @@
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
+#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
@@ -113,63 +114,69 @@ CSource CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(bool 
   return src;
 }
 
-void CShaderProgramsBilateral::CreateOrientationAlignedBilateralShader(
-    IShaderProgram*& slot, double sigma, float rangeSigma, int dimension, double sigmaFactor, bool minorEigenvector,
-    EGrayType grayType, EColorSpace colorSpace, bool nonlinearInput, bool extendedRange, EIlluminant illuminant,
-    bool fromStructureTensor, const std::vector<int>& components, const std::string& outputExpression,
-    int maxTextureVaryings, EShaderPrecision samplerPrecision, EShaderPrecision precision, bool maxNormScaling) {
+void CShaderProgramsBilateral::CreateOrientationAlignedBilateralShader(IShaderProgram*& slot,
+                                                                       const sOrientationAlignedBilateralShader& p) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateOrientationAlignedBilateralShader";
   std::string T;
   std::string swizzle;
   std::string readSwizzle;
-  R::Components(components, true, false, T, swizzle, readSwizzle);
-  if (T.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
-    return;
-  }
-  const CSource filter = FragmentShaderFunctionFlowFieldBilateral(false, T, readSwizzle, sigma, rangeSigma, dimension,
-                                                                  sigmaFactor, "0");
+  if (!CShaderProgramsChannelList::Read(kName, p.components, T, swizzle, readSwizzle)) return;
+  const CSource filter = FragmentShaderFunctionFlowFieldBilateral(false, T, readSwizzle, p.sigma, p.rangeSigma,
+                                                                  p.dimension, p.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged
-  const bool gray = swizzle == ".rgb" && grayType != EGrayType::None;
+  const bool gray = swizzle == ".rgb" && p.grayType != EGrayType::None;
   const CSource grayExpression =
-      gray ? CShaderProgramsGray::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, "v.rgb") : CSource();
+      gray ? CShaderProgramsGray::FragmentShaderFunctionGray(p.grayType, p.colorSpace, p.illuminant, "v.rgb")
+           : CSource();
   if (gray && grayExpression.Text().empty()) {
-    CLog::Format("%s: grey type %d has no grey value here; no program", kName, static_cast<int>(grayType));
+    CLog::Format("%s: grey type %d has no grey value here; no program", kName, static_cast<int>(p.grayType));
     return;
   }
 
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+  S::VertexShader4(false, false, false, true, p.maxTextureVaryings, p.precision, vertex);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << "uniform " << (fromStructureTensor ? "mediump" : "lowp") << " sampler2D img1;\n"
+  f.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n"
+               << "uniform " << (p.fromStructureTensor ? "mediump" : "lowp") << " sampler2D img1;\n"
                << "uniform vec2 uInvTextureDimensions;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+               << S::ShaderVaryingTextureDefinitionUniform(1, false, p.maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, p.maxTextureVaryings);
   CSource& pre = f.PreMain();
-  if (gray) pre << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(grayType, colorSpace, nonlinearInput,
-                                                                               extendedRange, illuminant);
-  if (fromStructureTensor)
+  if (gray)
+    pre << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(p.grayType, p.colorSpace, p.nonlinearInput,
+                                                                       p.extendedRange, p.illuminant);
+  if (p.fromStructureTensor)
     pre << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
   pre << "\n"
-      << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(minorEigenvector, fromStructureTensor,
-                                                                              maxNormScaling, "1", "")
+      << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(
+             p.minorEigenvector, p.fromStructureTensor, p.maxNormScaling, "1", "")
       << "\n"
       << filter;
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n"
-       << "    vec2 eigenvector = " << (minorEigenvector ? "readMinorEigenvector" : "readMajorEigenvector")
+       << "    vec2 eigenvector = " << (p.minorEigenvector ? "readMinorEigenvector" : "readMajorEigenvector")
        << "(img1, vTexture0);\n"
        << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n"
        << "    " << T << " v = flowFieldBilateral(img0, c0, vTexture0, uInvTextureDimensions, eigenvector);\n";
   if (gray) main << "    float a = " << grayExpression << ";\n";
-  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << outputExpression << ";\n}\n";
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << p.outputExpression << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
   slot->Uniform2f("uInvTextureDimensions", QV::Math::CVector2<float>(0.0f, 0.0f));
+}
+
+void CShaderProgramsBilateral::CreateOrientationAlignedBilateralShader(
+    IShaderProgram*& slot, double sigma, float rangeSigma, int dimension, double sigmaFactor, bool minorEigenvector,
+    EGrayType grayType, EColorSpace colorSpace, bool nonlinearInput, bool extendedRange, EIlluminant illuminant,
+    bool fromStructureTensor, const std::vector<int>& components, const std::string& outputExpression,
+    int maxTextureVaryings, EShaderPrecision samplerPrecision, EShaderPrecision precision, bool maxNormScaling) {
+  CreateOrientationAlignedBilateralShader(
+      slot, {sigma, rangeSigma, dimension, sigmaFactor, minorEigenvector, grayType, colorSpace, nonlinearInput,
+             extendedRange, illuminant, fromStructureTensor, components, outputExpression, maxTextureVaryings,
+             samplerPrecision, precision, maxNormScaling});
 }
 
 void CShaderProgramsBilateral::CreateIsotropicBilateralShader(IShaderProgram*& slot, double sigma, float rangeSigma,

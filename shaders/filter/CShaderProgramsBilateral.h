@@ -31,6 +31,27 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The parameters of CreateOrientationAlignedBilateralShader, by name.
+struct sOrientationAlignedBilateralShader {
+  double sigma{};
+  float rangeSigma{};
+  int dimension{};
+  double sigmaFactor{};
+  bool minorEigenvector{};
+  EGrayType grayType{};
+  EColorSpace colorSpace{};
+  bool nonlinearInput{};
+  bool extendedRange{};
+  EIlluminant illuminant{};
+  bool fromStructureTensor{};
+  std::vector<int> components{};
+  std::string outputExpression{};
+  int maxTextureVaryings{};
+  EShaderPrecision samplerPrecision{};
+  EShaderPrecision precision{};
+  bool maxNormScaling{};
+};
+
 struct CShaderProgramsBilateral {
   // T flowFieldBilateral(sampler2D img<samplerNumber>, T c, vec2 textureCoordinate, vec2 invTextureDimensions,
   // vec2 eigenvector): c is the centre value (read by the caller); samples lie at 1 ... dimension / 2 steps
@@ -49,6 +70,9 @@ struct CShaderProgramsBilateral {
   // the grey of v. uInvTextureDimensions (starts at (0, 0)) is the step in texture coordinates per unit of
   // the eigenvector; with maxNormScaling the eigenvector's larger component is 1. A channel list without a
   // channel 0 to 3 is refused too.
+  static void CreateOrientationAlignedBilateralShader(QV::Graphics::IShaderProgram*& slot,
+                                                      const sOrientationAlignedBilateralShader& p);
+  // The same, the fields of sOrientationAlignedBilateralShader as parameters in their order.
   static void CreateOrientationAlignedBilateralShader(QV::Graphics::IShaderProgram*& slot, double sigma,
                                                       float rangeSigma, int dimension, double sigmaFactor,
                                                       bool minorEigenvector, EGrayType grayType,

@@ -12,6 +12,7 @@
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
 
 namespace QV::Shaders {
@@ -72,13 +73,9 @@ void CShaderProgramsBloom::CreateBloomShader(IShaderProgram*& slot, double size,
 
   CShaderSource vertex;
   CShaderSource fragment;
+  CShaderProgramsTapsVertex::Opening(precision, m, true, maxTextureVaryings, vertex);
   auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  v.Out() << S::ShaderVaryingTextureDefinition(m, true, false, maxTextureVaryings);
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-           << "    vTexture0 = vaPosition;\n";
+  v.Main() << "    vTexture0 = vaPosition;\n";
   if (m >= 2) v.Main() << R::VertexShaderVaryingTextureSet(m, vertical, maxTextureVaryings, "vTexture");
   v.Main() << "}\n";
 

@@ -4,6 +4,7 @@
 #include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
 #include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/CShaderProgramsColorDifference.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGenerators.h"
@@ -73,11 +74,7 @@ void CShaderProgramsColorStatistics::CreateMinMaxShader(IShaderProgram*& slot, b
   std::string T;
   std::string swizzle;
   std::string readSwizzle;
-  R::Components(components, true, false, T, swizzle, readSwizzle);
-  if (T.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
-    return;
-  }
+  if (!CShaderProgramsChannelList::Read(kName, components, T, swizzle, readSwizzle)) return;
   if (!EnoughStatisticsVaryings(kName, 4, maxTextureVaryings)) return;
 
   CShaderSource vertex;

@@ -19,11 +19,8 @@ using QV::Graphics::IShaderProgram;
 using S = CShaderProgramsScaffolding;
 using R = CShaderProgramsTextureReads;
 
-void CShaderProgramsFlowFieldUnsharpMask::CreateFlowFieldUnsharpMaskShader(
-    IShaderProgram*& slot, double sigma, int dimension, double sigmaFactor, const std::vector<int>& components,
-    const std::vector<int>& extraComponents, const std::string& outputExpression, bool darkenBrighten,
-    bool mixToInput, bool fromStructureTensor, int maxTextureVaryings, EShaderPrecision precision,
-    EEVSamplingStepSize stepSize) {
+void CShaderProgramsFlowFieldUnsharpMask::CreateFlowFieldUnsharpMaskShader(IShaderProgram*& slot,
+                                                                           const sFlowFieldUnsharpMaskShader& p) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateFlowFieldUnsharpMaskShader";
   std::string dataType;
@@ -33,33 +30,33 @@ void CShaderProgramsFlowFieldUnsharpMask::CreateFlowFieldUnsharpMaskShader(
   std::string swizzle;
   std::string read;
   std::string part;
-  R::TypicalComponentStrings(components, extraComponents, dataType, dataSwizzle, dataRead, T, swizzle, read, part);
+  R::TypicalComponentStrings(p.components, p.extraComponents, dataType, dataSwizzle, dataRead, T, swizzle, read, part);
   if (T.empty()) {
     CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
     return;
   }
   const CSource filter = CShaderProgramsSwingGaussian::FragmentShaderFunctionFlowFieldGaussianNearestFiltering(
-      T, swizzle, sigma, dimension, sigmaFactor, "0");
+      T, swizzle, p.sigma, p.dimension, p.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged
 
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+  S::VertexShader4(false, false, false, true, p.maxTextureVaryings, p.precision, vertex);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
   f.Uniforms() << "uniform lowp sampler2D img0;\n"
-               << "uniform " << (fromStructureTensor ? "mediump" : "lowp") << " sampler2D img1;\n"
+               << "uniform " << (p.fromStructureTensor ? "mediump" : "lowp") << " sampler2D img1;\n"
                << "uniform vec2 uInvTextureDimensions;\nuniform float uAmount;\nuniform float uThreshold;\n";
-  if (darkenBrighten) f.Uniforms() << "uniform vec2 uDarkenBrightenStrength;\n";
-  if (mixToInput) f.Uniforms() << "uniform float uMixStart;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, true, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  if (p.darkenBrighten) f.Uniforms() << "uniform vec2 uDarkenBrightenStrength;\n";
+  if (p.mixToInput) f.Uniforms() << "uniform float uMixStart;\n";
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, true, p.maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, p.maxTextureVaryings);
   CSource& pre = f.PreMain();
-  if (fromStructureTensor)
+  if (p.fromStructureTensor)
     pre << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
   pre << "\n"
       << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(
-             false, fromStructureTensor, stepSize != EEVSamplingStepSize::Eigenvector, "1", "")
+             false, p.fromStructureTensor, p.stepSize != EEVSamplingStepSize::Eigenvector, "1", "")
       << "\n"
       << filter;
 
@@ -72,21 +69,30 @@ void CShaderProgramsFlowFieldUnsharpMask::CreateFlowFieldUnsharpMaskShader(
        << ", majorEigenvector);\n"
        << "    " << T << " difference = " << c << " - v;\n"
        << "    v = " << c << " + (uAmount * difference * step(uThreshold, abs(difference)));\n";
-  if (darkenBrighten)
+  if (p.darkenBrighten)
     main << "    " << T << " delta = v - " << c << ";\n"
          << "    " << T << " blendFactor = mix(" << T << "(uDarkenBrightenStrength.x), " << T
          << "(uDarkenBrightenStrength.y), step(0.0, delta));\n"
          << "    v = " << c << " + (blendFactor * delta);\n";
-  if (mixToInput) main << "    v = mix(v, " << c << ", smoothstep(uMixStart, 1.0, " << c << "));\n";
-  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << outputExpression << ";\n}\n";
+  if (p.mixToInput) main << "    v = mix(v, " << c << ", smoothstep(uMixStart, 1.0, " << c << "));\n";
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << p.outputExpression << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
   slot->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::LinearTemplate());
   slot->Uniform2f("uInvTextureDimensions", QV::Math::CVector2<float>(0.0f, 0.0f));
   slot->Uniform1f("uAmount", 1.0f);
   slot->Uniform1f("uThreshold", 0.0f);
-  if (darkenBrighten) slot->Uniform2f("uDarkenBrightenStrength", QV::Math::CVector2<float>(1.0f, 1.0f));
-  if (mixToInput) slot->Uniform1f("uMixStart", 254.0f / 255.0f);
+  if (p.darkenBrighten) slot->Uniform2f("uDarkenBrightenStrength", QV::Math::CVector2<float>(1.0f, 1.0f));
+  if (p.mixToInput) slot->Uniform1f("uMixStart", 254.0f / 255.0f);
+}
+
+void CShaderProgramsFlowFieldUnsharpMask::CreateFlowFieldUnsharpMaskShader(
+    IShaderProgram*& slot, double sigma, int dimension, double sigmaFactor, const std::vector<int>& components,
+    const std::vector<int>& extraComponents, const std::string& outputExpression, bool darkenBrighten, bool mixToInput,
+    bool fromStructureTensor, int maxTextureVaryings, EShaderPrecision precision, EEVSamplingStepSize stepSize) {
+  CreateFlowFieldUnsharpMaskShader(
+      slot, {sigma, dimension, sigmaFactor, components, extraComponents, outputExpression, darkenBrighten, mixToInput,
+             fromStructureTensor, maxTextureVaryings, precision, stepSize});
 }
 
 }  // namespace QV::Shaders

@@ -29,6 +29,22 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The parameters of CreateFlowFieldUnsharpMaskShader, by name.
+struct sFlowFieldUnsharpMaskShader {
+  double sigma{};
+  int dimension{};
+  double sigmaFactor{};
+  std::vector<int> components{};
+  std::vector<int> extraComponents{};
+  std::string outputExpression{};
+  bool darkenBrighten{};
+  bool mixToInput{};
+  bool fromStructureTensor{};
+  int maxTextureVaryings{};
+  EShaderPrecision precision{};
+  EEVSamplingStepSize stepSize{};
+};
+
 struct CShaderProgramsFlowFieldUnsharpMask {
   //   components: the channels blurred and sharpened (type T of v); extraComponents: channels read with them
   //               into c0 (the type of the combined list) and carried through untouched for the output.
@@ -37,6 +53,9 @@ struct CShaderProgramsFlowFieldUnsharpMask {
   //             component is 1 (each tap reaches the next texel row or column).
   // Refused with one log line (the slot stays empty): a channel list without a channel 0 to 3, and the
   // Gaussians flowFieldGaussian refuses (an even or non-positive tap count, a negative sigma).
+  static void CreateFlowFieldUnsharpMaskShader(QV::Graphics::IShaderProgram*& slot,
+                                               const sFlowFieldUnsharpMaskShader& p);
+  // The same, the fields of sFlowFieldUnsharpMaskShader as parameters in their order.
   static void CreateFlowFieldUnsharpMaskShader(QV::Graphics::IShaderProgram*& slot, double sigma, int dimension,
                                                double sigmaFactor, const std::vector<int>& components,
                                                const std::vector<int>& extraComponents,

@@ -14,6 +14,7 @@
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/ProgramTextPieces.h"
 #include "shaders/filter/FilterHelpers.h"
@@ -93,16 +94,8 @@ struct sMeanKernel {
 // reads along the pass.
 void AveragingVertexStage(CShaderSource& vertex, const sMeanKernel& kernel, bool verticalPass, bool varyingCentre,
                           int limit, EShaderPrecision precision) {
-  auto& v = *vertex.m_source;
-  const std::string centre = varyingCentre ? "vTexture0" : "textureCenter";
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  v.Out() << S::ShaderVaryingTextureDefinition(kernel.m, varyingCentre, false, limit);
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-           << "    " << (varyingCentre ? "" : "vec2 ") << centre << " = (0.5 * gl_Position.xy) + 0.5;\n"
-           << R::VertexShaderVaryingTextureSet(kernel.m, kernel.offsets, verticalPass, centre, limit, "vTexture")
-           << "}\n";
+  CShaderProgramsTapsVertex::WithOffsets(precision, kernel.m, varyingCentre, kernel.offsets, verticalPass, limit,
+                                         vertex);
 }
 
 // The reads c0 (when the kernel has a centre) ... c(m-1) of img0 of an averaging pass.
@@ -370,50 +363,40 @@ void CShaderProgramsGuided::CreateGuidedJointCoefficientsShader(IShaderProgram*&
                           precision);
 }
 
-void CShaderProgramsGuided::CreateGuidedShader(IShaderProgram*& slot, EGuidedMean meanKind, bool sizeFromSigma,
-                                               double sigma, int dimension, double scale, bool verticalPass,
-                                               bool coefficientsOnly, bool framebufferFetch, int iterations,
-                                               bool basedOnLuminance, bool luminanceWeightsFiltered,
-                                               int luminanceComponent, bool textureMatrix,
-                                               const std::vector<int>& dataComponents,
-                                               const std::vector<int>& processComponents,
-                                               const std::string& outputExpression,
-                                               EShaderPrecision coefficientPrecision, EShaderPrecision guidePrecision,
-                                               EShaderPrecision luminancePrecision, int maxTextureVaryings,
-                                               EShaderPrecision precision) {
+void CShaderProgramsGuided::CreateGuidedShader(IShaderProgram*& slot, const sGuidedShader& p) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateGuidedShader";
-  const std::vector<int> data = R::SortComponents(dataComponents, false);
+  const std::vector<int> data = R::SortComponents(p.dataComponents, false);
   if (data.empty() || data.size() > 2) {
     CLog::Format("%s: %zu guide channels 0 to 3 to filter, the coefficients hold one or two; no program", kName,
                  data.size());
     return;
   }
-  const bool apply = !verticalPass && !coefficientsOnly;
-  const bool fetch = apply && framebufferFetch;
-  const bool luminance = apply && basedOnLuminance;
-  if (luminance && !IsChannel(luminanceComponent)) {
-    CLog::Format("%s: luminance channel %d is not one of 0 to 3; no program", kName, luminanceComponent);
+  const bool apply = !p.verticalPass && !p.coefficientsOnly;
+  const bool fetch = apply && p.framebufferFetch;
+  const bool luminance = apply && p.basedOnLuminance;
+  if (luminance && !IsChannel(p.luminanceComponent)) {
+    CLog::Format("%s: luminance channel %d is not one of 0 to 3; no program", kName, p.luminanceComponent);
     return;
   }
   if (!CShaderProgramsGenerators::FramebufferFetchAvailable(kName, fetch)) return;
   sMeanKernel kernel;
-  if (!kernel.Build(kName, meanKind, sizeFromSigma, sigma, dimension, scale)) return;
+  if (!kernel.Build(kName, p.meanKind, p.sizeFromSigma, p.sigma, p.dimension, p.scale)) return;
 
-  const bool horizontalMatrix = textureMatrix && !verticalPass;
-  const int limit = horizontalMatrix ? maxTextureVaryings - 2 : maxTextureVaryings;
-  const bool varyingCentre =
-      kernel.hasCentre || kernel.m > limit || (apply && ((!framebufferFetch && !textureMatrix) || basedOnLuminance));
+  const bool horizontalMatrix = p.textureMatrix && !p.verticalPass;
+  const int limit = horizontalMatrix ? p.maxTextureVaryings - 2 : p.maxTextureVaryings;
+  const bool varyingCentre = kernel.hasCentre || kernel.m > limit ||
+                             (apply && ((!p.framebufferFetch && !p.textureMatrix) || p.basedOnLuminance));
   const std::string centre = varyingCentre ? "vTexture0" : "textureCenter";
 
   CShaderSource vertex;
   CShaderSource fragment;
   auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
+  v.Header() << S::VertexShaderHeader(p.precision, true);
   v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n";
-  if (textureMatrix) {
+  if (p.textureMatrix) {
     v.Uniforms() << "uniform mat4 uModelViewProjectionTextureMatrix;\n";
-    if (!verticalPass) v.Uniforms() << "uniform mat4 uIModelViewProjectionTextureMatrix;\n";
+    if (!p.verticalPass) v.Uniforms() << "uniform mat4 uIModelViewProjectionTextureMatrix;\n";
   }
   v.Uniforms() << "uniform float uInvTextureDimension;\n";
   v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
@@ -422,22 +405,23 @@ void CShaderProgramsGuided::CreateGuidedShader(IShaderProgram*& slot, EGuidedMea
   CSource& vm = v.Main();
   vm << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
      << "    " << (varyingCentre ? "" : "vec2 ") << centre << " = ";
-  if (textureMatrix) {
+  if (p.textureMatrix) {
     vm << "(uModelViewProjectionTextureMatrix * ((0.5 * gl_Position) + 0.5)).xy;\n";
-    if (!verticalPass) vm << "    vTextureI = (uIModelViewProjectionTextureMatrix * ((0.5 * gl_Position) + 0.5)).xy;\n";
+    if (!p.verticalPass)
+      vm << "    vTextureI = (uIModelViewProjectionTextureMatrix * ((0.5 * gl_Position) + 0.5)).xy;\n";
   } else {
     vm << "(0.5 * gl_Position.xy) + 0.5;\n";
   }
-  vm << R::VertexShaderVaryingTextureSet(kernel.m, kernel.offsets, verticalPass, centre, limit, "vTexture") << "}\n";
+  vm << R::VertexShaderVaryingTextureSet(kernel.m, kernel.offsets, p.verticalPass, centre, limit, "vTexture") << "}\n";
 
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, fetch, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << SamplerLine(coefficientPrecision, 0);
-  if (!verticalPass) {
+  f.Header() << S::FragmentShaderHeader(p.precision, fetch, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << SamplerLine(p.coefficientPrecision, 0);
+  if (!p.verticalPass) {
     f.Uniforms() << "uniform float uStrength;\n";
-    if (apply && !framebufferFetch) f.Uniforms() << SamplerLine(guidePrecision, 1);
+    if (apply && !p.framebufferFetch) f.Uniforms() << SamplerLine(p.guidePrecision, 1);
     if (luminance)
-      f.Uniforms() << SamplerLine(luminancePrecision, 2)
+      f.Uniforms() << SamplerLine(p.luminancePrecision, 2)
                    << "uniform vec2 uBasedOnLuminanceEdges;\nuniform float uBasedOnLuminanceStrength;\n";
   }
   f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(kernel.m, false, limit);
@@ -448,45 +432,45 @@ void CShaderProgramsGuided::CreateGuidedShader(IShaderProgram*& slot, EGuidedMea
   const std::string T = one ? "vec2" : "vec4";
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n"
-       << AveragingReads(kernel, verticalPass, T, one ? ".rg" : "", limit) << kernel.Sum(T, "v");
+       << AveragingReads(kernel, p.verticalPass, T, one ? ".rg" : "", limit) << kernel.Sum(T, "v");
   if (!apply) {
     main << Output(one ? "vec4(v, 0.0, 0.0)" : "v");
   } else {
     std::string G, dataSwizzle, R0, processType, processSwizzle, processPart, X;
-    R::TypicalComponentStrings(dataComponents, processComponents, G, dataSwizzle, R0, processType, processSwizzle,
+    R::TypicalComponentStrings(p.dataComponents, p.processComponents, G, dataSwizzle, R0, processType, processSwizzle,
                                processPart, X);
     if (fetch)
       main << "    " << G << " I = " << CShaderProgramsTables::FragmentShaderInputOutput() << R0 << ";\n";
     else
-      main << "    " << G << " I = " << R::TextureCall(1) << (textureMatrix ? "vTextureI" : "vTexture0") << ")" << R0
+      main << "    " << G << " I = " << R::TextureCall(1) << (p.textureMatrix ? "vTextureI" : "vTexture0") << ")" << R0
            << ";\n";
     main << "    " << G << " IOriginal = I;\n";
     if (luminance)
-      main << "    float luminance = " << R::TextureCall(2) << "vTexture0)" << ChannelSwizzle(luminanceComponent)
+      main << "    float luminance = " << R::TextureCall(2) << "vTexture0)" << ChannelSwizzle(p.luminanceComponent)
            << ";\n";
     const std::string IX = "I" + X;
     const std::string OX = "IOriginal" + X;
-    for (int i = 0; i < iterations; ++i)
+    for (int i = 0; i < p.iterations; ++i)
       main << "    " << IX << " = " << (one ? "(v.r * " : "(v.rg * ") << IX << ") + " << (one ? "v.g" : "v.ba")
            << ";\n";
     if (luminance) {
       main << "    float k0 = smoothstep(uBasedOnLuminanceEdges.x, uBasedOnLuminanceEdges.y, luminance);\n"
            << "    float a = mix(1.0, k0, uBasedOnLuminanceStrength);\n";
-      if (luminanceWeightsFiltered)
+      if (p.luminanceWeightsFiltered)
         main << "    " << IX << " = mix(" << OX << ", " << IX << ", a);\n";
       else
         main << "    " << IX << " = mix(" << IX << ", " << OX << ", a);\n";
     }
-    main << "    " << IX << " = mix(" << OX << ", " << IX << ", uStrength);\n" << Output(outputExpression);
+    main << "    " << IX << " = mix(" << OX << ", " << IX << ", uStrength);\n" << Output(p.outputExpression);
   }
   main << "}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
   slot->Uniform1f("uInvTextureDimension", 0.0f);
-  if (!verticalPass) slot->Uniform1f("uStrength", 1.0f);
-  if (textureMatrix) {
+  if (!p.verticalPass) slot->Uniform1f("uStrength", 1.0f);
+  if (p.textureMatrix) {
     slot->UniformMatrix4f("uModelViewProjectionTextureMatrix", QV::Math::CMatrix4<float>().Identity());
-    if (!verticalPass)
+    if (!p.verticalPass)
       slot->UniformMatrix4f("uIModelViewProjectionTextureMatrix", QV::Math::CMatrix4<float>().Identity());
   }
   if (luminance) {
@@ -494,6 +478,36 @@ void CShaderProgramsGuided::CreateGuidedShader(IShaderProgram*& slot, EGuidedMea
     slot->Uniform1f("uBasedOnLuminanceStrength", 1.0f);
   }
   slot->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::LinearTemplate());
+}
+
+void CShaderProgramsGuided::CreateGuidedShader(
+    IShaderProgram*& slot, EGuidedMean meanKind, bool sizeFromSigma, double sigma, int dimension, double scale,
+    bool verticalPass, bool coefficientsOnly, bool framebufferFetch, int iterations, bool basedOnLuminance,
+    bool luminanceWeightsFiltered, int luminanceComponent, bool textureMatrix, const std::vector<int>& dataComponents,
+    const std::vector<int>& processComponents, const std::string& outputExpression,
+    EShaderPrecision coefficientPrecision, EShaderPrecision guidePrecision, EShaderPrecision luminancePrecision,
+    int maxTextureVaryings, EShaderPrecision precision) {
+  CreateGuidedShader(slot, {meanKind,
+                            sizeFromSigma,
+                            sigma,
+                            dimension,
+                            scale,
+                            verticalPass,
+                            coefficientsOnly,
+                            framebufferFetch,
+                            iterations,
+                            basedOnLuminance,
+                            luminanceWeightsFiltered,
+                            luminanceComponent,
+                            textureMatrix,
+                            dataComponents,
+                            processComponents,
+                            outputExpression,
+                            coefficientPrecision,
+                            guidePrecision,
+                            luminancePrecision,
+                            maxTextureVaryings,
+                            precision});
 }
 
 }  // namespace QV::Shaders

@@ -48,6 +48,31 @@ namespace QV::Shaders {
 // The mean kernel of the guided filter: 0 the box; every other value the Gaussian.
 enum class EGuidedMean : std::int32_t { Box = 0, Gaussian = 1 };
 
+// The parameters of CreateGuidedShader, by name.
+struct sGuidedShader {
+  EGuidedMean meanKind{};
+  bool sizeFromSigma{};
+  double sigma{};
+  int dimension{};
+  double scale{};
+  bool verticalPass{};
+  bool coefficientsOnly{};
+  bool framebufferFetch{};
+  int iterations{};
+  bool basedOnLuminance{};
+  bool luminanceWeightsFiltered{};
+  int luminanceComponent{};
+  bool textureMatrix{};
+  std::vector<int> dataComponents{};
+  std::vector<int> processComponents{};
+  std::string outputExpression{};
+  EShaderPrecision coefficientPrecision{};
+  EShaderPrecision guidePrecision{};
+  EShaderPrecision luminancePrecision{};
+  int maxTextureVaryings{};
+  EShaderPrecision precision{};
+};
+
 struct CShaderProgramsGuided {
   // The odd window size of a radius: the smallest odd integer not below 2 r (0 gives 1, 2 gives 5, 2.5 gives
   // 5, 3 gives 7); 1 for a radius that is negative or not a number, and no more than 2^30 + 1.
@@ -110,6 +135,8 @@ struct CShaderProgramsGuided {
   //   varyings on the horizontal pass.
   //   dataComponents: the one or two guide channels filtered (the channels of the input program);
   //   processComponents: further guide channels carried along unfiltered in I.
+  static void CreateGuidedShader(QV::Graphics::IShaderProgram*& slot, const sGuidedShader& p);
+  // The same, the fields of sGuidedShader as parameters in their order.
   static void CreateGuidedShader(QV::Graphics::IShaderProgram*& slot, EGuidedMean meanKind, bool sizeFromSigma,
                                  double sigma, int dimension, double scale, bool verticalPass, bool coefficientsOnly,
                                  bool framebufferFetch, int iterations, bool basedOnLuminance,

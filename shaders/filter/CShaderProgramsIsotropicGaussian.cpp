@@ -10,6 +10,7 @@
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
 
 namespace QV::Shaders {
@@ -53,13 +54,9 @@ void CShaderProgramsIsotropicGaussian::CreatePTIsotropicGaussianShader(IShaderPr
 
   CShaderSource vertex;
   CShaderSource fragment;
+  CShaderProgramsTapsVertex::Opening(precision, n, true, maxTextureVaryings, vertex);
   auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  v.Out() << S::ShaderVaryingTextureDefinition(n, true, false, maxTextureVaryings);
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-           << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
+  v.Main() << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
            << R::VertexShaderVaryingTextureSet(n, o, vertical, "vTexture0", maxTextureVaryings, "vTexture") << "}\n";
 
   auto& f = *fragment.m_source;

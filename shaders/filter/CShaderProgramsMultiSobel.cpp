@@ -60,60 +60,55 @@ CSource CShaderProgramsMultiSobel::FragmentShaderSobelGradient(const std::string
   return text;
 }
 
-void CShaderProgramsMultiSobel::CreateMultiSobelShader(IShaderProgram*& program, bool hue, bool saturation, bool value,
-                                                       bool firstSampleRGBA, const QV::Graphics::sColorMask& colorMask,
-                                                       EColorSpace colorSpace, bool decode, bool extendedRange,
-                                                       EIlluminant illuminant, const std::string& outputExpression,
-                                                       int maxTextureVaryings, EShaderPrecision samplerPrecision,
-                                                       EShaderPrecision precision) {
+void CShaderProgramsMultiSobel::CreateMultiSobelShader(IShaderProgram*& program, const sMultiSobelShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateMultiSobelShader";
-  if (maxTextureVaryings < kNeighbours) {
-    CLog::Format("%s: %d varyings are too few for the %d neighbour coordinates; no program", kName, maxTextureVaryings,
-                 kNeighbours);
+  if (p.maxTextureVaryings < kNeighbours) {
+    CLog::Format("%s: %d varyings are too few for the %d neighbour coordinates; no program", kName,
+                 p.maxTextureVaryings, kNeighbours);
     return;
   }
-  const CSource toIPT = CShaderProgramsColorSpace::FragmentShaderFunctionXXXToIPT(colorSpace, decode, illuminant);
+  const CSource toIPT = CShaderProgramsColorSpace::FragmentShaderFunctionXXXToIPT(p.colorSpace, p.decode, p.illuminant);
   if (toIPT.Text().empty()) {
-    CLog::Format("%s: colour space %d has no IPT conversion; no program", kName, static_cast<int>(colorSpace));
+    CLog::Format("%s: colour space %d has no IPT conversion; no program", kName, static_cast<int>(p.colorSpace));
     return;
   }
-  const std::string conversion = colorSpace == EColorSpace::SRGB ? "rgbToIPT" : "displayP3ToIPT";
-  const sFamily families[] = {{hue, "Hue"}, {saturation, "Saturation"}, {value, "Value"}};
+  const std::string conversion = p.colorSpace == EColorSpace::SRGB ? "rgbToIPT" : "displayP3ToIPT";
+  const sFamily families[] = {{p.hue, "Hue"}, {p.saturation, "Saturation"}, {p.value, "Value"}};
 
   CShaderSource vertex;
   CShaderSource fragment;
-  VertexShaderEightNeighbours(precision, maxTextureVaryings, false, vertex);
+  VertexShaderEightNeighbours(p.precision, p.maxTextureVaryings, false, vertex);
 
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  source.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Uniforms() << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n";
   for (const sFamily& family : families)
     if (family.generated)
       source.Uniforms() << "uniform float u" << family.name << ";\nuniform float u" << family.name
                         << "Invert;\nuniform float u" << family.name << "Exponent;\n";
-  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(kNeighbours, false, maxTextureVaryings);
-  source.In() << S::ShaderVaryingTextureDefinition(kNeighbours, true, true, maxTextureVaryings);
+  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(kNeighbours, false, p.maxTextureVaryings);
+  source.In() << S::ShaderVaryingTextureDefinition(kNeighbours, true, true, p.maxTextureVaryings);
 
-  if (decode)
+  if (p.decode)
     source.PreMain() << "\n"
-                     << CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, extendedRange)
+                     << CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, p.extendedRange)
                      << "\n";
   source.PreMain() << toIPT;
-  if (saturation) source.PreMain() << "\n" << CShaderProgramsColorDifference::FragmentShaderFunctionXXXChroma();
+  if (p.saturation) source.PreMain() << "\n" << CShaderProgramsColorDifference::FragmentShaderFunctionXXXChroma();
 
   const std::string call = CShaderProgramsTextureReads::TextureCall(0);
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n";
   for (int i = 0; i < kNeighbours; ++i) {
-    const bool rgba = i == 0 && firstSampleRGBA;
+    const bool rgba = i == 0 && p.firstSampleRGBA;
     main << "    " << (rgba ? "vec4" : "vec3") << " c" << i << " = " << call << "vTexture" << i << ")"
          << (rgba ? ".rgba" : ".rgb") << ";\n";
   }
   for (int i = 0; i < kNeighbours; ++i)
-    main << "    vec3 ipt" << i << " = " << conversion << "(c" << i << (i == 0 && firstSampleRGBA ? ".rgb" : "")
+    main << "    vec3 ipt" << i << " = " << conversion << "(c" << i << (i == 0 && p.firstSampleRGBA ? ".rgb" : "")
          << ");\n";
-  if (hue) {
+  if (p.hue) {
     main << "    vec2 hueMag = vec2(0.0);\n    if (uHue == 1.0)\n    {\n        "
          << FragmentShaderSobelGradient("huePS", "ipt", ".y") << "        "
          << FragmentShaderSobelGradient("hueTS", "ipt", ".z")
@@ -121,20 +116,20 @@ void CShaderProgramsMultiSobel::CreateMultiSobelShader(IShaderProgram*& program,
             "uHueExponent)), 0.0, 1.0);\n"
             "        if (uHueInvert == 1.0) hueMag = 1.0 - hueMag;\n    }\n";
   }
-  if (saturation) {
+  if (p.saturation) {
     for (int i = 0; i < kNeighbours; ++i) main << "    float saturation" << i << " = xxxChroma(ipt" << i << ");\n";
     main << "    float saturationMag = 0.0;\n    if (uSaturation == 1.0)\n    {\n        "
          << FragmentShaderSobelGradient("saturationS", "saturation", "")
          << "        saturationMag = clamp(pow(length(saturationS), uSaturationExponent), 0.0, 1.0);\n"
             "        if (uSaturationInvert == 1.0) saturationMag = 1.0 - saturationMag;\n    }\n";
   }
-  if (value) {
+  if (p.value) {
     main << "    float valueMag = 0.0;\n    if (uValue == 1.0)\n    {\n        "
          << FragmentShaderSobelGradient("valueS", "ipt", ".x")
          << "        valueMag = clamp(pow(length(valueS), uValueExponent), 0.0, 1.0);\n"
             "        if (uValueInvert == 1.0) valueMag = 1.0 - valueMag;\n    }\n";
   }
-  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << outputExpression << ";\n}\n";
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << p.outputExpression << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
   program->Uniform2f("uInvTextureDimensions", QV::Math::CVector2<float>(0.0f, 0.0f));
@@ -146,9 +141,20 @@ void CShaderProgramsMultiSobel::CreateMultiSobelShader(IShaderProgram*& program,
     program->Uniform1f(name + "Exponent", 1.0f);
   }
   QV::Graphics::sBlending blending;
-  blending.colorMask = colorMask;
+  blending.colorMask = p.colorMask;
   blending.enable = false;
   program->Blending(blending);
+}
+
+void CShaderProgramsMultiSobel::CreateMultiSobelShader(IShaderProgram*& program, bool hue, bool saturation, bool value,
+                                                       bool firstSampleRGBA, const QV::Graphics::sColorMask& colorMask,
+                                                       EColorSpace colorSpace, bool decode, bool extendedRange,
+                                                       EIlluminant illuminant, const std::string& outputExpression,
+                                                       int maxTextureVaryings, EShaderPrecision samplerPrecision,
+                                                       EShaderPrecision precision) {
+  CreateMultiSobelShader(
+      program, {hue, saturation, value, firstSampleRGBA, colorMask, colorSpace, decode, extendedRange, illuminant,
+                outputExpression, maxTextureVaryings, samplerPrecision, precision});
 }
 
 }  // namespace QV::Shaders

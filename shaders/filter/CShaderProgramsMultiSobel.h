@@ -27,10 +27,29 @@
 
 namespace QV::Shaders {
 
+// The parameters of CreateMultiSobelShader, by name.
+struct sMultiSobelShader {
+  bool hue{};
+  bool saturation{};
+  bool value{};
+  bool firstSampleRGBA{};
+  QV::Graphics::sColorMask colorMask{};
+  EColorSpace colorSpace{};
+  bool decode{};
+  bool extendedRange{};
+  EIlluminant illuminant{};
+  std::string outputExpression{};
+  int maxTextureVaryings{};
+  EShaderPrecision samplerPrecision{};
+  EShaderPrecision precision{};
+};
+
 struct CShaderProgramsMultiSobel {
   //   colorMask: the channels of the target the program writes (its blending record, blending off).
   //   decode, extendedRange: decode the samples with the sRGB curve (sign-keeping with extendedRange) first.
   //   maxTextureVaryings: at least 8; a smaller limit is refused with a log line (the slot stays empty).
+  static void CreateMultiSobelShader(QV::Graphics::IShaderProgram*& program, const sMultiSobelShader& p);
+  // The same, the fields of sMultiSobelShader as parameters in their order.
   static void CreateMultiSobelShader(QV::Graphics::IShaderProgram*& program, bool hue, bool saturation, bool value,
                                      bool firstSampleRGBA, const QV::Graphics::sColorMask& colorMask,
                                      EColorSpace colorSpace, bool decode, bool extendedRange, EIlluminant illuminant,

@@ -4,6 +4,7 @@
 #include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
 #include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
@@ -26,11 +27,7 @@ void CShaderProgramsPeronaMalik::CreatePeronaMalikAnisotropicDiffusionShader(
   std::string T;
   std::string swizzle;
   std::string readSwizzle;
-  R::Components(components, true, false, T, swizzle, readSwizzle);
-  if (T.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
-    return;
-  }
+  if (!CShaderProgramsChannelList::Read(kName, components, T, swizzle, readSwizzle)) return;
   const int n = eightNeighbours ? 9 : 5;
   if (maxTextureVaryings < n) {
     CLog::Format("%s: %d texture varyings, %d needed; no program", kName, maxTextureVaryings, n);

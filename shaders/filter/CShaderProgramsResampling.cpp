@@ -173,27 +173,24 @@ bool CShaderProgramsResampling::LanczosKernelConstants(int radius, double (&cons
   return true;
 }
 
-void CShaderProgramsResampling::CreateLanczosUpsamplingShader(
-    IShaderProgram*& program, int radius, bool vertical, const std::vector<int>& components,
-    const std::string& outputExpression, EGrayType grayType, EColorSpace colorSpace, bool nonlinearInput,
-    bool extendedRange, EIlluminant illuminant, bool textureMatrix, int maxTextureVaryings,
-    EShaderPrecision samplerPrecision, EShaderPrecision precision) {
+void CShaderProgramsResampling::CreateLanczosUpsamplingShader(IShaderProgram*& program,
+                                                              const sLanczosUpsamplingShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateLanczosUpsamplingShader";
   double c[4];
-  if (!LanczosKernelConstants(radius, c)) {
+  if (!LanczosKernelConstants(p.radius, c)) {
     // pi / radius would write an infinite constant into the text.
-    CLog::Format("%s: radius %d has no Lanczos kernel (at least 1 is needed); no program", kName, radius);
+    CLog::Format("%s: radius %d has no Lanczos kernel (at least 1 is needed); no program", kName, p.radius);
     return;
   }
   sChannels channels;
-  if (!Channels(kName, components, grayType, colorSpace, illuminant, "c", channels)) return;
+  if (!Channels(kName, p.components, p.grayType, p.colorSpace, p.illuminant, "c", channels)) return;
 
   CShaderSource vertex;
   CShaderSource fragment;
-  VertexStage(textureMatrix, true, maxTextureVaryings, precision, vertex);
-  FragmentOpening(kName, samplerPrecision, precision, false, maxTextureVaryings, channels, grayType, colorSpace,
-                  nonlinearInput, extendedRange, illuminant, fragment);
+  VertexStage(p.textureMatrix, true, p.maxTextureVaryings, p.precision, vertex);
+  FragmentOpening(kName, p.samplerPrecision, p.precision, false, p.maxTextureVaryings, channels, p.grayType,
+                  p.colorSpace, p.nonlinearInput, p.extendedRange, p.illuminant, fragment);
 
   // sin(pi x) / pi from x reduced to [-1, 1), and sin(k x) / (k x), both as Taylor polynomials to the ninth
   // power; their product over x is sinc(x) sinc(x / radius).
@@ -210,19 +207,19 @@ void CShaderProgramsResampling::CreateLanczosUpsamplingShader(
 
   const std::string& T = channels.type;
   const std::string read = CShaderProgramsTextureReads::TextureCall(0) + "texelCenter)" + channels.readSwizzle;
-  const char* axis = vertical ? "y" : "x";
+  const char* axis = p.vertical ? "y" : "x";
   CSource& main = fragment.m_source->Main();
   main << "\nvoid main()\n{\n";
-  if (vertical)
+  if (p.vertical)
     main << "    vec2 texelCenter = vec2(vTexture0.x, floor(vTexture0.y - 0.5) + 0.5);\n";
   else
     main << "    vec2 texelCenter = vec2(floor(vTexture0.x - 0.5) + 0.5, vTexture0.y);\n";
   main << "    float f = vTexture0." << axis << " - texelCenter." << axis << ";\n"
-       << "    texelCenter." << axis << " -= " << static_cast<float>(radius - 1) << ";\n"
+       << "    texelCenter." << axis << " -= " << static_cast<float>(p.radius - 1) << ";\n"
        << "    texelCenter *= uInvTextureDimensions;\n";
   // Taps at the texel offsets -(radius - 1) ... radius; the distance of tap j from the position is f - j.
-  for (int j = 1 - radius; j <= radius; ++j) {
-    main << "    " << (j == 1 - radius ? "float w = " : "w = ") << "lanczosKernel(";
+  for (int j = 1 - p.radius; j <= p.radius; ++j) {
+    main << "    " << (j == 1 - p.radius ? "float w = " : "w = ") << "lanczosKernel(";
     if (j < 0)
       main << "f + " << static_cast<float>(-j);
     else if (j == 0)
@@ -230,19 +227,29 @@ void CShaderProgramsResampling::CreateLanczosUpsamplingShader(
     else
       main << static_cast<float>(j) << " - f";
     main << ");\n";
-    if (j == 1 - radius) {
+    if (j == 1 - p.radius) {
       main << "    " << T << " c = w * " << read << ";\n    float invTotalW = w;\n";
     } else {
       main << "    c += w * " << read << ";\n    invTotalW += w;\n";
     }
-    if (j < radius) main << "    texelCenter." << axis << " += uInvTextureDimensions." << axis << ";\n";
+    if (j < p.radius) main << "    texelCenter." << axis << " += uInvTextureDimensions." << axis << ";\n";
   }
   main << "    invTotalW = 1.0 / invTotalW;\n    c *= invTotalW;\n";
-  FragmentClosing(channels, outputExpression, main);
+  FragmentClosing(channels, p.outputExpression, main);
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
-  InitialUniforms(program, textureMatrix);
+  InitialUniforms(program, p.textureMatrix);
   program->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::NearestTemplate());
+}
+
+void CShaderProgramsResampling::CreateLanczosUpsamplingShader(
+    IShaderProgram*& program, int radius, bool vertical, const std::vector<int>& components,
+    const std::string& outputExpression, EGrayType grayType, EColorSpace colorSpace, bool nonlinearInput,
+    bool extendedRange, EIlluminant illuminant, bool textureMatrix, int maxTextureVaryings,
+    EShaderPrecision samplerPrecision, EShaderPrecision precision) {
+  CreateLanczosUpsamplingShader(
+      program, {radius, vertical, components, outputExpression, grayType, colorSpace, nonlinearInput, extendedRange,
+                illuminant, textureMatrix, maxTextureVaryings, samplerPrecision, precision});
 }
 
 void CShaderProgramsResampling::CreateReferenceLanczosUpsamplingShader(

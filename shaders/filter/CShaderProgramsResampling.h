@@ -30,6 +30,23 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The parameters of CreateLanczosUpsamplingShader, by name.
+struct sLanczosUpsamplingShader {
+  int radius{};
+  bool vertical{};
+  std::vector<int> components{};
+  std::string outputExpression{};
+  EGrayType grayType{};
+  EColorSpace colorSpace{};
+  bool nonlinearInput{};
+  bool extendedRange{};
+  EIlluminant illuminant{};
+  bool textureMatrix{};
+  int maxTextureVaryings{};
+  EShaderPrecision samplerPrecision{};
+  EShaderPrecision precision{};
+};
+
 struct CShaderProgramsResampling {
   // Sixteen B-spline taps around each position, folded pairwise into four reads; img0 must be sampled
   // linearly (declared to the program as its required template).
@@ -43,6 +60,8 @@ struct CShaderProgramsResampling {
   // One pass along x (along y when vertical) over the 2 radius texels around the position, weighted by
   // sinc(x) sinc(x / radius) and normalised; img0 is read with nearest sampling. A radius below 1 has no
   // kernel and is refused with a log line.
+  static void CreateLanczosUpsamplingShader(QV::Graphics::IShaderProgram*& program, const sLanczosUpsamplingShader& p);
+  // The same, the fields of sLanczosUpsamplingShader as parameters in their order.
   static void CreateLanczosUpsamplingShader(QV::Graphics::IShaderProgram*& program, int radius, bool vertical,
                                             const std::vector<int>& components, const std::string& outputExpression,
                                             EGrayType grayType, EColorSpace colorSpace, bool nonlinearInput,

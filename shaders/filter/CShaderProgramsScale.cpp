@@ -26,35 +26,30 @@ bool WritesGray(EGrayType grayType) {
 
 }  // namespace
 
-void CShaderProgramsScale::CreateScaleShader(IShaderProgram*& program, bool swapRedBlue, EGrayType grayType,
-                                             EColorSpace colorSpace, bool nonlinearInput, bool extendedRange,
-                                             EIlluminant illuminant, bool textureMatrix, bool framebufferFetch,
-                                             const std::string& extraMain, int maxTextureVaryings,
-                                             EShaderPrecision samplerPrecision, EShaderPrecision precision,
-                                             EShaderDataType dataType) {
+void CShaderProgramsScale::CreateScaleShader(IShaderProgram*& program, const sScaleShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateScaleShader";
 
-  const bool gray = WritesGray(grayType);
-  if (!gray && grayType != kOpaqueGrayType && grayType != EGrayType::None) {
-    CLog::Format("%s: grey type %d has no scale variant; no program", kName, static_cast<int>(grayType));
+  const bool gray = WritesGray(p.grayType);
+  if (!gray && p.grayType != kOpaqueGrayType && p.grayType != EGrayType::None) {
+    CLog::Format("%s: grey type %d has no scale variant; no program", kName, static_cast<int>(p.grayType));
     return;
   }
-  if (grayType != EGrayType::None && dataType != EShaderDataType::Float) {
+  if (p.grayType != EGrayType::None && p.dataType != EShaderDataType::Float) {
     // Those variants build vec4 values, which only a float output takes.
     CLog::Format("%s: integer data can only be copied unchanged (grey type 9); no program", kName);
     return;
   }
   const std::string fragColor = CShaderProgramsTables::FragmentShaderOutput();
-  const std::string color = swapRedBlue ? "color.bgr" : "color";
-  const std::string current = fragColor + (swapRedBlue ? ".bgr" : ".rgb");
+  const std::string color = p.swapRedBlue ? "color.bgr" : "color";
+  const std::string current = fragColor + (p.swapRedBlue ? ".bgr" : ".rgb");
   CSource grayOfColor;
   if (gray) {
-    grayOfColor = CShaderProgramsGray::FragmentShaderFunctionGray(grayType, colorSpace, illuminant,
-                                                                  framebufferFetch ? current : color);
+    grayOfColor = CShaderProgramsGray::FragmentShaderFunctionGray(p.grayType, p.colorSpace, p.illuminant,
+                                                                  p.framebufferFetch ? current : color);
     if (grayOfColor.Text().empty()) {
       CLog::Format("%s: grey type %d has no expression for colour space %d; no program", kName,
-                   static_cast<int>(grayType), static_cast<int>(colorSpace));
+                   static_cast<int>(p.grayType), static_cast<int>(p.colorSpace));
       return;
     }
   }
@@ -62,51 +57,62 @@ void CShaderProgramsScale::CreateScaleShader(IShaderProgram*& program, bool swap
   CShaderSource vertex;
   CShaderSource fragment;
   // With framebuffer fetch and no texture matrix the fragment stage needs no coordinate at all.
-  S::VertexShader4(textureMatrix, framebufferFetch, false, true, maxTextureVaryings, precision, vertex);
+  S::VertexShader4(p.textureMatrix, p.framebufferFetch, false, true, p.maxTextureVaryings, p.precision, vertex);
 
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, dataType, kName, 0);
-  if (!framebufferFetch) {
-    source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << ' ' << S::Sampler(dataType)
+  source.Header() << S::FragmentShaderHeader(p.precision, p.framebufferFetch, false, p.dataType, kName, 0);
+  if (!p.framebufferFetch) {
+    source.Uniforms() << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << ' ' << S::Sampler(p.dataType)
                       << " img0;\n"
-                      << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-    source.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+                      << S::ShaderVaryingTextureDefinitionUniform(1, false, p.maxTextureVaryings);
+    source.In() << S::ShaderVaryingTextureDefinition(1, true, true, p.maxTextureVaryings);
   }
-  if (grayType != EGrayType::None)
+  if (p.grayType != EGrayType::None)
     source.PreMain() << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(
-        grayType, colorSpace, nonlinearInput, extendedRange, illuminant);
+        p.grayType, p.colorSpace, p.nonlinearInput, p.extendedRange, p.illuminant);
 
   const std::string read = CShaderProgramsTextureReads::TextureCall(0) + "vTexture0)";
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n";
   if (gray) {
-    if (framebufferFetch) {
+    if (p.framebufferFetch) {
       main << "    " << fragColor << " = vec4(" << current << ", " << grayOfColor << ");\n";
     } else {
       main << "    vec3 color = " << read << ".rgb;\n"
            << "    float a = " << grayOfColor << ";\n"
            << "    " << fragColor << " = vec4(" << color << ", a);\n";
     }
-  } else if (grayType == kOpaqueGrayType) {
-    if (framebufferFetch) {
+  } else if (p.grayType == kOpaqueGrayType) {
+    if (p.framebufferFetch) {
       main << "    " << fragColor << " = vec4(" << current << ", 1.0);\n";
-    } else if (swapRedBlue) {
+    } else if (p.swapRedBlue) {
       main << "    " << fragColor << " = vec4(" << read << ".bgr, 1.0);\n";
     } else {
       main << "    vec4 v = vec4(" << read << ".rgb, 1.0);\n"
-           << extraMain << (extraMain.empty() || extraMain.back() == '\n' ? "" : "\n") << "    " << fragColor
+           << p.extraMain << (p.extraMain.empty() || p.extraMain.back() == '\n' ? "" : "\n") << "    " << fragColor
            << " = v;\n";
     }
   } else {
     // The value keeps the type it was read with, which is the output's type for every data type.
-    main << "    " << fragColor << " = " << (framebufferFetch ? fragColor : read) << (swapRedBlue ? ".bgra" : "")
+    main << "    " << fragColor << " = " << (p.framebufferFetch ? fragColor : read) << (p.swapRedBlue ? ".bgra" : "")
          << ";\n";
   }
   main << "}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
-  if (textureMatrix)
+  if (p.textureMatrix)
     program->UniformMatrix4f("uModelViewProjectionTextureMatrix", QV::Math::CMatrix4<float>().Identity());
+}
+
+void CShaderProgramsScale::CreateScaleShader(IShaderProgram*& program, bool swapRedBlue, EGrayType grayType,
+                                             EColorSpace colorSpace, bool nonlinearInput, bool extendedRange,
+                                             EIlluminant illuminant, bool textureMatrix, bool framebufferFetch,
+                                             const std::string& extraMain, int maxTextureVaryings,
+                                             EShaderPrecision samplerPrecision, EShaderPrecision precision,
+                                             EShaderDataType dataType) {
+  CreateScaleShader(program,
+                    {swapRedBlue, grayType, colorSpace, nonlinearInput, extendedRange, illuminant, textureMatrix,
+                     framebufferFetch, extraMain, maxTextureVaryings, samplerPrecision, precision, dataType});
 }
 
 void CShaderProgramsScale::CreateScaleShader(IShaderProgram*& program, bool swapRedBlue, EGrayType grayType,
@@ -114,9 +120,9 @@ void CShaderProgramsScale::CreateScaleShader(IShaderProgram*& program, bool swap
                                              EIlluminant illuminant, bool textureMatrix, bool framebufferFetch,
                                              int maxTextureVaryings, EShaderPrecision samplerPrecision,
                                              EShaderPrecision precision, EShaderDataType dataType) {
-  CreateScaleShader(program, swapRedBlue, grayType, colorSpace, nonlinearInput, extendedRange, illuminant,
-                    textureMatrix, framebufferFetch, std::string(), maxTextureVaryings, samplerPrecision, precision,
-                    dataType);
+  CreateScaleShader(program,
+                    {swapRedBlue, grayType, colorSpace, nonlinearInput, extendedRange, illuminant, textureMatrix,
+                     framebufferFetch, std::string(), maxTextureVaryings, samplerPrecision, precision, dataType});
 }
 
 }  // namespace QV::Shaders

@@ -17,6 +17,23 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The parameters of CreateScaleShader, by name.
+struct sScaleShader {
+  bool swapRedBlue{};
+  EGrayType grayType{};
+  EColorSpace colorSpace{};
+  bool nonlinearInput{};
+  bool extendedRange{};
+  EIlluminant illuminant{};
+  bool textureMatrix{};
+  bool framebufferFetch{};
+  std::string extraMain{};
+  int maxTextureVaryings{};
+  EShaderPrecision samplerPrecision{};
+  EShaderPrecision precision{};
+  EShaderDataType dataType{};
+};
+
 struct CShaderProgramsScale {
   // The grey type that keeps the colour and writes alpha 1.0 (the enumeration has no name for it; 9 copies
   // all four channels).
@@ -34,6 +51,8 @@ struct CShaderProgramsScale {
   //              "fragColor = v;"; every other variant ignores it.
   //   dataType: sampler and output type. Integer data is only copied (grey type 9); other grey types with
   //             integer data are refused with a log line.
+  static void CreateScaleShader(QV::Graphics::IShaderProgram*& program, const sScaleShader& p);
+  // The same, the fields of sScaleShader as parameters in their order.
   static void CreateScaleShader(QV::Graphics::IShaderProgram*& program, bool swapRedBlue, EGrayType grayType,
                                 EColorSpace colorSpace, bool nonlinearInput, bool extendedRange, EIlluminant illuminant,
                                 bool textureMatrix, bool framebufferFetch, const std::string& extraMain,

@@ -25,50 +25,44 @@ using R = CShaderProgramsTextureReads;
 
 namespace {
 
-// The swing program, plain or joint (guide channels given).
-void SwingBilateral(const char* name, IShaderProgram*& slot, double swingSigma, double sigma, double rangeSigma,
-                    int dimension, double sigmaFactor, const CVector2<float>& direction, int swingCount,
-                    const CVector2<float>& swingAngles, const std::vector<int>& components, bool joint,
-                    const std::vector<int>& rangeComponents, const std::string& outputExpression,
-                    int maxTextureVaryings, EShaderPrecision samplerPrecision,
-                    EShaderPrecision rangeSamplerPrecision, EShaderPrecision precision) {
+// The swing program, plain, or joint with the guide fields of p (plain leaves them unread).
+void SwingBilateral(const char* name, IShaderProgram*& slot, const sSwingJointBilateralLICShader& p, bool joint) {
   std::string T;
   std::string swizzle;
   std::string readSwizzle;
-  R::Components(components, true, false, T, swizzle, readSwizzle);
+  R::Components(p.components, true, false, T, swizzle, readSwizzle);
   std::string TR;
   std::string guideSwizzle;
   std::string guideReadSwizzle;
-  if (joint) R::Components(rangeComponents, true, false, TR, guideSwizzle, guideReadSwizzle);
+  if (joint) R::Components(p.rangeComponents, true, false, TR, guideSwizzle, guideReadSwizzle);
   if (T.empty() || (joint && TR.empty())) {
     CLog::Format("%s: the channel list selects no channel 0 to 3; no program", name);
     return;
   }
   std::vector<float> thetas;
   std::vector<double> weights;
-  if (!CShaderProgramsSwingGaussian::SwingAngles(swingCount, swingAngles, swingSigma, thetas, weights)) {
-    CLog::Format("%s: a swing of %d intervals is not 0 or more; no program", name, swingCount);
+  if (!CShaderProgramsSwingGaussian::SwingAngles(p.swingCount, p.swingAngles, p.swingSigma, thetas, weights)) {
+    CLog::Format("%s: a swing of %d intervals is not 0 or more; no program", name, p.swingCount);
     return;
   }
-  const bool swing = swingCount != 0;
-  const CSource filter =
-      joint ? CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilateral(
-                  swing, T, readSwizzle, TR, guideReadSwizzle, sigma, rangeSigma, dimension, sigmaFactor, "0", "1")
-            : CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(swing, T, readSwizzle, sigma,
-                                                                                rangeSigma, dimension, sigmaFactor,
-                                                                                "0");
+  const bool swing = p.swingCount != 0;
+  const CSource filter = joint ? CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilateral(
+                                     swing, T, readSwizzle, TR, guideReadSwizzle, p.sigma, p.rangeSigma, p.dimension,
+                                     p.sigmaFactor, "0", "1")
+                               : CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(
+                                     swing, T, readSwizzle, p.sigma, p.rangeSigma, p.dimension, p.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged
 
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+  S::VertexShader4(false, false, false, true, p.maxTextureVaryings, p.precision, vertex);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
-  if (joint) f.Uniforms() << "uniform " << S::PrecisionQualifier(rangeSamplerPrecision) << " sampler2D img1;\n";
+  f.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, name, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n";
+  if (joint) f.Uniforms() << "uniform " << S::PrecisionQualifier(p.rangeSamplerPrecision) << " sampler2D img1;\n";
   f.Uniforms() << "uniform vec2 uInvTextureDimensions;\nuniform float uExposure;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+               << S::ShaderVaryingTextureDefinitionUniform(1, false, p.maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, p.maxTextureVaryings);
   f.PreMain() << "\n" << filter;
 
   CSource& main = f.Main();
@@ -76,7 +70,7 @@ void SwingBilateral(const char* name, IShaderProgram*& slot, double swingSigma, 
        << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";
   if (joint) main << "    " << TR << " c0Range = " << R::TextureCall(1) << "vTexture0)" << guideReadSwizzle << ";\n";
   const auto call = [&](std::size_t k) {
-    const CVector2<float> d = CShaderProgramsSwingGaussian::TurnedDirection(direction, thetas[k]);
+    const CVector2<float> d = CShaderProgramsSwingGaussian::TurnedDirection(p.direction, thetas[k]);
     if (joint)
       main << "flowFieldJointBilateral(img0, img1, c0, c0Range, ";
     else
@@ -98,7 +92,7 @@ void SwingBilateral(const char* name, IShaderProgram*& slot, double swingSigma, 
     main << "    float invWeight = 1.0 / weight;\n    v *= invWeight;\n";
   }
   main << CShaderProgramsSwingGaussian::SwingExposure(false, CSource(), T) << "    "
-       << CShaderProgramsTables::FragmentShaderOutput() << " = " << outputExpression << ";\n}\n";
+       << CShaderProgramsTables::FragmentShaderOutput() << " = " << p.outputExpression << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, name)) return;
   slot->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::LinearTemplate());
@@ -179,15 +173,41 @@ CSource CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilat
   return src;
 }
 
+void CShaderProgramsSwingBilateral::CreateSwingBilateralLICShader(IShaderProgram*& slot,
+                                                                  const sSwingBilateralLICShader& p) {
+  if (slot != nullptr) return;
+  SwingBilateral("CreateSwingBilateralLICShader", slot,
+                 {.swingSigma = p.swingSigma,
+                  .sigma = p.sigma,
+                  .rangeSigma = p.rangeSigma,
+                  .dimension = p.dimension,
+                  .sigmaFactor = p.sigmaFactor,
+                  .direction = p.direction,
+                  .swingCount = p.swingCount,
+                  .swingAngles = p.swingAngles,
+                  .components = p.components,
+                  .outputExpression = p.outputExpression,
+                  .maxTextureVaryings = p.maxTextureVaryings,
+                  .samplerPrecision = p.samplerPrecision,
+                  .rangeSamplerPrecision = p.samplerPrecision,
+                  .precision = p.precision},
+                 false);
+}
+
 void CShaderProgramsSwingBilateral::CreateSwingBilateralLICShader(
     IShaderProgram*& slot, double swingSigma, double sigma, double rangeSigma, int dimension, double sigmaFactor,
     const CVector2<float>& direction, int swingCount, const CVector2<float>& swingAngles,
     const std::vector<int>& components, const std::string& outputExpression, int maxTextureVaryings,
     EShaderPrecision samplerPrecision, EShaderPrecision precision) {
+  CreateSwingBilateralLICShader(
+      slot, {swingSigma, sigma, rangeSigma, dimension, sigmaFactor, direction, swingCount, swingAngles, components,
+             outputExpression, maxTextureVaryings, samplerPrecision, precision});
+}
+
+void CShaderProgramsSwingBilateral::CreateSwingJointBilateralLICShader(IShaderProgram*& slot,
+                                                                       const sSwingJointBilateralLICShader& p) {
   if (slot != nullptr) return;
-  SwingBilateral("CreateSwingBilateralLICShader", slot, swingSigma, sigma, rangeSigma, dimension, sigmaFactor,
-                 direction, swingCount, swingAngles, components, false, {}, outputExpression, maxTextureVaryings,
-                 samplerPrecision, samplerPrecision, precision);
+  SwingBilateral("CreateSwingJointBilateralLICShader", slot, p, true);
 }
 
 void CShaderProgramsSwingBilateral::CreateSwingJointBilateralLICShader(
@@ -196,10 +216,9 @@ void CShaderProgramsSwingBilateral::CreateSwingJointBilateralLICShader(
     const std::vector<int>& components, const std::vector<int>& rangeComponents, const std::string& outputExpression,
     int maxTextureVaryings, EShaderPrecision samplerPrecision, EShaderPrecision rangeSamplerPrecision,
     EShaderPrecision precision) {
-  if (slot != nullptr) return;
-  SwingBilateral("CreateSwingJointBilateralLICShader", slot, swingSigma, sigma, rangeSigma, dimension, sigmaFactor,
-                 direction, swingCount, swingAngles, components, true, rangeComponents, outputExpression,
-                 maxTextureVaryings, samplerPrecision, rangeSamplerPrecision, precision);
+  CreateSwingJointBilateralLICShader(slot, {swingSigma, sigma, rangeSigma, dimension, sigmaFactor, direction,
+                                            swingCount, swingAngles, components, rangeComponents, outputExpression,
+                                            maxTextureVaryings, samplerPrecision, rangeSamplerPrecision, precision});
 }
 
 }  // namespace QV::Shaders

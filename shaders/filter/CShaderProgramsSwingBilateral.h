@@ -31,6 +31,42 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The parameters of CreateSwingBilateralLICShader, by name.
+struct sSwingBilateralLICShader {
+  double swingSigma{};
+  double sigma{};
+  double rangeSigma{};
+  int dimension{};
+  double sigmaFactor{};
+  QV::Math::CVector2<float> direction{};
+  int swingCount{};
+  QV::Math::CVector2<float> swingAngles{};
+  std::vector<int> components{};
+  std::string outputExpression{};
+  int maxTextureVaryings{};
+  EShaderPrecision samplerPrecision{};
+  EShaderPrecision precision{};
+};
+
+// The parameters of CreateSwingJointBilateralLICShader, by name.
+struct sSwingJointBilateralLICShader {
+  double swingSigma{};
+  double sigma{};
+  double rangeSigma{};
+  int dimension{};
+  double sigmaFactor{};
+  QV::Math::CVector2<float> direction{};
+  int swingCount{};
+  QV::Math::CVector2<float> swingAngles{};
+  std::vector<int> components{};
+  std::vector<int> rangeComponents{};
+  std::string outputExpression{};
+  int maxTextureVaryings{};
+  EShaderPrecision samplerPrecision{};
+  EShaderPrecision rangeSamplerPrecision{};
+  EShaderPrecision precision{};
+};
+
 struct CShaderProgramsSwingBilateral {
   // The joint line filter: like flowFieldBilateral, but each sample's range weight comes from the guide,
   // exp(-|guide(sample) - cRange|^2 / (2 rangeSigma^2)) over the guide's channels (type guideType, reads
@@ -45,6 +81,10 @@ struct CShaderProgramsSwingBilateral {
       const std::string& guideSwizzle, double sigma, double rangeSigma, int dimension, double sigmaFactor,
       const std::string& imageSampler, const std::string& guideSampler);
 
+  static void CreateSwingBilateralLICShader(QV::Graphics::IShaderProgram*& slot, const sSwingBilateralLICShader& p);
+
+  // The same, the fields of sSwingBilateralLICShader as parameters in their order.
+
   static void CreateSwingBilateralLICShader(QV::Graphics::IShaderProgram*& slot, double swingSigma, double sigma,
                                             double rangeSigma, int dimension, double sigmaFactor,
                                             const QV::Math::CVector2<float>& direction, int swingCount,
@@ -53,6 +93,9 @@ struct CShaderProgramsSwingBilateral {
                                             int maxTextureVaryings, EShaderPrecision samplerPrecision,
                                             EShaderPrecision precision);
   // rangeComponents: the guide's channels that give the range weights.
+  static void CreateSwingJointBilateralLICShader(QV::Graphics::IShaderProgram*& slot,
+                                                 const sSwingJointBilateralLICShader& p);
+  // The same, the fields of sSwingJointBilateralLICShader as parameters in their order.
   static void CreateSwingJointBilateralLICShader(
       QV::Graphics::IShaderProgram*& slot, double swingSigma, double sigma, double rangeSigma, int dimension,
       double sigmaFactor, const QV::Math::CVector2<float>& direction, int swingCount,

@@ -4,6 +4,7 @@
 #include "graphics/IShaderProgram.h"
 #include "math/CMatrix.h"
 #include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsInlineHelpers.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
@@ -33,79 +34,74 @@ std::string CShaderProgramsSwingFlowFieldGaussian::SwingRotationMatrix(float the
 }
 
 void CShaderProgramsSwingFlowFieldGaussian::CreateSwingFlowFieldGaussianLICShader(
-    IShaderProgram*& slot, double swingSigma, double sigma, int dimension, double sigmaFactor, bool minorEigenvector,
-    EGrayType grayType, EColorSpace colorSpace, bool nonlinearInput, bool extendedRange, EIlluminant illuminant,
-    bool fromStructureTensor, int swingCount, const CVector2<float>& swingAngles, bool streamline,
-    const std::vector<int>& components, const std::string& outputExpression, int maxTextureVaryings,
-    EShaderPrecision samplerPrecision, EShaderPrecision precision, bool maxNormScaling) {
+    IShaderProgram*& slot, const sSwingFlowFieldGaussianLICShader& p) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateSwingFlowFieldGaussianLICShader";
   std::string T;
   std::string swizzle;
   std::string readSwizzle;
-  R::Components(components, true, false, T, swizzle, readSwizzle);
-  if (T.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
-    return;
-  }
+  if (!CShaderProgramsChannelList::Read(kName, p.components, T, swizzle, readSwizzle)) return;
   std::vector<float> thetas;
   std::vector<double> weights;
-  if (!CShaderProgramsSwingGaussian::SwingAngles(swingCount, swingAngles, swingSigma, thetas, weights)) {
-    CLog::Format("%s: a swing of %d intervals is not 0 or more; no program", kName, swingCount);
+  if (!CShaderProgramsSwingGaussian::SwingAngles(p.swingCount, p.swingAngles, p.swingSigma, thetas, weights)) {
+    CLog::Format("%s: a swing of %d intervals is not 0 or more; no program", kName, p.swingCount);
     return;
   }
-  const bool gray = swizzle == ".rgb" && grayType != EGrayType::None;
+  const bool gray = swizzle == ".rgb" && p.grayType != EGrayType::None;
   const CSource grayExpression =
-      gray ? CShaderProgramsGray::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, "v.rgb") : CSource();
-  if (gray && (grayExpression.Text().empty() || static_cast<int>(grayType) > 4)) {
-    CLog::Format("%s: grey type %d has no grey value here; no program", kName, static_cast<int>(grayType));
+      gray ? CShaderProgramsGray::FragmentShaderFunctionGray(p.grayType, p.colorSpace, p.illuminant, "v.rgb")
+           : CSource();
+  if (gray && (grayExpression.Text().empty() || static_cast<int>(p.grayType) > 4)) {
+    CLog::Format("%s: grey type %d has no grey value here; no program", kName, static_cast<int>(p.grayType));
     return;
   }
   // A NaN first angle counts as turned.
-  const bool turned = swingCount != 0 || !(swingAngles.x == 0.0f);
-  const CSource filter =
-      streamline ? CShaderProgramsStreamlineIntegration::FragmentShaderFunctionStreamlineIntegration(
-                       minorEigenvector, sigma, dimension, sigmaFactor, 2, true, 1.0f, turned, T, readSwizzle, 1.0f,
-                       "0", "1")
-                 : CShaderProgramsSwingGaussian::FragmentShaderFunctionFlowFieldGaussianNearestFiltering(
-                       T, swizzle, sigma, dimension, sigmaFactor, "0");
+  const bool turned = p.swingCount != 0 || !(p.swingAngles.x == 0.0f);
+  const CSource filter = p.streamline
+                             ? CShaderProgramsStreamlineIntegration::FragmentShaderFunctionStreamlineIntegration(
+                                   p.minorEigenvector, p.sigma, p.dimension, p.sigmaFactor, 2, true, 1.0f, turned, T,
+                                   readSwizzle, 1.0f, "0", "1")
+                             : CShaderProgramsSwingGaussian::FragmentShaderFunctionFlowFieldGaussianNearestFiltering(
+                                   T, swizzle, p.sigma, p.dimension, p.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged
 
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+  S::VertexShader4(false, false, false, true, p.maxTextureVaryings, p.precision, vertex);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << "uniform " << (fromStructureTensor ? "mediump" : "lowp") << " sampler2D img1;\n"
+  f.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n"
+               << "uniform " << (p.fromStructureTensor ? "mediump" : "lowp") << " sampler2D img1;\n"
                << "uniform vec2 uInvTextureDimensions;\nuniform float uExposure;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+               << S::ShaderVaryingTextureDefinitionUniform(1, false, p.maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, p.maxTextureVaryings);
   CSource& pre = f.PreMain();
   if (gray)
-    pre << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(grayType, colorSpace, nonlinearInput,
-                                                                       extendedRange, illuminant);
-  if (fromStructureTensor) pre << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
-  if (streamline)
+    pre << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(p.grayType, p.colorSpace, p.nonlinearInput,
+                                                                       p.extendedRange, p.illuminant);
+  if (p.fromStructureTensor) pre << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  if (p.streamline)
     pre << "\n"
         << CShaderProgramsInlineHelpers::FragmentShaderFunctionACos(1) << "\n"
-        << ST::FragmentShaderFunctionReadEigenvector(minorEigenvector, fromStructureTensor, false, "1", "") << "\n"
-        << ST::FragmentShaderFunctionReadNextEigenvector(minorEigenvector, 2, true, turned, "1");
+        << ST::FragmentShaderFunctionReadEigenvector(p.minorEigenvector, p.fromStructureTensor, false, "1", "") << "\n"
+        << ST::FragmentShaderFunctionReadNextEigenvector(p.minorEigenvector, 2, true, turned, "1");
   else
-    pre << "\n" << ST::FragmentShaderFunctionReadEigenvector(minorEigenvector, fromStructureTensor, maxNormScaling, "1", "");
+    pre << "\n"
+        << ST::FragmentShaderFunctionReadEigenvector(p.minorEigenvector, p.fromStructureTensor, p.maxNormScaling, "1",
+                                                     "");
   pre << "\n" << filter;
 
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n";
-  if (!streamline)
-    main << "    vec2 eigenvector = " << (minorEigenvector ? "readMinorEigenvector" : "readMajorEigenvector")
+  if (!p.streamline)
+    main << "    vec2 eigenvector = " << (p.minorEigenvector ? "readMinorEigenvector" : "readMajorEigenvector")
          << "(img1, vTexture0);\n"
          << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << swizzle << ";\n";
   for (std::size_t k = 0; k < thetas.size(); ++k) {
     main << "    " << (k == 0 ? T + " v = " : std::string("v += "));
-    if (swingCount > 0) main << weights[k] << " * ";
+    if (p.swingCount > 0) main << weights[k] << " * ";
     const bool plain = !turned || thetas[k] == 0.0f;
-    if (streamline) {
+    if (p.streamline) {
       main << "streamlineIntegration(img0, img1, vTexture0, uInvTextureDimensions";
       if (turned) main << ", " << SwingRotationMatrix(thetas[k]);
       main << ");\n";
@@ -116,12 +112,25 @@ void CShaderProgramsSwingFlowFieldGaussian::CreateSwingFlowFieldGaussianLICShade
     }
   }
   main << CShaderProgramsSwingGaussian::SwingExposure(gray, grayExpression, T) << "    "
-       << CShaderProgramsTables::FragmentShaderOutput() << " = " << outputExpression << ";\n}\n";
+       << CShaderProgramsTables::FragmentShaderOutput() << " = " << p.outputExpression << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
   slot->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::LinearTemplate());
   slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
   slot->Uniform1f("uExposure", 1.0f);
+}
+
+void CShaderProgramsSwingFlowFieldGaussian::CreateSwingFlowFieldGaussianLICShader(
+    IShaderProgram*& slot, double swingSigma, double sigma, int dimension, double sigmaFactor, bool minorEigenvector,
+    EGrayType grayType, EColorSpace colorSpace, bool nonlinearInput, bool extendedRange, EIlluminant illuminant,
+    bool fromStructureTensor, int swingCount, const CVector2<float>& swingAngles, bool streamline,
+    const std::vector<int>& components, const std::string& outputExpression, int maxTextureVaryings,
+    EShaderPrecision samplerPrecision, EShaderPrecision precision, bool maxNormScaling) {
+  CreateSwingFlowFieldGaussianLICShader(
+      slot, {swingSigma,  sigma,          dimension,     sigmaFactor,      minorEigenvector,    grayType,
+             colorSpace,  nonlinearInput, extendedRange, illuminant,       fromStructureTensor, swingCount,
+             swingAngles, streamline,     components,    outputExpression, maxTextureVaryings,  samplerPrecision,
+             precision,   maxNormScaling});
 }
 
 }  // namespace QV::Shaders

@@ -27,6 +27,30 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The parameters of CreateSwingFlowFieldGaussianLICShader, by name.
+struct sSwingFlowFieldGaussianLICShader {
+  double swingSigma{};
+  double sigma{};
+  int dimension{};
+  double sigmaFactor{};
+  bool minorEigenvector{};
+  EGrayType grayType{};
+  EColorSpace colorSpace{};
+  bool nonlinearInput{};
+  bool extendedRange{};
+  EIlluminant illuminant{};
+  bool fromStructureTensor{};
+  int swingCount{};
+  QV::Math::CVector2<float> swingAngles{};
+  bool streamline{};
+  std::vector<int> components{};
+  std::string outputExpression{};
+  int maxTextureVaryings{};
+  EShaderPrecision samplerPrecision{};
+  EShaderPrecision precision{};
+  bool maxNormScaling{};
+};
+
 struct CShaderProgramsSwingFlowFieldGaussian {
   // "mat2(cos, sin, -sin, cos)" of the angle, "mat2(1.0)" for exactly 0.
   static std::string SwingRotationMatrix(float theta);
@@ -39,6 +63,9 @@ struct CShaderProgramsSwingFlowFieldGaussian {
   // Refused with one log line (the slot stays empty): a channel list without a channel 0 to 3, a negative
   // swing count, a grey type other than 0 to 4 and 9 for r, g and b, an even or non-positive dimension, a
   // negative sigma (and a zero one for the streamline).
+  static void CreateSwingFlowFieldGaussianLICShader(QV::Graphics::IShaderProgram*& slot,
+                                                    const sSwingFlowFieldGaussianLICShader& p);
+  // The same, the fields of sSwingFlowFieldGaussianLICShader as parameters in their order.
   static void CreateSwingFlowFieldGaussianLICShader(
       QV::Graphics::IShaderProgram*& slot, double swingSigma, double sigma, int dimension, double sigmaFactor,
       bool minorEigenvector, EGrayType grayType, EColorSpace colorSpace, bool nonlinearInput, bool extendedRange,

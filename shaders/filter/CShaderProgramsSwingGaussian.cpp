@@ -8,6 +8,7 @@
 #include "math/CFilter.h"
 #include "math/CMatrix.h"
 #include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
@@ -182,69 +183,73 @@ CSource CShaderProgramsSwingGaussian::SwingExposure(bool gray, const CSource& gr
   return text;
 }
 
-void CShaderProgramsSwingGaussian::CreateSwingGaussianLICShader(
-    IShaderProgram*& slot, double swingSigma, double sigma, int dimension, double sigmaFactor,
-    const CVector2<float>& direction, EGrayType grayType, EColorSpace colorSpace, bool nonlinearInput,
-    bool extendedRange, EIlluminant illuminant, int swingCount, const CVector2<float>& swingAngles,
-    const std::vector<int>& components, const std::string& outputExpression, int maxTextureVaryings,
-    EShaderPrecision samplerPrecision, EShaderPrecision precision) {
+void CShaderProgramsSwingGaussian::CreateSwingGaussianLICShader(IShaderProgram*& slot,
+                                                                const sSwingGaussianLICShader& p) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateSwingGaussianLICShader";
   std::string T;
   std::string swizzle;
   std::string readSwizzle;
-  R::Components(components, true, false, T, swizzle, readSwizzle);
-  if (T.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
-    return;
-  }
+  if (!CShaderProgramsChannelList::Read(kName, p.components, T, swizzle, readSwizzle)) return;
   std::vector<float> thetas;
   std::vector<double> weights;
-  if (!SwingAngles(swingCount, swingAngles, swingSigma, thetas, weights)) {
-    CLog::Format("%s: a swing of %d intervals is not 0 or more; no program", kName, swingCount);
+  if (!SwingAngles(p.swingCount, p.swingAngles, p.swingSigma, thetas, weights)) {
+    CLog::Format("%s: a swing of %d intervals is not 0 or more; no program", kName, p.swingCount);
     return;
   }
-  const bool gray = swizzle == ".rgb" && grayType != EGrayType::None;
+  const bool gray = swizzle == ".rgb" && p.grayType != EGrayType::None;
   const CSource grayExpression =
-      gray ? CShaderProgramsGray::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, "v.rgb") : CSource();
-  if (gray && (grayExpression.Text().empty() || static_cast<int>(grayType) > 4)) {
-    CLog::Format("%s: grey type %d has no grey value here; no program", kName, static_cast<int>(grayType));
+      gray ? CShaderProgramsGray::FragmentShaderFunctionGray(p.grayType, p.colorSpace, p.illuminant, "v.rgb")
+           : CSource();
+  if (gray && (grayExpression.Text().empty() || static_cast<int>(p.grayType) > 4)) {
+    CLog::Format("%s: grey type %d has no grey value here; no program", kName, static_cast<int>(p.grayType));
     return;
   }
-  const CSource filter = FragmentShaderFunctionFlowFieldGaussianNearestFiltering(T, readSwizzle, sigma, dimension,
-                                                                                 sigmaFactor, "0");
+  const CSource filter =
+      FragmentShaderFunctionFlowFieldGaussianNearestFiltering(T, readSwizzle, p.sigma, p.dimension, p.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged
 
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+  S::VertexShader4(false, false, false, true, p.maxTextureVaryings, p.precision, vertex);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
+  f.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n"
                << "uniform vec2 uInvTextureDimensions;\nuniform float uExposure;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+               << S::ShaderVaryingTextureDefinitionUniform(1, false, p.maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, p.maxTextureVaryings);
   if (gray)
-    f.PreMain() << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(grayType, colorSpace, nonlinearInput,
-                                                                               extendedRange, illuminant);
+    f.PreMain() << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(
+        p.grayType, p.colorSpace, p.nonlinearInput, p.extendedRange, p.illuminant);
   f.PreMain() << "\n" << filter;
 
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n"
        << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";
   for (std::size_t k = 0; k < thetas.size(); ++k) {
-    const CVector2<float> d = TurnedDirection(direction, thetas[k]);
+    const CVector2<float> d = TurnedDirection(p.direction, thetas[k]);
     main << "    " << (k == 0 ? T + " v = " : std::string("v += "));
-    if (swingCount > 0) main << weights[k] << " * ";
+    if (p.swingCount > 0) main << weights[k] << " * ";
     main << "flowFieldGaussian(img0, vTexture0, uInvTextureDimensions, c0, vec2(" << d.x << ", " << d.y << "));\n";
   }
   main << SwingExposure(gray, grayExpression, T) << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = "
-       << outputExpression << ";\n}\n";
+       << p.outputExpression << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
   slot->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::LinearTemplate());
   slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
   slot->Uniform1f("uExposure", 1.0f);
+}
+
+void CShaderProgramsSwingGaussian::CreateSwingGaussianLICShader(
+    IShaderProgram*& slot, double swingSigma, double sigma, int dimension, double sigmaFactor,
+    const CVector2<float>& direction, EGrayType grayType, EColorSpace colorSpace, bool nonlinearInput,
+    bool extendedRange, EIlluminant illuminant, int swingCount, const CVector2<float>& swingAngles,
+    const std::vector<int>& components, const std::string& outputExpression, int maxTextureVaryings,
+    EShaderPrecision samplerPrecision, EShaderPrecision precision) {
+  CreateSwingGaussianLICShader(slot, {swingSigma, sigma, dimension, sigmaFactor, direction, grayType, colorSpace,
+                                      nonlinearInput, extendedRange, illuminant, swingCount, swingAngles, components,
+                                      outputExpression, maxTextureVaryings, samplerPrecision, precision});
 }
 
 }  // namespace QV::Shaders

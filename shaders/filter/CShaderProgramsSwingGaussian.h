@@ -35,6 +35,27 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The parameters of CreateSwingGaussianLICShader, by name.
+struct sSwingGaussianLICShader {
+  double swingSigma{};
+  double sigma{};
+  int dimension{};
+  double sigmaFactor{};
+  QV::Math::CVector2<float> direction{};
+  EGrayType grayType{};
+  EColorSpace colorSpace{};
+  bool nonlinearInput{};
+  bool extendedRange{};
+  EIlluminant illuminant{};
+  int swingCount{};
+  QV::Math::CVector2<float> swingAngles{};
+  std::vector<int> components{};
+  std::string outputExpression{};
+  int maxTextureVaryings{};
+  EShaderPrecision samplerPrecision{};
+  EShaderPrecision precision{};
+};
+
 struct CShaderProgramsSwingGaussian {
   // The angles of a swing and their weights: count + 1 angles from angles.x to angles.y (the step and the
   // inner angles computed in float, the last angle exactly angles.y) with their normalised Gaussian weights;
@@ -66,6 +87,8 @@ struct CShaderProgramsSwingGaussian {
   // otherwise v is raised to uExposure. direction is one step in texels; uInvTextureDimensions (starts at
   // (0, 0)) turns it into texture coordinates and the caller sets it to the reciprocal texture size;
   // uExposure starts at 1.0.
+  static void CreateSwingGaussianLICShader(QV::Graphics::IShaderProgram*& slot, const sSwingGaussianLICShader& p);
+  // The same, the fields of sSwingGaussianLICShader as parameters in their order.
   static void CreateSwingGaussianLICShader(QV::Graphics::IShaderProgram*& slot, double swingSigma, double sigma,
                                            int dimension, double sigmaFactor,
                                            const QV::Math::CVector2<float>& direction, EGrayType grayType,

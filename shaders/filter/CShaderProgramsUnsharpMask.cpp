@@ -4,9 +4,11 @@
 #include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
 
 namespace QV::Shaders {
@@ -30,11 +32,7 @@ void CShaderProgramsUnsharpMask::CreateUnsharpMaskShader(IShaderProgram*& progra
   std::string T;
   std::string swizzle;
   std::string readSwizzle;
-  R::Components(components, true, false, T, swizzle, readSwizzle);
-  if (T.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
-    return;
-  }
+  if (!CShaderProgramsChannelList::Read(kName, components, T, swizzle, readSwizzle)) return;
   // Outermost read first, symmetric; one read per pair of taps (the centre tap halved when it has to be
   // shared).
   std::vector<double> weights;
@@ -58,14 +56,7 @@ void CShaderProgramsUnsharpMask::CreateUnsharpMaskShader(IShaderProgram*& progra
 
   CShaderSource vertex;
   CShaderSource fragment;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  v.Out() << S::ShaderVaryingTextureDefinition(N, centreVarying, false, maxTextureVaryings);
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-           << "    " << (centreVarying ? "" : "vec2 ") << centre << " = (0.5 * gl_Position.xy) + 0.5;\n"
-           << R::VertexShaderVaryingTextureSet(N, offsets, vertical, centre, maxTextureVaryings, "vTexture") << "}\n";
+  CShaderProgramsTapsVertex::WithOffsets(precision, N, centreVarying, offsets, vertical, maxTextureVaryings, vertex);
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, fetch, false, EShaderDataType::Float, kName, 0);

@@ -6,9 +6,11 @@
 #include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/flowfield/CShaderProgramsVariance.h"
@@ -118,14 +120,7 @@ void CShaderProgramsVarianceFilters::CreateVarianceOptimizedVerticalShader(IShad
 
   CShaderSource vertex;
   CShaderSource fragment;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  v.Out() << S::ShaderVaryingTextureDefinition(m, varyingCentre, false, maxTextureVaryings);
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-           << "    " << (varyingCentre ? "" : "vec2 ") << centre << " = (0.5 * gl_Position.xy) + 0.5;\n"
-           << R::VertexShaderVaryingTextureSet(m, offsets, true, centre, maxTextureVaryings, "vTexture") << "}\n";
+  CShaderProgramsTapsVertex::WithOffsets(precision, m, varyingCentre, offsets, true, maxTextureVaryings, vertex);
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
@@ -165,11 +160,7 @@ void CShaderProgramsVarianceFilters::CreateFlowFieldVarianceShader(IShaderProgra
   std::string T;
   std::string swizzle;
   std::string readSwizzle;
-  R::Components(components, true, false, T, swizzle, readSwizzle);
-  if (T.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
-    return;
-  }
+  if (!CShaderProgramsChannelList::Read(kName, components, T, swizzle, readSwizzle)) return;
 
   CShaderSource vertex;
   CShaderSource fragment;

@@ -181,16 +181,26 @@ void CShaderProgramsYangBilateral::CreateYangCombineJShader(IShaderProgram*& slo
   slot->Blending(blending);
 }
 
+void CShaderProgramsYangBilateral::CreateYangBilateralShaders(IShaderProgram*& verticalSlot,
+                                                              IShaderProgram*& horizontalSlot,
+                                                              IShaderProgram*& combineSlot,
+                                                              const sYangBilateralShaders& p) {
+  CreateYangJShader(verticalSlot, p.sigma, p.rangeSigma, p.spatialShape, p.rangeShape, p.dimension, p.sigmaFactor,
+                    p.channel, p.verticalExpression, true, p.maxTextureVaryings, p.precision);
+  CreateYangJShader(horizontalSlot, p.sigma, p.rangeSigma, p.spatialShape, p.rangeShape, p.dimension, p.sigmaFactor,
+                    p.channel, p.horizontalExpression, false, p.maxTextureVaryings, p.precision);
+  CreateYangCombineJShader(combineSlot, p.channel, p.combineExpression, p.maxTextureVaryings, p.precision);
+}
+
 void CShaderProgramsYangBilateral::CreateYangBilateralShaders(
     IShaderProgram*& verticalSlot, IShaderProgram*& horizontalSlot, IShaderProgram*& combineSlot, double sigma,
     float rangeSigma, EBilateralSpatialFilterShape spatialShape, EBilateralRangeFilterShape rangeShape, int dimension,
     double sigmaFactor, int channel, const std::string& verticalExpression, const std::string& horizontalExpression,
     const std::string& combineExpression, int maxTextureVaryings, EShaderPrecision precision) {
-  CreateYangJShader(verticalSlot, sigma, rangeSigma, spatialShape, rangeShape, dimension, sigmaFactor, channel,
-                    verticalExpression, true, maxTextureVaryings, precision);
-  CreateYangJShader(horizontalSlot, sigma, rangeSigma, spatialShape, rangeShape, dimension, sigmaFactor, channel,
-                    horizontalExpression, false, maxTextureVaryings, precision);
-  CreateYangCombineJShader(combineSlot, channel, combineExpression, maxTextureVaryings, precision);
+  CreateYangBilateralShaders(
+      verticalSlot, horizontalSlot, combineSlot,
+      {sigma, rangeSigma, spatialShape, rangeShape, dimension, sigmaFactor, channel, verticalExpression,
+       horizontalExpression, combineExpression, maxTextureVaryings, precision});
 }
 
 }  // namespace QV::Shaders

@@ -39,6 +39,22 @@ enum class EBilateralSpatialFilterShape : std::int32_t { Gaussian = 0, Box = 1 }
 // 0 Gaussian range weight; any other value the tent.
 enum class EBilateralRangeFilterShape : std::int32_t { Gaussian = 0, Tent = 1 };
 
+// The parameters of CreateYangBilateralShaders, by name.
+struct sYangBilateralShaders {
+  double sigma{};
+  float rangeSigma{};
+  EBilateralSpatialFilterShape spatialShape{};
+  EBilateralRangeFilterShape rangeShape{};
+  int dimension{};
+  double sigmaFactor{};
+  int channel{};
+  std::string verticalExpression{};
+  std::string horizontalExpression{};
+  std::string combineExpression{};
+  int maxTextureVaryings{};
+  EShaderPrecision precision{};
+};
+
 struct CShaderProgramsYangBilateral {
   static void CreateYangJShader(QV::Graphics::IShaderProgram*& slot, double sigma, float rangeSigma,
                                 EBilateralSpatialFilterShape spatialShape, EBilateralRangeFilterShape rangeShape,
@@ -48,6 +64,10 @@ struct CShaderProgramsYangBilateral {
   static void CreateYangCombineJShader(QV::Graphics::IShaderProgram*& slot, int channel,
                                        const std::string& outputExpression, int unused, EShaderPrecision precision);
   // The vertical J, horizontal J and combine programs, each into its slot (a filled slot is kept).
+  static void CreateYangBilateralShaders(QV::Graphics::IShaderProgram*& verticalSlot,
+                                         QV::Graphics::IShaderProgram*& horizontalSlot,
+                                         QV::Graphics::IShaderProgram*& combineSlot, const sYangBilateralShaders& p);
+  // The same, the fields of sYangBilateralShaders as parameters in their order.
   static void CreateYangBilateralShaders(QV::Graphics::IShaderProgram*& verticalSlot,
                                          QV::Graphics::IShaderProgram*& horizontalSlot,
                                          QV::Graphics::IShaderProgram*& combineSlot, double sigma, float rangeSigma,

@@ -49,18 +49,18 @@ bool LineFits(const char *function, bool columns, int index, const RGBAImage &in
 
 }  // namespace
 
-void d_recursiveGaussian_rgba(bool columns, int index, const RGBAImage &input, RGBAImage &output, int w, int h,
-                              float a0, float a1, float a2, float a3, float b1, float b2, float coefp, float coefn) {
+void d_recursiveGaussian_rgba(bool columns, int index, const RGBAImage& input, RGBAImage& output, int w, int h,
+                              const sRecursiveGaussianCoefficients& p) {
   if (!LineFits("d_recursiveGaussian_rgba", columns, index, input, output, w, h)) return;
   const sLine line(columns, index, w, h);
 
   // Causal pass, forward.
   Pixel xp = input[line[0]];
-  Pixel yp = coefp * xp;
+  Pixel yp = p.coefp * xp;
   Pixel yb = yp;
   for (int i = 0; i < h; ++i) {
     const Pixel &xc = input[line[i]];
-    const Pixel yc = a0 * xc + a1 * xp - b1 * yp - b2 * yb;
+    const Pixel yc = p.a0 * xc + p.a1 * xp - p.b1 * yp - p.b2 * yb;
     output[line[i]] = yc;
     xp = xc;
     yb = yp;
@@ -70,16 +70,21 @@ void d_recursiveGaussian_rgba(bool columns, int index, const RGBAImage &input, R
   // Anticausal pass, backward, added on.
   Pixel xn = input[line[h - 1]];
   Pixel xa = xn;
-  Pixel yn = coefn * xn;
+  Pixel yn = p.coefn * xn;
   Pixel ya = yn;
   for (int i = h - 1; i >= 0; --i) {
-    const Pixel yc = a2 * xn + a3 * xa - b1 * yn - b2 * ya;
+    const Pixel yc = p.a2 * xn + p.a3 * xa - p.b1 * yn - p.b2 * ya;
     xa = xn;
     xn = input[line[i]];
     ya = yn;
     yn = yc;
     output[line[i]] = output[line[i]] + yc;
   }
+}
+
+void d_recursiveGaussian_rgba(bool columns, int index, const RGBAImage& input, RGBAImage& output, int w, int h,
+                              float a0, float a1, float a2, float a3, float b1, float b2, float coefp, float coefn) {
+  d_recursiveGaussian_rgba(columns, index, input, output, w, h, {a0, a1, a2, a3, b1, b2, coefp, coefn});
 }
 
 void d_simpleRecursive_rgba(bool columns, int index, const RGBAImage &input, RGBAImage &output, int w, int h, float a) {
@@ -143,8 +148,14 @@ void ReferenceCUDARecursiveGaussianFilter(double sigma, int order, int width, in
       std::fprintf(stderr, "gaussianFilter: invalid order parameter!\n");
       return;
   }
-  const float coefp = (a0 + a1) / (1.0f + b1 + b2);
-  const float coefn = (a2 + a3) / (1.0f + b1 + b2);
+  const sRecursiveGaussianCoefficients coefficients{.a0 = a0,
+                                                    .a1 = a1,
+                                                    .a2 = a2,
+                                                    .a3 = a3,
+                                                    .b1 = b1,
+                                                    .b2 = b2,
+                                                    .coefp = (a0 + a1) / (1.0f + b1 + b2),
+                                                    .coefn = (a2 + a3) / (1.0f + b1 + b2)};
 
   if (width <= 0 || height <= 0 ||
       input.size() < 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
@@ -161,11 +172,9 @@ void ReferenceCUDARecursiveGaussianFilter(double sigma, int order, int width, in
     image[i] = Pixel(input[4 * i], input[4 * i + 1], input[4 * i + 2], 255.0f) * toUnit;
 
   RGBAImage columns(count, Pixel(0.0f, 0.0f, 0.0f, 1.0f));
-  for (int x = 0; x < width; ++x)
-    d_recursiveGaussian_rgba(true, x, image, columns, width, height, a0, a1, a2, a3, b1, b2, coefp, coefn);
+  for (int x = 0; x < width; ++x) d_recursiveGaussian_rgba(true, x, image, columns, width, height, coefficients);
   RGBAImage rows(count, Pixel(0.0f, 0.0f, 0.0f, 1.0f));
-  for (int y = 0; y < height; ++y)
-    d_recursiveGaussian_rgba(false, y, columns, rows, height, width, a0, a1, a2, a3, b1, b2, coefp, coefn);
+  for (int y = 0; y < height; ++y) d_recursiveGaussian_rgba(false, y, columns, rows, height, width, coefficients);
 
   // The low byte of the rounded value: derivatives below zero wrap around.
   const auto byte = [](float v) {

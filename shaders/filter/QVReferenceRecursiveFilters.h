@@ -23,6 +23,19 @@ using RGBAImage = std::vector<QV::Math::CVector4<float>>;
 // plus the anticausal pass
 //   y_i = a2 x_(i+1) + a3 x_(i+2) - b1 y_(i+1) - b2 y_(i+2),
 // started as if the line went on with its end pixels (coefp and coefn times the end pixel).
+struct sRecursiveGaussianCoefficients {
+  float a0{};
+  float a1{};
+  float a2{};
+  float a3{};
+  float b1{};
+  float b2{};
+  float coefp{};
+  float coefn{};
+};
+void d_recursiveGaussian_rgba(bool columns, int index, const RGBAImage& input, RGBAImage& output, int w, int h,
+                              const sRecursiveGaussianCoefficients& coefficients);
+// The same, the coefficients as parameters in the order of their fields.
 void d_recursiveGaussian_rgba(bool columns, int index, const RGBAImage& input, RGBAImage& output, int w, int h,
                               float a0, float a1, float a2, float a3, float b1, float b2, float coefp, float coefn);
 

@@ -133,51 +133,52 @@ void CShaderProgramsColorDensity::CreateColorDensityFromTextureShader(IShaderPro
 }
 
 void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(
-    IShaderProgram*& program, bool withFlatTexture, float subTiles, ESubTilesScaleMethod scaleMethod, int orientation,
-    bool centerScale, ESubTilesAlphaMethod alphaMethod, float alphaExponent, int varyingLimit,
-    EShaderPrecision precision, bool normalizeEigenvector, bool halfTileOffset, bool randomOffset) {
+    IShaderProgram*& program, const sFlowFieldColorDensityFromTextureShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateFlowFieldColorDensityFromTextureShader";
-  if (!StylizeText::TwoVaryings(kName, varyingLimit) || !StylizeText::ValidSubTiles(kName, subTiles, scaleMethod) ||
-      !StylizeText::ValidAlphaMethod(kName, alphaMethod))
+  if (!StylizeText::TwoVaryings(kName, p.varyingLimit) ||
+      !StylizeText::ValidSubTiles(kName, p.subTiles, p.scaleMethod) ||
+      !StylizeText::ValidAlphaMethod(kName, p.alphaMethod))
     return;
 
   const std::string read1 = CShaderProgramsTextureReads::TextureCall(1);
   const std::string read3 = CShaderProgramsTextureReads::TextureCall(3);
 
   CShaderSource vertex;
-  StylizeText::WriteTiledVertexStage(vertex, precision, "uTextureScale", "uTextureTranslate", centerScale, varyingLimit,
-                                     "vaPosition", "vTexture0");
+  StylizeText::WriteTiledVertexStage(vertex, p.precision, "uTextureScale", "uTextureTranslate", p.centerScale,
+                                     p.varyingLimit, "vaPosition", "vTexture0");
 
   CShaderSource fragment;
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
   source.Uniforms() << "uniform mediump sampler2D img0;\n"
                     << "uniform lowp sampler2D img1;\n"
                     << "uniform lowp sampler2D img2;\n";
-  if (withFlatTexture) source.Uniforms() << "uniform lowp sampler2D img3;\n";
-  source.Uniforms() << "uniform float uStrength;\n" << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
-  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
-  source.PreMain() << StylizeText::FlowFieldFunctions(withFlatTexture, normalizeEigenvector, scaleMethod, randomOffset);
+  if (p.withFlatTexture) source.Uniforms() << "uniform lowp sampler2D img3;\n";
+  source.Uniforms() << "uniform float uStrength;\n"
+                    << S::ShaderVaryingTextureDefinitionUniform(2, false, p.varyingLimit);
+  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, p.varyingLimit);
+  source.PreMain() << StylizeText::FlowFieldFunctions(p.withFlatTexture, p.normalizeEigenvector, p.scaleMethod,
+                                                      p.randomOffset);
 
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n";
-  if (withFlatTexture)
+  if (p.withFlatTexture)
     main << "    vec4 st = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0);\n"
          << "    vec2 minorEigenvector = structureTensorToMinorEigenvector(st.xyz);\n";
   else
     main << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n";
   main << "    vec3 c = " << CShaderProgramsTextureReads::TextureCall(2) << "vTexture0).rgb;\n"
-       << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(subTiles, scaleMethod, "vTexture1",
-                                                                              orientation, halfTileOffset, randomOffset)
+       << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(
+              p.subTiles, p.scaleMethod, "vTexture1", p.orientation, p.halfTileOffset, p.randomOffset)
        << "    float d = " << read1 << "flowFieldAlignedTexCoord0).r;\n";
-  if (withFlatTexture)
+  if (p.withFlatTexture)
     main << "    float dFlat = " << read3 << "flowFieldAlignedTexCoord0).r;\n"
          << "    d = mix(dFlat, d, st.w);\n";
   main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(
-              subTiles, scaleMethod, "vTexture1", alphaMethod, alphaExponent, randomOffset)
+              p.subTiles, p.scaleMethod, "vTexture1", p.alphaMethod, p.alphaExponent, p.randomOffset)
        << "    float adjacentD = " << read1 << "flowFieldAlignedTexCoord1).r;\n";
-  if (withFlatTexture)
+  if (p.withFlatTexture)
     main << "    float adjacentDFlat = " << read3 << "flowFieldAlignedTexCoord1).r;\n"
          << "    adjacentD = mix(adjacentDFlat, adjacentD, st.w);\n";
   main << "    float averageD = 0.5 * (d + adjacentD);\n"
@@ -188,6 +189,15 @@ void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
   SetInitialUniforms(program);
+}
+
+void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(
+    IShaderProgram*& program, bool withFlatTexture, float subTiles, ESubTilesScaleMethod scaleMethod, int orientation,
+    bool centerScale, ESubTilesAlphaMethod alphaMethod, float alphaExponent, int varyingLimit,
+    EShaderPrecision precision, bool normalizeEigenvector, bool halfTileOffset, bool randomOffset) {
+  CreateFlowFieldColorDensityFromTextureShader(
+      program, {withFlatTexture, subTiles, scaleMethod, orientation, centerScale, alphaMethod, alphaExponent,
+                varyingLimit, precision, normalizeEigenvector, halfTileOffset, randomOffset});
 }
 
 }  // namespace QV::Shaders

@@ -33,6 +33,22 @@ namespace QV::Shaders {
 // Its inverse is a whole number, so the cells divide the offsets' period exactly.
 inline constexpr float kScatterCell = 0.5f;
 
+// The parameters of CreateFlowFieldColorDensityFromTextureShader, by name.
+struct sFlowFieldColorDensityFromTextureShader {
+  bool withFlatTexture{};
+  float subTiles{};
+  ESubTilesScaleMethod scaleMethod{};
+  int orientation{};
+  bool centerScale{};
+  ESubTilesAlphaMethod alphaMethod{};
+  float alphaExponent{};
+  int varyingLimit{};
+  EShaderPrecision precision{};
+  bool normalizeEigenvector{};
+  bool halfTileOffset{};
+  bool randomOffset{};
+};
+
 struct CShaderProgramsColorDensity {
   // The plainly tiled density. Samplers: img0 the image, img1 the density texture (the one channel named by
   // components; in the rgbd form also its colour, which shows where d is -1 or less), with a flat texture
@@ -48,6 +64,9 @@ struct CShaderProgramsColorDensity {
   // (red), img2 the image, img3 the flat density (red). normalizeEigenvector applies without a flat texture
   // only. randomOffset moves every sub-tile by its own pseudo-random offset (CShaderProgramsSubTiles).
   // Invalid sub-tile values or a limit below 2 are refused with a log line.
+  static void CreateFlowFieldColorDensityFromTextureShader(QV::Graphics::IShaderProgram*& program,
+                                                           const sFlowFieldColorDensityFromTextureShader& p);
+  // The same, the fields of sFlowFieldColorDensityFromTextureShader as parameters in their order.
   static void CreateFlowFieldColorDensityFromTextureShader(QV::Graphics::IShaderProgram*& program, bool withFlatTexture,
                                                            float subTiles, ESubTilesScaleMethod scaleMethod,
                                                            int orientation, bool centerScale,

@@ -30,12 +30,31 @@ enum class EDryBrushBlendMode : std::int32_t {
   ColorBurn = 4
 };
 
+// The parameters of CreateDryDabworkShader, by name.
+struct sDryDabworkShader {
+  EDryBrushBlendMode mode{};
+  float subTiles{};
+  bool useAlpha{};
+  bool keepAlpha{};
+  ESubTilesScaleMethod scaleMethod{};
+  int orientation{};
+  bool centerScale{};
+  ESubTilesAlphaMethod alphaMethod{};
+  float alphaExponent{};
+  int varyingLimit{};
+  EShaderPrecision precision{};
+  bool halfTileOffset{};
+  bool randomOffset{};
+};
+
 struct CShaderProgramsDryBrush {
   // useAlpha reads and writes the image's alpha (times the stroke weight unless keepAlpha); without it the
   // output is opaque. The sub-tile parameters are those of CShaderProgramsSubTiles; mode 4 applies no alpha
   // exponent; randomOffset moves every sub-tile by its own pseudo-random offset. The program needs a varying
   // limit of 2. Invalid modes, sub-tile values or limits are refused
   // with a log line and leave the slot empty.
+  static void CreateDryDabworkShader(QV::Graphics::IShaderProgram*& program, const sDryDabworkShader& p);
+  // The same, the fields of sDryDabworkShader as parameters in their order.
   static void CreateDryDabworkShader(QV::Graphics::IShaderProgram*& program, EDryBrushBlendMode mode, float subTiles,
                                      bool useAlpha, bool keepAlpha, ESubTilesScaleMethod scaleMethod, int orientation,
                                      bool centerScale, ESubTilesAlphaMethod alphaMethod, float alphaExponent,

@@ -32,65 +32,63 @@ void BrushSample(CSource& main, int i, bool withFlatTexture, const std::string& 
 
 }  // namespace
 
-void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(
-    IShaderProgram*& program, ESubTilesMixMethod mixMethod, bool withFlatTexture, float subTiles, int channel,
-    ESubTilesScaleMethod scaleMethod, int orientation, bool centerScale, ESubTilesAlphaMethod alphaMethod,
-    float alphaExponent, int varyingLimit, EShaderPrecision precision, bool normalizeEigenvector, bool halfTileOffset,
-    bool randomOffset) {
+void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& program,
+                                                            const sDabworkHeightMapShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateDabworkHeightMapShader";
-  const auto mix = static_cast<std::int32_t>(mixMethod);
+  const auto mix = static_cast<std::int32_t>(p.mixMethod);
   if (mix < 0 || mix > 2) {
     CLog::Format("%s: unknown sub-tile mix method; no program", kName);
     return;
   }
-  if (channel < 0 || channel > 3) {
-    CLog::Format("%s: the output channel must be 0 to 3, not %d; no program", kName, channel);
+  if (p.channel < 0 || p.channel > 3) {
+    CLog::Format("%s: the output channel must be 0 to 3, not %d; no program", kName, p.channel);
     return;
   }
-  if (!StylizeText::TwoVaryings(kName, varyingLimit) || !StylizeText::ValidSubTiles(kName, subTiles, scaleMethod))
+  if (!StylizeText::TwoVaryings(kName, p.varyingLimit) || !StylizeText::ValidSubTiles(kName, p.subTiles, p.scaleMethod))
     return;
-  if (mixMethod == ESubTilesMixMethod::TwoSubTiles && !StylizeText::ValidAlphaMethod(kName, alphaMethod)) return;
+  if (p.mixMethod == ESubTilesMixMethod::TwoSubTiles && !StylizeText::ValidAlphaMethod(kName, p.alphaMethod)) return;
 
   const std::string read1 = CShaderProgramsTextureReads::TextureCall(1);
   const std::string read2 = CShaderProgramsTextureReads::TextureCall(2);
 
   CShaderSource vertex;
-  StylizeText::WriteTiledVertexStage(vertex, precision, "uTextureScale", "uTextureTranslate", centerScale, varyingLimit,
-                                     "vaPosition", "vaPosition");
+  StylizeText::WriteTiledVertexStage(vertex, p.precision, "uTextureScale", "uTextureTranslate", p.centerScale,
+                                     p.varyingLimit, "vaPosition", "vaPosition");
 
   CShaderSource fragment;
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
   source.Uniforms() << "uniform mediump sampler2D img0;\n"
                     << "uniform lowp sampler2D img1;\n";
-  if (withFlatTexture) source.Uniforms() << "uniform lowp sampler2D img2;\n";
-  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
-  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
-  source.PreMain() << StylizeText::FlowFieldFunctions(withFlatTexture, normalizeEigenvector, scaleMethod, randomOffset);
+  if (p.withFlatTexture) source.Uniforms() << "uniform lowp sampler2D img2;\n";
+  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(2, false, p.varyingLimit);
+  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, p.varyingLimit);
+  source.PreMain() << StylizeText::FlowFieldFunctions(p.withFlatTexture, p.normalizeEigenvector, p.scaleMethod,
+                                                      p.randomOffset);
 
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n";
-  if (withFlatTexture)
+  if (p.withFlatTexture)
     main << "    vec4 st = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0);\n"
          << "    vec2 minorEigenvector = structureTensorToMinorEigenvector(st.xyz);\n";
   else
     main << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n";
-  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(subTiles, scaleMethod, "vTexture1",
-                                                                              orientation, halfTileOffset, randomOffset);
-  BrushSample(main, 0, withFlatTexture, read1, read2);
+  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(
+      p.subTiles, p.scaleMethod, "vTexture1", p.orientation, p.halfTileOffset, p.randomOffset);
+  BrushSample(main, 0, p.withFlatTexture, read1, read2);
 
-  if (mixMethod == ESubTilesMixMethod::TwoSubTiles) {
+  if (p.mixMethod == ESubTilesMixMethod::TwoSubTiles) {
     main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(
-        subTiles, scaleMethod, "vTexture1", alphaMethod, alphaExponent, randomOffset);
-    BrushSample(main, 1, withFlatTexture, read1, read2);
-    if (alphaMethod == ESubTilesAlphaMethod::MaxNorm || alphaMethod == ESubTilesAlphaMethod::Distances)
+        p.subTiles, p.scaleMethod, "vTexture1", p.alphaMethod, p.alphaExponent, p.randomOffset);
+    BrushSample(main, 1, p.withFlatTexture, read1, read2);
+    if (p.alphaMethod == ESubTilesAlphaMethod::MaxNorm || p.alphaMethod == ESubTilesAlphaMethod::Distances)
       main << "    float averageBrush = 0.5 * (brush0 + brush1);\n"
            << "    float brush = mix(brush0, averageBrush, alpha);\n";
     else
       main << "    float brush = mix(brush0, brush1, alpha);\n";
   } else {
-    const std::string step = subTiles == 1.0f ? std::string() : CSource::FormatFloat(1.0f / subTiles) + " * ";
+    const std::string step = p.subTiles == 1.0f ? std::string() : CSource::FormatFloat(1.0f / p.subTiles) + " * ";
     main << "    vec2 delta = " << step
          << "vec2(sign(texCoordRelativeToTileCenter0.x), sign(texCoordRelativeToTileCenter0.y));\n"
          << "    vec2 tileCenter1 = tileCenter0 + vec2(delta.x, 0.0);\n"
@@ -100,17 +98,17 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(
       main << "    vec2 texCoordRelativeToTileCenter" << i << " = vTexture1 - tileCenter" << i << ";\n"
            << "    vec2 flowFieldAlignedTexCoord" << i << " = flowFieldAlignedTexCoord(texCoordRelativeToTileCenter"
            << i << ", tileCenter" << i << ", ";
-      if (scaleMethod != ESubTilesScaleMethod::None) main << "scale, ";
+      if (p.scaleMethod != ESubTilesScaleMethod::None) main << "scale, ";
       main << "rotation);\n";
-      if (randomOffset) main << "    flowFieldAlignedTexCoord" << i << " += randomTextureOffset(vTexture1);\n";
-      BrushSample(main, i, withFlatTexture, read1, read2);
+      if (p.randomOffset) main << "    flowFieldAlignedTexCoord" << i << " += randomTextureOffset(vTexture1);\n";
+      BrushSample(main, i, p.withFlatTexture, read1, read2);
     }
-    const bool plain = alphaExponent == 1.0f;
-    if (mixMethod == ESubTilesMixMethod::Bilinear) {
+    const bool plain = p.alphaExponent == 1.0f;
+    if (p.mixMethod == ESubTilesMixMethod::Bilinear) {
       if (plain)
-        main << "    vec2 a = abs(texCoordRelativeToTileCenter0) * " << subTiles << ";\n";
+        main << "    vec2 a = abs(texCoordRelativeToTileCenter0) * " << p.subTiles << ";\n";
       else
-        main << "    vec2 a = pow(abs(texCoordRelativeToTileCenter0) * " << subTiles << ", vec2(" << alphaExponent
+        main << "    vec2 a = pow(abs(texCoordRelativeToTileCenter0) * " << p.subTiles << ", vec2(" << p.alphaExponent
              << "));\n";
       main << "    float h0 = mix(brush0, brush1, a.x);\n"
            << "    float h1 = mix(brush3, brush2, a.x);\n"
@@ -120,7 +118,7 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(
         if (plain)
           main << "    float d" << i << " = length(texCoordRelativeToTileCenter" << i << ");\n";
         else
-          main << "    float d" << i << " = pow(length(texCoordRelativeToTileCenter" << i << "), " << alphaExponent
+          main << "    float d" << i << " = pow(length(texCoordRelativeToTileCenter" << i << "), " << p.alphaExponent
                << ");\n";
       }
       // Right at the own centre the offsets are zero, sign() gives no neighbour and every distance is 0:
@@ -137,7 +135,7 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(
 
   static const char* const kOutputs[] = {" = vec4(brush, 0.0, 0.0, 0.0);\n", " = vec4(0.0, brush, 0.0, 0.0);\n",
                                          " = vec4(0.0, 0.0, brush, 0.0);\n", " = vec4(0.0, 0.0, 0.0, brush);\n"};
-  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << kOutputs[channel] << "}\n";
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << kOutputs[p.channel] << "}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
   program->Uniform2f("uTextureScale", CVector2<float>(1.0f, 1.0f));
@@ -153,6 +151,18 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(
   blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::One;
   blending.enable = true;
   program->Blending(blending);
+}
+
+void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& program, ESubTilesMixMethod mixMethod,
+                                                            bool withFlatTexture, float subTiles, int channel,
+                                                            ESubTilesScaleMethod scaleMethod, int orientation,
+                                                            bool centerScale, ESubTilesAlphaMethod alphaMethod,
+                                                            float alphaExponent, int varyingLimit,
+                                                            EShaderPrecision precision, bool normalizeEigenvector,
+                                                            bool halfTileOffset, bool randomOffset) {
+  CreateDabworkHeightMapShader(
+      program, {mixMethod, withFlatTexture, subTiles, channel, scaleMethod, orientation, centerScale, alphaMethod,
+                alphaExponent, varyingLimit, precision, normalizeEigenvector, halfTileOffset, randomOffset});
 }
 
 }  // namespace QV::Shaders

@@ -18,6 +18,24 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The parameters of CreateDabworkHeightMapShader, by name.
+struct sDabworkHeightMapShader {
+  ESubTilesMixMethod mixMethod{};
+  bool withFlatTexture{};
+  float subTiles{};
+  int channel{};
+  ESubTilesScaleMethod scaleMethod{};
+  int orientation{};
+  bool centerScale{};
+  ESubTilesAlphaMethod alphaMethod{};
+  float alphaExponent{};
+  int varyingLimit{};
+  EShaderPrecision precision{};
+  bool normalizeEigenvector{};
+  bool halfTileOffset{};
+  bool randomOffset{};
+};
+
 struct CShaderProgramsHeightMap {
   // mixMethod picks two or four sub-tiles (CShaderProgramsSubTiles); alphaMethod serves mix method 0 only,
   // alphaExponent all three. channel 0 to 3 receives the height. withFlatTexture blends every sample with the
@@ -25,6 +43,8 @@ struct CShaderProgramsHeightMap {
   // component is 1. Invalid enumeration values, channels, sub-tile counts or a limit below 2 are refused
   // with a log line and leave the slot empty. randomOffset moves every sub-tile's coordinate by its own
   // pseudo-random offset (CShaderProgramsSubTiles), so the strokes do not repeat with the texture.
+  static void CreateDabworkHeightMapShader(QV::Graphics::IShaderProgram*& program, const sDabworkHeightMapShader& p);
+  // The same, the fields of sDabworkHeightMapShader as parameters in their order.
   static void CreateDabworkHeightMapShader(QV::Graphics::IShaderProgram*& program, ESubTilesMixMethod mixMethod,
                                            bool withFlatTexture, float subTiles, int channel,
                                            ESubTilesScaleMethod scaleMethod, int orientation, bool centerScale,

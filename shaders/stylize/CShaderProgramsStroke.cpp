@@ -31,22 +31,18 @@ bool ValidChannels(const std::vector<int>& components) {
 
 }  // namespace
 
-void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, float subTiles,
-                                               ESubTilesScaleMethod scaleMethod, int orientation, bool centerScale,
-                                               ESubTilesAlphaMethod alphaMethod, float alphaExponent, bool image,
-                                               const std::vector<int>& components, const std::string& output,
-                                               int varyingLimit, EShaderPrecision precision,
-                                               bool normalizeEigenvector, bool halfTileOffset) {
+void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, const sStrokeShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateStrokeShader";
-  if (!StylizeText::TwoVaryings(kName, varyingLimit) || !StylizeText::ValidSubTiles(kName, subTiles, scaleMethod) ||
-      !StylizeText::ValidAlphaMethod(kName, alphaMethod))
+  if (!StylizeText::TwoVaryings(kName, p.varyingLimit) ||
+      !StylizeText::ValidSubTiles(kName, p.subTiles, p.scaleMethod) ||
+      !StylizeText::ValidAlphaMethod(kName, p.alphaMethod))
     return;
-  if (image && !ValidChannels(components)) {
+  if (p.image && !ValidChannels(p.components)) {
     CLog::Format("%s: the image channels must be one to four of 0 to 3, each once; no program", kName);
     return;
   }
-  if (output.find_first_not_of(" \t\n") == std::string::npos) {
+  if (p.output.find_first_not_of(" \t\n") == std::string::npos) {
     CLog::Format("%s: no output expression; no program", kName);
     return;
   }
@@ -54,45 +50,54 @@ void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, float s
   const std::string read1 = CShaderProgramsTextureReads::TextureCall(1);
 
   CShaderSource vertex;
-  StylizeText::WriteTiledVertexStage(vertex, precision, "uTextureScale", "uTextureTranslate", centerScale, varyingLimit,
-                                     "vaPosition", "vaPosition");
+  StylizeText::WriteTiledVertexStage(vertex, p.precision, "uTextureScale", "uTextureTranslate", p.centerScale,
+                                     p.varyingLimit, "vaPosition", "vaPosition");
 
   CShaderSource fragment;
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
   source.Uniforms() << "uniform mediump sampler2D img0;\n"
                     << "uniform lowp sampler2D img1;\n";
-  if (image) source.Uniforms() << "uniform lowp sampler2D img2;\n";
-  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
-  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
-  source.PreMain() << StylizeText::FlowFieldFunctions(false, normalizeEigenvector, scaleMethod);
+  if (p.image) source.Uniforms() << "uniform lowp sampler2D img2;\n";
+  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(2, false, p.varyingLimit);
+  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, p.varyingLimit);
+  source.PreMain() << StylizeText::FlowFieldFunctions(false, p.normalizeEigenvector, p.scaleMethod);
 
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n"
        << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n"
-       << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(subTiles, scaleMethod, "vTexture1",
-                                                                              orientation, halfTileOffset)
+       << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(p.subTiles, p.scaleMethod, "vTexture1",
+                                                                              p.orientation, p.halfTileOffset)
        << "    float brush = " << read1 << "flowFieldAlignedTexCoord0).r;\n"
-       << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(subTiles, scaleMethod,
-                                                                                      "vTexture1", alphaMethod,
-                                                                                      alphaExponent)
+       << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(
+              p.subTiles, p.scaleMethod, "vTexture1", p.alphaMethod, p.alphaExponent)
        << "    float adjacentBrush = " << read1 << "flowFieldAlignedTexCoord1).r;\n";
-  if (image) {
+  if (p.image) {
     std::string type;
     std::string swizzle;
     std::string partSwizzle;
-    CShaderProgramsTextureReads::Components(components, true, false, type, swizzle, partSwizzle);
+    CShaderProgramsTextureReads::Components(p.components, true, false, type, swizzle, partSwizzle);
     main << "    " << type << " c0 = " << CShaderProgramsTextureReads::TextureCall(2) << "vTexture0)" << partSwizzle
          << ";\n";
   }
   main << "    float averageBrush = 0.5 * (brush + adjacentBrush);\n"
        << "    brush = ((1.0 - alpha) * brush) + (alpha * averageBrush);\n"
-       << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n"
+       << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << p.output << ";\n"
        << "}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
   program->Uniform2f("uTextureScale", CVector2<float>(1.0f, 1.0f));
   program->Uniform2f("uTextureTranslate", CVector2<float>(0.0f, 0.0f));
+}
+
+void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, float subTiles,
+                                               ESubTilesScaleMethod scaleMethod, int orientation, bool centerScale,
+                                               ESubTilesAlphaMethod alphaMethod, float alphaExponent, bool image,
+                                               const std::vector<int>& components, const std::string& output,
+                                               int varyingLimit, EShaderPrecision precision, bool normalizeEigenvector,
+                                               bool halfTileOffset) {
+  CreateStrokeShader(program, {subTiles, scaleMethod, orientation, centerScale, alphaMethod, alphaExponent, image,
+                               components, output, varyingLimit, precision, normalizeEigenvector, halfTileOffset});
 }
 
 }  // namespace QV::Shaders

@@ -21,6 +21,23 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The parameters of CreateStrokeShader, by name.
+struct sStrokeShader {
+  float subTiles{};
+  ESubTilesScaleMethod scaleMethod{};
+  int orientation{};
+  bool centerScale{};
+  ESubTilesAlphaMethod alphaMethod{};
+  float alphaExponent{};
+  bool image{};
+  std::vector<int> components{};
+  std::string output{};
+  int varyingLimit{};
+  EShaderPrecision precision{};
+  bool normalizeEigenvector{};
+  bool halfTileOffset{};
+};
+
 struct CShaderProgramsStroke {
   // The sub-tile parameters are those of CShaderProgramsSubTiles; centerScale scales the stroke texture
   // about the middle of the image; components lists the image channels read into c0 (0 red ... 3 alpha,
@@ -28,6 +45,8 @@ struct CShaderProgramsStroke {
   // component has magnitude 1. The program needs a varying limit of 2. Invalid sub-tile values, limits,
   // channel lists or an empty output expression are refused with a log line and leave the slot empty; an
   // expression that does not compile leaves it empty too (the device reports it).
+  static void CreateStrokeShader(QV::Graphics::IShaderProgram*& program, const sStrokeShader& p);
+  // The same, the fields of sStrokeShader as parameters in their order.
   static void CreateStrokeShader(QV::Graphics::IShaderProgram*& program, float subTiles,
                                  ESubTilesScaleMethod scaleMethod, int orientation, bool centerScale,
                                  ESubTilesAlphaMethod alphaMethod, float alphaExponent, bool image,

@@ -235,13 +235,10 @@ void CShaderProgramsWeightedMorphology::CreateWeighted3x3DilationErosionShader(
 }
 
 void CShaderProgramsWeightedMorphology::CreateFlowFieldWeighted3x3DilationErosionShader(
-    IShaderProgram*& program, int taps, double radius, const std::vector<int>& processComponents,
-    const std::vector<int>& dataComponents, const std::string& output, bool brightForeground, bool dilate,
-    bool alongFlow, bool tensorInput, int maxVaryings, EShaderPrecision precision, bool normalizeStep,
-    EMorphologyChannels channels) {
+    IShaderProgram*& program, const sFlowFieldWeighted3x3DilationErosionShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateFlowFieldWeighted3x3DilationErosionShader";
-  if (!ValidTaps(kName, taps) || !ColourChannels(kName, channels, processComponents)) return;
+  if (!ValidTaps(kName, p.taps) || !ColourChannels(kName, p.channels, p.processComponents)) return;
   std::string allType;
   std::string allSwizzle;
   std::string allReadSwizzle;
@@ -249,7 +246,7 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldWeighted3x3DilationErosio
   std::string processSwizzle;
   std::string processReadSwizzle;
   std::string processInAll;
-  R::TypicalComponentStrings(processComponents, dataComponents, allType, allSwizzle, allReadSwizzle, processType,
+  R::TypicalComponentStrings(p.processComponents, p.dataComponents, allType, allSwizzle, allReadSwizzle, processType,
                              processSwizzle, processReadSwizzle, processInAll);
   if (processType.empty()) {
     CLog::Format("%s: no channel to filter; no program", kName);
@@ -257,20 +254,21 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldWeighted3x3DilationErosio
   }
   std::vector<double> a;
   std::vector<double> b;
-  if (taps > 3 && !Windows(kName, taps, radius, a, b)) return;
+  if (p.taps > 3 && !Windows(kName, p.taps, p.radius, a, b)) return;
 
   CShaderSource vertex;
   CShaderSource fragment;
-  FlowFieldProgramFrame(kName, alongFlow, tensorInput, maxVaryings, precision, normalizeStep, vertex, fragment);
+  FlowFieldProgramFrame(kName, p.alongFlow, p.tensorInput, p.maxVaryings, p.precision, p.normalizeStep, vertex,
+                        fragment);
   auto& source = *fragment.m_source;
 
-  const std::string op = StylizeText::MorphologyOperation(brightForeground, dilate);
-  if (channels == EMorphologyChannels::WholeColour) source.PreMain() << ColourChoiceFunction(op);
+  const std::string op = StylizeText::MorphologyOperation(p.brightForeground, p.dilate);
+  if (p.channels == EMorphologyChannels::WholeColour) source.PreMain() << ColourChoiceFunction(op);
 
   const std::string read = R::TextureCall(0);
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n"
-       << "    vec2 eigenvector = " << (alongFlow ? "readMinorEigenvector" : "readMajorEigenvector")
+       << "    vec2 eigenvector = " << (p.alongFlow ? "readMinorEigenvector" : "readMajorEigenvector")
        << "(img1, vTexture0);\n"
        << "    " << allType << " c0 = " << read << "vTexture0)" << allReadSwizzle << ";\n"
        << "    eigenvector *= uInvTextureDimensions;\n"
@@ -278,20 +276,30 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldWeighted3x3DilationErosio
        << "    vec2 tp = vTexture0 + eigenvector;\n"
        << "    " << processType << " c1 = " << read << "tn)" << processReadSwizzle << ";\n"
        << "    " << processType << " c2 = " << read << "tp)" << processReadSwizzle << ";\n";
-  for (int i = 3; i < taps; i += 2) {
+  for (int i = 3; i < p.taps; i += 2) {
     main << "    tn -= eigenvector;\n"
          << "    tp += eigenvector;\n"
          << "    " << processType << " c" << i << " = " << read << "tn)" << processReadSwizzle << ";\n"
          << "    " << processType << " c" << i + 1 << " = " << read << "tp)" << processReadSwizzle << ";\n";
   }
-  if (taps == 3)
-    ChoiceLine(main, processType, op, channels, "c0" + processInAll, "c1", "c2");
+  if (p.taps == 3)
+    ChoiceLine(main, processType, op, p.channels, "c0" + processInAll, "c1", "c2");
   else
-    WeightedLines(main, processType, "c0" + processInAll, op, taps, a, b, channels);
-  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n}\n";
+    WeightedLines(main, processType, "c0" + processInAll, op, p.taps, a, b, p.channels);
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << p.output << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
   program->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
+}
+
+void CShaderProgramsWeightedMorphology::CreateFlowFieldWeighted3x3DilationErosionShader(
+    IShaderProgram*& program, int taps, double radius, const std::vector<int>& processComponents,
+    const std::vector<int>& dataComponents, const std::string& output, bool brightForeground, bool dilate,
+    bool alongFlow, bool tensorInput, int maxVaryings, EShaderPrecision precision, bool normalizeStep,
+    EMorphologyChannels channels) {
+  CreateFlowFieldWeighted3x3DilationErosionShader(
+      program, {taps, radius, processComponents, dataComponents, output, brightForeground, dilate, alongFlow,
+                tensorInput, maxVaryings, precision, normalizeStep, channels});
 }
 
 void CShaderProgramsWeightedMorphology::CreateFlowFieldTapOffsetsShader(IShaderProgram*& program, bool alongFlow,

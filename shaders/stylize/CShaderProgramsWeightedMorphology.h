@@ -44,6 +44,23 @@ namespace QV::Shaders {
 // How the processed channels are ordered (see above).
 enum class EMorphologyChannels : std::int32_t { Separate = 0, WholeColour = 1 };
 
+// The parameters of CreateFlowFieldWeighted3x3DilationErosionShader, by name.
+struct sFlowFieldWeighted3x3DilationErosionShader {
+  int taps{};
+  double radius{};
+  std::vector<int> processComponents{};
+  std::vector<int> dataComponents{};
+  std::string output{};
+  bool brightForeground{};
+  bool dilate{};
+  bool alongFlow{};
+  bool tensorInput{};
+  int maxVaryings{};
+  EShaderPrecision precision{};
+  bool normalizeStep{};
+  EMorphologyChannels channels = EMorphologyChannels::Separate;
+};
+
 struct CShaderProgramsWeightedMorphology {
   // Appends the weights of the window [(index - 0.5) r, (index + 0.5) r] over the unit cells [k - 0.5, k +
   // 0.5], lowest cell first, each the overlap's length over the sum of them (so they sum to 1). Index 0 is
@@ -64,6 +81,9 @@ struct CShaderProgramsWeightedMorphology {
   // dataComponents, the other taps and v the processed ones only. Maximum when brightForeground equals
   // dilate, minimum otherwise. tensorInput: img1 holds the structure tensor (else a packed eigenvector);
   // normalizeStep makes the larger component of each step one texel. Refusals as the separable generator.
+  static void CreateFlowFieldWeighted3x3DilationErosionShader(QV::Graphics::IShaderProgram*& program,
+                                                              const sFlowFieldWeighted3x3DilationErosionShader& p);
+  // The same, the fields of sFlowFieldWeighted3x3DilationErosionShader as parameters in their order.
   static void CreateFlowFieldWeighted3x3DilationErosionShader(
       QV::Graphics::IShaderProgram*& program, int taps, double radius, const std::vector<int>& processComponents,
       const std::vector<int>& dataComponents, const std::string& output, bool brightForeground, bool dilate,
