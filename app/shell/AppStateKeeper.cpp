@@ -77,7 +77,7 @@ void AppStateKeeper::restoreFromImageAndState(const tk::ImagePtr& image, const S
   record.state = state;
   record.imageSize = image->size();
   record.viewType = PigmoraAppState::kViewFromImage;
-  record.editType = PigmoraAppState::kEditStyle;
+  record.editType = EditType::Brush;
   restore(record, image);
 }
 
