@@ -15,6 +15,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "foundation/CLog.h"
@@ -299,13 +300,17 @@ int QVFileUtility::removeFoldersOfEndedInstances() {
   return lock.Held() ? SweepLocked(user) : 0;
 }
 
-std::string QVFileUtility::partialFilename(std::string_view target) {
+namespace {
+
+// A new empty partial file beside target (see partialFilename); empty, with the reason in why, when none
+// can be made.
+std::string CreatePartialFile(std::string_view target, std::string& why) {
   const std::string path(target);
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty()) {
-    CLog::Format("QVFileUtility: no file name in %s", path.c_str());
+    why = "no file name in " + path;
     return {};
   }
   static std::mutex mutex;
@@ -326,11 +331,20 @@ std::string QVFileUtility::partialFilename(std::string_view target) {
     }
     if (errno == EEXIST) continue;
     const int error = errno;
-    CLog::Format("QVFileUtility: cannot create %s: %s", candidate.c_str(), std::strerror(error));
+    why = "cannot create " + candidate + ": " + std::strerror(error);
     return {};
   }
-  CLog::Format("QVFileUtility: no free name beside %s", path.c_str());
+  why = "no free name beside " + path;
   return {};
+}
+
+}  // namespace
+
+std::string QVFileUtility::partialFilename(std::string_view target) {
+  std::string why;
+  std::string partial = CreatePartialFile(target, why);
+  if (partial.empty()) CLog::Format("QVFileUtility: %s", why.c_str());
+  return partial;
 }
 
 std::string QVFileUtility::userTemporaryDirectory() {
@@ -412,6 +426,83 @@ void QVFileUtility::ensureInitialization() {
   SState& state = State();
   std::lock_guard lock(state.mutex);
   EnsureInitializationLocked(state);
+}
+
+bool QVFileUtility::writeFileAtomically(const std::string& target, const void* bytes, std::size_t size,
+                                       std::string* error) {
+  QVAtomicFile file(target);
+  const bool written = file.isOpen() && file.write(bytes, size) && file.commit();
+  if (!written && error != nullptr) *error = file.error();
+  return written;
+}
+
+QVAtomicFile::QVAtomicFile(std::string target) : m_target(std::move(target)) {
+  if (m_target.empty()) {
+    fail("no file to write", 0);
+    return;
+  }
+  std::string why;
+  m_partial = CreatePartialFile(m_target, why);
+  if (m_partial.empty()) {
+    fail(why, 0);
+    return;
+  }
+  m_descriptor = ::open(m_partial.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  if (m_descriptor < 0) {
+    fail("cannot open " + m_partial, errno);
+    ::unlink(m_partial.c_str());
+    m_partial.clear();
+  }
+}
+
+QVAtomicFile::~QVAtomicFile() { discard(); }
+
+bool QVAtomicFile::fail(const std::string& what, int code) {
+  m_error = code != 0 ? what + " (" + std::strerror(code) + ")" : what;
+  return false;
+}
+
+bool QVAtomicFile::write(const void* bytes, std::size_t size) {
+  if (!m_error.empty()) return false;
+  if (m_descriptor < 0 || m_finished) return fail("cannot write " + m_target + ": the file is not open", 0);
+  const char* next = static_cast<const char*>(bytes);
+  while (size > 0) {
+    const ssize_t written = ::write(m_descriptor, next, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return fail("cannot write " + m_partial, written < 0 ? errno : ENOSPC);
+    next += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool QVAtomicFile::finish() {
+  if (!m_error.empty()) return false;
+  if (m_finished) return true;
+  if (m_descriptor < 0) return fail("cannot write " + m_target + ": the file is not open", 0);
+  const bool flushed = ::fsync(m_descriptor) == 0;
+  const int flushError = errno;
+  const bool closed = ::close(m_descriptor) == 0;
+  const int closeError = errno;
+  m_descriptor = -1;
+  if (!flushed) return fail("cannot flush " + m_partial, flushError);
+  if (!closed) return fail("cannot close " + m_partial, closeError);
+  m_finished = true;
+  return true;
+}
+
+bool QVAtomicFile::commit() {
+  if (!finish()) return false;
+  if (::rename(m_partial.c_str(), m_target.c_str()) != 0) return fail("cannot move the file into place at " + m_target, errno);
+  m_partial.clear();
+  return true;
+}
+
+void QVAtomicFile::discard() {
+  if (m_descriptor >= 0) ::close(m_descriptor);
+  m_descriptor = -1;
+  if (!m_partial.empty()) ::unlink(m_partial.c_str());
+  m_partial.clear();
 }
 
 }  // namespace QV::Foundation

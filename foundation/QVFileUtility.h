@@ -20,6 +20,7 @@
 // Paths are plain strings; an empty path stands for no path. The bookkeeping is process-wide and locked,
 // so the operations may be called from any thread.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,56 @@ public:
   static void checkAndValidateFileNames();
   // Creates the bookkeeping on first use.
   static void ensureInitialization();
+
+  // Writes size bytes as the whole new content of target (QVAtomicFile; see there). False, with the reason
+  // in *error, when it could not; the file at target is then as it was. The caller logs what it failed at.
+  static bool writeFileAtomically(const std::string& target, const void* bytes, std::size_t size,
+                                  std::string* error = nullptr);
+};
+
+// A file's next content, written whole before it takes the file's place: the bytes go into a partial file
+// beside the target (partialFilename: the user's umask, never a file another writer holds), are flushed to
+// the disk (fsync) and the partial file is then renamed over the target, so a reader, a crash or a full
+// disk leaves the old file or the new one and never half of one. A rename keeps the partial file's mode:
+// a replaced file takes the user's usual mode, as a new one does.
+//
+// Writing and committing may happen on different threads (one at a time): a writer can fill the file on a
+// worker and let the main thread decide whether it replaces the target. Discarding, or destroying the
+// object before a commit, removes the partial file and leaves the target alone. Errors are return values
+// with a reason and no log line (the caller knows what it was writing); the first failed write makes every
+// later write and the commit fail.
+class QVAtomicFile {
+public:
+  // Makes the partial file beside target; isOpen() tells whether that worked.
+  explicit QVAtomicFile(std::string target);
+  ~QVAtomicFile();
+  QVAtomicFile(const QVAtomicFile&) = delete;
+  QVAtomicFile& operator=(const QVAtomicFile&) = delete;
+
+  bool isOpen() const { return m_descriptor >= 0; }
+  const std::string& target() const { return m_target; }
+  // The partial file's path (empty when none could be made or once committed or discarded).
+  const std::string& partialPath() const { return m_partial; }
+  // Why the last operation failed (empty while all went well).
+  const std::string& error() const { return m_error; }
+
+  // Appends bytes to the partial file.
+  bool write(const void* bytes, std::size_t size);
+  // Flushes the partial file to the disk and closes it; the content is then final. commit does it too.
+  bool finish();
+  // Finishes the file and renames it over the target.
+  bool commit();
+  // Gives the partial file up; the target is left alone.
+  void discard();
+
+private:
+  bool fail(const std::string& what, int code);
+
+  std::string m_target;
+  std::string m_partial;
+  std::string m_error;
+  int m_descriptor = -1;
+  bool m_finished = false;
 };
 
 }  // namespace QV::Foundation

@@ -1,12 +1,7 @@
 #include "graphics/SavePNG.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,10 +10,12 @@
 #include <vector>
 
 #include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
 
 namespace QV::Graphics {
 
 using QV::Foundation::CLog;
+using QV::Foundation::QVFileUtility;
 
 namespace {
 
@@ -130,30 +127,6 @@ std::vector<std::uint8_t> EncodePNG(const sPNGLayout& layout, int width, int hei
   return file;
 }
 
-bool WriteAll(int descriptor, const std::vector<std::uint8_t>& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t result = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (result < 0) return false;
-    written += static_cast<std::size_t>(result);
-  }
-  return true;
-}
-
-// Creates a new file of a name no one else uses beside path, for writing; its descriptor (-1 on failure,
-// errno set) and its name in temporary. Created with the usual permissions (0666 less the umask), unlike
-// mkstemp's 0600, since the file becomes the destination: a generated resource must be readable by all.
-int CreateBeside(const std::string& path, std::string& temporary) {
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = path + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".partial";
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor >= 0 || errno != EEXIST) return descriptor;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
 // Encodes the pixels and writes them to path; name leads the log lines.
 bool SaveEncoded(const char* name, const std::string& path, const sPNGLayout& layout, int width, int height,
                  const void* pixels) {
@@ -168,22 +141,9 @@ bool SaveEncoded(const char* name, const std::string& path, const sPNGLayout& la
   const std::vector<std::uint8_t> file = EncodePNG(layout, width, height, static_cast<const std::uint8_t*>(pixels));
 
   // Written beside the destination and renamed over it, so a reader never sees half a file.
-  std::string temporary;
-  const int descriptor = CreateBeside(path, temporary);
-  if (descriptor < 0) {
-    CLog::Format("%s: cannot create a file beside %s: %s", name, path.c_str(), std::strerror(errno));
-    return false;
-  }
-  const bool written = WriteAll(descriptor, file) && ::fsync(descriptor) == 0;
-  const int writeError = errno;
-  if (::close(descriptor) != 0 || !written) {
-    CLog::Format("%s: cannot write %s: %s", name, temporary.c_str(), std::strerror(written ? errno : writeError));
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    CLog::Format("%s: cannot replace %s: %s", name, path.c_str(), std::strerror(errno));
-    ::unlink(temporary.c_str());
+  std::string why;
+  if (!QVFileUtility::writeFileAtomically(path, file.data(), file.size(), &why)) {
+    CLog::Format("%s: cannot write %s: %s", name, path.c_str(), why.c_str());
     return false;
   }
   return true;

@@ -234,12 +234,12 @@ std::shared_ptr<PigmoraEditAdjustmentsViewController> AdjustmentGestureLayer::ma
   return std::make_shared<AdjustmentsViewController>();
 }
 
-std::string AdjustmentGestureLayer::adjustmentTitleForEditType(int editType, const std::string& selection) {
+std::string AdjustmentGestureLayer::adjustmentTitleForEditType(EditType editType, const std::string& selection) {
   switch (editType) {
-    case PigmoraEditViewController::kEditTypeBrush: return AdjustmentsFactory::kPaintTitle;
-    case PigmoraEditViewController::kEditTypeColor: return AdjustmentsFactory::kColorTitle;
-    case PigmoraEditViewController::kEditTypeCanvas: return AdjustmentsFactory::kCanvasTitle;
-    case PigmoraEditViewController::kEditTypeAdjust: {
+    case EditType::Brush: return AdjustmentsFactory::kPaintTitle;
+    case EditType::Color: return AdjustmentsFactory::kColorTitle;
+    case EditType::Canvas: return AdjustmentsFactory::kCanvasTitle;
+    case EditType::Adjust: {
       const std::vector<std::string>& types = AdjustmentsFactory::adjustmentTypes();
       if (selection == AdjustmentsFactory::kResetTitle) return {};
       return std::find(types.begin(), types.end(), selection) != types.end() ? selection : std::string();
@@ -248,7 +248,7 @@ std::string AdjustmentGestureLayer::adjustmentTitleForEditType(int editType, con
   }
 }
 
-std::shared_ptr<PigmoraEditAdjustment> AdjustmentGestureLayer::adjustmentForEditType(int editType,
+std::shared_ptr<PigmoraEditAdjustment> AdjustmentGestureLayer::adjustmentForEditType(EditType editType,
                                                                                      const std::string& selection) {
   const std::string title = adjustmentTitleForEditType(editType, selection);
   if (title.empty()) return nullptr;

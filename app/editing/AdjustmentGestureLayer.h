@@ -157,10 +157,10 @@ public:
   std::shared_ptr<PigmoraEditAdjustmentsController> makeAdjustmentsController(
       PigmoraEditAdjustmentsControllerDelegate& delegate) override;
   std::shared_ptr<PigmoraEditAdjustmentsViewController> makeAdjustmentsViewController() override;
-  std::shared_ptr<PigmoraEditAdjustment> adjustmentForEditType(int editType, const std::string& selection) override;
+  std::shared_ptr<PigmoraEditAdjustment> adjustmentForEditType(EditType editType, const std::string& selection) override;
 
   // The catalogue title of the control a drag changes in the edit type (empty: none).
-  static std::string adjustmentTitleForEditType(int editType, const std::string& selection);
+  static std::string adjustmentTitleForEditType(EditType editType, const std::string& selection);
 
 private:
   AdjustmentsController::ValueChanged m_valueChanged;

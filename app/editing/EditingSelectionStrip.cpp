@@ -42,7 +42,7 @@ void EditingSelectionStrip::attachStrip() {
   strip->setShowsHorizontalScrollIndicator(false);
   panel->addSubview(strip);
   // The buttons keep their columns and move to the row under the strip.
-  for (int type = 0; type < SelectionToolbar::kEditTypeCount; ++type) {
+  for (EditType type : kEditTypes) {
     if (tk::Button* button = m_screen.buttonForEditType(type)) {
       tk::Rect frame = button->frame();
       frame.origin.y = stripHeight;
@@ -54,7 +54,7 @@ void EditingSelectionStrip::attachStrip() {
   m_toolbar->initializeSelectionViewController(strip);
 }
 
-void EditingSelectionStrip::layoutItemsForEditType(int editType) {
+void EditingSelectionStrip::layoutItemsForEditType(EditType editType) {
   if (m_inWindow) {
     m_toolbar->selectFirstChoiceIfNeeded(editType);
     return;
@@ -83,49 +83,49 @@ bool EditingSelectionStrip::prepareThumbnails() {
 
 void EditingSelectionStrip::forgetThumbnails() { m_toolbar->forgetThumbnails(); }
 
-void EditingSelectionStrip::tintSelectedItem(int editType, const tk::Color& color) {
+void EditingSelectionStrip::tintSelectedItem(EditType editType, const tk::Color& color) {
   const PigmoraSelectionViewPtr item = m_toolbar->selectedEditViewForEditType(editType);
   if (item && item->displayView()) item->displayView()->setTintColor(color);
 }
 
 void EditingSelectionStrip::autoCanvasChanged(const std::string& canvasName) { m_toolbar->setAutoCanvas(canvasName); }
 
-unsigned EditingSelectionStrip::selectedIndex(int editType) const { return m_toolbar->selectedIndex(editType); }
+unsigned EditingSelectionStrip::selectedIndex(EditType editType) const { return m_toolbar->selectedIndex(editType); }
 
-unsigned EditingSelectionStrip::selectedAssociatedIndex(int editType) const {
+unsigned EditingSelectionStrip::selectedAssociatedIndex(EditType editType) const {
   return m_toolbar->selectedAssociatedIndex(editType);
 }
 
-std::vector<EditStateHost::SelectionItem> EditingSelectionStrip::fullList(int editType) const {
+std::vector<EditStateHost::SelectionItem> EditingSelectionStrip::fullList(EditType editType) const {
   return itemsOf(m_toolbar->viewControllersForEditType(editType, true));
 }
 
-std::vector<EditStateHost::SelectionItem> EditingSelectionStrip::favoritesList(int editType) const {
+std::vector<EditStateHost::SelectionItem> EditingSelectionStrip::favoritesList(EditType editType) const {
   const SelectionToolbar::ItemList* favorites = m_toolbar->favoriteViewsForEditType(editType);
   return favorites ? itemsOf(*favorites) : std::vector<EditStateHost::SelectionItem>();
 }
 
-std::string EditingSelectionStrip::selectionText(unsigned index, int editType) const {
+std::string EditingSelectionStrip::selectionText(unsigned index, EditType editType) const {
   return m_toolbar->selectionText(index, editType);
 }
 
-void EditingSelectionStrip::selectIndex(unsigned index, int editType) {
+void EditingSelectionStrip::selectIndex(unsigned index, EditType editType) {
   m_toolbar->setSelectedEditViewWithIndex(index, editType, false);
 }
 
-float EditingSelectionStrip::scrollViewPosition(int editType) const {
+float EditingSelectionStrip::scrollViewPosition(EditType editType) const {
   return m_toolbar->scrollViewPositionForEditType(editType);
 }
 
-void EditingSelectionStrip::setScrollViewPosition(float position, int editType) {
+void EditingSelectionStrip::setScrollViewPosition(float position, EditType editType) {
   m_toolbar->setScrollViewPosition(position, editType);
 }
 
-void EditingSelectionStrip::applyScrollViewPosition(int editType, bool animated) {
+void EditingSelectionStrip::applyScrollViewPosition(EditType editType, bool animated) {
   m_toolbar->applyScrollViewPositionForEditType(editType, animated);
 }
 
-int EditingSelectionStrip::editType() const { return m_screen.editType(); }
+EditType EditingSelectionStrip::editType() const { return m_screen.editType(); }
 
 bool EditingSelectionStrip::editTypeChangePending() const { return m_screen.editTypeChangePending(); }
 
@@ -133,7 +133,7 @@ bool EditingSelectionStrip::editSelectionViewWillChange(PigmoraSelectionView& it
   return m_screen.editSelectionViewWillChange(item.text());
 }
 
-void EditingSelectionStrip::editSelectionViewChanged(PigmoraSelectionView& item, int editType,
+void EditingSelectionStrip::editSelectionViewChanged(PigmoraSelectionView& item, EditType editType,
                                                      bool adjustmentChanged, bool shouldRender) {
   m_screen.editSelectionViewChanged(item.text(), editType, adjustmentChanged, shouldRender);
 }

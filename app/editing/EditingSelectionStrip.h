@@ -36,26 +36,26 @@ public:
   bool isInWindow() const { return m_inWindow; }
 
   // What the screen asks.
-  void layoutItemsForEditType(int editType) override;
+  void layoutItemsForEditType(EditType editType) override;
   bool prepareThumbnails() override;
   void forgetThumbnails() override;
-  void tintSelectedItem(int editType, const tk::Color& color) override;
+  void tintSelectedItem(EditType editType, const tk::Color& color) override;
   void autoCanvasChanged(const std::string& canvasName) override;
-  unsigned selectedIndex(int editType) const override;
-  unsigned selectedAssociatedIndex(int editType) const override;
-  std::vector<EditStateHost::SelectionItem> fullList(int editType) const override;
-  std::vector<EditStateHost::SelectionItem> favoritesList(int editType) const override;
-  std::string selectionText(unsigned index, int editType) const override;
-  void selectIndex(unsigned index, int editType) override;
-  float scrollViewPosition(int editType) const override;
-  void setScrollViewPosition(float position, int editType) override;
-  void applyScrollViewPosition(int editType, bool animated) override;
+  unsigned selectedIndex(EditType editType) const override;
+  unsigned selectedAssociatedIndex(EditType editType) const override;
+  std::vector<EditStateHost::SelectionItem> fullList(EditType editType) const override;
+  std::vector<EditStateHost::SelectionItem> favoritesList(EditType editType) const override;
+  std::string selectionText(unsigned index, EditType editType) const override;
+  void selectIndex(unsigned index, EditType editType) override;
+  float scrollViewPosition(EditType editType) const override;
+  void setScrollViewPosition(float position, EditType editType) override;
+  void applyScrollViewPosition(EditType editType, bool animated) override;
 
   // What the strip asks.
-  int editType() const override;
+  EditType editType() const override;
   bool editTypeChangePending() const override;
   bool editSelectionViewWillChange(PigmoraSelectionView& item) override;
-  void editSelectionViewChanged(PigmoraSelectionView& item, int editType, bool adjustmentChanged,
+  void editSelectionViewChanged(PigmoraSelectionView& item, EditType editType, bool adjustmentChanged,
                                 bool shouldRender) override;
   void pushState() override;
   void showSignatureEditSelection() override {}

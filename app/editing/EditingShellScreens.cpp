@@ -36,7 +36,7 @@ EditingScreenAdapter::EditingScreenAdapter()
   std::weak_ptr<PigmoraEditViewController> weakScreen = m_screen;
   gestures->setStyleProvider([weakScreen] {
     auto screen = weakScreen.lock();
-    return screen ? screen->editSelection(PigmoraEditViewController::kEditTypeBrush).value_or(std::string())
+    return screen ? screen->editSelection(EditType::Brush).value_or(std::string())
                   : std::string();
   });
   gestures->setValueChanged([](const Adjustment1D& control, double value) {
@@ -68,9 +68,9 @@ tk::ViewControllerPtr EditingScreenAdapter::viewController() { return m_screen; 
 
 tk::ViewPtr EditingScreenAdapter::editTypeStrip() { return m_screen->windowEditTypeStrip(); }
 
-int EditingScreenAdapter::editType() const { return m_screen->editType(); }
+EditType EditingScreenAdapter::editType() const { return m_screen->editType(); }
 
-void EditingScreenAdapter::setEditType(int editType) { m_screen->setEditType(editType); }
+void EditingScreenAdapter::setEditType(EditType editType) { m_screen->setEditType(editType); }
 
 void EditingScreenAdapter::clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName,
                                                     const QVariantMap& metadata, std::function<void()> completion) {
@@ -119,7 +119,7 @@ void EditingScreenAdapter::applyGraphicsBackgroundColor() {
 }
 
 bool EditingScreenAdapter::endSignatureEditing() {
-  if (m_screen->editType() != PigmoraEditViewController::kEditTypeSignature) return false;
+  if (m_screen->editType() != EditType::Signature) return false;
   // The editor's Done: its delegate, the signature mode, takes the screen back and posts the dismissal.
   m_signatureMode->editor().doneTouched();
   return true;
@@ -435,15 +435,15 @@ EditingScreenPtr EditingShellScreens::makeEditingScreen() {
   return adapter;
 }
 
-tk::ViewControllerPtr EditingShellScreens::makeSelectionSideBar(int editType, const std::string& name) {
+tk::ViewControllerPtr EditingShellScreens::makeSelectionSideBar(EditType editType, const std::string& name) {
   std::shared_ptr<EditingScreenAdapter> adapter = m_lastScreen.lock();
-  if (!adapter || editType < SelectionToolbar::kEditTypeBrush || editType > SelectionToolbar::kEditTypeCanvas) {
+  if (!adapter || editType < EditType::Brush || editType > EditType::Canvas) {
     return m_defaults->makeSelectionSideBar(editType, name);
   }
   SelectionToolbar& toolbar = adapter->selectionStrip().toolbar();
   const PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
-  const QStringList stored = editType == SelectionToolbar::kEditTypeBrush   ? settings.favoriteBrushTypes()
-                             : editType == SelectionToolbar::kEditTypeColor ? settings.favoriteColorTypes()
+  const QStringList stored = editType == EditType::Brush   ? settings.favoriteBrushTypes()
+                             : editType == EditType::Color ? settings.favoriteColorTypes()
                                                                             : settings.favoriteCanvasTypes();
   std::vector<std::string> names;
   names.reserve(std::size_t(stored.size()));
@@ -452,7 +452,7 @@ tk::ViewControllerPtr EditingShellScreens::makeSelectionSideBar(int editType, co
   auto sideBar =
       SelectionSideBarViewController::make(adapter->screenPointer(), toolbar.weak_from_this(), editType, name);
   // The first favourite style is the default state's style.
-  if (sideBar && editType == SelectionToolbar::kEditTypeBrush) {
+  if (sideBar && editType == EditType::Brush) {
     sideBar->setFavoritesChanged([] { StateController::sharedInstance().updateDefaultStateForFirstFavorite(); });
   }
   return sideBar;
@@ -488,7 +488,7 @@ tk::ViewControllerPtr EditingShellScreens::makeRightSideBar(RightSideBar sideBar
   });
   adjustments->setStyleProvider([weakAdapter] {
     auto screen = weakAdapter.lock();
-    return screen ? screen->screen().editSelection(SelectionToolbar::kEditTypeBrush).value_or(std::string())
+    return screen ? screen->screen().editSelection(EditType::Brush).value_or(std::string())
                   : std::string();
   });
   // The application controller records the undo steps around a reset; without one the reset is the

@@ -46,8 +46,8 @@ public:
   // The screen's window strip of edit-type buttons; null before useWindowLayout (the screen keeps its
   // buttons in its own panel then).
   tk::ViewPtr editTypeStrip() override;
-  int editType() const override;
-  void setEditType(int editType) override;
+  EditType editType() const override;
+  void setEditType(EditType editType) override;
   void setEditTypeChangedHandler(EditTypeChanged handler) override { m_editTypeChanged = std::move(handler); }
   void clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName, const QVariantMap& metadata,
                                 std::function<void()> completion) override;
@@ -147,7 +147,7 @@ public:
   EditingScreenPtr makeEditingScreen() override;
   // The list of the editing screen made last, with the favourites the settings keep for the type; the
   // default panel when there is no such screen or the type has no list.
-  tk::ViewControllerPtr makeSelectionSideBar(int editType, const std::string& name) override;
+  tk::ViewControllerPtr makeSelectionSideBar(EditType editType, const std::string& name) override;
   // The adjustment side bar over the catalogue's controls (rendering through the editing screen made
   // last, its defaults following that screen's style); the crop panel, and the signature side bar over
   // that screen's signature mode.

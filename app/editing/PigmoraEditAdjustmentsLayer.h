@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/utilities/EditType.h"
 #include "platform/toolkit/values/Geometry.h"
 
 namespace tk {
@@ -131,5 +132,5 @@ public:
   virtual std::shared_ptr<PigmoraEditAdjustmentsViewController> makeAdjustmentsViewController() = 0;
   // The adjustment a drag on the painting changes in the edit type with its selected item (empty: none
   // selected), or null when a drag changes nothing there.
-  virtual std::shared_ptr<PigmoraEditAdjustment> adjustmentForEditType(int editType, const std::string& selection) = 0;
+  virtual std::shared_ptr<PigmoraEditAdjustment> adjustmentForEditType(EditType editType, const std::string& selection) = 0;
 };

@@ -54,7 +54,7 @@ PigmoraEditSignatureModeController::~PigmoraEditSignatureModeController() {
 PlacementViewController* PigmoraEditSignatureModeController::signaturePlacementViewController() { return g_placement.get(); }
 
 bool PigmoraEditSignatureModeController::isSigning() const {
-  return m_screen.editType() == PigmoraEditViewController::kEditTypeSignature;
+  return m_screen.editType() == EditType::Signature;
 }
 
 CameraGraphicsView* PigmoraEditSignatureModeController::painting() const { return m_screen.graphicsView(); }
@@ -127,7 +127,7 @@ void PigmoraEditSignatureModeController::signatureViewWillAppear(bool) {
       kFadeDuration, [weak] { if (auto placement = weak.lock()) placement->setPlacementViewAlpha(kOverlayAlpha); },
       [weak, screen](bool) {
         // Only while still signing: a mode left before the fade ended keeps its layer.
-        if (weak.expired() || screen->editType() != PigmoraEditViewController::kEditTypeSignature) return;
+        if (weak.expired() || screen->editType() != EditType::Signature) return;
         if (CameraGraphicsView* view = screen->graphicsView()) {
           view->setSignatureStrokeEnabled(false);
           view->drawViewAndUseCachedTexture(true);
@@ -349,7 +349,7 @@ void PigmoraEditSignatureModeController::pigmoraSignatureViewColorDidChange(Pigm
 }
 
 void PigmoraEditSignatureModeController::pigmoraSignatureViewDidDismiss(PigmoraSignatureView&) {
-  m_screen.setEditType(m_screen.lastEditType() >= 0 ? m_screen.lastEditType() : PigmoraEditViewController::kEditTypeBrush);
+  m_screen.setEditType(isEditType(m_screen.lastEditType()) ? m_screen.lastEditType() : EditType::Brush);
   tk::NotificationCenter::defaultCenter().post(PigmoraEditViewController::kSignatureDismissedNotification);
 }
 

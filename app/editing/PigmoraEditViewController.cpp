@@ -61,13 +61,13 @@ CameraGraphicsView* PigmoraEditViewController::graphicsView() const {
   return m_content == nullptr ? nullptr : m_content->graphicsView();
 }
 
-int PigmoraEditViewController::slotIndex(int editType) {
+int PigmoraEditViewController::slotIndex(EditType editType) {
   switch (editType) {
-    case kEditTypeBrush:
-    case kEditTypeColor:
-    case kEditTypeCanvas:
-      return editType;
-    case kEditTypeAdjust:
+    case EditType::Brush:
+    case EditType::Color:
+    case EditType::Canvas:
+      return editTypeNumber(editType);
+    case EditType::Adjust:
       return 3;
     default:
       return -1;
@@ -100,11 +100,11 @@ void PigmoraEditViewController::viewDidLoad() {
   buildToolbar();
 
   // Each switch lays out the type's strip and fills an empty slot with its first choice, unapplied.
-  m_editType = -1;
-  setEditType(kEditTypeColor);
-  setEditType(kEditTypeCanvas);
-  setEditType(kEditTypeBrush);
-  if (auto style = editSelection(kEditTypeBrush)) AdjustmentStyleFactory::setStyle(*style);
+  m_editType = EditType::None;
+  setEditType(EditType::Color);
+  setEditType(EditType::Canvas);
+  setEditType(EditType::Brush);
+  if (auto style = editSelection(EditType::Brush)) AdjustmentStyleFactory::setStyle(*style);
   updateAutoCanvas();
 
   setSharedInstance(this);
@@ -120,25 +120,26 @@ void PigmoraEditViewController::viewDidLoad() {
 void PigmoraEditViewController::buildToolbar() {
   const tk::Rect panel = m_toolbarBackgroundView->bounds();
   const double width = panel.size.width / kEditTypeCount;
-  for (int type = 0; type < kEditTypeCount; ++type) {
-    tk::ButtonPtr button = tk::Button::make(tk::ButtonType::Custom, tk::Rect(type * width, 0, width, panel.size.height));
+  for (EditType type : kEditTypes) {
+    const double left = static_cast<double>(editTypeIndex(type)) * width;
+    tk::ButtonPtr button = tk::Button::make(tk::ButtonType::Custom, tk::Rect(left, 0, width, panel.size.height));
     button->setAutoresizingMask(tk::AutoresizingMask::FlexibleLeftMargin | tk::AutoresizingMask::FlexibleWidth |
                                 tk::AutoresizingMask::FlexibleRightMargin);
     button->setTitle(AppConstants::titleForEditType(type), tk::ControlState::Normal);
-    button->setTag(type + 1);
+    button->setTag(editTypeNumber(type) + 1);
     std::weak_ptr<bool> alive = m_alive;
     button->addAction(tk::ControlEvents::TouchUpInside, [this, alive, type](tk::Control&, const tk::Event*) {
       if (auto flag = alive.lock(); !flag || !*flag) return;
       switch (type) {
-        case kEditTypeBrush: toolbarBrushButtonTouched(); break;
-        case kEditTypeColor: toolbarColorButtonTouched(); break;
-        case kEditTypeCanvas: toolbarCanvasButtonTouched(); break;
-        case kEditTypeSignature: toolbarSignatureButtonTouched(); break;
+        case EditType::Brush: toolbarBrushButtonTouched(); break;
+        case EditType::Color: toolbarColorButtonTouched(); break;
+        case EditType::Canvas: toolbarCanvasButtonTouched(); break;
+        case EditType::Signature: toolbarSignatureButtonTouched(); break;
         default: toolbarAdjustmentsButtonTouched(); break;
       }
     });
     m_toolbarBackgroundView->addSubview(button);
-    m_toolbarButtons[std::size_t(type)] = button;
+    m_toolbarButtons[editTypeIndex(type)] = button;
   }
 }
 
@@ -154,10 +155,10 @@ void PigmoraEditViewController::useWindowLayout() {
   m_windowStrip = tk::View::make(tk::Rect(0, 0, width, kWindowStripHeight));
   m_windowStrip->setBackgroundColor(AppAppearance::defaultDarkColor());
   m_windowStrip->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth);
-  const std::array<int, 4> types = {kEditTypeBrush, kEditTypeColor, kEditTypeCanvas, kEditTypeAdjust};
+  const std::array<EditType, 4> types = {EditType::Brush, EditType::Color, EditType::Canvas, EditType::Adjust};
   std::vector<tk::ButtonPtr> buttons;
-  for (int type : types) {
-    const tk::ButtonPtr& button = m_toolbarButtons[std::size_t(type)];
+  for (EditType type : types) {
+    const tk::ButtonPtr& button = m_toolbarButtons[editTypeIndex(type)];
     if (button == nullptr) continue;
     button->removeFromSuperview();
     buttons.push_back(button);
@@ -225,7 +226,7 @@ void PigmoraEditViewController::viewWillAppear(bool animated) {
     m_imageChanged = false;
     StateController::sharedInstance().pushState();
   }
-  if (m_editType == kEditTypeSignature && m_signature != nullptr) m_signature->signatureViewWillAppear(false);
+  if (m_editType == EditType::Signature && m_signature != nullptr) m_signature->signatureViewWillAppear(false);
   m_content->clearImageCache();
   if (m_delegate != nullptr) m_delegate->pigmoraEditViewControllerViewWillAppear(*this, animated);
   post(kWillAppearNotification);
@@ -353,22 +354,22 @@ void PigmoraEditViewController::imageChanged() {
 
 // --- Edit types and selections ---
 
-std::optional<std::string> PigmoraEditViewController::editSelection(int editType) const {
+std::optional<std::string> PigmoraEditViewController::editSelection(EditType editType) const {
   const int slot = slotIndex(editType);
   return slot < 0 ? std::nullopt : m_selections[std::size_t(slot)];
 }
 
-void PigmoraEditViewController::setEditType(int editType) {
-  if (editType < 0 || editType >= kEditTypeCount) {
-    CLog::Line("PigmoraEditViewController: there is no edit type " + std::to_string(editType));
+void PigmoraEditViewController::setEditType(EditType editType) {
+  if (!isEditType(editType)) {
+    CLog::Line("PigmoraEditViewController: there is no edit type " + std::to_string(editTypeNumber(editType)));
     return;
   }
   if (m_panning != nullptr && !m_panning->bottomViewExpanded()) m_panning->expandBottomView();
   if (editType == m_editType) return;
 
   setTintColorForSelectionViews();
-  if (m_editType == kEditTypeSignature && m_signature != nullptr) m_signature->signatureViewWillDisappear(true);
-  if (editType == kEditTypeSignature && m_content != nullptr && m_content->contentView() != nullptr) {
+  if (m_editType == EditType::Signature && m_signature != nullptr) m_signature->signatureViewWillDisappear(true);
+  if (editType == EditType::Signature && m_content != nullptr && m_content->contentView() != nullptr) {
     ContentView* content = m_content->contentView();
     content->setAbsoluteZoomScale(content->zoomToFitZoomScale(), true);
   }
@@ -381,15 +382,15 @@ void PigmoraEditViewController::setEditType(int editType) {
   setAdjustmentForEditType(editType, false, true);
   m_editTypeChangePending = false;
 
-  if (editType == kEditTypeSignature && m_signature != nullptr) m_signature->signatureViewWillAppear(true);
-  post(kEditTypeChangedNotification, {{kEditTypeKey, unsigned(editType)}});
+  if (editType == EditType::Signature && m_signature != nullptr) m_signature->signatureViewWillAppear(true);
+  post(kEditTypeChangedNotification, {{kEditTypeKey, static_cast<unsigned>(editTypeNumber(editType))}});
 }
 
-void PigmoraEditViewController::editSelectionViewChanged(const std::string& itemText, int editType,
+void PigmoraEditViewController::editSelectionViewChanged(const std::string& itemText, EditType editType,
                                                          bool adjustmentChanged, bool shouldRender) {
   const int slot = slotIndex(editType);
   if (slot < 0) {
-    CLog::Line("PigmoraEditViewController: edit type " + std::to_string(editType) + " has no selection");
+    CLog::Line("PigmoraEditViewController: edit type " + std::to_string(editTypeNumber(editType)) + " has no selection");
     return;
   }
   m_selections[std::size_t(slot)] = itemText;
@@ -403,31 +404,32 @@ bool PigmoraEditViewController::editSelectionViewWillChange(const std::string& i
   return false;
 }
 
-void PigmoraEditViewController::setAdjustmentForEditType(int editType, bool adjustmentChanged, bool shouldRender) {
+void PigmoraEditViewController::setAdjustmentForEditType(EditType editType, bool adjustmentChanged, bool shouldRender) {
   setTintColorForSelectionViews();
   CameraGraphicsView* painting = graphicsView();
-  if (adjustmentChanged && editType <= kEditTypeCanvas && painting != nullptr) {
+  if (adjustmentChanged && editType <= EditType::Canvas && painting != nullptr) {
     std::weak_ptr<bool> alive = m_alive;
     painting->applyRenderBlock(
         [this, alive, editType, shouldRender] {
           if (auto flag = alive.lock(); !flag || !*flag) return;
           const std::string text = editSelection(editType).value_or(std::string());
-          if (editType == kEditTypeBrush) {
+          if (editType == EditType::Brush) {
             AdjustmentStyleFactory::setStyle(text);
             updateAutoCanvas();
-          } else if (editType == kEditTypeColor) {
+          } else if (editType == EditType::Color) {
             if (m_presets != nullptr) m_presets->setColor(text);
           } else if (!updateAutoCanvas() && m_presets != nullptr) {
             m_presets->setCanvas(text);
           }
           if (!shouldRender) return;
           if (CameraGraphicsView* view = graphicsView()) view->drawViewAndUseCachedTexture(false);
-          if (editType == kEditTypeColor) updateColorAnalysis();
+          if (editType == EditType::Color) updateColorAnalysis();
         },
         shouldRender);
   }
   if (editType == m_editType) updateCanvasGestures();
-  if (adjustmentChanged) post(kEditTypeAdjustmentChangedNotification, {{kEditTypeKey, unsigned(editType)}});
+  if (adjustmentChanged) post(kEditTypeAdjustmentChangedNotification,
+                               {{kEditTypeKey, static_cast<unsigned>(editTypeNumber(editType))}});
 }
 
 void PigmoraEditViewController::updateCanvasGestures() {
@@ -463,20 +465,20 @@ void PigmoraEditViewController::switchOffCanvasGestures() {
 
 void PigmoraEditViewController::resetAdjustments() {
   if (m_presets != nullptr) m_presets->setAdjustmentDefaults();
-  if (auto style = editSelection(kEditTypeBrush)) AdjustmentStyleFactory::setDefaultAdjustmentValuesForStyle(*style);
+  if (auto style = editSelection(EditType::Brush)) AdjustmentStyleFactory::setDefaultAdjustmentValuesForStyle(*style);
   updateTitle();
 }
 
 bool PigmoraEditViewController::updateAutoCanvas() {
   if (m_presets == nullptr) return false;
-  const std::string style = editSelection(kEditTypeBrush).value_or(std::string());
+  const std::string style = editSelection(EditType::Brush).value_or(std::string());
   const std::string canvas = m_presets->canvasForStyle(style);
   if (canvas != m_autoCanvasName) {
     m_autoCanvasName = canvas;
     if (m_toolbar != nullptr) m_toolbar->autoCanvasChanged(canvas);
     post(kAutoCanvasChangedNotification);
   }
-  const std::optional<std::string> selected = editSelection(kEditTypeCanvas);
+  const std::optional<std::string> selected = editSelection(EditType::Canvas);
   if (!selected || !m_presets->isAutoCanvas(*selected)) return false;
   m_presets->setCanvas(canvas);
   return true;
@@ -494,7 +496,7 @@ void PigmoraEditViewController::updateColorAnalysis() {
     tk::ImagePtr analysis = m_content->cachedProcessedAnalysisSizedImageWithoutSignature();
     if (analysis != nullptr) AppAppearance::setColorAnalysisWithImage(analysis);
     // While signing the overlay shows the signature: the painting stays without it.
-    painting->setSignatureStrokeEnabled(m_editType != kEditTypeSignature);
+    painting->setSignatureStrokeEnabled(m_editType != EditType::Signature);
     if (m_signature != nullptr) m_signature->resetSignatureColor(false);
   };
   CameraGraphicsView* painting = graphicsView();
@@ -509,16 +511,16 @@ void PigmoraEditViewController::updateColorAnalysis() {
 void PigmoraEditViewController::colorAnalysisChanged() {
   const AppearanceUtility::Colors tetrad = AppearanceUtility::tetradColors(AppAppearance::defaultHighlightColor());
   if (tetrad.size() >= 4) {
-    m_buttonColors[kEditTypeBrush] = tetrad[3];
-    m_buttonColors[kEditTypeColor] = tetrad[0];
-    m_buttonColors[kEditTypeCanvas] = tetrad[1];
-    m_buttonColors[kEditTypeAdjust] = tetrad[2];
-    m_buttonColors[kEditTypeSignature] = tetrad[3];
+    m_buttonColors[editTypeIndex(EditType::Brush)] = tetrad[3];
+    m_buttonColors[editTypeIndex(EditType::Color)] = tetrad[0];
+    m_buttonColors[editTypeIndex(EditType::Canvas)] = tetrad[1];
+    m_buttonColors[editTypeIndex(EditType::Adjust)] = tetrad[2];
+    m_buttonColors[editTypeIndex(EditType::Signature)] = tetrad[3];
   }
-  for (int type = 0; type < kEditTypeCount; ++type) {
-    tk::Button* button = m_toolbarButtons[std::size_t(type)].get();
+  for (EditType type : kEditTypes) {
+    tk::Button* button = m_toolbarButtons[editTypeIndex(type)].get();
     if (button == nullptr) continue;
-    button->setTitleColor(m_buttonColors[std::size_t(type)], tk::ControlState::Selected);
+    button->setTitleColor(m_buttonColors[editTypeIndex(type)], tk::ControlState::Selected);
     button->setTitleColor(AppAppearance::defaultSecondaryTintColor(), tk::ControlState::Normal);
   }
   setTintColorForSelectionViews();
@@ -528,20 +530,20 @@ void PigmoraEditViewController::colorAnalysisChanged() {
 }
 
 void PigmoraEditViewController::setTintColorForSelectionViews() {
-  if (m_signature != nullptr) m_signature->setSignatureColor(m_buttonColors[kEditTypeSignature]);
+  if (m_signature != nullptr) m_signature->setSignatureColor(m_buttonColors[editTypeIndex(EditType::Signature)]);
   if (m_toolbar == nullptr) return;
-  for (int type : {kEditTypeBrush, kEditTypeColor, kEditTypeCanvas, kEditTypeAdjust})
-    m_toolbar->tintSelectedItem(type, m_buttonColors[std::size_t(type)]);
+  for (EditType type : {EditType::Brush, EditType::Color, EditType::Canvas, EditType::Adjust})
+    m_toolbar->tintSelectedItem(type, m_buttonColors[editTypeIndex(type)]);
 }
 
-std::optional<tk::Color> PigmoraEditViewController::colorForEditType(int editType) const {
-  if (editType < 0 || editType >= kEditTypeCount) return std::nullopt;
-  return m_buttonColors[std::size_t(editType)];
+std::optional<tk::Color> PigmoraEditViewController::colorForEditType(EditType editType) const {
+  if (!isEditType(editType)) return std::nullopt;
+  return m_buttonColors[editTypeIndex(editType)];
 }
 
-tk::Button* PigmoraEditViewController::buttonForEditType(int editType) const {
-  if (editType < 0 || editType >= kEditTypeCount) return nullptr;
-  return m_toolbarButtons[std::size_t(editType)].get();
+tk::Button* PigmoraEditViewController::buttonForEditType(EditType editType) const {
+  if (!isEditType(editType)) return nullptr;
+  return m_toolbarButtons[editTypeIndex(editType)].get();
 }
 
 void PigmoraEditViewController::setToolbarButtonSelected(tk::Button* button) {
@@ -549,11 +551,11 @@ void PigmoraEditViewController::setToolbarButtonSelected(tk::Button* button) {
     if (each != nullptr) each->setSelected(each.get() == button);
 }
 
-void PigmoraEditViewController::toolbarBrushButtonTouched() { setEditType(kEditTypeBrush); }
-void PigmoraEditViewController::toolbarColorButtonTouched() { setEditType(kEditTypeColor); }
-void PigmoraEditViewController::toolbarCanvasButtonTouched() { setEditType(kEditTypeCanvas); }
-void PigmoraEditViewController::toolbarAdjustmentsButtonTouched() { setEditType(kEditTypeAdjust); }
+void PigmoraEditViewController::toolbarBrushButtonTouched() { setEditType(EditType::Brush); }
+void PigmoraEditViewController::toolbarColorButtonTouched() { setEditType(EditType::Color); }
+void PigmoraEditViewController::toolbarCanvasButtonTouched() { setEditType(EditType::Canvas); }
+void PigmoraEditViewController::toolbarAdjustmentsButtonTouched() { setEditType(EditType::Adjust); }
 void PigmoraEditViewController::toolbarSignatureButtonTouched() {
-  setEditType(kEditTypeSignature);
+  setEditType(EditType::Signature);
   if (m_presenters != nullptr && m_content != nullptr) m_presenters->presentHelpTypes({1}, m_content->contentView());
 }

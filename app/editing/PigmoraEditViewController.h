@@ -87,14 +87,6 @@ public:
   static constexpr const char* kResetItemText = "Reset";
   static constexpr double kColorAnalysisSide = 512.0;
 
-  // --- Edit types ---
-  static constexpr int kEditTypeBrush = 0;
-  static constexpr int kEditTypeColor = 1;
-  static constexpr int kEditTypeCanvas = 2;
-  static constexpr int kEditTypeSignature = 3;
-  static constexpr int kEditTypeAdjust = 4;
-  static constexpr int kEditTypeCount = 5;
-
   // --- Creation and the shared instance ---
   PigmoraEditViewController();
   ~PigmoraEditViewController() override;
@@ -158,17 +150,17 @@ public:
   void setShouldPromptToDiscard(bool prompt) { m_shouldPromptToDiscard = prompt; }
 
   // --- Edit types and selections ---
-  int editType() const { return m_editType; }
-  int lastEditType() const { return m_lastEditType; }
+  EditType editType() const { return m_editType; }
+  EditType lastEditType() const { return m_lastEditType; }
   bool editTypeChangePending() const { return m_editTypeChangePending; }
-  void setEditType(int editType);
+  void setEditType(EditType editType);
   // The text of the selected item of types 0, 1, 2 and 4; empty until the first selection of the type.
-  std::optional<std::string> editSelection(int editType) const;
+  std::optional<std::string> editSelection(EditType editType) const;
   // The toolbar's report of a selection: the slot of the type takes the item, then the selection is applied.
-  void editSelectionViewChanged(const std::string& itemText, int editType, bool adjustmentChanged, bool shouldRender);
+  void editSelectionViewChanged(const std::string& itemText, EditType editType, bool adjustmentChanged, bool shouldRender);
   // Asked before an item is selected; false for the "Reset" item, which resets instead.
   bool editSelectionViewWillChange(const std::string& itemText);
-  void setAdjustmentForEditType(int editType, bool adjustmentChanged, bool shouldRender);
+  void setAdjustmentForEditType(EditType editType, bool adjustmentChanged, bool shouldRender);
   void resetAdjustments();
   // True when the automatic canvas is selected and was applied.
   bool updateAutoCanvas();
@@ -185,8 +177,8 @@ public:
   void colorAnalysisChanged();
   void setTintColorForSelectionViews();
   // Null above type 4.
-  std::optional<tk::Color> colorForEditType(int editType) const;
-  tk::Button* buttonForEditType(int editType) const;
+  std::optional<tk::Color> colorForEditType(EditType editType) const;
+  tk::Button* buttonForEditType(EditType editType) const;
   void setToolbarButtonSelected(tk::Button* button);
   void toolbarBrushButtonTouched();
   void toolbarColorButtonTouched();
@@ -195,16 +187,16 @@ public:
   void toolbarAdjustmentsButtonTouched();
 
   // --- Undo states (EditStateHost) ---
-  unsigned selectedIndex(int editType) const override;
-  unsigned selectedAssociatedIndex(int editType) const override;
-  std::vector<SelectionItem> fullList(int editType) const override;
-  std::vector<SelectionItem> favoritesList(int editType) const override;
-  std::string selectionText(unsigned index, int editType) const override;
-  void selectIndex(unsigned index, int editType) override;
-  int currentEditType() const override { return m_editType; }
-  float scrollViewPosition(int editType) const override;
-  void setScrollViewPosition(float position, int editType) override;
-  void applyScrollViewPosition(int editType, bool animated) override;
+  unsigned selectedIndex(EditType editType) const override;
+  unsigned selectedAssociatedIndex(EditType editType) const override;
+  std::vector<SelectionItem> fullList(EditType editType) const override;
+  std::vector<SelectionItem> favoritesList(EditType editType) const override;
+  std::string selectionText(unsigned index, EditType editType) const override;
+  void selectIndex(unsigned index, EditType editType) override;
+  EditType currentEditType() const override { return m_editType; }
+  float scrollViewPosition(EditType editType) const override;
+  void setScrollViewPosition(float position, EditType editType) override;
+  void applyScrollViewPosition(EditType editType, bool animated) override;
   double adjustmentValue(StateAdjustment adjustment) const override;
   void setAdjustmentValue(StateAdjustment adjustment, double value) override;
   RedrawAttributes redrawAttributes(StateAdjustment adjustment) const override;
@@ -286,7 +278,7 @@ public:
                                               const tk::Point& velocity) override;
 
 private:
-  static int slotIndex(int editType);
+  static int slotIndex(EditType editType);
   void continueIntake(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
                       const QVariantMap& metadata, bool animated, const Block& completion);
   void setImageStep(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
@@ -317,8 +309,8 @@ private:
   std::shared_ptr<PigmoraEditAdjustmentsViewController> m_adjustmentViewController;
   PigmoraEditViewControllerDelegate* m_delegate = nullptr;
 
-  int m_editType = -1;
-  int m_lastEditType = -1;
+  EditType m_editType = EditType::None;
+  EditType m_lastEditType = EditType::None;
   // Types 0, 1, 2 and 4 (slot 3 is the adjust type).
   std::array<std::optional<std::string>, 4> m_selections;
   bool m_shouldPromptToDiscard = false;

@@ -44,7 +44,7 @@ void PigmoraEditViewController::drawIfTitleChanged(const PigmoraEditAdjustmentVi
 void PigmoraEditViewController::gestureControllerGestureWillBegin(PigmoraEditGestureController&,
                                                                    const tk::Point& point) {
   // Changing the picture by hand makes it worth asking before it is dropped.
-  if (m_editType == kEditTypeAdjust) m_shouldPromptToDiscard = true;
+  if (m_editType == EditType::Adjust) m_shouldPromptToDiscard = true;
   if (PigmoraEditAdjustmentsController* adjustments = adjustmentController()) adjustments->gestureWillBegin(point);
   if (currentAdjustmentViewAttributes().shouldUseFastDrawing && m_content != nullptr) m_content->enableFastRendering(true);
   if (CameraGraphicsView* painting = graphicsView()) painting->gestureWillBegin(point);

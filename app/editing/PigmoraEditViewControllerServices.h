@@ -28,7 +28,7 @@ public:
 
   // Builds the strip for the type. When the type has no selection yet, the toolbar selects its first
   // choice through editSelectionViewChanged with adjustmentChanged false (nothing is applied then).
-  virtual void layoutItemsForEditType(int editType) = 0;
+  virtual void layoutItemsForEditType(EditType editType) = 0;
   // A new picture: the item thumbnails are made again. True when thumbnails were generated (the painting
   // view then shows a thumbnail crop, and the screen hands the picture back).
   virtual bool prepareThumbnails() = 0;
@@ -36,20 +36,20 @@ public:
   // when the new picture reaches the screen (nothing by default).
   virtual void forgetThumbnails() {}
   // Tints the selected item of the type with the colour.
-  virtual void tintSelectedItem(int editType, const tk::Color& color) = 0;
+  virtual void tintSelectedItem(EditType editType, const tk::Color& color) = 0;
   // The automatic canvas now stands for the named canvas (its thumbnail follows that canvas's).
   virtual void autoCanvasChanged(const std::string& canvasName) = 0;
 
   // The lists of the undo states (see EditStateHost).
-  virtual unsigned selectedIndex(int editType) const = 0;
-  virtual unsigned selectedAssociatedIndex(int editType) const = 0;
-  virtual std::vector<EditStateHost::SelectionItem> fullList(int editType) const = 0;
-  virtual std::vector<EditStateHost::SelectionItem> favoritesList(int editType) const = 0;
-  virtual std::string selectionText(unsigned index, int editType) const = 0;
-  virtual void selectIndex(unsigned index, int editType) = 0;
-  virtual float scrollViewPosition(int editType) const = 0;
-  virtual void setScrollViewPosition(float position, int editType) = 0;
-  virtual void applyScrollViewPosition(int editType, bool animated) = 0;
+  virtual unsigned selectedIndex(EditType editType) const = 0;
+  virtual unsigned selectedAssociatedIndex(EditType editType) const = 0;
+  virtual std::vector<EditStateHost::SelectionItem> fullList(EditType editType) const = 0;
+  virtual std::vector<EditStateHost::SelectionItem> favoritesList(EditType editType) const = 0;
+  virtual std::string selectionText(unsigned index, EditType editType) const = 0;
+  virtual void selectIndex(unsigned index, EditType editType) = 0;
+  virtual float scrollViewPosition(EditType editType) const = 0;
+  virtual void setScrollViewPosition(float position, EditType editType) = 0;
+  virtual void applyScrollViewPosition(EditType editType, bool animated) = 0;
 };
 
 // The colour and canvas presets and the adjustments catalogue, beside the style presets (which exist:

@@ -93,31 +93,31 @@ void PigmoraEditViewController::detailLevelChanged() {
 
 // --- Undo states ---
 
-unsigned PigmoraEditViewController::selectedIndex(int editType) const {
+unsigned PigmoraEditViewController::selectedIndex(EditType editType) const {
   return m_toolbar ? m_toolbar->selectedIndex(editType) : 0;
 }
-unsigned PigmoraEditViewController::selectedAssociatedIndex(int editType) const {
+unsigned PigmoraEditViewController::selectedAssociatedIndex(EditType editType) const {
   return m_toolbar ? m_toolbar->selectedAssociatedIndex(editType) : 0;
 }
-std::vector<EditStateHost::SelectionItem> PigmoraEditViewController::fullList(int editType) const {
+std::vector<EditStateHost::SelectionItem> PigmoraEditViewController::fullList(EditType editType) const {
   return m_toolbar ? m_toolbar->fullList(editType) : std::vector<SelectionItem>();
 }
-std::vector<EditStateHost::SelectionItem> PigmoraEditViewController::favoritesList(int editType) const {
+std::vector<EditStateHost::SelectionItem> PigmoraEditViewController::favoritesList(EditType editType) const {
   return m_toolbar ? m_toolbar->favoritesList(editType) : std::vector<SelectionItem>();
 }
-std::string PigmoraEditViewController::selectionText(unsigned index, int editType) const {
+std::string PigmoraEditViewController::selectionText(unsigned index, EditType editType) const {
   return m_toolbar ? m_toolbar->selectionText(index, editType) : std::string();
 }
-void PigmoraEditViewController::selectIndex(unsigned index, int editType) {
+void PigmoraEditViewController::selectIndex(unsigned index, EditType editType) {
   if (m_toolbar) m_toolbar->selectIndex(index, editType);
 }
-float PigmoraEditViewController::scrollViewPosition(int editType) const {
+float PigmoraEditViewController::scrollViewPosition(EditType editType) const {
   return m_toolbar ? m_toolbar->scrollViewPosition(editType) : 0.0f;
 }
-void PigmoraEditViewController::setScrollViewPosition(float position, int editType) {
+void PigmoraEditViewController::setScrollViewPosition(float position, EditType editType) {
   if (m_toolbar) m_toolbar->setScrollViewPosition(position, editType);
 }
-void PigmoraEditViewController::applyScrollViewPosition(int editType, bool animated) {
+void PigmoraEditViewController::applyScrollViewPosition(EditType editType, bool animated) {
   if (m_toolbar) m_toolbar->applyScrollViewPosition(editType, animated);
 }
 
@@ -162,7 +162,7 @@ std::vector<std::string> PigmoraEditViewController::favoriteStyleNames() const {
   std::vector<std::string> names;
   if (m_toolbar == nullptr) return names;
   // Position 0 is the block's heading.
-  const std::vector<SelectionItem> favorites = m_toolbar->favoritesList(kEditTypeBrush);
+  const std::vector<SelectionItem> favorites = m_toolbar->favoritesList(EditType::Brush);
   for (std::size_t i = 1; i < favorites.size(); ++i) names.push_back(favorites[i].text);
   return names;
 }

@@ -389,7 +389,7 @@ void PigmoraEditViewController::showShakeMenu() {
       if (auto flag = alive.lock(); flag && *flag) action();
     };
   };
-  if (m_editType == kEditTypeSignature) {
+  if (m_editType == EditType::Signature) {
     // The signature editor keeps its own history.
     if (m_signature == nullptr || !m_signature->signatureEditorHasSignature()) return;
     auto alert = tk::AlertController::make("Undo Signature Change", "");

@@ -36,8 +36,8 @@ std::string PigmoraSelectionThumbnails::thumbnailNameForString(const std::string
   return thumbnailNameForString(name, AppConstants::shouldUseSmallThumbnail());
 }
 
-std::string PigmoraSelectionThumbnails::thumbnailKeyForItem(int editType, const std::string& name) {
-  return editType == SelectionToolbar::kEditTypeCanvas ? AdjustmentCanvasFactory::thumbnailKeyForCanvas(name) : name;
+std::string PigmoraSelectionThumbnails::thumbnailKeyForItem(EditType editType, const std::string& name) {
+  return editType == EditType::Canvas ? AdjustmentCanvasFactory::thumbnailKeyForCanvas(name) : name;
 }
 
 QString PigmoraSelectionThumbnails::cacheDirectory() { return ThumbnailCache::directory(); }
@@ -170,15 +170,15 @@ PigmoraSelectionThumbnailRenderer::~PigmoraSelectionThumbnailRenderer() {
   if (m_paintingObserver != 0) tk::NotificationCenter::defaultCenter().removeObserver(m_paintingObserver);
 }
 
-SelectionThumbnailPainter::Look PigmoraSelectionThumbnailRenderer::defaultLook(int editType, const std::string& name) {
+SelectionThumbnailPainter::Look PigmoraSelectionThumbnailRenderer::defaultLook(EditType editType, const std::string& name) {
   // A colour shows the base style in that colour; a canvas shows the photo as it is on that canvas.
-  const std::string code = editType == SelectionToolbar::kEditTypeBrush ? name : AdjustmentStyleFactory::kBaseStyleCode;
+  const std::string code = editType == EditType::Brush ? name : AdjustmentStyleFactory::kBaseStyleCode;
   SelectionThumbnailPainter::Look look;
-  if (editType == SelectionToolbar::kEditTypeColor) look.colorName = name;
+  if (editType == EditType::Color) look.colorName = name;
   look.values = AdjustmentStyleFactory::adjustmentValuesForStyle(code);
   look.dryBrushTexture = tk::Image::named(AdjustmentStyleFactory::dryBrushImageNameForStyle(code));
   look.dryBrushBlendMode = AdjustmentStyleFactory::dryBrushBlendModeForStyle(code);
-  if (editType == SelectionToolbar::kEditTypeCanvas) {
+  if (editType == EditType::Canvas) {
     // The photo as it is, on the canvas: its grain and ground are all that changes.
     if (const auto canvas = AdjustmentCanvasFactory::canvasLook(name)) {
       look.canvas.texture = AdjustmentCanvasFactory::textureForCanvas(*canvas);
@@ -202,7 +202,7 @@ QImage PigmoraSelectionThumbnailRenderer::reducedPicture(const tk::ImagePtr& pic
   return centred.convertToFormat(QImage::Format_RGBA8888);
 }
 
-void PigmoraSelectionThumbnailRenderer::generate(int editType, const std::vector<std::string>& names,
+void PigmoraSelectionThumbnailRenderer::generate(EditType editType, const std::vector<std::string>& names,
                                                  const tk::ImagePtr& picture, int side, Completion completion) {
   if (!picture || picture->isEmpty() || side < 1) {
     CLog::Format("PigmoraSelectionThumbnailRenderer: thumbnails need a picture and a side of at least 1 (side %d)",

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/utilities/EditType.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/values/Image.h"
 
@@ -37,7 +38,7 @@ public:
   static std::string thumbnailNameForString(const std::string& name);
   // The name the cache keeps an item's thumbnail under: the item's name, a canvas's apart from the styles
   // and colours (AdjustmentCanvasFactory::thumbnailKeyForCanvas).
-  static std::string thumbnailKeyForItem(int editType, const std::string& name);
+  static std::string thumbnailKeyForItem(EditType editType, const std::string& name);
 
   // Any thread: "<the user's cache folder>/thumbnails".
   static QString cacheDirectory();
@@ -97,7 +98,7 @@ public:
   // Main queue: the item's name and its thumbnail (null when it could not be made).
   using Completion = std::function<void(const std::string& name, const tk::ImagePtr& thumbnail)>;
   // Main thread: the look of an item of an edit type.
-  using LookProvider = std::function<SelectionThumbnailPainter::Look(int editType, const std::string& name)>;
+  using LookProvider = std::function<SelectionThumbnailPainter::Look(EditType editType, const std::string& name)>;
 
   // Thumbnails are this many points on a side, painted at the screen's scale.
   static constexpr int kThumbnailSide = 64;
@@ -111,13 +112,13 @@ public:
 
   // The look of a style code from the style factory; a canvas: the base style's on that canvas; every other
   // item: the base style's.
-  static SelectionThumbnailPainter::Look defaultLook(int editType, const std::string& name);
+  static SelectionThumbnailPainter::Look defaultLook(EditType editType, const std::string& name);
   // The picture reduced to cover side x side pixels, centred (RGBA bytes). Null for a null picture.
   static QImage reducedPicture(const tk::ImagePtr& picture, int side);
 
   // Main thread. Queues one job per name (headings are skipped): paint the picture, write the cache file,
   // then the completion on the main queue. A null picture or a side below 1 is refused with a log line.
-  void generate(int editType, const std::vector<std::string>& names, const tk::ImagePtr& picture, int side,
+  void generate(EditType editType, const std::vector<std::string>& names, const tk::ImagePtr& picture, int side,
                 Completion completion);
   // Main thread: jobs waiting, the one under way included.
   std::size_t pendingCount() const { return m_jobs.size() + (m_running ? 1 : 0); }

@@ -23,7 +23,7 @@ constexpr double kNearbyRowsHeight = 1200.0;
 }  // namespace
 
 SelectionSideBarViewController::SelectionSideBarViewController(std::weak_ptr<PigmoraEditViewController> screen,
-                                                               std::weak_ptr<SelectionToolbar> toolbar, int editType,
+                                                               std::weak_ptr<SelectionToolbar> toolbar, EditType editType,
                                                                std::string name, PigmoraAppSettings* settings)
     : m_screen(std::move(screen)),
       m_toolbar(std::move(toolbar)),
@@ -43,10 +43,10 @@ SelectionSideBarViewController::~SelectionSideBarViewController() {
 }
 
 std::shared_ptr<SelectionSideBarViewController> SelectionSideBarViewController::make(
-    std::weak_ptr<PigmoraEditViewController> screen, std::weak_ptr<SelectionToolbar> toolbar, int editType,
+    std::weak_ptr<PigmoraEditViewController> screen, std::weak_ptr<SelectionToolbar> toolbar, EditType editType,
     std::string name, PigmoraAppSettings* settings) {
-  if (editType < SelectionToolbar::kEditTypeBrush || editType > SelectionToolbar::kEditTypeCanvas) {
-    CLog::Format("SelectionSideBarViewController: edit type %d has no selection side bar", editType);
+  if (editType < EditType::Brush || editType > EditType::Canvas) {
+    CLog::Format("SelectionSideBarViewController: edit type %d has no selection side bar", editTypeNumber(editType));
     return nullptr;
   }
   return std::make_shared<SelectionSideBarViewController>(std::move(screen), std::move(toolbar), editType,
@@ -84,7 +84,7 @@ void SelectionSideBarViewController::viewDidLoad() {
         const auto found = notification.userInfo.find(PigmoraEditViewController::kEditTypeKey);
         if (found == notification.userInfo.end()) return;
         const unsigned* type = std::any_cast<unsigned>(&found->second);
-        if (type == nullptr || int(*type) != m_editType) return;
+        if (type == nullptr || editTypeFromNumber(*type) != m_editType) return;
         std::weak_ptr<tk::Object> weak = weak_from_this();
         tk::MainQueue::async([this, weak] {
           if (!weak.expired()) scrollToSelectedIndexIfNotVisible();
@@ -259,7 +259,7 @@ void SelectionSideBarViewController::scrollToItem(int item, bool animated) {
 void SelectionSideBarViewController::selectFavoriteIfNeeded() {
   if (g_favoriteSelected) return;
   g_favoriteSelected = true;
-  if (m_editType != SelectionToolbar::kEditTypeBrush || m_favoritesCount < 2) return;
+  if (m_editType != EditType::Brush || m_favoritesCount < 2) return;
   std::shared_ptr<SelectionToolbar> toolbar = m_toolbar.lock();
   if (!toolbar) return;
   toolbar->selectSelectionView(m_objects[favoritesIndex() + 1]);
@@ -316,9 +316,9 @@ int SelectionSideBarViewController::selectedItem() const {
 std::vector<std::string> SelectionSideBarViewController::favoriteNames() const {
   QStringList stored;
   switch (m_editType) {
-    case SelectionToolbar::kEditTypeBrush: stored = m_settings->favoriteBrushTypes(); break;
-    case SelectionToolbar::kEditTypeColor: stored = m_settings->favoriteColorTypes(); break;
-    case SelectionToolbar::kEditTypeCanvas: stored = m_settings->favoriteCanvasTypes(); break;
+    case EditType::Brush: stored = m_settings->favoriteBrushTypes(); break;
+    case EditType::Color: stored = m_settings->favoriteColorTypes(); break;
+    case EditType::Canvas: stored = m_settings->favoriteCanvasTypes(); break;
     default: break;
   }
   std::vector<std::string> names;
@@ -331,9 +331,9 @@ void SelectionSideBarViewController::setFavorites(const std::vector<std::string>
   QStringList stored;
   for (const std::string& name : names) stored.push_back(QString::fromStdString(name));
   switch (m_editType) {
-    case SelectionToolbar::kEditTypeBrush: m_settings->setFavoriteBrushTypes(stored); break;
-    case SelectionToolbar::kEditTypeColor: m_settings->setFavoriteColorTypes(stored); break;
-    case SelectionToolbar::kEditTypeCanvas: m_settings->setFavoriteCanvasTypes(stored); break;
+    case EditType::Brush: m_settings->setFavoriteBrushTypes(stored); break;
+    case EditType::Color: m_settings->setFavoriteColorTypes(stored); break;
+    case EditType::Canvas: m_settings->setFavoriteCanvasTypes(stored); break;
     default: return;
   }
   if (!m_settings->saveSettings()) CLog::Line("SelectionSideBarViewController: the favourites were not saved");

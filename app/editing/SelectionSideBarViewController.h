@@ -105,19 +105,19 @@ public:
 
   // Null settings are the shared settings.
   SelectionSideBarViewController(std::weak_ptr<PigmoraEditViewController> screen,
-                                 std::weak_ptr<SelectionToolbar> toolbar, int editType, std::string name,
+                                 std::weak_ptr<SelectionToolbar> toolbar, EditType editType, std::string name,
                                  PigmoraAppSettings* settings = nullptr);
   ~SelectionSideBarViewController() override;
   // Null (with a log line) for an edit type outside 0..2.
   static std::shared_ptr<SelectionSideBarViewController> make(std::weak_ptr<PigmoraEditViewController> screen,
-                                                              std::weak_ptr<SelectionToolbar> toolbar, int editType,
+                                                              std::weak_ptr<SelectionToolbar> toolbar, EditType editType,
                                                               std::string name, PigmoraAppSettings* settings = nullptr);
 
-  int editType() const { return m_editType; }
+  EditType editType() const { return m_editType; }
   const std::string& headerName() const { return m_name; }
   // Where the favourites block begins in the list, and how many entries it has (its heading included;
   // 0 without favourites).
-  std::size_t favoritesIndex() const { return m_editType == SelectionToolbar::kEditTypeCanvas ? 2 : 1; }
+  std::size_t favoritesIndex() const { return m_editType == EditType::Canvas ? 2 : 1; }
   std::size_t favoritesCount() const { return m_favoritesCount; }
 
   // The items shown, in order (built when the view loads).
@@ -226,7 +226,7 @@ private:
 
   std::weak_ptr<PigmoraEditViewController> m_screen;
   std::weak_ptr<SelectionToolbar> m_toolbar;
-  int m_editType;
+  EditType m_editType;
   std::string m_name;
   PigmoraAppSettings* m_settings;
   std::vector<PigmoraSelectionViewPtr> m_objects;

@@ -43,17 +43,17 @@ SelectionToolbar::~SelectionToolbar() {
   if (m_strip && m_tap) m_strip->removeGestureRecognizer(m_tap.get());
 }
 
-bool SelectionToolbar::isListType(int editType) {
-  return editType >= 0 && editType < kEditTypeCount && editType != kEditTypeSignature;
+bool SelectionToolbar::isListType(EditType editType) {
+  return isEditType(editType) && editType != EditType::Signature;
 }
 
-bool SelectionToolbar::hasSelectionSlot(int editType) { return isListType(editType); }
+bool SelectionToolbar::hasSelectionSlot(EditType editType) { return isListType(editType); }
 
-const char* SelectionToolbar::seenKeyForEditType(int editType) {
+const char* SelectionToolbar::seenKeyForEditType(EditType editType) {
   switch (editType) {
-    case kEditTypeBrush: return kSeenBrushTypesKey;
-    case kEditTypeColor: return kSeenColorTypesKey;
-    case kEditTypeCanvas: return kSeenCanvasTypesKey;
+    case EditType::Brush: return kSeenBrushTypesKey;
+    case EditType::Color: return kSeenColorTypesKey;
+    case EditType::Canvas: return kSeenCanvasTypesKey;
     default: return nullptr;
   }
 }
@@ -91,8 +91,8 @@ std::vector<PigmoraSelectionDisplayView*> SelectionToolbar::stripDisplayViews() 
   return views;
 }
 
-void SelectionToolbar::setSelectionViewsForEditType(int editType) {
-  if (editType == kEditTypeSignature) {
+void SelectionToolbar::setSelectionViewsForEditType(EditType editType) {
+  if (editType == EditType::Signature) {
     m_host.showSignatureEditSelection();
     return;
   }
@@ -138,8 +138,8 @@ void SelectionToolbar::setSelectionViewsForEditType(int editType) {
   m_strip->setContentOffset(m_strip->contentOffset(), false);
 }
 
-void SelectionToolbar::selectFirstChoiceIfNeeded(int editType) {
-  if (!hasSelectionSlot(editType) || m_slots[static_cast<std::size_t>(editType)]) return;
+void SelectionToolbar::selectFirstChoiceIfNeeded(EditType editType) {
+  if (!hasSelectionSlot(editType) || m_slots[editTypeIndex(editType)]) return;
   const ItemList& entries = viewsForEditType(editType);
   if (entries.empty()) return;
   std::size_t chosen = entries.front()->separator() ? 1 : 0;
@@ -149,8 +149,8 @@ void SelectionToolbar::selectFirstChoiceIfNeeded(int editType) {
 
 // --- Item lists ---
 
-void SelectionToolbar::buildLists(int editType) {
-  TypeLists& lists = m_lists[static_cast<std::size_t>(editType)];
+void SelectionToolbar::buildLists(EditType editType) {
+  TypeLists& lists = m_lists[editTypeIndex(editType)];
   lists.built = true;
   const std::vector<std::string> newNames = m_source->newItemNames(editType);
   const char* seenKey = seenKeyForEditType(editType);
@@ -172,7 +172,7 @@ void SelectionToolbar::buildLists(int editType) {
       item->setToolTip(m_source->toolTip(editType, name));
     }
     if (seenKey != nullptr) setSelectionViewIndicator(*item, newNames, seenKey);
-    if (editType == kEditTypeAdjust) {
+    if (editType == EditType::Adjust) {
       item->setUseSmallSelection(true);
       item->setUseSubtleSelection(true);
     }
@@ -184,9 +184,9 @@ void SelectionToolbar::buildLists(int editType) {
   }
 }
 
-const SelectionToolbar::ItemList& SelectionToolbar::viewControllersForEditType(int editType, bool filterSeparators) {
+const SelectionToolbar::ItemList& SelectionToolbar::viewControllersForEditType(EditType editType, bool filterSeparators) {
   if (!isListType(editType)) return s_empty;
-  TypeLists& lists = m_lists[static_cast<std::size_t>(editType)];
+  TypeLists& lists = m_lists[editTypeIndex(editType)];
   if (!lists.built) buildLists(editType);
   return filterSeparators ? lists.choices : lists.full;
 }
@@ -212,7 +212,7 @@ void SelectionToolbar::setSelectionViewIndicator(PigmoraSelectionView& item, con
   });
 }
 
-PigmoraSelectionViewPtr SelectionToolbar::selectionViewWithName(const std::string& text, int editType) {
+PigmoraSelectionViewPtr SelectionToolbar::selectionViewWithName(const std::string& text, EditType editType) {
   for (const PigmoraSelectionViewPtr& item : viewControllersForEditType(editType)) {
     if (item->text() == text) return item;
   }
@@ -220,13 +220,13 @@ PigmoraSelectionViewPtr SelectionToolbar::selectionViewWithName(const std::strin
 }
 
 void SelectionToolbar::setSelectionViewThumbnails() {
-  viewControllersForEditType(kEditTypeBrush);
-  viewControllersForEditType(kEditTypeColor);
+  viewControllersForEditType(EditType::Brush);
+  viewControllersForEditType(EditType::Color);
 }
 
 std::vector<tk::ImagePtr> SelectionToolbar::selectionViewThumbnails() {
   std::vector<tk::ImagePtr> thumbnails;
-  for (int editType : {kEditTypeBrush, kEditTypeColor}) {
+  for (EditType editType : {EditType::Brush, EditType::Color}) {
     for (const PigmoraSelectionViewPtr& item : viewControllersForEditType(editType)) {
       thumbnails.push_back(item->image() ? item->image()() : nullptr);
     }
@@ -260,10 +260,10 @@ void SelectionToolbar::generateThumbnails(const tk::ImagePtr& picture,
   }
   const int side = static_cast<int>(PigmoraSelectionThumbnailRenderer::kThumbnailSide * AppConstants::screenScale());
   std::weak_ptr<SelectionToolbar> weak = weak_from_this();
-  for (int editType : {kEditTypeBrush, kEditTypeColor, kEditTypeCanvas}) {
+  for (EditType editType : {EditType::Brush, EditType::Color, EditType::Canvas}) {
     std::vector<std::string> names = m_source->itemNames(editType);
     // The automatic canvas shows the thumbnail of the canvas it stands for: it has none of its own.
-    if (editType == kEditTypeCanvas) std::erase(names, std::string(AdjustmentCanvasFactory::kAutoCanvas));
+    if (editType == EditType::Canvas) std::erase(names, std::string(AdjustmentCanvasFactory::kAutoCanvas));
     m_thumbnailRenderer->generate(
         editType, names, picture, side,
         [weak, editType, generation](const std::string& name, const tk::ImagePtr& thumbnail) {
@@ -289,26 +289,26 @@ void SelectionToolbar::forgetThumbnails() {
     ++m_freshness->generation;
     m_freshness->current.clear();
   }
-  for (int editType : {kEditTypeBrush, kEditTypeColor, kEditTypeCanvas}) clearShownThumbnails(editType);
+  for (EditType editType : {EditType::Brush, EditType::Color, EditType::Canvas}) clearShownThumbnails(editType);
 }
 
-bool SelectionToolbar::thumbnailIsCurrent(int editType, const std::string& name) const {
+bool SelectionToolbar::thumbnailIsCurrent(EditType editType, const std::string& name) const {
   std::lock_guard lock(m_freshness->mutex);
   return !m_freshness->tracking || m_freshness->current.count({editType, name}) != 0;
 }
 
-void SelectionToolbar::clearShownThumbnails(int editType) {
+void SelectionToolbar::clearShownThumbnails(EditType editType) {
   auto clear = [](const ItemList& items) {
     for (const PigmoraSelectionViewPtr& item : items) {
       if (PigmoraSelectionDisplayView* displayView = item->displayView()) displayView->clearContentViewImage();
     }
   };
-  if (isListType(editType) && m_lists[static_cast<std::size_t>(editType)].built)
-    clear(m_lists[static_cast<std::size_t>(editType)].full);
+  if (isListType(editType) && m_lists[editTypeIndex(editType)].built)
+    clear(m_lists[editTypeIndex(editType)].full);
   if (const ItemList* favorites = favoriteViewsForEditType(editType)) clear(*favorites);
 }
 
-void SelectionToolbar::refreshThumbnails(int editType, const std::string& name) {
+void SelectionToolbar::refreshThumbnails(EditType editType, const std::string& name) {
   auto refresh = [&name](const ItemList& items) {
     for (const PigmoraSelectionViewPtr& item : items) {
       if (item->separator() || item->text() != name) continue;
@@ -318,49 +318,49 @@ void SelectionToolbar::refreshThumbnails(int editType, const std::string& name) 
   };
   refresh(viewsForEditType(editType));
   if (const ItemList* favorites = favoriteViewsForEditType(editType)) refresh(*favorites);
-  if (editType == kEditTypeCanvas && !m_autoCanvasName.empty() && name == m_autoCanvasName)
+  if (editType == EditType::Canvas && !m_autoCanvasName.empty() && name == m_autoCanvasName)
     refreshThumbnails(editType, AdjustmentCanvasFactory::kAutoCanvas);
 }
 
 void SelectionToolbar::setAutoCanvas(const std::string& canvasName) {
   m_autoCanvasName = canvasName == AdjustmentCanvasFactory::kAutoCanvas ? std::string() : canvasName;
-  const PigmoraSelectionViewPtr automatic = selectionViewWithName(AdjustmentCanvasFactory::kAutoCanvas, kEditTypeCanvas);
-  const PigmoraSelectionViewPtr canvas = selectionViewWithName(canvasName, kEditTypeCanvas);
+  const PigmoraSelectionViewPtr automatic = selectionViewWithName(AdjustmentCanvasFactory::kAutoCanvas, EditType::Canvas);
+  const PigmoraSelectionViewPtr canvas = selectionViewWithName(canvasName, EditType::Canvas);
   if (!automatic || !canvas || automatic == canvas) return;
   automatic->setImage(canvas->image());
-  refreshThumbnails(kEditTypeCanvas, AdjustmentCanvasFactory::kAutoCanvas);
+  refreshThumbnails(EditType::Canvas, AdjustmentCanvasFactory::kAutoCanvas);
 }
 
 // --- What the editing state reads ---
 
-std::uint32_t SelectionToolbar::selectedIndex(int editType) const {
+std::uint32_t SelectionToolbar::selectedIndex(EditType editType) const {
   const PigmoraSelectionViewPtr selected = selectedEditViewForEditType(editType);
   return selected ? selected->index() : 0;
 }
 
-std::uint32_t SelectionToolbar::selectedAssociatedIndex(int editType) const {
+std::uint32_t SelectionToolbar::selectedAssociatedIndex(EditType editType) const {
   const PigmoraSelectionViewPtr selected = selectedEditViewForEditType(editType);
   if (!selected) return 0;
   const PigmoraSelectionViewPtr source = favoriteSource(*selected);
   return source ? source->index() : selected->index();
 }
 
-std::string SelectionToolbar::selectionText(std::uint32_t index, int editType) {
+std::string SelectionToolbar::selectionText(std::uint32_t index, EditType editType) {
   const PigmoraSelectionViewPtr item = selectionViewForIndex(index, editType);
   return item ? item->text() : std::string();
 }
 
 // --- Favourites ---
 
-SelectionToolbar::ItemList* SelectionToolbar::favoriteViewsForEditType(int editType) {
-  if (editType < kEditTypeBrush || editType > kEditTypeCanvas) return nullptr;
-  return &m_favorites[static_cast<std::size_t>(editType)];
+SelectionToolbar::ItemList* SelectionToolbar::favoriteViewsForEditType(EditType editType) {
+  if (editType < EditType::Brush || editType > EditType::Canvas) return nullptr;
+  return &m_favorites[editTypeIndex(editType)];
 }
 
-void SelectionToolbar::setFavoriteNames(int editType, const std::vector<std::string>& names) {
+void SelectionToolbar::setFavoriteNames(EditType editType, const std::vector<std::string>& names) {
   ItemList* favorites = favoriteViewsForEditType(editType);
   if (favorites == nullptr) {
-    CLog::Format("SelectionToolbar: edit type %d has no favourites", editType);
+    CLog::Format("SelectionToolbar: edit type %d has no favourites", editTypeNumber(editType));
     return;
   }
   favorites->clear();
@@ -372,7 +372,7 @@ void SelectionToolbar::setFavoriteNames(int editType, const std::vector<std::str
     PigmoraSelectionViewPtr source = selectionViewWithName(name, editType);
     if (!source) {
       CLog::Format("SelectionToolbar: the favourite \"%s\" is no item of edit type %d; it is left out", name.c_str(),
-                   editType);
+                   editTypeNumber(editType));
       continue;
     }
     auto favorite = PigmoraSelectionView::selectionViewWithImage(source->image(), name, false);
@@ -391,14 +391,14 @@ PigmoraSelectionViewPtr SelectionToolbar::favoriteSource(const PigmoraSelectionV
 
 // --- Selection ---
 
-PigmoraSelectionViewPtr SelectionToolbar::selectedEditViewForEditType(int editType) const {
+PigmoraSelectionViewPtr SelectionToolbar::selectedEditViewForEditType(EditType editType) const {
   if (!hasSelectionSlot(editType)) return nullptr;
-  return m_slots[static_cast<std::size_t>(editType)];
+  return m_slots[editTypeIndex(editType)];
 }
 
-void SelectionToolbar::setSelectedEditView(const PigmoraSelectionViewPtr& item, int editType, bool shouldRender) {
+void SelectionToolbar::setSelectedEditView(const PigmoraSelectionViewPtr& item, EditType editType, bool shouldRender) {
   if (!item || !hasSelectionSlot(editType)) return;
-  PigmoraSelectionViewPtr& slot = m_slots[static_cast<std::size_t>(editType)];
+  PigmoraSelectionViewPtr& slot = m_slots[editTypeIndex(editType)];
   if (slot == item) return;
   const bool update = editType == m_host.editType();
   const PigmoraSelectionViewPtr old = slot;
@@ -410,16 +410,16 @@ void SelectionToolbar::setSelectedEditView(const PigmoraSelectionViewPtr& item, 
   m_host.editSelectionViewChanged(*item, editType, old != nullptr, shouldRender);
 }
 
-bool SelectionToolbar::replaceSelectedEditView(const PigmoraSelectionViewPtr& item, int editType) {
+bool SelectionToolbar::replaceSelectedEditView(const PigmoraSelectionViewPtr& item, EditType editType) {
   if (!item || !hasSelectionSlot(editType)) {
-    CLog::Format("SelectionToolbar: no item to put in the selection of edit type %d", editType);
+    CLog::Format("SelectionToolbar: no item to put in the selection of edit type %d", editTypeNumber(editType));
     return false;
   }
-  PigmoraSelectionViewPtr& slot = m_slots[static_cast<std::size_t>(editType)];
+  PigmoraSelectionViewPtr& slot = m_slots[editTypeIndex(editType)];
   if (slot == item) return true;
   if (!slot || slot->text() != item->text()) {
     CLog::Format("SelectionToolbar: \"%s\" does not stand for the selection of edit type %d", item->text().c_str(),
-                 editType);
+                 editTypeNumber(editType));
     return false;
   }
   const bool update = editType == m_host.editType();
@@ -430,9 +430,9 @@ bool SelectionToolbar::replaceSelectedEditView(const PigmoraSelectionViewPtr& it
   return true;
 }
 
-PigmoraSelectionViewPtr SelectionToolbar::selectionViewForIndex(std::uint32_t index, int editType) {
+PigmoraSelectionViewPtr SelectionToolbar::selectionViewForIndex(std::uint32_t index, EditType editType) {
   if (!isListType(editType)) {
-    CLog::Format("SelectionToolbar: edit type %d has no items", editType);
+    CLog::Format("SelectionToolbar: edit type %d has no items", editTypeNumber(editType));
     return nullptr;
   }
   const ItemList* list = &viewControllersForEditType(editType);
@@ -442,13 +442,13 @@ PigmoraSelectionViewPtr SelectionToolbar::selectionViewForIndex(std::uint32_t in
     position = index - kFavoritesIndexBase;
   }
   if (list == nullptr || position >= list->size()) {
-    CLog::Format("SelectionToolbar: there is no item at index %u of edit type %d", index, editType);
+    CLog::Format("SelectionToolbar: there is no item at index %u of edit type %d", index, editTypeNumber(editType));
     return nullptr;
   }
   return (*list)[position];
 }
 
-void SelectionToolbar::setSelectedEditViewWithIndex(std::uint32_t index, int editType, bool shouldRender) {
+void SelectionToolbar::setSelectedEditViewWithIndex(std::uint32_t index, EditType editType, bool shouldRender) {
   setSelectedEditView(selectionViewForIndex(index, editType), editType, shouldRender);
 }
 
@@ -531,20 +531,20 @@ void SelectionToolbar::autoScrollToNextSelectionView(const tk::View* view) {
 
 // --- Scroll positions ---
 
-float SelectionToolbar::scrollViewPositionForEditType(int editType) const {
-  if (editType < 0 || editType >= kEditTypeCount) return 0.0f;
-  return m_scrollPositions[static_cast<std::size_t>(editType)];
+float SelectionToolbar::scrollViewPositionForEditType(EditType editType) const {
+  if (!isEditType(editType)) return 0.0f;
+  return m_scrollPositions[editTypeIndex(editType)];
 }
 
-void SelectionToolbar::setScrollViewPosition(float position, int editType) {
-  if (editType < 0 || editType >= kEditTypeCount) {
-    CLog::Format("SelectionToolbar: no scroll position is kept for edit type %d", editType);
+void SelectionToolbar::setScrollViewPosition(float position, EditType editType) {
+  if (!isEditType(editType)) {
+    CLog::Format("SelectionToolbar: no scroll position is kept for edit type %d", editTypeNumber(editType));
     return;
   }
-  m_scrollPositions[static_cast<std::size_t>(editType)] = position;
+  m_scrollPositions[editTypeIndex(editType)] = position;
 }
 
-void SelectionToolbar::applyScrollViewPositionForEditType(int editType, bool animated) {
+void SelectionToolbar::applyScrollViewPositionForEditType(EditType editType, bool animated) {
   if (!m_strip) return;
   const double limit = m_strip->contentSize().width - m_strip->bounds().size.width;
   const double x = std::max(0.0, std::min(limit, static_cast<double>(scrollViewPositionForEditType(editType))));
@@ -557,7 +557,7 @@ std::vector<float> SelectionToolbar::scrollViewPositionsForEditTypes() const {
 
 void SelectionToolbar::scrollViewDidScroll(tk::ScrollView& scrollView) {
   if (m_host.editTypeChangePending()) return;
-  const int editType = m_host.editType();
-  if (editType < 0 || editType >= kEditTypeCount) return;
-  m_scrollPositions[static_cast<std::size_t>(editType)] = static_cast<float>(scrollView.contentOffset().x);
+  const EditType editType = m_host.editType();
+  if (!isEditType(editType)) return;
+  m_scrollPositions[editTypeIndex(editType)] = static_cast<float>(scrollView.contentOffset().x);
 }

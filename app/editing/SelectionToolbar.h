@@ -51,13 +51,6 @@ class SelectionToolbar : public tk::ScrollViewDelegate, public std::enable_share
 public:
   using ItemList = std::vector<PigmoraSelectionViewPtr>;
 
-  static constexpr int kEditTypeBrush = 0;
-  static constexpr int kEditTypeColor = 1;
-  static constexpr int kEditTypeCanvas = 2;
-  static constexpr int kEditTypeSignature = 3;
-  static constexpr int kEditTypeAdjust = 4;
-  static constexpr int kEditTypeCount = 5;
-
   static constexpr std::uint32_t kFavoritesIndexBase = 100000;
   static constexpr std::size_t kInitialPoolSize = 120;
   // Space before the first and after the last entry.
@@ -91,25 +84,25 @@ public:
   tk::ScrollView* strip() const { return m_strip.get(); }
   // Lays the type's full list out on the strip (the signature type shows the signature editor instead)
   // and fills the type's empty slot with its first choice.
-  void setSelectionViewsForEditType(int editType);
+  void setSelectionViewsForEditType(EditType editType);
   // Fills the type's empty slot with its first choice (past a leading heading and "None"), without
   // applying it; a type whose slot holds an item is left alone. Laying the strip out does this too.
-  void selectFirstChoiceIfNeeded(int editType);
+  void selectFirstChoiceIfNeeded(EditType editType);
   const std::vector<PigmoraSelectionDisplayViewPtr>& displayViewPool() const { return m_pool; }
   // The display views laid out on the strip, in order.
   std::vector<PigmoraSelectionDisplayView*> stripDisplayViews() const;
 
   // --- Item lists ---
   // The choice list (filterSeparators) or the full list; empty for types without a list.
-  const ItemList& viewControllersForEditType(int editType, bool filterSeparators);
-  const ItemList& viewControllersForEditType(int editType) { return viewControllersForEditType(editType, true); }
-  const ItemList& viewsForEditType(int editType) { return viewControllersForEditType(editType, false); }
+  const ItemList& viewControllersForEditType(EditType editType, bool filterSeparators);
+  const ItemList& viewControllersForEditType(EditType editType) { return viewControllersForEditType(editType, true); }
+  const ItemList& viewsForEditType(EditType editType) { return viewControllersForEditType(editType, false); }
   // Gives the item the "new" badge when newNames has its text and the settings list under key does not;
   // its selection closure then records the name as seen and takes the badge away.
   void setSelectionViewIndicator(PigmoraSelectionView& item, const std::vector<std::string>& newNames,
                                  const std::string& settingsKey);
   // The first choice-list item with the text, or null.
-  PigmoraSelectionViewPtr selectionViewWithName(const std::string& text, int editType);
+  PigmoraSelectionViewPtr selectionViewWithName(const std::string& text, EditType editType);
   // Builds the brush and colour lists.
   void setSelectionViewThumbnails();
   // The thumbnails of every style item followed by every colour item.
@@ -132,47 +125,47 @@ public:
   void forgetThumbnails();
   // Makes the items of the name show their thumbnail anew (their closures are asked again); the automatic
   // canvas with the canvas it stands for.
-  void refreshThumbnails(int editType, const std::string& name);
+  void refreshThumbnails(EditType editType, const std::string& name);
   // The automatic canvas ("Auto", the canvas list's first item) now stands for the named canvas: it shows
   // that canvas's thumbnail, now and whenever that one is painted anew.
   void setAutoCanvas(const std::string& canvasName);
   // Whether the item's thumbnail belongs to the present picture (always, before the first picture).
-  bool thumbnailIsCurrent(int editType, const std::string& name) const;
+  bool thumbnailIsCurrent(EditType editType, const std::string& name) const;
 
   // --- What the editing state reads (the editing screen's EditStateHost answers with these) ---
   // The selection index of the type's selected item (0 when none).
-  std::uint32_t selectedIndex(int editType) const;
+  std::uint32_t selectedIndex(EditType editType) const;
   // The choice-list index of the selected item, or of the item a selected favourite stands for.
-  std::uint32_t selectedAssociatedIndex(int editType) const;
+  std::uint32_t selectedAssociatedIndex(EditType editType) const;
   // The text of the item at a selection index; empty when there is none.
-  std::string selectionText(std::uint32_t index, int editType);
+  std::string selectionText(std::uint32_t index, EditType editType);
 
   // --- Favourites ---
   // The favourites list of types 0 to 2, null for the others.
-  ItemList* favoriteViewsForEditType(int editType);
+  ItemList* favoriteViewsForEditType(EditType editType);
   // Fills the type's favourites: the "~Favorites" heading, then one item per name that the choice list
   // has, carrying that item's thumbnail closure (unknown names are left out with a log line). No names
   // leave the list empty.
-  void setFavoriteNames(int editType, const std::vector<std::string>& names);
+  void setFavoriteNames(EditType editType, const std::vector<std::string>& names);
   // The choice-list item a favourites item stands for, or null.
   static PigmoraSelectionViewPtr favoriteSource(const PigmoraSelectionView& favorite);
 
   // --- Selection ---
-  static bool hasSelectionSlot(int editType);
-  PigmoraSelectionViewPtr selectedEditViewForEditType(int editType) const;
+  static bool hasSelectionSlot(EditType editType);
+  PigmoraSelectionViewPtr selectedEditViewForEditType(EditType editType) const;
   // Makes the item the type's selection: the old one is deselected and the new one selected (their views
   // updated only for the current type), then the host applies it, reporting an adjustment change only
   // when the slot held an item before. A null item, a type without a slot or the item already selected
   // change nothing.
-  void setSelectedEditView(const PigmoraSelectionViewPtr& item, int editType, bool shouldRender);
-  void setSelectedEditViewWithIndex(std::uint32_t index, int editType, bool shouldRender);
+  void setSelectedEditView(const PigmoraSelectionViewPtr& item, EditType editType, bool shouldRender);
+  void setSelectedEditViewWithIndex(std::uint32_t index, EditType editType, bool shouldRender);
   // Puts another item with the selected item's text in the type's slot (a favourite's copy for its own
   // item or the other way round) without applying anything: the painting does not change, so nothing is
   // applied, rendered or recorded. Refused (false, a log line) for a null item, a type without a slot or
   // a text other than the selected item's; true when the item is (now) the selection.
-  bool replaceSelectedEditView(const PigmoraSelectionViewPtr& item, int editType);
+  bool replaceSelectedEditView(const PigmoraSelectionViewPtr& item, EditType editType);
   // The item at a selection index, or null (with a log line) when there is none.
-  PigmoraSelectionViewPtr selectionViewForIndex(std::uint32_t index, int editType);
+  PigmoraSelectionViewPtr selectionViewForIndex(std::uint32_t index, EditType editType);
   // Selects the item as a tap does (headings and null are ignored).
   void selectSelectionView(const PigmoraSelectionViewPtr& item);
   // The tap on the strip.
@@ -181,10 +174,10 @@ public:
   void autoScrollToNextSelectionView(const tk::View* view);
 
   // --- Scroll positions ---
-  float scrollViewPositionForEditType(int editType) const;
-  void setScrollViewPosition(float position, int editType);
+  float scrollViewPositionForEditType(EditType editType) const;
+  void setScrollViewPosition(float position, EditType editType);
   // Scrolls the strip to the type's stored position (no further than the content allows).
-  void applyScrollViewPositionForEditType(int editType, bool animated);
+  void applyScrollViewPositionForEditType(EditType editType, bool animated);
   std::vector<float> scrollViewPositionsForEditTypes() const;
   void scrollViewDidScroll(tk::ScrollView& scrollView) override;
 
@@ -194,14 +187,14 @@ private:
     ItemList full;
     ItemList choices;
   };
-  static bool isListType(int editType);
-  static const char* seenKeyForEditType(int editType);
-  void buildLists(int editType);
+  static bool isListType(EditType editType);
+  static const char* seenKeyForEditType(EditType editType);
+  void buildLists(EditType editType);
   void ensurePool(std::size_t count);
   // Records the state once the render queue has taken the change.
   void pushStateAfterRenderQueue();
   // Takes the thumbnails of the type's items (favourites included) off their display views.
-  void clearShownThumbnails(int editType);
+  void clearShownThumbnails(EditType editType);
 
   // Which thumbnails belong to the present picture; read by the thumbnail closures on any thread.
   struct ThumbnailFreshness {
@@ -209,7 +202,7 @@ private:
     // Off until the first picture's thumbnails are asked for: until then the cached ones all count.
     bool tracking = false;
     std::uint64_t generation = 0;
-    std::set<std::pair<int, std::string>> current;
+    std::set<std::pair<EditType, std::string>> current;
   };
 
   SelectionToolbarHost& m_host;

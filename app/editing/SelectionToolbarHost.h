@@ -6,6 +6,8 @@
 // place for the signature type. The editing screen implements it; tests give a recording fake. Main
 // thread.
 
+#include "app/utilities/EditType.h"
+
 class PigmoraSelectionView;
 
 class SelectionToolbarHost {
@@ -14,7 +16,7 @@ public:
 
   // The edit type whose strip is shown (0 brush, 1 colour, 2 canvas, 3 signature, 4 adjust; -1 before the
   // first switch).
-  virtual int editType() const = 0;
+  virtual EditType editType() const = 0;
   // True while an edit-type switch lays the strip out: scrolling then is not recorded.
   virtual bool editTypeChangePending() const = 0;
 
@@ -23,7 +25,7 @@ public:
   virtual bool editSelectionViewWillChange(PigmoraSelectionView& item) = 0;
   // After the selection of a type changed. adjustmentChanged is false for the first selection of a type,
   // which therefore applies nothing.
-  virtual void editSelectionViewChanged(PigmoraSelectionView& item, int editType, bool adjustmentChanged,
+  virtual void editSelectionViewChanged(PigmoraSelectionView& item, EditType editType, bool adjustmentChanged,
                                         bool shouldRender) = 0;
 
   // Records the editing state as an undo step.

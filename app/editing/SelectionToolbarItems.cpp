@@ -31,18 +31,18 @@ const std::vector<std::string>& SelectionToolbarItems::adjustmentNames() {
   return names;
 }
 
-std::vector<std::string> SelectionToolbarItems::itemNames(int editType) const {
+std::vector<std::string> SelectionToolbarItems::itemNames(EditType editType) const {
   switch (editType) {
-    case SelectionToolbar::kEditTypeBrush: return AdjustmentStyleFactory::styleTypes();
-    case SelectionToolbar::kEditTypeColor: return colorNames();
-    case SelectionToolbar::kEditTypeCanvas: return canvasNames();
-    case SelectionToolbar::kEditTypeAdjust: return adjustmentNames();
+    case EditType::Brush: return AdjustmentStyleFactory::styleTypes();
+    case EditType::Color: return colorNames();
+    case EditType::Canvas: return canvasNames();
+    case EditType::Adjust: return adjustmentNames();
     default: return {};
   }
 }
 
-PigmoraSelectionView::ImageBlock SelectionToolbarItems::thumbnail(int editType, const std::string& name) const {
-  if (editType == SelectionToolbar::kEditTypeAdjust) {
+PigmoraSelectionView::ImageBlock SelectionToolbarItems::thumbnail(EditType editType, const std::string& name) const {
+  if (editType == EditType::Adjust) {
     // The adjustment icons come with the adjustment catalogue's items, which are not there yet.
     return {};
   }
@@ -54,25 +54,25 @@ PigmoraSelectionView::ImageBlock SelectionToolbarItems::thumbnail(int editType, 
   return [path, scale] { return PigmoraSelectionThumbnails::thumbnailFromFile(path, scale); };
 }
 
-std::vector<std::string> SelectionToolbarItems::newItemNames(int editType) const {
+std::vector<std::string> SelectionToolbarItems::newItemNames(EditType editType) const {
   switch (editType) {
-    case SelectionToolbar::kEditTypeBrush: return Names(AppConstants::versionSpecificBrushTypes());
-    case SelectionToolbar::kEditTypeColor: return Names(AppConstants::versionSpecificColorTypes());
-    case SelectionToolbar::kEditTypeCanvas: return Names(AppConstants::versionSpecificCanvasTypes());
+    case EditType::Brush: return Names(AppConstants::versionSpecificBrushTypes());
+    case EditType::Color: return Names(AppConstants::versionSpecificColorTypes());
+    case EditType::Canvas: return Names(AppConstants::versionSpecificCanvasTypes());
     default: return {};
   }
 }
 
-std::string SelectionItemSource::caption(int, const std::string& name) const { return name; }
+std::string SelectionItemSource::caption(EditType, const std::string& name) const { return name; }
 
-std::string SelectionItemSource::toolTip(int, const std::string&) const { return std::string(); }
+std::string SelectionItemSource::toolTip(EditType, const std::string&) const { return std::string(); }
 
-std::string SelectionToolbarItems::caption(int editType, const std::string& name) const {
-  if (editType != SelectionToolbar::kEditTypeBrush) return name;
+std::string SelectionToolbarItems::caption(EditType editType, const std::string& name) const {
+  if (editType != EditType::Brush) return name;
   return AdjustmentStyleFactory::styleDisplayName(name);
 }
 
-std::string SelectionToolbarItems::toolTip(int editType, const std::string& name) const {
-  if (editType != SelectionToolbar::kEditTypeBrush) return std::string();
+std::string SelectionToolbarItems::toolTip(EditType editType, const std::string& name) const {
+  if (editType != EditType::Brush) return std::string();
   return AdjustmentStyleFactory::styleDescription(name);
 }

@@ -19,20 +19,21 @@
 #include <vector>
 
 #include "app/editing/PigmoraSelectionView.h"
+#include "app/utilities/EditType.h"
 
 class SelectionItemSource {
 public:
   virtual ~SelectionItemSource() = default;
 
   // The names of the type's list in display order; empty for a type without a list.
-  virtual std::vector<std::string> itemNames(int editType) const = 0;
+  virtual std::vector<std::string> itemNames(EditType editType) const = 0;
   // The closure that makes the thumbnail of the named item (may be empty: no thumbnail).
-  virtual PigmoraSelectionView::ImageBlock thumbnail(int editType, const std::string& name) const = 0;
+  virtual PigmoraSelectionView::ImageBlock thumbnail(EditType editType, const std::string& name) const = 0;
   // The names that are new in this version.
-  virtual std::vector<std::string> newItemNames(int editType) const = 0;
+  virtual std::vector<std::string> newItemNames(EditType editType) const = 0;
   // The caption shown for the named item (the name itself by default) and its tool tip (none by default).
-  virtual std::string caption(int editType, const std::string& name) const;
-  virtual std::string toolTip(int editType, const std::string& name) const;
+  virtual std::string caption(EditType editType, const std::string& name) const;
+  virtual std::string toolTip(EditType editType, const std::string& name) const;
 };
 
 class SelectionToolbarItems final : public SelectionItemSource {
@@ -41,10 +42,10 @@ public:
   static const std::vector<std::string>& canvasNames();
   static const std::vector<std::string>& adjustmentNames();
 
-  std::vector<std::string> itemNames(int editType) const override;
-  PigmoraSelectionView::ImageBlock thumbnail(int editType, const std::string& name) const override;
-  std::vector<std::string> newItemNames(int editType) const override;
+  std::vector<std::string> itemNames(EditType editType) const override;
+  PigmoraSelectionView::ImageBlock thumbnail(EditType editType, const std::string& name) const override;
+  std::vector<std::string> newItemNames(EditType editType) const override;
   // Styles: their readable names and what they paint like (AdjustmentStyleFactory); the rest as named.
-  std::string caption(int editType, const std::string& name) const override;
-  std::string toolTip(int editType, const std::string& name) const override;
+  std::string caption(EditType editType, const std::string& name) const override;
+  std::string toolTip(EditType editType, const std::string& name) const override;
 };

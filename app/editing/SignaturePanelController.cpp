@@ -80,7 +80,7 @@ std::shared_ptr<SignaturePanelController> SignaturePanelController::make(std::we
         if (!self) return;
         const auto found = note.userInfo.find(EditingNotifications::kEditTypeKey);
         if (found == note.userInfo.end() || found->second.type() != typeid(unsigned)) return;
-        const bool signing = std::any_cast<unsigned>(found->second) == unsigned(PigmoraEditViewController::kEditTypeSignature);
+        const bool signing = editTypeFromNumber(std::any_cast<unsigned>(found->second)) == EditType::Signature;
         self->signatureViewWillShow(signing);
       });
   return controller;
@@ -98,7 +98,7 @@ PigmoraSignatureView* SignaturePanelController::editor() const {
 
 bool SignaturePanelController::signing() const {
   std::shared_ptr<EditingScreenAdapter> screen = m_screen.lock();
-  return screen && screen->editType() == PigmoraEditViewController::kEditTypeSignature;
+  return screen && screen->editType() == EditType::Signature;
 }
 
 void SignaturePanelController::installCallbacks() {

@@ -1,8 +1,5 @@
 #include "app/media/ImageEncoder.h"
 
-#include <QSaveFile>
-#include <QString>
-
 #include "app/media/ColorProfile.h"
 #include "app/media/HeifCodec.h"
 #include "app/media/JpegCodec.h"
@@ -10,6 +7,7 @@
 #include "app/media/PngCodec.h"
 #include "app/media/TiffCodec.h"
 #include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
 
 using QV::Foundation::CImage;
 using QV::Foundation::CLog;
@@ -58,20 +56,13 @@ bool ImageEncoder::writeBytesAtomically(const std::string& path, const std::vect
     setError(error, "no path to write to");
     return false;
   }
-  // QSaveFile writes a temporary file beside the target and renames it over the target on commit.
-  QSaveFile file(QString::fromStdString(path));
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) {
-    const qint64 written = file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
-    ok = written == qint64(bytes.size());
-  }
-  ok = ok ? file.commit() : (file.cancelWriting(), false);
-  if (!ok) {
-    const std::string reason = file.errorString().toStdString();
+  std::string reason;
+  if (!QV::Foundation::QVFileUtility::writeFileAtomically(path, bytes.data(), bytes.size(), &reason)) {
     CLog::Format("ImageEncoder: cannot write \"%s\": %s", path.c_str(), reason.c_str());
     setError(error, "the file cannot be written: " + reason);
+    return false;
   }
-  return ok;
+  return true;
 }
 
 std::string ImageEncoder::writeFile(const CImage& image, const std::string& path, ImageFileFormat format,

@@ -45,8 +45,8 @@ public:
   static std::string writeFile(const QV::Foundation::CImage& image, const std::string& path,
                                ImageFileFormat format, const Options& options, std::string* error = nullptr);
 
-  // Writes bytes to path through a temporary file beside it that is renamed over the target once
-  // complete; false (with the reason in error) when the target was not replaced.
+  // Writes bytes to path whole (QVFileUtility::writeFileAtomically: a partial file beside it, flushed and
+  // renamed over the target); false (with the reason in error) when the target was not replaced.
   static bool writeBytesAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                    std::string* error = nullptr);
 };

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "app/utilities/EditType.h"
 #include "platform/toolkit/values/Color.h"
 #include "platform/toolkit/values/Geometry.h"
 #include "platform/toolkit/values/Image.h"
@@ -29,8 +30,8 @@ public:
   virtual tk::Size fullSizedImageSize() const = 0;
 
   // --- The editing screen ---
-  virtual int editType() const = 0;
-  virtual void setEditType(int editType) = 0;
+  virtual EditType editType() const = 0;
+  virtual void setEditType(EditType editType) = 0;
   // The colour of the signature (none: the screen has no signature editor).
   virtual std::optional<tk::Color> signatureColor() const { return std::nullopt; }
   virtual void setSignatureColor(const tk::Color& color) { (void)color; }

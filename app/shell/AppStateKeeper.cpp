@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
 
 using QV::Foundation::CLog;
 
@@ -21,9 +21,10 @@ QString documentsFolder() {
 
 bool writeAtomically(const QString& path, const QByteArray& data) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-    CLog::Format("AppStateKeeper: cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+  std::string why;
+  if (!QV::Foundation::QVFileUtility::writeFileAtomically(QFile::encodeName(path).toStdString(), data.constData(),
+                                                          static_cast<std::size_t>(data.size()), &why)) {
+    CLog::Format("AppStateKeeper: cannot write %s: %s", qPrintable(path), why.c_str());
     return false;
   }
   return true;
@@ -77,7 +78,7 @@ void AppStateKeeper::restoreFromImageAndState(const tk::ImagePtr& image, const S
   record.state = state;
   record.imageSize = image->size();
   record.viewType = PigmoraAppState::kViewFromImage;
-  record.editType = PigmoraAppState::kEditStyle;
+  record.editType = EditType::Brush;
   restore(record, image);
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/utilities/EditType.h"
+
 // The adjustments a state keeps, in the order a snapshot reads them.
 enum class StateAdjustment {
   StyleStrength,
@@ -58,22 +60,22 @@ public:
 
   // --- Selection lists ---
   // The index of the selected item of the edit type (favourites count from 100000).
-  virtual unsigned selectedIndex(int editType) const = 0;
+  virtual unsigned selectedIndex(EditType editType) const = 0;
   // The full-list index of the item the selected favourite stands for.
-  virtual unsigned selectedAssociatedIndex(int editType) const = 0;
+  virtual unsigned selectedAssociatedIndex(EditType editType) const = 0;
   // The full list (without separators) and the favourites list (position 0 is the heading).
-  virtual std::vector<SelectionItem> fullList(int editType) const = 0;
-  virtual std::vector<SelectionItem> favoritesList(int editType) const = 0;
+  virtual std::vector<SelectionItem> fullList(EditType editType) const = 0;
+  virtual std::vector<SelectionItem> favoritesList(EditType editType) const = 0;
   // The name of the item at the index (favourites from 100000); empty when there is none.
-  virtual std::string selectionText(unsigned index, int editType) const = 0;
+  virtual std::string selectionText(unsigned index, EditType editType) const = 0;
   // Selects the item without rendering.
-  virtual void selectIndex(unsigned index, int editType) = 0;
+  virtual void selectIndex(unsigned index, EditType editType) = 0;
   // The edit type whose list is on screen.
-  virtual int currentEditType() const = 0;
-  virtual float scrollViewPosition(int editType) const = 0;
-  virtual void setScrollViewPosition(float position, int editType) = 0;
+  virtual EditType currentEditType() const = 0;
+  virtual float scrollViewPosition(EditType editType) const = 0;
+  virtual void setScrollViewPosition(float position, EditType editType) = 0;
   // Scrolls the list to its stored position.
-  virtual void applyScrollViewPosition(int editType, bool animated) = 0;
+  virtual void applyScrollViewPosition(EditType editType, bool animated) = 0;
 
   // --- Adjustments (unit values, 0..1) ---
   virtual double adjustmentValue(StateAdjustment adjustment) const = 0;

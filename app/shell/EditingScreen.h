@@ -39,7 +39,7 @@ struct PictureCrop {
 
 class EditingScreen {
 public:
-  using EditTypeChanged = std::function<void(int editType)>;
+  using EditTypeChanged = std::function<void(EditType editType)>;
 
   virtual ~EditingScreen() = default;
 
@@ -54,9 +54,9 @@ public:
   // height is kept), or null when the screen has none.
   virtual tk::ViewPtr editTypeStrip() = 0;
 
-  virtual int editType() const = 0;
+  virtual EditType editType() const = 0;
   // Switches the edit type; the change handler hears of it.
-  virtual void setEditType(int editType) = 0;
+  virtual void setEditType(EditType editType) = 0;
   // Called after every change of the edit type, whoever made it.
   virtual void setEditTypeChangedHandler(EditTypeChanged handler) = 0;
 

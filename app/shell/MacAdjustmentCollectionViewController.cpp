@@ -213,8 +213,8 @@ void MacAdjustmentCollectionViewController::evaluateResetButton() {
   });
 }
 
-void MacAdjustmentCollectionViewController::editViewControllerAdjustmentTypeChanged(int editType) {
-  if (editType != kStyleEditType) return;
+void MacAdjustmentCollectionViewController::editViewControllerAdjustmentTypeChanged(EditType editType) {
+  if (editType != EditType::Brush) return;
   defaultAdjustmentValues();
   for (const Row& row : m_rows) {
     if (row.adjustment->isStyleSpecific()) (*m_defaults)[row.title] = defaultValueForRow(row);
@@ -316,7 +316,9 @@ void MacAdjustmentCollectionViewController::viewDidLoad() {
         const auto found = notification.userInfo.find(EditingNotifications::kEditTypeKey);
         if (found == notification.userInfo.end()) return;
         const unsigned* type = std::any_cast<unsigned>(&found->second);
-        if (type != nullptr) editViewControllerAdjustmentTypeChanged(static_cast<int>(*type));
+        if (type == nullptr) return;
+        if (const std::optional<EditType> editType = editTypeFromNumber(*type))
+          editViewControllerAdjustmentTypeChanged(*editType);
       });
   adjustmentValueChanged();
 }

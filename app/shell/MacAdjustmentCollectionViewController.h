@@ -32,6 +32,7 @@
 #include "app/adjustments/AdjustmentsFactory.h"
 #include "app/controls/MacCollectionViewCell.h"
 #include "app/controls/SliderView.h"
+#include "app/utilities/EditType.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/values/Image.h"
@@ -104,7 +105,6 @@ public:
   static constexpr const char* kResetTitle = "Reset Adjustments";
   // How far apart a value and its default must lie to count as changed.
   static constexpr double kTolerance = 1e-6;
-  static constexpr int kStyleEditType = 0;
 
   struct Row {
     std::string title;
@@ -149,7 +149,7 @@ public:
   // Evaluates the Reset button on the next turn of the main queue (through the render queue).
   void adjustmentValueChanged();
   // A style change reads the style-specific defaults again and shows the rows once the render queue ran.
-  void editViewControllerAdjustmentTypeChanged(int editType);
+  void editViewControllerAdjustmentTypeChanged(EditType editType);
   // Every row shows its value and default again.
   void refreshRows();
 

@@ -110,13 +110,13 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
   // The selection column: the strip over the current list, which follows the edit type.
   m_selectionColumn = SelectionColumnViewController::make();
   m_selectionColumn->setEditTypeStrip(m_editingScreen->editTypeStrip());
-  for (int type = 0; type < SelectionColumnViewController::kEditTypeCount; ++type) {
+  for (EditType type : {EditType::Brush, EditType::Color, EditType::Canvas}) {
     m_selectionColumn->setSelectionSideBar(type,
                                            m_screens->makeSelectionSideBar(type, AppConstants::titleForEditType(type)));
   }
   m_selectionColumn->setCurrentEditType(m_editingScreen->editType());
   // Types without a list (signature, adjust) leave the strip alone in the column.
-  m_editingScreen->setEditTypeChangedHandler([this](int editType) { m_selectionColumn->setCurrentEditType(editType); });
+  m_editingScreen->setEditTypeChangedHandler([this](EditType editType) { m_selectionColumn->setCurrentEditType(editType); });
 
   m_editingColumn = EditingColumnViewController::make(m_editingScreen);
   m_editingColumn->setOpenPhotoHandler([this] {

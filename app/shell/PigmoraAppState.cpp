@@ -75,7 +75,7 @@ QCborMap PigmoraAppState::toCbor() const {
   fields.insert(QStringLiteral("imageFromSnap"), imageFromSnap);
   if (imageMetadata) fields.insert(QStringLiteral("imageMetadata"), QCborMap::fromVariantMap(*imageMetadata));
   fields.insert(QStringLiteral("imageSize"), QCborArray{imageSize.width, imageSize.height});
-  fields.insert(QStringLiteral("editType"), editType);
+  fields.insert(QStringLiteral("editType"), editTypeNumber(editType));
   fields.insert(QStringLiteral("viewType"), viewType);
   double red = 0.0, green = 0.0, blue = 0.0, alpha = 1.0;
   if (signatureColor && signatureColor->getRed(&red, &green, &blue, &alpha)) {
@@ -121,7 +121,9 @@ std::optional<PigmoraAppState> PigmoraAppState::fromCbor(const QCborValue& value
     } else if (key == QLatin1String("imageSize")) {
       ok = readSize(field, record.imageSize, error);
     } else if (key == QLatin1String("editType")) {
-      ok = readType(field, "editType", kEditAdjust, record.editType, error);
+      std::int32_t number = 0;
+      ok = readType(field, "editType", editTypeNumber(EditType::Adjust), number, error);
+      if (ok) record.editType = *editTypeFromNumber(number);
     } else if (key == QLatin1String("viewType")) {
       ok = readType(field, "viewType", kViewFromImage, record.viewType, error);
     } else if (key == QLatin1String("signatureColor")) {

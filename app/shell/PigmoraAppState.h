@@ -25,6 +25,7 @@
 #include <string>
 
 #include "app/shell/State.h"
+#include "app/utilities/EditType.h"
 #include "platform/toolkit/values/Color.h"
 #include "platform/toolkit/values/Geometry.h"
 
@@ -32,7 +33,6 @@ class PigmoraAppState {
 public:
   static constexpr const char* kCodingKey = "PigmoraAppState";
 
-  enum EditType : int32_t { kEditStyle = 0, kEditColor = 1, kEditCanvas = 2, kEditSignature = 3, kEditAdjust = 4 };
   enum ViewType : int32_t { kViewEditing = 0, kViewShare = 1, kViewFromImage = 2 };
   // Larger stored sizes are refused (no picture the application opens comes near).
   static constexpr double kMaximumImageSide = 1'000'000;
@@ -41,7 +41,7 @@ public:
   bool imageFromSnap = false;
   std::optional<QVariantMap> imageMetadata;
   tk::Size imageSize;
-  int32_t editType = kEditStyle;
+  EditType editType = EditType::Brush;
   int32_t viewType = kViewEditing;
   std::optional<tk::Color> signatureColor;
 

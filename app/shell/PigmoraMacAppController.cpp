@@ -628,12 +628,14 @@ tk::Size PigmoraMacAppController::fullSizedImageSize() const {
   return picture ? picture->size() : tk::Size();
 }
 
-int PigmoraMacAppController::editType() const { return m_window ? m_window->editingScreen().editType() : 0; }
+EditType PigmoraMacAppController::editType() const {
+  return m_window ? m_window->editingScreen().editType() : EditType::Brush;
+}
 
-void PigmoraMacAppController::setEditType(int editType) {
+void PigmoraMacAppController::setEditType(EditType editType) {
   if (!m_window) return;
-  if (editType < 0 || editType > 4) {
-    CLog::Format("PigmoraMacAppController: no edit type %d", editType);
+  if (!isEditType(editType)) {
+    CLog::Format("PigmoraMacAppController: no edit type %d", editTypeNumber(editType));
     return;
   }
   m_window->editingScreen().setEditType(editType);
@@ -929,7 +931,7 @@ void PigmoraMacAppController::signatureSelected() {
   openPanel(ShellScreens::RightSideBar::Signature);
   // The painting goes into signature mode while the panel shows: the signature is placed on it.
   m_editTypeBeforeSignature = editType();
-  setEditType(kEditTypeSignature);
+  setEditType(EditType::Signature);
   signatureViewWillShow(true);
   // The handles around the placed signature come in once the panel is in place.
   m_window->editingScreen().setShowSignatureHandles(false, false);
@@ -994,7 +996,7 @@ void PigmoraMacAppController::closePanel() {
   // A crop screen still showing is cancelled; signing ends with the edit type it interrupted.
   if (cropViewShowing()) m_window->editingScreen().endCropScreen(false);
   const bool signing = signatureViewShowing();
-  if (signing && editType() == kEditTypeSignature) setEditType(m_editTypeBeforeSignature);
+  if (signing && editType() == EditType::Signature) setEditType(m_editTypeBeforeSignature);
   m_window->showRightSideBar(ShellScreens::RightSideBar::Adjustments);
   if (!m_panelAdjustmentsWereShowing) m_window->setRightColumnVisible(false);
   if (m_panelHidStyles) m_window->setSelectionColumnVisible(true);

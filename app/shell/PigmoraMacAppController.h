@@ -90,8 +90,6 @@ public:
   static constexpr const char* kViewControllerDocumentNotification = "kPigmoraViewControllerDocumentNotification";
   static constexpr const char* kAppDelegateKeyboardNotification = "kPigmoraAppDelegateKeyboardNotification";
   static constexpr int kObservedNotificationCount = 17;
-  // The editing screen's signature type, which the signature panel puts the painting in.
-  static constexpr int kEditTypeSignature = 3;
   // The names above in their order.
   static const char* const* observedNotifications();
 
@@ -294,8 +292,8 @@ public:
   bool imageFromSnap() const override { return false; }
   std::optional<QVariantMap> imageMetadata() const override;
   tk::Size fullSizedImageSize() const override;
-  int editType() const override;
-  void setEditType(int editType) override;
+  EditType editType() const override;
+  void setEditType(EditType editType) override;
   std::optional<tk::Color> signatureColor() const override;
   void setSignatureColor(const tk::Color& color) override;
   void presentEditingScreen(const tk::ImagePtr& image, tk::Size imageSize, bool fromSnap,
@@ -336,7 +334,7 @@ private:
   // The Signature command is opening or closing the signature panel.
   bool m_signatureBusy = false;
   // The edit type the painting was in before the signature panel put it into signature mode.
-  int m_editTypeBeforeSignature = 0;
+  EditType m_editTypeBeforeSignature = EditType::Brush;
   // Alive while the controller is: deferred work and alert answers check it.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

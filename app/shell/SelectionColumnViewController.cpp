@@ -9,6 +9,15 @@
 
 using QV::Foundation::CLog;
 
+namespace selection_column {
+
+// Style, colour and canvas have side bars; their types are the first three.
+bool hasSideBar(EditType type) {
+  return isEditType(type) && editTypeIndex(type) < SelectionColumnViewController::kSideBarCount;
+}
+
+}  // namespace selection_column
+
 SelectionColumnViewController::SelectionColumnViewController()
     : m_adjustPanel(NotAvailableViewController::make(kAdjustTitle, kAdjustDetail)) {}
 
@@ -45,24 +54,25 @@ void SelectionColumnViewController::setEditTypeStrip(tk::ViewPtr strip) {
   layoutColumn();
 }
 
-void SelectionColumnViewController::setSelectionSideBar(int editType, tk::ViewControllerPtr sideBar) {
-  if (editType < 0 || editType >= kEditTypeCount) {
-    CLog::Format("SelectionColumnViewController: no selection side bar for edit type %d", editType);
+void SelectionColumnViewController::setSelectionSideBar(EditType editType, tk::ViewControllerPtr sideBar) {
+  if (!selection_column::hasSideBar(editType)) {
+    CLog::Format("SelectionColumnViewController: no selection side bar for edit type %d", editTypeNumber(editType));
     return;
   }
-  if (m_sideBars[editType] == sideBar) return;
-  const bool current = m_current && m_current == m_sideBars[editType];
-  m_sideBars[editType] = std::move(sideBar);
+  tk::ViewControllerPtr& slot = m_sideBars[editTypeIndex(editType)];
+  if (slot == sideBar) return;
+  const bool current = m_current && m_current == slot;
+  slot = std::move(sideBar);
   if (current) setCurrentEditType(editType);
 }
 
-tk::ViewControllerPtr SelectionColumnViewController::selectionSideBar(int editType) const {
-  if (editType == kEditTypeAdjust) return m_adjustPanel;
-  if (editType < 0 || editType >= kEditTypeCount) return nullptr;
-  return m_sideBars[editType];
+tk::ViewControllerPtr SelectionColumnViewController::selectionSideBar(EditType editType) const {
+  if (editType == EditType::Adjust) return m_adjustPanel;
+  if (!selection_column::hasSideBar(editType)) return nullptr;
+  return m_sideBars[editTypeIndex(editType)];
 }
 
-void SelectionColumnViewController::setCurrentEditType(int editType) {
+void SelectionColumnViewController::setCurrentEditType(EditType editType) {
   loadViewIfNeeded();
   tk::ViewControllerPtr next = selectionSideBar(editType);
   if (m_current && m_current != next) {

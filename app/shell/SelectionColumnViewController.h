@@ -11,8 +11,10 @@
 // without a side bar (the signature's, values outside 0..4) leaves the column with the strip alone.
 
 #include <array>
+#include <cstddef>
 #include <memory>
 
+#include "app/utilities/EditType.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/views/View.h"
 
@@ -20,8 +22,8 @@ class NotAvailableViewController;
 
 class SelectionColumnViewController : public tk::ViewController {
 public:
-  static constexpr int kEditTypeCount = 3;
-  static constexpr int kEditTypeAdjust = 4;
+  // Side bars of the types with a list: style, colour, canvas.
+  static constexpr std::size_t kSideBarCount = 3;
   static constexpr const char* kAdjustTitle = "Adjust";
   static constexpr const char* kAdjustDetail =
       "Dragging left or right on the painting changes Realism here, and in Paint, Color and Canvas the "
@@ -37,12 +39,12 @@ public:
   void setEditTypeStrip(tk::ViewPtr strip);
   const tk::ViewPtr& editTypeStrip() const { return m_strip; }
   // The side bar of an edit type (0 style, 1 colour, 2 canvas); other types are refused (a log line).
-  void setSelectionSideBar(int editType, tk::ViewControllerPtr sideBar);
+  void setSelectionSideBar(EditType editType, tk::ViewControllerPtr sideBar);
   // The side bar of the edit type (the adjust type's panel for 4), or null (other types outside 0..2).
-  tk::ViewControllerPtr selectionSideBar(int editType) const;
+  tk::ViewControllerPtr selectionSideBar(EditType editType) const;
   // Puts the edit type's side bar into the column; for a type without one the current one leaves and
   // none shows.
-  void setCurrentEditType(int editType);
+  void setCurrentEditType(EditType editType);
   // The side bar in the column, or null.
   const tk::ViewControllerPtr& currentSideBar() const { return m_current; }
 
@@ -56,7 +58,7 @@ private:
 
   tk::ViewPtr m_background;
   tk::ViewPtr m_strip;
-  std::array<tk::ViewControllerPtr, kEditTypeCount> m_sideBars;
+  std::array<tk::ViewControllerPtr, kSideBarCount> m_sideBars;
   std::shared_ptr<NotAvailableViewController> m_adjustPanel;
   tk::ViewControllerPtr m_current;
 };

@@ -9,7 +9,7 @@ class DefaultShellScreens : public ShellScreens {
 public:
   EditingScreenPtr makeEditingScreen() override { return std::make_shared<StandInEditingScreen>(); }
 
-  tk::ViewControllerPtr makeSelectionSideBar(int /*editType*/, const std::string& name) override {
+  tk::ViewControllerPtr makeSelectionSideBar(EditType /*editType*/, const std::string& name) override {
     return NotAvailableViewController::make(name);
   }
 

@@ -22,7 +22,7 @@ public:
   virtual EditingScreenPtr makeEditingScreen() = 0;
   // A new selection side bar listing the edit type's items (0 style, 1 colour, 2 canvas) under the
   // header name.
-  virtual tk::ViewControllerPtr makeSelectionSideBar(int editType, const std::string& name) = 0;
+  virtual tk::ViewControllerPtr makeSelectionSideBar(EditType editType, const std::string& name) = 0;
   virtual tk::ViewControllerPtr makeRightSideBar(RightSideBar sideBar) = 0;
 
   // The set that stands in until the screens are wired: the stand-in editing screen, and side bars that

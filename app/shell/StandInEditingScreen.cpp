@@ -68,9 +68,10 @@ tk::ViewPtr StandInEditingScreen::editTypeStrip() {
   m_strip->setBackgroundColor(AppAppearance::defaultDarkBackgroundColor());
   const double margin = 6.0;
   const double buttonWidth = (width - margin * (kStripEditTypes + 1)) / kStripEditTypes;
-  for (int type = 0; type < kStripEditTypes; ++type) {
+  for (int position = 0; position < kStripEditTypes; ++position) {
+    const EditType type = kEditTypes[static_cast<std::size_t>(position)];
     auto button = tk::Button::make(tk::ButtonType::Custom,
-                                   tk::Rect(margin + type * (buttonWidth + margin), 8.0, buttonWidth, 28.0));
+                                   tk::Rect(margin + position * (buttonWidth + margin), 8.0, buttonWidth, 28.0));
     button->setTitle(AppConstants::titleForEditType(type), tk::ControlState::Normal);
     MacAppAppearance::setDefaultButtonAppearance(button.get(), MacAppAppearance::systemButtonColor(),
                                                  AppAppearance::defaultFontOfSize(12.0, tk::Font::kWeightMedium));
@@ -84,18 +85,19 @@ tk::ViewPtr StandInEditingScreen::editTypeStrip() {
 }
 
 void StandInEditingScreen::updateStrip() {
-  for (int type = 0; type < static_cast<int>(m_stripButtons.size()); ++type) {
-    m_stripButtons[type]->setSelected(type == m_editType);
-    m_stripButtons[type]->setBackgroundColor(type == m_editType ? MacAppAppearance::defaultSystemTintColor()
-                                                                : MacAppAppearance::systemButtonColor());
-    m_stripButtons[type]->setTitleColor(type == m_editType ? tk::Color::whiteColor() : tk::Color::label(),
-                                        tk::ControlState::Normal);
+  for (std::size_t position = 0; position < m_stripButtons.size(); ++position) {
+    const bool current = isEditType(m_editType) && position == editTypeIndex(m_editType);
+    m_stripButtons[position]->setSelected(current);
+    m_stripButtons[position]->setBackgroundColor(current ? MacAppAppearance::defaultSystemTintColor()
+                                                         : MacAppAppearance::systemButtonColor());
+    m_stripButtons[position]->setTitleColor(current ? tk::Color::whiteColor() : tk::Color::label(),
+                                            tk::ControlState::Normal);
   }
 }
 
-void StandInEditingScreen::setEditType(int editType) {
-  if (editType < 0 || editType > 4) {
-    CLog::Format("StandInEditingScreen: no edit type %d", editType);
+void StandInEditingScreen::setEditType(EditType editType) {
+  if (!isEditType(editType)) {
+    CLog::Format("StandInEditingScreen: no edit type %d", editTypeNumber(editType));
     return;
   }
   if (editType == m_editType) return;

@@ -25,8 +25,8 @@ public:
 
   tk::ViewControllerPtr viewController() override;
   tk::ViewPtr editTypeStrip() override;
-  int editType() const override { return m_editType; }
-  void setEditType(int editType) override;
+  EditType editType() const override { return m_editType; }
+  void setEditType(EditType editType) override;
   void setEditTypeChangedHandler(EditTypeChanged handler) override { m_editTypeChanged = std::move(handler); }
   void clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName,
                                 const QVariantMap& metadata, std::function<void()> completion) override;
@@ -60,6 +60,6 @@ private:
   std::string m_imageName;
   QVariantMap m_metadata;
   QByteArray m_imageData;
-  int m_editType = 0;
+  EditType m_editType = EditType::Brush;
   EditTypeChanged m_editTypeChanged;
 };

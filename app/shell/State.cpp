@@ -140,18 +140,21 @@ bool fieldEqual(const State& a, const State& b, const Field& field) {
 using SelectionField = uint32_t State::*;
 using FloatField = float State::*;
 
-SelectionField selectionField(int editType) {
+SelectionField selectionField(EditType editType) {
   switch (editType) {
-    case 0: return &State::brushEditSelection;
-    case 1: return &State::colorEditSelection;
+    case EditType::Brush: return &State::brushEditSelection;
+    case EditType::Color: return &State::colorEditSelection;
     default: return &State::canvasEditSelection;
   }
 }
 
-FloatField scrollField(int editType) {
+// The types whose selections and scroll positions a state keeps, in the order it keeps them.
+constexpr EditType kListTypes[] = {EditType::Brush, EditType::Color, EditType::Canvas};
+
+FloatField scrollField(EditType editType) {
   switch (editType) {
-    case 0: return &State::brushScrollViewPosition;
-    case 1: return &State::colorScrollViewPosition;
+    case EditType::Brush: return &State::brushScrollViewPosition;
+    case EditType::Color: return &State::colorScrollViewPosition;
     default: return &State::canvasScrollViewPosition;
   }
 }
@@ -164,28 +167,28 @@ State State::currentState(const EditStateHost* host) {
     CLog::Line("State: no editing session to take a snapshot of");
     return state;
   }
-  state.brushEditSelection = host->selectedIndex(0);
+  state.brushEditSelection = host->selectedIndex(EditType::Brush);
   state.adjustmentBrushStrength = float(host->adjustmentValue(StateAdjustment::StyleStrength));
-  state.colorEditSelection = host->selectedIndex(1);
+  state.colorEditSelection = host->selectedIndex(EditType::Color);
   state.adjustmentColorStrength = float(host->adjustmentValue(StateAdjustment::ColorStrength));
-  state.canvasEditSelection = host->selectedIndex(2);
+  state.canvasEditSelection = host->selectedIndex(EditType::Canvas);
   state.adjustmentCanvasStrength = float(host->adjustmentValue(StateAdjustment::CanvasStrength));
   state.mapEditSelectionsAsOriginalAndNotFavorite(*host);
   for (const auto& entry : snapshotAdjustments()) state.*entry.field = float(host->adjustmentValue(entry.adjustment));
-  for (int type = 0; type < 3; ++type) state.*scrollField(type) = host->scrollViewPosition(type);
+  for (EditType type : kListTypes) state.*scrollField(type) = host->scrollViewPosition(type);
   const double level = host->detailLevel();
   state.detailLevel = (std::isfinite(level) && level > 0) ? uint32_t(level) : 0;
   return state;
 }
 
 void State::mapEditSelectionsAsOriginalAndNotFavorite(const EditStateHost& host) {
-  for (int type = 0; type < 3; ++type) {
+  for (EditType type : kListTypes) {
     uint32_t& selection = this->*selectionField(type);
     if (selection >= kFavoriteBase) selection = kFavoriteBase + host.selectedAssociatedIndex(type);
   }
 }
 
-unsigned State::unmapEditSelection(unsigned value, int editType, const EditStateHost* host) {
+unsigned State::unmapEditSelection(unsigned value, EditType editType, const EditStateHost* host) {
   if (!host || (value < kFavoriteBase && value != kFirstFavoriteMarker)) return value;
   if (value >= kFavoriteBase) {
     const unsigned fullIndex = value - kFavoriteBase;
@@ -205,7 +208,7 @@ unsigned State::unmapEditSelection(unsigned value, int editType, const EditState
   if (favorites.size() >= 2) return favorites[1].index;
   const auto full = host->fullList(editType);
   if (full.size() >= 2) return full[1].index;
-  CLog::Format("State: edit type %d has no first item to stand for the first favourite", editType);
+  CLog::Format("State: edit type %d has no first item to stand for the first favourite", editTypeNumber(editType));
   return 0;
 }
 
@@ -213,11 +216,13 @@ std::string State::styleName(const EditStateHost* host) const { return styleName
 
 std::string State::styleNameForBrushEditSelection(unsigned selection, const EditStateHost* host) {
   if (!host) return {};
-  return host->selectionText(unmapEditSelection(selection, 0, host), 0);
+  return host->selectionText(unmapEditSelection(selection, EditType::Brush, host), EditType::Brush);
 }
 
 bool State::isEqualToState(const State& other, const EditStateHost* host) const {
-  if (unmapEditSelection(brushEditSelection, 0, host) != unmapEditSelection(other.brushEditSelection, 0, host)) return false;
+  if (unmapEditSelection(brushEditSelection, EditType::Brush, host) !=
+      unmapEditSelection(other.brushEditSelection, EditType::Brush, host))
+    return false;
   for (const auto& entry : describedFields()) {
     if (std::holds_alternative<uint32_t State::*>(entry.field) && std::get<uint32_t State::*>(entry.field) == &State::brushEditSelection) continue;
     if (!fieldEqual(*this, other, entry.field)) return false;
@@ -252,20 +257,22 @@ unsigned State::restore(EditStateHost* host, bool render, bool ignoreDetailLevel
   }
   unsigned flags = kRedrawNone;
   host->runOnRenderQueueAndWait([&] {
-    const unsigned indexes[3] = {unmapEditSelection(brushEditSelection, 0, host), unmapEditSelection(colorEditSelection, 1, host),
-                                 unmapEditSelection(canvasEditSelection, 2, host)};
+    const unsigned indexes[3] = {unmapEditSelection(brushEditSelection, EditType::Brush, host),
+                                 unmapEditSelection(colorEditSelection, EditType::Color, host),
+                                 unmapEditSelection(canvasEditSelection, EditType::Canvas, host)};
     const StateAdjustment strengths[3] = {StateAdjustment::StyleStrength, StateAdjustment::ColorStrength, StateAdjustment::CanvasStrength};
     const float State::*strengthFields[3] = {&State::adjustmentBrushStrength, &State::adjustmentColorStrength, &State::adjustmentCanvasStrength};
     // A new style redraws fully; a new colour preset also asks for the colour analysis.
     const unsigned selectionFlags[3] = {kRedrawFull | kRedrawNone, kRedrawFull | kRedrawColorAnalysis | kRedrawNone, kRedrawFull};
-    for (int type = 0; type < 3; ++type) {
-      if (host->selectedIndex(type) != indexes[type]) {
-        host->selectIndex(indexes[type], type);
+    for (EditType type : kListTypes) {
+      const std::size_t i = editTypeIndex(type);
+      if (host->selectedIndex(type) != indexes[i]) {
+        host->selectIndex(indexes[i], type);
         host->setScrollViewPosition(this->*scrollField(type), type);
         if (host->currentEditType() == type) host->applyScrollViewPosition(type, false);
-        flags = type == 0 ? selectionFlags[0] : flags | selectionFlags[type];
+        flags = type == EditType::Brush ? selectionFlags[0] : flags | selectionFlags[i];
       }
-      flags |= restoreAdjustment(*host, strengths[type], this->*strengthFields[type]);
+      flags |= restoreAdjustment(*host, strengths[i], this->*strengthFields[i]);
     }
     for (const auto& entry : snapshotAdjustments()) flags |= restoreAdjustment(*host, entry.adjustment, this->*entry.field);
 

@@ -78,7 +78,7 @@ public:
   // Replaces each selection chosen among the favourites by 100000 + the full-list index it stands for.
   void mapEditSelectionsAsOriginalAndNotFavorite(const EditStateHost& host);
   // A stored selection as an index the editing screen can select (see the file comment).
-  static unsigned unmapEditSelection(unsigned value, int editType, const EditStateHost* host);
+  static unsigned unmapEditSelection(unsigned value, EditType editType, const EditStateHost* host);
 
   // The style's name; empty without a host.
   std::string styleName(const EditStateHost* host) const;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ostream>
 
 #include "app/utilities/AppSettingsReader.h"
 #include "app/utilities/DesktopWindowFacts.h"
@@ -247,15 +248,15 @@ const std::vector<int>& AppConstants::versionSpecificCanvasTypes() {
   return types;
 }
 
-std::string AppConstants::titleForEditType(int editType) {
+std::string AppConstants::titleForEditType(EditType editType) {
   static const std::array<const char*, 5> titles = {"Paint", "Color", "Canvas", "Sign", "Adjust"};
-  return editType >= 0 && editType < 5 ? titles[editType] : "";
+  return isEditType(editType) ? titles[editTypeIndex(editType)] : "";
 }
 
-std::string AppConstants::imageForEditType(int editType) {
+std::string AppConstants::imageForEditType(EditType editType) {
   static const std::array<const char*, 5> images = {"toolbarBrush.png", "toolbarColor.png", "toolbarCanvas.png",
                                                     "toolbarSignature.png", "toolbarAdjustments.png"};
-  return editType >= 0 && editType < 5 ? images[editType] : "";
+  return isEditType(editType) ? images[editTypeIndex(editType)] : "";
 }
 
 bool AppConstants::originalFileSupportedForExtension(const std::string& extension) {
@@ -299,3 +300,5 @@ void AppConstants::setNativeScreenBoundsForTesting(const tk::Rect& bounds, doubl
 }
 
 void AppConstants::resetForTesting() { state() = ConstantsState(); }
+
+std::ostream& operator<<(std::ostream& stream, EditType type) { return stream << editTypeNumber(type); }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/utilities/EditType.h"
 #include "platform/toolkit/values/Geometry.h"
 
 class AppConstants {
@@ -98,8 +99,8 @@ public:
   static const std::vector<int>& versionSpecificColorTypes();
   static const std::vector<int>& versionSpecificCanvasTypes();
   // Edit types: 0 brush, 1 colour, 2 canvas, 3 signature, 4 adjust. Above 4: "" and "" (no image).
-  static std::string titleForEditType(int editType);
-  static std::string imageForEditType(int editType);
+  static std::string titleForEditType(EditType editType);
+  static std::string imageForEditType(EditType editType);
   // No for an empty text; otherwise whether the extension names a JPEG, HEIC or HEIF file.
   static bool originalFileSupportedForExtension(const std::string& extension);
   // Stores one object reference without taking ownership.

@@ -5,15 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "app/utilities/AccessViewController.h"
 #include "app/utilities/ErrorUtility.h"
 #include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
 #include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
+using QV::Foundation::QVFileUtility;
 
 namespace {
 
@@ -103,8 +104,9 @@ std::string ImageMetadataUtility::exportNewAsset(const tk::ImagePtr& image, cons
       CLog::Format("ImageMetadataUtility: the metadata of %s cannot be written: %s", path.toStdString().c_str(),
                    reason.c_str());
   }
-  QSaveFile file(path);  // a temporary file beside the target, renamed over it on commit
-  written = written && file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() && file.commit();
+  // Written beside the target and renamed over it, so that the album never shows half a picture.
+  written = written && QVFileUtility::writeFileAtomically(QFile::encodeName(path).toStdString(), encoded.constData(),
+                                                          static_cast<std::size_t>(encoded.size()));
   if (!written) {
     QFile::remove(path);
     error.code = 4;

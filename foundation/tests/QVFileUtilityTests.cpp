@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -358,6 +362,108 @@ TEST_F(QVFileUtilityTest, PartialFilesTakeTheUsersUmask) {
   CLogCapture capture;
   EXPECT_EQ(QVFileUtility::partialFilename(Path("missing/Painting.jpg")), "");
   EXPECT_EQ(capture.Count("cannot create"), 1);
+}
+
+// --- Writing a file's next content whole ---
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in the folder (partial files included).
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A new file and a replaced one both get the mode other programs give new files under the umask, and a
+// replaced file is a new file renamed into place: a reader holding the old one keeps reading the old bytes.
+TEST_F(QVFileUtilityTest, AnAtomicWriteReplacesTheFileWholeWithTheUsersUmask) {
+  const std::string target = Path("State.cbor");
+  for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+    SCOPED_TRACE(mask);
+    fs::remove(target);
+    const mode_t previous = ::umask(mask);
+    std::string error;
+    const bool created = QVFileUtility::writeFileAtomically(target, "first", 5, &error);
+    ASSERT_TRUE(created) << error;
+    EXPECT_EQ(ReadAll(target), "first");
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    EXPECT_EQ(before.st_mode & 0777, 0666 & ~mask);
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    std::ifstream reader(target, std::ios::binary);
+
+    const bool replaced = QVFileUtility::writeFileAtomically(target, "second content", 14, &error);
+    ::umask(previous);
+    ASSERT_TRUE(replaced) << error;
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(ReadAll(target), "second content");
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "renamed into place, not written over";
+    EXPECT_EQ(after.st_mode & 0777, 0666 & ~mask);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()), "first");
+    EXPECT_EQ(FolderNames(m_folder), std::vector<std::string>{"State.cbor"}) << "no partial file is left";
+  }
+}
+
+// Given up before its commit, explicitly or by going away, a file leaves the target and the folder as they
+// were.
+TEST_F(QVFileUtilityTest, AnAtomicFileGivenUpLeavesTheTargetAlone) {
+  const std::string target = Path("Painting.png");
+  ASSERT_TRUE(QVFileUtility::writeFileAtomically(target, "old", 3));
+  for (const bool explicitly : {true, false}) {
+    SCOPED_TRACE(explicitly ? "discarded" : "destroyed");
+    {
+      QVAtomicFile file(target);
+      ASSERT_TRUE(file.isOpen()) << file.error();
+      ASSERT_TRUE(file.write("half of the new", 15));
+      EXPECT_TRUE(Exists(file.partialPath()));
+      EXPECT_EQ(ReadAll(target), "old");
+      if (explicitly) {
+        file.discard();
+        EXPECT_FALSE(file.commit()) << "a discarded file commits nothing";
+      }
+    }
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(FolderNames(m_folder), std::vector<std::string>{"Painting.png"});
+  }
+}
+
+// A write that fails half-way (here the file-size limit, as a full disk would) fails the commit, removes
+// the partial file and leaves the old content in place.
+TEST_F(QVFileUtilityTest, AFailedAtomicWriteLeavesNoHalfFile) {
+  const std::string target = Path("Painting.png");
+  ASSERT_TRUE(QVFileUtility::writeFileAtomically(target, "old", 3));
+  const std::string big(64 * 1024, 'x');
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ::rlimit previousLimit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+  ::rlimit limit = previousLimit;
+  limit.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  std::string error;
+  bool written = false;
+  written = QVFileUtility::writeFileAtomically(target, big.data(), big.size(), &error);
+  ::setrlimit(RLIMIT_FSIZE, &previousLimit);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_FALSE(written);
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(FolderNames(m_folder), std::vector<std::string>{"Painting.png"});
+}
+
+TEST_F(QVFileUtilityTest, AnAtomicWriteWithoutAFolderFailsWithAReason) {
+  std::string error;
+  EXPECT_FALSE(QVFileUtility::writeFileAtomically(Path("missing/State.cbor"), "x", 1, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(Exists(Path("missing")));
+  EXPECT_FALSE(QVFileUtility::writeFileAtomically("", "x", 1, &error));
+  EXPECT_EQ(error, "no file to write");
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ protected:
 };
 
 struct DragCase {
-  int editType;
+  EditType editType;
   const char* selection;  // for the Adjust type
   const char* control;
   double start;
@@ -115,7 +115,7 @@ class AdjustmentDragCaseTest : public AdjustmentDragTest, public ::testing::With
 TEST_P(AdjustmentDragCaseTest, ADragAcrossAShareOfThePaintingMovesItsAdjustmentByThatShareAndUndoTakesItBackInOneStep) {
   const DragCase& c = GetParam();
   Screen().setEditType(c.editType);
-  if (c.editType == PigmoraEditViewController::kEditTypeAdjust)
+  if (c.editType == EditType::Adjust)
     Screen().editSelectionViewChanged(c.selection, c.editType, true, true);
   Settle();
   const Adjustment1DPtr control = AdjustmentsFactory::adjustmentForAdjustment(c.control);
@@ -152,11 +152,11 @@ TEST_P(AdjustmentDragCaseTest, ADragAcrossAShareOfThePaintingMovesItsAdjustmentB
 
 INSTANTIATE_TEST_SUITE_P(
     EditTypes, AdjustmentDragCaseTest,
-    ::testing::Values(DragCase{PigmoraEditViewController::kEditTypeBrush, "", AdjustmentsFactory::kPaintTitle, 0.8, -0.5},
-                      DragCase{PigmoraEditViewController::kEditTypeColor, "", AdjustmentsFactory::kColorTitle, 0.3, 0.4},
-                      DragCase{PigmoraEditViewController::kEditTypeCanvas, "", AdjustmentsFactory::kCanvasTitle, 0.6, -0.25},
-                      DragCase{PigmoraEditViewController::kEditTypeAdjust, "Brightness", "Brightness", 0.5, 0.3},
-                      DragCase{PigmoraEditViewController::kEditTypeAdjust, "Realism", "Realism", 0.2, -0.15}),
+    ::testing::Values(DragCase{EditType::Brush, "", AdjustmentsFactory::kPaintTitle, 0.8, -0.5},
+                      DragCase{EditType::Color, "", AdjustmentsFactory::kColorTitle, 0.3, 0.4},
+                      DragCase{EditType::Canvas, "", AdjustmentsFactory::kCanvasTitle, 0.6, -0.25},
+                      DragCase{EditType::Adjust, "Brightness", "Brightness", 0.5, 0.3},
+                      DragCase{EditType::Adjust, "Realism", "Realism", 0.2, -0.15}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.control); });
 
 TEST_F(AdjustmentDragTest, TheValueStopsAtTheEndsOfItsRange) {
@@ -206,14 +206,14 @@ TEST_F(AdjustmentDragTest, ADragThatBeginsBesideThePaintingOrInTheSignatureTypeC
   const tk::PanGestureRecognizer& scrolling =
       *Screen().graphicsContentViewController()->contentView()->scrollView()->panGestureRecognizer();
   EXPECT_EQ(scrolling.minimumNumberOfTouches(), 2);
-  Screen().setEditType(PigmoraEditViewController::kEditTypeSignature);
+  Screen().setEditType(EditType::Signature);
   Settle();
   EXPECT_EQ(Screen().adjustmentController()->adjustment(), nullptr);
   EXPECT_FALSE(static_cast<AdjustmentsController*>(Screen().adjustmentController())->adjustmentsEnabled());
   EXPECT_EQ(scrolling.minimumNumberOfTouches(), 1);
   Drag(tk::Point(painting.midX(), painting.midY()), tk::Point(painting.maxX() - 5.0, painting.midY()));
   EXPECT_NEAR(paint->adjustmentValue(), 0.5, kTolerance);
-  Screen().setEditType(PigmoraEditViewController::kEditTypeBrush);
+  Screen().setEditType(EditType::Brush);
   Settle();
   EXPECT_EQ(Screen().adjustmentController()->adjustmentName(), AdjustmentsFactory::kPaintTitle)
       << "back in Paint the drag changes the Paint strength again";

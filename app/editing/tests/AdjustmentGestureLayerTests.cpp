@@ -69,23 +69,23 @@ public:
 
 TEST(AdjustmentGestureLayerRuleTest, EachEditTypeDragsItsOwnControl) {
   struct Case {
-    int editType;
+    EditType editType;
     const char* selection;
     const char* title;  // empty: no drag
   };
   const std::vector<Case> cases = {
-      {PigmoraEditViewController::kEditTypeBrush, "", "Paint"},
-      {PigmoraEditViewController::kEditTypeBrush, "O1", "Paint"},
-      {PigmoraEditViewController::kEditTypeColor, "Sepia", "Color"},
-      {PigmoraEditViewController::kEditTypeCanvas, "Auto", "Canvas"},
-      {PigmoraEditViewController::kEditTypeSignature, "", ""},
-      {PigmoraEditViewController::kEditTypeAdjust, "Brightness", "Brightness"},
-      {PigmoraEditViewController::kEditTypeAdjust, "Vignette", "Vignette"},
-      {PigmoraEditViewController::kEditTypeAdjust, "Reset", ""},
-      {PigmoraEditViewController::kEditTypeAdjust, "", ""},
-      {PigmoraEditViewController::kEditTypeAdjust, "Nothing", ""},
-      {-1, "", ""},
-      {7, "Brightness", ""},
+      {EditType::Brush, "", "Paint"},
+      {EditType::Brush, "O1", "Paint"},
+      {EditType::Color, "Sepia", "Color"},
+      {EditType::Canvas, "Auto", "Canvas"},
+      {EditType::Signature, "", ""},
+      {EditType::Adjust, "Brightness", "Brightness"},
+      {EditType::Adjust, "Vignette", "Vignette"},
+      {EditType::Adjust, "Reset", ""},
+      {EditType::Adjust, "", ""},
+      {EditType::Adjust, "Nothing", ""},
+      {EditType::None, "", ""},
+      {static_cast<EditType>(7), "Brightness", ""},
   };
   AdjustmentGestureLayer layer;
   for (const Case& c : cases) {
@@ -113,7 +113,7 @@ protected:
 };
 
 TEST_F(AdjustmentsControllerTest, TheValueMovesByTheHorizontalUnitDistanceAndIsToldBeforeThePhase) {
-  m_controller->setAdjustment(m_layer.adjustmentForEditType(PigmoraEditViewController::kEditTypeBrush, ""));
+  m_controller->setAdjustment(m_layer.adjustmentForEditType(EditType::Brush, ""));
   m_controller->setAdjustmentsEnabled(true);
   EXPECT_EQ(m_controller->adjustmentName(), "Paint");
   // The painting's Paint strength starts at 0.25.
@@ -142,7 +142,7 @@ TEST_F(AdjustmentsControllerTest, NothingMovesWithoutAnAdjustmentOrWhileDisabled
   m_controller->gestureWillBegin(tk::Point(0.2, 0.5));
   m_controller->gestureValueChanged(tk::Point(0.9, 0.5), tk::Point());
   m_controller->gestureWillFinish(tk::Point(0.9, 0.5), tk::Point());
-  m_controller->setAdjustment(m_layer.adjustmentForEditType(PigmoraEditViewController::kEditTypeAdjust, "Density"));
+  m_controller->setAdjustment(m_layer.adjustmentForEditType(EditType::Adjust, "Density"));
   m_controller->setAdjustmentsEnabled(false);
   m_controller->gestureWillBegin(tk::Point(0.2, 0.5));
   m_controller->gestureValueChanged(tk::Point(0.9, 0.5), tk::Point());
@@ -154,7 +154,7 @@ TEST_F(AdjustmentsControllerTest, NothingMovesWithoutAnAdjustmentOrWhileDisabled
 TEST_F(AdjustmentsControllerTest, ADragUnderWayEndsWhereItWasWhenTheAdjustmentChangesOrDragsAreDisabled) {
   for (const bool disable : {false, true}) {
     SCOPED_TRACE(disable ? "disabled" : "another adjustment");
-    m_controller->setAdjustment(m_layer.adjustmentForEditType(PigmoraEditViewController::kEditTypeAdjust, "Density"));
+    m_controller->setAdjustment(m_layer.adjustmentForEditType(EditType::Adjust, "Density"));
     m_controller->setAdjustmentsEnabled(true);
     m_target.values["Color Density"] = 0.25f;
     m_delegate.calls.clear();
@@ -163,7 +163,7 @@ TEST_F(AdjustmentsControllerTest, ADragUnderWayEndsWhereItWasWhenTheAdjustmentCh
     if (disable)
       m_controller->setAdjustmentsEnabled(false);
     else
-      m_controller->setAdjustment(m_layer.adjustmentForEditType(PigmoraEditViewController::kEditTypeColor, ""));
+      m_controller->setAdjustment(m_layer.adjustmentForEditType(EditType::Color, ""));
     EXPECT_FALSE(m_controller->gestureActive());
     ASSERT_GE(m_delegate.calls.size(), 4u);
     EXPECT_EQ(m_delegate.calls[3], "finish") << "the drag's end is told, so that its undo step is recorded";
@@ -173,8 +173,8 @@ TEST_F(AdjustmentsControllerTest, ADragUnderWayEndsWhereItWasWhenTheAdjustmentCh
 
 TEST_F(AdjustmentsControllerTest, TheDragIsRedrawnAsItsSliderIsAndReadsAsItsSliderShowsIt) {
   // The vignette acts only in the finish: redrawn from the cached painting; Paint is painted again.
-  const auto vignette = m_layer.adjustmentForEditType(PigmoraEditViewController::kEditTypeAdjust, "Vignette");
-  const auto paint = m_layer.adjustmentForEditType(PigmoraEditViewController::kEditTypeBrush, "");
+  const auto vignette = m_layer.adjustmentForEditType(EditType::Adjust, "Vignette");
+  const auto paint = m_layer.adjustmentForEditType(EditType::Brush, "");
   ASSERT_NE(vignette, nullptr);
   ASSERT_NE(paint, nullptr);
   EXPECT_TRUE(vignette->adjustmentViewAttributes().shouldUseCachedTexture);

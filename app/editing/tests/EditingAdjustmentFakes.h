@@ -164,7 +164,7 @@ public:
     return feedback;
   }
   // No drag changes anything on its own: the tests hand the controller its adjustment.
-  std::shared_ptr<PigmoraEditAdjustment> adjustmentForEditType(int, const std::string&) override { return nullptr; }
+  std::shared_ptr<PigmoraEditAdjustment> adjustmentForEditType(EditType, const std::string&) override { return nullptr; }
 };
 
 // A signature mode that only answers whether its editor holds a signature and records the editor's

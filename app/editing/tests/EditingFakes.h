@@ -15,15 +15,17 @@ class RecordingToolbar : public PigmoraEditSelectionToolbar {
 public:
   explicit RecordingToolbar(PigmoraEditViewController*& screen) : m_screen(screen) {}
 
-  std::map<int, std::vector<std::string>> names = {
-      {0, {"None", "O1"}}, {1, {"Natural", "Warm"}}, {2, {"Auto", "Linen"}}, {4, {"Realism", "Reset"}}};
-  std::vector<int> layouts;
+  std::map<EditType, std::vector<std::string>> names = {{EditType::Brush, {"None", "O1"}},
+                                                       {EditType::Color, {"Natural", "Warm"}},
+                                                       {EditType::Canvas, {"Auto", "Linen"}},
+                                                       {EditType::Adjust, {"Realism", "Reset"}}};
+  std::vector<EditType> layouts;
   int thumbnailPreparations = 0;
   int thumbnailsForgotten = 0;
   bool generatesThumbnails = false;
   std::vector<std::string> autoCanvases;
 
-  void layoutItemsForEditType(int editType) override {
+  void layoutItemsForEditType(EditType editType) override {
     layouts.push_back(editType);
     if (m_screen != nullptr && names.count(editType) != 0 && !m_screen->editSelection(editType))
       m_screen->editSelectionViewChanged(names[editType].front(), editType, false, false);
@@ -33,17 +35,17 @@ public:
     return generatesThumbnails;
   }
   void forgetThumbnails() override { ++thumbnailsForgotten; }
-  void tintSelectedItem(int, const tk::Color&) override {}
+  void tintSelectedItem(EditType, const tk::Color&) override {}
   void autoCanvasChanged(const std::string& canvasName) override { autoCanvases.push_back(canvasName); }
-  unsigned selectedIndex(int) const override { return 0; }
-  unsigned selectedAssociatedIndex(int) const override { return 0; }
-  std::vector<EditStateHost::SelectionItem> fullList(int) const override { return {}; }
-  std::vector<EditStateHost::SelectionItem> favoritesList(int) const override { return {}; }
-  std::string selectionText(unsigned, int) const override { return {}; }
-  void selectIndex(unsigned, int) override {}
-  float scrollViewPosition(int) const override { return 0.0f; }
-  void setScrollViewPosition(float, int) override {}
-  void applyScrollViewPosition(int, bool) override {}
+  unsigned selectedIndex(EditType) const override { return 0; }
+  unsigned selectedAssociatedIndex(EditType) const override { return 0; }
+  std::vector<EditStateHost::SelectionItem> fullList(EditType) const override { return {}; }
+  std::vector<EditStateHost::SelectionItem> favoritesList(EditType) const override { return {}; }
+  std::string selectionText(unsigned, EditType) const override { return {}; }
+  void selectIndex(unsigned, EditType) override {}
+  float scrollViewPosition(EditType) const override { return 0.0f; }
+  void setScrollViewPosition(float, EditType) override {}
+  void applyScrollViewPosition(EditType, bool) override {}
 
 private:
   PigmoraEditViewController*& m_screen;

@@ -20,17 +20,17 @@ namespace EditingSelectionStripTests {
 // Short lists, so that a test can tap the second item of a type.
 class ShortLists final : public SelectionItemSource {
 public:
-  std::vector<std::string> itemNames(int editType) const override {
+  std::vector<std::string> itemNames(EditType editType) const override {
     switch (editType) {
-      case 0: return {"None", "~Oil", "O1", "O2"};
-      case 1: return {"Natural", "Warm"};
-      case 2: return {"Auto", "Linen"};
-      case 4: return {"Realism", "Reset"};
+      case EditType::Brush: return {"None", "~Oil", "O1", "O2"};
+      case EditType::Color: return {"Natural", "Warm"};
+      case EditType::Canvas: return {"Auto", "Linen"};
+      case EditType::Adjust: return {"Realism", "Reset"};
       default: return {};
     }
   }
-  PigmoraSelectionView::ImageBlock thumbnail(int, const std::string&) const override { return {}; }
-  std::vector<std::string> newItemNames(int) const override { return {}; }
+  PigmoraSelectionView::ImageBlock thumbnail(EditType, const std::string&) const override { return {}; }
+  std::vector<std::string> newItemNames(EditType) const override { return {}; }
 };
 
 // Thumbnails as flat squares, counted.
@@ -81,9 +81,9 @@ protected:
 TEST_F(EditingSelectionStripTest, TheStripFillsEachTypesSlotOnLoadingAndSitsAboveTheButtons) {
   Show();
   // The style list begins with "None" and a heading: its first choice is selected.
-  EXPECT_EQ(m_screen->editSelection(0), std::optional<std::string>("O1"));
-  EXPECT_EQ(m_screen->editSelection(1), std::optional<std::string>("Natural"));
-  EXPECT_EQ(m_screen->editSelection(2), std::optional<std::string>("Auto"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Brush), std::optional<std::string>("O1"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Color), std::optional<std::string>("Natural"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Canvas), std::optional<std::string>("Auto"));
   EXPECT_TRUE(m_presets->colors.empty()) << "a first selection applies nothing";
 
   tk::ScrollView* strip = m_strip->toolbar().strip();
@@ -91,7 +91,7 @@ TEST_F(EditingSelectionStripTest, TheStripFillsEachTypesSlotOnLoadingAndSitsAbov
   ASSERT_NE(m_screen->toolbarBackgroundView(), nullptr);
   const tk::Rect panel = m_screen->toolbarBackgroundView()->bounds();
   EXPECT_DOUBLE_EQ(strip->frame().size.height, panel.size.height - EditingSelectionStrip::kButtonRowHeight);
-  for (int type = 0; type < 5; ++type) {
+  for (EditType type : kEditTypes) {
     const tk::Rect button = m_screen->buttonForEditType(type)->frame();
     EXPECT_DOUBLE_EQ(button.origin.y, strip->frame().size.height) << type;
     EXPECT_DOUBLE_EQ(button.size.height, EditingSelectionStrip::kButtonRowHeight) << type;
@@ -103,23 +103,23 @@ TEST_F(EditingSelectionStripTest, TheStripFillsEachTypesSlotOnLoadingAndSitsAbov
 TEST_F(EditingSelectionStripTest, ChoosingAnItemAppliesItAsOneUndoStepAndTheStateReadsIt) {
   Show();
   StateController& states = StateController::sharedInstance();
-  const PigmoraSelectionViewPtr warm = m_strip->toolbar().selectionViewWithName("Warm", 1);
+  const PigmoraSelectionViewPtr warm = m_strip->toolbar().selectionViewWithName("Warm", EditType::Color);
   ASSERT_NE(warm, nullptr);
-  m_screen->setEditType(1);
+  m_screen->setEditType(EditType::Color);
   m_strip->toolbar().selectSelectionView(warm);
   SettleRendering();
-  EXPECT_EQ(m_screen->editSelection(1), std::optional<std::string>("Warm"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Color), std::optional<std::string>("Warm"));
   EXPECT_EQ(m_presets->colors, (std::vector<std::string>{"Warm"}));
   ASSERT_FALSE(states.empty());
   // What the edit state keeps of the selection.
-  EXPECT_EQ(m_screen->selectedIndex(1), warm->index());
-  EXPECT_EQ(m_screen->selectionText(warm->index(), 1), "Warm");
-  ASSERT_EQ(m_screen->fullList(0).size(), 3u) << "the choice list leaves the heading out";
-  EXPECT_EQ(m_screen->fullList(0)[2].text, "O2");
+  EXPECT_EQ(m_screen->selectedIndex(EditType::Color), warm->index());
+  EXPECT_EQ(m_screen->selectionText(warm->index(), EditType::Color), "Warm");
+  ASSERT_EQ(m_screen->fullList(EditType::Brush).size(), 3u) << "the choice list leaves the heading out";
+  EXPECT_EQ(m_screen->fullList(EditType::Brush)[2].text, "O2");
   // One undo goes back to the colour before the tap.
   states.popState();
   SettleRendering();
-  EXPECT_EQ(m_screen->editSelection(1), std::optional<std::string>("Natural"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Color), std::optional<std::string>("Natural"));
   EXPECT_TRUE(states.poppedStateAvailable());
 }
 

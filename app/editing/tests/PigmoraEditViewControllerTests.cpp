@@ -85,14 +85,14 @@ TEST_F(PigmoraEditViewControllerTest, LoadingSwitchesToColourCanvasThenStyleAndF
   NotificationLog log;
   Show();
   EXPECT_EQ(Screen::sharedInstance(), m_screen.get());
-  EXPECT_EQ(m_toolbar->layouts, (std::vector<int>{1, 2, 0}));
-  EXPECT_EQ(m_screen->editType(), 0);
-  EXPECT_EQ(m_screen->lastEditType(), 2);
-  EXPECT_EQ(m_screen->editSelection(0), std::optional<std::string>("None"));
-  EXPECT_EQ(m_screen->editSelection(1), std::optional<std::string>("Natural"));
-  EXPECT_EQ(m_screen->editSelection(2), std::optional<std::string>("Auto"));
-  EXPECT_EQ(m_screen->editSelection(4), std::nullopt);
-  EXPECT_EQ(m_screen->editSelection(3), std::nullopt) << "the signature has no selection slot";
+  EXPECT_EQ(m_toolbar->layouts, (std::vector<EditType>{EditType::Color, EditType::Canvas, EditType::Brush}));
+  EXPECT_EQ(m_screen->editType(), EditType::Brush);
+  EXPECT_EQ(m_screen->lastEditType(), EditType::Canvas);
+  EXPECT_EQ(m_screen->editSelection(EditType::Brush), std::optional<std::string>("None"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Color), std::optional<std::string>("Natural"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Canvas), std::optional<std::string>("Auto"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Adjust), std::nullopt);
+  EXPECT_EQ(m_screen->editSelection(EditType::Signature), std::nullopt) << "the signature has no selection slot";
   // The first selections applied nothing; the automatic canvas took the style's canvas.
   EXPECT_TRUE(m_presets->colors.empty());
   EXPECT_EQ(m_presets->canvases, (std::vector<std::string>{"Linen"}));
@@ -103,27 +103,27 @@ TEST_F(PigmoraEditViewControllerTest, LoadingSwitchesToColourCanvasThenStyleAndF
   EXPECT_EQ(log.count(Screen::kWillAppearNotification), 1);
   EXPECT_EQ(log.count(Screen::kDidAppearNotification), 1);
   // The toolbar shows the style's button selected.
-  EXPECT_TRUE(m_screen->buttonForEditType(0)->isSelected());
-  EXPECT_FALSE(m_screen->buttonForEditType(2)->isSelected());
-  EXPECT_EQ(m_screen->buttonForEditType(5), nullptr);
-  EXPECT_EQ(m_screen->colorForEditType(5), std::nullopt);
+  EXPECT_TRUE(m_screen->buttonForEditType(EditType::Brush)->isSelected());
+  EXPECT_FALSE(m_screen->buttonForEditType(EditType::Canvas)->isSelected());
+  EXPECT_EQ(m_screen->buttonForEditType(static_cast<EditType>(5)), nullptr);
+  EXPECT_EQ(m_screen->colorForEditType(static_cast<EditType>(5)), std::nullopt);
 }
 
 TEST_F(PigmoraEditViewControllerTest, TheSameEditTypeAgainOnlyExpandsACollapsedPanel) {
   Show();
-  m_screen->setEditType(1);
+  m_screen->setEditType(EditType::Color);
   m_panel->expanded = false;
   NotificationLog log;
-  m_screen->setEditType(1);
+  m_screen->setEditType(EditType::Color);
   EXPECT_EQ(m_panel->expansions, 1);
   EXPECT_TRUE(log.names.empty());
-  EXPECT_EQ(m_screen->lastEditType(), 0);
+  EXPECT_EQ(m_screen->lastEditType(), EditType::Brush);
 }
 
 TEST_F(PigmoraEditViewControllerTest, ALaterSelectionAppliesThePresetAndPostsTheType) {
   Show();
   NotificationLog log;
-  m_screen->editSelectionViewChanged("Warm", 1, true, true);
+  m_screen->editSelectionViewChanged("Warm", EditType::Color, true, true);
   ASSERT_EQ(log.count(Screen::kEditTypeAdjustmentChangedNotification), 1);
   EXPECT_EQ(std::any_cast<unsigned>(log.last[Screen::kEditTypeAdjustmentChangedNotification].at(Screen::kEditTypeKey)), 1u);
   // The render closure runs on the main queue after the frame in flight.
@@ -131,32 +131,32 @@ TEST_F(PigmoraEditViewControllerTest, ALaterSelectionAppliesThePresetAndPostsThe
   EXPECT_EQ(m_presets->colors, (std::vector<std::string>{"Warm"}));
 
   // A style change brings its own canvas while the automatic canvas is selected.
-  m_screen->editSelectionViewChanged("O1", 0, true, false);
+  m_screen->editSelectionViewChanged("O1", EditType::Brush, true, false);
   EXPECT_EQ(m_presets->canvases.back(), "Canvas O");
   EXPECT_EQ(m_toolbar->autoCanvases.back(), "Canvas O");
   // A canvas chosen by hand is applied as it is.
-  m_screen->editSelectionViewChanged("Linen", 2, true, false);
+  m_screen->editSelectionViewChanged("Linen", EditType::Canvas, true, false);
   EXPECT_EQ(m_presets->canvases.back(), "Linen");
   EXPECT_FALSE(m_screen->updateAutoCanvas());
 }
 
 TEST_F(PigmoraEditViewControllerTest, TheResetItemResetsAndIsNeverSelected) {
   Show();
-  m_screen->editSelectionViewChanged("Realism", 4, true, false);
+  m_screen->editSelectionViewChanged("Realism", EditType::Adjust, true, false);
   EXPECT_TRUE(m_screen->editSelectionViewWillChange("Realism"));
   EXPECT_EQ(m_presets->defaultsResets, 0);
   EXPECT_FALSE(m_screen->editSelectionViewWillChange("Reset"));
   EXPECT_EQ(m_presets->defaultsResets, 1);
-  EXPECT_EQ(m_screen->editSelection(4), std::optional<std::string>("Realism"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Adjust), std::optional<std::string>("Realism"));
 }
 
 TEST_F(PigmoraEditViewControllerTest, AnEditTypeOutOfRangeIsRefused) {
   Show();
   QV::Foundation::CLogCapture capture;
   NotificationLog log;
-  m_screen->setEditType(7);
-  m_screen->editSelectionViewChanged("x", 3, true, true);
-  EXPECT_EQ(m_screen->editType(), 0);
+  m_screen->setEditType(static_cast<EditType>(7));
+  m_screen->editSelectionViewChanged("x", EditType::Signature, true, true);
+  EXPECT_EQ(m_screen->editType(), EditType::Brush);
   EXPECT_TRUE(log.names.empty());
   EXPECT_EQ(capture.Count("edit type"), 2);
 }

@@ -100,7 +100,7 @@ protected:
   }
   // The adjust type with Brightness under the gestures, at its middle value.
   std::shared_ptr<FakeAdjustment> ChooseBrightness(PigmoraEditAdjustmentViewAttributes attributes = {}) {
-    m_screen->setEditType(PigmoraEditViewController::kEditTypeAdjust);
+    m_screen->setEditType(EditType::Adjust);
     auto brightness = std::make_shared<FakeAdjustment>(*m_presets, StateAdjustment::Brightness);
     brightness->attributes = attributes;
     // What choosing an adjustment item will do once the adjust type has its controls.
@@ -156,7 +156,7 @@ TEST_F(PigmoraEditViewControllerTitleTest, TheTitleNamesTheEditTypeInALabelWider
   ASSERT_NE(m_screen->titleOverlay(), nullptr);
   EXPECT_EQ(m_screen->titleOverlay()->alpha(), 0.0) << "an edit type's title has nothing to highlight";
 
-  m_screen->setEditType(PigmoraEditViewController::kEditTypeCanvas);
+  m_screen->setEditType(EditType::Canvas);
   EXPECT_EQ(m_screen->title(), "Canvas");
   EXPECT_EQ(m_screen->titleView(), title) << "the title view is made once";
   // Each switch takes the adjustment away and switches the gestures off.
@@ -323,7 +323,7 @@ TEST_F(PigmoraEditViewControllerTitleTest, TappingTheHighlightedValueResetsItAsO
   EXPECT_NEAR(Brightness(), 0.56, 1e-6);
 
   // Without an adjustment there is nothing to reset.
-  m_screen->setEditType(PigmoraEditViewController::kEditTypeBrush);
+  m_screen->setEditType(EditType::Brush);
   const std::size_t states = States().states().size();
   m_screen->adjustmentTitleReset();
   EXPECT_EQ(States().states().size(), states);
@@ -487,7 +487,7 @@ TEST_F(ShakeTitleTest, InTheSignatureTypeAShakeOffersTheEditorsCommandsOnlyWhenI
   States().pushState();
   ChooseBrightness();
   Gesture({106});
-  m_screen->setEditType(PigmoraEditViewController::kEditTypeSignature);
+  m_screen->setEditType(EditType::Signature);
   Shake();
   EXPECT_TRUE(m_alerts->presented().empty()) << "no signature drawn, nothing to ask";
 

@@ -119,7 +119,7 @@ public:
   std::vector<std::size_t> lookSizes;
 };
 
-SelectionThumbnailPainter::Look FixedLook(int, const std::string& name) {
+SelectionThumbnailPainter::Look FixedLook(EditType, const std::string& name) {
   SelectionThumbnailPainter::Look look;
   look.values["Look " + name] = 0.5f;
   return look;
@@ -228,7 +228,7 @@ TEST_F(ThumbnailTest, ItemsArePaintedOffTheMainThreadAndCachedUnderTheirNames) {
   auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, &FixedLook);
   std::vector<std::string> done;
   std::vector<tk::ImagePtr> images;
-  renderer->generate(0, {"O1", "~Oil", "S3A"}, GeneratedPicture(30, 20), 12,
+  renderer->generate(EditType::Brush, {"O1", "~Oil", "S3A"}, GeneratedPicture(30, 20), 12,
                      [&](const std::string& name, const tk::ImagePtr& image) {
                        EXPECT_TRUE(tk::MainQueue::isMainThread());
                        done.push_back(name);
@@ -254,7 +254,7 @@ TEST_F(ThumbnailTest, TheMainQueueKeepsTurningWhileAThumbnailIsPainted) {
   painter->open = false;
   auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, &FixedLook);
   int finished = 0;
-  renderer->generate(1, {"Normal", "Vivid"}, GeneratedPicture(8, 8), 4,
+  renderer->generate(EditType::Color, {"Normal", "Vivid"}, GeneratedPicture(8, 8), 4,
                      [&](const std::string&, const tk::ImagePtr&) { ++finished; });
   ASSERT_TRUE(painter->waitForCalls(1));
   // The first job is under way and holds the render queue: the main queue still runs what is posted.
@@ -275,7 +275,7 @@ TEST_F(ThumbnailTest, NoJobStartsWhileAPictureIsTakenInAndTheJobsGoOnAfterwards)
   QV::Graphics::CommonRenderThreading& threading = QV::Graphics::CommonRenderThreading::sharedInstance();
   // A picture intake holds render threading: the painting's first render goes before any thumbnail.
   threading.setPauseThreading(true);
-  renderer->generate(0, {"O1", "O2"}, GeneratedPicture(8, 8), 4,
+  renderer->generate(EditType::Brush, {"O1", "O2"}, GeneratedPicture(8, 8), 4,
                      [&](const std::string& name, const tk::ImagePtr&) { done.push_back(name); });
   for (int turn = 0; turn < 4; ++turn) {
     advance(PigmoraSelectionThumbnailRenderer::kPaintingCheckInterval);
@@ -300,7 +300,7 @@ TEST_F(ThumbnailTest, AFailedJobIsReportedAndTheNextGoesOn) {
   auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, &FixedLook);
   std::vector<bool> made;
   CLogCapture log;
-  renderer->generate(2, {"Linen", "Paper"}, GeneratedPicture(8, 8), 4,
+  renderer->generate(EditType::Canvas, {"Linen", "Paper"}, GeneratedPicture(8, 8), 4,
                      [&](const std::string&, const tk::ImagePtr& image) { made.push_back(image != nullptr); });
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return made.size() == 2; }, 20s));
   EXPECT_EQ(made, (std::vector<bool>{false, true}));
@@ -313,8 +313,8 @@ TEST_F(ThumbnailTest, ThumbnailsNeedAPictureAndASide) {
   auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, &FixedLook);
   CLogCapture log;
   int calls = 0;
-  renderer->generate(0, {"O1"}, nullptr, 12, [&](const std::string&, const tk::ImagePtr&) { ++calls; });
-  renderer->generate(0, {"O1"}, GeneratedPicture(4, 4), 0, [&](const std::string&, const tk::ImagePtr&) { ++calls; });
+  renderer->generate(EditType::Brush, {"O1"}, nullptr, 12, [&](const std::string&, const tk::ImagePtr&) { ++calls; });
+  renderer->generate(EditType::Brush, {"O1"}, GeneratedPicture(4, 4), 0, [&](const std::string&, const tk::ImagePtr&) { ++calls; });
   EXPECT_EQ(log.Count("need a picture"), 2);
   EXPECT_EQ(renderer->pendingCount(), 0u);
   tk::MainQueue::drain();
@@ -326,7 +326,7 @@ TEST_F(ThumbnailTest, CancellingDropsTheJobsNotYetStarted) {
   painter->open = false;
   auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, &FixedLook);
   std::vector<std::string> done;
-  renderer->generate(0, {"O1", "O2", "O3"}, GeneratedPicture(8, 8), 4,
+  renderer->generate(EditType::Brush, {"O1", "O2", "O3"}, GeneratedPicture(8, 8), 4,
                      [&](const std::string& name, const tk::ImagePtr&) { done.push_back(name); });
   ASSERT_TRUE(painter->waitForCalls(1));
   renderer->cancel();
@@ -355,7 +355,7 @@ TEST_F(PipelineThumbnailTest, StylesArePaintedFromASmallPicture) {
   auto renderer = PigmoraSelectionThumbnailRenderer::make();
   std::map<std::string, tk::ImagePtr> made;
   const std::vector<std::string> codes = {"O1", "W6", "None"};
-  renderer->generate(SelectionToolbar::kEditTypeBrush, codes, GeneratedPicture(48, 32), 24,
+  renderer->generate(EditType::Brush, codes, GeneratedPicture(48, 32), 24,
                      [&](const std::string& name, const tk::ImagePtr& image) { made[name] = image; });
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return made.size() == codes.size(); }, 120s));
   for (const std::string& code : codes) {
@@ -376,7 +376,7 @@ TEST_F(PipelineThumbnailTest, StylesArePaintedFromASmallPicture) {
 std::map<std::string, QImage> PaintedThumbnails(const std::shared_ptr<PigmoraSelectionThumbnailRenderer>& renderer,
                                                 const std::vector<std::string>& names, int side) {
   std::map<std::string, QImage> made;
-  renderer->generate(SelectionToolbar::kEditTypeBrush, names, GeneratedPicture(48, 32), side,
+  renderer->generate(EditType::Brush, names, GeneratedPicture(48, 32), side,
                      [&](const std::string& name, const tk::ImagePtr& image) {
                        made[name] = image ? image->pixels() : QImage();
                      });
@@ -386,7 +386,7 @@ std::map<std::string, QImage> PaintedThumbnails(const std::shared_ptr<PigmoraSel
 
 TEST_F(PipelineThumbnailTest, EachItemIsPaintedWithTheLookItsProviderGives) {
   // "Styled" has a style's values; "Plain" and "Twin" set no value, so they paint the painting's defaults.
-  auto renderer = PigmoraSelectionThumbnailRenderer::make(nullptr, [](int editType, const std::string& name) {
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(nullptr, [](EditType editType, const std::string& name) {
     SelectionThumbnailPainter::Look look = PigmoraSelectionThumbnailRenderer::defaultLook(editType, "O3");
     if (name != "Styled") look.values.clear();
     return look;
@@ -424,10 +424,10 @@ TEST_F(PipelineThumbnailTest, CanvasesArePaintedOnTheirCanvasAndCachedApart) {
   const std::vector<std::string> names = {"None", "Coarse Linen", "Laid Paper", "Umber Ground", "Twin"};
   const int side = 48;
   // "Twin" is "None" again, painted after the others.
-  renderer = PigmoraSelectionThumbnailRenderer::make(nullptr, [](int editType, const std::string& name) {
+  renderer = PigmoraSelectionThumbnailRenderer::make(nullptr, [](EditType editType, const std::string& name) {
     return PigmoraSelectionThumbnailRenderer::defaultLook(editType, name == "Twin" ? "None" : name);
   });
-  renderer->generate(SelectionToolbar::kEditTypeCanvas, names, GeneratedPicture(96, 64), side,
+  renderer->generate(EditType::Canvas, names, GeneratedPicture(96, 64), side,
                      [&](const std::string& name, const tk::ImagePtr& image) {
                        made[name] = image ? image->pixels() : QImage();
                      });
@@ -436,7 +436,7 @@ TEST_F(PipelineThumbnailTest, CanvasesArePaintedOnTheirCanvasAndCachedApart) {
   for (const std::string& name : names) {
     ASSERT_EQ(made[name].size(), QSize(side, side)) << name;
     EXPECT_TRUE(QFile::exists(PigmoraSelectionThumbnails::cachePath(PigmoraSelectionThumbnails::thumbnailNameForString(
-        PigmoraSelectionThumbnails::thumbnailKeyForItem(SelectionToolbar::kEditTypeCanvas, name)))))
+        PigmoraSelectionThumbnails::thumbnailKeyForItem(EditType::Canvas, name)))))
         << name;
   }
   EXPECT_FALSE(QFile::exists(PigmoraSelectionThumbnails::cachePath(PigmoraSelectionThumbnails::thumbnailNameForString("None"))))
@@ -453,7 +453,7 @@ TEST_F(PipelineThumbnailTest, ColoursArePaintedInTheirColourAndNothingOfOneStays
   const std::vector<std::string> names = {"Normal", "Mono", "Cyanotype", "Photo Colors", "Normal "};
   std::map<std::string, QImage> made;
   for (const std::string& name : names) {
-    renderer->generate(SelectionToolbar::kEditTypeColor, {name}, GeneratedPicture(48, 32), 16,
+    renderer->generate(EditType::Color, {name}, GeneratedPicture(48, 32), 16,
                        [&](const std::string& done, const tk::ImagePtr& image) {
                          made[done] = image ? image->pixels() : QImage();
                        });

@@ -32,17 +32,17 @@ namespace SelectionSideBarViewControllerTests {
 // Short lists with a heading in the style list.
 class ShortLists final : public SelectionItemSource {
 public:
-  std::vector<std::string> itemNames(int editType) const override {
+  std::vector<std::string> itemNames(EditType editType) const override {
     switch (editType) {
-      case 0: return {"None", "~Oil", "O1", "O2", "O3"};
-      case 1: return {"Normal", "Natural", "Warm"};
-      case 2: return {"Auto", "None", "Linen", "Burlap"};
-      case 4: return {"Realism", "Reset"};
+      case EditType::Brush: return {"None", "~Oil", "O1", "O2", "O3"};
+      case EditType::Color: return {"Normal", "Natural", "Warm"};
+      case EditType::Canvas: return {"Auto", "None", "Linen", "Burlap"};
+      case EditType::Adjust: return {"Realism", "Reset"};
       default: return {};
     }
   }
-  PigmoraSelectionView::ImageBlock thumbnail(int, const std::string&) const override { return {}; }
-  std::vector<std::string> newItemNames(int) const override { return {}; }
+  PigmoraSelectionView::ImageBlock thumbnail(EditType, const std::string&) const override { return {}; }
+  std::vector<std::string> newItemNames(EditType) const override { return {}; }
 };
 
 std::vector<std::string> textsOf(const std::vector<PigmoraSelectionViewPtr>& items) {
@@ -75,7 +75,7 @@ protected:
   }
   // The screen in the window's layout beside a side bar of the type, which is put into a parent as the
   // window does.
-  SelectionSideBarViewController& ShowSideBar(int editType, const std::vector<std::string>& favorites = {}) {
+  SelectionSideBarViewController& ShowSideBar(EditType editType, const std::vector<std::string>& favorites = {}) {
     m_screen->useWindowLayout();
     m_strip->leaveStripForWindow();
     m_window->setRootViewController(m_screen);
@@ -107,17 +107,17 @@ protected:
 
 TEST_F(SelectionSideBarTest, TheListIsTheTypesItemsWithTheFavouritesBlockNearTheTop) {
   struct Case {
-    int editType;
+    EditType editType;
     std::vector<std::string> favorites;
     std::vector<std::string> expected;
     std::size_t favoritesCount;
   };
   const std::vector<Case> cases = {
-      {0, {}, {"None", "Oil", "O1", "O2", "O3"}, 0},
-      {0, {"O3", "O1"}, {"None", "Favorites", "O3", "O1", "Oil", "O1", "O2", "O3"}, 3},
-      {1, {"Warm"}, {"Normal", "Favorites", "Warm", "Natural", "Warm"}, 2},
+      {EditType::Brush, {}, {"None", "Oil", "O1", "O2", "O3"}, 0},
+      {EditType::Brush, {"O3", "O1"}, {"None", "Favorites", "O3", "O1", "Oil", "O1", "O2", "O3"}, 3},
+      {EditType::Color, {"Warm"}, {"Normal", "Favorites", "Warm", "Natural", "Warm"}, 2},
       // The canvas list keeps "Auto" and "None" above the block; an unknown name is left out.
-      {2, {"Burlap", "Velvet"}, {"Auto", "None", "Favorites", "Burlap", "Linen", "Burlap"}, 2},
+      {EditType::Canvas, {"Burlap", "Velvet"}, {"Auto", "None", "Favorites", "Burlap", "Linen", "Burlap"}, 2},
   };
   for (const Case& each : cases) {
     SelectionSideBarViewController& sideBar = ShowSideBar(each.editType, each.favorites);
@@ -144,18 +144,18 @@ TEST_F(SelectionSideBarTest, TheListIsTheTypesItemsWithTheFavouritesBlockNearThe
 }
 
 TEST_F(SelectionSideBarTest, ClickingAnItemAppliesItAsOneUndoStepAndTheListFollowsAnUndo) {
-  SelectionSideBarViewController& sideBar = ShowSideBar(1);
-  m_screen->setEditType(1);
+  SelectionSideBarViewController& sideBar = ShowSideBar(EditType::Color);
+  m_screen->setEditType(EditType::Color);
   StateController& states = StateController::sharedInstance();
   states.clear();
   states.pushState();
   const std::size_t natural = PositionOf(sideBar, "Natural");
   const std::size_t warm = PositionOf(sideBar, "Warm");
-  ASSERT_EQ(m_screen->editSelection(1), std::optional<std::string>("Normal"));
+  ASSERT_EQ(m_screen->editSelection(EditType::Color), std::optional<std::string>("Normal"));
 
   sideBar.selectObjectAtIndex(warm);
   SettleRendering();
-  EXPECT_EQ(m_screen->editSelection(1), std::optional<std::string>("Warm"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Color), std::optional<std::string>("Warm"));
   EXPECT_EQ(m_presets->colors, (std::vector<std::string>{"Warm"}));
   EXPECT_EQ(sideBar.selectedObjectIndex(), warm);
   EXPECT_DOUBLE_EQ(sideBar.objects()[warm]->displayView()->overlaySelectionView()->alpha(), 1.0)
@@ -168,15 +168,15 @@ TEST_F(SelectionSideBarTest, ClickingAnItemAppliesItAsOneUndoStepAndTheListFollo
   // An undo restores the selection before, and the list shows it.
   states.popState();
   SettleRendering();
-  EXPECT_EQ(m_screen->editSelection(1), std::optional<std::string>("Warm"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Color), std::optional<std::string>("Warm"));
   EXPECT_EQ(sideBar.selectedObjectIndex(), warm);
   EXPECT_TRUE(sideBar.objects()[warm]->selected());
   EXPECT_FALSE(sideBar.objects()[natural]->selected());
 }
 
 TEST_F(SelectionSideBarTest, ASelectionOutOfViewIsScrolledIntoViewAndOneInViewStays) {
-  SelectionSideBarViewController& sideBar = ShowSideBar(0, {"O3", "O2", "O1"});
-  m_screen->setEditType(0);
+  SelectionSideBarViewController& sideBar = ShowSideBar(EditType::Brush, {"O3", "O2", "O1"});
+  m_screen->setEditType(EditType::Brush);
   // The list shows about three rows of its eleven.
   sideBar.view()->setFrame(tk::Rect(0, 0, 164, 3 * SelectionSideBarViewController::kItemHeight));
   sideBar.view()->layoutIfNeeded();
@@ -199,8 +199,8 @@ TEST_F(SelectionSideBarTest, ASelectionOutOfViewIsScrolledIntoViewAndOneInViewSt
 }
 
 TEST_F(SelectionSideBarTest, AnItemSteppedToIsCentredEvenWhenItWasInView) {
-  SelectionSideBarViewController& sideBar = ShowSideBar(0, {"O3", "O2", "O1"});
-  m_screen->setEditType(0);
+  SelectionSideBarViewController& sideBar = ShowSideBar(EditType::Brush, {"O3", "O2", "O1"});
+  m_screen->setEditType(EditType::Brush);
   sideBar.view()->setFrame(tk::Rect(0, 0, 164, 3 * SelectionSideBarViewController::kItemHeight));
   sideBar.view()->layoutIfNeeded();
   tk::ScrollView& list = *sideBar.listView();
@@ -223,23 +223,23 @@ TEST_F(SelectionSideBarTest, AnItemSteppedToIsCentredEvenWhenItWasInView) {
 }
 
 TEST_F(SelectionSideBarTest, HeadingsOtherListsAndPositionsOutsideSelectNothing) {
-  SelectionSideBarViewController& styles = ShowSideBar(0);
-  SelectionSideBarViewController& colors = ShowSideBar(1);
-  m_screen->setEditType(0);
-  const std::optional<std::string> style = m_screen->editSelection(0);
-  const std::optional<std::string> color = m_screen->editSelection(1);
+  SelectionSideBarViewController& styles = ShowSideBar(EditType::Brush);
+  SelectionSideBarViewController& colors = ShowSideBar(EditType::Color);
+  m_screen->setEditType(EditType::Brush);
+  const std::optional<std::string> style = m_screen->editSelection(EditType::Brush);
+  const std::optional<std::string> color = m_screen->editSelection(EditType::Color);
   styles.selectObjectAtIndex(1);  // the "Oil" heading
   styles.selectObjectAtIndex(99);
   colors.selectObjectAtIndex(PositionOf(colors, "Warm"));  // not the current list
   SettleRendering();
-  EXPECT_EQ(m_screen->editSelection(0), style);
-  EXPECT_EQ(m_screen->editSelection(1), color);
+  EXPECT_EQ(m_screen->editSelection(EditType::Brush), style);
+  EXPECT_EQ(m_screen->editSelection(EditType::Color), color);
   EXPECT_TRUE(m_presets->colors.empty());
 }
 
 TEST_F(SelectionSideBarTest, ATapOnARowSelectsItsItem) {
-  SelectionSideBarViewController& sideBar = ShowSideBar(0);
-  m_screen->setEditType(0);
+  SelectionSideBarViewController& sideBar = ShowSideBar(EditType::Brush);
+  m_screen->setEditType(EditType::Brush);
   const std::size_t o2 = PositionOf(sideBar, "O2");
   const tk::Rect row = sideBar.rowView(o2)->frame();
   // The row in view, a row below the top.
@@ -250,26 +250,26 @@ TEST_F(SelectionSideBarTest, ATapOnARowSelectsItsItem) {
   advance(0.05);
   ASSERT_TRUE(m_window->sendTouch(tk::TouchPhase::Ended, point));
   SettleRendering();
-  EXPECT_EQ(m_screen->editSelection(0), std::optional<std::string>("O2"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Brush), std::optional<std::string>("O2"));
 }
 
 TEST_F(SelectionSideBarTest, TheFirstFavouriteStyleIsSelectedOnceWithAnEmptyHistory) {
   StateController& states = StateController::sharedInstance();
-  SelectionSideBarViewController& styles = ShowSideBar(0, {"O3", "O2"});
+  SelectionSideBarViewController& styles = ShowSideBar(EditType::Brush, {"O3", "O2"});
   SettleRendering();
-  EXPECT_EQ(m_screen->editSelection(0), std::optional<std::string>("O3"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Brush), std::optional<std::string>("O3"));
   EXPECT_EQ(styles.selectedObjectIndex(), styles.favoritesIndex() + 1) << "the favourite copy is the selection";
   EXPECT_LE(states.states().size(), 1u);
   // Once per process: another style list does not select again.
   styles.selectObjectAtIndex(PositionOf(styles, "O1"));
   SettleRendering();
-  ShowSideBar(0, {"O2"});
+  ShowSideBar(EditType::Brush, {"O2"});
   SettleRendering();
-  EXPECT_EQ(m_screen->editSelection(0), std::optional<std::string>("O1"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Brush), std::optional<std::string>("O1"));
 }
 
 TEST_F(SelectionSideBarTest, TypesWithoutAListGetNoSideBar) {
-  for (int type : {-1, 3, 4, 5}) {
+  for (EditType type : {EditType::None, EditType::Signature, EditType::Adjust, static_cast<EditType>(5)}) {
     EXPECT_EQ(SelectionSideBarViewController::make(m_screen, m_strip->toolbar().weak_from_this(), type, "List"),
               nullptr)
         << type;
@@ -278,7 +278,7 @@ TEST_F(SelectionSideBarTest, TypesWithoutAListGetNoSideBar) {
 
 TEST_F(SelectionSideBarTest, ASideBarWhoseScreenIsGoneShowsNothingAndSelectsNothing) {
   auto sideBar = SelectionSideBarViewController::make(std::weak_ptr<PigmoraEditViewController>(),
-                                                      std::weak_ptr<SelectionToolbar>(), 0, "List");
+                                                      std::weak_ptr<SelectionToolbar>(), EditType::Brush, "List");
   ASSERT_NE(sideBar, nullptr);
   sideBar->loadViewIfNeeded();
   EXPECT_TRUE(sideBar->objects().empty());
@@ -288,9 +288,9 @@ TEST_F(SelectionSideBarTest, ASideBarWhoseScreenIsGoneShowsNothingAndSelectsNoth
 }
 
 TEST_F(SelectionSideBarTest, AColourListDoesNotSelectAFavourite) {
-  ShowSideBar(1, {"Warm"});
+  ShowSideBar(EditType::Color, {"Warm"});
   SettleRendering();
-  EXPECT_EQ(m_screen->editSelection(1), std::optional<std::string>("Normal"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Color), std::optional<std::string>("Normal"));
 }
 
 TEST_F(SelectionSideBarTest, TheWindowLayoutGivesUpThePanelAndMovesFourButtonsIntoTheStrip) {
@@ -317,7 +317,7 @@ TEST_F(SelectionSideBarTest, TheWindowLayoutGivesUpThePanelAndMovesFourButtonsIn
   ASSERT_NE(strip, nullptr);
   EXPECT_DOUBLE_EQ(strip->frame().size.height, PigmoraEditViewController::kWindowStripHeight);
   double x = 0.0;
-  for (int type : {0, 1, 2, 4}) {
+  for (EditType type : {EditType::Brush, EditType::Color, EditType::Canvas, EditType::Adjust}) {
     tk::Button* button = m_screen->buttonForEditType(type);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->superview(), strip.get()) << type;
@@ -330,15 +330,15 @@ TEST_F(SelectionSideBarTest, TheWindowLayoutGivesUpThePanelAndMovesFourButtonsIn
     x = button->frame().maxX();
   }
   EXPECT_NEAR(x, strip->bounds().size.width, 0.01);
-  EXPECT_NE(m_screen->buttonForEditType(3)->superview(), strip.get());
+  EXPECT_NE(m_screen->buttonForEditType(EditType::Signature)->superview(), strip.get());
 
   // A button switches the type; the switch only fills the type's slot (no strip is laid out).
-  m_screen->buttonForEditType(2)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
-  EXPECT_EQ(m_screen->editType(), 2);
-  EXPECT_TRUE(m_screen->buttonForEditType(2)->isSelected());
-  EXPECT_FALSE(m_screen->buttonForEditType(0)->isSelected());
+  m_screen->buttonForEditType(EditType::Canvas)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  EXPECT_EQ(m_screen->editType(), EditType::Canvas);
+  EXPECT_TRUE(m_screen->buttonForEditType(EditType::Canvas)->isSelected());
+  EXPECT_FALSE(m_screen->buttonForEditType(EditType::Brush)->isSelected());
   EXPECT_TRUE(m_strip->toolbar().stripDisplayViews().empty());
-  EXPECT_EQ(m_screen->editSelection(2), std::optional<std::string>("Auto"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Canvas), std::optional<std::string>("Auto"));
 
   // Once only.
   m_screen->useWindowLayout();
@@ -349,18 +349,18 @@ TEST_F(SelectionSideBarTest, TheWindowLayoutGivesUpThePanelAndMovesFourButtonsIn
 
 TEST_F(SelectionSideBarTest, RowsAreOnePointForTheHeaderSeventyFourForAHeadingAndOneHundredFortyForAnItem) {
   struct Case {
-    int editType;
+    EditType editType;
     std::vector<std::string> favorites;
     // Per item, the header first.
     std::vector<double> heights;
   };
   const std::vector<Case> cases = {
       // None, Oil, O1, O2, O3.
-      {0, {}, {1, 140, 74, 140, 140, 140}},
+      {EditType::Brush, {}, {1, 140, 74, 140, 140, 140}},
       // None, Favorites, O2, Oil, O1, O2, O3.
-      {0, {"O2"}, {1, 140, 74, 140, 74, 140, 140, 140}},
+      {EditType::Brush, {"O2"}, {1, 140, 74, 140, 74, 140, 140, 140}},
       // Auto, None, Favorites, Linen, Linen, Burlap.
-      {2, {"Linen"}, {1, 140, 140, 74, 140, 140, 140}},
+      {EditType::Canvas, {"Linen"}, {1, 140, 140, 74, 140, 140, 140}},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.editType);
@@ -392,13 +392,13 @@ TEST_F(SelectionSideBarTest, RowsAreOnePointForTheHeaderSeventyFourForAHeadingAn
 class SelectionFavoritesTest : public SelectionSideBarTest {
 protected:
   // The side bar with the names stored as the type's favourites.
-  SelectionSideBarViewController& ShowWithStored(int editType, const std::vector<std::string>& names) {
+  SelectionSideBarViewController& ShowWithStored(EditType editType, const std::vector<std::string>& names) {
     QStringList stored;
     for (const std::string& name : names) stored.push_back(QString::fromStdString(name));
     PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
-    if (editType == 0) settings.setFavoriteBrushTypes(stored);
-    if (editType == 1) settings.setFavoriteColorTypes(stored);
-    if (editType == 2) settings.setFavoriteCanvasTypes(stored);
+    if (editType == EditType::Brush) settings.setFavoriteBrushTypes(stored);
+    if (editType == EditType::Color) settings.setFavoriteColorTypes(stored);
+    if (editType == EditType::Canvas) settings.setFavoriteCanvasTypes(stored);
     SelectionSideBarViewController& sideBar = ShowSideBar(editType, names);
     m_screen->setEditType(editType);
     return sideBar;
@@ -437,30 +437,30 @@ TEST_F(SelectionFavoritesTest, WhatEachItemIsToTheFavourites) {
   // Styles: None | Favorites, O3 | Oil, O1, O2, O3 (items 1 to 7). Canvases: Auto, None | Favorites, Burlap
   // | Linen, Burlap (items 1 to 6).
   struct Case {
-    int editType;
+    EditType editType;
     int item;
     std::string text;
     bool selectable, favorite, outside, canAdd, canRemove;
   };
   const std::vector<Case> cases = {
-      {0, 0, "", false, false, false, false, false},       // the header
-      {0, 1, "None", false, false, false, false, false},   // above the block
-      {0, 2, "Favorites", false, true, false, false, false},  // the block's heading
-      {0, 3, "O3", true, true, false, false, true},        // a favourite
-      {0, 4, "Oil", false, false, false, false, false},    // a heading
-      {0, 5, "O1", true, false, false, true, false},       // an item
-      {0, 7, "O3", true, true, true, false, true},         // the list's own item of a favourite
-      {0, 8, "", false, false, false, false, false},       // past the end
-      {2, 1, "Auto", false, false, false, false, false},
-      {2, 2, "None", false, false, false, false, false},
-      {2, 4, "Burlap", true, true, false, false, true},
-      {2, 5, "Linen", true, false, false, true, false},
+      {EditType::Brush, 0, "", false, false, false, false, false},       // the header
+      {EditType::Brush, 1, "None", false, false, false, false, false},   // above the block
+      {EditType::Brush, 2, "Favorites", false, true, false, false, false},  // the block's heading
+      {EditType::Brush, 3, "O3", true, true, false, false, true},        // a favourite
+      {EditType::Brush, 4, "Oil", false, false, false, false, false},    // a heading
+      {EditType::Brush, 5, "O1", true, false, false, true, false},       // an item
+      {EditType::Brush, 7, "O3", true, true, true, false, true},         // the list's own item of a favourite
+      {EditType::Brush, 8, "", false, false, false, false, false},       // past the end
+      {EditType::Canvas, 1, "Auto", false, false, false, false, false},
+      {EditType::Canvas, 2, "None", false, false, false, false, false},
+      {EditType::Canvas, 4, "Burlap", true, true, false, false, true},
+      {EditType::Canvas, 5, "Linen", true, false, false, true, false},
   };
-  SelectionSideBarViewController& styles = ShowWithStored(0, {"O3"});
-  SelectionSideBarViewController& canvases = ShowWithStored(2, {"Burlap"});
+  SelectionSideBarViewController& styles = ShowWithStored(EditType::Brush, {"O3"});
+  SelectionSideBarViewController& canvases = ShowWithStored(EditType::Canvas, {"Burlap"});
   for (const Case& each : cases) {
-    SCOPED_TRACE(std::to_string(each.editType) + " item " + std::to_string(each.item));
-    SelectionSideBarViewController& sideBar = each.editType == 0 ? styles : canvases;
+    SCOPED_TRACE(std::to_string(editTypeNumber(each.editType)) + " item " + std::to_string(each.item));
+    SelectionSideBarViewController& sideBar = each.editType == EditType::Brush ? styles : canvases;
     const auto state = sideBar.favoriteStateForItem(each.item);
     EXPECT_EQ(state.text, each.text);
     EXPECT_EQ(state.selectable, each.selectable);
@@ -484,7 +484,7 @@ TEST_F(SelectionFavoritesTest, WhatEachItemIsToTheFavourites) {
 }
 
 TEST_F(SelectionFavoritesTest, TheFirstFavouriteAddsTheHeadingAndItselfAsIndex100001AndIsStoredAtOnce) {
-  SelectionSideBarViewController& sideBar = ShowWithStored(0, {});
+  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {});
   int changes = 0;
   sideBar.setFavoritesChanged([&changes] { ++changes; });
   const std::size_t before = sideBar.objects().size();
@@ -518,15 +518,15 @@ TEST_F(SelectionFavoritesTest, TheFirstFavouriteAddsTheHeadingAndItselfAsIndex10
 // The short lists with a thumbnail of its own colour for every item.
 class PaintedShortLists final : public SelectionItemSource {
 public:
-  std::vector<std::string> itemNames(int editType) const override { return m_lists.itemNames(editType); }
-  PigmoraSelectionView::ImageBlock thumbnail(int, const std::string& name) const override {
+  std::vector<std::string> itemNames(EditType editType) const override { return m_lists.itemNames(editType); }
+  PigmoraSelectionView::ImageBlock thumbnail(EditType, const std::string& name) const override {
     return [name] {
       QImage pixels(2, 2, QImage::Format_RGBA8888);
       pixels.fill(colorOf(name));
       return tk::Image::make(pixels);
     };
   }
-  std::vector<std::string> newItemNames(int) const override { return {}; }
+  std::vector<std::string> newItemNames(EditType) const override { return {}; }
   static QColor colorOf(const std::string& name) {
     const auto hash = static_cast<unsigned>(std::hash<std::string>()(name));
     return QColor(int(hash & 0xff), int((hash >> 8) & 0xff), int((hash >> 16) & 0xff));
@@ -547,7 +547,7 @@ TEST_F(SelectionFavoritesTest, EveryFavouriteShowsTheThumbnailOfItsOwnItem) {
     std::string trace;
     for (const std::string& name : each.added) trace += name + " ";
     SCOPED_TRACE(trace);
-    SelectionSideBarViewController& sideBar = ShowWithStored(0, {});
+    SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {});
     for (const std::string& name : each.added) sideBar.addFavoriteAtItem(OwnItemOf(sideBar, name));
     ASSERT_EQ(sideBar.favoritesCount(), each.added.size() + 1);
     // The favourites and the list's own items alike: each row shows its own item's picture.
@@ -568,7 +568,7 @@ TEST_F(SelectionFavoritesTest, EveryFavouriteShowsTheThumbnailOfItsOwnItem) {
 }
 
 TEST_F(SelectionFavoritesTest, RemovingTheLastFavouriteRemovesTheHeadingAndASelectedOneLeavesItsOwnItemSelected) {
-  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O2"});
+  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {"O2"});
   SettleRendering();
   // The first favourite was selected at start-up.
   ASSERT_EQ(sideBar.selectedItem(), 3);
@@ -587,7 +587,7 @@ TEST_F(SelectionFavoritesTest, RemovingTheLastFavouriteRemovesTheHeadingAndASele
   // The list's own item is the selection now; the painting is left as it was.
   EXPECT_EQ(sideBar.selectedObjectIndex(), PositionOf(sideBar, "O2"));
   EXPECT_TRUE(sideBar.objects()[PositionOf(sideBar, "O2")]->selected());
-  EXPECT_EQ(m_screen->editSelection(0), std::optional<std::string>("O2"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Brush), std::optional<std::string>("O2"));
   SettleRendering();
   EXPECT_EQ(states.states().size(), steps) << "no undo step";
   // Removing again is harmless.
@@ -597,7 +597,7 @@ TEST_F(SelectionFavoritesTest, RemovingTheLastFavouriteRemovesTheHeadingAndASele
 }
 
 TEST_F(SelectionFavoritesTest, ASelectedFavouriteStaysSelectedWhenTheBlockIsRebuilt) {
-  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O3"});
+  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {"O3"});
   SettleRendering();
   const PigmoraSelectionViewPtr copy = sideBar.objects()[2];
   ASSERT_EQ(sideBar.selectedItem(), 3);
@@ -605,9 +605,9 @@ TEST_F(SelectionFavoritesTest, ASelectedFavouriteStaysSelectedWhenTheBlockIsRebu
   // A new copy of O3 (still index 100001) is the selection.
   EXPECT_EQ(sideBar.selectedItem(), 3);
   EXPECT_NE(sideBar.objects()[2], copy);
-  EXPECT_EQ(m_strip->toolbar().selectedIndex(0), 100001u);
+  EXPECT_EQ(m_strip->toolbar().selectedIndex(EditType::Brush), 100001u);
   EXPECT_TRUE(sideBar.objects()[2]->selected());
-  EXPECT_EQ(m_screen->editSelection(0), std::optional<std::string>("O3"));
+  EXPECT_EQ(m_screen->editSelection(EditType::Brush), std::optional<std::string>("O3"));
 }
 
 TEST_F(SelectionFavoritesTest, FavouritesMoveOnlyWithinTheBlock) {
@@ -626,7 +626,7 @@ TEST_F(SelectionFavoritesTest, FavouritesMoveOnlyWithinTheBlock) {
       {3, 7, {"O1", "O2", "O3"}},  // below the block
       {5, 1, {"O1", "O2", "O3"}},  // above the block
   };
-  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O1", "O2", "O3"});
+  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {"O1", "O2", "O3"});
   EXPECT_FALSE(sideBar.canMoveItem(1));
   EXPECT_FALSE(sideBar.canMoveItem(2)) << "the heading stays";
   EXPECT_TRUE(sideBar.canMoveItem(3));
@@ -652,7 +652,7 @@ TEST_F(SelectionFavoritesTest, FavouritesMoveOnlyWithinTheBlock) {
 }
 
 TEST_F(SelectionFavoritesTest, DraggingAFavouriteReordersTheBlock) {
-  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O1", "O2", "O3"});
+  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {"O1", "O2", "O3"});
   sideBar.view()->setFrame(tk::Rect(0, 0, 164, 480));
   sideBar.view()->layoutIfNeeded();
   sideBar.listView()->setContentOffset(tk::Point(0, 0), false);
@@ -706,7 +706,7 @@ TEST(SelectionSideBarMoveGapTest, TheRowsBetweenTheDraggedFavouriteAndItsLanding
 
 TEST_F(SelectionFavoritesTest, WhileAFavouriteIsDraggedTheOthersMakeRoomWhereItWouldLand) {
   // None | Favorites, O1, O2, O3 | Oil, ...: the favourites are items 3 to 5.
-  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O1", "O2", "O3"});
+  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {"O1", "O2", "O3"});
   sideBar.view()->setFrame(tk::Rect(0, 0, 164, 900));
   sideBar.view()->layoutIfNeeded();
   sideBar.listView()->setContentOffset(tk::Point(0, 0), false);
@@ -765,7 +765,7 @@ TEST_F(SelectionFavoritesTest, WhileAFavouriteIsDraggedTheOthersMakeRoomWhereItW
 }
 
 TEST_F(SelectionFavoritesTest, AClickHeldLongOnAnItemThatCannotMoveStillSelectsIt) {
-  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O1"});
+  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {"O1"});
   // Laid out: the start-up selection of the first favourite is scrolled into view.
   sideBar.view()->setNeedsLayout();
   sideBar.view()->layoutIfNeeded();
@@ -783,7 +783,7 @@ TEST_F(SelectionFavoritesTest, AClickHeldLongOnAnItemThatCannotMoveStillSelectsI
 }
 
 TEST_F(SelectionFavoritesTest, FavouritesAreKeptByTheItemsIdentifiersWhateverTheCaptionSays) {
-  SelectionSideBarViewController& sideBar = ShowWithStored(0, {"O2"});
+  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {"O2"});
   // The caption shown for the item changes (another language, a new name); the item is still O2.
   const int own = OwnItemOf(sideBar, "O2");
   sideBar.objects()[std::size_t(own - 1)]->displayView()->setText("Ölfarbe zwei");
@@ -796,14 +796,14 @@ TEST_F(SelectionFavoritesTest, FavouritesAreKeptByTheItemsIdentifiersWhateverThe
   EXPECT_TRUE(sideBar.removeFavoriteName("o2"));
   EXPECT_EQ(StoredStyles(), (std::vector<std::string>{"O2"}));
   // Stored identifiers come back as favourites in a new side bar.
-  SelectionSideBarViewController& again = ShowWithStored(0, StoredStyles());
+  SelectionSideBarViewController& again = ShowWithStored(EditType::Brush, StoredStyles());
   EXPECT_TRUE(again.canRemoveFavoriteAtItem(OwnItemOf(again, "O2")));
 }
 
 TEST_F(SelectionFavoritesTest, ASecondaryClickOffersTheFavouriteCommandAndChoosingItRuns) {
   std::shared_ptr<tk::MenuPresenter> previous;
   auto menus = tk::testing::RecordingMenuPresenter::install(&previous);
-  SelectionSideBarViewController& sideBar = ShowWithStored(0, {});
+  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {});
   sideBar.listView()->setContentOffset(tk::Point(0, 0), false);
   auto windowPoint = [&](int item) {
     return sideBar.listView()->convertPoint(sideBar.itemFrame(item).center(), nullptr);
@@ -828,7 +828,7 @@ TEST_F(SelectionFavoritesTest, ASecondaryClickOffersTheFavouriteCommandAndChoosi
 }
 
 TEST_F(SelectionFavoritesTest, TheEditMenuActsOnTheSelectedItem) {
-  SelectionSideBarViewController& sideBar = ShowWithStored(1, {});
+  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Color, {});
   SelectionFavorites& favorites = sideBar;
   // "Normal", the first colour, is selected: above the block, never a favourite.
   ASSERT_EQ(sideBar.selectedItem(), 1);

@@ -32,18 +32,18 @@ class RecordingHost final : public SelectionToolbarHost {
 public:
   struct sChange {
     std::string text;
-    int editType;
+    EditType editType;
     bool adjustmentChanged;
     bool shouldRender;
   };
 
-  int editType() const override { return currentType; }
+  EditType editType() const override { return currentType; }
   bool editTypeChangePending() const override { return pending; }
   bool editSelectionViewWillChange(PigmoraSelectionView& item) override {
     asked.push_back(item.text());
     return item.text() != refusedText;
   }
-  void editSelectionViewChanged(PigmoraSelectionView& item, int type, bool adjustmentChanged,
+  void editSelectionViewChanged(PigmoraSelectionView& item, EditType type, bool adjustmentChanged,
                                 bool shouldRender) override {
     changes.push_back({item.text(), type, adjustmentChanged, shouldRender});
   }
@@ -51,7 +51,7 @@ public:
   void showSignatureEditSelection() override { ++signatureShown; }
   void hideSignatureEditSelection() override { ++signatureHidden; }
 
-  int currentType = 0;
+  EditType currentType = EditType::Brush;
   bool pending = false;
   std::string refusedText = "Reset";
   std::vector<std::string> asked;
@@ -64,15 +64,15 @@ public:
 // Lists given by the test; every thumbnail closure answers a small image and counts its calls.
 class FixedSource final : public SelectionItemSource {
 public:
-  std::vector<std::string> itemNames(int editType) const override {
-    auto found = lists.find(editType);
+  std::vector<std::string> itemNames(EditType editType) const override {
+    auto found = lists.find(editTypeNumber(editType));
     return found == lists.end() ? std::vector<std::string>{} : found->second;
   }
-  PigmoraSelectionView::ImageBlock thumbnail(int, const std::string&) const override {
+  PigmoraSelectionView::ImageBlock thumbnail(EditType, const std::string&) const override {
     return [image = image] { return image; };
   }
-  std::vector<std::string> newItemNames(int editType) const override {
-    auto found = newNames.find(editType);
+  std::vector<std::string> newItemNames(EditType editType) const override {
+    auto found = newNames.find(editTypeNumber(editType));
     return found == newNames.end() ? std::vector<std::string>{} : found->second;
   }
 
@@ -139,8 +139,8 @@ protected:
 // --- Lists ---
 
 TEST_F(SelectionToolbarTest, TheFullListKeepsHeadingsAndTheChoiceListNumbersTheChoices) {
-  const auto& full = m_toolbar->viewsForEditType(0);
-  const auto& choices = m_toolbar->viewControllersForEditType(0);
+  const auto& full = m_toolbar->viewsForEditType(EditType::Brush);
+  const auto& choices = m_toolbar->viewControllersForEditType(EditType::Brush);
   ASSERT_EQ(full.size(), 8u);
   ASSERT_EQ(choices.size(), 6u);
   EXPECT_TRUE(full[1]->separator());
@@ -152,55 +152,55 @@ TEST_F(SelectionToolbarTest, TheFullListKeepsHeadingsAndTheChoiceListNumbersTheC
   }
   EXPECT_EQ(choices[1]->text(), "O1");
   // Built once: the same items on every call.
-  EXPECT_EQ(m_toolbar->viewControllersForEditType(0, true)[1], choices[1]);
-  EXPECT_EQ(m_toolbar->selectionViewWithName("W2", 0), choices[5]);
-  EXPECT_EQ(m_toolbar->selectionViewWithName("Oil", 0), nullptr);  // a heading is no choice
+  EXPECT_EQ(m_toolbar->viewControllersForEditType(EditType::Brush, true)[1], choices[1]);
+  EXPECT_EQ(m_toolbar->selectionViewWithName("W2", EditType::Brush), choices[5]);
+  EXPECT_EQ(m_toolbar->selectionViewWithName("Oil", EditType::Brush), nullptr);  // a heading is no choice
 }
 
 TEST_F(SelectionToolbarTest, TypesWithoutAListAnswerNothing) {
-  for (int type : {3, 7, -1}) {
-    EXPECT_TRUE(m_toolbar->viewControllersForEditType(type).empty()) << type;
-    EXPECT_TRUE(m_toolbar->viewsForEditType(type).empty()) << type;
-    EXPECT_EQ(m_toolbar->favoriteViewsForEditType(type), nullptr) << type;
-    EXPECT_FALSE(SelectionToolbar::hasSelectionSlot(type)) << type;
-    EXPECT_EQ(m_toolbar->selectedEditViewForEditType(type), nullptr) << type;
+  for (EditType type : {EditType::Signature, static_cast<EditType>(7), EditType::None}) {
+    EXPECT_TRUE(m_toolbar->viewControllersForEditType(type).empty()) << editTypeNumber(type);
+    EXPECT_TRUE(m_toolbar->viewsForEditType(type).empty()) << editTypeNumber(type);
+    EXPECT_EQ(m_toolbar->favoriteViewsForEditType(type), nullptr) << editTypeNumber(type);
+    EXPECT_FALSE(SelectionToolbar::hasSelectionSlot(type)) << editTypeNumber(type);
+    EXPECT_EQ(m_toolbar->selectedEditViewForEditType(type), nullptr) << editTypeNumber(type);
   }
-  EXPECT_EQ(m_toolbar->favoriteViewsForEditType(4), nullptr);
-  EXPECT_NE(m_toolbar->favoriteViewsForEditType(2), nullptr);
+  EXPECT_EQ(m_toolbar->favoriteViewsForEditType(EditType::Adjust), nullptr);
+  EXPECT_NE(m_toolbar->favoriteViewsForEditType(EditType::Canvas), nullptr);
   // Selecting for a type without a slot does nothing.
-  m_toolbar->setSelectedEditViewWithIndex(0, 3, true);
+  m_toolbar->setSelectedEditViewWithIndex(0, EditType::Signature, true);
   EXPECT_TRUE(m_host.changes.empty());
 }
 
 TEST_F(SelectionToolbarTest, AdjustItemsUseTheSmallSubtleLook) {
-  for (const auto& item : m_toolbar->viewControllersForEditType(4)) {
+  for (const auto& item : m_toolbar->viewControllersForEditType(EditType::Adjust)) {
     EXPECT_TRUE(item->useSmallSelection());
     EXPECT_TRUE(item->useSubtleSelection());
   }
-  EXPECT_FALSE(m_toolbar->viewControllersForEditType(0)[0]->useSmallSelection());
+  EXPECT_FALSE(m_toolbar->viewControllersForEditType(EditType::Brush)[0]->useSmallSelection());
 }
 
 TEST_F(SelectionToolbarTest, TheProgramsStyleListHasItsHeadings) {
   RecordingHost host;
   auto toolbar = SelectionToolbar::make(host, nullptr, m_settings.get());
-  const auto& full = toolbar->viewsForEditType(0);
+  const auto& full = toolbar->viewsForEditType(EditType::Brush);
   ASSERT_EQ(full.size(), AdjustmentStyleFactory::styleTypes().size());
   EXPECT_EQ(full[0]->text(), "None");
   EXPECT_TRUE(full[1]->separator());
   EXPECT_EQ(full[1]->text(), "Oil");
-  EXPECT_EQ(toolbar->viewsForEditType(1).front()->text(), "Normal");
-  EXPECT_EQ(toolbar->viewsForEditType(2)[0]->text(), "Auto");
-  EXPECT_EQ(toolbar->viewsForEditType(2)[1]->text(), "None");
-  EXPECT_EQ(toolbar->viewsForEditType(4).back()->text(), "Reset");
+  EXPECT_EQ(toolbar->viewsForEditType(EditType::Color).front()->text(), "Normal");
+  EXPECT_EQ(toolbar->viewsForEditType(EditType::Canvas)[0]->text(), "Auto");
+  EXPECT_EQ(toolbar->viewsForEditType(EditType::Canvas)[1]->text(), "None");
+  EXPECT_EQ(toolbar->viewsForEditType(EditType::Adjust).back()->text(), "Reset");
 }
 
 // --- Favourites and indexes ---
 
 TEST_F(SelectionToolbarTest, FavouritesAreAddressedFromOneHundredThousand) {
   CLogCapture log;
-  m_toolbar->setFavoriteNames(0, {"O3", "Missing", "W1"});
+  m_toolbar->setFavoriteNames(EditType::Brush, {"O3", "Missing", "W1"});
   EXPECT_EQ(log.Count("Missing"), 1);
-  const auto* favorites = m_toolbar->favoriteViewsForEditType(0);
+  const auto* favorites = m_toolbar->favoriteViewsForEditType(EditType::Brush);
   ASSERT_NE(favorites, nullptr);
   ASSERT_EQ(favorites->size(), 3u);
   EXPECT_TRUE((*favorites)[0]->separator());
@@ -209,70 +209,70 @@ TEST_F(SelectionToolbarTest, FavouritesAreAddressedFromOneHundredThousand) {
   EXPECT_EQ((*favorites)[2]->index(), 100002u);
 
   // 100002 is the third entry: the second favourite after the heading.
-  const PigmoraSelectionViewPtr second = m_toolbar->selectionViewForIndex(100002, 0);
+  const PigmoraSelectionViewPtr second = m_toolbar->selectionViewForIndex(100002, EditType::Brush);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->text(), "W1");
   const PigmoraSelectionViewPtr source = SelectionToolbar::favoriteSource(*second);
-  EXPECT_EQ(source, m_toolbar->selectionViewWithName("W1", 0));
+  EXPECT_EQ(source, m_toolbar->selectionViewWithName("W1", EditType::Brush));
   EXPECT_NE(second, source);
   EXPECT_EQ(second->image()(), m_source->image);
   // Below 100000 the choice list answers.
-  EXPECT_EQ(m_toolbar->selectionViewForIndex(2, 0)->text(), "O2");
+  EXPECT_EQ(m_toolbar->selectionViewForIndex(2, EditType::Brush)->text(), "O2");
 
-  m_toolbar->setSelectedEditViewWithIndex(100001, 0, false);
-  EXPECT_EQ(m_toolbar->selectedEditViewForEditType(0)->text(), "O3");
-  EXPECT_EQ(m_toolbar->selectedEditViewForEditType(0)->index(), 100001u);
+  m_toolbar->setSelectedEditViewWithIndex(100001, EditType::Brush, false);
+  EXPECT_EQ(m_toolbar->selectedEditViewForEditType(EditType::Brush)->text(), "O3");
+  EXPECT_EQ(m_toolbar->selectedEditViewForEditType(EditType::Brush)->index(), 100001u);
 }
 
 TEST_F(SelectionToolbarTest, IndexesBeyondTheListsAreRefusedWithALine) {
   CLogCapture log;
-  EXPECT_EQ(m_toolbar->selectionViewForIndex(6, 0), nullptr);
-  EXPECT_EQ(m_toolbar->selectionViewForIndex(100000, 1), nullptr);  // no favourites yet
-  EXPECT_EQ(m_toolbar->selectionViewForIndex(0, 4)->text(), "Realism");
-  EXPECT_EQ(m_toolbar->selectionViewForIndex(100000, 4), nullptr);  // the adjust type has no favourites
+  EXPECT_EQ(m_toolbar->selectionViewForIndex(6, EditType::Brush), nullptr);
+  EXPECT_EQ(m_toolbar->selectionViewForIndex(100000, EditType::Color), nullptr);  // no favourites yet
+  EXPECT_EQ(m_toolbar->selectionViewForIndex(0, EditType::Adjust)->text(), "Realism");
+  EXPECT_EQ(m_toolbar->selectionViewForIndex(100000, EditType::Adjust), nullptr);  // the adjust type has no favourites
   EXPECT_EQ(log.Count("no item at index"), 3);
-  m_toolbar->setFavoriteNames(0, {});
-  EXPECT_TRUE(m_toolbar->favoriteViewsForEditType(0)->empty());
+  m_toolbar->setFavoriteNames(EditType::Brush, {});
+  EXPECT_TRUE(m_toolbar->favoriteViewsForEditType(EditType::Brush)->empty());
 }
 
 // --- Selecting ---
 
 TEST_F(SelectionToolbarTest, AFirstSelectionAppliesNothingAndALaterOneDoes) {
-  const auto& choices = m_toolbar->viewControllersForEditType(1);
-  m_toolbar->setSelectedEditView(choices[0], 1, true);
+  const auto& choices = m_toolbar->viewControllersForEditType(EditType::Color);
+  m_toolbar->setSelectedEditView(choices[0], EditType::Color, true);
   ASSERT_EQ(m_host.changes.size(), 1u);
   EXPECT_FALSE(m_host.changes[0].adjustmentChanged);
   EXPECT_TRUE(m_host.changes[0].shouldRender);
   EXPECT_TRUE(choices[0]->selected());
 
   // The same item again changes nothing.
-  m_toolbar->setSelectedEditView(choices[0], 1, true);
+  m_toolbar->setSelectedEditView(choices[0], EditType::Color, true);
   EXPECT_EQ(m_host.changes.size(), 1u);
 
-  m_toolbar->setSelectedEditView(choices[2], 1, false);
+  m_toolbar->setSelectedEditView(choices[2], EditType::Color, false);
   ASSERT_EQ(m_host.changes.size(), 2u);
   EXPECT_TRUE(m_host.changes[1].adjustmentChanged);
   EXPECT_FALSE(m_host.changes[1].shouldRender);
   EXPECT_EQ(m_host.changes[1].text, "Muted");
   EXPECT_FALSE(choices[0]->selected());
   EXPECT_TRUE(choices[2]->selected());
-  m_toolbar->setSelectedEditView(nullptr, 1, true);
-  EXPECT_EQ(m_toolbar->selectedEditViewForEditType(1), choices[2]);
+  m_toolbar->setSelectedEditView(nullptr, EditType::Color, true);
+  EXPECT_EQ(m_toolbar->selectedEditViewForEditType(EditType::Color), choices[2]);
 }
 
 TEST_F(SelectionToolbarTest, OnlyTheCurrentTypesViewsShowASelection) {
   MakeStrip();
-  m_host.currentType = 0;
-  m_toolbar->setSelectionViewsForEditType(0);
-  const auto& choices = m_toolbar->viewControllersForEditType(0);
+  m_host.currentType = EditType::Brush;
+  m_toolbar->setSelectionViewsForEditType(EditType::Brush);
+  const auto& choices = m_toolbar->viewControllersForEditType(EditType::Brush);
   ASSERT_NE(choices[2]->displayView(), nullptr);
   EXPECT_DOUBLE_EQ(choices[2]->displayView()->overlaySelectionView()->alpha(), 0.0);
-  m_toolbar->setSelectedEditView(choices[2], 0, false);
+  m_toolbar->setSelectedEditView(choices[2], EditType::Brush, false);
   EXPECT_DOUBLE_EQ(choices[2]->displayView()->overlaySelectionView()->alpha(), 1.0);
 
   // For another type the state changes, the views do not.
-  m_host.currentType = 1;
-  m_toolbar->setSelectedEditView(choices[3], 0, false);
+  m_host.currentType = EditType::Color;
+  m_toolbar->setSelectedEditView(choices[3], EditType::Brush, false);
   EXPECT_TRUE(choices[3]->selected());
   EXPECT_FALSE(choices[2]->selected());
   EXPECT_DOUBLE_EQ(choices[2]->displayView()->overlaySelectionView()->alpha(), 1.0);
@@ -297,14 +297,14 @@ TEST_F(SelectionToolbarTest, TheFirstLayoutChoosesTheFirstRealChoice) {
     auto toolbar = SelectionToolbar::make(host, source, m_settings.get());
     auto strip = tk::ScrollView::make(tk::Rect(0, 0, 300, 120));
     toolbar->initializeSelectionViewController(strip);
-    host.currentType = 2;
-    toolbar->setSelectionViewsForEditType(2);
-    ASSERT_NE(toolbar->selectedEditViewForEditType(2), nullptr);
-    EXPECT_EQ(toolbar->selectedEditViewForEditType(2)->text(), c.chosen);
+    host.currentType = EditType::Canvas;
+    toolbar->setSelectionViewsForEditType(EditType::Canvas);
+    ASSERT_NE(toolbar->selectedEditViewForEditType(EditType::Canvas), nullptr);
+    EXPECT_EQ(toolbar->selectedEditViewForEditType(EditType::Canvas)->text(), c.chosen);
     ASSERT_EQ(host.changes.size(), 1u);
     EXPECT_FALSE(host.changes[0].adjustmentChanged);
     // A later layout keeps the selection.
-    toolbar->setSelectionViewsForEditType(2);
+    toolbar->setSelectionViewsForEditType(EditType::Canvas);
     EXPECT_EQ(host.changes.size(), 1u);
   }
 }
@@ -314,17 +314,17 @@ TEST_F(SelectionToolbarTest, TheFirstLayoutChoosesTheFirstRealChoice) {
 TEST_F(SelectionToolbarTest, TheNewBadgeClearsOnTheFirstSelectionForGood) {
   m_source->newNames[0] = {"O2", "W1"};
   m_settings->setValueForKey("versionSpecificBrushTypes", QStringList{"W1"});
-  const auto o2 = m_toolbar->selectionViewWithName("O2", 0);
-  const auto w1 = m_toolbar->selectionViewWithName("W1", 0);
-  const auto o1 = m_toolbar->selectionViewWithName("O1", 0);
+  const auto o2 = m_toolbar->selectionViewWithName("O2", EditType::Brush);
+  const auto w1 = m_toolbar->selectionViewWithName("W1", EditType::Brush);
+  const auto o1 = m_toolbar->selectionViewWithName("O1", EditType::Brush);
   EXPECT_EQ(o2->indicatorViewType(), PigmoraSelectionView::kIndicatorNew);
   EXPECT_EQ(w1->indicatorViewType(), PigmoraSelectionView::kIndicatorNone);  // already seen
   EXPECT_EQ(o1->indicatorViewType(), PigmoraSelectionView::kIndicatorNone);  // not new
 
-  m_toolbar->setSelectedEditView(o2, 0, true);
+  m_toolbar->setSelectedEditView(o2, EditType::Brush, true);
   EXPECT_EQ(o2->indicatorViewType(), PigmoraSelectionView::kIndicatorNone);
-  m_toolbar->setSelectedEditView(o1, 0, true);
-  m_toolbar->setSelectedEditView(o2, 0, true);
+  m_toolbar->setSelectedEditView(o1, EditType::Brush, true);
+  m_toolbar->setSelectedEditView(o2, EditType::Brush, true);
   EXPECT_EQ(m_settings->valueForKey("versionSpecificBrushTypes").toStringList(), (QStringList{"W1", "O2"}));
   // Stored: settings read again from the file know it.
   PigmoraAppSettings reread(m_settings->filePath());
@@ -335,9 +335,9 @@ TEST_F(SelectionToolbarTest, TheNewBadgeClearsOnTheFirstSelectionForGood) {
 TEST_F(SelectionToolbarTest, TheBadgeShowsOnTheLaidOutEntry) {
   m_source->newNames[1] = {"Vivid"};
   MakeStrip();
-  m_host.currentType = 1;
-  m_toolbar->setSelectionViewsForEditType(1);
-  const auto vivid = m_toolbar->selectionViewWithName("Vivid", 1);
+  m_host.currentType = EditType::Color;
+  m_toolbar->setSelectionViewsForEditType(EditType::Color);
+  const auto vivid = m_toolbar->selectionViewWithName("Vivid", EditType::Color);
   ASSERT_NE(vivid->displayView(), nullptr);
   EXPECT_NE(vivid->displayView()->indicatorView(), nullptr);
   Tap(CenterOf(vivid));
@@ -348,7 +348,7 @@ TEST_F(SelectionToolbarTest, TheBadgeShowsOnTheLaidOutEntry) {
 
 TEST_F(SelectionToolbarTest, EntriesAreLaidOutSideBySideFromTheMargin) {
   MakeStrip(300, 120);
-  m_toolbar->setSelectionViewsForEditType(1);
+  m_toolbar->setSelectionViewsForEditType(EditType::Color);
   const auto entries = m_toolbar->stripDisplayViews();
   ASSERT_EQ(entries.size(), 3u);
   const tk::Size size = entries[0]->view()->bounds().size;
@@ -364,15 +364,15 @@ TEST_F(SelectionToolbarTest, EntriesAreLaidOutSideBySideFromTheMargin) {
   m_source->lists[4] = {"~Tone", "Brightness"};
   auto toolbar = SelectionToolbar::make(m_host, m_source, m_settings.get());
   toolbar->initializeSelectionViewController(m_strip);
-  toolbar->setSelectionViewsForEditType(4);
+  toolbar->setSelectionViewsForEditType(EditType::Adjust);
   EXPECT_DOUBLE_EQ(toolbar->stripDisplayViews().front()->view()->frame().origin.x, 0.0);
 }
 
 TEST_F(SelectionToolbarTest, TheSignatureTypeShowsTheEditorInstead) {
   MakeStrip();
-  m_toolbar->setSelectionViewsForEditType(0);
+  m_toolbar->setSelectionViewsForEditType(EditType::Brush);
   const std::size_t shown = m_toolbar->stripDisplayViews().size();
-  m_toolbar->setSelectionViewsForEditType(3);
+  m_toolbar->setSelectionViewsForEditType(EditType::Signature);
   EXPECT_EQ(m_host.signatureShown, 1);
   EXPECT_EQ(m_toolbar->stripDisplayViews().size(), shown);
 }
@@ -380,13 +380,13 @@ TEST_F(SelectionToolbarTest, TheSignatureTypeShowsTheEditorInstead) {
 TEST_F(SelectionToolbarTest, ThePoolGrowsForListsLongerThanItsFirstSize) {
   m_source->lists[0] = Numbered("S", 150);
   MakeStrip();
-  m_toolbar->setSelectionViewsForEditType(1);
+  m_toolbar->setSelectionViewsForEditType(EditType::Color);
   EXPECT_EQ(m_toolbar->displayViewPool().size(), 120u);
-  m_toolbar->setSelectionViewsForEditType(0);
+  m_toolbar->setSelectionViewsForEditType(EditType::Brush);
   EXPECT_EQ(m_toolbar->displayViewPool().size(), 150u);
   EXPECT_EQ(m_toolbar->stripDisplayViews().size(), 150u);
   // Switching back reuses the pool and shows only the shorter list.
-  m_toolbar->setSelectionViewsForEditType(1);
+  m_toolbar->setSelectionViewsForEditType(EditType::Color);
   EXPECT_EQ(m_toolbar->displayViewPool().size(), 150u);
   EXPECT_EQ(m_toolbar->stripDisplayViews().size(), 3u);
 }
@@ -396,15 +396,15 @@ TEST_F(SelectionToolbarTest, TheProgramsWholeStyleListIsShown) {
   auto toolbar = SelectionToolbar::make(host, nullptr, m_settings.get());
   auto strip = tk::ScrollView::make(tk::Rect(0, 0, 400, 120));
   toolbar->initializeSelectionViewController(strip);
-  toolbar->setSelectionViewsForEditType(0);
+  toolbar->setSelectionViewsForEditType(EditType::Brush);
   EXPECT_EQ(toolbar->stripDisplayViews().size(), AdjustmentStyleFactory::styleTypes().size());
 }
 
 TEST_F(SelectionToolbarTest, EntriesFarFromTheStoredPositionLoadInTheBackground) {
   m_source->lists[0] = Numbered("S", 20);
   MakeStrip(300, 120);
-  m_toolbar->setScrollViewPosition(0.0f, 0);
-  m_toolbar->setSelectionViewsForEditType(0);
+  m_toolbar->setScrollViewPosition(0.0f, EditType::Brush);
+  m_toolbar->setSelectionViewsForEditType(EditType::Brush);
   for (PigmoraSelectionDisplayView* entry : m_toolbar->stripDisplayViews()) {
     const double x = entry->view()->frame().origin.x;
     EXPECT_EQ(entry->asyncLoad(), x > 300.0) << x;
@@ -425,11 +425,11 @@ TEST_F(SelectionToolbarTest, EntriesFarFromTheStoredPositionLoadInTheBackground)
 
 TEST_F(SelectionToolbarTest, RebindingClearsTheThumbnailsOfTheEntriesTakenOff) {
   MakeStrip();
-  m_toolbar->setSelectionViewsForEditType(1);
+  m_toolbar->setSelectionViewsForEditType(EditType::Color);
   PigmoraSelectionDisplayView* first = m_toolbar->stripDisplayViews().front();
   ASSERT_NE(first->contentViewImage(), nullptr);
   m_source->image = tk::Image::make(QImage(2, 2, QImage::Format_RGBA8888));
-  m_toolbar->setSelectionViewsForEditType(4);
+  m_toolbar->setSelectionViewsForEditType(EditType::Adjust);
   EXPECT_EQ(m_toolbar->stripDisplayViews().front(), first);
   EXPECT_EQ(first->contentViewImage(), m_source->image);
 }
@@ -438,12 +438,12 @@ TEST_F(SelectionToolbarTest, RebindingClearsTheThumbnailsOfTheEntriesTakenOff) {
 
 TEST_F(SelectionToolbarTest, ATapSelectsTheItemAsOneUndoStep) {
   MakeStrip();
-  m_host.currentType = 1;
-  m_toolbar->setSelectionViewsForEditType(1);
+  m_host.currentType = EditType::Color;
+  m_toolbar->setSelectionViewsForEditType(EditType::Color);
   m_host.changes.clear();
-  const auto muted = m_toolbar->selectionViewWithName("Muted", 1);
+  const auto muted = m_toolbar->selectionViewWithName("Muted", EditType::Color);
   Tap(CenterOf(muted));
-  EXPECT_EQ(m_toolbar->selectedEditViewForEditType(1), muted);
+  EXPECT_EQ(m_toolbar->selectedEditViewForEditType(EditType::Color), muted);
   ASSERT_EQ(m_host.changes.size(), 1u);
   EXPECT_TRUE(m_host.changes[0].adjustmentChanged);
   EXPECT_TRUE(m_host.changes[0].shouldRender);
@@ -454,24 +454,24 @@ TEST_F(SelectionToolbarTest, ATapSelectsTheItemAsOneUndoStep) {
 
 TEST_F(SelectionToolbarTest, AnItemTheScreenRefusesIsNotSelected) {
   MakeStrip();
-  m_host.currentType = 4;
-  m_toolbar->setSelectionViewsForEditType(4);
-  const auto realism = m_toolbar->selectedEditViewForEditType(4);
+  m_host.currentType = EditType::Adjust;
+  m_toolbar->setSelectionViewsForEditType(EditType::Adjust);
+  const auto realism = m_toolbar->selectedEditViewForEditType(EditType::Adjust);
   ASSERT_NE(realism, nullptr);
-  Tap(CenterOf(m_toolbar->selectionViewWithName("Reset", 4)));
-  EXPECT_EQ(m_toolbar->selectedEditViewForEditType(4), realism);
+  Tap(CenterOf(m_toolbar->selectionViewWithName("Reset", EditType::Adjust)));
+  EXPECT_EQ(m_toolbar->selectedEditViewForEditType(EditType::Adjust), realism);
   EXPECT_EQ(m_host.asked, std::vector<std::string>{"Reset"});
   EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return m_host.pushes == 2; }, 10s));
 }
 
 TEST_F(SelectionToolbarTest, HeadingsAndEmptyPlacesIgnoreTaps) {
   MakeStrip(600, 120);
-  m_host.currentType = 0;
-  m_toolbar->setSelectionViewsForEditType(0);
-  const auto selected = m_toolbar->selectedEditViewForEditType(0);
-  Tap(CenterOf(m_toolbar->viewsForEditType(0)[1]));  // "~Oil"
+  m_host.currentType = EditType::Brush;
+  m_toolbar->setSelectionViewsForEditType(EditType::Brush);
+  const auto selected = m_toolbar->selectedEditViewForEditType(EditType::Brush);
+  Tap(CenterOf(m_toolbar->viewsForEditType(EditType::Brush)[1]));  // "~Oil"
   Tap(tk::Point(3, 3));
-  EXPECT_EQ(m_toolbar->selectedEditViewForEditType(0), selected);
+  EXPECT_EQ(m_toolbar->selectedEditViewForEditType(EditType::Brush), selected);
   EXPECT_TRUE(m_host.asked.empty());
   EXPECT_EQ(m_host.pushes, 0);
   m_toolbar->selectSelectionView(nullptr);
@@ -481,8 +481,8 @@ TEST_F(SelectionToolbarTest, HeadingsAndEmptyPlacesIgnoreTaps) {
 TEST_F(SelectionToolbarTest, ATapScrollsACutOffNeighbourIntoViewButForTwelvePoints) {
   m_source->lists[0] = Numbered("S", 10);
   MakeStrip(200, 120);
-  m_host.currentType = 0;
-  m_toolbar->setSelectionViewsForEditType(0);
+  m_host.currentType = EditType::Brush;
+  m_toolbar->setSelectionViewsForEditType(EditType::Brush);
   const auto entries = m_toolbar->stripDisplayViews();
   // The second entry ends inside the strip, the third is cut off by the right edge.
   const tk::View& third = *entries[2]->view();
@@ -503,7 +503,7 @@ TEST_F(SelectionToolbarTest, ATapScrollsACutOffNeighbourIntoViewButForTwelvePoin
 TEST_F(SelectionToolbarTest, ATapScrollsACutOffPreviousEntryBack) {
   m_source->lists[0] = Numbered("S", 10);
   MakeStrip(200, 120);
-  m_toolbar->setSelectionViewsForEditType(0);
+  m_toolbar->setSelectionViewsForEditType(EditType::Brush);
   const auto entries = m_toolbar->stripDisplayViews();
   const double width = entries[0]->view()->bounds().size.width;
   // Scrolled so that the fourth entry is cut off on the left and the fifth and sixth show whole.
@@ -521,20 +521,20 @@ TEST_F(SelectionToolbarTest, ATapScrollsACutOffPreviousEntryBack) {
 TEST_F(SelectionToolbarTest, ScrollingIsRecordedForTheCurrentTypeOutsideSwitches) {
   m_source->lists[1] = Numbered("C", 20);
   MakeStrip(200, 120);
-  m_host.currentType = 1;
+  m_host.currentType = EditType::Color;
   m_host.pending = true;
-  m_toolbar->setSelectionViewsForEditType(1);
+  m_toolbar->setSelectionViewsForEditType(EditType::Color);
   m_host.pending = false;
   m_strip->setContentOffset(tk::Point(150, 0));
-  EXPECT_FLOAT_EQ(m_toolbar->scrollViewPositionForEditType(1), 150.0f);
+  EXPECT_FLOAT_EQ(m_toolbar->scrollViewPositionForEditType(EditType::Color), 150.0f);
   m_host.pending = true;
   m_strip->setContentOffset(tk::Point(40, 0));
-  EXPECT_FLOAT_EQ(m_toolbar->scrollViewPositionForEditType(1), 150.0f);
+  EXPECT_FLOAT_EQ(m_toolbar->scrollViewPositionForEditType(EditType::Color), 150.0f);
   EXPECT_EQ(m_toolbar->scrollViewPositionsForEditTypes(), (std::vector<float>{0, 150, 0, 0, 0}));
 
   // The stored position is shown again when the type's strip is laid out.
-  m_toolbar->setSelectionViewsForEditType(0);
-  m_toolbar->setSelectionViewsForEditType(1);
+  m_toolbar->setSelectionViewsForEditType(EditType::Brush);
+  m_toolbar->setSelectionViewsForEditType(EditType::Color);
   EXPECT_DOUBLE_EQ(m_strip->contentOffset().x, 150.0);
 }
 
@@ -542,28 +542,28 @@ TEST_F(SelectionToolbarTest, ApplyingAPositionStaysWithinTheContent) {
   m_source->lists[1] = Numbered("C", 20);
   MakeStrip(200, 120);
   m_host.pending = true;
-  m_toolbar->setSelectionViewsForEditType(1);
+  m_toolbar->setSelectionViewsForEditType(EditType::Color);
   const double limit = m_strip->contentSize().width - 200.0;
-  m_toolbar->setScrollViewPosition(static_cast<float>(limit + 500.0), 1);
-  m_toolbar->applyScrollViewPositionForEditType(1, false);
+  m_toolbar->setScrollViewPosition(static_cast<float>(limit + 500.0), EditType::Color);
+  m_toolbar->applyScrollViewPositionForEditType(EditType::Color, false);
   EXPECT_NEAR(m_strip->contentOffset().x, limit, 1e-3);
-  m_toolbar->setScrollViewPosition(30.0f, 1);
-  m_toolbar->applyScrollViewPositionForEditType(1, true);
+  m_toolbar->setScrollViewPosition(30.0f, EditType::Color);
+  m_toolbar->applyScrollViewPositionForEditType(EditType::Color, true);
   advance(tk::ScrollView::kAnimationDuration);
   EXPECT_DOUBLE_EQ(m_strip->contentOffset().x, 30.0);
   CLogCapture log;
-  m_toolbar->setScrollViewPosition(1.0f, 9);
+  m_toolbar->setScrollViewPosition(1.0f, static_cast<EditType>(9));
   EXPECT_EQ(log.Count("no scroll position"), 1);
-  EXPECT_FLOAT_EQ(m_toolbar->scrollViewPositionForEditType(9), 0.0f);
+  EXPECT_FLOAT_EQ(m_toolbar->scrollViewPositionForEditType(static_cast<EditType>(9)), 0.0f);
 }
 
 TEST_F(SelectionToolbarTest, AMissingStripIsRefused) {
   CLogCapture log;
   m_toolbar->initializeSelectionViewController(nullptr);
-  m_toolbar->setSelectionViewsForEditType(0);
+  m_toolbar->setSelectionViewsForEditType(EditType::Brush);
   EXPECT_EQ(log.Count("missing strip"), 1);
   EXPECT_EQ(log.Count("before it is given"), 1);
-  EXPECT_EQ(m_toolbar->selectedEditViewForEditType(0), nullptr);
+  EXPECT_EQ(m_toolbar->selectedEditViewForEditType(EditType::Brush), nullptr);
 }
 
 TEST_F(SelectionToolbarTest, StyleAndColourThumbnailsComeInListOrder) {
@@ -575,18 +575,18 @@ TEST_F(SelectionToolbarTest, StyleAndColourThumbnailsComeInListOrder) {
 // --- What the editing state reads ---
 
 TEST_F(SelectionToolbarTest, TheSelectedIndexesAndTextsOfTheEditingState) {
-  EXPECT_EQ(m_toolbar->selectedIndex(0), 0u);
-  EXPECT_EQ(m_toolbar->selectedAssociatedIndex(0), 0u);
-  m_toolbar->setSelectedEditViewWithIndex(3, 0, false);
-  EXPECT_EQ(m_toolbar->selectedIndex(0), 3u);
-  EXPECT_EQ(m_toolbar->selectedAssociatedIndex(0), 3u);
-  m_toolbar->setFavoriteNames(0, {"W2", "O2"});
-  m_toolbar->setSelectedEditViewWithIndex(100002, 0, false);
-  EXPECT_EQ(m_toolbar->selectedIndex(0), 100002u);
-  EXPECT_EQ(m_toolbar->selectedAssociatedIndex(0), 2u);  // "O2" in the choice list
-  EXPECT_EQ(m_toolbar->selectionText(100001, 0), "W2");
-  EXPECT_EQ(m_toolbar->selectionText(1, 0), "O1");
-  EXPECT_EQ(m_toolbar->selectionText(99, 0), "");
+  EXPECT_EQ(m_toolbar->selectedIndex(EditType::Brush), 0u);
+  EXPECT_EQ(m_toolbar->selectedAssociatedIndex(EditType::Brush), 0u);
+  m_toolbar->setSelectedEditViewWithIndex(3, EditType::Brush, false);
+  EXPECT_EQ(m_toolbar->selectedIndex(EditType::Brush), 3u);
+  EXPECT_EQ(m_toolbar->selectedAssociatedIndex(EditType::Brush), 3u);
+  m_toolbar->setFavoriteNames(EditType::Brush, {"W2", "O2"});
+  m_toolbar->setSelectedEditViewWithIndex(100002, EditType::Brush, false);
+  EXPECT_EQ(m_toolbar->selectedIndex(EditType::Brush), 100002u);
+  EXPECT_EQ(m_toolbar->selectedAssociatedIndex(EditType::Brush), 2u);  // "O2" in the choice list
+  EXPECT_EQ(m_toolbar->selectionText(100001, EditType::Brush), "W2");
+  EXPECT_EQ(m_toolbar->selectionText(1, EditType::Brush), "O1");
+  EXPECT_EQ(m_toolbar->selectionText(99, EditType::Brush), "");
 }
 
 // --- Thumbnails ---
@@ -620,8 +620,8 @@ struct ProgramColours {
       : toolbar(SelectionToolbar::make(host, nullptr, settings)), strip(tk::ScrollView::make(tk::Rect(0, 0, 400, 120))) {
     QDir(PigmoraSelectionThumbnails::cacheDirectory()).removeRecursively();
     toolbar->initializeSelectionViewController(strip);
-    host.currentType = 1;
-    toolbar->setSelectionViewsForEditType(1);
+    host.currentType = EditType::Color;
+    toolbar->setSelectionViewsForEditType(EditType::Color);
   }
   ~ProgramColours() { QDir(PigmoraSelectionThumbnails::cacheDirectory()).removeRecursively(); }
   RecordingHost host;
@@ -632,8 +632,8 @@ struct ProgramColours {
 TEST_F(SelectionToolbarTest, GeneratedThumbnailsReplaceTheShownOnes) {
   ProgramColours colours(m_settings.get());
   const std::shared_ptr<SelectionToolbar>& toolbar = colours.toolbar;
-  toolbar->setFavoriteNames(1, {"Vivid"});
-  const auto vivid = toolbar->selectionViewWithName("Vivid", 1);
+  toolbar->setFavoriteNames(EditType::Color, {"Vivid"});
+  const auto vivid = toolbar->selectionViewWithName("Vivid", EditType::Color);
   ASSERT_NE(vivid->displayView(), nullptr);
   // Nothing cached yet: the red square.
   EXPECT_EQ(vivid->displayView()->contentViewImage()->pixels().size(), QSize(1, 1));
@@ -641,13 +641,13 @@ TEST_F(SelectionToolbarTest, GeneratedThumbnailsReplaceTheShownOnes) {
   QImage picture(16, 16, QImage::Format_RGBA8888);
   picture.fill(Qt::gray);
   auto renderer = PigmoraSelectionThumbnailRenderer::make(std::make_shared<FlatPainter>(),
-                                                          [](int, const std::string&) { return SelectionThumbnailPainter::Look(); });
+                                                          [](EditType, const std::string&) { return SelectionThumbnailPainter::Look(); });
   toolbar->generateThumbnails(tk::Image::make(picture), renderer);
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return renderer->pendingCount() == 0; }, 20s));
   const tk::ImagePtr shown = vivid->displayView()->contentViewImage();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->pixels().pixelColor(2, 2), QColor(255, 128, 0));
-  const tk::ImagePtr favorite = (*toolbar->favoriteViewsForEditType(1))[1]->image()();
+  const tk::ImagePtr favorite = (*toolbar->favoriteViewsForEditType(EditType::Color))[1]->image()();
   EXPECT_EQ(favorite->pixels().pixelColor(2, 2), QColor(255, 128, 0));
 }
 
@@ -670,8 +670,8 @@ TEST_F(SelectionToolbarTest, TheAutomaticCanvasShowsTheThumbnailOfTheCanvasItSta
   auto strip = tk::ScrollView::make(tk::Rect(0, 0, 2400, 120));
   QDir(PigmoraSelectionThumbnails::cacheDirectory()).removeRecursively();
   toolbar->initializeSelectionViewController(strip);
-  host.currentType = 2;
-  toolbar->setSelectionViewsForEditType(2);
+  host.currentType = EditType::Canvas;
+  toolbar->setSelectionViewsForEditType(EditType::Canvas);
   toolbar->setAutoCanvas("Burlap");
 
   auto painter = std::make_shared<GroundPainter>();
@@ -684,7 +684,7 @@ TEST_F(SelectionToolbarTest, TheAutomaticCanvasShowsTheThumbnailOfTheCanvasItSta
       PigmoraSelectionThumbnails::thumbnailNameForString(AdjustmentCanvasFactory::thumbnailKeyForCanvas("Auto")))))
       << "no thumbnail of its own";
 
-  const auto automatic = toolbar->selectionViewWithName("Auto", 2);
+  const auto automatic = toolbar->selectionViewWithName("Auto", EditType::Canvas);
   ASSERT_NE(automatic, nullptr);
   const auto shownColour = [&] {
     const tk::ImagePtr shown = automatic->image() ? automatic->image()() : nullptr;
@@ -737,11 +737,11 @@ tk::ImagePtr Flat(const QColor& colour) {
 TEST_F(SelectionToolbarTest, ANewPicturesThumbnailsReplaceTheOldOnesAtOnceNotWhenTheyArrive) {
   ProgramColours colours(m_settings.get());
   const std::shared_ptr<SelectionToolbar>& toolbar = colours.toolbar;
-  const auto normal = toolbar->selectionViewWithName("Normal", 1);
-  const auto vivid = toolbar->selectionViewWithName("Vivid", 1);
+  const auto normal = toolbar->selectionViewWithName("Normal", EditType::Color);
+  const auto vivid = toolbar->selectionViewWithName("Vivid", EditType::Color);
   ASSERT_NE(vivid->displayView(), nullptr);
   auto painter = std::make_shared<GatedPainter>();
-  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, [](int, const std::string&) {
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, [](EditType, const std::string&) {
     return SelectionThumbnailPainter::Look();
   });
   // Opens the gate whatever happens, so the render queue is never left waiting.
@@ -756,7 +756,7 @@ TEST_F(SelectionToolbarTest, ANewPicturesThumbnailsReplaceTheOldOnesAtOnceNotWhe
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return renderer->pendingCount() == 0; }, 20s));
   ASSERT_NE(vivid->displayView()->contentViewImage(), nullptr);
   EXPECT_EQ(vivid->displayView()->contentViewImage()->pixels().pixelColor(2, 2), QColor(Qt::gray));
-  EXPECT_TRUE(toolbar->thumbnailIsCurrent(1, "Vivid"));
+  EXPECT_TRUE(toolbar->thumbnailIsCurrent(EditType::Color, "Vivid"));
 
   // Another picture: the grey thumbnails go before any new one is painted, and asking again gives
   // nothing, though the cache still holds the grey ones.
@@ -766,16 +766,16 @@ TEST_F(SelectionToolbarTest, ANewPicturesThumbnailsReplaceTheOldOnesAtOnceNotWhe
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return painter->calls() == before + 1; }, 20s));
   EXPECT_EQ(vivid->displayView()->contentViewImage(), nullptr);
   EXPECT_EQ(vivid->image()(), nullptr);
-  EXPECT_FALSE(toolbar->thumbnailIsCurrent(1, "Vivid"));
+  EXPECT_FALSE(toolbar->thumbnailIsCurrent(EditType::Color, "Vivid"));
 
   // A third picture while the second's first thumbnail (the base style's) is under way: that thumbnail,
   // once painted and written to the cache, is not shown.
   toolbar->generateThumbnails(Flat(Qt::red), renderer);
   painter->allow(before + 1);
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return painter->calls() == before + 2; }, 20s));
-  const auto base = toolbar->viewsForEditType(0).front();
+  const auto base = toolbar->viewsForEditType(EditType::Brush).front();
   ASSERT_EQ(base->text(), "None");
-  EXPECT_FALSE(toolbar->thumbnailIsCurrent(0, "None"));
+  EXPECT_FALSE(toolbar->thumbnailIsCurrent(EditType::Brush, "None"));
   EXPECT_EQ(base->image()(), nullptr);
   EXPECT_EQ(PigmoraSelectionThumbnails::thumbnailForString("None")->pixels().pixelColor(2, 2), QColor(Qt::blue))
       << "the cache holds the second picture's";
@@ -791,36 +791,36 @@ TEST_F(SelectionToolbarTest, ANewPicturesThumbnailsReplaceTheOldOnesAtOnceNotWhe
 
 TEST_F(SelectionToolbarTest, ForgettingTakesTheShownThumbnailsAwayBeforeTheNewPictureArrives) {
   MakeStrip();
-  m_host.currentType = 1;
-  m_toolbar->setSelectionViewsForEditType(1);
-  const auto vivid = m_toolbar->selectionViewWithName("Vivid", 1);
+  m_host.currentType = EditType::Color;
+  m_toolbar->setSelectionViewsForEditType(EditType::Color);
+  const auto vivid = m_toolbar->selectionViewWithName("Vivid", EditType::Color);
   ASSERT_NE(vivid->displayView(), nullptr);
   ASSERT_NE(vivid->displayView()->contentViewImage(), nullptr) << "before any picture the source's thumbnail shows";
-  EXPECT_TRUE(m_toolbar->thumbnailIsCurrent(1, "Vivid"));
+  EXPECT_TRUE(m_toolbar->thumbnailIsCurrent(EditType::Color, "Vivid"));
   m_toolbar->forgetThumbnails();
   EXPECT_EQ(vivid->displayView()->contentViewImage(), nullptr);
   EXPECT_EQ(vivid->image()(), nullptr);
-  EXPECT_FALSE(m_toolbar->thumbnailIsCurrent(1, "Vivid"));
+  EXPECT_FALSE(m_toolbar->thumbnailIsCurrent(EditType::Color, "Vivid"));
   // Bound again (a list laid out anew), it still shows none.
-  m_toolbar->setSelectionViewsForEditType(1);
+  m_toolbar->setSelectionViewsForEditType(EditType::Color);
   EXPECT_EQ(vivid->displayView()->contentViewImage(), nullptr);
 }
 
 TEST_F(SelectionToolbarTest, ItemsShowTheCaptionsAndToolTipsOfTheirSource) {
   RecordingHost host;
   auto toolbar = SelectionToolbar::make(host, nullptr, m_settings.get());
-  const auto oil = toolbar->selectionViewWithName("O1", 0);
+  const auto oil = toolbar->selectionViewWithName("O1", EditType::Brush);
   ASSERT_NE(oil, nullptr);
   EXPECT_EQ(oil->caption(), "Oil 1");
   EXPECT_EQ(oil->toolTip(), AdjustmentStyleFactory::styleDescription("O1"));
-  const auto heading = toolbar->viewsForEditType(0)[1];
+  const auto heading = toolbar->viewsForEditType(EditType::Brush)[1];
   ASSERT_TRUE(heading->separator());
   EXPECT_EQ(heading->caption(), "Oil");
   EXPECT_EQ(heading->toolTip(), "");
   // Colours are named as they stand; a favourite carries its choice's caption and tip.
-  EXPECT_EQ(toolbar->selectionViewWithName("Vivid", 1)->caption(), "Vivid");
-  toolbar->setFavoriteNames(0, {"WX"});
-  const auto favorite = (*toolbar->favoriteViewsForEditType(0))[1];
+  EXPECT_EQ(toolbar->selectionViewWithName("Vivid", EditType::Color)->caption(), "Vivid");
+  toolbar->setFavoriteNames(EditType::Brush, {"WX"});
+  const auto favorite = (*toolbar->favoriteViewsForEditType(EditType::Brush))[1];
   EXPECT_EQ(favorite->text(), "WX");
   EXPECT_EQ(favorite->caption(), "Washed 4");
   EXPECT_EQ(favorite->toolTip(), AdjustmentStyleFactory::styleDescription("WX"));

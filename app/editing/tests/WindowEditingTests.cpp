@@ -173,7 +173,7 @@ TEST_F(WindowEditingTest, TheLeftColumnShowsTheStripOverTheListOfTheCurrentType)
   // The style list hangs below the strip, down to the bottom of the column.
   SelectionSideBarViewController* list = CurrentList();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->editType(), 0);
+  EXPECT_EQ(list->editType(), EditType::Brush);
   EXPECT_EQ(list->headerName(), "Paint");
   const double height = column.view()->bounds().size.height;
   EXPECT_EQ(list->view()->frame(), tk::Rect(0, PigmoraEditViewController::kWindowStripHeight,
@@ -182,17 +182,17 @@ TEST_F(WindowEditingTest, TheLeftColumnShowsTheStripOverTheListOfTheCurrentType)
   EXPECT_NE(list->selectedObjectIndex(), std::string::npos) << "the selected style is in the list";
 
   // The Color button switches the list below the same strip; Adjust has no list yet and says so.
-  Screen().buttonForEditType(1)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  Screen().buttonForEditType(EditType::Color)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
   list = CurrentList();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->editType(), 1);
+  EXPECT_EQ(list->editType(), EditType::Color);
   EXPECT_EQ(list->headerName(), "Color");
   EXPECT_EQ(list->view()->frame().origin.y, PigmoraEditViewController::kWindowStripHeight);
   EXPECT_EQ(column.editTypeStrip(), Screen().windowEditTypeStrip());
-  Screen().buttonForEditType(2)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  Screen().buttonForEditType(EditType::Canvas)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
   ASSERT_NE(CurrentList(), nullptr);
-  EXPECT_EQ(CurrentList()->editType(), 2);
-  Screen().buttonForEditType(4)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  EXPECT_EQ(CurrentList()->editType(), EditType::Canvas);
+  Screen().buttonForEditType(EditType::Adjust)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
   EXPECT_NE(dynamic_cast<NotAvailableViewController*>(m_window->selectionColumn().currentSideBar().get()), nullptr);
 
   // The columns as a user sees them: the strip and the list are dark, with the thumbnails' captions.
@@ -254,11 +254,11 @@ TEST_F(WindowEditingTest, ChoosingFromTheListIsOneUndoStepAndTheEditMenuUndoesAn
   SelectionSideBarViewController* list = CurrentList();
   ASSERT_NE(list, nullptr);
   const std::size_t first = list->selectedObjectIndex();
-  const std::string firstStyle = *Screen().editSelection(0);
+  const std::string firstStyle = *Screen().editSelection(EditType::Brush);
   const std::size_t other = AnotherStyle(*list);
   list->selectObjectAtIndex(other);
   Settle();
-  EXPECT_EQ(Screen().editSelection(0), std::optional<std::string>(list->objects()[other]->text()));
+  EXPECT_EQ(Screen().editSelection(EditType::Brush), std::optional<std::string>(list->objects()[other]->text()));
   EXPECT_EQ(list->selectedObjectIndex(), other);
   EXPECT_EQ(states.states().size(), before + 1) << "one undo step";
   EXPECT_TRUE(undo->isEnabled());
@@ -267,7 +267,7 @@ TEST_F(WindowEditingTest, ChoosingFromTheListIsOneUndoStepAndTheEditMenuUndoesAn
 
   undo->trigger();
   Settle();
-  EXPECT_EQ(Screen().editSelection(0), std::optional<std::string>(firstStyle));
+  EXPECT_EQ(Screen().editSelection(EditType::Brush), std::optional<std::string>(firstStyle));
   EXPECT_EQ(list->selectedObjectIndex(), first);
   EXPECT_FALSE(undo->isEnabled());
   EXPECT_TRUE(redo->isEnabled());
@@ -309,7 +309,7 @@ TEST_F(WindowEditingTest, AnotherStyleRepaintsAndUndoAndRedoRestoreThePaintings)
       ASSERT_NE(picture, nullptr);
     }
     SetPicture(picture, each.name);
-    Screen().buttonForEditType(0)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+    Screen().buttonForEditType(EditType::Brush)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
     SelectionSideBarViewController* list = CurrentList();
     ASSERT_NE(list, nullptr);
 
@@ -553,11 +553,11 @@ TEST_F(WindowEditingTest, DraggingOnThePaintingWithTheMouseChangesTheAdjustmentT
   PigmoraMacAppController controller;
   controller.initializeWithWindow(*m_window);
   SetPicture(QuadrantImage(800, 600), "drag");
-  Screen().buttonForEditType(PigmoraEditViewController::kEditTypeAdjust)
+  Screen().buttonForEditType(EditType::Adjust)
       ->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
   ASSERT_NE(Screen().adjustmentController(), nullptr);
   EXPECT_EQ(Screen().adjustmentController()->adjustmentName(), "Realism") << "the Adjust tab's first item";
-  Screen().editSelectionViewChanged("Brightness", PigmoraEditViewController::kEditTypeAdjust, true, true);
+  Screen().editSelectionViewChanged("Brightness", EditType::Adjust, true, true);
   auto* adjustments = dynamic_cast<MacAdjustmentCollectionViewController*>(
       m_window->rightSideBar(ShellScreens::RightSideBar::Adjustments).get());
   ASSERT_NE(adjustments, nullptr);

@@ -351,7 +351,7 @@ TEST_F(WindowProjectTest, ASavedProjectClosedAndOpenedAgainPaintsTheSamePictureA
 }
 
 // Chooses the item of the edit type as a click in the side bar does: one undo step.
-void Choose(EditingScreenAdapter& adapter, int editType, const std::string& name) {
+void Choose(EditingScreenAdapter& adapter, EditType editType, const std::string& name) {
   adapter.setEditType(editType);
   SelectionToolbar& toolbar = adapter.selectionStrip().toolbar();
   const PigmoraSelectionViewPtr item = toolbar.selectionViewWithName(name, editType);
@@ -361,11 +361,11 @@ void Choose(EditingScreenAdapter& adapter, int editType, const std::string& name
 
 TEST_F(WindowProjectTest, ACanvasChosenInTheSideBarIsPaintedUndoneRedoneAndSurvivesSavingAndReopening) {
   ShowPicture(96, 64);
-  EXPECT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Auto"));
+  EXPECT_EQ(m_adapter->screen().editSelection(EditType::Canvas), std::optional<std::string>("Auto"));
   const QImage bare = FullSizePainting();
-  Choose(*m_adapter, 2, "Burlap");
+  Choose(*m_adapter, EditType::Canvas, "Burlap");
   Settle();
-  ASSERT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Burlap"));
+  ASSERT_EQ(m_adapter->screen().editSelection(EditType::Canvas), std::optional<std::string>("Burlap"));
   const QImage onBurlap = FullSizePainting();
   ASSERT_EQ(onBurlap.size(), bare.size());
   EXPECT_GT(meanDifference(onBurlap, bare), 2.0) << "the canvas shows";
@@ -378,12 +378,12 @@ TEST_F(WindowProjectTest, ACanvasChosenInTheSideBarIsPaintedUndoneRedoneAndSurvi
   ASSERT_TRUE(undo->isEnabled());
   undo->trigger();
   Settle();
-  EXPECT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Auto"));
+  EXPECT_EQ(m_adapter->screen().editSelection(EditType::Canvas), std::optional<std::string>("Auto"));
   EXPECT_LT(meanDifference(FullSizePainting(), bare), 0.5);
   ASSERT_TRUE(redo->isEnabled());
   redo->trigger();
   Settle();
-  EXPECT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Burlap"));
+  EXPECT_EQ(m_adapter->screen().editSelection(EditType::Canvas), std::optional<std::string>("Burlap"));
   EXPECT_LT(meanDifference(FullSizePainting(), onBurlap), 0.5);
 
   const QString path = m_folder.filePath("Burlap.dabwork");
@@ -396,13 +396,13 @@ TEST_F(WindowProjectTest, ACanvasChosenInTheSideBarIsPaintedUndoneRedoneAndSurvi
   ASSERT_FALSE(m_adapter->hasImage());
 
   // Another canvas in between: the project brings its own back.
-  Choose(*m_adapter, 2, "Laid Paper");
+  Choose(*m_adapter, EditType::Canvas, "Laid Paper");
   Settle();
   Trigger(Command::OpenProject);
   AnswerDialog(path);
   ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr && m_adapter->hasImage(); }));
   Settle();
-  EXPECT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Burlap"));
+  EXPECT_EQ(m_adapter->screen().editSelection(EditType::Canvas), std::optional<std::string>("Burlap"));
   const QImage reopened = FullSizePainting();
   ASSERT_EQ(reopened.size(), onBurlap.size());
   EXPECT_LT(meanDifference(reopened, onBurlap), 0.5);
@@ -413,27 +413,27 @@ TEST_F(WindowProjectTest, ACanvasChosenInTheSideBarIsPaintedUndoneRedoneAndSurvi
 // when the style changes.
 TEST_F(WindowProjectTest, TheAutomaticCanvasFollowsTheStyle) {
   ShowPicture(96, 64);
-  Choose(*m_adapter, 0, "WJ");
+  Choose(*m_adapter, EditType::Brush, "WJ");
   Settle();
-  ASSERT_EQ(m_adapter->screen().editSelection(2), std::optional<std::string>("Auto"));
+  ASSERT_EQ(m_adapter->screen().editSelection(EditType::Canvas), std::optional<std::string>("Auto"));
   EXPECT_EQ(m_adapter->screen().autoCanvasName(), "Cold-Pressed Paper");
   const QImage automatic = FullSizePainting();
-  Choose(*m_adapter, 2, "Cold-Pressed Paper");
+  Choose(*m_adapter, EditType::Canvas, "Cold-Pressed Paper");
   Settle();
   EXPECT_LT(meanDifference(FullSizePainting(), automatic), 0.01) << "Auto is the style's canvas";
-  Choose(*m_adapter, 2, "Burlap");
+  Choose(*m_adapter, EditType::Canvas, "Burlap");
   Settle();
   EXPECT_GT(meanDifference(FullSizePainting(), automatic), 0.3) << "another canvas paints another picture";
 
   // Back on "Auto", a pencil style brings laid paper.
-  Choose(*m_adapter, 2, "Auto");
+  Choose(*m_adapter, EditType::Canvas, "Auto");
   Settle();
   EXPECT_LT(meanDifference(FullSizePainting(), automatic), 0.01);
-  Choose(*m_adapter, 0, "L1");
+  Choose(*m_adapter, EditType::Brush, "L1");
   Settle();
   EXPECT_EQ(m_adapter->screen().autoCanvasName(), "Laid Paper");
   const QImage pencil = FullSizePainting();
-  Choose(*m_adapter, 2, "Laid Paper");
+  Choose(*m_adapter, EditType::Canvas, "Laid Paper");
   Settle();
   EXPECT_LT(meanDifference(FullSizePainting(), pencil), 0.01);
 }
@@ -443,12 +443,12 @@ TEST_F(WindowProjectTest, AColourIsOneUndoStepAndAProjectSavedWithItReopensWithI
   const QImage normal = FullSizePainting();
   // The colour chosen in the list, as a click chooses it.
   SelectionToolbar& toolbar = m_adapter->selectionStrip().toolbar();
-  const PigmoraSelectionViewPtr cyanotype = toolbar.selectionViewWithName("Cyanotype", 1);
+  const PigmoraSelectionViewPtr cyanotype = toolbar.selectionViewWithName("Cyanotype", EditType::Color);
   ASSERT_NE(cyanotype, nullptr);
-  m_adapter->screen().setEditType(1);
+  m_adapter->screen().setEditType(EditType::Color);
   toolbar.selectSelectionView(cyanotype);
   Settle();
-  ASSERT_EQ(m_adapter->screen().editSelection(1), std::optional<std::string>("Cyanotype"));
+  ASSERT_EQ(m_adapter->screen().editSelection(EditType::Color), std::optional<std::string>("Cyanotype"));
   const QImage colored = FullSizePainting();
   ASSERT_EQ(colored.size(), normal.size());
   ASSERT_GT(meanDifference(colored, normal), 10.0) << "the colour paints";
@@ -473,7 +473,7 @@ TEST_F(WindowProjectTest, AColourIsOneUndoStepAndAProjectSavedWithItReopensWithI
   ASSERT_FALSE(m_adapter->hasImage());
   // Another picture in another colour meanwhile.
   ShowPicture();
-  const PigmoraSelectionViewPtr rose = toolbar.selectionViewWithName("Rose", 1);
+  const PigmoraSelectionViewPtr rose = toolbar.selectionViewWithName("Rose", EditType::Color);
   ASSERT_NE(rose, nullptr);
   toolbar.selectSelectionView(rose);
   Settle();
@@ -486,7 +486,7 @@ TEST_F(WindowProjectTest, AColourIsOneUndoStepAndAProjectSavedWithItReopensWithI
   ASSERT_TRUE(m_alerts->tap(ProjectController::kDontSaveTitle));
   ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr && m_adapter->hasImage(); }));
   Settle();
-  EXPECT_EQ(m_adapter->screen().editSelection(1), std::optional<std::string>("Cyanotype"));
+  EXPECT_EQ(m_adapter->screen().editSelection(EditType::Color), std::optional<std::string>("Cyanotype"));
   EXPECT_EQ(AdjustmentColorFactory::currentColor(), "Cyanotype");
   const QImage reopened = FullSizePainting();
   ASSERT_EQ(reopened.size(), colored.size());

@@ -280,7 +280,7 @@ TEST_F(WindowSignatureTest, TheFirstPlacementStoresTheOldDefaultsInTheNewForm) {
   ResetSignatureSettings();
   PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
   ASSERT_FALSE(settings.signatureIsNormalized());
-  Screen().setEditType(PigmoraEditViewController::kEditTypeSignature);
+  Screen().setEditType(EditType::Signature);
   Sign();
   // The legacy defaults: a quarter of the image, 20 points from the bottom-right corner.
   EXPECT_NEAR(Placement().currentScale(), 0.25, 1e-12);
@@ -312,7 +312,7 @@ TEST_F(WindowSignatureTest, TheFirstPlacementStoresTheOldDefaultsInTheNewForm) {
 
 TEST_F(WindowSignatureTest, EachChangePostsItsNotificationOnceAndTheSettingsAreSavedWhenTheChangesPause) {
   ShowPicture(400, 300);
-  Screen().setEditType(PigmoraEditViewController::kEditTypeSignature);
+  Screen().setEditType(EditType::Signature);
   tk::MainQueue::drain();
   m_didSign = m_states = 0;
   SignatureMode().editor().createSignatureGraphicsView();
@@ -341,7 +341,7 @@ TEST_F(WindowSignatureTest, EachChangePostsItsNotificationOnceAndTheSettingsAreS
 
 TEST_F(WindowSignatureTest, ThePaintingCarriesItsSignatureLayerOnlyWhenNotSigning) {
   ShowPicture(400, 300);
-  Screen().setEditType(PigmoraEditViewController::kEditTypeSignature);
+  Screen().setEditType(EditType::Signature);
   Sign();
   EXPECT_FALSE(Painting().signatureStrokeEnabled()) << "the overlay shows it while signing";
   EXPECT_NEAR(Placement().placementViewAlpha(), Mode::kOverlayAlpha, 1e-9);
@@ -352,7 +352,7 @@ TEST_F(WindowSignatureTest, ThePaintingCarriesItsSignatureLayerOnlyWhenNotSignin
   Placement().setPlacementViewRotation(0.1);
   EXPECT_FALSE(Painting().signatureStrokeEnabled());
 
-  Screen().setEditType(PigmoraEditViewController::kEditTypeBrush);
+  Screen().setEditType(EditType::Brush);
   Settle();
   EXPECT_TRUE(Painting().signatureStrokeEnabled());
   EXPECT_DOUBLE_EQ(Placement().placementViewAlpha(), 0.0);
@@ -360,7 +360,7 @@ TEST_F(WindowSignatureTest, ThePaintingCarriesItsSignatureLayerOnlyWhenNotSignin
 
 TEST_F(WindowSignatureTest, ClearingResetsThePlacementAndTheStoredStrokes) {
   ShowPicture(400, 300);
-  Screen().setEditType(PigmoraEditViewController::kEditTypeSignature);
+  Screen().setEditType(EditType::Signature);
   Sign();
   Placement().setPlacementViewRotation(0.3);
   m_didSign = 0;
@@ -388,7 +388,7 @@ TEST_F(WindowSignatureTest, ASignatureDrawnPlacedTurnedAndResizedWithThePointerS
   // The Signature item opens the panel and puts the painting into signature mode.
   Click(m_window->toolbar()->item(MenuIdentifiers::kSignatureItem));
   Settle();
-  ASSERT_EQ(Screen().editType(), PigmoraEditViewController::kEditTypeSignature);
+  ASSERT_EQ(Screen().editType(), EditType::Signature);
   PigmoraSignatureView& editor = SignatureMode().editor();
   SignatureGraphicsView* pad = editor.graphicsView();
   ASSERT_NE(pad, nullptr);
@@ -475,7 +475,7 @@ TEST_F(WindowSignatureTest, ASignatureDrawnPlacedTurnedAndResizedWithThePointerS
   const tk::Size paintingSize = Painting().bounds().size;
   Click(m_window->toolbar()->item(MenuIdentifiers::kDoneItem));
   Settle();
-  EXPECT_NE(Screen().editType(), PigmoraEditViewController::kEditTypeSignature);
+  EXPECT_NE(Screen().editType(), EditType::Signature);
   EXPECT_TRUE(Painting().signatureStrokeEnabled());
 
   Trigger(Command::ExportJPEG);
@@ -515,7 +515,7 @@ TEST_F(WindowSignatureTest, TheSignatureItemOpensThePanelAndAChosenSavedSignatur
   OpenSignaturePanel();
   ASSERT_EQ(m_window->currentRightSideBar(), ShellScreens::RightSideBar::Signature);
   ASSERT_TRUE(m_window->rightColumnVisible());
-  ASSERT_EQ(Screen().editType(), PigmoraEditViewController::kEditTypeSignature);
+  ASSERT_EQ(Screen().editType(), EditType::Signature);
   if (!SignatureMode().editor().graphicsView()->isSigningAvailable()) GTEST_SKIP() << "no graphics device for the pad";
   SignatureSelectionTableViewController* list = SavedList();
   ASSERT_NE(list, nullptr) << "the side bar hosts the saved signatures";
@@ -581,7 +581,7 @@ TEST_F(WindowSignatureTest, SigningPaintsOnBlackWithoutCompareOrZoomAndTheEditor
   const QColor ground = GroundPixel(*m_window);
   // The window's light appearance: the ground is white when not signing.
   EXPECT_EQ(ground, QColor(Qt::white));
-  const int typeBefore = Screen().editType();
+  const EditType typeBefore = Screen().editType();
 
   // Ended by the toolbar's Done (through the editor), and by the editor's own Done with the adjustments
   // hidden before.
@@ -596,7 +596,7 @@ TEST_F(WindowSignatureTest, SigningPaintsOnBlackWithoutCompareOrZoomAndTheEditor
     Settle();
     // Done is taken once the panel has finished opening.
     advance(PigmoraMacAppController::kSignatureOpeningBusyTime);
-    ASSERT_EQ(Screen().editType(), PigmoraEditViewController::kEditTypeSignature);
+    ASSERT_EQ(Screen().editType(), EditType::Signature);
     EXPECT_FALSE(m_window->compareButtonShowing());
     EXPECT_EQ(m_window->toolbar()->item(MenuIdentifiers::kZoomItem), nullptr);
     EXPECT_EQ(m_adapter->graphicsBackgroundColor(), tk::Color::black());
@@ -696,7 +696,7 @@ TEST_F(WindowSignatureTest, AnotherPictureWhileSigningEndsItThroughTheEditor) {
   ShowPicture(300, 400);
   EXPECT_EQ(dismissals, 1);
   EXPECT_FALSE(controller.signatureViewShowing());
-  EXPECT_NE(Screen().editType(), PigmoraEditViewController::kEditTypeSignature);
+  EXPECT_NE(Screen().editType(), EditType::Signature);
   EXPECT_TRUE(m_window->rightColumnVisible()) << "the adjustments showed before signing";
   EXPECT_TRUE(m_window->compareButtonShowing());
   EXPECT_EQ(m_adapter->graphicsBackgroundColor(), PigmoraMacAppController::graphicsBackgroundColor());

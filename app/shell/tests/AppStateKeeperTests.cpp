@@ -37,8 +37,8 @@ public:
   bool snap = false;
   std::optional<QVariantMap> metadata;
   tk::Size size;
-  int type = 0;
-  std::vector<int> editTypesSet;
+  EditType type = EditType::Brush;
+  std::vector<EditType> editTypesSet;
   std::vector<Presentation> presentations;
   std::optional<tk::Color> signature;
   std::vector<tk::Color> signatureColorsSet;
@@ -47,8 +47,8 @@ public:
   bool imageFromSnap() const override { return snap; }
   std::optional<QVariantMap> imageMetadata() const override { return metadata; }
   tk::Size fullSizedImageSize() const override { return size; }
-  int editType() const override { return type; }
-  void setEditType(int value) override {
+  EditType editType() const override { return type; }
+  void setEditType(EditType value) override {
     type = value;
     editTypesSet.push_back(value);
   }
@@ -132,7 +132,7 @@ TEST_F(AppStateKeeperTest, TheRecordFollowsTheScreenOnTop) {
   host.snap = true;
   host.metadata = QVariantMap{{"Orientation", 6}};
   host.size = tk::Size(4000, 3000);
-  host.type = PigmoraAppState::kEditCanvas;
+  host.type = EditType::Canvas;
   for (const TopScreenCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.top));
     host.top = c.top;
@@ -146,7 +146,7 @@ TEST_F(AppStateKeeperTest, TheRecordFollowsTheScreenOnTop) {
     EXPECT_TRUE(record.imageFromSnap);
     EXPECT_EQ(record.imageMetadata, host.metadata);
     EXPECT_EQ(record.imageSize, tk::Size(4000, 3000));
-    EXPECT_EQ(record.editType, PigmoraAppState::kEditCanvas);
+    EXPECT_EQ(record.editType, EditType::Canvas);
     EXPECT_EQ(record.viewType, c.viewType);
   }
 }
@@ -198,7 +198,7 @@ TEST_F(AppStateKeeperTest, RestoringFromAPictureAndAStatePresentsThenAppliesOnce
   keeper.continueRestoreAndDrawView();
   EXPECT_FALSE(keeper.restorePending());
   EXPECT_FLOAT_EQ(brightness(), 0.3f);
-  EXPECT_EQ(host.editTypesSet, std::vector<int>{PigmoraAppState::kEditStyle});
+  EXPECT_EQ(host.editTypesSet, std::vector<EditType>{EditType::Brush});
   ASSERT_FALSE(session.draws.empty());
   EXPECT_EQ(session.draws.back(), std::make_pair(false, false));  // redrawn without the cached texture
   EXPECT_EQ(session.colorAnalyses, 1);
@@ -226,16 +226,16 @@ TEST_F(AppStateKeeperTest, ARecordWithoutStatePresentsThePictureAndLeavesNothing
 TEST_F(AppStateKeeperTest, ALaterRestoreReplacesThePendingOne) {
   PigmoraAppState first;
   first.state = stateWithBrightness(0.2f);
-  first.editType = PigmoraAppState::kEditColor;
+  first.editType = EditType::Color;
   PigmoraAppState second = first;
   second.state = stateWithBrightness(0.6f);
-  second.editType = PigmoraAppState::kEditAdjust;
+  second.editType = EditType::Adjust;
 
   keeper.restore(first, picture());
   keeper.restore(second, picture());
   keeper.continueRestoreAndDrawView();
   EXPECT_FLOAT_EQ(brightness(), 0.6f);
-  EXPECT_EQ(host.editTypesSet, std::vector<int>{PigmoraAppState::kEditAdjust});
+  EXPECT_EQ(host.editTypesSet, std::vector<EditType>{EditType::Adjust});
 }
 
 TEST_F(AppStateKeeperTest, ALaterRestoreWithoutStateEndsThePendingOne) {
@@ -317,7 +317,7 @@ TEST_F(AppStateKeeperTest, TheRecordRoundTripsThroughItsFile) {
   record.imageFromSnap = true;
   record.imageMetadata = QVariantMap{{"Make", "Lumen"}, {"Orientation", 3}};
   record.imageSize = tk::Size(4032.5, 3024);
-  record.editType = PigmoraAppState::kEditSignature;
+  record.editType = EditType::Signature;
   record.viewType = PigmoraAppState::kViewShare;
   record.signatureColor = tk::Color::rgb(0.25, 0.5, 0.75, 1.0);
   ASSERT_TRUE(keeper.saveRecord(record));
@@ -411,7 +411,7 @@ TEST_F(AppStateKeeperTest, WhatIsKeptAtTheEndIsRestoredAtTheNextStart) {
   session.values[StateAdjustment::Brightness] = 0.35;
   controller.pushState();
   host.size = tk::Size(6, 4);
-  host.type = PigmoraAppState::kEditColor;
+  host.type = EditType::Color;
   ASSERT_TRUE(keeper.applicationWillTerminate(picture()));
 
   // The next start: a fresh session and keeper over the same folder.
@@ -425,7 +425,7 @@ TEST_F(AppStateKeeperTest, WhatIsKeptAtTheEndIsRestoredAtTheNextStart) {
 
   next.keeper.continueRestoreAndDrawView();
   EXPECT_FLOAT_EQ(float(next.session.adjustmentValue(StateAdjustment::Brightness)), 0.35f);
-  EXPECT_EQ(next.host.editTypesSet, std::vector<int>{PigmoraAppState::kEditColor});
+  EXPECT_EQ(next.host.editTypesSet, std::vector<EditType>{EditType::Color});
 }
 
 // Every field of the state away from its default, and the signature in a colour of its own: what the next
@@ -451,7 +451,7 @@ TEST_F(AppStateKeeperTest, TheWholeStateAndTheSignatureColourComeBackAfterAResta
   session.values[StateAdjustment::CanvasStrength] = 0.82;
   const State onScreen = State::currentState(&session);
   host.size = tk::Size(6, 4);
-  host.type = PigmoraAppState::kEditCanvas;
+  host.type = EditType::Canvas;
   host.signature = tk::Color::rgb(0.0, 0.0, 0.0, 1.0);
   ASSERT_TRUE(keeper.applicationWillTerminate(picture()));
 
@@ -461,7 +461,7 @@ TEST_F(AppStateKeeperTest, TheWholeStateAndTheSignatureColourComeBackAfterAResta
   const State restored = State::currentState(&next.session);
   EXPECT_EQ(restored.toCbor(), onScreen.toCbor());
   EXPECT_FLOAT_EQ(restored.adjustmentCanvasStrength, 0.82f);
-  EXPECT_EQ(next.host.editTypesSet, std::vector<int>{PigmoraAppState::kEditCanvas});
+  EXPECT_EQ(next.host.editTypesSet, std::vector<EditType>{EditType::Canvas});
   ASSERT_EQ(next.host.signatureColorsSet.size(), 1u);
   EXPECT_EQ(next.host.signatureColorsSet.front(), tk::Color::rgb(0.0, 0.0, 0.0, 1.0));
 }

@@ -30,7 +30,7 @@ public:
   unsigned selected[3] = {0, 0, 0};
   unsigned associated[3] = {0, 0, 0};
   float scroll[3] = {0, 0, 0};
-  int editType = 0;
+  EditType editType = EditType::Brush;
   std::map<StateAdjustment, double> values;
   std::map<StateAdjustment, RedrawAttributes> attributes;
   double level = 2;
@@ -38,8 +38,8 @@ public:
   std::vector<std::string> favoriteStyles;
 
   // --- What was asked ---
-  std::vector<std::pair<unsigned, int>> selections;
-  std::vector<int> appliedScrolls;
+  std::vector<std::pair<unsigned, EditType>> selections;
+  std::vector<EditType> appliedScrolls;
   std::vector<std::pair<unsigned, bool>> levelChanges;
   std::vector<unsigned> directLevels;
   std::vector<unsigned> controlLevels;
@@ -48,21 +48,21 @@ public:
   int colorAnalyses = 0;
   int renderQueueRuns = 0;
 
-  unsigned selectedIndex(int type) const override { return selected[type]; }
-  unsigned selectedAssociatedIndex(int type) const override { return associated[type]; }
-  std::vector<SelectionItem> fullList(int type) const override { return lists[type]; }
-  std::vector<SelectionItem> favoritesList(int type) const override { return favorites[type]; }
-  std::string selectionText(unsigned index, int type) const override {
-    return index < lists[type].size() ? lists[type][index].text : std::string();
+  unsigned selectedIndex(EditType type) const override { return selected[editTypeIndex(type)]; }
+  unsigned selectedAssociatedIndex(EditType type) const override { return associated[editTypeIndex(type)]; }
+  std::vector<SelectionItem> fullList(EditType type) const override { return lists[editTypeIndex(type)]; }
+  std::vector<SelectionItem> favoritesList(EditType type) const override { return favorites[editTypeIndex(type)]; }
+  std::string selectionText(unsigned index, EditType type) const override {
+    return index < lists[editTypeIndex(type)].size() ? lists[editTypeIndex(type)][index].text : std::string();
   }
-  void selectIndex(unsigned index, int type) override {
-    selected[type] = index;
+  void selectIndex(unsigned index, EditType type) override {
+    selected[editTypeIndex(type)] = index;
     selections.emplace_back(index, type);
   }
-  int currentEditType() const override { return editType; }
-  float scrollViewPosition(int type) const override { return scroll[type]; }
-  void setScrollViewPosition(float position, int type) override { scroll[type] = position; }
-  void applyScrollViewPosition(int type, bool) override { appliedScrolls.push_back(type); }
+  EditType currentEditType() const override { return editType; }
+  float scrollViewPosition(EditType type) const override { return scroll[editTypeIndex(type)]; }
+  void setScrollViewPosition(float position, EditType type) override { scroll[editTypeIndex(type)] = position; }
+  void applyScrollViewPosition(EditType type, bool) override { appliedScrolls.push_back(type); }
 
   double adjustmentValue(StateAdjustment adjustment) const override {
     auto it = values.find(adjustment);

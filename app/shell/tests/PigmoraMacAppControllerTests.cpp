@@ -409,7 +409,7 @@ TEST_F(PigmoraMacAppControllerTest, TheWorkIsKeptAtQuitAndComesBackAtTheNextStar
   EXPECT_FALSE(QFile::exists(m_keeper->recordPath()));
 
   showPicture(tinyPicture(qRgb(200, 10, 10)));
-  m_window.screen->setEditType(2);
+  m_window.screen->setEditType(EditType::Canvas);
   m_session.values[StateAdjustment::Brightness] = 0.7;
   m_states.pushState();
   ASSERT_TRUE(m_controller->applicationWillTerminate());
@@ -430,7 +430,7 @@ TEST_F(PigmoraMacAppControllerTest, TheWorkIsKeptAtQuitAndComesBackAtTheNextStar
   EXPECT_EQ(next.screen->sourcePicture()->size(), tk::Size(4, 3));
   EXPECT_TRUE(next.sideColumns);
   EXPECT_FALSE(next.loadPhoto);
-  EXPECT_EQ(next.screen->editType(), 2);
+  EXPECT_EQ(next.screen->editType(), EditType::Canvas);
   EXPECT_FLOAT_EQ(m_session.values[StateAdjustment::Brightness], 0.7f);
   EXPECT_FALSE(m_keeper->restorePending());
   // What was kept is used once.
@@ -443,7 +443,7 @@ TEST_F(PigmoraMacAppControllerTest, HostAnswersWithoutAPictureAndRefusesBadEditT
   EXPECT_FALSE(m_controller->imageMetadata().has_value());
   EXPECT_EQ(m_controller->fullSizedImageSize(), tk::Size());
   CLogCapture log;
-  m_controller->setEditType(9);
+  m_controller->setEditType(static_cast<EditType>(9));
   m_controller->presentEditingScreen(nullptr, tk::Size(), false, std::nullopt);
   EXPECT_EQ(log.Lines().size(), 2u);
   EXPECT_FALSE(m_window.screen->hasImage());
@@ -451,8 +451,8 @@ TEST_F(PigmoraMacAppControllerTest, HostAnswersWithoutAPictureAndRefusesBadEditT
   showPicture();
   EXPECT_EQ(m_controller->topScreen(), AppStateHost::TopScreen::Editing);
   EXPECT_EQ(m_controller->fullSizedImageSize(), tk::Size(4, 3));
-  m_controller->setEditType(1);
-  EXPECT_EQ(m_window.screen->editType(), 1);
+  m_controller->setEditType(EditType::Color);
+  EXPECT_EQ(m_window.screen->editType(), EditType::Color);
 }
 
 // --- End to end: the real desktop window ---

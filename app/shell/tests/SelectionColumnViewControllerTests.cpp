@@ -16,9 +16,9 @@ protected:
     m_column = SelectionColumnViewController::make();
     m_strip = tk::View::make(tk::Rect(0, 0, 164, 44));
     m_column->setEditTypeStrip(m_strip);
-    for (int type = 0; type < 3; ++type) {
-      m_sideBars[type] = tk::ViewController::make();
-      m_column->setSelectionSideBar(type, m_sideBars[type]);
+    for (EditType type : {EditType::Brush, EditType::Color, EditType::Canvas}) {
+      m_sideBars[editTypeIndex(type)] = tk::ViewController::make();
+      m_column->setSelectionSideBar(type, m_sideBars[editTypeIndex(type)]);
     }
     m_window->setRootViewController(m_column);
     m_window->layoutIfNeeded();
@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(SelectionColumnTest, TheListHangsBelowTheStrip) {
-  m_column->setCurrentEditType(0);
+  m_column->setCurrentEditType(EditType::Brush);
   m_window->layoutIfNeeded();
   EXPECT_EQ(m_column->currentSideBar(), m_sideBars[0]);
   EXPECT_EQ(m_column->backgroundView()->frame(), tk::Rect(0, 0, 164, 700));
@@ -46,8 +46,8 @@ TEST_F(SelectionColumnTest, TheListHangsBelowTheStrip) {
 }
 
 TEST_F(SelectionColumnTest, ChoosingAnotherEditTypeReplacesTheList) {
-  m_column->setCurrentEditType(0);
-  m_column->setCurrentEditType(1);
+  m_column->setCurrentEditType(EditType::Brush);
+  m_column->setCurrentEditType(EditType::Color);
   EXPECT_EQ(m_column->currentSideBar(), m_sideBars[1]);
   EXPECT_EQ(m_sideBars[0]->viewIfLoaded()->superview(), nullptr);
   EXPECT_EQ(m_sideBars[1]->view()->frame(), tk::Rect(0, 44, 164, 656));
@@ -56,21 +56,21 @@ TEST_F(SelectionColumnTest, ChoosingAnotherEditTypeReplacesTheList) {
 }
 
 TEST_F(SelectionColumnTest, AnEditTypeWithoutAListLeavesTheStripAlone) {
-  m_column->setCurrentEditType(2);
-  m_column->setCurrentEditType(3);
+  m_column->setCurrentEditType(EditType::Canvas);
+  m_column->setCurrentEditType(EditType::Signature);
   EXPECT_EQ(m_column->currentSideBar(), nullptr);
   EXPECT_EQ(m_sideBars[2]->viewIfLoaded()->superview(), nullptr);
-  EXPECT_EQ(m_column->selectionSideBar(-1), nullptr);
-  EXPECT_EQ(m_column->selectionSideBar(3), nullptr);
+  EXPECT_EQ(m_column->selectionSideBar(EditType::None), nullptr);
+  EXPECT_EQ(m_column->selectionSideBar(EditType::Signature), nullptr);
 
   QV::Foundation::CLogCapture log;
-  m_column->setSelectionSideBar(4, tk::ViewController::make());
+  m_column->setSelectionSideBar(EditType::Adjust, tk::ViewController::make());
   EXPECT_EQ(log.Count("no selection side bar for edit type 4"), 1);
 }
 
 TEST_F(SelectionColumnTest, TheAdjustTypeSaysItsListComesLaterAndPointsToTheSliders) {
-  m_column->setCurrentEditType(0);
-  m_column->setCurrentEditType(SelectionColumnViewController::kEditTypeAdjust);
+  m_column->setCurrentEditType(EditType::Brush);
+  m_column->setCurrentEditType(EditType::Adjust);
   m_window->layoutIfNeeded();
   auto* panel = dynamic_cast<NotAvailableViewController*>(m_column->currentSideBar().get());
   ASSERT_NE(panel, nullptr) << "the Adjust tab is not an empty panel";
@@ -85,14 +85,14 @@ TEST_F(SelectionColumnTest, TheAdjustTypeSaysItsListComesLaterAndPointsToTheSlid
   EXPECT_GT(detail.size.height, panel->messageLabel()->frame().size.height);
   EXPECT_LE(detail.maxX(), 164.0);
   // Back to a list.
-  m_column->setCurrentEditType(1);
+  m_column->setCurrentEditType(EditType::Color);
   EXPECT_EQ(m_column->currentSideBar(), m_sideBars[1]);
   EXPECT_EQ(panel->viewIfLoaded()->superview(), nullptr);
 }
 
 TEST_F(SelectionColumnTest, WithoutAStripTheListStartsAtTheTop) {
   m_column->setEditTypeStrip(nullptr);
-  m_column->setCurrentEditType(0);
+  m_column->setCurrentEditType(EditType::Brush);
   EXPECT_EQ(m_strip->superview(), nullptr);
   EXPECT_EQ(m_sideBars[0]->view()->frame(), tk::Rect(0, 0, 164, 700));
 }

@@ -251,7 +251,7 @@ TEST_F(StateControllerTest, DefaultStateTakesTheFirstFavouriteStyle) {
 
   // The marker stands for the first favourite of the style list.
   session.favorites[0] = {{"Favorites", 0}, {"Item 0.3", 100001}};
-  EXPECT_EQ(State::unmapEditSelection(state.brushEditSelection, 0, &session), 100001u);
+  EXPECT_EQ(State::unmapEditSelection(state.brushEditSelection, EditType::Brush, &session), 100001u);
 
   const State forStyle = controller.defaultStateForStyle(AdjustmentStyleFactory::kBaseStyleCode);
   EXPECT_EQ(forStyle.brushEditSelection, State::kFirstFavoriteMarker);

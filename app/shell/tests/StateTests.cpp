@@ -70,7 +70,7 @@ TEST_F(StateTest, UnmappingSelections) {
   };
   for (const auto& c : cases) {
     session.favorites[0] = c.favorites;
-    EXPECT_EQ(State::unmapEditSelection(c.value, 0, &session), c.expected) << c.name;
+    EXPECT_EQ(State::unmapEditSelection(c.value, EditType::Brush, &session), c.expected) << c.name;
   }
 }
 
@@ -84,7 +84,7 @@ TEST_F(StateTest, FavouriteMovedWithinTheFavouritesStillMatches) {
   session.favorites[0] = {{"Favorites", 0}, {"Item 0.4", 100001}, {"Item 0.1", 100002}};
   session.selected[0] = 100001;
   EXPECT_TRUE(before.isEqualToState(State::currentState(&session), &session));
-  EXPECT_EQ(State::unmapEditSelection(before.brushEditSelection, 0, &session), 100001u);
+  EXPECT_EQ(State::unmapEditSelection(before.brushEditSelection, EditType::Brush, &session), 100001u);
 }
 
 TEST_F(StateTest, StyleNameIsTheNameOfTheUnmappedItem) {
@@ -226,12 +226,13 @@ TEST_F(StateTest, RestoringASelectionScrollsOnlyTheListOnScreen) {
   state.colorScrollViewPosition = 80;
   state.canvasEditSelection = 4;
   state.canvasScrollViewPosition = 30;
-  session.editType = 2;
+  session.editType = EditType::Canvas;
   state.restore(&session, false, false, nullptr);
-  EXPECT_EQ(session.selections, (std::vector<std::pair<unsigned, int>>{{2, 1}, {4, 2}}));
+  EXPECT_EQ(session.selections,
+            (std::vector<std::pair<unsigned, EditType>>{{2, EditType::Color}, {4, EditType::Canvas}}));
   EXPECT_FLOAT_EQ(session.scroll[1], 80.0f);
   EXPECT_FLOAT_EQ(session.scroll[2], 30.0f);
-  EXPECT_EQ(session.appliedScrolls, std::vector<int>{2});
+  EXPECT_EQ(session.appliedScrolls, std::vector<EditType>{EditType::Canvas});
   EXPECT_TRUE(session.renders.empty());  // no rendering asked for
 }
 

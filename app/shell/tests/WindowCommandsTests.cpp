@@ -70,8 +70,8 @@ public:
   std::shared_ptr<ShellScreens> defaults = ShellScreens::makeDefault();
 
   EditingScreenPtr makeEditingScreen() override { return defaults->makeEditingScreen(); }
-  tk::ViewControllerPtr makeSelectionSideBar(int editType, const std::string& name) override {
-    return editType == 0 ? tk::ViewControllerPtr(list) : defaults->makeSelectionSideBar(editType, name);
+  tk::ViewControllerPtr makeSelectionSideBar(EditType editType, const std::string& name) override {
+    return editType == EditType::Brush ? tk::ViewControllerPtr(list) : defaults->makeSelectionSideBar(editType, name);
   }
   tk::ViewControllerPtr makeRightSideBar(RightSideBar sideBar) override { return defaults->makeRightSideBar(sideBar); }
 };

@@ -3,7 +3,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
@@ -286,9 +289,26 @@ TEST_F(AppConstantsTest, EditTypeTitlesAndImages) {
                       {4, "Adjust", "toolbarAdjustments.png"}, {5, "", ""},
                       {100, "", ""}};
   for (const Row& row : rows) {
-    EXPECT_EQ(AppConstants::titleForEditType(row.type), row.title) << row.type;
-    EXPECT_EQ(AppConstants::imageForEditType(row.type), row.image) << row.type;
+    EXPECT_EQ(AppConstants::titleForEditType(static_cast<EditType>(row.type)), row.title) << row.type;
+    EXPECT_EQ(AppConstants::imageForEditType(static_cast<EditType>(row.type)), row.image) << row.type;
   }
+}
+
+// The numbers that settings, saved states and notifications carry are the types' for good.
+TEST(EditTypeTest, StoredNumbersStandForTheSameTypes) {
+  const std::pair<EditType, int> rows[] = {{EditType::Brush, 0},     {EditType::Color, 1}, {EditType::Canvas, 2},
+                                           {EditType::Signature, 3}, {EditType::Adjust, 4}};
+  ASSERT_EQ(std::size(rows), kEditTypeCount);
+  for (const auto& [type, number] : rows) {
+    EXPECT_EQ(editTypeNumber(type), number);
+    EXPECT_EQ(editTypeFromNumber(number), type);
+    EXPECT_TRUE(isEditType(type));
+    EXPECT_EQ(kEditTypes[editTypeIndex(type)], type);
+  }
+  for (const long long number : {-1LL, 5LL, 100LL, 1LL << 40}) EXPECT_EQ(editTypeFromNumber(number), std::nullopt) << number;
+  EXPECT_FALSE(isEditType(EditType::None));
+  EXPECT_FALSE(isEditType(static_cast<EditType>(5)));
+  EXPECT_EQ(editTypeNumber(EditType::None), -1);
 }
 
 TEST_F(AppConstantsTest, OriginalFileExtensions) {
