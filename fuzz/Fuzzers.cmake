@@ -44,4 +44,5 @@ qv_fuzzer(DabworkFuzzSignatureStrokes app/signature/fuzz/FuzzSignatureStrokes.cp
 # Project files: the ZIP container and the project archive inside, with the archive's writer for its seeds.
 qv_fuzzer(DabworkFuzzProjectFile app/shell/fuzz/FuzzProjectFile.cpp
   SOURCES app/shell/ZipContainer.cpp app/shell/DocumentProjectCoder.cpp app/shell/DocumentProject.cpp app/media/ImageEncoder.cpp
+  foundation/QVFileUtility.cpp
   PACKAGES zlib Qt6Core)

@@ -184,13 +184,13 @@ TEST_F(ThumbnailTest, AMissingThumbnailIsARedPixelAndACachedOneIsReadAnew) {
 // on the main thread, and a change of screen afterwards does not reach a closure already made.
 TEST_F(ThumbnailTest, AnItemsThumbnailClosureTakesTheScreenWhereItIsMade) {
   struct sCase {
-    int editType;
+    EditType editType;
     std::string name;
     std::string thumbnailName;
   };
   const sCase cases[] = {
-      {SelectionToolbar::kEditTypeBrush, "O1", "thumbnailO1"},
-      {SelectionToolbar::kEditTypeCanvas, "Linen", "thumbnailCanvas_Linen"},
+      {EditType::Brush, "O1", "thumbnailO1"},
+      {EditType::Canvas, "Linen", "thumbnailCanvas_Linen"},
   };
   ASSERT_TRUE(QDir().mkpath(PigmoraSelectionThumbnails::cacheDirectory()));
   for (const sCase& c : cases) {
