@@ -242,6 +242,8 @@ public:
   void CreateStippleShaders();
   void CreateFlowFieldShaders();
   void CreateMaskShaders();
+  // The sharpness programs of each mask level and their uniforms (part of the mask programs).
+  void CreateSharpnessShaders();
   void CreateLineIntegralShaders();
   void CreateLayerShaders();
   void CreateDilationErosionShaders();

@@ -207,6 +207,46 @@ void PigmoraGraphicsController::CreateMaskShaders() {
     mask.variance.SetUniforms(program);
   }
 
+  CreateSharpnessShaders();
+
+  // Unsharp mask: a vertical blur pass and the sharpening horizontal pass.
+  const int unsharpTaps = UnsharpMaskDimension(m_unsharpMaskSigma);
+  CShaderPrograms::CreateUnsharpMaskShader(slot(EProgramSlot::UnsharpMask), m_unsharpMaskSigma, unsharpTaps, s, true,
+                                           {0, 1, 2}, "vec4(v, 1.0)", false, lowp, lowp, maxVaryings, P);
+  CShaderPrograms::CreateUnsharpMaskShader(slot(EProgramSlot::UnsharpMaskSecond), m_unsharpMaskSigma, unsharpTaps, s,
+                                           false, {0, 1, 2}, "vec4(v, 1.0)", false, EShaderPrecision::Mediump, lowp,
+                                           maxVaryings, P);
+
+  CShaderPrograms::CreateRGBToSGShader(slot(EProgramSlot::RgbToSG), colorSpace, true, false, kD65, EGrayType::Alpha,
+                                       0, true, 1, maxVaryings, lowp, P);
+
+  for (const bool withAlpha : {false, true})
+    CShaderPrograms::CreateMultiSobelShader(
+        slot(withAlpha ? EProgramSlot::HueSobelAlpha : EProgramSlot::HueSobel),
+        {.hue = true,
+         .firstSampleRGBA = withAlpha,
+         .colorMask = withAlpha ? Mask(true, true, true, true) : Mask(false, false, true, true),
+         .colorSpace = colorSpace,
+         .decode = true,
+         .illuminant = kD65,
+         .outputExpression = withAlpha ? "vec4(0.0, c0.a, hueMag)" : "vec4(0.0, 0.0, hueMag)",
+         .maxTextureVaryings = maxVaryings,
+         .samplerPrecision = lowp,
+         .precision = P});
+  for (EProgramSlot hueSlot : {EProgramSlot::HueSobel, EProgramSlot::HueSobelAlpha})
+    if (IShaderProgram* program = slot(hueSlot)) program->Uniform1f("uHue", 1.0f);
+}
+
+void PigmoraGraphicsController::CreateSharpnessShaders() {
+  const EShaderPrecision P = m_shaderSets.Precision();
+  const bool highp = P == EShaderPrecision::Highp;
+  const auto& sizes = m_shaderSets.Sizes();
+  const double s = sizes.scale;
+  const int maxVaryings = m_maxVaryingVectors;
+  auto slot = [this](EProgramSlot family, int index = 0) -> IShaderProgram*& {
+    return m_shaderSets.Slot(family, index).ShaderProgram();
+  };
+
   // Sharpness. Grey type 9 switches the grey conversion off, so no colour space is read; the generator
   // takes only the named colour spaces, and sRGB stands in.
   const int taps = sizes.kernelSizes[2];
@@ -287,31 +327,4 @@ void PigmoraGraphicsController::CreateMaskShaders() {
     }
     m_sharpnessVariance[i].SetUniforms(program);
   }
-
-  // Unsharp mask: a vertical blur pass and the sharpening horizontal pass.
-  const int unsharpTaps = UnsharpMaskDimension(m_unsharpMaskSigma);
-  CShaderPrograms::CreateUnsharpMaskShader(slot(EProgramSlot::UnsharpMask), m_unsharpMaskSigma, unsharpTaps, s, true,
-                                           {0, 1, 2}, "vec4(v, 1.0)", false, lowp, lowp, maxVaryings, P);
-  CShaderPrograms::CreateUnsharpMaskShader(slot(EProgramSlot::UnsharpMaskSecond), m_unsharpMaskSigma, unsharpTaps, s,
-                                           false, {0, 1, 2}, "vec4(v, 1.0)", false, EShaderPrecision::Mediump, lowp,
-                                           maxVaryings, P);
-
-  CShaderPrograms::CreateRGBToSGShader(slot(EProgramSlot::RgbToSG), colorSpace, true, false, kD65, EGrayType::Alpha,
-                                       0, true, 1, maxVaryings, lowp, P);
-
-  for (const bool withAlpha : {false, true})
-    CShaderPrograms::CreateMultiSobelShader(
-        slot(withAlpha ? EProgramSlot::HueSobelAlpha : EProgramSlot::HueSobel),
-        {.hue = true,
-         .firstSampleRGBA = withAlpha,
-         .colorMask = withAlpha ? Mask(true, true, true, true) : Mask(false, false, true, true),
-         .colorSpace = colorSpace,
-         .decode = true,
-         .illuminant = kD65,
-         .outputExpression = withAlpha ? "vec4(0.0, c0.a, hueMag)" : "vec4(0.0, 0.0, hueMag)",
-         .maxTextureVaryings = maxVaryings,
-         .samplerPrecision = lowp,
-         .precision = P});
-  for (EProgramSlot hueSlot : {EProgramSlot::HueSobel, EProgramSlot::HueSobelAlpha})
-    if (IShaderProgram* program = slot(hueSlot)) program->Uniform1f("uHue", 1.0f);
 }
