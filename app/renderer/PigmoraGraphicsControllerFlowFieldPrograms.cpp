@@ -259,39 +259,27 @@ void PigmoraGraphicsController::CreateSharpnessShaders() {
     // (".rgb"): without a channel of its own the stage gives no text once switched on, and the generator
     // would refuse the program. A channel list its owner chose is kept.
     if (m_sharpnessVariance[i].m_components.empty()) m_sharpnessVariance[i].m_components = {0};
-    if (m_toneMappingPerComponent) {
-      CShaderPrograms::CreateToneMappingFlowFieldXDoGShader(program,
-                                                            {.sigma = m_sharpnessSigma,
-                                                             .k = m_sharpnessK,
-                                                             .n = taps,
-                                                             .scale = s,
-                                                             .p = m_sharpness[i],
-                                                             .process = {0, 1, 2, 3},
-                                                             .output = "difference",
-                                                             .darkenBrighten = true,
-                                                             .structureTensor = true,
-                                                             .nonlinearInput = true,
-                                                             .illuminant = kD65,
-                                                             .maxTextureVaryings = maxVaryings,
-                                                             .precision = P},
-                                                            m_sharpnessVariance[i]);
-    } else if (components == 0) {
-      CShaderPrograms::CreateToneMappingFlowFieldXDoGShader(program,
-                                                            {.sigma = m_sharpnessSigma,
-                                                             .k = m_sharpnessK,
-                                                             .n = taps,
-                                                             .scale = s,
-                                                             .p = m_sharpness[i],
-                                                             .process = {3},
-                                                             .keep = {0, 1, 2},
-                                                             .output = "vec4(c0.rgb, difference)",
-                                                             .darkenBrighten = true,
-                                                             .structureTensor = true,
-                                                             .nonlinearInput = true,
-                                                             .illuminant = kD65,
-                                                             .maxTextureVaryings = maxVaryings,
-                                                             .precision = P},
-                                                            m_sharpnessVariance[i]);
+    if (m_toneMappingPerComponent || components == 0) {
+      // Per component, every channel is sharpened; otherwise only the alpha channel, the colour kept.
+      QV::Shaders::sToneMappingFlowFieldXDoG settings{.sigma = m_sharpnessSigma,
+                                         .k = m_sharpnessK,
+                                         .n = taps,
+                                         .scale = s,
+                                         .p = m_sharpness[i],
+                                         .process = {0, 1, 2, 3},
+                                         .output = "difference",
+                                         .darkenBrighten = true,
+                                         .structureTensor = true,
+                                         .nonlinearInput = true,
+                                         .illuminant = kD65,
+                                         .maxTextureVaryings = maxVaryings,
+                                         .precision = P};
+      if (!m_toneMappingPerComponent) {
+        settings.process = {3};
+        settings.keep = {0, 1, 2};
+        settings.output = "vec4(c0.rgb, difference)";
+      }
+      CShaderPrograms::CreateToneMappingFlowFieldXDoGShader(program, settings, m_sharpnessVariance[i]);
     } else {
       const float maskSharpness = m_useMaskSharpness[i] ? m_maskSharpness[i] : m_sharpness[i];
       CShaderPrograms::CreateToneMappingFromAlphaFlowFieldXDoGShader(
