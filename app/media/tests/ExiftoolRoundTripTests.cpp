@@ -9,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -82,13 +81,12 @@ TEST_P(ExiftoolRoundTripTest, ExiftoolReadsWhatWeWrite) {
 
 TEST_P(ExiftoolRoundTripTest, WeReadWhatExiftoolWrites) {
   const QString path = writeFile(encoded(GetParam()));
-  QProcess process;
-  process.start(exiftool(), {"-overwrite_original", "-q", "-EXIF:Software=Other Tool 2", "-EXIF:Orientation#=8",
+  const QV::Testing::ProgramRun run = QV::Testing::RunProgram(exiftool().toStdString(), {"-overwrite_original", "-q", "-EXIF:Software=Other Tool 2", "-EXIF:Orientation#=8",
                              "-EXIF:GPSLatitude=12.5", "-EXIF:GPSLatitudeRef=N", "-EXIF:GPSLongitude=70.25",
                              "-EXIF:GPSLongitudeRef=W", "-EXIF:DateTimeOriginal=2023:01:02 03:04:05",
-                             "-IPTC:Keywords=harbour", "-IPTC:Keywords=boats", path});
-  ASSERT_TRUE(process.waitForFinished(30000));
-  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+                             "-IPTC:Keywords=harbour", "-IPTC:Keywords=boats", path.toStdString()});
+  ASSERT_TRUE(run.ended);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
 
   std::string error;
   const std::optional<QVariantMap> read = ImageMetadataIO::readMetadataFromFile(path.toStdString(), &error);

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
-#include <QProcess>
 
 #include <sys/stat.h>
 
@@ -91,9 +90,9 @@ namespace picture_exporter_tests {
 
 // exiftool writes tags into a file as a camera or a photo editor would have; false when it could not.
 bool exiftoolWrite(const QString& path, const QStringList& tags) {
-  QProcess process;
-  process.start(media_testing::exiftool(), QStringList{"-q", "-overwrite_original"} + tags + QStringList{path});
-  return process.waitForFinished(30000) && process.exitCode() == 0;
+  return QV::Testing::RunProgram(media_testing::exiftool().toStdString(),
+                                 media_testing::arguments(QStringList{"-q", "-overwrite_original"} + tags + QStringList{path}))
+      .succeeded();
 }
 
 // An opaque gradient, sRGB.

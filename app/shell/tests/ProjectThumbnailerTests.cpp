@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -18,6 +17,7 @@
 #include "app/shell/DocumentProjectCoder.h"
 #include "app/shell/tests/DocumentTestSupport.h"
 #include "foundation/CImage.h"
+#include "testsupport/ChildProcess.h"
 
 namespace ProjectThumbnailerTests {
 
@@ -40,11 +40,12 @@ protected:
 
   // Runs the thumbnailer; its exit code (-1 when it did not run).
   int run(const QStringList& arguments, QString* errors = nullptr) {
-    QProcess process;
-    process.start(QStringLiteral(DABWORK_THUMBNAILER_FILE), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return -1;
-    if (errors) *errors = QString::fromUtf8(process.readAllStandardError());
-    return process.exitCode();
+    std::vector<std::string> texts;
+    for (const QString& argument : arguments) texts.push_back(argument.toStdString());
+    const QV::Testing::ProgramRun run = QV::Testing::RunProgram(DABWORK_THUMBNAILER_FILE, texts);
+    if (!run.ended) return -1;
+    if (errors) *errors = QString::fromStdString(run.errors);
+    return run.exitCode;
   }
 
   // A project file whose preview is red (640 x 480) and whose thumbnail is green (512 x 384).

@@ -3,15 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QString>
 #include <QStringList>
+
+#include <string>
+#include <vector>
+
+#include "testsupport/ChildProcess.h"
 
 namespace RunScriptTests {
 
 TEST(RunScriptTest, WithoutADisplayTheHintQuotesTheArgumentsAndEndsWithoutABlank) {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(variable);
+  QV::Testing::ProgramOptions withoutDisplay;
+  withoutDisplay.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
   const struct {
     QStringList arguments;
     QString line;
@@ -21,12 +25,12 @@ TEST(RunScriptTest, WithoutADisplayTheHintQuotesTheArgumentsAndEndsWithoutABlank
       {{"$HOME/a*.jpg"}, R"(  xvfb-run -a -s "-screen 0 1600x1000x24" scripts/run \$HOME/a\*.jpg)"},
   };
   for (const auto& c : cases) {
-    QProcess run;
-    run.setProcessEnvironment(environment);
-    run.start(QStringLiteral(DABWORK_SOURCE_DIR "/scripts/run"), c.arguments);
-    ASSERT_TRUE(run.waitForFinished(30000));
-    EXPECT_EQ(run.exitCode(), 1);
-    const QStringList lines = QString::fromUtf8(run.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    std::vector<std::string> arguments;
+    for (const QString& argument : c.arguments) arguments.push_back(argument.toStdString());
+    const QV::Testing::ProgramRun run = QV::Testing::RunProgram(DABWORK_SOURCE_DIR "/scripts/run", arguments, withoutDisplay);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList lines = QString::fromStdString(run.errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.last(), c.line);
     EXPECT_FALSE(lines.last().endsWith(QLatin1Char(' ')));

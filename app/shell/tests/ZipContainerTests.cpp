@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -17,6 +16,7 @@
 #include <zlib.h>
 
 #include "app/shell/ZipContainer.h"
+#include "testsupport/ChildProcess.h"
 
 namespace ZipContainerTests {
 
@@ -204,14 +204,12 @@ TEST(ZipContainerTest, TheSystemsZipToolReadsWhatIsWritten) {
   const std::string path = folder.filePath("Project.dabwork").toStdString();
   const Bytes container = written({{"Contents.dat", bytesOf("the archive")}, {"QuickLook/Thumbnail.jpg", bytesOf("jpeg")}});
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(container.data()), std::streamsize(container.size()));
-  QProcess test;
-  test.start(unzip, {"-tq", QString::fromStdString(path)});
-  ASSERT_TRUE(test.waitForFinished(30000));
-  EXPECT_EQ(test.exitCode(), 0) << test.readAllStandardOutput().toStdString() << test.readAllStandardError().toStdString();
-  QProcess print;
-  print.start(unzip, {"-p", QString::fromStdString(path), "QuickLook/Thumbnail.jpg"});
-  ASSERT_TRUE(print.waitForFinished(30000));
-  EXPECT_EQ(print.readAllStandardOutput().toStdString(), "jpeg");
+  const QV::Testing::ProgramRun test = QV::Testing::RunProgram(unzip.toStdString(), {"-tq", path});
+  ASSERT_TRUE(test.ended);
+  EXPECT_EQ(test.exitCode, 0) << test.output << test.errors;
+  const QV::Testing::ProgramRun print = QV::Testing::RunProgram(unzip.toStdString(), {"-p", path, "QuickLook/Thumbnail.jpg"});
+  ASSERT_TRUE(print.ended);
+  EXPECT_EQ(print.output, "jpeg");
 }
 
 TEST(ZipContainerTest, DeflatedEntriesOfOtherToolsAreRead) {
