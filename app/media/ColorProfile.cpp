@@ -72,6 +72,15 @@ std::vector<std::uint8_t> saveProfile(cmsHPROFILE profile) {
     if (!cmsSaveProfileToMem(profile, bytes.data(), &length)) bytes.clear();
   }
   cmsCloseProfile(profile);
+  // lcms2 dates a new profile with the current time; ours carry one fixed date instead, so that a colour
+  // space always gives the same bytes and a file written twice from the same picture is the same file.
+  constexpr std::size_t kDateOffset = 24;  // six big-endian 16-bit numbers: year, month, day, h, m, s
+  if (bytes.size() >= kDateOffset + 12) {
+    for (std::size_t i = 0; i < 6; ++i) {
+      bytes[kDateOffset + 2 * i] = std::uint8_t(ColorProfile::kCreationDate[i] >> 8);
+      bytes[kDateOffset + 2 * i + 1] = std::uint8_t(ColorProfile::kCreationDate[i] & 0xFF);
+    }
+  }
   return bytes;
 }
 

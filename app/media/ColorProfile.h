@@ -20,7 +20,10 @@ public:
   // The ICC profile of a named colour space: sRGB (also for the empty name), Display P3 (P3 primaries,
   // D65 white, the sRGB curve), Linear sRGB and Linear Display P3 (the same primaries, linear), Generic
   // Linear RGB (as Linear sRGB), and the grey spaces for grey images. Empty for other names.
+  // Its bytes are the same on every call: the header's creation date is kCreationDate (year, month,
+  // day, hours, minutes, seconds, UTC).
   static std::vector<std::uint8_t> profileForColorSpace(std::string_view name, bool grey = false);
+  static constexpr std::uint16_t kCreationDate[6] = {2024, 1, 1, 0, 0, 0};
 
   // The name of the colour space an RGB profile stands for (same primaries, white and curves as one of the
   // profiles above, within a small tolerance), or empty when it is none of them or cannot be read.

@@ -209,6 +209,28 @@ TEST_F(ImageCodecTest, DisplayP3AndLinearPicturesKeepTheirSpaceAndPixels) {
   }
 }
 
+// A profile made twice is the same bytes, dated with our fixed date rather than the time it was made (a file
+// written again from the same picture must not differ by its profile).
+TEST_F(ImageCodecTest, OurProfilesAreTheSameBytesEveryTimeAndCarryTheFixedDate) {
+  for (const auto& [space, grey] : {std::pair{CColorSpaceName::SRGB, false}, std::pair{CColorSpaceName::DisplayP3, false},
+                                    std::pair{CColorSpaceName::LinearSRGB, false}, std::pair{CColorSpaceName::LinearGrey, true}}) {
+    SCOPED_TRACE(std::string(space));
+    const Bytes profile = ColorProfile::profileForColorSpace(space, grey);
+    ASSERT_GE(profile.size(), 128u);
+    cmsHPROFILE opened = cmsOpenProfileFromMem(profile.data(), cmsUInt32Number(profile.size()));
+    ASSERT_NE(opened, nullptr);
+    struct tm created = {};
+    EXPECT_TRUE(cmsGetHeaderCreationDateTime(opened, &created));
+    cmsCloseProfile(opened);
+    EXPECT_EQ(created.tm_year + 1900, ColorProfile::kCreationDate[0]);
+    EXPECT_EQ(created.tm_mon + 1, ColorProfile::kCreationDate[1]);
+    EXPECT_EQ(created.tm_mday, ColorProfile::kCreationDate[2]);
+    EXPECT_EQ(created.tm_hour, ColorProfile::kCreationDate[3]);
+    EXPECT_EQ(created.tm_sec, ColorProfile::kCreationDate[5]);
+    EXPECT_EQ(ColorProfile::profileForColorSpace(space, grey), profile);
+  }
+}
+
 TEST_F(ImageCodecTest, AForeignProfileIsConvertedToSRGB) {
   // Wide-gamut primaries with a plain 2.2 curve: not one of the spaces the application names.
   const cmsCIExyY white = {0.3127, 0.3290, 1.0};
