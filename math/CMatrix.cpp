@@ -6,12 +6,6 @@
 
 namespace QV::Math {
 
-template class CMatrixElements<float, 2, 2, CMatrix2<float>>;
-template class CMatrixElements<double, 2, 2, CMatrix2<double>>;
-template class CMatrixElements<float, 3, 3, CMatrix3<float>>;
-template class CMatrixElements<double, 3, 3, CMatrix3<double>>;
-template class CMatrixElements<float, 4, 4, CMatrix4<float>>;
-template class CMatrixElements<double, 4, 4, CMatrix4<double>>;
 template class CMatrix2<float>;
 template class CMatrix2<double>;
 template class CMatrix3<float>;

@@ -33,12 +33,7 @@ public:
   CMatrix2& operator=(const CMatrix2&) = default;
 
   // Row by row.
-  void Set(T a, T b, T c, T d) {
-    m[0] = a;
-    m[2] = b;
-    m[1] = c;
-    m[3] = d;
-  }
+  void Set(T a, T b, T c, T d) { this->SetRows({a, b, c, d}); }
 
   CMatrix2 operator*(const CMatrix2& o) const {
     CMatrix2 r;
@@ -111,27 +106,13 @@ public:
 
   // Row by row.
   void Set(T a1, T a2, T a3, T a4, T a5, T a6, T a7, T a8, T a9) {
-    m[0] = a1;
-    m[3] = a2;
-    m[6] = a3;
-    m[1] = a4;
-    m[4] = a5;
-    m[7] = a6;
-    m[2] = a7;
-    m[5] = a8;
-    m[8] = a9;
+    this->SetRows({a1, a2, a3, a4, a5, a6, a7, a8, a9});
   }
   // Columns.
   void Set(const CVector3<T>& c0, const CVector3<T>& c1, const CVector3<T>& c2) {
-    m[0] = c0.x;
-    m[1] = c0.y;
-    m[2] = c0.z;
-    m[3] = c1.x;
-    m[4] = c1.y;
-    m[5] = c1.z;
-    m[6] = c2.x;
-    m[7] = c2.y;
-    m[8] = c2.z;
+    this->SetColumn(0, c0);
+    this->SetColumn(1, c1);
+    this->SetColumn(2, c2);
   }
 
   CMatrix3 operator*(const CMatrix3& o) const {
@@ -300,41 +281,14 @@ public:
 
   // Row by row: a4, a8 and a12 are the translation.
   void Set(T a1, T a2, T a3, T a4, T a5, T a6, T a7, T a8, T a9, T a10, T a11, T a12, T a13, T a14, T a15, T a16) {
-    m[0] = a1;
-    m[4] = a2;
-    m[8] = a3;
-    m[12] = a4;
-    m[1] = a5;
-    m[5] = a6;
-    m[9] = a7;
-    m[13] = a8;
-    m[2] = a9;
-    m[6] = a10;
-    m[10] = a11;
-    m[14] = a12;
-    m[3] = a13;
-    m[7] = a14;
-    m[11] = a15;
-    m[15] = a16;
+    this->SetRows({a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16});
   }
   // Columns 0-2 from the vectors (0 in row 3); column 3 becomes (0, 0, 0, 1).
   void Set(const CVector3<T>& c0, const CVector3<T>& c1, const CVector3<T>& c2) {
-    m[0] = c0.x;
-    m[1] = c0.y;
-    m[2] = c0.z;
-    m[3] = 0;
-    m[4] = c1.x;
-    m[5] = c1.y;
-    m[6] = c1.z;
-    m[7] = 0;
-    m[8] = c2.x;
-    m[9] = c2.y;
-    m[10] = c2.z;
-    m[11] = 0;
-    m[12] = 0;
-    m[13] = 0;
-    m[14] = 0;
-    m[15] = 1;
+    this->SetColumn(0, CVector4<T>(c0, T(0)));
+    this->SetColumn(1, CVector4<T>(c1, T(0)));
+    this->SetColumn(2, CVector4<T>(c2, T(0)));
+    this->SetColumn(3, CVector4<T>(T(0), T(0), T(0), T(1)));
   }
   // The upper-left 3x3 from a, the rest that of the identity.
   void Set(const CMatrix3<T>& a) {
@@ -590,12 +544,6 @@ inline CVector4<T> CVector4<T>::operator*(const CMatrix4<T>& a) const {
       x * a.m[8] + y * a.m[9] + z * a.m[10] + w * a.m[11], x * a.m[12] + y * a.m[13] + z * a.m[14] + w * a.m[15]);
 }
 
-extern template class CMatrixElements<float, 2, 2, CMatrix2<float>>;
-extern template class CMatrixElements<double, 2, 2, CMatrix2<double>>;
-extern template class CMatrixElements<float, 3, 3, CMatrix3<float>>;
-extern template class CMatrixElements<double, 3, 3, CMatrix3<double>>;
-extern template class CMatrixElements<float, 4, 4, CMatrix4<float>>;
-extern template class CMatrixElements<double, 4, 4, CMatrix4<double>>;
 extern template class CMatrix2<float>;
 extern template class CMatrix2<double>;
 extern template class CMatrix3<float>;

@@ -125,6 +125,22 @@ public:
     ScaleInPlace(s.x, s.y, s.z, s.w);
   }
 
+protected:
+  // The Rows x Columns values row by row (all of row 0 first), stored column by column.
+  void SetRows(const T (&values)[N]) {
+    for (int r = 0; r < Rows; ++r)
+      for (int c = 0; c < Columns; ++c) m[c * Rows + r] = values[r * Columns + c];
+  }
+  // Column c from the first Rows components of v.
+  template <typename V>
+  void SetColumn(int c, const V& v) {
+    T* column = m + c * Rows;
+    column[0] = v.x;
+    column[1] = v.y;
+    if constexpr (Rows >= 3) column[2] = v.z;
+    if constexpr (Rows >= 4) column[3] = v.w;
+  }
+
 private:
   void MultiplyColumn(int c, T f) {
     for (int r = 0; r < Rows; ++r) m[c * Rows + r] *= f;

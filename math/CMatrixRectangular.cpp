@@ -6,10 +6,6 @@
 
 namespace QV::Math {
 
-template class CMatrixElements<float, 2, 3, CMatrix2x3<float>>;
-template class CMatrixElements<double, 2, 3, CMatrix2x3<double>>;
-template class CMatrixElements<float, 3, 2, CMatrix3x2<float>>;
-template class CMatrixElements<double, 3, 2, CMatrix3x2<double>>;
 template class CMatrix2x3<float>;
 template class CMatrix2x3<double>;
 template class CMatrix3x2<float>;

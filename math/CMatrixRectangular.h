@@ -29,22 +29,12 @@ public:
   CMatrix2x3& operator=(const CMatrix2x3&) = default;
 
   // Row by row: rows (a1, a2, a3) and (a4, a5, a6).
-  void Set(T a1, T a2, T a3, T a4, T a5, T a6) {
-    m[0] = a1;
-    m[2] = a2;
-    m[4] = a3;
-    m[1] = a4;
-    m[3] = a5;
-    m[5] = a6;
-  }
+  void Set(T a1, T a2, T a3, T a4, T a5, T a6) { this->SetRows({a1, a2, a3, a4, a5, a6}); }
   // Columns.
   void Set(const CVector2<T>& c0, const CVector2<T>& c1, const CVector2<T>& c2) {
-    m[0] = c0.x;
-    m[1] = c0.y;
-    m[2] = c1.x;
-    m[3] = c1.y;
-    m[4] = c2.x;
-    m[5] = c2.y;
+    this->SetColumn(0, c0);
+    this->SetColumn(1, c1);
+    this->SetColumn(2, c2);
   }
 
   // this × o.
@@ -78,22 +68,11 @@ public:
   CMatrix3x2& operator=(const CMatrix3x2&) = default;
 
   // Row by row: rows (a1, a2), (a3, a4), (a5, a6).
-  void Set(T a1, T a2, T a3, T a4, T a5, T a6) {
-    m[0] = a1;
-    m[3] = a2;
-    m[1] = a3;
-    m[4] = a4;
-    m[2] = a5;
-    m[5] = a6;
-  }
+  void Set(T a1, T a2, T a3, T a4, T a5, T a6) { this->SetRows({a1, a2, a3, a4, a5, a6}); }
   // Columns.
   void Set(const CVector3<T>& c0, const CVector3<T>& c1) {
-    m[0] = c0.x;
-    m[1] = c0.y;
-    m[2] = c0.z;
-    m[3] = c1.x;
-    m[4] = c1.y;
-    m[5] = c1.z;
+    this->SetColumn(0, c0);
+    this->SetColumn(1, c1);
   }
 
   // this × o.
@@ -114,10 +93,6 @@ public:
   void ScaleInPlace(const CVector3<T>& s) { ScaleInPlace(s.x, s.y); }
 };
 
-extern template class CMatrixElements<float, 2, 3, CMatrix2x3<float>>;
-extern template class CMatrixElements<double, 2, 3, CMatrix2x3<double>>;
-extern template class CMatrixElements<float, 3, 2, CMatrix3x2<float>>;
-extern template class CMatrixElements<double, 3, 2, CMatrix3x2<double>>;
 extern template class CMatrix2x3<float>;
 extern template class CMatrix2x3<double>;
 extern template class CMatrix3x2<float>;
