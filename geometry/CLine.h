@@ -10,16 +10,15 @@
 
 namespace QV::ComputationalGeometry {
 
-template <typename T>
-class CLine2 {
+// What the lines of both dimensions share; Vector is CVector2<T> or CVector3<T>.
+template <typename T, typename Vector>
+class CLineBase {
 public:
-  using Vector = QV::Math::CVector2<T>;
-
-  CLine2() = default;
-  CLine2(const Vector& origin, const Vector& slope) : m_origin(origin), m_slope(slope) {}
-  CLine2(const CLine2&) = default;
-  CLine2& operator=(const CLine2&) = default;
-  virtual ~CLine2() = default;
+  CLineBase() = default;
+  CLineBase(const Vector& origin, const Vector& slope) : m_origin(origin), m_slope(slope) {}
+  CLineBase(const CLineBase&) = default;
+  CLineBase& operator=(const CLineBase&) = default;
+  virtual ~CLineBase() = default;
 
   void Set(const Vector& origin, const Vector& slope) {
     m_origin = origin;
@@ -48,13 +47,24 @@ public:
     return (p - closest).MagnitudeSquared();
   }
 
+private:
+  Vector m_origin;
+  Vector m_slope;
+};
+
+template <typename T>
+class CLine2 : public CLineBase<T, QV::Math::CVector2<T>> {
+public:
+  using Vector = QV::Math::CVector2<T>;
+  using CLineBase<T, Vector>::CLineBase;
+
   // The crossing point of the two lines. Lines whose directions have a cross product of magnitude 1e-6 or
   // less count as parallel: false, out untouched. The tolerance is absolute, not scaled by the lengths.
   bool Intersection(const CLine2& other, Vector& out) const {
-    const Vector& p0 = m_origin;
-    const Vector& q0 = other.m_origin;
-    const Vector a = p0 + m_slope;
-    const Vector b = q0 + other.m_slope;
+    const Vector& p0 = this->Origin();
+    const Vector& q0 = other.Origin();
+    const Vector a = p0 + this->Slope();
+    const Vector b = q0 + other.Slope();
     const Vector d = a - p0;
     const Vector e = b - q0;
     const T den = d.y * e.x - d.x * e.y;
@@ -65,55 +75,19 @@ public:
   }
 
   T Abs(T x) const { return std::abs(x); }
-
-private:
-  Vector m_origin;
-  Vector m_slope;
 };
 
 template <typename T>
-class CLine3 {
+class CLine3 : public CLineBase<T, QV::Math::CVector3<T>> {
 public:
   using Vector = QV::Math::CVector3<T>;
-
-  CLine3() = default;
-  CLine3(const Vector& origin, const Vector& slope) : m_origin(origin), m_slope(slope) {}
-  CLine3(const CLine3&) = default;
-  CLine3& operator=(const CLine3&) = default;
-  virtual ~CLine3() = default;
-
-  void Set(const Vector& origin, const Vector& slope) {
-    m_origin = origin;
-    m_slope = slope;
-  }
-
-  Vector Position(T t) const { return m_origin + m_slope * t; }
-  const Vector& Slope() const { return m_slope; }
-  const Vector& Origin() const { return m_origin; }
-
-  // The foot of the perpendicular from p; a zero slope gives the origin.
-  void ClosestPointOnLineToPoint(const Vector& p, Vector& out) const {
-    Vector u = m_slope;
-    u.Normalize();
-    const T s = u.Dot(p - m_origin);
-    out = m_origin + u * s;
-  }
-  double DistanceToLine(const Vector& p) const {
-    Vector closest;
-    ClosestPointOnLineToPoint(p, closest);
-    return (p - closest).Magnitude();
-  }
-  double DistanceSquaredToLine(const Vector& p) const {
-    Vector closest;
-    ClosestPointOnLineToPoint(p, closest);
-    return (p - closest).MagnitudeSquared();
-  }
-
-private:
-  Vector m_origin;
-  Vector m_slope;
+  using CLineBase<T, Vector>::CLineBase;
 };
 
+extern template class CLineBase<float, QV::Math::CVector2<float>>;
+extern template class CLineBase<double, QV::Math::CVector2<double>>;
+extern template class CLineBase<float, QV::Math::CVector3<float>>;
+extern template class CLineBase<double, QV::Math::CVector3<double>>;
 extern template class CLine2<float>;
 extern template class CLine2<double>;
 extern template class CLine3<float>;

@@ -12,81 +12,28 @@
 #include <cmath>
 #include <limits>
 
+#include "math/CMatrixElements.h"
 #include "math/CVector.h"
 #include "math/SIMDTypes.h"
 
 namespace QV::Math {
 
 template <typename T>
-class CMatrix2 {
+class CMatrix2 : public CMatrixElements<T, 2, 2, CMatrix2<T>> {
 public:
-  T m[4];
+  using CMatrixElements<T, 2, 2, CMatrix2<T>>::m;
+  using CMatrixElements<T, 2, 2, CMatrix2<T>>::operator=;
+  using CMatrixElements<T, 2, 2, CMatrix2<T>>::operator*;
+  using CMatrixElements<T, 2, 2, CMatrix2<T>>::operator*=;
 
   CMatrix2() = default;  // elements left uninitialised
   CMatrix2(T a, T b, T c, T d) { Set(a, b, c, d); }
-  CMatrix2(const CVector2<T>& c0, const CVector2<T>& c1) : m{c0.x, c0.y, c1.x, c1.y} {}
+  CMatrix2(const CVector2<T>& c0, const CVector2<T>& c1) : CMatrix2(c0.x, c1.x, c0.y, c1.y) {}
   CMatrix2(const CMatrix2&) = default;
   CMatrix2& operator=(const CMatrix2&) = default;
-  void operator=(T s) {
-    for (T& e : m) e = s;
-  }
 
   // Row by row.
-  void Set(T a, T b, T c, T d) {
-    m[0] = a;
-    m[2] = b;
-    m[1] = c;
-    m[3] = d;
-  }
-
-  CMatrix2 operator+(const CMatrix2& o) const {
-    CMatrix2 r(*this);
-    r += o;
-    return r;
-  }
-  CMatrix2 operator-(const CMatrix2& o) const {
-    CMatrix2 r(*this);
-    r -= o;
-    return r;
-  }
-  CMatrix2 operator+(T s) const {
-    CMatrix2 r(*this);
-    r += s;
-    return r;
-  }
-  CMatrix2 operator-(T s) const {
-    CMatrix2 r(*this);
-    r -= s;
-    return r;
-  }
-  CMatrix2 operator*(T s) const {
-    CMatrix2 r(*this);
-    r *= s;
-    return r;
-  }
-  void operator+=(const CMatrix2& o) {
-    for (int i = 0; i < 4; ++i) m[i] += o.m[i];
-  }
-  void operator-=(const CMatrix2& o) {
-    for (int i = 0; i < 4; ++i) m[i] -= o.m[i];
-  }
-  void operator+=(T s) {
-    for (T& e : m) e += s;
-  }
-  void operator-=(T s) {
-    for (T& e : m) e -= s;
-  }
-  void operator*=(T s) {
-    for (T& e : m) e *= s;
-  }
-  CMatrix2 operator-() const {
-    CMatrix2 r(*this);
-    r.Negate();
-    return r;
-  }
-  void Negate() {
-    for (T& e : m) e = -e;
-  }
+  void Set(T a, T b, T c, T d) { this->SetRows({a, b, c, d}); }
 
   CMatrix2 operator*(const CMatrix2& o) const {
     CMatrix2 r;
@@ -99,29 +46,8 @@ public:
     return CVector2<T>(m[0] * v.x + m[2] * v.y, m[1] * v.x + m[3] * v.y);
   }
 
-  bool operator==(const CMatrix2& o) const {
-    for (int i = 0; i < 4; ++i)
-      if (!(m[i] == o.m[i])) return false;
-    return true;
-  }
-  bool operator==(T s) const {
-    for (const T& e : m)
-      if (!(e == s)) return false;
-    return true;
-  }
-  bool operator!=(const CMatrix2& o) const { return !(*this == o); }
-  bool operator!=(T s) const { return !(*this == s); }
-
   CMatrix2& Identity() {
     Set(1, 0, 0, 1);
-    return *this;
-  }
-  CMatrix2& Zero() {
-    *this = T(0);
-    return *this;
-  }
-  CMatrix2& Max() {
-    *this = std::numeric_limits<T>::max();
     return *this;
   }
   CMatrix2& Scale(const CVector2<T>& s) {
@@ -141,18 +67,6 @@ public:
     Set(1, f, 0, 1);
     return *this;
   }
-
-  // Column k is multiplied by factor k (this x diag); columns without a factor stay as they are.
-  void ScaleInPlace(T s0) {
-    m[0] *= s0;
-    m[1] *= s0;
-  }
-  void ScaleInPlace(T s0, T s1) {
-    ScaleInPlace(s0);
-    m[2] *= s1;
-    m[3] *= s1;
-  }
-  void ScaleInPlace(const CVector2<T>& s) { ScaleInPlace(s.x, s.y); }
 
   void Transpose() {
     const T t = m[1];
@@ -177,91 +91,28 @@ public:
 };
 
 template <typename T>
-class CMatrix3 {
+class CMatrix3 : public CMatrixElements<T, 3, 3, CMatrix3<T>> {
 public:
-  T m[9];
+  using CMatrixElements<T, 3, 3, CMatrix3<T>>::m;
+  using CMatrixElements<T, 3, 3, CMatrix3<T>>::operator=;
+  using CMatrixElements<T, 3, 3, CMatrix3<T>>::operator*;
+  using CMatrixElements<T, 3, 3, CMatrix3<T>>::operator*=;
 
   CMatrix3() = default;  // elements left uninitialised
   CMatrix3(T a1, T a2, T a3, T a4, T a5, T a6, T a7, T a8, T a9) { Set(a1, a2, a3, a4, a5, a6, a7, a8, a9); }
   CMatrix3(const CVector3<T>& c0, const CVector3<T>& c1, const CVector3<T>& c2) { Set(c0, c1, c2); }
   CMatrix3(const CMatrix3&) = default;
   CMatrix3& operator=(const CMatrix3&) = default;
-  void operator=(T s) {
-    for (T& e : m) e = s;
-  }
 
   // Row by row.
   void Set(T a1, T a2, T a3, T a4, T a5, T a6, T a7, T a8, T a9) {
-    m[0] = a1;
-    m[3] = a2;
-    m[6] = a3;
-    m[1] = a4;
-    m[4] = a5;
-    m[7] = a6;
-    m[2] = a7;
-    m[5] = a8;
-    m[8] = a9;
+    this->SetRows({a1, a2, a3, a4, a5, a6, a7, a8, a9});
   }
   // Columns.
   void Set(const CVector3<T>& c0, const CVector3<T>& c1, const CVector3<T>& c2) {
-    m[0] = c0.x;
-    m[1] = c0.y;
-    m[2] = c0.z;
-    m[3] = c1.x;
-    m[4] = c1.y;
-    m[5] = c1.z;
-    m[6] = c2.x;
-    m[7] = c2.y;
-    m[8] = c2.z;
-  }
-
-  CMatrix3 operator+(const CMatrix3& o) const {
-    CMatrix3 r(*this);
-    r += o;
-    return r;
-  }
-  CMatrix3 operator-(const CMatrix3& o) const {
-    CMatrix3 r(*this);
-    r -= o;
-    return r;
-  }
-  CMatrix3 operator+(T s) const {
-    CMatrix3 r(*this);
-    r += s;
-    return r;
-  }
-  CMatrix3 operator-(T s) const {
-    CMatrix3 r(*this);
-    r -= s;
-    return r;
-  }
-  CMatrix3 operator*(T s) const {
-    CMatrix3 r(*this);
-    r *= s;
-    return r;
-  }
-  void operator+=(const CMatrix3& o) {
-    for (int i = 0; i < 9; ++i) m[i] += o.m[i];
-  }
-  void operator-=(const CMatrix3& o) {
-    for (int i = 0; i < 9; ++i) m[i] -= o.m[i];
-  }
-  void operator+=(T s) {
-    for (T& e : m) e += s;
-  }
-  void operator-=(T s) {
-    for (T& e : m) e -= s;
-  }
-  void operator*=(T s) {
-    for (T& e : m) e *= s;
-  }
-  CMatrix3 operator-() const {
-    CMatrix3 r(*this);
-    r.Negate();
-    return r;
-  }
-  void Negate() {
-    for (T& e : m) e = -e;
+    this->SetColumn(0, c0);
+    this->SetColumn(1, c1);
+    this->SetColumn(2, c2);
   }
 
   CMatrix3 operator*(const CMatrix3& o) const {
@@ -277,28 +128,7 @@ public:
                        m[2] * v.x + m[5] * v.y + m[8] * v.z);
   }
 
-  bool operator==(const CMatrix3& o) const {
-    for (int i = 0; i < 9; ++i)
-      if (!(m[i] == o.m[i])) return false;
-    return true;
-  }
-  bool operator==(T s) const {
-    for (const T& e : m)
-      if (!(e == s)) return false;
-    return true;
-  }
-  bool operator!=(const CMatrix3& o) const { return !(*this == o); }
-  bool operator!=(T s) const { return !(*this == s); }
-
   CMatrix3& Identity() { return Scale(T(1), T(1), T(1)); }
-  CMatrix3& Zero() {
-    *this = T(0);
-    return *this;
-  }
-  CMatrix3& Max() {
-    *this = std::numeric_limits<T>::max();
-    return *this;
-  }
   CMatrix3& Scale(T x, T y, T z) {
     // clang-format off
     Set(x, 0, 0,
@@ -376,27 +206,6 @@ public:
     return *this;
   }
 
-  // Column k is multiplied by factor k (this x diag); columns without a factor stay as they are.
-  void ScaleInPlace(T s0) {
-    m[0] *= s0;
-    m[1] *= s0;
-    m[2] *= s0;
-  }
-  void ScaleInPlace(T s0, T s1) {
-    ScaleInPlace(s0);
-    m[3] *= s1;
-    m[4] *= s1;
-    m[5] *= s1;
-  }
-  void ScaleInPlace(T s0, T s1, T s2) {
-    ScaleInPlace(s0, s1);
-    m[6] *= s2;
-    m[7] *= s2;
-    m[8] *= s2;
-  }
-  void ScaleInPlace(const CVector2<T>& s) { ScaleInPlace(s.x, s.y); }
-  void ScaleInPlace(const CVector3<T>& s) { ScaleInPlace(s.x, s.y, s.z); }
-
   // this x translation: the last column becomes tx column 0 + ty column 1 + column 2.
   void TranslateInPlace(T tx) {
     for (int r = 0; r < 3; ++r) m[6 + r] = m[r] * tx + m[6 + r];
@@ -454,112 +263,36 @@ public:
 };
 
 template <typename T>
-class CMatrix4 {
+class CMatrix4 : public CMatrixElements<T, 4, 4, CMatrix4<T>> {
 public:
-  T m[16];
+  using CMatrixElements<T, 4, 4, CMatrix4<T>>::m;
+  using CMatrixElements<T, 4, 4, CMatrix4<T>>::operator=;
+  using CMatrixElements<T, 4, 4, CMatrix4<T>>::operator*;
+  using CMatrixElements<T, 4, 4, CMatrix4<T>>::operator*=;
 
   CMatrix4() = default;  // elements left uninitialised
   CMatrix4(T a1, T a2, T a3, T a4, T a5, T a6, T a7, T a8, T a9, T a10, T a11, T a12, T a13, T a14, T a15, T a16) {
     Set(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16);
   }
   CMatrix4(const CVector4<T>& c0, const CVector4<T>& c1, const CVector4<T>& c2, const CVector4<T>& c3)
-      : m{c0.x, c0.y, c0.z, c0.w, c1.x, c1.y, c1.z, c1.w, c2.x, c2.y, c2.z, c2.w, c3.x, c3.y, c3.z, c3.w} {}
+      : CMatrix4(c0.x, c1.x, c2.x, c3.x, c0.y, c1.y, c2.y, c3.y, c0.z, c1.z, c2.z, c3.z, c0.w, c1.w, c2.w, c3.w) {}
   CMatrix4(const CMatrix4&) = default;
   CMatrix4& operator=(const CMatrix4&) = default;
-  void operator=(T s) {
-    for (T& e : m) e = s;
-  }
 
   // Row by row: a4, a8 and a12 are the translation.
   void Set(T a1, T a2, T a3, T a4, T a5, T a6, T a7, T a8, T a9, T a10, T a11, T a12, T a13, T a14, T a15, T a16) {
-    m[0] = a1;
-    m[4] = a2;
-    m[8] = a3;
-    m[12] = a4;
-    m[1] = a5;
-    m[5] = a6;
-    m[9] = a7;
-    m[13] = a8;
-    m[2] = a9;
-    m[6] = a10;
-    m[10] = a11;
-    m[14] = a12;
-    m[3] = a13;
-    m[7] = a14;
-    m[11] = a15;
-    m[15] = a16;
+    this->SetRows({a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16});
   }
   // Columns 0-2 from the vectors (0 in row 3); column 3 becomes (0, 0, 0, 1).
   void Set(const CVector3<T>& c0, const CVector3<T>& c1, const CVector3<T>& c2) {
-    m[0] = c0.x;
-    m[1] = c0.y;
-    m[2] = c0.z;
-    m[3] = 0;
-    m[4] = c1.x;
-    m[5] = c1.y;
-    m[6] = c1.z;
-    m[7] = 0;
-    m[8] = c2.x;
-    m[9] = c2.y;
-    m[10] = c2.z;
-    m[11] = 0;
-    m[12] = 0;
-    m[13] = 0;
-    m[14] = 0;
-    m[15] = 1;
+    this->SetColumn(0, CVector4<T>(c0, T(0)));
+    this->SetColumn(1, CVector4<T>(c1, T(0)));
+    this->SetColumn(2, CVector4<T>(c2, T(0)));
+    this->SetColumn(3, CVector4<T>(T(0), T(0), T(0), T(1)));
   }
   // The upper-left 3x3 from a, the rest that of the identity.
   void Set(const CMatrix3<T>& a) {
     Set(CVector3<T>(a.m[0], a.m[1], a.m[2]), CVector3<T>(a.m[3], a.m[4], a.m[5]), CVector3<T>(a.m[6], a.m[7], a.m[8]));
-  }
-
-  CMatrix4 operator+(const CMatrix4& o) const {
-    CMatrix4 r(*this);
-    r += o;
-    return r;
-  }
-  CMatrix4 operator-(const CMatrix4& o) const {
-    CMatrix4 r(*this);
-    r -= o;
-    return r;
-  }
-  CMatrix4 operator+(T s) const {
-    CMatrix4 r(*this);
-    r += s;
-    return r;
-  }
-  CMatrix4 operator-(T s) const {
-    CMatrix4 r(*this);
-    r -= s;
-    return r;
-  }
-  CMatrix4 operator*(T s) const {
-    CMatrix4 r(*this);
-    r *= s;
-    return r;
-  }
-  void operator+=(const CMatrix4& o) {
-    for (int i = 0; i < 16; ++i) m[i] += o.m[i];
-  }
-  void operator-=(const CMatrix4& o) {
-    for (int i = 0; i < 16; ++i) m[i] -= o.m[i];
-  }
-  void operator+=(T s) {
-    for (T& e : m) e += s;
-  }
-  void operator-=(T s) {
-    for (T& e : m) e -= s;
-  }
-  void operator*=(T s) {
-    for (T& e : m) e *= s;
-  }
-  CMatrix4 operator-() const {
-    CMatrix4 r(*this);
-    r.Negate();
-    return r;
-  }
-  void Negate() {
-    for (T& e : m) e = -e;
   }
 
   CMatrix4 operator*(const CMatrix4& o) const {
@@ -582,28 +315,7 @@ public:
                        m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14]);
   }
 
-  bool operator==(const CMatrix4& o) const {
-    for (int i = 0; i < 16; ++i)
-      if (!(m[i] == o.m[i])) return false;
-    return true;
-  }
-  bool operator==(T s) const {
-    for (const T& e : m)
-      if (!(e == s)) return false;
-    return true;
-  }
-  bool operator!=(const CMatrix4& o) const { return !(*this == o); }
-  bool operator!=(T s) const { return !(*this == s); }
-
   CMatrix4& Identity() { return Scale(T(1), T(1), T(1)); }
-  CMatrix4& Zero() {
-    *this = T(0);
-    return *this;
-  }
-  CMatrix4& Max() {
-    *this = std::numeric_limits<T>::max();
-    return *this;
-  }
   CMatrix4& Scale(T x, T y, T z) {
     // clang-format off
     Set(x, 0, 0, 0,
@@ -692,26 +404,6 @@ public:
     m[13] = 1;
     return *this;
   }
-
-  // Column k is multiplied by factor k (this x diag); columns without a factor stay as they are.
-  void ScaleInPlace(T s0) {
-    for (int r = 0; r < 4; ++r) m[r] *= s0;
-  }
-  void ScaleInPlace(T s0, T s1) {
-    ScaleInPlace(s0);
-    for (int r = 0; r < 4; ++r) m[4 + r] *= s1;
-  }
-  void ScaleInPlace(T s0, T s1, T s2) {
-    ScaleInPlace(s0, s1);
-    for (int r = 0; r < 4; ++r) m[8 + r] *= s2;
-  }
-  void ScaleInPlace(T s0, T s1, T s2, T s3) {
-    ScaleInPlace(s0, s1, s2);
-    for (int r = 0; r < 4; ++r) m[12 + r] *= s3;
-  }
-  void ScaleInPlace(const CVector2<T>& s) { ScaleInPlace(s.x, s.y); }
-  void ScaleInPlace(const CVector3<T>& s) { ScaleInPlace(s.x, s.y, s.z); }
-  void ScaleInPlace(const CVector4<T>& s) { ScaleInPlace(s.x, s.y, s.z, s.w); }
 
   // this x translation: column 3 becomes tx column 0 + ty column 1 + tz column 2 + column 3.
   void TranslateInPlace(T tx) {

@@ -6,10 +6,6 @@
 
 namespace QV::Math {
 
-template class CMatrixRectangularBase<float, CMatrix2x3<float>>;
-template class CMatrixRectangularBase<double, CMatrix2x3<double>>;
-template class CMatrixRectangularBase<float, CMatrix3x2<float>>;
-template class CMatrixRectangularBase<double, CMatrix3x2<double>>;
 template class CMatrix2x3<float>;
 template class CMatrix2x3<double>;
 template class CMatrix3x2<float>;

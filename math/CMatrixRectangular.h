@@ -9,105 +9,18 @@
 // applied to (x, y, 1): its columns are the images of the x and y axes and the translation. Neither class
 // has Identity, Transpose, Determinant or Inverse.
 
-#include <limits>
-
 #include "math/CMatrix.h"
 #include "math/CVector.h"
 
 namespace QV::Math {
 
-// The operations both shapes share, over the element array of the derived class D.
-template <typename T, typename D>
-class CMatrixRectangularBase {
-public:
-  T m[6];
-
-  void operator=(T s) {
-    for (T& e : m) e = s;
-  }
-
-  D operator+(const D& o) const {
-    D r(Self());
-    r += o;
-    return r;
-  }
-  D operator-(const D& o) const {
-    D r(Self());
-    r -= o;
-    return r;
-  }
-  D operator+(T s) const {
-    D r(Self());
-    r += s;
-    return r;
-  }
-  D operator-(T s) const {
-    D r(Self());
-    r -= s;
-    return r;
-  }
-  D operator*(T s) const {
-    D r(Self());
-    r *= s;
-    return r;
-  }
-  void operator+=(const D& o) {
-    for (int i = 0; i < 6; ++i) m[i] += o.m[i];
-  }
-  void operator-=(const D& o) {
-    for (int i = 0; i < 6; ++i) m[i] -= o.m[i];
-  }
-  void operator+=(T s) {
-    for (T& e : m) e += s;
-  }
-  void operator-=(T s) {
-    for (T& e : m) e -= s;
-  }
-  void operator*=(T s) {
-    for (T& e : m) e *= s;
-  }
-  D operator-() const {
-    D r(Self());
-    r.Negate();
-    return r;
-  }
-  void Negate() {
-    for (T& e : m) e = -e;
-  }
-
-  bool operator==(const D& o) const {
-    for (int i = 0; i < 6; ++i)
-      if (!(m[i] == o.m[i])) return false;
-    return true;
-  }
-  bool operator==(T s) const {
-    for (const T& e : m)
-      if (!(e == s)) return false;
-    return true;
-  }
-  bool operator!=(const D& o) const { return !(*this == o); }
-  bool operator!=(T s) const { return !(*this == s); }
-
-  D& Zero() {
-    *this = T(0);
-    return static_cast<D&>(*this);
-  }
-  D& Max() {
-    *this = std::numeric_limits<T>::max();
-    return static_cast<D&>(*this);
-  }
-
-private:
-  const D& Self() const { return static_cast<const D&>(*this); }
-};
-
 template <typename T>
-class CMatrix2x3 : public CMatrixRectangularBase<T, CMatrix2x3<T>> {
+class CMatrix2x3 : public CMatrixElements<T, 2, 3, CMatrix2x3<T>> {
 public:
-  using CMatrixRectangularBase<T, CMatrix2x3<T>>::m;
-  using CMatrixRectangularBase<T, CMatrix2x3<T>>::operator=;
-  using CMatrixRectangularBase<T, CMatrix2x3<T>>::operator*;
-  using CMatrixRectangularBase<T, CMatrix2x3<T>>::operator*=;
+  using CMatrixElements<T, 2, 3, CMatrix2x3<T>>::m;
+  using CMatrixElements<T, 2, 3, CMatrix2x3<T>>::operator=;
+  using CMatrixElements<T, 2, 3, CMatrix2x3<T>>::operator*;
+  using CMatrixElements<T, 2, 3, CMatrix2x3<T>>::operator*=;
 
   CMatrix2x3() = default;  // elements left uninitialised
   CMatrix2x3(T a1, T a2, T a3, T a4, T a5, T a6) { Set(a1, a2, a3, a4, a5, a6); }
@@ -116,22 +29,12 @@ public:
   CMatrix2x3& operator=(const CMatrix2x3&) = default;
 
   // Row by row: rows (a1, a2, a3) and (a4, a5, a6).
-  void Set(T a1, T a2, T a3, T a4, T a5, T a6) {
-    m[0] = a1;
-    m[2] = a2;
-    m[4] = a3;
-    m[1] = a4;
-    m[3] = a5;
-    m[5] = a6;
-  }
+  void Set(T a1, T a2, T a3, T a4, T a5, T a6) { this->SetRows({a1, a2, a3, a4, a5, a6}); }
   // Columns.
   void Set(const CVector2<T>& c0, const CVector2<T>& c1, const CVector2<T>& c2) {
-    m[0] = c0.x;
-    m[1] = c0.y;
-    m[2] = c1.x;
-    m[3] = c1.y;
-    m[4] = c2.x;
-    m[5] = c2.y;
+    this->SetColumn(0, c0);
+    this->SetColumn(1, c1);
+    this->SetColumn(2, c2);
   }
 
   // this × o.
@@ -147,33 +50,16 @@ public:
   CVector2<T> operator*(const CVector3<T>& v) const {
     return CVector2<T>(m[0] * v.x + m[2] * v.y + m[4] * v.z, m[1] * v.x + m[3] * v.y + m[5] * v.z);
   }
-
-  // Column k is multiplied by factor k; columns without a factor stay as they are.
-  void ScaleInPlace(T s0) {
-    m[0] *= s0;
-    m[1] *= s0;
-  }
-  void ScaleInPlace(T s0, T s1) {
-    ScaleInPlace(s0);
-    m[2] *= s1;
-    m[3] *= s1;
-  }
-  void ScaleInPlace(T s0, T s1, T s2) {
-    ScaleInPlace(s0, s1);
-    m[4] *= s2;
-    m[5] *= s2;
-  }
-  void ScaleInPlace(const CVector2<T>& s) { ScaleInPlace(s.x, s.y); }
-  void ScaleInPlace(const CVector3<T>& s) { ScaleInPlace(s.x, s.y, s.z); }
 };
 
 template <typename T>
-class CMatrix3x2 : public CMatrixRectangularBase<T, CMatrix3x2<T>> {
+class CMatrix3x2 : public CMatrixElements<T, 3, 2, CMatrix3x2<T>> {
 public:
-  using CMatrixRectangularBase<T, CMatrix3x2<T>>::m;
-  using CMatrixRectangularBase<T, CMatrix3x2<T>>::operator=;
-  using CMatrixRectangularBase<T, CMatrix3x2<T>>::operator*;
-  using CMatrixRectangularBase<T, CMatrix3x2<T>>::operator*=;
+  using CMatrixElements<T, 3, 2, CMatrix3x2<T>>::m;
+  using CMatrixElements<T, 3, 2, CMatrix3x2<T>>::operator=;
+  using CMatrixElements<T, 3, 2, CMatrix3x2<T>>::operator*;
+  using CMatrixElements<T, 3, 2, CMatrix3x2<T>>::operator*=;
+  using CMatrixElements<T, 3, 2, CMatrix3x2<T>>::ScaleInPlace;
 
   CMatrix3x2() = default;  // elements left uninitialised
   CMatrix3x2(T a1, T a2, T a3, T a4, T a5, T a6) { Set(a1, a2, a3, a4, a5, a6); }
@@ -182,22 +68,11 @@ public:
   CMatrix3x2& operator=(const CMatrix3x2&) = default;
 
   // Row by row: rows (a1, a2), (a3, a4), (a5, a6).
-  void Set(T a1, T a2, T a3, T a4, T a5, T a6) {
-    m[0] = a1;
-    m[3] = a2;
-    m[1] = a3;
-    m[4] = a4;
-    m[2] = a5;
-    m[5] = a6;
-  }
+  void Set(T a1, T a2, T a3, T a4, T a5, T a6) { this->SetRows({a1, a2, a3, a4, a5, a6}); }
   // Columns.
   void Set(const CVector3<T>& c0, const CVector3<T>& c1) {
-    m[0] = c0.x;
-    m[1] = c0.y;
-    m[2] = c0.z;
-    m[3] = c1.x;
-    m[4] = c1.y;
-    m[5] = c1.z;
+    this->SetColumn(0, c0);
+    this->SetColumn(1, c1);
   }
 
   // this × o.
@@ -214,26 +89,10 @@ public:
 
   // Column k is multiplied by factor k. The matrix has two columns, so a third factor has nothing to scale
   // and is ignored.
-  void ScaleInPlace(T s0) {
-    m[0] *= s0;
-    m[1] *= s0;
-    m[2] *= s0;
-  }
-  void ScaleInPlace(T s0, T s1) {
-    ScaleInPlace(s0);
-    m[3] *= s1;
-    m[4] *= s1;
-    m[5] *= s1;
-  }
   void ScaleInPlace(T s0, T s1, T /*s2*/) { ScaleInPlace(s0, s1); }
-  void ScaleInPlace(const CVector2<T>& s) { ScaleInPlace(s.x, s.y); }
   void ScaleInPlace(const CVector3<T>& s) { ScaleInPlace(s.x, s.y); }
 };
 
-extern template class CMatrixRectangularBase<float, CMatrix2x3<float>>;
-extern template class CMatrixRectangularBase<double, CMatrix2x3<double>>;
-extern template class CMatrixRectangularBase<float, CMatrix3x2<float>>;
-extern template class CMatrixRectangularBase<double, CMatrix3x2<double>>;
 extern template class CMatrix2x3<float>;
 extern template class CMatrix2x3<double>;
 extern template class CMatrix3x2<float>;

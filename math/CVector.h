@@ -34,15 +34,9 @@ public:
   CVector2(T inX, T inY) : x(inX), y(inY) {}
   CVector2(const CVector2&) = default;
   CVector2& operator=(const CVector2&) = default;
-  void operator=(T s) {
-    x = s;
-    y = s;
-  }
+  void operator=(T s) { *this = CVector2(s); }
 
-  void Set(T inX, T inY) {
-    x = inX;
-    y = inY;
-  }
+  void Set(T inX, T inY) { *this = CVector2(inX, inY); }
 
   CVector2 operator+(const CVector2& v) const { return CVector2(x + v.x, y + v.y); }
   CVector2 operator-(const CVector2& v) const { return CVector2(x - v.x, y - v.y); }
@@ -53,44 +47,17 @@ public:
   CVector2 operator*(T s) const { return CVector2(x * s, y * s); }
   CVector2 operator/(T s) const { return CVector2(x / s, y / s); }
 
-  void operator+=(const CVector2& v) {
-    x += v.x;
-    y += v.y;
-  }
-  void operator-=(const CVector2& v) {
-    x -= v.x;
-    y -= v.y;
-  }
-  void operator*=(const CVector2& v) {
-    x *= v.x;
-    y *= v.y;
-  }
-  void operator/=(const CVector2& v) {
-    x /= v.x;
-    y /= v.y;
-  }
-  void operator+=(T s) {
-    x += s;
-    y += s;
-  }
-  void operator-=(T s) {
-    x -= s;
-    y -= s;
-  }
-  void operator*=(T s) {
-    x *= s;
-    y *= s;
-  }
-  void operator/=(T s) {
-    x /= s;
-    y /= s;
-  }
+  void operator+=(const CVector2& v) { *this = *this + v; }
+  void operator-=(const CVector2& v) { *this = *this - v; }
+  void operator*=(const CVector2& v) { *this = *this * v; }
+  void operator/=(const CVector2& v) { *this = *this / v; }
+  void operator+=(T s) { *this = *this + s; }
+  void operator-=(T s) { *this = *this - s; }
+  void operator*=(T s) { *this = *this * s; }
+  void operator/=(T s) { *this = *this / s; }
 
   CVector2 operator-() const { return CVector2(-x, -y); }
-  void Negate() {
-    x = -x;
-    y = -y;
-  }
+  void Negate() { *this = -*this; }
 
   bool operator==(const CVector2& v) const { return x == v.x && y == v.y; }
   bool operator==(T s) const { return x == s && y == s; }
@@ -100,10 +67,7 @@ public:
   T Dot(const CVector2& v) const { return x * v.x + y * v.y; }
   T MagnitudeSquared() const { return x * x + y * y; }
   T Magnitude() const { return std::sqrt(MagnitudeSquared()); }
-  void Square() {
-    x *= x;
-    y *= y;
-  }
+  void Square() { *this = *this * *this; }
 
   // Returns the length the vector had; a vector of zero (or NaN) length is left as it is.
   T Normalize() {
@@ -172,17 +136,9 @@ public:
   explicit CVector3(const CVector4<T>& v);
   CVector3(const CVector3&) = default;
   CVector3& operator=(const CVector3&) = default;
-  void operator=(T s) {
-    x = s;
-    y = s;
-    z = s;
-  }
+  void operator=(T s) { *this = CVector3(s); }
 
-  void Set(T inX, T inY, T inZ) {
-    x = inX;
-    y = inY;
-    z = inZ;
-  }
+  void Set(T inX, T inY, T inZ) { *this = CVector3(inX, inY, inZ); }
 
   CVector3 operator+(const CVector3& v) const { return CVector3(x + v.x, y + v.y, z + v.z); }
   CVector3 operator-(const CVector3& v) const { return CVector3(x - v.x, y - v.y, z - v.z); }
@@ -193,53 +149,17 @@ public:
   CVector3 operator*(T s) const { return CVector3(x * s, y * s, z * s); }
   CVector3 operator/(T s) const { return CVector3(x / s, y / s, z / s); }
 
-  void operator+=(const CVector3& v) {
-    x += v.x;
-    y += v.y;
-    z += v.z;
-  }
-  void operator-=(const CVector3& v) {
-    x -= v.x;
-    y -= v.y;
-    z -= v.z;
-  }
-  void operator*=(const CVector3& v) {
-    x *= v.x;
-    y *= v.y;
-    z *= v.z;
-  }
-  void operator/=(const CVector3& v) {
-    x /= v.x;
-    y /= v.y;
-    z /= v.z;
-  }
-  void operator+=(T s) {
-    x += s;
-    y += s;
-    z += s;
-  }
-  void operator-=(T s) {
-    x -= s;
-    y -= s;
-    z -= s;
-  }
-  void operator*=(T s) {
-    x *= s;
-    y *= s;
-    z *= s;
-  }
-  void operator/=(T s) {
-    x /= s;
-    y /= s;
-    z /= s;
-  }
+  void operator+=(const CVector3& v) { *this = *this + v; }
+  void operator-=(const CVector3& v) { *this = *this - v; }
+  void operator*=(const CVector3& v) { *this = *this * v; }
+  void operator/=(const CVector3& v) { *this = *this / v; }
+  void operator+=(T s) { *this = *this + s; }
+  void operator-=(T s) { *this = *this - s; }
+  void operator*=(T s) { *this = *this * s; }
+  void operator/=(T s) { *this = *this / s; }
 
   CVector3 operator-() const { return CVector3(-x, -y, -z); }
-  void Negate() {
-    x = -x;
-    y = -y;
-    z = -z;
-  }
+  void Negate() { *this = -*this; }
 
   bool operator==(const CVector3& v) const { return x == v.x && y == v.y && z == v.z; }
   bool operator==(T s) const { return x == s && y == s && z == s; }
@@ -249,11 +169,7 @@ public:
   T Dot(const CVector3& v) const { return x * v.x + y * v.y + z * v.z; }
   T MagnitudeSquared() const { return x * x + y * y + z * z; }
   T Magnitude() const { return std::sqrt(MagnitudeSquared()); }
-  void Square() {
-    x *= x;
-    y *= y;
-    z *= z;
-  }
+  void Square() { *this = *this * *this; }
 
   // See CVector2::Normalize.
   T Normalize() {
@@ -313,19 +229,9 @@ public:
   CVector4(const CVector3<T>& v, T inW) : x(v.x), y(v.y), z(v.z), w(inW) {}
   CVector4(const CVector4&) = default;
   CVector4& operator=(const CVector4&) = default;
-  void operator=(T s) {
-    x = s;
-    y = s;
-    z = s;
-    w = s;
-  }
+  void operator=(T s) { *this = CVector4(s); }
 
-  void Set(T inX, T inY, T inZ, T inW) {
-    x = inX;
-    y = inY;
-    z = inZ;
-    w = inW;
-  }
+  void Set(T inX, T inY, T inZ, T inW) { *this = CVector4(inX, inY, inZ, inW); }
 
   CVector4 operator+(const CVector4& v) const { return CVector4(x + v.x, y + v.y, z + v.z, w + v.w); }
   CVector4 operator-(const CVector4& v) const { return CVector4(x - v.x, y - v.y, z - v.z, w - v.w); }
@@ -336,62 +242,17 @@ public:
   CVector4 operator*(T s) const { return CVector4(x * s, y * s, z * s, w * s); }
   CVector4 operator/(T s) const { return CVector4(x / s, y / s, z / s, w / s); }
 
-  void operator+=(const CVector4& v) {
-    x += v.x;
-    y += v.y;
-    z += v.z;
-    w += v.w;
-  }
-  void operator-=(const CVector4& v) {
-    x -= v.x;
-    y -= v.y;
-    z -= v.z;
-    w -= v.w;
-  }
-  void operator*=(const CVector4& v) {
-    x *= v.x;
-    y *= v.y;
-    z *= v.z;
-    w *= v.w;
-  }
-  void operator/=(const CVector4& v) {
-    x /= v.x;
-    y /= v.y;
-    z /= v.z;
-    w /= v.w;
-  }
-  void operator+=(T s) {
-    x += s;
-    y += s;
-    z += s;
-    w += s;
-  }
-  void operator-=(T s) {
-    x -= s;
-    y -= s;
-    z -= s;
-    w -= s;
-  }
-  void operator*=(T s) {
-    x *= s;
-    y *= s;
-    z *= s;
-    w *= s;
-  }
-  void operator/=(T s) {
-    x /= s;
-    y /= s;
-    z /= s;
-    w /= s;
-  }
+  void operator+=(const CVector4& v) { *this = *this + v; }
+  void operator-=(const CVector4& v) { *this = *this - v; }
+  void operator*=(const CVector4& v) { *this = *this * v; }
+  void operator/=(const CVector4& v) { *this = *this / v; }
+  void operator+=(T s) { *this = *this + s; }
+  void operator-=(T s) { *this = *this - s; }
+  void operator*=(T s) { *this = *this * s; }
+  void operator/=(T s) { *this = *this / s; }
 
   CVector4 operator-() const { return CVector4(-x, -y, -z, -w); }
-  void Negate() {
-    x = -x;
-    y = -y;
-    z = -z;
-    w = -w;
-  }
+  void Negate() { *this = -*this; }
 
   bool operator==(const CVector4& v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }
   bool operator==(T s) const { return x == s && y == s && z == s && w == s; }
@@ -401,12 +262,7 @@ public:
   T Dot(const CVector4& v) const { return x * v.x + y * v.y + z * v.z + w * v.w; }
   T MagnitudeSquared() const { return x * x + y * y + z * z + w * w; }
   T Magnitude() const { return std::sqrt(MagnitudeSquared()); }
-  void Square() {
-    x *= x;
-    y *= y;
-    z *= z;
-    w *= w;
-  }
+  void Square() { *this = *this * *this; }
 
   // See CVector2::Normalize.
   T Normalize() {

@@ -181,32 +181,26 @@ void CameraGraphicsView::setImageWithImage(const tk::ImagePtr& image, const std:
   setUseRenderOutputImageView(!hasVideoAsset());
   runOnRenderQueueAndWait([&] {
     if (m_graphicsController == nullptr) return;
-    processImage(image, [&](int bufferWidth, int bufferHeight, int width, int height, int x, int y, int sourceWidth,
-                            int sourceHeight, int orientation, int pixelOrder, bool displayP3,
-                            const void* pixels) -> void* {
-      m_graphicsController->SetImage(CMTime::Make(0, 60), bufferWidth, bufferHeight, width, height, x, y,
-                                     sourceWidth, sourceHeight, false, orientation, displayP3 ? 1 : 0, pixelOrder,
-                                     pixels);
-      m_graphicsController->SetFaceFeatures(features);
-      m_currentImageSize = tk::Size(bufferWidth, bufferHeight);
-      return nullptr;
-    });
+    setControllerImage(image, [&] { m_graphicsController->SetFaceFeatures(features); });
   });
 }
 
 void CameraGraphicsView::restoreImageWithImage(const tk::ImagePtr& image) {
   runOnRenderQueueAndWait([&] {
     if (m_graphicsController == nullptr) return;
-    processImage(image, [&](int bufferWidth, int bufferHeight, int width, int height, int x, int y, int sourceWidth,
-                            int sourceHeight, int orientation, int pixelOrder, bool displayP3,
-                            const void* pixels) -> void* {
-      m_graphicsController->SetImage(CMTime::Make(0, 60), bufferWidth, bufferHeight, width, height, x, y,
-                                     sourceWidth, sourceHeight, false, orientation, displayP3 ? 1 : 0, pixelOrder,
-                                     pixels);
-      m_currentImageSize = tk::Size(bufferWidth, bufferHeight);
-      drawView();
-      return nullptr;
-    });
+    setControllerImage(image, [&] { drawView(); });
+  });
+}
+
+void CameraGraphicsView::setControllerImage(const tk::ImagePtr& image, const Block& then) {
+  processImage(image, [&](int bufferWidth, int bufferHeight, int width, int height, int x, int y, int sourceWidth,
+                          int sourceHeight, int orientation, int pixelOrder, bool displayP3,
+                          const void* pixels) -> void* {
+    m_graphicsController->SetImage(CMTime::Make(0, 60), bufferWidth, bufferHeight, width, height, x, y, sourceWidth,
+                                   sourceHeight, false, orientation, displayP3 ? 1 : 0, pixelOrder, pixels);
+    m_currentImageSize = tk::Size(bufferWidth, bufferHeight);
+    then();
+    return nullptr;
   });
 }
 

@@ -275,6 +275,10 @@ public:
   void setColorTreatment(const sColorTreatment& treatment, double unitStrength, bool strengthOnly = false);
 
 private:
+  // On the render queue: hands the image to the controller as a still at time zero, records its buffer
+  // size, then runs then while the pixels are still at hand.
+  void setControllerImage(const tk::ImagePtr& image, const Block& then);
+
   bool m_adjustmentDefaultsCaptured = false;
   AdjustmentDefaultList m_defaultAdjustmentList;
   AdjustmentValues m_defaultAdjustments;

@@ -124,19 +124,21 @@ bool CFramebufferObject::Add(const sInternalRenderPassDescriptor& d, int frame) 
 
 void CFramebufferObject::Add(EAttachment attachment, const ITexture2D* texture, bool clear,
                              const CVector4<float>& clearColor, float clearDepth) {
-  RemoveAdded(attachment);
-  sModification modification;
-  modification.clearColor = clearColor;
-  modification.clearDepth = clearDepth;
-  modification.add = true;
-  modification.clear = clear;
-  modification.attachment = attachment;
-  modification.texture = texture;
-  m_modifications.push_back(modification);
+  QueueAdd(attachment, clear, clearColor, clearDepth).texture = texture;
 }
 
 void CFramebufferObject::Add(EAttachment attachment, const CRenderbuffer* renderbuffer, bool clear,
                              const CVector4<float>& clearColor, float clearDepth) {
+  QueueAdd(attachment, clear, clearColor, clearDepth).renderbuffer = renderbuffer;
+}
+
+void CFramebufferObject::Add(EAttachment attachment, const CIPhoneColorBufferRenderbuffer* renderbuffer, bool clear,
+                             const CVector4<float>& clearColor) {
+  QueueAdd(attachment, clear, clearColor, 1.0f).colorBufferRenderbuffer = renderbuffer;
+}
+
+CFramebufferObject::sModification& CFramebufferObject::QueueAdd(EAttachment attachment, bool clear,
+                                                                const CVector4<float>& clearColor, float clearDepth) {
   RemoveAdded(attachment);
   sModification modification;
   modification.clearColor = clearColor;
@@ -144,21 +146,8 @@ void CFramebufferObject::Add(EAttachment attachment, const CRenderbuffer* render
   modification.add = true;
   modification.clear = clear;
   modification.attachment = attachment;
-  modification.renderbuffer = renderbuffer;
   m_modifications.push_back(modification);
-}
-
-void CFramebufferObject::Add(EAttachment attachment, const CIPhoneColorBufferRenderbuffer* renderbuffer, bool clear,
-                             const CVector4<float>& clearColor) {
-  RemoveAdded(attachment);
-  sModification modification;
-  modification.clearColor = clearColor;
-  modification.clearDepth = 1.0f;
-  modification.add = true;
-  modification.clear = clear;
-  modification.attachment = attachment;
-  modification.colorBufferRenderbuffer = renderbuffer;
-  m_modifications.push_back(modification);
+  return m_modifications.back();
 }
 
 void CFramebufferObject::RemoveAdded(EAttachment attachment) {

@@ -132,6 +132,11 @@ public:
   bool Complete() const { return m_complete; }
 
 private:
+  // Queues an add for the attachment point in place of one already queued; the caller sets what it
+  // attaches.
+  sModification& QueueAdd(EAttachment attachment, bool clear, const QV::Math::CVector4<float>& clearColor,
+                          float clearDepth);
+
   std::vector<sModification> m_modifications;
   sAttachment m_attachments[3];
   QV::Math::CIVector2<int> m_dimensions{0, 0};

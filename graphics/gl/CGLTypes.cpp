@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 namespace QV::Graphics {
 
@@ -80,22 +81,10 @@ constexpr std::array<std::uint32_t, 15> s_blendFunctionSeparateSource = {
     GL_SRC_ALPHA_SATURATE,
 };
 
-constexpr std::array<std::uint32_t, 14> s_blendFunctionSeparateDestination = {
-    GL_ZERO,
-    GL_ONE,
-    GL_SRC_COLOR,
-    GL_ONE_MINUS_SRC_COLOR,
-    GL_DST_COLOR,
-    GL_ONE_MINUS_DST_COLOR,
-    GL_SRC_ALPHA,
-    GL_ONE_MINUS_SRC_ALPHA,
-    GL_DST_ALPHA,
-    GL_ONE_MINUS_DST_ALPHA,
-    GL_CONSTANT_COLOR,
-    GL_ONE_MINUS_CONSTANT_COLOR,
-    GL_CONSTANT_ALPHA,
-    GL_ONE_MINUS_CONSTANT_ALPHA,
-};
+// The destination factors are the source factors without the last one, the saturate factor.
+constexpr std::size_t kBlendFunctionSeparateDestinationCount =
+    static_cast<std::size_t>(EBlendFunctionSeparateDestination::OneMinusConstantAlpha) + 1;
+static_assert(kBlendFunctionSeparateDestinationCount + 1 == s_blendFunctionSeparateSource.size());
 
 constexpr std::array<std::uint32_t, 5> s_blendEquationSeparate = {
     GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX,
@@ -114,10 +103,10 @@ constexpr std::array<std::uint32_t, 32> s_renderbufferInternalFormat = {
     GL_STENCIL_INDEX8,
 };
 
-template <std::size_t N, typename E>
-std::uint32_t Lookup(const std::array<std::uint32_t, N>& table, E value) {
+template <typename E>
+std::uint32_t Lookup(std::span<const std::uint32_t> table, E value) {
   const auto index = static_cast<std::int64_t>(value);
-  if (index < 0 || index >= static_cast<std::int64_t>(N)) return CGLTypes::kInvalid;
+  if (index < 0 || index >= static_cast<std::int64_t>(table.size())) return CGLTypes::kInvalid;
   return table[static_cast<std::size_t>(index)];
 }
 
@@ -210,7 +199,7 @@ std::uint32_t CGLTypes::BlendFunctionSeparateSource(EBlendFunctionSeparateSource
 }
 
 std::uint32_t CGLTypes::BlendFunctionSeparateDestination(EBlendFunctionSeparateDestination value) {
-  return Lookup(s_blendFunctionSeparateDestination, value);
+  return Lookup(std::span(s_blendFunctionSeparateSource).first(kBlendFunctionSeparateDestinationCount), value);
 }
 
 std::uint32_t CGLTypes::BlendEquationSeparate(EBlendEquationSeparate value) {
