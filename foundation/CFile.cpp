@@ -17,6 +17,7 @@
 #include "foundation/CHalf.h"
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
+#include "foundation/QVPngWriter.h"
 
 namespace QV::Foundation {
 
@@ -57,46 +58,12 @@ void PNGWarning(png_structp, png_const_charp) {}
 struct SPNGDescription {
   std::uint32_t width;
   std::uint32_t height;
-  int colorType;      // PNG_COLOR_TYPE_GRAY or PNG_COLOR_TYPE_RGBA
-  int bitDepth;       // 8 or 16
-  bool colourTagged;  // RGBA files carry sRGB or Display P3 tags
-  bool displayP3;
+  QVPngWriter::EPixels pixels;  // Grey8, RGBA8 or RGBA16
+  bool displayP3;               // RGBA files carry sRGB or Display P3 tags; grey files none
 };
 
-// Encodes rows into an open file; false on any libpng error. No C++ object with a destructor lives in
-// this frame across setjmp.
-bool EncodePNG(FILE* file, const SPNGDescription& d, png_bytep* rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGError, PNGWarning);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, d.width, d.height, d.bitDepth, d.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (d.colourTagged) {
-    if (d.displayP3) {
-      // Display P3: the P3 primaries with the D65 white, on a curve close to sRGB's.
-      png_set_cHRM(png, info, 0.3127, 0.3290, 0.680, 0.320, 0.265, 0.690, 0.150, 0.060);
-      png_set_gAMA(png, info, 1.0 / 2.2);
-    } else {
-      png_set_sRGB_gAMA_and_cHRM(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-    }
-  }
-  png_set_rows(png, info, rows);
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 // Writes the rows to path without replacing anything that is not one of our dumps.
-bool WritePNG(const std::string& requested, const SPNGDescription& d, std::vector<std::uint8_t>& pixels) {
+bool WritePNG(const std::string& requested, const SPNGDescription& d, const std::vector<std::uint8_t>& pixels) {
   const std::string path = CFile::DumpPath(requested);
   if (path.empty()) return false;
   SWritten& written = Written();
@@ -106,6 +73,17 @@ bool WritePNG(const std::string& requested, const SPNGDescription& d, std::vecto
   const bool exists = ::lstat(path.c_str(), &existing) == 0;
   if (exists && (!ours || !S_ISREG(existing.st_mode))) {
     CLog::Format("CFile: refusing to write over %s, which is not one of our dump files", path.c_str());
+    return false;
+  }
+
+  const bool grey = d.pixels == QVPngWriter::EPixels::Grey8;
+  QVPngWriter::sSettings settings;
+  settings.tag = grey ? QVPngWriter::ETag::None : d.displayP3 ? QVPngWriter::ETag::DisplayP3 : QVPngWriter::ETag::SRGB;
+  std::string why;
+  const std::vector<std::uint8_t> bytes =
+      QVPngWriter::Encode({d.width, d.height, d.pixels, pixels.data(), pixels.size() / d.height}, settings, &why);
+  if (bytes.empty()) {
+    CLog::Format("CFile: encoding %s failed: %s", path.c_str(), why.c_str());
     return false;
   }
 
@@ -123,22 +101,16 @@ bool WritePNG(const std::string& requested, const SPNGDescription& d, std::vecto
     CLog::Format("CFile: cannot open a file beside %s", path.c_str());
     return false;
   }
-  const std::size_t rowBytes = pixels.size() / d.height;
-  std::vector<png_bytep> rows(d.height);
-  for (std::uint32_t y = 0; y < d.height; ++y) rows[y] = pixels.data() + std::size_t(y) * rowBytes;
-  tPNGError[0] = '\0';
-  bool ok = EncodePNG(file, d, rows.data());
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   ok = (std::fflush(file) == 0) && ok;
   ok = (std::fclose(file) == 0) && ok;
   if (ok) {
     // Our earlier dump is replaced; a new name is linked without replacing anything that appeared meanwhile.
     ok = exists ? ::rename(temporary.c_str(), path.c_str()) == 0 : ::link(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-      const int error = errno;
-      CLog::Format("CFile: cannot write %s: %s", path.c_str(), std::strerror(error));
-    }
-  } else {
-    CLog::Format("CFile: encoding %s failed: %s", path.c_str(), tPNGError);
+  }
+  if (!ok) {
+    const int error = errno;
+    CLog::Format("CFile: cannot write %s: %s", path.c_str(), std::strerror(error));
   }
   ::unlink(temporary.c_str());  // after a rename the name is already gone
   if (ok) written.paths.insert(path);
@@ -193,7 +165,7 @@ bool CFile::SaveRGBAToFile(const std::string& path, int width, int height, bool 
                            const std::uint8_t* rgba) {
   if (!ValidArguments("SaveRGBAToFile", path, width, height, rgba)) return false;
   std::vector<std::uint8_t> pixels = PrepareRGBA(width, height, alpha255, bgra, rgba);
-  return WritePNG(path, {std::uint32_t(width), std::uint32_t(height), PNG_COLOR_TYPE_RGBA, 8, true, displayP3}, pixels);
+  return WritePNG(path, {std::uint32_t(width), std::uint32_t(height), QVPngWriter::EPixels::RGBA8, displayP3}, pixels);
 }
 
 bool CFile::SaveRGBAAsUCharToFile(const std::string& path, int width, int height, bool alpha255, bool bgra,
@@ -220,14 +192,14 @@ bool CFile::SaveRGBAToFile(const std::string& path, int width, int height, bool 
       pixels[i * 8 + c * 2 + 1] = static_cast<std::uint8_t>(v & 0xFF);
     }
   }
-  return WritePNG(path, {std::uint32_t(width), std::uint32_t(height), PNG_COLOR_TYPE_RGBA, 16, true, displayP3},
+  return WritePNG(path, {std::uint32_t(width), std::uint32_t(height), QVPngWriter::EPixels::RGBA16, displayP3},
                   pixels);
 }
 
 bool CFile::SaveRToFile(const std::string& path, int width, int height, bool /*displayP3*/, const std::uint8_t* r) {
   if (!ValidArguments("SaveRToFile", path, width, height, r)) return false;
   std::vector<std::uint8_t> pixels(r, r + std::size_t(width) * std::size_t(height));
-  return WritePNG(path, {std::uint32_t(width), std::uint32_t(height), PNG_COLOR_TYPE_GRAY, 8, false, false}, pixels);
+  return WritePNG(path, {std::uint32_t(width), std::uint32_t(height), QVPngWriter::EPixels::Grey8, false}, pixels);
 }
 
 bool CFile::SaveRAsUCharToFile(const std::string& path, int width, int height, bool displayP3,
@@ -274,7 +246,7 @@ bool CFile::SaveImageToFile(const std::string& path, const CImage& image) {
   }
   const bool displayP3 = image.ColorSpace() == CColorSpaceName::DisplayP3;
   return WritePNG(
-      path, {image.Width(), image.Height(), grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGBA, 8, !grey, displayP3},
+      path, {image.Width(), image.Height(), grey ? QVPngWriter::EPixels::Grey8 : QVPngWriter::EPixels::RGBA8, displayP3},
       pixels);
 }
 

@@ -77,6 +77,9 @@ struct CMovieFile::sState {
   int cropWidth = 0;
   int cropHeight = 0;
   std::string path;
+  // The movie is written into a new file beside its path, which takes the path's place once the movie is
+  // complete and flushed to the disk; a movie given up leaves nothing behind.
+  std::unique_ptr<QVAtomicFile> file;
   std::string partialPath;
 
   ~sState() {
@@ -129,9 +132,12 @@ bool CMovieFile::Open(const std::string& path, const Metadata* metadata) {
   if (s.format != nullptr || s.closed) return Fail("a movie file opens once", 0);
   if (path.empty()) return Fail("no path for the movie", 0);
   s.path = path;
-  s.partialPath = QVFileUtility::uniqueFilename(path + ".partial");
-  if (s.partialPath.empty()) return Fail("no partial file can be made beside the movie", 0);
-  QVFileUtility::markUniqueFilename(s.partialPath, true);
+  s.file = std::make_unique<QVAtomicFile>(path);
+  if (!s.file->isOpen()) {
+    CLog::Format("%s: %s", m_owner.c_str(), s.file->error().c_str());
+    return Fail("no partial file can be made beside the movie", 0);
+  }
+  s.partialPath = s.file->partialPath();
   const AVOutputFormat* container = av_guess_format("mov", nullptr, nullptr);
   const int result = avformat_alloc_output_context2(&s.format, container, nullptr, s.partialPath.c_str());
   if (result < 0 || s.format == nullptr) return Fail("no QuickTime writer", result);
@@ -424,8 +430,9 @@ bool CMovieFile::Finish() {
     const int result = avio_closep(&s.format->pb);
     if (result < 0 && complete) complete = Fail("the movie file could not be closed", result);
   }
-  if (complete && std::rename(s.partialPath.c_str(), s.path.c_str()) != 0) {
-    CLog::Format("%s: the movie could not be moved to \"%s\"", m_owner.c_str(), s.path.c_str());
+  if (complete && !s.file->commit()) {
+    CLog::Format("%s: the movie could not be moved to \"%s\": %s", m_owner.c_str(), s.path.c_str(),
+                 s.file->error().c_str());
     complete = false;
     s.failed = true;
   }
@@ -441,11 +448,8 @@ void CMovieFile::Close(bool keep) {
   s.closed = true;
   if (!keep) s.failed = true;
   if (s.format != nullptr && s.format->pb != nullptr) avio_closep(&s.format->pb);
-  if (!s.partialPath.empty()) {
-    // After a move the partial name no longer exists; otherwise this removes the partial movie.
-    QVFileUtility::markUniqueFilename(s.partialPath, false);
-    QVFileUtility::markUniqueFilenameForDelete(s.partialPath);
-  }
+  // After the move nothing is left to give up; otherwise this removes the partial movie.
+  s.file.reset();
 }
 
 }  // namespace QV::Foundation

@@ -4,10 +4,11 @@
 // ProRes 422 (prores_ks) video made from 32-bit BGRA frames and tagged as sRGB, AAC audio made from float
 // samples, and the movie's key and value metadata.
 //
-// Rules: the movie is written to a partial file beside its final path; Finish moves it onto the final
-// path only when every append, the encoders' flush, the trailer and the close succeeded and at least one
-// frame was written. Anything less (a failed append, a movie given up, a destroyed unfinished movie) leaves
-// no partial file behind. After a failure every further append answers false. One thread at a time.
+// Rules: the movie is written to a partial file beside its final path (QVAtomicFile: the user's usual
+// mode); Finish flushes it to the disk and moves it onto the final path only when every append, the
+// encoders' flush, the trailer and the close succeeded and at least one frame was written. Anything less (a
+// failed append, a movie given up, a destroyed unfinished movie) leaves no partial file behind. After a
+// failure every further append answers false. One thread at a time.
 
 #include <cstdint>
 #include <memory>

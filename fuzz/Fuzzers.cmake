@@ -8,6 +8,7 @@
 list(APPEND QV_FUZZ_LIBRARY_SOURCES
   foundation/CLog.cpp
   foundation/CImage.cpp
+  foundation/QVPngWriter.cpp
   app/media/ImageDecoder.cpp
   app/media/ColorProfile.cpp
   app/media/JpegCodec.cpp

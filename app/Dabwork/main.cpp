@@ -86,22 +86,10 @@ int main(int argc, char** argv) {
   controller.initializeWithWindow(*delegate.window());
   controller.setProjectController(&fileCommands.projects());
   controller.setStateKeeper(&AppStateKeeper::sharedInstance());
-  // The menu commands the delegate hands on that the window's File commands already carry out.
-  ProjectController& projects = fileCommands.projects();
-  controller.setMenuCommandHandler(MenuCommand::Paste, [&fileCommands] { fileCommands.pasteFromClipboard(); });
+  // The menu commands the delegate hands on: the window's File commands run as their entries do, and
+  // Import from File asks for a photo as Open Photo does.
+  fileCommands.handOnTo(controller);
   controller.setMenuCommandHandler(MenuCommand::ImportFromFile, [&delegate] { delegate.openPhoto(); });
-  controller.setMenuCommandHandler(MenuCommand::ExportAsJPEG,
-                                   [&fileCommands] { fileCommands.exportAs(PictureExporter::Format::JPEG); });
-  controller.setMenuCommandHandler(MenuCommand::ExportAsPNG,
-                                   [&fileCommands] { fileCommands.exportAs(PictureExporter::Format::PNG); });
-  controller.setMenuCommandHandler(MenuCommand::ExportAsTIFF,
-                                   [&fileCommands] { fileCommands.exportAs(PictureExporter::Format::TIFF); });
-  controller.setMenuCommandHandler(MenuCommand::NewProject, [&projects] { projects.newProject(); });
-  controller.setMenuCommandHandler(MenuCommand::OpenProject, [&projects] { projects.openProject(); });
-  controller.setMenuCommandHandler(MenuCommand::SaveCurrentProject, [&projects] { projects.saveCurrentProject(); });
-  controller.setMenuCommandHandler(MenuCommand::SaveProjectAs, [&projects] { projects.saveProjectAs(); });
-  controller.setMenuCommandHandler(MenuCommand::RevertCurrentProject, [&projects] { projects.revertCurrentProject(); });
-  controller.setMenuCommandHandler(MenuCommand::CloseProject, [&projects] { projects.closeProject(false); });
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller.applicationWillTerminate(); });
   if (!options.fileToOpen.isEmpty()) {
     delegate.openFile(options.fileToOpen);

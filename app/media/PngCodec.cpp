@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/media/ImageEncoder.h"
+#include "foundation/QVPngWriter.h"
 
 using QV::Foundation::CImage;
 
@@ -177,69 +178,11 @@ std::string pngFailureText(const PngDecodeContext& context) {
   return "the PNG reader could not start";
 }
 
-struct PngEncodeContext {
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  std::vector<std::uint8_t> bytes;
-  char message[256] = {};
-  std::vector<png_bytep> rows;
-
-  PngEncodeContext() = default;
-  PngEncodeContext(const PngEncodeContext&) = delete;
-  PngEncodeContext& operator=(const PngEncodeContext&) = delete;
-  ~PngEncodeContext() {
-    if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-  }
-};
-
-void writeError(png_structp png, png_const_charp message) {
-  auto* context = static_cast<PngEncodeContext*>(png_get_error_ptr(png));
-  std::snprintf(context->message, sizeof context->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void writeBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* context = static_cast<PngEncodeContext*>(png_get_io_ptr(png));
-  context->bytes.insert(context->bytes.end(), data, data + length);
-}
-
-void flushBytes(png_structp) {}
-
 // The zlib level of written files. Level 2 (with libpng's adaptive row filters) writes a painting two to
 // five times faster than zlib's default level 6 at about the same size: on 2560 x 1600 pictures 5 % smaller
 // for a painting and 14 % smaller for a pencil drawing (their noise defeats the slower levels), 15 % larger
 // for a smooth photograph.
 constexpr int kWriteCompressionLevel = 2;
-
-// No object with a destructor may live in this frame (see the top of the file).
-bool runPngEncode(PngEncodeContext& context, const CImage& image, bool opaque,
-                  const std::vector<std::uint8_t>& profile, const std::vector<std::uint8_t>& exif) {
-  context.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, writeError, warning);
-  if (context.png == nullptr) return false;
-  context.info = png_create_info_struct(context.png);
-  if (context.info == nullptr) return false;
-  if (setjmp(png_jmpbuf(context.png)) != 0) return false;
-  png_set_write_fn(context.png, &context, writeBytes, flushBytes);
-  png_set_compression_level(context.png, kWriteCompressionLevel);
-  const bool grey = image.Format() == CImage::EFormat::Grey8;
-  png_set_IHDR(context.png, context.info, image.Width(), image.Height(), 8,
-               grey ? PNG_COLOR_TYPE_GRAY : opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!profile.empty()) {
-    png_set_iCCP(context.png, context.info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, profile.data(),
-                 static_cast<png_uint_32>(profile.size()));
-  }
-  if (!exif.empty()) {
-    png_set_eXIf_1(context.png, context.info, static_cast<png_uint_32>(exif.size()),
-                   const_cast<png_bytep>(exif.data()));
-  }
-  png_write_info(context.png, context.info);
-  // An opaque picture is written without its alpha: the writer drops the fourth byte of every pixel.
-  if (opaque && !grey) png_set_filler(context.png, 0, PNG_FILLER_AFTER);
-  png_write_image(context.png, context.rows.data());
-  png_write_end(context.png, context.info);
-  return true;
-}
 
 }  // namespace
 
@@ -280,13 +223,16 @@ std::vector<std::uint8_t> PngCodec::encode(const CImage& image, const std::vecto
     if (error != nullptr) *error = "the image is empty";
     return {};
   }
-  PngEncodeContext context;
-  context.rows.resize(image.Height());
-  for (std::uint32_t y = 0; y < image.Height(); ++y) context.rows[y] = const_cast<png_bytep>(image.Row(y));
-  const bool opaque = image.IsOpaqueRGBA();
-  if (!runPngEncode(context, image, opaque, profile, exif)) {
-    if (error != nullptr) *error = std::string("the PNG writer failed: ") + context.message;
-    return {};
-  }
-  return std::move(context.bytes);
+  using QV::Foundation::QVPngWriter;
+  const bool grey = image.Format() == CImage::EFormat::Grey8;
+  // An opaque picture is written without its alpha.
+  const QVPngWriter::EPixels pixels = grey                    ? QVPngWriter::EPixels::Grey8
+                                      : image.IsOpaqueRGBA() ? QVPngWriter::EPixels::RGBA8WithoutAlpha
+                                                             : QVPngWriter::EPixels::RGBA8;
+  QVPngWriter::sSettings settings;
+  settings.compressionLevel = kWriteCompressionLevel;
+  settings.profile = profile;
+  settings.exif = exif;
+  return QVPngWriter::Encode({image.Width(), image.Height(), pixels, image.Row(0), image.BytesPerRow()}, settings,
+                             error);
 }

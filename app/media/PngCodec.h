@@ -8,7 +8,8 @@
 // ancillary chunks would take unreasonable memory; the size is checked against the cap before any pixel
 // memory is taken.
 //
-// Writing uses a fast zlib level (2): a large painting is written in a fraction of a second.
+// Writing goes through the program's one PNG writer (QVPngWriter) at a fast zlib level (2): a large
+// painting is written in a fraction of a second.
 //
 // Use ImageDecoder and ImageEncoder; these are their PNG parts. Errors are return values; no logging.
 

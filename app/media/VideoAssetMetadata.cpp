@@ -16,6 +16,7 @@ extern "C" {
 #include "foundation/QVFileUtility.h"
 
 using QV::Foundation::CLog;
+using QV::Foundation::QVAtomicFile;
 using QV::Foundation::QVFileUtility;
 
 namespace {
@@ -69,8 +70,6 @@ Input OpenInput(const std::string& path, std::string* reason) {
 
 // The temporary file beside the target: a unique name in the target's folder, created empty with the
 // user's usual mode for new files.
-std::string MakePartialPath(const std::string& destination) { return QVFileUtility::partialFilename(destination); }
-
 // Remuxes every video, audio and subtitle stream of input into a QuickTime movie at partial.
 bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetMetadata::Items& items,
            std::string* reason) {
@@ -236,16 +235,12 @@ bool VideoAssetMetadata::writeAsset(const std::string& source, const std::string
   const Input input = OpenInput(source, &reason);
   if (!input) return Fail(what, "not a readable movie: " + reason, error);
 
-  const std::string partial = MakePartialPath(destination);
-  if (partial.empty()) return Fail(what, "no temporary file can be made beside the target", error);
-  if (!Remux(input.get(), partial, items, &reason)) {
-    std::remove(partial.c_str());
-    return Fail(what, reason, error);
-  }
-  if (std::rename(partial.c_str(), destination.c_str()) != 0) {
-    std::remove(partial.c_str());
-    return Fail(what, "the finished copy cannot be moved onto the target", error);
-  }
+  // The copy is made whole beside the target and takes its place once flushed; a failure leaves the target
+  // as it was and nothing beside it.
+  QVAtomicFile copy(destination);
+  if (!copy.isOpen()) return Fail(what, "no temporary file can be made beside the target: " + copy.error(), error);
+  if (!Remux(input.get(), copy.partialPath(), items, &reason)) return Fail(what, reason, error);
+  if (!copy.commit()) return Fail(what, "the finished copy cannot be put in place: " + copy.error(), error);
   return true;
 }
 

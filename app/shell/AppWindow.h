@@ -19,20 +19,10 @@ class WindowToolbar;
 
 class AppWindow {
 public:
-  // The File menu's commands other than Open Photo and Quit.
-  enum class FileCommand {
-    NewProject,
-    OpenProject,
-    Paste,
-    SaveProject,
-    SaveProjectAs,
-    RevertProject,
-    ExportJPEG,
-    ExportPNG,
-    ExportTIFF,
-    CloseProject,
-  };  // Their keys are the key table's (KeyTable).
-  static constexpr int kFileCommandCount = 10;
+  // The File menu's commands other than Open Photo and Quit (their rows in the command table say which
+  // menu command each is); their keys are the key table's (KeyTable).
+  using FileCommand = ::FileCommand;
+  static constexpr int kFileCommandCount = ::kFileCommandCount;
 
   // Whether a command may run now (it runs only when it also has a handler).
   using CommandValidator = std::function<bool(FileCommand command)>;

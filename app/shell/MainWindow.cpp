@@ -253,19 +253,12 @@ bool MainWindow::commandAvailable(const std::string& identifier) const {
 }
 
 std::optional<AppWindow::FileCommand> MainWindow::fileCommandFor(const std::string& identifier) {
-  using namespace MenuIdentifiers;
-  static const std::pair<const char*, FileCommand> table[] = {
-      {kNewProject, FileCommand::NewProject},       {kOpenProject, FileCommand::OpenProject},
-      {kPaste, FileCommand::Paste},                 {kSaveProject, FileCommand::SaveProject},
-      {kSaveProjectAs, FileCommand::SaveProjectAs}, {kRevertProject, FileCommand::RevertProject},
-      {kExportAsJPEG, FileCommand::ExportJPEG},     {kExportMovie, FileCommand::ExportJPEG},
-      {kExportAsPNG, FileCommand::ExportPNG},       {kExportAsTIFF, FileCommand::ExportTIFF},
-      {kCloseProject, FileCommand::CloseProject},
-  };
-  for (const auto& [name, command] : table) {
-    if (identifier == name) return command;
-  }
-  return std::nullopt;
+  // The command the entry sends (a movie's one "Export..." sends the JPEG export's), and the window's slot
+  // for it.
+  const MenuEntry* entry = MenuBarTable::entry(identifier.c_str());
+  if (!entry || !entry->command) return std::nullopt;
+  const CommandRow* row = CommandTable::row(*entry->command);
+  return row ? row->fileCommand : std::nullopt;
 }
 
 QAction* MainWindow::fileCommandAction(FileCommand command) const {

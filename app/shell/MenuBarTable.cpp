@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/shell/KeyTable.h"
+#include "app/shell/MenuCommand.h"
 #include "app/shell/MenuIdentifiers.h"
 
 namespace MenuBarTable {
@@ -35,45 +36,50 @@ QKeySequence keysFor(const MenuEntry& entry) {
 
 const std::vector<MenuEntry>& entries() {
   using namespace MenuIdentifiers;
-  using C = MenuCommand;
   using S = MenuEntry::Shown;
+  // The command an entry sends is the command table's for its identifier (or for the entry it stands in
+  // for); entries the table does not name are the window's own.
+  auto item = [](const char* menu, const char* group, bool submenu, const char* identifier, S shown = S::Always,
+                  const char* sends = nullptr) {
+    return MenuEntry{menu, group, submenu, identifier, CommandTable::commandFor(sends ? sends : identifier), shown};
+  };
   static const std::vector<MenuEntry> table{
-      {kFileMenu, kProjectOpenGroup, false, kNewProject, C::NewProject},
-      {kFileMenu, kProjectOpenGroup, false, kOpenProject, C::OpenProject},
-      {kFileMenu, kProjectOpenGroup, false, kOpenRecentMenu, std::nullopt},
-      {kFileMenu, kProjectOpenGroup, false, kOpenPhoto, std::nullopt},
-      {kFileMenu, kProjectGroup, false, kCloseProject, C::CloseProject},
-      {kFileMenu, kProjectGroup, false, kSaveProject, C::SaveCurrentProject},
-      {kFileMenu, kProjectGroup, false, kSaveProjectAs, C::SaveProjectAs},
-      {kFileMenu, kProjectGroup, false, kRevertProject, C::RevertCurrentProject},
-      {kFileMenu, kImportMenu, true, kImportFromFile, C::ImportFromFile},
-      {kFileMenu, kImportMenu, true, kImportFromPhotoLibrary, C::ImportFromPhotoLibrary},
-      {kFileMenu, kImportMenu, true, kImportFromCamera, C::ImportFromCamera},
-      {kFileMenu, kExportMenu, false, kExportMovie, C::ExportAsJPEG, S::MoviePicture},
-      {kFileMenu, kExportMenu, true, kExportAsJPEG, C::ExportAsJPEG, S::StillPicture},
-      {kFileMenu, kExportMenu, true, kExportAsPNG, C::ExportAsPNG, S::StillPicture},
-      {kFileMenu, kExportMenu, true, kExportAsTIFF, C::ExportAsTIFF, S::StillPicture},
-      {kFileMenu, kShareGroup, false, kShare, C::Share},
-      {kFileMenu, kShipGroup, false, kShip, C::ShipImage, S::StillPicture},
-      {kFileMenu, kPrintGroup, false, kPrint, C::PrintImage, S::StillPicture},
-      {kFileMenu, kQuitGroup, false, kQuit, std::nullopt},
-      {kEditMenu, kUndoGroup, false, kUndo, C::EditUndo},
-      {kEditMenu, kUndoGroup, false, kRedo, C::EditRedo},
-      {kEditMenu, kUndoGroup, false, kResetToDefault, C::EditReset},
-      {kEditMenu, kStandardEditGroup, false, kCopy, C::Copy},
-      {kEditMenu, kStandardEditGroup, false, kPaste, C::Paste},
-      {kEditMenu, kFavoritesGroup, false, kAddFavorite, C::EditAddFavorite},
-      {kEditMenu, kFavoritesGroup, false, kRemoveFavorite, C::EditRemoveFavorite},
-      {kEditMenu, kSettingsGroup, false, kSettings, std::nullopt},
-      {kViewMenu, kZoomGroup, false, kZoomIn, C::ViewZoomIn},
-      {kViewMenu, kZoomGroup, false, kZoomOut, C::ViewZoomOut},
-      {kViewMenu, kZoomGroup, false, kZoomToFit, C::ViewZoomToFit},
-      {kViewMenu, kZoomGroup, false, kActualSize, C::ViewZoomActualSize},
-      {kViewMenu, kShowStylesGroup, false, kShowStyles, C::ViewShowHideStyles},
-      {kViewMenu, kShowStylesGroup, false, kShowAdjustments, C::ViewShowHideAdjustments},
-      {kViewMenu, kShowStylesGroup, false, kShowCompare, C::ViewShowHideCompare},
-      {kHelpMenu, kHelpGroup, false, kShowHelp, C::ShowHelp},
-      {kHelpMenu, kSupportGroup, false, kSupport, C::ShowSupport},
+      item(kFileMenu, kProjectOpenGroup, false, kNewProject),
+      item(kFileMenu, kProjectOpenGroup, false, kOpenProject),
+      item(kFileMenu, kProjectOpenGroup, false, kOpenRecentMenu),
+      item(kFileMenu, kProjectOpenGroup, false, kOpenPhoto),
+      item(kFileMenu, kProjectGroup, false, kCloseProject),
+      item(kFileMenu, kProjectGroup, false, kSaveProject),
+      item(kFileMenu, kProjectGroup, false, kSaveProjectAs),
+      item(kFileMenu, kProjectGroup, false, kRevertProject),
+      item(kFileMenu, kImportMenu, true, kImportFromFile),
+      item(kFileMenu, kImportMenu, true, kImportFromPhotoLibrary),
+      item(kFileMenu, kImportMenu, true, kImportFromCamera),
+      item(kFileMenu, kExportMenu, false, kExportMovie, S::MoviePicture, kExportAsJPEG),
+      item(kFileMenu, kExportMenu, true, kExportAsJPEG, S::StillPicture),
+      item(kFileMenu, kExportMenu, true, kExportAsPNG, S::StillPicture),
+      item(kFileMenu, kExportMenu, true, kExportAsTIFF, S::StillPicture),
+      item(kFileMenu, kShareGroup, false, kShare),
+      item(kFileMenu, kShipGroup, false, kShip, S::StillPicture),
+      item(kFileMenu, kPrintGroup, false, kPrint, S::StillPicture),
+      item(kFileMenu, kQuitGroup, false, kQuit),
+      item(kEditMenu, kUndoGroup, false, kUndo),
+      item(kEditMenu, kUndoGroup, false, kRedo),
+      item(kEditMenu, kUndoGroup, false, kResetToDefault),
+      item(kEditMenu, kStandardEditGroup, false, kCopy),
+      item(kEditMenu, kStandardEditGroup, false, kPaste),
+      item(kEditMenu, kFavoritesGroup, false, kAddFavorite),
+      item(kEditMenu, kFavoritesGroup, false, kRemoveFavorite),
+      item(kEditMenu, kSettingsGroup, false, kSettings),
+      item(kViewMenu, kZoomGroup, false, kZoomIn),
+      item(kViewMenu, kZoomGroup, false, kZoomOut),
+      item(kViewMenu, kZoomGroup, false, kZoomToFit),
+      item(kViewMenu, kZoomGroup, false, kActualSize),
+      item(kViewMenu, kShowStylesGroup, false, kShowStyles),
+      item(kViewMenu, kShowStylesGroup, false, kShowAdjustments),
+      item(kViewMenu, kShowStylesGroup, false, kShowCompare),
+      item(kHelpMenu, kHelpGroup, false, kShowHelp),
+      item(kHelpMenu, kSupportGroup, false, kSupport),
   };
   return table;
 }

@@ -2,8 +2,9 @@
 
 // The window's menu bar as a table, and the one function that builds a QMenuBar from it. Each entry names
 // its menu, its group (entries of one group sit together, between separators) or submenu, its stable
-// identifier (the action's object name, MenuIdentifiers) and the command it sends (MenuCommand); an entry
-// without a command is the window's own (Open Photo, the Open Recent submenu, Quit). Keys come from the one
+// identifier (the action's object name, MenuIdentifiers) and the command it sends (MenuCommand, the command
+// table's row of that identifier); an entry without a command is the window's own (Open Photo, the Open
+// Recent submenu, Quit, Settings). Keys come from the one
 // key table (KeyTable). Titles are translated from the English identifier.
 //
 // What the bar looks like depends on a few facts that are fixed while it is built (MenuBarShape): a

@@ -27,6 +27,7 @@
 #include "platform/toolkit/services/NotificationCenter.h"
 
 using QV::Foundation::CLog;
+using QV::Foundation::QVAtomicFile;
 using QV::Foundation::QVFileUtility;
 
 namespace picture_exporter {
@@ -39,23 +40,18 @@ bool isInsideFolder(const std::string& path, const std::string& folder) {
          path[folder.size()] == '/';
 }
 
-bool writeAndFlush(const std::string& path, const QByteArray& bytes, std::string& why) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return why = "cannot open " + path + " (" + std::strerror(errno) + ")", false;
-  qsizetype written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<std::size_t>(bytes.size() - written));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      why = "cannot write " + path + " (" + std::strerror(errno) + ")";
-      ::close(fd);
-      return false;
-    }
-    written += n;
-  }
-  const bool flushed = ::fsync(fd) == 0;
-  if (!flushed) why = "cannot flush " + path + " (" + std::strerror(errno) + ")";
-  return ::close(fd) == 0 && flushed;
+// Flushes the new file to the disk once its content is complete; false with the reason in why.
+bool finishFile(QVAtomicFile& file, std::string& why) {
+  if (file.finish()) return true;
+  why = file.error();
+  return false;
+}
+
+// Writes the bytes as the whole content of the new file and flushes it; false with the reason in why.
+bool writeWholeFile(QVAtomicFile& file, const QByteArray& bytes, std::string& why) {
+  if (file.write(bytes.constData(), static_cast<std::size_t>(bytes.size()))) return finishFile(file, why);
+  why = file.error();
+  return false;
 }
 
 }  // namespace picture_exporter
@@ -65,7 +61,8 @@ using namespace picture_exporter;
 struct PictureExporter::Job {
   Format format = Format::JPEG;
   std::string target;
-  std::string temporary;
+  // The new file beside the target: filled on the worker, put in place (or given up) on the main thread.
+  std::unique_ptr<QVAtomicFile> file;
   Done done;
   tk::AlertControllerPtr progress;
   std::atomic<bool> cancelled{false};
@@ -219,8 +216,8 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
     }
     const QFileInfo target(QString::fromStdString(job->target));
     // Made with the mode other programs give new files (0666 less the umask), which the rename keeps.
-    job->temporary = QVFileUtility::partialFilename(job->target);
-    if (job->temporary.empty()) {
+    job->file = std::make_unique<QVAtomicFile>(job->target);
+    if (!job->file->isOpen()) {
       finish(job, false, "No file can be written in " + target.absolutePath().toStdString() + ".");
       return;
     }
@@ -239,13 +236,16 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
       std::string why;
       QByteArray bytes;
       if (!moviePath.empty()) {
-        // The painted movie, copied whole into the temporary file (a copy that fails leaves none).
-        const bool copied = !job->cancelled && VideoAssetMetadata::writeAsset(moviePath, job->temporary, metadata, &why);
+        // The painted movie, copied whole over the new file (a copy that fails leaves it empty), which is
+        // then flushed to the disk.
+        const bool copied = !job->cancelled &&
+                            VideoAssetMetadata::writeAsset(moviePath, job->file->partialPath(), metadata, &why) &&
+                            finishFile(*job->file, why);
         // Copied or not, the export no longer needs it.
         if (ownsPaintedMovie) QVFileUtility::markUniqueFilenameForDelete(moviePath);
         tk::MainQueue::async([alive, job, copied, why, this] {
           if (alive.expired()) {
-            std::remove(job->temporary.c_str());
+            job->file.reset();
             return;
           }
           settle(job, copied, why);
@@ -262,10 +262,10 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
           }
         });
       }
-      const bool written = !job->cancelled && !bytes.isEmpty() && writeAndFlush(job->temporary, bytes, why);
+      const bool written = !job->cancelled && !bytes.isEmpty() && writeWholeFile(*job->file, bytes, why);
       tk::MainQueue::async([alive, job, written, why, this] {
         if (alive.expired()) {
-          std::remove(job->temporary.c_str());
+          job->file.reset();
           return;
         }
         settle(job, written, why);
@@ -284,11 +284,11 @@ void PictureExporter::settle(std::shared_ptr<Job> job, bool written, const std::
     finish(job, false, why.empty() ? std::string("The file could not be written.") : why);
     return;
   }
-  if (std::rename(job->temporary.c_str(), job->target.c_str()) != 0) {
-    finish(job, false, "cannot move the file into place (" + std::string(std::strerror(errno)) + ")");
+  if (!job->file->commit()) {
+    finish(job, false, job->file->error());
     return;
   }
-  job->temporary.clear();
+  job->file.reset();
   finish(job, true, std::string());
 }
 
@@ -300,8 +300,8 @@ bool PictureExporter::standsForMovie() const {
 void PictureExporter::cancel() {
   if (!m_job) return;
   m_job->cancelled = true;
-  // The worker may still hold the temporary file; its answer removes it. Without a worker, now.
-  if (m_job->temporary.empty()) finish(m_job, false, std::string());
+  // The worker may still hold the new file; its answer gives it up. Without a worker, now.
+  if (!m_job->file) finish(m_job, false, std::string());
 }
 
 void PictureExporter::presentFailure(const std::string& target, const std::string& why) {
@@ -317,10 +317,8 @@ void PictureExporter::presentFailure(const std::string& target, const std::strin
 void PictureExporter::finish(std::shared_ptr<Job> job, bool ok, const std::string& error) {
   if (job->finished) return;
   job->finished = true;
-  if (!job->temporary.empty()) {
-    std::remove(job->temporary.c_str());
-    job->temporary.clear();
-  }
+  // A file not put in place is given up.
+  job->file.reset();
   if (m_job == job) m_job = nullptr;
   if (job->progressToken != 0) tk::NotificationCenter::defaultCenter().removeObserver(job->progressToken);
   job->progressToken = 0;

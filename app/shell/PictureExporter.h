@@ -14,10 +14,10 @@
 //   QuickTime movie (extension "mov", whatever format was asked for) with the metadata's software and
 //   keywords as its items (VideoAssetMetadata::writeAsset). An output without a movie is an error. The
 //   painted movie (a file of the private temporary folder, not the source) is given up once copied.
-// - The file is encoded on a worker thread into a temporary file beside the target, under a unique name
-//   made with the user's usual mode (QVFileUtility::partialFilename), and renamed over the target once
-//   complete; a failure or a cancel removes that
-//   temporary file and nothing else, so the target is either the previous file or the whole new one.
+// - The file is encoded on a worker thread into a new file beside the target (QVAtomicFile: a unique name,
+//   the user's usual mode, flushed to the disk), which the main thread renames over the target once it is
+//   complete; a failure or a cancel removes that new file and nothing else, so the target is either the
+//   previous file or the whole new one.
 // - While it works an alert says so with a "Cancel" button; the window stays responsive. For a movie the
 //   alert gives the share painted so far (the editing screen's movie progress notification), and a second
 //   alert says when the movie is saved. One export at a time: a second request while one runs is refused,

@@ -347,22 +347,8 @@ bool PigmoraMacAppController::editViewControllerCanImport() const {
 
 bool PigmoraMacAppController::isCommandEnabled(AppWindow::FileCommand command) const {
   if (!m_window) return false;
-  using Command = AppWindow::FileCommand;
-  using namespace MenuIdentifiers;
-  const char* identifier = nullptr;
-  switch (command) {
-    case Command::NewProject: identifier = kNewProject; break;
-    case Command::OpenProject: identifier = kOpenProject; break;
-    case Command::Paste: identifier = kPaste; break;
-    case Command::SaveProject: identifier = kSaveProject; break;
-    case Command::SaveProjectAs: identifier = kSaveProjectAs; break;
-    case Command::RevertProject: identifier = kRevertProject; break;
-    case Command::ExportJPEG: identifier = kExportAsJPEG; break;
-    case Command::ExportPNG: identifier = kExportAsPNG; break;
-    case Command::ExportTIFF: identifier = kExportAsTIFF; break;
-    case Command::CloseProject: identifier = kCloseProject; break;
-  }
-  return identifier && CommandRules::menuItemEnabled(identifier, commandState());
+  const CommandRow* row = CommandTable::row(command);
+  return row && row->identifier && CommandRules::menuItemEnabled(row->identifier, commandState());
 }
 
 void PigmoraMacAppController::revalidateMenuItems() {

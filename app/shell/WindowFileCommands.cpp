@@ -5,6 +5,7 @@
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageMetadataIO.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/PigmoraMacAppController.h"
 #include "app/utilities/ErrorUtility.h"
 #include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
@@ -17,17 +18,10 @@ WindowFileCommands::WindowFileCommands(MainWindow& window, StateController& stat
     : m_window(window),
       m_projects(std::make_unique<ProjectController>(*this, states)),
       m_exporter(std::make_unique<PictureExporter>(window.editingScreen())) {
-  using Command = MainWindow::FileCommand;
-  m_window.setFileCommandHandler(Command::NewProject, [this] { m_projects->newProject(); });
-  m_window.setFileCommandHandler(Command::OpenProject, [this] { m_projects->openProject(); });
-  m_window.setFileCommandHandler(Command::Paste, [this] { pasteFromClipboard(); });
-  m_window.setFileCommandHandler(Command::SaveProject, [this] { m_projects->saveCurrentProject(); });
-  m_window.setFileCommandHandler(Command::SaveProjectAs, [this] { m_projects->saveProjectAs(); });
-  m_window.setFileCommandHandler(Command::RevertProject, [this] { m_projects->revertCurrentProject(); });
-  m_window.setFileCommandHandler(Command::ExportJPEG, [this] { exportAs(PictureExporter::Format::JPEG); });
-  m_window.setFileCommandHandler(Command::ExportPNG, [this] { exportAs(PictureExporter::Format::PNG); });
-  m_window.setFileCommandHandler(Command::ExportTIFF, [this] { exportAs(PictureExporter::Format::TIFF); });
-  m_window.setFileCommandHandler(Command::CloseProject, [this] { m_projects->closeProject(false); });
+  for (int index = 0; index < kFileCommandCount; ++index) {
+    const auto command = static_cast<FileCommand>(index);
+    m_window.setFileCommandHandler(command, handler(command));
+  }
   m_window.setCloseRequestHandler([this] { return windowMayClose(); });
   m_window.setRecentDocumentOpener([this](const QString& path) { openProjectFile(path); });
   m_window.setPictureTaker([this](const tk::ImagePtr& image, const std::string& name) {
@@ -37,12 +31,34 @@ WindowFileCommands::WindowFileCommands(MainWindow& window, StateController& stat
 
 WindowFileCommands::~WindowFileCommands() {
   *m_alive = false;
-  for (int index = 0; index < MainWindow::kFileCommandCount; ++index) {
-    m_window.setFileCommandHandler(static_cast<MainWindow::FileCommand>(index), {});
+  for (int index = 0; index < kFileCommandCount; ++index) {
+    m_window.setFileCommandHandler(static_cast<FileCommand>(index), {});
   }
   m_window.setCloseRequestHandler({});
   m_window.setRecentDocumentOpener({});
   m_window.setPictureTaker({});
+}
+
+std::function<void()> WindowFileCommands::handler(FileCommand command) {
+  switch (command) {
+    case FileCommand::NewProject: return [this] { m_projects->newProject(); };
+    case FileCommand::OpenProject: return [this] { m_projects->openProject(); };
+    case FileCommand::Paste: return [this] { pasteFromClipboard(); };
+    case FileCommand::SaveProject: return [this] { m_projects->saveCurrentProject(); };
+    case FileCommand::SaveProjectAs: return [this] { m_projects->saveProjectAs(); };
+    case FileCommand::RevertProject: return [this] { m_projects->revertCurrentProject(); };
+    case FileCommand::ExportJPEG: return [this] { exportAs(PictureExporter::Format::JPEG); };
+    case FileCommand::ExportPNG: return [this] { exportAs(PictureExporter::Format::PNG); };
+    case FileCommand::ExportTIFF: return [this] { exportAs(PictureExporter::Format::TIFF); };
+    case FileCommand::CloseProject: return [this] { m_projects->closeProject(false); };
+  }
+  return {};
+}
+
+void WindowFileCommands::handOnTo(PigmoraMacAppController& controller) {
+  for (const CommandRow& row : CommandTable::rows()) {
+    if (row.fileCommand) controller.setMenuCommandHandler(row.command, handler(*row.fileCommand));
+  }
 }
 
 bool WindowFileCommands::windowMayClose() {

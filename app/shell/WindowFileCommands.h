@@ -8,16 +8,19 @@
 // name becomes the most recent document of File > Open Recent, which opens its documents here. Main
 // thread; the window and the state controller must outlive it.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <QString>
 
+#include "app/shell/MenuCommand.h"
 #include "app/shell/PictureExporter.h"
 #include "app/shell/ProjectController.h"
 #include "app/utilities/AppError.h"
 
 class MainWindow;
+class PigmoraMacAppController;
 
 class WindowFileCommands : public ProjectHost {
 public:
@@ -32,6 +35,12 @@ public:
   ~WindowFileCommands() override;
 
   ProjectController& projects() { return *m_projects; }
+  // What each of the File menu's commands runs; the window's entries run it from the start.
+  std::function<void()> handler(FileCommand command);
+  // Gives the application controller the same handlers for the menu commands these are (the command
+  // table says which), so that a command the delegate hands on runs as the menu entry does. The handlers
+  // hold this object: the controller must stop using them before it goes.
+  void handOnTo(PigmoraMacAppController& controller);
   PictureExporter& exporter() { return *m_exporter; }
 
   // Puts the clipboard's picture on screen, read through the picture decoders (with their pixel cap).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/QVRealTimeVideoRecorder.h"
+#include "testsupport/FileSizeLimit.h"
 
 using QV::Foundation::QVAudioSampleBuffer;
 using QV::Foundation::QVRealTimeVideoRecorder;
@@ -106,6 +107,45 @@ TEST(RealTimeVideoRecorder, WritesAnH264MovieOfTheFramesThatFfprobeReads) {
   EXPECT_EQ(Probe(path, "v:0", "codec_name,width,height,nb_read_frames"), "h264,64,48,10");
   // Only the finished movie is left: no partial file beside it.
   EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+}
+
+// The files beside a movie that belong to its writing (a partial movie), however the writer names them.
+std::vector<std::string> FilesOfTheWriting(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+    const std::string other = entry.path().filename().string();
+    if (other != name && other.find(name) != std::string::npos) names.push_back(other);
+  }
+  return names;
+}
+
+// A movie whose writing fails half-way (the file-size cap, as a full disk would) is not put in place: the
+// file reserved at its path is given up as it was, never replaced by half a movie, and no part of the movie
+// is left beside it.
+TEST(RealTimeVideoRecorder, AMovieThatCannotBeWrittenLeavesNothingBehind) {
+  QVRealTimeVideoRecorder finished;
+  auto frames = std::make_shared<GeneratedFrames>(64, 48);
+  ASSERT_TRUE(finished.start(64, 48, nullptr, frames, false, nullptr));
+  EXPECT_EQ(RecordAt(finished, *frames, EveryThirtieth(10)), 10);
+  const std::string finishedPath = finished.filename();
+  finished.stop();
+  EXPECT_EQ(FilesOfTheWriting(finishedPath), std::vector<std::string>{});
+
+  QVRealTimeVideoRecorder recorder;
+  ASSERT_TRUE(recorder.start(64, 48, nullptr, frames, false, nullptr));
+  const std::string path = recorder.filename();
+  const auto reserved = std::filesystem::file_size(path);
+  {
+    const QV::Testing::FileSizeLimit limit(1024);
+    ASSERT_TRUE(limit.active());
+    RecordAt(recorder, *frames, EveryThirtieth(30));
+    recorder.stop();
+  }
+  std::error_code missing;
+  const auto left = std::filesystem::file_size(path, missing);
+  EXPECT_TRUE(missing || left == reserved) << left << " bytes at the movie's path";
+  EXPECT_EQ(FilesOfTheWriting(path), std::vector<std::string>{});
 }
 
 TEST(RealTimeVideoRecorder, FramesNotAfterTheLastOneAreDropped) {

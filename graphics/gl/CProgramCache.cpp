@@ -1,8 +1,5 @@
 #include "graphics/gl/CProgramCache.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,10 +7,12 @@
 #include <system_error>
 
 #include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
 
 namespace QV::Graphics {
 
 using QV::Foundation::CLog;
+using QV::Foundation::QVFileUtility;
 
 namespace {
 
@@ -78,25 +77,12 @@ bool CProgramCache::Store(const sProgramKey& key, std::uint32_t format, const st
   }
   std::error_code error;
   std::filesystem::create_directories(m_folder, error);
-  // A name of this process and write alone, so that writers in parallel never share a half-written file.
-  static std::atomic<unsigned> writes{0};
+  // Written whole beside its place and renamed into it: a reader, or a writer in parallel, never sees half
+  // a file, and a write that fails leaves the file kept before.
   const std::string path = Path(key);
-  const std::string temporary =
-      path + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(writes++);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out) {
-      CLog::Format("Program cache: %s cannot be written", temporary.c_str());
-      std::filesystem::remove(temporary, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    CLog::Format("Program cache: %s cannot be put in place: %s", path.c_str(), error.message().c_str());
-    std::filesystem::remove(temporary, error);
+  std::string why;
+  if (!QVFileUtility::writeFileAtomically(path, file.data(), file.size(), &why)) {
+    CLog::Format("Program cache: %s cannot be written: %s", path.c_str(), why.c_str());
     return false;
   }
   return true;

@@ -20,6 +20,7 @@
 #include "graphics/gl/CProgramCache.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/tests/DeviceDrawKit.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/GLTestContext.h"
 
 namespace QV::Graphics {
@@ -242,6 +243,36 @@ TEST_F(CProgramCacheTest, AnUnusableKeptFileIsIgnoredWithOneLogLineAndReplaced) 
     EXPECT_TRUE(fromBinary) << damage.what;
   }
   EXPECT_TRUE(NoGLError());
+}
+
+// A write that fails half-way (the file-size cap, as a full disk would) keeps the binary stored before, and
+// leaves nothing beside it.
+TEST(CProgramCache, AStoreThatFailsKeepsTheFileBefore) {
+  const std::string folder = (std::filesystem::temp_directory_path() /
+                              ("program-cache-store-test-" + std::to_string(::getpid())))
+                                 .string();
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const CProgramCache cache(folder, "driver");
+  const sProgramKey key = cache.Key("vertex", "fragment");
+  ASSERT_TRUE(cache.Store(key, 0x875f, kBinary));
+  const std::vector<std::uint8_t> large(64 * 1024, 7);
+  QV::Foundation::CLogCapture log;
+  bool stored = true;
+  {
+    const QV::Testing::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.active());
+    stored = cache.Store(key, 0x875f, large);
+  }
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(log.Count("cannot be written"), 1);
+  sProgramBinary binary;
+  ASSERT_TRUE(cache.Load(key, binary));
+  EXPECT_EQ(binary.bytes, kBinary);
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(CProgramCacheTest, WithoutAFolderNothingIsKept) {

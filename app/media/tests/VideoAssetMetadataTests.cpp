@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -21,6 +22,7 @@ extern "C" {
 #include "app/media/testsupport/MovieFixtures.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "testsupport/FileSizeLimit.h"
 
 using QV::Foundation::CAffineTransform;
 using QV::Foundation::CLogCapture;
@@ -128,6 +130,32 @@ TEST_F(VideoAssetMetadataTest, CopyCarriesTheItemsAndStillPlays) {
   EXPECT_EQ(frame->pixels(), originalFrame->pixels());
   const QuadrantColor& topLeft = kQuadrantColors[0];
   EXPECT_TRUE(tk::testing::colorNear(frame->pixels().pixelColor(4, 4), QColor(topLeft.red, topLeft.green, topLeft.blue), 48));
+}
+
+// A copy that fails half-way (the file-size cap, as a full disk would) leaves the file it was to replace
+// whole and nothing beside it.
+TEST_F(VideoAssetMetadataTest, ACopyThatFailsLeavesThePreviousFileWhole) {
+  const std::string source = movie("source.mov");
+  const std::string copy = path("copy.mov");
+  {
+    QFile previous(QString::fromStdString(copy));
+    ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+    previous.write("previous");
+  }
+  ASSERT_GT(QFileInfo(QString::fromStdString(source)).size(), 1024);
+  std::string error;
+  bool written = true;
+  {
+    const QV::Testing::FileSizeLimit limit(1024);
+    ASSERT_TRUE(limit.active());
+    written = VideoAssetMetadata::writeAsset(source, copy, Items{{"software", "Dabwork 4.2"}}, &error);
+  }
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(error.empty());
+  QFile previous(QString::fromStdString(copy));
+  ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+  EXPECT_EQ(previous.readAll(), QByteArray("previous"));
+  EXPECT_EQ(files(), QStringList({"copy.mov", "source.mov"}));
 }
 
 TEST_F(VideoAssetMetadataTest, CopyKeepsTheDisplayTransformAndTheLivePhotoIdentifier) {

@@ -27,6 +27,7 @@
 #include "foundation/QVFileUtility.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
+#include "testsupport/FileSizeLimit.h"
 
 namespace {
 
@@ -418,6 +419,37 @@ TEST_F(PictureExporterTest, ProgressCanBeCancelledAndLeavesThePreviousFile) {
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), QByteArray("previous"));
   EXPECT_EQ(folderEntries(), QStringList{"Kept.jpg"});
+}
+
+// A write that fails half-way (the file-size cap, as a full disk would) says so and leaves the previous
+// file whole, with no part of the new one beside it.
+TEST_F(PictureExporterTest, AWriteThatFailsLeavesThePreviousFileWhole) {
+  showPicture();
+  for (const auto& [format, name] : {std::pair{PictureExporter::Format::JPEG, QString("Kept.jpg")},
+                                     std::pair{PictureExporter::Format::PNG, QString("Kept.png")},
+                                     std::pair{PictureExporter::Format::TIFF, QString("Kept.tiff")}}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString path = m_folder.filePath(name);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("previous");
+    old.close();
+    Result result;
+    {
+      const QV::Testing::FileSizeLimit limit(64);
+      ASSERT_TRUE(limit.active());
+      result = exportAndWait(format, path);
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("cannot write"), std::string::npos) << result.error;
+    ASSERT_NE(m_alerts->current(), nullptr);
+    EXPECT_EQ(m_alerts->current()->title(), PictureExporter::kFailedTitle);
+    ASSERT_TRUE(m_alerts->tap("OK"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("previous"));
+    old.close();
+  }
+  EXPECT_EQ(folderEntries(), (QStringList{"Kept.jpg", "Kept.png", "Kept.tiff"}));
 }
 
 TEST_F(PictureExporterTest, AFailureSaysSoAndASecondExportWaitsForTheFirst) {

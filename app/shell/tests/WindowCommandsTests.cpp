@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -41,6 +42,7 @@
 #include "app/utilities/AppConstants.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/services/Pasteboard.h"
 
 namespace WindowCommandsTests {
 
@@ -193,6 +195,33 @@ TEST_F(WindowCommandsTest, TheMenuBarTakesItsKeysFromTheTableAndNoTwoEntriesShar
   EXPECT_NE(window().menuAction(kOpenPhoto), nullptr);
   EXPECT_NE(window().menuAction(kExportAsTIFF), nullptr);
   EXPECT_EQ(window().menuAction(kExportMovie), nullptr) << "a still picture has the Export submenu";
+}
+
+// The menu commands the delegate hands on run the File menu's own handlers once the File commands are
+// handed on to the controller, as the program does at start.
+TEST_F(WindowCommandsTest, TheFileCommandsHandedOnRunAsTheirMenuEntriesDo) {
+  start();
+  showPicture();
+  EXPECT_FALSE(m_controller->canPerformMenuCommand(MenuCommand::ExportAsPNG)) << "nothing handed on yet";
+  m_commands->handOnTo(*m_controller);
+  for (const CommandRow& row : CommandTable::rows()) {
+    if (row.fileCommand) {
+      EXPECT_TRUE(m_controller->canPerformMenuCommand(row.command)) << row.operation;
+    }
+  }
+  QImage red(5, 4, QImage::Format_RGB32);
+  red.fill(qRgb(220, 10, 10));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(red.save(&buffer, "PNG"));
+  tk::Pasteboard::general().setData(bytes, "public.png");
+  EXPECT_TRUE(m_delegate->performMenuCommand(MenuCommand::Paste));
+  tk::MainQueue::spinUntil([&] { return window().editingScreen().sourcePicture() &&
+                                        window().editingScreen().sourcePicture()->size() == tk::Size(5, 4); },
+                           std::chrono::seconds(20));
+  EXPECT_EQ(window().editingScreen().sourcePicture()->size(), tk::Size(5, 4));
+  tk::Pasteboard::general().clear();
 }
 
 TEST_F(WindowCommandsTest, TheToolbarShowsItsThreeLayoutsAsWidgetsNamedByIdentifier) {
