@@ -12,8 +12,10 @@
 
 #include "foundation/QVRealTimeVideoRecorder.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/FilesOfTheWriting.h"
 
 using QV::Foundation::QVAudioSampleBuffer;
+using QV::Testing::FilesOfTheWriting;
 using QV::Foundation::QVRealTimeVideoRecorder;
 using QV::Foundation::QVRealTimeVideoRecorderFrame;
 using QV::Foundation::QVRecorderTime;
@@ -106,18 +108,7 @@ TEST(RealTimeVideoRecorder, WritesAnH264MovieOfTheFramesThatFfprobeReads) {
   EXPECT_EQ(std::filesystem::path(path).extension(), ".mov");
   EXPECT_EQ(Probe(path, "v:0", "codec_name,width,height,nb_read_frames"), "h264,64,48,10");
   // Only the finished movie is left: no partial file beside it.
-  EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
-}
-
-// The files beside a movie that belong to its writing (a partial movie), however the writer names them.
-std::vector<std::string> FilesOfTheWriting(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
-    const std::string other = entry.path().filename().string();
-    if (other != name && other.find(name) != std::string::npos) names.push_back(other);
-  }
-  return names;
+  EXPECT_EQ(FilesOfTheWriting(path), std::vector<std::string>{});
 }
 
 // A movie whose writing fails half-way (the file-size cap, as a full disk would) is not put in place: the

@@ -20,6 +20,7 @@
 #include "foundation/QVVideoRecorder.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "testsupport/FilesOfTheWriting.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ TEST_F(VideoRecorderTest, WritesEachFormatWithItsSoundThatFfprobeReads) {
               std::string(c.codec) + ",64,48,30/1,10");
     EXPECT_EQ(Probe(movie.finishedPath, "v:0", "color_transfer"), "iec61966-2-1");
     EXPECT_EQ(Probe(movie.finishedPath, "a:0", "codec_name,sample_rate,channels"), "aac,44100,1");
-    EXPECT_FALSE(std::filesystem::exists(movie.finishedPath + ".partial"));
+    EXPECT_EQ(QV::Testing::FilesOfTheWriting(movie.finishedPath), std::vector<std::string>{});
   }
 }
 
@@ -341,7 +342,7 @@ TEST_F(VideoRecorderTest, StartingTwiceAndStoppingMidwayAreSafe) {
   EXPECT_EQ(movie.videoCalls, calls);
   EXPECT_FALSE(movie.Reported());
   EXPECT_EQ(movie.willFinish, 0);
-  EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+  EXPECT_EQ(QV::Testing::FilesOfTheWriting(path), std::vector<std::string>{});
 
   // The recorder can start again, on a fresh path.
   FakeMovie second;
