@@ -2,25 +2,15 @@
 
 #include <cmath>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "shaders/core/CShaderProgramsChannelList.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/core/OneCoordinatePass.h"
 #include "shaders/filter/FlowFilterText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
 namespace F = FlowFilterText;
 
 namespace {

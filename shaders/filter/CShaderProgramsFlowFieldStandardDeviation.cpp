@@ -2,23 +2,13 @@
 
 #include <string>
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/core/OneCoordinatePass.h"
 #include "shaders/filter/FlowFilterText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
 namespace F = FlowFilterText;
 
 void CShaderProgramsFlowFieldStandardDeviation::CreateFlowFieldStandardDeviationShader(

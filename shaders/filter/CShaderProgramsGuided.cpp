@@ -3,31 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/CLog.h"
-#include "graphics/CSource.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "math/CMatrix.h"
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CShaderProgramsColorDifference.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTapsVertex.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/core/ProgramTextPieces.h"
 #include "shaders/filter/FilterHelpers.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CDiscreteGaussianFilter;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
 
 namespace {
 

@@ -1,21 +1,11 @@
 #include "shaders/filter/CShaderProgramsLineIntegral.h"
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderProgramsToneCurves.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
 
 namespace {
 

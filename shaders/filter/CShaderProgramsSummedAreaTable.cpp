@@ -2,20 +2,12 @@
 
 #include <string>
 
-#include "graphics/IShaderProgram.h"
 #include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/filter/FilterChannelSplit.h"
 
 namespace QV::Shaders {
 
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
 using Tb = CShaderProgramsTables;
 
 void CShaderProgramsSummedAreaTable::CreateSummedAreaTableShader(IShaderProgram*& slot, bool vertical, int taps,

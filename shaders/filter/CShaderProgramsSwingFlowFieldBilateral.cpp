@@ -1,9 +1,6 @@
 #include "shaders/filter/CShaderProgramsSwingFlowFieldBilateral.h"
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/filter/CShaderProgramsBilateral.h"
 #include "shaders/filter/CShaderProgramsSwingBilateral.h"
 #include "shaders/filter/CShaderProgramsSwingFlowFieldGaussian.h"
@@ -13,12 +10,7 @@
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
 namespace F = FlowFilterText;
 using SL = CShaderProgramsStreamlineIntegration;
 

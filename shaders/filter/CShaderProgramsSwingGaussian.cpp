@@ -2,26 +2,18 @@
 
 #include <cmath>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "math/CMatrix.h"
 #include "shaders/core/CShaderProgramsChannelList.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/filter/FlowFilterText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CDiscreteGaussianFilter;
 using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
 namespace F = FlowFilterText;
 
 namespace {

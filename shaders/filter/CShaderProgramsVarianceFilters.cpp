@@ -2,28 +2,18 @@
 
 #include <limits>
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CShaderProgramsChannelList.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTapsVertex.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/core/OneCoordinatePass.h"
 #include "shaders/filter/FlowFilterText.h"
 #include "shaders/flowfield/CShaderProgramsVariance.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CDiscreteGaussianFilter;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
 namespace F = FlowFilterText;
 
 namespace {

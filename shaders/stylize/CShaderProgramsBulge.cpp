@@ -1,20 +1,12 @@
 #include "shaders/stylize/CShaderProgramsBulge.h"
 
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsInlineHelpers.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using R = CShaderProgramsTextureReads;
-using S = CShaderProgramsScaffolding;
 
 void CShaderProgramsBulge::CreateBulgeShader(IShaderProgram*& program, bool centered, int /*unused*/,
                                              EShaderPrecision precision) {

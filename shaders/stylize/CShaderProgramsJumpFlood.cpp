@@ -3,26 +3,16 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/stylize/CShaderProgramsFragCoord.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
 using F = CShaderProgramsFragCoord;
-using R = CShaderProgramsTextureReads;
-using S = CShaderProgramsScaffolding;
 using T = CShaderProgramsTables;
 
 namespace {

@@ -1,21 +1,14 @@
 #include "shaders/stylize/CShaderProgramsOverlay.h"
 
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CMatrix.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CMatrix2;
 using QV::Math::CMatrix4;
 using QV::Math::CVector4;
-using S = CShaderProgramsScaffolding;
 
 void CShaderProgramsOverlay::CreateOverlayShader(IShaderProgram*& program, bool /*unused*/, bool tinted, bool tiled,
                                                  int varyingLimit, EShaderPrecision precision) {

@@ -2,22 +2,12 @@
 
 #include <algorithm>
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using R = CShaderProgramsTextureReads;
-using S = CShaderProgramsScaffolding;
 
 namespace {
 

@@ -1,20 +1,9 @@
 #include "shaders/stylize/CShaderProgramsSimpleMorphology.h"
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using R = CShaderProgramsTextureReads;
-using S = CShaderProgramsScaffolding;
 
 void CShaderProgramsSimpleMorphology::CreateSimpleDilationErosionShader(
     IShaderProgram*& program, int taps, bool brightForeground, bool dilate, bool useMask, bool gradient, bool vertical,

@@ -2,25 +2,15 @@
 
 #include <string>
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/stylize/CShaderProgramsSquiggle.h"
 #include "shaders/stylize/SquiggleProgramText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using R = CShaderProgramsTextureReads;
-using S = CShaderProgramsScaffolding;
 
 namespace {
 

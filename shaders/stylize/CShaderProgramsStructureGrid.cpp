@@ -1,22 +1,13 @@
 #include "shaders/stylize/CShaderProgramsStructureGrid.h"
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/stylize/StylizeChecks.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
 using T = CShaderProgramsTables;
 
 CSource CShaderProgramsStructureGrid::FragmentShaderFunctionStructureGridRow(const std::string& swizzle, int n) {

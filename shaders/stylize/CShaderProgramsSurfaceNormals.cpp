@@ -3,26 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CMatrix.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsGray.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CMatrix4;
 using QV::Math::CVector2;
 using QV::Math::CVector4;
-using S = CShaderProgramsScaffolding;
 using Reads = CShaderProgramsTextureReads;
 
 namespace {

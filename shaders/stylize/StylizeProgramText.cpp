@@ -3,15 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "foundation/CLog.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 
 namespace QV::Shaders::StylizeText {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using S = CShaderProgramsScaffolding;
 
 void WriteTiledVertexStage(CShaderSource& vertex, EShaderPrecision precision, const std::string& scaleUniform,
                            const std::string& translateUniform, bool centerScale, int varyingLimit,
