@@ -46,7 +46,8 @@ CSource CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(bool 
       << "    float weight = " << weight(h) << ";\n"
       << "    vec2 tn = textureCoordinate - eigenvector;\n"
       << "    vec2 tp = textureCoordinate + eigenvector;\n"
-      << F::RangeDeclarations(type, InvTwoSigmaRSquared(rangeSigma)) << "    " << type << " c_0;\n    " << type << " c_1;\n";
+      << F::RangeDeclarations(type, InvTwoSigmaRSquared(rangeSigma)) << "    " << type << " c_0;\n    " << type
+      << " c_1;\n";
   for (int s = 1; s <= h; ++s) {
     src << "    c_0 = " << read << "tn)" << readSwizzle << ";\n"
         << "    c_1 = " << read << "tp)" << readSwizzle << ";\n";

@@ -38,7 +38,8 @@ void CShaderProgramsFlowFieldStandardDeviation::CreateFlowFieldStandardDeviation
   CShaderSource fragment;
   CSource uniforms;
   uniforms << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-           << F::FlowSampler(fromStructureTensor, "1") << "uniform vec2 uInvTextureDimensions;\nuniform float uArtisticControl;\n";
+           << F::FlowSampler(fromStructureTensor, "1")
+           << "uniform vec2 uInvTextureDimensions;\nuniform float uArtisticControl;\n";
   OneCoordinatePass::Open(kName, uniforms, true, maxTextureVaryings, precision, vertex, fragment);
   auto& f = *fragment.m_source;
   if (!alpha)

@@ -106,7 +106,8 @@ CSource CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilat
         << "    c_0 = " << read << "tn)" << swizzle << ";\n"
         << "    c_1 = " << read << "tp)" << swizzle << ";\n";
     if (j < h) src << "    tn -= eigenvector;\n    tp += eigenvector;\n";
-    src << F::RangeWeight(0, weight(h - j), "cRange_0", "cRange") << F::RangeWeight(1, weight(h - j), "cRange_1", "cRange")
+    src << F::RangeWeight(0, weight(h - j), "cRange_0", "cRange")
+        << F::RangeWeight(1, weight(h - j), "cRange_1", "cRange")
         << "    weight += (weight0 + weight1);\n"
         << "    v += ((c_0 * weight0) + (c_1 * weight1));\n";
   }

@@ -80,7 +80,8 @@ CSource TensorFunction(bool fromStructureTensor) {
 CSource ReadFlowFunctions(bool minorEigenvector, bool fromStructureTensor, bool maxNormScaling,
                           const std::string& unit) {
   CSource text = TensorFunction(fromStructureTensor);
-  text << "\n" << ST::FragmentShaderFunctionReadEigenvector(minorEigenvector, fromStructureTensor, maxNormScaling, unit, "");
+  text << "\n"
+       << ST::FragmentShaderFunctionReadEigenvector(minorEigenvector, fromStructureTensor, maxNormScaling, unit, "");
   return text;
 }
 
