@@ -48,23 +48,16 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& pro
                                      p.varyingLimit, "vaPosition", "vaPosition");
 
   CShaderSource fragment;
-  auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform mediump sampler2D img0;\n"
-                    << "uniform lowp sampler2D img1;\n";
-  if (p.withFlatTexture) source.Uniforms() << "uniform lowp sampler2D img2;\n";
-  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(2, false, p.varyingLimit);
-  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, p.varyingLimit);
-  source.PreMain() << StylizeText::FlowFieldFunctions(p.withFlatTexture, p.normalizeEigenvector, p.scaleMethod,
-                                                      p.randomOffset);
-
-  CSource& main = source.Main();
-  main << "\nvoid main()\n{\n";
-  if (p.withFlatTexture)
-    main << "    vec4 st = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0);\n"
-         << "    vec2 minorEigenvector = structureTensorToMinorEigenvector(st.xyz);\n";
-  else
-    main << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n";
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img1;\n";
+  if (p.withFlatTexture) uniforms << "uniform lowp sampler2D img2;\n";
+  StylizeText::OpenTiledFragmentStage(kName, p.precision, p.varyingLimit, uniforms,
+                                      {.withFlatTexture = p.withFlatTexture,
+                                       .normalizeEigenvector = p.normalizeEigenvector,
+                                       .scaleMethod = p.scaleMethod,
+                                       .randomOffset = p.randomOffset},
+                                      fragment);
+  CSource& main = fragment.m_source->Main();
   main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(
       p.subTiles, p.scaleMethod, "vTexture1", p.orientation, p.halfTileOffset, p.randomOffset);
   BrushSample(main, 0, p.withFlatTexture, read1, read2);

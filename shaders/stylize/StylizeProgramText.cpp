@@ -45,6 +45,24 @@ CSource FlowFieldFunctions(bool withoutReader, bool normalizeEigenvector, ESubTi
   return text;
 }
 
+void OpenTiledFragmentStage(const char* generator, EShaderPrecision precision, int varyingLimit,
+                            const CSource& uniforms, const sTiledFlow& flow, CShaderSource& fragment) {
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, generator, 0);
+  source.Uniforms() << "uniform mediump sampler2D img0;\n"
+                    << uniforms << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
+  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
+  source.PreMain() << FlowFieldFunctions(flow.withFlatTexture, flow.normalizeEigenvector, flow.scaleMethod,
+                                         flow.randomOffset);
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n";
+  if (flow.withFlatTexture)
+    main << "    vec4 st = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0);\n"
+         << "    vec2 minorEigenvector = structureTensorToMinorEigenvector(st.xyz);\n";
+  else
+    main << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n";
+}
+
 bool TwoVaryings(const char* generator, int varyingLimit) {
   if (varyingLimit >= 2) return true;
   CLog::Format("%s: the program needs two texture-coordinate varyings, the limit allows fewer; no program", generator);
@@ -81,6 +99,12 @@ QV::Graphics::CSource MorphologyMaskAndGradient(const std::string& operation, bo
   if (useMask) text << "    v = " << (operation == "max(" ? "min(" : "max(") << "v, m);\n";
   if (gradient) text << (brightForeground ? "    v = f - v;\n" : "    v = 1.0 + f - v;\n");
   return text;
+}
+
+bool ValidTiling(const char* generator, int varyingLimit, float subTiles, ESubTilesScaleMethod scaleMethod,
+                 ESubTilesAlphaMethod alphaMethod) {
+  return TwoVaryings(generator, varyingLimit) && ValidSubTiles(generator, subTiles, scaleMethod) &&
+         ValidAlphaMethod(generator, alphaMethod);
 }
 
 }  // namespace QV::Shaders::StylizeText

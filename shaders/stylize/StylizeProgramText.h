@@ -29,12 +29,29 @@ void WriteTiledVertexStage(CShaderSource& vertex, EShaderPrecision precision, co
 QV::Graphics::CSource FlowFieldFunctions(bool withoutReader, bool normalizeEigenvector,
                                          ESubTilesScaleMethod scaleMethod, bool randomOffset = false);
 
+// The flow settings of a tiled program's fragment stage (FlowFieldFunctions).
+struct sTiledFlow {
+  bool withFlatTexture = false;  // img0's tensor is read as st, whose alpha blends a flat texture in
+  bool normalizeEigenvector = false;
+  ESubTilesScaleMethod scaleMethod{};
+  bool randomOffset = false;
+};
+
+// The fragment stage of a tiled program up to its own lines of main: the header, the tensor sampler img0
+// (mediump) and the uniforms given, the two coordinates, the flow functions and main's opening with
+// minorEigenvector (from the tensor st with a flat texture, otherwise through readMinorEigenvector).
+void OpenTiledFragmentStage(const char* generator, EShaderPrecision precision, int varyingLimit,
+                            const QV::Graphics::CSource& uniforms, const sTiledFlow& flow, CShaderSource& fragment);
+
 // Refusals, each with one log line naming the generator: a varying limit below 2 (the programs need
 // vTexture1), a sub-tile count that is not a positive finite number, enumeration values outside their
 // ranges.
 bool TwoVaryings(const char* generator, int varyingLimit);
 bool ValidSubTiles(const char* generator, float subTiles, ESubTilesScaleMethod scaleMethod);
 bool ValidAlphaMethod(const char* generator, ESubTilesAlphaMethod alphaMethod);
+// The three above, in that order, for the programs that blend two adjacent sub-tiles.
+bool ValidTiling(const char* generator, int varyingLimit, float subTiles, ESubTilesScaleMethod scaleMethod,
+                 ESubTilesAlphaMethod alphaMethod);
 
 // Morphology polarity: the operation that grows the foreground, "max(" for a bright foreground and "min("
 // for a dark one, and the opposite for shrinking.
