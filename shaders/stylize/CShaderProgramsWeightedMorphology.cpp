@@ -178,28 +178,14 @@ void CShaderProgramsWeightedMorphology::CreateWeighted3x3DilationErosionShader(
   static const char kName[] = "CreateWeighted3x3DilationErosionShader";
   if (!ValidTaps(kName, taps) || !ColourChannels(kName, channels, components)) return;
   std::string type;
-  std::string swizzle;
   std::string readSwizzle;
-  R::Components(components, true, false, type, swizzle, readSwizzle);
-  if (type.empty()) {
-    CLog::Format("%s: no channel to filter; no program", kName);
-    return;
-  }
+  if (!StylizeText::MorphologyChannels(kName, components, type, readSwizzle)) return;
   std::vector<double> a;
   std::vector<double> b;
   if (taps > 3 && !Windows(kName, taps, radius, a, b)) return;
 
   CShaderSource vertex;
-  auto& vsource = *vertex.m_source;
-  vsource.Header() << S::VertexShaderHeader(precision, true);
-  vsource.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n"
-                     << "uniform float uInvTextureDimension;\n";
-  vsource.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  vsource.Out() << S::ShaderVaryingTextureDefinition(taps, true, false, maxVaryings);
-  vsource.Main() << "\nvoid main()\n{\n"
-                 << "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-                 << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
-                 << R::VertexShaderVaryingTextureSet(taps, vertical, maxVaryings, "vTexture") << "}\n";
+  StylizeText::WriteTapsVertexStage(vertex, precision, taps, vertical, maxVaryings);
 
   CShaderSource fragment;
   auto& source = *fragment.m_source;

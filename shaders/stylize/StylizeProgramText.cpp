@@ -89,6 +89,46 @@ bool ValidAlphaMethod(const char* generator, ESubTilesAlphaMethod alphaMethod) {
   return false;
 }
 
+void WriteTapsVertexStage(CShaderSource& vertex, EShaderPrecision precision, int taps, bool vertical,
+                          int varyingLimit) {
+  auto& source = *vertex.m_source;
+  source.Header() << S::VertexShaderHeader(precision, true);
+  source.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n"
+                    << "uniform float uInvTextureDimension;\n";
+  source.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  source.Out() << S::ShaderVaryingTextureDefinition(taps, true, false, varyingLimit);
+  source.Main() << "\nvoid main()\n{\n"
+                << "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+                << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
+                << R::VertexShaderVaryingTextureSet(taps, vertical, varyingLimit, "vTexture") << "}\n";
+}
+
+bool MorphologyChannels(const char* generator, const std::vector<int>& components, std::string& type,
+                        std::string& readSwizzle) {
+  std::string swizzle;
+  R::Components(components, true, false, type, swizzle, readSwizzle);
+  if (!type.empty()) return true;
+  CLog::Format("%s: no channel to filter; no program", generator);
+  return false;
+}
+
+CSource MorphologySamplers(EShaderPrecision samplerPrecision, bool useMask, bool gradient) {
+  const std::string& samplerKeyword = S::PrecisionQualifier(samplerPrecision);
+  CSource text;
+  text << "uniform " << samplerKeyword << " sampler2D img0;\n";
+  if (useMask) text << "uniform " << samplerKeyword << " sampler2D img1;\n";
+  if (gradient) text << "uniform " << samplerKeyword << " sampler2D img2;\n";
+  return text;
+}
+
+CSource MorphologyMaskAndSourceReads(const std::string& type, const std::string& readSwizzle,
+                                     const std::string& coordinate, bool useMask, bool gradient) {
+  CSource text;
+  if (useMask) text << "    " << type << " m = " << R::TextureCall(1) << coordinate << ")" << readSwizzle << ";\n";
+  if (gradient) text << "    " << type << " f = " << R::TextureCall(2) << coordinate << ")" << readSwizzle << ";\n";
+  return text;
+}
+
 std::string MorphologyOperation(bool brightForeground, bool dilate) {
   return brightForeground == dilate ? "max(" : "min(";
 }

@@ -6,6 +6,7 @@
 // operation by polarity and the mask and gradient lines. Internal to the shader library.
 
 #include <string>
+#include <vector>
 
 #include "graphics/CSource.h"
 #include "shaders/core/CShaderSource.h"
@@ -52,6 +53,24 @@ bool ValidAlphaMethod(const char* generator, ESubTilesAlphaMethod alphaMethod);
 // The three above, in that order, for the programs that blend two adjacent sub-tiles.
 bool ValidTiling(const char* generator, int varyingLimit, float subTiles, ESubTilesScaleMethod scaleMethod,
                  ESubTilesAlphaMethod alphaMethod);
+
+// The vertex stage of a pass that reads `taps` neighbours along one axis: vTexture0 from the clip position
+// and the other taps uInvTextureDimension apart, along y when vertical.
+void WriteTapsVertexStage(CShaderSource& vertex, EShaderPrecision precision, int taps, bool vertical,
+                          int varyingLimit);
+
+// The channels a morphology program filters (type and the swizzle of a four-channel read); false, with a
+// log line naming the generator, when the list selects none.
+bool MorphologyChannels(const char* generator, const std::vector<int>& components, std::string& type,
+                        std::string& readSwizzle);
+
+// The samplers of a morphology program, all at one precision: img0 the image, img1 the mask (useMask) and
+// img2 the source of the gradient (gradient).
+QV::Graphics::CSource MorphologySamplers(EShaderPrecision samplerPrecision, bool useMask, bool gradient);
+
+// The lines reading the mask m (useMask) and the source f (gradient) at the coordinate.
+QV::Graphics::CSource MorphologyMaskAndSourceReads(const std::string& type, const std::string& readSwizzle,
+                                                   const std::string& coordinate, bool useMask, bool gradient);
 
 // Morphology polarity: the operation that grows the foreground, "max(" for a bright foreground and "min("
 // for a dark one, and the opposite for shrinking.
