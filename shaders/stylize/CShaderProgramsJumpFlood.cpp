@@ -89,6 +89,17 @@ struct sGraySeeding {
   std::string none = "vec4(0.0)";  // the value of the others
 };
 
+sGraySeeding GraySeeding(const char* name, EDistanceFieldSign sign, EGrayMatch grayMatch,
+                         EShaderPrecision graySamplerPrecision, EShaderPrecision precision) {
+  sGraySeeding seeding;
+  seeding.name = name;
+  seeding.sign = sign;
+  seeding.grayMatch = grayMatch;
+  seeding.graySamplerPrecision = graySamplerPrecision;
+  seeding.precision = precision;
+  return seeding;
+}
+
 void CreateGraySeeding(IShaderProgram*& program, const sGraySeeding& s) {
   if (!ValidGrayArguments(s.name, s.sign, s.grayMatch)) return;
   CShaderSource vertex;
@@ -363,11 +374,8 @@ void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmInitializeFromTextureByGr
     IShaderProgram*& program, EDistanceFieldSign sign, EGrayMatch grayMatch, bool coordinatesFromTexture, int,
     EShaderPrecision graySamplerPrecision, EShaderPrecision precision) {
   if (program != nullptr) return;
-  sGraySeeding seeding{.name = "CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBShader",
-                       .sign = sign,
-                       .grayMatch = grayMatch,
-                       .graySamplerPrecision = graySamplerPrecision,
-                       .precision = precision};
+  sGraySeeding seeding = GraySeeding("CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBShader", sign, grayMatch,
+                                      graySamplerPrecision, precision);
   seeding.screenCoordinate = true;
   seeding.fragCoord = !coordinatesFromTexture;
   if (coordinatesFromTexture) {
@@ -385,11 +393,8 @@ void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmInitializeFromTextureByGr
     IShaderProgram*& program, EDistanceFieldSign sign, EGrayMatch grayMatch, int,
     EShaderPrecision graySamplerPrecision, EShaderPrecision precision) {
   if (program != nullptr) return;
-  sGraySeeding seeding{.name = "CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBAShader",
-                       .sign = sign,
-                       .grayMatch = grayMatch,
-                       .graySamplerPrecision = graySamplerPrecision,
-                       .precision = precision};
+  sGraySeeding seeding = GraySeeding("CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBAShader", sign, grayMatch,
+                                      graySamplerPrecision, precision);
   seeding.samplers = "uniform lowp sampler2D img1;\n";
   seeding.functions = F::FragmentShaderFunctionEncodeFragCoordRGBA(true);
   seeding.seed = "encodeFragCoord(vFragCoord0)";
@@ -400,11 +405,8 @@ void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmInitializeFromTextureByGr
     IShaderProgram*& program, EDistanceFieldSign sign, EGrayMatch grayMatch, int,
     EShaderPrecision graySamplerPrecision, EShaderPrecision precision) {
   if (program != nullptr) return;
-  sGraySeeding seeding{.name = "CreateJumpFloodAlgorithmInitializeFromTextureByGrayFloatShader",
-                       .sign = sign,
-                       .grayMatch = grayMatch,
-                       .graySamplerPrecision = graySamplerPrecision,
-                       .precision = precision};
+  sGraySeeding seeding = GraySeeding("CreateJumpFloodAlgorithmInitializeFromTextureByGrayFloatShader", sign, grayMatch,
+                                      graySamplerPrecision, precision);
   seeding.seed = "vec4(floor(vFragCoord0), 0.0, 0.0)";
   seeding.none = "vec4(-1.0)";
   CreateGraySeeding(program, seeding);
