@@ -2,6 +2,7 @@
 
 #include "math/CVector.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/stylize/StylizeChecks.h"
 
@@ -106,16 +107,13 @@ void CShaderProgramsStructureGrid::CreateStructureGridShader(IShaderProgram*& pr
     return;
 
   CShaderSource vertex;
-  S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
-
   CShaderSource fragment;
+  CSource uniforms;
+  uniforms << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
+           << (fromTensor ? "uniform mediump sampler2D img1;\n" : "uniform lowp sampler2D img1;\n")
+           << "uniform vec2 uInvTextureDimensions;\n";
+  OneCoordinatePass::Open(kName, uniforms, false, varyingLimit, precision, vertex, fragment);
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-                    << (fromTensor ? "uniform mediump sampler2D img1;\n" : "uniform lowp sampler2D img1;\n")
-                    << "uniform vec2 uInvTextureDimensions;\n"
-                    << S::ShaderVaryingTextureDefinitionUniform(1, false, varyingLimit);
-  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
 
   std::string type;
   std::string swizzle;

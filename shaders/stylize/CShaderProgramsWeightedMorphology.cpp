@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/stylize/StylizeProgramText.h"
 
@@ -56,14 +57,12 @@ bool ColourChannels(const char* generator, EMorphologyChannels channels, const s
 void FlowFieldProgramFrame(const char* name, bool alongFlow, bool tensorInput, int maxVaryings,
                            EShaderPrecision precision, bool normalizeStep, CShaderSource& vertex,
                            CShaderSource& fragment) {
-  S::VertexShader4(false, false, false, true, maxVaryings, precision, vertex);
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img0;\n"
+           << "uniform " << (tensorInput ? "mediump" : "lowp") << " sampler2D img1;\n"
+           << "uniform vec2 uInvTextureDimensions;\n";
+  OneCoordinatePass::Open(name, uniforms, false, maxVaryings, precision, vertex, fragment);
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
-  source.Uniforms() << "uniform lowp sampler2D img0;\n"
-                    << "uniform " << (tensorInput ? "mediump" : "lowp") << " sampler2D img1;\n"
-                    << "uniform vec2 uInvTextureDimensions;\n"
-                    << S::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
-  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
   if (tensorInput)
     source.PreMain() << "\n"
                      << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
