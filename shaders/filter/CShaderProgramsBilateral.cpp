@@ -37,17 +37,9 @@ CSource CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(bool 
   CSource src;
   src << (accumulate ? std::string("void") : type) << " flowFieldBilateral(sampler2D img" << samplerNumber << ", "
       << type << " c, vec2 textureCoordinate, vec2 invTextureDimensions, vec2 eigenvector";
-  if (accumulate)
-    src << ", float coefficient, " << device->ShaderInOutFunctionDefinition("float", "totalWeight") << ", "
-        << device->ShaderInOutFunctionDefinition(type, "totalWeightedV");
-  src << ")\n{\n"
-      << "    eigenvector *= invTextureDimensions;\n"
-      << "    " << type << " v = c * " << weight(h) << ";\n"
-      << "    float weight = " << weight(h) << ";\n"
-      << "    vec2 tn = textureCoordinate - eigenvector;\n"
-      << "    vec2 tp = textureCoordinate + eigenvector;\n"
-      << F::RangeDeclarations(type, InvTwoSigmaRSquared(rangeSigma)) << "    " << type << " c_0;\n    " << type
-      << " c_1;\n";
+  if (accumulate) src << F::AccumulatorParameters(*device, type);
+  src << F::BilateralOpening(type, weight(h)) << F::RangeDeclarations(type, InvTwoSigmaRSquared(rangeSigma))
+      << "    " << type << " c_0;\n    " << type << " c_1;\n";
   for (int s = 1; s <= h; ++s) {
     src << "    c_0 = " << read << "tn)" << readSwizzle << ";\n"
         << "    c_1 = " << read << "tp)" << readSwizzle << ";\n";
@@ -57,7 +49,7 @@ CSource CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(bool 
         << "    v += ((c_0 * weight0) + (c_1 * weight1));\n";
   }
   if (accumulate)
-    src << "    totalWeight += (coefficient * weight);\n    totalWeightedV += (coefficient * v);\n}\n";
+    src << F::AccumulatorEnd();
   else
     src << "    v *= 1.0 / weight;\n    return v;\n}\n";
   return src;

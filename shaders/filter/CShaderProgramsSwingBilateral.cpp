@@ -88,16 +88,8 @@ CSource CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilat
   src << (accumulate ? std::string("void") : type) << " flowFieldJointBilateral(sampler2D img" << imageSampler
       << ", sampler2D img" << guideSampler << ", " << type << " c, " << guideType
       << " cRange, vec2 textureCoordinate, vec2 invTextureDimensions, vec2 eigenvector";
-  if (accumulate)
-    src << ", float coefficient, " << device->ShaderInOutFunctionDefinition("float", "totalWeight") << ", "
-        << device->ShaderInOutFunctionDefinition(type, "totalWeightedV");
-  src << ")\n{\n"
-      << "    eigenvector *= invTextureDimensions;\n"
-      << "    " << type << " v = c * " << weight(h) << ";\n"
-      << "    float weight = " << weight(h) << ";\n"
-      << "    vec2 tn = textureCoordinate - eigenvector;\n"
-      << "    vec2 tp = textureCoordinate + eigenvector;\n"
-      << F::RangeDeclarations(guideType, q)
+  if (accumulate) src << F::AccumulatorParameters(*device, type);
+  src << F::BilateralOpening(type, weight(h)) << F::RangeDeclarations(guideType, q)
       << "    " << guideType << " cRange_0;\n    " << guideType << " cRange_1;\n"
       << "    " << type << " c_0;\n    " << type << " c_1;\n";
   for (int j = 1; j <= h; ++j) {
@@ -112,7 +104,7 @@ CSource CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilat
         << "    v += ((c_0 * weight0) + (c_1 * weight1));\n";
   }
   if (accumulate)
-    src << "    totalWeight += (coefficient * weight);\n    totalWeightedV += (coefficient * v);\n}\n";
+    src << F::AccumulatorEnd();
   else
     src << "    float invWeight = 1.0 / weight;\n    v *= invWeight;\n    return v;\n}\n";
   return src;

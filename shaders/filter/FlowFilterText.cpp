@@ -61,6 +61,30 @@ CSource RangeWeight(int index, double w, const std::string& sample, const std::s
   return text;
 }
 
+CSource AccumulatorParameters(const IDevice& device, const std::string& type) {
+  CSource text;
+  text << ", float coefficient, " << device.ShaderInOutFunctionDefinition("float", "totalWeight") << ", "
+       << device.ShaderInOutFunctionDefinition(type, "totalWeightedV");
+  return text;
+}
+
+CSource BilateralOpening(const std::string& type, double centreWeight) {
+  CSource text;
+  text << ")\n{\n"
+       << "    eigenvector *= invTextureDimensions;\n"
+       << "    " << type << " v = c * " << centreWeight << ";\n"
+       << "    float weight = " << centreWeight << ";\n"
+       << "    vec2 tn = textureCoordinate - eigenvector;\n"
+       << "    vec2 tp = textureCoordinate + eigenvector;\n";
+  return text;
+}
+
+CSource AccumulatorEnd() {
+  CSource text;
+  text << "    totalWeight += (coefficient * weight);\n    totalWeightedV += (coefficient * v);\n}\n";
+  return text;
+}
+
 CSource FlowSampler(bool fromStructureTensor, const std::string& unit) {
   CSource text;
   text << "uniform " << (fromStructureTensor ? "mediump" : "lowp") << " sampler2D img" << unit << ";\n";

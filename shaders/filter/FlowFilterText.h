@@ -39,6 +39,14 @@ QV::Graphics::CSource RangeDeclarations(const std::string& type, double invTwoSi
 // "weight<index> = <w> * exp2(-|sample - centre|^2 invTwoSigmaRSquared);"
 QV::Graphics::CSource RangeWeight(int index, double w, const std::string& sample, const std::string& centre);
 
+// The bilateral functions along the eigenvector, plain and joint, around their own samples: the parameters
+// that let a swing accumulate each direction's weighted sum (", float coefficient, inout float totalWeight,
+// inout T totalWeightedV"), the body's opening (the centre's weighted value and the first steps either
+// way) and the accumulating end.
+QV::Graphics::CSource AccumulatorParameters(const QV::Graphics::IDevice& device, const std::string& type);
+QV::Graphics::CSource BilateralOpening(const std::string& type, double centreWeight);
+QV::Graphics::CSource AccumulatorEnd();
+
 // The declaration of the flow texture on `unit`: mediump when it holds the structure tensor, lowp when it
 // holds eigenvectors.
 QV::Graphics::CSource FlowSampler(bool fromStructureTensor, const std::string& unit);
