@@ -125,16 +125,14 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& pro
   program->Uniform2f("uTextureScale", CVector2<float>(1.0f, 1.0f));
   program->Uniform2f("uTextureTranslate", CVector2<float>(0.0f, 0.0f));
   // Every draw adds its height to what the target holds.
-  QV::Graphics::sBlending blending;
-  blending.colorMask = QV::Graphics::sColorMask{true, true, true, true};
-  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::One;
-  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::One;
-  blending.enable = true;
-  program->Blending(blending);
+  using Source = QV::Graphics::EBlendFunctionSeparateSource;
+  using Destination = QV::Graphics::EBlendFunctionSeparateDestination;
+  program->Blending({.colorMask = {true, true, true, true},
+                     .sourceRGB = Source::One,
+                     .destinationRGB = Destination::One,
+                     .sourceAlpha = Source::One,
+                     .destinationAlpha = Destination::One,
+                     .enable = true});
 }
 
 void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& program, ESubTilesMixMethod mixMethod,

@@ -139,16 +139,8 @@ void CShaderProgramsStructureGrid::CreateStructureGridShader(IShaderProgram*& pr
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
   program->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
-  QV::Graphics::sBlending blending;
-  blending.colorMask = colorMask;
-  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::Zero;
-  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::Zero;
-  blending.enable = false;
-  program->Blending(blending);
+  // Written over the target as it is: the mask picks the channels, nothing is blended.
+  program->Blending({.colorMask = colorMask});
 }
 
 }  // namespace QV::Shaders

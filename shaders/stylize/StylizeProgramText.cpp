@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "graphics/IDevice.h"
 #include "shaders/core/GeneratorNames.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 
@@ -127,6 +128,15 @@ CSource MorphologyMaskAndSourceReads(const std::string& type, const std::string&
   if (useMask) text << "    " << type << " m = " << R::TextureCall(1) << coordinate << ")" << readSwizzle << ";\n";
   if (gradient) text << "    " << type << " f = " << R::TextureCall(2) << coordinate << ")" << readSwizzle << ";\n";
   return text;
+}
+
+QV::Graphics::sBlending CoverageBlending(int channel) {
+  QV::Graphics::sBlending blending;
+  blending.colorMask = {channel == 0, channel == 1, channel == 2, false};
+  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::OneMinusSrcAlpha;
+  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::SrcAlpha;
+  blending.enable = true;
+  return blending;
 }
 
 std::string MorphologyOperation(bool brightForeground, bool dilate) {

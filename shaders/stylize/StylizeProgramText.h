@@ -13,6 +13,10 @@
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
 
+namespace QV::Graphics {
+struct sBlending;
+}
+
 namespace QV::Shaders::StylizeText {
 
 // The vertex stage of a full-screen pass with two coordinates: vTexture0 the image coordinate (the
@@ -71,6 +75,11 @@ QV::Graphics::CSource MorphologySamplers(EShaderPrecision samplerPrecision, bool
 // The lines reading the mask m (useMask) and the source f (gradient) at the coordinate.
 QV::Graphics::CSource MorphologyMaskAndSourceReads(const std::string& type, const std::string& readSwizzle,
                                                    const std::string& coordinate, bool useMask, bool gradient);
+
+// The blending of the programs that draw lines from a distance field into one channel (0 red, 1 green,
+// 2 blue): the fragment's alpha is the line's coverage c and the channel becomes uGray (1 - c) + target c;
+// the other channels and alpha are kept.
+QV::Graphics::sBlending CoverageBlending(int channel);
 
 // Morphology polarity: the operation that grows the foreground, "max(" for a bright foreground and "min("
 // for a dark one, and the opposite for shrinking.
