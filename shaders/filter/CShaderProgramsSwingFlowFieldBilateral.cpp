@@ -16,60 +16,39 @@ using SL = CShaderProgramsStreamlineIntegration;
 
 namespace {
 
-struct sFlowSwing {
-  const char* name;
-  double swingSigma;
-  double sigma;
-  double rangeSigma;
-  int dimension;
-  double sigmaFactor;
-  bool minorEigenvector;
-  bool fromStructureTensor;
-  int swingCount;
-  CVector2<float> swingAngles;
-  bool streamline;
-  const std::vector<int>* components;
-  bool joint;
-  const std::vector<int>* rangeComponents;
-  const std::string* outputExpression;
-  int maxTextureVaryings;
-  EShaderPrecision samplerPrecision;
-  EShaderPrecision rangeSamplerPrecision;
-  EShaderPrecision precision;
-  bool maxNormScaling;
-};
-
-// The program, plain (flow field on unit 1) or joint (guide on unit 1, flow field on unit 2).
-void FlowFieldSwingBilateral(IShaderProgram*& slot, const sFlowSwing& a) {
+// The program, plain (flow field on unit 1; the guide fields of a are unread) or joint (guide on unit 1, flow
+// field on unit 2).
+void FlowFieldSwingBilateral(const char* name, IShaderProgram*& slot, const sSwingFlowFieldJointBilateralLICShader& a,
+                             bool joint) {
   std::string T;
   std::string swizzle;
   std::string readSwizzle;
-  R::Components(*a.components, true, false, T, swizzle, readSwizzle);
+  R::Components(a.components, true, false, T, swizzle, readSwizzle);
   std::string TR;
   std::string guideSwizzle;
   std::string guideReadSwizzle;
-  if (a.joint) R::Components(*a.rangeComponents, true, false, TR, guideSwizzle, guideReadSwizzle);
-  if (T.empty() || (a.joint && TR.empty())) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", a.name);
+  if (joint) R::Components(a.rangeComponents, true, false, TR, guideSwizzle, guideReadSwizzle);
+  if (T.empty() || (joint && TR.empty())) {
+    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", name);
     return;
   }
   std::vector<float> thetas;
   std::vector<double> weights;
-  if (!F::SwingAngles(a.name, a.swingCount, a.swingAngles, a.swingSigma, thetas, weights)) return;
+  if (!F::SwingAngles(name, a.swingCount, a.swingAngles, a.swingSigma, thetas, weights)) return;
   const bool swing = a.swingCount != 0;
   // A NaN first angle counts as turned.
   const bool turned = swing || !(a.swingAngles.x == 0.0f);
-  const std::string field = a.joint ? "2" : "1";
+  const std::string field = joint ? "2" : "1";
   CSource filter;
   if (a.streamline)
-    filter = a.joint ? SL::FragmentShaderFunctionJointBilateralStreamlineIntegration(
+    filter = joint ? SL::FragmentShaderFunctionJointBilateralStreamlineIntegration(
                            a.minorEigenvector, a.sigma, a.rangeSigma, a.dimension, a.sigmaFactor, 2, true, 1.0f,
                            turned, T, readSwizzle, TR, guideReadSwizzle, 1.0f, "0", "1", field)
                      : SL::FragmentShaderFunctionBilateralStreamlineIntegration(
                            a.minorEigenvector, a.sigma, a.rangeSigma, a.dimension, a.sigmaFactor, 2, true, 1.0f,
                            turned, T, readSwizzle, 1.0f, "0", field);
   else
-    filter = a.joint ? CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilateral(
+    filter = joint ? CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilateral(
                            swing, T, readSwizzle, TR, guideReadSwizzle, a.sigma, a.rangeSigma, a.dimension,
                            a.sigmaFactor, "0", "1")
                      : CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(
@@ -80,9 +59,9 @@ void FlowFieldSwingBilateral(IShaderProgram*& slot, const sFlowSwing& a) {
   CShaderSource fragment;
   CSource samplers;
   samplers << "uniform " << S::PrecisionQualifier(a.samplerPrecision) << " sampler2D img0;\n";
-  if (a.joint) samplers << "uniform " << S::PrecisionQualifier(a.rangeSamplerPrecision) << " sampler2D img1;\n";
+  if (joint) samplers << "uniform " << S::PrecisionQualifier(a.rangeSamplerPrecision) << " sampler2D img1;\n";
   samplers << F::FlowSampler(a.fromStructureTensor, field);
-  F::OpenSwingProgram(a.name, samplers, a.maxTextureVaryings, a.precision, vertex, fragment);
+  F::OpenSwingProgram(name, samplers, a.maxTextureVaryings, a.precision, vertex, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << (a.streamline ? F::StreamlineFlowFunctions(a.minorEigenvector, a.fromStructureTensor, turned, field)
                                : F::ReadFlowFunctions(a.minorEigenvector, a.fromStructureTensor, a.maxNormScaling,
@@ -93,7 +72,7 @@ void FlowFieldSwingBilateral(IShaderProgram*& slot, const sFlowSwing& a) {
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n";
   if (a.streamline) {
-    const std::string call = a.joint ? "jointBilateralStreamlineIntegration(img0, img1, img2, "
+    const std::string call = joint ? "jointBilateralStreamlineIntegration(img0, img1, img2, "
                                      : "bilateralStreamlineIntegration(img0, img1, ";
     F::WriteSwingSum(main, T, swing, weights, thetas.size(), [&](std::size_t k) {
       main << call << "vTexture0, uInvTextureDimensions";
@@ -102,11 +81,11 @@ void FlowFieldSwingBilateral(IShaderProgram*& slot, const sFlowSwing& a) {
     });
   } else {
     main << F::EigenvectorLine(a.minorEigenvector, field) << "    " << T << " c0 = " << R::TextureCall(0)
-         << "vTexture0)" << (a.joint ? readSwizzle : swizzle) << ";\n";
-    if (a.joint)
+         << "vTexture0)" << (joint ? readSwizzle : swizzle) << ";\n";
+    if (joint)
       main << "    " << TR << " c0Range = " << R::TextureCall(1) << "vTexture0)" << guideReadSwizzle << ";\n";
     F::WriteSwingAccumulation(main, T, swing, thetas.size(), [&](std::size_t k) {
-      main << (a.joint ? "flowFieldJointBilateral(img0, img1, c0, c0Range, " : "flowFieldBilateral(img0, c0, ")
+      main << (joint ? "flowFieldJointBilateral(img0, img1, c0, c0Range, " : "flowFieldBilateral(img0, c0, ")
            << "vTexture0, uInvTextureDimensions, eigenvector";
       const bool inner = k > 0 && k + 1 < thetas.size();
       if (turned && !(inner && thetas[k] == 0.0f))
@@ -115,22 +94,51 @@ void FlowFieldSwingBilateral(IShaderProgram*& slot, const sFlowSwing& a) {
       main << ");\n";
     });
   }
-  main << F::SwingEnd(false, CSource(), T, *a.outputExpression);
-  F::StoreSwingProgram(slot, vertex, fragment, a.name, a.joint);
+  main << F::SwingEnd(false, CSource(), T, a.outputExpression);
+  F::StoreSwingProgram(slot, vertex, fragment, name, joint);
 }
 
 }  // namespace
+
+void CShaderProgramsSwingFlowFieldBilateral::CreateSwingFlowFieldBilateralLICShader(
+    IShaderProgram*& slot, const sSwingFlowFieldBilateralLICShader& p) {
+  if (slot != nullptr) return;
+  FlowFieldSwingBilateral("CreateSwingFlowFieldBilateralLICShader", slot,
+                          {.swingSigma = p.swingSigma,
+                           .sigma = p.sigma,
+                           .rangeSigma = p.rangeSigma,
+                           .dimension = p.dimension,
+                           .sigmaFactor = p.sigmaFactor,
+                           .minorEigenvector = p.minorEigenvector,
+                           .fromStructureTensor = p.fromStructureTensor,
+                           .swingCount = p.swingCount,
+                           .swingAngles = p.swingAngles,
+                           .streamline = p.streamline,
+                           .components = p.components,
+                           .outputExpression = p.outputExpression,
+                           .maxTextureVaryings = p.maxTextureVaryings,
+                           .samplerPrecision = p.samplerPrecision,
+                           .rangeSamplerPrecision = p.samplerPrecision,
+                           .precision = p.precision,
+                           .maxNormScaling = p.maxNormScaling},
+                          false);
+}
 
 void CShaderProgramsSwingFlowFieldBilateral::CreateSwingFlowFieldBilateralLICShader(
     IShaderProgram*& slot, double swingSigma, double sigma, double rangeSigma, int dimension, double sigmaFactor,
     bool minorEigenvector, bool fromStructureTensor, int swingCount, const CVector2<float>& swingAngles,
     bool streamline, const std::vector<int>& components, const std::string& outputExpression, int maxTextureVaryings,
     EShaderPrecision samplerPrecision, EShaderPrecision precision, bool maxNormScaling) {
+  CreateSwingFlowFieldBilateralLICShader(
+      slot, {swingSigma, sigma, rangeSigma, dimension, sigmaFactor, minorEigenvector, fromStructureTensor, swingCount,
+             swingAngles, streamline, components, outputExpression, maxTextureVaryings, samplerPrecision, precision,
+             maxNormScaling});
+}
+
+void CShaderProgramsSwingFlowFieldBilateral::CreateSwingFlowFieldJointBilateralLICShader(
+    IShaderProgram*& slot, const sSwingFlowFieldJointBilateralLICShader& p) {
   if (slot != nullptr) return;
-  FlowFieldSwingBilateral(slot, {"CreateSwingFlowFieldBilateralLICShader", swingSigma, sigma, rangeSigma, dimension,
-                                 sigmaFactor, minorEigenvector, fromStructureTensor, swingCount, swingAngles,
-                                 streamline, &components, false, nullptr, &outputExpression, maxTextureVaryings,
-                                 samplerPrecision, samplerPrecision, precision, maxNormScaling});
+  FlowFieldSwingBilateral("CreateSwingFlowFieldJointBilateralLICShader", slot, p, true);
 }
 
 void CShaderProgramsSwingFlowFieldBilateral::CreateSwingFlowFieldJointBilateralLICShader(
@@ -139,12 +147,10 @@ void CShaderProgramsSwingFlowFieldBilateral::CreateSwingFlowFieldJointBilateralL
     bool streamline, const std::vector<int>& components, const std::vector<int>& rangeComponents,
     const std::string& outputExpression, int maxTextureVaryings, EShaderPrecision samplerPrecision,
     EShaderPrecision rangeSamplerPrecision, EShaderPrecision precision, bool maxNormScaling) {
-  if (slot != nullptr) return;
-  FlowFieldSwingBilateral(slot, {"CreateSwingFlowFieldJointBilateralLICShader", swingSigma, sigma, rangeSigma,
-                                 dimension, sigmaFactor, minorEigenvector, fromStructureTensor, swingCount,
-                                 swingAngles, streamline, &components, true, &rangeComponents, &outputExpression,
-                                 maxTextureVaryings, samplerPrecision, rangeSamplerPrecision, precision,
-                                 maxNormScaling});
+  CreateSwingFlowFieldJointBilateralLICShader(
+      slot, {swingSigma, sigma, rangeSigma, dimension, sigmaFactor, minorEigenvector, fromStructureTensor, swingCount,
+             swingAngles, streamline, components, rangeComponents, outputExpression, maxTextureVaryings,
+             samplerPrecision, rangeSamplerPrecision, precision, maxNormScaling});
 }
 
 }  // namespace QV::Shaders
