@@ -103,25 +103,7 @@ void FlowFieldSwingBilateral(const char* name, IShaderProgram*& slot, const sSwi
 void CShaderProgramsSwingFlowFieldBilateral::CreateSwingFlowFieldBilateralLICShader(
     IShaderProgram*& slot, const sSwingFlowFieldBilateralLICShader& p) {
   if (slot != nullptr) return;
-  FlowFieldSwingBilateral("CreateSwingFlowFieldBilateralLICShader", slot,
-                          {.swingSigma = p.swingSigma,
-                           .sigma = p.sigma,
-                           .rangeSigma = p.rangeSigma,
-                           .dimension = p.dimension,
-                           .sigmaFactor = p.sigmaFactor,
-                           .minorEigenvector = p.minorEigenvector,
-                           .fromStructureTensor = p.fromStructureTensor,
-                           .swingCount = p.swingCount,
-                           .swingAngles = p.swingAngles,
-                           .streamline = p.streamline,
-                           .components = p.components,
-                           .outputExpression = p.outputExpression,
-                           .maxTextureVaryings = p.maxTextureVaryings,
-                           .samplerPrecision = p.samplerPrecision,
-                           .rangeSamplerPrecision = p.samplerPrecision,
-                           .precision = p.precision,
-                           .maxNormScaling = p.maxNormScaling},
-                          false);
+  FlowFieldSwingBilateral("CreateSwingFlowFieldBilateralLICShader", slot, {p, {}, p.samplerPrecision}, false);
 }
 
 void CShaderProgramsSwingFlowFieldBilateral::CreateSwingFlowFieldBilateralLICShader(
@@ -148,9 +130,11 @@ void CShaderProgramsSwingFlowFieldBilateral::CreateSwingFlowFieldJointBilateralL
     const std::string& outputExpression, int maxTextureVaryings, EShaderPrecision samplerPrecision,
     EShaderPrecision rangeSamplerPrecision, EShaderPrecision precision, bool maxNormScaling) {
   CreateSwingFlowFieldJointBilateralLICShader(
-      slot, {swingSigma, sigma, rangeSigma, dimension, sigmaFactor, minorEigenvector, fromStructureTensor, swingCount,
-             swingAngles, streamline, components, rangeComponents, outputExpression, maxTextureVaryings,
-             samplerPrecision, rangeSamplerPrecision, precision, maxNormScaling});
+      slot, {{swingSigma, sigma, rangeSigma, dimension, sigmaFactor, minorEigenvector, fromStructureTensor, swingCount,
+              swingAngles, streamline, components, outputExpression, maxTextureVaryings, samplerPrecision, precision,
+              maxNormScaling},
+             rangeComponents,
+             rangeSamplerPrecision});
 }
 
 }  // namespace QV::Shaders

@@ -50,26 +50,11 @@ struct sSwingFlowFieldBilateralLICShader {
   bool maxNormScaling{};
 };
 
-// The settings of CreateSwingFlowFieldJointBilateralLICShader, in its parameter order.
-struct sSwingFlowFieldJointBilateralLICShader {
-  double swingSigma{};
-  double sigma{};
-  double rangeSigma{};
-  int dimension{};
-  double sigmaFactor{};
-  bool minorEigenvector{};
-  bool fromStructureTensor{};
-  int swingCount{};
-  QV::Math::CVector2<float> swingAngles{};
-  bool streamline{};
-  std::vector<int> components{};
+// The settings of CreateSwingFlowFieldJointBilateralLICShader: the plain ones and the guide's channels and
+// sampler precision.
+struct sSwingFlowFieldJointBilateralLICShader : sSwingFlowFieldBilateralLICShader {
   std::vector<int> rangeComponents{};
-  std::string outputExpression{};
-  int maxTextureVaryings{};
-  EShaderPrecision samplerPrecision{};
   EShaderPrecision rangeSamplerPrecision{};
-  EShaderPrecision precision{};
-  bool maxNormScaling{};
 };
 
 struct CShaderProgramsSwingFlowFieldBilateral {
