@@ -2,70 +2,21 @@
 
 #include <cmath>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
-#include "math/CFilter.h"
 #include "shaders/core/CShaderProgramsChannelList.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
-#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
+#include "shaders/filter/FlowFilterText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CDiscreteGaussianFilter;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
+namespace F = FlowFilterText;
 
 namespace {
 
-// The spatial kernel of `dimension` taps, or false after one log line naming the caller when the arguments
-// are outside the limits every bilateral program and function shares.
-bool SpatialKernel(const char* caller, double sigma, double rangeSigma, int dimension, double sigmaFactor,
-                   std::vector<double>& kernel) {
-  if (dimension < 1 || dimension % 2 == 0) {
-    CLog::Format("%s: %d taps is not a positive odd count; nothing written", caller, dimension);
-    return false;
-  }
-  if (!(sigma >= 0.0) || !(sigmaFactor > 0.0) || !(rangeSigma > 0.0)) {
-    CLog::Format("%s: sigma %g, factor %g and range sigma %g are not all usable (sigma 0 or more, the others "
-                 "positive); nothing written",
-                 caller, sigma, sigmaFactor, rangeSigma);
-    return false;
-  }
-  if (!CDiscreteGaussianFilter::Coefficients1D(sigma, dimension, sigmaFactor, 0, -1.0, true, kernel) ||
-      static_cast<int>(kernel.size()) != dimension) {
-    CLog::Format("%s: no Gaussian of %d taps for sigma %g; nothing written", caller, dimension, sigma);
-    return false;
-  }
-  return true;
-}
-
 // 1 / (2 ln 2 rangeSigma^2): exp2(-d.d times this) is exp(-d.d / (2 rangeSigma^2)).
 double InvTwoSigmaRSquared(double rangeSigma) { return 1.0 / (2.0 * 0.693147180559945 * rangeSigma * rangeSigma); }
-
-// The declarations the range weights use.
-CSource RangeDeclarations(const std::string& type, double rangeSigma) {
-  CSource text;
-  text << "    " << type << " difference;\n    float lengthSquared;\n    float weight0;\n    float weight1;\n"
-       << "    const float invTwoSigmaRSquared = " << InvTwoSigmaRSquared(rangeSigma) << ";\n";
-  return text;
-}
-
-// "weight<index> = <w> * exp2(-|sample - centre|^2 invTwoSigmaRSquared);"
-CSource RangeWeight(int index, double w, const std::string& sample, const std::string& centre) {
-  CSource text;
-  text << "    difference = " << sample << " - " << centre << ";\n"
-       << "    lengthSquared = dot(difference, difference);\n"
-       << "    weight" << index << " = " << w << " * exp2(-lengthSquared * invTwoSigmaRSquared);\n";
-  return text;
-}
 
 }  // namespace
 
@@ -76,12 +27,9 @@ CSource CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(bool 
                                                                            const std::string& samplerNumber) {
   static const char kName[] = "flowFieldBilateral";
   std::vector<double> w;
-  if (!SpatialKernel(kName, sigma, rangeSigma, dimension, sigmaFactor, w)) return CSource();
-  const IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Format("%s: no device is current on this thread; nothing written", kName);
-    return CSource();
-  }
+  if (!F::BilateralKernel(kName, sigma, rangeSigma, dimension, sigmaFactor, w)) return CSource();
+  const IDevice* device = F::CurrentDevice(kName);
+  if (device == nullptr) return CSource();
   const int h = dimension / 2;
   const auto weight = [&w](int i) { return w[static_cast<std::size_t>(i)]; };
   const std::string read = device->FragmentShaderTextureCall(samplerNumber);
@@ -89,26 +37,19 @@ CSource CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(bool 
   CSource src;
   src << (accumulate ? std::string("void") : type) << " flowFieldBilateral(sampler2D img" << samplerNumber << ", "
       << type << " c, vec2 textureCoordinate, vec2 invTextureDimensions, vec2 eigenvector";
-  if (accumulate)
-    src << ", float coefficient, " << device->ShaderInOutFunctionDefinition("float", "totalWeight") << ", "
-        << device->ShaderInOutFunctionDefinition(type, "totalWeightedV");
-  src << ")\n{\n"
-      << "    eigenvector *= invTextureDimensions;\n"
-      << "    " << type << " v = c * " << weight(h) << ";\n"
-      << "    float weight = " << weight(h) << ";\n"
-      << "    vec2 tn = textureCoordinate - eigenvector;\n"
-      << "    vec2 tp = textureCoordinate + eigenvector;\n"
-      << RangeDeclarations(type, rangeSigma) << "    " << type << " c_0;\n    " << type << " c_1;\n";
+  if (accumulate) src << F::AccumulatorParameters(*device, type);
+  src << F::BilateralOpening(type, weight(h)) << F::RangeDeclarations(type, InvTwoSigmaRSquared(rangeSigma))
+      << "    " << type << " c_0;\n    " << type << " c_1;\n";
   for (int s = 1; s <= h; ++s) {
     src << "    c_0 = " << read << "tn)" << readSwizzle << ";\n"
         << "    c_1 = " << read << "tp)" << readSwizzle << ";\n";
     if (s < h) src << "    tn -= eigenvector;\n    tp += eigenvector;\n";
-    src << RangeWeight(0, weight(h - s), "c_0", "c") << RangeWeight(1, weight(h - s), "c_1", "c")
+    src << F::RangeWeight(0, weight(h - s), "c_0", "c") << F::RangeWeight(1, weight(h - s), "c_1", "c")
         << "    weight += (weight0 + weight1);\n"
         << "    v += ((c_0 * weight0) + (c_1 * weight1));\n";
   }
   if (accumulate)
-    src << "    totalWeight += (coefficient * weight);\n    totalWeightedV += (coefficient * v);\n}\n";
+    src << F::AccumulatorEnd();
   else
     src << "    v *= 1.0 / weight;\n    return v;\n}\n";
   return src;
@@ -125,43 +66,27 @@ void CShaderProgramsBilateral::CreateOrientationAlignedBilateralShader(IShaderPr
   const CSource filter = FragmentShaderFunctionFlowFieldBilateral(false, T, readSwizzle, p.sigma, p.rangeSigma,
                                                                   p.dimension, p.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged
-  const bool gray = swizzle == ".rgb" && p.grayType != EGrayType::None;
-  const CSource grayExpression =
-      gray ? CShaderProgramsGray::FragmentShaderFunctionGray(p.grayType, p.colorSpace, p.illuminant, "v.rgb")
-           : CSource();
-  if (gray && grayExpression.Text().empty()) {
-    CLog::Format("%s: grey type %d has no grey value here; no program", kName, static_cast<int>(p.grayType));
+  F::sGrayAlpha gray;
+  if (!F::GrayAlpha(kName, swizzle, p.grayType, p.colorSpace, p.nonlinearInput, p.extendedRange, p.illuminant, false,
+                    gray))
     return;
-  }
 
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, p.maxTextureVaryings, p.precision, vertex);
+  CSource uniforms;
+  uniforms << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n"
+           << F::FlowSampler(p.fromStructureTensor, "1") << "uniform vec2 uInvTextureDimensions;\n";
+  OneCoordinatePass::Open(kName, uniforms, false, p.maxTextureVaryings, p.precision, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n"
-               << "uniform " << (p.fromStructureTensor ? "mediump" : "lowp") << " sampler2D img1;\n"
-               << "uniform vec2 uInvTextureDimensions;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, p.maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, p.maxTextureVaryings);
-  CSource& pre = f.PreMain();
-  if (gray)
-    pre << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(p.grayType, p.colorSpace, p.nonlinearInput,
-                                                                       p.extendedRange, p.illuminant);
-  if (p.fromStructureTensor)
-    pre << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
-  pre << "\n"
-      << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(
-             p.minorEigenvector, p.fromStructureTensor, p.maxNormScaling, "1", "")
-      << "\n"
-      << filter;
+  f.PreMain() << gray.functions
+              << F::ReadFlowFunctions(p.minorEigenvector, p.fromStructureTensor, p.maxNormScaling, "1") << "\n"
+              << filter;
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n"
-       << "    vec2 eigenvector = " << (p.minorEigenvector ? "readMinorEigenvector" : "readMajorEigenvector")
-       << "(img1, vTexture0);\n"
+       << F::EigenvectorLine(p.minorEigenvector, "1")
        << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n"
        << "    " << T << " v = flowFieldBilateral(img0, c0, vTexture0, uInvTextureDimensions, eigenvector);\n";
-  if (gray) main << "    float a = " << grayExpression << ";\n";
+  if (gray.used) main << "    float a = " << gray.expression << ";\n";
   main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << p.outputExpression << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
@@ -187,7 +112,7 @@ void CShaderProgramsBilateral::CreateIsotropicBilateralShader(IShaderProgram*& s
   if (slot != nullptr) return;
   static const char kName[] = "CreateIsotropicBilateralShader";
   std::vector<double> w;
-  if (!SpatialKernel(kName, sigma, rangeSigma, dimension, sigmaFactor, w)) return;
+  if (!F::BilateralKernel(kName, sigma, rangeSigma, dimension, sigmaFactor, w)) return;
   const bool gray = grayType != EGrayType::None;
   const CSource grayExpression =
       gray ? CShaderProgramsGray::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, "v") : CSource();
@@ -218,11 +143,11 @@ void CShaderProgramsBilateral::CreateIsotropicBilateralShader(IShaderProgram*& s
        << R::FragmentShaderTextureReading(dimension, 0, "c", vertical, "vec3", ".rgb", maxTextureVaryings, "vTexture")
        << "    float weight = " << weight(h) << ";\n"
        << "    vec3 v = " << weight(h) << " * c0;\n"
-       << RangeDeclarations("vec3", rangeSigma);
+       << F::RangeDeclarations("vec3", InvTwoSigmaRSquared(rangeSigma));
   for (int s = 1; s <= h; ++s) {
     const std::string before = "c" + std::to_string(2 * s - 1);
     const std::string after = "c" + std::to_string(2 * s);
-    main << RangeWeight(0, weight(h - s), before, "c0") << RangeWeight(1, weight(h - s), after, "c0")
+    main << F::RangeWeight(0, weight(h - s), before, "c0") << F::RangeWeight(1, weight(h - s), after, "c0")
          << "    weight += (weight0 + weight1);\n"
          << "    v += ((weight0 * " << before << ") + (weight1 * " << after << "));\n";
   }

@@ -2,22 +2,14 @@
 
 #include <string>
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
-#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
+#include "shaders/filter/FlowFilterText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
+namespace F = FlowFilterText;
 
 void CShaderProgramsFlowFieldStandardDeviation::CreateFlowFieldStandardDeviationShader(
     IShaderProgram*& slot, int taps, EGrayType grayType, bool clampResult, bool fromStructureTensor,
@@ -44,22 +36,16 @@ void CShaderProgramsFlowFieldStandardDeviation::CreateFlowFieldStandardDeviation
 
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+  CSource uniforms;
+  uniforms << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
+           << F::FlowSampler(fromStructureTensor, "1")
+           << "uniform vec2 uInvTextureDimensions;\nuniform float uArtisticControl;\n";
+  OneCoordinatePass::Open(kName, uniforms, true, maxTextureVaryings, precision, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << "uniform " << (fromStructureTensor ? "mediump" : "lowp") << " sampler2D img1;\n"
-               << "uniform vec2 uInvTextureDimensions;\nuniform float uArtisticControl;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, true, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
   if (!alpha)
     f.PreMain() << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(grayType, colorSpace, true, false,
                                                                                illuminant);
-  if (fromStructureTensor)
-    f.PreMain() << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
-  f.PreMain() << "\n"
-              << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(false, fromStructureTensor,
-                                                                                       maxNormScaling, "1", "");
+  f.PreMain() << F::ReadFlowFunctions(false, fromStructureTensor, maxNormScaling, "1");
 
   const std::string read = R::TextureCall(0);
   const std::string sampleType = alpha ? "float" : "vec4";

@@ -1,23 +1,15 @@
 #include "shaders/filter/CShaderProgramsFlowFieldUnsharpMask.h"
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
 #include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
 #include "shaders/filter/CShaderProgramsSwingGaussian.h"
-#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/filter/FlowFilterText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
+namespace F = FlowFilterText;
 
 void CShaderProgramsFlowFieldUnsharpMask::CreateFlowFieldUnsharpMaskShader(IShaderProgram*& slot,
                                                                            const sFlowFieldUnsharpMaskShader& p) {
@@ -41,24 +33,18 @@ void CShaderProgramsFlowFieldUnsharpMask::CreateFlowFieldUnsharpMaskShader(IShad
 
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, p.maxTextureVaryings, p.precision, vertex);
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img0;\n"
+           << F::FlowSampler(p.fromStructureTensor, "1")
+           << "uniform vec2 uInvTextureDimensions;\nuniform float uAmount;\nuniform float uThreshold;\n";
+  if (p.darkenBrighten) uniforms << "uniform vec2 uDarkenBrightenStrength;\n";
+  if (p.mixToInput) uniforms << "uniform float uMixStart;\n";
+  OneCoordinatePass::Open(kName, uniforms, true, p.maxTextureVaryings, p.precision, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\n"
-               << "uniform " << (p.fromStructureTensor ? "mediump" : "lowp") << " sampler2D img1;\n"
-               << "uniform vec2 uInvTextureDimensions;\nuniform float uAmount;\nuniform float uThreshold;\n";
-  if (p.darkenBrighten) f.Uniforms() << "uniform vec2 uDarkenBrightenStrength;\n";
-  if (p.mixToInput) f.Uniforms() << "uniform float uMixStart;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, true, p.maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, p.maxTextureVaryings);
-  CSource& pre = f.PreMain();
-  if (p.fromStructureTensor)
-    pre << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
-  pre << "\n"
-      << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(
-             false, p.fromStructureTensor, p.stepSize != EEVSamplingStepSize::Eigenvector, "1", "")
-      << "\n"
-      << filter;
+  f.PreMain() << F::ReadFlowFunctions(false, p.fromStructureTensor, p.stepSize != EEVSamplingStepSize::Eigenvector,
+                                      "1")
+              << "\n"
+              << filter;
 
   const std::string c = "c0" + part;
   CSource& main = f.Main();

@@ -2,26 +2,16 @@
 
 #include <cmath>
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "math/CMatrix.h"
 #include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CDiscreteGaussianFilter;
 using QV::Math::CMatrix4;
 using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
 
 namespace {
 

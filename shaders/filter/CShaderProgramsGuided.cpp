@@ -3,31 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/CLog.h"
-#include "graphics/CSource.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "math/CMatrix.h"
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CShaderProgramsColorDifference.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTapsVertex.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
 #include "shaders/core/ProgramTextPieces.h"
 #include "shaders/filter/FilterHelpers.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CDiscreteGaussianFilter;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
 
 namespace {
 
@@ -44,11 +34,10 @@ void StoreInputProgram(IShaderProgram*& slot, const char* name, const std::strin
                        const CSource& body, int maxTextureVaryings, EShaderPrecision precision) {
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+  CSource uniforms;
+  uniforms << samplers;
+  OneCoordinatePass::Open(name, uniforms, false, maxTextureVaryings, precision, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
-  f.Uniforms() << samplers << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
   f.PreMain() << functions;
   f.Main() << "\nvoid main()\n{\n" << body << "}\n";
   CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, name);

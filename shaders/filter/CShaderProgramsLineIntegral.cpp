@@ -1,21 +1,13 @@
 #include "shaders/filter/CShaderProgramsLineIntegral.h"
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderProgramsToneCurves.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
+#include "shaders/filter/FlowFilterText.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
 
 namespace {
 
@@ -43,16 +35,12 @@ void CShaderProgramsLineIntegral::CreateLineIntegralShader(IShaderProgram*& slot
 
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
-
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img0;\n" << FlowFilterText::FlowSampler(fromStructureTensor, "1");
+  if (edgeMask) uniforms << "uniform lowp sampler2D img2;\n";
+  uniforms << "uniform vec2 uInvTextureDimensions;\n";
+  OneCoordinatePass::Open(kName, uniforms, false, maxTextureVaryings, precision, vertex, fragment);
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform lowp sampler2D img0;\n"
-                    << "uniform " << (fromStructureTensor ? "mediump" : "lowp") << " sampler2D img1;\n";
-  if (edgeMask) source.Uniforms() << "uniform lowp sampler2D img2;\n";
-  source.Uniforms() << "uniform vec2 uInvTextureDimensions;\n"
-                    << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
   if (fromStructureTensor)
     source.PreMain() << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
   source.PreMain() << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(

@@ -1,18 +1,11 @@
 #include "shaders/filter/CShaderProgramsMedian.h"
 
-#include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsGray.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
 using Tb = CShaderProgramsTables;
 
 void CShaderProgramsMedian::CreateMedianShader(IShaderProgram*& slot, int /*maxTextureVaryings*/,

@@ -1,27 +1,16 @@
 #include "shaders/filter/CShaderProgramsSwingBilateral.h"
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
-#include "math/CFilter.h"
-#include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/filter/CShaderProgramsBilateral.h"
 #include "shaders/filter/CShaderProgramsSwingGaussian.h"
+#include "shaders/filter/FlowFilterText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CDiscreteGaussianFilter;
 using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
+namespace F = FlowFilterText;
 
 namespace {
 
@@ -41,10 +30,7 @@ void SwingBilateral(const char* name, IShaderProgram*& slot, const sSwingJointBi
   }
   std::vector<float> thetas;
   std::vector<double> weights;
-  if (!CShaderProgramsSwingGaussian::SwingAngles(p.swingCount, p.swingAngles, p.swingSigma, thetas, weights)) {
-    CLog::Format("%s: a swing of %d intervals is not 0 or more; no program", name, p.swingCount);
-    return;
-  }
+  if (!F::SwingAngles(name, p.swingCount, p.swingAngles, p.swingSigma, thetas, weights)) return;
   const bool swing = p.swingCount != 0;
   const CSource filter = joint ? CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilateral(
                                      swing, T, readSwizzle, TR, guideReadSwizzle, p.sigma, p.rangeSigma, p.dimension,
@@ -55,21 +41,18 @@ void SwingBilateral(const char* name, IShaderProgram*& slot, const sSwingJointBi
 
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, p.maxTextureVaryings, p.precision, vertex);
+  CSource samplers;
+  samplers << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n";
+  if (joint) samplers << "uniform " << S::PrecisionQualifier(p.rangeSamplerPrecision) << " sampler2D img1;\n";
+  F::OpenSwingProgram(name, samplers, p.maxTextureVaryings, p.precision, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, name, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n";
-  if (joint) f.Uniforms() << "uniform " << S::PrecisionQualifier(p.rangeSamplerPrecision) << " sampler2D img1;\n";
-  f.Uniforms() << "uniform vec2 uInvTextureDimensions;\nuniform float uExposure;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, p.maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, p.maxTextureVaryings);
   f.PreMain() << "\n" << filter;
 
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n"
        << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";
   if (joint) main << "    " << TR << " c0Range = " << R::TextureCall(1) << "vTexture0)" << guideReadSwizzle << ";\n";
-  const auto call = [&](std::size_t k) {
+  F::WriteSwingAccumulation(main, T, swing, thetas.size(), [&](std::size_t k) {
     const CVector2<float> d = CShaderProgramsSwingGaussian::TurnedDirection(p.direction, thetas[k]);
     if (joint)
       main << "flowFieldJointBilateral(img0, img1, c0, c0Range, ";
@@ -78,27 +61,9 @@ void SwingBilateral(const char* name, IShaderProgram*& slot, const sSwingJointBi
     main << "vTexture0, uInvTextureDimensions, vec2(" << d.x << ", " << d.y << ")";
     if (swing) main << ", " << weights[k] << ", weight, v";
     main << ");\n";
-  };
-  if (!swing) {
-    main << "    " << T << " v = ";
-    call(0);
-  } else {
-    main << "    " << T << " v = " << (T == "float" ? std::string("0.0") : T + "(0.0)") << ";\n"
-         << "    float weight = 0.0;\n";
-    for (std::size_t k = 0; k < thetas.size(); ++k) {
-      main << "    ";
-      call(k);
-    }
-    main << "    float invWeight = 1.0 / weight;\n    v *= invWeight;\n";
-  }
-  main << CShaderProgramsSwingGaussian::SwingExposure(false, CSource(), T) << "    "
-       << CShaderProgramsTables::FragmentShaderOutput() << " = " << p.outputExpression << ";\n}\n";
-
-  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, name)) return;
-  slot->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::LinearTemplate());
-  if (joint) slot->RequiredSamplerTextureTemplate("img1", CRenderBasicPasses::LinearTemplate());
-  slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
-  slot->Uniform1f("uExposure", 1.0f);
+  });
+  main << F::SwingEnd(false, CSource(), T, p.outputExpression);
+  F::StoreSwingProgram(slot, vertex, fragment, name, joint);
 }
 
 }  // namespace
@@ -108,27 +73,10 @@ CSource CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilat
     const std::string& guideSwizzle, double sigma, double rangeSigma, int dimension, double sigmaFactor,
     const std::string& imageSampler, const std::string& guideSampler) {
   static const char kName[] = "flowFieldJointBilateral";
-  if (dimension < 1 || dimension % 2 == 0) {
-    CLog::Format("%s: %d taps is not a positive odd count; nothing written", kName, dimension);
-    return CSource();
-  }
-  if (!(sigma >= 0.0) || !(sigmaFactor > 0.0) || !(rangeSigma > 0.0)) {
-    CLog::Format("%s: sigma %g, factor %g and range sigma %g are not all usable (sigma 0 or more, the others "
-                 "positive); nothing written",
-                 kName, sigma, sigmaFactor, rangeSigma);
-    return CSource();
-  }
   std::vector<double> kernel;
-  if (!CDiscreteGaussianFilter::Coefficients1D(sigma, dimension, sigmaFactor, 0, -1.0, true, kernel) ||
-      static_cast<int>(kernel.size()) != dimension) {
-    CLog::Format("%s: no Gaussian of %d taps for sigma %g; nothing written", kName, dimension, sigma);
-    return CSource();
-  }
-  const IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Format("%s: no device is current on this thread; nothing written", kName);
-    return CSource();
-  }
+  if (!F::BilateralKernel(kName, sigma, rangeSigma, dimension, sigmaFactor, kernel)) return CSource();
+  const IDevice* device = F::CurrentDevice(kName);
+  if (device == nullptr) return CSource();
   const int h = dimension / 2;
   const auto weight = [&kernel](int i) { return kernel[static_cast<std::size_t>(i)]; };
   const std::string read = device->FragmentShaderTextureCall(imageSampler);
@@ -140,17 +88,8 @@ CSource CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilat
   src << (accumulate ? std::string("void") : type) << " flowFieldJointBilateral(sampler2D img" << imageSampler
       << ", sampler2D img" << guideSampler << ", " << type << " c, " << guideType
       << " cRange, vec2 textureCoordinate, vec2 invTextureDimensions, vec2 eigenvector";
-  if (accumulate)
-    src << ", float coefficient, " << device->ShaderInOutFunctionDefinition("float", "totalWeight") << ", "
-        << device->ShaderInOutFunctionDefinition(type, "totalWeightedV");
-  src << ")\n{\n"
-      << "    eigenvector *= invTextureDimensions;\n"
-      << "    " << type << " v = c * " << weight(h) << ";\n"
-      << "    float weight = " << weight(h) << ";\n"
-      << "    vec2 tn = textureCoordinate - eigenvector;\n"
-      << "    vec2 tp = textureCoordinate + eigenvector;\n"
-      << "    " << guideType << " difference;\n    float lengthSquared;\n    float weight0;\n    float weight1;\n"
-      << "    const float invTwoSigmaRSquared = " << q << ";\n"
+  if (accumulate) src << F::AccumulatorParameters(*device, type);
+  src << F::BilateralOpening(type, weight(h)) << F::RangeDeclarations(guideType, q)
       << "    " << guideType << " cRange_0;\n    " << guideType << " cRange_1;\n"
       << "    " << type << " c_0;\n    " << type << " c_1;\n";
   for (int j = 1; j <= h; ++j) {
@@ -159,15 +98,13 @@ CSource CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilat
         << "    c_0 = " << read << "tn)" << swizzle << ";\n"
         << "    c_1 = " << read << "tp)" << swizzle << ";\n";
     if (j < h) src << "    tn -= eigenvector;\n    tp += eigenvector;\n";
-    for (int side = 0; side < 2; ++side)
-      src << "    difference = cRange_" << side << " - cRange;\n"
-          << "    lengthSquared = dot(difference, difference);\n"
-          << "    weight" << side << " = " << weight(h - j) << " * exp2(-lengthSquared * invTwoSigmaRSquared);\n";
-    src << "    weight += (weight0 + weight1);\n"
+    src << F::RangeWeight(0, weight(h - j), "cRange_0", "cRange")
+        << F::RangeWeight(1, weight(h - j), "cRange_1", "cRange")
+        << "    weight += (weight0 + weight1);\n"
         << "    v += ((c_0 * weight0) + (c_1 * weight1));\n";
   }
   if (accumulate)
-    src << "    totalWeight += (coefficient * weight);\n    totalWeightedV += (coefficient * v);\n}\n";
+    src << F::AccumulatorEnd();
   else
     src << "    float invWeight = 1.0 / weight;\n    v *= invWeight;\n    return v;\n}\n";
   return src;

@@ -30,7 +30,37 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The settings of CreateSwingFlowFieldBilateralLICShader, in its parameter order.
+struct sSwingFlowFieldBilateralLICShader {
+  double swingSigma{};
+  double sigma{};
+  double rangeSigma{};
+  int dimension{};
+  double sigmaFactor{};
+  bool minorEigenvector{};
+  bool fromStructureTensor{};
+  int swingCount{};
+  QV::Math::CVector2<float> swingAngles{};
+  bool streamline{};
+  std::vector<int> components{};
+  std::string outputExpression{};
+  int maxTextureVaryings{};
+  EShaderPrecision samplerPrecision{};
+  EShaderPrecision precision{};
+  bool maxNormScaling{};
+};
+
+// The settings of CreateSwingFlowFieldJointBilateralLICShader: the plain ones and the guide's channels and
+// sampler precision.
+struct sSwingFlowFieldJointBilateralLICShader : sSwingFlowFieldBilateralLICShader {
+  std::vector<int> rangeComponents{};
+  EShaderPrecision rangeSamplerPrecision{};
+};
+
 struct CShaderProgramsSwingFlowFieldBilateral {
+  static void CreateSwingFlowFieldBilateralLICShader(QV::Graphics::IShaderProgram*& slot,
+                                                     const sSwingFlowFieldBilateralLICShader& p);
+  // The same, the fields of sSwingFlowFieldBilateralLICShader as parameters in their order.
   static void CreateSwingFlowFieldBilateralLICShader(
       QV::Graphics::IShaderProgram*& slot, double swingSigma, double sigma, double rangeSigma, int dimension,
       double sigmaFactor, bool minorEigenvector, bool fromStructureTensor, int swingCount,
@@ -40,6 +70,9 @@ struct CShaderProgramsSwingFlowFieldBilateral {
   // The joint form: img1 is the guide whose rangeComponents give the range weights (precision
   // rangeSamplerPrecision, linear sampling declared) and the flow field moves to img2. Straight, the output
   // can also use c0Range, the guide at the pixel. An empty guide channel list is refused too.
+  static void CreateSwingFlowFieldJointBilateralLICShader(QV::Graphics::IShaderProgram*& slot,
+                                                          const sSwingFlowFieldJointBilateralLICShader& p);
+  // The same, the fields of sSwingFlowFieldJointBilateralLICShader as parameters in their order.
   static void CreateSwingFlowFieldJointBilateralLICShader(
       QV::Graphics::IShaderProgram*& slot, double swingSigma, double sigma, double rangeSigma, int dimension,
       double sigmaFactor, bool minorEigenvector, bool fromStructureTensor, int swingCount,

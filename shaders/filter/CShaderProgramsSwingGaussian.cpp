@@ -2,28 +2,19 @@
 
 #include <cmath>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "math/CMatrix.h"
-#include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CShaderProgramsChannelList.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/filter/FlowFilterText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CDiscreteGaussianFilter;
 using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
+namespace F = FlowFilterText;
 
 namespace {
 
@@ -39,12 +30,6 @@ bool UsableSwingGaussian(const char* caller, double sigma, int dimension, double
     return false;
   }
   return true;
-}
-
-const IDevice* CurrentDevice(const char* caller) {
-  const IDevice* device = IDevice::Instance();
-  if (device == nullptr) CLog::Format("%s: no device is current on this thread; nothing written", caller);
-  return device;
 }
 
 }  // namespace
@@ -88,7 +73,7 @@ CSource CShaderProgramsSwingGaussian::FragmentShaderFunctionFlowFieldGaussianNea
     CLog::Format("%s: no Gaussian of %d taps for sigma %g; nothing written", kName, dimension, sigma);
     return CSource();
   }
-  const IDevice* device = CurrentDevice(kName);
+  const IDevice* device = F::CurrentDevice(kName);
   if (device == nullptr) return CSource();
   const int h = dimension / 2;
   const auto weight = [&k](int i) { return k[static_cast<std::size_t>(i)]; };
@@ -125,7 +110,7 @@ CSource CShaderProgramsSwingGaussian::FragmentShaderFunctionFlowFieldGaussianLin
     CLog::Format("%s: no folded Gaussian of %d taps for sigma %g; nothing written", kName, dimension, sigma);
     return CSource();
   }
-  const IDevice* device = CurrentDevice(kName);
+  const IDevice* device = F::CurrentDevice(kName);
   if (device == nullptr) return CSource();
   const int n = static_cast<int>(w.size());
   const int h = n / 2;
@@ -193,52 +178,32 @@ void CShaderProgramsSwingGaussian::CreateSwingGaussianLICShader(IShaderProgram*&
   if (!CShaderProgramsChannelList::Read(kName, p.components, T, swizzle, readSwizzle)) return;
   std::vector<float> thetas;
   std::vector<double> weights;
-  if (!SwingAngles(p.swingCount, p.swingAngles, p.swingSigma, thetas, weights)) {
-    CLog::Format("%s: a swing of %d intervals is not 0 or more; no program", kName, p.swingCount);
+  if (!F::SwingAngles(kName, p.swingCount, p.swingAngles, p.swingSigma, thetas, weights)) return;
+  F::sGrayAlpha gray;
+  if (!F::GrayAlpha(kName, swizzle, p.grayType, p.colorSpace, p.nonlinearInput, p.extendedRange, p.illuminant, true,
+                    gray))
     return;
-  }
-  const bool gray = swizzle == ".rgb" && p.grayType != EGrayType::None;
-  const CSource grayExpression =
-      gray ? CShaderProgramsGray::FragmentShaderFunctionGray(p.grayType, p.colorSpace, p.illuminant, "v.rgb")
-           : CSource();
-  if (gray && (grayExpression.Text().empty() || static_cast<int>(p.grayType) > 4)) {
-    CLog::Format("%s: grey type %d has no grey value here; no program", kName, static_cast<int>(p.grayType));
-    return;
-  }
   const CSource filter =
       FragmentShaderFunctionFlowFieldGaussianNearestFiltering(T, readSwizzle, p.sigma, p.dimension, p.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged
 
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, p.maxTextureVaryings, p.precision, vertex);
+  CSource uniforms;
+  uniforms << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n";
+  F::OpenSwingProgram(kName, uniforms, p.maxTextureVaryings, p.precision, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n"
-               << "uniform vec2 uInvTextureDimensions;\nuniform float uExposure;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, p.maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, p.maxTextureVaryings);
-  if (gray)
-    f.PreMain() << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(
-        p.grayType, p.colorSpace, p.nonlinearInput, p.extendedRange, p.illuminant);
-  f.PreMain() << "\n" << filter;
+  f.PreMain() << gray.functions << "\n" << filter;
 
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n"
        << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";
-  for (std::size_t k = 0; k < thetas.size(); ++k) {
+  F::WriteSwingSum(main, T, p.swingCount > 0, weights, thetas.size(), [&](std::size_t k) {
     const CVector2<float> d = TurnedDirection(p.direction, thetas[k]);
-    main << "    " << (k == 0 ? T + " v = " : std::string("v += "));
-    if (p.swingCount > 0) main << weights[k] << " * ";
     main << "flowFieldGaussian(img0, vTexture0, uInvTextureDimensions, c0, vec2(" << d.x << ", " << d.y << "));\n";
-  }
-  main << SwingExposure(gray, grayExpression, T) << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = "
-       << p.outputExpression << ";\n}\n";
-
-  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
-  slot->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::LinearTemplate());
-  slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
-  slot->Uniform1f("uExposure", 1.0f);
+  });
+  main << F::SwingEnd(gray.used, gray.expression, T, p.outputExpression);
+  F::StoreSwingProgram(slot, vertex, fragment, kName, false);
 }
 
 void CShaderProgramsSwingGaussian::CreateSwingGaussianLICShader(

@@ -2,27 +2,19 @@
 
 #include <limits>
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CShaderProgramsChannelList.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTapsVertex.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
-#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
+#include "shaders/filter/FlowFilterText.h"
 #include "shaders/flowfield/CShaderProgramsVariance.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CDiscreteGaussianFilter;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
+namespace F = FlowFilterText;
 
 namespace {
 
@@ -164,20 +156,13 @@ void CShaderProgramsVarianceFilters::CreateFlowFieldVarianceShader(IShaderProgra
 
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+  CSource uniforms;
+  uniforms << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
+           << F::FlowSampler(fromStructureTensor, "1") << "uniform vec2 uInvTextureDimensions;\n";
+  OneCoordinatePass::Open(kName, uniforms, false, maxTextureVaryings, precision, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << "uniform " << (fromStructureTensor ? "mediump" : "lowp") << " sampler2D img1;\n"
-               << "uniform vec2 uInvTextureDimensions;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
   CSource& pre = f.PreMain();
-  if (fromStructureTensor)
-    pre << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
-  pre << "\n"
-      << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(false, fromStructureTensor,
-                                                                              maxNormScaling, "1", "");
+  pre << F::ReadFlowFunctions(false, fromStructureTensor, maxNormScaling, "1");
   // A single sample has no spread; the function is written only where there is something to measure.
   if (taps > 1) pre << "\n" << CShaderProgramsVariance::FragmentShaderFunctionVarianceComputation(T, taps, 0.0);
 

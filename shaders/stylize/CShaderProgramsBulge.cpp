@@ -1,20 +1,12 @@
 #include "shaders/stylize/CShaderProgramsBulge.h"
 
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsInlineHelpers.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using R = CShaderProgramsTextureReads;
-using S = CShaderProgramsScaffolding;
 
 void CShaderProgramsBulge::CreateBulgeShader(IShaderProgram*& program, bool centered, int /*unused*/,
                                              EShaderPrecision precision) {
@@ -54,16 +46,14 @@ void CShaderProgramsBulge::CreateBulgeShader(IShaderProgram*& program, bool cent
   if (centered) program->Uniform2f("uCenter", CVector2<float>(0.5f, 0.5f));
   program->Uniform1f("uBulgeExponent", 0.0f);
   // Laid over the target by the fragment's opacity, colour and alpha alike.
-  QV::Graphics::sBlending blending;
-  blending.colorMask = QV::Graphics::sColorMask{true, true, true, true};
-  blending.enable = true;
-  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::SrcAlpha;
-  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::OneMinusSrcAlpha;
-  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::OneMinusSrcAlpha;
-  program->Blending(blending);
+  using Source = QV::Graphics::EBlendFunctionSeparateSource;
+  using Destination = QV::Graphics::EBlendFunctionSeparateDestination;
+  program->Blending({.colorMask = {true, true, true, true},
+                     .sourceRGB = Source::SrcAlpha,
+                     .destinationRGB = Destination::OneMinusSrcAlpha,
+                     .sourceAlpha = Source::One,
+                     .destinationAlpha = Destination::OneMinusSrcAlpha,
+                     .enable = true});
 }
 
 }  // namespace QV::Shaders

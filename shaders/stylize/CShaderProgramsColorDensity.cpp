@@ -1,20 +1,11 @@
 #include "shaders/stylize/CShaderProgramsColorDensity.h"
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
 
 namespace {
 
@@ -136,10 +127,7 @@ void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(
     IShaderProgram*& program, const sFlowFieldColorDensityFromTextureShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateFlowFieldColorDensityFromTextureShader";
-  if (!StylizeText::TwoVaryings(kName, p.varyingLimit) ||
-      !StylizeText::ValidSubTiles(kName, p.subTiles, p.scaleMethod) ||
-      !StylizeText::ValidAlphaMethod(kName, p.alphaMethod))
-    return;
+  if (!StylizeText::ValidTiling(kName, p.varyingLimit, p.subTiles, p.scaleMethod, p.alphaMethod)) return;
 
   const std::string read1 = CShaderProgramsTextureReads::TextureCall(1);
   const std::string read3 = CShaderProgramsTextureReads::TextureCall(3);
@@ -149,25 +137,18 @@ void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(
                                      p.varyingLimit, "vaPosition", "vTexture0");
 
   CShaderSource fragment;
-  auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform mediump sampler2D img0;\n"
-                    << "uniform lowp sampler2D img1;\n"
-                    << "uniform lowp sampler2D img2;\n";
-  if (p.withFlatTexture) source.Uniforms() << "uniform lowp sampler2D img3;\n";
-  source.Uniforms() << "uniform float uStrength;\n"
-                    << S::ShaderVaryingTextureDefinitionUniform(2, false, p.varyingLimit);
-  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, p.varyingLimit);
-  source.PreMain() << StylizeText::FlowFieldFunctions(p.withFlatTexture, p.normalizeEigenvector, p.scaleMethod,
-                                                      p.randomOffset);
-
-  CSource& main = source.Main();
-  main << "\nvoid main()\n{\n";
-  if (p.withFlatTexture)
-    main << "    vec4 st = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0);\n"
-         << "    vec2 minorEigenvector = structureTensorToMinorEigenvector(st.xyz);\n";
-  else
-    main << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n";
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img1;\n"
+           << "uniform lowp sampler2D img2;\n";
+  if (p.withFlatTexture) uniforms << "uniform lowp sampler2D img3;\n";
+  uniforms << "uniform float uStrength;\n";
+  StylizeText::OpenTiledFragmentStage(kName, p.precision, p.varyingLimit, uniforms,
+                                      {.withFlatTexture = p.withFlatTexture,
+                                       .normalizeEigenvector = p.normalizeEigenvector,
+                                       .scaleMethod = p.scaleMethod,
+                                       .randomOffset = p.randomOffset},
+                                      fragment);
+  CSource& main = fragment.m_source->Main();
   main << "    vec3 c = " << CShaderProgramsTextureReads::TextureCall(2) << "vTexture0).rgb;\n"
        << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(
               p.subTiles, p.scaleMethod, "vTexture1", p.orientation, p.halfTileOffset, p.randomOffset)

@@ -2,24 +2,15 @@
 
 #include <string>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using R = CShaderProgramsTextureReads;
-using S = CShaderProgramsScaffolding;
 using T = CShaderProgramsTables;
 
 namespace {
@@ -126,19 +117,7 @@ void CShaderProgramsDistanceFieldRender::CreateRenderUsingDistanceFieldByGraySha
     program->Uniform1f("uExponent", 1.0f);
   }
   // The fragment's alpha is the coverage: the channel becomes uGray (1 - c) + target c.
-  QV::Graphics::sBlending blending;
-  blending.colorMask.red = channel == 0;
-  blending.colorMask.green = channel == 1;
-  blending.colorMask.blue = channel == 2;
-  blending.colorMask.alpha = false;
-  blending.enable = true;
-  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::OneMinusSrcAlpha;
-  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::SrcAlpha;
-  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::Zero;
-  program->Blending(blending);
+  program->Blending(StylizeText::CoverageBlending(channel));
 }
 
 void CShaderProgramsDistanceFieldRender::RenderUsingDistanceFieldByGrayParameters(EDistanceFieldSign sign,

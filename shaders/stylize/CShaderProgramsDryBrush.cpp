@@ -1,21 +1,12 @@
 #include "shaders/stylize/CShaderProgramsDryBrush.h"
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
 using QV::Math::CVector4;
-using S = CShaderProgramsScaffolding;
 
 void CShaderProgramsDryBrush::CreateDryDabworkShader(IShaderProgram*& program, const sDryDabworkShader& p) {
   if (program != nullptr) return;
@@ -25,10 +16,7 @@ void CShaderProgramsDryBrush::CreateDryDabworkShader(IShaderProgram*& program, c
     CLog::Format("%s: unknown blend mode %d; no program", kName, static_cast<int>(modeValue));
     return;
   }
-  if (!StylizeText::TwoVaryings(kName, p.varyingLimit) ||
-      !StylizeText::ValidSubTiles(kName, p.subTiles, p.scaleMethod) ||
-      !StylizeText::ValidAlphaMethod(kName, p.alphaMethod))
-    return;
+  if (!StylizeText::ValidTiling(kName, p.varyingLimit, p.subTiles, p.scaleMethod, p.alphaMethod)) return;
 
   const bool rgbStroke = p.mode == EDryBrushBlendMode::ColorBurn;
   const bool constantColor = modeValue <= 2;
@@ -40,21 +28,15 @@ void CShaderProgramsDryBrush::CreateDryDabworkShader(IShaderProgram*& program, c
                                      p.varyingLimit, "(0.5 * gl_Position.xy) + 0.5", "vTexture0");
 
   CShaderSource fragment;
-  auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform mediump sampler2D img0;\n"
-                    << "uniform lowp sampler2D img1;\n"
-                    << "uniform lowp sampler2D img2;\n";
-  if (p.mode == EDryBrushBlendMode::SecondImage) source.Uniforms() << "uniform lowp sampler2D img3;\n";
-  if (constantColor) source.Uniforms() << "uniform vec4 uConstantColor;\n";
-  source.Uniforms() << "uniform float uStrength;\n"
-                    << S::ShaderVaryingTextureDefinitionUniform(2, false, p.varyingLimit);
-  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, p.varyingLimit);
-  source.PreMain() << StylizeText::FlowFieldFunctions(false, false, p.scaleMethod, p.randomOffset);
-
-  CSource& main = source.Main();
-  main << "\nvoid main()\n{\n"
-       << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n";
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img1;\n"
+           << "uniform lowp sampler2D img2;\n";
+  if (p.mode == EDryBrushBlendMode::SecondImage) uniforms << "uniform lowp sampler2D img3;\n";
+  if (constantColor) uniforms << "uniform vec4 uConstantColor;\n";
+  uniforms << "uniform float uStrength;\n";
+  StylizeText::OpenTiledFragmentStage(kName, p.precision, p.varyingLimit, uniforms,
+                                      {.scaleMethod = p.scaleMethod, .randomOffset = p.randomOffset}, fragment);
+  CSource& main = fragment.m_source->Main();
   if (p.useAlpha)
     main << "    vec4 c = " << read2 << "vTexture0);\n";
   else

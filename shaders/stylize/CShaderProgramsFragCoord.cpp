@@ -1,18 +1,12 @@
 #include "shaders/stylize/CShaderProgramsFragCoord.h"
 
-#include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
 using T = CShaderProgramsTables;
 
 const CSource& CShaderProgramsFragCoord::FragmentShaderFunctionEncodeFragCoordRGB() {

@@ -2,22 +2,13 @@
 
 #include <cstdint>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
 
 namespace {
 
@@ -57,23 +48,16 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& pro
                                      p.varyingLimit, "vaPosition", "vaPosition");
 
   CShaderSource fragment;
-  auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform mediump sampler2D img0;\n"
-                    << "uniform lowp sampler2D img1;\n";
-  if (p.withFlatTexture) source.Uniforms() << "uniform lowp sampler2D img2;\n";
-  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(2, false, p.varyingLimit);
-  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, p.varyingLimit);
-  source.PreMain() << StylizeText::FlowFieldFunctions(p.withFlatTexture, p.normalizeEigenvector, p.scaleMethod,
-                                                      p.randomOffset);
-
-  CSource& main = source.Main();
-  main << "\nvoid main()\n{\n";
-  if (p.withFlatTexture)
-    main << "    vec4 st = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0);\n"
-         << "    vec2 minorEigenvector = structureTensorToMinorEigenvector(st.xyz);\n";
-  else
-    main << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n";
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img1;\n";
+  if (p.withFlatTexture) uniforms << "uniform lowp sampler2D img2;\n";
+  StylizeText::OpenTiledFragmentStage(kName, p.precision, p.varyingLimit, uniforms,
+                                      {.withFlatTexture = p.withFlatTexture,
+                                       .normalizeEigenvector = p.normalizeEigenvector,
+                                       .scaleMethod = p.scaleMethod,
+                                       .randomOffset = p.randomOffset},
+                                      fragment);
+  CSource& main = fragment.m_source->Main();
   main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(
       p.subTiles, p.scaleMethod, "vTexture1", p.orientation, p.halfTileOffset, p.randomOffset);
   BrushSample(main, 0, p.withFlatTexture, read1, read2);
@@ -141,16 +125,14 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& pro
   program->Uniform2f("uTextureScale", CVector2<float>(1.0f, 1.0f));
   program->Uniform2f("uTextureTranslate", CVector2<float>(0.0f, 0.0f));
   // Every draw adds its height to what the target holds.
-  QV::Graphics::sBlending blending;
-  blending.colorMask = QV::Graphics::sColorMask{true, true, true, true};
-  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::One;
-  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::One;
-  blending.enable = true;
-  program->Blending(blending);
+  using Source = QV::Graphics::EBlendFunctionSeparateSource;
+  using Destination = QV::Graphics::EBlendFunctionSeparateDestination;
+  program->Blending({.colorMask = {true, true, true, true},
+                     .sourceRGB = Source::One,
+                     .destinationRGB = Destination::One,
+                     .sourceAlpha = Source::One,
+                     .destinationAlpha = Destination::One,
+                     .enable = true});
 }
 
 void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& program, ESubTilesMixMethod mixMethod,

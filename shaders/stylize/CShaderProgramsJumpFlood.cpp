@@ -3,26 +3,16 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/stylize/CShaderProgramsFragCoord.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
 using F = CShaderProgramsFragCoord;
-using R = CShaderProgramsTextureReads;
-using S = CShaderProgramsScaffolding;
 using T = CShaderProgramsTables;
 
 namespace {
@@ -82,6 +72,52 @@ void SeedStatement(EDistanceFieldSign sign, EGrayMatch grayMatch, const std::str
 }
 
 const char kEpsilon[] = "    const float epsilon = 2.0 / 255.0;\n";
+
+// A seeding pass that marks the pixels whose grey (img0's red) matches uGray, as SeedStatement writes it.
+struct sGraySeeding {
+  const char* name{};
+  EDistanceFieldSign sign{};
+  EGrayMatch grayMatch{};
+  EShaderPrecision graySamplerPrecision{};
+  EShaderPrecision precision{};
+  bool screenCoordinate = false;   // vTexture0 from the clip position rather than the quad's
+  bool fragCoord = true;           // vFragCoord0 in pixel units, with uTextureDimensions
+  std::string samplers{};          // declared after img0
+  CSource functions{};             // PreMain, after an empty line when there are any
+  std::string coordinate{};        // lines of main after the grey a is read
+  std::string seed{};              // the value of a seed pixel
+  std::string none = "vec4(0.0)";  // the value of the others
+};
+
+sGraySeeding GraySeeding(const char* name, EDistanceFieldSign sign, EGrayMatch grayMatch,
+                         EShaderPrecision graySamplerPrecision, EShaderPrecision precision) {
+  sGraySeeding seeding;
+  seeding.name = name;
+  seeding.sign = sign;
+  seeding.grayMatch = grayMatch;
+  seeding.graySamplerPrecision = graySamplerPrecision;
+  seeding.precision = precision;
+  return seeding;
+}
+
+void CreateGraySeeding(IShaderProgram*& program, const sGraySeeding& s) {
+  if (!ValidGrayArguments(s.name, s.sign, s.grayMatch)) return;
+  CShaderSource vertex;
+  SeedingVertex(s.precision, s.screenCoordinate, s.fragCoord, vertex);
+  CShaderSource fragment;
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(s.precision, false, false, EShaderDataType::Float, s.name, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(s.graySamplerPrecision) << " sampler2D img0;\n" << s.samplers
+               << "uniform float uGray;\n";
+  SeedingInputs(s.fragCoord, f.In());
+  if (!s.functions.Text().empty()) f.PreMain() << "\n" << s.functions;
+  CSource& main = f.Main();
+  main << "\nvoid main()\n{\n    float a = " << R::TextureCall(0) << "vTexture0).r;\n" << s.coordinate << kEpsilon;
+  SeedStatement(s.sign, s.grayMatch, s.seed, s.none, main);
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, s.name)) return;
+  if (s.fragCoord) program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
+  program->Uniform1f("uGray", 0.0f);
+}
 
 enum class EStepFormat { RGB, RGBA, Float };
 
@@ -338,72 +374,42 @@ void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmInitializeFromTextureByGr
     IShaderProgram*& program, EDistanceFieldSign sign, EGrayMatch grayMatch, bool coordinatesFromTexture, int,
     EShaderPrecision graySamplerPrecision, EShaderPrecision precision) {
   if (program != nullptr) return;
-  static const char kName[] = "CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBShader";
-  if (!ValidGrayArguments(kName, sign, grayMatch)) return;
-  CShaderSource vertex;
-  SeedingVertex(precision, true, !coordinatesFromTexture, vertex);
-  CShaderSource fragment;
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(graySamplerPrecision) << " sampler2D img0;\n";
-  if (coordinatesFromTexture) f.Uniforms() << "uniform lowp sampler2D img1;\n";
-  f.Uniforms() << "uniform float uGray;\n";
-  SeedingInputs(!coordinatesFromTexture, f.In());
-  if (!coordinatesFromTexture) f.PreMain() << "\n" << F::FragmentShaderFunctionEncodeFragCoordRGB();
-  CSource& main = f.Main();
-  main << "\nvoid main()\n{\n    float a = " << R::TextureCall(0) << "vTexture0).r;\n";
-  if (coordinatesFromTexture) main << "    vec3 fragCoord = " << R::TextureCall(1) << "vTexture0).rgb;\n";
-  main << kEpsilon;
-  const std::string value = coordinatesFromTexture ? "fragCoord" : "encodeFragCoord(vFragCoord0)";
-  SeedStatement(sign, grayMatch, "vec4(" + value + ", 1.0)", "vec4(0.0)", main);
-  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
-  if (!coordinatesFromTexture) program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
-  program->Uniform1f("uGray", 0.0f);
+  sGraySeeding seeding = GraySeeding("CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBShader", sign, grayMatch,
+                                      graySamplerPrecision, precision);
+  seeding.screenCoordinate = true;
+  seeding.fragCoord = !coordinatesFromTexture;
+  if (coordinatesFromTexture) {
+    seeding.samplers = "uniform lowp sampler2D img1;\n";
+    seeding.coordinate = "    vec3 fragCoord = " + R::TextureCall(1) + "vTexture0).rgb;\n";
+    seeding.seed = "vec4(fragCoord, 1.0)";
+  } else {
+    seeding.functions = F::FragmentShaderFunctionEncodeFragCoordRGB();
+    seeding.seed = "vec4(encodeFragCoord(vFragCoord0), 1.0)";
+  }
+  CreateGraySeeding(program, seeding);
 }
 
 void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBAShader(
     IShaderProgram*& program, EDistanceFieldSign sign, EGrayMatch grayMatch, int,
     EShaderPrecision graySamplerPrecision, EShaderPrecision precision) {
   if (program != nullptr) return;
-  static const char kName[] = "CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBAShader";
-  if (!ValidGrayArguments(kName, sign, grayMatch)) return;
-  CShaderSource vertex;
-  SeedingVertex(precision, false, true, vertex);
-  CShaderSource fragment;
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(graySamplerPrecision) << " sampler2D img0;\n"
-               << "uniform lowp sampler2D img1;\nuniform float uGray;\n";
-  SeedingInputs(true, f.In());
-  f.PreMain() << "\n" << F::FragmentShaderFunctionEncodeFragCoordRGBA(true);
-  CSource& main = f.Main();
-  main << "\nvoid main()\n{\n    float a = " << R::TextureCall(0) << "vTexture0).r;\n" << kEpsilon;
-  SeedStatement(sign, grayMatch, "encodeFragCoord(vFragCoord0)", "vec4(0.0)", main);
-  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
-  program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
-  program->Uniform1f("uGray", 0.0f);
+  sGraySeeding seeding = GraySeeding("CreateJumpFloodAlgorithmInitializeFromTextureByGrayRGBAShader", sign, grayMatch,
+                                      graySamplerPrecision, precision);
+  seeding.samplers = "uniform lowp sampler2D img1;\n";
+  seeding.functions = F::FragmentShaderFunctionEncodeFragCoordRGBA(true);
+  seeding.seed = "encodeFragCoord(vFragCoord0)";
+  CreateGraySeeding(program, seeding);
 }
 
 void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmInitializeFromTextureByGrayFloatShader(
     IShaderProgram*& program, EDistanceFieldSign sign, EGrayMatch grayMatch, int,
     EShaderPrecision graySamplerPrecision, EShaderPrecision precision) {
   if (program != nullptr) return;
-  static const char kName[] = "CreateJumpFloodAlgorithmInitializeFromTextureByGrayFloatShader";
-  if (!ValidGrayArguments(kName, sign, grayMatch)) return;
-  CShaderSource vertex;
-  SeedingVertex(precision, false, true, vertex);
-  CShaderSource fragment;
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(graySamplerPrecision) << " sampler2D img0;\n"
-               << "uniform float uGray;\n";
-  SeedingInputs(true, f.In());
-  CSource& main = f.Main();
-  main << "\nvoid main()\n{\n    float a = " << R::TextureCall(0) << "vTexture0).r;\n" << kEpsilon;
-  SeedStatement(sign, grayMatch, "vec4(floor(vFragCoord0), 0.0, 0.0)", "vec4(-1.0)", main);
-  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
-  program->Uniform2f("uTextureDimensions", CVector2<float>(0.0f, 0.0f));
-  program->Uniform1f("uGray", 0.0f);
+  sGraySeeding seeding = GraySeeding("CreateJumpFloodAlgorithmInitializeFromTextureByGrayFloatShader", sign, grayMatch,
+                                      graySamplerPrecision, precision);
+  seeding.seed = "vec4(floor(vFragCoord0), 0.0, 0.0)";
+  seeding.none = "vec4(-1.0)";
+  CreateGraySeeding(program, seeding);
 }
 
 void CShaderProgramsJumpFlood::CreateJumpFloodAlgorithmRGBShader(IShaderProgram*& program, float maxDistance, int,

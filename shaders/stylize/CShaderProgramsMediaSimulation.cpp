@@ -1,23 +1,16 @@
 #include "shaders/stylize/CShaderProgramsMediaSimulation.h"
 
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CMatrix.h"
 #include "math/CVector.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/stylize/StylizeChecks.h"
 
 namespace QV::Shaders {
 
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
 using QV::Math::CVector4;
-using S = CShaderProgramsScaffolding;
 using T = CShaderProgramsTables;
 
 void CShaderProgramsMediaSimulation::CreateMediaSimulationShader(IShaderProgram*& program, int varyingLimit,

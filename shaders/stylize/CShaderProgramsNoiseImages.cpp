@@ -1,22 +1,15 @@
 #include "shaders/stylize/CShaderProgramsNoiseImages.h"
 
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CMatrix.h"
 #include "math/CVector.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsNoise.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/stylize/StylizeChecks.h"
 
 namespace QV::Shaders {
 
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
 using T = CShaderProgramsTables;
 
 namespace {

@@ -1,21 +1,14 @@
 #include "shaders/stylize/CShaderProgramsOverlay.h"
 
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CMatrix.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CMatrix2;
 using QV::Math::CMatrix4;
 using QV::Math::CVector4;
-using S = CShaderProgramsScaffolding;
 
 void CShaderProgramsOverlay::CreateOverlayShader(IShaderProgram*& program, bool /*unused*/, bool tinted, bool tiled,
                                                  int varyingLimit, EShaderPrecision precision) {
@@ -66,17 +59,14 @@ void CShaderProgramsOverlay::CreateOverlayShader(IShaderProgram*& program, bool 
   if (tinted) program->Uniform4f("uColor", CVector4<float>(1.0f, 1.0f, 1.0f, 1.0f));
 
   // Over the painting without touching its alpha: the tinted colour is premultiplied, the texture's not.
-  QV::Graphics::sBlending blending;
-  blending.colorMask = QV::Graphics::sColorMask{true, true, true, false};
-  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceRGB =
-      tinted ? QV::Graphics::EBlendFunctionSeparateSource::One : QV::Graphics::EBlendFunctionSeparateSource::SrcAlpha;
-  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::OneMinusSrcAlpha;
-  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::Zero;
-  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::One;
-  blending.enable = true;
-  program->Blending(blending);
+  using Source = QV::Graphics::EBlendFunctionSeparateSource;
+  using Destination = QV::Graphics::EBlendFunctionSeparateDestination;
+  program->Blending({.colorMask = {true, true, true, false},
+                     .sourceRGB = tinted ? Source::One : Source::SrcAlpha,
+                     .destinationRGB = Destination::OneMinusSrcAlpha,
+                     .sourceAlpha = Source::Zero,
+                     .destinationAlpha = Destination::One,
+                     .enable = true});
 }
 
 }  // namespace QV::Shaders

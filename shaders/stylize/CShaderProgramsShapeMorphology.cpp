@@ -2,22 +2,12 @@
 
 #include <algorithm>
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using R = CShaderProgramsTextureReads;
-using S = CShaderProgramsScaffolding;
 
 namespace {
 
@@ -177,13 +167,8 @@ void CShaderProgramsShapeMorphology::CreateShapeDilationErosionShader(
     return;
   }
   std::string type;
-  std::string swizzle;
   std::string readSwizzle;
-  R::Components(components, true, false, type, swizzle, readSwizzle);
-  if (type.empty()) {
-    CLog::Format("%s: no channel to filter; no program", kName);
-    return;
-  }
+  if (!StylizeText::MorphologyChannels(kName, components, type, readSwizzle)) return;
 
   // Every device carries vTexture0, whatever the caller's limit says.
   const int varyings = std::max(maxVaryings, 1);
@@ -215,21 +200,17 @@ void CShaderProgramsShapeMorphology::CreateShapeDilationErosionShader(
 
   CShaderSource fragment;
   auto& source = *fragment.m_source;
-  const std::string& samplerKeyword = S::PrecisionQualifier(samplerPrecision);
   source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform " << samplerKeyword << " sampler2D img0;\n";
-  if (useMask) source.Uniforms() << "uniform " << samplerKeyword << " sampler2D img1;\n";
-  if (gradient) source.Uniforms() << "uniform " << samplerKeyword << " sampler2D img2;\n";
-  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(count, true, varyings);
+  source.Uniforms() << StylizeText::MorphologySamplers(samplerPrecision, useMask, gradient)
+                    << S::ShaderVaryingTextureDefinitionUniform(count, true, varyings);
   source.In() << S::ShaderVaryingTextureDefinition(count, true, true, varyings);
 
   const std::string op = StylizeText::MorphologyOperation(brightForeground, dilate);
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n"
        << FragmentShaderShapeTextureReading(size, size, mask, 0, 0, "c", type, readSwizzle, centreVarying, limit,
-                                            "vTexture");
-  if (useMask) main << "    " << type << " m = " << R::TextureCall(1) << centreVarying << ")" << readSwizzle << ";\n";
-  if (gradient) main << "    " << type << " f = " << R::TextureCall(2) << centreVarying << ")" << readSwizzle << ";\n";
+                                            "vTexture")
+       << StylizeText::MorphologyMaskAndSourceReads(type, readSwizzle, centreVarying, useMask, gradient);
 
   // In chunks, so that no expression nests more calls than compilers take.
   const int first = std::min(count, kChunk);

@@ -2,25 +2,16 @@
 
 #include <string>
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/stylize/CShaderProgramsSquiggle.h"
 #include "shaders/stylize/SquiggleProgramText.h"
+#include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using R = CShaderProgramsTextureReads;
-using S = CShaderProgramsScaffolding;
 
 namespace {
 
@@ -84,19 +75,7 @@ void SetBandState(IShaderProgram* program, const Band& band) {
     program->Uniform1f("uExponent", 1.0f);
   }
   // Green only; the fragment's alpha is the coverage: green becomes uGray (1 - c) + target c.
-  QV::Graphics::sBlending blending;
-  blending.colorMask.red = false;
-  blending.colorMask.green = true;
-  blending.colorMask.blue = false;
-  blending.colorMask.alpha = false;
-  blending.enable = true;
-  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::OneMinusSrcAlpha;
-  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::SrcAlpha;
-  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::Zero;
-  program->Blending(blending);
+  program->Blending(StylizeText::CoverageBlending(1));
 }
 
 }  // namespace

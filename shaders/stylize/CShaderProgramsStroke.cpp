@@ -1,20 +1,11 @@
 #include "shaders/stylize/CShaderProgramsStroke.h"
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
 
 namespace {
 
@@ -34,10 +25,7 @@ bool ValidChannels(const std::vector<int>& components) {
 void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, const sStrokeShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateStrokeShader";
-  if (!StylizeText::TwoVaryings(kName, p.varyingLimit) ||
-      !StylizeText::ValidSubTiles(kName, p.subTiles, p.scaleMethod) ||
-      !StylizeText::ValidAlphaMethod(kName, p.alphaMethod))
-    return;
+  if (!StylizeText::ValidTiling(kName, p.varyingLimit, p.subTiles, p.scaleMethod, p.alphaMethod)) return;
   if (p.image && !ValidChannels(p.components)) {
     CLog::Format("%s: the image channels must be one to four of 0 to 3, each once; no program", kName);
     return;
@@ -54,19 +42,14 @@ void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, const s
                                      p.varyingLimit, "vaPosition", "vaPosition");
 
   CShaderSource fragment;
-  auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform mediump sampler2D img0;\n"
-                    << "uniform lowp sampler2D img1;\n";
-  if (p.image) source.Uniforms() << "uniform lowp sampler2D img2;\n";
-  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(2, false, p.varyingLimit);
-  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, p.varyingLimit);
-  source.PreMain() << StylizeText::FlowFieldFunctions(false, p.normalizeEigenvector, p.scaleMethod);
-
-  CSource& main = source.Main();
-  main << "\nvoid main()\n{\n"
-       << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n"
-       << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(p.subTiles, p.scaleMethod, "vTexture1",
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img1;\n";
+  if (p.image) uniforms << "uniform lowp sampler2D img2;\n";
+  StylizeText::OpenTiledFragmentStage(kName, p.precision, p.varyingLimit, uniforms,
+                                      {.normalizeEigenvector = p.normalizeEigenvector, .scaleMethod = p.scaleMethod},
+                                      fragment);
+  CSource& main = fragment.m_source->Main();
+  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(p.subTiles, p.scaleMethod, "vTexture1",
                                                                               p.orientation, p.halfTileOffset)
        << "    float brush = " << read1 << "flowFieldAlignedTexCoord0).r;\n"
        << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(

@@ -1,22 +1,14 @@
 #include "shaders/stylize/CShaderProgramsStructureGrid.h"
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/stylize/StylizeChecks.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
 using T = CShaderProgramsTables;
 
 CSource CShaderProgramsStructureGrid::FragmentShaderFunctionStructureGridRow(const std::string& swizzle, int n) {
@@ -115,16 +107,13 @@ void CShaderProgramsStructureGrid::CreateStructureGridShader(IShaderProgram*& pr
     return;
 
   CShaderSource vertex;
-  S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
-
   CShaderSource fragment;
+  CSource uniforms;
+  uniforms << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
+           << (fromTensor ? "uniform mediump sampler2D img1;\n" : "uniform lowp sampler2D img1;\n")
+           << "uniform vec2 uInvTextureDimensions;\n";
+  OneCoordinatePass::Open(kName, uniforms, false, varyingLimit, precision, vertex, fragment);
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-                    << (fromTensor ? "uniform mediump sampler2D img1;\n" : "uniform lowp sampler2D img1;\n")
-                    << "uniform vec2 uInvTextureDimensions;\n"
-                    << S::ShaderVaryingTextureDefinitionUniform(1, false, varyingLimit);
-  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
 
   std::string type;
   std::string swizzle;
@@ -150,16 +139,8 @@ void CShaderProgramsStructureGrid::CreateStructureGridShader(IShaderProgram*& pr
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
   program->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
-  QV::Graphics::sBlending blending;
-  blending.colorMask = colorMask;
-  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::Zero;
-  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::Zero;
-  blending.enable = false;
-  program->Blending(blending);
+  // Written over the target as it is: the mask picks the channels, nothing is blended.
+  program->Blending({.colorMask = colorMask});
 }
 
 }  // namespace QV::Shaders

@@ -3,26 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CMatrix.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsGray.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CMatrix4;
 using QV::Math::CVector2;
 using QV::Math::CVector4;
-using S = CShaderProgramsScaffolding;
 using Reads = CShaderProgramsTextureReads;
 
 namespace {
@@ -262,16 +253,14 @@ void CShaderProgramsSurfaceNormals::CreateLitSphereShader(IShaderProgram*& progr
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
   program->Uniform4f("uLightDirection", CVector4<float>(0.0f, 0.0f, 1.0f, 0.0f));
   // The sphere is laid over the target by its alpha; the target takes the sphere's alpha.
-  QV::Graphics::sBlending blending;
-  blending.colorMask = QV::Graphics::sColorMask{true, true, true, true};
-  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::SrcAlpha;
-  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::OneMinusSrcAlpha;
-  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::Zero;
-  blending.enable = true;
-  program->Blending(blending);
+  using Source = QV::Graphics::EBlendFunctionSeparateSource;
+  using Destination = QV::Graphics::EBlendFunctionSeparateDestination;
+  program->Blending({.colorMask = {true, true, true, true},
+                     .sourceRGB = Source::SrcAlpha,
+                     .destinationRGB = Destination::OneMinusSrcAlpha,
+                     .sourceAlpha = Source::One,
+                     .destinationAlpha = Destination::Zero,
+                     .enable = true});
 }
 
 }  // namespace QV::Shaders

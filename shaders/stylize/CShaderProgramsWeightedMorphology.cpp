@@ -3,23 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using R = CShaderProgramsTextureReads;
-using S = CShaderProgramsScaffolding;
 
 namespace {
 
@@ -66,14 +57,12 @@ bool ColourChannels(const char* generator, EMorphologyChannels channels, const s
 void FlowFieldProgramFrame(const char* name, bool alongFlow, bool tensorInput, int maxVaryings,
                            EShaderPrecision precision, bool normalizeStep, CShaderSource& vertex,
                            CShaderSource& fragment) {
-  S::VertexShader4(false, false, false, true, maxVaryings, precision, vertex);
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img0;\n"
+           << "uniform " << (tensorInput ? "mediump" : "lowp") << " sampler2D img1;\n"
+           << "uniform vec2 uInvTextureDimensions;\n";
+  OneCoordinatePass::Open(name, uniforms, false, maxVaryings, precision, vertex, fragment);
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
-  source.Uniforms() << "uniform lowp sampler2D img0;\n"
-                    << "uniform " << (tensorInput ? "mediump" : "lowp") << " sampler2D img1;\n"
-                    << "uniform vec2 uInvTextureDimensions;\n"
-                    << S::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
-  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
   if (tensorInput)
     source.PreMain() << "\n"
                      << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
@@ -188,28 +177,14 @@ void CShaderProgramsWeightedMorphology::CreateWeighted3x3DilationErosionShader(
   static const char kName[] = "CreateWeighted3x3DilationErosionShader";
   if (!ValidTaps(kName, taps) || !ColourChannels(kName, channels, components)) return;
   std::string type;
-  std::string swizzle;
   std::string readSwizzle;
-  R::Components(components, true, false, type, swizzle, readSwizzle);
-  if (type.empty()) {
-    CLog::Format("%s: no channel to filter; no program", kName);
-    return;
-  }
+  if (!StylizeText::MorphologyChannels(kName, components, type, readSwizzle)) return;
   std::vector<double> a;
   std::vector<double> b;
   if (taps > 3 && !Windows(kName, taps, radius, a, b)) return;
 
   CShaderSource vertex;
-  auto& vsource = *vertex.m_source;
-  vsource.Header() << S::VertexShaderHeader(precision, true);
-  vsource.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n"
-                     << "uniform float uInvTextureDimension;\n";
-  vsource.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  vsource.Out() << S::ShaderVaryingTextureDefinition(taps, true, false, maxVaryings);
-  vsource.Main() << "\nvoid main()\n{\n"
-                 << "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-                 << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
-                 << R::VertexShaderVaryingTextureSet(taps, vertical, maxVaryings, "vTexture") << "}\n";
+  StylizeText::WriteTapsVertexStage(vertex, precision, taps, vertical, maxVaryings);
 
   CShaderSource fragment;
   auto& source = *fragment.m_source;

@@ -1,23 +1,12 @@
 #include "shaders/stylize/CShaderProgramsZhangThinning.h"
 
-#include "foundation/CLog.h"
-#include "graphics/CSource.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
-using R = CShaderProgramsTextureReads;
-using S = CShaderProgramsScaffolding;
 using T = CShaderProgramsTables;
 
 namespace {

@@ -3,15 +3,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "foundation/CLog.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "graphics/IDevice.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 
 namespace QV::Shaders::StylizeText {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using S = CShaderProgramsScaffolding;
 
 void WriteTiledVertexStage(CShaderSource& vertex, EShaderPrecision precision, const std::string& scaleUniform,
                            const std::string& translateUniform, bool centerScale, int varyingLimit,
@@ -50,6 +46,24 @@ CSource FlowFieldFunctions(bool withoutReader, bool normalizeEigenvector, ESubTi
   return text;
 }
 
+void OpenTiledFragmentStage(const char* generator, EShaderPrecision precision, int varyingLimit,
+                            const CSource& uniforms, const sTiledFlow& flow, CShaderSource& fragment) {
+  auto& source = *fragment.m_source;
+  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, generator, 0);
+  source.Uniforms() << "uniform mediump sampler2D img0;\n"
+                    << uniforms << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
+  source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
+  source.PreMain() << FlowFieldFunctions(flow.withFlatTexture, flow.normalizeEigenvector, flow.scaleMethod,
+                                         flow.randomOffset);
+  CSource& main = source.Main();
+  main << "\nvoid main()\n{\n";
+  if (flow.withFlatTexture)
+    main << "    vec4 st = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0);\n"
+         << "    vec2 minorEigenvector = structureTensorToMinorEigenvector(st.xyz);\n";
+  else
+    main << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n";
+}
+
 bool TwoVaryings(const char* generator, int varyingLimit) {
   if (varyingLimit >= 2) return true;
   CLog::Format("%s: the program needs two texture-coordinate varyings, the limit allows fewer; no program", generator);
@@ -76,6 +90,55 @@ bool ValidAlphaMethod(const char* generator, ESubTilesAlphaMethod alphaMethod) {
   return false;
 }
 
+void WriteTapsVertexStage(CShaderSource& vertex, EShaderPrecision precision, int taps, bool vertical,
+                          int varyingLimit) {
+  auto& source = *vertex.m_source;
+  source.Header() << S::VertexShaderHeader(precision, true);
+  source.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n"
+                    << "uniform float uInvTextureDimension;\n";
+  source.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  source.Out() << S::ShaderVaryingTextureDefinition(taps, true, false, varyingLimit);
+  source.Main() << "\nvoid main()\n{\n"
+                << "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+                << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
+                << R::VertexShaderVaryingTextureSet(taps, vertical, varyingLimit, "vTexture") << "}\n";
+}
+
+bool MorphologyChannels(const char* generator, const std::vector<int>& components, std::string& type,
+                        std::string& readSwizzle) {
+  std::string swizzle;
+  R::Components(components, true, false, type, swizzle, readSwizzle);
+  if (!type.empty()) return true;
+  CLog::Format("%s: no channel to filter; no program", generator);
+  return false;
+}
+
+CSource MorphologySamplers(EShaderPrecision samplerPrecision, bool useMask, bool gradient) {
+  const std::string& samplerKeyword = S::PrecisionQualifier(samplerPrecision);
+  CSource text;
+  text << "uniform " << samplerKeyword << " sampler2D img0;\n";
+  if (useMask) text << "uniform " << samplerKeyword << " sampler2D img1;\n";
+  if (gradient) text << "uniform " << samplerKeyword << " sampler2D img2;\n";
+  return text;
+}
+
+CSource MorphologyMaskAndSourceReads(const std::string& type, const std::string& readSwizzle,
+                                     const std::string& coordinate, bool useMask, bool gradient) {
+  CSource text;
+  if (useMask) text << "    " << type << " m = " << R::TextureCall(1) << coordinate << ")" << readSwizzle << ";\n";
+  if (gradient) text << "    " << type << " f = " << R::TextureCall(2) << coordinate << ")" << readSwizzle << ";\n";
+  return text;
+}
+
+QV::Graphics::sBlending CoverageBlending(int channel) {
+  QV::Graphics::sBlending blending;
+  blending.colorMask = {channel == 0, channel == 1, channel == 2, false};
+  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::OneMinusSrcAlpha;
+  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::SrcAlpha;
+  blending.enable = true;
+  return blending;
+}
+
 std::string MorphologyOperation(bool brightForeground, bool dilate) {
   return brightForeground == dilate ? "max(" : "min(";
 }
@@ -86,6 +149,12 @@ QV::Graphics::CSource MorphologyMaskAndGradient(const std::string& operation, bo
   if (useMask) text << "    v = " << (operation == "max(" ? "min(" : "max(") << "v, m);\n";
   if (gradient) text << (brightForeground ? "    v = f - v;\n" : "    v = 1.0 + f - v;\n");
   return text;
+}
+
+bool ValidTiling(const char* generator, int varyingLimit, float subTiles, ESubTilesScaleMethod scaleMethod,
+                 ESubTilesAlphaMethod alphaMethod) {
+  return TwoVaryings(generator, varyingLimit) && ValidSubTiles(generator, subTiles, scaleMethod) &&
+         ValidAlphaMethod(generator, alphaMethod);
 }
 
 }  // namespace QV::Shaders::StylizeText

@@ -6,11 +6,16 @@
 // operation by polarity and the mask and gradient lines. Internal to the shader library.
 
 #include <string>
+#include <vector>
 
 #include "graphics/CSource.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
+
+namespace QV::Graphics {
+struct sBlending;
+}
 
 namespace QV::Shaders::StylizeText {
 
@@ -29,12 +34,52 @@ void WriteTiledVertexStage(CShaderSource& vertex, EShaderPrecision precision, co
 QV::Graphics::CSource FlowFieldFunctions(bool withoutReader, bool normalizeEigenvector,
                                          ESubTilesScaleMethod scaleMethod, bool randomOffset = false);
 
+// The flow settings of a tiled program's fragment stage (FlowFieldFunctions).
+struct sTiledFlow {
+  bool withFlatTexture = false;  // img0's tensor is read as st, whose alpha blends a flat texture in
+  bool normalizeEigenvector = false;
+  ESubTilesScaleMethod scaleMethod{};
+  bool randomOffset = false;
+};
+
+// The fragment stage of a tiled program up to its own lines of main: the header, the tensor sampler img0
+// (mediump) and the uniforms given, the two coordinates, the flow functions and main's opening with
+// minorEigenvector (from the tensor st with a flat texture, otherwise through readMinorEigenvector).
+void OpenTiledFragmentStage(const char* generator, EShaderPrecision precision, int varyingLimit,
+                            const QV::Graphics::CSource& uniforms, const sTiledFlow& flow, CShaderSource& fragment);
+
 // Refusals, each with one log line naming the generator: a varying limit below 2 (the programs need
 // vTexture1), a sub-tile count that is not a positive finite number, enumeration values outside their
 // ranges.
 bool TwoVaryings(const char* generator, int varyingLimit);
 bool ValidSubTiles(const char* generator, float subTiles, ESubTilesScaleMethod scaleMethod);
 bool ValidAlphaMethod(const char* generator, ESubTilesAlphaMethod alphaMethod);
+// The three above, in that order, for the programs that blend two adjacent sub-tiles.
+bool ValidTiling(const char* generator, int varyingLimit, float subTiles, ESubTilesScaleMethod scaleMethod,
+                 ESubTilesAlphaMethod alphaMethod);
+
+// The vertex stage of a pass that reads `taps` neighbours along one axis: vTexture0 from the clip position
+// and the other taps uInvTextureDimension apart, along y when vertical.
+void WriteTapsVertexStage(CShaderSource& vertex, EShaderPrecision precision, int taps, bool vertical,
+                          int varyingLimit);
+
+// The channels a morphology program filters (type and the swizzle of a four-channel read); false, with a
+// log line naming the generator, when the list selects none.
+bool MorphologyChannels(const char* generator, const std::vector<int>& components, std::string& type,
+                        std::string& readSwizzle);
+
+// The samplers of a morphology program, all at one precision: img0 the image, img1 the mask (useMask) and
+// img2 the source of the gradient (gradient).
+QV::Graphics::CSource MorphologySamplers(EShaderPrecision samplerPrecision, bool useMask, bool gradient);
+
+// The lines reading the mask m (useMask) and the source f (gradient) at the coordinate.
+QV::Graphics::CSource MorphologyMaskAndSourceReads(const std::string& type, const std::string& readSwizzle,
+                                                   const std::string& coordinate, bool useMask, bool gradient);
+
+// The blending of the programs that draw lines from a distance field into one channel (0 red, 1 green,
+// 2 blue): the fragment's alpha is the line's coverage c and the channel becomes uGray (1 - c) + target c;
+// the other channels and alpha are kept.
+QV::Graphics::sBlending CoverageBlending(int channel);
 
 // Morphology polarity: the operation that grows the foreground, "max(" for a bright foreground and "min("
 // for a dark one, and the opposite for shrinking.
