@@ -87,6 +87,14 @@ protected:
 private:
   void finishPresentation(bool didComplete, bool removesPresenter, ViewController::Completion completion);
   void finishDismissal(bool didComplete, bool removesPresenter, ViewController::Completion completion);
+  // Starts the transition between from and to: at once (finishing on the next main-queue turn) or through
+  // the delegate's animator (the style's default without one); its end runs the finish step.
+  void runTransition(bool presenting, const TransitionContext::Side& from, const TransitionContext::Side& to,
+                     bool animated, bool removesPresenter, ViewController::Completion completion);
+  // Takes the presented view, the container and the dimming view off screen.
+  void removeFromScreen();
+  // Forgets the presentation on both controllers' sides.
+  void unlink();
   void restorePresentersView();
 
   ModalPresentationStyle m_style;
