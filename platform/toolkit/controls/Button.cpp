@@ -7,6 +7,7 @@
 
 #include "platform/toolkit/controllers/Menu.h"
 #include "platform/toolkit/presentation/MenuPresenter.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -190,33 +191,23 @@ unsigned Button::touchUpInsideEvents() const {
 // --- Layout ---
 
 void Button::setContentEdgeInsets(const EdgeInsets& insets) {
-  if (insets == m_contentInsets) return;
-  m_contentInsets = insets;
-  setNeedsLayout();
+  if (assignChanged(m_contentInsets, insets)) setNeedsLayout();
 }
 
 void Button::setTitleEdgeInsets(const EdgeInsets& insets) {
-  if (insets == m_titleInsets) return;
-  m_titleInsets = insets;
-  setNeedsLayout();
+  if (assignChanged(m_titleInsets, insets)) setNeedsLayout();
 }
 
 void Button::setImageEdgeInsets(const EdgeInsets& insets) {
-  if (insets == m_imageInsets) return;
-  m_imageInsets = insets;
-  setNeedsLayout();
+  if (assignChanged(m_imageInsets, insets)) setNeedsLayout();
 }
 
 void Button::setAdjustsImageWhenHighlighted(bool adjusts) {
-  if (adjusts == m_adjustsWhenHighlighted) return;
-  m_adjustsWhenHighlighted = adjusts;
-  updateContent();
+  if (assignChanged(m_adjustsWhenHighlighted, adjusts)) updateContent();
 }
 
 void Button::setAdjustsImageWhenDisabled(bool adjusts) {
-  if (adjusts == m_adjustsWhenDisabled) return;
-  m_adjustsWhenDisabled = adjusts;
-  updateContent();
+  if (assignChanged(m_adjustsWhenDisabled, adjusts)) updateContent();
 }
 
 Size Button::titleSize() const {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/CLog.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -107,21 +108,15 @@ void Slider::setMaximumTrackImage(ImagePtr image, unsigned state) {
 ImagePtr Slider::maximumTrackImageForState(unsigned state) const { return imageFor(m_maximumTrackImages, state); }
 
 void Slider::setMinimumTrackTintColor(const std::optional<Color>& color) {
-  if (color == m_minimumTrackTint) return;
-  m_minimumTrackTint = color;
-  updateAppearance();
+  if (assignChanged(m_minimumTrackTint, color)) updateAppearance();
 }
 
 void Slider::setMaximumTrackTintColor(const std::optional<Color>& color) {
-  if (color == m_maximumTrackTint) return;
-  m_maximumTrackTint = color;
-  updateAppearance();
+  if (assignChanged(m_maximumTrackTint, color)) updateAppearance();
 }
 
 void Slider::setThumbTintColor(const std::optional<Color>& color) {
-  if (color == m_thumbTint) return;
-  m_thumbTint = color;
-  updateAppearance();
+  if (assignChanged(m_thumbTint, color)) updateAppearance();
 }
 
 void Slider::stateDidChange() {

@@ -4,6 +4,7 @@
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/services/DesktopFacts.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -65,9 +66,7 @@ void DisplayLink::invalidate() {
 
 void DisplayLink::setFrameInterval(int interval) {
   if (interval < 1) interval = 1;
-  if (interval == m_frameInterval) return;
-  m_frameInterval = interval;
-  if (m_added && !m_paused) armFrom(nextFrame());
+  if (assignChanged(m_frameInterval, interval) && m_added && !m_paused) armFrom(nextFrame());
 }
 
 void DisplayLink::setPaused(bool paused) {
