@@ -69,6 +69,10 @@ Rect PresentationController::frameOfPresentedViewInContainerView() const {
                ? Size(kFormSheetWidth, kFormSheetHeight)
                : Size(kPageSheetWidth, bounds.height() - 2 * kPageSheetVerticalMargin);
   }
+  return centredPanel(bounds, size);
+}
+
+Rect PresentationController::centredPanel(const Rect& bounds, Size size) {
   size.width = std::min(size.width, bounds.width());
   size.height = std::min(size.height, bounds.height());
   return Rect(bounds.midX() - size.width / 2, bounds.midY() - size.height / 2, size.width, size.height);
@@ -155,11 +159,9 @@ void PresentationController::runTransition(bool presenting, const TransitionCont
 }
 
 void PresentationController::finishPresentation(bool didComplete, bool removes, ViewController::Completion completion) {
-  auto keep = shared_from_this();
-  auto keepPresented = m_presented->sharedAs<ViewController>();
-  ViewController* presenting = m_presenting;
-  m_context.reset();
-  AnimatedTransitioningPtr animator = std::move(m_animator);
+  const TransitionEnd end = endTransition();
+  ViewController* presenting = end.presenting;
+  const AnimatedTransitioningPtr& animator = end.animator;
   if (!didComplete) {
     // The presentation did not happen: everything goes back as it was; the completion does not run.
     removeFromScreen();
@@ -203,6 +205,13 @@ void PresentationController::finishPresentation(bool didComplete, bool removes, 
   presentationDidEnd();
   if (animator) animator->animationEnded(true);
   if (completion) completion();
+}
+
+PresentationController::TransitionEnd PresentationController::endTransition() {
+  TransitionEnd end{shared_from_this(), m_presented->sharedAs<ViewController>(), m_presenting, nullptr};
+  m_context.reset();
+  end.animator = std::move(m_animator);
+  return end;
 }
 
 void PresentationController::removeFromScreen() {
@@ -263,11 +272,9 @@ void PresentationController::dismissAtOnce() {
 }
 
 void PresentationController::finishDismissal(bool didComplete, bool removes, ViewController::Completion completion) {
-  auto keep = shared_from_this();
-  auto keepPresented = m_presented->sharedAs<ViewController>();
-  ViewController* presenting = m_presenting;
-  m_context.reset();
-  AnimatedTransitioningPtr animator = std::move(m_animator);
+  const TransitionEnd end = endTransition();
+  ViewController* presenting = end.presenting;
+  const AnimatedTransitioningPtr& animator = end.animator;
   if (!didComplete) {
     // The dismissal did not happen: the presented controller stays.
     m_presented->m_beingDismissed = false;
