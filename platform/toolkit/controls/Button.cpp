@@ -66,10 +66,7 @@ ButtonPtr Button::make(ButtonType type, const Rect& frame) { return std::make_sh
 // --- Values per state ---
 
 void Button::setTitle(const std::optional<std::string>& title, unsigned state) {
-  const std::string* old = m_titles.exact(state);
-  if ((old == nullptr && !title) || (old != nullptr && title && *old == *title)) return;
-  m_titles.set(state, title);
-  updateContent();
+  if (m_titles.change(state, title)) updateContent();
 }
 
 std::optional<std::string> Button::titleForState(unsigned state) const {
@@ -88,10 +85,7 @@ std::optional<AttributedString> Button::attributedTitleForState(unsigned state) 
 }
 
 void Button::setTitleColor(const std::optional<Color>& color, unsigned state) {
-  const Color* old = m_titleColors.exact(state);
-  if ((old == nullptr && !color) || (old != nullptr && color && *old == *color)) return;
-  m_titleColors.set(state, color);
-  updateContent();
+  if (m_titleColors.change(state, color)) updateContent();
 }
 
 Color Button::titleColorForState(unsigned state) const {
@@ -101,28 +95,16 @@ Color Button::titleColorForState(unsigned state) const {
 }
 
 void Button::setImage(ImagePtr image, unsigned state) {
-  const ImagePtr* old = m_images.exact(state);
-  if ((old == nullptr && !image) || (old != nullptr && *old == image)) return;
-  m_images.set(state, image ? std::optional<ImagePtr>(std::move(image)) : std::nullopt);
-  updateContent();
+  if (m_images.changePointer(state, std::move(image))) updateContent();
 }
 
-ImagePtr Button::imageForState(unsigned state) const {
-  const ImagePtr* image = m_images.get(state);
-  return image ? *image : nullptr;
-}
+ImagePtr Button::imageForState(unsigned state) const { return m_images.pointerFor(state); }
 
 void Button::setBackgroundImage(ImagePtr image, unsigned state) {
-  const ImagePtr* old = m_backgroundImages.exact(state);
-  if ((old == nullptr && !image) || (old != nullptr && *old == image)) return;
-  m_backgroundImages.set(state, image ? std::optional<ImagePtr>(std::move(image)) : std::nullopt);
-  updateContent();
+  if (m_backgroundImages.changePointer(state, std::move(image))) updateContent();
 }
 
-ImagePtr Button::backgroundImageForState(unsigned state) const {
-  const ImagePtr* image = m_backgroundImages.get(state);
-  return image ? *image : nullptr;
-}
+ImagePtr Button::backgroundImageForState(unsigned state) const { return m_backgroundImages.pointerFor(state); }
 
 // --- Content ---
 
