@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/CLog.h"
+#include "platform/toolkit/values/Assign.h"
 
 using QV::Foundation::CLog;
 
@@ -16,15 +17,11 @@ void BoldLabel::setStrokeWidth(double width) {
     CLog::Line("BoldLabel: a stroke width of " + std::to_string(width) + " was taken as 0");
     width = 0.0;
   }
-  if (width == m_strokeWidth) return;
-  m_strokeWidth = width;
-  setNeedsDisplay();
+  if (tk::assignChanged(m_strokeWidth, width)) setNeedsDisplay();
 }
 
 void BoldLabel::setStrokeColor(const std::optional<tk::Color>& color) {
-  if (color == m_strokeColor) return;
-  m_strokeColor = color;
-  setNeedsDisplay();
+  if (tk::assignChanged(m_strokeColor, color)) setNeedsDisplay();
 }
 
 void BoldLabel::drawTextInRect(QPainter& painter, const tk::Rect& rect) {

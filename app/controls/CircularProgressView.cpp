@@ -16,15 +16,14 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/animation/Animation.h"
 #include "platform/toolkit/animation/Transaction.h"
+#include "platform/toolkit/layers/LayerRenderer.h"
 #include "platform/toolkit/layers/ShapeLayer.h"
+#include "platform/toolkit/values/Assign.h"
 #include "platform/toolkit/views/Window.h"
 
 using QV::Foundation::CLog;
 
 namespace {
-
-// The largest picture the indicator is drawn into, in pixels a side.
-constexpr int kLargestSide = 8192;
 
 double degrees(double radians) { return radians * 180.0 / kPi; }
 
@@ -125,14 +124,12 @@ void CircularProgressLayer::drawContents(QPainter& painter, const tk::LayerState
   const double p = CircularProgressGeometry::drawnProgress(layerProgress);
 
   // Drawn apart, so that the hole clears only the indicator's own drawing.
-  const double scale = std::max(1.0, std::sqrt(std::abs(painter.deviceTransform().determinant())));
-  const QSize pixels(int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)));
-  if (pixels.width() > kLargestSide || pixels.height() > kLargestSide) {
+  const double scale = tk::LayerRenderer::pixelScale(painter);
+  QImage picture = tk::LayerRenderer::pictureApart(size, scale);
+  if (picture.isNull()) {
     CLog::Line("CircularProgressLayer: the indicator is too large to draw");
     return;
   }
-  QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
-  picture.fill(Qt::transparent);
   {
     QPainter q(&picture);
     q.setRenderHint(QPainter::Antialiasing);
@@ -248,33 +245,23 @@ void CircularProgressView::redraw() {
 }
 
 void CircularProgressView::setRoundedCorners(bool rounded) {
-  if (rounded == m_roundedCorners) return;
-  m_roundedCorners = rounded;
-  redraw();
+  if (tk::assignChanged(m_roundedCorners, rounded)) redraw();
 }
 
 void CircularProgressView::setClockwise(bool clockwise) {
-  if (clockwise == m_clockwise) return;
-  m_clockwise = clockwise;
-  redraw();
+  if (tk::assignChanged(m_clockwise, clockwise)) redraw();
 }
 
 void CircularProgressView::setInverted(bool inverted) {
-  if (inverted == m_inverted) return;
-  m_inverted = inverted;
-  redraw();
+  if (tk::assignChanged(m_inverted, inverted)) redraw();
 }
 
 void CircularProgressView::setUseGradient(bool use) {
-  if (use == m_useGradient) return;
-  m_useGradient = use;
-  redraw();
+  if (tk::assignChanged(m_useGradient, use)) redraw();
 }
 
 void CircularProgressView::setCircleColor(const tk::Color& color) {
-  if (color == m_circleColor) return;
-  m_circleColor = color;
-  redraw();
+  if (tk::assignChanged(m_circleColor, color)) redraw();
 }
 
 void CircularProgressView::setProgressColor(const EffectColor& color) {
@@ -310,9 +297,7 @@ void CircularProgressView::setRelativeThickness(double thickness) {
     CLog::Line("CircularProgressView: a relative thickness outside 0...1 was clamped");
     thickness = std::isnan(thickness) ? 0.4 : std::clamp(thickness, 0.0, 1.0);
   }
-  if (thickness == m_relativeThickness) return;
-  m_relativeThickness = thickness;
-  redraw();
+  if (tk::assignChanged(m_relativeThickness, thickness)) redraw();
 }
 
 double CircularProgressView::thickness() const {

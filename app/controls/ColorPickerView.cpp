@@ -7,6 +7,7 @@
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/input/LongPressGestureRecognizer.h"
+#include "platform/toolkit/values/Assign.h"
 
 using QV::Foundation::CLog;
 
@@ -28,9 +29,7 @@ void ColorPickerView::setElementSize(double size) {
     CLog::Line("ColorPickerView: an element size that is not positive was refused");
     return;
   }
-  if (size == m_elementSize) return;
-  m_elementSize = size;
-  setNeedsDisplay();
+  if (tk::assignChanged(m_elementSize, size)) setNeedsDisplay();
 }
 
 tk::Rect ColorPickerView::grayPaletteRect(const tk::Size& size) {

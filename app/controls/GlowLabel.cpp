@@ -9,6 +9,7 @@
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/layers/LayerRenderer.h"
+#include "platform/toolkit/values/Assign.h"
 
 using QV::Foundation::CLog;
 
@@ -21,9 +22,7 @@ void GlowLabel::setGlowAmount(double amount) {
     CLog::Line("GlowLabel: a glow amount of " + std::to_string(amount) + " was taken as 0");
     amount = 0.0;
   }
-  if (amount == m_glowAmount) return;
-  m_glowAmount = amount;
-  setNeedsDisplay();
+  if (tk::assignChanged(m_glowAmount, amount)) setNeedsDisplay();
 }
 
 void GlowLabel::setGlowColor(const tk::Color& color) {
@@ -35,9 +34,7 @@ void GlowLabel::setGlowColor(const tk::Color& color) {
 }
 
 void GlowLabel::setGlowOffset(const tk::Size& offset) {
-  if (offset == m_glowOffset) return;
-  m_glowOffset = offset;
-  setNeedsDisplay();
+  if (tk::assignChanged(m_glowOffset, offset)) setNeedsDisplay();
 }
 
 void GlowLabel::drawTextInRect(QPainter& painter, const tk::Rect& rect) {
@@ -47,19 +44,15 @@ void GlowLabel::drawTextInRect(QPainter& painter, const tk::Rect& rect) {
     return;
   }
   // The shadow is the text's own alpha, drawn apart at the painter's pixel scale, coloured and blurred.
-  const QTransform device = painter.deviceTransform();
-  const double scale = std::max(1.0, std::sqrt(std::abs(device.determinant())));
+  const double scale = tk::LayerRenderer::pixelScale(painter);
   const double sigma = m_glowAmount / 2.0;
   const double margin = std::ceil(sigma * 3.0) + 1.0;
-  const QSize pixels(int(std::ceil((rect.width() + 2 * margin) * scale)),
-                     int(std::ceil((rect.height() + 2 * margin) * scale)));
-  if (pixels.width() > 8192 || pixels.height() > 8192) {
+  QImage text = tk::LayerRenderer::pictureApart(tk::Size(rect.width() + 2 * margin, rect.height() + 2 * margin), scale);
+  if (text.isNull()) {
     CLog::Line("GlowLabel: the label is too large for a glow; drawn without it");
     tk::Label::drawTextInRect(painter, rect);
     return;
   }
-  QImage text(pixels, QImage::Format_ARGB32_Premultiplied);
-  text.fill(Qt::transparent);
   {
     QPainter p(&text);
     p.scale(scale, scale);

@@ -12,13 +12,6 @@
 
 using QV::Foundation::CLog;
 
-namespace {
-
-// The largest picture the shadow is drawn into, in pixels a side.
-constexpr int kLargestShadowSide = 8192;
-
-}  // namespace
-
 InnerShadowLayer::InnerShadowLayer() {
   setDelegate(this);
   setMasksToBounds(true);
@@ -99,20 +92,18 @@ void InnerShadowLayer::drawContents(QPainter& painter, const tk::LayerState& s, 
   const QPainterPath band = bandPath(s.bounds, s.shadowRadius, m_shadowMask, s.cornerRadius);
   if (band.isEmpty()) return;
 
-  const double scale = std::max(1.0, std::sqrt(std::abs(painter.deviceTransform().determinant())));
+  const double scale = tk::LayerRenderer::pixelScale(painter);
   const double sigma = std::max(0.0, s.shadowRadius / 2.0);
   // Only what falls inside the bounds is ever seen: the picture covers them, plus room for the blur to
   // reach in from the band.
   const double margin = std::ceil(sigma * 3.0) + 1.0;
   const QRectF area(s.bounds.minX() - margin, s.bounds.minY() - margin, s.bounds.width() + 2 * margin,
                     s.bounds.height() + 2 * margin);
-  const QSize pixels(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale)));
-  if (pixels.width() > kLargestShadowSide || pixels.height() > kLargestShadowSide) {
+  QImage alpha = tk::LayerRenderer::pictureApart(tk::Size(area.width(), area.height()), scale);
+  if (alpha.isNull()) {
     CLog::Line("InnerShadowLayer: the layer is too large for an inner shadow; none drawn");
     return;
   }
-  QImage alpha(pixels, QImage::Format_ARGB32_Premultiplied);
-  alpha.fill(Qt::transparent);
   {
     QPainter p(&alpha);
     p.setRenderHint(QPainter::Antialiasing);

@@ -6,6 +6,7 @@
 #include "platform/toolkit/controllers/Action.h"
 #include "platform/toolkit/controllers/Command.h"
 #include "platform/toolkit/presentation/PopoverPresentationController.h"
+#include "platform/toolkit/values/Assign.h"
 #include "platform/toolkit/views/Label.h"
 
 using QV::Foundation::CLog;
@@ -23,9 +24,7 @@ MenuViewControllerCell::MenuViewControllerCell(const tk::Rect& frame) : tk::Tabl
 }
 
 void MenuViewControllerCell::setUseAccessories(bool use) {
-  if (m_useAccessories == use) return;
-  m_useAccessories = use;
-  setNeedsLayout();
+  if (tk::assignChanged(m_useAccessories, use)) setNeedsLayout();
 }
 
 void MenuViewControllerCell::layoutSubviews() {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/toolkit/values/Assign.h"
+
 // The disc draws its mark over its fill: three dots, or a cross while showing.
 class StyleDetailButtonView::Disc : public tk::Button {
 public:
@@ -58,9 +60,7 @@ void StyleDetailButtonView::setShowing(bool showing, bool animated) {
 }
 
 void StyleDetailButtonView::setRotationAngle(double radians) {
-  if (m_rotationAngle == radians) return;
-  m_rotationAngle = radians;
-  m_button->setTransform(tk::AffineTransform::makeRotation(radians));
+  if (tk::assignChanged(m_rotationAngle, radians)) m_button->setTransform(tk::AffineTransform::makeRotation(radians));
 }
 
 void StyleDetailButtonView::handlePan(tk::GestureRecognizer& recognizer) {

@@ -9,6 +9,7 @@
 #include "app/utilities/DeviceUtility.h"
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
+#include "platform/toolkit/values/Assign.h"
 
 using QV::Foundation::CLog;
 
@@ -103,9 +104,7 @@ void TextDisplayView::setTextSpacing(double spacing) {
     CLog::Line("TextDisplayView: a text spacing that is not a number was ignored");
     return;
   }
-  if (spacing == m_textSpacing) return;
-  m_textSpacing = spacing;
-  setNeedsLayout();
+  if (tk::assignChanged(m_textSpacing, spacing)) setNeedsLayout();
 }
 
 void TextDisplayView::setShowsDetailText(bool shows) {

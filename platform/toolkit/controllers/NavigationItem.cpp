@@ -1,5 +1,7 @@
 #include "platform/toolkit/controllers/NavigationItem.h"
 
+#include "platform/toolkit/values/Assign.h"
+
 namespace tk {
 
 NavigationItem::NavigationItem(std::string title) : m_title(std::move(title)) {}
@@ -11,22 +13,16 @@ void NavigationItem::changed() {
 }
 
 void NavigationItem::setTitle(const std::string& title) {
-  if (title == m_title) return;
-  m_title = title;
-  changed();
+  if (assignChanged(m_title, title)) changed();
 }
 
 void NavigationItem::setTitleView(std::shared_ptr<View> view) {
-  if (view == m_titleView) return;
-  m_titleView = std::move(view);
-  changed();
+  if (assignChanged(m_titleView, std::move(view))) changed();
 }
 
 void NavigationItem::setLeftBarButtonItems(std::vector<BarButtonItemPtr> items, bool) {
   std::erase(items, nullptr);
-  if (items == m_left) return;
-  m_left = std::move(items);
-  changed();
+  if (assignChanged(m_left, std::move(items))) changed();
 }
 
 void NavigationItem::setLeftBarButtonItem(BarButtonItemPtr item, bool animated) {
@@ -35,9 +31,7 @@ void NavigationItem::setLeftBarButtonItem(BarButtonItemPtr item, bool animated) 
 
 void NavigationItem::setRightBarButtonItems(std::vector<BarButtonItemPtr> items, bool) {
   std::erase(items, nullptr);
-  if (items == m_right) return;
-  m_right = std::move(items);
-  changed();
+  if (assignChanged(m_right, std::move(items))) changed();
 }
 
 void NavigationItem::setRightBarButtonItem(BarButtonItemPtr item, bool animated) {
@@ -45,21 +39,15 @@ void NavigationItem::setRightBarButtonItem(BarButtonItemPtr item, bool animated)
 }
 
 void NavigationItem::setBackBarButtonItem(BarButtonItemPtr item) {
-  if (item == m_back) return;
-  m_back = std::move(item);
-  changed();
+  if (assignChanged(m_back, std::move(item))) changed();
 }
 
 void NavigationItem::setHidesBackButton(bool hides, bool) {
-  if (hides == m_hidesBackButton) return;
-  m_hidesBackButton = hides;
-  changed();
+  if (assignChanged(m_hidesBackButton, hides)) changed();
 }
 
 void NavigationItem::setLeftItemsSupplementBackButton(bool supplement) {
-  if (supplement == m_leftItemsSupplementBackButton) return;
-  m_leftItemsSupplementBackButton = supplement;
-  changed();
+  if (assignChanged(m_leftItemsSupplementBackButton, supplement)) changed();
 }
 
 }  // namespace tk

@@ -10,6 +10,7 @@
 #include "platform/toolkit/presentation/PopoverPresentationController.h"
 #include "platform/toolkit/presentation/PresentationController.h"
 #include "platform/toolkit/controllers/SplitViewController.h"
+#include "platform/toolkit/values/Assign.h"
 #include "platform/toolkit/views/View.h"
 #include "platform/toolkit/views/Window.h"
 
@@ -57,9 +58,7 @@ void ViewController::setView(std::shared_ptr<View> view) {
 void ViewController::loadView() { setView(View::make(Rect(0, 0, kDefaultViewWidth, kDefaultViewHeight))); }
 
 void ViewController::setTitle(const std::string& title) {
-  if (title == m_title) return;
-  m_title = title;
-  navigationItem().setTitle(title);
+  if (assignChanged(m_title, title)) navigationItem().setTitle(title);
 }
 
 // --- Appearance ---
@@ -150,9 +149,8 @@ TraitCollection ViewController::traitCollection() const {
 }
 
 void ViewController::setPreferredContentSize(const Size& size) {
-  if (size == m_preferredContentSize) return;
-  m_preferredContentSize = size;
-  if (m_presentation && m_presentation->containerView()) m_presentation->containerViewWillLayoutSubviews();
+  if (assignChanged(m_preferredContentSize, size) && m_presentation && m_presentation->containerView())
+    m_presentation->containerViewWillLayoutSubviews();
 }
 
 // --- Children ---

@@ -2,6 +2,7 @@
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -65,21 +66,15 @@ void BarButtonItem::changed() {
 }
 
 void BarButtonItem::setTitle(const std::string& title) {
-  if (title == m_title) return;
-  m_title = title;
-  changed();
+  if (assignChanged(m_title, title)) changed();
 }
 
 void BarButtonItem::setImage(ImagePtr image) {
-  if (image == m_image) return;
-  m_image = std::move(image);
-  changed();
+  if (assignChanged(m_image, std::move(image))) changed();
 }
 
 void BarButtonItem::setStyle(BarButtonItemStyle style) {
-  if (style == m_style) return;
-  m_style = style;
-  changed();
+  if (assignChanged(m_style, style)) changed();
 }
 
 void BarButtonItem::setWidth(double width) {
@@ -87,27 +82,20 @@ void BarButtonItem::setWidth(double width) {
     CLog::Line("BarButtonItem: a width must not be negative; 0 was taken");
     width = 0.0;
   }
-  if (width == m_width) return;
-  m_width = width;
-  changed();
+  if (assignChanged(m_width, width)) changed();
 }
 
 void BarButtonItem::setCustomView(std::shared_ptr<View> view) {
-  if (view == m_customView) return;
-  m_customView = std::move(view);
-  changed();
+  if (assignChanged(m_customView, std::move(view))) changed();
 }
 
 void BarButtonItem::setEnabled(bool enabled) {
-  if (enabled == m_enabled) return;
-  m_enabled = enabled;
+  if (!assignChanged(m_enabled, enabled)) return;
   if (auto button = std::dynamic_pointer_cast<Button>(m_button.lock())) button->setEnabled(enabled);
 }
 
 void BarButtonItem::setTintColor(const std::optional<Color>& color) {
-  if (color == m_tintColor) return;
-  m_tintColor = color;
-  changed();
+  if (assignChanged(m_tintColor, color)) changed();
 }
 
 void BarButtonItem::setAction(Action action, const void* target) {

@@ -2,20 +2,18 @@
 
 #include <QPainter>
 
+#include "platform/toolkit/values/Assign.h"
+
 namespace tk {
 
 BarView::BarView(const Rect& frame, bool shadowOnTop) : View(frame), m_shadowOnTop(shadowOnTop) {}
 
 void BarView::setTranslucent(bool translucent) {
-  if (translucent == m_translucent) return;
-  m_translucent = translucent;
-  setNeedsDisplay();
+  if (assignChanged(m_translucent, translucent)) setNeedsDisplay();
 }
 
 void BarView::setBarTintColor(const std::optional<Color>& color) {
-  if (color == m_barTintColor) return;
-  m_barTintColor = color;
-  setNeedsDisplay();
+  if (assignChanged(m_barTintColor, color)) setNeedsDisplay();
 }
 
 Color BarView::tintColor() const { return m_tintColor.value_or(Color::systemBlue()); }

@@ -7,6 +7,7 @@
 
 #include "platform/toolkit/controllers/Menu.h"
 #include "platform/toolkit/presentation/MenuPresenter.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -65,10 +66,7 @@ ButtonPtr Button::make(ButtonType type, const Rect& frame) { return std::make_sh
 // --- Values per state ---
 
 void Button::setTitle(const std::optional<std::string>& title, unsigned state) {
-  const std::string* old = m_titles.exact(state);
-  if ((old == nullptr && !title) || (old != nullptr && title && *old == *title)) return;
-  m_titles.set(state, title);
-  updateContent();
+  if (m_titles.change(state, title)) updateContent();
 }
 
 std::optional<std::string> Button::titleForState(unsigned state) const {
@@ -87,10 +85,7 @@ std::optional<AttributedString> Button::attributedTitleForState(unsigned state) 
 }
 
 void Button::setTitleColor(const std::optional<Color>& color, unsigned state) {
-  const Color* old = m_titleColors.exact(state);
-  if ((old == nullptr && !color) || (old != nullptr && color && *old == *color)) return;
-  m_titleColors.set(state, color);
-  updateContent();
+  if (m_titleColors.change(state, color)) updateContent();
 }
 
 Color Button::titleColorForState(unsigned state) const {
@@ -100,28 +95,16 @@ Color Button::titleColorForState(unsigned state) const {
 }
 
 void Button::setImage(ImagePtr image, unsigned state) {
-  const ImagePtr* old = m_images.exact(state);
-  if ((old == nullptr && !image) || (old != nullptr && *old == image)) return;
-  m_images.set(state, image ? std::optional<ImagePtr>(std::move(image)) : std::nullopt);
-  updateContent();
+  if (m_images.changePointer(state, std::move(image))) updateContent();
 }
 
-ImagePtr Button::imageForState(unsigned state) const {
-  const ImagePtr* image = m_images.get(state);
-  return image ? *image : nullptr;
-}
+ImagePtr Button::imageForState(unsigned state) const { return m_images.pointerFor(state); }
 
 void Button::setBackgroundImage(ImagePtr image, unsigned state) {
-  const ImagePtr* old = m_backgroundImages.exact(state);
-  if ((old == nullptr && !image) || (old != nullptr && *old == image)) return;
-  m_backgroundImages.set(state, image ? std::optional<ImagePtr>(std::move(image)) : std::nullopt);
-  updateContent();
+  if (m_backgroundImages.changePointer(state, std::move(image))) updateContent();
 }
 
-ImagePtr Button::backgroundImageForState(unsigned state) const {
-  const ImagePtr* image = m_backgroundImages.get(state);
-  return image ? *image : nullptr;
-}
+ImagePtr Button::backgroundImageForState(unsigned state) const { return m_backgroundImages.pointerFor(state); }
 
 // --- Content ---
 
@@ -190,33 +173,23 @@ unsigned Button::touchUpInsideEvents() const {
 // --- Layout ---
 
 void Button::setContentEdgeInsets(const EdgeInsets& insets) {
-  if (insets == m_contentInsets) return;
-  m_contentInsets = insets;
-  setNeedsLayout();
+  if (assignChanged(m_contentInsets, insets)) setNeedsLayout();
 }
 
 void Button::setTitleEdgeInsets(const EdgeInsets& insets) {
-  if (insets == m_titleInsets) return;
-  m_titleInsets = insets;
-  setNeedsLayout();
+  if (assignChanged(m_titleInsets, insets)) setNeedsLayout();
 }
 
 void Button::setImageEdgeInsets(const EdgeInsets& insets) {
-  if (insets == m_imageInsets) return;
-  m_imageInsets = insets;
-  setNeedsLayout();
+  if (assignChanged(m_imageInsets, insets)) setNeedsLayout();
 }
 
 void Button::setAdjustsImageWhenHighlighted(bool adjusts) {
-  if (adjusts == m_adjustsWhenHighlighted) return;
-  m_adjustsWhenHighlighted = adjusts;
-  updateContent();
+  if (assignChanged(m_adjustsWhenHighlighted, adjusts)) updateContent();
 }
 
 void Button::setAdjustsImageWhenDisabled(bool adjusts) {
-  if (adjusts == m_adjustsWhenDisabled) return;
-  m_adjustsWhenDisabled = adjusts;
-  updateContent();
+  if (assignChanged(m_adjustsWhenDisabled, adjusts)) updateContent();
 }
 
 Size Button::titleSize() const {

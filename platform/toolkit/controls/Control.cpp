@@ -4,6 +4,7 @@
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/input/TapGestureRecognizer.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -31,15 +32,11 @@ void Control::setEnabled(bool enabled) {
 }
 
 void Control::setSelected(bool selected) {
-  if (selected == m_selected) return;
-  m_selected = selected;
-  stateDidChange();
+  if (assignChanged(m_selected, selected)) stateDidChange();
 }
 
 void Control::setHighlighted(bool highlighted) {
-  if (highlighted == m_highlighted) return;
-  m_highlighted = highlighted;
-  stateDidChange();
+  if (assignChanged(m_highlighted, highlighted)) stateDidChange();
 }
 
 unsigned Control::state() const {
@@ -88,9 +85,7 @@ void Control::setSemanticContentAttribute(SemanticContentAttribute attribute) {
 }
 
 void Control::setTintColor(const std::optional<Color>& color) {
-  if (color == m_tintColor) return;
-  m_tintColor = color;
-  stateDidChange();
+  if (assignChanged(m_tintColor, color)) stateDidChange();
 }
 
 Color Control::effectiveTintColor() const { return m_tintColor ? *m_tintColor : defaultTintColor(); }

@@ -91,6 +91,21 @@ public:
     if (const T* value = exact(state)) return value;
     return exact(ControlState::Normal);
   }
+  // set, when it changes the state's own value; returns whether it did.
+  bool change(unsigned state, std::optional<T> value) {
+    const T* old = exact(state);
+    if (old != nullptr ? value && *old == *value : !value) return false;
+    set(state, std::move(value));
+    return true;
+  }
+  // For pointers, an empty one standing for none: change, and get as a pointer (empty for none).
+  bool changePointer(unsigned state, T value) {
+    return change(state, value ? std::optional<T>(std::move(value)) : std::nullopt);
+  }
+  T pointerFor(unsigned state) const {
+    const T* value = get(state);
+    return value ? *value : T();
+  }
 
 private:
   std::map<unsigned, T> m_values;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/CLog.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -35,27 +36,19 @@ void PageControl::setNumberOfPages(int pages) {
 
 void PageControl::setCurrentPage(int page) {
   page = std::clamp(page, 0, std::max(0, m_pages - 1));
-  if (page == m_current) return;
-  m_current = page;
-  setNeedsDisplay();
+  if (assignChanged(m_current, page)) setNeedsDisplay();
 }
 
 void PageControl::setHidesForSinglePage(bool hides) {
-  if (hides == m_hidesForSinglePage) return;
-  m_hidesForSinglePage = hides;
-  setNeedsDisplay();
+  if (assignChanged(m_hidesForSinglePage, hides)) setNeedsDisplay();
 }
 
 void PageControl::setPageIndicatorTintColor(const std::optional<Color>& color) {
-  if (color == m_pageTint) return;
-  m_pageTint = color;
-  setNeedsDisplay();
+  if (assignChanged(m_pageTint, color)) setNeedsDisplay();
 }
 
 void PageControl::setCurrentPageIndicatorTintColor(const std::optional<Color>& color) {
-  if (color == m_currentTint) return;
-  m_currentTint = color;
-  setNeedsDisplay();
+  if (assignChanged(m_currentTint, color)) setNeedsDisplay();
 }
 
 Size PageControl::sizeForNumberOfPages(int pages) const {

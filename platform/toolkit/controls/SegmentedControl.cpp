@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "foundation/CLog.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -153,23 +154,17 @@ double SegmentedControl::widthForSegment(int index) const {
 
 void SegmentedControl::setSelectedSegmentIndex(int index) {
   if (index != kNoSegment && !checkIndex(index, "selection")) return;
-  if (index == m_selected) return;
-  m_selected = index;
-  setNeedsDisplay();
+  if (assignChanged(m_selected, index)) setNeedsDisplay();
 }
 
 void SegmentedControl::setMomentary(bool momentary) {
-  if (momentary == m_momentary) return;
-  m_momentary = momentary;
-  setNeedsDisplay();
+  if (assignChanged(m_momentary, momentary)) setNeedsDisplay();
 }
 
 // --- Appearance ---
 
 void SegmentedControl::setApportionsSegmentWidthsByContent(bool apportions) {
-  if (apportions == m_apportions) return;
-  m_apportions = apportions;
-  segmentsDidChange();
+  if (assignChanged(m_apportions, apportions)) segmentsDidChange();
 }
 
 void SegmentedControl::setTitleTextAttributes(const std::optional<TextAttributes>& attributes, unsigned state) {
@@ -183,9 +178,7 @@ std::optional<TextAttributes> SegmentedControl::titleTextAttributesForState(unsi
 }
 
 void SegmentedControl::setSelectedSegmentTintColor(const std::optional<Color>& color) {
-  if (color == m_selectedTint) return;
-  m_selectedTint = color;
-  setNeedsDisplay();
+  if (assignChanged(m_selectedTint, color)) setNeedsDisplay();
 }
 
 TextAttributes SegmentedControl::attributesFor(unsigned state) const {
@@ -366,9 +359,7 @@ void SegmentedControl::endTracking(const Touch* touch, const Event* event) {
     m_selected = kNoSegment;
     return;
   }
-  if (picked == m_selected) return;
-  m_selected = picked;
-  sendActionsForControlEvents(ControlEvents::ValueChanged, event);
+  if (assignChanged(m_selected, picked)) sendActionsForControlEvents(ControlEvents::ValueChanged, event);
 }
 
 void SegmentedControl::cancelTracking(const Event*) {

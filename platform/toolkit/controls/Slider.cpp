@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/CLog.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -13,15 +14,6 @@ namespace {
 
 Color plainMaximumTrackColor() { return Color::dynamic(Color::white(0.86), Color::white(0.3)); }
 Color plainThumbColor() { return Color::whiteColor(); }
-
-void setImage(PerState<ImagePtr>& images, ImagePtr image, unsigned state) {
-  images.set(state, image ? std::optional<ImagePtr>(std::move(image)) : std::nullopt);
-}
-
-ImagePtr imageFor(const PerState<ImagePtr>& images, unsigned state) {
-  const ImagePtr* image = images.get(state);
-  return image ? *image : nullptr;
-}
 
 }  // namespace
 
@@ -86,42 +78,36 @@ void Slider::setMaximumValue(double value) {
 // --- Appearance ---
 
 void Slider::setThumbImage(ImagePtr image, unsigned state) {
-  setImage(m_thumbImages, std::move(image), state);
+  m_thumbImages.changePointer(state, std::move(image));
   updateAppearance();
 }
 
-ImagePtr Slider::thumbImageForState(unsigned state) const { return imageFor(m_thumbImages, state); }
+ImagePtr Slider::thumbImageForState(unsigned state) const { return m_thumbImages.pointerFor(state); }
 
 void Slider::setMinimumTrackImage(ImagePtr image, unsigned state) {
-  setImage(m_minimumTrackImages, std::move(image), state);
+  m_minimumTrackImages.changePointer(state, std::move(image));
   updateAppearance();
 }
 
-ImagePtr Slider::minimumTrackImageForState(unsigned state) const { return imageFor(m_minimumTrackImages, state); }
+ImagePtr Slider::minimumTrackImageForState(unsigned state) const { return m_minimumTrackImages.pointerFor(state); }
 
 void Slider::setMaximumTrackImage(ImagePtr image, unsigned state) {
-  setImage(m_maximumTrackImages, std::move(image), state);
+  m_maximumTrackImages.changePointer(state, std::move(image));
   updateAppearance();
 }
 
-ImagePtr Slider::maximumTrackImageForState(unsigned state) const { return imageFor(m_maximumTrackImages, state); }
+ImagePtr Slider::maximumTrackImageForState(unsigned state) const { return m_maximumTrackImages.pointerFor(state); }
 
 void Slider::setMinimumTrackTintColor(const std::optional<Color>& color) {
-  if (color == m_minimumTrackTint) return;
-  m_minimumTrackTint = color;
-  updateAppearance();
+  if (assignChanged(m_minimumTrackTint, color)) updateAppearance();
 }
 
 void Slider::setMaximumTrackTintColor(const std::optional<Color>& color) {
-  if (color == m_maximumTrackTint) return;
-  m_maximumTrackTint = color;
-  updateAppearance();
+  if (assignChanged(m_maximumTrackTint, color)) updateAppearance();
 }
 
 void Slider::setThumbTintColor(const std::optional<Color>& color) {
-  if (color == m_thumbTint) return;
-  m_thumbTint = color;
-  updateAppearance();
+  if (assignChanged(m_thumbTint, color)) updateAppearance();
 }
 
 void Slider::stateDidChange() {

@@ -48,6 +48,36 @@ std::function<void(Args...)> once(Report report) {
   };
 }
 
+// The error of a load of a type no representation conforms to.
+ItemProviderError noRepresentation(const std::string& type) {
+  return makeError(ItemProviderError::Code::UnavailableType, "no representation conforms to " + type);
+}
+
+// The error of a copy that could not be made (logged).
+ItemProviderError copyFailed(const std::string& failure) {
+  CLog::Format("ItemProvider: a file representation failed: %s", failure.c_str());
+  return makeError(ItemProviderError::Code::LoadFailed, failure);
+}
+
+// A data loader that gives bytes as they are.
+ItemProvider::DataLoader bytesLoader(const QByteArray& bytes) {
+  return [bytes](ItemProvider::DataCompletion completion) { completion(bytes, std::nullopt); };
+}
+
+// A file loader's completion (called once) that hands a local file's URL to ready, and the loader's error,
+// or a load failure for a URL that is no local file, to failed.
+ItemProvider::FileCompletion localFileOnly(std::function<void(const QUrl&)> ready,
+                                           std::function<void(const ItemProvider::Error&)> failed) {
+  return once<const QUrl&, bool, const ItemProvider::Error&>(
+      [ready = std::move(ready), failed = std::move(failed)](const QUrl& url, bool, const ItemProvider::Error& error) {
+        if (error || !url.isLocalFile()) {
+          failed(error ? error : makeError(ItemProviderError::Code::LoadFailed, "the loader gave no local file"));
+          return;
+        }
+        ready(url);
+      });
+}
+
 // Loads copy files and encode pictures off the main thread, on a queue of the toolkit's own, one at a time.
 // Its hand-over goes through a lock of ours, which the thread sanitizer follows (it cannot see Qt's thread
 // pool hand a task over). The queue is destroyed when the program ends, after it ran every load handed over.
@@ -131,16 +161,13 @@ ItemProviderPtr ItemProvider::withURL(const QUrl& url) {
   }
   if (url.isLocalFile()) provider->setSuggestedName(QFileInfo(url.toLocalFile()).fileName().toStdString());
   const QByteArray bytes = url.toEncoded();
-  provider->registerDataRepresentation(url.isLocalFile() ? TypeIdentifier::kFileURL : TypeIdentifier::kURL,
-                                       [bytes](DataCompletion completion) { completion(bytes, std::nullopt); });
+  provider->registerDataRepresentation(url.isLocalFile() ? TypeIdentifier::kFileURL : TypeIdentifier::kURL, bytesLoader(bytes));
   return provider;
 }
 
 ItemProviderPtr ItemProvider::withString(const std::string& string) {
   auto provider = make();
-  const QByteArray bytes = QByteArray::fromStdString(string);
-  provider->registerDataRepresentation(TypeIdentifier::kUTF8PlainText,
-                                       [bytes](DataCompletion completion) { completion(bytes, std::nullopt); });
+  provider->registerDataRepresentation(TypeIdentifier::kUTF8PlainText, bytesLoader(QByteArray::fromStdString(string)));
   return provider;
 }
 
@@ -163,7 +190,7 @@ std::vector<ItemProviderPtr> ItemProvider::fromMimeData(const QMimeData& mime) {
     const std::vector<std::string> registered = rest->registeredTypeIdentifiers();
     if (std::find(registered.begin(), registered.end(), type) != registered.end()) continue;
     const QByteArray bytes = text ? mime.text().toUtf8() : mime.data(format);
-    rest->registerDataRepresentation(type, [bytes](DataCompletion completion) { completion(bytes, std::nullopt); });
+    rest->registerDataRepresentation(type, bytesLoader(bytes));
   }
   if (rest && !rest->m_representations.empty()) result.push_back(rest);
   return result;
@@ -234,15 +261,7 @@ void ItemProvider::loadBytes(const Representation& rep, DataCompletion completio
     rep.dataLoader(once<const QByteArray&, const Error&>(report));
     return;
   }
-  rep.fileLoader(once<const QUrl&, bool, const Error&>([report](const QUrl& url, bool, const Error& error) {
-    if (error) {
-      report({}, error);
-      return;
-    }
-    if (!url.isLocalFile()) {
-      report({}, makeError(ItemProviderError::Code::LoadFailed, "the loader gave no local file"));
-      return;
-    }
+  auto readFile = [report](const QUrl& url) {
     const QString path = url.toLocalFile();
     onWorker([report, path] {
       QFile file(path);
@@ -253,16 +272,31 @@ void ItemProvider::loadBytes(const Representation& rep, DataCompletion completio
       }
       report(file.readAll(), std::nullopt);
     });
-  }));
+  };
+  rep.fileLoader(localFileOnly(readFile, [report](const Error& error) { report({}, error); }));
+}
+
+void ItemProvider::loadContents(const Representation& rep, std::function<void(const QUrl&, const QByteArray&)> ready,
+                                std::function<void(const Error&)> failed) {
+  if (rep.isFile) {
+    rep.fileLoader(localFileOnly([ready](const QUrl& url) { ready(url, {}); }, [failed](const Error& error) {
+      MainQueue::async([failed, error] { failed(error); });
+    }));
+    return;
+  }
+  loadBytes(rep, [ready, failed](const QByteArray& data, const Error& error) {
+    if (error)
+      failed(error);  // already on a later main-queue turn
+    else
+      ready({}, data);
+  });
 }
 
 void ItemProvider::loadDataRepresentation(const std::string& type, DataCompletion completion) {
   if (!completion) return;
   const Representation* rep = representationFor(type);
   if (rep == nullptr) {
-    MainQueue::async([completion, type] {
-      completion({}, makeError(ItemProviderError::Code::UnavailableType, "no representation conforms to " + type));
-    });
+    MainQueue::async([completion, type] { completion({}, noRepresentation(type)); });
     return;
   }
   loadBytes(*rep, std::move(completion));
@@ -272,9 +306,7 @@ void ItemProvider::loadFileRepresentation(const std::string& type, URLCompletion
   if (!completion) return;
   const Representation* rep = representationFor(type);
   if (rep == nullptr) {
-    MainQueue::async([completion, type] {
-      completion({}, makeError(ItemProviderError::Code::UnavailableType, "no representation conforms to " + type));
-    });
+    MainQueue::async([completion, type] { completion({}, noRepresentation(type)); });
     return;
   }
   // A temporary copy, removed as soon as the completion has returned.
@@ -287,8 +319,7 @@ void ItemProvider::loadFileRepresentation(const std::string& type, URLCompletion
       // The block takes the only reference: the copy must not outlive it here, on the worker.
       MainQueue::async([completion, dir = std::move(dir), path, failure]() mutable {
         if (!dir) {
-          CLog::Format("ItemProvider: a file representation failed: %s", failure.c_str());
-          completion({}, makeError(ItemProviderError::Code::LoadFailed, failure));
+          completion({}, copyFailed(failure));
           return;
         }
         completion(QUrl::fromLocalFile(path), std::nullopt);
@@ -297,33 +328,16 @@ void ItemProvider::loadFileRepresentation(const std::string& type, URLCompletion
       });
     });
   };
-  if (rep->isFile) {
-    rep->fileLoader(once<const QUrl&, bool, const Error&>([completion, copyAndReport](const QUrl& url, bool, const Error& error) {
-      if (error || !url.isLocalFile()) {
-        const Error failure = error ? error : makeError(ItemProviderError::Code::LoadFailed, "the loader gave no local file");
-        MainQueue::async([completion, failure] { completion({}, failure); });
-        return;
-      }
-      copyAndReport(url.toLocalFile(), {});
-    }));
-    return;
-  }
-  loadBytes(*rep, [completion, copyAndReport](const QByteArray& data, const Error& error) {
-    if (error) {
-      completion({}, error);  // already on a later main-queue turn
-      return;
-    }
-    copyAndReport({}, data);
-  });
+  loadContents(
+      *rep, [copyAndReport](const QUrl& url, const QByteArray& data) { copyAndReport(url.toLocalFile(), data); },
+      [completion](const Error& error) { completion({}, error); });
 }
 
 void ItemProvider::loadInPlaceFileRepresentation(const std::string& type, InPlaceCompletion completion) {
   if (!completion) return;
   const Representation* rep = representationFor(type);
   if (rep == nullptr) {
-    MainQueue::async([completion, type] {
-      completion({}, false, makeError(ItemProviderError::Code::UnavailableType, "no representation conforms to " + type));
-    });
+    MainQueue::async([completion, type] { completion({}, false, noRepresentation(type)); });
     return;
   }
   // Not in place: a copy that lives as long as the provider's shared state.
@@ -341,37 +355,24 @@ void ItemProvider::loadInPlaceFileRepresentation(const std::string& type, InPlac
       }
       MainQueue::async([completion, made, path, failure] {
         if (!made) {
-          CLog::Format("ItemProvider: a file representation failed: %s", failure.c_str());
-          completion({}, false, makeError(ItemProviderError::Code::LoadFailed, failure));
+          completion({}, false, copyFailed(failure));
           return;
         }
         completion(QUrl::fromLocalFile(path), false, std::nullopt);
       });
     });
   };
-  if (rep->isFile) {
-    const bool inPlace = rep->openInPlace;
-    rep->fileLoader(once<const QUrl&, bool, const Error&>([completion, keepCopy, inPlace](const QUrl& url, bool, const Error& error) {
-      if (error || !url.isLocalFile()) {
-        const Error failure = error ? error : makeError(ItemProviderError::Code::LoadFailed, "the loader gave no local file");
-        MainQueue::async([completion, failure] { completion({}, false, failure); });
-        return;
-      }
-      if (inPlace) {
-        MainQueue::async([completion, url] { completion(url, true, std::nullopt); });
-        return;
-      }
-      keepCopy(url.toLocalFile(), {});
-    }));
-    return;
-  }
-  loadBytes(*rep, [completion, keepCopy](const QByteArray& data, const Error& error) {
-    if (error) {
-      completion({}, false, error);
-      return;
-    }
-    keepCopy({}, data);
-  });
+  const bool inPlace = rep->isFile && rep->openInPlace;
+  loadContents(
+      *rep,
+      [completion, keepCopy, inPlace](const QUrl& url, const QByteArray& data) {
+        if (inPlace) {
+          MainQueue::async([completion, url] { completion(url, true, std::nullopt); });
+          return;
+        }
+        keepCopy(url.toLocalFile(), data);
+      },
+      [completion](const Error& error) { completion({}, false, error); });
 }
 
 // --- Objects ---

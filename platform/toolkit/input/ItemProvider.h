@@ -123,6 +123,10 @@ private:
   const Representation* representationFor(const ObjectReading& reading) const;
   // Loads rep's bytes; completion on the main queue.
   void loadBytes(const Representation& rep, DataCompletion completion);
+  // Loads rep's contents: ready gets a file loader's local file (and no bytes) or a data loader's bytes
+  // (and an empty URL); failed gets the error on a later main-queue turn.
+  void loadContents(const Representation& rep, std::function<void(const QUrl&, const QByteArray&)> ready,
+                    std::function<void(const Error&)> failed);
 
   std::vector<Representation> m_representations;
   std::optional<std::string> m_suggestedName;

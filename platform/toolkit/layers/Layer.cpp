@@ -10,6 +10,7 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/animation/Transaction.h"
 #include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/values/Assign.h"
 #include "platform/toolkit/values/Image.h"
 
 namespace tk {
@@ -144,9 +145,7 @@ void Layer::setContentsScale(double scale) {
 }
 
 void Layer::setHidden(bool hidden) {
-  if (hidden == m_hidden) return;
-  m_hidden = hidden;
-  requestDisplay();
+  if (assignChanged(m_hidden, hidden)) requestDisplay();
 }
 
 void Layer::setShadowPath(std::shared_ptr<const QPainterPath> path) {
@@ -155,9 +154,7 @@ void Layer::setShadowPath(std::shared_ptr<const QPainterPath> path) {
 }
 
 void Layer::setMasksToBounds(bool masks) {
-  if (masks == m_masksToBounds) return;
-  m_masksToBounds = masks;
-  requestDisplay();
+  if (assignChanged(m_masksToBounds, masks)) requestDisplay();
 }
 
 void Layer::setMask(LayerPtr mask) {
@@ -171,15 +168,11 @@ void Layer::setMask(LayerPtr mask) {
 }
 
 void Layer::setContents(std::shared_ptr<Image> image) {
-  if (image == m_contents) return;
-  m_contents = std::move(image);
-  requestDisplay();
+  if (assignChanged(m_contents, std::move(image))) requestDisplay();
 }
 
 void Layer::setContentsGravity(ContentsGravity gravity) {
-  if (gravity == m_contentsGravity) return;
-  m_contentsGravity = gravity;
-  requestDisplay();
+  if (assignChanged(m_contentsGravity, gravity)) requestDisplay();
 }
 
 // --- Frame ---

@@ -476,6 +476,18 @@ QImage LayerRenderer::backdrop(const QPainter& painter, QRect& deviceRect) {
   return plainCopy(*image);
 }
 
+double LayerRenderer::pixelScale(const QPainter& painter) {
+  return std::max(1.0, std::sqrt(std::abs(painter.deviceTransform().determinant())));
+}
+
+QImage LayerRenderer::pictureApart(const Size& size, double scale) {
+  const QSize pixels(int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)));
+  if (pixels.width() > kLargestApartSide || pixels.height() > kLargestApartSide) return {};
+  QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  return picture;
+}
+
 QImage LayerRenderer::blurred(const QImage& image, double sigma) {
   if (image.isNull()) return {};
   QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -46,6 +46,12 @@ public:
   // A copy of image blurred by a Gaussian of standard deviation sigma (pixels), the edges extended
   // outwards, with the box passes the shadows use; large blurs work on a reduced copy.
   static QImage blurred(const QImage& image, double sigma);
+  // The pixels per point painter draws at, at least 1: the scale of a picture drawn apart for it.
+  static double pixelScale(const QPainter& painter);
+  // A transparent picture of size points at scale pixels per point, drawn into by a painter scaled by
+  // scale (its pixel ratio stays 1). Null when a side has no pixel or would pass kLargestApartSide.
+  static constexpr int kLargestApartSide = 8192;
+  static QImage pictureApart(const Size& size, double scale);
   // The picture of the layer's bounds at scale: its own drawing and its sublayers as shown now, without
   // its opacity, mask and shadow (what a view transition starts from). An empty or too large layer
   // gives a null image and a log line.

@@ -163,9 +163,7 @@ Rect PopoverPresentationController::frameOfPresentedViewInContainerView() const 
   const Rect anchorInWindow = anchorRectInWindow();
   if (anchorInWindow.isNull()) {
     m_arrowDirection = PopoverArrowDirection::Unknown;
-    size.width = std::min(size.width, bounds.width());
-    size.height = std::min(size.height, bounds.height());
-    return Rect(bounds.midX() - size.width / 2, bounds.midY() - size.height / 2, size.width, size.height);
+    return centredPanel(bounds, size);
   }
   const Rect anchor = m_container ? m_container->convertRectFrom(anchorInWindow, nullptr) : anchorInWindow;
   unsigned direction = PopoverArrowDirection::Unknown;
@@ -190,11 +188,20 @@ void PopoverPresentationController::installChrome() {
   const Rect panel = frameOfPresentedViewInContainerView();
   background->panel = panel;
   const Rect anchor = m_container->convertRectFrom(anchorRectInWindow(), nullptr);
+  // The tip faces the anchor's middle, its base kept clear of the panel's rounded corners.
+  auto alongX = [&] {
+    return std::clamp(anchor.midX(), panel.minX() + kCornerRadius + kArrowBase / 2,
+                      panel.maxX() - kCornerRadius - kArrowBase / 2);
+  };
+  auto alongY = [&] {
+    return std::clamp(anchor.midY(), panel.minY() + kCornerRadius + kArrowBase / 2,
+                      panel.maxY() - kCornerRadius - kArrowBase / 2);
+  };
   switch (m_arrowDirection) {
-    case PopoverArrowDirection::Up: background->arrowTip = Point(std::clamp(anchor.midX(), panel.minX() + kCornerRadius + kArrowBase / 2, panel.maxX() - kCornerRadius - kArrowBase / 2), panel.minY() - kArrowHeight); break;
-    case PopoverArrowDirection::Down: background->arrowTip = Point(std::clamp(anchor.midX(), panel.minX() + kCornerRadius + kArrowBase / 2, panel.maxX() - kCornerRadius - kArrowBase / 2), panel.maxY() + kArrowHeight); break;
-    case PopoverArrowDirection::Left: background->arrowTip = Point(panel.minX() - kArrowHeight, std::clamp(anchor.midY(), panel.minY() + kCornerRadius + kArrowBase / 2, panel.maxY() - kCornerRadius - kArrowBase / 2)); break;
-    case PopoverArrowDirection::Right: background->arrowTip = Point(panel.maxX() + kArrowHeight, std::clamp(anchor.midY(), panel.minY() + kCornerRadius + kArrowBase / 2, panel.maxY() - kCornerRadius - kArrowBase / 2)); break;
+    case PopoverArrowDirection::Up: background->arrowTip = Point(alongX(), panel.minY() - kArrowHeight); break;
+    case PopoverArrowDirection::Down: background->arrowTip = Point(alongX(), panel.maxY() + kArrowHeight); break;
+    case PopoverArrowDirection::Left: background->arrowTip = Point(panel.minX() - kArrowHeight, alongY()); break;
+    case PopoverArrowDirection::Right: background->arrowTip = Point(panel.maxX() + kArrowHeight, alongY()); break;
     default: break;
   }
   background->direction = m_arrowDirection;

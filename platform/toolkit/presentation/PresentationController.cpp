@@ -69,6 +69,10 @@ Rect PresentationController::frameOfPresentedViewInContainerView() const {
                ? Size(kFormSheetWidth, kFormSheetHeight)
                : Size(kPageSheetWidth, bounds.height() - 2 * kPageSheetVerticalMargin);
   }
+  return centredPanel(bounds, size);
+}
+
+Rect PresentationController::centredPanel(const Rect& bounds, Size size) {
   size.width = std::min(size.width, bounds.width());
   size.height = std::min(size.height, bounds.height());
   return Rect(bounds.midX() - size.width / 2, bounds.midY() - size.height / 2, size.width, size.height);
@@ -119,15 +123,27 @@ void PresentationController::present(ViewController& presenting, bool animated, 
   TransitionContext::Side from{&presenting, removes ? presentingView : nullptr,
                                presentingView->convertRect(presentingView->bounds(), m_container.get()), Rect()};
   TransitionContext::Side to{m_presented, presentedView.get(), Rect(), finalFrame};
-  // The controllers may be gone when a transition ends late (their window went mid-animation).
-  auto finish = [weak = weak_from_this(), removes, completion = std::move(completion)](bool didComplete) mutable {
-    if (auto self = weak.lock()) self->finishPresentation(didComplete, removes, std::move(completion));
-  };
-  m_context = std::make_shared<TransitionContext>(m_container.get(), from, to, animated, std::move(finish));
-
+  runTransition(true, from, to, animated, removes, std::move(completion));
   if (!animated) {
     presentedView->setFrame(finalFrame);
     m_container->addSubview(presentedView);
+  }
+}
+
+void PresentationController::runTransition(bool presenting, const TransitionContext::Side& from,
+                                           const TransitionContext::Side& to, bool animated, bool removes,
+                                           ViewController::Completion completion) {
+  // The controllers may be gone when a transition ends late (their window went mid-animation).
+  auto finish = [weak = weak_from_this(), presenting, removes, completion = std::move(completion)](bool didComplete) mutable {
+    auto self = weak.lock();
+    if (!self) return;
+    if (presenting)
+      self->finishPresentation(didComplete, removes, std::move(completion));
+    else
+      self->finishDismissal(didComplete, removes, std::move(completion));
+  };
+  m_context = std::make_shared<TransitionContext>(m_container.get(), from, to, animated, std::move(finish));
+  if (!animated) {
     MainQueue::async([context = m_context] {
       if (!context->isComplete()) context->completeTransition(true);
     });
@@ -135,24 +151,20 @@ void PresentationController::present(ViewController& presenting, bool animated, 
   }
   m_animator = nullptr;
   if (ViewControllerTransitioningDelegate* delegate = m_presented->transitioningDelegate())
-    m_animator = delegate->animationControllerForPresented(*m_presented, presenting, presenting);
-  if (!m_animator) m_animator = defaultAnimator(true);
+    m_animator = presenting ? delegate->animationControllerForPresented(*m_presented, *m_presenting, *m_presenting)
+                            : delegate->animationControllerForDismissed(*m_presented);
+  if (!m_animator) m_animator = defaultAnimator(presenting);
   auto context = m_context;
   m_animator->animateTransition(*context);
 }
 
 void PresentationController::finishPresentation(bool didComplete, bool removes, ViewController::Completion completion) {
-  auto keep = shared_from_this();
-  auto keepPresented = m_presented->sharedAs<ViewController>();
-  ViewController* presenting = m_presenting;
-  m_context.reset();
-  AnimatedTransitioningPtr animator = std::move(m_animator);
+  const TransitionEnd end = endTransition();
+  ViewController* presenting = end.presenting;
+  const AnimatedTransitioningPtr& animator = end.animator;
   if (!didComplete) {
     // The presentation did not happen: everything goes back as it was; the completion does not run.
-    if (View* view = m_presented->viewIfLoaded()) view->removeFromSuperview();
-    if (m_container) m_container->removeFromSuperview();
-    m_container.reset();
-    m_dimming.reset();
+    removeFromScreen();
     m_presented->m_beingPresented = false;
     m_presented->beginAppearanceTransition(false, false);
     m_presented->endAppearanceTransition();
@@ -160,9 +172,7 @@ void PresentationController::finishPresentation(bool didComplete, bool removes, 
       presenting->beginAppearanceTransition(true, false);
       presenting->endAppearanceTransition();
     }
-    presenting->m_presented.reset();
-    m_presented->m_presenting = nullptr;
-    m_presenting = nullptr;
+    unlink();
     if (animator) animator->animationEnded(false);
     return;
   }
@@ -195,6 +205,26 @@ void PresentationController::finishPresentation(bool didComplete, bool removes, 
   presentationDidEnd();
   if (animator) animator->animationEnded(true);
   if (completion) completion();
+}
+
+PresentationController::TransitionEnd PresentationController::endTransition() {
+  TransitionEnd end{shared_from_this(), m_presented->sharedAs<ViewController>(), m_presenting, nullptr};
+  m_context.reset();
+  end.animator = std::move(m_animator);
+  return end;
+}
+
+void PresentationController::removeFromScreen() {
+  if (View* view = m_presented->viewIfLoaded()) view->removeFromSuperview();
+  if (m_container) m_container->removeFromSuperview();
+  m_container.reset();
+  m_dimming.reset();
+}
+
+void PresentationController::unlink() {
+  m_presenting->m_presented.reset();
+  m_presented->m_presenting = nullptr;
+  m_presenting = nullptr;
 }
 
 void PresentationController::restorePresentersView() {
@@ -230,22 +260,7 @@ void PresentationController::dismiss(bool animated, ViewController::Completion c
   TransitionContext::Side from{m_presented, presentedView, presentedView ? presentedView->frame() : Rect(), Rect()};
   TransitionContext::Side to{&presenting, removes ? presentingView : nullptr, Rect(),
                              presentingView ? presentingView->convertRect(presentingView->bounds(), m_container.get()) : Rect()};
-  auto finish = [weak = weak_from_this(), removes, completion = std::move(completion)](bool didComplete) mutable {
-    if (auto self = weak.lock()) self->finishDismissal(didComplete, removes, std::move(completion));
-  };
-  m_context = std::make_shared<TransitionContext>(m_container.get(), from, to, animated, std::move(finish));
-  if (!animated) {
-    MainQueue::async([context = m_context] {
-      if (!context->isComplete()) context->completeTransition(true);
-    });
-    return;
-  }
-  m_animator = nullptr;
-  if (ViewControllerTransitioningDelegate* delegate = m_presented->transitioningDelegate())
-    m_animator = delegate->animationControllerForDismissed(*m_presented);
-  if (!m_animator) m_animator = defaultAnimator(false);
-  auto context = m_context;
-  m_animator->animateTransition(*context);
+  runTransition(false, from, to, animated, removes, std::move(completion));
 }
 
 void PresentationController::dismissAtOnce() {
@@ -257,11 +272,9 @@ void PresentationController::dismissAtOnce() {
 }
 
 void PresentationController::finishDismissal(bool didComplete, bool removes, ViewController::Completion completion) {
-  auto keep = shared_from_this();
-  auto keepPresented = m_presented->sharedAs<ViewController>();
-  ViewController* presenting = m_presenting;
-  m_context.reset();
-  AnimatedTransitioningPtr animator = std::move(m_animator);
+  const TransitionEnd end = endTransition();
+  ViewController* presenting = end.presenting;
+  const AnimatedTransitioningPtr& animator = end.animator;
   if (!didComplete) {
     // The dismissal did not happen: the presented controller stays.
     m_presented->m_beingDismissed = false;
@@ -276,13 +289,8 @@ void PresentationController::finishDismissal(bool didComplete, bool removes, Vie
     m_presenterRemoved = true;
     restorePresentersView();
   }
-  if (View* view = m_presented->viewIfLoaded()) view->removeFromSuperview();
-  m_container->removeFromSuperview();
-  m_container.reset();
-  m_dimming.reset();
-  presenting->m_presented.reset();
-  m_presented->m_presenting = nullptr;
-  m_presenting = nullptr;
+  removeFromScreen();
+  unlink();
   if (removes) presenting->endAppearanceTransition();
   m_presented->endAppearanceTransition();
   m_presented->m_beingDismissed = false;

@@ -72,6 +72,8 @@ public:
 protected:
   // The container's frame in the window.
   virtual Rect containerFrame() const;
+  // A panel of size, kept within bounds and centred in them.
+  static Rect centredPanel(const Rect& bounds, Size size);
   // Adds what the style draws under and around the presented view (dimming, popover chrome).
   virtual void installChrome();
   virtual std::shared_ptr<ViewControllerAnimatedTransitioning> defaultAnimator(bool presenting);
@@ -87,6 +89,23 @@ protected:
 private:
   void finishPresentation(bool didComplete, bool removesPresenter, ViewController::Completion completion);
   void finishDismissal(bool didComplete, bool removesPresenter, ViewController::Completion completion);
+  // Starts the transition between from and to: at once (finishing on the next main-queue turn) or through
+  // the delegate's animator (the style's default without one); its end runs the finish step.
+  void runTransition(bool presenting, const TransitionContext::Side& from, const TransitionContext::Side& to,
+                     bool animated, bool removesPresenter, ViewController::Completion completion);
+  // What a finishing step holds while it runs: the two controllers (alive to its end) and the animator,
+  // which the presentation lets go of together with the transition's context.
+  struct TransitionEnd {
+    std::shared_ptr<PresentationController> self;
+    std::shared_ptr<ViewController> presented;
+    ViewController* presenting;
+    AnimatedTransitioningPtr animator;
+  };
+  TransitionEnd endTransition();
+  // Takes the presented view, the container and the dimming view off screen.
+  void removeFromScreen();
+  // Forgets the presentation on both controllers' sides.
+  void unlink();
   void restorePresentersView();
 
   ModalPresentationStyle m_style;

@@ -72,6 +72,17 @@ struct Clock::State {
   QTimer* timer = nullptr;  // main thread; made once an event loop exists
 };
 
+void ScheduledEvent::schedule(double time, Clock::Action action, const void* owner) {
+  cancel();
+  m_id = Clock::shared().schedule(time, std::move(action), owner);
+}
+
+void ScheduledEvent::cancel() {
+  const Clock::EventId id = m_id;
+  m_id = 0;
+  if (id != 0) Clock::shared().cancel(id);
+}
+
 Clock& Clock::shared() {
   // Never destroyed: events may still be scheduled while the process exits.
   static Clock* const clock = new Clock;
@@ -93,7 +104,11 @@ bool Clock::isManual() const {
   return m_state->manual;
 }
 
-void Clock::useManualTime(double start) {
+void Clock::useManualTime(double start) { switchTime(true, std::isfinite(start) ? start : 0.0); }
+
+void Clock::useRealTime() { switchTime(false, 0.0); }
+
+void Clock::switchTime(bool manual, double start) {
   if (!CMainThread::IsMainThread()) {
     CLog::Line("Clock: the time mode can only be switched on the main thread");
     return;
@@ -102,24 +117,8 @@ void Clock::useManualTime(double start) {
   std::map<State::Key, State::Entry> dropped;
   {
     std::lock_guard lock(m_state->mutex);
-    m_state->manual = true;
-    m_state->manualNow = std::isfinite(start) ? start : 0.0;
-    dropped.swap(m_state->events);
-    m_state->index.clear();
-  }
-  dropped.clear();
-  rearm();
-}
-
-void Clock::useRealTime() {
-  if (!CMainThread::IsMainThread()) {
-    CLog::Line("Clock: the time mode can only be switched on the main thread");
-    return;
-  }
-  std::map<State::Key, State::Entry> dropped;
-  {
-    std::lock_guard lock(m_state->mutex);
-    m_state->manual = false;
+    m_state->manual = manual;
+    if (manual) m_state->manualNow = start;
     dropped.swap(m_state->events);
     m_state->index.clear();
   }

@@ -61,10 +61,34 @@ private:
   Clock& operator=(const Clock&) = delete;
 
   bool popDue(double limit, double& time, Action& action);
+  // Switches the time mode (a manual one starting at start), dropping every waiting event.
+  void switchTime(bool manual, double start);
   void rearm();
 
   struct State;
   State* m_state;
+};
+
+// The one waiting event of its owner on the shared clock: scheduling again replaces it, and it is
+// cancelled when the handle goes. Main thread.
+class ScheduledEvent {
+public:
+  ScheduledEvent() = default;
+  ~ScheduledEvent() { cancel(); }
+  ScheduledEvent(const ScheduledEvent&) = delete;
+  ScheduledEvent& operator=(const ScheduledEvent&) = delete;
+
+  // Cancels the waiting event, if any, and schedules action for time (see Clock::schedule).
+  void schedule(double time, Clock::Action action, const void* owner = nullptr);
+  // Cancels the waiting event. Nothing of the handle is touched afterwards: dropping the event's action
+  // may release the handle's owner.
+  void cancel();
+  // The event calls this as it runs: it waits no longer.
+  void fired() { m_id = 0; }
+  bool isPending() const { return m_id != 0; }
+
+private:
+  Clock::EventId m_id = 0;
 };
 
 }  // namespace tk

@@ -4,6 +4,7 @@
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/services/DesktopFacts.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -18,9 +19,7 @@ long long nextFrame() { return static_cast<long long>(std::floor(Clock::shared()
 
 DisplayLink::DisplayLink(Action action) : m_action(std::move(action)) {}
 
-DisplayLink::~DisplayLink() {
-  if (m_event != 0) Clock::shared().cancel(m_event);
-}
+DisplayLink::~DisplayLink() = default;
 
 DisplayLinkPtr DisplayLink::make(Action action) { return std::make_shared<DisplayLink>(std::move(action)); }
 
@@ -37,14 +36,12 @@ void DisplayLink::add(RunLoopMode) {
 }
 
 void DisplayLink::armFrom(long long frame) {
-  Clock& clock = Clock::shared();
-  if (m_event != 0) clock.cancel(m_event);
   DisplayLinkPtr self = sharedAs<DisplayLink>();
-  m_event = clock.schedule(frameTime(frame), [self, frame] { self->onFrame(frame); });
+  m_event.schedule(frameTime(frame), [self, frame] { self->onFrame(frame); });
 }
 
 void DisplayLink::onFrame(long long frame) {
-  m_event = 0;
+  m_event.fired();
   if (!m_valid || !m_added || m_paused) return;
   DisplayLinkPtr self = sharedAs<DisplayLink>();
   long long next = frame + m_frameInterval;
@@ -62,30 +59,24 @@ void DisplayLink::invalidate() {
   if (!m_valid) return;
   m_valid = false;
   m_added = false;
-  const Clock::EventId event = m_event;
-  m_event = 0;
   Action action = std::move(m_action);
   m_action = nullptr;
-  if (event != 0) Clock::shared().cancel(event);
+  m_event.cancel();
 }
 
 void DisplayLink::setFrameInterval(int interval) {
   if (interval < 1) interval = 1;
-  if (interval == m_frameInterval) return;
-  m_frameInterval = interval;
-  if (m_added && !m_paused) armFrom(nextFrame());
+  if (assignChanged(m_frameInterval, interval) && m_added && !m_paused) armFrom(nextFrame());
 }
 
 void DisplayLink::setPaused(bool paused) {
   if (paused == m_paused) return;
   m_paused = paused;
   if (!m_added) return;
-  if (paused) {
-    if (m_event != 0) Clock::shared().cancel(m_event);
-    m_event = 0;
-  } else {
+  if (paused)
+    m_event.cancel();
+  else
     armFrom(nextFrame());
-  }
 }
 
 }  // namespace tk

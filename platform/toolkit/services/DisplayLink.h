@@ -55,7 +55,7 @@ private:
   bool m_paused = false;
   double m_timestamp = 0.0;
   double m_targetTimestamp = 0.0;
-  Clock::EventId m_event = 0;
+  ScheduledEvent m_event;
 };
 
 }  // namespace tk

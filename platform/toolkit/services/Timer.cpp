@@ -13,9 +13,7 @@ Timer::Timer(double interval, bool repeats, Action action, std::any userInfo)
       m_userInfo(std::move(userInfo)),
       m_fireDate(Clock::shared().now() + m_interval) {}
 
-Timer::~Timer() {
-  if (m_event != 0) Clock::shared().cancel(m_event);
-}
+Timer::~Timer() = default;
 
 TimerPtr Timer::make(double interval, bool repeats, Action action, std::any userInfo) {
   return std::make_shared<Timer>(interval, repeats, std::move(action), std::move(userInfo));
@@ -36,20 +34,18 @@ void Timer::schedule() {
 }
 
 void Timer::arm() {
-  Clock& clock = Clock::shared();
-  if (m_event != 0) clock.cancel(m_event);
   // The event owns the timer: the run loop keeps a scheduled timer alive.
   TimerPtr self = sharedAs<Timer>();
   if (!self) {
+    m_event.cancel();
     QV::Foundation::CLog::Line("Timer: only a timer made with make() or scheduled() can be scheduled");
-    m_event = 0;
     return;
   }
-  m_event = clock.schedule(m_fireDate, [self] { self->onEvent(); });
+  m_event.schedule(m_fireDate, [self] { self->onEvent(); });
 }
 
 void Timer::onEvent() {
-  m_event = 0;
+  m_event.fired();
   if (!m_valid) return;
   // Keeps the timer alive through its own action, which may drop the last other reference.
   TimerPtr self = sharedAs<Timer>();
@@ -78,18 +74,16 @@ void Timer::fire() {
 void Timer::invalidate() {
   if (!m_valid) return;
   m_valid = false;
-  const Clock::EventId event = m_event;
-  m_event = 0;
   // The action is dropped too, so that what it holds is released with the timer's schedule.
   Action action = std::move(m_action);
   m_action = nullptr;
-  if (event != 0) Clock::shared().cancel(event);
+  m_event.cancel();
 }
 
 void Timer::setFireDate(double time) {
   if (!m_valid || std::isnan(time)) return;
   m_fireDate = time;
-  if (m_event != 0) arm();
+  if (m_event.isPending()) arm();
 }
 
 }  // namespace tk

@@ -57,7 +57,7 @@ private:
   std::any m_userInfo;
   double m_fireDate;
   bool m_valid = true;
-  Clock::EventId m_event = 0;
+  ScheduledEvent m_event;
 };
 
 }  // namespace tk

@@ -6,6 +6,7 @@
 
 #include "platform/toolkit/animation/Animation.h"
 #include "platform/toolkit/animation/Transaction.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -79,15 +80,11 @@ Size ActivityIndicatorView::sizeForStyle(ActivityIndicatorStyle style) {
 Size ActivityIndicatorView::sizeThatFits(const Size&) const { return sizeForStyle(m_style); }
 
 void ActivityIndicatorView::setStyle(ActivityIndicatorStyle style) {
-  if (style == m_style) return;
-  m_style = style;
-  updateSpokes();
+  if (assignChanged(m_style, style)) updateSpokes();
 }
 
 void ActivityIndicatorView::setColor(const std::optional<Color>& color) {
-  if (color == m_color) return;
-  m_color = color;
-  updateSpokes();
+  if (assignChanged(m_color, color)) updateSpokes();
 }
 
 Color ActivityIndicatorView::effectiveColor() const {
@@ -101,9 +98,7 @@ Color ActivityIndicatorView::effectiveColor() const {
 }
 
 void ActivityIndicatorView::setHidesWhenStopped(bool hides) {
-  if (hides == m_hidesWhenStopped) return;
-  m_hidesWhenStopped = hides;
-  if (!m_animating) setHidden(hides);
+  if (assignChanged(m_hidesWhenStopped, hides) && !m_animating) setHidden(hides);
 }
 
 void ActivityIndicatorView::startAnimating() {

@@ -6,6 +6,7 @@
 #include "platform/toolkit/input/ContextMenuInteraction.h"
 #include "platform/toolkit/input/LongPressGestureRecognizer.h"
 #include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/values/Assign.h"
 #include "platform/toolkit/views/CollectionViewUpdateMap.h"
 
 using QV::Foundation::CLog;
@@ -128,9 +129,7 @@ std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesFo
 }
 
 void CollectionView::setDataSource(CollectionViewDataSource* dataSource) {
-  if (dataSource == m_dataSource) return;
-  m_dataSource = dataSource;
-  reloadData();
+  if (assignChanged(m_dataSource, dataSource)) reloadData();
 }
 
 void CollectionView::setDelegate(CollectionViewDelegate* delegate) {

@@ -1,5 +1,7 @@
 #include "platform/toolkit/views/CollectionViewCell.h"
 
+#include "platform/toolkit/values/Assign.h"
+
 namespace tk {
 
 namespace {
@@ -39,15 +41,11 @@ void CollectionViewCell::setSelectedBackgroundView(ViewPtr view) {
 }
 
 void CollectionViewCell::setSelected(bool selected) {
-  if (selected == m_selected) return;
-  m_selected = selected;
-  updateSelectedBackground();
+  if (assignChanged(m_selected, selected)) updateSelectedBackground();
 }
 
 void CollectionViewCell::setHighlighted(bool highlighted) {
-  if (highlighted == m_highlighted) return;
-  m_highlighted = highlighted;
-  updateSelectedBackground();
+  if (assignChanged(m_highlighted, highlighted)) updateSelectedBackground();
 }
 
 void CollectionViewCell::updateSelectedBackground() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/toolkit/values/Assign.h"
+
 namespace tk {
 
 namespace {
@@ -37,57 +39,39 @@ CollectionViewFlowLayout::~CollectionViewFlowLayout() = default;
 CollectionViewFlowLayoutPtr CollectionViewFlowLayout::make() { return std::make_shared<CollectionViewFlowLayout>(); }
 
 void CollectionViewFlowLayout::setItemSize(const Size& size) {
-  if (size == m_itemSize) return;
-  m_itemSize = size;
-  invalidateLayout();
+  if (assignChanged(m_itemSize, size)) invalidateLayout();
 }
 
 void CollectionViewFlowLayout::setMinimumLineSpacing(double spacing) {
-  if (spacing == m_lineSpacing) return;
-  m_lineSpacing = spacing;
-  invalidateLayout();
+  if (assignChanged(m_lineSpacing, spacing)) invalidateLayout();
 }
 
 void CollectionViewFlowLayout::setMinimumInteritemSpacing(double spacing) {
-  if (spacing == m_interitemSpacing) return;
-  m_interitemSpacing = spacing;
-  invalidateLayout();
+  if (assignChanged(m_interitemSpacing, spacing)) invalidateLayout();
 }
 
 void CollectionViewFlowLayout::setSectionInset(const EdgeInsets& inset) {
-  if (inset == m_sectionInset) return;
-  m_sectionInset = inset;
-  invalidateLayout();
+  if (assignChanged(m_sectionInset, inset)) invalidateLayout();
 }
 
 void CollectionViewFlowLayout::setHeaderReferenceSize(const Size& size) {
-  if (size == m_headerSize) return;
-  m_headerSize = size;
-  invalidateLayout();
+  if (assignChanged(m_headerSize, size)) invalidateLayout();
 }
 
 void CollectionViewFlowLayout::setFooterReferenceSize(const Size& size) {
-  if (size == m_footerSize) return;
-  m_footerSize = size;
-  invalidateLayout();
+  if (assignChanged(m_footerSize, size)) invalidateLayout();
 }
 
 void CollectionViewFlowLayout::setScrollDirection(CollectionViewScrollDirection direction) {
-  if (direction == m_direction) return;
-  m_direction = direction;
-  invalidateLayout();
+  if (assignChanged(m_direction, direction)) invalidateLayout();
 }
 
 void CollectionViewFlowLayout::setSectionHeadersPinToVisibleBounds(bool pin) {
-  if (pin == m_pinHeaders) return;
-  m_pinHeaders = pin;
-  invalidateLayout();
+  if (assignChanged(m_pinHeaders, pin)) invalidateLayout();
 }
 
 void CollectionViewFlowLayout::setSectionFootersPinToVisibleBounds(bool pin) {
-  if (pin == m_pinFooters) return;
-  m_pinFooters = pin;
-  invalidateLayout();
+  if (assignChanged(m_pinFooters, pin)) invalidateLayout();
 }
 
 CollectionViewDelegateFlowLayout* CollectionViewFlowLayout::flowDelegate() const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/toolkit/values/Assign.h"
+
 namespace tk {
 
 ImageView::ImageView(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
@@ -9,15 +11,11 @@ ImageView::ImageView(const Rect& frame) : View(frame) { setUserInteractionEnable
 ImageViewPtr ImageView::make(const Rect& frame) { return std::make_shared<ImageView>(frame); }
 
 void ImageView::setImage(ImagePtr image) {
-  if (image == m_image) return;
-  m_image = std::move(image);
-  setNeedsDisplay();
+  if (assignChanged(m_image, std::move(image))) setNeedsDisplay();
 }
 
 void ImageView::setTintColor(const std::optional<Color>& color) {
-  if (color == m_tintColor) return;
-  m_tintColor = color;
-  setNeedsDisplay();
+  if (assignChanged(m_tintColor, color)) setNeedsDisplay();
 }
 
 Rect ImageView::imageRect(const Size& image, const Rect& bounds, ContentMode mode) {

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "foundation/CLog.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -324,15 +325,11 @@ void Label::setFont(const Font& font) {
 }
 
 void Label::setTextColor(const Color& color) {
-  if (color == m_textColor) return;
-  m_textColor = color;
-  setNeedsDisplay();
+  if (assignChanged(m_textColor, color)) setNeedsDisplay();
 }
 
 void Label::setTextAlignment(TextAlignment alignment) {
-  if (alignment == m_alignment) return;
-  m_alignment = alignment;
-  setNeedsDisplay();
+  if (assignChanged(m_alignment, alignment)) setNeedsDisplay();
 }
 
 void Label::setNumberOfLines(int lines) {
@@ -340,52 +337,36 @@ void Label::setNumberOfLines(int lines) {
     CLog::Format("Label: %d lines taken as unlimited", lines);
     lines = 0;
   }
-  if (lines == m_numberOfLines) return;
-  m_numberOfLines = lines;
-  textDidChange();
+  if (assignChanged(m_numberOfLines, lines)) textDidChange();
 }
 
 void Label::setLineBreakMode(LineBreakMode mode) {
-  if (mode == m_lineBreakMode) return;
-  m_lineBreakMode = mode;
-  textDidChange();
+  if (assignChanged(m_lineBreakMode, mode)) textDidChange();
 }
 
 void Label::setShadowColor(const std::optional<Color>& color) {
-  if (color == m_shadowColor) return;
-  m_shadowColor = color;
-  setNeedsDisplay();
+  if (assignChanged(m_shadowColor, color)) setNeedsDisplay();
 }
 
 void Label::setShadowOffset(const Size& offset) {
-  if (offset == m_shadowOffset) return;
-  m_shadowOffset = offset;
-  setNeedsDisplay();
+  if (assignChanged(m_shadowOffset, offset)) setNeedsDisplay();
 }
 
 void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
-  if (adjusts == m_adjustsFontSize) return;
-  m_adjustsFontSize = adjusts;
-  setNeedsDisplay();
+  if (assignChanged(m_adjustsFontSize, adjusts)) setNeedsDisplay();
 }
 
 void Label::setMinimumScaleFactor(double factor) {
   factor = std::isfinite(factor) ? std::clamp(factor, 0.0, 1.0) : 0.0;
-  if (factor == m_minimumScaleFactor) return;
-  m_minimumScaleFactor = factor;
-  setNeedsDisplay();
+  if (assignChanged(m_minimumScaleFactor, factor)) setNeedsDisplay();
 }
 
 void Label::setAllowsDefaultTighteningForTruncation(bool allows) {
-  if (allows == m_tightening) return;
-  m_tightening = allows;
-  setNeedsDisplay();
+  if (assignChanged(m_tightening, allows)) setNeedsDisplay();
 }
 
 void Label::setEnabled(bool enabled) {
-  if (enabled == m_enabled) return;
-  m_enabled = enabled;
-  setNeedsDisplay();
+  if (assignChanged(m_enabled, enabled)) setNeedsDisplay();
 }
 
 // --- Measuring and drawing ---

@@ -11,6 +11,7 @@
 #include "platform/toolkit/layers/Layer.h"
 #include "platform/toolkit/services/Clock.h"
 #include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -311,9 +312,7 @@ void ScrollView::setDecelerationRate(double rate) {
 }
 
 void ScrollView::setDelegate(ScrollViewDelegate* delegate) {
-  if (delegate == m_delegate) return;
-  m_delegate = delegate;
-  updatePinch();
+  if (assignChanged(m_delegate, delegate)) updatePinch();
 }
 
 // --- Dragging ---
@@ -803,15 +802,11 @@ void ScrollView::didAddSubview(View* subview) {
 // --- Indicators ---
 
 void ScrollView::setShowsHorizontalScrollIndicator(bool value) {
-  if (value == m_showsHorizontalIndicator) return;
-  m_showsHorizontalIndicator = value;
-  layoutIndicators();
+  if (assignChanged(m_showsHorizontalIndicator, value)) layoutIndicators();
 }
 
 void ScrollView::setShowsVerticalScrollIndicator(bool value) {
-  if (value == m_showsVerticalIndicator) return;
-  m_showsVerticalIndicator = value;
-  layoutIndicators();
+  if (assignChanged(m_showsVerticalIndicator, value)) layoutIndicators();
 }
 
 void ScrollView::showIndicators() {

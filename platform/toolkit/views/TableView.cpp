@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/CLog.h"
+#include "platform/toolkit/values/Assign.h"
 #include "platform/toolkit/views/Label.h"
 
 using QV::Foundation::CLog;
@@ -236,9 +237,7 @@ TableView::~TableView() {
 TableViewPtr TableView::make(const Rect& frame, TableViewStyle style) { return std::make_shared<TableView>(frame, style); }
 
 void TableView::setDataSource(TableViewDataSource* dataSource) {
-  if (dataSource == m_tableDataSource) return;
-  m_tableDataSource = dataSource;
-  reloadData();
+  if (assignChanged(m_tableDataSource, dataSource)) reloadData();
 }
 
 void TableView::setDelegate(TableViewDelegate* delegate) {
@@ -252,9 +251,7 @@ void TableView::setRowHeight(double height) {
     CLog::Line("TableView: a row height must be finite and not negative");
     return;
   }
-  if (height == m_rowHeight) return;
-  m_rowHeight = height;
-  collectionViewLayout()->invalidateLayout();
+  if (assignChanged(m_rowHeight, height)) collectionViewLayout()->invalidateLayout();
 }
 
 void TableView::setSectionHeaderHeight(double height) {
@@ -262,9 +259,7 @@ void TableView::setSectionHeaderHeight(double height) {
     CLog::Line("TableView: a header height must be finite and not negative");
     return;
   }
-  if (height == m_sectionHeaderHeight) return;
-  m_sectionHeaderHeight = height;
-  collectionViewLayout()->invalidateLayout();
+  if (assignChanged(m_sectionHeaderHeight, height)) collectionViewLayout()->invalidateLayout();
 }
 
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style) {

@@ -7,6 +7,7 @@
 
 #include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/controls/Control.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -105,9 +106,7 @@ ImageView& TableViewCell::imageView() {
 }
 
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
-  if (type == m_accessoryType) return;
-  m_accessoryType = type;
-  updateAccessory();
+  if (assignChanged(m_accessoryType, type)) updateAccessory();
 }
 
 void TableViewCell::setAccessoryView(ViewPtr view) {
@@ -132,9 +131,7 @@ void TableViewCell::updateAccessory() {
 }
 
 void TableViewCell::setSelectionStyle(TableViewCellSelectionStyle style) {
-  if (style == m_selectionStyle) return;
-  m_selectionStyle = style;
-  updateSelectedBackgroundVisibility();
+  if (assignChanged(m_selectionStyle, style)) updateSelectedBackgroundVisibility();
 }
 
 void TableViewCell::setSelected(bool selected) {

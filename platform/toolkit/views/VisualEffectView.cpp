@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/toolkit/layers/LayerRenderer.h"
+#include "platform/toolkit/values/Assign.h"
 
 namespace tk {
 
@@ -85,9 +86,7 @@ VisualEffectViewPtr VisualEffectView::make(const std::optional<VisualEffect>& ef
 }
 
 void VisualEffectView::setEffect(const std::optional<VisualEffect>& effect) {
-  if (effect == m_effect) return;
-  m_effect = effect;
-  setNeedsDisplay();
+  if (assignChanged(m_effect, effect)) setNeedsDisplay();
 }
 
 void VisualEffectView::draw(QPainter& painter, const Rect&) {

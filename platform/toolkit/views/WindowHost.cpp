@@ -106,7 +106,7 @@ WindowHost::~WindowHost() {
   Cursor::stopObserving(this);
   m_window->dropRouter().setExternalDragHandler(nullptr);
   if (m_incomingDrop) m_window->dropRouter().end(m_incomingDrop);
-  if (m_wheelGestureEnd != 0) Clock::shared().cancel(m_wheelGestureEnd);
+  m_wheelGestureEnd.cancel();
   m_ticker->invalidate();
   m_window->setDisplayRequestHandler(nullptr);
   m_window->cancelAllTouches();
@@ -257,9 +257,8 @@ void WindowHost::wheelGesture(QWheelEvent* event) {
     event->ignore();
     return;
   }
-  if (m_wheelGestureEnd != 0) Clock::shared().cancel(m_wheelGestureEnd);
-  m_wheelGestureEnd = Clock::shared().schedule(Clock::shared().now() + kWheelGestureEnd, [this, location] {
-    m_wheelGestureEnd = 0;
+  m_wheelGestureEnd.schedule(Clock::shared().now() + kWheelGestureEnd, [this, location] {
+    m_wheelGestureEnd.fired();
     if (m_window->isTransformGestureActive()) m_window->sendTransform(GesturePhase::Ended, location, 1.0, 0.0);
   }, this);
 }

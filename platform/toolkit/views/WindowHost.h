@@ -88,7 +88,7 @@ private:
   DisplayLinkPtr m_ticker;
   bool m_pressed = false;
   bool m_penDown = false;
-  Clock::EventId m_wheelGestureEnd = 0;
+  ScheduledEvent m_wheelGestureEnd;
   DropSessionPtr m_incomingDrop;  // a drag over the widget
   DragSessionPtr m_outgoingDrag;  // a drag of the window handed to the desktop
 };
