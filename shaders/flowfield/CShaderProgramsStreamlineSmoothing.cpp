@@ -115,8 +115,19 @@ void CShaderProgramsStreamlineSmoothing::CreateGPU4OptimizedStreamlineIntegratio
     CLog::Format("%s: grey type %d gives no grey; no program", kName, static_cast<int>(grayType));
     return;
   }
-  const CSource walk = CShaderProgramsStreamlineIntegration::FragmentShaderFunctionStreamlineIntegration(
-      minor, sigma, size, sigmaFactor, order, adaptive, stepScale, false, type, part, 1.0f, "0", "1");
+  sStreamlineIntegration walkArguments;
+  walkArguments.minor = minor;
+  walkArguments.sigma = sigma;
+  walkArguments.size = size;
+  walkArguments.sigmaFactor = sigmaFactor;
+  walkArguments.order = order;
+  walkArguments.adaptive = adaptive;
+  walkArguments.stepScale = stepScale;
+  walkArguments.type = type;
+  walkArguments.partSwizzle = part;
+  walkArguments.imageIndex = "0";
+  walkArguments.eigenvectorIndex = "1";
+  const CSource walk = CShaderProgramsStreamlineIntegration::FragmentShaderFunctionStreamlineIntegration(walkArguments);
   if (walk.Text().empty()) {
     CLog::Format("%s: no streamline walk of %d taps; no program", kName, size);
     return;

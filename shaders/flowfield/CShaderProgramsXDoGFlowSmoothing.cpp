@@ -72,8 +72,19 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
 
   CSource walk;
   if (n >= 2) {
-    walk = CShaderPrograms::FragmentShaderFunctionStreamlineIntegration(minor, sigmaM, n, scale, order, adaptive, 1.0f,
-                                                                        false, T, partSwizzle, sigmaScale, "0", "1");
+    sStreamlineIntegration walkArguments;
+    walkArguments.minor = minor;
+    walkArguments.sigma = sigmaM;
+    walkArguments.size = n;
+    walkArguments.sigmaFactor = scale;
+    walkArguments.order = order;
+    walkArguments.adaptive = adaptive;
+    walkArguments.type = T;
+    walkArguments.partSwizzle = partSwizzle;
+    walkArguments.sigmaScale = sigmaScale;
+    walkArguments.imageIndex = "0";
+    walkArguments.eigenvectorIndex = "1";
+    walk = CShaderPrograms::FragmentShaderFunctionStreamlineIntegration(walkArguments);
     if (walk.Text().empty()) {
       CLog::Format("%s: no streamline walk of %d taps; no program", kXDoGFlowSmoothingGenerator, n);
       return;
