@@ -120,12 +120,19 @@ void CShaderProgramsMultigridFlowField::CreateGPU4FlowFieldShaders(const sGPU4Fl
   if (verticalSmoothing == nullptr || horizontalSmoothing == nullptr) {
     if (kernelSize == -1) kernelSize = QV::Math::CDiscreteGaussianFilter::Dimension(standardDeviation, scale, 3);
     const std::vector<int> allChannels{0, 1, 2, 3};
-    CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(
-        verticalSmoothing, EIsotropicSmootingEquation::Gaussian, standardDeviation, kernelSize, scale, allChannels, {},
-        "v", "", true, false, EShaderPrecision::Mediump, maxTextureVaryings, precision);
-    CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(
-        horizontalSmoothing, EIsotropicSmootingEquation::Gaussian, standardDeviation, kernelSize, scale, allChannels,
-        {}, "v", "", false, false, EShaderPrecision::Mediump, maxTextureVaryings, precision);
+    sIsotropicSmoothing smoothing{.equation = EIsotropicSmootingEquation::Gaussian,
+                                  .kernelParameter = standardDeviation,
+                                  .n = kernelSize,
+                                  .scale = scale,
+                                  .process = allChannels,
+                                  .output = "v",
+                                  .vertical = true,
+                                  .samplerPrecision = EShaderPrecision::Mediump,
+                                  .maxTextureVaryings = maxTextureVaryings,
+                                  .precision = precision};
+    CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(verticalSmoothing, smoothing);
+    smoothing.vertical = false;
+    CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(horizontalSmoothing, smoothing);
   }
   // A size of -1 left here is resolved by the anisotropic generator itself.
   CreateGPU4StructureTensorAnisotropicHorizontalGaussianShader(anisotropicFetch, true, standardDeviation, kernelSize,

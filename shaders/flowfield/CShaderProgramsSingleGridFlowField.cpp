@@ -181,8 +181,16 @@ void CShaderProgramsSingleGridFlowField::CreateFloatFlowFieldShaders(
       if (kernelSize == -1) kernelSize = CDiscreteGaussianFilter::Dimension(standardDeviation, scale, 3);
       if (OddKernel(kName, kernelSize, 1)) {
         CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(
-            verticalSmoothing, EIsotropicSmootingEquation::Gaussian, standardDeviation, kernelSize, scale, {0, 1, 2},
-            {}, "vec4(v, 1.0)", "", true, false, EShaderPrecision::Mediump, maxTextureVaryings, precision);
+            verticalSmoothing, {.equation = EIsotropicSmootingEquation::Gaussian,
+                                .kernelParameter = standardDeviation,
+                                .n = kernelSize,
+                                .scale = scale,
+                                .process = {0, 1, 2},
+                                .output = "vec4(v, 1.0)",
+                                .vertical = true,
+                                .samplerPrecision = EShaderPrecision::Mediump,
+                                .maxTextureVaryings = maxTextureVaryings,
+                                .precision = precision});
         CreateFloatHorizontalFlowFieldShader(horizontalFlowField, standardDeviation, kernelSize, scale,
                                              maxTextureVaryings, precision);
       }
