@@ -12,6 +12,7 @@
 #include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/flowfield/CShaderProgramsXDoGThresholding.h"
+#include "shaders/flowfield/FlowFieldProgramText.h"
 
 namespace QV::Shaders {
 
@@ -93,7 +94,6 @@ void CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(IShaderPr
   }
 
   const int count = static_cast<int>(w.size());
-  const int h = count / 2;
   const bool odd = count % 2 == 1;
   const int taps = odd ? count : count + 1;
   const bool centreVarying = odd || !settings.keep.empty() || settings.edge || taps > settings.maxTextureVaryings;
@@ -135,13 +135,8 @@ void CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(IShaderPr
   if (settings.edge) main << "    float edge = " << R::TextureCall(1) << "vTexture0).a;\n";
 
   main << "    " << processType << " v = ";
-  if (odd) {
-    main << "(" << w[h] << " * c0" << (settings.keep.empty() ? std::string() : processInData) << ") + (" << w[h - 1]
-         << " * (c1 + c2))";
-  } else {
-    main << "(" << w[h - 1] << " * (c1 + c2))";
-  }
-  for (int q = 2; q <= h; ++q) main << " + (" << w[h - q] << " * (c" << (2 * q - 1) << " + c" << (2 * q) << "))";
+  FlowFieldText::FoldedKernelSum(main, w,
+                                 odd ? "c0" + (settings.keep.empty() ? std::string() : processInData) : std::string());
   main << ";\n";
   if (settings.edge) main << "    v *= edge;\n";
   if (!settings.statement.empty()) main << settings.statement;

@@ -311,7 +311,6 @@ void CShaderProgramsMultigridFlowField::CreateGPU4StructureTensorAnisotropicHori
     return;
   }
   const int n = static_cast<int>(w.size());
-  const int h = n / 2;
   const bool centreTap = n % 2 == 1;
   const int count = centreTap ? n : n + 1;
   const bool centreVarying = centreTap || !framebufferFetch || count > maxTextureVaryings;
@@ -342,12 +341,7 @@ void CShaderProgramsMultigridFlowField::CreateGPU4StructureTensorAnisotropicHori
        << (framebufferFetch ? T::FragmentShaderInputOutput() : R::TextureCall(1) + "vTexture0)") << ";\n"
        << R::FragmentShaderTextureReading(count, o, 0, "c", false, "vec4", "", maxTextureVaryings, "vTexture")
        << "    vec4 v = ";
-  if (centreTap)
-    main << "(" << w[h] << " * c0) + (" << w[h - 1] << " * (c1 + c2))";
-  else
-    main << "(" << w[h - 1] << " * (c1 + c2))";
-  for (int j = 1; j <= h - 1; ++j)
-    main << " + (" << w[h - 1 - j] << " * (c" << (2 * j + 1) << " + c" << (2 * j + 2) << "))";
+  FlowFieldText::FoldedKernelSum(main, w, centreTap ? "c0" : "");
   main << ";\n    float anisotropy = structureTensorAnisotropy(egf.xyz);\n"
        << "    v = mix(v, egf, smoothstep(uEdges.x, uEdges.y, anisotropy));\n"
        << "    " << T::FragmentShaderOutput() << " = v;\n}\n";
