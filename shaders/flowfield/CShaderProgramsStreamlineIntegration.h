@@ -47,10 +47,10 @@ struct sStreamlineIntegration {
   // The eigenvector is turned by a matrixForEigenvector parameter.
   bool matrix = false;
   // The GLSL type of the result and the swizzle of a sample's part; the same for the guide.
-  std::string type, partSwizzle, guideType, guidePartSwizzle;
+  std::string type{}, partSwizzle{}, guideType{}, guidePartSwizzle{};
   float sigmaScale = 1.0f;
   // The texture indices of the image, the guide and the eigenvector (or tensor) samplers.
-  std::string imageIndex, guideIndex, eigenvectorIndex;
+  std::string imageIndex{}, guideIndex{}, eigenvectorIndex{};
 };
 
 struct CShaderProgramsStreamlineIntegration {

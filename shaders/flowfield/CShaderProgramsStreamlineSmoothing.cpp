@@ -115,19 +115,9 @@ void CShaderProgramsStreamlineSmoothing::CreateGPU4OptimizedStreamlineIntegratio
     CLog::Format("%s: grey type %d gives no grey; no program", kName, static_cast<int>(grayType));
     return;
   }
-  sStreamlineIntegration walkArguments;
-  walkArguments.minor = minor;
-  walkArguments.sigma = sigma;
-  walkArguments.size = size;
-  walkArguments.sigmaFactor = sigmaFactor;
-  walkArguments.order = order;
-  walkArguments.adaptive = adaptive;
-  walkArguments.stepScale = stepScale;
-  walkArguments.type = type;
-  walkArguments.partSwizzle = part;
-  walkArguments.imageIndex = "0";
-  walkArguments.eigenvectorIndex = "1";
-  const CSource walk = CShaderProgramsStreamlineIntegration::FragmentShaderFunctionStreamlineIntegration(walkArguments);
+  const CSource walk = CShaderProgramsStreamlineIntegration::FragmentShaderFunctionStreamlineIntegration(
+      {.minor = minor, .sigma = sigma, .size = size, .sigmaFactor = sigmaFactor, .order = order, .adaptive = adaptive,
+       .stepScale = stepScale, .type = type, .partSwizzle = part, .imageIndex = "0", .eigenvectorIndex = "1"});
   if (walk.Text().empty()) {
     CLog::Format("%s: no streamline walk of %d taps; no program", kName, size);
     return;

@@ -72,19 +72,9 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
 
   CSource walk;
   if (n >= 2) {
-    sStreamlineIntegration walkArguments;
-    walkArguments.minor = minor;
-    walkArguments.sigma = sigmaM;
-    walkArguments.size = n;
-    walkArguments.sigmaFactor = scale;
-    walkArguments.order = order;
-    walkArguments.adaptive = adaptive;
-    walkArguments.type = T;
-    walkArguments.partSwizzle = partSwizzle;
-    walkArguments.sigmaScale = sigmaScale;
-    walkArguments.imageIndex = "0";
-    walkArguments.eigenvectorIndex = "1";
-    walk = CShaderPrograms::FragmentShaderFunctionStreamlineIntegration(walkArguments);
+    walk = CShaderPrograms::FragmentShaderFunctionStreamlineIntegration(
+        {.minor = minor, .sigma = sigmaM, .size = n, .sigmaFactor = scale, .order = order, .adaptive = adaptive,
+         .type = T, .partSwizzle = partSwizzle, .sigmaScale = sigmaScale, .imageIndex = "0", .eigenvectorIndex = "1"});
     if (walk.Text().empty()) {
       CLog::Format("%s: no streamline walk of %d taps; no program", kXDoGFlowSmoothingGenerator, n);
       return;
