@@ -404,10 +404,23 @@ void ColorGraphicsController::CreateProgram() {
 
 void ColorGraphicsController::CreateNormalProgram() {
   CShaderPrograms::CreateColorHSVShader(
-      m_program, m_displayP3 ? EColorSpace::DisplayP3 : EColorSpace::SRGB, true, EIlluminant::D65, true,
-      EHSVChangeMethod::Unchanged, 0.0f, EHSVChangeMethod::Power, 1.0f, EHSVChangeMethod::Unchanged, 1.0f,
-      EVibrancyMethod::None, 0.0f, m_displayP3 ? EGrayType::NonlinearLuminance : EGrayType::Luma, false, 1,
-      EShaderPrecision::Lowp, EShaderPrecision::Highp);
+      m_program, {.colorSpace = m_displayP3 ? EColorSpace::DisplayP3 : EColorSpace::SRGB,
+                  .nonlinearInput = true,
+                  .illuminant = EIlluminant::D65,
+                  .uniformForm = true,
+                  .hueMethod = EHSVChangeMethod::Unchanged,
+                  .hue = 0.0f,
+                  .saturationMethod = EHSVChangeMethod::Power,
+                  .saturation = 1.0f,
+                  .valueMethod = EHSVChangeMethod::Unchanged,
+                  .value = 1.0f,
+                  .vibrancyMethod = EVibrancyMethod::None,
+                  .vibrancy = 0.0f,
+                  .grayType = m_displayP3 ? EGrayType::NonlinearLuminance : EGrayType::Luma,
+                  .framebufferFetch = false,
+                  .varyingLimit = 1,
+                  .samplerPrecision = EShaderPrecision::Lowp,
+                  .precision = EShaderPrecision::Highp});
   if (m_program == nullptr) {
     CLog::Line("ColorGraphicsController: the normal-colour program could not be made; nothing will be drawn");
     return;

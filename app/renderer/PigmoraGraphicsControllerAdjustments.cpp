@@ -25,6 +25,7 @@ using QV::Foundation::CTestAdjustments;
 using QV::Math::CVector2;
 using QV::Math::CVector3;
 using QV::Math::CVector4;
+using QV::Shaders::CAdjustmentCoding;
 using QV::Shaders::CEnumerationLabels;
 
 const std::array<CVector2<float>, PigmoraGraphicsController::kRangeCount> PigmoraGraphicsController::s_ranges = [] {
@@ -213,7 +214,7 @@ struct PigmoraAdjustmentRegistry {
     return C::s_ranges[static_cast<std::size_t>(rule.range + (rule.perLevelRange ? level : 0))];
   }
 
-  static float DecodeReal(float u, const Range& r) { return CTestAdjustments::DecodeAdjustmentFloatToFloat(u, r); }
+  static float DecodeReal(float u, const Range& r) { return CAdjustmentCoding::DecodeFloat(u, r); }
   static int DecodeWhole(float u, const Range& r) { return CTestAdjustments::DecodeAdjustmentFloatToInteger(u, r); }
   static float EncodeWhole(int v, const Range& r) { return CTestAdjustments::EncodeAdjustmentIntegerToFloat(v, r); }
 
@@ -290,9 +291,8 @@ struct PigmoraAdjustmentRegistry {
     // A rule that stores every value as it comes has nothing to keep.
     if (!rule.test || (rule.kind != EKind::kReal && rule.kind != EKind::kUnit) || rule.member.real == nullptr) return {};
     const float member = *rule.member.real(c, level);
-    const float exact = rule.kind == EKind::kUnit
-                            ? member
-                            : CTestAdjustments::EncodeAdjustmentFloatToFloat(member, RangeOf(rule, level), false);
+    const float exact =
+        rule.kind == EKind::kUnit ? member : CAdjustmentCoding::EncodeFloat(member, RangeOf(rule, level));
     return {member, exact, UnitValueOnTextGrid(exact)};
   }
 
@@ -359,7 +359,7 @@ struct PigmoraAdjustmentRegistry {
     const Range range = RangeOf(rule, level);
     switch (rule.kind) {
       case EKind::kReal:
-        return CTestAdjustments::EncodeAdjustmentFloatToFloat(*rule.member.real(c, level), range, false);
+        return CAdjustmentCoding::EncodeFloat(*rule.member.real(c, level), range);
       case EKind::kUnit:
         return *rule.member.real(c, level);
       case EKind::kInteger:
@@ -382,7 +382,7 @@ struct PigmoraAdjustmentRegistry {
     const Range range = RangeOf(rule, level);
     switch (rule.kind) {
       case EKind::kReal:
-        return CTestAdjustments::UnitValueToDescription(DecodeReal(u, range));
+        return CAdjustmentCoding::DescriptionFloat(u, range);
       case EKind::kInteger:
       case EKind::kWholeFloat:
         return std::to_string(DecodeWhole(u, range));
@@ -401,8 +401,7 @@ struct PigmoraAdjustmentRegistry {
     const Range range = RangeOf(rule, level);
     switch (rule.kind) {
       case EKind::kReal:
-        return CTestAdjustments::EncodeAdjustmentFloatToFloat(CTestAdjustments::UnitDescriptionToValue(text), range,
-                                                               false);
+        return CAdjustmentCoding::ValueFloat(text, range);
       case EKind::kInteger:
       case EKind::kWholeFloat:
         return EncodeWhole(LeadingInteger(text), range);

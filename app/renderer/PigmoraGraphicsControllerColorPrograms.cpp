@@ -141,10 +141,23 @@ void PigmoraGraphicsController::CreateColorHSVShaders() {
     if (!m_globalExponentialSaturation)
       CShaderPrograms::CreateColorMatrixShader(global, m_globalSaturation, maxVaryings, P);
     else
-      CShaderPrograms::CreateColorHSVShader(
-          global, EColorSpace::SRGB, true, kD65, false, EHSVChangeMethod::Unchanged, 0.0f, EHSVChangeMethod::Power,
-          GlobalColorExponent(m_globalSaturation), EHSVChangeMethod::Power, GlobalColorExponent(m_globalBrightness),
-          EVibrancyMethod::Intensity, m_globalVibrancy, EGrayType::None, false, maxVaryings, EShaderPrecision::Lowp, P);
+      CShaderPrograms::CreateColorHSVShader(global, {.colorSpace = EColorSpace::SRGB,
+                                                     .nonlinearInput = true,
+                                                     .illuminant = kD65,
+                                                     .uniformForm = false,
+                                                     .hueMethod = EHSVChangeMethod::Unchanged,
+                                                     .hue = 0.0f,
+                                                     .saturationMethod = EHSVChangeMethod::Power,
+                                                     .saturation = GlobalColorExponent(m_globalSaturation),
+                                                     .valueMethod = EHSVChangeMethod::Power,
+                                                     .value = GlobalColorExponent(m_globalBrightness),
+                                                     .vibrancyMethod = EVibrancyMethod::Intensity,
+                                                     .vibrancy = m_globalVibrancy,
+                                                     .grayType = EGrayType::None,
+                                                     .framebufferFetch = false,
+                                                     .varyingLimit = maxVaryings,
+                                                     .samplerPrecision = EShaderPrecision::Lowp,
+                                                     .precision = P});
   }
 
   // Each level program is built when its own slot is empty, so one that failed is tried again; the hue,
@@ -152,10 +165,23 @@ void PigmoraGraphicsController::CreateColorHSVShaders() {
   for (int level = 0; level < kMaskLevelCount; ++level) {
     PigmoraShaderSetsShaderProgram& slot = m_shaderSets.Slot(EProgramSlot::LevelColor, level);
     const QV::Math::CVector3<float>& hsv = m_maskLevels[static_cast<std::size_t>(level)].hsv;
-    CShaderPrograms::CreateColorHSVShader(slot.ShaderProgram(), EColorSpace::SRGB, true, kD65, true,
-                                          EHSVChangeMethod::Add, hsv.x, EHSVChangeMethod::Add, hsv.y,
-                                          EHSVChangeMethod::Add, hsv.z, EVibrancyMethod::None, 0.0f, EGrayType::None,
-                                          false, maxVaryings, EShaderPrecision::Lowp, P);
+    CShaderPrograms::CreateColorHSVShader(slot.ShaderProgram(), {.colorSpace = EColorSpace::SRGB,
+                                                                 .nonlinearInput = true,
+                                                                 .illuminant = kD65,
+                                                                 .uniformForm = true,
+                                                                 .hueMethod = EHSVChangeMethod::Add,
+                                                                 .hue = hsv.x,
+                                                                 .saturationMethod = EHSVChangeMethod::Add,
+                                                                 .saturation = hsv.y,
+                                                                 .valueMethod = EHSVChangeMethod::Add,
+                                                                 .value = hsv.z,
+                                                                 .vibrancyMethod = EVibrancyMethod::None,
+                                                                 .vibrancy = 0.0f,
+                                                                 .grayType = EGrayType::None,
+                                                                 .framebufferFetch = false,
+                                                                 .varyingLimit = maxVaryings,
+                                                                 .samplerPrecision = EShaderPrecision::Lowp,
+                                                                 .precision = P});
     slot.Uniform1f("uHue", hsv.x);
     slot.Uniform1f("uSaturation", hsv.y);
     slot.Uniform1f("uValue", hsv.z);

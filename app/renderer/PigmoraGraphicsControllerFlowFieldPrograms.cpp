@@ -175,9 +175,24 @@ void PigmoraGraphicsController::CreateMaskShaders() {
     IShaderProgram*& program = slot(EProgramSlot::MaskXDoG, level);
     if (!mask.maskSaturation && !mask.maskHue) {
       mask.variance.m_components = {3};
-      CShaderPrograms::CreateFlowFieldXDoGShader(program, EThresholdingFunction::SoftThreshold, 1.0, steps, sigma,
-                                                 mask.maskP, mask.maskPhi, mask.maskEpsilon, 0.0f, 0.0f, 0.0f, 0.0f,
-                                                 false, mask.variance, true, maxVaryings, P, highp);
+      CShaderPrograms::CreateFlowFieldXDoGShader(program,
+                                                 {.type = EThresholdingFunction::SoftThreshold,
+                                                  .sigma = 1.0,
+                                                  .size = steps,
+                                                  .scale = sigma,
+                                                  .p = mask.maskP,
+                                                  .phi = mask.maskPhi,
+                                                  .epsilon = mask.maskEpsilon,
+                                                  .edge0 = 0.0f,
+                                                  .edge1 = 0.0f,
+                                                  .width = 0.0f,
+                                                  .midtone = 0.0f,
+                                                  .invert = false,
+                                                  .structureTensor = true,
+                                                  .maxTextureVaryings = maxVaryings,
+                                                  .precision = P,
+                                                  .unitStep = highp},
+                                                 mask.variance);
     } else {
       std::vector<int> components;
       mask.variance.m_components = {MaskComponents(mask.maskSaturation, mask.maskHue, components)};

@@ -445,9 +445,19 @@ PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawH
       HighResolutionTileSize(inputWidth, inputHeight, regionWidth, regionHeight, regionX, regionY, outputWidth);
   std::vector<sTile> tiles;
   if (tileSize.x < 1 || tileSize.y < 1 ||
-      !CRenderTiling::HighResolutionProcessingTiles(inputWidth, inputHeight, regionWidth, regionHeight, regionX,
-                                                    regionY, outputWidth, outputHeight, tileSize.x, tileSize.y, 0,
-                                                    true, tiles) ||
+      !CRenderTiling::HighResolutionProcessingTiles({.sourceWidth = inputWidth,
+                                                     .sourceHeight = inputHeight,
+                                                     .mappedWidth = regionWidth,
+                                                     .mappedHeight = regionHeight,
+                                                     .sourceX = regionX,
+                                                     .sourceY = regionY,
+                                                     .width = outputWidth,
+                                                     .height = outputHeight,
+                                                     .tileWidth = tileSize.x,
+                                                     .tileHeight = tileSize.y,
+                                                     .border = 0,
+                                                     .sort = true},
+                                                    tiles) ||
       tiles.empty()) {
     CLog::Line("PigmoraGraphicsController::DrawHighResolution: the output could not be cut into tiles");
     return {};

@@ -84,9 +84,18 @@ void PigmoraGraphicsController::RebuildShaderPrograms() {
   const EGrayType gray = p3 ? EGrayType::NonlinearLuminance : EGrayType::Luma;
   const EColorSpace colorSpace = p3 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
   CShaderPrograms::CreateGrayscaleQuantizationShader(m_shaderSets.Slot(EProgramSlot::GrayscaleQuantization).ShaderProgram(),
-                                                     false, true, -1, true, 0.2f, true, 1.0f, gray, colorSpace,
-                                                     static_cast<EIlluminant>(m_illuminant), m_maxVaryingVectors,
-                                                     m_shaderSets.Precision());
+                                                     {.luminanceTexture = false,
+                                                      .levelsUniform = true,
+                                                      .levels = -1,
+                                                      .smooth = true,
+                                                      .rampWidth = 0.2f,
+                                                      .offsetRamp = true,
+                                                      .saturation = 1.0f,
+                                                      .grayType = gray,
+                                                      .colorSpace = colorSpace,
+                                                      .illuminant = static_cast<EIlluminant>(m_illuminant),
+                                                      .varyingLimit = m_maxVaryingVectors,
+                                                      .precision = m_shaderSets.Precision()});
 
   // In this fixed order; each builder makes only what its slots lack (a slot left empty is never drawn
   // with: the frame logs and skips the pass).

@@ -60,9 +60,16 @@ void PigmoraGraphicsController::CreateSmoothingShaders() {
                   const char* expression) {
     for (int pass = 0; pass < 2; ++pass)
       CShaderPrograms::CreateIsotropicSmoothingShader(m_shaderSets.PairSlot(family, group, pass).ShaderProgram(),
-                                                      EIsotropicSmootingEquation::Gaussian, sigma, n, scale, channels,
-                                                      {}, expression, "", pass == 0, false, EShaderPrecision::Lowp,
-                                                      maxVaryings, P);
+                                                      {.equation = EIsotropicSmootingEquation::Gaussian,
+                                                       .kernelParameter = sigma,
+                                                       .n = n,
+                                                       .scale = scale,
+                                                       .process = channels,
+                                                       .output = expression,
+                                                       .vertical = pass == 0,
+                                                       .samplerPrecision = EShaderPrecision::Lowp,
+                                                       .maxTextureVaryings = maxVaryings,
+                                                       .precision = P});
   };
 
   // The global blur exists only while it is asked for; at 0 the slots keep whatever they hold.

@@ -107,33 +107,46 @@ void CShaderProgramsColorHSV::CreateColorHSVShader(
     EHSVChangeMethod hueMethod, float hue, EHSVChangeMethod saturationMethod, float saturation,
     EHSVChangeMethod valueMethod, float value, EVibrancyMethod vibrancyMethod, float vibrancy, EGrayType grayType,
     bool framebufferFetch, int varyingLimit, EShaderPrecision samplerPrecision, EShaderPrecision precision) {
+  CreateColorHSVShader(program, {.colorSpace = colorSpace, .nonlinearInput = nonlinearInput, .illuminant = illuminant,
+                                 .uniformForm = uniformForm, .hueMethod = hueMethod, .hue = hue,
+                                 .saturationMethod = saturationMethod, .saturation = saturation,
+                                 .valueMethod = valueMethod, .value = value, .vibrancyMethod = vibrancyMethod,
+                                 .vibrancy = vibrancy, .grayType = grayType, .framebufferFetch = framebufferFetch,
+                                 .varyingLimit = varyingLimit, .samplerPrecision = samplerPrecision,
+                                 .precision = precision});
+}
+
+void CShaderProgramsColorHSV::CreateColorHSVShader(IShaderProgram*& program, const sColorHSV& settings) {
   if (program != nullptr) return;
   static const char kName[] = "CreateColorHSVShader";
-  if (!KnownMethod(hueMethod) || !KnownMethod(saturationMethod) || !KnownMethod(valueMethod)) {
+  if (!KnownMethod(settings.hueMethod) || !KnownMethod(settings.saturationMethod) ||
+      !KnownMethod(settings.valueMethod)) {
     CLog::Format("%s: unknown HSV change method; no program", kName);
     return;
   }
-  const auto vibrancyValue = static_cast<std::int32_t>(vibrancyMethod);
+  const auto vibrancyValue = static_cast<std::int32_t>(settings.vibrancyMethod);
   if (vibrancyValue < 0 || vibrancyValue > 3) {
     CLog::Format("%s: unknown vibrancy method; no program", kName);
     return;
   }
-  const bool keepAlpha = grayType == EGrayType::None;
-  const CSource gray = CShaderProgramsGray::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, "c");
+  const bool keepAlpha = settings.grayType == EGrayType::None;
+  const CSource gray =
+      CShaderProgramsGray::FragmentShaderFunctionGray(settings.grayType, settings.colorSpace, settings.illuminant, "c");
   if (!keepAlpha && gray.Text().empty()) {
-    CLog::Format("%s: gray type %d has no gray for this colour space; no program", kName, static_cast<int>(grayType));
+    CLog::Format("%s: gray type %d has no gray for this colour space; no program", kName,
+                 static_cast<int>(settings.grayType));
     return;
   }
 
-  EHSVChangeMethod hueEffective = hueMethod;
-  EHSVChangeMethod saturationEffective = saturationMethod;
-  EHSVChangeMethod valueEffective = valueMethod;
-  EVibrancyMethod vibrancyEffective = vibrancyMethod;
-  if (!uniformForm) {
-    hueEffective = EffectiveHue(hueMethod, hue);
-    saturationEffective = EffectiveChannel(saturationMethod, saturation);
-    valueEffective = EffectiveChannel(valueMethod, value);
-    if (vibrancy == 0.0f) vibrancyEffective = EVibrancyMethod::None;
+  EHSVChangeMethod hueEffective = settings.hueMethod;
+  EHSVChangeMethod saturationEffective = settings.saturationMethod;
+  EHSVChangeMethod valueEffective = settings.valueMethod;
+  EVibrancyMethod vibrancyEffective = settings.vibrancyMethod;
+  if (!settings.uniformForm) {
+    hueEffective = EffectiveHue(settings.hueMethod, settings.hue);
+    saturationEffective = EffectiveChannel(settings.saturationMethod, settings.saturation);
+    valueEffective = EffectiveChannel(settings.valueMethod, settings.value);
+    if (settings.vibrancy == 0.0f) vibrancyEffective = EVibrancyMethod::None;
   }
   const bool anyChange = hueEffective != EHSVChangeMethod::Unchanged ||
                          saturationEffective != EHSVChangeMethod::Unchanged ||
@@ -141,26 +154,27 @@ void CShaderProgramsColorHSV::CreateColorHSVShader(
   const bool withVibrancy = vibrancyEffective != EVibrancyMethod::None;
 
   CShaderSource vertex;
-  S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
+  S::VertexShader4(false, false, false, true, settings.varyingLimit, settings.precision, vertex);
 
   CShaderSource fragment;
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
-  if (!framebufferFetch)
-    source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
-  if (uniformForm) {
+  source.Header() << S::FragmentShaderHeader(settings.precision, settings.framebufferFetch, false,
+                                             EShaderDataType::Float, kName, 0);
+  if (!settings.framebufferFetch)
+    source.Uniforms() << "uniform " << S::PrecisionQualifier(settings.samplerPrecision) << " sampler2D img0;\n";
+  if (settings.uniformForm) {
     if (hueEffective == EHSVChangeMethod::Add || hueEffective == EHSVChangeMethod::Set)
       source.Uniforms() << "uniform float uHue;\n";
     if (saturationEffective != EHSVChangeMethod::Unchanged) source.Uniforms() << "uniform float uSaturation;\n";
     if (valueEffective != EHSVChangeMethod::Unchanged) source.Uniforms() << "uniform float uValue;\n";
     if (withVibrancy) source.Uniforms() << "uniform float uVibrancy;\n";
   }
-  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, varyingLimit);
-  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
+  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, settings.varyingLimit);
+  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, settings.varyingLimit);
 
   CSource& functions = source.PreMain();
   if (anyChange) {
-    if (!nonlinearInput)
+    if (!settings.nonlinearInput)
       functions << "\n"
                 << CShaderProgramsGray::FragmentShaderFunctionLinearToNonlinearToneCurve(3, false, false) << "\n"
                 << CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, false);
@@ -171,15 +185,15 @@ void CShaderProgramsColorHSV::CreateColorHSVShader(
   // The grey is taken of the output colour, encoded like the input. The grey functions of linear colours
   // never bring the vec3 decoding curve, so nothing is defined twice.
   if (!keepAlpha)
-    functions << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(grayType, colorSpace, nonlinearInput,
-                                                                             false, illuminant);
+    functions << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(
+        settings.grayType, settings.colorSpace, settings.nonlinearInput, false, settings.illuminant);
   if (withVibrancy)
     functions << "\n"
-              << CShaderProgramsVibrancy::FragmentShaderFunctionVibrancyString(vibrancyEffective, uniformForm,
-                                                                               vibrancy);
+              << CShaderProgramsVibrancy::FragmentShaderFunctionVibrancyString(vibrancyEffective, settings.uniformForm,
+                                                                               settings.vibrancy);
 
-  const std::string input = framebufferFetch ? CShaderProgramsTables::FragmentShaderInputOutput()
-                                             : CShaderProgramsTextureReads::TextureCall(0) + "vTexture0)";
+  const std::string input = settings.framebufferFetch ? CShaderProgramsTables::FragmentShaderInputOutput()
+                                                      : CShaderProgramsTextureReads::TextureCall(0) + "vTexture0)";
   const std::string x = keepAlpha ? "c.rgb" : "c";
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n";
@@ -190,15 +204,15 @@ void CShaderProgramsColorHSV::CreateColorHSVShader(
   if (anyChange) {
     // Linear values are encoded before the conversion, so that the HSV changes see the same colour as for
     // encoded input, and decoded after the conversion back.
-    if (!nonlinearInput) main << "    " << x << " = linearToNonlinearToneCurve(" << x << ");\n";
+    if (!settings.nonlinearInput) main << "    " << x << " = linearToNonlinearToneCurve(" << x << ");\n";
     main << "    " << x << " = rgbToHSV(" << x << ");\n";
   }
-  HueLine(main, hueEffective, Parameter(uniformForm, "uHue", hue));
-  ChannelLine(main, "c.g", saturationEffective, Parameter(uniformForm, "uSaturation", saturation));
-  ChannelLine(main, "c.b", valueEffective, Parameter(uniformForm, "uValue", value));
+  HueLine(main, hueEffective, Parameter(settings.uniformForm, "uHue", settings.hue));
+  ChannelLine(main, "c.g", saturationEffective, Parameter(settings.uniformForm, "uSaturation", settings.saturation));
+  ChannelLine(main, "c.b", valueEffective, Parameter(settings.uniformForm, "uValue", settings.value));
   if (anyChange) {
     main << "    c.rgb = hsvToRGB(c.rgb);\n";
-    if (!nonlinearInput) main << "    c.rgb = nonlinearToLinearToneCurve(c.rgb);\n";
+    if (!settings.nonlinearInput) main << "    c.rgb = nonlinearToLinearToneCurve(c.rgb);\n";
   }
   if (withVibrancy) main << "    c.rgb = Vibrancy(c.rgb);\n";
   const std::string& output = CShaderProgramsTables::FragmentShaderOutput();
@@ -208,7 +222,7 @@ void CShaderProgramsColorHSV::CreateColorHSVShader(
     main << "    " << output << " = vec4(c, " << gray << ");\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
-  if (uniformForm) {
+  if (settings.uniformForm) {
     if (hueEffective == EHSVChangeMethod::Add || hueEffective == EHSVChangeMethod::Set)
       program->Uniform1f("uHue", 0.0f);
     if (saturationEffective != EHSVChangeMethod::Unchanged) program->Uniform1f("uSaturation", 0.0f);

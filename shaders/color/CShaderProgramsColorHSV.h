@@ -30,6 +30,27 @@ enum class EHSVChangeMethod : std::int32_t {
   Unchanged = 5
 };
 
+// The settings of one HSV program, by name (see CreateColorHSVShader).
+struct sColorHSV {
+  EColorSpace colorSpace = EColorSpace::SRGB;
+  bool nonlinearInput = true;
+  EIlluminant illuminant = EIlluminant::D65;
+  bool uniformForm = false;
+  EHSVChangeMethod hueMethod = EHSVChangeMethod::Unchanged;
+  float hue = 0.0f;
+  EHSVChangeMethod saturationMethod = EHSVChangeMethod::Unchanged;
+  float saturation = 1.0f;
+  EHSVChangeMethod valueMethod = EHSVChangeMethod::Unchanged;
+  float value = 1.0f;
+  EVibrancyMethod vibrancyMethod = EVibrancyMethod::None;
+  float vibrancy = 0.0f;
+  EGrayType grayType = EGrayType::None;
+  bool framebufferFetch = false;
+  int varyingLimit = 1;
+  EShaderPrecision samplerPrecision = EShaderPrecision::Lowp;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+};
+
 struct CShaderProgramsColorHSV {
   // c.rgb = the saturation matrix of strength (1 keeps the colour, 0 gives the luma); alpha passes.
   static void CreateColorMatrixShader(QV::Graphics::IShaderProgram*& program, float strength, int varyingLimit,
@@ -40,6 +61,8 @@ struct CShaderProgramsColorHSV {
   // written in, and a parameter at its neutral value drops its change. grayType 9 keeps the input alpha,
   // 0 to 4 write the grey of the result. framebufferFetch reads fragColor instead of img0. Unknown methods,
   // grey types or colour spaces are refused with a log line.
+  static void CreateColorHSVShader(QV::Graphics::IShaderProgram*& program, const sColorHSV& settings);
+  // The same with the settings in order.
   static void CreateColorHSVShader(QV::Graphics::IShaderProgram*& program, EColorSpace colorSpace, bool nonlinearInput,
                                    EIlluminant illuminant, bool uniformForm, EHSVChangeMethod hueMethod, float hue,
                                    EHSVChangeMethod saturationMethod, float saturation, EHSVChangeMethod valueMethod,

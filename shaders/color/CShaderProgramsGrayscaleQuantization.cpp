@@ -64,55 +64,68 @@ void CShaderProgramsGrayscaleQuantization::CreateGrayscaleQuantizationShader(
     IShaderProgram*& program, bool luminanceTexture, bool levelsUniform, int levels, bool smooth, float rampWidth,
     bool offsetRamp, float saturation, EGrayType grayType, EColorSpace colorSpace, EIlluminant illuminant,
     int varyingLimit, EShaderPrecision precision) {
+  CreateGrayscaleQuantizationShader(
+      program, {.luminanceTexture = luminanceTexture, .levelsUniform = levelsUniform, .levels = levels,
+                .smooth = smooth, .rampWidth = rampWidth, .offsetRamp = offsetRamp, .saturation = saturation,
+                .grayType = grayType, .colorSpace = colorSpace, .illuminant = illuminant,
+                .varyingLimit = varyingLimit, .precision = precision});
+}
+
+void CShaderProgramsGrayscaleQuantization::CreateGrayscaleQuantizationShader(IShaderProgram*& program,
+                                                                             const sGrayscaleQuantization& settings) {
   if (program != nullptr) return;
   static const char kName[] = "CreateGrayscaleQuantizationShader";
-  const bool opaque = grayType == EGrayType::None;
-  const CSource gray = CShaderProgramsGray::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, "theColor");
+  const bool opaque = settings.grayType == EGrayType::None;
+  const CSource gray = CShaderProgramsGray::FragmentShaderFunctionGray(settings.grayType, settings.colorSpace,
+                                                                       settings.illuminant, "theColor");
   if (!opaque && gray.Text().empty()) {
-    CLog::Format("%s: gray type %d has no gray for this colour space; no program", kName, static_cast<int>(grayType));
+    CLog::Format("%s: gray type %d has no gray for this colour space; no program", kName,
+                 static_cast<int>(settings.grayType));
     return;
   }
-  const int n = MappedLevels(levels);
-  const bool quantize = levelsUniform || n > 0;
+  const int n = MappedLevels(settings.levels);
+  const bool quantize = settings.levelsUniform || n > 0;
 
   CShaderSource vertex;
-  S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
+  S::VertexShader4(false, false, false, true, settings.varyingLimit, settings.precision, vertex);
 
   CShaderSource fragment;
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
+  source.Header() << S::FragmentShaderHeader(settings.precision, false, false, EShaderDataType::Float, kName, 0);
   source.Uniforms() << "uniform lowp sampler2D img0;\n";
-  if (luminanceTexture) source.Uniforms() << "uniform lowp sampler2D img1;\n";
-  if (levelsUniform) source.Uniforms() << "uniform float uQuantizationLevels;\n";
-  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, varyingLimit);
-  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
+  if (settings.luminanceTexture) source.Uniforms() << "uniform lowp sampler2D img1;\n";
+  if (settings.levelsUniform) source.Uniforms() << "uniform float uQuantizationLevels;\n";
+  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, settings.varyingLimit);
+  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, settings.varyingLimit);
   if (quantize)
     source.PreMain() << "\n"
-                     << FragmentShaderFunctionGrayscaleQuantization(levelsUniform, n, smooth, rampWidth, offsetRamp);
+                     << FragmentShaderFunctionGrayscaleQuantization(settings.levelsUniform, n, settings.smooth,
+                                                                    settings.rampWidth, settings.offsetRamp);
   // The image holds encoded colours; each gray type brings the functions it calls, once.
   if (!opaque)
-    source.PreMain() << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(grayType, colorSpace, true, false,
-                                                                                    illuminant);
+    source.PreMain() << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(
+        settings.grayType, settings.colorSpace, true, false, settings.illuminant);
 
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n"
        << "    vec4 color = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0);\n";
-  if (luminanceTexture)
+  if (settings.luminanceTexture)
     main << "    float luminance = " << CShaderProgramsTextureReads::TextureCall(1) << "vTexture0).a;\n";
   if (quantize) {
-    main << "    float qc = grayscaleQuantization(color.a" << (levelsUniform ? ", uQuantizationLevels" : "")
+    main << "    float qc = grayscaleQuantization(color.a" << (settings.levelsUniform ? ", uQuantizationLevels" : "")
          << ");\n"
          // A pixel of gray 0 has no colour to scale (and qc is 0 there): black, not 0 / 0.
          << "    float scale = (color.a > 0.0) ? (qc / color.a) : 0.0;\n";
-    if (saturation == 1.0f) {
-      main << "    vec3 theColor = " << (luminanceTexture ? "(scale * luminance)" : "scale") << " * color.rgb;\n";
+    if (settings.saturation == 1.0f) {
+      main << "    vec3 theColor = " << (settings.luminanceTexture ? "(scale * luminance)" : "scale")
+           << " * color.rgb;\n";
     } else {
       main << "    vec3 theColor = scale * color.rgb;\n"
-           << CShaderProgramsToneCurves::ColorMatrix("theColor", saturation);
-      if (luminanceTexture) main << "    theColor = luminance * theColor;\n";
+           << CShaderProgramsToneCurves::ColorMatrix("theColor", settings.saturation);
+      if (settings.luminanceTexture) main << "    theColor = luminance * theColor;\n";
     }
   } else {
-    main << "    vec3 theColor = " << (luminanceTexture ? "luminance * color.rgb" : "color.rgb") << ";\n";
+    main << "    vec3 theColor = " << (settings.luminanceTexture ? "luminance * color.rgb" : "color.rgb") << ";\n";
   }
   const std::string& output = CShaderProgramsTables::FragmentShaderOutput();
   if (opaque)
@@ -122,7 +135,7 @@ void CShaderProgramsGrayscaleQuantization::CreateGrayscaleQuantizationShader(
          << "    " << output << " = vec4(theColor, a);\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
-  if (levelsUniform) program->Uniform1f("uQuantizationLevels", 1.0f);
+  if (settings.levelsUniform) program->Uniform1f("uQuantizationLevels", 1.0f);
 }
 
 }  // namespace QV::Shaders

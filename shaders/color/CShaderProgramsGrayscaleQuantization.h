@@ -15,6 +15,22 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The settings of one quantization program, by name (see CreateGrayscaleQuantizationShader).
+struct sGrayscaleQuantization {
+  bool luminanceTexture = false;
+  bool levelsUniform = false;
+  int levels = 255;
+  bool smooth = false;
+  float rampWidth = 0.0f;
+  bool offsetRamp = false;
+  float saturation = 1.0f;
+  EGrayType grayType = EGrayType::None;
+  EColorSpace colorSpace = EColorSpace::SRGB;
+  EIlluminant illuminant = EIlluminant::D65;
+  int varyingLimit = 1;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+};
+
 struct CShaderProgramsGrayscaleQuantization {
   // "float grayscaleQuantization(float a[, float quantizationLevels])": the level of a in [0, 1] for n
   // levels (n + 1 values 0, 1/n, ..., 1). n is the parameter with levelsUniform, else the constant written
@@ -28,6 +44,9 @@ struct CShaderProgramsGrayscaleQuantization {
   // colour passes through. A saturation other than 1 applies the saturation matrix after the scaling.
   // grayType 9 writes alpha 1, 0 to 4 the gray of the output colour; other values, and gray types a colour
   // space cannot give, are refused with a log line. A pixel of gray 0 gives black.
+  static void CreateGrayscaleQuantizationShader(QV::Graphics::IShaderProgram*& program,
+                                                const sGrayscaleQuantization& settings);
+  // The same with the settings in order.
   static void CreateGrayscaleQuantizationShader(QV::Graphics::IShaderProgram*& program, bool luminanceTexture,
                                                 bool levelsUniform, int levels, bool smooth, float rampWidth,
                                                 bool offsetRamp, float saturation, EGrayType grayType,

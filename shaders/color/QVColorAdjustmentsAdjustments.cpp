@@ -10,6 +10,7 @@
 #include "graphics/IShaderProgram.h"
 #include "shaders/color/ColorAdjustmentsChange.h"
 #include "shaders/color/QVColorAdjustments.h"
+#include "shaders/core/CStageAdjustmentTable.h"
 
 namespace QV::Shaders {
 
@@ -25,150 +26,123 @@ namespace {
 // Setters take only finite unit values: a not-a-number would pass every change test and be stored.
 bool RefusedUnitValue(float unitValue) { return !CAdjustmentCoding::IsUnitValue(unitValue); }
 
-std::string UnitDescription(float unitValue) { return CTestAdjustments::UnitValueToDescription(unitValue); }
-float UnitValue(std::string_view text) { return CTestAdjustments::UnitDescriptionToValue(text); }
-
-using Getter = float (*)(const CColorAdjustments&);
-using Setter = void (CColorAdjustments::*)(float);
-using Describe = std::string (*)(float);
-using Read = float (*)(std::string_view);
-
-// One named adjustment: its format, the getter of its unit value, its setter and, unless it is a switch,
-// its text form.
-struct sRow {
-  const char* format;
-  Getter get;
-  Setter set;
-  Describe describe;
-  Read read;
-};
-
 using C = CColorAdjustments;
 
-float On(bool flag) { return CAdjustmentCoding::EncodeSwitch(flag); }
+// The text of an adjustment stored as its unit value, and back.
+constexpr auto kUnitText = &CTestAdjustments::UnitValueToDescription;
+constexpr auto kUnitValue = &CTestAdjustments::UnitDescriptionToValue;
 
 // In registration order.
-const std::array<sRow, 55>& Rows() {
-  static const std::array<sRow, 55> rows = {{
-      {"%@ Vignette On/Off", [](const C& c) { return On(c.VignetteEnable); }, &C::DecodeAdjustmentVignetteEnable,
-       nullptr, nullptr},
-      {"%@ Vignette Begin", [](const C& c) { return c.EncodeVignetteBegin(); }, &C::DecodeAdjustmentVignetteBegin,
-       &C::DescriptionVignetteBegin, &C::ValueVignetteBegin},
-      {"%@ Vignette End", [](const C& c) { return c.EncodeVignetteEnd(); }, &C::DecodeAdjustmentVignetteEnd,
-       &UnitDescription, &UnitValue},
-      {"%@ Vignette Sharpness", [](const C& c) { return c.EncodeVignetteSharpness(); },
-       &C::DecodeAdjustmentVignetteSharpness, &UnitDescription, &UnitValue},
-      {"%@ Vignette Color R", [](const C& c) { return c.EncodeVignetteColorR(); }, &C::DecodeAdjustmentVignetteColorR,
-       &UnitDescription, &UnitValue},
-      {"%@ Vignette Color G", [](const C& c) { return c.EncodeVignetteColorG(); }, &C::DecodeAdjustmentVignetteColorG,
-       &UnitDescription, &UnitValue},
-      {"%@ Vignette Color B", [](const C& c) { return c.EncodeVignetteColorB(); }, &C::DecodeAdjustmentVignetteColorB,
-       &UnitDescription, &UnitValue},
-      {"%@ Vignette Transparent On/Off", [](const C& c) { return On(c.VignetteTransparentEnable); },
-       &C::DecodeAdjustmentVignetteTransparentEnable, nullptr, nullptr},
-      {"%@ Vignette Nonlinear Blending On/Off", [](const C& c) { return On(c.VignetteNonlinearBlendingEnable); },
-       &C::DecodeAdjustmentVignetteNonlinearBlendingEnable, nullptr, nullptr},
-      {"%@ Photo Filter On/Off", [](const C& c) { return On(c.PhotoFilterEnable); },
-       &C::DecodeAdjustmentPhotoFilterEnable, nullptr, nullptr},
-      {"%@ Photo Filter Strength", [](const C& c) { return c.EncodePhotoFilterStrength(); },
-       &C::DecodeAdjustmentPhotoFilterStrength, &UnitDescription, &UnitValue},
-      {"%@ Photo Filter Strength Multiplier", [](const C& c) { return c.EncodePhotoFilterStrengthMultiplier(); },
-       &C::DecodeAdjustmentPhotoFilterStrengthMultiplier, &UnitDescription, &UnitValue},
-      {"%@ Photo Filter R", [](const C& c) { return c.EncodePhotoFilterColorR(); }, &C::DecodeAdjustmentPhotoFilterR,
-       &UnitDescription, &UnitValue},
-      {"%@ Photo Filter G", [](const C& c) { return c.EncodePhotoFilterColorG(); }, &C::DecodeAdjustmentPhotoFilterG,
-       &UnitDescription, &UnitValue},
-      {"%@ Photo Filter B", [](const C& c) { return c.EncodePhotoFilterColorB(); }, &C::DecodeAdjustmentPhotoFilterB,
-       &UnitDescription, &UnitValue},
-      {"%@ Shadows Strength", [](const C& c) { return c.EncodeShadowsStrength(); },
-       &C::DecodeAdjustmentShadowsStrength, &UnitDescription, &UnitValue},
-      {"%@ Shadows Width", [](const C& c) { return c.EncodeShadowsWidth(); }, &C::DecodeAdjustmentShadowsWidth,
-       &UnitDescription, &UnitValue},
-      {"%@ Highlights Strength", [](const C& c) { return c.EncodeHighlightsStrength(); },
-       &C::DecodeAdjustmentHighlightsStrength, &UnitDescription, &UnitValue},
-      {"%@ Highlights Width", [](const C& c) { return c.EncodeHighlightsWidth(); },
-       &C::DecodeAdjustmentHighlightsWidth, &UnitDescription, &UnitValue},
-      {"%@ Black Point", [](const C& c) { return c.EncodeBlackPoint(); }, &C::DecodeAdjustmentBlackPoint,
-       &C::DescriptionBlackPoint, &C::ValueBlackPoint},
-      {"%@ White Point", [](const C& c) { return c.EncodeWhitePoint(); }, &C::DecodeAdjustmentWhitePoint,
-       &C::DescriptionWhitePoint, &C::ValueWhitePoint},
-      {"%@ Tone Map", [](const C& c) { return c.EncodeToneMap(); }, &C::DecodeAdjustmentToneMap,
-       &C::DescriptionToneMap, &C::ValueToneMap},
-      {"%@ Tone Map Strength", [](const C& c) { return c.EncodeToneMapStrength(); },
-       &C::DecodeAdjustmentToneMapStrength, &UnitDescription, &UnitValue},
-      {"%@ Tone Map Strength Multiplier", [](const C& c) { return c.EncodeToneMapStrengthMultiplier(); },
-       &C::DecodeAdjustmentToneMapStrengthMultiplier, &UnitDescription, &UnitValue},
-      {"%@ Tone Curve Kestrin Strength", [](const C& c) { return c.EncodeToneCurveKestrinStrength(); },
-       &C::DecodeAdjustmentToneCurveKestrinStrength, &C::DescriptionToneCurveKestrinStrength,
-       &C::ValueToneCurveKestrinStrength},
-      {"%@ Tone Curve Kestrin Toe Strength", [](const C& c) { return c.EncodeToneCurveKestrinToeStrength(); },
-       &C::DecodeAdjustmentToneCurveKestrinToeStrength, &UnitDescription, &UnitValue},
-      {"%@ Tone Curve Kestrin Shoulder Strength", [](const C& c) { return c.EncodeToneCurveKestrinShoulderStrength(); },
-       &C::DecodeAdjustmentToneCurveKestrinShoulderStrength, &UnitDescription, &UnitValue},
-      {"%@ Pouli Color Correction On/Off", [](const C& c) { return On(c.PouliColorCorrectionEnable); },
-       &C::DecodeAdjustmentPouliColorCorrectionEnable, nullptr, nullptr},
+const CStageAdjustmentTable<C>& Table() {
+  static const CStageAdjustmentTable<C> table = {{
+      {"%@ Vignette On/Off", true, nullptr, nullptr, nullptr, &C::DecodeAdjustmentVignetteEnable, &C::VignetteEnable},
+      {"%@ Vignette Begin", true, &C::DescriptionVignetteBegin, &C::ValueVignetteBegin, &C::EncodeVignetteBegin,
+       &C::DecodeAdjustmentVignetteBegin},
+      {"%@ Vignette End", true, kUnitText, kUnitValue, &C::EncodeVignetteEnd, &C::DecodeAdjustmentVignetteEnd},
+      {"%@ Vignette Sharpness", true, kUnitText, kUnitValue, &C::EncodeVignetteSharpness,
+       &C::DecodeAdjustmentVignetteSharpness},
+      {"%@ Vignette Color R", true, kUnitText, kUnitValue, &C::EncodeVignetteColorR,
+       &C::DecodeAdjustmentVignetteColorR},
+      {"%@ Vignette Color G", true, kUnitText, kUnitValue, &C::EncodeVignetteColorG,
+       &C::DecodeAdjustmentVignetteColorG},
+      {"%@ Vignette Color B", true, kUnitText, kUnitValue, &C::EncodeVignetteColorB,
+       &C::DecodeAdjustmentVignetteColorB},
+      {"%@ Vignette Transparent On/Off", true, nullptr, nullptr, nullptr, &C::DecodeAdjustmentVignetteTransparentEnable,
+       &C::VignetteTransparentEnable},
+      {"%@ Vignette Nonlinear Blending On/Off", true, nullptr, nullptr, nullptr,
+       &C::DecodeAdjustmentVignetteNonlinearBlendingEnable, &C::VignetteNonlinearBlendingEnable},
+      {"%@ Photo Filter On/Off", true, nullptr, nullptr, nullptr, &C::DecodeAdjustmentPhotoFilterEnable,
+       &C::PhotoFilterEnable},
+      {"%@ Photo Filter Strength", true, kUnitText, kUnitValue, &C::EncodePhotoFilterStrength,
+       &C::DecodeAdjustmentPhotoFilterStrength},
+      {"%@ Photo Filter Strength Multiplier", true, kUnitText, kUnitValue, &C::EncodePhotoFilterStrengthMultiplier,
+       &C::DecodeAdjustmentPhotoFilterStrengthMultiplier},
+      {"%@ Photo Filter R", true, kUnitText, kUnitValue, &C::EncodePhotoFilterColorR, &C::DecodeAdjustmentPhotoFilterR},
+      {"%@ Photo Filter G", true, kUnitText, kUnitValue, &C::EncodePhotoFilterColorG, &C::DecodeAdjustmentPhotoFilterG},
+      {"%@ Photo Filter B", true, kUnitText, kUnitValue, &C::EncodePhotoFilterColorB, &C::DecodeAdjustmentPhotoFilterB},
+      {"%@ Shadows Strength", true, kUnitText, kUnitValue, &C::EncodeShadowsStrength,
+       &C::DecodeAdjustmentShadowsStrength},
+      {"%@ Shadows Width", true, kUnitText, kUnitValue, &C::EncodeShadowsWidth, &C::DecodeAdjustmentShadowsWidth},
+      {"%@ Highlights Strength", true, kUnitText, kUnitValue, &C::EncodeHighlightsStrength,
+       &C::DecodeAdjustmentHighlightsStrength},
+      {"%@ Highlights Width", true, kUnitText, kUnitValue, &C::EncodeHighlightsWidth,
+       &C::DecodeAdjustmentHighlightsWidth},
+      {"%@ Black Point", true, &C::DescriptionBlackPoint, &C::ValueBlackPoint, &C::EncodeBlackPoint,
+       &C::DecodeAdjustmentBlackPoint},
+      {"%@ White Point", true, &C::DescriptionWhitePoint, &C::ValueWhitePoint, &C::EncodeWhitePoint,
+       &C::DecodeAdjustmentWhitePoint},
+      {"%@ Tone Map", true, &C::DescriptionToneMap, &C::ValueToneMap, &C::EncodeToneMap, &C::DecodeAdjustmentToneMap},
+      {"%@ Tone Map Strength", true, kUnitText, kUnitValue, &C::EncodeToneMapStrength,
+       &C::DecodeAdjustmentToneMapStrength},
+      {"%@ Tone Map Strength Multiplier", true, kUnitText, kUnitValue, &C::EncodeToneMapStrengthMultiplier,
+       &C::DecodeAdjustmentToneMapStrengthMultiplier},
+      {"%@ Tone Curve Kestrin Strength", true, &C::DescriptionToneCurveKestrinStrength,
+       &C::ValueToneCurveKestrinStrength, &C::EncodeToneCurveKestrinStrength,
+       &C::DecodeAdjustmentToneCurveKestrinStrength},
+      {"%@ Tone Curve Kestrin Toe Strength", true, kUnitText, kUnitValue, &C::EncodeToneCurveKestrinToeStrength,
+       &C::DecodeAdjustmentToneCurveKestrinToeStrength},
+      {"%@ Tone Curve Kestrin Shoulder Strength", true, kUnitText, kUnitValue,
+       &C::EncodeToneCurveKestrinShoulderStrength, &C::DecodeAdjustmentToneCurveKestrinShoulderStrength},
+      {"%@ Pouli Color Correction On/Off", true, nullptr, nullptr, nullptr,
+       &C::DecodeAdjustmentPouliColorCorrectionEnable, &C::PouliColorCorrectionEnable},
       // The exponent has no text of its own: the registry shows and reads its unit value.
-      {"%@ Pouli Saturation Exponent", [](const C& c) { return c.EncodePouliCCSaturationExponent(); },
-       &C::DecodeAdjustmentPouliSaturationExponent, &UnitDescription, &UnitValue},
-      {"%@ Grayscale On/Off", [](const C& c) { return On(c.GrayscaleEnable); }, &C::DecodeAdjustmentGrayscaleEnable,
-       nullptr, nullptr},
-      {"%@ Grayscale At End On/Off", [](const C& c) { return On(c.GrayscaleAtEndEnable); },
-       &C::DecodeAdjustmentGrayscaleAtEndEnable, nullptr, nullptr},
-      {"%@ Pastel Method", [](const C& c) { return c.EncodePastelMethod(); }, &C::DecodeAdjustmentPastelMethod,
-       &C::DescriptionPastelMethod, &C::ValuePastelMethod},
-      {"%@ Pastel Strength", [](const C& c) { return c.EncodePastelStrength(); }, &C::DecodeAdjustmentPastelStrength,
-       &UnitDescription, &UnitValue},
-      {"%@ Pastel RGB Range Min", [](const C& c) { return c.EncodePastelRGBRangeMin(); },
-       &C::DecodeAdjustmentPastelRGBRangeMin, &UnitDescription, &UnitValue},
-      {"%@ Pastel RGB Range Max", [](const C& c) { return c.EncodePastelRGBRangeMax(); },
-       &C::DecodeAdjustmentPastelRGBRangeMax, &UnitDescription, &UnitValue},
-      {"%@ Pastel HSL Saturation Range Min", [](const C& c) { return c.EncodePastelHSLSaturationRangeMin(); },
-       &C::DecodeAdjustmentPastelHSLSaturationRangeMin, &UnitDescription, &UnitValue},
-      {"%@ Pastel HSL Saturation Range Max", [](const C& c) { return c.EncodePastelHSLSaturationRangeMax(); },
-       &C::DecodeAdjustmentPastelHSLSaturationRangeMax, &UnitDescription, &UnitValue},
-      {"%@ Pastel HSL Luminance Range Min", [](const C& c) { return c.EncodePastelHSLLuminanceRangeMin(); },
-       &C::DecodeAdjustmentPastelHSLLuminanceRangeMin, &UnitDescription, &UnitValue},
-      {"%@ Pastel HSL Luminance Range Max", [](const C& c) { return c.EncodePastelHSLLuminanceRangeMax(); },
-       &C::DecodeAdjustmentPastelHSLLuminanceRangeMax, &UnitDescription, &UnitValue},
-      {"%@ Pastel HSV Saturation Range Min", [](const C& c) { return c.EncodePastelHSVSaturationRangeMin(); },
-       &C::DecodeAdjustmentPastelHSVSaturationRangeMin, &UnitDescription, &UnitValue},
-      {"%@ Pastel HSV Saturation Range Max", [](const C& c) { return c.EncodePastelHSVSaturationRangeMax(); },
-       &C::DecodeAdjustmentPastelHSVSaturationRangeMax, &UnitDescription, &UnitValue},
-      {"%@ Pastel HSV Value Range Min", [](const C& c) { return c.EncodePastelHSVValueRangeMin(); },
-       &C::DecodeAdjustmentPastelHSVValueRangeMin, &UnitDescription, &UnitValue},
-      {"%@ Pastel HSV Value Range Max", [](const C& c) { return c.EncodePastelHSVValueRangeMax(); },
-       &C::DecodeAdjustmentPastelHSVValueRangeMax, &UnitDescription, &UnitValue},
-      {"%@ Temperature", [](const C& c) { return c.EncodeTemperature(); }, &C::DecodeAdjustmentTemperature,
-       &C::DescriptionTemperature, &C::ValueTemperature},
-      {"%@ Exposure", [](const C& c) { return c.EncodeExposure(); }, &C::DecodeAdjustmentExposure,
-       &C::DescriptionExposure, &C::ValueExposure},
-      {"%@ Exponential Brightness Strength", [](const C& c) { return c.EncodeExponentialBrightnessStrength(); },
-       &C::DecodeAdjustmentExponentialBrightnessStrength, &C::DescriptionExponentialBrightnessStrength,
-       &C::ValueExponentialBrightnessStrength},
-      {"%@ Saturation Strength", [](const C& c) { return c.EncodeSaturationStrength(); },
-       &C::DecodeAdjustmentSaturationStrength, &C::DescriptionSaturationStrength, &C::ValueSaturationStrength},
-      {"%@ Exponential Saturation Strength", [](const C& c) { return c.EncodeExponentialSaturationStrength(); },
-       &C::DecodeAdjustmentExponentialSaturationStrength, &C::DescriptionExponentialSaturationStrength,
-       &C::ValueExponentialSaturationStrength},
-      {"%@ Color Contrast Strength", [](const C& c) { return c.EncodeColorContrastStrength(); },
-       &C::DecodeAdjustmentColorContrastStrength, &C::DescriptionColorContrastStrength,
-       &C::ValueColorContrastStrength},
-      {"%@ Luminance Contrast Strength", [](const C& c) { return c.EncodeLuminanceContrastStrength(); },
-       &C::DecodeAdjustmentLuminanceContrastStrength, &C::DescriptionLuminanceContrastStrength,
-       &C::ValueLuminanceContrastStrength},
-      {"%@ Vibrancy Strength", [](const C& c) { return c.EncodeVibrancyStrength(); },
-       &C::DecodeAdjustmentVibrancyStrength, &C::DescriptionVibrancyStrength, &C::ValueVibrancyStrength},
-      {"%@ Effect Strength", [](const C& c) { return c.EncodeEffectStrength(); }, &C::DecodeAdjustmentEffectStrength,
-       &UnitDescription, &UnitValue},
-      {"%@ Yuan Shadows Strength", [](const C& c) { return c.EncodeYuanShadowsStrength(); },
-       &C::DecodeAdjustmentYuanShadowsStrength, &C::DescriptionYuanShadowsStrength, &C::ValueYuanShadowsStrength},
-      {"%@ Yuan Highlights Strength", [](const C& c) { return c.EncodeYuanHighlightsStrength(); },
-       &C::DecodeAdjustmentYuanHighlightsStrength, &C::DescriptionYuanHighlightsStrength,
-       &C::ValueYuanHighlightsStrength},
-      {"%@ HSV Hue Offset", [](const C& c) { return c.EncodeHSVHueOffset(); }, &C::DecodeAdjustmentHSVHueOffset,
-       &C::DescriptionHSVHueOffset, &C::ValueHSVHueOffset},
+      {"%@ Pouli Saturation Exponent", true, kUnitText, kUnitValue, &C::EncodePouliCCSaturationExponent,
+       &C::DecodeAdjustmentPouliSaturationExponent},
+      {"%@ Grayscale On/Off", true, nullptr, nullptr, nullptr, &C::DecodeAdjustmentGrayscaleEnable,
+       &C::GrayscaleEnable},
+      {"%@ Grayscale At End On/Off", true, nullptr, nullptr, nullptr, &C::DecodeAdjustmentGrayscaleAtEndEnable,
+       &C::GrayscaleAtEndEnable},
+      {"%@ Pastel Method", true, &C::DescriptionPastelMethod, &C::ValuePastelMethod, &C::EncodePastelMethod,
+       &C::DecodeAdjustmentPastelMethod},
+      {"%@ Pastel Strength", true, kUnitText, kUnitValue, &C::EncodePastelStrength, &C::DecodeAdjustmentPastelStrength},
+      {"%@ Pastel RGB Range Min", true, kUnitText, kUnitValue, &C::EncodePastelRGBRangeMin,
+       &C::DecodeAdjustmentPastelRGBRangeMin},
+      {"%@ Pastel RGB Range Max", true, kUnitText, kUnitValue, &C::EncodePastelRGBRangeMax,
+       &C::DecodeAdjustmentPastelRGBRangeMax},
+      {"%@ Pastel HSL Saturation Range Min", true, kUnitText, kUnitValue, &C::EncodePastelHSLSaturationRangeMin,
+       &C::DecodeAdjustmentPastelHSLSaturationRangeMin},
+      {"%@ Pastel HSL Saturation Range Max", true, kUnitText, kUnitValue, &C::EncodePastelHSLSaturationRangeMax,
+       &C::DecodeAdjustmentPastelHSLSaturationRangeMax},
+      {"%@ Pastel HSL Luminance Range Min", true, kUnitText, kUnitValue, &C::EncodePastelHSLLuminanceRangeMin,
+       &C::DecodeAdjustmentPastelHSLLuminanceRangeMin},
+      {"%@ Pastel HSL Luminance Range Max", true, kUnitText, kUnitValue, &C::EncodePastelHSLLuminanceRangeMax,
+       &C::DecodeAdjustmentPastelHSLLuminanceRangeMax},
+      {"%@ Pastel HSV Saturation Range Min", true, kUnitText, kUnitValue, &C::EncodePastelHSVSaturationRangeMin,
+       &C::DecodeAdjustmentPastelHSVSaturationRangeMin},
+      {"%@ Pastel HSV Saturation Range Max", true, kUnitText, kUnitValue, &C::EncodePastelHSVSaturationRangeMax,
+       &C::DecodeAdjustmentPastelHSVSaturationRangeMax},
+      {"%@ Pastel HSV Value Range Min", true, kUnitText, kUnitValue, &C::EncodePastelHSVValueRangeMin,
+       &C::DecodeAdjustmentPastelHSVValueRangeMin},
+      {"%@ Pastel HSV Value Range Max", true, kUnitText, kUnitValue, &C::EncodePastelHSVValueRangeMax,
+       &C::DecodeAdjustmentPastelHSVValueRangeMax},
+      {"%@ Temperature", true, &C::DescriptionTemperature, &C::ValueTemperature, &C::EncodeTemperature,
+       &C::DecodeAdjustmentTemperature},
+      {"%@ Exposure", true, &C::DescriptionExposure, &C::ValueExposure, &C::EncodeExposure,
+       &C::DecodeAdjustmentExposure},
+      {"%@ Exponential Brightness Strength", true, &C::DescriptionExponentialBrightnessStrength,
+       &C::ValueExponentialBrightnessStrength, &C::EncodeExponentialBrightnessStrength,
+       &C::DecodeAdjustmentExponentialBrightnessStrength},
+      {"%@ Saturation Strength", true, &C::DescriptionSaturationStrength, &C::ValueSaturationStrength,
+       &C::EncodeSaturationStrength, &C::DecodeAdjustmentSaturationStrength},
+      {"%@ Exponential Saturation Strength", true, &C::DescriptionExponentialSaturationStrength,
+       &C::ValueExponentialSaturationStrength, &C::EncodeExponentialSaturationStrength,
+       &C::DecodeAdjustmentExponentialSaturationStrength},
+      {"%@ Color Contrast Strength", true, &C::DescriptionColorContrastStrength, &C::ValueColorContrastStrength,
+       &C::EncodeColorContrastStrength, &C::DecodeAdjustmentColorContrastStrength},
+      {"%@ Luminance Contrast Strength", true, &C::DescriptionLuminanceContrastStrength,
+       &C::ValueLuminanceContrastStrength, &C::EncodeLuminanceContrastStrength,
+       &C::DecodeAdjustmentLuminanceContrastStrength},
+      {"%@ Vibrancy Strength", true, &C::DescriptionVibrancyStrength, &C::ValueVibrancyStrength,
+       &C::EncodeVibrancyStrength, &C::DecodeAdjustmentVibrancyStrength},
+      {"%@ Effect Strength", true, kUnitText, kUnitValue, &C::EncodeEffectStrength, &C::DecodeAdjustmentEffectStrength},
+      {"%@ Yuan Shadows Strength", true, &C::DescriptionYuanShadowsStrength, &C::ValueYuanShadowsStrength,
+       &C::EncodeYuanShadowsStrength, &C::DecodeAdjustmentYuanShadowsStrength},
+      {"%@ Yuan Highlights Strength", true, &C::DescriptionYuanHighlightsStrength, &C::ValueYuanHighlightsStrength,
+       &C::EncodeYuanHighlightsStrength, &C::DecodeAdjustmentYuanHighlightsStrength},
+      {"%@ HSV Hue Offset", true, &C::DescriptionHSVHueOffset, &C::ValueHSVHueOffset, &C::EncodeHSVHueOffset,
+       &C::DecodeAdjustmentHSVHueOffset},
   }};
-  return rows;
+  return table;
 }
 
 }  // namespace
@@ -176,42 +150,27 @@ const std::array<sRow, 55>& Rows() {
 // ---- Registration --------------------------------------------------------------------------------------------
 
 void CColorAdjustments::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) {
-  list.reserve(list.size() + Rows().size());
-  for (const sRow& row : Rows()) list.push_back({AdjustmentName(row.format, prefix), group});
+  Table().AddAdjustments(list, prefix, group);
 }
 
 void CColorAdjustments::AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
                                                             const std::string& prefix) {
-  for (const sRow& row : Rows()) {
-    if (row.describe == nullptr) continue;
-    const Describe describe = row.describe;
-    registerBlock(AdjustmentName(row.format, prefix), [describe](float unitValue) { return describe(unitValue); });
-  }
+  Table().AddValueDescriptionBlocks(registerBlock, prefix);
 }
 
 void CColorAdjustments::AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
                                                             const std::string& prefix) {
-  for (const sRow& row : Rows()) {
-    if (row.read == nullptr) continue;
-    const Read read = row.read;
-    registerBlock(AdjustmentName(row.format, prefix), [read](const std::string& text) { return read(text); });
-  }
+  Table().AddDescriptionValueBlocks(registerBlock, prefix);
 }
 
 void CColorAdjustments::AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
                                                const std::string& prefix) const {
-  for (const sRow& row : Rows()) {
-    const Getter get = row.get;
-    registerBlock(AdjustmentName(row.format, prefix), [this, get] { return get(*this); });
-  }
+  Table().AddGetBlocks(*this, registerBlock, prefix);
 }
 
 void CColorAdjustments::AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock,
                                                const std::string& prefix) {
-  for (const sRow& row : Rows()) {
-    const Setter set = row.set;
-    registerBlock(AdjustmentName(row.format, prefix), [this, set](float unitValue) { (this->*set)(unitValue); });
-  }
+  Table().AddSetBlocks(*this, registerBlock, prefix);
 }
 
 // ---- Reaching the program and its owner ----------------------------------------------------------------------

@@ -90,6 +90,18 @@ bool sTile::SortByDimensionsFunction::operator()(const sTile& a, const sTile& b)
 
 bool CRenderTiling::HighResolutionProcessingTiles(int SW, int SH, int MW, int MH, int SX, int SY, int W, int H, int TW,
                                                   int TH, int B, bool sort, std::vector<sTile>& tiles) {
+  return HighResolutionProcessingTiles({.sourceWidth = SW, .sourceHeight = SH, .mappedWidth = MW, .mappedHeight = MH,
+                                        .sourceX = SX, .sourceY = SY, .width = W, .height = H, .tileWidth = TW,
+                                        .tileHeight = TH, .border = B, .sort = sort},
+                                       tiles);
+}
+
+bool CRenderTiling::HighResolutionProcessingTiles(const sProcessingTiling& tiling, std::vector<sTile>& tiles) {
+  // The short names of the cutting arithmetic.
+  const int SW = tiling.sourceWidth, SH = tiling.sourceHeight, MW = tiling.mappedWidth, MH = tiling.mappedHeight;
+  const int SX = tiling.sourceX, SY = tiling.sourceY, W = tiling.width, H = tiling.height;
+  const int TW = tiling.tileWidth, TH = tiling.tileHeight, B = tiling.border;
+  const bool sort = tiling.sort;
   tiles.clear();
   if (W <= 0 || H <= 0) {
     CLog::Format("HighResolutionProcessingTiles: an image of %d x %d has no tiles", W, H);

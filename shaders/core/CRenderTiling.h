@@ -48,7 +48,28 @@ struct sTile {
   };
 };
 
+// A tiling by name: the processing image (width x height), the tiles (tileWidth x tileHeight, borders
+// included) and their shared border, and the source (sourceWidth x sourceHeight at sourceX, sourceY, the
+// whole image mapping onto mappedWidth x mappedHeight).
+struct sProcessingTiling {
+  int sourceWidth = 0;
+  int sourceHeight = 0;
+  int mappedWidth = 0;
+  int mappedHeight = 0;
+  int sourceX = 0;
+  int sourceY = 0;
+  int width = 0;
+  int height = 0;
+  int tileWidth = 0;
+  int tileHeight = 0;
+  int border = 0;
+  bool sort = false;
+};
+
 struct CRenderTiling {
+  // The tiles of the tiling, as the positional form below.
+  static bool HighResolutionProcessingTiles(const sProcessingTiling& tiling, std::vector<sTile>& tiles);
+
   // Cuts a W x H processing image into tiles of TW x TH (borders included) sharing a border B with their
   // neighbours; the steps are TW - 2B and TH - 2B. The result holds the interior tiles, then those of the
   // last row, then those of the last column, then the corner tile; with sort, it is then ordered so that a

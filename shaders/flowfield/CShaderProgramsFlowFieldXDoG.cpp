@@ -35,9 +35,19 @@ void CShaderProgramsFlowFieldXDoG::CreateFlowFieldXDoGShader(IShaderProgram*& sl
                                                              float midtone, bool invert, const CVariance& variance,
                                                              bool structureTensor, int maxTextureVaryings,
                                                              EShaderPrecision precision, bool unitStep) {
+  CreateFlowFieldXDoGShader(slot,
+                            {.type = type, .sigma = sigma, .size = size, .scale = scale, .p = p, .phi = phi,
+                             .epsilon = epsilon, .edge0 = edge0, .edge1 = edge1, .width = width, .midtone = midtone,
+                             .invert = invert, .structureTensor = structureTensor,
+                             .maxTextureVaryings = maxTextureVaryings, .precision = precision, .unitStep = unitStep},
+                            variance);
+}
+
+void CShaderProgramsFlowFieldXDoG::CreateFlowFieldXDoGShader(IShaderProgram*& slot, const sFlowFieldXDoG& settings,
+                                                             const CVariance& variance) {
   if (slot != nullptr) return;
-  const int n = size;
-  const int typeValue = static_cast<int>(type);
+  const int n = settings.size;
+  const int typeValue = static_cast<int>(settings.type);
   if (n < 3 || n % 2 == 0) {
     CLog::Format("%s: a kernel of %d taps is not odd and at least 3; no program", kFlowFieldXDoGGenerator, n);
     return;
@@ -55,9 +65,9 @@ void CShaderProgramsFlowFieldXDoG::CreateFlowFieldXDoGShader(IShaderProgram*& sl
   // The two Gaussians folded into one kernel: one weight per tap, centre h.
   std::vector<double> g1, g2, w;
   double sum = 0.0;
-  CDiscreteGaussianFilter::Coefficients1D(sigma, n, scale, 0, -1.0, true, g1);
-  CDiscreteGaussianFilter::Coefficients1D(1.6 * sigma, n, scale, 0, -1.0, true, g2);
-  CShaderProgramsXDoGThresholding::XDoGCoefficients(type, p, phi, g1, g2, w, sum);
+  CDiscreteGaussianFilter::Coefficients1D(settings.sigma, n, settings.scale, 0, -1.0, true, g1);
+  CDiscreteGaussianFilter::Coefficients1D(1.6 * settings.sigma, n, settings.scale, 0, -1.0, true, g2);
+  CShaderProgramsXDoGThresholding::XDoGCoefficients(settings.type, settings.p, settings.phi, g1, g2, w, sum);
   if (static_cast<int>(w.size()) != n) {
     CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kFlowFieldXDoGGenerator, n);
     return;
@@ -77,28 +87,31 @@ void CShaderProgramsFlowFieldXDoG::CreateFlowFieldXDoGShader(IShaderProgram*& sl
 
   CShaderSource vertex;
   CShaderSource fragment;
-  CShaderProgramsScaffolding::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+  CShaderProgramsScaffolding::VertexShader4(false, false, false, true, settings.maxTextureVaryings, settings.precision,
+                                            vertex);
 
   auto& f = *fragment.m_source;
-  f.Header() << CShaderProgramsScaffolding::FragmentShaderHeader(precision, false, false, EShaderDataType::Float,
-                                                                 kFlowFieldXDoGGenerator, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform " << (structureTensor ? "mediump" : "lowp")
+  f.Header() << CShaderProgramsScaffolding::FragmentShaderHeader(settings.precision, false, false,
+                                                                 EShaderDataType::Float, kFlowFieldXDoGGenerator, 0);
+  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform " << (settings.structureTensor ? "mediump" : "lowp")
                << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
   if (variance.m_enable) f.Uniforms() << varianceUniforms;
-  f.Uniforms() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  f.Uniforms() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinitionUniform(1, false,
+                                                                                    settings.maxTextureVaryings);
+  f.In() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(1, true, true, settings.maxTextureVaryings);
 
-  if (type == EThresholdingFunction::SoftThreshold)
+  if (settings.type == EThresholdingFunction::SoftThreshold)
     f.PreMain() << "\n" << CShaderProgramsXDoGThresholding::FragmentShaderFunctionXDoGThresholdSmoothstep("float");
-  if (structureTensor)
-    f.PreMain() << "\n" << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  if (settings.structureTensor)
+    f.PreMain() << "\n"
+                << CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
   f.PreMain() << "\n"
-              << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(false, structureTensor, unitStep,
-                                                                                       "1", "");
+              << CShaderProgramsStructureTensor::FragmentShaderFunctionReadEigenvector(false, settings.structureTensor,
+                                                                                       settings.unitStep, "1", "");
   if (variance.m_enable) f.PreMain() << "\n" << varianceFunction;
 
   const std::string tex = device->FragmentShaderTextureCall("0");
-  const auto r = [&](const std::string& x) { return (invert ? "1.0 - " : "") + tex + x + ").a"; };
+  const auto r = [&](const std::string& x) { return (settings.invert ? "1.0 - " : "") + tex + x + ").a"; };
 
   CSource& m = f.Main();
   m << "\nvoid main()\n{\n"
@@ -123,10 +136,10 @@ void CShaderProgramsFlowFieldXDoG::CreateFlowFieldXDoGShader(IShaderProgram*& sl
     << "    float c0_1 = " << r("tp") << ";\n"
     << "    u += (c0_0 + c0_1) * " << w[0] << ";\n";
 
-  switch (type) {
+  switch (settings.type) {
     case EThresholdingFunction::SoftThreshold: {
-      const float offset = phi * epsilon;
-      if (epsilon == 0.0f)
+      const float offset = settings.phi * settings.epsilon;
+      if (settings.epsilon == 0.0f)
         m << "    float T = xDoGThresholdSmoothstep(u);\n";
       else
         m << "    float T = xDoGThresholdSmoothstep(u - " << offset << ");\n";
@@ -135,17 +148,18 @@ void CShaderProgramsFlowFieldXDoG::CreateFlowFieldXDoGShader(IShaderProgram*& sl
       break;
     }
     case EThresholdingFunction::HardThreshold:
-      m << "    float T = step(" << epsilon << ", u);\n";
+      m << "    float T = step(" << settings.epsilon << ", u);\n";
       break;
     case EThresholdingFunction::NoThreshold:
       break;
     default:
       m << "    "
-        << CShaderProgramsXDoGThresholding::CreateThreeToneString(type, edge0, edge1, width, midtone, "float T", "u",
+        << CShaderProgramsXDoGThresholding::CreateThreeToneString(settings.type, settings.edge0, settings.edge1,
+                                                                  settings.width, settings.midtone, "float T", "u",
                                                                   false, false);
       break;
   }
-  m << "    fragColor = " << (type == EThresholdingFunction::NoThreshold ? "vec4(u)" : "vec4(T)") << ";\n}\n";
+  m << "    fragColor = " << (settings.type == EThresholdingFunction::NoThreshold ? "vec4(u)" : "vec4(T)") << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kFlowFieldXDoGGenerator)) return;
   slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));

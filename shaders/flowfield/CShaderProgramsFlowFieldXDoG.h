@@ -24,7 +24,31 @@ class CVariance;
 // texel along the dominant axis; 1: as 2, in the loop form of the single pass.
 enum class EEVSamplingStepSize : std::int32_t { Eigenvector = 0, UnitStepLoop = 1, UnitStep = 2 };
 
+// The settings of one flow-field XDoG program, by name (the mask is passed beside them).
+struct sFlowFieldXDoG {
+  EThresholdingFunction type = EThresholdingFunction::SoftThreshold;
+  double sigma = 1.0;
+  int size = 3;
+  double scale = 1.0;
+  float p = 0.0f;
+  float phi = 0.0f;
+  float epsilon = 0.0f;
+  float edge0 = 0.0f;
+  float edge1 = 0.0f;
+  float width = 0.0f;
+  float midtone = 0.0f;
+  bool invert = false;
+  bool structureTensor = false;
+  int maxTextureVaryings = 8;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+  bool unitStep = false;
+};
+
 struct CShaderProgramsFlowFieldXDoG {
+  // The program of the settings with the mask of variance; as the positional form below.
+  static void CreateFlowFieldXDoGShader(QV::Graphics::IShaderProgram*& slot, const sFlowFieldXDoG& settings,
+                                        const CVariance& variance);
+
   // The grey XDoG program over the alpha channel of img0 (1 - alpha with invert), oriented by img1 (a
   // structure tensor with structureTensor, else a packed eigenvector), into the slot. A filled slot returns
   // at once. Refused, with a log line and the slot left empty: a size that is not odd and at least 3, a type

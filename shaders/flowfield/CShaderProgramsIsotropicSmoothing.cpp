@@ -12,6 +12,7 @@
 #include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/flowfield/CShaderProgramsXDoGThresholding.h"
+#include "shaders/flowfield/FlowFieldProgramText.h"
 
 namespace QV::Shaders {
 
@@ -33,46 +34,57 @@ void CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(
     const std::vector<int>& process, const std::vector<int>& keep, const std::string& output,
     const std::string& statement, bool vertical, bool edge, EShaderPrecision samplerPrecision, int maxTextureVaryings,
     EShaderPrecision precision) {
+  CreateIsotropicSmoothingShader(
+      slot, {.equation = equation, .kernelParameter = kernelParameter, .n = n, .scale = scale, .process = process,
+             .keep = keep, .output = output, .statement = statement, .vertical = vertical, .edge = edge,
+             .samplerPrecision = samplerPrecision, .maxTextureVaryings = maxTextureVaryings, .precision = precision});
+}
+
+void CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(IShaderProgram*& slot,
+                                                                       const sIsotropicSmoothing& settings) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateIsotropicSmoothingShader";
 
-  const int e = static_cast<int>(equation);
+  const int e = static_cast<int>(settings.equation);
   if (e < 0 || e > 3) {
-    CLog::Format("%s: refused the kernel equation %s (0 ... 3); the slot stays empty", kName, std::to_string(e).c_str());
+    CLog::Format("%s: refused the kernel equation %s (0 ... 3); the slot stays empty", kName,
+                 std::to_string(e).c_str());
     return;
   }
-  if (n < 1 || n % 2 == 0) {
+  if (settings.n < 1 || settings.n % 2 == 0) {
     CLog::Format("%s: refused the kernel size %s (odd and positive); the slot stays empty", kName,
-                 std::to_string(n).c_str());
+                 std::to_string(settings.n).c_str());
     return;
   }
-  const bool usesParameter = equation == EIsotropicSmootingEquation::Gaussian ||
-                             equation == EIsotropicSmootingEquation::DualExponential;
-  if (usesParameter && !(std::isfinite(kernelParameter) && kernelParameter > 0.0)) {
+  const bool usesParameter = settings.equation == EIsotropicSmootingEquation::Gaussian ||
+                             settings.equation == EIsotropicSmootingEquation::DualExponential;
+  if (usesParameter && !(std::isfinite(settings.kernelParameter) && settings.kernelParameter > 0.0)) {
     CLog::Format("%s: refused a kernel parameter that is not a positive number; the slot stays empty", kName);
     return;
   }
-  if (!(std::isfinite(scale) && scale > 0.0)) {
+  if (!(std::isfinite(settings.scale) && settings.scale > 0.0)) {
     CLog::Format("%s: refused a kernel scale that is not a positive number; the slot stays empty", kName);
     return;
   }
 
   std::vector<double> w;
   std::vector<double> o;
-  switch (equation) {
+  switch (settings.equation) {
     case EIsotropicSmootingEquation::Gaussian:
-      QV::Math::CDiscreteGaussianFilter::LinearFilteringCoefficients1D(kernelParameter, n, scale, 3, kTrimThreshold,
-                                                                       true, w, o);
+      QV::Math::CDiscreteGaussianFilter::LinearFilteringCoefficients1D(settings.kernelParameter, settings.n,
+                                                                       settings.scale, 3, kTrimThreshold, true, w, o);
       break;
     case EIsotropicSmootingEquation::Box:
-      QV::Math::CDiscreteGaussianFilter::LinearFilteringCoefficientsByInfiniteStandardDeviation1D(n, scale, true, w, o);
+      QV::Math::CDiscreteGaussianFilter::LinearFilteringCoefficientsByInfiniteStandardDeviation1D(
+          settings.n, settings.scale, true, w, o);
       break;
     case EIsotropicSmootingEquation::Tent:
-      QV::Math::CDiscreteTentFilter::LinearFilteringCoefficients1D(n, scale, 3, kTrimThreshold, true, w, o);
+      QV::Math::CDiscreteTentFilter::LinearFilteringCoefficients1D(settings.n, settings.scale, 3, kTrimThreshold, true,
+                                                                   w, o);
       break;
     case EIsotropicSmootingEquation::DualExponential:
-      QV::Math::CDiscreteDualExponentialFilter::LinearFilteringCoefficients1D(kernelParameter, n, scale, 3,
-                                                                             kTrimThreshold, true, w, o);
+      QV::Math::CDiscreteDualExponentialFilter::LinearFilteringCoefficients1D(
+          settings.kernelParameter, settings.n, settings.scale, 3, kTrimThreshold, true, w, o);
       break;
   }
   // The sum reads w[h] and w[h - 1]: a kernel without them has nothing to write.
@@ -82,57 +94,53 @@ void CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(
   }
 
   const int count = static_cast<int>(w.size());
-  const int h = count / 2;
   const bool odd = count % 2 == 1;
   const int taps = odd ? count : count + 1;
-  const bool centreVarying = odd || !keep.empty() || edge || taps > maxTextureVaryings;
+  const bool centreVarying = odd || !settings.keep.empty() || settings.edge || taps > settings.maxTextureVaryings;
   const std::string centre = centreVarying ? "vTexture0" : "textureCenter";
 
   CShaderSource vertex;
   CShaderSource fragment;
   {
     auto& v = *vertex.m_source;
-    v.Header() << S::VertexShaderHeader(precision, true);
+    v.Header() << S::VertexShaderHeader(settings.precision, true);
     v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
     v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-    v.Out() << S::ShaderVaryingTextureDefinition(taps, centreVarying, false, maxTextureVaryings);
+    v.Out() << S::ShaderVaryingTextureDefinition(taps, centreVarying, false, settings.maxTextureVaryings);
     v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n    "
              << (centreVarying ? std::string("vTexture0") : std::string("vec2 textureCenter"))
              << " = (0.5 * gl_Position.xy) + 0.5;\n"
-             << R::VertexShaderVaryingTextureSet(taps, o, vertical, centre, maxTextureVaryings, "vTexture") << "}\n";
+             << R::VertexShaderVaryingTextureSet(taps, o, settings.vertical, centre, settings.maxTextureVaryings,
+                                                 "vTexture")
+             << "}\n";
   }
 
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
-  if (edge) f.Uniforms() << "uniform lowp sampler2D img1;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(taps, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(taps, centreVarying, true, maxTextureVaryings);
+  f.Header() << S::FragmentShaderHeader(settings.precision, false, false, EShaderDataType::Float, kName, 0);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(settings.samplerPrecision) << " sampler2D img0;\n";
+  if (settings.edge) f.Uniforms() << "uniform lowp sampler2D img1;\n";
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(taps, false, settings.maxTextureVaryings);
+  f.In() << S::ShaderVaryingTextureDefinition(taps, centreVarying, true, settings.maxTextureVaryings);
 
   std::string dataType, dataSwizzle, dataPart, processType, processSwizzle, processPart, processInData;
-  R::TypicalComponentStrings(process, keep, dataType, dataSwizzle, dataPart, processType, processSwizzle, processPart,
-                             processInData);
+  R::TypicalComponentStrings(settings.process, settings.keep, dataType, dataSwizzle, dataPart, processType,
+                             processSwizzle, processPart, processInData);
 
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n";
-  const bool readCentre = odd || !keep.empty();
+  const bool readCentre = odd || !settings.keep.empty();
   if (readCentre) main << "    " << dataType << " c0 = " << R::TextureCall(0) << "vTexture0)" << dataPart << ";\n";
-  main << R::FragmentShaderTextureReading(taps, o, 0, "c", vertical, processType, processPart, maxTextureVaryings,
-                                          "vTexture");
-  if (edge) main << "    float edge = " << R::TextureCall(1) << "vTexture0).a;\n";
+  main << R::FragmentShaderTextureReading(taps, o, 0, "c", settings.vertical, processType, processPart,
+                                          settings.maxTextureVaryings, "vTexture");
+  if (settings.edge) main << "    float edge = " << R::TextureCall(1) << "vTexture0).a;\n";
 
   main << "    " << processType << " v = ";
-  if (odd) {
-    main << "(" << w[h] << " * c0" << (keep.empty() ? std::string() : processInData) << ") + (" << w[h - 1]
-         << " * (c1 + c2))";
-  } else {
-    main << "(" << w[h - 1] << " * (c1 + c2))";
-  }
-  for (int q = 2; q <= h; ++q) main << " + (" << w[h - q] << " * (c" << (2 * q - 1) << " + c" << (2 * q) << "))";
+  FlowFieldText::FoldedKernelSum(main, w,
+                                 odd ? "c0" + (settings.keep.empty() ? std::string() : processInData) : std::string());
   main << ";\n";
-  if (edge) main << "    v *= edge;\n";
-  if (!statement.empty()) main << statement;
-  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n}\n";
+  if (settings.edge) main << "    v *= edge;\n";
+  if (!settings.statement.empty()) main << settings.statement;
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << settings.output << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
   slot->Uniform1f("uInvTextureDimension", 0.0f);

@@ -26,7 +26,29 @@ namespace QV::Shaders {
 // The kernel of the isotropic smoothing (the type name's spelling is the one callers use).
 enum class EIsotropicSmootingEquation : std::int32_t { Gaussian = 0, Box = 1, Tent = 2, DualExponential = 3 };
 
+// The settings of one smoothing pass, by name (see CreateIsotropicSmoothingShader).
+struct sIsotropicSmoothing {
+  EIsotropicSmootingEquation equation = EIsotropicSmootingEquation::Gaussian;
+  double kernelParameter = 1.0;
+  int n = 1;
+  double scale = 1.0;
+  // The channels smoothed into the local v, and the channels read at the centre (c0) and carried through.
+  std::vector<int> process{};
+  std::vector<int> keep{};
+  // The expression assigned to fragColor, and text inserted before it.
+  std::string output{};
+  std::string statement{};
+  bool vertical = false;
+  bool edge = false;
+  EShaderPrecision samplerPrecision = EShaderPrecision::Lowp;
+  int maxTextureVaryings = 8;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+};
+
 struct CShaderProgramsIsotropicSmoothing {
+  // The smoothing pass the settings describe; as the positional form below.
+  static void CreateIsotropicSmoothingShader(QV::Graphics::IShaderProgram*& slot, const sIsotropicSmoothing& settings);
+
   // The smoothing pass. kernelParameter: the standard deviation (Gaussian) or the dual exponential's
   // parameter, unused by box and tent. n: the kernel size, odd and positive. process: the channels smoothed
   // into the local v; keep: channels read at the centre (c0) and carried through. output: the expression

@@ -120,12 +120,19 @@ void CShaderProgramsMultigridFlowField::CreateGPU4FlowFieldShaders(const sGPU4Fl
   if (verticalSmoothing == nullptr || horizontalSmoothing == nullptr) {
     if (kernelSize == -1) kernelSize = QV::Math::CDiscreteGaussianFilter::Dimension(standardDeviation, scale, 3);
     const std::vector<int> allChannels{0, 1, 2, 3};
-    CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(
-        verticalSmoothing, EIsotropicSmootingEquation::Gaussian, standardDeviation, kernelSize, scale, allChannels, {},
-        "v", "", true, false, EShaderPrecision::Mediump, maxTextureVaryings, precision);
-    CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(
-        horizontalSmoothing, EIsotropicSmootingEquation::Gaussian, standardDeviation, kernelSize, scale, allChannels,
-        {}, "v", "", false, false, EShaderPrecision::Mediump, maxTextureVaryings, precision);
+    sIsotropicSmoothing smoothing{.equation = EIsotropicSmootingEquation::Gaussian,
+                                  .kernelParameter = standardDeviation,
+                                  .n = kernelSize,
+                                  .scale = scale,
+                                  .process = allChannels,
+                                  .output = "v",
+                                  .vertical = true,
+                                  .samplerPrecision = EShaderPrecision::Mediump,
+                                  .maxTextureVaryings = maxTextureVaryings,
+                                  .precision = precision};
+    CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(verticalSmoothing, smoothing);
+    smoothing.vertical = false;
+    CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(horizontalSmoothing, smoothing);
   }
   // A size of -1 left here is resolved by the anisotropic generator itself.
   CreateGPU4StructureTensorAnisotropicHorizontalGaussianShader(anisotropicFetch, true, standardDeviation, kernelSize,
@@ -304,7 +311,6 @@ void CShaderProgramsMultigridFlowField::CreateGPU4StructureTensorAnisotropicHori
     return;
   }
   const int n = static_cast<int>(w.size());
-  const int h = n / 2;
   const bool centreTap = n % 2 == 1;
   const int count = centreTap ? n : n + 1;
   const bool centreVarying = centreTap || !framebufferFetch || count > maxTextureVaryings;
@@ -335,12 +341,7 @@ void CShaderProgramsMultigridFlowField::CreateGPU4StructureTensorAnisotropicHori
        << (framebufferFetch ? T::FragmentShaderInputOutput() : R::TextureCall(1) + "vTexture0)") << ";\n"
        << R::FragmentShaderTextureReading(count, o, 0, "c", false, "vec4", "", maxTextureVaryings, "vTexture")
        << "    vec4 v = ";
-  if (centreTap)
-    main << "(" << w[h] << " * c0) + (" << w[h - 1] << " * (c1 + c2))";
-  else
-    main << "(" << w[h - 1] << " * (c1 + c2))";
-  for (int j = 1; j <= h - 1; ++j)
-    main << " + (" << w[h - 1 - j] << " * (c" << (2 * j + 1) << " + c" << (2 * j + 2) << "))";
+  FlowFieldText::FoldedKernelSum(main, w, centreTap ? "c0" : "");
   main << ";\n    float anisotropy = structureTensorAnisotropy(egf.xyz);\n"
        << "    v = mix(v, egf, smoothstep(uEdges.x, uEdges.y, anisotropy));\n"
        << "    " << T::FragmentShaderOutput() << " = v;\n}\n";

@@ -16,6 +16,7 @@
 #include "shaders/flowfield/CShaderProgramsFlowFieldPerturbation.h"
 #include "shaders/flowfield/CShaderProgramsIsotropicSmoothing.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/flowfield/FlowFieldProgramText.h"
 
 namespace QV::Shaders {
 
@@ -73,7 +74,6 @@ void CreateFloatHorizontalFlowFieldShader(IShaderProgram*& slot, double standard
     return;
   }
   const int n = static_cast<int>(w.size());
-  const int h = n / 2;
   const bool centreTap = n % 2 == 1;
   const int count = centreTap ? n : n + 1;
   const bool centreVarying = centreTap || count > maxTextureVaryings;
@@ -102,12 +102,7 @@ void CreateFloatHorizontalFlowFieldShader(IShaderProgram*& slot, double standard
   if (centreTap) main << "    vec3 c0 = " << R::TextureCall(0) << "vTexture0).rgb;\n";
   main << R::FragmentShaderTextureReading(count, o, 0, "c", false, "vec3", ".rgb", maxTextureVaryings, "vTexture")
        << "    vec3 egf = ";
-  if (centreTap)
-    main << "(" << w[h] << " * c0) + (" << w[h - 1] << " * (c1 + c2))";
-  else
-    main << "(" << w[h - 1] << " * (c1 + c2))";
-  for (int j = 1; j <= h - 1; ++j)
-    main << " + (" << w[h - 1 - j] << " * (c" << (2 * j + 1) << " + c" << (2 * j + 2) << "))";
+  FlowFieldText::FoldedKernelSum(main, w, centreTap ? "c0" : "");
   main << ";\n    " << T::FragmentShaderOutput() << " = vec4(structureTensorToMinorEigenvector(egf), 0.0, 1.0);\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
@@ -181,8 +176,16 @@ void CShaderProgramsSingleGridFlowField::CreateFloatFlowFieldShaders(
       if (kernelSize == -1) kernelSize = CDiscreteGaussianFilter::Dimension(standardDeviation, scale, 3);
       if (OddKernel(kName, kernelSize, 1)) {
         CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(
-            verticalSmoothing, EIsotropicSmootingEquation::Gaussian, standardDeviation, kernelSize, scale, {0, 1, 2},
-            {}, "vec4(v, 1.0)", "", true, false, EShaderPrecision::Mediump, maxTextureVaryings, precision);
+            verticalSmoothing, {.equation = EIsotropicSmootingEquation::Gaussian,
+                                .kernelParameter = standardDeviation,
+                                .n = kernelSize,
+                                .scale = scale,
+                                .process = {0, 1, 2},
+                                .output = "vec4(v, 1.0)",
+                                .vertical = true,
+                                .samplerPrecision = EShaderPrecision::Mediump,
+                                .maxTextureVaryings = maxTextureVaryings,
+                                .precision = precision});
         CreateFloatHorizontalFlowFieldShader(horizontalFlowField, standardDeviation, kernelSize, scale,
                                              maxTextureVaryings, precision);
       }

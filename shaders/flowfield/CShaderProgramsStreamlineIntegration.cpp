@@ -16,23 +16,7 @@ using QV::Graphics::IDevice;
 
 namespace {
 
-enum class EWeighting { Plain, Bilateral, Joint };
-
-struct sStreamline {
-  EWeighting weighting = EWeighting::Plain;
-  bool minor = true;
-  double sigma = 1.0;
-  double rangeSigma = 1.0;
-  int size = 1;
-  double sigmaFactor = 1.0;
-  int order = 1;
-  bool adaptive = false;
-  float stepScale = 1.0f;
-  bool matrix = false;
-  std::string type, partSwizzle, guideType, guidePartSwizzle;
-  float sigmaScale = 1.0f;
-  std::string imageIndex, guideIndex, eigenvectorIndex;
-};
+using EWeighting = sStreamlineIntegration::EWeighting;
 
 const char* FunctionName(EWeighting weighting) {
   switch (weighting) {
@@ -47,7 +31,7 @@ const char* FunctionName(EWeighting weighting) {
 
 class CWriter {
 public:
-  CWriter(const sStreamline& s, const IDevice& device)
+  CWriter(const sStreamlineIntegration& s, const IDevice& device)
       : m_s(s),
         m_imageCall(device.FragmentShaderTextureCall(s.imageIndex)),
         m_guideCall(device.FragmentShaderTextureCall(s.guideIndex)),
@@ -222,13 +206,13 @@ public:
   }
 
 private:
-  const sStreamline& m_s;
+  const sStreamlineIntegration& m_s;
   std::string m_imageCall;
   std::string m_guideCall;
   std::string m_kind;
 };
 
-CSource Generate(const sStreamline& s) {
+CSource Generate(const sStreamlineIntegration& s) {
   const char* name = FunctionName(s.weighting);
   if (s.size < 1 || s.size % 2 == 0) {
     CLog::Format("CShaderPrograms: %s of %d taps: the size must be a positive odd number; no text", name, s.size);
@@ -263,47 +247,30 @@ CSource Generate(const sStreamline& s) {
 }  // namespace
 
 CSource CShaderProgramsStreamlineIntegration::FragmentShaderFunctionStreamlineIntegration(
+    const sStreamlineIntegration& arguments) {
+  return Generate(arguments);
+}
+
+CSource CShaderProgramsStreamlineIntegration::FragmentShaderFunctionStreamlineIntegration(
     bool minor, double sigma, int size, double sigmaFactor, int order, bool adaptive, float stepScale, bool matrix,
     const std::string& type, const std::string& partSwizzle, float sigmaScale, const std::string& imageIndex,
     const std::string& eigenvectorIndex) {
-  sStreamline s;
-  s.minor = minor;
-  s.sigma = sigma;
-  s.size = size;
-  s.sigmaFactor = sigmaFactor;
-  s.order = order;
-  s.adaptive = adaptive;
-  s.stepScale = stepScale;
-  s.matrix = matrix;
-  s.type = type;
-  s.partSwizzle = partSwizzle;
-  s.sigmaScale = sigmaScale;
-  s.imageIndex = imageIndex;
-  s.eigenvectorIndex = eigenvectorIndex;
-  return Generate(s);
+  return Generate({.weighting = EWeighting::Plain, .minor = minor, .sigma = sigma, .rangeSigma = 1.0, .size = size,
+                   .sigmaFactor = sigmaFactor, .order = order, .adaptive = adaptive, .stepScale = stepScale,
+                   .matrix = matrix, .type = type, .partSwizzle = partSwizzle, .guideType = {},
+                   .guidePartSwizzle = {}, .sigmaScale = sigmaScale, .imageIndex = imageIndex, .guideIndex = {},
+                   .eigenvectorIndex = eigenvectorIndex});
 }
 
 CSource CShaderProgramsStreamlineIntegration::FragmentShaderFunctionBilateralStreamlineIntegration(
     bool minor, double sigma, double rangeSigma, int size, double sigmaFactor, int order, bool adaptive,
     float stepScale, bool matrix, const std::string& type, const std::string& partSwizzle, float sigmaScale,
     const std::string& imageIndex, const std::string& eigenvectorIndex) {
-  sStreamline s;
-  s.weighting = EWeighting::Bilateral;
-  s.minor = minor;
-  s.sigma = sigma;
-  s.rangeSigma = rangeSigma;
-  s.size = size;
-  s.sigmaFactor = sigmaFactor;
-  s.order = order;
-  s.adaptive = adaptive;
-  s.stepScale = stepScale;
-  s.matrix = matrix;
-  s.type = type;
-  s.partSwizzle = partSwizzle;
-  s.sigmaScale = sigmaScale;
-  s.imageIndex = imageIndex;
-  s.eigenvectorIndex = eigenvectorIndex;
-  return Generate(s);
+  return Generate({.weighting = EWeighting::Bilateral, .minor = minor, .sigma = sigma, .rangeSigma = rangeSigma,
+                   .size = size, .sigmaFactor = sigmaFactor, .order = order, .adaptive = adaptive,
+                   .stepScale = stepScale, .matrix = matrix, .type = type, .partSwizzle = partSwizzle,
+                   .guideType = {}, .guidePartSwizzle = {}, .sigmaScale = sigmaScale, .imageIndex = imageIndex,
+                   .guideIndex = {}, .eigenvectorIndex = eigenvectorIndex});
 }
 
 CSource CShaderProgramsStreamlineIntegration::FragmentShaderFunctionJointBilateralStreamlineIntegration(
@@ -311,26 +278,11 @@ CSource CShaderProgramsStreamlineIntegration::FragmentShaderFunctionJointBilater
     float stepScale, bool matrix, const std::string& type, const std::string& partSwizzle,
     const std::string& guideType, const std::string& guidePartSwizzle, float sigmaScale,
     const std::string& imageIndex, const std::string& guideIndex, const std::string& eigenvectorIndex) {
-  sStreamline s;
-  s.weighting = EWeighting::Joint;
-  s.minor = minor;
-  s.sigma = sigma;
-  s.rangeSigma = rangeSigma;
-  s.size = size;
-  s.sigmaFactor = sigmaFactor;
-  s.order = order;
-  s.adaptive = adaptive;
-  s.stepScale = stepScale;
-  s.matrix = matrix;
-  s.type = type;
-  s.partSwizzle = partSwizzle;
-  s.guideType = guideType;
-  s.guidePartSwizzle = guidePartSwizzle;
-  s.sigmaScale = sigmaScale;
-  s.imageIndex = imageIndex;
-  s.guideIndex = guideIndex;
-  s.eigenvectorIndex = eigenvectorIndex;
-  return Generate(s);
+  return Generate({.weighting = EWeighting::Joint, .minor = minor, .sigma = sigma, .rangeSigma = rangeSigma,
+                   .size = size, .sigmaFactor = sigmaFactor, .order = order, .adaptive = adaptive,
+                   .stepScale = stepScale, .matrix = matrix, .type = type, .partSwizzle = partSwizzle,
+                   .guideType = guideType, .guidePartSwizzle = guidePartSwizzle, .sigmaScale = sigmaScale,
+                   .imageIndex = imageIndex, .guideIndex = guideIndex, .eigenvectorIndex = eigenvectorIndex});
 }
 
 }  // namespace QV::Shaders

@@ -27,7 +27,37 @@
 
 namespace QV::Shaders {
 
+// One streamline walk by name. The weighting selects the function: plain (streamlineIntegration),
+// bilateral (a range weight on the difference to the centre sample) or joint (the range weight on the
+// guide image's difference); the range sigma and the guide's fields are read only by the forms that use
+// them.
+struct sStreamlineIntegration {
+  enum class EWeighting { Plain, Bilateral, Joint };
+
+  EWeighting weighting = EWeighting::Plain;
+  // Walk along the minor eigenvector (else the major one).
+  bool minor = true;
+  double sigma = 1.0;
+  double rangeSigma = 1.0;
+  int size = 1;
+  double sigmaFactor = 1.0;
+  int order = 1;
+  bool adaptive = false;
+  float stepScale = 1.0f;
+  // The eigenvector is turned by a matrixForEigenvector parameter.
+  bool matrix = false;
+  // The GLSL type of the result and the swizzle of a sample's part; the same for the guide.
+  std::string type{}, partSwizzle{}, guideType{}, guidePartSwizzle{};
+  float sigmaScale = 1.0f;
+  // The texture indices of the image, the guide and the eigenvector (or tensor) samplers.
+  std::string imageIndex{}, guideIndex{}, eigenvectorIndex{};
+};
+
 struct CShaderProgramsStreamlineIntegration {
+  // The function the arguments name.
+  static QV::Graphics::CSource FragmentShaderFunctionStreamlineIntegration(const sStreamlineIntegration& arguments);
+
+  // The three forms with the arguments in order.
   static QV::Graphics::CSource FragmentShaderFunctionStreamlineIntegration(
       bool minor, double sigma, int size, double sigmaFactor, int order, bool adaptive, float stepScale, bool matrix,
       const std::string& type, const std::string& partSwizzle, float sigmaScale, const std::string& imageIndex,

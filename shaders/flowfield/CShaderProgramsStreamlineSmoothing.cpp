@@ -116,7 +116,8 @@ void CShaderProgramsStreamlineSmoothing::CreateGPU4OptimizedStreamlineIntegratio
     return;
   }
   const CSource walk = CShaderProgramsStreamlineIntegration::FragmentShaderFunctionStreamlineIntegration(
-      minor, sigma, size, sigmaFactor, order, adaptive, stepScale, false, type, part, 1.0f, "0", "1");
+      {.minor = minor, .sigma = sigma, .size = size, .sigmaFactor = sigmaFactor, .order = order, .adaptive = adaptive,
+       .stepScale = stepScale, .type = type, .partSwizzle = part, .imageIndex = "0", .eigenvectorIndex = "1"});
   if (walk.Text().empty()) {
     CLog::Format("%s: no streamline walk of %d taps; no program", kName, size);
     return;

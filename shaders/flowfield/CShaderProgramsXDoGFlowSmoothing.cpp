@@ -72,8 +72,9 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
 
   CSource walk;
   if (n >= 2) {
-    walk = CShaderPrograms::FragmentShaderFunctionStreamlineIntegration(minor, sigmaM, n, scale, order, adaptive, 1.0f,
-                                                                        false, T, partSwizzle, sigmaScale, "0", "1");
+    walk = CShaderPrograms::FragmentShaderFunctionStreamlineIntegration(
+        {.minor = minor, .sigma = sigmaM, .size = n, .sigmaFactor = scale, .order = order, .adaptive = adaptive,
+         .type = T, .partSwizzle = partSwizzle, .sigmaScale = sigmaScale, .imageIndex = "0", .eigenvectorIndex = "1"});
     if (walk.Text().empty()) {
       CLog::Format("%s: no streamline walk of %d taps; no program", kXDoGFlowSmoothingGenerator, n);
       return;

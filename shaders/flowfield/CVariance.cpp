@@ -3,7 +3,7 @@
 #include "foundation/CLog.h"
 #include "foundation/CTestAdjustments.h"
 #include "graphics/IShaderProgram.h"
-#include "shaders/flowfield/CStageAdjustmentTable.h"
+#include "shaders/core/CStageAdjustmentTable.h"
 
 namespace QV::Shaders {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/CTestAdjustments.h"
 #include "graphics/IShaderProgram.h"
-#include "shaders/flowfield/CStageAdjustmentTable.h"
+#include "shaders/core/CStageAdjustmentTable.h"
 
 namespace QV::Shaders {
 

@@ -2,8 +2,9 @@
 
 // The registrars of a parameter stage written once over a table of its adjustments: each entry names the
 // adjustment's format, whether it is published, its static description and value coders (none for a
-// switch) and the stage's getter and setter. A stage builds its table from its enable record and hands
-// the registrars' work to it, so the order of the names is written in one place per stage.
+// switch) and the stage's getter and setter; a switch without a getter of its own is read from its flag.
+// A stage builds its table (from its enable record, where it has one) and hands the registrars' work to
+// it, so the order of the names is written in one place per stage.
 
 #include <string>
 #include <string_view>
@@ -64,13 +65,15 @@ public:
     bool enabled;
     std::string (*description)(float unitValue);  // null for a switch
     float (*value)(std::string_view text);          // null for a switch
-    float (Stage::*get)() const;
+    float (Stage::*get)() const;  // null for a switch read from its flag
     void (Stage::*set)(float unitValue);
+    bool Stage::*flag = nullptr;
   };
 
   std::vector<sEntry> entries;
 
   void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const {
+    list.reserve(list.size() + entries.size());
     for (const sEntry& entry : entries)
       if (entry.enabled) list.push_back({AdjustmentName(entry.format, prefix), group});
   }
@@ -89,9 +92,13 @@ public:
   void AddGetBlocks(const Stage& stage, const RegisterGetAdjustmentBlock& registerBlock,
                     const std::string& prefix) const {
     for (const sEntry& entry : entries)
-      if (entry.enabled) {
+      if (entry.enabled && entry.get != nullptr) {
         float (Stage::*get)() const = entry.get;
         registerBlock(AdjustmentName(entry.format, prefix), [&stage, get] { return (stage.*get)(); });
+      } else if (entry.enabled) {
+        bool Stage::*flag = entry.flag;
+        registerBlock(AdjustmentName(entry.format, prefix),
+                      [&stage, flag] { return CAdjustmentCoding::EncodeSwitch(stage.*flag); });
       }
   }
   void AddSetBlocks(Stage& stage, const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) const {
