@@ -56,7 +56,9 @@ function(qv_fuzzer name)
   add_test(NAME fuzz.${name}
            COMMAND ${CMAKE_COMMAND} -DFUZZER=${CMAKE_BINARY_DIR}/fuzz/${name} -DWORK=${work}
                    -DSECONDS=${QV_FUZZ_SECONDS} -P ${QV_SOURCE_ROOT}/cmake/RunFuzzer.cmake)
-  math(EXPR timeout "${QV_FUZZ_SECONDS} + 60")
+  # Making the seeds (movies and HEIF pictures are encoded afresh) and reading the kept corpus once take far
+  # longer than the timed run on a busy machine: the limit leaves them room and still stops a hang.
+  math(EXPR timeout "${QV_FUZZ_SECONDS} + 300")
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${timeout})
 endfunction()
 

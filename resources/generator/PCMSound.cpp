@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 
 #include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
 
 namespace QV::Resources {
 
@@ -105,22 +103,9 @@ sPCMSound DecodeWAV(const std::vector<std::uint8_t>& bytes) {
 
 bool SaveWAV(const std::string& path, const sPCMSound& sound) {
   const std::vector<std::uint8_t> bytes = EncodeWAV(sound);
-  const std::string temporary = path + ".partial";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!file.good()) {
-      CLog::Format("SaveWAV: cannot write %s", temporary.c_str());
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    CLog::Format("SaveWAV: cannot rename to %s: %s", path.c_str(), error.message().c_str());
-    std::filesystem::remove(temporary, error);
+  std::string error;
+  if (!QV::Foundation::QVFileUtility::writeFileAtomically(path, bytes.data(), bytes.size(), &error)) {
+    CLog::Format("SaveWAV: cannot write %s: %s", path.c_str(), error.c_str());
     return false;
   }
   return true;

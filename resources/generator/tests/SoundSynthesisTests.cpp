@@ -13,6 +13,7 @@
 #include "foundation/CLog.h"
 #include "resources/generator/PCMSound.h"
 #include "resources/generator/SoundSynthesis.h"
+#include "testsupport/FileSizeLimit.h"
 
 namespace QV::Resources {
 namespace {
@@ -132,6 +133,29 @@ TEST(PCMSoundTest, ResamplingRefusesRatesThatAreNotPositive) {
     EXPECT_EQ(Resample(sound, rate).samples, sound.samples);
     EXPECT_EQ(log.Count("Resample"), 1);
   }
+}
+
+TEST(PCMSoundTest, SavingReplacesAFileWholeOrLeavesItAsItWas) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "PCMSoundTest.XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder(pattern);
+  const std::string path = (folder / "click.wav").string();
+  const sPCMSound first = Sine(440.0, 0.01);
+  ASSERT_TRUE(SaveWAV(path, first));
+  const sPCMSound second = Sine(880.0, 0.02);
+  ASSERT_TRUE(SaveWAV(path, second));
+  EXPECT_EQ(LoadWAV(path).samples, second.samples);
+  {
+    // A disk that fills half-way through the next sound: the call fails and the file keeps the last one.
+    CLogCapture log;
+    QV::Testing::FileSizeLimit limit(EncodeWAV(first).size());
+    ASSERT_TRUE(limit.active());
+    EXPECT_FALSE(SaveWAV(path, Sine(220.0, 1.0)));
+    EXPECT_EQ(log.Count("SaveWAV: cannot write"), 1);
+  }
+  EXPECT_EQ(LoadWAV(path).samples, second.samples);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(PCMSoundTest, WriteSoundsWritesEveryFileReadably) {
