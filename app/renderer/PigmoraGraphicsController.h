@@ -27,6 +27,7 @@
 #include "foundation/CFrameRate.h"
 #include "foundation/CImage.h"
 #include "graphics/CTextureTemplate.h"
+#include "graphics/IDevice.h"
 #include "math/CIVector.h"
 #include "math/CMatrix.h"
 #include "math/CVector.h"
@@ -35,13 +36,6 @@
 #include "shaders/flowfield/CStructureTensorSobel.h"
 #include "shaders/flowfield/CVariance.h"
 
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-class IVertexBuffer;
-}  // namespace QV::Graphics
 namespace QV::Shaders {
 struct sTile;
 }  // namespace QV::Shaders
