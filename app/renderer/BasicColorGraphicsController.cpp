@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/renderer/ToneCurveGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
@@ -11,20 +12,7 @@
 #include "shaders/core/QVRender.h"
 #include "shaders/core/QVShaderPrograms.h"
 
-using QV::Foundation::CLog;
-using QV::Graphics::EMode;
-using QV::Graphics::EPixelFormat;
-using QV::Graphics::EStorageMode;
-using QV::Graphics::ETextureUnitType;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::sRenderPassDescriptor;
 using QV::Shaders::CRender;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
-using QV::Shaders::EShaderDataType;
-using QV::Shaders::EShaderPrecision;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/renderer/PigmoraProgramText.h"
+#include "app/signature/EngineNames.h"
 #include "app/utilities/AppearanceUtility.h"
 #include "foundation/CImage.h"
 #include "foundation/CLog.h"
@@ -14,26 +15,7 @@
 #include "shaders/core/QVRender.h"
 #include "shaders/core/QVShaderPrograms.h"
 
-using QV::Foundation::CImage;
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::CTextureTemplate;
-using QV::Graphics::EMode;
-using QV::Graphics::EPixelFormat;
-using QV::Graphics::EStorageMode;
-using QV::Graphics::ETextureMinMagFilter;
-using QV::Graphics::ETextureUnitType;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::sRenderPassDescriptor;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
-using QV::Shaders::EColorSpace;
-using QV::Shaders::EGrayType;
 using QV::Shaders::EHSVChangeMethod;
-using QV::Shaders::EIlluminant;
-using QV::Shaders::EShaderPrecision;
 using QV::Shaders::EVibrancyMethod;
 
 namespace {

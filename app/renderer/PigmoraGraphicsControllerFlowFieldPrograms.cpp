@@ -11,23 +11,16 @@
 
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
 #include "shaders/flowfield/CXDoGPass.h"
 
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::sColorMask;
-using QV::Math::CVector2;
-using QV::Shaders::CShaderPrograms;
 using QV::Shaders::CXDoGPass0;
-using QV::Shaders::EColorSpace;
 using QV::Shaders::EEVSamplingStepSize;
 using QV::Shaders::EGPU4FlowFieldAs;
-using QV::Shaders::EGrayType;
-using QV::Shaders::EIlluminant;
 using QV::Shaders::EOutputMethod;
-using QV::Shaders::EShaderPrecision;
 using QV::Shaders::EThresholdingFunction;
 using QV::Shaders::EToneMappingColorFrom;
 using QV::Shaders::EToneMappingInputAlpha;

@@ -15,6 +15,7 @@
 
 #include "app/media/ImageDecoder.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "app/utilities/MemoryMappedData.h"
 #include "foundation/CLog.h"
@@ -24,16 +25,6 @@
 #include "shaders/core/CRenderTiling.h"
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
 
-using QV::Foundation::CImage;
-using QV::Foundation::CLog;
-using QV::Graphics::EPixelFormat;
-using QV::Graphics::IDevice;
-using QV::Graphics::ITexture2D;
-using QV::Math::CIVector2;
-using QV::Math::CIVector4;
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
-using QV::Math::CVector4;
 using QV::Shaders::CRenderTiling;
 using QV::Shaders::sTile;
 

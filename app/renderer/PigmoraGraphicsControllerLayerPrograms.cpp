@@ -6,26 +6,13 @@
 
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraProgramText.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
 
-using QV::Foundation::CLog;
-using QV::Graphics::EBlendEquationSeparate;
-using QV::Graphics::EBlendFunctionSeparateDestination;
-using QV::Graphics::EBlendFunctionSeparateSource;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::sBlending;
-using QV::Graphics::sColorMask;
-using QV::Math::CVector2;
-using QV::Math::CVector4;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
 using QV::Shaders::EFragmentShaderFunctionBlend;
-using QV::Shaders::EShaderDataType;
-using QV::Shaders::EShaderPrecision;
 using QV::Shaders::ESubTilesAlphaMethod;
 using QV::Shaders::ESubTilesScaleMethod;
 
@@ -42,9 +29,6 @@ constexpr bool kCenterScale = false;
 constexpr int kTurbulenceOrientation = 1;
 // The highest "Layer Blend" value that selects a blend function (1 LinearBurn ... 25 Luminosity).
 constexpr int kLastLayerBlend = 25;
-
-
-
 
 // Coverage added to the colour channels, alpha composited under the destination.
 sBlending CoverageUnderDestination() {

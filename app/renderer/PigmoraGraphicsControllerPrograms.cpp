@@ -6,27 +6,12 @@
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraProgramText.h"
+#include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
-
-using QV::Foundation::CLog;
-using QV::Graphics::EBlendEquationSeparate;
-using QV::Graphics::EBlendFunctionSeparateDestination;
-using QV::Graphics::EBlendFunctionSeparateSource;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::sBlending;
-using QV::Math::CMatrix4;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
-using QV::Shaders::EColorSpace;
-using QV::Shaders::EGrayType;
-using QV::Shaders::EIlluminant;
-using QV::Shaders::EShaderDataType;
-using QV::Shaders::EShaderPrecision;
 
 namespace {
 

@@ -7,23 +7,17 @@
 #include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "foundation/QVRealTimeVideoRecorder.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 
-using QV::Foundation::CLog;
 using QV::Foundation::QVAudioSampleBuffer;
 using QV::Foundation::QVRealTimeVideoRecorder;
 using QV::Foundation::QVRealTimeVideoRecorderFrame;
 using QV::Foundation::QVRecorderTime;
-using QV::Graphics::EPixelFormat;
-using QV::Graphics::EStorageMode;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Math::CMatrix4;
 
 namespace {
 

@@ -10,22 +10,15 @@
 #include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "shaders/core/QVShaderPrograms.h"
 
-using QV::Foundation::CLog;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CVector2;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
 using QV::Shaders::EIsotropicSmootingEquation;
 using QV::Shaders::EMorphologyChannels;
-using QV::Shaders::EShaderDataType;
-using QV::Shaders::EShaderPrecision;
 
 namespace {
 

@@ -7,28 +7,14 @@
 
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraProgramText.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/CSource.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::EBlendEquationSeparate;
-using QV::Graphics::EBlendFunctionSeparateDestination;
-using QV::Graphics::EBlendFunctionSeparateSource;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::sBlending;
-using QV::Math::CVector2;
-using QV::Math::CVector3;
-using QV::Math::CVector4;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
 using QV::Shaders::EDryBrushBlendMode;
-using QV::Shaders::EShaderDataType;
-using QV::Shaders::EShaderPrecision;
 using QV::Shaders::ESubTilesAlphaMethod;
 using QV::Shaders::ESubTilesMixMethod;
 using QV::Shaders::ESubTilesScaleMethod;
