@@ -110,7 +110,7 @@ void PigmoraGraphicsController::CreatePurpleShader(IShaderProgram*& slot, int co
 }
 
 void PigmoraGraphicsController::RecreatePurpleShader() {
-  CreatePurpleShader(m_shaderSets.Slot(EProgramSlot::Purple).ShaderProgram(), m_displayP3);
+  CreatePurpleShader(SlotPointer(EProgramSlot::Purple), m_displayP3);
 }
 
 float PigmoraGraphicsController::GlobalColorExponent(float divisor) {
@@ -121,7 +121,7 @@ float PigmoraGraphicsController::GlobalColorExponent(float divisor) {
 void PigmoraGraphicsController::CreateColorHSVShaders() {
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
-  IShaderProgram*& global = m_shaderSets.Slot(EProgramSlot::GlobalColor).ShaderProgram();
+  IShaderProgram*& global = SlotPointer(EProgramSlot::GlobalColor);
   if (global == nullptr) {
     if (!m_globalExponentialSaturation)
       CShaderPrograms::CreateColorMatrixShader(global, m_globalSaturation, maxVaryings, P);
@@ -186,10 +186,10 @@ void PigmoraGraphicsController::CreateColorAdjustmentShaders() {
 
 void PigmoraGraphicsController::CreateTransparencySubmaskShaders() {
   // Each slot is built when it is empty (the builder returns at once for a filled one).
-  CreateTransparencySubmaskShader(m_shaderSets.Slot(EProgramSlot::Submask).ShaderProgram(), 1, false);
-  CreateTransparencySubmaskShader(m_shaderSets.Slot(EProgramSlot::SubmaskPair).ShaderProgram(), 2, false);
+  CreateTransparencySubmaskShader(SlotPointer(EProgramSlot::Submask), 1, false);
+  CreateTransparencySubmaskShader(SlotPointer(EProgramSlot::SubmaskPair), 2, false);
   for (int inputs = 1; inputs <= 3; ++inputs)
-    CreateTransparencySubmaskShader(m_shaderSets.Slot(EProgramSlot::SubmaskAlpha, inputs - 1).ShaderProgram(),
+    CreateTransparencySubmaskShader(SlotPointer(EProgramSlot::SubmaskAlpha, inputs - 1),
                                     inputs, true);
 }
 

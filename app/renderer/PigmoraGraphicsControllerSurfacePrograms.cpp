@@ -80,7 +80,7 @@ void PigmoraGraphicsController::CreateHeightMapShaders() {
     for (const bool flat : {false, true}) {
       const EProgramSlot family = flat ? EProgramSlot::HeightMapSecond : EProgramSlot::HeightMap;
       CShaderPrograms::CreateDabworkHeightMapShader(
-          m_shaderSets.Slot(family, layer).ShaderProgram(),
+          SlotPointer(family, layer),
           {.mixMethod = static_cast<ESubTilesMixMethod>(paint.mixMethod),
            .withFlatTexture = flat,
            .subTiles = static_cast<float>(paint.count),
@@ -98,7 +98,7 @@ void PigmoraGraphicsController::CreateHeightMapShaders() {
     }
   }
 
-  IShaderProgram*& surfaceMask = m_shaderSets.Slot(EProgramSlot::SurfaceMask).ShaderProgram();
+  IShaderProgram*& surfaceMask = SlotPointer(EProgramSlot::SurfaceMask);
   if (surfaceMask == nullptr) {
     // The canvas left uncovered by the layer drawn: 1 - its alpha, added into the target's alpha.
     CShaderSource vertex, fragment;
@@ -125,7 +125,7 @@ void PigmoraGraphicsController::CreateHeightMapShaders() {
     }
   }
 
-  CreateNormalMapShader(m_shaderSets.Slot(EProgramSlot::NormalMap).ShaderProgram(), m_paintImpasto,
+  CreateNormalMapShader(SlotPointer(EProgramSlot::NormalMap), m_paintImpasto,
                         m_paintImpastoCoversSurface);
 
   // On every call; the slots skip programs that do not exist.
@@ -245,7 +245,7 @@ void PigmoraGraphicsController::CreatePaintLightingShaders() {
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
 
-  IShaderProgram*& lighting = m_shaderSets.Slot(EProgramSlot::PaintLighting).ShaderProgram();
+  IShaderProgram*& lighting = SlotPointer(EProgramSlot::PaintLighting);
   if (lighting == nullptr) {
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
@@ -285,7 +285,7 @@ void PigmoraGraphicsController::CreatePaintLightingShaders() {
   static constexpr bool kAlphaFlags[3][2] = {{false, false}, {true, false}, {true, true}};
   const sSubTilesSettings& dry = m_dryBrushSubTiles;
   for (int i = 0; i < 3; ++i)
-    CShaderPrograms::CreateDryDabworkShader(m_shaderSets.Slot(EProgramSlot::DryDabwork, i).ShaderProgram(),
+    CShaderPrograms::CreateDryDabworkShader(SlotPointer(EProgramSlot::DryDabwork, i),
                                             {.mode = static_cast<EDryBrushBlendMode>(m_dryBrushBlendMode),
                                              .subTiles = static_cast<float>(dry.count),
                                              .useAlpha = kAlphaFlags[i][0],
