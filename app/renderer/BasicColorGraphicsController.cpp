@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/ToneCurveGraphicsController.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
@@ -68,11 +69,8 @@ BasicColorGraphicsController::BasicColorGraphicsController(QV::Graphics::IVertex
 BasicColorGraphicsController::~BasicColorGraphicsController() {
   if (g_basicColorController == this) g_basicColorController = nullptr;
   if (m_program == nullptr && m_toneCurveTexture == nullptr) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("BasicColorGraphicsController: destroyed without a current device; its program and texture leak");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("BasicColorGraphicsController: destroyed without a current device; its program and texture leak");
+  if (device == nullptr) return;
   device->Delete(m_program);
   device->Delete(m_toneCurveTexture);
   m_program = nullptr;
@@ -234,11 +232,8 @@ float BasicColorGraphicsController::ToneCurveY(int channel) const {
 
 void BasicColorGraphicsController::CreateTextures() {
   if (m_toneCurveTexture != nullptr) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("BasicColorGraphicsController::CreateTextures: no current device; no tone-curve texture");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("BasicColorGraphicsController::CreateTextures: no current device; no tone-curve texture");
+  if (device == nullptr) return;
   device->Set();
   m_toneCurveTexture =
       device->Texture()->CreateTexture2D(kToneCurveSize, 1, EPixelFormat::BGRA8, false, EStorageMode::Shared);
@@ -251,11 +246,8 @@ void BasicColorGraphicsController::CreateTextures() {
 
 void BasicColorGraphicsController::UpdateToneCurveTexture(const std::uint8_t* bgra) {
   if (bgra == nullptr || m_toneCurveTexture == nullptr) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("BasicColorGraphicsController::UpdateToneCurveTexture: no current device; lookup not written");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("BasicColorGraphicsController::UpdateToneCurveTexture: no current device; lookup not written");
+  if (device == nullptr) return;
   device->Set();
   device->Texture()->SetTexture2D(m_toneCurveTexture, 0, 0, kToneCurveSize, 1, 0, 1, bgra);
 }
@@ -264,11 +256,8 @@ void BasicColorGraphicsController::UpdateToneCurveTexture(const std::uint8_t* bg
 
 void BasicColorGraphicsController::CreateProgram() {
   if (m_program != nullptr) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("BasicColorGraphicsController::CreateProgram: no current device; no program");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("BasicColorGraphicsController::CreateProgram: no current device; no program");
+  if (device == nullptr) return;
   const EShaderPrecision P = EShaderPrecision::Highp;
 
   CShaderSource vertex;
@@ -363,11 +352,8 @@ void BasicColorGraphicsController::CreateProgram() {
 }
 
 void BasicColorGraphicsController::RebuildProgram() {
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("BasicColorGraphicsController::RebuildProgram: no current device; program kept");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("BasicColorGraphicsController::RebuildProgram: no current device; program kept");
+  if (device == nullptr) return;
   device->Set();
   device->Delete(m_program);
   m_program = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraProgramText.h"
 #include "app/signature/EngineNames.h"
 #include "app/utilities/AppearanceUtility.h"
@@ -324,11 +325,8 @@ void ColorGraphicsController::SetLookupTableImage(const CImage& image) {
 
 void ColorGraphicsController::ReplaceColorTexture(int width, int height, const std::uint8_t* bytes,
                                                   const CTextureTemplate& sampling) {
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("ColorGraphicsController: no current device; the colour texture is kept");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("ColorGraphicsController: no current device; the colour texture is kept");
+  if (device == nullptr) return;
   device->Set();
   device->Delete(m_colorTexture);
   m_colorTexture = nullptr;
@@ -343,11 +341,8 @@ void ColorGraphicsController::ReplaceColorTexture(int width, int height, const s
 
 void ColorGraphicsController::CreateTextures() {
   if (m_colorTexture != nullptr) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("ColorGraphicsController::CreateTextures: no current device; no colour texture");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("ColorGraphicsController::CreateTextures: no current device; no colour texture");
+  if (device == nullptr) return;
   device->Set();
   m_colorTextureTemplate = ClampedTemplate(ETextureMinMagFilter::Linear);
   m_colorTexture = device->Texture()->CreateTexture2D(1, 1, EPixelFormat::RGBA8, false, EStorageMode::Shared);
@@ -411,11 +406,8 @@ void ColorGraphicsController::CreateNormalProgram() {
 }
 
 void ColorGraphicsController::CreateRecolorProgram() {
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("ColorGraphicsController: no current device; no recolouring program");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("ColorGraphicsController: no current device; no recolouring program");
+  if (device == nullptr) return;
   CShaderSource vertex, fragment;
   CShaderPrograms::VertexShader1(EShaderPrecision::Highp, true, vertex);
 

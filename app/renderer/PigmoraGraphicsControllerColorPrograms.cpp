@@ -60,11 +60,8 @@ sBlending MultiplyDestinationAlpha() {
 
 void PigmoraGraphicsController::CreatePurpleShader(IShaderProgram*& slot, int colorSpace) {
   if (slot != nullptr) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::CreatePurpleShader: no current device; no program");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreatePurpleShader: no current device; no program");
+  if (device == nullptr) return;
   const float cutoff = m_purpleCutoff;
   const float mix = m_purpleMix;
   // 1 / cutoff is written into the text: a cutoff of 0 or below has no program.
@@ -200,11 +197,8 @@ void PigmoraGraphicsController::CreateTransparencySubmaskShader(IShaderProgram*&
     CLog::Format("PigmoraGraphicsController::CreateTransparencySubmaskShader: %d inputs; 1 to 3 are made", inputs);
     return;
   }
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::CreateTransparencySubmaskShader: no current device; no program");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateTransparencySubmaskShader: no current device; no program");
+  if (device == nullptr) return;
   const EShaderPrecision P = m_shaderSets.Precision();
   CShaderSource vertex, fragment;
   CShaderPrograms::VertexShader5(P, vertex);

@@ -126,11 +126,8 @@ void PigmoraGraphicsController::Render() { RenderFrame(); }
 void PigmoraGraphicsController::RenderFrame() {
   const sInputFrame& input = m_inputFrames[static_cast<std::size_t>(m_currentInputFrame)];
   if (input.texture == nullptr || !m_needsUpdate) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::RenderFrame: no current device; no frame");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::RenderFrame: no current device; no frame");
+  if (device == nullptr) return;
   device->Set();
   device->MultibufferingStart();
 

@@ -14,6 +14,7 @@
 #include <QImage>
 
 #include "app/media/ImageDecoder.h"
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
@@ -427,11 +428,8 @@ PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawH
     return {};
   }
   if (m_recordingMode != kRecordingIdle || !provider) return {};
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::DrawHighResolution: no current device");
-    return {};
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::DrawHighResolution: no current device");
+  if (device == nullptr) return {};
   const CIVector2<int> tileSize =
       HighResolutionTileSize(inputWidth, inputHeight, regionWidth, regionHeight, regionX, regionY, outputWidth);
   std::vector<sTile> tiles;

@@ -57,11 +57,8 @@ bool PigmoraGraphicsController::ShaderSetsNeedRebuild(const sShaderSetsSizes& si
 }
 
 void PigmoraGraphicsController::RebuildShaderPrograms() {
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::RebuildShaderPrograms: no current device; nothing built");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::RebuildShaderPrograms: no current device; nothing built");
+  if (device == nullptr) return;
   m_shaderSets.DeletePendingPrograms();
   device->BeginShaderBatch();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "foundation/QVRealTimeVideoRecorder.h"
@@ -74,11 +75,8 @@ bool PigmoraGraphicsController::StartRealTimeRecording(int orientation, bool aud
     CLog::Format("PigmoraGraphicsController::StartRealTimeRecording: no image to record (%d x %d)", w, h);
     return false;
   }
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::StartRealTimeRecording: no current device");
-    return false;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::StartRealTimeRecording: no current device");
+  if (device == nullptr) return false;
 
   if (m_realTimeRecorder.objects == nullptr) m_realTimeRecorder.objects = new sRealTimeRecorder::sObjects;
   auto& objects = *m_realTimeRecorder.objects;

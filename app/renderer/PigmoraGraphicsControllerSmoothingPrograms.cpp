@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -125,11 +126,8 @@ void PigmoraGraphicsController::CreateFlowAlignedBlurShader(IShaderProgram*& pro
                  channel);
     return;
   }
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::CreateFlowAlignedBlurShader: no current device; no program");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateFlowAlignedBlurShader: no current device; no program");
+  if (device == nullptr) return;
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
   const std::string k(1, "rgba"[channel]);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraProgramText.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
@@ -64,11 +65,8 @@ CVector2<float> PigmoraGraphicsController::ShininessCutoffBounds(float cutoff) {
 }
 
 void PigmoraGraphicsController::CreateHeightMapShaders() {
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::CreateHeightMapShaders: no current device; nothing built");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateHeightMapShaders: no current device; nothing built");
+  if (device == nullptr) return;
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
 
@@ -145,11 +143,8 @@ void PigmoraGraphicsController::CreateHeightMapShaders() {
 void PigmoraGraphicsController::CreateNormalMapShader(IShaderProgram*& program, bool impasto,
                                                       bool impastoCoversSurface) {
   if (program != nullptr) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::CreateNormalMapShader: no current device; no program");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateNormalMapShader: no current device; no program");
+  if (device == nullptr) return;
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
   // The coordinates that travel as varyings (vTexture0 always does); the fragment stage computes the
@@ -237,11 +232,8 @@ void PigmoraGraphicsController::CreateNormalMapShader(IShaderProgram*& program, 
 }
 
 void PigmoraGraphicsController::CreatePaintLightingShaders() {
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::CreatePaintLightingShaders: no current device; nothing built");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreatePaintLightingShaders: no current device; nothing built");
+  if (device == nullptr) return;
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
 
