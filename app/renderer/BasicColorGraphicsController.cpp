@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/ToneCurveGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
@@ -11,20 +13,7 @@
 #include "shaders/core/QVRender.h"
 #include "shaders/core/QVShaderPrograms.h"
 
-using QV::Foundation::CLog;
-using QV::Graphics::EMode;
-using QV::Graphics::EPixelFormat;
-using QV::Graphics::EStorageMode;
-using QV::Graphics::ETextureUnitType;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::sRenderPassDescriptor;
 using QV::Shaders::CRender;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
-using QV::Shaders::EShaderDataType;
-using QV::Shaders::EShaderPrecision;
 
 namespace {
 
@@ -80,11 +69,8 @@ BasicColorGraphicsController::BasicColorGraphicsController(QV::Graphics::IVertex
 BasicColorGraphicsController::~BasicColorGraphicsController() {
   if (g_basicColorController == this) g_basicColorController = nullptr;
   if (m_program == nullptr && m_toneCurveTexture == nullptr) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("BasicColorGraphicsController: destroyed without a current device; its program and texture leak");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("BasicColorGraphicsController: destroyed without a current device; its program and texture leak");
+  if (device == nullptr) return;
   device->Delete(m_program);
   device->Delete(m_toneCurveTexture);
   m_program = nullptr;
@@ -246,11 +232,8 @@ float BasicColorGraphicsController::ToneCurveY(int channel) const {
 
 void BasicColorGraphicsController::CreateTextures() {
   if (m_toneCurveTexture != nullptr) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("BasicColorGraphicsController::CreateTextures: no current device; no tone-curve texture");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("BasicColorGraphicsController::CreateTextures: no current device; no tone-curve texture");
+  if (device == nullptr) return;
   device->Set();
   m_toneCurveTexture =
       device->Texture()->CreateTexture2D(kToneCurveSize, 1, EPixelFormat::BGRA8, false, EStorageMode::Shared);
@@ -263,11 +246,8 @@ void BasicColorGraphicsController::CreateTextures() {
 
 void BasicColorGraphicsController::UpdateToneCurveTexture(const std::uint8_t* bgra) {
   if (bgra == nullptr || m_toneCurveTexture == nullptr) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("BasicColorGraphicsController::UpdateToneCurveTexture: no current device; lookup not written");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("BasicColorGraphicsController::UpdateToneCurveTexture: no current device; lookup not written");
+  if (device == nullptr) return;
   device->Set();
   device->Texture()->SetTexture2D(m_toneCurveTexture, 0, 0, kToneCurveSize, 1, 0, 1, bgra);
 }
@@ -276,11 +256,8 @@ void BasicColorGraphicsController::UpdateToneCurveTexture(const std::uint8_t* bg
 
 void BasicColorGraphicsController::CreateProgram() {
   if (m_program != nullptr) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("BasicColorGraphicsController::CreateProgram: no current device; no program");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("BasicColorGraphicsController::CreateProgram: no current device; no program");
+  if (device == nullptr) return;
   const EShaderPrecision P = EShaderPrecision::Highp;
 
   CShaderSource vertex;
@@ -375,11 +352,8 @@ void BasicColorGraphicsController::CreateProgram() {
 }
 
 void BasicColorGraphicsController::RebuildProgram() {
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("BasicColorGraphicsController::RebuildProgram: no current device; program kept");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("BasicColorGraphicsController::RebuildProgram: no current device; program kept");
+  if (device == nullptr) return;
   device->Set();
   device->Delete(m_program);
   m_program = nullptr;

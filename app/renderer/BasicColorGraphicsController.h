@@ -12,14 +12,8 @@
 
 #include <cstdint>
 
+#include "graphics/IDevice.h"
 #include "math/CVector.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
 
 struct BasicColorGraphicsControllerTestAccess;
 

@@ -10,6 +10,7 @@
 #include "app/renderer/PaintingQueue.h"
 #include "app/renderer/PaintingSignatureSettings.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
 #include "foundation/CImaging.h"
@@ -21,10 +22,8 @@
 #include "platform/toolkit/layers/RenderLayer.h"
 #include "platform/toolkit/services/Application.h"
 
-using QV::Foundation::CLog;
 using QV::Graphics::CommonRenderer;
 using QV::Graphics::CommonRenderThreading;
-using QV::Graphics::IDevice;
 
 namespace {
 

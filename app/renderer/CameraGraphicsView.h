@@ -29,6 +29,7 @@
 #include "app/signature/SignatureStrokes.h"
 #include "foundation/CAffineTransform.h"
 #include "foundation/CImage.h"
+#include "graphics/IDevice.h"
 #include "platform/toolkit/services/DisplayLink.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/values/Color.h"
@@ -36,9 +37,6 @@
 #include "platform/toolkit/views/ImageView.h"
 #include "platform/toolkit/views/View.h"
 
-namespace QV::Graphics {
-class IDevice;
-}
 namespace tk {
 class GestureRecognizer;
 class RenderLayer;

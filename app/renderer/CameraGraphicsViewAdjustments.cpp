@@ -13,10 +13,9 @@
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/ColorTreatment.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CLog.h"
-
-using QV::Foundation::CLog;
 
 // --- Adjustments and defaults ---
 

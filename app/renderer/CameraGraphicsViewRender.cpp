@@ -7,6 +7,7 @@
 
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/PigmoraHorizontalActivityView.h"
@@ -20,7 +21,6 @@
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/views/Window.h"
 
-using QV::Foundation::CLog;
 using QV::Graphics::CommonRenderThreading;
 
 namespace {

@@ -10,6 +10,7 @@
 #include "app/media/VideoFrameUtility.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/ApplicationUtility.h"
 #include "app/utilities/DeviceUtility.h"
@@ -20,8 +21,6 @@
 #include "graphics/IDevice.h"
 #include "platform/toolkit/input/TapGestureRecognizer.h"
 #include "platform/toolkit/services/MainQueue.h"
-
-using QV::Foundation::CLog;
 
 void CameraGraphicsView::initializeVideoAssetControllers() {
   if (m_videoAssetController != nullptr) return;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraProgramText.h"
+#include "app/signature/EngineNames.h"
 #include "app/utilities/AppearanceUtility.h"
 #include "foundation/CImage.h"
 #include "foundation/CLog.h"
@@ -14,26 +16,7 @@
 #include "shaders/core/QVRender.h"
 #include "shaders/core/QVShaderPrograms.h"
 
-using QV::Foundation::CImage;
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::CTextureTemplate;
-using QV::Graphics::EMode;
-using QV::Graphics::EPixelFormat;
-using QV::Graphics::EStorageMode;
-using QV::Graphics::ETextureMinMagFilter;
-using QV::Graphics::ETextureUnitType;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::sRenderPassDescriptor;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
-using QV::Shaders::EColorSpace;
-using QV::Shaders::EGrayType;
 using QV::Shaders::EHSVChangeMethod;
-using QV::Shaders::EIlluminant;
-using QV::Shaders::EShaderPrecision;
 using QV::Shaders::EVibrancyMethod;
 
 namespace {
@@ -342,11 +325,8 @@ void ColorGraphicsController::SetLookupTableImage(const CImage& image) {
 
 void ColorGraphicsController::ReplaceColorTexture(int width, int height, const std::uint8_t* bytes,
                                                   const CTextureTemplate& sampling) {
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("ColorGraphicsController: no current device; the colour texture is kept");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("ColorGraphicsController: no current device; the colour texture is kept");
+  if (device == nullptr) return;
   device->Set();
   device->Delete(m_colorTexture);
   m_colorTexture = nullptr;
@@ -361,11 +341,8 @@ void ColorGraphicsController::ReplaceColorTexture(int width, int height, const s
 
 void ColorGraphicsController::CreateTextures() {
   if (m_colorTexture != nullptr) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("ColorGraphicsController::CreateTextures: no current device; no colour texture");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("ColorGraphicsController::CreateTextures: no current device; no colour texture");
+  if (device == nullptr) return;
   device->Set();
   m_colorTextureTemplate = ClampedTemplate(ETextureMinMagFilter::Linear);
   m_colorTexture = device->Texture()->CreateTexture2D(1, 1, EPixelFormat::RGBA8, false, EStorageMode::Shared);
@@ -429,11 +406,8 @@ void ColorGraphicsController::CreateNormalProgram() {
 }
 
 void ColorGraphicsController::CreateRecolorProgram() {
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("ColorGraphicsController: no current device; no recolouring program");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("ColorGraphicsController: no current device; no recolouring program");
+  if (device == nullptr) return;
   CShaderSource vertex, fragment;
   CShaderPrograms::VertexShader1(EShaderPrecision::Highp, true, vertex);
 

@@ -15,19 +15,13 @@
 #include <vector>
 
 #include "graphics/CTextureTemplate.h"
+#include "graphics/IDevice.h"
 #include "math/CVector.h"
 #include "platform/toolkit/values/Color.h"
 
 namespace QV::Foundation {
 class CImage;
 }
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
 
 class ColorGraphicsController {
 public:

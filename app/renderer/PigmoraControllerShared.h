@@ -2,15 +2,25 @@
 
 // What several of the painting controller's source files share: the illuminant of its programs, the texture
 // templates it draws with, the pass log's name of a program slot, the level index of each mask level name,
-// and its brush and turbulence textures.
+// its brush and turbulence textures, and the look-up of the current device.
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "foundation/CLog.h"
 #include "graphics/CTextureTemplate.h"
+#include "graphics/IDevice.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/QVRender.h"
+
+// The device current on the calling thread; without one the line is logged and the answer is null.
+inline QV::Graphics::IDevice* CurrentDeviceOrLog(std::string_view line) {
+  QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
+  if (device == nullptr) QV::Foundation::CLog::Line(line);
+  return device;
+}
 
 inline constexpr QV::Shaders::EIlluminant kD65 = QV::Shaders::EIlluminant::D65;
 

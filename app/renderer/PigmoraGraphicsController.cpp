@@ -5,6 +5,7 @@
 #include "app/renderer/BasicColorGraphicsController.h"
 #include "app/renderer/ColorGraphicsController.h"
 #include "app/renderer/PigmoraPaintingStages.h"
+#include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
@@ -13,13 +14,6 @@
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
 #include "shaders/core/QVShaderPrograms.h"
-
-using QV::Foundation::CLog;
-using QV::Graphics::IDevice;
-using QV::Graphics::ITexture2D;
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
-using QV::Math::CVector3;
 
 const std::array<const char*, 4> PigmoraGraphicsController::s_maskLevels{"Features", "Fine", "Medium", "Coarse"};
 

@@ -27,6 +27,7 @@
 #include "foundation/CFrameRate.h"
 #include "foundation/CImage.h"
 #include "graphics/CTextureTemplate.h"
+#include "graphics/IDevice.h"
 #include "math/CIVector.h"
 #include "math/CMatrix.h"
 #include "math/CVector.h"
@@ -35,13 +36,6 @@
 #include "shaders/flowfield/CStructureTensorSobel.h"
 #include "shaders/flowfield/CVariance.h"
 
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-class IVertexBuffer;
-}  // namespace QV::Graphics
 namespace QV::Shaders {
 struct sTile;
 }  // namespace QV::Shaders
@@ -529,6 +523,10 @@ private:
   // mean of its first channel from 0 to 1.
   QV::Graphics::ITexture2D* LoadTexture(const char* name, bool oneChannel, bool rgba, float* mean = nullptr);
   QV::Graphics::IShaderProgram* SlotProgram(EProgramSlot slot) const { return Program(slot); }
+  // The program pointer of the slot's entry, for the generators that fill an empty slot.
+  QV::Graphics::IShaderProgram*& SlotPointer(EProgramSlot slot, int index = 0) {
+    return m_shaderSets.Slot(slot, index).ShaderProgram();
+  }
   void DeleteTexture(QV::Graphics::ITexture2D*& texture);
   void DeleteTextureList(std::vector<QV::Graphics::ITexture2D*>& textures);
   // As DeleteTexture, giving the storage to the device's texture pool.

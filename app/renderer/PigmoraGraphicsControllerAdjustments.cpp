@@ -16,15 +16,12 @@
 
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "foundation/CTestAdjustments.h"
 #include "shaders/core/QVShaderAdjustments.h"
 
-using QV::Foundation::CLog;
 using QV::Foundation::CTestAdjustments;
-using QV::Math::CVector2;
-using QV::Math::CVector3;
-using QV::Math::CVector4;
 using QV::Shaders::CAdjustmentCoding;
 using QV::Shaders::CEnumerationLabels;
 

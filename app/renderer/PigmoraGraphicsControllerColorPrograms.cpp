@@ -8,6 +8,7 @@
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraProgramText.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CColor.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -15,23 +16,7 @@
 #include "shaders/core/QVShaderPrograms.h"
 
 using QV::Foundation::CColor;
-using QV::Foundation::CLog;
-using QV::Graphics::EBlendEquationSeparate;
-using QV::Graphics::EBlendFunctionSeparateDestination;
-using QV::Graphics::EBlendFunctionSeparateSource;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::sBlending;
-using QV::Math::CIVector2;
-using QV::Math::CMatrix4;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
-using QV::Shaders::EColorSpace;
-using QV::Shaders::EGrayType;
 using QV::Shaders::EHSVChangeMethod;
-using QV::Shaders::EIlluminant;
-using QV::Shaders::EShaderDataType;
-using QV::Shaders::EShaderPrecision;
 using QV::Shaders::EVibrancyMethod;
 
 namespace {
@@ -75,11 +60,8 @@ sBlending MultiplyDestinationAlpha() {
 
 void PigmoraGraphicsController::CreatePurpleShader(IShaderProgram*& slot, int colorSpace) {
   if (slot != nullptr) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::CreatePurpleShader: no current device; no program");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreatePurpleShader: no current device; no program");
+  if (device == nullptr) return;
   const float cutoff = m_purpleCutoff;
   const float mix = m_purpleMix;
   // 1 / cutoff is written into the text: a cutoff of 0 or below has no program.
@@ -125,7 +107,7 @@ void PigmoraGraphicsController::CreatePurpleShader(IShaderProgram*& slot, int co
 }
 
 void PigmoraGraphicsController::RecreatePurpleShader() {
-  CreatePurpleShader(m_shaderSets.Slot(EProgramSlot::Purple).ShaderProgram(), m_displayP3);
+  CreatePurpleShader(SlotPointer(EProgramSlot::Purple), m_displayP3);
 }
 
 float PigmoraGraphicsController::GlobalColorExponent(float divisor) {
@@ -136,7 +118,7 @@ float PigmoraGraphicsController::GlobalColorExponent(float divisor) {
 void PigmoraGraphicsController::CreateColorHSVShaders() {
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
-  IShaderProgram*& global = m_shaderSets.Slot(EProgramSlot::GlobalColor).ShaderProgram();
+  IShaderProgram*& global = SlotPointer(EProgramSlot::GlobalColor);
   if (global == nullptr) {
     if (!m_globalExponentialSaturation)
       CShaderPrograms::CreateColorMatrixShader(global, m_globalSaturation, maxVaryings, P);
@@ -201,10 +183,10 @@ void PigmoraGraphicsController::CreateColorAdjustmentShaders() {
 
 void PigmoraGraphicsController::CreateTransparencySubmaskShaders() {
   // Each slot is built when it is empty (the builder returns at once for a filled one).
-  CreateTransparencySubmaskShader(m_shaderSets.Slot(EProgramSlot::Submask).ShaderProgram(), 1, false);
-  CreateTransparencySubmaskShader(m_shaderSets.Slot(EProgramSlot::SubmaskPair).ShaderProgram(), 2, false);
+  CreateTransparencySubmaskShader(SlotPointer(EProgramSlot::Submask), 1, false);
+  CreateTransparencySubmaskShader(SlotPointer(EProgramSlot::SubmaskPair), 2, false);
   for (int inputs = 1; inputs <= 3; ++inputs)
-    CreateTransparencySubmaskShader(m_shaderSets.Slot(EProgramSlot::SubmaskAlpha, inputs - 1).ShaderProgram(),
+    CreateTransparencySubmaskShader(SlotPointer(EProgramSlot::SubmaskAlpha, inputs - 1),
                                     inputs, true);
 }
 
@@ -215,11 +197,8 @@ void PigmoraGraphicsController::CreateTransparencySubmaskShader(IShaderProgram*&
     CLog::Format("PigmoraGraphicsController::CreateTransparencySubmaskShader: %d inputs; 1 to 3 are made", inputs);
     return;
   }
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::CreateTransparencySubmaskShader: no current device; no program");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateTransparencySubmaskShader: no current device; no program");
+  if (device == nullptr) return;
   const EShaderPrecision P = m_shaderSets.Precision();
   CShaderSource vertex, fragment;
   CShaderPrograms::VertexShader5(P, vertex);

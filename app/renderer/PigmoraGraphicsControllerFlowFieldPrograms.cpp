@@ -11,23 +11,16 @@
 
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
 #include "shaders/flowfield/CXDoGPass.h"
 
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::sColorMask;
-using QV::Math::CVector2;
-using QV::Shaders::CShaderPrograms;
 using QV::Shaders::CXDoGPass0;
-using QV::Shaders::EColorSpace;
 using QV::Shaders::EEVSamplingStepSize;
 using QV::Shaders::EGPU4FlowFieldAs;
-using QV::Shaders::EGrayType;
-using QV::Shaders::EIlluminant;
 using QV::Shaders::EOutputMethod;
-using QV::Shaders::EShaderPrecision;
 using QV::Shaders::EThresholdingFunction;
 using QV::Shaders::EToneMappingColorFrom;
 using QV::Shaders::EToneMappingInputAlpha;
@@ -105,7 +98,6 @@ void PigmoraGraphicsController::CreateFlowFieldShaders() {
   const auto& sizes = m_shaderSets.Sizes();
   const int maxVaryings = m_maxVaryingVectors;
   const EColorSpace colorSpace = m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
-  auto slot = [this](EProgramSlot s) -> IShaderProgram*& { return m_shaderSets.Slot(s).ShaderProgram(); };
 
   // The tensor is taken of the alpha channel of the level images.
   m_structureTensor.m_components = {3};
@@ -125,18 +117,18 @@ void PigmoraGraphicsController::CreateFlowFieldShaders() {
     const sVariant& v = variants[variant];
     const double sigma = sizes.scale * static_cast<double>(v.factor);
     CShaderPrograms::CreateGPU4FlowFieldShaders(
-        {.sobel = slot(EProgramSlot::StructureTensor),
+        {.sobel = SlotPointer(EProgramSlot::StructureTensor),
          .sobelSecondInput = unused,
-         .restriction = slot(EProgramSlot::Restrict),
-         .relax = slot(EProgramSlot::Relax),
-         .relaxWithPerturbation = slot(EProgramSlot::RelaxPerturbation),
-         .jacobiStep = slot(EProgramSlot::JacobiStep),
+         .restriction = SlotPointer(EProgramSlot::Restrict),
+         .relax = SlotPointer(EProgramSlot::Relax),
+         .relaxWithPerturbation = SlotPointer(EProgramSlot::RelaxPerturbation),
+         .jacobiStep = SlotPointer(EProgramSlot::JacobiStep),
          .verticalSmoothing = m_shaderSets.PairSlot(EProgramSlot::FlowFieldSmoothing, variant, 0).ShaderProgram(),
          .horizontalSmoothing = m_shaderSets.PairSlot(EProgramSlot::FlowFieldSmoothing, variant, 1).ShaderProgram(),
          .anisotropicFetch = unused,
          .anisotropicSampler = unused,
-         .flowField = slot(EProgramSlot::FlowField),
-         .perturbation = slot(EProgramSlot::FlowFieldPerturbation),
+         .flowField = SlotPointer(EProgramSlot::FlowField),
+         .perturbation = SlotPointer(EProgramSlot::FlowFieldPerturbation),
          .quantization = unused},
         {.standardDeviation = 1.0,
          .kernelSize = v.kernel,
@@ -163,16 +155,13 @@ void PigmoraGraphicsController::CreateMaskShaders() {
   const double s = sizes.scale;
   const int maxVaryings = m_maxVaryingVectors;
   const EColorSpace colorSpace = m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
-  auto slot = [this](EProgramSlot family, int index = 0) -> IShaderProgram*& {
-    return m_shaderSets.Slot(family, index).ShaderProgram();
-  };
 
   // Masks: a grey XDoG of the alpha channel, or a single pass over the saturation/value/hue channels.
   for (int level = 0; level < kMaskLevelCount; ++level) {
     sMaskLevel& mask = m_maskLevels[static_cast<std::size_t>(level)];
     const double sigma = static_cast<double>(mask.maskScale) * s;
     const int steps = mask.maskScale <= 1.0f ? sizes.kernelSizes[2] : sizes.kernelSizes[3];
-    IShaderProgram*& program = slot(EProgramSlot::MaskXDoG, level);
+    IShaderProgram*& program = SlotPointer(EProgramSlot::MaskXDoG, level);
     if (!mask.maskSaturation && !mask.maskHue) {
       mask.variance.m_components = {3};
       CShaderPrograms::CreateFlowFieldXDoGShader(program,
@@ -226,18 +215,18 @@ void PigmoraGraphicsController::CreateMaskShaders() {
 
   // Unsharp mask: a vertical blur pass and the sharpening horizontal pass.
   const int unsharpTaps = UnsharpMaskDimension(m_unsharpMaskSigma);
-  CShaderPrograms::CreateUnsharpMaskShader(slot(EProgramSlot::UnsharpMask), m_unsharpMaskSigma, unsharpTaps, s, true,
+  CShaderPrograms::CreateUnsharpMaskShader(SlotPointer(EProgramSlot::UnsharpMask), m_unsharpMaskSigma, unsharpTaps, s, true,
                                            {0, 1, 2}, "vec4(v, 1.0)", false, lowp, lowp, maxVaryings, P);
-  CShaderPrograms::CreateUnsharpMaskShader(slot(EProgramSlot::UnsharpMaskSecond), m_unsharpMaskSigma, unsharpTaps, s,
+  CShaderPrograms::CreateUnsharpMaskShader(SlotPointer(EProgramSlot::UnsharpMaskSecond), m_unsharpMaskSigma, unsharpTaps, s,
                                            false, {0, 1, 2}, "vec4(v, 1.0)", false, EShaderPrecision::Mediump, lowp,
                                            maxVaryings, P);
 
-  CShaderPrograms::CreateRGBToSGShader(slot(EProgramSlot::RgbToSG), colorSpace, true, false, kD65, EGrayType::Alpha,
+  CShaderPrograms::CreateRGBToSGShader(SlotPointer(EProgramSlot::RgbToSG), colorSpace, true, false, kD65, EGrayType::Alpha,
                                        0, true, 1, maxVaryings, lowp, P);
 
   for (const bool withAlpha : {false, true})
     CShaderPrograms::CreateMultiSobelShader(
-        slot(withAlpha ? EProgramSlot::HueSobelAlpha : EProgramSlot::HueSobel),
+        SlotPointer(withAlpha ? EProgramSlot::HueSobelAlpha : EProgramSlot::HueSobel),
         {.hue = true,
          .firstSampleRGBA = withAlpha,
          .colorMask = withAlpha ? Mask(true, true, true, true) : Mask(false, false, true, true),
@@ -249,7 +238,7 @@ void PigmoraGraphicsController::CreateMaskShaders() {
          .samplerPrecision = lowp,
          .precision = P});
   for (EProgramSlot hueSlot : {EProgramSlot::HueSobel, EProgramSlot::HueSobelAlpha})
-    if (IShaderProgram* program = slot(hueSlot)) program->Uniform1f("uHue", 1.0f);
+    if (IShaderProgram* program = SlotPointer(hueSlot)) program->Uniform1f("uHue", 1.0f);
 }
 
 void PigmoraGraphicsController::CreateSharpnessShaders() {
@@ -258,9 +247,6 @@ void PigmoraGraphicsController::CreateSharpnessShaders() {
   const auto& sizes = m_shaderSets.Sizes();
   const double s = sizes.scale;
   const int maxVaryings = m_maxVaryingVectors;
-  auto slot = [this](EProgramSlot family, int index = 0) -> IShaderProgram*& {
-    return m_shaderSets.Slot(family, index).ShaderProgram();
-  };
 
   // Sharpness. Grey type 9 switches the grey conversion off, so no colour space is read; the generator
   // takes only the named colour spaces, and sRGB stands in.
@@ -269,7 +255,7 @@ void PigmoraGraphicsController::CreateSharpnessShaders() {
   for (int level = 0; level < kMaskLevelCount; ++level) {
     const std::size_t i = static_cast<std::size_t>(level);
     const int components = m_sharpnessComponents[i];
-    IShaderProgram*& program = slot(EProgramSlot::Sharpness, level);
+    IShaderProgram*& program = SlotPointer(EProgramSlot::Sharpness, level);
     // The stage's sample template ("dot(%sgb, ...)") completes a one-channel read (".r") to the colour
     // (".rgb"): without a channel of its own the stage gives no text once switched on, and the generator
     // would refuse the program. A channel list its owner chose is kept.
@@ -322,7 +308,7 @@ void PigmoraGraphicsController::CreateSharpnessShaders() {
   const bool saturationAndValue = !m_toneMappingPerComponent && m_threeToneMappingMethods == 0;
   for (int level = 0; level < kMaskLevelCount; ++level) {
     const std::size_t i = static_cast<std::size_t>(level);
-    IShaderProgram*& program = slot(EProgramSlot::Sharpness, level);
+    IShaderProgram*& program = SlotPointer(EProgramSlot::Sharpness, level);
     if (program != nullptr) {
       program->Uniform2f("uDarkenBrightenStrength", m_sharpnessDarkenBrighten[i]);
       if (saturationAndValue && m_sharpnessComponents[i] != 0)

@@ -7,6 +7,7 @@
 #include "app/renderer/ColorGraphicsController.h"
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
@@ -15,19 +16,6 @@
 #include "shaders/core/CRenderPassSteps.h"
 #include "shaders/core/QVRender.h"
 
-using QV::Foundation::CImage;
-using QV::Foundation::CLog;
-using QV::Graphics::CTextureTemplate;
-using QV::Graphics::EMode;
-using QV::Graphics::ETextureUnitType;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::sRenderPassDescriptor;
-using QV::Math::CIVector2;
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
-using QV::Math::CVector4;
 using QV::Shaders::CRender;
 
 namespace {
@@ -138,11 +126,8 @@ void PigmoraGraphicsController::Render() { RenderFrame(); }
 void PigmoraGraphicsController::RenderFrame() {
   const sInputFrame& input = m_inputFrames[static_cast<std::size_t>(m_currentInputFrame)];
   if (input.texture == nullptr || !m_needsUpdate) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::RenderFrame: no current device; no frame");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::RenderFrame: no current device; no frame");
+  if (device == nullptr) return;
   device->Set();
   device->MultibufferingStart();
 

@@ -14,7 +14,9 @@
 #include <QImage>
 
 #include "app/media/ImageDecoder.h"
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "app/utilities/MemoryMappedData.h"
 #include "foundation/CLog.h"
@@ -24,16 +26,6 @@
 #include "shaders/core/CRenderTiling.h"
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
 
-using QV::Foundation::CImage;
-using QV::Foundation::CLog;
-using QV::Graphics::EPixelFormat;
-using QV::Graphics::IDevice;
-using QV::Graphics::ITexture2D;
-using QV::Math::CIVector2;
-using QV::Math::CIVector4;
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
-using QV::Math::CVector4;
 using QV::Shaders::CRenderTiling;
 using QV::Shaders::sTile;
 
@@ -436,11 +428,8 @@ PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawH
     return {};
   }
   if (m_recordingMode != kRecordingIdle || !provider) return {};
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::DrawHighResolution: no current device");
-    return {};
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::DrawHighResolution: no current device");
+  if (device == nullptr) return {};
   const CIVector2<int> tileSize =
       HighResolutionTileSize(inputWidth, inputHeight, regionWidth, regionHeight, regionX, regionY, outputWidth);
   std::vector<sTile> tiles;

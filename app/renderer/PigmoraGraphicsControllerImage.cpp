@@ -10,6 +10,7 @@
 #include "app/renderer/ColorGraphicsController.h"
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -17,19 +18,6 @@
 #include "graphics/ITexture.h"
 #include "math/CConstants.h"
 #include "shaders/color/IImageResourceLoader.h"
-
-using QV::Foundation::CImage;
-using QV::Foundation::CLog;
-using QV::Graphics::EPixelFormat;
-using QV::Graphics::EStorageMode;
-using QV::Graphics::IDevice;
-using QV::Graphics::ITexture2D;
-using QV::Math::CIVector2;
-using QV::Math::CIVector4;
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
-using QV::Math::CVector3;
-using QV::Math::CVector4;
 
 namespace {
 

@@ -6,26 +6,13 @@
 
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraProgramText.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
 
-using QV::Foundation::CLog;
-using QV::Graphics::EBlendEquationSeparate;
-using QV::Graphics::EBlendFunctionSeparateDestination;
-using QV::Graphics::EBlendFunctionSeparateSource;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::sBlending;
-using QV::Graphics::sColorMask;
-using QV::Math::CVector2;
-using QV::Math::CVector4;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
 using QV::Shaders::EFragmentShaderFunctionBlend;
-using QV::Shaders::EShaderDataType;
-using QV::Shaders::EShaderPrecision;
 using QV::Shaders::ESubTilesAlphaMethod;
 using QV::Shaders::ESubTilesScaleMethod;
 
@@ -42,9 +29,6 @@ constexpr bool kCenterScale = false;
 constexpr int kTurbulenceOrientation = 1;
 // The highest "Layer Blend" value that selects a blend function (1 LinearBurn ... 25 Luminosity).
 constexpr int kLastLayerBlend = 25;
-
-
-
 
 // Coverage added to the colour channels, alpha composited under the destination.
 sBlending CoverageUnderDestination() {
@@ -136,9 +120,6 @@ void PigmoraGraphicsController::CreateLayerShaders() {
   }
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
-  auto slot = [this](EProgramSlot s, int index = 0) -> IShaderProgram*& {
-    return m_shaderSets.Slot(s, index).ShaderProgram();
-  };
 
   // The alpha programs: the layer's colour with its own or inverted coverage from img1, or the coverage of
   // img0 alone (inverted or not) over black. Each slot is tried on its own, so one that failed to build is
@@ -156,7 +137,7 @@ void PigmoraGraphicsController::CreateLayerShaders() {
       {EProgramSlot::Alpha, false, false, "PigmoraGraphicsController alpha"},
   };
   for (const sAlphaProgram& entry : kAlphaPrograms) {
-    if (slot(entry.slot) != nullptr) continue;
+    if (SlotPointer(entry.slot) != nullptr) continue;
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
     auto& source = *fragment.m_source;
@@ -168,12 +149,12 @@ void PigmoraGraphicsController::CreateLayerShaders() {
     source.Main() << "\nvoid main()\n{\n    " << CShaderPrograms::FragmentShaderOutput() << " = vec4("
                   << (entry.layerColor ? Read(*device, "0", "vTexture0") + ".rgb" : std::string("0.0, 0.0, 0.0"))
                   << ", " << (entry.inverse ? "1.0 - " + coverage : coverage) << ");\n}\n";
-    CShaderPrograms::StoreShaderProgram(slot(entry.slot), vertex, fragment, entry.name);
+    CShaderPrograms::StoreShaderProgram(SlotPointer(entry.slot), vertex, fragment, entry.name);
   }
 
   for (int level = 0; level < kMaskLevelCount; ++level) {
     const auto index = static_cast<std::size_t>(level);
-    CreateLayerBlendShader(slot(EProgramSlot::LayerBlend, level), m_maskLevels[index].layerBlend,
+    CreateLayerBlendShader(SlotPointer(EProgramSlot::LayerBlend, level), m_maskLevels[index].layerBlend,
                            level == kFeatures);
   }
   for (int level = 0; level < kMaskLevelCount; ++level)
@@ -185,9 +166,9 @@ void PigmoraGraphicsController::CreateStippleShaders() {
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
   // Both read the noise with a shift of its own in every texture repeat, so the dots show no lattice.
-  CShaderPrograms::CreateStippleShader(m_shaderSets.Slot(EProgramSlot::Stipple).ShaderProgram(), 2.0f, true, false,
+  CShaderPrograms::CreateStippleShader(SlotPointer(EProgramSlot::Stipple), 2.0f, true, false,
                                        kCenterScale, maxVaryings, P, true);
-  CShaderPrograms::CreateUniformStippleShader(m_shaderSets.Slot(EProgramSlot::UniformStipple).ShaderProgram(), true,
+  CShaderPrograms::CreateUniformStippleShader(SlotPointer(EProgramSlot::UniformStipple), true,
                                               false, kCenterScale, maxVaryings, P, true);
 
   // One noise texel per 256 working pixels at the set's scale; the value belongs to the current set, whose
@@ -209,14 +190,11 @@ void PigmoraGraphicsController::CreateColorDensityShaders(bool flag) {
   }
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
-  auto slot = [this](EProgramSlot s, int index = 0) -> IShaderProgram*& {
-    return m_shaderSets.Slot(s, index).ShaderProgram();
-  };
 
   // Paint density from the canvas's alpha; each generator returns at once for a filled slot.
-  CShaderPrograms::CreateColorDensityFromTextureShader(slot(EProgramSlot::SurfaceDensity), false, flag, kCenterScale,
+  CShaderPrograms::CreateColorDensityFromTextureShader(SlotPointer(EProgramSlot::SurfaceDensity), false, flag, kCenterScale,
                                                        {3}, maxVaryings, P);
-  if (slot(EProgramSlot::ColorDensity) == nullptr) {
+  if (SlotPointer(EProgramSlot::ColorDensity) == nullptr) {
     // Pulls each channel toward c * c (density above 1) or toward 2c - c * c (below 1).
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
@@ -227,34 +205,34 @@ void PigmoraGraphicsController::CreateColorDensityShaders(bool flag) {
     source.Main() << "\nvoid main()\n{\n    vec3 c = " << Read(*device, "0", "vTexture0") << ".rgb;\n"
                   << "    vec3 cp = c - (c - c * c) * (uColorDensity - 1.0);\n"
                   << "    " << CShaderPrograms::FragmentShaderOutput() << " = vec4(cp, 1.0);\n}\n";
-    CShaderPrograms::StoreShaderProgram(slot(EProgramSlot::ColorDensity), vertex, fragment,
+    CShaderPrograms::StoreShaderProgram(SlotPointer(EProgramSlot::ColorDensity), vertex, fragment,
                                         "PigmoraGraphicsController colour density");
   }
   // The turbulence that does not follow the flow is read in random-offset cells, so that it does not repeat
   // with the texture over flat areas.
-  CShaderPrograms::CreateColorDensityFromTextureShader(slot(EProgramSlot::RedDensity, 0), false, false, kCenterScale,
+  CShaderPrograms::CreateColorDensityFromTextureShader(SlotPointer(EProgramSlot::RedDensity, 0), false, false, kCenterScale,
                                                        {0}, maxVaryings, P, true);
-  CShaderPrograms::CreateColorDensityFromTextureShader(slot(EProgramSlot::RedDensity, 1), true, false, kCenterScale,
+  CShaderPrograms::CreateColorDensityFromTextureShader(SlotPointer(EProgramSlot::RedDensity, 1), true, false, kCenterScale,
                                                        {0}, maxVaryings, P, true);
 
   // Each sub-tile reads the density texture at its own random offset, so that it does not repeat with it.
   const sSubTilesSettings& turbulence = m_turbulenceSubTiles;
   for (int i = 0; i < 2; ++i)
     CShaderPrograms::CreateFlowFieldColorDensityFromTextureShader(
-        slot(EProgramSlot::Turbulence, i), {.withFlatTexture = i == 1,
-                                            .subTiles = float(turbulence.count),
-                                            .scaleMethod = static_cast<ESubTilesScaleMethod>(turbulence.scaleMethod),
-                                            .orientation = kTurbulenceOrientation,
-                                            .centerScale = kCenterScale,
-                                            .alphaMethod = static_cast<ESubTilesAlphaMethod>(turbulence.alphaMethod),
-                                            .alphaExponent = turbulence.alphaExponent,
-                                            .varyingLimit = maxVaryings,
-                                            .precision = P,
-                                            .normalizeEigenvector = false,
-                                            .halfTileOffset = m_fixSubTileCenterBug,
-                                            .randomOffset = true});
+        SlotPointer(EProgramSlot::Turbulence, i), {.withFlatTexture = i == 1,
+                                                   .subTiles = float(turbulence.count),
+                                                   .scaleMethod = static_cast<ESubTilesScaleMethod>(turbulence.scaleMethod),
+                                                   .orientation = kTurbulenceOrientation,
+                                                   .centerScale = kCenterScale,
+                                                   .alphaMethod = static_cast<ESubTilesAlphaMethod>(turbulence.alphaMethod),
+                                                   .alphaExponent = turbulence.alphaExponent,
+                                                   .varyingLimit = maxVaryings,
+                                                   .precision = P,
+                                                   .normalizeEigenvector = false,
+                                                   .halfTileOffset = m_fixSubTileCenterBug,
+                                                   .randomOffset = true});
 
-  if (slot(EProgramSlot::SurfaceConstantColor) == nullptr) {
+  if (SlotPointer(EProgramSlot::SurfaceConstantColor) == nullptr) {
     // The canvas's constant colour where the painted coverage (img1's alpha, shaped by the exponent) is thin.
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
@@ -270,7 +248,7 @@ void PigmoraGraphicsController::CreateColorDensityShaders(bool flag) {
     main << "    a = a * (1.0 - uStrength);\n"
             "    c = a * c + (1.0 - a) * uConstantColor.rgb;\n"
          << "    " << CShaderPrograms::FragmentShaderOutput() << " = vec4(c, 1.0);\n}\n";
-    CShaderPrograms::StoreShaderProgram(slot(EProgramSlot::SurfaceConstantColor), vertex, fragment,
+    CShaderPrograms::StoreShaderProgram(SlotPointer(EProgramSlot::SurfaceConstantColor), vertex, fragment,
                                         "PigmoraGraphicsController surface constant colour");
   }
 
@@ -294,13 +272,12 @@ void PigmoraGraphicsController::CreateBaseLayerMaskShaders() {
   }
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
-  auto slot = [this](EProgramSlot s) -> IShaderProgram*& { return m_shaderSets.Slot(s).ShaderProgram(); };
   const std::string out = CShaderPrograms::FragmentShaderOutput();
 
   // The layer's coverage added to the colour channels; the red variant carries img1's red as alpha.
   for (const bool red : {false, true}) {
     const EProgramSlot s = red ? EProgramSlot::BaseLayerMaskRed : EProgramSlot::BaseLayerMask;
-    if (slot(s) != nullptr) continue;
+    if (SlotPointer(s) != nullptr) continue;
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
     auto& source = *fragment.m_source;
@@ -314,13 +291,13 @@ void PigmoraGraphicsController::CreateBaseLayerMaskShaders() {
       main << "    float r = " << Read(*device, "1", "vTexture0") << ".r;\n    " << out << " = vec4(a, a, a, r);\n}\n";
     else
       main << "    " << out << " = vec4(a);\n}\n";
-    if (CShaderPrograms::StoreShaderProgram(slot(s), vertex, fragment,
+    if (CShaderPrograms::StoreShaderProgram(SlotPointer(s), vertex, fragment,
                                             red ? "PigmoraGraphicsController base layer mask red"
                                                 : "PigmoraGraphicsController base layer mask"))
-      slot(s)->Blending(CoverageUnderDestination());
+      SlotPointer(s)->Blending(CoverageUnderDestination());
   }
 
-  if (slot(EProgramSlot::BaseLayerMaskToRed) == nullptr) {
+  if (SlotPointer(EProgramSlot::BaseLayerMaskToRed) == nullptr) {
     // Coverage in every channel; the colour mask picks where it lands (red as built, the passes reset it).
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
@@ -330,11 +307,11 @@ void PigmoraGraphicsController::CreateBaseLayerMaskShaders() {
     source.In() << CShaderPrograms::FragmentShaderInputQualifier() << " vec2 vTexture0;\n";
     source.Main() << "\nvoid main()\n{\n    float a = " << Read(*device, "0", "vTexture0") << ".a;\n    " << out
                   << " = vec4(a);\n}\n";
-    if (CShaderPrograms::StoreShaderProgram(slot(EProgramSlot::BaseLayerMaskToRed), vertex, fragment,
+    if (CShaderPrograms::StoreShaderProgram(SlotPointer(EProgramSlot::BaseLayerMaskToRed), vertex, fragment,
                                             "PigmoraGraphicsController base layer mask to red")) {
       sColorMask redOnly;
       redOnly.Set({0}, true);
-      slot(EProgramSlot::BaseLayerMaskToRed)->ColorMask(redOnly);
+      SlotPointer(EProgramSlot::BaseLayerMaskToRed)->ColorMask(redOnly);
     }
   }
 }

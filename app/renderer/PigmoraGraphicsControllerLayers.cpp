@@ -11,6 +11,7 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 
 #include <algorithm>
+#include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -21,21 +22,6 @@
 #include "shaders/core/QVRender.h"
 #include "shaders/core/QVShaderPrograms.h"
 
-using QV::Foundation::CLog;
-using QV::Graphics::CTextureTemplate;
-using QV::Graphics::EMode;
-using QV::Graphics::ETextureMinMagFilter;
-using QV::Graphics::ETextureMipFilter;
-using QV::Graphics::ETextureUnitType;
-using QV::Graphics::ETextureWrap;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::sColorMask;
-using QV::Math::CIVector2;
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
-using QV::Math::CVector4;
 using QV::Shaders::CRender;
 
 namespace {

@@ -5,18 +5,12 @@
 
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraPaintingStages.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 #include "shaders/core/QVRender.h"
-
-using QV::Foundation::CLog;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Math::CMatrix4;
-using QV::Math::CVector4;
 
 void PigmoraGraphicsController::ClearTexture(IDevice* device, ITexture2D* texture, const CVector4<float>& color) {
   if (device == nullptr || texture == nullptr) return;

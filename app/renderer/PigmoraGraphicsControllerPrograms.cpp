@@ -6,27 +6,12 @@
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraProgramText.h"
+#include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
-
-using QV::Foundation::CLog;
-using QV::Graphics::EBlendEquationSeparate;
-using QV::Graphics::EBlendFunctionSeparateDestination;
-using QV::Graphics::EBlendFunctionSeparateSource;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::sBlending;
-using QV::Math::CMatrix4;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
-using QV::Shaders::EColorSpace;
-using QV::Shaders::EGrayType;
-using QV::Shaders::EIlluminant;
-using QV::Shaders::EShaderDataType;
-using QV::Shaders::EShaderPrecision;
 
 namespace {
 
@@ -72,18 +57,15 @@ bool PigmoraGraphicsController::ShaderSetsNeedRebuild(const sShaderSetsSizes& si
 }
 
 void PigmoraGraphicsController::RebuildShaderPrograms() {
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::RebuildShaderPrograms: no current device; nothing built");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::RebuildShaderPrograms: no current device; nothing built");
+  if (device == nullptr) return;
   m_shaderSets.DeletePendingPrograms();
   device->BeginShaderBatch();
 
   const bool p3 = m_displayP3 == 1;
   const EGrayType gray = p3 ? EGrayType::NonlinearLuminance : EGrayType::Luma;
   const EColorSpace colorSpace = p3 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
-  CShaderPrograms::CreateGrayscaleQuantizationShader(m_shaderSets.Slot(EProgramSlot::GrayscaleQuantization).ShaderProgram(),
+  CShaderPrograms::CreateGrayscaleQuantizationShader(SlotPointer(EProgramSlot::GrayscaleQuantization),
                                                      {.luminanceTexture = false,
                                                       .levelsUniform = true,
                                                       .levels = -1,
@@ -100,7 +82,7 @@ void PigmoraGraphicsController::RebuildShaderPrograms() {
   // In this fixed order; each builder makes only what its slots lack (a slot left empty is never drawn
   // with: the frame logs and skips the pass).
   CreatePassThruShaders();
-  CreatePurpleShader(m_shaderSets.Slot(EProgramSlot::Purple).ShaderProgram(), m_displayP3);
+  CreatePurpleShader(SlotPointer(EProgramSlot::Purple), m_displayP3);
   CreateResamplingShaders();
   CreateStippleShaders();
   CreateFlowFieldShaders();
@@ -131,13 +113,12 @@ void PigmoraGraphicsController::CreatePassThruShaders() {
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
   const EShaderPrecision lowp = EShaderPrecision::Lowp;
-  auto slot = [this](EProgramSlot s) -> IShaderProgram*& { return m_shaderSets.Slot(s).ShaderProgram(); };
 
-  CShaderPrograms::CreatePassThruShader(slot(EProgramSlot::PassThru), {0, 1, 2, 3}, "v", false, maxVaryings, lowp,
+  CShaderPrograms::CreatePassThruShader(SlotPointer(EProgramSlot::PassThru), {0, 1, 2, 3}, "v", false, maxVaryings, lowp,
                                         true, P, EShaderDataType::Float);
-  CShaderPrograms::CreatePassThruShader(slot(EProgramSlot::PassThruScreen), {0, 1, 2, 3}, "v", false, maxVaryings,
+  CShaderPrograms::CreatePassThruShader(SlotPointer(EProgramSlot::PassThruScreen), {0, 1, 2, 3}, "v", false, maxVaryings,
                                         lowp, false, P, EShaderDataType::Float);
-  CShaderPrograms::CreatePassThruShader(slot(EProgramSlot::PassThruSecond), {0, 1, 2, 3}, "v", false, maxVaryings,
+  CShaderPrograms::CreatePassThruShader(SlotPointer(EProgramSlot::PassThruSecond), {0, 1, 2, 3}, "v", false, maxVaryings,
                                         lowp, true, P, EShaderDataType::Float);
 
   // The two copy programs share one fragment text; they differ in their vertex stage and matrix.
@@ -149,29 +130,29 @@ void PigmoraGraphicsController::CreatePassThruShaders() {
     source.Main() << "\nvoid main()\n{\n    " << CShaderPrograms::FragmentShaderOutput() << " = "
                   << device->FragmentShaderTextureCall("0") << "vTexture0);\n}\n";
   };
-  if (slot(EProgramSlot::Copy) == nullptr) {
+  if (SlotPointer(EProgramSlot::Copy) == nullptr) {
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader1(P, false, vertex);
     copyFragment(fragment);
-    StoreOwnProgram(slot(EProgramSlot::Copy), vertex, fragment, "PigmoraGraphicsController copy");
+    StoreOwnProgram(SlotPointer(EProgramSlot::Copy), vertex, fragment, "PigmoraGraphicsController copy");
   }
-  if (slot(EProgramSlot::FlippedCopy) == nullptr) {
+  if (SlotPointer(EProgramSlot::FlippedCopy) == nullptr) {
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader1(P, true, vertex);
     copyFragment(fragment);
-    if (StoreOwnProgram(slot(EProgramSlot::FlippedCopy), vertex, fragment, "PigmoraGraphicsController flipped copy"))
-      slot(EProgramSlot::FlippedCopy)
+    if (StoreOwnProgram(SlotPointer(EProgramSlot::FlippedCopy), vertex, fragment, "PigmoraGraphicsController flipped copy"))
+      SlotPointer(EProgramSlot::FlippedCopy)
           ->UniformMatrix4f("uModelViewProjectionMatrix", device->OrthographicMatrixf(0, 1, 1, 0, -1, 1));
   }
 
-  CShaderPrograms::CreatePassThruShader(slot(EProgramSlot::PassThruMediump), {0, 1, 2, 3}, "v", false, maxVaryings,
+  CShaderPrograms::CreatePassThruShader(SlotPointer(EProgramSlot::PassThruMediump), {0, 1, 2, 3}, "v", false, maxVaryings,
                                         EShaderPrecision::Mediump, true, P, EShaderDataType::Float);
-  CShaderPrograms::CreatePassThruShader(slot(EProgramSlot::PassThruOpaque), {0, 1, 2}, "vec4(v, 1.0)", false,
+  CShaderPrograms::CreatePassThruShader(SlotPointer(EProgramSlot::PassThruOpaque), {0, 1, 2}, "vec4(v, 1.0)", false,
                                         maxVaryings, lowp, true, P, EShaderDataType::Float);
 
   // The strength programs: the colour of img0 with the alpha uStrength, blended over the target.
   auto strengthProgram = [&](EProgramSlot s, bool varyingFunctions, const sBlending& blending, const char* name) {
-    if (slot(s) != nullptr) return;
+    if (SlotPointer(s) != nullptr) return;
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
     auto& source = *fragment.m_source;
@@ -185,20 +166,19 @@ void PigmoraGraphicsController::CreatePassThruShaders() {
     }
     source.Main() << "\nvoid main()\n{\n    vec4 c0 = " << device->FragmentShaderTextureCall("0") << "vTexture0);\n    "
                   << CShaderPrograms::FragmentShaderOutput() << " = vec4(c0.rgb, uStrength);\n}\n";
-    if (!StoreOwnProgram(slot(s), vertex, fragment, name)) return;
-    slot(s)->Blending(blending);
+    if (!StoreOwnProgram(SlotPointer(s), vertex, fragment, name)) return;
+    SlotPointer(s)->Blending(blending);
   };
   strengthProgram(EProgramSlot::StrengthOver, true, OverWithKeptAlpha(), "PigmoraGraphicsController strength over");
   strengthProgram(EProgramSlot::StrengthAccumulate, false, OverWithAccumulatedAlpha(),
                   "PigmoraGraphicsController strength accumulate");
-  if (slot(EProgramSlot::StrengthAccumulate) != nullptr) slot(EProgramSlot::StrengthAccumulate)->Uniform1f("uStrength", 0.0f);
+  if (SlotPointer(EProgramSlot::StrengthAccumulate) != nullptr) SlotPointer(EProgramSlot::StrengthAccumulate)->Uniform1f("uStrength", 0.0f);
 }
 
 void PigmoraGraphicsController::CreateResamplingShaders() {
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
   const EShaderPrecision lowp = EShaderPrecision::Lowp;
-  auto slot = [this](EProgramSlot s) -> IShaderProgram*& { return m_shaderSets.Slot(s).ShaderProgram(); };
   // Values outside the named enumerations are passed as they stand: grey type 5 keeps the colour opaque,
   // 9 switches grey off; colour space 4 names no space (no grey is asked of it).
   const auto grayOpaque = static_cast<EGrayType>(5);
@@ -218,26 +198,26 @@ void PigmoraGraphicsController::CreateResamplingShaders() {
                                      .precision = P,
                                      .dataType = EShaderDataType::Float};
   };
-  CShaderPrograms::CreateScaleShader(slot(EProgramSlot::Scale), scale(EGrayType::Luma, EColorSpace::SRGB, true));
-  CShaderPrograms::CreateScaleShader(slot(EProgramSlot::ScaleNonlinearY),
+  CShaderPrograms::CreateScaleShader(SlotPointer(EProgramSlot::Scale), scale(EGrayType::Luma, EColorSpace::SRGB, true));
+  CShaderPrograms::CreateScaleShader(SlotPointer(EProgramSlot::ScaleNonlinearY),
                                      scale(EGrayType::NonlinearLuminance, EColorSpace::DisplayP3, true));
-  CShaderPrograms::CreatePassThruShader(slot(EProgramSlot::PassThruTextureMatrix), {0, 1, 2}, "vec4(v, 1.0)", true,
+  CShaderPrograms::CreatePassThruShader(SlotPointer(EProgramSlot::PassThruTextureMatrix), {0, 1, 2}, "vec4(v, 1.0)", true,
                                         maxVaryings, lowp, true, P, EShaderDataType::Float);
-  CShaderPrograms::CreateScaleShader(slot(EProgramSlot::ScaleExpression), scale(grayOpaque, noColorSpace, false));
-  CShaderPrograms::CreateBicubicInterpolationShader(slot(EProgramSlot::BicubicMediump), {0, 1, 2, 3}, "c",
+  CShaderPrograms::CreateScaleShader(SlotPointer(EProgramSlot::ScaleExpression), scale(grayOpaque, noColorSpace, false));
+  CShaderPrograms::CreateBicubicInterpolationShader(SlotPointer(EProgramSlot::BicubicMediump), {0, 1, 2, 3}, "c",
                                                     EGrayType::None, noColorSpace, true, false, kD65, false,
                                                     maxVaryings, EShaderPrecision::Mediump, P);
-  CShaderPrograms::CreateBicubicInterpolationShader(slot(EProgramSlot::Bicubic), {0, 1, 2, 3}, "c", EGrayType::None,
+  CShaderPrograms::CreateBicubicInterpolationShader(SlotPointer(EProgramSlot::Bicubic), {0, 1, 2, 3}, "c", EGrayType::None,
                                                     noColorSpace, true, false, kD65, false, maxVaryings, lowp, P);
-  CShaderPrograms::CreateBicubicInterpolationShader(slot(EProgramSlot::BicubicGrayAlpha), {0, 1, 2}, "vec4(c, a)", g,
+  CShaderPrograms::CreateBicubicInterpolationShader(SlotPointer(EProgramSlot::BicubicGrayAlpha), {0, 1, 2}, "vec4(c, a)", g,
                                                     gSpace, true, false, kD65, false, maxVaryings, lowp, P);
-  CShaderPrograms::CreateBicubicInterpolationShader(slot(EProgramSlot::BicubicRaw), {0, 1, 2, 3}, "c",
+  CShaderPrograms::CreateBicubicInterpolationShader(SlotPointer(EProgramSlot::BicubicRaw), {0, 1, 2, 3}, "c",
                                                     EGrayType::None, noColorSpace, false, false, kD65, false,
                                                     maxVaryings, lowp, P);
   // Vertical without the texture matrix, horizontal with it.
   for (const bool vertical : {true, false})
     CShaderPrograms::CreateLanczosUpsamplingShader(
-        slot(vertical ? EProgramSlot::LanczosUpsampling : EProgramSlot::LanczosUpsamplingTextureMatrix),
+        SlotPointer(vertical ? EProgramSlot::LanczosUpsampling : EProgramSlot::LanczosUpsamplingTextureMatrix),
         {.radius = 4,
          .vertical = vertical,
          .components = {0, 1, 2},

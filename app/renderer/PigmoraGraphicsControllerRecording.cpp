@@ -7,23 +7,18 @@
 #include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraControllerShared.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "foundation/QVRealTimeVideoRecorder.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 
-using QV::Foundation::CLog;
 using QV::Foundation::QVAudioSampleBuffer;
 using QV::Foundation::QVRealTimeVideoRecorder;
 using QV::Foundation::QVRealTimeVideoRecorderFrame;
 using QV::Foundation::QVRecorderTime;
-using QV::Graphics::EPixelFormat;
-using QV::Graphics::EStorageMode;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Math::CMatrix4;
 
 namespace {
 
@@ -80,11 +75,8 @@ bool PigmoraGraphicsController::StartRealTimeRecording(int orientation, bool aud
     CLog::Format("PigmoraGraphicsController::StartRealTimeRecording: no image to record (%d x %d)", w, h);
     return false;
   }
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::StartRealTimeRecording: no current device");
-    return false;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::StartRealTimeRecording: no current device");
+  if (device == nullptr) return false;
 
   if (m_realTimeRecorder.objects == nullptr) m_realTimeRecorder.objects = new sRealTimeRecorder::sObjects;
   auto& objects = *m_realTimeRecorder.objects;

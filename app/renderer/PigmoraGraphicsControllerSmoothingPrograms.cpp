@@ -10,22 +10,16 @@
 #include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraControllerShared.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "shaders/core/QVShaderPrograms.h"
 
-using QV::Foundation::CLog;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CVector2;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
 using QV::Shaders::EIsotropicSmootingEquation;
 using QV::Shaders::EMorphologyChannels;
-using QV::Shaders::EShaderDataType;
-using QV::Shaders::EShaderPrecision;
 
 namespace {
 
@@ -100,20 +94,17 @@ void PigmoraGraphicsController::CreateSmoothingShaders() {
 void PigmoraGraphicsController::CreateLineIntegralShaders() {
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
-  auto slot = [this](EProgramSlot s, int index = 0) -> IShaderProgram*& {
-    return m_shaderSets.Slot(s, index).ShaderProgram();
-  };
 
-  CShaderPrograms::CreateLineIntegralShader(slot(EProgramSlot::LineIntegralAlpha), {3}, "vec4(c3)", false, false, 1.0f,
+  CShaderPrograms::CreateLineIntegralShader(SlotPointer(EProgramSlot::LineIntegralAlpha), {3}, "vec4(c3)", false, false, 1.0f,
                                             true, maxVaryings, P);
-  CShaderPrograms::CreateLineIntegralShader(slot(EProgramSlot::LineIntegral), {0, 1, 2, 3}, "c3", false, false, 1.0f,
+  CShaderPrograms::CreateLineIntegralShader(SlotPointer(EProgramSlot::LineIntegral), {0, 1, 2, 3}, "c3", false, false, 1.0f,
                                             true, maxVaryings, P);
-  CShaderPrograms::CreateLineIntegralShader(slot(EProgramSlot::LineIntegralSecond), {0, 1, 2, 3}, "c3", false, true,
+  CShaderPrograms::CreateLineIntegralShader(SlotPointer(EProgramSlot::LineIntegralSecond), {0, 1, 2, 3}, "c3", false, true,
                                             1.0f, true, maxVaryings, P);
 
   // One blur per paint layer height: red Fine, green Medium, blue Coarse.
   for (int channel = 0; channel < 3; ++channel)
-    CreateFlowAlignedBlurShader(slot(EProgramSlot::FlowAlignedBlur, channel), channel, true);
+    CreateFlowAlignedBlurShader(SlotPointer(EProgramSlot::FlowAlignedBlur, channel), channel, true);
 
   std::vector<int> distorted;
   if (m_distortTextureFormat == 0)
@@ -122,7 +113,7 @@ void PigmoraGraphicsController::CreateLineIntegralShaders() {
     distorted = {0, 1, 2};
   else
     distorted = {3};
-  CShaderPrograms::CreateFlowFieldImagePerturbationShader(slot(EProgramSlot::ImagePerturbation), true, true, false,
+  CShaderPrograms::CreateFlowFieldImagePerturbationShader(SlotPointer(EProgramSlot::ImagePerturbation), true, true, false,
                                                           distorted, maxVaryings, P, true);
   m_shaderSets.Slot(EProgramSlot::ImagePerturbation).Uniform2f("uNoiseTranslate", CVector2<float>(0.0f, 0.0f));
 }
@@ -135,11 +126,8 @@ void PigmoraGraphicsController::CreateFlowAlignedBlurShader(IShaderProgram*& pro
                  channel);
     return;
   }
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::CreateFlowAlignedBlurShader: no current device; no program");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateFlowAlignedBlurShader: no current device; no program");
+  if (device == nullptr) return;
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
   const std::string k(1, "rgba"[channel]);
@@ -188,9 +176,6 @@ void PigmoraGraphicsController::CreateDilationErosionShaders() {
   const PigmoraShaderSets::sSetSizes& sizes = m_shaderSets.Sizes();
   const int n = sizes.kernelSizes[0];
   const double radius = sizes.scale;
-  auto slot = [this](EProgramSlot s, int index) -> IShaderProgram*& {
-    return m_shaderSets.Slot(s, index).ShaderProgram();
-  };
 
   // With the pass-through mask the colour is dilated or eroded while the mask in alpha passes unchanged. The
   // layer is a colour image: each pixel takes the whole colour of the brightest (or darkest) candidate, never
@@ -202,7 +187,7 @@ void PigmoraGraphicsController::CreateDilationErosionShaders() {
   constexpr EMorphologyChannels kColour = EMorphologyChannels::WholeColour;
   // Dilation, then erosion, across the flow.
   for (const int i : {0, 1})
-    CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(slot(EProgramSlot::FlowFieldDilationErosion, i),
+    CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(SlotPointer(EProgramSlot::FlowFieldDilationErosion, i),
                                                                      {.taps = n,
                                                                       .radius = radius,
                                                                       .processComponents = channels,
@@ -221,36 +206,36 @@ void PigmoraGraphicsController::CreateDilationErosionShaders() {
   // fills once per level (FlowFieldTapsSlot), one step a pass (dilation, erosion) or two (dilation or
   // erosion first, then dilation or erosion), the same picture as the passes of the programs above.
   if (n == 3) {
-    CShaderPrograms::CreateFlowFieldTapOffsetsShader(slot(EProgramSlot::FlowFieldDilationErosion, kFlowFieldTapsSlot),
+    CShaderPrograms::CreateFlowFieldTapOffsetsShader(SlotPointer(EProgramSlot::FlowFieldDilationErosion, kFlowFieldTapsSlot),
                                                      false, true, maxVaryings, P, false);
     for (int i = 0; i < 6; ++i) {
       const std::vector<bool> steps =
           i < 2 ? std::vector<bool>{i == 0} : std::vector<bool>{(i - 2) / 2 == 0, (i - 2) % 2 == 0};
       CShaderPrograms::CreateFlowFieldDilationErosionStepsShader(
-          slot(EProgramSlot::FlowFieldDilationErosion, FlowFieldStepsSlot(steps)), steps, channels, kept, expression,
+          SlotPointer(EProgramSlot::FlowFieldDilationErosion, FlowFieldStepsSlot(steps)), steps, channels, kept, expression,
           true, P, kColour);
     }
   }
 
   // Dilation vertical and horizontal, then erosion vertical and horizontal.
   for (int i = 0; i < 4; ++i)
-    CShaderPrograms::CreateWeighted3x3DilationErosionShader(slot(EProgramSlot::DilationErosion, i), n, radius, i < 2,
+    CShaderPrograms::CreateWeighted3x3DilationErosionShader(SlotPointer(EProgramSlot::DilationErosion, i), n, radius, i < 2,
                                                             i % 2 == 0, {0, 1, 2, 3}, "v", maxVaryings, P, kColour);
 
   // The alpha alone, along or across the flow, with the colour carried through.
   static const bool kAlphaFlags[4][2] = {{true, true}, {false, true}, {true, false}, {false, false}};
   for (int i = 0; i < 4; ++i)
     CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(
-        slot(EProgramSlot::AlphaFlowFieldDilationErosion, i), {.taps = n,
-                                                               .radius = radius,
-                                                               .processComponents = {3},
-                                                               .dataComponents = {0, 1, 2},
-                                                               .output = "vec4(c0.rgb, v)",
-                                                               .brightForeground = true,
-                                                               .dilate = kAlphaFlags[i][0],
-                                                               .alongFlow = kAlphaFlags[i][1],
-                                                               .tensorInput = true,
-                                                               .maxVaryings = maxVaryings,
-                                                               .precision = P,
-                                                               .normalizeStep = false});
+        SlotPointer(EProgramSlot::AlphaFlowFieldDilationErosion, i), {.taps = n,
+                                                                      .radius = radius,
+                                                                      .processComponents = {3},
+                                                                      .dataComponents = {0, 1, 2},
+                                                                      .output = "vec4(c0.rgb, v)",
+                                                                      .brightForeground = true,
+                                                                      .dilate = kAlphaFlags[i][0],
+                                                                      .alongFlow = kAlphaFlags[i][1],
+                                                                      .tensorInput = true,
+                                                                      .maxVaryings = maxVaryings,
+                                                                      .precision = P,
+                                                                      .normalizeStep = false});
 }

@@ -6,29 +6,16 @@
 #include <string>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraProgramText.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/CSource.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::EBlendEquationSeparate;
-using QV::Graphics::EBlendFunctionSeparateDestination;
-using QV::Graphics::EBlendFunctionSeparateSource;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::sBlending;
-using QV::Math::CVector2;
-using QV::Math::CVector3;
-using QV::Math::CVector4;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
 using QV::Shaders::EDryBrushBlendMode;
-using QV::Shaders::EShaderDataType;
-using QV::Shaders::EShaderPrecision;
 using QV::Shaders::ESubTilesAlphaMethod;
 using QV::Shaders::ESubTilesMixMethod;
 using QV::Shaders::ESubTilesScaleMethod;
@@ -78,11 +65,8 @@ CVector2<float> PigmoraGraphicsController::ShininessCutoffBounds(float cutoff) {
 }
 
 void PigmoraGraphicsController::CreateHeightMapShaders() {
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::CreateHeightMapShaders: no current device; nothing built");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateHeightMapShaders: no current device; nothing built");
+  if (device == nullptr) return;
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
 
@@ -94,7 +78,7 @@ void PigmoraGraphicsController::CreateHeightMapShaders() {
     for (const bool flat : {false, true}) {
       const EProgramSlot family = flat ? EProgramSlot::HeightMapSecond : EProgramSlot::HeightMap;
       CShaderPrograms::CreateDabworkHeightMapShader(
-          m_shaderSets.Slot(family, layer).ShaderProgram(),
+          SlotPointer(family, layer),
           {.mixMethod = static_cast<ESubTilesMixMethod>(paint.mixMethod),
            .withFlatTexture = flat,
            .subTiles = static_cast<float>(paint.count),
@@ -112,7 +96,7 @@ void PigmoraGraphicsController::CreateHeightMapShaders() {
     }
   }
 
-  IShaderProgram*& surfaceMask = m_shaderSets.Slot(EProgramSlot::SurfaceMask).ShaderProgram();
+  IShaderProgram*& surfaceMask = SlotPointer(EProgramSlot::SurfaceMask);
   if (surfaceMask == nullptr) {
     // The canvas left uncovered by the layer drawn: 1 - its alpha, added into the target's alpha.
     CShaderSource vertex, fragment;
@@ -139,7 +123,7 @@ void PigmoraGraphicsController::CreateHeightMapShaders() {
     }
   }
 
-  CreateNormalMapShader(m_shaderSets.Slot(EProgramSlot::NormalMap).ShaderProgram(), m_paintImpasto,
+  CreateNormalMapShader(SlotPointer(EProgramSlot::NormalMap), m_paintImpasto,
                         m_paintImpastoCoversSurface);
 
   // On every call; the slots skip programs that do not exist.
@@ -159,11 +143,8 @@ void PigmoraGraphicsController::CreateHeightMapShaders() {
 void PigmoraGraphicsController::CreateNormalMapShader(IShaderProgram*& program, bool impasto,
                                                       bool impastoCoversSurface) {
   if (program != nullptr) return;
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::CreateNormalMapShader: no current device; no program");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateNormalMapShader: no current device; no program");
+  if (device == nullptr) return;
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
   // The coordinates that travel as varyings (vTexture0 always does); the fragment stage computes the
@@ -251,15 +232,12 @@ void PigmoraGraphicsController::CreateNormalMapShader(IShaderProgram*& program, 
 }
 
 void PigmoraGraphicsController::CreatePaintLightingShaders() {
-  IDevice* device = IDevice::Instance();
-  if (device == nullptr) {
-    CLog::Line("PigmoraGraphicsController::CreatePaintLightingShaders: no current device; nothing built");
-    return;
-  }
+  IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreatePaintLightingShaders: no current device; nothing built");
+  if (device == nullptr) return;
   const EShaderPrecision P = m_shaderSets.Precision();
   const int maxVaryings = m_maxVaryingVectors;
 
-  IShaderProgram*& lighting = m_shaderSets.Slot(EProgramSlot::PaintLighting).ShaderProgram();
+  IShaderProgram*& lighting = SlotPointer(EProgramSlot::PaintLighting);
   if (lighting == nullptr) {
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
@@ -299,7 +277,7 @@ void PigmoraGraphicsController::CreatePaintLightingShaders() {
   static constexpr bool kAlphaFlags[3][2] = {{false, false}, {true, false}, {true, true}};
   const sSubTilesSettings& dry = m_dryBrushSubTiles;
   for (int i = 0; i < 3; ++i)
-    CShaderPrograms::CreateDryDabworkShader(m_shaderSets.Slot(EProgramSlot::DryDabwork, i).ShaderProgram(),
+    CShaderPrograms::CreateDryDabworkShader(SlotPointer(EProgramSlot::DryDabwork, i),
                                             {.mode = static_cast<EDryBrushBlendMode>(m_dryBrushBlendMode),
                                              .subTiles = static_cast<float>(dry.count),
                                              .useAlpha = kAlphaFlags[i][0],

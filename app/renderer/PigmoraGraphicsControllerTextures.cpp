@@ -3,21 +3,12 @@
 #include <cstring>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 #include "shaders/core/QVRender.h"
-
-using QV::Foundation::CImage;
-using QV::Foundation::CLog;
-using QV::Graphics::EPixelFormat;
-using QV::Graphics::EStorageMode;
-using QV::Graphics::IDevice;
-using QV::Graphics::ITexture2D;
-using QV::Math::CIVector2;
-using QV::Math::CVector3;
-using QV::Math::CVector4;
 
 namespace {
 

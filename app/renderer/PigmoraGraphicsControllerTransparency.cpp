@@ -3,22 +3,12 @@
 
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 #include "shaders/core/QVRender.h"
-
-using QV::Foundation::CLog;
-using QV::Graphics::EMode;
-using QV::Graphics::EPixelFormat;
-using QV::Graphics::EStorageMode;
-using QV::Graphics::ETextureUnitType;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::sColorMask;
-using QV::Math::CMatrix4;
 
 int PigmoraGraphicsController::EnabledSubmaskCount() { return m_transparencyMask.EnabledSubmaskCount(); }
 

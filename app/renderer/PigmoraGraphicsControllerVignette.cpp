@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "foundation/CTestAdjustments.h"
 #include "graphics/IDevice.h"
 
-using QV::Foundation::CLog;
 using QV::Foundation::CTestAdjustments;
 using QV::Shaders::CColorAdjustments;
 using QV::Shaders::CVariance;

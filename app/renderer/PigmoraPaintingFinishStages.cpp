@@ -5,19 +5,13 @@
 #include "app/renderer/ColorGraphicsController.h"
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraPaintingStages.h"
+#include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 #include "shaders/core/QVRender.h"
-
-using QV::Foundation::CLog;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::sColorMask;
-using QV::Math::CVector2;
 
 using C = PigmoraGraphicsController;
 

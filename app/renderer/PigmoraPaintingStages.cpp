@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/renderer/PigmoraControllerShared.h"
+#include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CColor.h"
 #include "foundation/CLog.h"
@@ -15,14 +16,6 @@
 #include "shaders/core/QVRender.h"
 
 using QV::Foundation::CColor;
-using QV::Foundation::CLog;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
-using QV::Math::CVector3;
-using QV::Math::CVector4;
 using QV::Shaders::CRender;
 
 using C = PigmoraGraphicsController;

@@ -1,10 +1,9 @@
 #include "app/renderer/PigmoraProgramText.h"
 
+#include "app/signature/EngineNames.h"
 #include "shaders/core/QVShaderPrograms.h"
 
 namespace PigmoraProgramText {
-
-using QV::Shaders::CShaderPrograms;
 
 void WriteFragmentHeader(QV::Shaders::CShaderSource& fragment, QV::Shaders::EShaderPrecision precision,
                          bool framebufferFetch) {

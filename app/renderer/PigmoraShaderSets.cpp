@@ -4,13 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
-
-using QV::Foundation::CLog;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
 
 namespace {
 

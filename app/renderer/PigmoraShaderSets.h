@@ -18,15 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "graphics/IDevice.h"
 #include "math/CMatrix.h"
 #include "math/CVector.h"
 #include "shaders/core/IShaderSets.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-}  // namespace QV::Graphics
 
 // One program slot: a program per shader set, and the retired flag.
 class PigmoraShaderSetsShaderProgram : public QV::Shaders::IShaderSetsShaderProgram {

@@ -1,11 +1,8 @@
 #include "app/renderer/PigmoraTransparencyMask.h"
 
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-
-using QV::Foundation::CLog;
-using QV::Graphics::IDevice;
-using QV::Graphics::ITexture2D;
 
 namespace {
 

@@ -9,11 +9,8 @@
 // through the painting device (DeleteTextures). The mask itself deletes only the combined texture, when a
 // change makes it stale. Render queue only; nothing here locks.
 
+#include "graphics/IDevice.h"
 #include "math/CMatrix.h"
-
-namespace QV::Graphics {
-class ITexture2D;
-}
 
 class PigmoraTransparencyMask {
 public:

@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "app/renderer/BasicColorGraphicsController.h"
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
-
-using QV::Foundation::CLog;
 
 static_assert(ToneCurveGraphicsController::kSampleCount == BasicColorGraphicsController::kToneCurveSize,
               "the stage's lookup texture holds one texel per table entry");

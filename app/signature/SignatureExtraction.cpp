@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/signature/EngineNames.h"
 #include "foundation/CImaging.h"
 #include "foundation/CLog.h"
 #include "foundation/COtsuMethod.h"
@@ -15,22 +16,6 @@
 #include "shaders/core/QVShaderPrograms.h"
 #include "shaders/filter/QVBoundingBox.h"
 
-using QV::Foundation::CImage;
-using QV::Foundation::CLog;
-using QV::Graphics::CTextureTemplate;
-using QV::Graphics::EMode;
-using QV::Graphics::EPixelFormat;
-using QV::Graphics::EStorageMode;
-using QV::Graphics::ETextureMinMagFilter;
-using QV::Graphics::ETextureMipFilter;
-using QV::Graphics::ETextureUnitType;
-using QV::Graphics::ETextureWrap;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::IVertexArrayObject;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::EShaderPrecision;
 using QV::Shaders::EStructureElementShape;
 
 namespace {

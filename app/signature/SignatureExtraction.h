@@ -18,14 +18,8 @@
 #include <optional>
 
 #include "foundation/CImage.h"
+#include "graphics/IDevice.h"
 #include "platform/toolkit/values/Geometry.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
 
 class SignatureExtraction {
 public:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "app/signature/StrokeLineGraphicsController.h"
 #include "foundation/CLog.h"
@@ -14,11 +15,6 @@
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
 #include "shaders/core/QVShaderPrograms.h"
-
-using QV::Foundation::CImage;
-using QV::Foundation::CLog;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
 
 namespace {
 

@@ -21,17 +21,10 @@
 #include <optional>
 
 #include "foundation/CImage.h"
+#include "graphics/IDevice.h"
 #include "math/CIVector.h"
 #include "math/CVector.h"
 #include "platform/toolkit/values/Image.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-class IVertexBuffer;
-}  // namespace QV::Graphics
 
 class StrokeGraphicsController;
 

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "app/media/ImageUtility.h"
+#include "app/signature/EngineNames.h"
 #include "app/signature/SignatureGraphicsController.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "app/utilities/AppAppearance.h"
@@ -19,10 +20,7 @@
 #include "graphics/platform/CommonRenderer.h"
 #include "platform/toolkit/layers/RenderLayer.h"
 
-using QV::Foundation::CImage;
-using QV::Foundation::CLog;
 using QV::Graphics::CommonRenderThreading;
-using QV::Graphics::IDevice;
 
 namespace {
 

@@ -33,15 +33,12 @@
 #include "app/signature/SignatureStrokes.h"
 #include "app/signature/StrokeGestureRecognizer.h"
 #include "foundation/CImage.h"
+#include "graphics/IDevice.h"
 #include "platform/toolkit/values/Color.h"
 #include "platform/toolkit/values/Geometry.h"
 #include "platform/toolkit/values/Image.h"
 #include "platform/toolkit/views/View.h"
 
-namespace QV::Graphics {
-class IDevice;
-class CommonRenderLayer;
-}  // namespace QV::Graphics
 namespace tk {
 class RenderLayer;
 }

@@ -9,10 +9,8 @@
 #include <QCborValue>
 #include <QtEndian>
 
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
-
-using QV::Foundation::CImage;
-using QV::Foundation::CLog;
 
 namespace {
 

@@ -1,18 +1,11 @@
 #include "app/signature/StrokeDistortGraphicsController.h"
 
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/CTextureTemplate.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IDevice;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
-using QV::Shaders::EShaderDataType;
-using QV::Shaders::EShaderPrecision;
 
 StrokeDistortGraphicsController::StrokeDistortGraphicsController(QV::Graphics::IVertexArrayObject* quad)
     : m_quad(quad) {}

@@ -11,13 +11,7 @@
 // UpdateCenter moves the centre only while the pass is enabled (the renderer enables it from its own flag
 // and its lens bit); SetCenter always moves it. GPU work runs on the thread whose device is current.
 
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
-
+#include "graphics/IDevice.h"
 #include "math/CVector.h"
 
 class StrokeDistortGraphicsController {

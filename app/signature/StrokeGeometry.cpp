@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/signature/EngineNames.h"
 #include "app/signature/StrokeLinePrograms.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IVertexArray.h"
 #include "math/CConstants.h"
 
-using QV::Foundation::CLog;
-using QV::Graphics::EDataType;
-using QV::Graphics::EMode;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
 using Vec2 = QV::Math::CVector2<float>;
 
 void SegmentGeometry::ResetBounds() {

@@ -22,13 +22,8 @@
 #include <vector>
 
 #include "app/signature/SignatureStrokes.h"
+#include "graphics/IDevice.h"
 #include "math/CVector.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IVertexArrayObject;
-class IVertexBuffer;
-}  // namespace QV::Graphics
 
 struct StrokeLinePrograms;
 

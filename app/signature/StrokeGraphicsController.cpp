@@ -1,10 +1,10 @@
 #include "app/signature/StrokeGraphicsController.h"
 
+#include "app/signature/EngineNames.h"
 #include "app/signature/StrokeDistortGraphicsController.h"
 #include "app/signature/StrokeLineGraphicsController.h"
 
 using QV::Foundation::CAffineTransform;
-using QV::Foundation::CImage;
 
 StrokeGraphicsController::StrokeGraphicsController(QV::Graphics::IVertexArrayObject* quad)
     : m_quad(quad),

@@ -26,16 +26,10 @@
 #include "app/signature/SignatureStrokes.h"
 #include "foundation/CAffineTransform.h"
 #include "foundation/CImage.h"
+#include "graphics/IDevice.h"
 #include "math/CMatrix.h"
 #include "math/CVector.h"
 #include "platform/toolkit/values/Geometry.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
 
 class StrokeDistortGraphicsController;
 class StrokeLineGraphicsController;

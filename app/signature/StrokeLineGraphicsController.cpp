@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/CTextureTemplate.h"
 #include "graphics/IDevice.h"
@@ -12,19 +13,6 @@
 #include "shaders/filter/QVBoundingBox.h"
 
 using QV::Foundation::CAffineTransform;
-using QV::Foundation::CImage;
-using QV::Foundation::CLog;
-using QV::Graphics::CTextureTemplate;
-using QV::Graphics::EBlendEquationSeparate;
-using QV::Graphics::EBlendFunctionSeparateDestination;
-using QV::Graphics::EBlendFunctionSeparateSource;
-using QV::Graphics::EMode;
-using QV::Graphics::ETextureMinMagFilter;
-using QV::Graphics::ETextureMipFilter;
-using QV::Graphics::ETextureUnitType;
-using QV::Graphics::ETextureWrap;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
 using Mat4 = QV::Math::CMatrix4<float>;
 
 namespace {

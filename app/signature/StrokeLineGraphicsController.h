@@ -31,17 +31,10 @@
 #include "foundation/CAffineTransform.h"
 #include "foundation/CGaussianBlurCircularBuffer.h"
 #include "foundation/CImage.h"
+#include "graphics/IDevice.h"
 #include "math/CMatrix.h"
 #include "math/CVector.h"
 #include "platform/toolkit/values/Geometry.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-class IVertexBuffer;
-}  // namespace QV::Graphics
 
 class StrokeLineGraphicsController {
 public:

@@ -2,17 +2,12 @@
 
 #include <string>
 
+#include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/QVShaderPrograms.h"
 
-using QV::Foundation::CLog;
-using QV::Graphics::IShaderProgram;
-using QV::Shaders::CShaderPrograms;
-using QV::Shaders::CShaderSource;
-using QV::Shaders::EShaderDataType;
-using QV::Shaders::EShaderPrecision;
 using S = CShaderPrograms;
 
 namespace {
