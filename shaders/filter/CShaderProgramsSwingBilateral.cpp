@@ -16,27 +16,15 @@ namespace {
 
 // The swing program, plain, or joint with the guide fields of p (plain leaves them unread).
 void SwingBilateral(const char* name, IShaderProgram*& slot, const sSwingJointBilateralLICShader& p, bool joint) {
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  R::Components(p.components, true, false, T, swizzle, readSwizzle);
-  std::string TR;
-  std::string guideSwizzle;
-  std::string guideReadSwizzle;
-  if (joint) R::Components(p.rangeComponents, true, false, TR, guideSwizzle, guideReadSwizzle);
-  if (T.empty() || (joint && TR.empty())) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", name);
-    return;
-  }
-  std::vector<float> thetas;
-  std::vector<double> weights;
-  if (!F::SwingAngles(name, p.swingCount, p.swingAngles, p.swingSigma, thetas, weights)) return;
+  F::sSwingChannels c;
+  if (!F::ReadSwingChannels(name, p, joint, c)) return;
   const bool swing = p.swingCount != 0;
-  const CSource filter = joint ? CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilateral(
-                                     swing, T, readSwizzle, TR, guideReadSwizzle, p.sigma, p.rangeSigma, p.dimension,
-                                     p.sigmaFactor, "0", "1")
-                               : CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(
-                                     swing, T, readSwizzle, p.sigma, p.rangeSigma, p.dimension, p.sigmaFactor, "0");
+  const CSource filter =
+      joint ? CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilateral(
+                  swing, c.type, c.readSwizzle, c.guideType, c.guideReadSwizzle, p.sigma, p.rangeSigma, p.dimension,
+                  p.sigmaFactor, "0", "1")
+            : CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(
+                  swing, c.type, c.readSwizzle, p.sigma, p.rangeSigma, p.dimension, p.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged
 
   CShaderSource vertex;
@@ -50,19 +38,20 @@ void SwingBilateral(const char* name, IShaderProgram*& slot, const sSwingJointBi
 
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n"
-       << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";
-  if (joint) main << "    " << TR << " c0Range = " << R::TextureCall(1) << "vTexture0)" << guideReadSwizzle << ";\n";
-  F::WriteSwingAccumulation(main, T, swing, thetas.size(), [&](std::size_t k) {
-    const CVector2<float> d = CShaderProgramsSwingGaussian::TurnedDirection(p.direction, thetas[k]);
+       << "    " << c.type << " c0 = " << R::TextureCall(0) << "vTexture0)" << c.readSwizzle << ";\n";
+  if (joint)
+    main << "    " << c.guideType << " c0Range = " << R::TextureCall(1) << "vTexture0)" << c.guideReadSwizzle << ";\n";
+  F::WriteSwingAccumulation(main, c.type, swing, c.thetas.size(), [&](std::size_t k) {
+    const CVector2<float> d = CShaderProgramsSwingGaussian::TurnedDirection(p.direction, c.thetas[k]);
     if (joint)
       main << "flowFieldJointBilateral(img0, img1, c0, c0Range, ";
     else
       main << "flowFieldBilateral(img0, c0, ";
     main << "vTexture0, uInvTextureDimensions, vec2(" << d.x << ", " << d.y << ")";
-    if (swing) main << ", " << weights[k] << ", weight, v";
+    if (swing) main << ", " << c.weights[k] << ", weight, v";
     main << ");\n";
   });
-  main << F::SwingEnd(false, CSource(), T, p.outputExpression);
+  main << F::SwingEnd(false, CSource(), c.type, p.outputExpression);
   F::StoreSwingProgram(slot, vertex, fragment, name, joint);
 }
 
