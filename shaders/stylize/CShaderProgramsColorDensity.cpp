@@ -133,21 +133,13 @@ void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(
   const std::string read3 = CShaderProgramsTextureReads::TextureCall(3);
 
   CShaderSource vertex;
-  StylizeText::WriteTiledVertexStage(vertex, p.precision, "uTextureScale", "uTextureTranslate", p.centerScale,
-                                     p.varyingLimit, "vaPosition", "vTexture0");
-
   CShaderSource fragment;
   CSource uniforms;
-  uniforms << "uniform lowp sampler2D img1;\n"
-           << "uniform lowp sampler2D img2;\n";
+  uniforms << "uniform lowp sampler2D img2;\n";
   if (p.withFlatTexture) uniforms << "uniform lowp sampler2D img3;\n";
   uniforms << "uniform float uStrength;\n";
-  StylizeText::OpenTiledFragmentStage(kName, p.precision, p.varyingLimit, uniforms,
-                                      {.withFlatTexture = p.withFlatTexture,
-                                       .normalizeEigenvector = p.normalizeEigenvector,
-                                       .scaleMethod = p.scaleMethod,
-                                       .randomOffset = p.randomOffset},
-                                      fragment);
+  StylizeText::OpenTiledProgram(kName, p.precision, p.varyingLimit, p.centerScale, {.base = "vTexture0"}, uniforms,
+                                StylizeText::TiledFlow(p), vertex, fragment);
   CSource& main = fragment.m_source->Main();
   main << "    vec3 c = " << CShaderProgramsTextureReads::TextureCall(2) << "vTexture0).rgb;\n"
        << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(

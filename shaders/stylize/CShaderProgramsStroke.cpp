@@ -38,16 +38,12 @@ void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, const s
   const std::string read1 = CShaderProgramsTextureReads::TextureCall(1);
 
   CShaderSource vertex;
-  StylizeText::WriteTiledVertexStage(vertex, p.precision, "uTextureScale", "uTextureTranslate", p.centerScale,
-                                     p.varyingLimit, "vaPosition", "vaPosition");
-
   CShaderSource fragment;
   CSource uniforms;
-  uniforms << "uniform lowp sampler2D img1;\n";
   if (p.image) uniforms << "uniform lowp sampler2D img2;\n";
-  StylizeText::OpenTiledFragmentStage(kName, p.precision, p.varyingLimit, uniforms,
-                                      {.normalizeEigenvector = p.normalizeEigenvector, .scaleMethod = p.scaleMethod},
-                                      fragment);
+  StylizeText::OpenTiledProgram(kName, p.precision, p.varyingLimit, p.centerScale, {}, uniforms,
+                                {.normalizeEigenvector = p.normalizeEigenvector, .scaleMethod = p.scaleMethod}, vertex,
+                                fragment);
   CSource& main = fragment.m_source->Main();
   main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(p.subTiles, p.scaleMethod, "vTexture1",
                                                                               p.orientation, p.halfTileOffset)

@@ -64,6 +64,16 @@ void OpenTiledFragmentStage(const char* generator, EShaderPrecision precision, i
     main << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n";
 }
 
+void OpenTiledProgram(const char* generator, EShaderPrecision precision, int varyingLimit, bool centerScale,
+                      const sTiledCoordinates& coordinates, const CSource& uniforms, const sTiledFlow& flow,
+                      CShaderSource& vertex, CShaderSource& fragment) {
+  WriteTiledVertexStage(vertex, precision, coordinates.scaleUniform, coordinates.translateUniform, centerScale,
+                        varyingLimit, coordinates.texture0, coordinates.base);
+  CSource samplers;
+  samplers << "uniform lowp sampler2D img1;\n" << uniforms;
+  OpenTiledFragmentStage(generator, precision, varyingLimit, samplers, flow, fragment);
+}
+
 bool TwoVaryings(const char* generator, int varyingLimit) {
   if (varyingLimit >= 2) return true;
   CLog::Format("%s: the program needs two texture-coordinate varyings, the limit allows fewer; no program", generator);
@@ -137,6 +147,18 @@ QV::Graphics::sBlending CoverageBlending(int channel) {
   blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::SrcAlpha;
   blending.enable = true;
   return blending;
+}
+
+QV::Graphics::sBlending FourChannelBlending(QV::Graphics::EBlendFunctionSeparateSource sourceRGB,
+                                            QV::Graphics::EBlendFunctionSeparateDestination destinationRGB,
+                                            QV::Graphics::EBlendFunctionSeparateSource sourceAlpha,
+                                            QV::Graphics::EBlendFunctionSeparateDestination destinationAlpha) {
+  return {.colorMask = {true, true, true, true},
+          .sourceRGB = sourceRGB,
+          .destinationRGB = destinationRGB,
+          .sourceAlpha = sourceAlpha,
+          .destinationAlpha = destinationAlpha,
+          .enable = true};
 }
 
 std::string MorphologyOperation(bool brightForeground, bool dilate) {
