@@ -29,18 +29,13 @@ void SwingBilateral(const char* name, IShaderProgram*& slot, const sSwingJointBi
 
   CShaderSource vertex;
   CShaderSource fragment;
-  CSource samplers;
-  samplers << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n";
-  if (joint) samplers << "uniform " << S::PrecisionQualifier(p.rangeSamplerPrecision) << " sampler2D img1;\n";
-  F::OpenSwingProgram(name, samplers, p.maxTextureVaryings, p.precision, vertex, fragment);
+  F::OpenSwingProgram(name, F::BilateralSamplers(p.samplerPrecision, p.rangeSamplerPrecision, joint),
+                      p.maxTextureVaryings, p.precision, vertex, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << "\n" << filter;
 
   CSource& main = f.Main();
-  main << "\nvoid main()\n{\n"
-       << "    " << c.type << " c0 = " << R::TextureCall(0) << "vTexture0)" << c.readSwizzle << ";\n";
-  if (joint)
-    main << "    " << c.guideType << " c0Range = " << R::TextureCall(1) << "vTexture0)" << c.guideReadSwizzle << ";\n";
+  main << "\nvoid main()\n{\n" << F::CentreReads(c, c.readSwizzle, joint);
   F::WriteSwingAccumulation(main, c.type, swing, c.thetas.size(), [&](std::size_t k) {
     const CVector2<float> d = CShaderProgramsSwingGaussian::TurnedDirection(p.direction, c.thetas[k]);
     if (joint)

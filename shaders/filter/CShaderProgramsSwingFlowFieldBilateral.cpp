@@ -44,9 +44,7 @@ void FlowFieldSwingBilateral(const char* name, IShaderProgram*& slot, const sSwi
 
   CShaderSource vertex;
   CShaderSource fragment;
-  CSource samplers;
-  samplers << "uniform " << S::PrecisionQualifier(a.samplerPrecision) << " sampler2D img0;\n";
-  if (joint) samplers << "uniform " << S::PrecisionQualifier(a.rangeSamplerPrecision) << " sampler2D img1;\n";
+  CSource samplers = F::BilateralSamplers(a.samplerPrecision, a.rangeSamplerPrecision, joint);
   samplers << F::FlowSampler(a.fromStructureTensor, field);
   F::OpenSwingProgram(name, samplers, a.maxTextureVaryings, a.precision, vertex, fragment);
   auto& f = *fragment.m_source;
@@ -67,11 +65,8 @@ void FlowFieldSwingBilateral(const char* name, IShaderProgram*& slot, const sSwi
       main << ");\n";
     });
   } else {
-    main << F::EigenvectorLine(a.minorEigenvector, field) << "    " << c.type << " c0 = " << R::TextureCall(0)
-         << "vTexture0)" << (joint ? c.readSwizzle : c.swizzle) << ";\n";
-    if (joint)
-      main << "    " << c.guideType << " c0Range = " << R::TextureCall(1) << "vTexture0)" << c.guideReadSwizzle
-           << ";\n";
+    main << F::EigenvectorLine(a.minorEigenvector, field)
+         << F::CentreReads(c, joint ? c.readSwizzle : c.swizzle, joint);
     F::WriteSwingAccumulation(main, c.type, swing, c.thetas.size(), [&](std::size_t k) {
       main << (joint ? "flowFieldJointBilateral(img0, img1, c0, c0Range, " : "flowFieldBilateral(img0, c0, ")
            << "vTexture0, uInvTextureDimensions, eigenvector";

@@ -123,6 +123,14 @@ bool ReadSwingColour(const char* generator, const P& p, sSwingColour& colour) {
                    true, colour.gray);
 }
 
+// The samplers of a bilateral swing program: img0 the image and, when joint, img1 the guide, each at its
+// precision.
+QV::Graphics::CSource BilateralSamplers(EShaderPrecision imagePrecision, EShaderPrecision guidePrecision, bool joint);
+
+// The reads at the pixel of a bilateral swing program: c0 from img0 with the swizzle given and, when joint,
+// c0Range from the guide img1.
+QV::Graphics::CSource CentreReads(const sSwingChannels& channels, const std::string& swizzle, bool joint);
+
 // The sum over the turned directions: "T v = " for the first and "v += " for the others, each weighted
 // when `weighted`, then call(k) writes the filter call of direction k with its ");\n".
 void WriteSwingSum(QV::Graphics::CSource& main, const std::string& type, bool weighted,
