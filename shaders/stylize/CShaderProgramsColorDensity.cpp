@@ -71,12 +71,9 @@ void CShaderProgramsColorDensity::CreateColorDensityFromTextureShader(IShaderPro
   const std::string read1 = CShaderProgramsTextureReads::TextureCall(1);
 
   CShaderSource vertex;
-  StylizeText::WriteTiledVertexStage(vertex, precision, "uTextureScale", "uTextureTranslate", centerScale, varyingLimit,
-                                     "vaPosition", "vTexture0");
-
   CShaderSource fragment;
+  StylizeText::OpenTiledStages(kName, precision, varyingLimit, centerScale, {.base = "vTexture0"}, vertex, fragment);
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
   source.Uniforms() << "uniform lowp sampler2D img0;\n"
                     << "uniform lowp sampler2D img1;\n";
   if (withFlatTexture)

@@ -46,11 +46,20 @@ CSource FlowFieldFunctions(bool withoutReader, bool normalizeEigenvector, ESubTi
   return text;
 }
 
-void OpenTiledFragmentStage(const char* generator, EShaderPrecision precision, int varyingLimit,
-                            const CSource& uniforms, const sTiledFlow& flow, CShaderSource& fragment) {
+void OpenTiledStages(const char* generator, EShaderPrecision precision, int varyingLimit, bool centerScale,
+                     const sTiledCoordinates& coordinates, CShaderSource& vertex, CShaderSource& fragment) {
+  WriteTiledVertexStage(vertex, precision, coordinates.scaleUniform, coordinates.translateUniform, centerScale,
+                        varyingLimit, coordinates.texture0, coordinates.base);
+  fragment.m_source->Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, generator, 0);
+}
+
+void OpenTiledProgram(const char* generator, EShaderPrecision precision, int varyingLimit, bool centerScale,
+                      const sTiledCoordinates& coordinates, const CSource& uniforms, const sTiledFlow& flow,
+                      CShaderSource& vertex, CShaderSource& fragment) {
+  OpenTiledStages(generator, precision, varyingLimit, centerScale, coordinates, vertex, fragment);
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, generator, 0);
   source.Uniforms() << "uniform mediump sampler2D img0;\n"
+                    << "uniform lowp sampler2D img1;\n"
                     << uniforms << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
   source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
   source.PreMain() << FlowFieldFunctions(flow.withFlatTexture, flow.normalizeEigenvector, flow.scaleMethod,
@@ -62,16 +71,6 @@ void OpenTiledFragmentStage(const char* generator, EShaderPrecision precision, i
          << "    vec2 minorEigenvector = structureTensorToMinorEigenvector(st.xyz);\n";
   else
     main << "    vec2 minorEigenvector = readMinorEigenvector(img0, vTexture0);\n";
-}
-
-void OpenTiledProgram(const char* generator, EShaderPrecision precision, int varyingLimit, bool centerScale,
-                      const sTiledCoordinates& coordinates, const CSource& uniforms, const sTiledFlow& flow,
-                      CShaderSource& vertex, CShaderSource& fragment) {
-  WriteTiledVertexStage(vertex, precision, coordinates.scaleUniform, coordinates.translateUniform, centerScale,
-                        varyingLimit, coordinates.texture0, coordinates.base);
-  CSource samplers;
-  samplers << "uniform lowp sampler2D img1;\n" << uniforms;
-  OpenTiledFragmentStage(generator, precision, varyingLimit, samplers, flow, fragment);
 }
 
 bool TwoVaryings(const char* generator, int varyingLimit) {

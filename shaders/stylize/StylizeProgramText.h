@@ -39,12 +39,6 @@ struct sTiledFlow {
   bool randomOffset = false;
 };
 
-// The fragment stage of a tiled program up to its own lines of main: the header, the tensor sampler img0
-// (mediump) and the uniforms given, the two coordinates, the flow functions and main's opening with
-// minorEigenvector (from the tensor st with a flat texture, otherwise through readMinorEigenvector).
-void OpenTiledFragmentStage(const char* generator, EShaderPrecision precision, int varyingLimit,
-                            const QV::Graphics::CSource& uniforms, const sTiledFlow& flow, CShaderSource& fragment);
-
 // The names the vertex stage of a tiled program writes (WriteTiledVertexStage): the scale and translation
 // uniforms, the expression of the image coordinate and the base of the tiled texture's.
 struct sTiledCoordinates {
@@ -54,8 +48,16 @@ struct sTiledCoordinates {
   std::string base = "vaPosition";
 };
 
-// Both stages of a tiled program up to the fragment stage's own lines of main: WriteTiledVertexStage, then
-// OpenTiledFragmentStage with the tiled texture img1 (lowp) declared ahead of the uniforms given.
+// The two stages of a tiled program as far as every one shares them: the vertex stage (WriteTiledVertexStage)
+// and the fragment stage's header. The fragment stage's text is written in order, so the caller declares the
+// two coordinates (ShaderVaryingTextureDefinition) after its uniforms.
+void OpenTiledStages(const char* generator, EShaderPrecision precision, int varyingLimit, bool centerScale,
+                     const sTiledCoordinates& coordinates, CShaderSource& vertex, CShaderSource& fragment);
+
+// Both stages of a tiled program that lays a texture along the flow, up to the fragment stage's own lines of
+// main: OpenTiledStages; the tensor sampler img0 (mediump), the tiled texture img1 (lowp), the uniforms given
+// and the coordinates' uniforms; the two coordinates; the flow functions and main's opening with
+// minorEigenvector (from the tensor st with a flat texture, otherwise through readMinorEigenvector).
 void OpenTiledProgram(const char* generator, EShaderPrecision precision, int varyingLimit, bool centerScale,
                       const sTiledCoordinates& coordinates, const QV::Graphics::CSource& uniforms,
                       const sTiledFlow& flow, CShaderSource& vertex, CShaderSource& fragment);
