@@ -14,8 +14,12 @@ namespace F = FlowFilterText;
 
 namespace {
 
-// The swing program, plain, or joint with the guide fields of p (plain leaves them unread).
-void SwingBilateral(const char* name, IShaderProgram*& slot, const sSwingJointBilateralLICShader& p, bool joint) {
+// The swing program: joint, with the guide fields of p, when its parameters have them; plain otherwise.
+template <class P>
+void SwingBilateral(const char* name, IShaderProgram*& slot, const P& p) {
+  constexpr bool joint = requires { p.rangeComponents; };
+  EShaderPrecision guidePrecision = p.samplerPrecision;
+  if constexpr (joint) guidePrecision = p.rangeSamplerPrecision;
   F::sSwingChannels c;
   if (!F::ReadSwingChannels(name, p, joint, c)) return;
   const bool swing = p.swingCount != 0;
@@ -29,8 +33,8 @@ void SwingBilateral(const char* name, IShaderProgram*& slot, const sSwingJointBi
 
   CShaderSource vertex;
   CShaderSource fragment;
-  F::OpenSwingProgram(name, F::BilateralSamplers(p.samplerPrecision, p.rangeSamplerPrecision, joint),
-                      p.maxTextureVaryings, p.precision, vertex, fragment);
+  F::OpenSwingProgram(name, F::BilateralSamplers(p.samplerPrecision, guidePrecision, joint), p.maxTextureVaryings,
+                      p.precision, vertex, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << "\n" << filter;
 
@@ -97,22 +101,7 @@ CSource CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilat
 void CShaderProgramsSwingBilateral::CreateSwingBilateralLICShader(IShaderProgram*& slot,
                                                                   const sSwingBilateralLICShader& p) {
   if (slot != nullptr) return;
-  SwingBilateral("CreateSwingBilateralLICShader", slot,
-                 {.swingSigma = p.swingSigma,
-                  .sigma = p.sigma,
-                  .rangeSigma = p.rangeSigma,
-                  .dimension = p.dimension,
-                  .sigmaFactor = p.sigmaFactor,
-                  .direction = p.direction,
-                  .swingCount = p.swingCount,
-                  .swingAngles = p.swingAngles,
-                  .components = p.components,
-                  .outputExpression = p.outputExpression,
-                  .maxTextureVaryings = p.maxTextureVaryings,
-                  .samplerPrecision = p.samplerPrecision,
-                  .rangeSamplerPrecision = p.samplerPrecision,
-                  .precision = p.precision},
-                 false);
+  SwingBilateral("CreateSwingBilateralLICShader", slot, p);
 }
 
 void CShaderProgramsSwingBilateral::CreateSwingBilateralLICShader(
@@ -128,7 +117,7 @@ void CShaderProgramsSwingBilateral::CreateSwingBilateralLICShader(
 void CShaderProgramsSwingBilateral::CreateSwingJointBilateralLICShader(IShaderProgram*& slot,
                                                                        const sSwingJointBilateralLICShader& p) {
   if (slot != nullptr) return;
-  SwingBilateral("CreateSwingJointBilateralLICShader", slot, p, true);
+  SwingBilateral("CreateSwingJointBilateralLICShader", slot, p);
 }
 
 void CShaderProgramsSwingBilateral::CreateSwingJointBilateralLICShader(
