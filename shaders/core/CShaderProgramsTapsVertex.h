@@ -1,8 +1,8 @@
 #pragma once
 
 // The vertex stage of a pass that reads taps along one axis of img0 (the separable blurs, the averaging
-// passes): the unit-square quad rendered to a texture, one varying per tap. Written here once for the
-// generators that share it.
+// passes), and the opening of one that reads a neighbourhood: the unit-square quad rendered to a texture,
+// one varying per tap. Written here once for the generators that share it.
 
 #include <string>
 #include <vector>
@@ -20,13 +20,17 @@ struct CShaderProgramsTapsVertex {
   // gl_Position; the caller writes the coordinates and closes main.
   static void Opening(EShaderPrecision precision, int taps, bool centreVarying, int maxTextureVaryings,
                       CShaderSource& vertex) {
-    auto& v = *vertex.m_source;
-    v.Header() << CShaderProgramsScaffolding::VertexShaderHeader(precision, true);
-    v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
-    v.In() << CShaderProgramsScaffolding::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-    v.Out() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(taps, centreVarying, false,
-                                                                          maxTextureVaryings);
-    v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n";
+    OpeningWith(
+        "uniform float uInvTextureDimension;\n",
+        CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(taps, centreVarying, false, maxTextureVaryings),
+        precision, vertex);
+  }
+
+  // The same for a pass that reads a neighbourhood in both directions, with uInvTextureDimensions (the
+  // reciprocal texture size) and the varying declarations given.
+  static void NeighbourhoodOpening(EShaderPrecision precision, const QV::Graphics::CSource& varyings,
+                                   CShaderSource& vertex) {
+    OpeningWith("uniform vec2 uInvTextureDimensions;\n", varyings, precision, vertex);
   }
 
   // The whole stage: the centre at the texel (the varying vTexture0 when centreVarying, else the local
@@ -41,6 +45,17 @@ struct CShaderProgramsTapsVertex {
                             << CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(
                                    taps, offsets, vertical, centre, maxTextureVaryings, "vTexture")
                             << "}\n";
+  }
+
+private:
+  static void OpeningWith(const char* dimensionUniform, const QV::Graphics::CSource& varyings,
+                          EShaderPrecision precision, CShaderSource& vertex) {
+    auto& v = *vertex.m_source;
+    v.Header() << CShaderProgramsScaffolding::VertexShaderHeader(precision, true);
+    v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n" << dimensionUniform;
+    v.In() << CShaderProgramsScaffolding::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+    v.Out() << varyings;
+    v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n";
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "foundation/CLog.h"
 #include "math/CFilter.h"
@@ -189,38 +190,40 @@ void CPerreaultHistogram::ProcessKernel(const sKernelHistogram& kernel, unsigned
   (void)out;
 }
 
-// ---- The two range-weighted filters ----
+// ---- The range-weighted filters ----
+
+void CPerreaultHistogramRangeFilter::ProcessKernel(const sKernelHistogram& kernel, unsigned char centre,
+                                                   unsigned char& out) {
+  out = WeightedMean(kernel, centre, m_rangeKernel, m_rangeRadius);
+}
+
+void CPerreaultHistogramRangeFilter::SetRangeKernel(std::vector<double> kernel) {
+  m_rangeKernel = std::move(kernel);
+  m_rangeRadius = static_cast<int>(m_rangeKernel.size()) / 2;
+}
 
 CPerreaultHistogramBilateralFilter::CPerreaultHistogramBilateralFilter(const CIVector2<int>& dimensions,
                                                                        const CIVector4<int>& region, int size,
                                                                        double sigma, const unsigned char* data)
-    : CPerreaultHistogram(dimensions, region, size, data) {
-  CDiscreteGaussianFilter::Coefficients1D(sigma, 511, 255.0, 3, 0.00196078431372549, true, m_rangeKernel);
-  m_rangeRadius = static_cast<int>(m_rangeKernel.size()) / 2;
-}
-
-void CPerreaultHistogramBilateralFilter::ProcessKernel(const sKernelHistogram& kernel, unsigned char centre,
-                                                       unsigned char& out) {
-  out = WeightedMean(kernel, centre, m_rangeKernel, m_rangeRadius);
+    : CPerreaultHistogramRangeFilter(dimensions, region, size, data) {
+  std::vector<double> kernel;
+  CDiscreteGaussianFilter::Coefficients1D(sigma, 511, 255.0, 3, 0.00196078431372549, true, kernel);
+  SetRangeKernel(std::move(kernel));
 }
 
 CPerreaultHistogramSurfaceBlurFilter::CPerreaultHistogramSurfaceBlurFilter(const CIVector2<int>& dimensions,
                                                                            const CIVector4<int>& region, int size,
                                                                            double sigma, const unsigned char* data)
-    : CPerreaultHistogram(dimensions, region, size, data) {
+    : CPerreaultHistogramRangeFilter(dimensions, region, size, data) {
   const double D = CDiscreteTentFilter::DimensionFromGaussianFilter(sigma, 255.0);
+  std::vector<double> kernel;
   // Beyond the longest kernel (or not a number) there is no tent, as for a width that is not positive.
   if (D < static_cast<double>(QV::Math::CFilter::kMaximumLength))
-    CDiscreteTentFilter::Coefficients1D(D, static_cast<int>(D), 1.0, 3, 0.0, true, m_rangeKernel);
-  if (m_rangeKernel.empty())
+    CDiscreteTentFilter::Coefficients1D(D, static_cast<int>(D), 1.0, 3, 0.0, true, kernel);
+  if (kernel.empty())
     CLog::Format("CPerreaultHistogramSurfaceBlurFilter: sigma %g gives no range kernel; pixels stay as they are",
                  sigma);
-  m_rangeRadius = static_cast<int>(m_rangeKernel.size()) / 2;
-}
-
-void CPerreaultHistogramSurfaceBlurFilter::ProcessKernel(const sKernelHistogram& kernel, unsigned char centre,
-                                                         unsigned char& out) {
-  out = WeightedMean(kernel, centre, m_rangeKernel, m_rangeRadius);
+  SetRangeKernel(std::move(kernel));
 }
 
 }  // namespace QV::Shaders

@@ -99,16 +99,11 @@ private:
   bool m_usable = false;
 };
 
-// The range-weighted mean of the window with Gaussian weights of the difference from the centre level: a
-// bilateral filter with a box-shaped spatial window. sigma is a fraction of the grey range (0.1 is 25.5
-// levels); the range kernel is the normalised 511-tap Gaussian with its ends trimmed while they are not above
-// 1/510. A sigma of 0 gives the unit impulse, so every pixel stays as it is.
-class CPerreaultHistogramBilateralFilter : public CPerreaultHistogram {
+// The filters that give the range-weighted mean of the window: each level weighs its count times the range
+// kernel's tap at its difference from the centre level, and the mean is rounded half up (the centre stays
+// as it is when nothing carries weight). A subclass makes the range kernel.
+class CPerreaultHistogramRangeFilter : public CPerreaultHistogram {
 public:
-  CPerreaultHistogramBilateralFilter() = default;
-  CPerreaultHistogramBilateralFilter(const QV::Math::CIVector2<int>& dimensions, const QV::Math::CIVector4<int>& region,
-                                     int size, double sigma, const unsigned char* data);
-
   // The weighted mean of the levels within the range kernel's reach of the centre, rounded half up.
   void ProcessKernel(const sKernelHistogram& kernel, unsigned char centre, unsigned char& out) override;
 
@@ -116,29 +111,40 @@ public:
   const std::vector<double>& RangeKernel() const { return m_rangeKernel; }
   int RangeRadius() const { return m_rangeRadius; }
 
+protected:
+  CPerreaultHistogramRangeFilter() = default;
+  CPerreaultHistogramRangeFilter(const QV::Math::CIVector2<int>& dimensions, const QV::Math::CIVector4<int>& region,
+                                 int size, const unsigned char* data)
+      : CPerreaultHistogram(dimensions, region, size, data) {}
+
+  // Takes the subclass's kernel (odd length, possibly empty) and sets the radius from it.
+  void SetRangeKernel(std::vector<double> kernel);
+
 private:
   std::vector<double> m_rangeKernel;
   int m_rangeRadius = 0;
 };
 
+// The range-weighted mean of the window with Gaussian weights of the difference from the centre level: a
+// bilateral filter with a box-shaped spatial window. sigma is a fraction of the grey range (0.1 is 25.5
+// levels); the range kernel is the normalised 511-tap Gaussian with its ends trimmed while they are not above
+// 1/510. A sigma of 0 gives the unit impulse, so every pixel stays as it is.
+class CPerreaultHistogramBilateralFilter : public CPerreaultHistogramRangeFilter {
+public:
+  CPerreaultHistogramBilateralFilter() = default;
+  CPerreaultHistogramBilateralFilter(const QV::Math::CIVector2<int>& dimensions, const QV::Math::CIVector4<int>& region,
+                                     int size, double sigma, const unsigned char* data);
+};
+
 // The same mean with tent weights of the difference (a surface blur): the tent of full width 600 sigma
 // levels, its zero end taps trimmed down to 3 taps at least. sigma must be positive: otherwise there is no
 // range kernel, the constructor says so in a log line, and every pixel stays as it is.
-class CPerreaultHistogramSurfaceBlurFilter : public CPerreaultHistogram {
+class CPerreaultHistogramSurfaceBlurFilter : public CPerreaultHistogramRangeFilter {
 public:
   CPerreaultHistogramSurfaceBlurFilter() = default;
   CPerreaultHistogramSurfaceBlurFilter(const QV::Math::CIVector2<int>& dimensions,
                                        const QV::Math::CIVector4<int>& region, int size, double sigma,
                                        const unsigned char* data);
-
-  void ProcessKernel(const sKernelHistogram& kernel, unsigned char centre, unsigned char& out) override;
-
-  const std::vector<double>& RangeKernel() const { return m_rangeKernel; }
-  int RangeRadius() const { return m_rangeRadius; }
-
-private:
-  std::vector<double> m_rangeKernel;
-  int m_rangeRadius = 0;
 };
 
 }  // namespace QV::Shaders

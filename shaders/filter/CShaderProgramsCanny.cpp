@@ -5,6 +5,7 @@
 
 #include "math/CVector.h"
 #include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/GeneratorNames.h"
 #include "shaders/filter/CShaderProgramsMultiSobel.h"
 
@@ -131,13 +132,10 @@ void CShaderProgramsCanny::CreateCannyMultiPassEdgeTrackingByHysteresisShader(IS
 
   CShaderSource vertex;
   CShaderSource fragment;
+  CShaderProgramsTapsVertex::NeighbourhoodOpening(
+      precision, S::ShaderVaryingTextureDefinition(kTaps, true, false, maxTextureVaryings), vertex);
   auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  v.Out() << S::ShaderVaryingTextureDefinition(kTaps, true, false, maxTextureVaryings);
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-              "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
+  v.Main() << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
               "    vTexture1 = vTexture0 + uInvTextureDimensions;\n"
               "    vTexture2 = vTexture0 + vec2(uInvTextureDimensions.x, -uInvTextureDimensions.y);\n"
               "    vTexture3 = vTexture0 + vec2(-uInvTextureDimensions.x, uInvTextureDimensions.y);\n"

@@ -2,6 +2,7 @@
 
 #include "graphics/IDevice.h"
 #include "math/CVector.h"
+#include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
@@ -39,13 +40,10 @@ void FXAAFragmentOpening(const char* generator, EShaderPrecision samplerPrecisio
 
 // The vertex stage: the centre and its eight neighbours, N the neighbour at -y as in FXAA's naming.
 void FXAA311VertexShader(EShaderPrecision precision, int maxTextureVaryings, CShaderSource& vertex) {
+  CShaderProgramsTapsVertex::NeighbourhoodOpening(
+      precision, S::ShaderVaryingTextureDefinition(kCoordinates, true, false, maxTextureVaryings), vertex);
   auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  v.Out() << S::ShaderVaryingTextureDefinition(kCoordinates, true, false, maxTextureVaryings);
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-              "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
+  v.Main() << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
               "    vTexture1 = vTexture0 + vec2(0.0, -uInvTextureDimensions.y);\n"
               "    vTexture2 = vTexture0 + vec2(0.0, uInvTextureDimensions.y);\n"
               "    vTexture3 = vTexture0 + vec2(-uInvTextureDimensions.x, 0.0);\n"

@@ -2,6 +2,7 @@
 
 #include "math/CVector.h"
 #include "shaders/core/CShaderProgramsGray.h"
+#include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
@@ -26,13 +27,11 @@ void CShaderProgramsMedian::CreateMedianShader(IShaderProgram*& slot, int /*maxT
 
   CShaderSource vertex;
   CShaderSource fragment;
+  CSource varyings;
+  for (int i = 0; i < 9; ++i) varyings << Tb::VertexShaderOutputQualifier() << " vec2 vTexture" << i << ";\n";
+  CShaderProgramsTapsVertex::NeighbourhoodOpening(precision, varyings, vertex);
   auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  for (int i = 0; i < 9; ++i) v.Out() << Tb::VertexShaderOutputQualifier() << " vec2 vTexture" << i << ";\n";
   CSource& vm = v.Main();
-  vm << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n";
   for (int i = 0; i < 9; ++i) vm << "    vTexture" << i << " = vaPosition" << kOffsets[i] << ";\n";
   vm << "}\n";
 

@@ -2,6 +2,7 @@
 
 #include "shaders/core/CShaderProgramsColorDifference.h"
 #include "shaders/core/CShaderProgramsGray.h"
+#include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
@@ -20,14 +21,11 @@ struct sFamily {
 
 void CShaderProgramsMultiSobel::VertexShaderEightNeighbours(EShaderPrecision precision, int maxTextureVaryings,
                                                             bool withCentre, CShaderSource& vertex) {
+  CShaderProgramsTapsVertex::NeighbourhoodOpening(
+      precision, S::ShaderVaryingTextureDefinition(kNeighbours + (withCentre ? 1 : 0), true, false, maxTextureVaryings),
+      vertex);
   auto& source = *vertex.m_source;
-  source.Header() << S::VertexShaderHeader(precision, true);
-  source.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n";
-  source.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  source.Out() << S::ShaderVaryingTextureDefinition(kNeighbours + (withCentre ? 1 : 0), true, false,
-                                                    maxTextureVaryings);
-  source.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-                   "    vec2 textureCenter = (0.5 * gl_Position.xy) + 0.5;\n"
+  source.Main() << "    vec2 textureCenter = (0.5 * gl_Position.xy) + 0.5;\n"
                    "    vTexture0 = textureCenter + uInvTextureDimensions;\n"
                    "    vTexture1 = textureCenter + vec2(uInvTextureDimensions.x, -uInvTextureDimensions.y);\n"
                    "    vTexture2 = textureCenter + vec2(-uInvTextureDimensions.x, uInvTextureDimensions.y);\n"

@@ -3,6 +3,7 @@
 #include "math/CVector.h"
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CShaderProgramsChannelList.h"
+#include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
@@ -35,13 +36,10 @@ void CShaderProgramsPeronaMalik::CreatePeronaMalikAnisotropicDiffusionShader(
 
   CShaderSource vertex;
   CShaderSource fragment;
+  CShaderProgramsTapsVertex::NeighbourhoodOpening(
+      precision, S::ShaderVaryingTextureDefinition(n, true, false, maxTextureVaryings), vertex);
   auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  v.Out() << S::ShaderVaryingTextureDefinition(n, true, false, maxTextureVaryings);
   CSource& vm = v.Main();
-  vm << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n";
   for (int i = 0; i < n; ++i) vm << "    vTexture" << i << " = vaPosition" << kOffsets[i] << ";\n";
   vm << "}\n";
 

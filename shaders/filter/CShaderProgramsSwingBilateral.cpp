@@ -14,55 +14,43 @@ namespace F = FlowFilterText;
 
 namespace {
 
-// The swing program, plain, or joint with the guide fields of p (plain leaves them unread).
-void SwingBilateral(const char* name, IShaderProgram*& slot, const sSwingJointBilateralLICShader& p, bool joint) {
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  R::Components(p.components, true, false, T, swizzle, readSwizzle);
-  std::string TR;
-  std::string guideSwizzle;
-  std::string guideReadSwizzle;
-  if (joint) R::Components(p.rangeComponents, true, false, TR, guideSwizzle, guideReadSwizzle);
-  if (T.empty() || (joint && TR.empty())) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", name);
-    return;
-  }
-  std::vector<float> thetas;
-  std::vector<double> weights;
-  if (!F::SwingAngles(name, p.swingCount, p.swingAngles, p.swingSigma, thetas, weights)) return;
+// The swing program: joint, with the guide fields of p, when its parameters have them; plain otherwise.
+template <class P>
+void SwingBilateral(const char* name, IShaderProgram*& slot, const P& p) {
+  constexpr bool joint = requires { p.rangeComponents; };
+  EShaderPrecision guidePrecision = p.samplerPrecision;
+  if constexpr (joint) guidePrecision = p.rangeSamplerPrecision;
+  F::sSwingChannels c;
+  if (!F::ReadSwingChannels(name, p, joint, c)) return;
   const bool swing = p.swingCount != 0;
-  const CSource filter = joint ? CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilateral(
-                                     swing, T, readSwizzle, TR, guideReadSwizzle, p.sigma, p.rangeSigma, p.dimension,
-                                     p.sigmaFactor, "0", "1")
-                               : CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(
-                                     swing, T, readSwizzle, p.sigma, p.rangeSigma, p.dimension, p.sigmaFactor, "0");
+  const CSource filter =
+      joint ? CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilateral(
+                  swing, c.type, c.readSwizzle, c.guideType, c.guideReadSwizzle, p.sigma, p.rangeSigma, p.dimension,
+                  p.sigmaFactor, "0", "1")
+            : CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(
+                  swing, c.type, c.readSwizzle, p.sigma, p.rangeSigma, p.dimension, p.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged
 
   CShaderSource vertex;
   CShaderSource fragment;
-  CSource samplers;
-  samplers << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n";
-  if (joint) samplers << "uniform " << S::PrecisionQualifier(p.rangeSamplerPrecision) << " sampler2D img1;\n";
-  F::OpenSwingProgram(name, samplers, p.maxTextureVaryings, p.precision, vertex, fragment);
+  F::OpenSwingProgram(name, F::BilateralSamplers(p.samplerPrecision, guidePrecision, joint), p.maxTextureVaryings,
+                      p.precision, vertex, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << "\n" << filter;
 
   CSource& main = f.Main();
-  main << "\nvoid main()\n{\n"
-       << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";
-  if (joint) main << "    " << TR << " c0Range = " << R::TextureCall(1) << "vTexture0)" << guideReadSwizzle << ";\n";
-  F::WriteSwingAccumulation(main, T, swing, thetas.size(), [&](std::size_t k) {
-    const CVector2<float> d = CShaderProgramsSwingGaussian::TurnedDirection(p.direction, thetas[k]);
+  main << "\nvoid main()\n{\n" << F::CentreReads(c, c.readSwizzle, joint);
+  F::WriteSwingAccumulation(main, c.type, swing, c.thetas.size(), [&](std::size_t k) {
+    const CVector2<float> d = CShaderProgramsSwingGaussian::TurnedDirection(p.direction, c.thetas[k]);
     if (joint)
       main << "flowFieldJointBilateral(img0, img1, c0, c0Range, ";
     else
       main << "flowFieldBilateral(img0, c0, ";
     main << "vTexture0, uInvTextureDimensions, vec2(" << d.x << ", " << d.y << ")";
-    if (swing) main << ", " << weights[k] << ", weight, v";
+    if (swing) main << ", " << c.weights[k] << ", weight, v";
     main << ");\n";
   });
-  main << F::SwingEnd(false, CSource(), T, p.outputExpression);
+  main << F::SwingEnd(false, CSource(), c.type, p.outputExpression);
   F::StoreSwingProgram(slot, vertex, fragment, name, joint);
 }
 
@@ -113,22 +101,7 @@ CSource CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilat
 void CShaderProgramsSwingBilateral::CreateSwingBilateralLICShader(IShaderProgram*& slot,
                                                                   const sSwingBilateralLICShader& p) {
   if (slot != nullptr) return;
-  SwingBilateral("CreateSwingBilateralLICShader", slot,
-                 {.swingSigma = p.swingSigma,
-                  .sigma = p.sigma,
-                  .rangeSigma = p.rangeSigma,
-                  .dimension = p.dimension,
-                  .sigmaFactor = p.sigmaFactor,
-                  .direction = p.direction,
-                  .swingCount = p.swingCount,
-                  .swingAngles = p.swingAngles,
-                  .components = p.components,
-                  .outputExpression = p.outputExpression,
-                  .maxTextureVaryings = p.maxTextureVaryings,
-                  .samplerPrecision = p.samplerPrecision,
-                  .rangeSamplerPrecision = p.samplerPrecision,
-                  .precision = p.precision},
-                 false);
+  SwingBilateral("CreateSwingBilateralLICShader", slot, p);
 }
 
 void CShaderProgramsSwingBilateral::CreateSwingBilateralLICShader(
@@ -144,7 +117,7 @@ void CShaderProgramsSwingBilateral::CreateSwingBilateralLICShader(
 void CShaderProgramsSwingBilateral::CreateSwingJointBilateralLICShader(IShaderProgram*& slot,
                                                                        const sSwingJointBilateralLICShader& p) {
   if (slot != nullptr) return;
-  SwingBilateral("CreateSwingJointBilateralLICShader", slot, p, true);
+  SwingBilateral("CreateSwingJointBilateralLICShader", slot, p);
 }
 
 void CShaderProgramsSwingBilateral::CreateSwingJointBilateralLICShader(

@@ -20,21 +20,8 @@ namespace {
 // field on unit 2).
 void FlowFieldSwingBilateral(const char* name, IShaderProgram*& slot, const sSwingFlowFieldJointBilateralLICShader& a,
                              bool joint) {
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  R::Components(a.components, true, false, T, swizzle, readSwizzle);
-  std::string TR;
-  std::string guideSwizzle;
-  std::string guideReadSwizzle;
-  if (joint) R::Components(a.rangeComponents, true, false, TR, guideSwizzle, guideReadSwizzle);
-  if (T.empty() || (joint && TR.empty())) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", name);
-    return;
-  }
-  std::vector<float> thetas;
-  std::vector<double> weights;
-  if (!F::SwingAngles(name, a.swingCount, a.swingAngles, a.swingSigma, thetas, weights)) return;
+  F::sSwingChannels c;
+  if (!F::ReadSwingChannels(name, a, joint, c)) return;
   const bool swing = a.swingCount != 0;
   // A NaN first angle counts as turned.
   const bool turned = swing || !(a.swingAngles.x == 0.0f);
@@ -42,24 +29,22 @@ void FlowFieldSwingBilateral(const char* name, IShaderProgram*& slot, const sSwi
   CSource filter;
   if (a.streamline)
     filter = joint ? SL::FragmentShaderFunctionJointBilateralStreamlineIntegration(
-                           a.minorEigenvector, a.sigma, a.rangeSigma, a.dimension, a.sigmaFactor, 2, true, 1.0f,
-                           turned, T, readSwizzle, TR, guideReadSwizzle, 1.0f, "0", "1", field)
-                     : SL::FragmentShaderFunctionBilateralStreamlineIntegration(
-                           a.minorEigenvector, a.sigma, a.rangeSigma, a.dimension, a.sigmaFactor, 2, true, 1.0f,
-                           turned, T, readSwizzle, 1.0f, "0", field);
+                         a.minorEigenvector, a.sigma, a.rangeSigma, a.dimension, a.sigmaFactor, 2, true, 1.0f, turned,
+                         c.type, c.readSwizzle, c.guideType, c.guideReadSwizzle, 1.0f, "0", "1", field)
+                   : SL::FragmentShaderFunctionBilateralStreamlineIntegration(
+                         a.minorEigenvector, a.sigma, a.rangeSigma, a.dimension, a.sigmaFactor, 2, true, 1.0f, turned,
+                         c.type, c.readSwizzle, 1.0f, "0", field);
   else
     filter = joint ? CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilateral(
-                           swing, T, readSwizzle, TR, guideReadSwizzle, a.sigma, a.rangeSigma, a.dimension,
-                           a.sigmaFactor, "0", "1")
-                     : CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(
-                           swing, T, readSwizzle, a.sigma, a.rangeSigma, a.dimension, a.sigmaFactor, "0");
+                         swing, c.type, c.readSwizzle, c.guideType, c.guideReadSwizzle, a.sigma, a.rangeSigma,
+                         a.dimension, a.sigmaFactor, "0", "1")
+                   : CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(
+                         swing, c.type, c.readSwizzle, a.sigma, a.rangeSigma, a.dimension, a.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged
 
   CShaderSource vertex;
   CShaderSource fragment;
-  CSource samplers;
-  samplers << "uniform " << S::PrecisionQualifier(a.samplerPrecision) << " sampler2D img0;\n";
-  if (joint) samplers << "uniform " << S::PrecisionQualifier(a.rangeSamplerPrecision) << " sampler2D img1;\n";
+  CSource samplers = F::BilateralSamplers(a.samplerPrecision, a.rangeSamplerPrecision, joint);
   samplers << F::FlowSampler(a.fromStructureTensor, field);
   F::OpenSwingProgram(name, samplers, a.maxTextureVaryings, a.precision, vertex, fragment);
   auto& f = *fragment.m_source;
@@ -74,27 +59,25 @@ void FlowFieldSwingBilateral(const char* name, IShaderProgram*& slot, const sSwi
   if (a.streamline) {
     const std::string call = joint ? "jointBilateralStreamlineIntegration(img0, img1, img2, "
                                      : "bilateralStreamlineIntegration(img0, img1, ";
-    F::WriteSwingSum(main, T, swing, weights, thetas.size(), [&](std::size_t k) {
+    F::WriteSwingSum(main, c.type, swing, c.weights, c.thetas.size(), [&](std::size_t k) {
       main << call << "vTexture0, uInvTextureDimensions";
-      if (turned) main << ", " << CShaderProgramsSwingFlowFieldGaussian::SwingRotationMatrix(thetas[k]);
+      if (turned) main << ", " << CShaderProgramsSwingFlowFieldGaussian::SwingRotationMatrix(c.thetas[k]);
       main << ");\n";
     });
   } else {
-    main << F::EigenvectorLine(a.minorEigenvector, field) << "    " << T << " c0 = " << R::TextureCall(0)
-         << "vTexture0)" << (joint ? readSwizzle : swizzle) << ";\n";
-    if (joint)
-      main << "    " << TR << " c0Range = " << R::TextureCall(1) << "vTexture0)" << guideReadSwizzle << ";\n";
-    F::WriteSwingAccumulation(main, T, swing, thetas.size(), [&](std::size_t k) {
+    main << F::EigenvectorLine(a.minorEigenvector, field)
+         << F::CentreReads(c, joint ? c.readSwizzle : c.swizzle, joint);
+    F::WriteSwingAccumulation(main, c.type, swing, c.thetas.size(), [&](std::size_t k) {
       main << (joint ? "flowFieldJointBilateral(img0, img1, c0, c0Range, " : "flowFieldBilateral(img0, c0, ")
            << "vTexture0, uInvTextureDimensions, eigenvector";
-      const bool inner = k > 0 && k + 1 < thetas.size();
-      if (turned && !(inner && thetas[k] == 0.0f))
-        main << " * " << CShaderProgramsSwingFlowFieldGaussian::SwingRotationMatrix(thetas[k]);
-      if (swing) main << ", " << weights[k] << ", weight, v";
+      const bool inner = k > 0 && k + 1 < c.thetas.size();
+      if (turned && !(inner && c.thetas[k] == 0.0f))
+        main << " * " << CShaderProgramsSwingFlowFieldGaussian::SwingRotationMatrix(c.thetas[k]);
+      if (swing) main << ", " << c.weights[k] << ", weight, v";
       main << ");\n";
     });
   }
-  main << F::SwingEnd(false, CSource(), T, a.outputExpression);
+  main << F::SwingEnd(false, CSource(), c.type, a.outputExpression);
   F::StoreSwingProgram(slot, vertex, fragment, name, joint);
 }
 

@@ -25,25 +25,16 @@ void CShaderProgramsSwingFlowFieldGaussian::CreateSwingFlowFieldGaussianLICShade
     IShaderProgram*& slot, const sSwingFlowFieldGaussianLICShader& p) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateSwingFlowFieldGaussianLICShader";
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  if (!CShaderProgramsChannelList::Read(kName, p.components, T, swizzle, readSwizzle)) return;
-  std::vector<float> thetas;
-  std::vector<double> weights;
-  if (!F::SwingAngles(kName, p.swingCount, p.swingAngles, p.swingSigma, thetas, weights)) return;
-  F::sGrayAlpha gray;
-  if (!F::GrayAlpha(kName, swizzle, p.grayType, p.colorSpace, p.nonlinearInput, p.extendedRange, p.illuminant, true,
-                    gray))
-    return;
+  F::sSwingColour c;
+  if (!F::ReadSwingColour(kName, p, c)) return;
   // A NaN first angle counts as turned.
   const bool turned = p.swingCount != 0 || !(p.swingAngles.x == 0.0f);
   const CSource filter = p.streamline
                              ? CShaderProgramsStreamlineIntegration::FragmentShaderFunctionStreamlineIntegration(
-                                   p.minorEigenvector, p.sigma, p.dimension, p.sigmaFactor, 2, true, 1.0f, turned, T,
-                                   readSwizzle, 1.0f, "0", "1")
+                                   p.minorEigenvector, p.sigma, p.dimension, p.sigmaFactor, 2, true, 1.0f, turned,
+                                   c.type, c.readSwizzle, 1.0f, "0", "1")
                              : CShaderProgramsSwingGaussian::FragmentShaderFunctionFlowFieldGaussianNearestFiltering(
-                                   T, swizzle, p.sigma, p.dimension, p.sigmaFactor, "0");
+                                   c.type, c.swizzle, p.sigma, p.dimension, p.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged
 
   CShaderSource vertex;
@@ -53,7 +44,7 @@ void CShaderProgramsSwingFlowFieldGaussian::CreateSwingFlowFieldGaussianLICShade
            << F::FlowSampler(p.fromStructureTensor, "1");
   F::OpenSwingProgram(kName, samplers, p.maxTextureVaryings, p.precision, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.PreMain() << gray.functions
+  f.PreMain() << c.gray.functions
               << (p.streamline ? F::StreamlineFlowFunctions(p.minorEigenvector, p.fromStructureTensor, turned, "1")
                                : F::ReadFlowFunctions(p.minorEigenvector, p.fromStructureTensor, p.maxNormScaling, "1"))
               << "\n"
@@ -62,19 +53,19 @@ void CShaderProgramsSwingFlowFieldGaussian::CreateSwingFlowFieldGaussianLICShade
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n";
   if (!p.streamline)
-    main << F::EigenvectorLine(p.minorEigenvector, "1") << "    " << T << " c0 = " << R::TextureCall(0)
-         << "vTexture0)" << swizzle << ";\n";
-  F::WriteSwingSum(main, T, p.swingCount > 0, weights, thetas.size(), [&](std::size_t k) {
+    main << F::EigenvectorLine(p.minorEigenvector, "1") << "    " << c.type << " c0 = " << R::TextureCall(0)
+         << "vTexture0)" << c.swizzle << ";\n";
+  F::WriteSwingSum(main, c.type, p.swingCount > 0, c.weights, c.thetas.size(), [&](std::size_t k) {
     if (p.streamline) {
       main << "streamlineIntegration(img0, img1, vTexture0, uInvTextureDimensions";
-      if (turned) main << ", " << SwingRotationMatrix(thetas[k]);
+      if (turned) main << ", " << SwingRotationMatrix(c.thetas[k]);
     } else {
       main << "flowFieldGaussian(img0, vTexture0, uInvTextureDimensions, c0, eigenvector";
-      if (turned && thetas[k] != 0.0f) main << " * " << SwingRotationMatrix(thetas[k]);
+      if (turned && c.thetas[k] != 0.0f) main << " * " << SwingRotationMatrix(c.thetas[k]);
     }
     main << ");\n";
   });
-  main << F::SwingEnd(gray.used, gray.expression, T, p.outputExpression);
+  main << F::SwingEnd(c.gray.used, c.gray.expression, c.type, p.outputExpression);
   F::StoreSwingProgram(slot, vertex, fragment, kName, false);
 }
 

@@ -172,19 +172,10 @@ void CShaderProgramsSwingGaussian::CreateSwingGaussianLICShader(IShaderProgram*&
                                                                 const sSwingGaussianLICShader& p) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateSwingGaussianLICShader";
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  if (!CShaderProgramsChannelList::Read(kName, p.components, T, swizzle, readSwizzle)) return;
-  std::vector<float> thetas;
-  std::vector<double> weights;
-  if (!F::SwingAngles(kName, p.swingCount, p.swingAngles, p.swingSigma, thetas, weights)) return;
-  F::sGrayAlpha gray;
-  if (!F::GrayAlpha(kName, swizzle, p.grayType, p.colorSpace, p.nonlinearInput, p.extendedRange, p.illuminant, true,
-                    gray))
-    return;
-  const CSource filter =
-      FragmentShaderFunctionFlowFieldGaussianNearestFiltering(T, readSwizzle, p.sigma, p.dimension, p.sigmaFactor, "0");
+  F::sSwingColour c;
+  if (!F::ReadSwingColour(kName, p, c)) return;
+  const CSource filter = FragmentShaderFunctionFlowFieldGaussianNearestFiltering(c.type, c.readSwizzle, p.sigma,
+                                                                                 p.dimension, p.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged
 
   CShaderSource vertex;
@@ -193,16 +184,16 @@ void CShaderProgramsSwingGaussian::CreateSwingGaussianLICShader(IShaderProgram*&
   uniforms << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n";
   F::OpenSwingProgram(kName, uniforms, p.maxTextureVaryings, p.precision, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.PreMain() << gray.functions << "\n" << filter;
+  f.PreMain() << c.gray.functions << "\n" << filter;
 
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n"
-       << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";
-  F::WriteSwingSum(main, T, p.swingCount > 0, weights, thetas.size(), [&](std::size_t k) {
-    const CVector2<float> d = TurnedDirection(p.direction, thetas[k]);
+       << "    " << c.type << " c0 = " << R::TextureCall(0) << "vTexture0)" << c.readSwizzle << ";\n";
+  F::WriteSwingSum(main, c.type, p.swingCount > 0, c.weights, c.thetas.size(), [&](std::size_t k) {
+    const CVector2<float> d = TurnedDirection(p.direction, c.thetas[k]);
     main << "flowFieldGaussian(img0, vTexture0, uInvTextureDimensions, c0, vec2(" << d.x << ", " << d.y << "));\n";
   });
-  main << F::SwingEnd(gray.used, gray.expression, T, p.outputExpression);
+  main << F::SwingEnd(c.gray.used, c.gray.expression, c.type, p.outputExpression);
   F::StoreSwingProgram(slot, vertex, fragment, kName, false);
 }
 

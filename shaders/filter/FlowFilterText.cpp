@@ -7,6 +7,7 @@
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsInlineHelpers.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/OneCoordinatePass.h"
 #include "shaders/filter/CShaderProgramsSwingGaussian.h"
@@ -170,6 +171,24 @@ void WriteSwingAccumulation(CSource& main, const std::string& type, bool swing, 
     call(k);
   }
   main << "    float invWeight = 1.0 / weight;\n    v *= invWeight;\n";
+}
+
+CSource BilateralSamplers(EShaderPrecision imagePrecision, EShaderPrecision guidePrecision, bool joint) {
+  CSource text;
+  text << "uniform " << CShaderProgramsScaffolding::PrecisionQualifier(imagePrecision) << " sampler2D img0;\n";
+  if (joint)
+    text << "uniform " << CShaderProgramsScaffolding::PrecisionQualifier(guidePrecision) << " sampler2D img1;\n";
+  return text;
+}
+
+CSource CentreReads(const sSwingChannels& channels, const std::string& swizzle, bool joint) {
+  CSource text;
+  text << "    " << channels.type << " c0 = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0)" << swizzle
+       << ";\n";
+  if (joint)
+    text << "    " << channels.guideType << " c0Range = " << CShaderProgramsTextureReads::TextureCall(1) << "vTexture0)"
+         << channels.guideReadSwizzle << ";\n";
+  return text;
 }
 
 void OpenSwingProgram(const char* generator, const CSource& samplers, int maxTextureVaryings,

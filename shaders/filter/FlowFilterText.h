@@ -12,6 +12,7 @@
 
 #include "graphics/CSource.h"
 #include "math/CVector.h"
+#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/CShaderSource.h"
@@ -81,6 +82,54 @@ bool GrayAlpha(const char* generator, const std::string& swizzle, EGrayType gray
 // one log line naming the generator when the count is negative.
 bool SwingAngles(const char* generator, int count, const QV::Math::CVector2<float>& angles, double swingSigma,
                  std::vector<float>& thetas, std::vector<double>& weights);
+
+// What a swing program reads of its settings: the image's value type and swizzles, the guide's for a joint
+// filter, and the turned angles with their weights.
+struct sSwingChannels {
+  std::string type;
+  std::string swizzle;
+  std::string readSwizzle;
+  std::string guideType;
+  std::string guideSwizzle;
+  std::string guideReadSwizzle;
+  std::vector<float> thetas;
+  std::vector<double> weights;
+};
+
+// The same for the swing programs that smooth the colour, with the grey alpha.
+struct sSwingColour : sSwingChannels {
+  sGrayAlpha gray;
+};
+
+// Fills channels from the components (and, when joint, the rangeComponents) and the swing of p; false after
+// one log line naming the generator when a channel list selects no channel or the swing count is negative.
+template <class P>
+bool ReadSwingChannels(const char* generator, const P& p, bool joint, sSwingChannels& channels) {
+  if (!CShaderProgramsChannelList::Read(generator, p.components, channels.type, channels.swizzle, channels.readSwizzle))
+    return false;
+  if constexpr (requires { p.rangeComponents; })
+    if (joint && !CShaderProgramsChannelList::Read(generator, p.rangeComponents, channels.guideType,
+                                                   channels.guideSwizzle, channels.guideReadSwizzle))
+      return false;
+  return SwingAngles(generator, p.swingCount, p.swingAngles, p.swingSigma, channels.thetas, channels.weights);
+}
+
+// The channels and swing of p, then its grey alpha (grey types 0 to 4 and 9); false after one log line
+// naming the generator.
+template <class P>
+bool ReadSwingColour(const char* generator, const P& p, sSwingColour& colour) {
+  return ReadSwingChannels(generator, p, false, colour) &&
+         GrayAlpha(generator, colour.swizzle, p.grayType, p.colorSpace, p.nonlinearInput, p.extendedRange, p.illuminant,
+                   true, colour.gray);
+}
+
+// The samplers of a bilateral swing program: img0 the image and, when joint, img1 the guide, each at its
+// precision.
+QV::Graphics::CSource BilateralSamplers(EShaderPrecision imagePrecision, EShaderPrecision guidePrecision, bool joint);
+
+// The reads at the pixel of a bilateral swing program: c0 from img0 with the swizzle given and, when joint,
+// c0Range from the guide img1.
+QV::Graphics::CSource CentreReads(const sSwingChannels& channels, const std::string& swizzle, bool joint);
 
 // The sum over the turned directions: "T v = " for the first and "v += " for the others, each weighted
 // when `weighted`, then call(k) writes the filter call of direction k with its ");\n".

@@ -3,6 +3,7 @@
 #include "shaders/core/CShaderProgramsInlineHelpers.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
 
@@ -48,12 +49,8 @@ void CShaderProgramsBulge::CreateBulgeShader(IShaderProgram*& program, bool cent
   // Laid over the target by the fragment's opacity, colour and alpha alike.
   using Source = QV::Graphics::EBlendFunctionSeparateSource;
   using Destination = QV::Graphics::EBlendFunctionSeparateDestination;
-  program->Blending({.colorMask = {true, true, true, true},
-                     .sourceRGB = Source::SrcAlpha,
-                     .destinationRGB = Destination::OneMinusSrcAlpha,
-                     .sourceAlpha = Source::One,
-                     .destinationAlpha = Destination::OneMinusSrcAlpha,
-                     .enable = true});
+  program->Blending(StylizeText::FourChannelBlending(Source::SrcAlpha, Destination::OneMinusSrcAlpha, Source::One,
+                                                     Destination::OneMinusSrcAlpha));
 }
 
 }  // namespace QV::Shaders

@@ -71,12 +71,9 @@ void CShaderProgramsColorDensity::CreateColorDensityFromTextureShader(IShaderPro
   const std::string read1 = CShaderProgramsTextureReads::TextureCall(1);
 
   CShaderSource vertex;
-  StylizeText::WriteTiledVertexStage(vertex, precision, "uTextureScale", "uTextureTranslate", centerScale, varyingLimit,
-                                     "vaPosition", "vTexture0");
-
   CShaderSource fragment;
+  StylizeText::OpenTiledStages(kName, precision, varyingLimit, centerScale, {.base = "vTexture0"}, vertex, fragment);
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
   source.Uniforms() << "uniform lowp sampler2D img0;\n"
                     << "uniform lowp sampler2D img1;\n";
   if (withFlatTexture)
@@ -133,21 +130,13 @@ void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(
   const std::string read3 = CShaderProgramsTextureReads::TextureCall(3);
 
   CShaderSource vertex;
-  StylizeText::WriteTiledVertexStage(vertex, p.precision, "uTextureScale", "uTextureTranslate", p.centerScale,
-                                     p.varyingLimit, "vaPosition", "vTexture0");
-
   CShaderSource fragment;
   CSource uniforms;
-  uniforms << "uniform lowp sampler2D img1;\n"
-           << "uniform lowp sampler2D img2;\n";
+  uniforms << "uniform lowp sampler2D img2;\n";
   if (p.withFlatTexture) uniforms << "uniform lowp sampler2D img3;\n";
   uniforms << "uniform float uStrength;\n";
-  StylizeText::OpenTiledFragmentStage(kName, p.precision, p.varyingLimit, uniforms,
-                                      {.withFlatTexture = p.withFlatTexture,
-                                       .normalizeEigenvector = p.normalizeEigenvector,
-                                       .scaleMethod = p.scaleMethod,
-                                       .randomOffset = p.randomOffset},
-                                      fragment);
+  StylizeText::OpenTiledProgram(kName, p.precision, p.varyingLimit, p.centerScale, {.base = "vTexture0"}, uniforms,
+                                StylizeText::TiledFlow(p), vertex, fragment);
   CSource& main = fragment.m_source->Main();
   main << "    vec3 c = " << CShaderProgramsTextureReads::TextureCall(2) << "vTexture0).rgb;\n"
        << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(

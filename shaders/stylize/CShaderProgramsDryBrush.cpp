@@ -24,18 +24,19 @@ void CShaderProgramsDryBrush::CreateDryDabworkShader(IShaderProgram*& program, c
   const std::string read2 = CShaderProgramsTextureReads::TextureCall(2);
 
   CShaderSource vertex;
-  StylizeText::WriteTiledVertexStage(vertex, p.precision, "uDabworkScale", "uDabworkTranslate", p.centerScale,
-                                     p.varyingLimit, "(0.5 * gl_Position.xy) + 0.5", "vTexture0");
-
   CShaderSource fragment;
   CSource uniforms;
-  uniforms << "uniform lowp sampler2D img1;\n"
-           << "uniform lowp sampler2D img2;\n";
+  uniforms << "uniform lowp sampler2D img2;\n";
   if (p.mode == EDryBrushBlendMode::SecondImage) uniforms << "uniform lowp sampler2D img3;\n";
   if (constantColor) uniforms << "uniform vec4 uConstantColor;\n";
   uniforms << "uniform float uStrength;\n";
-  StylizeText::OpenTiledFragmentStage(kName, p.precision, p.varyingLimit, uniforms,
-                                      {.scaleMethod = p.scaleMethod, .randomOffset = p.randomOffset}, fragment);
+  StylizeText::OpenTiledProgram(kName, p.precision, p.varyingLimit, p.centerScale,
+                                {.scaleUniform = "uDabworkScale",
+                                 .translateUniform = "uDabworkTranslate",
+                                 .texture0 = "(0.5 * gl_Position.xy) + 0.5",
+                                 .base = "vTexture0"},
+                                uniforms, {.scaleMethod = p.scaleMethod, .randomOffset = p.randomOffset}, vertex,
+                                fragment);
   CSource& main = fragment.m_source->Main();
   if (p.useAlpha)
     main << "    vec4 c = " << read2 << "vTexture0);\n";

@@ -44,19 +44,11 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& pro
   const std::string read2 = CShaderProgramsTextureReads::TextureCall(2);
 
   CShaderSource vertex;
-  StylizeText::WriteTiledVertexStage(vertex, p.precision, "uTextureScale", "uTextureTranslate", p.centerScale,
-                                     p.varyingLimit, "vaPosition", "vaPosition");
-
   CShaderSource fragment;
   CSource uniforms;
-  uniforms << "uniform lowp sampler2D img1;\n";
   if (p.withFlatTexture) uniforms << "uniform lowp sampler2D img2;\n";
-  StylizeText::OpenTiledFragmentStage(kName, p.precision, p.varyingLimit, uniforms,
-                                      {.withFlatTexture = p.withFlatTexture,
-                                       .normalizeEigenvector = p.normalizeEigenvector,
-                                       .scaleMethod = p.scaleMethod,
-                                       .randomOffset = p.randomOffset},
-                                      fragment);
+  StylizeText::OpenTiledProgram(kName, p.precision, p.varyingLimit, p.centerScale, {}, uniforms,
+                                StylizeText::TiledFlow(p), vertex, fragment);
   CSource& main = fragment.m_source->Main();
   main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(
       p.subTiles, p.scaleMethod, "vTexture1", p.orientation, p.halfTileOffset, p.randomOffset);
@@ -127,12 +119,7 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& pro
   // Every draw adds its height to what the target holds.
   using Source = QV::Graphics::EBlendFunctionSeparateSource;
   using Destination = QV::Graphics::EBlendFunctionSeparateDestination;
-  program->Blending({.colorMask = {true, true, true, true},
-                     .sourceRGB = Source::One,
-                     .destinationRGB = Destination::One,
-                     .sourceAlpha = Source::One,
-                     .destinationAlpha = Destination::One,
-                     .enable = true});
+  program->Blending(StylizeText::FourChannelBlending(Source::One, Destination::One, Source::One, Destination::One));
 }
 
 void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& program, ESubTilesMixMethod mixMethod,

@@ -8,6 +8,7 @@
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
 #include "shaders/stylize/SquiggleProgramText.h"
+#include "shaders/stylize/StylizeChecks.h"
 
 namespace QV::Shaders {
 
@@ -39,16 +40,6 @@ bool EnoughVaryings(const char* generator, ESquiggleBasedOn basedOn, int varying
   CLog::Format("%s: the program needs %d texture-coordinate varyings, the limit is %d; no program", generator, needed,
                varyingLimit);
   return false;
-}
-
-bool ValidChannels(const std::vector<int>& components) {
-  if (components.empty() || components.size() > 4) return false;
-  bool seen[4] = {false, false, false, false};
-  for (int c : components) {
-    if (c < 0 || c > 3 || seen[c]) return false;
-    seen[c] = true;
-  }
-  return true;
 }
 
 CSource EigenvectorFunctions(bool fromTensor, bool readMinor, const std::string& imageDigit) {
@@ -209,7 +200,7 @@ void CShaderProgramsSquiggle::CreateRenderSquiggleShader(IShaderProgram*& progra
   static const char kName[] = "CreateRenderSquiggleShader";
   if (!SquiggleText::ValidSignal(kName, basedOn) || !SquiggleText::EnoughVaryings(kName, basedOn, varyingLimit))
     return;
-  if (!SquiggleText::ValidChannels(components)) {
+  if (!StylizeChecks::DistinctChannels(components)) {
     CLog::Format("%s: the copied channels must be one to four of 0 to 3, each once; no program", kName);
     return;
   }

@@ -48,10 +48,24 @@ bool PrepareBand(const char* generator, EDistanceFieldSign sign, EDistanceFieldV
          SquiggleText::EnoughVaryings(generator, basedOn, varyingLimit);
 }
 
-// The band uniform declarations after the squiggle ones.
-void BandUniforms(CSource& uniforms, const Band& band) {
-  uniforms << "uniform vec2 uEdges;\n";
-  if (band.varying) uniforms << "uniform vec2 uVaryEdges;\nuniform float uExponent;\n";
+// Both stages up to the fragment stage's own uniforms: the squiggle vertex stage with n coordinates, the
+// fragment header, the distance field img0 and, with a varying band, the gray img1.
+void OpenBandProgram(const char* generator, EShaderPrecision precision, bool antialias, int n, int varyingLimit,
+                     const Band& band, CShaderSource& vertex, CShaderSource& fragment) {
+  CShaderProgramsSquiggle::VertexShader6(precision, n, varyingLimit, vertex);
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, false, antialias, EShaderDataType::Float, generator, 0);
+  f.Uniforms() << "uniform lowp sampler2D img0;\n";
+  if (band.varying) f.Uniforms() << "uniform lowp sampler2D img1;\n";
+}
+
+// The band uniform declarations after the squiggle ones, then the n + 1 texture coordinates.
+void BandDeclarations(CShaderSource& fragment, const Band& band, int n, int varyingLimit) {
+  auto& f = *fragment.m_source;
+  f.Uniforms() << "uniform vec2 uEdges;\n";
+  if (band.varying) f.Uniforms() << "uniform vec2 uVaryEdges;\nuniform float uExponent;\n";
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(n + 1, false, varyingLimit);
+  f.In() << S::ShaderVaryingTextureDefinition(n + 1, true, true, varyingLimit);
 }
 
 // From the gray line (read at vTexture0) to the green output, after d has been read.
@@ -94,19 +108,13 @@ void CShaderProgramsSquiggleLines::CreateRenderLineWidthSquiggleUsingDistanceFie
   const int n = SquiggleText::Coordinates(basedOn);
 
   CShaderSource vertex;
-  CShaderProgramsSquiggle::VertexShader6(precision, n, varyingLimit, vertex);
-
   CShaderSource fragment;
+  OpenBandProgram(kName, precision, antialias, n, varyingLimit, band, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, antialias, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\n";
-  if (band.varying) f.Uniforms() << "uniform lowp sampler2D img1;\n";
   f.Uniforms() << "uniform float uGray;\nuniform float uAmplitude;\n"
                << CShaderProgramsSquiggle::SquiggleBasedOnUniforms(basedOn)
                << "uniform float uInvMaximumAbsoluteDistance;\n";
-  BandUniforms(f.Uniforms(), band);
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(n + 1, false, varyingLimit);
-  f.In() << S::ShaderVaryingTextureDefinition(n + 1, true, true, varyingLimit);
+  BandDeclarations(fragment, band, n, varyingLimit);
   f.PreMain() << "\n" << band.function << SquiggleText::SignalFunctions(basedOn);
 
   CSource& main = f.Main();
@@ -132,19 +140,13 @@ void CShaderProgramsSquiggleLines::CreateRenderLineSquiggleUsingDistanceFieldByG
   const int n = SquiggleText::Coordinates(basedOn);
 
   CShaderSource vertex;
-  CShaderProgramsSquiggle::VertexShader6(precision, n, varyingLimit, vertex);
-
   CShaderSource fragment;
+  OpenBandProgram(kName, precision, antialias, n, varyingLimit, band, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, antialias, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\n";
-  if (band.varying) f.Uniforms() << "uniform lowp sampler2D img1;\n";
   f.Uniforms() << "uniform " << (eigenvectorFromStructureTensor ? "mediump" : "lowp") << " sampler2D img2;\n"
                << "uniform vec2 uInvTextureDimensions;\nuniform float uGray;\nuniform float uAmplitude;\n"
                << CShaderProgramsSquiggle::SquiggleBasedOnUniforms(basedOn);
-  BandUniforms(f.Uniforms(), band);
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(n + 1, false, varyingLimit);
-  f.In() << S::ShaderVaryingTextureDefinition(n + 1, true, true, varyingLimit);
+  BandDeclarations(fragment, band, n, varyingLimit);
   f.PreMain() << "\n"
               << band.function << SquiggleText::EigenvectorFunctions(eigenvectorFromStructureTensor, readMinor, "2")
               << SquiggleText::SignalFunctions(basedOn);

@@ -20,12 +20,11 @@ void CreateStipple(IShaderProgram*& program, EStipple kind, float threshold, boo
   const std::string read0 = CShaderProgramsTextureReads::TextureCall(0);
 
   CShaderSource vertex;
-  StylizeText::WriteTiledVertexStage(vertex, precision, "uNoiseScale", "uNoiseTranslate", centerScale, varyingLimit,
-                                     "vaPosition", "vTexture0");
-
   CShaderSource fragment;
+  StylizeText::OpenTiledStages(
+      name, precision, varyingLimit, centerScale,
+      {.scaleUniform = "uNoiseScale", .translateUniform = "uNoiseTranslate", .base = "vTexture0"}, vertex, fragment);
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
   if (!uniform || colour) source.Uniforms() << "uniform lowp sampler2D img0;\n";
   source.Uniforms() << "uniform lowp sampler2D img1;\n";
   if (edge) source.Uniforms() << "uniform lowp sampler2D img2;\n";

@@ -1,32 +1,18 @@
 #include "shaders/stylize/CShaderProgramsStroke.h"
 
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/stylize/StylizeChecks.h"
 #include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
 
 using QV::Math::CVector2;
 
-namespace {
-
-// Channels 0 to 3, each at most once, at least one.
-bool ValidChannels(const std::vector<int>& components) {
-  if (components.empty() || components.size() > 4) return false;
-  bool seen[4] = {false, false, false, false};
-  for (int c : components) {
-    if (c < 0 || c > 3 || seen[c]) return false;
-    seen[c] = true;
-  }
-  return true;
-}
-
-}  // namespace
-
 void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, const sStrokeShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateStrokeShader";
   if (!StylizeText::ValidTiling(kName, p.varyingLimit, p.subTiles, p.scaleMethod, p.alphaMethod)) return;
-  if (p.image && !ValidChannels(p.components)) {
+  if (p.image && !StylizeChecks::DistinctChannels(p.components)) {
     CLog::Format("%s: the image channels must be one to four of 0 to 3, each once; no program", kName);
     return;
   }
@@ -38,16 +24,12 @@ void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, const s
   const std::string read1 = CShaderProgramsTextureReads::TextureCall(1);
 
   CShaderSource vertex;
-  StylizeText::WriteTiledVertexStage(vertex, p.precision, "uTextureScale", "uTextureTranslate", p.centerScale,
-                                     p.varyingLimit, "vaPosition", "vaPosition");
-
   CShaderSource fragment;
   CSource uniforms;
-  uniforms << "uniform lowp sampler2D img1;\n";
   if (p.image) uniforms << "uniform lowp sampler2D img2;\n";
-  StylizeText::OpenTiledFragmentStage(kName, p.precision, p.varyingLimit, uniforms,
-                                      {.normalizeEigenvector = p.normalizeEigenvector, .scaleMethod = p.scaleMethod},
-                                      fragment);
+  StylizeText::OpenTiledProgram(kName, p.precision, p.varyingLimit, p.centerScale, {}, uniforms,
+                                {.normalizeEigenvector = p.normalizeEigenvector, .scaleMethod = p.scaleMethod}, vertex,
+                                fragment);
   CSource& main = fragment.m_source->Main();
   main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(p.subTiles, p.scaleMethod, "vTexture1",
                                                                               p.orientation, p.halfTileOffset)

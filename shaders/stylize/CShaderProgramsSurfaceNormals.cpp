@@ -8,6 +8,7 @@
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/GeneratorNames.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
 
@@ -255,12 +256,8 @@ void CShaderProgramsSurfaceNormals::CreateLitSphereShader(IShaderProgram*& progr
   // The sphere is laid over the target by its alpha; the target takes the sphere's alpha.
   using Source = QV::Graphics::EBlendFunctionSeparateSource;
   using Destination = QV::Graphics::EBlendFunctionSeparateDestination;
-  program->Blending({.colorMask = {true, true, true, true},
-                     .sourceRGB = Source::SrcAlpha,
-                     .destinationRGB = Destination::OneMinusSrcAlpha,
-                     .sourceAlpha = Source::One,
-                     .destinationAlpha = Destination::Zero,
-                     .enable = true});
+  program->Blending(StylizeText::FourChannelBlending(Source::SrcAlpha, Destination::OneMinusSrcAlpha, Source::One,
+                                                     Destination::Zero));
 }
 
 }  // namespace QV::Shaders

@@ -52,6 +52,30 @@ bool ColourChannels(const char* generator, EMorphologyChannels channels, const s
   return false;
 }
 
+// The value types and swizzles of all data channels and of the processed ones among them
+// (TypicalComponentStrings).
+struct sChannelStrings {
+  std::string allType;
+  std::string allSwizzle;
+  std::string allReadSwizzle;
+  std::string processType;
+  std::string processSwizzle;
+  std::string processReadSwizzle;
+  std::string processInAll;
+};
+
+// ColourChannels, then the strings of the processed channels; false after one log line naming the generator
+// when the channel order is refused or no channel is left to filter.
+bool ProcessedChannels(const char* generator, EMorphologyChannels channels, const std::vector<int>& processComponents,
+                       const std::vector<int>& dataComponents, sChannelStrings& ch) {
+  if (!ColourChannels(generator, channels, processComponents)) return false;
+  R::TypicalComponentStrings(processComponents, dataComponents, ch.allType, ch.allSwizzle, ch.allReadSwizzle,
+                             ch.processType, ch.processSwizzle, ch.processReadSwizzle, ch.processInAll);
+  if (!ch.processType.empty()) return true;
+  CLog::Format("%s: no channel to filter; no program", generator);
+  return false;
+}
+
 // The frame of a program reading the image (img0) along the flow of a field (img1): the vertex shader, the
 // uniforms and the function that reads the field's eigenvector at a coordinate.
 void FlowFieldProgramFrame(const char* name, bool alongFlow, bool tensorInput, int maxVaryings,
@@ -213,20 +237,9 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldWeighted3x3DilationErosio
     IShaderProgram*& program, const sFlowFieldWeighted3x3DilationErosionShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateFlowFieldWeighted3x3DilationErosionShader";
-  if (!ValidTaps(kName, p.taps) || !ColourChannels(kName, p.channels, p.processComponents)) return;
-  std::string allType;
-  std::string allSwizzle;
-  std::string allReadSwizzle;
-  std::string processType;
-  std::string processSwizzle;
-  std::string processReadSwizzle;
-  std::string processInAll;
-  R::TypicalComponentStrings(p.processComponents, p.dataComponents, allType, allSwizzle, allReadSwizzle, processType,
-                             processSwizzle, processReadSwizzle, processInAll);
-  if (processType.empty()) {
-    CLog::Format("%s: no channel to filter; no program", kName);
+  sChannelStrings ch;
+  if (!ValidTaps(kName, p.taps) || !ProcessedChannels(kName, p.channels, p.processComponents, p.dataComponents, ch))
     return;
-  }
   std::vector<double> a;
   std::vector<double> b;
   if (p.taps > 3 && !Windows(kName, p.taps, p.radius, a, b)) return;
@@ -245,22 +258,22 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldWeighted3x3DilationErosio
   main << "\nvoid main()\n{\n"
        << "    vec2 eigenvector = " << (p.alongFlow ? "readMinorEigenvector" : "readMajorEigenvector")
        << "(img1, vTexture0);\n"
-       << "    " << allType << " c0 = " << read << "vTexture0)" << allReadSwizzle << ";\n"
+       << "    " << ch.allType << " c0 = " << read << "vTexture0)" << ch.allReadSwizzle << ";\n"
        << "    eigenvector *= uInvTextureDimensions;\n"
        << "    vec2 tn = vTexture0 - eigenvector;\n"
        << "    vec2 tp = vTexture0 + eigenvector;\n"
-       << "    " << processType << " c1 = " << read << "tn)" << processReadSwizzle << ";\n"
-       << "    " << processType << " c2 = " << read << "tp)" << processReadSwizzle << ";\n";
+       << "    " << ch.processType << " c1 = " << read << "tn)" << ch.processReadSwizzle << ";\n"
+       << "    " << ch.processType << " c2 = " << read << "tp)" << ch.processReadSwizzle << ";\n";
   for (int i = 3; i < p.taps; i += 2) {
     main << "    tn -= eigenvector;\n"
          << "    tp += eigenvector;\n"
-         << "    " << processType << " c" << i << " = " << read << "tn)" << processReadSwizzle << ";\n"
-         << "    " << processType << " c" << i + 1 << " = " << read << "tp)" << processReadSwizzle << ";\n";
+         << "    " << ch.processType << " c" << i << " = " << read << "tn)" << ch.processReadSwizzle << ";\n"
+         << "    " << ch.processType << " c" << i + 1 << " = " << read << "tp)" << ch.processReadSwizzle << ";\n";
   }
   if (p.taps == 3)
-    ChoiceLine(main, processType, op, p.channels, "c0" + processInAll, "c1", "c2");
+    ChoiceLine(main, ch.processType, op, p.channels, "c0" + ch.processInAll, "c1", "c2");
   else
-    WeightedLines(main, processType, "c0" + processInAll, op, p.taps, a, b, p.channels);
+    WeightedLines(main, ch.processType, "c0" + ch.processInAll, op, p.taps, a, b, p.channels);
   main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << p.output << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
@@ -313,20 +326,8 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldDilationErosionStepsShade
     CLog::Format("%s: one or two steps a pass, not %d; no program", kName, static_cast<int>(dilateSteps.size()));
     return;
   }
-  if (!ColourChannels(kName, channels, processComponents)) return;
-  std::string allType;
-  std::string allSwizzle;
-  std::string allReadSwizzle;
-  std::string processType;
-  std::string processSwizzle;
-  std::string processReadSwizzle;
-  std::string processInAll;
-  R::TypicalComponentStrings(processComponents, dataComponents, allType, allSwizzle, allReadSwizzle, processType,
-                             processSwizzle, processReadSwizzle, processInAll);
-  if (processType.empty()) {
-    CLog::Format("%s: no channel to filter; no program", kName);
-    return;
-  }
+  sChannelStrings ch;
+  if (!ProcessedChannels(kName, channels, processComponents, dataComponents, ch)) return;
 
   CShaderSource vertex;
   S::VertexShader4(false, true, false, true, 1, precision, vertex);
@@ -343,32 +344,32 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldDilationErosionStepsShade
     const std::string op = StylizeText::MorphologyOperation(brightForeground, dilate);
     const std::string name = op == "max(" ? "largest" : "smallest";
     if (std::find(choices.begin(), choices.end(), name) == choices.end())
-      source.PreMain() << ThreeChoiceFunction(name, processType, op, channels);
+      source.PreMain() << ThreeChoiceFunction(name, ch.processType, op, channels);
     choices.push_back(name);
   }
 
-  const auto fetch = [&](const std::string& at) { return "texelFetch(img0, " + at + ", 0)" + processReadSwizzle; };
+  const auto fetch = [&](const std::string& at) { return "texelFetch(img0, " + at + ", 0)" + ch.processReadSwizzle; };
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n"
        << "    ivec2 p = ivec2(gl_FragCoord.xy);\n"
        << "    ivec4 o = tapOffsets(p);\n"
        << "    ivec2 pn = p + o.xy;\n"
        << "    ivec2 pp = p + o.zw;\n"
-       << "    " << allType << " c0 = texelFetch(img0, p, 0)" << allReadSwizzle << ";\n"
-       << "    " << processType << " c1 = " << fetch("pn") << ";\n"
-       << "    " << processType << " c2 = " << fetch("pp") << ";\n";
+       << "    " << ch.allType << " c0 = texelFetch(img0, p, 0)" << ch.allReadSwizzle << ";\n"
+       << "    " << ch.processType << " c1 = " << fetch("pn") << ";\n"
+       << "    " << ch.processType << " c2 = " << fetch("pp") << ";\n";
   if (choices.size() == 1) {
-    main << "    " << processType << " v = " << choices[0] << "(c0" << processInAll << ", c1, c2);\n";
+    main << "    " << ch.processType << " v = " << choices[0] << "(c0" << ch.processInAll << ", c1, c2);\n";
   } else {
     // The first step at the pixel and at both its taps, then the second over those three.
     main << "    ivec4 on = tapOffsets(pn);\n"
          << "    ivec4 op = tapOffsets(pp);\n"
-         << "    " << processType << " w0 = " << choices[0] << "(c0" << processInAll << ", c1, c2);\n"
-         << "    " << processType << " w1 = " << choices[0] << "(c1, " << fetch("pn + on.xy") << ", "
+         << "    " << ch.processType << " w0 = " << choices[0] << "(c0" << ch.processInAll << ", c1, c2);\n"
+         << "    " << ch.processType << " w1 = " << choices[0] << "(c1, " << fetch("pn + on.xy") << ", "
          << fetch("pn + on.zw") << ");\n"
-         << "    " << processType << " w2 = " << choices[0] << "(c2, " << fetch("pp + op.xy") << ", "
+         << "    " << ch.processType << " w2 = " << choices[0] << "(c2, " << fetch("pp + op.xy") << ", "
          << fetch("pp + op.zw") << ");\n"
-         << "    " << processType << " v = " << choices[1] << "(w0, w1, w2);\n";
+         << "    " << ch.processType << " v = " << choices[1] << "(w0, w1, w2);\n";
   }
   main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n}\n";
 

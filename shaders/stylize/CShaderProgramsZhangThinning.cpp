@@ -21,11 +21,16 @@ const char* const kOffsets[8] = {"vec2(0.0, uInvTextureDimensions.y)",
                                  "vec2(-uInvTextureDimensions.x, 0.0)",
                                  "vec2(-uInvTextureDimensions.x, uInvTextureDimensions.y)"};
 
-// The two stages up to main's body; false (with a log line) for refused arguments. swizzle receives the
-// channel's read swizzle.
+// The two stages of a thinning program and the read swizzle of its channel.
+struct sThinningStages {
+  CShaderSource vertex;
+  CShaderSource fragment;
+  std::string swizzle;
+};
+
+// The two stages up to main's body, main's opening included; false (with a log line) for refused arguments.
 bool Stages(const char* generator, const std::vector<int>& components, int maxVaryings,
-            EShaderPrecision samplerPrecision, EShaderPrecision precision, CShaderSource& vertex,
-            CShaderSource& fragment, std::string& swizzle) {
+            EShaderPrecision samplerPrecision, EShaderPrecision precision, sThinningStages& stages) {
   if (maxVaryings < 9) {
     CLog::Format("%s: the nine taps need nine varyings, not %d; no program", generator, maxVaryings);
     return false;
@@ -36,9 +41,9 @@ bool Stages(const char* generator, const std::vector<int>& components, int maxVa
   }
   std::string type;
   std::string all;
-  R::Components(components, true, false, type, all, swizzle);
+  R::Components(components, true, false, type, all, stages.swizzle);
 
-  auto& v = *vertex.m_source;
+  auto& v = *stages.vertex.m_source;
   v.Header() << S::VertexShaderHeader(precision, true);
   v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n";
   v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
@@ -49,12 +54,13 @@ bool Stages(const char* generator, const std::vector<int>& components, int maxVa
   for (int i = 1; i < 9; ++i) v.Main() << "    vTexture" << i << " = vaPosition + " << kOffsets[i - 1] << ";\n";
   v.Main() << "}\n";
 
-  auto& f = *fragment.m_source;
+  auto& f = *stages.fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, generator, 0);
   f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
                << "uniform float uSubiteration;\n"
                << S::ShaderVaryingTextureDefinitionUniform(9, false, maxVaryings);
   f.In() << S::ShaderVaryingTextureDefinition(9, true, true, maxVaryings);
+  f.Main() << "\nvoid main()\n{\n";
   return true;
 }
 
@@ -68,9 +74,8 @@ std::string Pair(int i, bool second) {
   return "P" + std::to_string(second ? (first == 9 ? 2 : first + 1) : first);
 }
 
-void FinishThinningProgram(IShaderProgram*& program, const CShaderSource& vertex, const CShaderSource& fragment,
-                           const char* generator) {
-  if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, generator)) return;
+void FinishThinningProgram(IShaderProgram*& program, const sThinningStages& stages, const char* generator) {
+  if (!CShaderProgramsGenerators::StoreShaderProgram(program, stages.vertex, stages.fragment, generator)) return;
   program->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
   program->Uniform1f("uSubiteration", 0.0f);
 }
@@ -82,14 +87,12 @@ void CShaderProgramsZhangThinning::CreateReferenceZhangLineThinningShader(
     int maxVaryings, EShaderPrecision samplerPrecision, EShaderPrecision precision) {
   if (program != nullptr) return;
   static const char kName[] = "CreateReferenceZhangLineThinningShader";
-  CShaderSource vertex;
-  CShaderSource fragment;
-  std::string swizzle;
-  if (!Stages(kName, components, maxVaryings, samplerPrecision, precision, vertex, fragment, swizzle)) return;
-  CSource& main = fragment.m_source->Main();
-  main << "\nvoid main()\n{\n";
+  sThinningStages stages;
+  if (!Stages(kName, components, maxVaryings, samplerPrecision, precision, stages)) return;
+  CSource& main = stages.fragment.m_source->Main();
   for (int i = 0; i < 9; ++i)
-    main << "    float P" << i + 1 << " = " << (brightForeground ? "" : "1.0 - ") << ReadTap(i, swizzle) << ";\n";
+    main << "    float P" << i + 1 << " = " << (brightForeground ? "" : "1.0 - ") << ReadTap(i, stages.swizzle)
+         << ";\n";
   main << "    float B = P2 + P3 + P4 + P5 + P6 + P7 + P8 + P9;\n"
           "    B = ((2.0 <= B) && (B <= 6.0)) ? 1.0 : 0.0;\n"
           "    float A = 0.0;\n";
@@ -107,7 +110,7 @@ void CShaderProgramsZhangThinning::CreateReferenceZhangLineThinningShader(
           "    float v = ((B + A + conditionC + conditionD) != 4.0) ? P1 : 0.0;\n";
   if (!brightForeground) main << "    v = 1.0 - v;\n";
   main << "    " << T::FragmentShaderOutput() << " = " << output << ";\n}\n";
-  FinishThinningProgram(program, vertex, fragment, kName);
+  FinishThinningProgram(program, stages, kName);
 }
 
 void CShaderProgramsZhangThinning::CreateZhangLineThinningShader(IShaderProgram*& program,
@@ -117,17 +120,14 @@ void CShaderProgramsZhangThinning::CreateZhangLineThinningShader(IShaderProgram*
                                                                  EShaderPrecision precision) {
   if (program != nullptr) return;
   static const char kName[] = "CreateZhangLineThinningShader";
-  CShaderSource vertex;
-  CShaderSource fragment;
-  std::string swizzle;
-  if (!Stages(kName, components, maxVaryings, samplerPrecision, precision, vertex, fragment, swizzle)) return;
-  CSource& main = fragment.m_source->Main();
-  main << "\nvoid main()\n{\n";
+  sThinningStages stages;
+  if (!Stages(kName, components, maxVaryings, samplerPrecision, precision, stages)) return;
+  CSource& main = stages.fragment.m_source->Main();
   for (int i = 0; i < 9; ++i) {
     if (brightForeground)
-      main << "    float P" << i + 1 << " = step(0.5, " << ReadTap(i, swizzle) << ");\n";
+      main << "    float P" << i + 1 << " = step(0.5, " << ReadTap(i, stages.swizzle) << ");\n";
     else
-      main << "    float P" << i + 1 << " = step(" << ReadTap(i, swizzle) << ", 0.5);\n";
+      main << "    float P" << i + 1 << " = step(" << ReadTap(i, stages.swizzle) << ", 0.5);\n";
   }
   main << "    float B = P2 + P3 + P4 + P5 + P6 + P7 + P8 + P9;\n    float A = ";
   for (int i = 0; i < 8; ++i)
@@ -138,7 +138,7 @@ void CShaderProgramsZhangThinning::CreateZhangLineThinningShader(IShaderProgram*
           "    float v = ((2.0 <= B) && (B <= 6.0) && (A == 1.0) && (C == 0.0) && (D == 0.0)) ? "
        << (brightForeground ? "0.0 : P1" : "1.0 : 1.0 - P1") << ";\n"
        << "    " << T::FragmentShaderOutput() << " = " << output << ";\n}\n";
-  FinishThinningProgram(program, vertex, fragment, kName);
+  FinishThinningProgram(program, stages, kName);
 }
 
 }  // namespace QV::Shaders

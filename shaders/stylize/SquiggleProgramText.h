@@ -20,8 +20,6 @@ namespace QV::Shaders::SquiggleText {
 // signal's coordinates plus the image coordinate.
 bool ValidSignal(const char* generator, ESquiggleBasedOn basedOn);
 bool EnoughVaryings(const char* generator, ESquiggleBasedOn basedOn, int varyingLimit);
-// One to four channels of 0..3, each once.
-bool ValidChannels(const std::vector<int>& components);
 // The number of squiggle coordinates of the signal: 2 for the cosine-and-noise mix, else 1.
 int Coordinates(ESquiggleBasedOn basedOn);
 

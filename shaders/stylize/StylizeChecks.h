@@ -1,8 +1,8 @@
 #pragma once
 
-// Checks of the arguments that the grid, noise, media-simulation and structure-grid generators write into
-// their texts: each returns false with one log line naming the generator when the text could not compile.
-// Internal to the shader library.
+// Checks of the arguments that the grid, noise, media-simulation, structure-grid, squiggle and stroke
+// generators write into their texts: each returns false with one log line naming the generator when the text could not
+// compile. Internal to the shader library.
 
 #include <initializer_list>
 #include <string>
@@ -25,13 +25,20 @@ inline bool ValidPrecisions(const char* generator, std::initializer_list<EShader
   return true;
 }
 
+// One to four different channels, each 0 (red) to 3 (alpha); no log line.
+inline bool DistinctChannels(const std::vector<int>& channels) {
+  if (channels.empty() || channels.size() > 4) return false;
+  bool seen[4] = {false, false, false, false};
+  for (int c : channels) {
+    if (c < 0 || c > 3 || seen[c]) return false;
+    seen[c] = true;
+  }
+  return true;
+}
+
 // A channel list of one to four different channels, each 0 (red) to 3 (alpha).
 inline bool ValidChannels(const char* generator, const std::vector<int>& channels) {
-  bool valid = !channels.empty() && channels.size() <= 4;
-  for (std::size_t i = 0; valid && i < channels.size(); ++i) {
-    valid = channels[i] >= 0 && channels[i] <= 3;
-    for (std::size_t j = 0; valid && j < i; ++j) valid = channels[j] != channels[i];
-  }
+  const bool valid = DistinctChannels(channels);
   if (!valid)
     QV::Foundation::CLog::Format("%s: the channels must be one to four different ones of 0 to 3; no program",
                                  generator);

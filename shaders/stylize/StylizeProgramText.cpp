@@ -46,11 +46,20 @@ CSource FlowFieldFunctions(bool withoutReader, bool normalizeEigenvector, ESubTi
   return text;
 }
 
-void OpenTiledFragmentStage(const char* generator, EShaderPrecision precision, int varyingLimit,
-                            const CSource& uniforms, const sTiledFlow& flow, CShaderSource& fragment) {
+void OpenTiledStages(const char* generator, EShaderPrecision precision, int varyingLimit, bool centerScale,
+                     const sTiledCoordinates& coordinates, CShaderSource& vertex, CShaderSource& fragment) {
+  WriteTiledVertexStage(vertex, precision, coordinates.scaleUniform, coordinates.translateUniform, centerScale,
+                        varyingLimit, coordinates.texture0, coordinates.base);
+  fragment.m_source->Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, generator, 0);
+}
+
+void OpenTiledProgram(const char* generator, EShaderPrecision precision, int varyingLimit, bool centerScale,
+                      const sTiledCoordinates& coordinates, const CSource& uniforms, const sTiledFlow& flow,
+                      CShaderSource& vertex, CShaderSource& fragment) {
+  OpenTiledStages(generator, precision, varyingLimit, centerScale, coordinates, vertex, fragment);
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, generator, 0);
   source.Uniforms() << "uniform mediump sampler2D img0;\n"
+                    << "uniform lowp sampler2D img1;\n"
                     << uniforms << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
   source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
   source.PreMain() << FlowFieldFunctions(flow.withFlatTexture, flow.normalizeEigenvector, flow.scaleMethod,
@@ -137,6 +146,18 @@ QV::Graphics::sBlending CoverageBlending(int channel) {
   blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::SrcAlpha;
   blending.enable = true;
   return blending;
+}
+
+QV::Graphics::sBlending FourChannelBlending(QV::Graphics::EBlendFunctionSeparateSource sourceRGB,
+                                            QV::Graphics::EBlendFunctionSeparateDestination destinationRGB,
+                                            QV::Graphics::EBlendFunctionSeparateSource sourceAlpha,
+                                            QV::Graphics::EBlendFunctionSeparateDestination destinationAlpha) {
+  return {.colorMask = {true, true, true, true},
+          .sourceRGB = sourceRGB,
+          .destinationRGB = destinationRGB,
+          .sourceAlpha = sourceAlpha,
+          .destinationAlpha = destinationAlpha,
+          .enable = true};
 }
 
 std::string MorphologyOperation(bool brightForeground, bool dilate) {

@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "graphics/CSource.h"
+#include "graphics/IDevice.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
-
-namespace QV::Graphics {
-struct sBlending;
-}
 
 namespace QV::Shaders::StylizeText {
 
@@ -42,11 +39,38 @@ struct sTiledFlow {
   bool randomOffset = false;
 };
 
-// The fragment stage of a tiled program up to its own lines of main: the header, the tensor sampler img0
-// (mediump) and the uniforms given, the two coordinates, the flow functions and main's opening with
+// The names the vertex stage of a tiled program writes (WriteTiledVertexStage): the scale and translation
+// uniforms, the expression of the image coordinate and the base of the tiled texture's.
+struct sTiledCoordinates {
+  std::string scaleUniform = "uTextureScale";
+  std::string translateUniform = "uTextureTranslate";
+  std::string texture0 = "vaPosition";
+  std::string base = "vaPosition";
+};
+
+// The two stages of a tiled program as far as every one shares them: the vertex stage (WriteTiledVertexStage)
+// and the fragment stage's header. The fragment stage's text is written in order, so the caller declares the
+// two coordinates (ShaderVaryingTextureDefinition) after its uniforms.
+void OpenTiledStages(const char* generator, EShaderPrecision precision, int varyingLimit, bool centerScale,
+                     const sTiledCoordinates& coordinates, CShaderSource& vertex, CShaderSource& fragment);
+
+// Both stages of a tiled program that lays a texture along the flow, up to the fragment stage's own lines of
+// main: OpenTiledStages; the tensor sampler img0 (mediump), the tiled texture img1 (lowp), the uniforms given
+// and the coordinates' uniforms; the two coordinates; the flow functions and main's opening with
 // minorEigenvector (from the tensor st with a flat texture, otherwise through readMinorEigenvector).
-void OpenTiledFragmentStage(const char* generator, EShaderPrecision precision, int varyingLimit,
-                            const QV::Graphics::CSource& uniforms, const sTiledFlow& flow, CShaderSource& fragment);
+void OpenTiledProgram(const char* generator, EShaderPrecision precision, int varyingLimit, bool centerScale,
+                      const sTiledCoordinates& coordinates, const QV::Graphics::CSource& uniforms,
+                      const sTiledFlow& flow, CShaderSource& vertex, CShaderSource& fragment);
+
+// The flow settings of a tiled program whose parameters name all four (withFlatTexture, normalizeEigenvector,
+// scaleMethod, randomOffset).
+template <class P>
+sTiledFlow TiledFlow(const P& p) {
+  return {.withFlatTexture = p.withFlatTexture,
+          .normalizeEigenvector = p.normalizeEigenvector,
+          .scaleMethod = p.scaleMethod,
+          .randomOffset = p.randomOffset};
+}
 
 // Refusals, each with one log line naming the generator: a varying limit below 2 (the programs need
 // vTexture1), a sub-tile count that is not a positive finite number, enumeration values outside their
@@ -80,6 +104,13 @@ QV::Graphics::CSource MorphologyMaskAndSourceReads(const std::string& type, cons
 // 2 blue): the fragment's alpha is the line's coverage c and the channel becomes uGray (1 - c) + target c;
 // the other channels and alpha are kept.
 QV::Graphics::sBlending CoverageBlending(int channel);
+
+// The blending of a program that writes all four channels, enabled, with the factors given for colour and
+// alpha (the equations add).
+QV::Graphics::sBlending FourChannelBlending(QV::Graphics::EBlendFunctionSeparateSource sourceRGB,
+                                            QV::Graphics::EBlendFunctionSeparateDestination destinationRGB,
+                                            QV::Graphics::EBlendFunctionSeparateSource sourceAlpha,
+                                            QV::Graphics::EBlendFunctionSeparateDestination destinationAlpha);
 
 // Morphology polarity: the operation that grows the foreground, "max(" for a bright foreground and "min("
 // for a dark one, and the opposite for shrinking.
