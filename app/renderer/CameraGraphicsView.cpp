@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/controls/VideoButtonView.h"
 #include "app/renderer/PaintingFullResolution.h"
+#include "app/renderer/PaintingMovies.h"
 #include "app/renderer/PaintingQueue.h"
 #include "app/renderer/PaintingSignatureSettings.h"
 #include "app/renderer/PigmoraGraphicsController.h"
@@ -18,7 +18,6 @@
 #include "graphics/IDevice.h"
 #include "graphics/platform/CommonRenderThreading.h"
 #include "graphics/platform/CommonRenderer.h"
-#include "platform/toolkit/input/GestureRecognizer.h"
 #include "platform/toolkit/layers/RenderLayer.h"
 #include "platform/toolkit/services/Application.h"
 
@@ -60,11 +59,41 @@ private:
   CameraGraphicsView& m_view;
 };
 
+class CameraGraphicsView::MovieView final : public PaintingMovieView {
+public:
+  explicit MovieView(CameraGraphicsView& view) : m_view(view) {}
+
+  PaintingQueue& paintingQueue() override { return *m_view.m_controllerQueue; }
+  tk::View* graphicsContainerView() const override { return m_view.graphicsContainerView(); }
+  bool renderOutputImageViewSupported() const override { return m_view.renderOutputImageViewSupported(); }
+  void setUseRenderOutputImageView(bool use) override { m_view.setUseRenderOutputImageView(use); }
+  void startAnimation() override { m_view.startAnimation(); }
+  void stopAnimation() override { m_view.stopAnimation(); }
+  bool isAnimating() const override { return m_view.m_animating; }
+  void ensureAdjustmentDefaultsAreInitialized() override { m_view.ensureAdjustmentDefaultsAreInitialized(); }
+  void restoreImageWithImage(const tk::ImagePtr& image) override { m_view.restoreImageWithImage(image); }
+  void drawView() override { m_view.drawView(); }
+  void setCurrentImage(const tk::Size& size, int orientation) override {
+    m_view.m_currentImageSize = size;
+    m_view.m_currentImageOrientation = orientation;
+  }
+  void attachDeviceToNewWindow() override {
+    if (m_view.m_device != nullptr) m_view.m_device->AttachedtoNewWindow();
+  }
+
+private:
+  CameraGraphicsView& m_view;
+};
+
 CameraGraphicsView::CameraGraphicsView(const tk::Rect& frame)
     : tk::View(frame, tk::RenderLayer::make()),
       m_controllerQueue(std::make_unique<ControllerQueue>(*this)),
       m_fullResolution(std::make_unique<PaintingFullResolution>(*m_controllerQueue)),
-      m_signature(std::make_unique<PaintingSignatureSettings>(*m_controllerQueue)) {}
+      m_signature(std::make_unique<PaintingSignatureSettings>(*m_controllerQueue)),
+      m_movieView(std::make_unique<MovieView>(*this)),
+      m_movies(std::make_unique<PaintingMovies>(
+          *m_movieView, PaintingMovieFlags{playingVideoAsset, processingVideoAsset, videoAssetPreExportDimensions,
+                                           videoAssetPostExportDimensions, m_videoAssetFrameSet, m_hasVideoAsset})) {}
 
 tk::RenderLayer& CameraGraphicsView::renderLayer() const { return static_cast<tk::RenderLayer&>(layer()); }
 
@@ -141,15 +170,7 @@ void CameraGraphicsView::initialize() {
 
 CameraGraphicsView::~CameraGraphicsView() {
   // A movie being painted or played is abandoned while the controller still exists.
-  m_videoAssetOutputController.reset();
-  if (m_videoAssetController != nullptr) {
-    m_videoAssetController->setFinishedBlock(nullptr);
-    m_videoAssetController->setTarget(nullptr);
-    m_videoAssetController.reset();
-  }
-  if (m_videoButtonView != nullptr) m_videoButtonView->removeFromSuperview();
-  if (m_videoTapGestureRecognizer != nullptr && m_videoTapGestureRecognizer->view() != nullptr)
-    m_videoTapGestureRecognizer->view()->removeGestureRecognizer(m_videoTapGestureRecognizer.get());
+  m_movies->abandon();
   for (tk::NotificationCenter::Token token : m_observers) tk::NotificationCenter::defaultCenter().removeObserver(token);
   if (m_displayLink) m_displayLink->invalidate();
   // The controller and the device go on the render queue, behind every block already posted, with the

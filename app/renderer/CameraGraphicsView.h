@@ -42,6 +42,7 @@ class GestureRecognizer;
 class RenderLayer;
 }  // namespace tk
 class PaintingFullResolution;
+class PaintingMovies;
 class PaintingSignatureSettings;
 class PigmoraGraphicsController;
 struct sColorTreatment;
@@ -319,7 +320,7 @@ public:
   bool hasVideoAsset() const { return m_hasVideoAsset; }
 
   // --- Movies: the attached movie, playing it painted, painting it into a file, the writer's hooks ---
-  // (CameraGraphicsViewVideoAsset.cpp.)
+  // (CameraGraphicsViewVideoAsset.cpp hands each to the view's PaintingMovies.)
   //
   // An attached movie shows its first frame painted, with a play button over the graphics container view
   // (the superview's superview). The button plays the movie: each frame the playing controller hands over
@@ -327,11 +328,11 @@ public:
   // it and the first frame comes back. Attaching the same movie again keeps playback and only re-places the
   // button; attaching another stops playback and makes a new button.
   //
-  // The controllers are made on first need and kept: the playing one with this view as its frame and
-  // audio target, the output one with this view as its painting target.
+  // The controllers are made on first need and kept: the playing one with the view's movies as its frame
+  // and audio target, the output one with them as its painting target.
   void initializeVideoAssetControllers();
-  VideoAssetController* videoAssetController() const { return m_videoAssetController.get(); }
-  VideoAssetOutputController* videoAssetOutputController() const { return m_videoAssetOutputController.get(); }
+  VideoAssetController* videoAssetController() const;
+  VideoAssetOutputController* videoAssetOutputController() const;
   // Attaches a movie (null detaches). Its sizes before and after the export with the default preset (there
   // is none, so both are the track's natural size; see preExportDimensions).
   void setVideoAsset(std::shared_ptr<VideoAsset> asset);
@@ -362,12 +363,12 @@ public:
   void hideVideoAssetPlayback();
   // Shows the attached movie's first frame, upright, painted in full.
   void restoreVideoAssetImage();
-  VideoButtonView* videoButtonView() const { return m_videoButtonView.get(); }
+  VideoButtonView* videoButtonView() const;
   // The pulsing discs shown from the press of play until the first painted frame of the movie is on
   // screen (null otherwise).
-  tk::View* videoAssetStartingView() const { return m_videoAssetStartingView.get(); }
+  tk::View* videoAssetStartingView() const;
   // The tap that stops playback, on the graphics container view while playing (null otherwise).
-  tk::GestureRecognizer* videoTapGestureRecognizer() const { return m_videoTapGestureRecognizer.get(); }
+  tk::GestureRecognizer* videoTapGestureRecognizer() const;
   // The view the play button lies in: the superview's superview (null without one).
   tk::View* graphicsContainerView() const;
   void willMoveToSuperview(tk::View* newSuperview) override;
@@ -506,22 +507,15 @@ private:
   // The size in pixels the painting showed at when a render was last asked for, and its lock.
   tk::Size m_shownPixelSize{0.0, 0.0};
   mutable std::mutex m_shownSizeLock;
-  std::unique_ptr<VideoAssetOutputController> m_videoAssetOutputController;
-  std::shared_ptr<VideoAssetController> m_videoAssetController;
-  std::shared_ptr<VideoButtonView> m_videoButtonView;
-  tk::ViewPtr m_videoAssetStartingView;
   // Set on the render queue once a frame of the playing movie went into the painting.
   std::atomic<bool> m_videoAssetFrameSet{false};
+  // Main thread: takes the pulsing discs of a starting movie away (a painted frame of it is on screen).
   void endVideoAssetStarting();
-  std::shared_ptr<tk::GestureRecognizer> m_videoTapGestureRecognizer;
-  // The identifier of the attached movie (null without one); the movie itself is the playing controller's.
-  const void* m_videoAssetIdentifier = nullptr;
   std::atomic<bool> m_hasVideoAsset{false};
-  // Main thread: an empty hook run when playback stops.
-  void willStopVideoAsset() {}
-  // Render queue: the output mode saved around a movie frame or still, back; cached layers become the full
-  // painting when the masks are not cached.
-  static void restoreOutputMode(PigmoraGraphicsController& controller, int savedMode);
+  // The view as its movies see it (CameraGraphicsView.cpp), and the movies, which keep the flags above.
+  class MovieView;
+  std::unique_ptr<MovieView> m_movieView;
+  std::unique_ptr<PaintingMovies> m_movies;
   // Set while the view lives; the device-set block and queued blocks check it.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
