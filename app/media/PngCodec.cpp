@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "app/media/DecodeContextRuns.h"
 #include "app/media/ImageEncoder.h"
 #include "foundation/QVPngWriter.h"
 
@@ -187,34 +188,19 @@ constexpr int kWriteCompressionLevel = 2;
 }  // namespace
 
 DecodedImage PngCodec::decode(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
-  DecodedImage result;
-  result.format = ImageFileFormat::PNG;
   PngDecodeContext context;
   context.data = data;
   context.size = size;
   context.options = &options;
-  context.result = &result;
-  if (!runPngDecode(context, false)) {
-    result.error = pngFailureText(context);
-    result.image = CImage();
-  }
-  return result;
+  return DecodeThroughContext(ImageFileFormat::PNG, context, runPngDecode, pngFailureText);
 }
 
 ImageHeader PngCodec::readHeader(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
-  DecodedImage unused;
   PngDecodeContext context;
   context.data = data;
   context.size = size;
   context.options = &options;
-  context.result = &unused;
-  ImageHeader header;
-  header.format = ImageFileFormat::PNG;
-  const bool ok = runPngDecode(context, true);
-  header.width = context.width;
-  header.height = context.height;
-  if (!ok) header.error = pngFailureText(context);
-  return header;
+  return ReadHeaderThroughContext(ImageFileFormat::PNG, context, runPngDecode, pngFailureText);
 }
 
 std::vector<std::uint8_t> PngCodec::encode(const CImage& image, const std::vector<std::uint8_t>& profile,
