@@ -274,22 +274,23 @@ bool runEncode(EncodeContext& context, const CImage& image, int quality, const s
   return true;
 }
 
+// runDecode over these bytes, as the context runs take it.
+auto runOver(const std::uint8_t* data, std::size_t size) {
+  return [data, size](DecodeContext& context, bool headerOnly) { return runDecode(context, data, size, headerOnly); };
+}
+
 }  // namespace
 
 DecodedImage JpegCodec::decode(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
   DecodeContext context;
   context.options = &options;
-  return DecodeThroughContext(
-      ImageFileFormat::JPEG, context,
-      [data, size](DecodeContext& c, bool headerOnly) { return runDecode(c, data, size, headerOnly); }, failureText);
+  return DecodeThroughContext(ImageFileFormat::JPEG, context, runOver(data, size), failureText);
 }
 
 ImageHeader JpegCodec::readHeader(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
   DecodeContext context;
   context.options = &options;
-  return ReadHeaderThroughContext(
-      ImageFileFormat::JPEG, context,
-      [data, size](DecodeContext& c, bool headerOnly) { return runDecode(c, data, size, headerOnly); }, failureText);
+  return ReadHeaderThroughContext(ImageFileFormat::JPEG, context, runOver(data, size), failureText);
 }
 
 std::vector<std::uint8_t> JpegCodec::encode(const CImage& image, int quality, const std::vector<std::uint8_t>& profile,

@@ -185,21 +185,25 @@ std::string pngFailureText(const PngDecodeContext& context) {
 // for a smooth photograph.
 constexpr int kWriteCompressionLevel = 2;
 
+// Points the context at the bytes to read and the options they are read with.
+void readFrom(PngDecodeContext& context, const std::uint8_t* data, std::size_t size,
+              const ImageDecoder::Options& options) {
+  context.data = data;
+  context.size = size;
+  context.options = &options;
+}
+
 }  // namespace
 
 DecodedImage PngCodec::decode(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
   PngDecodeContext context;
-  context.data = data;
-  context.size = size;
-  context.options = &options;
+  readFrom(context, data, size, options);
   return DecodeThroughContext(ImageFileFormat::PNG, context, runPngDecode, pngFailureText);
 }
 
 ImageHeader PngCodec::readHeader(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
   PngDecodeContext context;
-  context.data = data;
-  context.size = size;
-  context.options = &options;
+  readFrom(context, data, size, options);
   return ReadHeaderThroughContext(ImageFileFormat::PNG, context, runPngDecode, pngFailureText);
 }
 
