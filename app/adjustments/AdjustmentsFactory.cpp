@@ -49,6 +49,22 @@ const std::vector<NamedBinding>& namedBindings() {
 constexpr double kVignetteDefault = 0.5;
 constexpr double kEdgeDefault = 1.0;
 
+// A control that reads and writes one value of the painting view; with no view it reads as its default.
+Adjustment1DPtr paintingViewAdjustment(const std::string& title, double (CameraGraphicsView::*get)(),
+                                       void (CameraGraphicsView::*set)(double), double defaultValue,
+                                       bool actsOnFinish) {
+  return std::make_shared<Adjustment1D>(
+      title,
+      [get, defaultValue] {
+        CameraGraphicsView* view = CameraGraphicsView::sharedInstance();
+        return view != nullptr ? (view->*get)() : defaultValue;
+      },
+      [set](double value) {
+        if (CameraGraphicsView* view = CameraGraphicsView::sharedInstance()) (view->*set)(value);
+      },
+      defaultValue, actsOnFinish);
+}
+
 Adjustment1DPtr makeAdjustment(const std::string& title) {
   for (const NamedBinding& binding : namedBindings()) {
     if (title == binding.title) return std::make_shared<Adjustment1D>(title, binding.rendererName);
@@ -60,30 +76,12 @@ Adjustment1DPtr makeAdjustment(const std::string& title) {
         title, [] { return AdjustmentColorFactory::colorStrength(); },
         [](double value) { AdjustmentColorFactory::setColorStrength(value); }, AdjustmentColorFactory::kDefaultStrength);
   }
-  if (title == "Vignette") {
-    return std::make_shared<Adjustment1D>(
-        title,
-        [] {
-          CameraGraphicsView* view = CameraGraphicsView::sharedInstance();
-          return view != nullptr ? view->getVignette() : kVignetteDefault;
-        },
-        [](double value) {
-          if (CameraGraphicsView* view = CameraGraphicsView::sharedInstance()) view->setVignette(value);
-        },
-        kVignetteDefault, true);
-  }
-  if (title == "Edge") {
-    return std::make_shared<Adjustment1D>(
-        title,
-        [] {
-          CameraGraphicsView* view = CameraGraphicsView::sharedInstance();
-          return view != nullptr ? view->getEdge() : kEdgeDefault;
-        },
-        [](double value) {
-          if (CameraGraphicsView* view = CameraGraphicsView::sharedInstance()) view->setEdge(value);
-        },
-        kEdgeDefault);
-  }
+  if (title == "Vignette")
+    return paintingViewAdjustment(title, &CameraGraphicsView::getVignette, &CameraGraphicsView::setVignette,
+                                  kVignetteDefault, true);
+  if (title == "Edge")
+    return paintingViewAdjustment(title, &CameraGraphicsView::getEdge, &CameraGraphicsView::setEdge, kEdgeDefault,
+                                  false);
   return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "app/editing/PigmoraViewController.h"
 #include "app/shell/SideBarValueMapping.h"
 #include "app/utilities/AppAppearance.h"
+#include "app/utilities/BlockUtility.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/services/DesktopFacts.h"
 
@@ -149,9 +150,7 @@ tk::CollectionViewCellPtr MacCropCollectionViewController::buttonCell(tk::Collec
   const auto runs = [weakButton](const ButtonBlock& block) {
     if (!block) return;
     const MacButtonPtr pressed = weakButton.lock();
-    // A copy: the callback may replace itself.
-    const ButtonBlock run = block;
-    run(pressed.get());
+    CallBlock(block, pressed.get());
   };
 
   switch (item) {
@@ -201,19 +200,12 @@ tk::CollectionViewCellPtr MacCropCollectionViewController::buttonCell(tk::Collec
 
 void MacCropCollectionViewController::sliderMoved(bool zoom, double value) {
   CLog::Format("%f", value);
-  const ValueBlock& block = zoom ? zoomValueChanged : rotationOffetValueChanged;
-  if (block) {
-    const ValueBlock run = block;
-    run(value);
-  }
+  CallBlock(zoom ? zoomValueChanged : rotationOffetValueChanged, value);
   cropValueChanged();
 }
 
 void MacCropCollectionViewController::resetTouched(MacButton* button) {
-  if (resetCropBlock) {
-    const ButtonBlock run = resetCropBlock;
-    run(button);
-  }
+  CallBlock(resetCropBlock, button);
   if (m_cropResetButton) m_cropResetButton->setEnabled(false);
   if (m_cropApplyButton) m_cropApplyButton->setEnabled(wasCroppedBlock && wasCroppedBlock());
 }

@@ -9,6 +9,7 @@
 #include "app/editing/SignatureTexts.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/SideBarValueMapping.h"
+#include "app/utilities/BlockUtility.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/services/DesktopFacts.h"
 
@@ -129,8 +130,7 @@ tk::CollectionViewCellPtr MacSignatureCollectionViewController::cellForItem(tk::
         cell->MacButtonCollectionViewCell::setButtonText(localized("New Signature"), [this, weakButton] {
           if (!newSignatureBlock) return;
           const MacButtonPtr pressed = weakButton.lock();
-          const ButtonBlock run = newSignatureBlock;
-          run(pressed.get());
+          CallBlock(newSignatureBlock, pressed.get());
         });
         cell->button()->setTransform(tk::AffineTransform::makeTranslation(0.0, -kNewSignatureButtonLift));
         m_newSignatureButton = cell->button();
@@ -178,11 +178,8 @@ tk::CollectionViewCellPtr MacSignatureCollectionViewController::cellForItem(tk::
       tk::CollectionViewCellPtr reusable = view.dequeueReusableCell(kCheckboxCellIdentifier, path);
       auto cell = std::dynamic_pointer_cast<MacCheckboxCollectionViewCell>(reusable);
       if (!cell) return reusable;
-      cell->setCheckboxText(localized("Show Signature"), [this](bool checked) {
-        if (!signatureEnabledBlock) return;
-        const EnabledBlock run = signatureEnabledBlock;
-        run(checked);
-      });
+      cell->setCheckboxText(localized("Show Signature"),
+                            [this](bool checked) { CallBlock(signatureEnabledBlock, checked); });
       m_signatureEnabledCheckbox = cell->checkboxView();
       signatureValueChanged();
       return cell;
@@ -194,18 +191,12 @@ tk::CollectionViewCellPtr MacSignatureCollectionViewController::cellForItem(tk::
 
 void MacSignatureCollectionViewController::sliderMoved(double value) {
   CLog::Format("%f", value);
-  if (rotationOffetValueChanged) {
-    const ValueBlock run = rotationOffetValueChanged;
-    run(value);
-  }
+  CallBlock(rotationOffetValueChanged, value);
   signatureValueChanged();
 }
 
 void MacSignatureCollectionViewController::resetTouched(MacButton* button) {
-  if (resetTransformBlock) {
-    const ButtonBlock run = resetTransformBlock;
-    run(button);
-  }
+  CallBlock(resetTransformBlock, button);
   if (m_transformResetButton) m_transformResetButton->setEnabled(false);
   signatureValueChanged();
 }

@@ -14,6 +14,7 @@
 #include "app/media/ImageUtility.h"
 #include "app/shell/PictureFileOpener.h"
 #include "app/utilities/AppAppearance.h"
+#include "app/utilities/BlockUtility.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/controllers/Action.h"
 #include "platform/toolkit/controls/Toolbar.h"
@@ -294,16 +295,12 @@ void MacSignatureViewController::signatureChanged() {
 // --- Bar buttons ---
 
 void MacSignatureViewController::cancel() {
-  if (!cancelBlock) return;
-  const Block run = cancelBlock;
-  run();
+  CallBlock(cancelBlock);
 }
 
 void MacSignatureViewController::save() {
   if (m_type == SignatureType::Photo && m_imageContentView) setSignatureGraphicsImage(croppedImage());
-  if (!saveBlock) return;
-  const Block run = saveBlock;
-  run();
+  CallBlock(saveBlock);
 }
 
 void MacSignatureViewController::undo() {
@@ -311,9 +308,7 @@ void MacSignatureViewController::undo() {
     setSignatureType(m_type);
     return;
   }
-  if (!undoBlock) return;
-  const Block run = undoBlock;
-  run();
+  CallBlock(undoBlock);
 }
 
 void MacSignatureViewController::clear() {
@@ -321,9 +316,7 @@ void MacSignatureViewController::clear() {
     setSignatureType(m_type);
     return;
   }
-  if (!clearBlock) return;
-  const Block run = clearBlock;
-  run();
+  CallBlock(clearBlock);
 }
 
 // --- The photograph ---

@@ -9,6 +9,7 @@
 
 #include "app/controls/MacAppAppearance.h"
 #include "app/editing/SignatureTexts.h"
+#include "app/utilities/BlockUtility.h"
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/controllers/Action.h"
@@ -87,9 +88,7 @@ void SignatureSelectionTableViewCell::setSignatureImage(const tk::ImagePtr& imag
 }
 
 void SignatureSelectionTableViewCell::deleteButtonTouched() {
-  if (!m_deleteBlock) return;
-  const DeleteBlock run = m_deleteBlock;
-  run(*this);
+  CallBlock(m_deleteBlock, *this);
 }
 
 void SignatureSelectionTableViewCell::handleHoverGesture(tk::GestureRecognizer& recognizer) {
@@ -205,9 +204,7 @@ tk::TableViewCellPtr SignatureSelectionTableViewController::cellForRow(tk::Table
 
 void SignatureSelectionTableViewController::didSelectRow(tk::TableView&, const tk::IndexPath& path) {
   m_selectedRow = path.item;
-  if (!selectBlock) return;
-  const RowBlock run = selectBlock;
-  run(path.item);
+  CallBlock(selectBlock, path.item);
 }
 
 void SignatureSelectionTableViewController::willDisplayCell(tk::TableView& table, tk::TableViewCell& cell,
@@ -261,12 +258,6 @@ void SignatureSelectionTableViewController::deleteSignatureAtRow(int row) {
     tableView().deleteRows({tk::IndexPath(0, row)}, tk::TableViewRowAnimation::Fade);
     showSelectedRow();
   }
-  if (deleteBlock) {
-    const RowBlock run = deleteBlock;
-    run(row);
-  }
-  if (changedBlock) {
-    const ChangedBlock run = changedBlock;
-    run();
-  }
+  CallBlock(deleteBlock, row);
+  CallBlock(changedBlock);
 }

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/media/DecodeContextRuns.h"
+
 using QV::Foundation::CImage;
 
 // libjpeg reports fatal errors by calling back, and the callback leaves by longjmp to the setjmp of the
@@ -272,33 +274,23 @@ bool runEncode(EncodeContext& context, const CImage& image, int quality, const s
   return true;
 }
 
+// runDecode over these bytes, as the context runs take it.
+auto runOver(const std::uint8_t* data, std::size_t size) {
+  return [data, size](DecodeContext& context, bool headerOnly) { return runDecode(context, data, size, headerOnly); };
+}
+
 }  // namespace
 
 DecodedImage JpegCodec::decode(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
-  DecodedImage result;
-  result.format = ImageFileFormat::JPEG;
   DecodeContext context;
   context.options = &options;
-  context.result = &result;
-  if (!runDecode(context, data, size, false)) {
-    result.error = failureText(context);
-    result.image = CImage();
-  }
-  return result;
+  return DecodeThroughContext(ImageFileFormat::JPEG, context, runOver(data, size), failureText);
 }
 
 ImageHeader JpegCodec::readHeader(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
-  DecodedImage unused;
   DecodeContext context;
   context.options = &options;
-  context.result = &unused;
-  ImageHeader header;
-  header.format = ImageFileFormat::JPEG;
-  const bool ok = runDecode(context, data, size, true);
-  header.width = context.width;
-  header.height = context.height;
-  if (!ok) header.error = failureText(context);
-  return header;
+  return ReadHeaderThroughContext(ImageFileFormat::JPEG, context, runOver(data, size), failureText);
 }
 
 std::vector<std::uint8_t> JpegCodec::encode(const CImage& image, int quality, const std::vector<std::uint8_t>& profile,

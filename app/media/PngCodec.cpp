@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "app/media/DecodeContextRuns.h"
 #include "app/media/ImageEncoder.h"
 #include "foundation/QVPngWriter.h"
 
@@ -184,37 +185,26 @@ std::string pngFailureText(const PngDecodeContext& context) {
 // for a smooth photograph.
 constexpr int kWriteCompressionLevel = 2;
 
+// Points the context at the bytes to read and the options they are read with.
+void readFrom(PngDecodeContext& context, const std::uint8_t* data, std::size_t size,
+              const ImageDecoder::Options& options) {
+  context.data = data;
+  context.size = size;
+  context.options = &options;
+}
+
 }  // namespace
 
 DecodedImage PngCodec::decode(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
-  DecodedImage result;
-  result.format = ImageFileFormat::PNG;
   PngDecodeContext context;
-  context.data = data;
-  context.size = size;
-  context.options = &options;
-  context.result = &result;
-  if (!runPngDecode(context, false)) {
-    result.error = pngFailureText(context);
-    result.image = CImage();
-  }
-  return result;
+  readFrom(context, data, size, options);
+  return DecodeThroughContext(ImageFileFormat::PNG, context, runPngDecode, pngFailureText);
 }
 
 ImageHeader PngCodec::readHeader(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
-  DecodedImage unused;
   PngDecodeContext context;
-  context.data = data;
-  context.size = size;
-  context.options = &options;
-  context.result = &unused;
-  ImageHeader header;
-  header.format = ImageFileFormat::PNG;
-  const bool ok = runPngDecode(context, true);
-  header.width = context.width;
-  header.height = context.height;
-  if (!ok) header.error = pngFailureText(context);
-  return header;
+  readFrom(context, data, size, options);
+  return ReadHeaderThroughContext(ImageFileFormat::PNG, context, runPngDecode, pngFailureText);
 }
 
 std::vector<std::uint8_t> PngCodec::encode(const CImage& image, const std::vector<std::uint8_t>& profile,

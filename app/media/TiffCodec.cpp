@@ -111,6 +111,22 @@ std::string corruptTiff(const Stream& stream, const char* what) {
   return text;
 }
 
+// Opens the bytes for reading into handle and reads the picture's size; false (and error says why) when
+// libtiff refuses them.
+bool openForReading(Stream& stream, const std::uint8_t* data, std::size_t size, TiffHandle& handle,
+                    std::uint32_t& width, std::uint32_t& height, std::string& error) {
+  stream.data = data;
+  stream.size = size;
+  handle.tiff = open(stream, "rm");
+  if (handle.tiff == nullptr) {
+    error = corruptTiff(stream, "its header cannot be read");
+    return false;
+  }
+  TIFFGetField(handle.tiff, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(handle.tiff, TIFFTAG_IMAGELENGTH, &height);
+  return true;
+}
+
 // libtiff multiplies colour by alpha; our images keep alpha straight.
 void unpremultiply(CImage& image) {
   for (std::uint32_t y = 0; y < image.Height(); ++y) {
@@ -129,17 +145,10 @@ ImageHeader TiffCodec::readHeader(const std::uint8_t* data, std::size_t size, co
   ImageHeader header;
   header.format = ImageFileFormat::TIFF;
   Stream stream;
-  stream.data = data;
-  stream.size = size;
-  TiffHandle handle{open(stream, "rm")};
-  if (handle.tiff == nullptr) {
-    header.error = corruptTiff(stream, "its header cannot be read");
-    return header;
-  }
+  TiffHandle handle{nullptr};
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  TIFFGetField(handle.tiff, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(handle.tiff, TIFFTAG_IMAGELENGTH, &height);
+  if (!openForReading(stream, data, size, handle, width, height, header.error)) return header;
   header.width = width;
   header.height = height;
   header.error = ImageDecoder::checkSize(width, height, options);
@@ -150,18 +159,11 @@ DecodedImage TiffCodec::decode(const std::uint8_t* data, std::size_t size, const
   DecodedImage result;
   result.format = ImageFileFormat::TIFF;
   Stream stream;
-  stream.data = data;
-  stream.size = size;
-  TiffHandle handle{open(stream, "rm")};
-  if (handle.tiff == nullptr) {
-    result.error = corruptTiff(stream, "its header cannot be read");
-    return result;
-  }
-  TIFF* tiff = handle.tiff;
+  TiffHandle handle{nullptr};
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  if (!openForReading(stream, data, size, handle, width, height, result.error)) return result;
+  TIFF* tiff = handle.tiff;
   result.error = ImageDecoder::checkSize(width, height, options);
   if (!result.error.empty()) return result;
   if (!stream.unreadTag.empty()) {

@@ -102,6 +102,17 @@ std::optional<qulonglong> readUnsigned(const QVariant& value) {
   return static_cast<qulonglong>(*number);
 }
 
+// A list of variants each of itemType, converted; nothing when one is of another type.
+template <class List, class Convert>
+std::optional<List> readVariantList(const QVariant& value, int itemType, Convert convert) {
+  List list;
+  for (const QVariant& item : value.toList()) {
+    if (item.typeId() != itemType) return std::nullopt;
+    list.append(convert(item));
+  }
+  return list;
+}
+
 // A list of texts: a list of strings, or one string (how the INI file gives back a one-item list), or
 // nothing (how it gives back an empty list, which it writes as "@Invalid()").
 std::optional<QStringList> readStringList(const QVariant& value) {
@@ -111,14 +122,8 @@ std::optional<QStringList> readStringList(const QVariant& value) {
       return value.toStringList();
     case QMetaType::QString:
       return QStringList{value.toString()};
-    case QMetaType::QVariantList: {
-      QStringList list;
-      for (const QVariant& item : value.toList()) {
-        if (item.typeId() != QMetaType::QString) return std::nullopt;
-        list.append(item.toString());
-      }
-      return list;
-    }
+    case QMetaType::QVariantList:
+      return readVariantList<QStringList>(value, QMetaType::QString, [](const QVariant& item) { return item.toString(); });
     default:
       return std::nullopt;
   }
@@ -136,14 +141,9 @@ std::optional<QByteArrayList> readDataList(const QVariant& value) {
     case QMetaType::QStringList:
       if (value.toStringList().isEmpty()) return QByteArrayList{};
       return std::nullopt;
-    case QMetaType::QVariantList: {
-      QByteArrayList list;
-      for (const QVariant& item : value.toList()) {
-        if (item.typeId() != QMetaType::QByteArray) return std::nullopt;
-        list.append(item.toByteArray());
-      }
-      return list;
-    }
+    case QMetaType::QVariantList:
+      return readVariantList<QByteArrayList>(value, QMetaType::QByteArray,
+                                             [](const QVariant& item) { return item.toByteArray(); });
     default:
       return std::nullopt;
   }

@@ -879,15 +879,17 @@ void PigmoraMacAppController::cropSelected() {
   clearCropBusyAfter(kCropOpeningBusyTime);
 }
 
-void PigmoraMacAppController::clearCropBusyAfter(double delay) {
+void PigmoraMacAppController::clearBusyAfter(bool& busy, double delay) {
   std::weak_ptr<bool> alive = m_alive;
-  tk::MainQueue::after(delay, [this, alive] {
+  tk::MainQueue::after(delay, [this, alive, &busy] {
     if (alive.expired()) return;
-    m_cropBusy = false;
+    busy = false;
     updateToolbar();
     revalidateMenuItems();
   });
 }
+
+void PigmoraMacAppController::clearCropBusyAfter(double delay) { clearBusyAfter(m_cropBusy, delay); }
 
 void PigmoraMacAppController::cropFinished() {
   if (cropViewShowing()) closePanel();
@@ -929,15 +931,7 @@ void PigmoraMacAppController::signatureSelected() {
   clearSignatureBusyAfter(kSignatureOpeningBusyTime);
 }
 
-void PigmoraMacAppController::clearSignatureBusyAfter(double delay) {
-  std::weak_ptr<bool> alive = m_alive;
-  tk::MainQueue::after(delay, [this, alive] {
-    if (alive.expired()) return;
-    m_signatureBusy = false;
-    updateToolbar();
-    revalidateMenuItems();
-  });
-}
+void PigmoraMacAppController::clearSignatureBusyAfter(double delay) { clearBusyAfter(m_signatureBusy, delay); }
 
 void PigmoraMacAppController::signatureViewWillShow(bool showing) {
   if (!m_window) return;

@@ -312,7 +312,9 @@ private:
   bool runOwnMenuCommand(MenuCommand command);
   void openPanel(ShellScreens::RightSideBar panel);
   void closePanel();
-  // Clears the crop command's busy flag after delay seconds and revalidates the toolbar and menus.
+  // Clears one of the controller's busy flags after delay seconds and revalidates the toolbar and menus.
+  void clearBusyAfter(bool& busy, double delay);
+  // Clears the crop command's busy flag after delay seconds.
   void clearCropBusyAfter(double delay);
   // Clears the Signature command's busy flag after delay seconds.
   void clearSignatureBusyAfter(double delay);

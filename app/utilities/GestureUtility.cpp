@@ -27,6 +27,19 @@ double startOf(tk::PanGestureRecognizer& recognizer, const GestureUtility::Value
   return start ? *start : 0.0;
 }
 
+// Where the touch is across the view's width (x) or height, as a fraction of it; 0 with no view or size.
+double absoluteNormalized(tk::PanGestureRecognizer& recognizer, const tk::View* view, bool x) {
+  const tk::View* in = viewOf(recognizer, view);
+  const double extent = in ? (x ? in->bounds().size.width : in->bounds().size.height) : 0.0;
+  if (!(extent > 0.0)) {
+    CLog::Format("GestureUtility::absoluteNormalizedValueAfter%cTranslation: no view or no %s; 0 is answered",
+                 x ? 'X' : 'Y', x ? "width" : "height");
+    return 0.0;
+  }
+  const tk::Point location = recognizer.locationInView(in);
+  return (x ? location.x : location.y) / extent;
+}
+
 }  // namespace
 
 const float* GestureUtility::startValue(tk::PanGestureRecognizer& recognizer) {
@@ -89,24 +102,12 @@ double GestureUtility::relativeValueAfterXTranslation(tk::PanGestureRecognizer& 
 
 double GestureUtility::absoluteNormalizedValueAfterXTranslation(tk::PanGestureRecognizer& recognizer,
                                                                 const tk::View* view) {
-  const tk::View* in = viewOf(recognizer, view);
-  const double width = in ? in->bounds().size.width : 0.0;
-  if (!(width > 0.0)) {
-    CLog::Line("GestureUtility::absoluteNormalizedValueAfterXTranslation: no view or no width; 0 is answered");
-    return 0.0;
-  }
-  return recognizer.locationInView(in).x / width;
+  return absoluteNormalized(recognizer, view, true);
 }
 
 double GestureUtility::absoluteNormalizedValueAfterYTranslation(tk::PanGestureRecognizer& recognizer,
                                                                 const tk::View* view) {
-  const tk::View* in = viewOf(recognizer, view);
-  const double height = in ? in->bounds().size.height : 0.0;
-  if (!(height > 0.0)) {
-    CLog::Line("GestureUtility::absoluteNormalizedValueAfterYTranslation: no view or no height; 0 is answered");
-    return 0.0;
-  }
-  return recognizer.locationInView(in).y / height;
+  return absoluteNormalized(recognizer, view, false);
 }
 
 double GestureUtility::absoluteValueAfterXTranslation(tk::PanGestureRecognizer& recognizer, const tk::View* view) {
