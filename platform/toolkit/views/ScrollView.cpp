@@ -590,22 +590,23 @@ void ScrollView::applyZoom(double scale, View* view) {
 
 namespace {
 
+// A point of rectangle from carried to the same place in rectangle to (an empty side of from: unscaled).
+Point mapBetween(const Rect& from, const Rect& to, const Point& point) {
+  const double sx = from.size.width > 0 ? to.size.width / from.size.width : 1.0;
+  const double sy = from.size.height > 0 ? to.size.height / from.size.height : 1.0;
+  return Point(to.minX() + (point.x - from.minX()) * sx, to.minY() + (point.y - from.minY()) * sy);
+}
+
 // Where a point of the zooming view lies in the scroll view's content, and back. A view that is not (yet)
 // in the scroll view is taken as one of its subviews.
 Point contentPointOf(const View& view, const Point& point, const View& scrollView) {
   if (view.isDescendantOf(&scrollView)) return view.convertPoint(point, &scrollView);
-  const Rect frame = view.frame(), own = view.bounds();
-  const double sx = own.size.width > 0 ? frame.size.width / own.size.width : 1.0;
-  const double sy = own.size.height > 0 ? frame.size.height / own.size.height : 1.0;
-  return Point(frame.minX() + (point.x - own.minX()) * sx, frame.minY() + (point.y - own.minY()) * sy);
+  return mapBetween(view.bounds(), view.frame(), point);
 }
 
 Point viewPointOf(const View& view, const Point& content, const View& scrollView) {
   if (view.isDescendantOf(&scrollView)) return view.convertPointFrom(content, &scrollView);
-  const Rect frame = view.frame(), own = view.bounds();
-  const double sx = frame.size.width > 0 ? own.size.width / frame.size.width : 1.0;
-  const double sy = frame.size.height > 0 ? own.size.height / frame.size.height : 1.0;
-  return Point(own.minX() + (content.x - frame.minX()) * sx, own.minY() + (content.y - frame.minY()) * sy);
+  return mapBetween(view.frame(), view.bounds(), content);
 }
 
 }  // namespace
