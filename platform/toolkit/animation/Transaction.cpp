@@ -1,6 +1,7 @@
 #include "platform/toolkit/animation/Transaction.h"
 
 #include <optional>
+#include <utility>
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/animation/Animation.h"
@@ -21,6 +22,22 @@ std::vector<Level>& levels() {
   return stack;
 }
 
+// Sets a value on the innermost transaction; nothing outside one.
+template <class T, class U>
+void setInnermost(std::optional<T> Level::*field, U&& value) {
+  if (levels().empty()) return;
+  levels().back().*field = std::forward<U>(value);
+}
+
+// The value the innermost transaction that set one gave, else fallback.
+template <class T>
+T innermost(std::optional<T> Level::*field, T fallback) {
+  const auto& stack = levels();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if ((*it).*field) return *((*it).*field);
+  return fallback;
+}
+
 }  // namespace
 
 void Transaction::begin() { levels().emplace_back(); }
@@ -38,41 +55,19 @@ void Transaction::commit() {
 
 int Transaction::depth() { return static_cast<int>(levels().size()); }
 
-void Transaction::setAnimationDuration(double seconds) {
-  if (levels().empty()) return;
-  levels().back().duration = seconds;
-}
+void Transaction::setAnimationDuration(double seconds) { setInnermost(&Level::duration, seconds); }
 
-double Transaction::animationDuration() {
-  const auto& stack = levels();
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-    if (it->duration) return *it->duration;
-  return Animation::kDefaultDuration;
-}
+double Transaction::animationDuration() { return innermost(&Level::duration, Animation::kDefaultDuration); }
 
-void Transaction::setAnimationTimingFunction(const TimingFunction& function) {
-  if (levels().empty()) return;
-  levels().back().timing = function;
-}
+void Transaction::setAnimationTimingFunction(const TimingFunction& function) { setInnermost(&Level::timing, function); }
 
 TimingFunction Transaction::animationTimingFunction() {
-  const auto& stack = levels();
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-    if (it->timing) return *it->timing;
-  return TimingFunction::named(TimingFunction::Name::Default);
+  return innermost(&Level::timing, TimingFunction::named(TimingFunction::Name::Default));
 }
 
-void Transaction::setDisableActions(bool disable) {
-  if (levels().empty()) return;
-  levels().back().disableActions = disable;
-}
+void Transaction::setDisableActions(bool disable) { setInnermost(&Level::disableActions, disable); }
 
-bool Transaction::disableActions() {
-  const auto& stack = levels();
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-    if (it->disableActions) return *it->disableActions;
-  return false;
-}
+bool Transaction::disableActions() { return innermost(&Level::disableActions, false); }
 
 void Transaction::setCompletionBlock(std::function<void()> block) {
   auto& stack = levels();

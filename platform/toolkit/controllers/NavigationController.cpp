@@ -5,6 +5,7 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/controllers/NavigationItem.h"
 #include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/values/Assign.h"
 #include "platform/toolkit/views/View.h"
 #include "platform/toolkit/views/Window.h"
 
@@ -279,8 +280,7 @@ void NavigationController::toolbarItemsChanged(ViewController& controller, bool 
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
-  if (hidden == m_barHidden) return;
-  m_barHidden = hidden;
+  if (!assignChanged(m_barHidden, hidden)) return;
   View* v = viewIfLoaded();
   if (!v) return;
   if (!animated) return layOutAgain(*v);
@@ -295,8 +295,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
 }
 
 void NavigationController::setToolbarHidden(bool hidden, bool animated) {
-  if (hidden == m_toolbarHidden) return;
-  m_toolbarHidden = hidden;
+  if (!assignChanged(m_toolbarHidden, hidden)) return;
   View* v = viewIfLoaded();
   if (!v) return;
   if (!animated) return layOutAgain(*v);

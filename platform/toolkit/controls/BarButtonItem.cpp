@@ -116,8 +116,7 @@ void BarButtonItem::setTitleTextAttributes(const std::optional<BarButtonTitleAtt
 }
 
 std::optional<BarButtonTitleAttributes> BarButtonItem::titleTextAttributes(unsigned state) const {
-  if (const BarButtonTitleAttributes* attributes = m_titleAttributes.get(state)) return *attributes;
-  return std::nullopt;
+  return m_titleAttributes.value(state);
 }
 
 View* BarButtonItem::view() const {

@@ -70,8 +70,7 @@ void Button::setTitle(const std::optional<std::string>& title, unsigned state) {
 }
 
 std::optional<std::string> Button::titleForState(unsigned state) const {
-  if (const std::string* title = m_titles.get(state)) return *title;
-  return std::nullopt;
+  return m_titles.value(state);
 }
 
 void Button::setAttributedTitle(const std::optional<AttributedString>& title, unsigned state) {
@@ -80,8 +79,7 @@ void Button::setAttributedTitle(const std::optional<AttributedString>& title, un
 }
 
 std::optional<AttributedString> Button::attributedTitleForState(unsigned state) const {
-  if (const AttributedString* title = m_attributedTitles.get(state)) return *title;
-  return std::nullopt;
+  return m_attributedTitles.value(state);
 }
 
 void Button::setTitleColor(const std::optional<Color>& color, unsigned state) {

@@ -91,6 +91,11 @@ public:
     if (const T* value = exact(state)) return value;
     return exact(ControlState::Normal);
   }
+  // get as a value (none where neither the state nor the normal state has one).
+  std::optional<T> value(unsigned state) const {
+    if (const T* found = get(state)) return *found;
+    return std::nullopt;
+  }
   // set, when it changes the state's own value; returns whether it did.
   bool change(unsigned state, std::optional<T> value) {
     const T* old = exact(state);

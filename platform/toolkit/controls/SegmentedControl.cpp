@@ -173,8 +173,7 @@ void SegmentedControl::setTitleTextAttributes(const std::optional<TextAttributes
 }
 
 std::optional<TextAttributes> SegmentedControl::titleTextAttributesForState(unsigned state) const {
-  if (const TextAttributes* attributes = m_titleAttributes.get(state)) return *attributes;
-  return std::nullopt;
+  return m_titleAttributes.value(state);
 }
 
 void SegmentedControl::setSelectedSegmentTintColor(const std::optional<Color>& color) {

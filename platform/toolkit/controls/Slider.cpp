@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/values/Assign.h"
@@ -14,6 +15,13 @@ namespace {
 
 Color plainMaximumTrackColor() { return Color::dynamic(Color::white(0.86), Color::white(0.3)); }
 Color plainThumbColor() { return Color::whiteColor(); }
+
+// Whether value can be an end of the range (which: "minimum" or "maximum"); logs the refusal when not.
+bool isFiniteLimit(double value, const char* which) {
+  if (std::isfinite(value)) return true;
+  CLog::Line(std::string("Slider: a ") + which + " that is not finite was refused");
+  return false;
+}
 
 }  // namespace
 
@@ -52,25 +60,18 @@ void Slider::setValue(double value, bool animated) {
 }
 
 void Slider::setMinimumValue(double value) {
-  if (!std::isfinite(value)) {
-    CLog::Line("Slider: a minimum that is not finite was refused");
-    return;
-  }
-  if (value == m_minimum) return;
-  m_minimum = value;
-  m_maximum = std::max(m_maximum, value);
-  m_value = clamped(m_value);
-  setNeedsLayout();
+  if (!isFiniteLimit(value, "minimum") || value == m_minimum) return;
+  setLimits(value, std::max(m_maximum, value));
 }
 
 void Slider::setMaximumValue(double value) {
-  if (!std::isfinite(value)) {
-    CLog::Line("Slider: a maximum that is not finite was refused");
-    return;
-  }
-  if (value == m_maximum) return;
-  m_maximum = value;
-  m_minimum = std::min(m_minimum, value);
+  if (!isFiniteLimit(value, "maximum") || value == m_maximum) return;
+  setLimits(std::min(m_minimum, value), value);
+}
+
+void Slider::setLimits(double minimum, double maximum) {
+  m_minimum = minimum;
+  m_maximum = maximum;
   m_value = clamped(m_value);
   setNeedsLayout();
 }

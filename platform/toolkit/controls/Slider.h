@@ -86,6 +86,8 @@ protected:
 private:
   Size thumbSize() const;
   double clamped(double value) const;
+  // Takes both ends of the range (minimum <= maximum) and brings the value into it.
+  void setLimits(double minimum, double maximum);
   // The value for a thumb centre at x.
   double valueForThumbCenter(double x) const;
   // Moves the thumb to the touch; true when the value changed.

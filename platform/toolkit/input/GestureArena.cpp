@@ -70,21 +70,20 @@ void GestureArena::touchMoved(const TouchPtr& touch, const Event& event) {
 }
 
 void GestureArena::touchEnded(const TouchPtr& touch, const Event& event) {
-  Depth depth(m_depth);
-  const TouchSet touches{touch};
-  for (const GestureRecognizerPtr& r : snapshot()) {
-    if (std::find(r->m_touches.begin(), r->m_touches.end(), touch) == r->m_touches.end()) continue;
-    r->touchesEnded(touches, event);
-    r->untrackTouch(touch.get());
-  }
+  touchFinished(touch, event, &GestureRecognizer::touchesEnded);
 }
 
 void GestureArena::touchCancelled(const TouchPtr& touch, const Event& event) {
+  touchFinished(touch, event, &GestureRecognizer::touchesCancelled);
+}
+
+void GestureArena::touchFinished(const TouchPtr& touch, const Event& event,
+                                 void (GestureRecognizer::*phase)(const TouchSet&, const Event&)) {
   Depth depth(m_depth);
   const TouchSet touches{touch};
   for (const GestureRecognizerPtr& r : snapshot()) {
     if (std::find(r->m_touches.begin(), r->m_touches.end(), touch) == r->m_touches.end()) continue;
-    r->touchesCancelled(touches, event);
+    ((*r).*phase)(touches, event);
     r->untrackTouch(touch.get());
   }
 }
@@ -184,12 +183,8 @@ void GestureArena::requestState(GestureRecognizer& recognizer, State state) {
         finish(r, State::Ended);
       break;
     case State::Cancelled:
-      if (isActive(r.m_state))
-        finish(r, State::Cancelled);
-      else
-        fail(r);
-      break;
     case State::Failed:
+      // A recogniser under way is cancelled either way; one that had not begun fails.
       if (isActive(r.m_state))
         finish(r, State::Cancelled);
       else

@@ -59,6 +59,10 @@ private:
   static bool isActive(State state) { return state == State::Began || state == State::Changed; }
   static bool isFinal(State state) { return state == State::Ended || state == State::Cancelled || state == State::Failed; }
   std::vector<GestureRecognizerPtr> snapshot() const { return m_participants; }
+  // A touch's last phase (touchesEnded or touchesCancelled) for every recogniser tracking it, which then
+  // lets the touch go.
+  void touchFinished(const TouchPtr& touch, const Event& event,
+                     void (GestureRecognizer::*phase)(const TouchSet&, const Event&));
 
   Window& m_window;
   std::vector<GestureRecognizerPtr> m_participants;

@@ -12,30 +12,15 @@ namespace tk {
 
 GradientLayerPtr GradientLayer::make() { return std::make_shared<GradientLayer>(); }
 
-void GradientLayer::setColors(std::vector<Color> colors) {
-  m_colors = std::move(colors);
-  requestDisplay();
-}
+void GradientLayer::setColors(std::vector<Color> colors) { setDrawnValue(m_colors, std::move(colors)); }
 
-void GradientLayer::setLocations(std::vector<double> locations) {
-  m_locations = std::move(locations);
-  requestDisplay();
-}
+void GradientLayer::setLocations(std::vector<double> locations) { setDrawnValue(m_locations, std::move(locations)); }
 
-void GradientLayer::setStartPoint(const Point& point) {
-  m_start = point;
-  requestDisplay();
-}
+void GradientLayer::setStartPoint(const Point& point) { setDrawnValue(m_start, point); }
 
-void GradientLayer::setEndPoint(const Point& point) {
-  m_end = point;
-  requestDisplay();
-}
+void GradientLayer::setEndPoint(const Point& point) { setDrawnValue(m_end, point); }
 
-void GradientLayer::setType(Type type) {
-  m_type = type;
-  requestDisplay();
-}
+void GradientLayer::setType(Type type) { setDrawnValue(m_type, type); }
 
 void GradientLayer::drawContents(QPainter& painter, const LayerState& presented, const TraitCollection& traits) {
   Layer::drawContents(painter, presented, traits);
@@ -51,23 +36,20 @@ void GradientLayer::drawContents(QPainter& painter, const LayerState& presented,
     double at = useLocations ? m_locations[i] : (m_colors.size() == 1 ? 0.0 : double(i) / double(m_colors.size() - 1));
     stops.append({std::clamp(at, 0.0, 1.0), m_colors[i].toQt(traits)});
   }
+  // Axial and radial gradients pad: the end colours carry on past the ends.
+  auto fillPadded = [&](QGradient&& gradient) {
+    gradient.setStops(stops);
+    gradient.setSpread(QGradient::PadSpread);
+    painter.fillRect(b.toQt(), gradient);
+  };
   painter.save();
   switch (m_type) {
-    case Type::Axial: {
-      QLinearGradient gradient(start, end);
-      gradient.setStops(stops);
-      gradient.setSpread(QGradient::PadSpread);
-      painter.fillRect(b.toQt(), gradient);
+    case Type::Axial:
+      fillPadded(QLinearGradient(start, end));
       break;
-    }
-    case Type::Radial: {
-      const double radius = std::hypot(end.x() - start.x(), end.y() - start.y());
-      QRadialGradient gradient(start, radius);
-      gradient.setStops(stops);
-      gradient.setSpread(QGradient::PadSpread);
-      painter.fillRect(b.toQt(), gradient);
+    case Type::Radial:
+      fillPadded(QRadialGradient(start, std::hypot(end.x() - start.x(), end.y() - start.y())));
       break;
-    }
     case Type::Conic: {
       // Qt's conic angles grow counter-clockwise on screen; the toolkit's grow clockwise.
       const double angle = std::atan2(end.y() - start.y(), end.x() - start.x()) * 180.0 / M_PI;

@@ -557,27 +557,24 @@ QTransform between(const QTransform& aToRoot, const QTransform* bToRoot) {
 
 }  // namespace
 
-Point Layer::convertPointTo(const Point& point, const Layer* layer) const {
+QTransform Layer::transformTo(const Layer* layer) const {
   const QTransform other = layer ? layer->transformToRoot() : QTransform();
-  return mapPoint(between(transformToRoot(), layer ? &other : nullptr), point);
+  return between(transformToRoot(), layer ? &other : nullptr);
 }
 
-Point Layer::convertPointFrom(const Point& point, const Layer* layer) const {
+QTransform Layer::transformFrom(const Layer* layer) const {
   const QTransform self = transformToRoot();
   const QTransform fromRoot = layer ? layer->transformToRoot() : QTransform();
-  return mapPoint(between(fromRoot, &self), point);
+  return between(fromRoot, &self);
 }
 
-Rect Layer::convertRectTo(const Rect& rect, const Layer* layer) const {
-  const QTransform other = layer ? layer->transformToRoot() : QTransform();
-  return mapRect(between(transformToRoot(), layer ? &other : nullptr), rect);
-}
+Point Layer::convertPointTo(const Point& point, const Layer* layer) const { return mapPoint(transformTo(layer), point); }
 
-Rect Layer::convertRectFrom(const Rect& rect, const Layer* layer) const {
-  const QTransform self = transformToRoot();
-  const QTransform fromRoot = layer ? layer->transformToRoot() : QTransform();
-  return mapRect(between(fromRoot, &self), rect);
-}
+Point Layer::convertPointFrom(const Point& point, const Layer* layer) const { return mapPoint(transformFrom(layer), point); }
+
+Rect Layer::convertRectTo(const Rect& rect, const Layer* layer) const { return mapRect(transformTo(layer), rect); }
+
+Rect Layer::convertRectFrom(const Rect& rect, const Layer* layer) const { return mapRect(transformFrom(layer), rect); }
 
 bool Layer::containsPoint(const Point& point) const { return m_model.bounds.contains(point); }
 

@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit/animation/Animation.h"
@@ -216,12 +217,21 @@ protected:
   virtual void didChangeValue(const std::string& key);
   // Asks the window (if any) to draw again.
   void requestDisplay();
+  // Stores a value the layer's own drawing reads and asks to draw again (whether or not it changed).
+  template <class T, class U>
+  void setDrawnValue(T& property, U&& value) {
+    property = std::forward<U>(value);
+    requestDisplay();
+  }
 
 private:
   struct Running;
 
   bool actionForKey(const std::string& key, AnimationPtr& action);
   QTransform transformToRoot() const;
+  // From this layer's coordinates to layer's (null: the root's), and from layer's to this one's.
+  QTransform transformTo(const Layer* layer) const;
+  QTransform transformFrom(const Layer* layer) const;
   void didChangeGeometry(const std::string& key, const AnimValue& old);
   void attach(LayerPtr layer, std::size_t index);
   void stopAnimation(const std::shared_ptr<Running>& running, bool finished, bool remove);

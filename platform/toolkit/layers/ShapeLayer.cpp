@@ -7,45 +7,21 @@ namespace tk {
 
 ShapeLayerPtr ShapeLayer::make() { return std::make_shared<ShapeLayer>(); }
 
-void ShapeLayer::setPath(const QPainterPath& path) {
-  m_path = path;
-  requestDisplay();
-}
+void ShapeLayer::setPath(const QPainterPath& path) { setDrawnValue(m_path, path); }
 
-void ShapeLayer::setFillColor(const Color& color) {
-  m_fillColor = color;
-  requestDisplay();
-}
+void ShapeLayer::setFillColor(const Color& color) { setDrawnValue(m_fillColor, color); }
 
-void ShapeLayer::setStrokeColor(const Color& color) {
-  m_strokeColor = color;
-  requestDisplay();
-}
+void ShapeLayer::setStrokeColor(const Color& color) { setDrawnValue(m_strokeColor, color); }
 
-void ShapeLayer::setLineWidth(double width) {
-  m_lineWidth = width;
-  requestDisplay();
-}
+void ShapeLayer::setLineWidth(double width) { setDrawnValue(m_lineWidth, width); }
 
-void ShapeLayer::setFillRule(FillRule rule) {
-  m_fillRule = rule;
-  requestDisplay();
-}
+void ShapeLayer::setFillRule(FillRule rule) { setDrawnValue(m_fillRule, rule); }
 
-void ShapeLayer::setLineCap(LineCap cap) {
-  m_lineCap = cap;
-  requestDisplay();
-}
+void ShapeLayer::setLineCap(LineCap cap) { setDrawnValue(m_lineCap, cap); }
 
-void ShapeLayer::setLineJoin(LineJoin join) {
-  m_lineJoin = join;
-  requestDisplay();
-}
+void ShapeLayer::setLineJoin(LineJoin join) { setDrawnValue(m_lineJoin, join); }
 
-void ShapeLayer::setLineDashPattern(std::vector<double> pattern) {
-  m_dashes = std::move(pattern);
-  requestDisplay();
-}
+void ShapeLayer::setLineDashPattern(std::vector<double> pattern) { setDrawnValue(m_dashes, std::move(pattern)); }
 
 void ShapeLayer::drawContents(QPainter& painter, const LayerState& presented, const TraitCollection& traits) {
   Layer::drawContents(painter, presented, traits);

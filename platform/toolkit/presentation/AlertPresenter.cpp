@@ -7,10 +7,6 @@ namespace tk {
 
 AlertPresenter::~AlertPresenter() = default;
 
-AlertPresenter& AlertPresenter::shared() { return SharedPresenter<AlertPresenter, QtAlertPresenter>::get(); }
-
-std::shared_ptr<AlertPresenter> AlertPresenter::setShared(std::shared_ptr<AlertPresenter> presenter) {
-  return SharedPresenter<AlertPresenter, QtAlertPresenter>::set(std::move(presenter));
-}
+TK_DEFINE_SHARED_PRESENTER(AlertPresenter, QtAlertPresenter)
 
 }  // namespace tk

@@ -7,10 +7,6 @@ namespace tk {
 
 ColorPickerPresenter::~ColorPickerPresenter() = default;
 
-ColorPickerPresenter& ColorPickerPresenter::shared() { return SharedPresenter<ColorPickerPresenter, QtColorPickerPresenter>::get(); }
-
-std::shared_ptr<ColorPickerPresenter> ColorPickerPresenter::setShared(std::shared_ptr<ColorPickerPresenter> presenter) {
-  return SharedPresenter<ColorPickerPresenter, QtColorPickerPresenter>::set(std::move(presenter));
-}
+TK_DEFINE_SHARED_PRESENTER(ColorPickerPresenter, QtColorPickerPresenter)
 
 }  // namespace tk

@@ -7,10 +7,6 @@ namespace tk {
 
 FileDialogPresenter::~FileDialogPresenter() = default;
 
-FileDialogPresenter& FileDialogPresenter::shared() { return SharedPresenter<FileDialogPresenter, QtFileDialogPresenter>::get(); }
-
-std::shared_ptr<FileDialogPresenter> FileDialogPresenter::setShared(std::shared_ptr<FileDialogPresenter> presenter) {
-  return SharedPresenter<FileDialogPresenter, QtFileDialogPresenter>::set(std::move(presenter));
-}
+TK_DEFINE_SHARED_PRESENTER(FileDialogPresenter, QtFileDialogPresenter)
 
 }  // namespace tk

@@ -7,11 +7,7 @@ namespace tk {
 
 MenuPresenter::~MenuPresenter() = default;
 
-MenuPresenter& MenuPresenter::shared() { return SharedPresenter<MenuPresenter, QtMenuPresenter>::get(); }
-
-std::shared_ptr<MenuPresenter> MenuPresenter::setShared(std::shared_ptr<MenuPresenter> presenter) {
-  return SharedPresenter<MenuPresenter, QtMenuPresenter>::set(std::move(presenter));
-}
+TK_DEFINE_SHARED_PRESENTER(MenuPresenter, QtMenuPresenter)
 
 void MenuPresenter::complete(const MenuElementPtr& chosen, const Closed& closed) {
   if (chosen) chosen->perform();

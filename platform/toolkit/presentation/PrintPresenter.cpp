@@ -16,10 +16,6 @@ Rect PrintPresenter::imageRectOnPage(const Size& image, const Rect& page) {
   return ImageView::imageRect(image, page, ContentMode::ScaleAspectFit);
 }
 
-PrintPresenter& PrintPresenter::shared() { return SharedPresenter<PrintPresenter, QtPrintPresenter>::get(); }
-
-std::shared_ptr<PrintPresenter> PrintPresenter::setShared(std::shared_ptr<PrintPresenter> presenter) {
-  return SharedPresenter<PrintPresenter, QtPrintPresenter>::set(std::move(presenter));
-}
+TK_DEFINE_SHARED_PRESENTER(PrintPresenter, QtPrintPresenter)
 
 }  // namespace tk

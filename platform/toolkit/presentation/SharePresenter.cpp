@@ -7,10 +7,6 @@ namespace tk {
 
 SharePresenter::~SharePresenter() = default;
 
-SharePresenter& SharePresenter::shared() { return SharedPresenter<SharePresenter, QtSharePresenter>::get(); }
-
-std::shared_ptr<SharePresenter> SharePresenter::setShared(std::shared_ptr<SharePresenter> presenter) {
-  return SharedPresenter<SharePresenter, QtSharePresenter>::set(std::move(presenter));
-}
+TK_DEFINE_SHARED_PRESENTER(SharePresenter, QtSharePresenter)
 
 }  // namespace tk

@@ -4,6 +4,7 @@
 // else one of the Default kind, made on first use.
 
 #include <memory>
+#include <utility>
 
 namespace tk {
 
@@ -31,3 +32,11 @@ private:
 };
 
 }  // namespace tk
+
+// Defines a presenter kind's shared() and setShared() over SharedPresenter, Default being the kind made
+// when none is installed. Stands inside namespace tk in the kind's source file.
+#define TK_DEFINE_SHARED_PRESENTER(Presenter, Default)                                   \
+  Presenter& Presenter::shared() { return SharedPresenter<Presenter, Default>::get(); } \
+  std::shared_ptr<Presenter> Presenter::setShared(std::shared_ptr<Presenter> presenter) { \
+    return SharedPresenter<Presenter, Default>::set(std::move(presenter));              \
+  }

@@ -40,6 +40,52 @@ void completeOnNextTurn(std::vector<CollectionView::Completion> completions, boo
   });
 }
 
+
+// Takes every view that keep does not want out of views and hands it (with its key) to enqueue, in key
+// order.
+template <class Views, class Keep, class Enqueue>
+void recycleUnwanted(Views& views, const Keep& keep, const Enqueue& enqueue) {
+  for (auto it = views.begin(); it != views.end();) {
+    if (keep(it->first, it->second)) {
+      ++it;
+      continue;
+    }
+    const auto key = it->first;
+    auto view = it->second;
+    it = views.erase(it);
+    enqueue(key, view);
+  }
+}
+
+// Where an item stands on one axis of the content.
+struct ItemSpan {
+  double min, mid, max, length;
+};
+
+// How scrolling to an item places it on one axis: not at all, as little as needed to show the whole item
+// within the visible length (its leading edge when it is larger), or at the visible length's leading
+// edge, middle or trailing edge.
+enum class ItemPlacement { Keep, Minimal, Leading, Centered, Trailing };
+
+// The offset on one axis that places item so, inset being the leading inset of that axis.
+double offsetPlacing(double offset, const ItemSpan& item, double inset, double visible, ItemPlacement placement) {
+  switch (placement) {
+    case ItemPlacement::Keep:
+      break;
+    case ItemPlacement::Minimal:
+      if (item.min < offset + inset || item.length > visible) return item.min - inset;
+      if (item.max > offset + inset + visible) return item.max - inset - visible;
+      break;
+    case ItemPlacement::Leading:
+      return item.min - inset;
+    case ItemPlacement::Centered:
+      return item.mid - inset - visible / 2;
+    case ItemPlacement::Trailing:
+      return item.max - inset - visible;
+  }
+  return offset;
+}
+
 }  // namespace
 
 struct CollectionView::PendingBatch {
@@ -603,26 +649,16 @@ void CollectionView::updateVisibleElements() {
   }
   // Those that left first, so that the new ones can reuse them.
   const CollectionViewCell* moving = m_movement ? m_movement->cell.get() : nullptr;
-  for (auto it = m_cells.begin(); it != m_cells.end();) {
-    if (wantedCells.count(it->first) || it->second.get() == moving) {
-      ++it;
-      continue;
-    }
-    const IndexPath path = it->first;
-    CollectionViewCellPtr cell = it->second;
-    it = m_cells.erase(it);
-    enqueueCell(path, cell);
-  }
-  for (auto it = m_supplementaries.begin(); it != m_supplementaries.end();) {
-    if (wantedSupplementaries.count(it->first)) {
-      ++it;
-      continue;
-    }
-    const SupplementaryKey key = it->first;
-    CollectionReusableViewPtr view = it->second;
-    it = m_supplementaries.erase(it);
-    enqueueSupplementary(key, view);
-  }
+  recycleUnwanted(
+      m_cells,
+      [&](const IndexPath& path, const CollectionViewCellPtr& cell) {
+        return wantedCells.count(path) > 0 || cell.get() == moving;
+      },
+      [this](const IndexPath& path, const CollectionViewCellPtr& cell) { enqueueCell(path, cell); });
+  recycleUnwanted(
+      m_supplementaries,
+      [&](const SupplementaryKey& key, const CollectionReusableViewPtr&) { return wantedSupplementaries.count(key) > 0; },
+      [this](const SupplementaryKey& key, const CollectionReusableViewPtr& view) { enqueueSupplementary(key, view); });
   for (const auto& a : list) {
     if (a.isCell()) {
       const IndexPath& path = a.indexPath();
@@ -800,31 +836,21 @@ void CollectionView::scrollToItem(const IndexPath& path, unsigned position, bool
   const Size size = bounds().size;
   const double visibleWidth = size.width - inset.left - inset.right;
   const double visibleHeight = size.height - inset.top - inset.bottom;
+  // Each axis by its own bits; with none on either, as little as needed on both.
+  auto placement = [&](unsigned bits, unsigned leading, unsigned centered, unsigned trailing) {
+    if (!vertical && !horizontal) return ItemPlacement::Minimal;
+    if (bits & leading) return ItemPlacement::Leading;
+    if (bits & centered) return ItemPlacement::Centered;
+    if (bits & trailing) return ItemPlacement::Trailing;
+    return ItemPlacement::Keep;
+  };
   Point offset = contentOffset();
-  if (!vertical && !horizontal) {
-    // As little as needed to show the whole item within the inset (its leading edge when it is larger).
-    const double top = offset.y + inset.top, left = offset.x + inset.left;
-    if (frame.minY() < top || frame.height() > visibleHeight)
-      offset.y = frame.minY() - inset.top;
-    else if (frame.maxY() > top + visibleHeight)
-      offset.y = frame.maxY() - inset.top - visibleHeight;
-    if (frame.minX() < left || frame.width() > visibleWidth)
-      offset.x = frame.minX() - inset.left;
-    else if (frame.maxX() > left + visibleWidth)
-      offset.x = frame.maxX() - inset.left - visibleWidth;
-  }
-  if (vertical & CollectionViewScrollPosition::Top)
-    offset.y = frame.minY() - inset.top;
-  else if (vertical & CollectionViewScrollPosition::CenteredVertically)
-    offset.y = frame.midY() - inset.top - visibleHeight / 2;
-  else if (vertical & CollectionViewScrollPosition::Bottom)
-    offset.y = frame.maxY() - inset.top - visibleHeight;
-  if (horizontal & CollectionViewScrollPosition::Left)
-    offset.x = frame.minX() - inset.left;
-  else if (horizontal & CollectionViewScrollPosition::CenteredHorizontally)
-    offset.x = frame.midX() - inset.left - visibleWidth / 2;
-  else if (horizontal & CollectionViewScrollPosition::Right)
-    offset.x = frame.maxX() - inset.left - visibleWidth;
+  offset.y = offsetPlacing(offset.y, {frame.minY(), frame.midY(), frame.maxY(), frame.height()}, inset.top, visibleHeight,
+                           placement(vertical, CollectionViewScrollPosition::Top,
+                                     CollectionViewScrollPosition::CenteredVertically, CollectionViewScrollPosition::Bottom));
+  offset.x = offsetPlacing(offset.x, {frame.minX(), frame.midX(), frame.maxX(), frame.width()}, inset.left, visibleWidth,
+                           placement(horizontal, CollectionViewScrollPosition::Left,
+                                     CollectionViewScrollPosition::CenteredHorizontally, CollectionViewScrollPosition::Right));
   const Point low = minimumContentOffset();
   const Point high = maximumContentOffset();
   offset.x = std::clamp(offset.x, low.x, std::max(low.x, high.x));

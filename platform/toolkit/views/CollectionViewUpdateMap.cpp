@@ -1,12 +1,30 @@
 #include "platform/toolkit/views/CollectionViewUpdateMap.h"
 
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace tk {
 
 namespace {
 
 constexpr IndexPath kNone{-1, -1};
+
+// Where a section map sends index: none outside the map and for a section it marks as having none.
+std::optional<int> mappedSection(const std::vector<int>& map, int index) {
+  if (index < 0 || index >= static_cast<int>(map.size())) return std::nullopt;
+  const int section = map[index];
+  return section < 0 ? std::nullopt : std::optional<int>(section);
+}
+
+// Where an item map sends path: none outside the map and for an item it marks as having none.
+std::optional<IndexPath> mappedPath(const std::vector<std::vector<IndexPath>>& map, const IndexPath& path) {
+  if (path.section < 0 || path.section >= static_cast<int>(map.size())) return std::nullopt;
+  const auto& items = map[path.section];
+  if (path.item < 0 || path.item >= static_cast<int>(items.size())) return std::nullopt;
+  const IndexPath mapped = items[path.item];
+  return mapped == kNone ? std::nullopt : std::optional<IndexPath>(mapped);
+}
 
 }  // namespace
 
@@ -200,31 +218,19 @@ bool CollectionViewUpdateMap::mapItems(const std::vector<CollectionViewUpdateIte
 }
 
 std::optional<int> CollectionViewUpdateMap::newSection(int oldSection) const {
-  if (!isConsistent() || oldSection < 0 || oldSection >= static_cast<int>(m_sectionOldToNew.size())) return {};
-  const int section = m_sectionOldToNew[oldSection];
-  return section < 0 ? std::nullopt : std::optional<int>(section);
+  return isConsistent() ? mappedSection(m_sectionOldToNew, oldSection) : std::nullopt;
 }
 
 std::optional<int> CollectionViewUpdateMap::oldSection(int newSection) const {
-  if (!isConsistent() || newSection < 0 || newSection >= static_cast<int>(m_sectionNewToOld.size())) return {};
-  const int section = m_sectionNewToOld[newSection];
-  return section < 0 ? std::nullopt : std::optional<int>(section);
+  return isConsistent() ? mappedSection(m_sectionNewToOld, newSection) : std::nullopt;
 }
 
 std::optional<IndexPath> CollectionViewUpdateMap::newIndexPath(const IndexPath& oldPath) const {
-  if (!isConsistent() || oldPath.section < 0 || oldPath.section >= static_cast<int>(m_itemOldToNew.size())) return {};
-  const auto& items = m_itemOldToNew[oldPath.section];
-  if (oldPath.item < 0 || oldPath.item >= static_cast<int>(items.size())) return {};
-  const IndexPath path = items[oldPath.item];
-  return path == kNone ? std::nullopt : std::optional<IndexPath>(path);
+  return isConsistent() ? mappedPath(m_itemOldToNew, oldPath) : std::nullopt;
 }
 
 std::optional<IndexPath> CollectionViewUpdateMap::oldIndexPath(const IndexPath& newPath) const {
-  if (!isConsistent() || newPath.section < 0 || newPath.section >= static_cast<int>(m_itemNewToOld.size())) return {};
-  const auto& items = m_itemNewToOld[newPath.section];
-  if (newPath.item < 0 || newPath.item >= static_cast<int>(items.size())) return {};
-  const IndexPath path = items[newPath.item];
-  return path == kNone ? std::nullopt : std::optional<IndexPath>(path);
+  return isConsistent() ? mappedPath(m_itemNewToOld, newPath) : std::nullopt;
 }
 
 bool CollectionViewUpdateMap::isReloaded(const IndexPath& oldPath) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/animation/MediaTiming.h"
@@ -171,10 +172,7 @@ void ScrollView::setContentSize(const Size& size) {
     CLog::Line("ScrollView: a content size must be finite and not negative");
     return;
   }
-  if (size == m_contentSize) return;
-  m_contentSize = size;
-  adjustOffsetIntoRange();
-  layoutIndicators();
+  if (assignChanged(m_contentSize, size)) contentGeometryDidChange();
 }
 
 void ScrollView::setContentInset(const EdgeInsets& inset) {
@@ -183,10 +181,7 @@ void ScrollView::setContentInset(const EdgeInsets& inset) {
     CLog::Line("ScrollView: content insets must be finite");
     return;
   }
-  if (inset == m_contentInset) return;
-  m_contentInset = inset;
-  adjustOffsetIntoRange();
-  layoutIndicators();
+  if (assignChanged(m_contentInset, inset)) contentGeometryDidChange();
 }
 
 Point ScrollView::minimumContentOffset() const { return Point(-m_contentInset.left, -m_contentInset.top); }
@@ -595,22 +590,23 @@ void ScrollView::applyZoom(double scale, View* view) {
 
 namespace {
 
+// A point of rectangle from carried to the same place in rectangle to (an empty side of from: unscaled).
+Point mapBetween(const Rect& from, const Rect& to, const Point& point) {
+  const double sx = from.size.width > 0 ? to.size.width / from.size.width : 1.0;
+  const double sy = from.size.height > 0 ? to.size.height / from.size.height : 1.0;
+  return Point(to.minX() + (point.x - from.minX()) * sx, to.minY() + (point.y - from.minY()) * sy);
+}
+
 // Where a point of the zooming view lies in the scroll view's content, and back. A view that is not (yet)
 // in the scroll view is taken as one of its subviews.
 Point contentPointOf(const View& view, const Point& point, const View& scrollView) {
   if (view.isDescendantOf(&scrollView)) return view.convertPoint(point, &scrollView);
-  const Rect frame = view.frame(), own = view.bounds();
-  const double sx = own.size.width > 0 ? frame.size.width / own.size.width : 1.0;
-  const double sy = own.size.height > 0 ? frame.size.height / own.size.height : 1.0;
-  return Point(frame.minX() + (point.x - own.minX()) * sx, frame.minY() + (point.y - own.minY()) * sy);
+  return mapBetween(view.bounds(), view.frame(), point);
 }
 
 Point viewPointOf(const View& view, const Point& content, const View& scrollView) {
   if (view.isDescendantOf(&scrollView)) return view.convertPointFrom(content, &scrollView);
-  const Rect frame = view.frame(), own = view.bounds();
-  const double sx = frame.size.width > 0 ? own.size.width / frame.size.width : 1.0;
-  const double sy = frame.size.height > 0 ? own.size.height / frame.size.height : 1.0;
-  return Point(own.minX() + (content.x - frame.minX()) * sx, own.minY() + (content.y - frame.minY()) * sy);
+  return mapBetween(view.frame(), view.bounds(), content);
 }
 
 }  // namespace
@@ -790,6 +786,10 @@ bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
 void ScrollView::layoutSubviews() {
   View::layoutSubviews();
   updatePinch();
+  contentGeometryDidChange();
+}
+
+void ScrollView::contentGeometryDidChange() {
   adjustOffsetIntoRange();
   layoutIndicators();
 }
@@ -862,37 +862,36 @@ void ScrollView::layoutIndicators() {
   const Rect visible = bounds();
   const Point offset = visible.origin, low = minimumContentOffset(), high = maximumContentOffset();
   const EdgeInsets& inset = m_contentInset;
-  // Along one axis: the indicator's start and length on a track from trackStart, trackLength long.
-  auto place = [](double trackStart, double trackLength, double visibleLength, double contentLength,
-                  double position, double lowest, double highest, double& start, double& length) {
-    length = trackLength * visibleLength / std::max(contentLength, visibleLength);
-    length = std::min(trackLength, std::max(kIndicatorMinimumLength, length));
-    const double over = position < lowest ? lowest - position : position > highest ? position - highest : 0.0;
-    length = std::max(kIndicatorSqueezedLength, length - over);
-    const double fraction = highest > lowest ? std::clamp((position - lowest) / (highest - lowest), 0.0, 1.0) : 0.0;
-    start = trackStart + fraction * (trackLength - length);
-  };
   Transaction::begin();
   Transaction::setDisableActions(true);
   const bool horizontal = m_showsHorizontalIndicator && scrollsHorizontally();
   const bool vertical = m_showsVerticalIndicator && scrollsVertically();
   // With both showing, each track leaves the corner to the other.
   const double corner = horizontal && vertical ? kIndicatorThickness + kIndicatorMargin : 0.0;
+  // Along one axis: the indicator's start and length on its track, which runs along the visible length
+  // inside the margins, short of the corner.
+  auto place = [corner](double visibleStart, double visibleLength, double contentLength, double position,
+                        double lowest, double highest) {
+    const double trackStart = visibleStart + kIndicatorMargin;
+    const double trackLength = visibleLength - 2 * kIndicatorMargin - corner;
+    double length = trackLength * visibleLength / std::max(contentLength, visibleLength);
+    length = std::min(trackLength, std::max(kIndicatorMinimumLength, length));
+    const double over = position < lowest ? lowest - position : position > highest ? position - highest : 0.0;
+    length = std::max(kIndicatorSqueezedLength, length - over);
+    const double fraction = highest > lowest ? std::clamp((position - lowest) / (highest - lowest), 0.0, 1.0) : 0.0;
+    return std::pair<double, double>(trackStart + fraction * (trackLength - length), length);
+  };
   if (m_horizontalIndicator) {
     m_horizontalIndicator->setHidden(!horizontal);
-    double start = 0, length = 0;
-    const double track = visible.size.width - 2 * kIndicatorMargin - corner;
-    place(visible.minX() + kIndicatorMargin, track, visible.size.width,
-          m_contentSize.width + inset.left + inset.right, offset.x, low.x, high.x, start, length);
+    const auto [start, length] = place(visible.minX(), visible.size.width, m_contentSize.width + inset.left + inset.right,
+                                       offset.x, low.x, high.x);
     m_horizontalIndicator->setFrame(
         Rect(start, visible.maxY() - kIndicatorMargin - kIndicatorThickness, length, kIndicatorThickness));
   }
   if (m_verticalIndicator) {
     m_verticalIndicator->setHidden(!vertical);
-    double start = 0, length = 0;
-    const double track = visible.size.height - 2 * kIndicatorMargin - corner;
-    place(visible.minY() + kIndicatorMargin, track, visible.size.height,
-          m_contentSize.height + inset.top + inset.bottom, offset.y, low.y, high.y, start, length);
+    const auto [start, length] = place(visible.minY(), visible.size.height, m_contentSize.height + inset.top + inset.bottom,
+                                       offset.y, low.y, high.y);
     m_verticalIndicator->setFrame(
         Rect(visible.maxX() - kIndicatorMargin - kIndicatorThickness, start, kIndicatorThickness, length));
   }

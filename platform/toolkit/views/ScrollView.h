@@ -232,6 +232,8 @@ private:
   Point clampedOffset(const Point& offset) const;
   Point pageTarget(const Point& offset, const Point& velocity) const;
   void adjustOffsetIntoRange();
+  // After the content geometry or the bounds changed: the offset into range, then the indicators.
+  void contentGeometryDidChange();
   void moveOffset(const Point& offset);
 
   // Motions on the clock.
