@@ -73,3 +73,16 @@ protected:
 };
 
 }  // namespace QV::Shaders
+
+// The overrides of the five registrars above, declared in a stage's class as
+// "QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;".
+#define QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES                                                                   \
+  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group)          \
+      const override;                                                                                          \
+  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,                 \
+                                           const std::string& prefix) const override;                          \
+  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,                 \
+                                           const std::string& prefix) const override;                          \
+  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock, const std::string& prefix)      \
+      const override;                                                                                          \
+  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override

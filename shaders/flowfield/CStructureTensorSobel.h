@@ -78,17 +78,10 @@ public:
   bool DecodeAdjustmentScaleSobelEnable(float unitValue);
 
   // Registration: "%@ Source", "%@ TauR", "%@ Scale Sobel On/Off", in this order, each when enabled.
-  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const override;
+  QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
   // Makes the record the one in force for this and every later registration, then lists the adjustments.
   virtual void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
                               const sAdjustmentsEnable& enable);
-  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
-                              const std::string& prefix) const override;
-  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override;
 
   sAdjustmentsEnable m_adjustmentsEnable;
   // Channels of the input texture (0 r, 1 g, 2 b, 3 a) that the component source takes gradients of; the

@@ -116,16 +116,9 @@ public:
   static float ValueSigma(std::string_view text);
   void DecodeAdjustmentSigma(float unitValue);
 
-  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const override;
+  QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
   virtual void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
                               const sAdjustmentsEnable& enable);
-  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
-                              const std::string& prefix) const override;
-  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override;
 
   // The uniform declarations of the selected equation; empty for an equation outside 0 ... 2.
   QV::Graphics::CSource Uniforms() const;

@@ -53,16 +53,9 @@ public:
   float EncodeInvertEnable() const;
   void DecodeAdjustmentInvertEnable(float unitValue);
 
-  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const override;
+  QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
   void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
                       const sAdjustmentsEnable& enable);
-  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
-                              const std::string& prefix) const override;
-  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override;
 
   sAdjustmentsEnable m_adjustmentsEnable;
   float m_exponent = 1.0f;
@@ -99,16 +92,9 @@ public:
   // "uHue", "uHueInvert", "uHueExponent", "uHueNormalize"; nothing for an empty slot.
   void SetUniforms(QV::Graphics::IShaderProgram*& program, bool flag) const;
 
-  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const override;
+  QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
   void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
                       const sAdjustmentsEnable& enable);
-  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
-                              const std::string& prefix) const override;
-  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override;
 
   sAdjustmentsEnable m_adjustmentsEnable;
   EType m_type = EType::ColorSpace;
@@ -141,16 +127,9 @@ public:
   // "uSaturation" (type + 1 when used, else 0), "uSaturationInvert", "uSaturationExponent".
   void SetUniforms(QV::Graphics::IShaderProgram*& program, bool flag) const;
 
-  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const override;
+  QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
   void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
                       const sAdjustmentsEnable& enable);
-  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
-                              const std::string& prefix) const override;
-  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override;
 
   sAdjustmentsEnable m_adjustmentsEnable;
   EType m_type = EType::LinearXDoG;
@@ -182,16 +161,9 @@ public:
   // "uValue" (type + 1 when on, else 0), "uValueInvert", "uValueExponent".
   void SetUniforms(QV::Graphics::IShaderProgram*& program) const;
 
-  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const override;
+  QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
   void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
                       const sAdjustmentsEnable& enable);
-  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
-                              const std::string& prefix) const override;
-  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override;
 
   sAdjustmentsEnable m_adjustmentsEnable;
   EType m_type = EType::Linear;

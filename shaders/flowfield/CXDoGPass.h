@@ -47,16 +47,9 @@ public:
   // "%@ xDoG Phi": store, retire, Process().
   void DecodeAdjustmentPhi(float unitValue);
 
-  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const override;
+  QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
   virtual void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
                               const sAdjustmentsEnable& enable);
-  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
-                              const std::string& prefix) const override;
-  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override;
 
   sAdjustmentsEnable m_adjustmentsEnable;
   float m_phi = 0.1f;
@@ -147,16 +140,9 @@ public:
   float EncodeNonlinearOutEnable() const;
   void DecodeAdjustmentNonlinearOutEnable(float unitValue);
 
-  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const override;
+  QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
   virtual void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
                               const sAdjustmentsEnable& enable);
-  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
-                              const std::string& prefix) const override;
-  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override;
 
   // GLSL of the offset equation, for the programs that take this stage.
   // The declarations of the equation's uniforms: uOffsetCutoff (V, Clamp V), uOffsetK (all but None).
@@ -214,16 +200,9 @@ public:
   static float ValueEpsilon(std::string_view text);
   void DecodeAdjustmentEpsilon(float unitValue);
 
-  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const override;
+  QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
   virtual void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
                               const sAdjustmentsEnable& enable);
-  void AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
-                                           const std::string& prefix) const override;
-  void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
-                              const std::string& prefix) const override;
-  void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) override;
 
   sAdjustmentsEnable m_adjustmentsEnable;
   float m_sigmaM = 4.0f;
