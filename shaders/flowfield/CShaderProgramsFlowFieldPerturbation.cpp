@@ -2,31 +2,17 @@
 
 #include <string>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CConstants.h"
-#include "math/CVector.h"
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
-#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/flowfield/FlowFieldGeneratorNames.h"
 #include "shaders/flowfield/FlowFieldProgramText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
+using namespace FlowFieldGeneratorNames;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
-using T = CShaderProgramsTables;
-using ST = CShaderProgramsStructureTensor;
 
 namespace {
 
@@ -56,6 +42,30 @@ void NoiseVertexStage(bool centred, int coordinates, int maxTextureVaryings, ESh
 void SetNoiseUniforms(IShaderProgram* program) {
   program->Uniform2f("uNoiseScale", CVector2<float>(1.0f, 1.0f));
   program->Uniform2f("uNoiseTranslate", CVector2<float>(0.0f, 0.0f));
+}
+
+// The quantization passes around their own fragment code: the vertex stage (reading the framebuffer or the
+// screen), the fragment header, the uQuantizationParameters uniform and, without framebuffer fetch, the
+// img0 sampler of the given precision with the first texture coordinate.
+void QuantizationScaffolding(const char* name, const char* samplerPrecision, bool framebufferFetch,
+                             int maxTextureVaryings, EShaderPrecision precision, CShaderSource& vertex,
+                             CShaderSource& fragment) {
+  S::FetchOrScreenVertexShader(framebufferFetch, maxTextureVaryings, precision, vertex);
+  auto& f = *fragment.m_source;
+  f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, name, 0);
+  f.Uniforms() << "uniform vec2 uQuantizationParameters;\n";
+  if (!framebufferFetch) {
+    f.Uniforms() << "uniform " << samplerPrecision << " sampler2D img0;\n"
+                 << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+    f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  }
+}
+
+// Stores a quantization program with its parameters at one.
+void StoreQuantization(IShaderProgram*& slot, const CShaderSource& vertex, const CShaderSource& fragment,
+                       const char* name) {
+  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, name)) return;
+  slot->Uniform2f("uQuantizationParameters", CVector2<float>(1.0f, 1.0f));
 }
 
 }  // namespace
@@ -181,15 +191,8 @@ void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldVectorQuantizationShad
   static const char kName[] = "CreateFlowFieldVectorQuantizationShader";
   CShaderSource vertex;
   CShaderSource fragment;
-  S::FetchOrScreenVertexShader(framebufferFetch, maxTextureVaryings, precision, vertex);
-
+  QuantizationScaffolding(kName, "lowp", framebufferFetch, maxTextureVaryings, precision, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform vec2 uQuantizationParameters;\n";
-  if (!framebufferFetch) {
-    f.Uniforms() << "uniform lowp sampler2D img0;\n" << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-    f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
-  }
   f.PreMain() << "\n" << FragmentShaderFunctionVectorQuantization();
   f.Main() << "\nvoid main()\n{\n    vec2 m = "
            << (framebufferFetch ? T::FragmentShaderInputOutput() + ".xy" : R::TextureCall(0) + "vTexture0).xy")
@@ -199,8 +202,7 @@ void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldVectorQuantizationShad
            << "    m = (0.5 * m) + 0.5;\n"
            << "    " << T::FragmentShaderOutput() << " = vec4(m, 0.0, 1.0);\n}\n";
 
-  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
-  slot->Uniform2f("uQuantizationParameters", CVector2<float>(1.0f, 1.0f));
+  StoreQuantization(slot, vertex, fragment, kName);
 }
 
 void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldStructureTensorQuantizationShader(
@@ -209,16 +211,8 @@ void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldStructureTensorQuantiz
   static const char kName[] = "CreateFlowFieldStructureTensorQuantizationShader";
   CShaderSource vertex;
   CShaderSource fragment;
-  S::FetchOrScreenVertexShader(framebufferFetch, maxTextureVaryings, precision, vertex);
-
+  QuantizationScaffolding(kName, "mediump", framebufferFetch, maxTextureVaryings, precision, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform vec2 uQuantizationParameters;\n";
-  if (!framebufferFetch) {
-    f.Uniforms() << "uniform mediump sampler2D img0;\n"
-                 << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-    f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
-  }
   f.PreMain() << "\n"
               << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false) << "\n"
               << FragmentShaderFunctionVectorQuantization();
@@ -229,8 +223,7 @@ void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldStructureTensorQuantiz
            << "    vec2 s = sqrt(egf.x + egf.y) * vec2(-m.y, m.x);\n"
            << "    " << T::FragmentShaderOutput() << " = vec4(s.x * s.x, s.y * s.y, s.x * s.y, egf.w);\n}\n";
 
-  if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
-  slot->Uniform2f("uQuantizationParameters", CVector2<float>(1.0f, 1.0f));
+  StoreQuantization(slot, vertex, fragment, kName);
 }
 
 void CShaderProgramsFlowFieldPerturbation::CreateGPU4FlowFieldVisualizeStructureTensorShader(

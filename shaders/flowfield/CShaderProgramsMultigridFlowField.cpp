@@ -4,33 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
-#include "math/CVector.h"
 #include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/ProgramTextPieces.h"
 #include "shaders/flowfield/CShaderProgramsFlowFieldPerturbation.h"
 #include "shaders/flowfield/CShaderProgramsIsotropicSmoothing.h"
-#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensorSobel.h"
+#include "shaders/flowfield/FlowFieldGeneratorNames.h"
 #include "shaders/flowfield/FlowFieldProgramText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
-using T = CShaderProgramsTables;
-using ST = CShaderProgramsStructureTensor;
+using namespace FlowFieldGeneratorNames;
 
 namespace {
 

@@ -4,31 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/CLog.h"
-#include "graphics/CSource.h"
-#include "graphics/IShaderProgram.h"
-#include "math/CVector.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsGray.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
-#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/flowfield/FlowFieldGeneratorNames.h"
 #include "shaders/flowfield/FlowFieldPassScaffolding.h"
 #include "shaders/stylize/CShaderProgramsWeightedMorphology.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CVector2;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
-using T = CShaderProgramsTables;
-using ST = CShaderProgramsStructureTensor;
-using G = CShaderProgramsGray;
+using namespace FlowFieldGeneratorNames;
 
 namespace {
 

@@ -2,26 +2,14 @@
 
 #include <string>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
-#include "math/CVector.h"
 #include "shaders/core/CShaderProgramsColorDifference.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsGray.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
-#include "shaders/flowfield/CShaderProgramsStructureTensor.h"
+#include "shaders/flowfield/FlowFieldGeneratorNames.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
+using namespace FlowFieldGeneratorNames;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
 using Source = CStructureTensorSobel::ESource;
 
 namespace {
