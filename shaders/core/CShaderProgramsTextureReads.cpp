@@ -35,6 +35,14 @@ bool Contains(const std::vector<int>& list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// Hands one channel list's three strings over to the caller's separate strings.
+void TakeChannelStrings(CShaderProgramsTextureReads::sChannelStrings& from, std::string& type, std::string& swizzle,
+                        std::string& readSwizzle) {
+  type = std::move(from.type);
+  swizzle = std::move(from.swizzle);
+  readSwizzle = std::move(from.readSwizzle);
+}
+
 }  // namespace
 
 std::string CShaderProgramsTextureReads::TextureCall(int unit) {
@@ -367,16 +375,10 @@ void CShaderProgramsTextureReads::TypicalComponentStrings(const std::vector<int>
                                                           std::string& keepSwizzle, std::string& keepPartSwizzle,
                                                           std::string& keepInData) {
   auto s = TypicalComponentStrings(process, keep);
-  dataType = std::move(s.data.type);
-  dataSwizzle = std::move(s.data.swizzle);
-  dataPartSwizzle = std::move(s.data.readSwizzle);
-  processType = std::move(s.process.type);
-  processSwizzle = std::move(s.process.swizzle);
-  processPartSwizzle = std::move(s.process.readSwizzle);
+  TakeChannelStrings(s.data, dataType, dataSwizzle, dataPartSwizzle);
+  TakeChannelStrings(s.process, processType, processSwizzle, processPartSwizzle);
   processInData = std::move(s.processInData);
-  keepType = std::move(s.keep.type);
-  keepSwizzle = std::move(s.keep.swizzle);
-  keepPartSwizzle = std::move(s.keep.readSwizzle);
+  TakeChannelStrings(s.keep, keepType, keepSwizzle, keepPartSwizzle);
   keepInData = std::move(s.keepInData);
 }
 
@@ -386,12 +388,8 @@ void CShaderProgramsTextureReads::TypicalComponentStrings(const std::vector<int>
                                                           std::string& processSwizzle, std::string& processPartSwizzle,
                                                           std::string& processInData) {
   auto s = TypicalComponentStrings(process, keep);
-  dataType = std::move(s.data.type);
-  dataSwizzle = std::move(s.data.swizzle);
-  dataPartSwizzle = std::move(s.data.readSwizzle);
-  processType = std::move(s.process.type);
-  processSwizzle = std::move(s.process.swizzle);
-  processPartSwizzle = std::move(s.process.readSwizzle);
+  TakeChannelStrings(s.data, dataType, dataSwizzle, dataPartSwizzle);
+  TakeChannelStrings(s.process, processType, processSwizzle, processPartSwizzle);
   processInData = std::move(s.processInData);
 }
 
