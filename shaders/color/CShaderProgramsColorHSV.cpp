@@ -86,14 +86,9 @@ void CShaderProgramsColorHSV::CreateColorMatrixShader(IShaderProgram*& program, 
   static const char kName[] = "CreateColorMatrixShader";
 
   CShaderSource vertex;
-  S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
-
   CShaderSource fragment;
+  S::OneTexelStages(kName, "lowp", varyingLimit, precision, vertex, fragment);
   auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform lowp sampler2D img0;\n"
-                    << S::ShaderVaryingTextureDefinitionUniform(1, false, varyingLimit);
-  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
   source.Main() << "\nvoid main()\n{\n"
                 << "    vec4 c = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0);\n"
                 << CShaderProgramsToneCurves::ColorMatrix("c.rgb", strength) << "    "

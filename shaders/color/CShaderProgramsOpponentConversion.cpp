@@ -21,67 +21,57 @@ using S = CShaderProgramsScaffolding;
 
 namespace {
 
-enum class EDirection { ToIPT, FromIPT, ToICtCp, FromICtCp };
+// One way through an opponent space: the program's name, the function it pastes, the converter that function
+// defines for sRGB and for Display P3, the variables read and written, and the output value.
+struct sConversion {
+  const char* name;
+  CSource (*function)(EColorSpace colorSpace, bool nonlinear, EIlluminant illuminant);
+  const char* srgbCall;
+  const char* displayP3Call;
+  const char* input;
+  const char* result;
+  const char* output;
+  bool toOpponent;
+};
+
+const sConversion kToIPT = {"CreateRGBToIPTShader", CS::FragmentShaderFunctionXXXToIPT, "rgbToIPT", "displayP3ToIPT",
+                            "c", "ipt", "vec4(ipt, 0.0)", true};
+const sConversion kFromIPT = {"CreateIPTToRGBShader", CS::FragmentShaderFunctionIPTToXXX, "iptToRGB",
+                              "iptToDisplayP3", "ipt", "c", "vec4(c, 1.0)", false};
+const sConversion kToICtCp = {"CreateRGBToICtCpShader", CS::FragmentShaderFunctionXXXToICtCp, "rgbToICtCp",
+                              "displayP3ToICtCp", "c", "ictcp", "vec4(ictcp, 0.0)", true};
+const sConversion kFromICtCp = {"CreateICtCpToRGBShader",
+                                CShaderProgramsOpponentConversion::FragmentShaderFunctionICtCpToXXX, "ictcpToRGB",
+                                "ictcpToDisplayP3", "ictcp", "c", "vec4(c, 1.0)", false};
 
 // One conversion program: decode or encode as asked, one converter, one texel in, one out.
-void CreateConversion(IShaderProgram*& program, const char* name, EDirection direction, EColorSpace colorSpace,
-                      bool nonlinear, bool extendedRange, EIlluminant illuminant, int varyingLimit,
-                      EShaderPrecision precision) {
+void CreateConversion(IShaderProgram*& program, const sConversion& conversion, EColorSpace colorSpace, bool nonlinear,
+                      bool extendedRange, EIlluminant illuminant, int varyingLimit, EShaderPrecision precision) {
   if (program != nullptr) return;
+  const char* name = conversion.name;
   if (colorSpace != EColorSpace::SRGB && colorSpace != EColorSpace::DisplayP3) {
     CLog::Format("%s: colour space %d does not exist; no program", name, static_cast<int>(colorSpace));
     return;
   }
   const bool srgb = colorSpace == EColorSpace::SRGB;
-  const bool toOpponent = direction == EDirection::ToIPT || direction == EDirection::ToICtCp;
+  const bool toOpponent = conversion.toOpponent;
 
   CShaderSource vertex;
-  S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
-
   CShaderSource fragment;
+  S::OneTexelStages(name, toOpponent ? "lowp" : "mediump", varyingLimit, precision, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
-  f.Uniforms() << (toOpponent ? "uniform lowp sampler2D img0;\n" : "uniform mediump sampler2D img0;\n")
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, varyingLimit);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
   CSource& pre = f.PreMain();
   if (nonlinear)
     pre << "\n"
         << (toOpponent ? CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, extendedRange)
                        : CShaderProgramsGray::FragmentShaderFunctionLinearToNonlinearToneCurve(3, false, extendedRange));
-  std::string input, call, output;
-  switch (direction) {
-    case EDirection::ToIPT:
-      pre << "\n" << CS::FragmentShaderFunctionXXXToIPT(colorSpace, nonlinear, illuminant);
-      input = "c";
-      call = srgb ? "rgbToIPT" : "displayP3ToIPT";
-      output = "vec4(ipt, 0.0)";
-      break;
-    case EDirection::FromIPT:
-      pre << "\n" << CS::FragmentShaderFunctionIPTToXXX(colorSpace, nonlinear, illuminant);
-      input = "ipt";
-      call = srgb ? "iptToRGB" : "iptToDisplayP3";
-      output = "vec4(c, 1.0)";
-      break;
-    case EDirection::ToICtCp:
-      pre << "\n" << CS::FragmentShaderFunctionXXXToICtCp(colorSpace, nonlinear, illuminant);
-      input = "c";
-      call = srgb ? "rgbToICtCp" : "displayP3ToICtCp";
-      output = "vec4(ictcp, 0.0)";
-      break;
-    case EDirection::FromICtCp:
-      pre << "\n" << CShaderProgramsOpponentConversion::FragmentShaderFunctionICtCpToXXX(colorSpace, nonlinear,
-                                                                                        illuminant);
-      input = "ictcp";
-      call = srgb ? "ictcpToRGB" : "ictcpToDisplayP3";
-      output = "vec4(c, 1.0)";
-      break;
-  }
-  const std::string result = toOpponent ? (direction == EDirection::ToIPT ? "ipt" : "ictcp") : "c";
+  pre << "\n" << conversion.function(colorSpace, nonlinear, illuminant);
   f.Main() << "\nvoid main()\n{\n"
-           << "    vec3 " << input << " = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0).rgb;\n"
-           << "    vec3 " << (toOpponent ? result + " = " : "c = ") << call << "(" << input << ");\n"
-           << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n}\n";
+           << "    vec3 " << conversion.input << " = " << CShaderProgramsTextureReads::TextureCall(0)
+           << "vTexture0).rgb;\n"
+           << "    vec3 " << conversion.result << " = " << (srgb ? conversion.srgbCall : conversion.displayP3Call)
+           << "(" << conversion.input << ");\n"
+           << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << conversion.output << ";\n}\n";
   CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, name);
 }
 
@@ -91,32 +81,28 @@ void CShaderProgramsOpponentConversion::CreateRGBToIPTShader(IShaderProgram*& pr
                                                              bool nonlinear, bool extendedRange,
                                                              EIlluminant illuminant, int varyingLimit,
                                                              EShaderPrecision precision) {
-  CreateConversion(program, "CreateRGBToIPTShader", EDirection::ToIPT, colorSpace, nonlinear, extendedRange,
-                   illuminant, varyingLimit, precision);
+  CreateConversion(program, kToIPT, colorSpace, nonlinear, extendedRange, illuminant, varyingLimit, precision);
 }
 
 void CShaderProgramsOpponentConversion::CreateIPTToRGBShader(IShaderProgram*& program, EColorSpace colorSpace,
                                                              bool nonlinear, bool extendedRange,
                                                              EIlluminant illuminant, int varyingLimit,
                                                              EShaderPrecision precision) {
-  CreateConversion(program, "CreateIPTToRGBShader", EDirection::FromIPT, colorSpace, nonlinear, extendedRange,
-                   illuminant, varyingLimit, precision);
+  CreateConversion(program, kFromIPT, colorSpace, nonlinear, extendedRange, illuminant, varyingLimit, precision);
 }
 
 void CShaderProgramsOpponentConversion::CreateRGBToICtCpShader(IShaderProgram*& program, EColorSpace colorSpace,
                                                                bool nonlinear, bool extendedRange,
                                                                EIlluminant illuminant, int varyingLimit,
                                                                EShaderPrecision precision) {
-  CreateConversion(program, "CreateRGBToICtCpShader", EDirection::ToICtCp, colorSpace, nonlinear, extendedRange,
-                   illuminant, varyingLimit, precision);
+  CreateConversion(program, kToICtCp, colorSpace, nonlinear, extendedRange, illuminant, varyingLimit, precision);
 }
 
 void CShaderProgramsOpponentConversion::CreateICtCpToRGBShader(IShaderProgram*& program, EColorSpace colorSpace,
                                                                bool nonlinear, bool extendedRange,
                                                                EIlluminant illuminant, int varyingLimit,
                                                                EShaderPrecision precision) {
-  CreateConversion(program, "CreateICtCpToRGBShader", EDirection::FromICtCp, colorSpace, nonlinear, extendedRange,
-                   illuminant, varyingLimit, precision);
+  CreateConversion(program, kFromICtCp, colorSpace, nonlinear, extendedRange, illuminant, varyingLimit, precision);
 }
 
 CSource CShaderProgramsOpponentConversion::FragmentShaderFunctionICtCpToXXX(EColorSpace colorSpace, bool nonlinear,

@@ -27,27 +27,19 @@ namespace {
 
 constexpr int kMaxLevels = 30;
 
-// One cleared pass into output: the input linear on unit 0, guide (when given) linear on unit 1 and extra
-// (when given) with its template on the next unit.
-struct sSwingPass {
+// The operation a pass runs for, and the guide it binds (refused as missing when the operation needs one).
+struct sSwingRouting {
   const char* driver;
-  IDevice* device;
-  IShaderProgram* program;
-  float exposure;
-  IVertexArrayObject* quad;
-  const CVector2<float>& inverseSize;
-  ITexture2D* input;
   ITexture2D* guide;
   bool needsGuide;
-  ITexture2D* extra;
-  const CTextureTemplate& extraSampling;
-  const CMatrix4<float>& matrix;
-  ITexture2D* output;
 };
 
-void SwingPass(const sSwingPass& a) {
-  const auto& [driver, device, program, exposure, quad, inverseSize, input, guide, needsGuide, extra, extraSampling,
-               matrix, output] = a;
+// One cleared pass into output: the input linear on unit 0, guide (when given) linear on unit 1 and extra
+// (when given) with its template on the next unit.
+void SwingPass(const sSwingRouting& routing, IDevice* device, IShaderProgram* program, float exposure,
+               IVertexArrayObject* quad, const CVector2<float>& inverseSize, ITexture2D* input, ITexture2D* extra,
+               const CTextureTemplate& extraSampling, const CMatrix4<float>& matrix, ITexture2D* output) {
+  const auto& [driver, guide, needsGuide] = routing;
   if (Refused(driver, {device, program, quad, input, output}) || (needsGuide && Refused(driver, {guide}))) return;
   if (ReadsItsTarget(driver, input, output) || ReadsItsTarget(driver, guide, output) ||
       ReadsItsTarget(driver, extra, output))
@@ -145,19 +137,8 @@ void CRenderBilateralSwing::GaussianSwing(IDevice* device, IShaderProgram* progr
                                           IVertexArrayObject* quad, const CVector2<float>& inverseSize,
                                           ITexture2D* input, ITexture2D* second, const CTextureTemplate& secondSampling,
                                           const CMatrix4<float>& matrix, ITexture2D* output) {
-  SwingPass({.driver = "CRender::GaussianSwing",
-             .device = device,
-             .program = program,
-             .exposure = exposure,
-             .quad = quad,
-             .inverseSize = inverseSize,
-             .input = input,
-             .guide = nullptr,
-             .needsGuide = false,
-             .extra = second,
-             .extraSampling = secondSampling,
-             .matrix = matrix,
-             .output = output});
+  SwingPass({"CRender::GaussianSwing", nullptr, false}, device, program, exposure, quad, inverseSize, input, second,
+            secondSampling, matrix, output);
 }
 
 void CRenderBilateralSwing::BilateralSwing(IDevice* device, IShaderProgram* program, float exposure,
@@ -165,19 +146,8 @@ void CRenderBilateralSwing::BilateralSwing(IDevice* device, IShaderProgram* prog
                                            ITexture2D* input, ITexture2D* guide, ITexture2D* third,
                                            const CTextureTemplate& thirdSampling, const CMatrix4<float>& matrix,
                                            ITexture2D* output) {
-  SwingPass({.driver = "CRender::BilateralSwing",
-             .device = device,
-             .program = program,
-             .exposure = exposure,
-             .quad = quad,
-             .inverseSize = inverseSize,
-             .input = input,
-             .guide = guide,
-             .needsGuide = true,
-             .extra = third,
-             .extraSampling = thirdSampling,
-             .matrix = matrix,
-             .output = output});
+  SwingPass({"CRender::BilateralSwing", guide, true}, device, program, exposure, quad, inverseSize, input, third,
+            thirdSampling, matrix, output);
 }
 
 }  // namespace QV::Shaders

@@ -19,30 +19,21 @@ using namespace RenderPassSteps;
 
 namespace {
 
-// The five passes; second is the texture bound on unit 1 in pass 1 (none for the self-guided filter),
-// combined the texture pass 5 reads on unit 1 (or, when it is the output, from the target itself).
-struct sFivePasses {
+// How an operation routes its textures through the five passes: second is the texture bound on unit 1 in
+// pass 1 (none for the self-guided filter), combined the texture pass 5 reads on unit 1 (or, when it is the
+// output, from the target itself).
+struct sRouting {
   const char* driver;
-  IDevice* device;
-  IVertexArrayObject* quad;
-  IShaderProgram* p1;
-  IShaderProgram* p2;
-  IShaderProgram* p3;
-  IShaderProgram* p4;
-  IShaderProgram* p5;
-  CVector2<float> inverseSize;
-  ITexture2D** pair;
-  ITexture2D* input;
   ITexture2D* second;
   bool joint;
   ITexture2D* combined;
-  ITexture2D* third;
-  ITexture2D* output;
 };
 
-void FivePasses(const sFivePasses& a) {
-  const auto& [driver, device, quad, p1, p2, p3, p4, p5, inverseSize, pair, input, second, joint, combined, third,
-               output] = a;
+void FivePasses(const sRouting& routing, IDevice* device, IVertexArrayObject* quad, IShaderProgram* p1,
+                IShaderProgram* p2, IShaderProgram* p3, IShaderProgram* p4, IShaderProgram* p5,
+                const CVector2<float>& inverseSize, ITexture2D** pair, ITexture2D* input, ITexture2D* third,
+                ITexture2D* output) {
+  const auto& [driver, second, joint, combined] = routing;
   if (Refused(driver, {device, quad, p1, p2, p3, p4, p5, pair, input, output})) return;
   if (Refused(driver, {pair[0], pair[1]}) || (joint && Refused(driver, {second}))) return;
   if (ReadsItsTarget(driver, pair[1], pair[0]) || ReadsItsTarget(driver, input, pair[1]) ||
@@ -83,66 +74,24 @@ void CRenderGuided::Guided(IDevice* device, IVertexArrayObject* quad, IShaderPro
                            IShaderProgram* p3, IShaderProgram* p4, IShaderProgram* p5,
                            const CVector2<float>& inverseSize, ITexture2D** pair, ITexture2D* input, ITexture2D* third,
                            ITexture2D* output) {
-  FivePasses({.driver = "CRender::Guided",
-              .device = device,
-              .quad = quad,
-              .p1 = p1,
-              .p2 = p2,
-              .p3 = p3,
-              .p4 = p4,
-              .p5 = p5,
-              .inverseSize = inverseSize,
-              .pair = pair,
-              .input = input,
-              .second = nullptr,
-              .joint = false,
-              .combined = input,
-              .third = third,
-              .output = output});
+  FivePasses({"CRender::Guided", nullptr, false, input}, device, quad, p1, p2, p3, p4, p5,
+             inverseSize, pair, input, third, output);
 }
 
 void CRenderGuided::GuidedJoint(IDevice* device, IVertexArrayObject* quad, IShaderProgram* p1, IShaderProgram* p2,
                                 IShaderProgram* p3, IShaderProgram* p4, IShaderProgram* p5,
                                 const CVector2<float>& inverseSize, ITexture2D** pair, ITexture2D* input,
                                 ITexture2D* guide, ITexture2D* third, ITexture2D* output) {
-  FivePasses({.driver = "CRender::GuidedJoint",
-              .device = device,
-              .quad = quad,
-              .p1 = p1,
-              .p2 = p2,
-              .p3 = p3,
-              .p4 = p4,
-              .p5 = p5,
-              .inverseSize = inverseSize,
-              .pair = pair,
-              .input = input,
-              .second = guide,
-              .joint = true,
-              .combined = guide,
-              .third = third,
-              .output = output});
+  FivePasses({"CRender::GuidedJoint", guide, true, guide}, device, quad, p1, p2, p3, p4, p5,
+             inverseSize, pair, input, third, output);
 }
 
 void CRenderGuided::JointGuided(IDevice* device, IVertexArrayObject* quad, IShaderProgram* p1, IShaderProgram* p2,
                                 IShaderProgram* p3, IShaderProgram* p4, IShaderProgram* p5,
                                 const CVector2<float>& inverseSize, ITexture2D** pair, ITexture2D* input,
                                 ITexture2D* guide, ITexture2D* third, ITexture2D* output) {
-  FivePasses({.driver = "CRender::JointGuided",
-              .device = device,
-              .quad = quad,
-              .p1 = p1,
-              .p2 = p2,
-              .p3 = p3,
-              .p4 = p4,
-              .p5 = p5,
-              .inverseSize = inverseSize,
-              .pair = pair,
-              .input = input,
-              .second = guide,
-              .joint = true,
-              .combined = input,
-              .third = third,
-              .output = output});
+  FivePasses({"CRender::JointGuided", guide, true, input}, device, quad, p1, p2, p3, p4, p5,
+             inverseSize, pair, input, third, output);
 }
 
 void CRenderGuided::FastGuided(IDevice* device, IVertexArrayObject* quad, IShaderProgram* p1, IShaderProgram* p2,

@@ -178,4 +178,15 @@ void CShaderProgramsScaffolding::FetchOrScreenVertexShader(bool framebufferFetch
     VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
 }
 
+void CShaderProgramsScaffolding::OneTexelStages(const std::string& name, const char* samplerPrecision,
+                                                int maxTextureVaryings, EShaderPrecision precision,
+                                                CShaderSource& vertex, CShaderSource& fragment) {
+  VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+  auto& source = *fragment.m_source;
+  source.Header() << FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
+  source.Uniforms() << "uniform " << samplerPrecision << " sampler2D img0;\n"
+                    << ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  source.In() << ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+}
+
 }  // namespace QV::Shaders

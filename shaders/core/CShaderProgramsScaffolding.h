@@ -69,6 +69,12 @@ struct CShaderProgramsScaffolding {
   // screen-space coordinate vTexture0.
   static void FetchOrScreenVertexShader(bool framebufferFetch, int maxTextureVaryings, EShaderPrecision precision,
                                         CShaderSource& vertex);
+  // The openings of a program that reads one texel of img0 at the screen-space coordinate: stage 4 into a
+  // texture, and in the fragment stage the header (float data, named name), img0 with the given precision
+  // keyword, the texel-size uniform where the limit asks for it and the vTexture0 varying. The caller writes
+  // the rest of the fragment stage.
+  static void OneTexelStages(const std::string& name, const char* samplerPrecision, int maxTextureVaryings,
+                             EShaderPrecision precision, CShaderSource& vertex, CShaderSource& fragment);
 };
 
 }  // namespace QV::Shaders

@@ -35,6 +35,44 @@ bool Contains(const std::vector<int>& list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// What the reads of the taps beyond the varyings need: the declaration head ("type name"), the effective
+// limit on varyings, the number of taps read from varyings, the centre varying and the reads at it -/+ k.
+struct sFurtherTaps {
+  std::string declaration;
+  int limit = 0;
+  int m = 0;
+  std::string centre;
+  std::string negativeRead;
+  std::string positiveRead;
+};
+
+// Writes the reads of the taps that have a varying (1 to m - 1); true when taps remain beyond them, with what
+// their reads need in further.
+bool VaryingTapReads(CSource& text, int n, int unit, const std::string& name, bool vertical, const std::string& type,
+                     const std::string& swizzle, int maxTextureVaryings, const std::string& prefix,
+                     sFurtherTaps& further) {
+  if (n < 2) return false;
+  const std::string call = CShaderProgramsTextureReads::TextureCall(unit);
+  further.declaration = type + " " + name;
+  further.limit = EffectiveLimit(maxTextureVaryings);
+  further.m = std::min(n, further.limit);
+  for (int i = 1; i < further.m; ++i)
+    text << "    " << further.declaration << i << " = " << call << prefix << i << ")" << swizzle << ";\n";
+  if (further.limit >= n) return false;
+  further.centre = prefix + "0";
+  further.negativeRead = call + further.centre + " + vec2(" + NegativeOffset(vertical) + "))" + swizzle + ";\n";
+  further.positiveRead = call + further.centre + " + vec2(" + PositiveOffset(vertical) + "))" + swizzle + ";\n";
+  return true;
+}
+
+// Hands one channel list's three strings over to the caller's separate strings.
+void TakeChannelStrings(CShaderProgramsTextureReads::sChannelStrings& from, std::string& type, std::string& swizzle,
+                        std::string& readSwizzle) {
+  type = std::move(from.type);
+  swizzle = std::move(from.swizzle);
+  readSwizzle = std::move(from.readSwizzle);
+}
+
 }  // namespace
 
 std::string CShaderProgramsTextureReads::TextureCall(int unit) {
@@ -87,20 +125,12 @@ CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int n, int uni
                                                                   const std::string& type, const std::string& swizzle,
                                                                   int maxTextureVaryings, const std::string& prefix) {
   CSource text;
-  if (n < 2) return text;
-  const std::string call = TextureCall(unit);
-  const std::string declaration = type + " " + name;
-  const int limit = EffectiveLimit(maxTextureVaryings);
-  const int m = std::min(n, limit);
-  for (int i = 1; i < m; ++i)
-    text << "    " << declaration << i << " = " << call << prefix << i << ")" << swizzle << ";\n";
-  if (limit >= n) return text;
+  sFurtherTaps further;
+  if (!VaryingTapReads(text, n, unit, name, vertical, type, swizzle, maxTextureVaryings, prefix, further)) return text;
+  const auto& [declaration, limit, m, centre, negativeRead, positiveRead] = further;
 
   // The remaining taps continue the pattern from the last varying, measured in texture space.
   const char* component = vertical ? ".y" : ".x";
-  const std::string centre = prefix + "0";
-  const std::string negativeRead = call + centre + " + vec2(" + NegativeOffset(vertical) + "))" + swizzle + ";\n";
-  const std::string positiveRead = call + centre + " + vec2(" + PositiveOffset(vertical) + "))" + swizzle + ";\n";
   int c = 0;
   if (limit % 2 == 1) {
     // The last varying is a positive tap.
@@ -125,18 +155,9 @@ CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int n, const s
                                                                   const std::string& type, const std::string& swizzle,
                                                                   int maxTextureVaryings, const std::string& prefix) {
   CSource text;
-  if (n < 2) return text;
-  const std::string call = TextureCall(unit);
-  const std::string declaration = type + " " + name;
-  const int limit = EffectiveLimit(maxTextureVaryings);
-  const int m = std::min(n, limit);
-  for (int i = 1; i < m; ++i)
-    text << "    " << declaration << i << " = " << call << prefix << i << ")" << swizzle << ";\n";
-  if (limit >= n) return text;
-
-  const std::string centre = prefix + "0";
-  const std::string negativeRead = call + centre + " + vec2(" + NegativeOffset(vertical) + "))" + swizzle + ";\n";
-  const std::string positiveRead = call + centre + " + vec2(" + PositiveOffset(vertical) + "))" + swizzle + ";\n";
+  sFurtherTaps further;
+  if (!VaryingTapReads(text, n, unit, name, vertical, type, swizzle, maxTextureVaryings, prefix, further)) return text;
+  const auto& [declaration, limit, m, centre, negativeRead, positiveRead] = further;
   const long h = static_cast<long>(offsets.size() / 2);
   long index = 0;
   int c = 0;
@@ -367,16 +388,10 @@ void CShaderProgramsTextureReads::TypicalComponentStrings(const std::vector<int>
                                                           std::string& keepSwizzle, std::string& keepPartSwizzle,
                                                           std::string& keepInData) {
   auto s = TypicalComponentStrings(process, keep);
-  dataType = std::move(s.data.type);
-  dataSwizzle = std::move(s.data.swizzle);
-  dataPartSwizzle = std::move(s.data.readSwizzle);
-  processType = std::move(s.process.type);
-  processSwizzle = std::move(s.process.swizzle);
-  processPartSwizzle = std::move(s.process.readSwizzle);
+  TakeChannelStrings(s.data, dataType, dataSwizzle, dataPartSwizzle);
+  TakeChannelStrings(s.process, processType, processSwizzle, processPartSwizzle);
   processInData = std::move(s.processInData);
-  keepType = std::move(s.keep.type);
-  keepSwizzle = std::move(s.keep.swizzle);
-  keepPartSwizzle = std::move(s.keep.readSwizzle);
+  TakeChannelStrings(s.keep, keepType, keepSwizzle, keepPartSwizzle);
   keepInData = std::move(s.keepInData);
 }
 
@@ -386,12 +401,8 @@ void CShaderProgramsTextureReads::TypicalComponentStrings(const std::vector<int>
                                                           std::string& processSwizzle, std::string& processPartSwizzle,
                                                           std::string& processInData) {
   auto s = TypicalComponentStrings(process, keep);
-  dataType = std::move(s.data.type);
-  dataSwizzle = std::move(s.data.swizzle);
-  dataPartSwizzle = std::move(s.data.readSwizzle);
-  processType = std::move(s.process.type);
-  processSwizzle = std::move(s.process.swizzle);
-  processPartSwizzle = std::move(s.process.readSwizzle);
+  TakeChannelStrings(s.data, dataType, dataSwizzle, dataPartSwizzle);
+  TakeChannelStrings(s.process, processType, processSwizzle, processPartSwizzle);
   processInData = std::move(s.processInData);
 }
 
