@@ -77,7 +77,8 @@ public:
   // What the context menu over the editing column offers at a point of the column (points).
   enum class ContextMenu { None, Zoom, Import };
   using ContextMenuRule = std::function<ContextMenu(const tk::Point& point)>;
-  // The rule, and the handler that hears the identifier of the entry chosen (MenuIdentifiers).
+  // The rule, and the handler that hears the identifier of an entry chosen (MenuIdentifiers) that neither
+  // the menu bar nor the toolbar carries out (MainWindow's entries are the commands' own actions).
   virtual void setContextMenuHandlers(ContextMenuRule rule, std::function<void(const std::string&)> chosen) {
     (void)rule;
     (void)chosen;

@@ -45,8 +45,10 @@ bool menuItemEnabled(const std::string& identifier, const CommandState& state) {
       identifier == kPaste || identifier == kOpenRecentMenu) {
     return state.canImport;
   }
+  // The toolbar shows Ship also beside a movie, which cannot be shipped.
+  if (identifier == kShip) return picture && !state.pictureHasVideo;
   if (isOneOf(identifier, {kExportMovie, kExportMenu, kExportAsJPEG, kExportAsPNG, kExportAsTIFF, kShare, "Share...",
-                           kShip, kShipGroup, kPrint, kPrintGroup, kCopy})) {
+                           kShipGroup, kPrint, kPrintGroup, kCopy})) {
     return picture;
   }
   // With nothing open a new project starts by asking for its photo.
@@ -57,8 +59,9 @@ bool menuItemEnabled(const std::string& identifier, const CommandState& state) {
   if (identifier == kSaveProjectAs) return picture;
   if (identifier == kRevertProject) return picture && state.projectHasChanges;
   if (identifier == kZoomIn) return picture && state.zoomable && state.relativeZoomScale != 1.0;
-  if (identifier == kZoomOut || identifier == kZoomToFit) {
-    return picture && state.zoomable && state.relativeZoomScale != 0.0;
+  if (identifier == kZoomOut) return picture && state.zoomable && state.relativeZoomScale != 0.0;
+  if (identifier == kZoomToFit) {
+    return picture && state.zoomable && state.relativeZoomScale != 0.0 && !state.zoomedToFit;
   }
   if (identifier == kActualSize) {
     return picture && state.zoomable && state.absoluteZoomScale != state.actualSizeZoomScale;

@@ -10,9 +10,10 @@
 // 2. By identifier: the imports and Open Project follow whether the editing screen can take a picture;
 //    New Project needs a picture or a hidden window; Close Project a shown, active window; Save Project a
 //    picture and, with a document, changes; Revert a picture with changes; the exports, Share, Ship, Print,
-//    the side-bar commands, Copy, Undo, Redo, Reset and the favourites a picture; Zoom In a picture not zoomed
-//    in all the way, Zoom Out and Zoom to Fit one not zoomed out all the way; Actual Size a picture not
-//    already at actual size. Undo and Redo also need their stacks, Reset a state other than the project's
+//    the side-bar commands, Copy, Undo, Redo, Reset and the favourites a picture (Ship one without a movie,
+//    as the toolbar shows it too); Zoom In a picture not zoomed in all the way, Zoom Out one not zoomed out
+//    all the way, Zoom to Fit one neither zoomed out all the way nor fitted already; Actual Size a picture
+//    not already at actual size. Undo and Redo also need their stacks, Reset a state other than the project's
 //    default, the favourites a list that can take (give up) one. Anything else is enabled.
 // The zoom comparisons are exact: the view reports the very value it was set to.
 //
@@ -38,6 +39,8 @@ struct CommandState {
   double relativeZoomScale = 0.0;
   double absoluteZoomScale = 1.0;
   double actualSizeZoomScale = 1.0;
+  // Whether the picture fills the view as Zoom to Fit would have it.
+  bool zoomedToFit = false;
   // Whether the picture can be zoomed at all (the editing screen has a zoomable view).
   bool zoomable = false;
   bool undoAvailable = false;

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "app/controls/MacAppAppearance.h"
+#include "app/shell/CommandActions.h"
 #include "app/shell/CommandRules.h"
 #include "app/shell/KeyTable.h"
 #include "app/shell/SelectionListStepping.h"
@@ -156,7 +157,18 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
   m_selectionHost->hide();
   m_rightColumn->hide();
 
-  m_toolbar = new WindowToolbar(this);
+  // One action per command, for the menu bar, the toolbar and the context menu alike.
+  m_actions = new CommandActions(this);
+  m_actions->setChosenHandler([this](const std::string& identifier) { commandChosen(identifier); });
+  m_actions->setValidation([this] { revalidateMenus(); });
+  m_recentMenu = new QMenu(this);
+  m_recentMenu->setObjectName(QLatin1String(MenuIdentifiers::kOpenRecentMenu));
+  m_recentMenu->menuAction()->setObjectName(QLatin1String(MenuIdentifiers::kOpenRecentMenu));
+  // Open Recent lists the documents as it opens.
+  connect(m_recentMenu, &QMenu::aboutToShow, this, [this] { fillRecentMenu(*m_recentMenu); });
+  fillRecentMenu(*m_recentMenu);
+
+  m_toolbar = new WindowToolbar(*m_actions, this);
   addToolBar(Qt::TopToolBarArea, m_toolbar);
   m_toolbar->setTitle(kTitle);
 
@@ -298,21 +310,30 @@ void MainWindow::rebuildMenus(const MenuBarShape& shape) {
 
 void MainWindow::buildMenuBar() {
   m_menuActions.clear();
-  MenuBarTable::build(*menuBar(), m_menuShape, [this](QAction* action, const MenuEntry& entry) {
+  MenuBarTable::build(*menuBar(), m_menuShape, [this](const MenuEntry& entry) {
+    QAction* action = entry.identifier == std::string(MenuIdentifiers::kOpenRecentMenu)
+                          ? m_recentMenu->menuAction()
+                          : m_actions->action(entry.identifier);
     m_menuActions[entry.identifier] = action;
-    if (QMenu* submenu = action->menu()) {
-      // Open Recent lists the documents as it opens.
-      connect(submenu, &QMenu::aboutToShow, this, [this, submenu] { fillRecentMenu(*submenu); });
-      fillRecentMenu(*submenu);
-      return;
-    }
-    const MenuEntry* chosen = &entry;
-    connect(action, &QAction::triggered, this, [this, chosen] { menuEntryChosen(*chosen); });
+    return action;
   });
   for (QAction* top : menuBar()->actions()) {
     if (QMenu* each = top->menu()) connect(each, &QMenu::aboutToShow, this, [this] { revalidateMenus(); });
   }
   revalidateMenus();
+}
+
+void MainWindow::commandChosen(const std::string& identifier) {
+  if (const MenuEntry* entry = MenuBarTable::entry(identifier.c_str())) {
+    menuEntryChosen(*entry);
+    return;
+  }
+  // The toolbar's own commands (the context menu shows its zoom levels too).
+  if (m_toolbar && m_toolbar->select(identifier)) return;
+  if (m_contextMenuChosen) {
+    const std::function<void(const std::string&)> chosen = m_contextMenuChosen;
+    chosen(identifier);
+  }
 }
 
 void MainWindow::menuEntryChosen(const MenuEntry& entry) {
@@ -377,7 +398,11 @@ void MainWindow::fillRecentMenu(QMenu& menu) {
 
 void MainWindow::revalidateMenus() {
   using namespace MenuIdentifiers;
-  for (const auto& [identifier, action] : m_menuActions) {
+  // Every command of the menu bar, also one the bar does not show now (Ship with a movie): the toolbar may.
+  for (const MenuEntry& entry : MenuBarTable::entries()) {
+    const std::string identifier = entry.identifier;
+    QAction* action = identifier == kOpenRecentMenu ? m_recentMenu->menuAction() : m_actions->find(identifier);
+    if (!action) continue;
     const bool available = commandAvailable(identifier);
     action->setToolTip(available ? QString() : MenuBarTable::unavailableNote(identifier.c_str()));
     bool enabled = false;
@@ -612,41 +637,21 @@ std::unique_ptr<QMenu> MainWindow::makeContextMenu(const tk::Point& point) {
   }
   const ContextMenu kind = m_contextMenuRule ? m_contextMenuRule(point) : ContextMenu::Import;
   if (kind == ContextMenu::None) return nullptr;
+  // The entries are the commands' own actions, in the state they have now.
+  revalidateMenus();
   auto menu = std::make_unique<QMenu>();
   menu->setObjectName(QStringLiteral("ContextMenu"));
   menu->setToolTipsVisible(true);
-  auto add = [this](QMenu& into, const char* identifier) {
-    QAction* action = into.addAction(MenuBarTable::translate(identifier));
-    action->setObjectName(QLatin1String(identifier));
-    const std::string chosen(identifier);
-    connect(action, &QAction::triggered, this, [this, chosen] {
-      if (m_contextMenuChosen) m_contextMenuChosen(chosen);
-    });
-    return action;
-  };
+  auto add = [this](QMenu& into, const char* identifier) { into.addAction(m_actions->action(identifier)); };
   if (kind == ContextMenu::Import) {
-    // The imports as the menu bar has them: enabled when they can run, and saying so when nothing can.
-    for (const char* identifier : {kImportFromFile, kImportFromPhotoLibrary, kImportFromCamera}) {
-      QAction* action = add(*menu, identifier);
-      const bool available = commandAvailable(identifier);
-      action->setEnabled(available && (!m_menuValidator || m_menuValidator(identifier)));
-      if (!available) action->setToolTip(MenuBarTable::unavailableNote(identifier));
-    }
+    // The imports as the menu bar has them.
+    for (const char* identifier : {kImportFromFile, kImportFromPhotoLibrary, kImportFromCamera}) add(*menu, identifier);
     return menu;
   }
   QMenu* levels = menu->addMenu(MenuBarTable::translate(kZoomGroup));
   levels->setObjectName(QLatin1String(kZoomGroup));
   for (const char* identifier : {kZoom25, kZoom50, kZoom75, kZoom100, kZoom200}) add(*levels, identifier);
-  add(*menu, kZoomIn);
-  add(*menu, kZoomOut);
-  for (const char* identifier : {kZoomToFit, kActualSize}) {
-    QAction* action = add(*menu, identifier);
-    // Disabled and checked where the picture already is.
-    const bool enabled = !m_menuValidator || m_menuValidator(identifier);
-    action->setCheckable(true);
-    action->setEnabled(enabled);
-    action->setChecked(!enabled);
-  }
+  for (const char* identifier : {kZoomIn, kZoomOut, kZoomToFit, kActualSize}) add(*menu, identifier);
   return menu;
 }
 

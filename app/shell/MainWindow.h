@@ -11,8 +11,9 @@
 // and start hidden; the first picture shows both. The window's size limits are those the start-up sets
 // (WindowSizeRestrictions). The editing screen takes the window's layout (EditingScreen::useWindowLayout):
 // its edit-type strip heads the selection column, and its undo and redo are the Edit menu's. Above the
-// columns: the menu bar (MenuBarTable) and the toolbar (WindowToolbar); over the painting, top right, the
-// compare button. An application-wide filter takes the window's own keys (KeyTable's plain keys) before
+// columns: the menu bar (MenuBarTable) and the toolbar (WindowToolbar), which show the window's one action
+// per command (CommandActions), as does the context menu over the painting; over the painting, top right,
+// the compare button. An application-wide filter takes the window's own keys (KeyTable's plain keys) before
 // any widget of the window, so that a slider or a list does not keep the arrows; typing into a text field
 // is left alone. The application controller (PigmoraMacAppController) drives the window through AppWindow.
 // Main thread.
@@ -39,6 +40,7 @@
 #include "platform/toolkit/views/Window.h"
 #include "platform/toolkit/views/WindowHost.h"
 
+class CommandActions;
 class QAction;
 class QCloseEvent;
 class QKeyEvent;
@@ -101,7 +103,11 @@ public:
   // Asks for a photo as File > Open Photo does (nothing without its handler).
   void openPhoto();
 
-  // --- Menu bar (MenuBarTable: one table, built by one function; actions carry their identifiers) ---
+  // --- Commands: one action each, named by its identifier, shown by the menu bar, the toolbar and the
+  // context menu alike; choosing it anywhere runs the command once ---
+  CommandActions& commandActions() const { return *m_actions; }
+
+  // --- Menu bar (MenuBarTable: one table, laid out by one function; actions carry their identifiers) ---
   // The File menu's project, export and paste commands (AppWindow::FileCommand) run their handlers. An
   // entry without a handler is disabled; one with a handler is enabled when the command validator allows
   // it (always without a validator). Every other command goes to the menu performer and is enabled by the
@@ -122,8 +128,8 @@ public:
   void setAvailabilityRule(AvailabilityRule rule) override;
   // Whether anything carries out the command of the identifier.
   bool commandAvailable(const std::string& identifier) const;
-  // A picture with or without a movie changes the entries: the bar is built again (its actions are new).
-  // The side-bar commands' titles change in place.
+  // A picture with or without a movie changes the entries: the bar is built again (each entry keeps its
+  // action). The side-bar commands' titles change in place.
   void rebuildMenus(const MenuBarShape& shape) override;
   // Asked when the window is about to close (the close button, Quit): true closes now; false keeps the
   // window, and the handler calls closeWithoutAsking() later when the window may go.
@@ -136,7 +142,8 @@ public:
   void closeWithoutAsking() override;
   bool windowHidden() const override { return !isVisible(); }
   void setCommandValidator(CommandValidator validator) override;
-  // Validates every entry of the menu bar and the toolbar's items.
+  // Sets the state of every command again: the menu bar's (whether shown now or not, so that the toolbar
+  // and the context menu showing them are right too) and the toolbar's own.
   void revalidateMenus() override;
   void revalidateFileMenu() { revalidateMenus(); }
   // --- Edit menu: Undo and Redo go through the shared StateController (or the menu performer); each is
@@ -165,7 +172,9 @@ public:
   WindowToolbar* toolbar() const override { return m_toolbar; }
   void setKeyHandler(KeyHandler handler) override { m_keyHandler = std::move(handler); }
   void setContextMenuHandlers(ContextMenuRule rule, std::function<void(const std::string&)> chosen) override;
-  // The context menu for a point of the editing column (points), as it would open there; null for none.
+  // The context menu for a point of the editing column (points), as it would open there, holding the
+  // commands' actions (validated now); null for none. The zoom levels are the toolbar's commands: chosen
+  // here they go to the toolbar's selection handler (to the context menu's when the toolbar has none).
   std::unique_ptr<QMenu> makeContextMenu(const tk::Point& point);
   void setTitleChangedHandler(std::function<void()> handler) override { m_titleChanged = std::move(handler); }
   QToolButton* compareButton() const { return m_compareButton; }
@@ -200,6 +209,8 @@ private:
 
   tk::WindowHost* makeHost(tk::ViewControllerPtr root, bool key);
   void buildMenuBar();
+  // Runs the command of an action chosen in any menu or on the toolbar.
+  void commandChosen(const std::string& identifier);
   void menuEntryChosen(const MenuEntry& entry);
   void fillRecentMenu(QMenu& menu);
   bool filterKey(QWidget* receiver, QKeyEvent& event);
@@ -232,8 +243,12 @@ private:
   std::function<bool()> m_closeRequest;
   bool m_closingWithoutAsking = false;
 
+  CommandActions* m_actions = nullptr;
   MenuBarShape m_menuShape;
+  // The actions of the entries the menu bar shows now.
   std::map<std::string, QAction*> m_menuActions;
+  // File > Open Recent, kept from one build of the bar to the next.
+  QMenu* m_recentMenu = nullptr;
   MenuValidator m_menuValidator;
   MenuPerformer m_menuPerformer;
   AvailabilityRule m_availability;

@@ -111,8 +111,33 @@ QString title(const MenuEntry& entry, const MenuBarShape& shape) {
   return text;
 }
 
-void build(QMenuBar& bar, const MenuBarShape& shape, const ActionMade& made) {
+namespace {
+
+bool checkable(const MenuEntry& entry) {
+  // The two commands that take the picture to a zoom of their own carry a check mark (while the picture is
+  // there already, MainWindow::revalidateMenus).
+  return same(entry.identifier, MenuIdentifiers::kActualSize) || same(entry.identifier, MenuIdentifiers::kZoomToFit);
+}
+
+void takeMenusOff(QMenuBar& bar) {
+  std::vector<QMenu*> menus;
+  for (QAction* top : bar.actions()) {
+    if (QMenu* menu = top->menu()) menus.push_back(menu);
+  }
   bar.clear();
+  for (QMenu* menu : menus) {
+    // The entries' actions outlive the menus: they leave them now (so that no key of theirs counts twice),
+    // and the menus go once whatever is being chosen from them has finished.
+    for (QMenu* submenu : menu->findChildren<QMenu*>()) submenu->clear();
+    menu->clear();
+    menu->deleteLater();
+  }
+}
+
+}  // namespace
+
+void build(QMenuBar& bar, const MenuBarShape& shape, const ActionFor& actionFor) {
+  takeMenusOff(bar);
   QMenu* menu = nullptr;
   const char* lastGroup = nullptr;
   QMenu* submenu = nullptr;
@@ -137,22 +162,17 @@ void build(QMenuBar& bar, const MenuBarShape& shape, const ActionMade& made) {
         submenu->menuAction()->setObjectName(QLatin1String(item.group));
       }
     }
+    QAction* action = actionFor ? actionFor(item) : nullptr;
+    if (!action) continue;
     QMenu* target = item.submenu && submenu ? submenu : menu;
-    QAction* action = nullptr;
-    if (same(item.identifier, MenuIdentifiers::kOpenRecentMenu)) {
-      QMenu* recent = target->addMenu(title(item, shape));
-      recent->setObjectName(QLatin1String(item.identifier));
-      action = recent->menuAction();
-    } else {
-      action = target->addAction(title(item, shape));
-      const QKeySequence keys = keysFor(item);
-      if (!keys.isEmpty()) action->setShortcut(keys);
-      if (same(item.identifier, MenuIdentifiers::kActualSize)) action->setCheckable(true);
+    target->addAction(action);
+    action->setText(title(item, shape));
+    if (!action->menu()) {
+      action->setShortcut(keysFor(item));
+      action->setCheckable(checkable(item));
       if (same(item.identifier, MenuIdentifiers::kQuit)) action->setMenuRole(QAction::QuitRole);
     }
-    action->setObjectName(QLatin1String(item.identifier));
     action->setEnabled(false);
-    if (made) made(action, item);
   }
 }
 

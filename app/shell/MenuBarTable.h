@@ -1,6 +1,7 @@
 #pragma once
 
-// The window's menu bar as a table, and the one function that builds a QMenuBar from it. Each entry names
+// The window's menu bar as a table, and the one function that lays the window's actions out in a QMenuBar
+// by it. Each entry names
 // its menu, its group (entries of one group sit together, between separators) or submenu, its stable
 // identifier (the action's object name, MenuIdentifiers) and the command it sends (MenuCommand, the command
 // table's row of that identifier); an entry without a command is the window's own (Open Photo, the Open
@@ -61,10 +62,13 @@ QString translate(const char* english);
 // command is disabled wherever it appears, and says why.
 QString unavailableNote(const char* identifier);
 
-// Takes everything off the bar and builds it for the shape. made hears of every action made for an entry
-// (for a submenu entry such as Open Recent, the submenu's own action); menus and submenus carry their
-// identifiers as object names too. Menus show their entries' tool tips (unavailableNote).
-using ActionMade = std::function<void(QAction* action, const MenuEntry& entry)>;
-void build(QMenuBar& bar, const MenuBarShape& shape, const ActionMade& made);
+// Takes everything off the bar and builds it for the shape from the window's actions (CommandActions):
+// actionFor gives the entry's action (for a submenu entry such as Open Recent, the submenu's own action),
+// which the bar titles, gives its key and disables until the window validates it. An entry keeps its action
+// from one build to the next, so that whatever else shows the action (the toolbar, the context menu) stays
+// in step. Menus and submenus carry their identifiers as object names and show their entries' tool tips
+// (unavailableNote). The menus of the build before go.
+using ActionFor = std::function<QAction*(const MenuEntry& entry)>;
+void build(QMenuBar& bar, const MenuBarShape& shape, const ActionFor& actionFor);
 
 }  // namespace MenuBarTable

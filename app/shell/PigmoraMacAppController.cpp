@@ -98,7 +98,6 @@ PigmoraMacAppController::~PigmoraMacAppController() {
       toolbar->setSelectedHandler({});
       toolbar->setEnabledRule({});
       toolbar->setAvailabilityRule({});
-      toolbar->setZoomedToFitQuery({});
       toolbar->setDetailLevelQuery({});
     }
     m_states->setStateChanged({});
@@ -153,10 +152,6 @@ void PigmoraMacAppController::installWindowCommands() {
     toolbar->setSelectedHandler([this](const std::string& identifier) { itemSelected(identifier); });
     toolbar->setEnabledRule([this](const std::string& identifier) { return toolbarItemEnabled(identifier); });
     toolbar->setAvailabilityRule([this](const std::string& identifier) { return commandAvailable(identifier); });
-    toolbar->setZoomedToFitQuery([this] {
-      ContentView* view = m_window->editingScreen().zoomableContentView();
-      return view && hasImage() && view->zoomedToFit();
-    });
     toolbar->setDetailLevelQuery([] { return static_cast<int>(AppConstants::detailLevel()); });
   }
   rebuildMenuItems();
@@ -677,6 +672,7 @@ CommandState PigmoraMacAppController::commandState() const {
     state.relativeZoomScale = view->relativeZoomScale();
     state.absoluteZoomScale = view->absoluteZoomScale();
     state.actualSizeZoomScale = view->zoomToActualSizeZoomScale();
+    state.zoomedToFit = view->zoomedToFit();
   }
   if (const auto* favorites = dynamic_cast<const SelectionFavorites*>(m_window->currentSelectionList())) {
     state.canAddFavorite = favorites->canAddSelectedFavorite();

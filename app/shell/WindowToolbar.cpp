@@ -1,6 +1,7 @@
 #include "app/shell/WindowToolbar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -8,8 +9,9 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include <cstring>
+#include <algorithm>
 
+#include "app/shell/CommandActions.h"
 #include "app/shell/MenuBarTable.h"
 #include "app/shell/MenuIdentifiers.h"
 #include "foundation/CLog.h"
@@ -75,14 +77,27 @@ bool isMenuItem(const std::string& identifier) {
   return identifier == kImportItem || identifier == kZoomItem || identifier == kDetailItem;
 }
 
+bool isMenuEntry(const std::string& identifier) {
+  for (const char* item : {kImportItem, kZoomItem, kDetailItem}) {
+    for (const char* entry : WindowToolbar::menuEntries(item)) {
+      if (identifier == entry) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-WindowToolbar::WindowToolbar(QWidget* parent) : QToolBar(parent) {
+WindowToolbar::WindowToolbar(CommandActions& actions, QWidget* parent) : QToolBar(parent), m_actions(actions) {
   setObjectName(QStringLiteral("Toolbar"));
   setMovable(false);
   setFloatable(false);
   setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   setContextMenuPolicy(Qt::PreventContextMenu);
+  // The toolbar's own commands are made now, so that the context menu finds the zoom levels at once.
+  for (const std::string& identifier : ownCommands()) m_actions.action(identifier);
+  action(kZoomItem)->setText(QStringLiteral("%1%").arg(m_zoomPercent));
+  for (const char* entry : menuEntries(kDetailItem)) action(entry)->setCheckable(true);
   build();
 }
 
@@ -116,6 +131,38 @@ const std::vector<const char*>& WindowToolbar::menuEntries(const std::string& it
   return none;
 }
 
+std::string WindowToolbar::commandFor(const std::string& identifier) {
+  if (identifier == kShipItem) return kShip;
+  return identifier;
+}
+
+bool WindowToolbar::showsMenuBarCommand(const std::string& identifier) {
+  return MenuBarTable::entry(commandFor(identifier).c_str()) != nullptr;
+}
+
+const std::vector<std::string>& WindowToolbar::ownCommands() {
+  static const std::vector<std::string> commands = [] {
+    std::vector<std::string> found;
+    auto note = [&found](const char* identifier) {
+      const std::string name(identifier);
+      if (name == kFlexibleSpace || name == kTitleItem || showsMenuBarCommand(name)) return;
+      if (std::find(found.begin(), found.end(), name) == found.end()) found.push_back(name);
+    };
+    for (const Layout layout : {Layout::WithZoomItems, Layout::Done}) {
+      for (const char* item : identifiers(layout)) {
+        note(item);
+        for (const char* entry : menuEntries(item)) note(entry);
+      }
+    }
+    return found;
+  }();
+  return commands;
+}
+
+QAction* WindowToolbar::action(const std::string& identifier) const {
+  return m_actions.action(commandFor(identifier));
+}
+
 std::vector<std::string> WindowToolbar::currentIdentifiers() const {
   std::vector<std::string> names;
   for (QAction* action : actions()) {
@@ -137,9 +184,33 @@ void WindowToolbar::build() {
     removeAction(action);
     action->deleteLater();
   }
+  paintGlyphs();
   for (const char* identifier : identifiers(m_layout)) addWidget(makeItem(identifier));
   m_built = true;
   revalidate();
+}
+
+void WindowToolbar::paintGlyphs() {
+  for (const Layout layout : {Layout::WithZoomItems, Layout::Done}) {
+    for (const char* identifier : identifiers(layout)) {
+      const char* glyph = iconName(identifier);
+      if (!glyph) continue;
+      QAction* shown = action(identifier);
+      shown->setIcon(templateIcon(glyph, palette()));
+      // The menu bar's entries show no glyph.
+      shown->setIconVisibleInMenu(false);
+    }
+  }
+  // The detail levels are pictures: the level's dots, the title as the tool tip.
+  const QPalette menuPalette = QApplication::palette("QMenu");
+  for (const char* entry : menuEntries(kDetailItem)) {
+    const QIcon dots = templateIcon(detailIconName(entry), menuPalette);
+    if (dots.isNull()) continue;
+    QAction* level = action(entry);
+    level->setIcon(dots);
+    level->setText(QString());
+    level->setToolTip(MenuBarTable::translate(entry));
+  }
 }
 
 QWidget* WindowToolbar::makeItem(const char* identifier) {
@@ -161,68 +232,34 @@ QWidget* WindowToolbar::makeItem(const char* identifier) {
   }
   auto* button = new QToolButton(this);
   button->setObjectName(QLatin1String(identifier));
-  button->setText(name == kZoomItem ? QStringLiteral("%1%").arg(m_zoomPercent) : MenuBarTable::translate(identifier));
-  button->setToolTip(MenuBarTable::translate(identifier));
-  // Items with a glyph show the glyph alone (their text is the tool tip); the others show their text.
-  const QIcon icon = iconName(name) ? templateIcon(iconName(name), palette()) : QIcon();
-  button->setIcon(icon);
+  QAction* shown = action(name);
+  button->setDefaultAction(shown);
   button->setIconSize(QSize(22, 22));
-  button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+  // Items with a glyph show the glyph alone (their text is the tool tip); the others show their text.
+  button->setToolButtonStyle(shown->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
   if (isMenuItem(name)) {
     auto* menu = new QMenu(button);
     menu->setObjectName(QLatin1String(identifier));
     menu->setToolTipsVisible(true);
     if (name == kDetailItem) {
       // Its entries are pictures: shown at the glyphs' size, their titles as tool tips.
-      menu->setToolTipsVisible(true);
       menu->setStyleSheet(QStringLiteral("QMenu { icon-size: 22px; }"));
     }
-    connect(menu, &QMenu::aboutToShow, this, [this, menu, name] { fillMenu(*menu, name); });
-    // Built once now too, so that its entries can be found before it first opens.
-    fillMenu(*menu, name);
+    for (const char* entry : menuEntries(name)) menu->addAction(action(entry));
+    // Every entry's state is set again as the menu opens.
+    connect(menu, &QMenu::aboutToShow, this, [this] { m_actions.validate(); });
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
-  } else {
-    connect(button, &QToolButton::clicked, this, [this, name] {
-      if (m_selected) m_selected(name);
-    });
   }
   return button;
 }
 
-void WindowToolbar::fillMenu(QMenu& menu, const std::string& item) {
-  menu.clear();
-  const bool fit = m_zoomedToFit && m_zoomedToFit();
-  const int level = m_detailLevel ? m_detailLevel() : 0;
-  // Levels 0 to 4 are Coarse to Finest; the menu lists Finest first.
-  const char* checkedDetail = level >= 0 && level <= 4 ? menuEntries(kDetailItem)[4 - level] : kCoarseDetail;
-  for (const char* entry : menuEntries(item)) {
-    QAction* action = menu.addAction(MenuBarTable::translate(entry));
-    action->setObjectName(QLatin1String(entry));
-    const bool entryAvailable = available(entry);
-    action->setEnabled(entryAvailable && (!m_enabled || m_enabled(entry)));
-    if (!entryAvailable) action->setToolTip(MenuBarTable::unavailableNote(entry));
-    if (item == kZoomItem && std::strcmp(entry, kZoomToFit) == 0) {
-      action->setCheckable(true);
-      action->setChecked(fit);
-      action->setEnabled(action->isEnabled() && !fit);
-    }
-    if (item == kDetailItem) {
-      action->setCheckable(true);
-      action->setChecked(std::strcmp(entry, checkedDetail) == 0);
-      // Picture-only entries: the level's dots, the title as the tool tip.
-      const QIcon dots = templateIcon(detailIconName(entry), menu.palette());
-      if (!dots.isNull()) {
-        action->setIcon(dots);
-        action->setToolTip(action->text());
-        action->setText(QString());
-      }
-    }
-    const std::string chosen(entry);
-    connect(action, &QAction::triggered, this, [this, chosen] {
-      if (m_selected) m_selected(chosen);
-    });
-  }
+bool WindowToolbar::select(const std::string& identifier) const {
+  if (!m_selected) return false;
+  // A copy: the handler may replace itself.
+  const Selected selected = m_selected;
+  selected(identifier);
+  return true;
 }
 
 void WindowToolbar::setEnabledRule(EnabledRule rule) {
@@ -236,19 +273,30 @@ void WindowToolbar::setAvailabilityRule(EnabledRule rule) {
 }
 
 void WindowToolbar::revalidate() {
-  for (QAction* action : actions()) {
-    QWidget* widget = widgetForAction(action);
-    if (!widget || !qobject_cast<QToolButton*>(widget)) continue;
-    const std::string identifier = widget->objectName().toStdString();
+  const int level = m_detailLevel ? m_detailLevel() : 0;
+  // Levels 0 to 4 are Coarse to Finest; the menu lists Finest first.
+  const char* checkedDetail = level >= 0 && level <= 4 ? menuEntries(kDetailItem)[4 - level] : kCoarseDetail;
+  for (const std::string& identifier : ownCommands()) {
+    QAction* own = action(identifier);
     const bool itemAvailable = available(identifier);
-    widget->setEnabled(itemAvailable && (!m_enabled || m_enabled(identifier)));
+    own->setEnabled(itemAvailable && (!m_enabled || m_enabled(identifier)));
+    const bool detail = own->isCheckable();
+    if (detail) own->setChecked(identifier == checkedDetail);
+    if (isMenuEntry(identifier)) {
+      // An entry says why when nothing carries it out; a detail level's title is its tool tip.
+      const QString title = MenuBarTable::translate(identifier.c_str());
+      own->setToolTip(!itemAvailable ? MenuBarTable::unavailableNote(identifier.c_str())
+                      : detail && own->text().isEmpty() ? title
+                                                        : QString());
+      continue;
+    }
     QString toolTip = MenuBarTable::translate(identifier.c_str());
     if (!itemAvailable) {
       const char* command = commandNamed(identifier);
       toolTip = command ? toolTip + QStringLiteral(": ") + MenuBarTable::unavailableNote(command)
                         : MenuBarTable::unavailableNote(identifier.c_str());
     }
-    widget->setToolTip(toolTip);
+    own->setToolTip(toolTip);
   }
 }
 
@@ -265,7 +313,7 @@ void WindowToolbar::setZoomPercent(int percent) {
   }
   if (percent == m_zoomPercent) return;
   m_zoomPercent = percent;
-  if (QToolButton* button = zoomButton()) button->setText(QStringLiteral("%1%").arg(percent));
+  action(kZoomItem)->setText(QStringLiteral("%1%").arg(percent));
 }
 
 QWidget* WindowToolbar::item(const std::string& identifier) const {

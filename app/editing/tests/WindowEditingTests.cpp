@@ -60,6 +60,16 @@ namespace editing_testing {
 namespace WindowEditingTests {
 
 // The mean difference per channel (0...255) between two grabs over a rectangle, read on a grid.
+// The entry of a menu or of one of its submenus, by identifier (the entries are the window's actions, not the
+// menu's children).
+QAction* MenuEntry(const QMenu& menu, const char* identifier) {
+  for (QAction* action : menu.actions()) {
+    if (action->objectName() == QLatin1String(identifier)) return action;
+    if (QAction* inner = action->menu() ? MenuEntry(*action->menu(), identifier) : nullptr) return inner;
+  }
+  return nullptr;
+}
+
 double meanDifference(const QImage& a, const QImage& b, const QRect& area) {
   double sum = 0.0;
   int count = 0;
@@ -348,7 +358,7 @@ TEST_F(WindowEditingTest, ZoomInFromActualSizeGivesOneHundredAndTwentyFivePercen
   // The toolbar's zoom menu: 100 % is actual size, which the menu bar then shows checked and disabled.
   auto* zoom = qobject_cast<QToolButton*>(toolbar.item(MenuIdentifiers::kZoomItem));
   ASSERT_NE(zoom, nullptr);
-  QAction* hundred = zoom->menu()->findChild<QAction*>(QLatin1String(MenuIdentifiers::kZoom100));
+  QAction* hundred = MenuEntry(*zoom->menu(), MenuIdentifiers::kZoom100);
   ASSERT_NE(hundred, nullptr);
   hundred->trigger();
   Settle();
@@ -371,7 +381,7 @@ TEST_F(WindowEditingTest, ZoomInFromActualSizeGivesOneHundredAndTwentyFivePercen
   const tk::Rect shown = view->scrollView()->convertRect(view->scrollView()->bounds(), nullptr);
   std::unique_ptr<QMenu> menu = m_window->makeContextMenu(tk::Point(shown.midX(), shown.midY()));
   ASSERT_NE(menu, nullptr);
-  EXPECT_NE(menu->findChild<QAction*>(QLatin1String(MenuIdentifiers::kZoomIn)), nullptr);
+  EXPECT_NE(MenuEntry(*menu, MenuIdentifiers::kZoomIn), nullptr);
 }
 
 TEST_F(WindowEditingTest, ActualSizeShowsOnePicturePixelPerScreenPixelAndTheFiguresAreTheRealScale) {
@@ -431,7 +441,7 @@ TEST_F(WindowEditingTest, FineDetailAsksTheScreenForLevelTwoAsOneUndoStep) {
   StateController& states = StateController::sharedInstance();
   auto* detail = qobject_cast<QToolButton*>(m_window->toolbar()->item(MenuIdentifiers::kDetailItem));
   ASSERT_NE(detail, nullptr);
-  QAction* fine = detail->menu()->findChild<QAction*>(QLatin1String(MenuIdentifiers::kFineDetail));
+  QAction* fine = MenuEntry(*detail->menu(), MenuIdentifiers::kFineDetail);
   ASSERT_NE(fine, nullptr);
   fine->trigger();
   // The screen resizes the picture on a worker and holds interaction until its main-thread step: the test

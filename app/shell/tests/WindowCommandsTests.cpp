@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/shell/CommandRules.h"
@@ -134,12 +135,22 @@ protected:
     return event.isAccepted();
   }
 
+  // The entry of a menu or of one of its submenus, by identifier (the entries are the window's actions, not
+  // the menu's children).
+  static QAction* menuEntry(const QMenu& menu, const char* identifier) {
+    for (QAction* action : menu.actions()) {
+      if (action->objectName() == QLatin1String(identifier)) return action;
+      if (QAction* inner = action->menu() ? menuEntry(*action->menu(), identifier) : nullptr) return inner;
+    }
+    return nullptr;
+  }
+
   // The entry of a toolbar item's menu.
   QAction* toolbarMenuEntry(const char* item, const char* entry) {
     auto* button = qobject_cast<QToolButton*>(toolbar().item(item));
     if (!button || !button->menu()) return nullptr;
     Q_EMIT button->menu()->aboutToShow();
-    return button->menu()->findChild<QAction*>(QLatin1String(entry));
+    return menuEntry(*button->menu(), entry);
   }
 
   std::unique_ptr<PigmoraAppDelegate> m_delegate;
@@ -456,7 +467,7 @@ TEST_F(WindowCommandsTest, ACommandNothingCarriesOutIsDisabledWhereverItShowsAnd
       QAction* entry = toolbarMenuEntry(kImportItem, identifier);
       EXPECT_NE(entry, nullptr) << identifier;
       if (entry) found.emplace_back(std::string("+ menu ") + identifier, entry->isEnabled(), entry->toolTip());
-      QAction* contextEntry = context ? context->findChild<QAction*>(QLatin1String(identifier)) : nullptr;
+      QAction* contextEntry = context ? menuEntry(*context, identifier) : nullptr;
       EXPECT_NE(contextEntry, nullptr) << identifier;
       if (contextEntry) {
         found.emplace_back(std::string("context menu ") + identifier, contextEntry->isEnabled(), contextEntry->toolTip());
@@ -489,6 +500,76 @@ TEST_F(WindowCommandsTest, ACommandNothingCarriesOutIsDisabledWhereverItShowsAnd
   EXPECT_TRUE(window().menuAction(kImportFromFile)->isEnabled());
   EXPECT_FALSE(window().menuAction(kImportFromFile)->toolTip().contains(QLatin1String("not available")));
   EXPECT_TRUE(toolbar().item(kImportItem)->isEnabled());
+}
+
+// One action per command: the toolbar's button and menu entries and the context menu's entries of a command
+// the menu bar has are the very actions the menu bar holds, so enabling, titling or checking it once shows
+// everywhere at once.
+TEST_F(WindowCommandsTest, TheToolbarAndTheContextMenuShowTheMenuBarsOwnActions) {
+  start();
+  showPicture();
+  // The buttons.
+  for (const auto& [item, command] : {std::pair{kUndoItem, kUndo}, {kRedoItem, kRedo}, {kShipItem, kShip}}) {
+    SCOPED_TRACE(item);
+    auto* button = qobject_cast<QToolButton*>(toolbar().item(item));
+    ASSERT_NE(button, nullptr);
+    QAction* action = window().menuAction(command);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(button->defaultAction(), action);
+    EXPECT_EQ(toolbar().action(item), action);
+  }
+  QAction* undo = window().menuAction(kUndo);
+  EXPECT_TRUE(window().menu(kEditMenu)->actions().contains(undo)) << "the Edit menu holds it";
+  // The entries of the toolbar's menus and of the context menu.
+  std::unique_ptr<QMenu> context = window().makeContextMenu(tk::Point(40, 40));
+  ASSERT_NE(context, nullptr);
+  for (const char* entry : WindowToolbar::menuEntries(kImportItem)) {
+    SCOPED_TRACE(entry);
+    QAction* action = window().menuAction(entry);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(toolbarMenuEntry(kImportItem, entry), action);
+    EXPECT_EQ(menuEntry(*context, entry), action);
+  }
+  EXPECT_EQ(toolbarMenuEntry(kZoomItem, kZoomToFit), window().menuAction(kZoomToFit));
+
+  // Enabled and disabled, titled and checked once: the menu entry and the button together.
+  auto* undoButton = qobject_cast<QToolButton*>(toolbar().item(kUndoItem));
+  ASSERT_NE(undoButton, nullptr);
+  undo->setEnabled(true);
+  EXPECT_TRUE(undoButton->isEnabled());
+  undo->setText(QStringLiteral("Undo Harbour"));
+  EXPECT_EQ(undoButton->toolTip(), "Undo Harbour");
+  undo->setEnabled(false);
+  EXPECT_FALSE(undoButton->isEnabled());
+  EXPECT_FALSE(undo->isEnabled());
+
+  // The rules set it once too: Ship, which nothing carries out, says so in the File menu and on the
+  // toolbar; given something to carry it out, both are enabled and the note goes from both.
+  QAction* ship = window().menuAction(kShip);
+  QWidget* shipButton = toolbar().item(kShipItem);
+  window().revalidateMenus();
+  EXPECT_FALSE(ship->isEnabled());
+  EXPECT_FALSE(shipButton->isEnabled());
+  EXPECT_EQ(shipButton->toolTip(), ship->toolTip());
+  EXPECT_EQ(ship->toolTip(), MenuBarTable::unavailableNote(kShip));
+  int shipped = 0;
+  m_controller->setMenuCommandHandler(MenuCommand::ShipImage, [&shipped] { ++shipped; });
+  window().revalidateMenus();
+  EXPECT_TRUE(ship->isEnabled());
+  EXPECT_TRUE(shipButton->isEnabled());
+  EXPECT_EQ(shipButton->toolTip(), ship->toolTip());
+  EXPECT_FALSE(shipButton->toolTip().contains(QLatin1String("not available")));
+  // Chosen from either place, the command runs once.
+  click(shipButton);
+  EXPECT_EQ(shipped, 1);
+  ship->trigger();
+  EXPECT_EQ(shipped, 2);
+  m_controller->setMenuCommandHandler(MenuCommand::ShipImage, {});
+
+  // The zoom entry's check mark is the action's, in the View menu and the toolbar's Zoom menu alike.
+  QAction* fit = window().menuAction(kZoomToFit);
+  ASSERT_TRUE(fit->isCheckable());
+  EXPECT_EQ(toolbarMenuEntry(kZoomItem, kZoomToFit)->isChecked(), fit->isChecked());
 }
 
 TEST_F(WindowCommandsTest, TheCompareButtonShowsOnlyOverAPictureAndSaysToPressAndHold) {
