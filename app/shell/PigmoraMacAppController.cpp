@@ -704,19 +704,10 @@ bool PigmoraMacAppController::commandCarriedOut(MenuCommand command) const {
 }
 
 std::optional<MenuCommand> PigmoraMacAppController::commandForItem(const std::string& identifier) {
-  using namespace MenuIdentifiers;
-  static const std::pair<const char*, MenuCommand> items[] = {
-      {kUndoItem, MenuCommand::EditUndo},
-      {kRedoItem, MenuCommand::EditRedo},
-      {kShipItem, MenuCommand::ShipImage},
-      // The toolbar's export button shares.
-      {kExportItem, MenuCommand::Share},
-  };
-  for (const auto& [name, command] : items) {
-    if (identifier == name) return command;
-  }
-  if (const MenuEntry* entry = MenuBarTable::entry(identifier.c_str())) return entry->command;
-  return std::nullopt;
+  // The toolbar says which menu entry an item sends (the export button shares); the entry its command.
+  const char* sent = WindowToolbar::menuEntrySent(identifier);
+  const MenuEntry* entry = sent ? MenuBarTable::entry(sent) : nullptr;
+  return entry ? entry->command : std::nullopt;
 }
 
 bool PigmoraMacAppController::commandAvailable(const std::string& identifier) const {

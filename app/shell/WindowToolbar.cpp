@@ -67,9 +67,19 @@ QIcon templateIcon(const char* name, const QPalette& palette) {
   return icon;
 }
 
-// The command an item runs, where it is named otherwise: the export button shares.
-const char* commandNamed(const std::string& identifier) {
-  if (identifier == kExportItem) return kShare;
+// The items that send a command of the menu bar named otherwise there: the Ship button is File > Ship...
+// itself; the Export button is one of the toolbar's own (its title and tool tip are its own) that shares.
+struct SentCommand {
+  const char* item;
+  const char* menuEntry;
+  bool sameAction;
+};
+constexpr SentCommand kSentCommands[] = {{kShipItem, kShip, true}, {kExportItem, kShare, false}};
+
+const SentCommand* sentCommand(const std::string& identifier) {
+  for (const SentCommand& sent : kSentCommands) {
+    if (identifier == sent.item) return &sent;
+  }
   return nullptr;
 }
 
@@ -132,8 +142,14 @@ const std::vector<const char*>& WindowToolbar::menuEntries(const std::string& it
 }
 
 std::string WindowToolbar::commandFor(const std::string& identifier) {
-  if (identifier == kShipItem) return kShip;
-  return identifier;
+  const SentCommand* sent = sentCommand(identifier);
+  return sent && sent->sameAction ? sent->menuEntry : identifier;
+}
+
+const char* WindowToolbar::menuEntrySent(const std::string& identifier) {
+  if (const SentCommand* sent = sentCommand(identifier)) return sent->menuEntry;
+  const MenuEntry* entry = MenuBarTable::entry(identifier.c_str());
+  return entry ? entry->identifier : nullptr;
 }
 
 bool WindowToolbar::showsMenuBarCommand(const std::string& identifier) {
@@ -292,7 +308,8 @@ void WindowToolbar::revalidate() {
     }
     QString toolTip = MenuBarTable::translate(identifier.c_str());
     if (!itemAvailable) {
-      const char* command = commandNamed(identifier);
+      // An item that sends a command named otherwise names it (Export: Share is not available yet.).
+      const char* command = menuEntrySent(identifier);
       toolTip = command ? toolTip + QStringLiteral(": ") + MenuBarTable::unavailableNote(command)
                         : MenuBarTable::unavailableNote(identifier.c_str());
     }

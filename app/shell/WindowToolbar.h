@@ -49,6 +49,10 @@ public:
   // The command an item or menu entry shows: the menu bar's where the menu bar has the command (the Ship
   // item shows File > Ship...), else the toolbar's own, of the same identifier.
   static std::string commandFor(const std::string& identifier);
+  // The menu bar's entry whose command an item or entry sends, if any: the Ship item sends File > Ship...'s
+  // (it shows that very action), the Export item File > Share's (from a button of its own), Undo, Redo, the
+  // imports and Zoom to Fit the entries of their own identifiers.
+  static const char* menuEntrySent(const std::string& identifier);
   // Whether the item or entry shows a command of the menu bar rather than one of the toolbar's own.
   static bool showsMenuBarCommand(const std::string& identifier);
   // The action an item or menu entry shows.
