@@ -1,6 +1,7 @@
 #include "app/editing/GraphicsContentViewController.h"
 
 #include <cmath>
+#include <future>
 
 #include "app/editing/PaintingViewVideoAssetPainter.h"
 #include "app/media/DetectUtility.h"
@@ -44,6 +45,44 @@ void keepVideoAsset(tk::Image& image, const std::shared_ptr<VideoAsset>& movie) 
 
 }  // namespace
 
+// The working-size copy of a picture and the faces in it.
+struct GraphicsContentWorkingCopy {
+  tk::ImagePtr image;
+  std::vector<sFaceFeature> features;
+};
+
+namespace {
+
+using sWorkingCopy = GraphicsContentWorkingCopy;
+
+// Any thread: reads the picture only.
+sWorkingCopy makeWorkingCopy(const tk::ImagePtr& image, const tk::Size& previewSize) {
+  sWorkingCopy copy;
+  copy.image = image->size() == previewSize
+                   ? image
+                   : ImageUtility::resizedImage(image, previewSize, ImageUtility::InterpolationQuality::Default);
+  if (copy.image != nullptr) copy.features = DetectUtility::detectFaceFeaturesInImage(copy.image);
+  return copy;
+}
+
+// The full-size copy kept for detail changes and full-size output, at most the capped size. Any thread.
+std::shared_ptr<MemoryMappedImage> makeFullResolutionCopy(const tk::ImagePtr& image, const tk::Size& capped) {
+  tk::ImagePtr kept = image;
+  if (capped != image->size()) kept = ImageUtility::resizedImage(image, capped, ImageUtility::InterpolationQuality::High);
+  if (kept == nullptr) return nullptr;
+  return MemoryMappedImage::memoryMappedImageWithImage(*kept);
+}
+
+}  // namespace
+
+// The copies of one picture being made on workers; each future is taken at most once.
+struct GraphicsContentViewController::sPreparedImage {
+  tk::ImagePtr image;
+  tk::Size previewSize;
+  std::future<sWorkingCopy> workingCopy;
+  std::future<std::shared_ptr<MemoryMappedImage>> fullResolution;
+};
+
 GraphicsContentViewController::GraphicsContentViewController() = default;
 GraphicsContentViewController::~GraphicsContentViewController() = default;
 
@@ -80,9 +119,15 @@ void GraphicsContentViewController::setImage(const tk::ImagePtr& image, const tk
   loadViewIfNeeded();
   m_fullSizedImageSize = cappedFullSize(fullSize);
   const tk::Size previewSize = AppConstants::maximumContentPreviewSizeForImageSize(m_fullSizedImageSize);
-  m_previewSizedImage = image->size() == previewSize
-                            ? image
-                            : ImageUtility::resizedImage(image, previewSize, ImageUtility::InterpolationQuality::Default);
+  sWorkingCopy working;
+  if (m_prepared != nullptr && m_prepared->image == image && m_prepared->previewSize == previewSize &&
+      m_prepared->workingCopy.valid()) {
+    working = m_prepared->workingCopy.get();
+    releasePreparedImageOnceTaken();
+  } else {
+    working = makeWorkingCopy(image, previewSize);
+  }
+  m_previewSizedImage = working.image;
   if (m_previewSizedImage == nullptr) {
     CLog::Line("GraphicsContentViewController: the picture could not be brought to its working size");
     return;
@@ -92,7 +137,7 @@ void GraphicsContentViewController::setImage(const tk::ImagePtr& image, const tk
   m_imageName = imageName;
   m_imageData = imageData;
   m_imageFromSnap = fromSnap;
-  m_imageFeatures = DetectUtility::detectFaceFeaturesInImage(m_previewSizedImage);
+  m_imageFeatures = std::move(working.features);
   m_videoAsset = VideoAsset::associatedVideoAsset(*image);
   keepVideoAsset(*m_previewSizedImage, m_videoAsset);
   setGraphicsViewWithImageSize(previewSize, [this] {
@@ -134,14 +179,34 @@ void GraphicsContentViewController::clearImageCache() {
   m_thumbnailSizedImage.reset();
 }
 
+void GraphicsContentViewController::prepareImage(const tk::ImagePtr& image, bool keepFullResolution) {
+  m_prepared.reset();
+  if (image == nullptr || image->isEmpty()) return;
+  auto prepared = std::make_shared<sPreparedImage>();
+  prepared->image = image;
+  // The sizes are the settings' and are taken here; the workers only read the picture.
+  prepared->previewSize = AppConstants::maximumContentPreviewSizeForImageSize(cappedFullSize(image->size()));
+  prepared->workingCopy = std::async(std::launch::async, makeWorkingCopy, image, prepared->previewSize);
+  if (keepFullResolution)
+    prepared->fullResolution = std::async(std::launch::async, makeFullResolutionCopy, image, cappedFullSize(image->size()));
+  m_prepared = std::move(prepared);
+}
+
+// The picture itself is not kept once both copies are taken: the full-size pixels live on in the mapped copy.
+void GraphicsContentViewController::releasePreparedImageOnceTaken() {
+  if (m_prepared != nullptr && !m_prepared->workingCopy.valid() && !m_prepared->fullResolution.valid())
+    m_prepared.reset();
+}
+
 void GraphicsContentViewController::setFullResolutionImage(const tk::ImagePtr& image) {
   m_fullResolution.reset();
   if (image == nullptr || image->isEmpty()) return;
-  tk::ImagePtr kept = image;
-  const tk::Size capped = cappedFullSize(image->size());
-  if (capped != image->size()) kept = ImageUtility::resizedImage(image, capped, ImageUtility::InterpolationQuality::High);
-  if (kept == nullptr) return;
-  m_fullResolution = MemoryMappedImage::memoryMappedImageWithImage(*kept);
+  if (m_prepared != nullptr && m_prepared->image == image && m_prepared->fullResolution.valid()) {
+    m_fullResolution = m_prepared->fullResolution.get();
+    releasePreparedImageOnceTaken();
+    return;
+  }
+  m_fullResolution = makeFullResolutionCopy(image, cappedFullSize(image->size()));
 }
 
 tk::ImagePtr GraphicsContentViewController::fullResolutionImage() const {

@@ -105,6 +105,13 @@ public:
   void restorePreviewSizedImage();
   void clearImageCache();
 
+  // Starts making the copies of a picture that take time on workers: its working-size copy and the faces
+  // found in it and, with keepFullResolution, the full-size copy that setFullResolutionImage keeps. A
+  // following setImage or setFullResolutionImage of the same picture takes them from there (waiting for
+  // what is not ready yet) instead of making them on the main thread; any other picture is handled as
+  // before. A new call replaces the pictures of the last one. Main thread; the picture is only read.
+  void prepareImage(const tk::ImagePtr& image, bool keepFullResolution);
+
   // Kept for detail changes and unstyled full-size output; null clears it.
   void setFullResolutionImage(const tk::ImagePtr& image);
   // An image over the parked pixels, or null.
@@ -174,6 +181,7 @@ public:
 
 private:
   bool styleActive();
+  void releasePreparedImageOnceTaken();
   tk::ImagePtr drawPreview(bool useCachedTexture, bool withSignature);
   tk::ImagePtr analysisImage(bool withSignature);
   void paintMovie(const tk::ImagePtr& still, const std::function<void(tk::ImagePtr, bool cancelled)>& done);
@@ -184,6 +192,9 @@ private:
   std::shared_ptr<ContentView> m_contentView;
   tk::ViewPtr m_containerView;
 
+  struct sPreparedImage;
+  // The copies prepareImage makes, until setImage and setFullResolutionImage have taken them.
+  std::shared_ptr<sPreparedImage> m_prepared;
   std::shared_ptr<MemoryMappedImage> m_fullResolution;
   tk::Size m_fullSizedImageSize;
   tk::ImagePtr m_previewSizedImage;

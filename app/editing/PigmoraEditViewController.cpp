@@ -288,6 +288,9 @@ void PigmoraEditViewController::continueIntake(const tk::ImagePtr& image, const 
                                                const Block& completion) {
   // The list's thumbnails are the old picture's: they go now, before the cover and the new painting.
   if (m_toolbar != nullptr) m_toolbar->forgetThumbnails();
+  // The working-size copy, its faces and the full-size copy are made on workers while the colours are
+  // analysed and the cover fades in; setImageStep takes them.
+  m_content->prepareImage(image, AppConstants::useDetailAdjustment());
   LogUtility::startTiming();
   tk::ImagePtr analysisCopy = ImageUtility::resizedImageWithContentMode(
       image, tk::ContentMode::ScaleAspectFill, {kColorAnalysisSide, kColorAnalysisSide}, ImageUtility::InterpolationQuality::Low);

@@ -17,6 +17,7 @@
 #include "app/utilities/PositioningUtility.h"
 #include "foundation/CImage.h"
 #include "foundation/CLog.h"
+#include "foundation/QVParallelRanges.h"
 
 using QV::Foundation::CColorSpaceName;
 using QV::Foundation::CImage;
@@ -106,26 +107,33 @@ const std::vector<std::uint8_t>& fromLinearTable() {
   return table;
 }
 
+// The conversions below go over rows in ranges at the same time once a picture is large: a range is at
+// least this many pixels, so that a thumbnail-sized picture stays on the calling thread.
+constexpr int kPixelsPerRange = 1 << 18;
+int rowsPerRange(int rowPixels) { return std::max(1, kPixelsPerRange / std::max(1, rowPixels)); }
+
 // Stored pixels in linear light, 16 bits, premultiplied.
 QImage toLinear(const QImage& pixels) {
   const QImage source = pixels.convertToFormat(QImage::Format_RGBA8888);
   QImage linear(source.size(), QImage::Format_RGBA64_Premultiplied);
   if (linear.isNull()) return {};
   const auto& table = toLinearTable();
-  for (int y = 0; y < source.height(); ++y) {
-    const std::uint8_t* in = source.constScanLine(y);
-    auto* out = reinterpret_cast<std::uint16_t*>(linear.scanLine(y));
-    for (int x = 0; x < source.width(); ++x, in += 4, out += 4) {
-      const std::uint32_t a = in[3] * 257u;
-      if (a == 65535u) {
-        // Opaque (most pixels): the premultiplication below changes nothing.
-        for (int c = 0; c < 3; ++c) out[c] = table[in[c]];
-      } else {
-        for (int c = 0; c < 3; ++c) out[c] = std::uint16_t((table[in[c]] * a + 32767u) / 65535u);
+  QV::Foundation::QVParallelRanges::Run(source.height(), rowsPerRange(source.width()), [&](int from, int to) {
+    for (int y = from; y < to; ++y) {
+      const std::uint8_t* in = source.constScanLine(y);
+      auto* out = reinterpret_cast<std::uint16_t*>(linear.scanLine(y));
+      for (int x = 0; x < source.width(); ++x, in += 4, out += 4) {
+        const std::uint32_t a = in[3] * 257u;
+        if (a == 65535u) {
+          // Opaque (most pixels): the premultiplication below changes nothing.
+          for (int c = 0; c < 3; ++c) out[c] = table[in[c]];
+        } else {
+          for (int c = 0; c < 3; ++c) out[c] = std::uint16_t((table[in[c]] * a + 32767u) / 65535u);
+        }
+        out[3] = std::uint16_t(a);
       }
-      out[3] = std::uint16_t(a);
     }
-  }
+  });
   return linear;
 }
 
@@ -140,33 +148,36 @@ QImage toLinearReduced(const QImage& pixels, int factor) {
   QImage linear(width, height, QImage::Format_RGBA64_Premultiplied);
   if (linear.isNull()) return {};
   const auto& table = toLinearTable();
-  std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * 4);
-  std::vector<std::uint32_t> blockPixels(static_cast<std::size_t>(width));
-  for (int by = 0; by < height; ++by) {
-    std::fill(sums.begin(), sums.end(), 0);
-    std::fill(blockPixels.begin(), blockPixels.end(), 0);
-    const int rowEnd = std::min(source.height(), (by + 1) * factor);
-    for (int y = by * factor; y < rowEnd; ++y) {
-      const std::uint8_t* in = source.constScanLine(y);
-      for (int x = 0; x < source.width(); ++x, in += 4) {
-        const std::size_t bx = std::size_t(x / factor);
-        std::uint64_t* sum = &sums[bx * 4];
-        const std::uint32_t a = in[3] * 257u;
-        if (a == 65535u) {
-          for (int c = 0; c < 3; ++c) sum[c] += table[in[c]];
-        } else {
-          for (int c = 0; c < 3; ++c) sum[c] += (table[in[c]] * a + 32767u) / 65535u;
+  // Rows of blocks are independent: each range of them sums into sums of its own.
+  QV::Foundation::QVParallelRanges::Run(height, rowsPerRange(source.width() * factor), [&](int from, int to) {
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * 4);
+    std::vector<std::uint32_t> blockPixels(static_cast<std::size_t>(width));
+    for (int by = from; by < to; ++by) {
+      std::fill(sums.begin(), sums.end(), 0);
+      std::fill(blockPixels.begin(), blockPixels.end(), 0);
+      const int rowEnd = std::min(source.height(), (by + 1) * factor);
+      for (int y = by * factor; y < rowEnd; ++y) {
+        const std::uint8_t* in = source.constScanLine(y);
+        for (int x = 0; x < source.width(); ++x, in += 4) {
+          const std::size_t bx = std::size_t(x / factor);
+          std::uint64_t* sum = &sums[bx * 4];
+          const std::uint32_t a = in[3] * 257u;
+          if (a == 65535u) {
+            for (int c = 0; c < 3; ++c) sum[c] += table[in[c]];
+          } else {
+            for (int c = 0; c < 3; ++c) sum[c] += (table[in[c]] * a + 32767u) / 65535u;
+          }
+          sum[3] += a;
+          ++blockPixels[bx];
         }
-        sum[3] += a;
-        ++blockPixels[bx];
+      }
+      auto* out = reinterpret_cast<std::uint16_t*>(linear.scanLine(by));
+      for (int bx = 0; bx < width; ++bx, out += 4) {
+        const std::uint64_t count = blockPixels[std::size_t(bx)];
+        for (int c = 0; c < 4; ++c) out[c] = std::uint16_t((sums[std::size_t(bx) * 4 + c] + count / 2) / count);
       }
     }
-    auto* out = reinterpret_cast<std::uint16_t*>(linear.scanLine(by));
-    for (int bx = 0; bx < width; ++bx, out += 4) {
-      const std::uint64_t count = blockPixels[std::size_t(bx)];
-      for (int c = 0; c < 4; ++c) out[c] = std::uint16_t((sums[std::size_t(bx) * 4 + c] + count / 2) / count);
-    }
-  }
+  });
   return linear;
 }
 
@@ -175,25 +186,28 @@ QImage fromLinear(const QImage& linear) {
   QImage result(linear.size(), QImage::Format_RGBA8888_Premultiplied);
   if (result.isNull()) return {};
   const auto& table = fromLinearTable();
-  for (int y = 0; y < linear.height(); ++y) {
-    const auto* in = reinterpret_cast<const std::uint16_t*>(linear.constScanLine(y));
-    std::uint8_t* out = result.scanLine(y);
-    for (int x = 0; x < linear.width(); ++x, in += 4, out += 4) {
-      const std::uint32_t a16 = in[3];
-      if (a16 == 65535u) {
-        // Opaque (most pixels): the division by alpha and the premultiplication below change nothing.
-        for (int c = 0; c < 3; ++c) out[c] = table[in[c]];
-        out[3] = 255;
-        continue;
+  QV::Foundation::QVParallelRanges::Run(linear.height(), rowsPerRange(linear.width()), [&](int from, int to) {
+    for (int y = from; y < to; ++y) {
+      const auto* in = reinterpret_cast<const std::uint16_t*>(linear.constScanLine(y));
+      std::uint8_t* out = result.scanLine(y);
+      for (int x = 0; x < linear.width(); ++x, in += 4, out += 4) {
+        const std::uint32_t a16 = in[3];
+        if (a16 == 65535u) {
+          // Opaque (most pixels): the division by alpha and the premultiplication below change nothing.
+          for (int c = 0; c < 3; ++c) out[c] = table[in[c]];
+          out[3] = 255;
+          continue;
+        }
+        const std::uint32_t a = (a16 + 128u) / 257u;
+        for (int c = 0; c < 3; ++c) {
+          const std::uint32_t straight =
+              a16 == 0 ? 0u : std::min<std::uint32_t>(65535u, (in[c] * 65535u + a16 / 2) / a16);
+          out[c] = std::uint8_t((table[straight] * a + 127u) / 255u);
+        }
+        out[3] = std::uint8_t(a);
       }
-      const std::uint32_t a = (a16 + 128u) / 257u;
-      for (int c = 0; c < 3; ++c) {
-        const std::uint32_t straight = a16 == 0 ? 0u : std::min<std::uint32_t>(65535u, (in[c] * 65535u + a16 / 2) / a16);
-        out[c] = std::uint8_t((table[straight] * a + 127u) / 255u);
-      }
-      out[3] = std::uint8_t(a);
     }
-  }
+  });
   return result;
 }
 

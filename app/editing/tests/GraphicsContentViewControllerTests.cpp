@@ -156,6 +156,47 @@ TEST_F(GraphicsContentViewControllerTest, TheFullResolutionPictureIsParkedInAMap
   EXPECT_EQ(m_controller->fullResolutionImageSize(), tk::Size());
 }
 
+// The copies made ahead on workers are the copies setImage and setFullResolutionImage make themselves;
+// they serve only the picture and the sizes they were made for.
+TEST_F(GraphicsContentViewControllerTest, PicturesPreparedAheadAreTheSameAsPicturesMadeOnTheSpot) {
+  AppConstants::setDetailLevel(0);
+  const tk::ImagePtr photo = QuadrantImage(1500, 1000);
+  m_controller->setFullResolutionImage(photo);
+  m_controller->setImage(photo, photo->size(), false);
+  ASSERT_NE(m_controller->previewSizedImage(), nullptr);
+  const QImage onTheSpot = m_controller->previewSizedImage()->pixels();
+  const std::size_t faces = m_controller->imageFeatures().size();
+  const QImage fullOnTheSpot = m_controller->fullResolutionImage()->pixels().copy();
+
+  struct Case {
+    const char* what;
+    bool samePicture;
+    int levelAtSetting;  // the detail level when the picture is set (it was 0 when prepared)
+  };
+  for (const Case& c : {Case{"the same picture", true, 0}, Case{"another picture", false, 0},
+                        Case{"the working size changed meanwhile", true, 1}}) {
+    SCOPED_TRACE(c.what);
+    AppConstants::setDetailLevel(0);
+    m_controller->prepareImage(photo, true);
+    AppConstants::setDetailLevel(c.levelAtSetting);
+    const tk::ImagePtr set = c.samePicture ? photo : QuadrantImage(900, 600);
+    m_controller->setFullResolutionImage(set);
+    m_controller->setImage(set, set->size(), false);
+    ASSERT_NE(m_controller->previewSizedImage(), nullptr);
+    const tk::Size expected =
+        AppConstants::maximumContentPreviewSizeForImageSize(m_controller->fullSizedImageSize());
+    EXPECT_EQ(m_controller->previewSizedImageSize(), expected);
+    EXPECT_EQ(m_controller->previewSizedImage()->size(), expected);
+    ASSERT_NE(m_controller->fullResolutionImage(), nullptr);
+    EXPECT_EQ(m_controller->fullResolutionImageSize(), set->size());
+    if (c.samePicture && c.levelAtSetting == 0) {
+      EXPECT_EQ(m_controller->previewSizedImage()->pixels(), onTheSpot);
+      EXPECT_EQ(m_controller->imageFeatures().size(), faces);
+      EXPECT_EQ(m_controller->fullResolutionImage()->pixels(), fullOnTheSpot);
+    }
+  }
+}
+
 TEST_F(GraphicsContentViewControllerTest, TheFullSizeResizeAnswersTheImageItselfWhenNothingChanges) {
   AppConstants::setDetailLevel(0);
   m_controller->setImage(QuadrantImage(1280, 640), {1280, 640}, false);

@@ -194,6 +194,43 @@ TEST_F(ImageOperationsTest, AFarReductionAveragesInLinearLightAndKeepsItsEdges) 
   }
 }
 
+// A picture large enough to be converted in ranges of rows on several threads: every row of the result is
+// converted, whether the reduction first averages whole blocks (far) or not (near), and the transparent
+// bottom band stays transparent wherever the ranges meet.
+TEST_F(ImageOperationsTest, ALargePictureIsConvertedInEveryRow) {
+  QImage photo(1203, 901, QImage::Format_RGBA8888);
+  const int band = 601;  // rows from here on are transparent
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x)
+      photo.setPixel(x, y, y >= band ? qRgba(0, 0, 0, 0)
+                           : x >= photo.width() / 2 || (x + y) % 2 == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  struct Case {
+    QSize size;
+    const char* what;
+  };
+  for (const Case& c : {Case{{120, 90}, "far"}, Case{{1000, 749}, "near"}}) {
+    SCOPED_TRACE(c.what);
+    const ImagePtr resized = ImageUtility::resizedImage(tk::Image::make(photo), {double(c.size.width()),
+                                                        double(c.size.height())}, Quality::High);
+    ASSERT_NE(resized, nullptr);
+    const QImage& pixels = resized->pixels();
+    ASSERT_EQ(pixels.size(), c.size);
+    const int opaqueRows = c.size.height() * band / photo.height();
+    for (int y = 0; y < c.size.height(); ++y) {
+      if (y + 1 >= opaqueRows && y <= opaqueRows + 1) continue;  // the rows the band's edge is resampled into
+      SCOPED_TRACE(y);
+      if (y < opaqueRows) {
+        EXPECT_NEAR(qGreen(pixels.pixel(c.size.width() / 8, y)), 188, 3);
+        EXPECT_EQ(qGreen(pixels.pixel(c.size.width() * 7 / 8, y)), 255);
+        EXPECT_EQ(qAlpha(pixels.pixel(c.size.width() / 8, y)), 255);
+      } else {
+        EXPECT_EQ(qAlpha(pixels.pixel(c.size.width() / 8, y)), 0);
+        EXPECT_EQ(qAlpha(pixels.pixel(c.size.width() * 7 / 8, y)), 0);
+      }
+    }
+  }
+}
+
 TEST_F(ImageOperationsTest, ResizingAveragesInLinearLightAndKeepsTheGamut) {
   QImage stripes(2, 1, QImage::Format_RGBA8888);
   stripes.setPixel(0, 0, qRgb(0, 0, 0));
