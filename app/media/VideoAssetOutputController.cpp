@@ -157,10 +157,21 @@ std::string VideoAssetOutputController::progressDescription() const {
 
 bool VideoAssetOutputController::paint(VideoRecorderFrameRequest* request) {
   m_lastPaintedTime = m_frame.time;
-  const bool delivered = m_graphicsView->renderForVideoAssetRecording(
-      int(m_frame.bytesPerRow / 4), m_frame.height, m_frame.width, m_outputWidth, m_outputHeight,
-      int(scaledOutputSize.width), int(scaledOutputSize.height), 0, int(m_imageOrientation), m_frame.pixels.data(),
-      m_frame.time, request->bytesPerRow, request->baseAddress, &m_bufferTime);
+  const bool delivered =
+      m_graphicsView->renderForVideoAssetRecording({.width = int(m_frame.bytesPerRow / 4),
+                                                    .height = m_frame.height,
+                                                    .subWidth = m_frame.width,
+                                                    .outputWidth = m_outputWidth,
+                                                    .outputHeight = m_outputHeight,
+                                                    .scaledOutputWidth = int(scaledOutputSize.width),
+                                                    .scaledOutputHeight = int(scaledOutputSize.height),
+                                                    .orientation = 0,
+                                                    .cameraViewportImageOrientation = int(m_imageOrientation),
+                                                    .pixels = m_frame.pixels.data(),
+                                                    .pixelsTime = m_frame.time,
+                                                    .bufferBytesPerRow = request->bytesPerRow,
+                                                    .buffer = request->baseAddress,
+                                                    .bufferTime = &m_bufferTime});
   request->delivered = delivered;
   request->skip = false;
   if (m_bufferTime.IsValid()) request->time = QVRecorderTime::Make(m_bufferTime.value, m_bufferTime.timescale);
@@ -168,9 +179,14 @@ bool VideoAssetOutputController::paint(VideoRecorderFrameRequest* request) {
 }
 
 bool VideoAssetOutputController::flush(VideoRecorderFrameRequest* request) {
-  const bool delivered = m_graphicsView->renderForVideoAssetRecording(
-      0, 0, 0, 0, 0, 0, 0, 0, int(m_imageOrientation), nullptr, CMTime::Invalid(), request->bytesPerRow,
-      request->baseAddress, &m_bufferTime);
+  // No source frame: the next frame still in the pipeline.
+  const bool delivered =
+      m_graphicsView->renderForVideoAssetRecording({.cameraViewportImageOrientation = int(m_imageOrientation),
+                                                    .pixels = nullptr,
+                                                    .pixelsTime = CMTime::Invalid(),
+                                                    .bufferBytesPerRow = request->bytesPerRow,
+                                                    .buffer = request->baseAddress,
+                                                    .bufferTime = &m_bufferTime});
   request->delivered = delivered && m_bufferTime.IsValid();
   request->skip = false;
   if (m_bufferTime.IsValid()) request->time = QVRecorderTime::Make(m_bufferTime.value, m_bufferTime.timescale);

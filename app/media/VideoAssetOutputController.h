@@ -40,6 +40,28 @@
 #include "foundation/QVVideoRecorder.h"
 #include "platform/toolkit/values/Geometry.h"
 
+// One frame asked of the painting view, by name. The source frame: width × height BGRA pixels (width is the
+// row length in pixels, subWidth the frame's width) at pixelsTime, or pixels null to ask for the next frame
+// still in the pipeline; the working size outputWidth × outputHeight; the orientations. The result goes into
+// buffer (BGRA rows bufferBytesPerRow apart, scaledOutputWidth × scaledOutputHeight), its time into
+// *bufferTime.
+struct VideoAssetRenderRequest {
+  int width = 0;
+  int height = 0;
+  int subWidth = 0;
+  int outputWidth = 0;
+  int outputHeight = 0;
+  int scaledOutputWidth = 0;
+  int scaledOutputHeight = 0;
+  int orientation = 0;
+  int cameraViewportImageOrientation = 0;
+  const void* pixels = nullptr;
+  CMTime pixelsTime = CMTime::Invalid();
+  std::size_t bufferBytesPerRow = 0;
+  void* buffer = nullptr;
+  CMTime* bufferTime = nullptr;
+};
+
 // What paints the frames: the painting view.
 class VideoAssetPaintingTarget {
 public:
@@ -47,16 +69,20 @@ public:
   // Around a run: the painting switches to painting frames for a writer, and back.
   virtual void beginVideoAssetRecording() = 0;
   virtual void endVideoAssetRecording() = 0;
-  // Paints one source frame of width × height BGRA pixels (width is the row length in pixels, subWidth the
-  // frame's width) at the working size outputWidth × outputHeight into buffer (BGRA rows bufferBytesPerRow
-  // apart, scaledOutputWidth × scaledOutputHeight) or, with pixels null, gives out the next frame still in
-  // the pipeline. Sets *bufferTime to the time of the painted frame written into buffer (CMTime::Invalid()
-  // when none came out) and answers true only when a frame with a new time came out. The buffer is
-  // complete on return.
-  virtual bool renderForVideoAssetRecording(int width, int height, int subWidth, int outputWidth, int outputHeight,
-                                            int scaledOutputWidth, int scaledOutputHeight, int orientation,
-                                            int cameraViewportImageOrientation, const void* pixels, CMTime pixelsTime,
-                                            std::size_t bufferBytesPerRow, void* buffer, CMTime* bufferTime) = 0;
+  // Paints the requested source frame at the working size into the buffer or, with pixels null, gives out
+  // the next frame still in the pipeline. Sets *bufferTime to the time of the painted frame written into
+  // the buffer (CMTime::Invalid() when none came out) and answers true only when a frame with a new time
+  // came out. The buffer is complete on return.
+  virtual bool renderForVideoAssetRecording(const VideoAssetRenderRequest& request) = 0;
+  // The same with the fields of the request in order.
+  bool renderForVideoAssetRecording(int width, int height, int subWidth, int outputWidth, int outputHeight,
+                                    int scaledOutputWidth, int scaledOutputHeight, int orientation,
+                                    int cameraViewportImageOrientation, const void* pixels, CMTime pixelsTime,
+                                    std::size_t bufferBytesPerRow, void* buffer, CMTime* bufferTime) {
+    return renderForVideoAssetRecording({width, height, subWidth, outputWidth, outputHeight, scaledOutputWidth,
+                                         scaledOutputHeight, orientation, cameraViewportImageOrientation, pixels,
+                                         pixelsTime, bufferBytesPerRow, buffer, bufferTime});
+  }
 };
 
 // The outcome of a run.

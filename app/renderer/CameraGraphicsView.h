@@ -412,10 +412,8 @@ public:
   // The writer's hooks, forwarded to the painting controller on the render queue (waiting).
   void beginVideoAssetRecording() override;
   void endVideoAssetRecording() override;
-  bool renderForVideoAssetRecording(int width, int height, int subWidth, int outputWidth, int outputHeight,
-                                    int scaledOutputWidth, int scaledOutputHeight, int orientation,
-                                    int cameraViewportImageOrientation, const void* pixels, CMTime pixelsTime,
-                                    std::size_t bufferBytesPerRow, void* buffer, CMTime* bufferTime) override;
+  bool renderForVideoAssetRecording(const VideoAssetRenderRequest& request) override;
+  using VideoAssetPaintingTarget::renderForVideoAssetRecording;
 
   // --- Events and life cycle ---
   void touchesBegan(const tk::TouchSet& touches, const tk::Event& event) override;

@@ -113,12 +113,6 @@ void CameraGraphicsView::beginVideoAssetRecording() { m_movies->beginVideoAssetR
 
 void CameraGraphicsView::endVideoAssetRecording() { m_movies->endVideoAssetRecording(); }
 
-bool CameraGraphicsView::renderForVideoAssetRecording(int width, int height, int subWidth, int outputWidth,
-                                                      int outputHeight, int scaledOutputWidth, int scaledOutputHeight,
-                                                      int orientation, int cameraViewportImageOrientation,
-                                                      const void* pixels, CMTime pixelsTime,
-                                                      std::size_t bufferBytesPerRow, void* buffer, CMTime* bufferTime) {
-  return m_movies->renderForVideoAssetRecording(width, height, subWidth, outputWidth, outputHeight, scaledOutputWidth,
-                                                scaledOutputHeight, orientation, cameraViewportImageOrientation, pixels,
-                                                pixelsTime, bufferBytesPerRow, buffer, bufferTime);
+bool CameraGraphicsView::renderForVideoAssetRecording(const VideoAssetRenderRequest& request) {
+  return m_movies->renderForVideoAssetRecording(request);
 }

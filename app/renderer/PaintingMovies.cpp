@@ -362,25 +362,22 @@ void PaintingMovies::endVideoAssetRecording() {
   ApplicationUtility::enableIdleTimer();
 }
 
-bool PaintingMovies::renderForVideoAssetRecording(int width, int height, int subWidth, int outputWidth,
-                                                  int outputHeight, int scaledOutputWidth, int scaledOutputHeight,
-                                                  int orientation, int cameraViewportImageOrientation,
-                                                  const void* pixels, CMTime pixelsTime,
-                                                  std::size_t bufferBytesPerRow, void* buffer, CMTime* bufferTime) {
-  if (bufferTime == nullptr) {
+bool PaintingMovies::renderForVideoAssetRecording(const VideoAssetRenderRequest& request) {
+  if (request.bufferTime == nullptr) {
     CLog::Line("CameraGraphicsView: a movie frame was asked for without a time to fill in");
     return false;
   }
-  *bufferTime = CMTime::Invalid();
+  *request.bufferTime = CMTime::Invalid();
   const tk::Rect region = PositioningUtility::rectWithSizeHeightCenteredInRectSize(
-      tk::Size(subWidth, height), tk::Size(width, height));
+      tk::Size(request.subWidth, request.height), tk::Size(request.width, request.height));
   bool delivered = false;
   queue().runAndWait([&](PigmoraGraphicsController& controller) {
     m_view.attachDeviceToNewWindow();
     delivered = controller.RenderAssetFrame(
-        width, height, subWidth, height, int(region.origin.x), int(region.origin.y), outputWidth, outputHeight,
-        scaledOutputWidth, scaledOutputHeight, orientation, cameraViewportImageOrientation, pixels, pixelsTime,
-        long(bufferBytesPerRow), buffer, bufferTime);
+        request.width, request.height, request.subWidth, request.height, int(region.origin.x), int(region.origin.y),
+        request.outputWidth, request.outputHeight, request.scaledOutputWidth, request.scaledOutputHeight,
+        request.orientation, request.cameraViewportImageOrientation, request.pixels, request.pixelsTime,
+        long(request.bufferBytesPerRow), request.buffer, request.bufferTime);
   });
   return delivered;
 }

@@ -156,10 +156,7 @@ public:
 
   // The output controller's painting target: each call reaches the painting controller through the queue.
   // Each frame, between the two below:
-  bool renderForVideoAssetRecording(int width, int height, int subWidth, int outputWidth, int outputHeight,
-                                    int scaledOutputWidth, int scaledOutputHeight, int orientation,
-                                    int cameraViewportImageOrientation, const void* pixels, CMTime pixelsTime,
-                                    std::size_t bufferBytesPerRow, void* buffer, CMTime* bufferTime) override;
+  bool renderForVideoAssetRecording(const VideoAssetRenderRequest& request) override;
   // Around the run.
   void beginVideoAssetRecording() override;
   void endVideoAssetRecording() override;

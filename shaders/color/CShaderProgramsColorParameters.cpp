@@ -69,30 +69,28 @@ void Finish(IShaderProgram*& program, const char* name, const CShaderSource& ver
 
 }  // namespace
 
-void CShaderProgramsColorParameters::CreateIPTParametersShader(
-    IShaderProgram*& program, bool withHue, bool withSaturation, bool withValue,
-    const QV::Graphics::sColorMask& colorMask, EColorSpace colorSpace, bool nonlinear, bool extendedRange,
-    EIlluminant illuminant, const std::string& output, int varyingLimit, EShaderPrecision samplerPrecision,
-    EShaderPrecision precision) {
+void CShaderProgramsColorParameters::CreateIPTParametersShader(IShaderProgram*& program,
+                                                               const sColorParameters& settings) {
   if (program != nullptr) return;
   static const char kName[] = "CreateIPTParametersShader";
   CShaderSource vertex, fragment;
   std::vector<sUniform> uniforms;
-  if (!Begin(kName, false, withHue, withSaturation, withValue, colorSpace, varyingLimit, samplerPrecision, precision,
-             vertex, fragment, uniforms))
+  if (!Begin(kName, false, settings.withHue, settings.withSaturation, settings.withValue, settings.colorSpace,
+             settings.varyingLimit, settings.samplerPrecision, settings.precision, vertex, fragment, uniforms))
     return;
   auto& f = *fragment.m_source;
   CSource& pre = f.PreMain();
-  if (nonlinear) pre << "\n" << G::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, extendedRange) << "\n";
-  pre << CS::FragmentShaderFunctionXXXToIPT(colorSpace, nonlinear, illuminant);
-  if (withSaturation) pre << "\n" << D::FragmentShaderFunctionXXXChroma();
+  if (settings.nonlinear)
+    pre << "\n" << G::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, settings.extendedRange) << "\n";
+  pre << CS::FragmentShaderFunctionXXXToIPT(settings.colorSpace, settings.nonlinear, settings.illuminant);
+  if (settings.withSaturation) pre << "\n" << D::FragmentShaderFunctionXXXChroma();
 
-  const bool srgb = colorSpace == EColorSpace::SRGB;
+  const bool srgb = settings.colorSpace == EColorSpace::SRGB;
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n"
        << "    vec3 c0 = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0).rgb;\n"
        << "    vec3 ipt0 = " << (srgb ? "rgbToIPT" : "displayP3ToIPT") << "(c0);\n";
-  if (withHue)
+  if (settings.withHue)
     main << "    vec2 hue = vec2(0.0);\n"
          << "    if (uHue == 1.0)\n    {\n"
          << "        hue = pow(abs(ipt0.yz), vec2(uHueExponent));\n"
@@ -100,58 +98,65 @@ void CShaderProgramsColorParameters::CreateIPTParametersShader(
          << "        if (uHueInvert == 1.0)\n"
          << "            hue = 1.0 - hue;\n"
          << "    }\n";
-  if (withSaturation)
+  if (settings.withSaturation)
     main << "    float saturation = 0.0;\n"
          << "    if (uSaturation == 1.0)\n"
          << "        saturation = pow(xxxChroma(ipt0), uSaturationExponent);\n"
          << "    if (uSaturationInvert == 1.0)\n"
          << "        saturation = 1.0 - saturation;\n";
-  if (withValue)
+  if (settings.withValue)
     main << "    float value = 0.0;\n"
          << "    if (uValue == 1.0)\n"
          << "        value = pow(ipt0.x, uValueExponent);\n"
          << "    if (uValueInvert == 1.0)\n"
          << "        value = 1.0 - value;\n";
-  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n}\n";
-  Finish(program, kName, vertex, fragment, uniforms, colorMask);
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << settings.output << ";\n}\n";
+  Finish(program, kName, vertex, fragment, uniforms, settings.colorMask);
 }
 
-void CShaderProgramsColorParameters::CreateMiscColorConversionShader(
+void CShaderProgramsColorParameters::CreateIPTParametersShader(
     IShaderProgram*& program, bool withHue, bool withSaturation, bool withValue,
     const QV::Graphics::sColorMask& colorMask, EColorSpace colorSpace, bool nonlinear, bool extendedRange,
     EIlluminant illuminant, const std::string& output, int varyingLimit, EShaderPrecision samplerPrecision,
     EShaderPrecision precision) {
+  CreateIPTParametersShader(program, {withHue, withSaturation, withValue, colorMask, colorSpace, nonlinear,
+                                      extendedRange, illuminant, output, varyingLimit, samplerPrecision, precision});
+}
+
+void CShaderProgramsColorParameters::CreateMiscColorConversionShader(IShaderProgram*& program,
+                                                                     const sColorParameters& settings) {
   if (program != nullptr) return;
   static const char kName[] = "CreateMiscColorConversionShader";
   CShaderSource vertex, fragment;
   std::vector<sUniform> uniforms;
-  if (!Begin(kName, true, withHue, withSaturation, withValue, colorSpace, varyingLimit, samplerPrecision, precision,
-             vertex, fragment, uniforms))
+  if (!Begin(kName, true, settings.withHue, settings.withSaturation, settings.withValue, settings.colorSpace,
+             settings.varyingLimit, settings.samplerPrecision, settings.precision, vertex, fragment, uniforms))
     return;
   auto& f = *fragment.m_source;
   CSource& pre = f.PreMain();
-  if (nonlinear) pre << "\n" << G::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, extendedRange);
-  pre << "\n" << G::FragmentShaderFunctionLinearToNonlinearToneCurve(3, false, extendedRange)
+  if (settings.nonlinear)
+    pre << "\n" << G::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, settings.extendedRange);
+  pre << "\n" << G::FragmentShaderFunctionLinearToNonlinearToneCurve(3, false, settings.extendedRange)
       << "\n" << D::FragmentShaderFunctionXXXToLch()
       << "\n" << D::FragmentShaderFunctionLabToLEAL()
-      << "\n" << CS::FragmentShaderFunctionXXXToLab(colorSpace, false, illuminant)
-      << "\n" << CS::FragmentShaderFunctionXXXToLuv(colorSpace, false, illuminant)
-      << "\n" << CS::FragmentShaderFunctionXXXToIPT(colorSpace, false, illuminant)
-      << "\n" << CS::FragmentShaderFunctionXXXToICtCp(colorSpace, false, illuminant)
+      << "\n" << CS::FragmentShaderFunctionXXXToLab(settings.colorSpace, false, settings.illuminant)
+      << "\n" << CS::FragmentShaderFunctionXXXToLuv(settings.colorSpace, false, settings.illuminant)
+      << "\n" << CS::FragmentShaderFunctionXXXToIPT(settings.colorSpace, false, settings.illuminant)
+      << "\n" << CS::FragmentShaderFunctionXXXToICtCp(settings.colorSpace, false, settings.illuminant)
       << "\n" << G::FragmentShaderFunctionLinearToNonlinearToneCurve(1, false, false)
-      << "\n" << G::FragmentShaderFunctionXXXToLinearY(colorSpace, false, illuminant)
-      << "\n" << G::FragmentShaderFunctionXXXToNonlinearY(colorSpace, false, illuminant);
-  if (withSaturation)
+      << "\n" << G::FragmentShaderFunctionXXXToLinearY(settings.colorSpace, false, settings.illuminant)
+      << "\n" << G::FragmentShaderFunctionXXXToNonlinearY(settings.colorSpace, false, settings.illuminant);
+  if (settings.withSaturation)
     pre << "\n" << D::FragmentShaderFunctionXXXSaturation() << "\n" << D::FragmentShaderFunctionXXXChroma()
         << "\n" << CShaderProgramsXDoGThresholding::FragmentShaderFunctionXDoGSaturation(true);
 
-  const std::string p = colorSpace == EColorSpace::SRGB ? "rgb" : "displayP3";
+  const std::string p = settings.colorSpace == EColorSpace::SRGB ? "rgb" : "displayP3";
   const std::string linearY = p + "ToLinearY(c0Linear)";
   const std::string nonlinearY = p + "ToNonlinearY(c0Linear)";
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n";
   const std::string read = CShaderProgramsTextureReads::TextureCall(0) + "vTexture0).rgb";
-  if (nonlinear)
+  if (settings.nonlinear)
     main << "    vec3 c0Nonlinear = " << read << ";\n"
          << "    vec3 c0Linear = nonlinearToLinearToneCurve(c0Nonlinear);\n";
   else
@@ -159,9 +164,9 @@ void CShaderProgramsColorParameters::CreateMiscColorConversionShader(
   main << "    vec3 xxx0 = vec3(0.0);\n";
   // Only the enabled groups that need the opponent space ask for it; with none enabled nothing converts.
   std::vector<std::string> needs;
-  if (withHue) needs.push_back("(uHue == 1.0)");
-  if (withSaturation) needs.push_back("(uSaturation > 0.0)");
-  if (withValue) needs.push_back("(uValue == 3.0)");
+  if (settings.withHue) needs.push_back("(uHue == 1.0)");
+  if (settings.withSaturation) needs.push_back("(uSaturation > 0.0)");
+  if (settings.withValue) needs.push_back("(uValue == 3.0)");
   if (!needs.empty()) {
     std::string condition = needs[0];
     for (std::size_t i = 1; i < needs.size(); ++i) condition += " || " + needs[i];
@@ -182,7 +187,7 @@ void CShaderProgramsColorParameters::CreateMiscColorConversionShader(
          << "            xxx0 = " << p << "ToICtCp(c0Linear);\n"
          << "    }\n";
   }
-  if (withHue)
+  if (settings.withHue)
     main << "    vec2 hue = vec2(0.0);\n"
          << "    if (uHue == 1.0)\n"
          << "        hue = sign(xxx0.yz) * pow(abs(xxx0.yz), vec2(uHueExponent));\n"
@@ -191,7 +196,7 @@ void CShaderProgramsColorParameters::CreateMiscColorConversionShader(
          << "    if (uHueNormalize == 1.0)\n"
          << "        hue = (uInputType == " << 4.0f << ") ? clamp(hue + 0.5, 0.0, 1.0)"
          << " : clamp(0.5 * (hue + 1.0), 0.0, 1.0);\n";
-  if (withSaturation)
+  if (settings.withSaturation)
     main << "    float saturation = 0.0;\n"
          << "    if (uSaturation > 0.0)\n    {\n"
          << "        if (uSaturation == 1.0)\n"
@@ -203,7 +208,7 @@ void CShaderProgramsColorParameters::CreateMiscColorConversionShader(
          << "    }\n"
          << "    if (uSaturationInvert == 1.0)\n"
          << "        saturation = 1.0 - saturation;\n";
-  if (withValue)
+  if (settings.withValue)
     main << "    float value = 0.0;\n"
          << "    if (uValue > 0.0)\n    {\n"
          << "        if (uValue == 1.0)\n"
@@ -217,8 +222,18 @@ void CShaderProgramsColorParameters::CreateMiscColorConversionShader(
          << "        value = pow(value, uValueExponent);\n"
          << "    if (uValueInvert == 1.0)\n"
          << "        value = 1.0 - value;\n";
-  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << output << ";\n}\n";
-  Finish(program, kName, vertex, fragment, uniforms, colorMask);
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << settings.output << ";\n}\n";
+  Finish(program, kName, vertex, fragment, uniforms, settings.colorMask);
+}
+
+void CShaderProgramsColorParameters::CreateMiscColorConversionShader(
+    IShaderProgram*& program, bool withHue, bool withSaturation, bool withValue,
+    const QV::Graphics::sColorMask& colorMask, EColorSpace colorSpace, bool nonlinear, bool extendedRange,
+    EIlluminant illuminant, const std::string& output, int varyingLimit, EShaderPrecision samplerPrecision,
+    EShaderPrecision precision) {
+  CreateMiscColorConversionShader(
+      program, {withHue, withSaturation, withValue, colorMask, colorSpace, nonlinear, extendedRange, illuminant, output,
+                varyingLimit, samplerPrecision, precision});
 }
 
 }  // namespace QV::Shaders

@@ -12,17 +12,38 @@
 
 #include <string>
 
+#include "graphics/IDevice.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/QVShaderTypes.h"
 
 namespace QV::Graphics {
 class IShaderProgram;
-struct sColorMask;
 }  // namespace QV::Graphics
 
 namespace QV::Shaders {
 
+// The settings of one colour-parameter program, by name: which of hue, saturation and value it computes,
+// the channels its draws write, the input's colour space, the output expression and the precisions.
+struct sColorParameters {
+  bool withHue = false;
+  bool withSaturation = false;
+  bool withValue = false;
+  QV::Graphics::sColorMask colorMask{};
+  EColorSpace colorSpace = EColorSpace::SRGB;
+  bool nonlinear = false;
+  bool extendedRange = false;
+  EIlluminant illuminant = EIlluminant::D65;
+  std::string output{};
+  int varyingLimit = 8;
+  EShaderPrecision samplerPrecision = EShaderPrecision::Lowp;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+};
+
 struct CShaderProgramsColorParameters {
+  // The two programs below from the settings; the positional forms forward to them.
+  static void CreateIPTParametersShader(QV::Graphics::IShaderProgram*& program, const sColorParameters& settings);
+  static void CreateMiscColorConversionShader(QV::Graphics::IShaderProgram*& program, const sColorParameters& settings);
+
   // In IPT: hue 0.5 + 0.5 sign(P, T) |(P, T)|^uHueExponent (then 1 - hue when uHueInvert), saturation the
   // chroma sqrt(P^2 + T^2)^uSaturationExponent, value I^uValueExponent. uHue, uSaturation, uValue at 1.0
   // compute them, otherwise they are 0 (saturation and value are still inverted when asked).

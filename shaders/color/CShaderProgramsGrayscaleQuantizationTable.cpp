@@ -60,62 +60,69 @@ void WriteLuvChromaLimit(CSource& main) {
 }  // namespace
 
 void CShaderProgramsGrayscaleQuantizationTable::CreateGrayscaleQuantizationLookupTableShader(
-    IShaderProgram*& program, bool levelsUniform, int levels, bool smooth, float rampWidth, bool offsetRamp,
-    bool blackPoint, bool whitePoint, bool exponent, bool toe, bool shoulder, int varyingLimit,
-    EShaderPrecision precision) {
+    IShaderProgram*& program, const sGrayscaleQuantizationLookupTable& settings) {
   if (program != nullptr) return;
   static const char kName[] = "CreateGrayscaleQuantizationLookupTableShader";
-  if (!levelsUniform && levels < 1) {
-    CLog::Format("%s: %d quantization levels; no program", kName, levels);
+  if (!settings.levelsUniform && settings.levels < 1) {
+    CLog::Format("%s: %d quantization levels; no program", kName, settings.levels);
     return;
   }
   CShaderSource vertex;
-  S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
+  S::VertexShader4(false, false, false, true, settings.varyingLimit, settings.precision, vertex);
 
   CShaderSource fragment;
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  if (levelsUniform) f.Uniforms() << "uniform float uQuantizationLevels;\n";
-  if (whitePoint) f.Uniforms() << "uniform float uWhitePoint;\n";
-  if (blackPoint) f.Uniforms() << "uniform float uBlackPoint;\n";
-  if (exponent) f.Uniforms() << "uniform float uExponent;\n";
-  if (toe) f.Uniforms() << "uniform float uToe;\n";
-  if (shoulder) f.Uniforms() << "uniform float uShoulder;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, varyingLimit);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
+  f.Header() << S::FragmentShaderHeader(settings.precision, false, false, EShaderDataType::Float, kName, 0);
+  if (settings.levelsUniform) f.Uniforms() << "uniform float uQuantizationLevels;\n";
+  if (settings.whitePoint) f.Uniforms() << "uniform float uWhitePoint;\n";
+  if (settings.blackPoint) f.Uniforms() << "uniform float uBlackPoint;\n";
+  if (settings.exponent) f.Uniforms() << "uniform float uExponent;\n";
+  if (settings.toe) f.Uniforms() << "uniform float uToe;\n";
+  if (settings.shoulder) f.Uniforms() << "uniform float uShoulder;\n";
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, settings.varyingLimit);
+  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, settings.varyingLimit);
   f.PreMain() << "\n"
               << CShaderProgramsGrayscaleQuantization::FragmentShaderFunctionGrayscaleQuantization(
-                     levelsUniform, levels, smooth, rampWidth, offsetRamp);
+                     settings.levelsUniform, settings.levels, settings.smooth, settings.rampWidth, settings.offsetRamp);
 
-  const std::string L = levelsUniform ? ", uQuantizationLevels" : "";
+  const std::string L = settings.levelsUniform ? ", uQuantizationLevels" : "";
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    float x = vTexture0.x;\n";
-  if (blackPoint && whitePoint)
+  if (settings.blackPoint && settings.whitePoint)
     main << "    x = clamp((x - uBlackPoint) / (uWhitePoint - uBlackPoint), 0.0, 1.0);\n";
-  else if (blackPoint)
+  else if (settings.blackPoint)
     main << "    x = clamp((x - uBlackPoint) / (1.0 - uBlackPoint), 0.0, 1.0);\n";
-  else if (whitePoint)
+  else if (settings.whitePoint)
     main << "    x = clamp(x / uWhitePoint, 0.0, 1.0);\n";
-  if (exponent) main << "    x = pow(x, uExponent);\n";
-  if (toe) main << "    float t0 = smoothstep(0.0, uToe, x);\n    float f0 = t0 * x;\n";
-  if (shoulder) main << "    float t1 = smoothstep(uShoulder, 1.0, x);\n";
-  if (toe && shoulder)
+  if (settings.exponent) main << "    x = pow(x, uExponent);\n";
+  if (settings.toe) main << "    float t0 = smoothstep(0.0, uToe, x);\n    float f0 = t0 * x;\n";
+  if (settings.shoulder) main << "    float t1 = smoothstep(uShoulder, 1.0, x);\n";
+  if (settings.toe && settings.shoulder)
     main << "    float f2 = t1 + (f0 * (1.0 - t1));\n    float qc = grayscaleQuantization(f2" << L << ");\n";
-  else if (toe)
+  else if (settings.toe)
     main << "    float qc = grayscaleQuantization(f0" << L << ");\n";
-  else if (shoulder)
+  else if (settings.shoulder)
     main << "    float f1 = t1 + (x * (1.0 - t1));\n    float qc = grayscaleQuantization(f1" << L << ");\n";
   else
     main << "    float qc = grayscaleQuantization(x" << L << ");\n";
   main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = vec4(qc);\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;
-  if (levelsUniform) program->Uniform1f("uQuantizationLevels", 1.0f);
-  if (blackPoint) program->Uniform1f("uBlackPoint", 0.0f);
-  if (whitePoint) program->Uniform1f("uWhitePoint", 1.0f);
-  if (exponent) program->Uniform1f("uExponent", 1.0f);
-  if (toe) program->Uniform1f("uToe", 0.0f);
-  if (shoulder) program->Uniform1f("uShoulder", 1.0f);
+  if (settings.levelsUniform) program->Uniform1f("uQuantizationLevels", 1.0f);
+  if (settings.blackPoint) program->Uniform1f("uBlackPoint", 0.0f);
+  if (settings.whitePoint) program->Uniform1f("uWhitePoint", 1.0f);
+  if (settings.exponent) program->Uniform1f("uExponent", 1.0f);
+  if (settings.toe) program->Uniform1f("uToe", 0.0f);
+  if (settings.shoulder) program->Uniform1f("uShoulder", 1.0f);
+}
+
+void CShaderProgramsGrayscaleQuantizationTable::CreateGrayscaleQuantizationLookupTableShader(
+    IShaderProgram*& program, bool levelsUniform, int levels, bool smooth, float rampWidth, bool offsetRamp,
+    bool blackPoint, bool whitePoint, bool exponent, bool toe, bool shoulder, int varyingLimit,
+    EShaderPrecision precision) {
+  CreateGrayscaleQuantizationLookupTableShader(
+      program, {levelsUniform, levels, smooth, rampWidth, offsetRamp, blackPoint, whitePoint, exponent, toe, shoulder,
+                varyingLimit, precision});
 }
 
 void CShaderProgramsGrayscaleQuantizationTable::CreateGrayscaleQuantizationUsingLookupTableShader(

@@ -22,7 +22,27 @@ namespace QV::Shaders {
 // read with the sRGB curve), 4 and above r.
 enum class EGrayscaleQuantizationType : std::int32_t { Red = 0, Green = 1, Blue = 2, Alpha = 3 };
 
+// The settings of the table program, by name (see CreateGrayscaleQuantizationLookupTableShader): the level
+// count (or the "uLevels" uniform), the quantization's ramps, and which shaping steps the program has.
+struct sGrayscaleQuantizationLookupTable {
+  bool levelsUniform = false;
+  int levels = 1;
+  bool smooth = false;
+  float rampWidth = 0.0f;
+  bool offsetRamp = false;
+  bool blackPoint = false;
+  bool whitePoint = false;
+  bool exponent = false;
+  bool toe = false;
+  bool shoulder = false;
+  int varyingLimit = 8;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+};
+
 struct CShaderProgramsGrayscaleQuantizationTable {
+  // The table of the settings; as the positional form below.
+  static void CreateGrayscaleQuantizationLookupTableShader(QV::Graphics::IShaderProgram*& program,
+                                                           const sGrayscaleQuantizationLookupTable& settings);
   // The table. Quantization as CShaderPrograms::FragmentShaderFunctionGrayscaleQuantization (255 is a level
   // count like any other here); a constant count below 1 is refused. Before quantizing, x is mapped by the
   // black and white points, raised to the exponent, and shaped by a toe (smoothstep from 0 to uToe times x)

@@ -132,60 +132,61 @@ void CShaderProgramsHueMap::CreateHueMapUsingTextureShader(IShaderProgram*& prog
 }
 
 void CShaderProgramsHueMap::CreateGrayscaleQuantizationAndHueMapUsingTextureShader(
-    IShaderProgram*& program, bool framebufferFetch, EColorSpace, EColorSpace workingSpace, bool nonlinear,
-    bool extendedRange, EIlluminant illuminant, bool hueMap, bool keepChroma, int width, bool centred, bool opaque,
-    int varyingLimit, EShaderPrecision samplerPrecision, EShaderPrecision precision) {
+    IShaderProgram*& program, const sGrayscaleQuantizationAndHueMap& settings) {
   if (program != nullptr) return;
   static const char kName[] = "CreateGrayscaleQuantizationAndHueMapUsingTextureShader";
-  if (!Accepted(kName, workingSpace, width, centred && hueMap, framebufferFetch)) return;
-  const bool lab = static_cast<int>(workingSpace) == kLab;
+  if (!Accepted(kName, settings.workingSpace, settings.width, settings.centred && settings.hueMap,
+                settings.framebufferFetch))
+    return;
+  const bool lab = static_cast<int>(settings.workingSpace) == kLab;
   const auto U = [&](const std::string& angle) {
-    return InlineHueAngleTextureCoordinateUShaderString(angle, width, centred);
+    return InlineHueAngleTextureCoordinateUShaderString(angle, settings.width, settings.centred);
   };
 
   CShaderSource vertex;
-  S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
+  S::VertexShader4(false, false, false, true, settings.varyingLimit, settings.precision, vertex);
 
   CShaderSource fragment;
   auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
-  const std::string& samplers = S::PrecisionQualifier(samplerPrecision);
+  f.Header() << S::FragmentShaderHeader(settings.precision, settings.framebufferFetch, false, EShaderDataType::Float,
+                                        kName, 0);
+  const std::string& samplers = S::PrecisionQualifier(settings.samplerPrecision);
   f.Uniforms() << "uniform " << samplers << " sampler2D img0;\n";
-  if (!framebufferFetch) f.Uniforms() << "uniform " << samplers << " sampler2D img1;\n";
-  if (hueMap) f.Uniforms() << "uniform mediump sampler2D img2;\n";
+  if (!settings.framebufferFetch) f.Uniforms() << "uniform " << samplers << " sampler2D img1;\n";
+  if (settings.hueMap) f.Uniforms() << "uniform mediump sampler2D img2;\n";
   if (!lab) f.Uniforms() << "uniform mediump sampler2D img3;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, varyingLimit);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
-  WriteConversions(f.PreMain(), lab, nonlinear, extendedRange, illuminant);
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, settings.varyingLimit);
+  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, settings.varyingLimit);
+  WriteConversions(f.PreMain(), lab, settings.nonlinear, settings.extendedRange, settings.illuminant);
 
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    vec3 c0 = " << R::TextureCall(0) << "vTexture0).rgb;\n    float qc = ";
-  if (framebufferFetch)
+  if (settings.framebufferFetch)
     main << CShaderProgramsTables::FragmentShaderOutput() << ".g;\n";
   else
     main << R::TextureCall(1) << "vTexture0).g;\n";
   if (lab) {
     main << "    vec3 lab = rgbToLab(c0);\n    lab.x = qc;\n";
-    if (hueMap)
+    if (settings.hueMap)
       main << "    float hueAngle = atan(lab.z, lab.y);\n"
            << "    hueAngle = " << U("hueAngle") << ";\n"
            << "    vec2 hue = " << R::TextureCall(2) << "vec2(hueAngle, 0.5)).xy;\n"
-           << (keepChroma ? "    lab.yz = hue * length(lab.yz);\n" : "    lab.yz = hue;\n");
+           << (settings.keepChroma ? "    lab.yz = hue * length(lab.yz);\n" : "    lab.yz = hue;\n");
     main << "    c0 = labToRGB(lab);\n";
   } else {
     main << "    vec3 luv = rgbToLuv(c0);\n"
          << "    float hueAngle = atan(luv.z, luv.y);\n"
          << "    hueAngle = " << U("hueAngle") << ";\n";
-    if (hueMap)
+    if (settings.hueMap)
       main << "    vec2 hue = " << R::TextureCall(2) << "vec2(hueAngle, 0.5)).xy;\n"
            << "    hueAngle = atan(hue.y, hue.x);\n"
            << "    hueAngle = " << U("hueAngle") << ";\n";
     main << "    float maxChroma = " << R::TextureCall(3) << "vec2(hueAngle, qc)).r;\n";
-    if (hueMap && keepChroma)
+    if (settings.hueMap && settings.keepChroma)
       main << "    float chroma = length(luv.yz);\n"
            << "    luv.x = qc;\n"
            << "    luv.yz = hue * min(chroma, maxChroma);\n";
-    else if (hueMap)
+    else if (settings.hueMap)
       main << "    hue *= maxChroma;\n"
            << "    luv.x = qc;\n"
            << "    luv.yz = hue;\n";
@@ -196,8 +197,17 @@ void CShaderProgramsHueMap::CreateGrayscaleQuantizationAndHueMapUsingTextureShad
            << "        luv.yz *= maxChroma / chroma;\n";
     main << "    c0 = luvToRGB(luv);\n";
   }
-  WriteOutput(main, opaque);
+  WriteOutput(main, settings.opaque);
   CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName);
+}
+
+void CShaderProgramsHueMap::CreateGrayscaleQuantizationAndHueMapUsingTextureShader(
+    IShaderProgram*& program, bool framebufferFetch, EColorSpace, EColorSpace workingSpace, bool nonlinear,
+    bool extendedRange, EIlluminant illuminant, bool hueMap, bool keepChroma, int width, bool centred, bool opaque,
+    int varyingLimit, EShaderPrecision samplerPrecision, EShaderPrecision precision) {
+  CreateGrayscaleQuantizationAndHueMapUsingTextureShader(
+      program, {framebufferFetch, workingSpace, nonlinear, extendedRange, illuminant, hueMap, keepChroma, width,
+                centred, opaque, varyingLimit, samplerPrecision, precision});
 }
 
 }  // namespace QV::Shaders

@@ -26,6 +26,25 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The settings of the lightness and hue program, by name (see
+// CreateGrayscaleQuantizationAndHueMapUsingTextureShader).
+struct sGrayscaleQuantizationAndHueMap {
+  bool framebufferFetch = false;
+  // The working space by its number: 2 Lab, 3 Luv.
+  EColorSpace workingSpace = static_cast<EColorSpace>(2);
+  bool nonlinear = false;
+  bool extendedRange = false;
+  EIlluminant illuminant = EIlluminant::D65;
+  bool hueMap = false;
+  bool keepChroma = false;
+  int width = 1;
+  bool centred = false;
+  bool opaque = false;
+  int varyingLimit = 8;
+  EShaderPrecision samplerPrecision = EShaderPrecision::Lowp;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+};
+
 struct CShaderProgramsHueMap {
   // "(" + angle + " * " + s + ") + 0.5".
   static QV::Graphics::CSource InlineHueAngleTextureCoordinateUShaderString(const std::string& angle, int width,
@@ -43,6 +62,8 @@ struct CShaderProgramsHueMap {
   // The lightness becomes the green of "img1" (or of the target's own colour with framebuffer fetch, and then
   // img1 is not declared). With hueMap the hue is remapped through "img2" as above; in Luv the chroma is
   // always limited by "img3" at the new lightness. The first colour space does not affect the program.
+  static void CreateGrayscaleQuantizationAndHueMapUsingTextureShader(QV::Graphics::IShaderProgram*& program,
+                                                                     const sGrayscaleQuantizationAndHueMap& settings);
   static void CreateGrayscaleQuantizationAndHueMapUsingTextureShader(
       QV::Graphics::IShaderProgram*& program, bool framebufferFetch, EColorSpace, EColorSpace workingSpace,
       bool nonlinear, bool extendedRange, EIlluminant illuminant, bool hueMap, bool keepChroma, int width,

@@ -70,41 +70,36 @@ int CRenderBilateralSwing::YangBilateralN(double rangeSigma) {
 
 double CRenderBilateralSwing::YangBilateraMinSigmaR() { return 1.0 / 51.0; }
 
-void CRenderBilateralSwing::YangBilateral(IDevice* device, IShaderProgram*& inputProgram, IShaderProgram*& levelY,
-                                          IShaderProgram*& levelX, IShaderProgram*& combine,
-                                          const CVector2<float>& inverseSize, int levels, double rangeSigma,
-                                          IVertexArrayObject* quad, ITexture2D* input, ITexture2D* preparedSource,
-                                          const std::vector<ITexture2D*>& preparationTargets,
-                                          const std::vector<ITexture2D*>& scratch, ITexture2D* output) {
+void CRenderBilateralSwing::YangBilateral(const sYangBilateralSlots& slots, const sYangBilateral& a) {
   const char* driver = "CRender::YangBilateral";
-  if (Refused(driver, {device, levelY, levelX, quad, input})) return;
-  if (levels == 0 || levels < -1) {
-    CLog::Format("%s: level count %d is neither -1 nor at least 1; nothing drawn", driver, levels);
+  if (Refused(driver, {a.device, slots.levelY, slots.levelX, a.quad, a.input})) return;
+  if (a.levels == 0 || a.levels < -1) {
+    CLog::Format("%s: level count %d is neither -1 nor at least 1; nothing drawn", driver, a.levels);
     return;
   }
-  if (scratch.size() < 3) {
-    CLog::Format("%s: %zu scratch textures, three are needed; nothing drawn", driver, scratch.size());
+  if (a.scratch.size() < 3) {
+    CLog::Format("%s: %zu scratch textures, three are needed; nothing drawn", driver, a.scratch.size());
     return;
   }
-  if (Refused(driver, {scratch[0], scratch[1], scratch[2]})) return;
-  const int n = levels == -1 ? YangBilateralN(rangeSigma) : levels;
-  if (n > 1 && (Refused(driver, {combine, output}) || ReadsItsTarget(driver, input, output) ||
-                ReadsItsTarget(driver, scratch[0], output) || ReadsItsTarget(driver, scratch[1], output)))
+  if (Refused(driver, {a.scratch[0], a.scratch[1], a.scratch[2]})) return;
+  const int n = a.levels == -1 ? YangBilateralN(a.rangeSigma) : a.levels;
+  if (n > 1 && (Refused(driver, {slots.combine, a.output}) || ReadsItsTarget(driver, a.input, a.output) ||
+                ReadsItsTarget(driver, a.scratch[0], a.output) || ReadsItsTarget(driver, a.scratch[1], a.output)))
     return;
-  if (preparedSource == nullptr && !preparationTargets.empty()) {
-    if (Refused(driver, {inputProgram})) return;
-    for (ITexture2D* target : preparationTargets)
+  if (a.preparedSource == nullptr && !a.preparationTargets.empty()) {
+    if (Refused(driver, {slots.inputProgram})) return;
+    for (ITexture2D* target : a.preparationTargets)
       if (Refused(driver, {target})) return;
   }
   const auto& nearest = CRenderBasicPasses::NearestTemplate();
   const auto& linear = CRenderBasicPasses::LinearTemplate();
 
-  ITexture2D* source = preparedSource;
+  ITexture2D* source = a.preparedSource;
   if (source == nullptr) {
-    source = input;
-    for (ITexture2D* target : preparationTargets) {
-      Pass(device, source, target, nearest, true);
-      Draw(device, inputProgram, quad);
+    source = a.input;
+    for (ITexture2D* target : a.preparationTargets) {
+      Pass(a.device, source, target, nearest, true);
+      Draw(a.device, slots.inputProgram, a.quad);
       source = target;
     }
   }
@@ -115,22 +110,33 @@ void CRenderBilateralSwing::YangBilateral(IDevice* device, IShaderProgram*& inpu
   values.back() = 1.0f;
 
   auto level = [&](int k, ITexture2D* target) {
-    levelY->Uniform1f("uK", values[static_cast<std::size_t>(k)]);
-    levelX->Uniform1f("uK", values[static_cast<std::size_t>(k)]);
-    CRenderBasicPasses::TwoPass(device, levelY, levelX, inverseSize, true, quad, source, scratch[2], target, nearest);
+    slots.levelY->Uniform1f("uK", values[static_cast<std::size_t>(k)]);
+    slots.levelX->Uniform1f("uK", values[static_cast<std::size_t>(k)]);
+    CRenderBasicPasses::TwoPass(a.device, slots.levelY, slots.levelX, a.inverseSize, true, a.quad, source, a.scratch[2],
+                                target, nearest);
   };
-  level(0, scratch[0]);
+  level(0, a.scratch[0]);
   std::size_t j = 1;
   for (int k = 1; k < n; ++k, j = 1 - j) {
-    level(k, scratch[j]);
+    level(k, a.scratch[j]);
     const float low = values[static_cast<std::size_t>(k - 1)];
     const float high = values[static_cast<std::size_t>(k)];
-    Pass(device, input, output, nearest, false);
-    device->Bind(1, scratch[1 - j], linear, ETextureUnitType::Fragment);
-    device->Bind(2, scratch[j], linear, ETextureUnitType::Fragment);
-    combine->Uniform2f("uK", CVector2<float>(low, 1.0f / (high - low)));
-    Draw(device, combine, quad);
+    Pass(a.device, a.input, a.output, nearest, false);
+    a.device->Bind(1, a.scratch[1 - j], linear, ETextureUnitType::Fragment);
+    a.device->Bind(2, a.scratch[j], linear, ETextureUnitType::Fragment);
+    slots.combine->Uniform2f("uK", CVector2<float>(low, 1.0f / (high - low)));
+    Draw(a.device, slots.combine, a.quad);
   }
+}
+
+void CRenderBilateralSwing::YangBilateral(IDevice* device, IShaderProgram*& inputProgram, IShaderProgram*& levelY,
+                                          IShaderProgram*& levelX, IShaderProgram*& combine,
+                                          const CVector2<float>& inverseSize, int levels, double rangeSigma,
+                                          IVertexArrayObject* quad, ITexture2D* input, ITexture2D* preparedSource,
+                                          const std::vector<ITexture2D*>& preparationTargets,
+                                          const std::vector<ITexture2D*>& scratch, ITexture2D* output) {
+  YangBilateral({inputProgram, levelY, levelX, combine}, {device, inverseSize, levels, rangeSigma, quad, input,
+                                                          preparedSource, preparationTargets, scratch, output});
 }
 
 void CRenderBilateralSwing::GaussianSwing(IDevice* device, IShaderProgram* program, float exposure,

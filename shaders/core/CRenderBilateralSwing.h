@@ -37,12 +37,40 @@ class IVertexArrayObject;
 
 namespace QV::Shaders {
 
+// The program slots of one YangBilateral call, read at each use (the input program only when the source
+// is prepared by the call, combine only with more than one level).
+struct sYangBilateralSlots {
+  Graphics::IShaderProgram*& inputProgram;
+  Graphics::IShaderProgram*& levelY;
+  Graphics::IShaderProgram*& levelX;
+  Graphics::IShaderProgram*& combine;
+};
+
+// The arguments of one YangBilateral call, by name (the slots are passed beside them).
+struct sYangBilateral {
+  Graphics::IDevice* device = nullptr;
+  Math::CVector2<float> inverseSize{0.0f, 0.0f};
+  // The level count N, or -1 for YangBilateralN(rangeSigma).
+  int levels = -1;
+  double rangeSigma = 0.1;
+  Graphics::IVertexArrayObject* quad = nullptr;
+  Graphics::ITexture2D* input = nullptr;
+  // The source when prepared already; else the input passes through the preparation targets in order.
+  Graphics::ITexture2D* preparedSource = nullptr;
+  std::vector<Graphics::ITexture2D*> preparationTargets{};
+  // At least three textures.
+  std::vector<Graphics::ITexture2D*> scratch{};
+  Graphics::ITexture2D* output = nullptr;
+};
+
 struct CRenderBilateralSwing {
   // The automatic level count for a range sigma: ceil(1 / sigma) + 1, at least 2 and at most 30. A sigma
   // that is not above 0 is logged and gets 30.
   static int YangBilateralN(double rangeSigma);
   // The smallest range sigma worth asking for: 1/51, whose automatic count is already capped at 30.
   static double YangBilateraMinSigmaR();
+  // The filter as the slots and arguments say; as the positional form below.
+  static void YangBilateral(const sYangBilateralSlots& slots, const sYangBilateral& arguments);
   // levels: the level count N, or -1 for YangBilateralN(rangeSigma).
   static void YangBilateral(Graphics::IDevice* device, Graphics::IShaderProgram*& inputProgram,
                             Graphics::IShaderProgram*& levelY, Graphics::IShaderProgram*& levelX,

@@ -100,62 +100,76 @@ void PerTilePasses(IDevice* device, int tile, IShaderProgram* copy, IShaderProgr
 
 }  // namespace
 
-void CRenderEdgesTables::CannyEdgeDetection(IDevice* device, IShaderProgram* smoothY, IShaderProgram* smoothX,
-                                            IShaderProgram* gradient, IShaderProgram* suppression,
-                                            IShaderProgram* hysteresis, IShaderProgram* lastHysteresis, bool smooth,
-                                            const CVector2<float>& inverseSize,
-                                            const CVector2<float>& doubleThreshold, int iterations,
-                                            IVertexArrayObject* quad, std::vector<ITexture2D*>& pair,
-                                            ITexture2D* input, ITexture2D* output) {
+void CRenderEdgesTables::CannyEdgeDetection(const sCannyEdgeDetection& a) {
+  const sCannyEdgeDetectionPrograms& p = a.programs;
   const char* driver = "CRender::CannyEdgeDetection";
-  if (Refused(driver, {device, gradient, suppression, quad, input})) return;
-  if (smooth && Refused(driver, {smoothY, smoothX})) return;
-  if (iterations > 0 && Refused(driver, {lastHysteresis, output})) return;
-  if (iterations > 1 && Refused(driver, {hysteresis})) return;
+  if (Refused(driver, {a.device, p.gradient, p.suppression, a.quad, a.input})) return;
+  if (a.smooth && Refused(driver, {p.smoothY, p.smoothX})) return;
+  if (a.iterations > 0 && Refused(driver, {p.lastHysteresis, a.output})) return;
+  if (a.iterations > 1 && Refused(driver, {p.hysteresis})) return;
+  const std::vector<ITexture2D*>& pair = a.pair;
   if (pair.size() < 2) {
     CLog::Format("%s: the pair holds %zu textures, two are needed; nothing drawn", driver, pair.size());
     return;
   }
   if (Refused(driver, {pair[0], pair[1]}) || ReadsItsTarget(driver, pair[0], pair[1])) return;
-  const int c = pair[0] == input ? 1 : 0;
+  const int c = pair[0] == a.input ? 1 : 0;
   ITexture2D* first = pair[static_cast<std::size_t>(c)];
   ITexture2D* second = pair[static_cast<std::size_t>(1 - c)];
   // The last hysteresis pass reads second after an odd number of passes before it, else first.
-  if (iterations > 0 && ReadsItsTarget(driver, (iterations - 1) % 2 == 0 ? second : first, output)) return;
+  if (a.iterations > 0 && ReadsItsTarget(driver, (a.iterations - 1) % 2 == 0 ? second : first, a.output)) return;
   const auto& nearest = CRenderBasicPasses::NearestTemplate();
   const auto& linear = CRenderBasicPasses::LinearTemplate();
 
-  ITexture2D* gradientSource = input;
-  if (smooth) {
-    Pass(device, input, first, linear, true);
-    smoothY->Uniform1f("uInvTextureDimension", inverseSize.y);
-    Draw(device, smoothY, quad);
-    Pass(device, first, second, linear, true);
-    smoothX->Uniform1f("uInvTextureDimension", inverseSize.x);
-    Draw(device, smoothX, quad);
+  ITexture2D* gradientSource = a.input;
+  if (a.smooth) {
+    Pass(a.device, a.input, first, linear, true);
+    p.smoothY->Uniform1f("uInvTextureDimension", a.inverseSize.y);
+    Draw(a.device, p.smoothY, a.quad);
+    Pass(a.device, first, second, linear, true);
+    p.smoothX->Uniform1f("uInvTextureDimension", a.inverseSize.x);
+    Draw(a.device, p.smoothX, a.quad);
     gradientSource = second;
   }
 
-  Pass(device, gradientSource, first, SameSize(gradientSource, first) ? nearest : linear, true);
-  gradient->Uniform2f("uInvTextureDimensions", inverseSize);
-  Draw(device, gradient, quad);
+  Pass(a.device, gradientSource, first, SameSize(gradientSource, first) ? nearest : linear, true);
+  p.gradient->Uniform2f("uInvTextureDimensions", a.inverseSize);
+  Draw(a.device, p.gradient, a.quad);
 
-  Pass(device, first, second, linear, true);
-  suppression->Uniform2f("uInvTextureDimensions", inverseSize);
-  suppression->Uniform2f("uDoubleThreshold", doubleThreshold);
-  Draw(device, suppression, quad);
+  Pass(a.device, first, second, linear, true);
+  p.suppression->Uniform2f("uInvTextureDimensions", a.inverseSize);
+  p.suppression->Uniform2f("uDoubleThreshold", a.doubleThreshold);
+  Draw(a.device, p.suppression, a.quad);
 
-  if (hysteresis != nullptr) hysteresis->Uniform2f("uInvTextureDimensions", inverseSize);
-  if (lastHysteresis != nullptr) lastHysteresis->Uniform2f("uInvTextureDimensions", inverseSize);
+  if (p.hysteresis != nullptr) p.hysteresis->Uniform2f("uInvTextureDimensions", a.inverseSize);
+  if (p.lastHysteresis != nullptr) p.lastHysteresis->Uniform2f("uInvTextureDimensions", a.inverseSize);
 
   ITexture2D* source = second;
-  for (int i = 0; i < iterations; ++i) {
-    const bool last = i == iterations - 1;
-    ITexture2D* target = last ? output : (source == second ? first : second);
-    Pass(device, source, target, nearest, true);
-    Draw(device, last ? lastHysteresis : hysteresis, quad);
+  for (int i = 0; i < a.iterations; ++i) {
+    const bool last = i == a.iterations - 1;
+    ITexture2D* target = last ? a.output : (source == second ? first : second);
+    Pass(a.device, source, target, nearest, true);
+    Draw(a.device, last ? p.lastHysteresis : p.hysteresis, a.quad);
     source = target;
   }
+}
+
+void CRenderEdgesTables::CannyEdgeDetection(IDevice* device, IShaderProgram* smoothY, IShaderProgram* smoothX,
+                                            IShaderProgram* gradient, IShaderProgram* suppression,
+                                            IShaderProgram* hysteresis, IShaderProgram* lastHysteresis, bool smooth,
+                                            const CVector2<float>& inverseSize, const CVector2<float>& doubleThreshold,
+                                            int iterations, IVertexArrayObject* quad, std::vector<ITexture2D*>& pair,
+                                            ITexture2D* input, ITexture2D* output) {
+  CannyEdgeDetection({device,
+                      {smoothY, smoothX, gradient, suppression, hysteresis, lastHysteresis},
+                      smooth,
+                      inverseSize,
+                      doubleThreshold,
+                      iterations,
+                      quad,
+                      pair,
+                      input,
+                      output});
 }
 
 void CRenderEdgesTables::SummedAreaTable(IDevice* device, IShaderProgram* vertical, IShaderProgram* horizontal,
@@ -190,6 +204,45 @@ void CRenderEdgesTables::PerTile(IDevice* device, int tile, IShaderProgram* copy
   PerTilePasses(device, tile, copy, verticalFold, horizontalFold, quad, input, a, b);
 }
 
+void CRenderEdgesTables::LSRSWhiteBalance(const sLSRSWhiteBalance& w) {
+  const sLSRSWhiteBalancePrograms& p = w.programs;
+  const char* driver = "CRender::LSRSWhiteBalance";
+  if (Refused(driver, {p.final, w.output})) return;
+  if (w.source != nullptr && (Refused(driver, {p.scaleProgram}) || ReadsItsTarget(driver, w.source, w.scaled))) return;
+  if (!(w.scale > 0.0f)) {
+    CLog::Format("%s: scale %g is not above 0; nothing drawn", driver, static_cast<double>(w.scale));
+    return;
+  }
+  // Both reductions are checked before the first pass; the tile edge is known to be at least 1.
+  if (PerTileRefused(driver, w.device, 1, p.copy, p.firstVerticalFold, p.firstHorizontalFold, w.quad, w.scaled, w.a,
+                     w.firstResult) ||
+      PerTileRefused(driver, w.device, 1, p.copy, p.secondVerticalFold, p.secondHorizontalFold, w.quad, w.scaled, w.a,
+                     w.secondResult) ||
+      ReadsItsTarget(driver, w.firstResult, w.output) || ReadsItsTarget(driver, w.secondResult, w.output))
+    return;
+  const auto& nearest = CRenderBasicPasses::NearestTemplate();
+
+  const ITexture2D* sized = w.scaled;
+  if (w.source != nullptr) {
+    sized = w.source;
+    Pass(w.device, w.source, w.scaled, nearest, true);
+    p.scaleProgram->Uniform1f("uScale", w.scale);
+    Draw(w.device, p.scaleProgram, w.quad);
+  }
+  const int tile = CWhiteBalance::LSRSTileDimension(w.smallTiles, sized->Width(), sized->Height());
+
+  PerTilePasses(w.device, tile, p.copy, p.firstVerticalFold, p.firstHorizontalFold, w.quad, w.scaled, w.a,
+                w.firstResult);
+  PerTilePasses(w.device, tile, p.copy, p.secondVerticalFold, p.secondHorizontalFold, w.quad, w.scaled, w.a,
+                w.secondResult);
+
+  Pass(w.device, w.firstResult, w.output, nearest, false);
+  w.device->Bind(1, w.secondResult, nearest, ETextureUnitType::Fragment);
+  p.final->Uniform1i("uTileDimension", tile);
+  p.final->Uniform1f("uInvScale", 1.0f / w.scale);
+  Draw(w.device, p.final, w.quad);
+}
+
 void CRenderEdgesTables::LSRSWhiteBalance(IDevice* device, bool smallTiles, float scale, IShaderProgram* scaleProgram,
                                           IShaderProgram* copy, IShaderProgram* firstVerticalFold,
                                           IShaderProgram* firstHorizontalFold, IShaderProgram* secondVerticalFold,
@@ -197,38 +250,18 @@ void CRenderEdgesTables::LSRSWhiteBalance(IDevice* device, bool smallTiles, floa
                                           IVertexArrayObject* quad, ITexture2D* source, ITexture2D* scaled,
                                           ITexture2D* a, ITexture2D* firstResult, ITexture2D* secondResult,
                                           ITexture2D* output) {
-  const char* driver = "CRender::LSRSWhiteBalance";
-  if (Refused(driver, {final, output})) return;
-  if (source != nullptr && (Refused(driver, {scaleProgram}) || ReadsItsTarget(driver, source, scaled))) return;
-  if (!(scale > 0.0f)) {
-    CLog::Format("%s: scale %g is not above 0; nothing drawn", driver, static_cast<double>(scale));
-    return;
-  }
-  // Both reductions are checked before the first pass; the tile edge is known to be at least 1.
-  if (PerTileRefused(driver, device, 1, copy, firstVerticalFold, firstHorizontalFold, quad, scaled, a, firstResult) ||
-      PerTileRefused(driver, device, 1, copy, secondVerticalFold, secondHorizontalFold, quad, scaled, a,
-                     secondResult) ||
-      ReadsItsTarget(driver, firstResult, output) || ReadsItsTarget(driver, secondResult, output))
-    return;
-  const auto& nearest = CRenderBasicPasses::NearestTemplate();
-
-  const ITexture2D* sized = scaled;
-  if (source != nullptr) {
-    sized = source;
-    Pass(device, source, scaled, nearest, true);
-    scaleProgram->Uniform1f("uScale", scale);
-    Draw(device, scaleProgram, quad);
-  }
-  const int tile = CWhiteBalance::LSRSTileDimension(smallTiles, sized->Width(), sized->Height());
-
-  PerTilePasses(device, tile, copy, firstVerticalFold, firstHorizontalFold, quad, scaled, a, firstResult);
-  PerTilePasses(device, tile, copy, secondVerticalFold, secondHorizontalFold, quad, scaled, a, secondResult);
-
-  Pass(device, firstResult, output, nearest, false);
-  device->Bind(1, secondResult, nearest, ETextureUnitType::Fragment);
-  final->Uniform1i("uTileDimension", tile);
-  final->Uniform1f("uInvScale", 1.0f / scale);
-  Draw(device, final, quad);
+  LSRSWhiteBalance(
+      {device,
+       smallTiles,
+       scale,
+       {scaleProgram, copy, firstVerticalFold, firstHorizontalFold, secondVerticalFold, secondHorizontalFold, final},
+       quad,
+       source,
+       scaled,
+       a,
+       firstResult,
+       secondResult,
+       output});
 }
 
 void CRenderEdgesTables::StructureGrid(IDevice* device, IShaderProgram* initial, IShaderProgram* /*unusedProgram*/,

@@ -50,7 +50,67 @@ class IVertexArrayObject;
 
 namespace QV::Shaders {
 
+// The programs of one CannyEdgeDetection call (the smoothing pair only with smooth, hysteresis only with
+// more than one hysteresis pass, lastHysteresis with at least one).
+struct sCannyEdgeDetectionPrograms {
+  Graphics::IShaderProgram* smoothY = nullptr;
+  Graphics::IShaderProgram* smoothX = nullptr;
+  Graphics::IShaderProgram* gradient = nullptr;
+  Graphics::IShaderProgram* suppression = nullptr;
+  Graphics::IShaderProgram* hysteresis = nullptr;
+  Graphics::IShaderProgram* lastHysteresis = nullptr;
+};
+
+// The arguments of one CannyEdgeDetection call, by name.
+struct sCannyEdgeDetection {
+  Graphics::IDevice* device = nullptr;
+  sCannyEdgeDetectionPrograms programs;
+  bool smooth = false;
+  Math::CVector2<float> inverseSize{0.0f, 0.0f};
+  // (low, high) of the suppression pass.
+  Math::CVector2<float> doubleThreshold{0.0f, 0.0f};
+  // The hysteresis passes.
+  int iterations = 0;
+  Graphics::IVertexArrayObject* quad = nullptr;
+  // At least two textures.
+  std::vector<Graphics::ITexture2D*> pair{};
+  Graphics::ITexture2D* input = nullptr;
+  Graphics::ITexture2D* output = nullptr;
+};
+
+// The programs of one LSRSWhiteBalance call (scaleProgram only with a source).
+struct sLSRSWhiteBalancePrograms {
+  Graphics::IShaderProgram* scaleProgram = nullptr;
+  Graphics::IShaderProgram* copy = nullptr;
+  Graphics::IShaderProgram* firstVerticalFold = nullptr;
+  Graphics::IShaderProgram* firstHorizontalFold = nullptr;
+  Graphics::IShaderProgram* secondVerticalFold = nullptr;
+  Graphics::IShaderProgram* secondHorizontalFold = nullptr;
+  Graphics::IShaderProgram* final = nullptr;
+};
+
+// The arguments of one LSRSWhiteBalance call, by name.
+struct sLSRSWhiteBalance {
+  Graphics::IDevice* device = nullptr;
+  bool smallTiles = false;
+  float scale = 1.0f;
+  sLSRSWhiteBalancePrograms programs;
+  Graphics::IVertexArrayObject* quad = nullptr;
+  // The source to scale first, or null when scaled already holds the image.
+  Graphics::ITexture2D* source = nullptr;
+  Graphics::ITexture2D* scaled = nullptr;
+  // The scratch texture of both reductions.
+  Graphics::ITexture2D* a = nullptr;
+  Graphics::ITexture2D* firstResult = nullptr;
+  Graphics::ITexture2D* secondResult = nullptr;
+  Graphics::ITexture2D* output = nullptr;
+};
+
 struct CRenderEdgesTables {
+  // The two operations as the arguments say; the positional forms below forward to them.
+  static void CannyEdgeDetection(const sCannyEdgeDetection& arguments);
+  static void LSRSWhiteBalance(const sLSRSWhiteBalance& arguments);
+
   static void CannyEdgeDetection(Graphics::IDevice* device, Graphics::IShaderProgram* smoothY,
                                  Graphics::IShaderProgram* smoothX, Graphics::IShaderProgram* gradient,
                                  Graphics::IShaderProgram* suppression, Graphics::IShaderProgram* hysteresis,

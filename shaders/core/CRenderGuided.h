@@ -32,7 +32,77 @@ class IVertexArrayObject;
 
 namespace QV::Shaders {
 
+// The five programs of the passes above, P1 to P5.
+struct sGuidedPrograms {
+  Graphics::IShaderProgram* input = nullptr;
+  Graphics::IShaderProgram* verticalCoefficients = nullptr;
+  Graphics::IShaderProgram* horizontalCoefficients = nullptr;
+  Graphics::IShaderProgram* verticalGuided = nullptr;
+  Graphics::IShaderProgram* horizontalGuided = nullptr;
+};
+
+// The arguments of one Guided, GuidedJoint or JointGuided call, by name.
+struct sGuided {
+  Graphics::IDevice* device = nullptr;
+  Graphics::IVertexArrayObject* quad = nullptr;
+  sGuidedPrograms programs;
+  Math::CVector2<float> inverseSize{0.0f, 0.0f};
+  Graphics::ITexture2D** pair = nullptr;
+  Graphics::ITexture2D* input = nullptr;
+  // The second image of the joint forms (not read by Guided).
+  Graphics::ITexture2D* guide = nullptr;
+  Graphics::ITexture2D* third = nullptr;
+  Graphics::ITexture2D* output = nullptr;
+};
+
+// The arguments of one FastGuided call, by name: programs are P1 to P5, apply is P6.
+struct sFastGuided {
+  Graphics::IDevice* device = nullptr;
+  Graphics::IVertexArrayObject* quad = nullptr;
+  sGuidedPrograms programs;
+  Graphics::IShaderProgram* apply = nullptr;
+  Math::CVector2<float> inverseSize{0.0f, 0.0f};
+  Graphics::ITexture2D** pair = nullptr;
+  Graphics::ITexture2D* smallInput = nullptr;
+  Graphics::ITexture2D* input = nullptr;
+  Graphics::ITexture2D* third = nullptr;
+  Graphics::ITexture2D* output = nullptr;
+};
+
+// The ten programs of GuidedRGB, Q1 to Q10 in order: the passes the channels share, and each channel's
+// vertical coefficient and horizontal guided programs (red has one for filtering in place and one for not).
+struct sGuidedRGBPrograms {
+  Graphics::IShaderProgram* input = nullptr;
+  Graphics::IShaderProgram* redVerticalCoefficients = nullptr;
+  Graphics::IShaderProgram* horizontalCoefficients = nullptr;
+  Graphics::IShaderProgram* verticalGuided = nullptr;
+  Graphics::IShaderProgram* redHorizontalGuidedInPlace = nullptr;
+  Graphics::IShaderProgram* redHorizontalGuided = nullptr;
+  Graphics::IShaderProgram* greenVerticalCoefficients = nullptr;
+  Graphics::IShaderProgram* greenHorizontalGuided = nullptr;
+  Graphics::IShaderProgram* blueVerticalCoefficients = nullptr;
+  Graphics::IShaderProgram* blueHorizontalGuided = nullptr;
+};
+
+// The arguments of one GuidedRGB call, by name.
+struct sGuidedRGB {
+  Graphics::IDevice* device = nullptr;
+  Graphics::IVertexArrayObject* quad = nullptr;
+  sGuidedRGBPrograms programs;
+  Math::CVector2<float> inverseSize{0.0f, 0.0f};
+  Graphics::ITexture2D** pair = nullptr;
+  Graphics::ITexture2D* input = nullptr;
+  Graphics::ITexture2D* output = nullptr;
+};
+
 struct CRenderGuided {
+  // The four operations below as the arguments say; the positional forms that follow each forward to them.
+  static void Guided(const sGuided& arguments);
+  static void GuidedJoint(const sGuided& arguments);
+  static void JointGuided(const sGuided& arguments);
+  static void FastGuided(const sFastGuided& arguments);
+  static void GuidedRGB(const sGuidedRGB& arguments);
+
   // The self-guided filter: the input is also the guide.
   static void Guided(Graphics::IDevice* device, Graphics::IVertexArrayObject* quad, Graphics::IShaderProgram* p1,
                      Graphics::IShaderProgram* p2, Graphics::IShaderProgram* p3, Graphics::IShaderProgram* p4,

@@ -24,8 +24,40 @@ class IVertexArrayObject;
 
 namespace QV::Shaders {
 
+// The programs of one single-grid call, slots 0 to 3 of the set (the perturbation program may be null when
+// the call does not perturb).
+struct sSingleGridFlowFieldPrograms {
+  Graphics::IShaderProgram* sobel = nullptr;
+  Graphics::IShaderProgram* verticalSmoothing = nullptr;
+  Graphics::IShaderProgram* horizontalFlowField = nullptr;
+  Graphics::IShaderProgram* perturbation = nullptr;
+};
+
+// The arguments of one FloatFlowField or UByteFlowField call, by name.
+struct sSingleGridFlowField {
+  Graphics::IDevice* device = nullptr;
+  sSingleGridFlowFieldPrograms programs;
+  Graphics::IVertexArrayObject* quad = nullptr;
+  // The noise texture and its template; a null template reads as the default one.
+  Graphics::ITexture2D* noise = nullptr;
+  const Graphics::CTextureTemplate* noiseTemplate = nullptr;
+  // (1 / width, 1 / height) of the scratch textures, which have the output's size.
+  Math::CVector2<float> inverseSize{0.0f, 0.0f};
+  bool perturb = false;
+  bool framebufferFetch = false;
+  const Graphics::ITexture2D* input = nullptr;
+  Graphics::ITexture2D* output = nullptr;
+  // Two textures of the output's size.
+  Graphics::ITexture2D** scratch = nullptr;
+};
+
 struct CRenderSingleGridFlowField {
-  // inverseSize: (1 / width, 1 / height) of the scratch textures, which have the output's size.
+  // The float set as the arguments say, matrix set on every program drawn.
+  static void FloatFlowField(const sSingleGridFlowField& arguments, const Math::CMatrix4<float>& matrix);
+  // The byte set as the arguments say.
+  static void UByteFlowField(const sSingleGridFlowField& arguments);
+
+  // The same with the arguments in order.
   static void FloatFlowField(Graphics::IDevice* device, Graphics::IShaderProgram* sobel,
                              Graphics::IShaderProgram* verticalSmoothing,
                              Graphics::IShaderProgram* horizontalFlowField, Graphics::IShaderProgram* perturbation,

@@ -122,9 +122,12 @@ void CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(IShaderPr
   f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(taps, false, settings.maxTextureVaryings);
   f.In() << S::ShaderVaryingTextureDefinition(taps, centreVarying, true, settings.maxTextureVaryings);
 
-  std::string dataType, dataSwizzle, dataPart, processType, processSwizzle, processPart, processInData;
-  R::TypicalComponentStrings(settings.process, settings.keep, dataType, dataSwizzle, dataPart, processType,
-                             processSwizzle, processPart, processInData);
+  const auto strings = R::TypicalComponentStrings(settings.process, settings.keep);
+  const std::string& dataType = strings.data.type;
+  const std::string& dataPart = strings.data.readSwizzle;
+  const std::string& processType = strings.process.type;
+  const std::string& processPart = strings.process.readSwizzle;
+  const std::string& processInData = strings.processInData;
 
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n";

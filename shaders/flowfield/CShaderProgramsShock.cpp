@@ -176,64 +176,67 @@ void CShaderProgramsShock::CreateShockShader(IShaderProgram*& slot, int size, do
   Store(slot, vertex, fragment, kName);
 }
 
-void CShaderProgramsShock::CreateAlternateShockShader(
-    IShaderProgram*& slot, int windows, int samples, double windowWidth, EGrayType grayType, float threshold,
-    bool minimumFirst, bool major, int selectorChannel, bool tensorInput, EColorSpace colorSpace, bool nonlinearInput,
-    bool extendedRange, EIlluminant illuminant, int maxTextureVaryings, EShaderPrecision selectorPrecision,
-    EShaderPrecision imagePrecision, EShaderPrecision precision, bool unitScaling) {
+void CShaderProgramsShock::CreateAlternateShockShader(IShaderProgram*& slot, const sAlternateShock& settings) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateAlternateShockShader";
-  if (samples < 3 || windows < 1 || windows > samples) {
+  if (settings.samples < 3 || settings.windows < 1 || settings.windows > settings.samples) {
     CLog::Format("%s: %d windows over %d samples (at least 3, and no more windows than samples); no program", kName,
-                 windows, samples);
+                 settings.windows, settings.samples);
     return;
   }
-  if (selectorChannel < 0 || selectorChannel > 3) {
-    CLog::Format("%s: selector channel %d is not 0 to 3; no program", kName, selectorChannel);
+  if (settings.selectorChannel < 0 || settings.selectorChannel > 3) {
+    CLog::Format("%s: selector channel %d is not 0 to 3; no program", kName, settings.selectorChannel);
     return;
   }
-  const bool pastesNoFunctions = grayType == EGrayType::Luma || grayType == EGrayType::WeightedLuminance;
-  const CSource probe = G::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, "x");
-  if ((!pastesNoFunctions && grayType != EGrayType::NonlinearLuminance) || probe.Text().empty()) {
+  const bool pastesNoFunctions =
+      settings.grayType == EGrayType::Luma || settings.grayType == EGrayType::WeightedLuminance;
+  const CSource probe = G::FragmentShaderFunctionGray(settings.grayType, settings.colorSpace, settings.illuminant, "x");
+  if ((!pastesNoFunctions && settings.grayType != EGrayType::NonlinearLuminance) || probe.Text().empty()) {
     CLog::Format("%s: grey type %d gives no grey this program can compute; no program", kName,
-                 static_cast<int>(grayType));
+                 static_cast<int>(settings.grayType));
     return;
   }
   std::vector<std::vector<sSampleWeight>> resampled;
-  if (windows != samples) {
-    if (!(windowWidth > 1e-6) || !std::isfinite(windowWidth)) {
-      CLog::Format("%s: window width %g is not above 1e-6; no program", kName, windowWidth);
+  if (settings.windows != settings.samples) {
+    if (!(settings.windowWidth > 1e-6) || !std::isfinite(settings.windowWidth)) {
+      CLog::Format("%s: window width %g is not above 1e-6; no program", kName, settings.windowWidth);
       return;
     }
-    MinMaxSampleWeights(windowWidth, windows, samples, resampled);
-    for (int i = 0; i < windows; ++i)
+    MinMaxSampleWeights(settings.windowWidth, settings.windows, settings.samples, resampled);
+    for (int i = 0; i < settings.windows; ++i)
       for (const sSampleWeight& w : resampled[static_cast<std::size_t>(i)])
-        if (w.index < i || w.index >= samples) {
-          CLog::Format("%s: %d windows of width %g do not fit %d samples in order; no program", kName, windows,
-                       windowWidth, samples);
+        if (w.index < i || w.index >= settings.samples) {
+          CLog::Format("%s: %d windows of width %g do not fit %d samples in order; no program", kName, settings.windows,
+                       settings.windowWidth, settings.samples);
           return;
         }
   }
 
-  const int h = samples / 2;
-  const bool gate = threshold > 0.0f;
+  const int h = settings.samples / 2;
+  const bool gate = settings.threshold > 0.0f;
   const std::string in = gate ? "        " : "    ";
 
   CShaderSource vertex;
   CShaderSource fragment;
-  Scaffolding(kName, maxTextureVaryings, precision, vertex, fragment);
+  Scaffolding(kName, settings.maxTextureVaryings, settings.precision, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.Uniforms() << "uniform " << (tensorInput ? "mediump" : "lowp") << " sampler2D img0;\nuniform "
-               << S::PrecisionQualifier(selectorPrecision) << " sampler2D img1;\nuniform "
-               << S::PrecisionQualifier(imagePrecision) << " sampler2D img2;\nuniform vec2 uInvTextureDimensions;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  if (grayType == EGrayType::NonlinearLuminance) {
-    if (nonlinearInput) f.PreMain() << "\n" << G::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, extendedRange);
+  f.Uniforms() << "uniform " << (settings.tensorInput ? "mediump" : "lowp") << " sampler2D img0;\nuniform "
+               << S::PrecisionQualifier(settings.selectorPrecision) << " sampler2D img1;\nuniform "
+               << S::PrecisionQualifier(settings.imagePrecision)
+               << " sampler2D img2;\nuniform vec2 uInvTextureDimensions;\n"
+               << S::ShaderVaryingTextureDefinitionUniform(1, false, settings.maxTextureVaryings);
+  if (settings.grayType == EGrayType::NonlinearLuminance) {
+    if (settings.nonlinearInput)
+      f.PreMain() << "\n" << G::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, settings.extendedRange);
     f.PreMain() << "\n" << G::FragmentShaderFunctionLinearToNonlinearToneCurve(1, false, false);
-    f.PreMain() << "\n" << G::FragmentShaderFunctionXXXToNonlinearY(colorSpace, nonlinearInput, illuminant);
+    f.PreMain() << "\n"
+                << G::FragmentShaderFunctionXXXToNonlinearY(settings.colorSpace, settings.nonlinearInput,
+                                                            settings.illuminant);
   }
-  if (tensorInput) f.PreMain() << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
-  f.PreMain() << "\n" << ST::FragmentShaderFunctionReadEigenvector(!major, tensorInput, unitScaling, "0", "");
+  if (settings.tensorInput) f.PreMain() << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  f.PreMain() << "\n"
+              << ST::FragmentShaderFunctionReadEigenvector(!settings.major, settings.tensorInput, settings.unitScaling,
+                                                           "0", "");
 
   const std::string image = R::TextureCall(2);
   auto sampleAt = [&](const std::string& indent, int index, const std::string& at) {
@@ -241,25 +244,26 @@ void CShaderProgramsShock::CreateAlternateShockShader(
     CSource text;
     text << indent << "vec4 " << c << ";\n"
          << indent << c << ".rgb = " << image << at << ").rgb;\n"
-         << indent << c << ".a = " << G::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, c + ".rgb")
+         << indent << c << ".a = "
+         << G::FragmentShaderFunctionGray(settings.grayType, settings.colorSpace, settings.illuminant, c + ".rgb")
          << ";\n";
     return text;
   };
 
   static const char kChannels[] = "rgba";
   CSource& main = f.Main();
-  main << "\nvoid main()\n{\n    float zx0 = " << R::TextureCall(1) << "vTexture0)." << kChannels[selectorChannel]
-       << ";\n"
-       << "    vec2 eigenvector = " << (major ? "readMajorEigenvector" : "readMinorEigenvector")
+  main << "\nvoid main()\n{\n    float zx0 = " << R::TextureCall(1) << "vTexture0)."
+       << kChannels[settings.selectorChannel] << ";\n"
+       << "    vec2 eigenvector = " << (settings.major ? "readMajorEigenvector" : "readMinorEigenvector")
        << "(img0, vTexture0);\n"
        << sampleAt("    ", h, "vTexture0") << "    vec4 s = " << SampleName(h) << ";\n";
-  if (gate) main << "    if ((zx0 < -" << threshold << ") || (zx0 > " << threshold << "))\n    {\n";
+  if (gate) main << "    if ((zx0 < -" << settings.threshold << ") || (zx0 > " << settings.threshold << "))\n    {\n";
   main << in << "eigenvector *= uInvTextureDimensions;\n"
        << in << "vec2 t = vTexture0 - (" << static_cast<float>(h) << " * eigenvector);\n"
        << sampleAt(in, 0, "t");
   for (int j = 1; j <= h - 1; ++j) main << in << "t += eigenvector;\n" << sampleAt(in, j, "t");
   main << in << "t = vTexture0 + eigenvector;\n" << sampleAt(in, h + 1, "t");
-  for (int j = h + 2; j < samples; ++j) main << in << "t += eigenvector;\n" << sampleAt(in, j, "t");
+  for (int j = h + 2; j < settings.samples; ++j) main << in << "t += eigenvector;\n" << sampleAt(in, j, "t");
   for (int i = 0; i < static_cast<int>(resampled.size()); ++i) {
     main << in << SampleName(i) << " = ";
     bool firstTerm = true;
@@ -271,7 +275,7 @@ void CShaderProgramsShock::CreateAlternateShockShader(
   }
   auto block = [&](const std::string& op) {
     main << in << "{\n";
-    for (int k = windows - 1; k >= 0; --k) {
+    for (int k = settings.windows - 1; k >= 0; --k) {
       if (k == h) continue;
       const std::string c = SampleName(k);
       main << in << "    s = (" << c << ".a == " << op << "(" << c << ".a, s.a)) ? " << c << " : s;\n";
@@ -279,18 +283,28 @@ void CShaderProgramsShock::CreateAlternateShockShader(
     main << in << "}\n";
   };
   if (gate)
-    main << in << "if (zx0 < -" << threshold << ")\n";
+    main << in << "if (zx0 < -" << settings.threshold << ")\n";
   else
     main << in << "if (0.0 > zx0)\n";
-  block(minimumFirst ? "min" : "max");
+  block(settings.minimumFirst ? "min" : "max");
   if (gate)
-    main << in << "else if (zx0 > " << threshold << ")\n";
+    main << in << "else if (zx0 > " << settings.threshold << ")\n";
   else
     main << in << "else\n";
-  block(minimumFirst ? "max" : "min");
+  block(settings.minimumFirst ? "max" : "min");
   if (gate) main << "    }\n";
   main << "    " << T::FragmentShaderOutput() << " = s;\n}\n";
   Store(slot, vertex, fragment, kName);
+}
+
+void CShaderProgramsShock::CreateAlternateShockShader(
+    IShaderProgram*& slot, int windows, int samples, double windowWidth, EGrayType grayType, float threshold,
+    bool minimumFirst, bool major, int selectorChannel, bool tensorInput, EColorSpace colorSpace, bool nonlinearInput,
+    bool extendedRange, EIlluminant illuminant, int maxTextureVaryings, EShaderPrecision selectorPrecision,
+    EShaderPrecision imagePrecision, EShaderPrecision precision, bool unitScaling) {
+  CreateAlternateShockShader(slot, {windows, samples, windowWidth, grayType, threshold, minimumFirst, major,
+                                    selectorChannel, tensorInput, colorSpace, nonlinearInput, extendedRange, illuminant,
+                                    maxTextureVaryings, selectorPrecision, imagePrecision, precision, unitScaling});
 }
 
 }  // namespace QV::Shaders

@@ -46,10 +46,37 @@ struct sSampleWeight {
   float weight = 0.0f;  // normalised so that the weights of one window sum to 1
 };
 
+// The settings of one alternate shock program, by name (see CreateAlternateShockShader above).
+struct sAlternateShock {
+  int windows = 3;
+  int samples = 3;
+  double windowWidth = 1.0;
+  EGrayType grayType = EGrayType::Luma;
+  float threshold = 0.0f;
+  // The window of smallest grey where the selector is negative (largest without it).
+  bool minimumFirst = true;
+  // Sample along the major eigenvector (else the minor one).
+  bool major = true;
+  int selectorChannel = 0;
+  // img0 holds the structure tensor, else a packed eigenvector.
+  bool tensorInput = false;
+  EColorSpace colorSpace = EColorSpace::SRGB;
+  bool nonlinearInput = false;
+  bool extendedRange = false;
+  EIlluminant illuminant = EIlluminant::D65;
+  int maxTextureVaryings = 8;
+  EShaderPrecision selectorPrecision = EShaderPrecision::Lowp;
+  EShaderPrecision imagePrecision = EShaderPrecision::Lowp;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+  bool unitScaling = false;
+};
+
 struct CShaderProgramsShock {
   static void CreateShockShader(QV::Graphics::IShaderProgram*& slot, int size, double radius, bool major,
                                 const std::vector<int>& components, int maxTextureVaryings,
                                 EShaderPrecision precision, bool unitScaling);
+  // The alternate program of the settings; as the positional form below.
+  static void CreateAlternateShockShader(QV::Graphics::IShaderProgram*& slot, const sAlternateShock& settings);
   static void CreateAlternateShockShader(QV::Graphics::IShaderProgram*& slot, int windows, int samples,
                                          double windowWidth, EGrayType grayType, float threshold, bool minimumFirst,
                                          bool major, int selectorChannel, bool tensorInput, EColorSpace colorSpace,

@@ -145,68 +145,85 @@ void CreateUByteHorizontalFlowFieldShader(IShaderProgram*& slot, int k, const st
 
 }  // namespace
 
+void CShaderProgramsSingleGridFlowField::CreateFloatFlowFieldShaders(const sSingleGridFlowFieldSlots& slots,
+                                                                     const sSingleGridFlowFieldSettings& settings,
+                                                                     const sFloatFlowFieldSobel& sobelOptions,
+                                                                     const CStructureTensorSobel& stage) {
+  int kernelSize = settings.kernelSize;
+  if (slots.sobel != nullptr && slots.verticalSmoothing != nullptr && slots.horizontalFlowField != nullptr &&
+      slots.perturbation != nullptr)
+    return;
+  static const char kName[] = "CreateFloatFlowFieldShaders";
+  CShaderProgramsStructureTensorSobel::CreateFloatStructureTensorSobelShader(
+      slots.sobel, false, false, false, settings.colorSpace, sobelOptions.nonlinearInput, sobelOptions.extendedRange,
+      settings.illuminant, stage, settings.maxTextureVaryings, settings.sobelSamplerPrecision, settings.precision);
+
+  if (slots.verticalSmoothing == nullptr || slots.horizontalFlowField == nullptr) {
+    EmptySlot(slots.horizontalFlowField);
+    if (PositiveNumbers(kName, settings.standardDeviation, settings.scale)) {
+      if (kernelSize == -1)
+        kernelSize = CDiscreteGaussianFilter::Dimension(settings.standardDeviation, settings.scale, 3);
+      if (OddKernel(kName, kernelSize, 1)) {
+        CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(
+            slots.verticalSmoothing, {.equation = EIsotropicSmootingEquation::Gaussian,
+                                      .kernelParameter = settings.standardDeviation,
+                                      .n = kernelSize,
+                                      .scale = settings.scale,
+                                      .process = {0, 1, 2},
+                                      .output = "vec4(v, 1.0)",
+                                      .vertical = true,
+                                      .samplerPrecision = EShaderPrecision::Mediump,
+                                      .maxTextureVaryings = settings.maxTextureVaryings,
+                                      .precision = settings.precision});
+        CreateFloatHorizontalFlowFieldShader(slots.horizontalFlowField, settings.standardDeviation, kernelSize,
+                                             settings.scale, settings.maxTextureVaryings, settings.precision);
+      }
+    }
+  }
+
+  CShaderProgramsFlowFieldPerturbation::CreateFlowFieldVectorPerturbationShader(
+      slots.perturbation, settings.perturbationStrength, settings.framebufferFetch, settings.centredNoise,
+      settings.maxTextureVaryings, settings.precision);
+}
+
 void CShaderProgramsSingleGridFlowField::CreateFloatFlowFieldShaders(
     IShaderProgram*& sobel, IShaderProgram*& verticalSmoothing, IShaderProgram*& horizontalFlowField,
     IShaderProgram*& perturbation, double standardDeviation, int kernelSize, double scale, float perturbationStrength,
     bool centredNoise, EColorSpace colorSpace, bool nonlinearInput, bool extendedRange, EIlluminant illuminant,
     const CStructureTensorSobel& stage, bool framebufferFetch, int maxTextureVaryings,
     EShaderPrecision sobelSamplerPrecision, EShaderPrecision precision) {
-  if (sobel != nullptr && verticalSmoothing != nullptr && horizontalFlowField != nullptr && perturbation != nullptr)
-    return;
-  static const char kName[] = "CreateFloatFlowFieldShaders";
-  CShaderProgramsStructureTensorSobel::CreateFloatStructureTensorSobelShader(
-      sobel, false, false, false, colorSpace, nonlinearInput, extendedRange, illuminant, stage, maxTextureVaryings,
-      sobelSamplerPrecision, precision);
-
-  if (verticalSmoothing == nullptr || horizontalFlowField == nullptr) {
-    EmptySlot(horizontalFlowField);
-    if (PositiveNumbers(kName, standardDeviation, scale)) {
-      if (kernelSize == -1) kernelSize = CDiscreteGaussianFilter::Dimension(standardDeviation, scale, 3);
-      if (OddKernel(kName, kernelSize, 1)) {
-        CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(
-            verticalSmoothing, {.equation = EIsotropicSmootingEquation::Gaussian,
-                                .kernelParameter = standardDeviation,
-                                .n = kernelSize,
-                                .scale = scale,
-                                .process = {0, 1, 2},
-                                .output = "vec4(v, 1.0)",
-                                .vertical = true,
-                                .samplerPrecision = EShaderPrecision::Mediump,
-                                .maxTextureVaryings = maxTextureVaryings,
-                                .precision = precision});
-        CreateFloatHorizontalFlowFieldShader(horizontalFlowField, standardDeviation, kernelSize, scale,
-                                             maxTextureVaryings, precision);
-      }
-    }
-  }
-
-  CShaderProgramsFlowFieldPerturbation::CreateFlowFieldVectorPerturbationShader(
-      perturbation, perturbationStrength, framebufferFetch, centredNoise, maxTextureVaryings, precision);
+  CreateFloatFlowFieldShaders({sobel, verticalSmoothing, horizontalFlowField, perturbation},
+                              {standardDeviation, kernelSize, scale, perturbationStrength, centredNoise, colorSpace,
+                               illuminant, framebufferFetch, maxTextureVaryings, sobelSamplerPrecision, precision},
+                              {nonlinearInput, extendedRange}, stage);
 }
 
-void CShaderProgramsSingleGridFlowField::CreateUByteFlowFieldShaders(
-    IShaderProgram*& sobel, IShaderProgram*& verticalSmoothing, IShaderProgram*& horizontalFlowField,
-    IShaderProgram*& perturbation, double standardDeviation, int kernelSize, double scale, float perturbationStrength,
-    bool centredNoise, EColorSpace colorSpace, EIlluminant illuminant, bool framebufferFetch, int maxTextureVaryings,
-    EShaderPrecision sobelSamplerPrecision, EShaderPrecision precision, bool scaleSobel,
-    EStructureTensorSobelFrom from) {
-  if (sobel != nullptr && verticalSmoothing != nullptr && horizontalFlowField != nullptr && perturbation != nullptr)
+void CShaderProgramsSingleGridFlowField::CreateUByteFlowFieldShaders(const sSingleGridFlowFieldSlots& slots,
+                                                                     const sSingleGridFlowFieldSettings& settings,
+                                                                     const sUByteFlowFieldSobel& sobelOptions) {
+  int kernelSize = settings.kernelSize;
+  if (slots.sobel != nullptr && slots.verticalSmoothing != nullptr && slots.horizontalFlowField != nullptr &&
+      slots.perturbation != nullptr)
     return;
   static const char kName[] = "CreateUByteFlowFieldShaders";
   CShaderProgramsStructureTensorSobel::CreateUByteStructureTensorSobelShader(
-      sobel, scaleSobel, from, colorSpace, illuminant, maxTextureVaryings, sobelSamplerPrecision, precision);
+      slots.sobel, sobelOptions.scaleSobel, sobelOptions.from, settings.colorSpace, settings.illuminant,
+      settings.maxTextureVaryings, settings.sobelSamplerPrecision, settings.precision);
 
-  if (verticalSmoothing == nullptr || horizontalFlowField == nullptr) {
-    EmptySlot(horizontalFlowField);
-    if (PositiveNumbers(kName, standardDeviation, scale)) {
-      if (kernelSize == -1) kernelSize = CDiscreteGaussianFilter::Dimension(standardDeviation, scale, 3);
+  if (slots.verticalSmoothing == nullptr || slots.horizontalFlowField == nullptr) {
+    EmptySlot(slots.horizontalFlowField);
+    if (PositiveNumbers(kName, settings.standardDeviation, settings.scale)) {
+      if (kernelSize == -1)
+        kernelSize = CDiscreteGaussianFilter::Dimension(settings.standardDeviation, settings.scale, 3);
       std::vector<double> weights;
       if (OddKernel(kName, kernelSize, 3) &&
-          CDiscreteGaussianFilter::Coefficients1D(standardDeviation, kernelSize, scale, 0, -1.0, true, weights) &&
+          CDiscreteGaussianFilter::Coefficients1D(settings.standardDeviation, kernelSize, settings.scale, 0, -1.0, true,
+                                                  weights) &&
           static_cast<int>(weights.size()) == kernelSize) {
         CShaderProgramsStructureTensorSobel::CreateUByteStructureTensorSmoothingShader(
-            verticalSmoothing, kernelSize, weights, true, maxTextureVaryings, precision);
-        CreateUByteHorizontalFlowFieldShader(horizontalFlowField, kernelSize, weights, maxTextureVaryings, precision);
+            slots.verticalSmoothing, kernelSize, weights, true, settings.maxTextureVaryings, settings.precision);
+        CreateUByteHorizontalFlowFieldShader(slots.horizontalFlowField, kernelSize, weights,
+                                             settings.maxTextureVaryings, settings.precision);
       } else if (kernelSize >= 3 && kernelSize % 2 == 1) {
         CLog::Format("%s: no Gaussian of %s weights could be built; the smoothing slots stay empty", kName,
                      std::to_string(kernelSize).c_str());
@@ -215,7 +232,20 @@ void CShaderProgramsSingleGridFlowField::CreateUByteFlowFieldShaders(
   }
 
   CShaderProgramsFlowFieldPerturbation::CreateFlowFieldVectorPerturbationShader(
-      perturbation, perturbationStrength, framebufferFetch, centredNoise, maxTextureVaryings, precision);
+      slots.perturbation, settings.perturbationStrength, settings.framebufferFetch, settings.centredNoise,
+      settings.maxTextureVaryings, settings.precision);
+}
+
+void CShaderProgramsSingleGridFlowField::CreateUByteFlowFieldShaders(
+    IShaderProgram*& sobel, IShaderProgram*& verticalSmoothing, IShaderProgram*& horizontalFlowField,
+    IShaderProgram*& perturbation, double standardDeviation, int kernelSize, double scale, float perturbationStrength,
+    bool centredNoise, EColorSpace colorSpace, EIlluminant illuminant, bool framebufferFetch, int maxTextureVaryings,
+    EShaderPrecision sobelSamplerPrecision, EShaderPrecision precision, bool scaleSobel,
+    EStructureTensorSobelFrom from) {
+  CreateUByteFlowFieldShaders({sobel, verticalSmoothing, horizontalFlowField, perturbation},
+                              {standardDeviation, kernelSize, scale, perturbationStrength, centredNoise, colorSpace,
+                               illuminant, framebufferFetch, maxTextureVaryings, sobelSamplerPrecision, precision},
+                              {scaleSobel, from});
 }
 
 void CShaderProgramsSingleGridFlowField::CreateFlowFieldAnisotropyShader(IShaderProgram*& slot, int maxTextureVaryings,

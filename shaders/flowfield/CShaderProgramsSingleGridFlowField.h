@@ -23,7 +23,52 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The four slots of a single-grid set, in the set's order.
+struct sSingleGridFlowFieldSlots {
+  QV::Graphics::IShaderProgram*& sobel;
+  QV::Graphics::IShaderProgram*& verticalSmoothing;
+  QV::Graphics::IShaderProgram*& horizontalFlowField;
+  QV::Graphics::IShaderProgram*& perturbation;
+};
+
+// The settings both sets share, by name.
+struct sSingleGridFlowFieldSettings {
+  double standardDeviation = 1.0;
+  int kernelSize = -1;
+  double scale = 1.0;
+  float perturbationStrength = 0.0f;
+  bool centredNoise = false;
+  EColorSpace colorSpace = EColorSpace::SRGB;
+  EIlluminant illuminant = EIlluminant::D65;
+  bool framebufferFetch = false;
+  int maxTextureVaryings = 8;
+  EShaderPrecision sobelSamplerPrecision = EShaderPrecision::Lowp;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+};
+
+// What the float set's Sobel program adds (the structure-tensor stage is passed beside).
+struct sFloatFlowFieldSobel {
+  bool nonlinearInput = false;
+  bool extendedRange = false;
+};
+
+// What the byte set's Sobel program adds.
+struct sUByteFlowFieldSobel {
+  bool scaleSobel = false;
+  EStructureTensorSobelFrom from = EStructureTensorSobelFrom::Alpha;
+};
+
 struct CShaderProgramsSingleGridFlowField {
+  // The float set into the slots, from the settings, the Sobel options and the stage; as the positional
+  // form below.
+  static void CreateFloatFlowFieldShaders(const sSingleGridFlowFieldSlots& slots,
+                                          const sSingleGridFlowFieldSettings& settings,
+                                          const sFloatFlowFieldSobel& sobelOptions, const CStructureTensorSobel& stage);
+  // The byte set into the slots, from the settings and the Sobel options; as the positional form below.
+  static void CreateUByteFlowFieldShaders(const sSingleGridFlowFieldSlots& slots,
+                                          const sSingleGridFlowFieldSettings& settings,
+                                          const sUByteFlowFieldSobel& sobelOptions);
+
   // The float set. kernelSize -1 takes the size from the standard deviation and scale. nonlinearInput and
   // extendedRange go to the Sobel program (no threshold, weight 1). The horizontal pass refuses a kernel
   // size that is even or below 1 after that, and a standard deviation or scale that is not a positive

@@ -79,60 +79,82 @@ void CShaderProgramsStreamlineSmoothing::CreateGPU4ReferenceStreamlineIntegratio
 }
 
 void CShaderProgramsStreamlineSmoothing::CreateGPU4OptimizedStreamlineIntegration(
-    IShaderProgram*& slot, double sigma, int size, double sigmaFactor, int order, bool adaptive, float stepScale,
-    bool exposure, const std::vector<int>& components, const std::string& output, EGrayType grayType,
-    EColorSpace colorSpace, bool nonlinearInput, bool extendedRange, EIlluminant illuminant, bool tensorInput,
-    bool minor, int maxTextureVaryings, EShaderPrecision imagePrecision, EShaderPrecision precision) {
+    IShaderProgram*& slot, const sGPU4OptimizedStreamlineIntegration& settings) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateGPU4OptimizedStreamlineIntegration";
-  if (output.empty()) {
+  if (settings.output.empty()) {
     CLog::Format("%s: no output expression; no program", kName);
     return;
   }
   std::string type;
   std::string swizzle;
   std::string part;
-  R::Components(components, true, false, type, swizzle, part);
-  const bool greyOutput = grayType != EGrayType::None && swizzle == ".rgb";
-  const CSource grey = G::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, "v");
+  R::Components(settings.components, true, false, type, swizzle, part);
+  const bool greyOutput = settings.grayType != EGrayType::None && swizzle == ".rgb";
+  const CSource grey = G::FragmentShaderFunctionGray(settings.grayType, settings.colorSpace, settings.illuminant, "v");
   if (greyOutput && grey.Text().empty()) {
-    CLog::Format("%s: grey type %d gives no grey; no program", kName, static_cast<int>(grayType));
+    CLog::Format("%s: grey type %d gives no grey; no program", kName, static_cast<int>(settings.grayType));
     return;
   }
   const CSource walk = CShaderProgramsStreamlineIntegration::FragmentShaderFunctionStreamlineIntegration(
-      {.minor = minor, .sigma = sigma, .size = size, .sigmaFactor = sigmaFactor, .order = order, .adaptive = adaptive,
-       .stepScale = stepScale, .type = type, .partSwizzle = part, .imageIndex = "0", .eigenvectorIndex = "1"});
+      {.minor = settings.minor,
+       .sigma = settings.sigma,
+       .size = settings.size,
+       .sigmaFactor = settings.sigmaFactor,
+       .order = settings.order,
+       .adaptive = settings.adaptive,
+       .stepScale = settings.stepScale,
+       .type = type,
+       .partSwizzle = part,
+       .imageIndex = "0",
+       .eigenvectorIndex = "1"});
   if (walk.Text().empty()) {
-    CLog::Format("%s: no streamline walk of %d taps; no program", kName, size);
+    CLog::Format("%s: no streamline walk of %d taps; no program", kName, settings.size);
     return;
   }
 
   CShaderSource vertex;
   CShaderSource fragment;
-  Scaffolding(kName, maxTextureVaryings, precision, vertex, fragment);
+  Scaffolding(kName, settings.maxTextureVaryings, settings.precision, vertex, fragment);
   auto& f = *fragment.m_source;
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(imagePrecision) << " sampler2D img0;\nuniform "
-               << (tensorInput ? "mediump" : "lowp") << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
-  if (exposure) f.Uniforms() << "uniform float uExposure;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  f.Uniforms() << "uniform " << S::PrecisionQualifier(settings.imagePrecision) << " sampler2D img0;\nuniform "
+               << (settings.tensorInput ? "mediump" : "lowp")
+               << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
+  if (settings.exposure) f.Uniforms() << "uniform float uExposure;\n";
+  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, settings.maxTextureVaryings);
   CSource& pre = f.PreMain();
-  if (tensorInput) pre << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
-  pre << "\n" << ST::FragmentShaderFunctionReadEigenvector(minor, tensorInput, false, "1", "");
+  if (settings.tensorInput) pre << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
+  pre << "\n" << ST::FragmentShaderFunctionReadEigenvector(settings.minor, settings.tensorInput, false, "1", "");
   if (greyOutput)
-    pre << G::FunctionsForFragmentShaderFunctionGray(grayType, colorSpace, nonlinearInput, extendedRange, illuminant);
-  if (adaptive) pre << "\n" << CShaderProgramsInlineHelpers::FragmentShaderFunctionACos(1);
-  pre << "\n" << ST::FragmentShaderFunctionReadNextEigenvector(minor, order, adaptive, false, "1") << "\n" << walk;
+    pre << G::FunctionsForFragmentShaderFunctionGray(settings.grayType, settings.colorSpace, settings.nonlinearInput,
+                                                     settings.extendedRange, settings.illuminant);
+  if (settings.adaptive) pre << "\n" << CShaderProgramsInlineHelpers::FragmentShaderFunctionACos(1);
+  pre << "\n"
+      << ST::FragmentShaderFunctionReadNextEigenvector(settings.minor, settings.order, settings.adaptive, false, "1")
+      << "\n"
+      << walk;
 
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    " << type << " v = streamlineIntegration(img0, img1, vTexture0, uInvTextureDimensions);\n";
-  if (exposure) main << "    v = pow(v, " << type << "(uExposure));\n";
+  if (settings.exposure) main << "    v = pow(v, " << type << "(uExposure));\n";
   if (greyOutput) main << "    float a = " << grey << ";\n";
-  main << "    " << T::FragmentShaderOutput() << " = " << output << ";\n}\n";
+  main << "    " << T::FragmentShaderOutput() << " = " << settings.output << ";\n}\n";
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
   slot->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::LinearTemplate());
   slot->RequiredSamplerTextureTemplate("img1", CRenderBasicPasses::LinearTemplate());
   slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
-  if (exposure) slot->Uniform1f("uExposure", 1.0f);
+  if (settings.exposure) slot->Uniform1f("uExposure", 1.0f);
+}
+
+void CShaderProgramsStreamlineSmoothing::CreateGPU4OptimizedStreamlineIntegration(
+    IShaderProgram*& slot, double sigma, int size, double sigmaFactor, int order, bool adaptive, float stepScale,
+    bool exposure, const std::vector<int>& components, const std::string& output, EGrayType grayType,
+    EColorSpace colorSpace, bool nonlinearInput, bool extendedRange, EIlluminant illuminant, bool tensorInput,
+    bool minor, int maxTextureVaryings, EShaderPrecision imagePrecision, EShaderPrecision precision) {
+  CreateGPU4OptimizedStreamlineIntegration(
+      slot,
+      {sigma, size, sigmaFactor, order, adaptive, stepScale, exposure, components, output, grayType, colorSpace,
+       nonlinearInput, extendedRange, illuminant, tensorInput, minor, maxTextureVaryings, imagePrecision, precision});
 }
 
 }  // namespace QV::Shaders

@@ -33,10 +33,38 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The settings of one optimized streamline smoothing program, by name.
+struct sGPU4OptimizedStreamlineIntegration {
+  double sigma = 1.0;
+  int size = 1;
+  double sigmaFactor = 1.0;
+  int order = 1;
+  bool adaptive = false;
+  float stepScale = 1.0f;
+  // The program reads uExposure.
+  bool exposure = false;
+  std::vector<int> components{};
+  std::string output{};
+  EGrayType grayType = EGrayType::None;
+  EColorSpace colorSpace = EColorSpace::SRGB;
+  bool nonlinearInput = false;
+  bool extendedRange = false;
+  EIlluminant illuminant = EIlluminant::D65;
+  // img1 holds the structure tensor, else a packed eigenvector.
+  bool tensorInput = false;
+  bool minor = true;
+  int maxTextureVaryings = 8;
+  EShaderPrecision imagePrecision = EShaderPrecision::Lowp;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+};
+
 struct CShaderProgramsStreamlineSmoothing {
   static void CreateGPU4ReferenceStreamlineIntegration(QV::Graphics::IShaderProgram*& slot, double sigma,
                                                        bool adaptive, int maxTextureVaryings,
                                                        EShaderPrecision precision);
+  // The optimized program of the settings; as the positional form below.
+  static void CreateGPU4OptimizedStreamlineIntegration(QV::Graphics::IShaderProgram*& slot,
+                                                       const sGPU4OptimizedStreamlineIntegration& settings);
   static void CreateGPU4OptimizedStreamlineIntegration(
       QV::Graphics::IShaderProgram*& slot, double sigma, int size, double sigmaFactor, int order, bool adaptive,
       float stepScale, bool exposure, const std::vector<int>& components, const std::string& output,

@@ -190,18 +190,20 @@ void CShaderProgramsToneMappingXDoG::CreateToneMappingFlowFieldXDoGShader(IShade
   variance.SetUniforms(slot);
 }
 
-void CShaderProgramsToneMappingXDoG::CreateToneMappingIsotropicXDoGShader(
-    IShaderProgram*& slot, double sigma, double k, int n, double scale, float p, bool vertical,
-    const std::vector<int>& process, const std::vector<int>& keep, const std::string& output, int maxTextureVaryings,
-    EShaderPrecision samplerPrecision, EShaderPrecision precision) {
+void CShaderProgramsToneMappingXDoG::CreateToneMappingIsotropicXDoGShader(IShaderProgram*& slot,
+                                                                          const sToneMappingIsotropicXDoG& settings) {
+  int n = settings.n;
   if (slot != nullptr) return;
-  std::string dataType, dataSwizzle, dataPartSwizzle, processType, processSwizzle, processPartSwizzle, processInData;
-  CShaderProgramsTextureReads::TypicalComponentStrings(process, keep, dataType, dataSwizzle, dataPartSwizzle,
-                                                       processType, processSwizzle, processPartSwizzle, processInData);
-  if (!ValidRequest(kIsotropicGenerator, n, 1, process, output, processType)) return;
-  if (!ValidPrecision(samplerPrecision) || !ValidPrecision(precision)) {
+  const auto strings = CShaderProgramsTextureReads::TypicalComponentStrings(settings.process, settings.keep);
+  const std::string& dataType = strings.data.type;
+  const std::string& dataPartSwizzle = strings.data.readSwizzle;
+  const std::string& processType = strings.process.type;
+  const std::string& processPartSwizzle = strings.process.readSwizzle;
+  const std::string& processInData = strings.processInData;
+  if (!ValidRequest(kIsotropicGenerator, n, 1, settings.process, settings.output, processType)) return;
+  if (!ValidPrecision(settings.samplerPrecision) || !ValidPrecision(settings.precision)) {
     CLog::Format("%s: precision %d or %d is out of range; no program", kIsotropicGenerator,
-                 static_cast<int>(samplerPrecision), static_cast<int>(precision));
+                 static_cast<int>(settings.samplerPrecision), static_cast<int>(settings.precision));
     return;
   }
   const IDevice* device = IDevice::Instance();
@@ -210,7 +212,7 @@ void CShaderProgramsToneMappingXDoG::CreateToneMappingIsotropicXDoGShader(
     return;
   }
   std::vector<double> d;
-  if (!ToneMappingText::DoGWeights(sigma, k, n, scale, p, d)) {
+  if (!ToneMappingText::DoGWeights(settings.sigma, settings.k, n, settings.scale, settings.p, d)) {
     CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kIsotropicGenerator, n);
     return;
   }
@@ -223,7 +225,7 @@ void CShaderProgramsToneMappingXDoG::CreateToneMappingIsotropicXDoGShader(
     while (i < c && std::abs(d[i]) < threshold) ++i;
     if (i > 0) {
       n -= 2 * i;
-      if (!ToneMappingText::DoGWeights(sigma, k, n, scale, p, d)) {
+      if (!ToneMappingText::DoGWeights(settings.sigma, settings.k, n, settings.scale, settings.p, d)) {
         CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kIsotropicGenerator, n);
         return;
       }
@@ -234,35 +236,46 @@ void CShaderProgramsToneMappingXDoG::CreateToneMappingIsotropicXDoGShader(
   CShaderSource vertex;
   CShaderSource fragment;
   auto& v = *vertex.m_source;
-  v.Header() << CShaderProgramsScaffolding::VertexShaderHeader(precision, true);
+  v.Header() << CShaderProgramsScaffolding::VertexShaderHeader(settings.precision, true);
   v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
   v.In() << CShaderProgramsScaffolding::VertexShaderInputQualifier(0, "vec2", "vaPosition");
-  v.Out() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(n, true, false, maxTextureVaryings);
+  v.Out() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(n, true, false, settings.maxTextureVaryings);
   v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
            << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
-           << CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(n, vertical, maxTextureVaryings, "vTexture")
+           << CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(n, settings.vertical,
+                                                                         settings.maxTextureVaryings, "vTexture")
            << "}\n";
 
   auto& f = *fragment.m_source;
-  f.Header() << CShaderProgramsScaffolding::FragmentShaderHeader(precision, false, false, EShaderDataType::Float,
-                                                                 kIsotropicGenerator, 0);
-  f.Uniforms() << "uniform " << CShaderProgramsScaffolding::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << CShaderProgramsScaffolding::ShaderVaryingTextureDefinitionUniform(n, false, maxTextureVaryings);
-  f.In() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(n, true, true, maxTextureVaryings);
+  f.Header() << CShaderProgramsScaffolding::FragmentShaderHeader(settings.precision, false, false,
+                                                                 EShaderDataType::Float, kIsotropicGenerator, 0);
+  f.Uniforms() << "uniform " << CShaderProgramsScaffolding::PrecisionQualifier(settings.samplerPrecision)
+               << " sampler2D img0;\n"
+               << CShaderProgramsScaffolding::ShaderVaryingTextureDefinitionUniform(n, false,
+                                                                                    settings.maxTextureVaryings);
+  f.In() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(n, true, true, settings.maxTextureVaryings);
 
   CSource& m = f.Main();
   m << "\nvoid main()\n{\n    " << dataType << " c0 = " << device->FragmentShaderTextureCall("0") << "vTexture0)"
     << dataPartSwizzle << ";\n"
-    << CShaderProgramsTextureReads::FragmentShaderTextureReading(n, 0, "c", vertical, processType, processPartSwizzle,
-                                                                 maxTextureVaryings, "vTexture")
+    << CShaderProgramsTextureReads::FragmentShaderTextureReading(
+           n, 0, "c", settings.vertical, processType, processPartSwizzle, settings.maxTextureVaryings, "vTexture")
     << "    " << processType << " difference = c0" << processInData << " * " << d[c] << ";\n";
   for (int j = 1; j <= c; ++j)
     m << "    difference += (c" << (2 * j - 1) << " + c" << (2 * j) << ") * " << d[c - j] << ";\n";
-  m << "    fragColor = " << output << ";\n}\n";
+  m << "    fragColor = " << settings.output << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kIsotropicGenerator)) return;
   slot->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::LinearTemplate());
   slot->Uniform1f("uInvTextureDimension", 0.0f);
+}
+
+void CShaderProgramsToneMappingXDoG::CreateToneMappingIsotropicXDoGShader(
+    IShaderProgram*& slot, double sigma, double k, int n, double scale, float p, bool vertical,
+    const std::vector<int>& process, const std::vector<int>& keep, const std::string& output, int maxTextureVaryings,
+    EShaderPrecision samplerPrecision, EShaderPrecision precision) {
+  CreateToneMappingIsotropicXDoGShader(
+      slot, {sigma, k, n, scale, p, vertical, process, keep, output, maxTextureVaryings, samplerPrecision, precision});
 }
 
 }  // namespace QV::Shaders

@@ -51,6 +51,22 @@ struct sToneMappingFlowFieldXDoG {
   EEVSamplingStepSize samplingStepSize = EEVSamplingStepSize::Eigenvector;
 };
 
+// The settings of one axis of the separable program, by name.
+struct sToneMappingIsotropicXDoG {
+  double sigma = 1.0;
+  double k = 1.6;
+  int n = 1;
+  double scale = 1.0;
+  float p = 0.0f;
+  bool vertical = false;
+  std::vector<int> process{};
+  std::vector<int> keep{};
+  std::string output{};
+  int maxTextureVaryings = 8;
+  EShaderPrecision samplerPrecision = EShaderPrecision::Lowp;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+};
+
 struct CShaderProgramsToneMappingXDoG {
   // The flow-field program of the settings and the mask of variance; as the positional form below.
   static void CreateToneMappingFlowFieldXDoGShader(QV::Graphics::IShaderProgram*& slot,
@@ -72,6 +88,10 @@ struct CShaderProgramsToneMappingXDoG {
       bool structureTensor, EGrayType grayType, EColorSpace colorSpace, bool nonlinearInput, bool extendedRange,
       EIlluminant illuminant, int maxTextureVaryings, EShaderPrecision precision,
       EEVSamplingStepSize samplingStepSize);
+
+  // One axis of the separable form from the settings; as the positional form below.
+  static void CreateToneMappingIsotropicXDoGShader(QV::Graphics::IShaderProgram*& slot,
+                                                   const sToneMappingIsotropicXDoG& settings);
 
   // One axis (y when vertical) of the separable form; outer taps below 1 % of the centre weight are
   // dropped in pairs first. Uniforms: uModelViewProjectionMatrix and uInvTextureDimension (one over the

@@ -26,38 +26,35 @@ constexpr char kLetters[] = "rgba";
 
 }  // namespace
 
-void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
-    IShaderProgram*& slot, EThresholdingFunction type, double sigmaM, int size, double scale,
-    const std::vector<int>& components, float phi, float epsilon, float exponent, bool uniforms, bool hardStep,
-    float edge0, float edge1, float width, float midtone, bool structureTensor, int order, bool adaptive,
-    float /*unused*/, bool minor, int maxTextureVaryings, EShaderPrecision precision,
-    EEVSamplingStepSize samplingStepSize, float sigmaScale) {
+void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(IShaderProgram*& slot,
+                                                                           const sFloatFlowFieldXDoGPass1& settings) {
   if (slot != nullptr) return;
 
-  const int typeValue = static_cast<int>(type);
+  const int typeValue = static_cast<int>(settings.type);
   if (typeValue < 0 || typeValue > 8) {
     CLog::Format("%s: thresholding function %d is not one of 0 ... 8; no program", kXDoGFlowSmoothingGenerator,
                  typeValue);
     return;
   }
-  if (size != -1 && (size < 1 || size % 2 == 0)) {
-    CLog::Format("%s: a kernel of %d taps is not odd and positive; no program", kXDoGFlowSmoothingGenerator, size);
+  if (settings.size != -1 && (settings.size < 1 || settings.size % 2 == 0)) {
+    CLog::Format("%s: a kernel of %d taps is not odd and positive; no program", kXDoGFlowSmoothingGenerator,
+                 settings.size);
     return;
   }
-  if (!FloatXDoGChecks::Precision(precision, kXDoGFlowSmoothingGenerator)) return;
-  if (!FloatXDoGChecks::ChannelList(components, kXDoGFlowSmoothingGenerator, "processed channels")) return;
+  if (!FloatXDoGChecks::Precision(settings.precision, kXDoGFlowSmoothingGenerator)) return;
+  if (!FloatXDoGChecks::ChannelList(settings.components, kXDoGFlowSmoothingGenerator, "processed channels")) return;
   const IDevice* device = IDevice::Instance();
   if (device == nullptr) {
     CLog::Format("%s: no device is current on this thread; no program", kXDoGFlowSmoothingGenerator);
     return;
   }
 
-  int n = size == -1 ? CDiscreteGaussianFilter::Dimension(sigmaM, scale, 1) : size;
+  int n = settings.size == -1 ? CDiscreteGaussianFilter::Dimension(settings.sigmaM, settings.scale, 1) : settings.size;
   if (n >= 3) {
     // Only the count of the trimmed kernel is used: the walk writes its own weights.
     std::vector<double> kernel;
-    CDiscreteGaussianFilter::Coefficients1D(sigmaM, n, static_cast<double>(sigmaScale) * scale, 0, 0.001, true,
-                                            kernel);
+    CDiscreteGaussianFilter::Coefficients1D(
+        settings.sigmaM, n, static_cast<double>(settings.sigmaScale) * settings.scale, 0, 0.001, true, kernel);
     if (kernel.empty()) {
       CLog::Format("%s: no kernel of %d taps for sigma and scale; no program", kXDoGFlowSmoothingGenerator, n);
       return;
@@ -66,15 +63,23 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
   }
 
   std::string T, swizzle, partSwizzle;
-  CShaderPrograms::Components(components, true, false, T, swizzle, partSwizzle);
-  const int channels = static_cast<int>(components.size());
-  const bool threeToneUniforms = CShaderPrograms::ThreeTone(type) && uniforms;
+  CShaderPrograms::Components(settings.components, true, false, T, swizzle, partSwizzle);
+  const int channels = static_cast<int>(settings.components.size());
+  const bool threeToneUniforms = CShaderPrograms::ThreeTone(settings.type) && settings.uniforms;
 
   CSource walk;
   if (n >= 2) {
-    walk = CShaderPrograms::FragmentShaderFunctionStreamlineIntegration(
-        {.minor = minor, .sigma = sigmaM, .size = n, .sigmaFactor = scale, .order = order, .adaptive = adaptive,
-         .type = T, .partSwizzle = partSwizzle, .sigmaScale = sigmaScale, .imageIndex = "0", .eigenvectorIndex = "1"});
+    walk = CShaderPrograms::FragmentShaderFunctionStreamlineIntegration({.minor = settings.minor,
+                                                                         .sigma = settings.sigmaM,
+                                                                         .size = n,
+                                                                         .sigmaFactor = settings.scale,
+                                                                         .order = settings.order,
+                                                                         .adaptive = settings.adaptive,
+                                                                         .type = T,
+                                                                         .partSwizzle = partSwizzle,
+                                                                         .sigmaScale = settings.sigmaScale,
+                                                                         .imageIndex = "0",
+                                                                         .eigenvectorIndex = "1"});
     if (walk.Text().empty()) {
       CLog::Format("%s: no streamline walk of %d taps; no program", kXDoGFlowSmoothingGenerator, n);
       return;
@@ -83,32 +88,35 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
 
   CShaderSource vertex;
   CShaderSource fragment;
-  CShaderPrograms::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
+  CShaderPrograms::VertexShader4(false, false, false, true, settings.maxTextureVaryings, settings.precision, vertex);
 
   auto& f = *fragment.m_source;
-  f.Header() << CShaderPrograms::FragmentShaderHeader(precision, false, false, EShaderDataType::Float,
+  f.Header() << CShaderPrograms::FragmentShaderHeader(settings.precision, false, false, EShaderDataType::Float,
                                                       kXDoGFlowSmoothingGenerator, 0);
   f.Uniforms() << "uniform mediump sampler2D img0;\n";
   if (n >= 2)
-    f.Uniforms() << "uniform " << (structureTensor ? "mediump" : "lowp")
+    f.Uniforms() << "uniform " << (settings.structureTensor ? "mediump" : "lowp")
                  << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
-  f.Uniforms() << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  f.Uniforms() << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, settings.maxTextureVaryings);
+  f.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, settings.maxTextureVaryings);
 
   CSource& fn = f.PreMain();
-  if (type == EThresholdingFunction::SoftThreshold)
+  if (settings.type == EThresholdingFunction::SoftThreshold)
     fn << "\n" << CShaderPrograms::FragmentShaderFunctionXDoGThresholdSmoothstep(T);
   else if (threeToneUniforms)
-    fn << "\n" << CShaderPrograms::CreateThreeToneUniformsString(type, hardStep);
+    fn << "\n" << CShaderPrograms::CreateThreeToneUniformsString(settings.type, settings.hardStep);
   if (n >= 2) {
-    if (structureTensor)
+    if (settings.structureTensor)
       fn << "\n" << CShaderPrograms::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
-    if (adaptive) fn << "\n" << CShaderPrograms::FragmentShaderFunctionACos(1);
+    if (settings.adaptive) fn << "\n" << CShaderPrograms::FragmentShaderFunctionACos(1);
     fn << "\n"
        << CShaderPrograms::FragmentShaderFunctionReadEigenvector(
-              minor, structureTensor, samplingStepSize != EEVSamplingStepSize::Eigenvector, "1", "")
+              settings.minor, settings.structureTensor, settings.samplingStepSize != EEVSamplingStepSize::Eigenvector,
+              "1", "")
        << "\n"
-       << CShaderPrograms::FragmentShaderFunctionReadNextEigenvector(minor, order, adaptive, false, "1") << "\n"
+       << CShaderPrograms::FragmentShaderFunctionReadNextEigenvector(settings.minor, settings.order, settings.adaptive,
+                                                                     false, "1")
+       << "\n"
        << walk;
   }
 
@@ -118,11 +126,12 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
     m << "    " << T << " u = streamlineIntegration(img0, img1, vTexture0, uInvTextureDimensions);\n";
   else
     m << "    " << T << " u = " << device->FragmentShaderTextureCall("0") << "vTexture0)" << swizzle << ";\n";
-  m << CShaderPrograms::FloatFlowFieldXDoGThresholdingString("u", T, type, phi, epsilon, exponent, uniforms, hardStep,
-                                                             edge0, edge1, width, midtone);
+  m << CShaderPrograms::FloatFlowFieldXDoGThresholdingString(
+      "u", T, settings.type, settings.phi, settings.epsilon, settings.exponent, settings.uniforms, settings.hardStep,
+      settings.edge0, settings.edge1, settings.width, settings.midtone);
   if (channels == 1) {
     m << "    fragColor = vec4(T);\n}\n";
-  } else if (type == EThresholdingFunction::NegatedSoft) {
+  } else if (settings.type == EThresholdingFunction::NegatedSoft) {
     m << "    fragColor = vec4(";
     for (int i = 0; i < channels - 1; ++i) m << "min(T." << kLetters[i] << ", ";
     m << "T." << kLetters[channels - 1];
@@ -136,7 +145,37 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
 
   if (!CShaderPrograms::StoreShaderProgram(slot, vertex, fragment, kXDoGFlowSmoothingGenerator)) return;
   if (n >= 2) slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
-  if (threeToneUniforms) CShaderPrograms::InitializeThreeToneUniforms(slot, type, hardStep);
+  if (threeToneUniforms) CShaderPrograms::InitializeThreeToneUniforms(slot, settings.type, settings.hardStep);
+}
+
+void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
+    IShaderProgram*& slot, EThresholdingFunction type, double sigmaM, int size, double scale,
+    const std::vector<int>& components, float phi, float epsilon, float exponent, bool uniforms, bool hardStep,
+    float edge0, float edge1, float width, float midtone, bool structureTensor, int order, bool adaptive,
+    float /*unused*/, bool minor, int maxTextureVaryings, EShaderPrecision precision,
+    EEVSamplingStepSize samplingStepSize, float sigmaScale) {
+  CreateFloatFlowFieldXDoGPass1Shader(slot, {type,
+                                             sigmaM,
+                                             size,
+                                             scale,
+                                             components,
+                                             phi,
+                                             epsilon,
+                                             exponent,
+                                             uniforms,
+                                             hardStep,
+                                             edge0,
+                                             edge1,
+                                             width,
+                                             midtone,
+                                             structureTensor,
+                                             order,
+                                             adaptive,
+                                             minor,
+                                             maxTextureVaryings,
+                                             precision,
+                                             samplingStepSize,
+                                             sigmaScale});
 }
 
 }  // namespace QV::Shaders

@@ -17,7 +17,38 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+// The settings of one smoothing pass, by name (see CreateFloatFlowFieldXDoGPass1Shader).
+struct sFloatFlowFieldXDoGPass1 {
+  EThresholdingFunction type = EThresholdingFunction::SoftThreshold;
+  double sigmaM = 1.0;
+  int size = -1;
+  double scale = 1.0;
+  std::vector<int> components{};
+  float phi = 0.0f;
+  // The thresholding's own values (CShaderProgramsXDoGThresholding).
+  float epsilon = 0.0f;
+  float exponent = 1.0f;
+  bool uniforms = false;
+  bool hardStep = false;
+  float edge0 = 0.0f;
+  float edge1 = 0.0f;
+  float width = 0.0f;
+  float midtone = 0.0f;
+  bool structureTensor = false;
+  int order = 1;
+  bool adaptive = false;
+  bool minor = true;
+  int maxTextureVaryings = 8;
+  EShaderPrecision precision = EShaderPrecision::Highp;
+  EEVSamplingStepSize samplingStepSize = EEVSamplingStepSize::Eigenvector;
+  float sigmaScale = 1.0f;
+};
+
 struct CShaderProgramsXDoGFlowSmoothing {
+  // The smoothing pass of the settings; as the positional form below.
+  static void CreateFloatFlowFieldXDoGPass1Shader(QV::Graphics::IShaderProgram*& slot,
+                                                  const sFloatFlowFieldXDoGPass1& settings);
+
   // The smoothing pass into the slot; a filled slot returns at once. sigmaM is the standard deviation of the
   // walk's Gaussian, scale its factor; a size of -1 means the odd size at or above 5 sigmaM scale. A size of
   // 3 or more is trimmed to the taps the normalised kernel of sigmaM (factor sigmaScale * scale) keeps while

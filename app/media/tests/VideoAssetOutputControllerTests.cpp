@@ -36,24 +36,23 @@ public:
 
   void beginVideoAssetRecording() override { ++begins; }
   void endVideoAssetRecording() override { ++ends; }
-  bool renderForVideoAssetRecording(int, int height, int subWidth, int, int, int scaledWidth, int scaledHeight, int,
-                                    int, const void* pixels, CMTime time, std::size_t bytesPerRow, void* buffer,
-                                    CMTime* bufferTime) override {
-    *bufferTime = CMTime::Invalid();
-    if (pixels != nullptr) {
-      EXPECT_GT(subWidth, 0);
-      EXPECT_GT(height, 0);
-      paintedTimes.push_back(time.value);
-      pipeline.push_back(time);
+  bool renderForVideoAssetRecording(const VideoAssetRenderRequest& request) override {
+    *request.bufferTime = CMTime::Invalid();
+    if (request.pixels != nullptr) {
+      EXPECT_GT(request.subWidth, 0);
+      EXPECT_GT(request.height, 0);
+      paintedTimes.push_back(request.pixelsTime.value);
+      pipeline.push_back(request.pixelsTime);
       if (cancelOnFrame != nullptr && int(paintedTimes.size()) == cancelAt) cancelOnFrame->cancel();
       if (int(pipeline.size()) <= delay) return false;
     } else if (pipeline.empty()) {
       return false;
     }
-    *bufferTime = pipeline.front();
+    *request.bufferTime = pipeline.front();
     pipeline.erase(pipeline.begin());
-    for (int y = 0; y < scaledHeight; ++y)
-      std::memset(static_cast<std::uint8_t*>(buffer) + std::size_t(y) * bytesPerRow, 0x80, std::size_t(scaledWidth) * 4);
+    for (int y = 0; y < request.scaledOutputHeight; ++y)
+      std::memset(static_cast<std::uint8_t*>(request.buffer) + std::size_t(y) * request.bufferBytesPerRow, 0x80,
+                  std::size_t(request.scaledOutputWidth) * 4);
     return true;
   }
 };

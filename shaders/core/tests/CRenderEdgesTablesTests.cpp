@@ -230,6 +230,59 @@ TEST_F(CRenderEdgesTablesTest, PerTileWalksEveryBand) {
                     Scissor(0, 4, 2, 1), Scissor(0, 4, 2, 1), Scissor(0, 0, 1, 1), Scissor(0, 4, 1, 1)}));
 }
 
+// The forms taking named fields run the schedules of the positional forms.
+TEST_F(CRenderEdgesTablesTest, NamedFieldsRunThePositionalSchedules) {
+  Canny(true, 3, &m_pair0);
+  const Events canny = Recorded();
+  ASSERT_FALSE(canny.empty());
+  m_device->Recorded().clear();
+  CRender::CannyEdgeDetection({.device = m_device.get(),
+                               .programs = {.smoothY = P(1),
+                                            .smoothX = P(2),
+                                            .gradient = P(3),
+                                            .suppression = P(4),
+                                            .hysteresis = P(5),
+                                            .lastHysteresis = P(6)},
+                               .smooth = true,
+                               .inverseSize = CVector2<float>(0.125f, 0.25f),
+                               .doubleThreshold = CVector2<float>(0.1f, 0.3f),
+                               .iterations = 3,
+                               .quad = &m_quad,
+                               .pair = m_pair,
+                               .input = &m_pair0,
+                               .output = &m_output});
+  EXPECT_EQ(Recorded(), canny);
+
+  CSizedTexture source{40, 30};
+  CSizedTexture scaled{20, 15};
+  m_device->Name(&source, "source");
+  m_device->Name(&scaled, "scaled");
+  m_device->Recorded().clear();
+  CRender::LSRSWhiteBalance(m_device.get(), true, 0.5f, P(1), P(2), P(3), P(4), P(5), P(6), P(7), &m_quad, &source,
+                            &scaled, &m_a, &m_c, &m_d, &m_output);
+  const Events whiteBalance = Recorded();
+  ASSERT_FALSE(whiteBalance.empty());
+  m_device->Recorded().clear();
+  CRender::LSRSWhiteBalance({.device = m_device.get(),
+                             .smallTiles = true,
+                             .scale = 0.5f,
+                             .programs = {.scaleProgram = P(1),
+                                          .copy = P(2),
+                                          .firstVerticalFold = P(3),
+                                          .firstHorizontalFold = P(4),
+                                          .secondVerticalFold = P(5),
+                                          .secondHorizontalFold = P(6),
+                                          .final = P(7)},
+                             .quad = &m_quad,
+                             .source = &source,
+                             .scaled = &scaled,
+                             .a = &m_a,
+                             .firstResult = &m_c,
+                             .secondResult = &m_d,
+                             .output = &m_output});
+  EXPECT_EQ(Recorded(), whiteBalance);
+}
+
 TEST_F(CRenderEdgesTablesTest, WhiteBalanceScalesReducesTwiceAndCombines) {
   CSizedTexture source{40, 30};
   CSizedTexture scaled{20, 15};

@@ -143,6 +143,54 @@ TEST_F(CRenderGuidedScheduleTest, ColourFormRunsThreeChannels) {
   }
 }
 
+// The forms taking named fields run the schedules of the positional forms.
+TEST_F(CRenderGuidedScheduleTest, NamedFieldsRunThePositionalSchedules) {
+  Fast(&m_input, &m_third, &m_output);
+  const Events fast = Recorded();
+  ASSERT_FALSE(fast.empty());
+  m_device->Recorded().clear();
+  CRender::FastGuided({.device = m_device.get(),
+                       .quad = &m_quad,
+                       .programs = {.input = Q(1),
+                                    .verticalCoefficients = Q(2),
+                                    .horizontalCoefficients = Q(3),
+                                    .verticalGuided = Q(4),
+                                    .horizontalGuided = Q(5)},
+                       .apply = Q(6),
+                       .inverseSize = CVector2<float>(0.25f, 0.5f),
+                       .pair = m_pair,
+                       .smallInput = &m_small,
+                       .input = &m_input,
+                       .third = &m_third,
+                       .output = &m_output});
+  EXPECT_EQ(Recorded(), fast);
+
+  for (ITexture2D* input : {static_cast<ITexture2D*>(&m_input), static_cast<ITexture2D*>(&m_output)}) {
+    m_device->Recorded().clear();
+    RGB(input, &m_output);
+    const Events positional = Recorded();
+    ASSERT_FALSE(positional.empty());
+    m_device->Recorded().clear();
+    CRender::GuidedRGB({.device = m_device.get(),
+                        .quad = &m_quad,
+                        .programs = {.input = Q(1),
+                                     .redVerticalCoefficients = Q(2),
+                                     .horizontalCoefficients = Q(3),
+                                     .verticalGuided = Q(4),
+                                     .redHorizontalGuidedInPlace = Q(5),
+                                     .redHorizontalGuided = Q(6),
+                                     .greenVerticalCoefficients = Q(7),
+                                     .greenHorizontalGuided = Q(8),
+                                     .blueVerticalCoefficients = Q(9),
+                                     .blueHorizontalGuided = Q(10)},
+                        .inverseSize = CVector2<float>(0.125f, 0.25f),
+                        .pair = m_pair,
+                        .input = input,
+                        .output = &m_output});
+    EXPECT_EQ(Recorded(), positional) << (input == &m_output ? "in place" : "into another texture");
+  }
+}
+
 TEST_F(CRenderGuidedScheduleTest, MissingPiecesAreRefusedBeforeAnyPass) {
   CLogCapture log;
   CRender::FastGuided(m_device.get(), &m_quad, Q(1), Q(2), Q(3), Q(4), Q(5), nullptr, CVector2<float>(0.25f, 0.5f),
