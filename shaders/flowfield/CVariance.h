@@ -31,6 +31,9 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+template <class Stage>
+class CStageAdjustmentTable;
+
 class CVariance : public CShaderTestAdjustments {
 public:
   enum class EEquation : std::int32_t { Smoothstep = 0, Exponent = 1, Gaussian = 2 };
@@ -145,6 +148,10 @@ public:
   int m_minDimension = 0;
   bool m_enable = false;
   bool m_invertEnable = false;
+
+private:
+  // The rules of the settings, in the order of their names.
+  static const CStageAdjustmentTable<CVariance>& AdjustmentTable();
 };
 
 }  // namespace QV::Shaders

@@ -24,6 +24,9 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+template <class Stage>
+class CStageAdjustmentTable;
+
 class CXDoGInput : public CShaderTestAdjustments {
 public:
   struct sAdjustmentsEnable {
@@ -61,6 +64,10 @@ public:
   float m_exponent = 1.0f;
   bool m_enable = false;
   bool m_invertEnable = false;
+
+private:
+  // The rules of the settings, in the order of their names.
+  static const CStageAdjustmentTable<CXDoGInput>& AdjustmentTable();
 };
 
 class CXDoGInputHue : public CXDoGInput {
@@ -99,6 +106,9 @@ public:
   sAdjustmentsEnable m_adjustmentsEnable;
   EType m_type = EType::ColorSpace;
   bool m_normalize = false;
+
+private:
+  static const CStageAdjustmentTable<CXDoGInputHue>& AdjustmentTable();
 };
 
 class CXDoGInputSaturation : public CXDoGInput {
@@ -133,6 +143,9 @@ public:
 
   sAdjustmentsEnable m_adjustmentsEnable;
   EType m_type = EType::LinearXDoG;
+
+private:
+  static const CStageAdjustmentTable<CXDoGInputSaturation>& AdjustmentTable();
 };
 
 class CXDoGInputValue : public CXDoGInput {
@@ -167,6 +180,9 @@ public:
 
   sAdjustmentsEnable m_adjustmentsEnable;
   EType m_type = EType::Linear;
+
+private:
+  static const CStageAdjustmentTable<CXDoGInputValue>& AdjustmentTable();
 };
 
 }  // namespace QV::Shaders

@@ -26,6 +26,9 @@ class IShaderProgram;
 
 namespace QV::Shaders {
 
+template <class Stage>
+class CStageAdjustmentTable;
+
 class CXDoGPass : public CShaderTestAdjustments {
 public:
   struct sAdjustmentsEnable {
@@ -53,6 +56,10 @@ public:
 
   sAdjustmentsEnable m_adjustmentsEnable;
   float m_phi = 0.1f;
+
+private:
+  // The rules of the settings, in the order of their names.
+  static const CStageAdjustmentTable<CXDoGPass>& AdjustmentTable();
 };
 
 class CXDoGPass0 : public CShaderTestAdjustments {
@@ -169,6 +176,9 @@ public:
   EOffsetEquation m_offsetEquation = EOffsetEquation::None;
   bool m_nonlinearInEnable = true;
   bool m_nonlinearOutEnable = true;
+
+private:
+  static const CStageAdjustmentTable<CXDoGPass0>& AdjustmentTable();
 };
 
 class CXDoGPass1 : public CShaderTestAdjustments {
@@ -207,6 +217,9 @@ public:
   sAdjustmentsEnable m_adjustmentsEnable;
   float m_sigmaM = 4.0f;
   float m_epsilon = 0.0f;
+
+private:
+  static const CStageAdjustmentTable<CXDoGPass1>& AdjustmentTable();
 };
 
 }  // namespace QV::Shaders
