@@ -80,12 +80,20 @@ void CColorAdjustments::SlotUniform4f(const std::string& name, const Vector4& va
 #define QV_COLOR_UNIFORM1F(uniformName, value) [](S& c) { c.SlotUniform1f(uniformName, value); }
 #define QV_COLOR_PROGRAM_UNIFORM(call) \
   [](S& c) { c.WithSlotProgram([&c](IShaderProgram*& program) { P::call; }); }
-// A component of a pastel range: read by its method's uniform while the pastel is in use with that method.
-// A range never switches the pastel on or off, so it never retires the program.
-#define QV_COLOR_PASTEL_RANGE(format, pair, component, method, uniformName)                        \
+// The two ends of a pastel range ("<format> Min" and "<format> Max"): each read by its method's uniform
+// while the pastel is in use with that method. A range never switches the pastel on or off, so it never
+// retires the program.
+#define QV_COLOR_PASTEL_END(format, pair, component, method, uniformName)                               \
   {.name = format, .kind = K::kUnit, .member = QV_STAGE_REAL(Pastel.pair.component),                  \
    .when = [](const S& c, int) { return c.UsePastel() && c.Pastel.Method == EPastelMethod::method; }, \
    .uniform = [](S& c) { c.SlotUniform2f(uniformName, c.Pastel.pair); }}
+#define QV_COLOR_PASTEL_RANGE(format, pair, method, uniformName)             \
+  QV_COLOR_PASTEL_END(format " Min", pair, x, method, uniformName),          \
+      QV_COLOR_PASTEL_END(format " Max", pair, y, method, uniformName)
+// A range-coded feature whose uniform is its value.
+#define QV_COLOR_FEATURE(format, X, Predicate, uniformName)                                          \
+  {.name = format, .kind = K::kReal, .range = &s_ranges.X, .member = QV_STAGE_REAL(X), .retire = retire, \
+   .when = QV_COLOR_WHEN(Predicate), .reaction = R::kFeature, .uniform = QV_COLOR_UNIFORM1F(uniformName, c.X)}
 
 const CStageAdjustmentTable<CColorAdjustments>& CColorAdjustments::AdjustmentTable() {
   using S = CColorAdjustments;
@@ -215,26 +223,13 @@ const CStageAdjustmentTable<CColorAdjustments>& CColorAdjustments::AdjustmentTab
              return method >= 1 && method <= 3 && c.Pastel.Strength > 0.0f;
            },
        .reaction = R::kFeature, .uniform = QV_COLOR_UNIFORM1F("uPastelStrength", c.Pastel.Strength)},
-      QV_COLOR_PASTEL_RANGE("%@ Pastel RGB Range Min", RGBRange, x, RGB, "uPastelRGBRange"),
-      QV_COLOR_PASTEL_RANGE("%@ Pastel RGB Range Max", RGBRange, y, RGB, "uPastelRGBRange"),
-      QV_COLOR_PASTEL_RANGE("%@ Pastel HSL Saturation Range Min", HSLSaturationRange, x, HSL,
-                            "uPastelHSLSaturationRange"),
-      QV_COLOR_PASTEL_RANGE("%@ Pastel HSL Saturation Range Max", HSLSaturationRange, y, HSL,
-                            "uPastelHSLSaturationRange"),
-      QV_COLOR_PASTEL_RANGE("%@ Pastel HSL Luminance Range Min", HSLLuminanceRange, x, HSL, "uPastelHSLLuminanceRange"),
-      QV_COLOR_PASTEL_RANGE("%@ Pastel HSL Luminance Range Max", HSLLuminanceRange, y, HSL, "uPastelHSLLuminanceRange"),
-      QV_COLOR_PASTEL_RANGE("%@ Pastel HSV Saturation Range Min", HSVSaturationRange, x, HSV,
-                            "uPastelHSVSaturationRange"),
-      QV_COLOR_PASTEL_RANGE("%@ Pastel HSV Saturation Range Max", HSVSaturationRange, y, HSV,
-                            "uPastelHSVSaturationRange"),
-      QV_COLOR_PASTEL_RANGE("%@ Pastel HSV Value Range Min", HSVValueRange, x, HSV, "uPastelHSVValueRange"),
-      QV_COLOR_PASTEL_RANGE("%@ Pastel HSV Value Range Max", HSVValueRange, y, HSV, "uPastelHSVValueRange"),
-      {.name = "%@ Temperature", .kind = K::kReal, .range = &s_ranges.Temperature, .member = QV_STAGE_REAL(Temperature),
-       .retire = retire, .when = QV_COLOR_WHEN(UseTemperature), .reaction = R::kFeature,
-       .uniform = QV_COLOR_UNIFORM1F("uTemperature", c.Temperature)},
-      {.name = "%@ Exposure", .kind = K::kReal, .range = &s_ranges.Exposure, .member = QV_STAGE_REAL(Exposure),
-       .retire = retire, .when = QV_COLOR_WHEN(UseExposure), .reaction = R::kFeature,
-       .uniform = QV_COLOR_UNIFORM1F("uExposure", c.Exposure)},
+      QV_COLOR_PASTEL_RANGE("%@ Pastel RGB Range", RGBRange, RGB, "uPastelRGBRange"),
+      QV_COLOR_PASTEL_RANGE("%@ Pastel HSL Saturation Range", HSLSaturationRange, HSL, "uPastelHSLSaturationRange"),
+      QV_COLOR_PASTEL_RANGE("%@ Pastel HSL Luminance Range", HSLLuminanceRange, HSL, "uPastelHSLLuminanceRange"),
+      QV_COLOR_PASTEL_RANGE("%@ Pastel HSV Saturation Range", HSVSaturationRange, HSV, "uPastelHSVSaturationRange"),
+      QV_COLOR_PASTEL_RANGE("%@ Pastel HSV Value Range", HSVValueRange, HSV, "uPastelHSVValueRange"),
+      QV_COLOR_FEATURE("%@ Temperature", Temperature, UseTemperature, "uTemperature"),
+      QV_COLOR_FEATURE("%@ Exposure", Exposure, UseExposure, "uExposure"),
       {.name = "%@ Exponential Brightness Strength", .kind = K::kReal,
        .range = &s_ranges.ExponentialBrightnessStrength, .member = QV_STAGE_REAL(ExponentialBrightnessStrength),
        .retire = retire, .when = QV_COLOR_WHEN(UseExponentialBrightness), .reaction = R::kFeature,
@@ -246,23 +241,15 @@ const CStageAdjustmentTable<CColorAdjustments>& CColorAdjustments::AdjustmentTab
              c.SlotUniform1f("uExponentialBrightness", mode);
              c.SlotUniform1f("uExponentialBrightnessStrength", strength);
            }},
-      {.name = "%@ Saturation Strength", .kind = K::kReal, .range = &s_ranges.SaturationStrength,
-       .member = QV_STAGE_REAL(SaturationStrength), .retire = retire, .when = QV_COLOR_WHEN(UseSaturation),
-       .reaction = R::kFeature, .uniform = QV_COLOR_UNIFORM1F("uSaturationStrength", c.SaturationStrength)},
+      QV_COLOR_FEATURE("%@ Saturation Strength", SaturationStrength, UseSaturation, "uSaturationStrength"),
       {.name = "%@ Exponential Saturation Strength", .kind = K::kReal,
        .range = &s_ranges.ExponentialSaturationStrength, .member = QV_STAGE_REAL(ExponentialSaturationStrength),
        .retire = retire, .when = QV_COLOR_WHEN(UseExponentialSaturation), .reaction = R::kFeature,
        .uniform = QV_COLOR_UNIFORM1F("uExponentialSaturationStrength", c.ExponentialSaturationStrengthForShader())},
-      {.name = "%@ Color Contrast Strength", .kind = K::kReal, .range = &s_ranges.ColorContrastStrength,
-       .member = QV_STAGE_REAL(ColorContrastStrength), .retire = retire, .when = QV_COLOR_WHEN(UseColorContrast),
-       .reaction = R::kFeature, .uniform = QV_COLOR_UNIFORM1F("uColorContrastStrength", c.ColorContrastStrength)},
-      {.name = "%@ Luminance Contrast Strength", .kind = K::kReal, .range = &s_ranges.LuminanceContrastStrength,
-       .member = QV_STAGE_REAL(LuminanceContrastStrength), .retire = retire,
-       .when = QV_COLOR_WHEN(UseLuminanceContrast), .reaction = R::kFeature,
-       .uniform = QV_COLOR_UNIFORM1F("uLuminanceContrastStrength", c.LuminanceContrastStrength)},
-      {.name = "%@ Vibrancy Strength", .kind = K::kReal, .range = &s_ranges.VibrancyStrength,
-       .member = QV_STAGE_REAL(VibrancyStrength), .retire = retire, .when = QV_COLOR_WHEN(UseVibrancy),
-       .reaction = R::kFeature, .uniform = QV_COLOR_UNIFORM1F("uVibrancyStrength", c.VibrancyStrength)},
+      QV_COLOR_FEATURE("%@ Color Contrast Strength", ColorContrastStrength, UseColorContrast, "uColorContrastStrength"),
+      QV_COLOR_FEATURE("%@ Luminance Contrast Strength", LuminanceContrastStrength, UseLuminanceContrast,
+                       "uLuminanceContrastStrength"),
+      QV_COLOR_FEATURE("%@ Vibrancy Strength", VibrancyStrength, UseVibrancy, "uVibrancyStrength"),
       {.name = "%@ Effect Strength", .kind = K::kUnit, .member = QV_STAGE_REAL(EffectStrength), .retire = retire,
        .when = QV_COLOR_WHEN(UseEffectStrength), .reaction = R::kFeature,
        .uniform = QV_COLOR_UNIFORM1F("uEffectStrength", c.EffectStrengthForShader())},
@@ -275,9 +262,7 @@ const CStageAdjustmentTable<CColorAdjustments>& CColorAdjustments::AdjustmentTab
        .reaction = R::kFeature,
        .uniform = QV_COLOR_PROGRAM_UNIFORM(SetYuanHighlightsStrengthUniform(program, c.YuanHighlightsStrength))},
       // The predicate compares with 0 exactly.
-      {.name = "%@ HSV Hue Offset", .kind = K::kReal, .range = &s_ranges.HSVHueOffset,
-       .member = QV_STAGE_REAL(HSVHueOffset), .retire = retire, .when = QV_COLOR_WHEN(UseHSVHueOffset),
-       .reaction = R::kFeature, .uniform = QV_COLOR_UNIFORM1F("uHSVHueOffset", c.HSVHueOffset)},
+      QV_COLOR_FEATURE("%@ HSV Hue Offset", HSVHueOffset, UseHSVHueOffset, "uHSVHueOffset"),
   });
   return table;
 }
@@ -286,7 +271,9 @@ const CStageAdjustmentTable<CColorAdjustments>& CColorAdjustments::AdjustmentTab
 #undef QV_COLOR_WHEN
 #undef QV_COLOR_UNIFORM1F
 #undef QV_COLOR_PROGRAM_UNIFORM
+#undef QV_COLOR_PASTEL_END
 #undef QV_COLOR_PASTEL_RANGE
+#undef QV_COLOR_FEATURE
 
 // ---- Coding ----------------------------------------------------------------------------------------------------
 

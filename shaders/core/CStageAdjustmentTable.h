@@ -138,6 +138,17 @@ T DecodeSetting(const sAdjustmentCoding& coding, float unitValue) {
 // Whether a stage with an enable record publishes a rule: the record's flag.
 #define QV_STAGE_PUBLISHED(flag) [](const auto& s) { return s.m_adjustmentsEnable.flag; }
 
+// The declarations of a setting's functions in its stage's class: the coders EncodeX() const, static
+// EncodeX(value) and DecodeX(unit), the text coders DescriptionX and ValueX, and the setter
+// DecodeAdjustmentX; QV_STAGE_SETTING defines them.
+#define QV_STAGE_SETTING_DECLARATIONS(X, Type)         \
+  float Encode##X() const;                             \
+  static float Encode##X(Type value);                  \
+  static Type Decode##X(float unitValue);              \
+  static std::string Description##X(float unitValue);  \
+  static float Value##X(std::string_view text);        \
+  void DecodeAdjustment##X(float unitValue)
+
 // The functions of a setting, each forwarding to the setting's rule in the stage's AdjustmentTable():
 // the coders (EncodeX() const, static EncodeX(value), DecodeX(unit)), the text coders (DescriptionX,
 // ValueX) and the setter (DecodeAdjustmentX).
