@@ -195,3 +195,12 @@ T DecodeSetting(const sAdjustmentCoding& coding, float unitValue) {
   void Stage::AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) {  \
     AdjustmentTable().AddSetBlocks(*this, registerBlock, Prefix(prefix));                                           \
   }
+// The registrars of a stage whose names take the owner's prefix as it stands, and its form of
+// AddAdjustments that stores the enable record first.
+#define QV_STAGE_REGISTRARS_WITH_RECORD(Stage)                                                                   \
+  QV_STAGE_REGISTRARS(Stage, StagePrefix)                                                                     \
+  void Stage::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,   \
+                             const sAdjustmentsEnable& enable) {                                              \
+    m_adjustmentsEnable = enable;                                                                             \
+    AddAdjustments(list, prefix, group);                                                                      \
+  }

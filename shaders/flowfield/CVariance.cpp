@@ -111,13 +111,7 @@ QV_STAGE_SETTING(CVariance, EquationSigma, float, kVarianceEquationSigma)
 QV_STAGE_SETTING(CVariance, EquationOffset, float, kVarianceOffset)
 QV_STAGE_SETTING(CVariance, MinDimension, int, kVarianceMinDimension)
 QV_STAGE_SETTING(CVariance, Sigma, float, kVarianceSigma)
-QV_STAGE_REGISTRARS(CVariance, StagePrefix)
-
-void CVariance::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
-                               const sAdjustmentsEnable& enable) {
-  m_adjustmentsEnable = enable;
-  AddAdjustments(list, prefix, group);
-}
+QV_STAGE_REGISTRARS_WITH_RECORD(CVariance)
 
 // ---- Program support ----------------------------------------------------------------------------------------
 

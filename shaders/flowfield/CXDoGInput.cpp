@@ -88,13 +88,7 @@ CXDoGInput::~CXDoGInput() = default;
 QV_STAGE_SETTING(CXDoGInput, Exponent, float, kInputExponent)
 QV_STAGE_SWITCH(CXDoGInput, Enable, kInputEnable)
 QV_STAGE_SWITCH(CXDoGInput, InvertEnable, kInputInvert)
-QV_STAGE_REGISTRARS(CXDoGInput, StagePrefix)
-
-void CXDoGInput::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
-                                const sAdjustmentsEnable& enable) {
-  m_adjustmentsEnable = enable;
-  AddAdjustments(list, prefix, group);
-}
+QV_STAGE_REGISTRARS_WITH_RECORD(CXDoGInput)
 
 // ==== The specialisations =====================================================================================
 

@@ -71,13 +71,7 @@ CXDoGPass::CXDoGPass() = default;
 CXDoGPass::~CXDoGPass() = default;
 
 QV_STAGE_SETTING(CXDoGPass, Phi, float, kPhi)
-QV_STAGE_REGISTRARS(CXDoGPass, StagePrefix)
-
-void CXDoGPass::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
-                               const sAdjustmentsEnable& enable) {
-  m_adjustmentsEnable = enable;
-  AddAdjustments(list, prefix, group);
-}
+QV_STAGE_REGISTRARS_WITH_RECORD(CXDoGPass)
 
 // ==== CXDoGPass0 ==============================================================================================
 
@@ -125,13 +119,7 @@ QV_STAGE_SETTING(CXDoGPass0, OffsetCutoff, float, kOffsetCutoff)
 QV_STAGE_SETTING(CXDoGPass0, OffsetK, float, kOffsetK)
 QV_STAGE_SWITCH(CXDoGPass0, NonlinearInEnable, kNonlinearIn)
 QV_STAGE_SWITCH(CXDoGPass0, NonlinearOutEnable, kNonlinearOut)
-QV_STAGE_REGISTRARS(CXDoGPass0, StagePrefix)
-
-void CXDoGPass0::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
-                                const sAdjustmentsEnable& enable) {
-  m_adjustmentsEnable = enable;
-  AddAdjustments(list, prefix, group);
-}
+QV_STAGE_REGISTRARS_WITH_RECORD(CXDoGPass0)
 
 // GLSL of the offset equation.
 bool CXDoGPass0::UsesCutoff() const {
@@ -231,12 +219,6 @@ CXDoGPass1::~CXDoGPass1() = default;
 
 QV_STAGE_SETTING(CXDoGPass1, SigmaM, float, kSigmaM)
 QV_STAGE_SETTING(CXDoGPass1, Epsilon, float, kEpsilon)
-QV_STAGE_REGISTRARS(CXDoGPass1, StagePrefix)
-
-void CXDoGPass1::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
-                                const sAdjustmentsEnable& enable) {
-  m_adjustmentsEnable = enable;
-  AddAdjustments(list, prefix, group);
-}
+QV_STAGE_REGISTRARS_WITH_RECORD(CXDoGPass1)
 
 }  // namespace QV::Shaders
