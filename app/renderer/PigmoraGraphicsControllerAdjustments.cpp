@@ -1,11 +1,12 @@
 // The painting controller's adjustment registry: get and set by name, and a unit value's text and back.
 //
-// Every adjustment of the controller itself is one row of the rule table below: its name ("%@" standing
-// for a mask level's name), the kind of its coding, its range, whether an unchanged value is ignored, the
-// member it stores into, and what a change does (program slots to retire, a uniform to update, or a
-// special operation). The four name-to-closure tables are made from these rows on first use, and the
-// parameter stages (structure tensor, the two variance stages of each level, the two colour-adjustment
-// stages) add their own closures under their prefixes.
+// Every adjustment of the controller itself is one row of the rule table below, in the rule form the
+// parameter stages use too (shaders/core/CAdjustmentRules.h): its name ("%@" standing for a mask level's
+// name), the kind of its coding, its range, whether an unchanged value is ignored, the member it stores
+// into, and what a change does (program slots to retire, a uniform to update, or a special operation).
+// The four name-to-closure tables are made from these rows on first use, and the parameter stages
+// (structure tensor, the two variance stages of each level, the two colour-adjustment stages) add their
+// own closures under their prefixes.
 
 #include <charconv>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "foundation/CTestAdjustments.h"
+#include "shaders/core/CAdjustmentRules.h"
 #include "shaders/core/QVShaderAdjustments.h"
 
 using QV::Foundation::CTestAdjustments;
@@ -90,13 +92,6 @@ std::string PlainNumber(float value) {
   return std::string(buffer, result.ptr);
 }
 
-// The leading number of a text truncated toward zero; 0 when there is none or it does not fit an int.
-int LeadingInteger(const std::string& text) {
-  const float number = CTestAdjustments::UnitDescriptionToValue(text);
-  if (!(number > -2147483648.0f && number < 2147483648.0f)) return 0;
-  return static_cast<int>(number);
-}
-
 // A unit value as its six-decimal text gives it back. Values are kept in documents and presets as that
 // text, so two values with the same text are the same value: a preset's "0.615385" and the default it
 // writes down (0.61538464) store the same member, whichever of them came first.
@@ -161,59 +156,26 @@ struct PigmoraAdjustmentRegistry {
     return tables[static_cast<std::size_t>(which)];
   }
 
-  enum class EKind : int {
-    kReal,         // decoded linearly over the range
-    kInteger,      // whole number in cells over the range
-    kWholeFloat,   // an integer coding stored in a float member
-    kEnumeration,  // whole number with a name per value
-    kTexture,      // index of a texture, named by the texture's file name
-    kUnit,         // the unit value itself
-    kSwitch        // true above 0.5
-  };
-
-  // The member a rule stores into: exactly one accessor is set, by the kind (real and unit: real; integer,
-  // enumeration and texture: whole; switch: flag). The level index selects per-level members.
-  struct sMember {
-    float* (*real)(C&, int) = nullptr;
-    int* (*whole)(C&, int) = nullptr;
-    bool* (*flag)(C&, int) = nullptr;
-  };
-
-  struct sRule {
-    const char* name;  // "%@" is a level's name
-    EKind kind;
-    int range = C::kRange0To1;  // for a per-level range, the Fine entry
-    bool perLevelRange = false;
-    bool test = false;  // an unchanged value is ignored
-    sMember member{};
-    ELabels labels = ELabels::kNone;
-    // On change: retire these families (a per-level rule only the level's entries), when retireWhen allows.
-    std::vector<EProgramSlot> retire{};
-    bool (*retireWhen)(C&, int) = nullptr;
-    // On change: set this uniform (one float, the decoded value) on the family's entry (the level's entry
-    // for a per-level rule).
-    const char* uniform = nullptr;
-    EProgramSlot uniformSlot = EProgramSlot::Reserved;
-    // On change: the operation of the rule, after the store.
-    void (*after)(C&, int) = nullptr;
-    // Rules that store through an operation of their own: replace the generic setter and getter.
-    void (*set)(C&, int, float) = nullptr;
-    float (*get)(C&, int) = nullptr;
-    // No text form (described as a plain number, read back as 0).
-    bool noText = false;
-  };
-
-  static bool PerLevel(const sRule& rule) { return std::string_view(rule.name).find("%@") != std::string_view::npos; }
-
-  static Range RangeOf(const sRule& rule, int level) {
-    if (rule.kind == EKind::kEnumeration || rule.kind == EKind::kTexture)
-      return Range(0.0f, static_cast<float>(Labels(rule.labels).Maximum()));
-    return C::s_ranges[static_cast<std::size_t>(rule.range + (rule.perLevelRange ? level : 0))];
+  // Built on first use, a table of the labels of one value set.
+  template <ELabels Which>
+  static const CEnumerationLabels& LabelsOf() {
+    return Labels(Which);
   }
 
-  static float DecodeReal(float u, const Range& r) { return CAdjustmentCoding::DecodeFloat(u, r); }
-  static int DecodeWhole(float u, const Range& r) { return CTestAdjustments::DecodeAdjustmentFloatToInteger(u, r); }
-  static float EncodeWhole(int v, const Range& r) { return CTestAdjustments::EncodeAdjustmentIntegerToFloat(v, r); }
+  // What a change retires: program families (a per-level rule only the level's entries); and the uniform
+  // it sets: one float, the decoded value, on the family's entry (the level's entry for a per-level rule).
+  using Owner = C;
+  using Programs = std::vector<EProgramSlot>;
+  struct sUniform {
+    const char* name = nullptr;
+    EProgramSlot slot = EProgramSlot::Reserved;
+  };
+  using sRule = QV::Shaders::sAdjustmentRule<C, Programs, sUniform>;
+  using Rule = sRule;
+  using sMember = QV::Shaders::sAdjustmentMember<C>;
+  using RuleForm = QV::Shaders::CAdjustmentRules<PigmoraAdjustmentRegistry>;
+
+  static bool PerLevel(const sRule& rule) { return std::string_view(rule.name).find("%@") != std::string_view::npos; }
 
   // --- Effects ---
   static void RetireRule(C& c, const sRule& rule, int level) {
@@ -226,6 +188,16 @@ struct PigmoraAdjustmentRegistry {
     }
     c.m_shaderSets.ShaderProgramsChanged();
   }
+
+  // The rule form's reactions.
+  static void RetirePrograms(C& c, const sRule& rule, int level) {
+    if (!rule.retire.empty()) RetireRule(c, rule, level);
+  }
+  static void SetUniform(C& c, const sRule& rule, int level, float decoded) {
+    if (rule.uniform.name != nullptr)
+      c.m_shaderSets.Slot(rule.uniform.slot, PerLevel(rule) ? level : 0).Uniform1f(rule.uniform.name, decoded);
+  }
+  static void Changed(C&) {}
 
   static void SetSharpnessStrengths(C& c, CVector2<float> pair) {
     CVector2<float>& stored = c.m_sharpnessSaturationAndValueStrength;
@@ -275,145 +247,23 @@ struct PigmoraAdjustmentRegistry {
   // --- The rules ---
   static const std::vector<sRule>& Rules();
 
-  // --- The generic setter and getter ---
+  // --- The setter's starting value ---
   // A real or unit member's starting value, its exact coding, and the unit value that writes it down (its
   // six-decimal text). Only for rules that ignore an unchanged value.
-  struct sStart {
-    float member = 0.0f;
-    float exactUnitValue = 0.0f;
-    float unitValue = -1.0f;  // none: no unit value reads as it
-  };
-
-  static sStart StartOf(C& c, const sRule& rule, int level) {
+  static QV::Shaders::sAdjustmentStart StartOf(C& c, const sRule& rule, int level) {
     // A rule that stores every value as it comes has nothing to keep.
-    if (!rule.test || (rule.kind != EKind::kReal && rule.kind != EKind::kUnit) || rule.member.real == nullptr) return {};
+    if (rule.test == QV::Shaders::EAdjustmentTest::kNone ||
+        (rule.kind != QV::Shaders::EAdjustmentKind::kReal && rule.kind != QV::Shaders::EAdjustmentKind::kUnit) ||
+        rule.member.real == nullptr)
+      return {};
     const float member = *rule.member.real(c, level);
-    const float exact =
-        rule.kind == EKind::kUnit ? member : CAdjustmentCoding::EncodeFloat(member, RangeOf(rule, level));
+    const float exact = RuleForm::CodingOf(rule, level).Encode(member);
     return {member, exact, UnitValueOnTextGrid(exact)};
   }
-
   // An unchanged value is one that would store the member as it is; any other replaces it, however close.
   // What a member holds, and so what is painted, depends only on the value set last, never on the values
   // set before it: a member kept because a new value was "close enough" would keep the earlier style's
   // rounding, and the programs built from it. The text of the starting value stores the starting value.
-  static void Set(C& c, const sRule& rule, int level, float u, const sStart& start) {
-    if (rule.set != nullptr) {
-      rule.set(c, level, u == start.unitValue ? start.exactUnitValue : u);
-      return;
-    }
-    const Range range = RangeOf(rule, level);
-    float decoded = u;
-    switch (rule.kind) {
-      case EKind::kReal: {
-        float& member = *rule.member.real(c, level);
-        decoded = u == start.unitValue ? start.member : DecodeReal(u, range);
-        if (rule.test && decoded == member) return;
-        member = decoded;
-        break;
-      }
-      case EKind::kUnit: {
-        float& member = *rule.member.real(c, level);
-        decoded = u == start.unitValue ? start.member : u;
-        if (rule.test && decoded == member) return;
-        member = decoded;
-        break;
-      }
-      case EKind::kInteger:
-      case EKind::kEnumeration:
-      case EKind::kTexture: {
-        int& member = *rule.member.whole(c, level);
-        const int value = DecodeWhole(u, range);
-        if (rule.test && value == member) return;
-        member = value;
-        decoded = static_cast<float>(value);
-        break;
-      }
-      case EKind::kWholeFloat: {
-        float& member = *rule.member.real(c, level);
-        const int value = DecodeWhole(u, range);
-        if (rule.test && static_cast<float>(value) == member) return;
-        member = decoded = static_cast<float>(value);
-        break;
-      }
-      case EKind::kSwitch: {
-        bool& member = *rule.member.flag(c, level);
-        const bool value = u > 0.5f;
-        if (rule.test && value == member) return;
-        member = value;
-        decoded = value ? 1.0f : 0.0f;
-        break;
-      }
-    }
-    if (!rule.retire.empty() && (rule.retireWhen == nullptr || rule.retireWhen(c, level))) RetireRule(c, rule, level);
-    if (rule.uniform != nullptr)
-      c.m_shaderSets.Slot(rule.uniformSlot, PerLevel(rule) ? level : 0).Uniform1f(rule.uniform, decoded);
-    if (rule.after != nullptr) rule.after(c, level);
-  }
-
-  static float Get(C& c, const sRule& rule, int level) {
-    if (rule.get != nullptr) return rule.get(c, level);
-    const Range range = RangeOf(rule, level);
-    switch (rule.kind) {
-      case EKind::kReal:
-        return CAdjustmentCoding::EncodeFloat(*rule.member.real(c, level), range);
-      case EKind::kUnit:
-        return *rule.member.real(c, level);
-      case EKind::kInteger:
-      case EKind::kEnumeration:
-      case EKind::kTexture:
-        return EncodeWhole(*rule.member.whole(c, level), range);
-      case EKind::kWholeFloat: {
-        const float member = *rule.member.real(c, level);
-        const int value = member > -2147483648.0f && member < 2147483648.0f ? static_cast<int>(member) : 0;
-        return EncodeWhole(value, range);
-      }
-      case EKind::kSwitch:
-        return *rule.member.flag(c, level) ? 1.0f : 0.0f;
-    }
-    return 0.0f;
-  }
-
-  // Value to text and back; they read only the rule and constant tables, never the controller.
-  static std::string Describe(const sRule& rule, int level, float u) {
-    const Range range = RangeOf(rule, level);
-    switch (rule.kind) {
-      case EKind::kReal:
-        return CAdjustmentCoding::DescriptionFloat(u, range);
-      case EKind::kInteger:
-      case EKind::kWholeFloat:
-        return std::to_string(DecodeWhole(u, range));
-      case EKind::kEnumeration:
-      case EKind::kTexture:
-        return Labels(rule.labels).Description(u);
-      case EKind::kUnit:
-        return CTestAdjustments::UnitValueToDescription(u);
-      case EKind::kSwitch:
-        break;
-    }
-    return PlainNumber(u);
-  }
-
-  static float Value(const sRule& rule, int level, const std::string& text) {
-    const Range range = RangeOf(rule, level);
-    switch (rule.kind) {
-      case EKind::kReal:
-        return CAdjustmentCoding::ValueFloat(text, range);
-      case EKind::kInteger:
-      case EKind::kWholeFloat:
-        return EncodeWhole(LeadingInteger(text), range);
-      case EKind::kEnumeration:
-      case EKind::kTexture:
-        return Labels(rule.labels).Value(text);
-      case EKind::kUnit:
-        return CTestAdjustments::UnitDescriptionToValue(text);
-      case EKind::kSwitch:
-        break;
-    }
-    return 0.0f;
-  }
-
-  static bool HasText(const sRule& rule) { return rule.kind != EKind::kSwitch && !rule.noText; }
 
   // Calls add(name, rule, level) for every row, per-level rows once for each level of s_maskLevels.
   template <typename Add>
@@ -445,7 +295,7 @@ struct PigmoraAdjustmentRegistry {
   static void BuildGet(C& c) {
     auto& table = c.m_getBlocks.emplace();
     ForEachRule([&](const std::string& name, const sRule& rule, int level) {
-      table[name] = [&c, &rule, level] { return Get(c, rule, level); };
+      table[name] = [&c, &rule, level] { return RuleForm::Get(c, rule, level); };
     });
     const QV::Shaders::RegisterGetAdjustmentBlock add = [&table](const std::string& name,
                                                                  const QV::Shaders::GetAdjustmentBlock& block) {
@@ -462,7 +312,9 @@ struct PigmoraAdjustmentRegistry {
   static void BuildSet(C& c) {
     auto& table = c.m_setBlocks.emplace();
     ForEachRule([&](const std::string& name, const sRule& rule, int level) {
-      table[name] = [&c, &rule, level, start = StartOf(c, rule, level)](float u) { Set(c, rule, level, u, start); };
+      table[name] = [&c, &rule, level, start = StartOf(c, rule, level)](float u) {
+        RuleForm::Set(c, rule, level, u, start);
+      };
     });
     const QV::Shaders::RegisterSetAdjustmentBlock add = [&table](const std::string& name,
                                                                  const QV::Shaders::SetAdjustmentBlock& block) {
@@ -479,7 +331,7 @@ struct PigmoraAdjustmentRegistry {
   static void BuildValueDescription(C& c) {
     auto& table = c.m_valueDescriptionBlocks.emplace();
     ForEachRule([&](const std::string& name, const sRule& rule, int level) {
-      if (HasText(rule)) table[name] = [&rule, level](float u) { return Describe(rule, level, u); };
+      if (RuleForm::HasText(rule)) table[name] = [&rule, level](float u) { return RuleForm::Describe(rule, level, u); };
     });
     const QV::Shaders::RegisterValueDescriptionBlock add =
         [&table](const std::string& name, const QV::Shaders::ValueDescriptionBlock& block) { table[name] = block; };
@@ -496,7 +348,8 @@ struct PigmoraAdjustmentRegistry {
   static void BuildDescriptionValue(C& c) {
     auto& table = c.m_descriptionValueBlocks.emplace();
     ForEachRule([&](const std::string& name, const sRule& rule, int level) {
-      if (HasText(rule)) table[name] = [&rule, level](const std::string& text) { return Value(rule, level, text); };
+      if (RuleForm::HasText(rule))
+        table[name] = [&rule, level](const std::string& text) { return RuleForm::Value(rule, level, text); };
     });
     const QV::Shaders::RegisterDescriptionValueBlock add =
         [&table](const std::string& name, const QV::Shaders::DescriptionValueBlock& block) { table[name] = block; };
@@ -515,36 +368,41 @@ struct PigmoraAdjustmentRegistry {
 #define QV_REAL(expr) sMember{.real = [](C& c, [[maybe_unused]] int l) -> float* { return &(c.expr); }}
 #define QV_WHOLE(expr) sMember{.whole = [](C& c, [[maybe_unused]] int l) -> int* { return &(c.expr); }}
 #define QV_FLAG(expr) sMember{.flag = [](C& c, [[maybe_unused]] int l) -> bool* { return &(c.expr); }}
+#define QV_RANGE(index) &C::s_ranges[static_cast<std::size_t>(C::index)]
 #define QV_LEVEL(expr) m_maskLevels[static_cast<std::size_t>(l)].expr
 #define QV_AT(array) array[static_cast<std::size_t>(l)]
 
 const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::Rules() {
-  using K = EKind;
+  using K = QV::Shaders::EAdjustmentKind;
   using S = EProgramSlot;
+  using T = QV::Shaders::EAdjustmentTest;
   static const std::vector<sRule> rules{
-      {.name = "Pigmora Style", .kind = K::kEnumeration, .member = QV_WHOLE(m_styleMode), .labels = ELabels::kStyle},
+      {.name = "Pigmora Style", .kind = K::kLabels, .member = QV_WHOLE(m_styleMode),
+       .labels = LabelsOf<ELabels::kStyle>},
       {.name = "Pigmora Style None On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_styleNone)},
-      {.name = "Master Scale", .kind = K::kReal, .range = C::kRange01To4, .test = true, .member = QV_REAL(m_masterScale)},
-      {.name = "Global Original Strength", .kind = K::kReal, .range = C::kRange0To1, .test = true,
+      {.name = "Master Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4), .test = T::kExact,
+       .member = QV_REAL(m_masterScale)},
+      {.name = "Global Original Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To1), .test = T::kExact,
        .member = QV_REAL(m_globalOriginalStrength)},
-      {.name = "ST Scale TauR For Detail Level On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_stScaleTauRForDetailLevel)},
-      {.name = "ST Scale TauR For Detail Level Mix", .kind = K::kUnit, .test = true,
+      {.name = "ST Scale TauR For Detail Level On/Off", .kind = K::kSwitch,
+       .member = QV_FLAG(m_stScaleTauRForDetailLevel)},
+      {.name = "ST Scale TauR For Detail Level Mix", .kind = K::kUnit, .test = T::kExact,
        .member = QV_REAL(m_stScaleTauRForDetailLevelMix)},
       {.name = "ST Scale TauR For Flow Field Rendering On/Off", .kind = K::kSwitch,
        .member = QV_FLAG(m_stScaleTauRForFlowFieldRendering)},
       {.name = "ST Smooth On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_stSmooth)},
-      {.name = "ST Perturbation Strength", .kind = K::kReal, .range = C::kRange0To2, .test = true,
+      {.name = "ST Perturbation Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
        .member = QV_REAL(m_stPerturbationStrength), .retire = {S::FlowFieldPerturbation}},
-      {.name = "ST Relax Perturbation Strength", .kind = K::kReal, .range = C::kRange0To8, .test = true,
+      {.name = "ST Relax Perturbation Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To8), .test = T::kExact,
        .member = QV_REAL(m_stRelaxPerturbationStrength), .retire = {S::RelaxPerturbation}},
-      {.name = "ST Relax Noise Scale", .kind = K::kReal, .range = C::kRange01To20, .test = true,
+      {.name = "ST Relax Noise Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To20), .test = T::kExact,
        .member = QV_REAL(m_stRelaxNoiseScale)},
-      {.name = "Scaled Input Texture Downsample Index", .kind = K::kReal, .range = C::kRange0To4, .test = true,
-       .member = QV_REAL(m_scaledInputTextureDownsampleIndex), .retire = {S::DownsampleSmoothing}},
-      {.name = "Features Type", .kind = K::kEnumeration, .test = true, .member = QV_WHOLE(m_featuresType),
-       .labels = ELabels::kFeaturesType},
+      {.name = "Scaled Input Texture Downsample Index", .kind = K::kReal, .range = QV_RANGE(kRange0To4),
+       .test = T::kExact, .member = QV_REAL(m_scaledInputTextureDownsampleIndex), .retire = {S::DownsampleSmoothing}},
+      {.name = "Features Type", .kind = K::kLabels, .test = T::kExact, .member = QV_WHOLE(m_featuresType),
+       .labels = LabelsOf<ELabels::kFeaturesType>},
       {.name = "Features Feature Original On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_featureOriginal)},
-      {.name = "Features Feature Original Strength", .kind = K::kUnit, .test = true,
+      {.name = "Features Feature Original Strength", .kind = K::kUnit, .test = T::kExact,
        .member = QV_REAL(m_featureOriginalStrength)},
       {.name = "Transparency Mask Input On/Off", .kind = K::kSwitch,
        .set = [](C& c, int, float u) { c.m_transparencyMask.Input().SetEnabled(u > 0.5f); },
@@ -559,122 +417,131 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .set = [](C& c, int, float u) { c.m_transparencyMask.SetCombineSubmasks(u > 0.5f); },
        .get = [](C& c, int) { return c.m_transparencyMask.CombineSubmasks() ? 1.0f : 0.0f; }},
       // Mask of a level.
-      {.name = "%@ Mask P", .kind = K::kReal, .range = C::kRange0To70, .test = true, .member = QV_REAL(QV_LEVEL(maskP)),
-       .retire = {S::MaskXDoG}},
-      {.name = "%@ Mask Phi", .kind = K::kReal, .range = C::kRange001To01, .test = true,
+      {.name = "%@ Mask P", .kind = K::kReal, .range = QV_RANGE(kRange0To70), .test = T::kExact,
+       .member = QV_REAL(QV_LEVEL(maskP)), .retire = {S::MaskXDoG}},
+      {.name = "%@ Mask Phi", .kind = K::kReal, .range = QV_RANGE(kRange001To01), .test = T::kExact,
        .member = QV_REAL(QV_LEVEL(maskPhi)), .retire = {S::MaskXDoG}},
-      {.name = "%@ Mask Epsilon", .kind = K::kReal, .range = C::kRange0To100, .test = true,
+      {.name = "%@ Mask Epsilon", .kind = K::kReal, .range = QV_RANGE(kRange0To100), .test = T::kExact,
        .member = QV_REAL(QV_LEVEL(maskEpsilon)), .retire = {S::MaskXDoG}},
-      {.name = "%@ Mask Saturation On/Off", .kind = K::kSwitch, .test = true, .member = QV_FLAG(QV_LEVEL(maskSaturation)),
-       .retire = {S::MaskXDoG}},
-      {.name = "%@ Mask Saturation Exponent", .kind = K::kReal, .range = C::kRange0To2, .test = true,
+      {.name = "%@ Mask Saturation On/Off", .kind = K::kSwitch, .test = T::kExact,
+       .member = QV_FLAG(QV_LEVEL(maskSaturation)), .retire = {S::MaskXDoG}},
+      {.name = "%@ Mask Saturation Exponent", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
        .member = QV_REAL(QV_LEVEL(maskSaturationExponent)), .retire = {S::MaskXDoG},
-       .retireWhen = [](C& c, int l) { return c.QV_LEVEL(maskSaturation); }},
-      {.name = "%@ Mask Hue On/Off", .kind = K::kSwitch, .test = true, .member = QV_FLAG(QV_LEVEL(maskHue)),
+       .when = [](const C& c, int l) { return c.QV_LEVEL(maskSaturation); }},
+      {.name = "%@ Mask Hue On/Off", .kind = K::kSwitch, .test = T::kExact, .member = QV_FLAG(QV_LEVEL(maskHue)),
        .retire = {S::MaskXDoG}},
-      {.name = "%@ Mask Hue Exponent", .kind = K::kReal, .range = C::kRange0To2, .test = true,
+      {.name = "%@ Mask Hue Exponent", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
        .member = QV_REAL(QV_LEVEL(maskHueExponent)), .retire = {S::MaskXDoG},
-       .retireWhen = [](C& c, int l) { return c.QV_LEVEL(maskHue); }},
-      {.name = "%@ Mask Scale", .kind = K::kReal, .range = C::kRange02To15, .test = true,
+       .when = [](const C& c, int l) { return c.QV_LEVEL(maskHue); }},
+      {.name = "%@ Mask Scale", .kind = K::kReal, .range = QV_RANGE(kRange02To15), .test = T::kExact,
        .member = QV_REAL(QV_LEVEL(maskScale)), .retire = {S::MaskXDoG}},
       {.name = "%@ Mask Render Only On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(renderMaskOnly))},
       {.name = "%@ Mask Invert On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(maskInvert))},
-      {.name = "%@ Mask Exponent", .kind = K::kReal, .range = C::kRange1To4, .test = true,
-       .member = QV_REAL(QV_LEVEL(maskExponent)), .uniform = "uExponent", .uniformSlot = S::LayerBlend},
+      {.name = "%@ Mask Exponent", .kind = K::kReal, .range = QV_RANGE(kRange1To4), .test = T::kExact,
+       .member = QV_REAL(QV_LEVEL(maskExponent)), .uniform = {"uExponent", S::LayerBlend}},
       // Sharpening of a level.
-      {.name = "%@ Sharpness Components", .kind = K::kEnumeration, .test = true,
-       .member = QV_WHOLE(QV_AT(m_sharpnessComponents)), .labels = ELabels::kSharpnessComponents,
+      {.name = "%@ Sharpness Components", .kind = K::kLabels, .test = T::kExact,
+       .member = QV_WHOLE(QV_AT(m_sharpnessComponents)), .labels = LabelsOf<ELabels::kSharpnessComponents>,
        .retire = {S::Sharpness}},
-      {.name = "%@ Sharpness", .kind = K::kReal, .range = C::kRange0To800, .test = true,
+      {.name = "%@ Sharpness", .kind = K::kReal, .range = QV_RANGE(kRange0To800), .test = T::kExact,
        .member = QV_REAL(QV_AT(m_sharpness)), .retire = {S::Sharpness}},
-      {.name = "%@ Use Mask Sharpness On/Off", .kind = K::kSwitch, .test = true,
+      {.name = "%@ Use Mask Sharpness On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(QV_AT(m_useMaskSharpness)), .retire = {S::Sharpness}},
-      {.name = "%@ Mask Sharpness", .kind = K::kReal, .range = C::kRange0To800, .test = true,
+      {.name = "%@ Mask Sharpness", .kind = K::kReal, .range = QV_RANGE(kRange0To800), .test = T::kExact,
        .member = QV_REAL(QV_AT(m_maskSharpness)), .retire = {S::Sharpness},
-       .retireWhen = [](C& c, int l) { return c.QV_AT(m_useMaskSharpness); }},
-      {.name = "%@ Sharpness Darken Strength", .kind = K::kReal, .range = C::kRange0To4, .test = true,
+       .when = [](const C& c, int l) { return c.QV_AT(m_useMaskSharpness); }},
+      {.name = "%@ Sharpness Darken Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
        .member = QV_REAL(QV_AT(m_sharpnessDarkenBrighten).x), .after = DarkenBrightenChanged},
-      {.name = "%@ Sharpness Brighten Strength", .kind = K::kReal, .range = C::kRange0To4, .test = true,
+      {.name = "%@ Sharpness Brighten Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
        .member = QV_REAL(QV_AT(m_sharpnessDarkenBrighten).y), .after = DarkenBrightenChanged},
       // Smoothing, layer and colour of a level.
       {.name = "%@ Isotropic Gaussian On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(isotropicGaussian))},
-      {.name = "%@ Isotropic Gaussian Sigma", .kind = K::kReal, .range = C::kRange04To2, .test = true,
+      {.name = "%@ Isotropic Gaussian Sigma", .kind = K::kReal, .range = QV_RANGE(kRange04To2), .test = T::kExact,
        .member = QV_REAL(QV_LEVEL(isotropicGaussianSigma)), .retire = {S::LevelSmoothing, S::LevelMaskSmoothing}},
-      {.name = "%@ Layer Blend", .kind = K::kEnumeration, .test = true, .member = QV_WHOLE(QV_LEVEL(layerBlend)),
-       .labels = ELabels::kLayerBlend, .retire = {S::LayerBlend}},
-      {.name = "%@ Hue", .kind = K::kUnit, .test = true, .member = QV_REAL(QV_LEVEL(hsv).x), .uniform = "uHue",
-       .uniformSlot = S::LevelColor},
-      {.name = "%@ Saturation", .kind = K::kReal, .range = C::kRangeMinus1To1, .test = true,
-       .member = QV_REAL(QV_LEVEL(hsv).y), .uniform = "uSaturation", .uniformSlot = S::LevelColor},
-      {.name = "%@ Value", .kind = K::kReal, .range = C::kRangeMinus1To1, .test = true,
-       .member = QV_REAL(QV_LEVEL(hsv).z), .uniform = "uValue", .uniformSlot = S::LevelColor},
+      {.name = "%@ Layer Blend", .kind = K::kLabels, .test = T::kExact, .member = QV_WHOLE(QV_LEVEL(layerBlend)),
+       .labels = LabelsOf<ELabels::kLayerBlend>, .retire = {S::LayerBlend}},
+      {.name = "%@ Hue", .kind = K::kUnit, .test = T::kExact, .member = QV_REAL(QV_LEVEL(hsv).x),
+       .uniform = {"uHue", S::LevelColor}},
+      {.name = "%@ Saturation", .kind = K::kReal, .range = QV_RANGE(kRangeMinus1To1), .test = T::kExact,
+       .member = QV_REAL(QV_LEVEL(hsv).y), .uniform = {"uSaturation", S::LevelColor}},
+      {.name = "%@ Value", .kind = K::kReal, .range = QV_RANGE(kRangeMinus1To1), .test = T::kExact,
+       .member = QV_REAL(QV_LEVEL(hsv).z), .uniform = {"uValue", S::LevelColor}},
       // Flow field, distortion, stipple and line integrals of a level.
-      {.name = "%@ Flow Field Index", .kind = K::kInteger, .range = C::kRangeFlowFieldIndexFine, .perLevelRange = true,
-       .member = QV_WHOLE(QV_LEVEL(flowFieldIndex))},
-      {.name = "%@ Distort Strength", .kind = K::kReal, .range = C::kRange0To8, .member = QV_REAL(QV_AT(m_distortStrength))},
-      {.name = "%@ Distort Iterations", .kind = K::kInteger, .range = C::kRange0To16,
+      {.name = "%@ Flow Field Index", .kind = K::kInteger, .range = QV_RANGE(kRangeFlowFieldIndexFine),
+       .perLevelRange = true, .member = QV_WHOLE(QV_LEVEL(flowFieldIndex))},
+      {.name = "%@ Distort Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To8),
+       .member = QV_REAL(QV_AT(m_distortStrength))},
+      {.name = "%@ Distort Iterations", .kind = K::kInteger, .range = QV_RANGE(kRange0To16),
        .member = QV_WHOLE(QV_AT(m_distortIterations))},
-      {.name = "%@ Distort Scale", .kind = K::kReal, .range = C::kRange01To4, .member = QV_REAL(QV_AT(m_distortScale))},
-      {.name = "%@ Distort Dimension Multiplier", .kind = K::kWholeFloat, .range = C::kRange1To4,
+      {.name = "%@ Distort Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4),
+       .member = QV_REAL(QV_AT(m_distortScale))},
+      {.name = "%@ Distort Dimension Multiplier", .kind = K::kWholeFloat, .range = QV_RANGE(kRange1To4),
        .member = QV_REAL(QV_AT(m_distortDimensionMultiplier))},
-      {.name = "%@ Relax Perturb Flow Field On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(relaxPerturbFlowField))},
+      {.name = "%@ Relax Perturb Flow Field On/Off", .kind = K::kSwitch,
+       .member = QV_FLAG(QV_LEVEL(relaxPerturbFlowField))},
       {.name = "%@ Perturb Flow Field On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(perturbFlowField))},
       {.name = "%@ Stipple On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(stipple))},
       {.name = "%@ Uniform Stipple On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(uniformStipple))},
       {.name = "%@ Uniform Stipple Strength", .kind = K::kUnit, .member = QV_REAL(QV_LEVEL(uniformStippleStrength))},
-      {.name = "%@ Uniform Stipple Scale", .kind = K::kReal, .range = C::kRange01To1,
+      {.name = "%@ Uniform Stipple Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To1),
        .member = QV_REAL(QV_LEVEL(uniformStippleScale))},
-      {.name = "%@ Line Integral Iterations", .kind = K::kInteger, .range = C::kRangeLineIntegralIterationsFine,
+      {.name = "%@ Line Integral Iterations", .kind = K::kInteger, .range = QV_RANGE(kRangeLineIntegralIterationsFine),
        .perLevelRange = true, .member = QV_WHOLE(QV_AT(m_lineIntegralIterations))},
       {.name = "%@ Hatched On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(hatched))},
       {.name = "%@ Non-Hatched Nearest Filtering On/Off", .kind = K::kSwitch,
        .member = QV_FLAG(QV_LEVEL(nonHatchedNearestFiltering))},
       {.name = "%@ Diffusion Line Integral Iterations", .kind = K::kInteger,
-       .range = C::kRangeDiffusionLineIntegralIterationsFine, .perLevelRange = true,
+       .range = QV_RANGE(kRangeDiffusionLineIntegralIterationsFine), .perLevelRange = true,
        .member = QV_WHOLE(QV_AT(m_diffusionLineIntegralIterations))},
       {.name = "%@ Diffusion Dimension Multiplier", .kind = K::kInteger,
-       .range = C::kRangeDiffusionDimensionMultiplierFine, .perLevelRange = true,
+       .range = QV_RANGE(kRangeDiffusionDimensionMultiplierFine), .perLevelRange = true,
        .member = QV_WHOLE(QV_LEVEL(diffusionDimensionMultiplier))},
-      {.name = "%@ Dilation/Erosion Iterations", .kind = K::kInteger, .range = C::kRange0To16,
+      {.name = "%@ Dilation/Erosion Iterations", .kind = K::kInteger, .range = QV_RANGE(kRange0To16),
        .member = QV_WHOLE(QV_LEVEL(dilationErosionIterations))},
-      {.name = "%@ Mask Flow Field Dilation On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(maskFlowFieldDilation))},
-      {.name = "%@ Mask Flow Field Dilation/Erosion Iterations", .kind = K::kInteger, .range = C::kRange0To16,
+      {.name = "%@ Mask Flow Field Dilation On/Off", .kind = K::kSwitch,
+       .member = QV_FLAG(QV_LEVEL(maskFlowFieldDilation))},
+      {.name = "%@ Mask Flow Field Dilation/Erosion Iterations", .kind = K::kInteger, .range = QV_RANGE(kRange0To16),
        .member = QV_WHOLE(QV_LEVEL(maskFlowFieldDilationIterations))},
-      {.name = "%@ Mask Gradient Dilation On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(maskGradientDilation))},
-      {.name = "%@ Mask Gradient Dilation/Erosion Iterations", .kind = K::kInteger, .range = C::kRange0To16,
+      {.name = "%@ Mask Gradient Dilation On/Off", .kind = K::kSwitch,
+       .member = QV_FLAG(QV_LEVEL(maskGradientDilation))},
+      {.name = "%@ Mask Gradient Dilation/Erosion Iterations", .kind = K::kInteger, .range = QV_RANGE(kRange0To16),
        .member = QV_WHOLE(QV_LEVEL(maskGradientDilationIterations))},
-      {.name = "%@ Dry Dabwork Strength", .kind = K::kReal, .range = C::kRange0To2, .member = QV_REAL(QV_AT(m_dryBrushStrength))},
-      {.name = "%@ Dry Dabwork Scale", .kind = K::kReal, .range = C::kRange01To4, .member = QV_REAL(QV_AT(m_dryBrushScale))},
+      {.name = "%@ Dry Dabwork Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To2),
+       .member = QV_REAL(QV_AT(m_dryBrushStrength))},
+      {.name = "%@ Dry Dabwork Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4),
+       .member = QV_REAL(QV_AT(m_dryBrushScale))},
       // Global settings.
-      {.name = "Dry Dabwork Global Strength", .kind = K::kReal, .range = C::kRange0To1,
+      {.name = "Dry Dabwork Global Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To1),
        .member = QV_REAL(m_dryBrushGlobalStrength)},
       {.name = "Use Coarse Mask On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_useCoarseMask)},
-      {.name = "Clamp Bug On/Off", .kind = K::kSwitch, .test = true, .member = QV_FLAG(m_clampBug), .retire = {S::Sharpness},
-       .retireWhen = [](C& c, int) { return !c.m_toneMappingPerComponent; }},
-      {.name = "Fix Sub-tile Center Bug On/Off", .kind = K::kSwitch, .test = true, .member = QV_FLAG(m_fixSubTileCenterBug),
+      {.name = "Clamp Bug On/Off", .kind = K::kSwitch, .test = T::kExact, .member = QV_FLAG(m_clampBug),
+       .retire = {S::Sharpness}, .when = [](const C& c, int) { return !c.m_toneMappingPerComponent; }},
+      {.name = "Fix Sub-tile Center Bug On/Off", .kind = K::kSwitch, .test = T::kExact,
+       .member = QV_FLAG(m_fixSubTileCenterBug),
        .retire = {S::Turbulence, S::DryDabwork, S::HeightMap, S::HeightMapSecond}},
-      {.name = "Tone Mapping Per Component On/Off", .kind = K::kSwitch, .test = true,
+      {.name = "Tone Mapping Per Component On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(m_toneMappingPerComponent), .retire = {S::Sharpness}},
-      {.name = "Tone Mapping Non Per Component Method On/Off", .kind = K::kSwitch, .test = true,
+      {.name = "Tone Mapping Non Per Component Method On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(m_toneMappingNonPerComponentMethod), .retire = {S::Sharpness}},
-      {.name = "Three Tone Mapping Methods", .kind = K::kEnumeration, .test = true,
-       .member = QV_WHOLE(m_threeToneMappingMethods), .labels = ELabels::kThreeToneMapping, .retire = {S::Sharpness}},
-      {.name = "Blur Sigma", .kind = K::kReal, .range = C::kRange0To2, .test = true, .member = QV_REAL(m_blurSigma),
-       .retire = {S::Blur}},
-      {.name = "Unsharp Mask Sigma", .kind = K::kReal, .range = C::kRange01To4, .test = true,
-       .member = QV_REAL(m_unsharpMaskSigma), .retire = {S::UnsharpMaskSecond}},
-      {.name = "Unsharp Mask Strength", .kind = K::kReal, .range = C::kRange0To4, .test = true,
-       .member = QV_REAL(m_unsharpMaskStrength), .uniform = "uAmount", .uniformSlot = S::UnsharpMaskSecond},
-      {.name = "Sharpness Sigma", .kind = K::kReal, .range = C::kRange01To2, .test = true,
-       .member = QV_REAL(m_sharpnessSigma), .retire = {S::Sharpness}},
-      {.name = "Sharpness K", .kind = K::kReal, .range = C::kRange1To3, .test = true, .member = QV_REAL(m_sharpnessK),
+      {.name = "Three Tone Mapping Methods", .kind = K::kLabels, .test = T::kExact,
+       .member = QV_WHOLE(m_threeToneMappingMethods), .labels = LabelsOf<ELabels::kThreeToneMapping>,
        .retire = {S::Sharpness}},
-      {.name = "Sharpness Saturation Strength", .kind = K::kUnit, .test = true,
+      {.name = "Blur Sigma", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
+       .member = QV_REAL(m_blurSigma), .retire = {S::Blur}},
+      {.name = "Unsharp Mask Sigma", .kind = K::kReal, .range = QV_RANGE(kRange01To4), .test = T::kExact,
+       .member = QV_REAL(m_unsharpMaskSigma), .retire = {S::UnsharpMaskSecond}},
+      {.name = "Unsharp Mask Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
+       .member = QV_REAL(m_unsharpMaskStrength), .uniform = {"uAmount", S::UnsharpMaskSecond}},
+      {.name = "Sharpness Sigma", .kind = K::kReal, .range = QV_RANGE(kRange01To2), .test = T::kExact,
+       .member = QV_REAL(m_sharpnessSigma), .retire = {S::Sharpness}},
+      {.name = "Sharpness K", .kind = K::kReal, .range = QV_RANGE(kRange1To3), .test = T::kExact,
+       .member = QV_REAL(m_sharpnessK), .retire = {S::Sharpness}},
+      {.name = "Sharpness Saturation Strength", .kind = K::kUnit, .test = T::kExact,
        .member = QV_REAL(m_sharpnessSaturationAndValueStrength.x),
        .set = [](C& c, int, float u) {
          SetSharpnessStrengths(c, CVector2<float>(u, c.m_sharpnessSaturationAndValueStrength.y));
        }},
-      {.name = "Sharpness Value Strength", .kind = K::kUnit, .test = true,
+      {.name = "Sharpness Value Strength", .kind = K::kUnit, .test = T::kExact,
        .member = QV_REAL(m_sharpnessSaturationAndValueStrength.y),
        .set = [](C& c, int, float u) {
          SetSharpnessStrengths(c, CVector2<float>(c.m_sharpnessSaturationAndValueStrength.x, u));
@@ -694,61 +561,67 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .after = [](C& c, int) { c.UpdateDerivedStrengths(); }},
       {.name = "Coarse Strength", .kind = K::kUnit, .member = QV_REAL(m_coarseStrength),
        .after = [](C& c, int) { c.UpdateDerivedStrengths(); }},
-      {.name = "Features Original Strength", .kind = K::kUnit, .test = true,
+      {.name = "Features Original Strength", .kind = K::kUnit, .test = T::kExact,
        .member = QV_REAL(m_maskLevels[C::kFeatures].originalStrength)},
-      {.name = "Fine Original Strength", .kind = K::kUnit, .test = true,
+      {.name = "Fine Original Strength", .kind = K::kUnit, .test = T::kExact,
        .member = QV_REAL(m_maskLevels[C::kFine].originalStrength)},
-      {.name = "Medium Original Strength", .kind = K::kUnit, .test = true,
+      {.name = "Medium Original Strength", .kind = K::kUnit, .test = T::kExact,
        .member = QV_REAL(m_maskLevels[C::kMedium].originalStrength)},
-      {.name = "Coarse Original Strength", .kind = K::kUnit, .test = true,
+      {.name = "Coarse Original Strength", .kind = K::kUnit, .test = T::kExact,
        .member = QV_REAL(m_maskLevels[C::kCoarse].originalStrength)},
-      {.name = "Original Blend Shader Program Bug", .kind = K::kSwitch, .member = QV_FLAG(m_originalBlendShaderProgramBug)},
+      {.name = "Original Blend Shader Program Bug", .kind = K::kSwitch,
+       .member = QV_FLAG(m_originalBlendShaderProgramBug)},
       // Surface.
-      {.name = "Surface Strength", .kind = K::kReal, .range = C::kRange0To2, .member = QV_REAL(m_surfaceStrength),
+      {.name = "Surface Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To2),
+       .member = QV_REAL(m_surfaceStrength),
        .set = [](C& c, int, float u) {
-         c.SetCanvasStrength(DecodeReal(u, C::s_ranges[C::kRange0To2]), c.m_globalSurfaceStrength,
-                             c.m_surfaceStrengthMultiplier);
+         c.SetCanvasStrength(CAdjustmentCoding::DecodeFloat(u, C::s_ranges[C::kRange0To2]),
+                             c.m_globalSurfaceStrength, c.m_surfaceStrengthMultiplier);
        }},
-      {.name = "Global Surface Strength", .kind = K::kReal, .range = C::kRange0To1, .member = QV_REAL(m_globalSurfaceStrength),
+      {.name = "Global Surface Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To1),
+       .member = QV_REAL(m_globalSurfaceStrength),
        .set = [](C& c, int, float u) {
-         c.SetCanvasStrength(c.m_surfaceStrength, DecodeReal(u, C::s_ranges[C::kRange0To1]),
+         c.SetCanvasStrength(c.m_surfaceStrength, CAdjustmentCoding::DecodeFloat(u, C::s_ranges[C::kRange0To1]),
                              c.m_surfaceStrengthMultiplier);
        }},
       {.name = "Surface Use For Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_surfaceUseForNormalMap)},
-      {.name = "Surface Height Scale", .kind = K::kReal, .range = C::kRange0To2, .member = QV_REAL(m_surfaceHeightScale)},
-      {.name = "Surface Scale", .kind = K::kReal, .range = C::kRange01To4, .member = QV_REAL(m_surfaceScale)},
-      {.name = "Use Surface Constant Color On/Off", .kind = K::kSwitch, .test = true,
+      {.name = "Surface Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To2),
+       .member = QV_REAL(m_surfaceHeightScale)},
+      {.name = "Surface Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4), .member = QV_REAL(m_surfaceScale)},
+      {.name = "Use Surface Constant Color On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(m_useSurfaceConstantColor), .after = SurfaceConstantColorSwitchChanged},
-      {.name = "Surface Constant Color Strength", .kind = K::kReal, .range = C::kRange0To1,
-       .member = QV_REAL(m_surfaceConstantColorStrength), .uniform = "uStrength", .uniformSlot = S::SurfaceConstantColor},
+      {.name = "Surface Constant Color Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To1),
+       .member = QV_REAL(m_surfaceConstantColorStrength), .uniform = {"uStrength", S::SurfaceConstantColor}},
       {.name = "Surface Initialize With Original On/Off", .kind = K::kSwitch,
        .member = QV_FLAG(m_surfaceInitializeWithOriginal)},
-      {.name = "Color Density", .kind = K::kReal, .range = C::kRange0To2, .member = QV_REAL(m_colorDensity),
-       .uniform = "uColorDensity", .uniformSlot = S::ColorDensity},
-      {.name = "Distort Texture Format", .kind = K::kInteger, .range = C::kRange0To2, .test = true,
-       .member = QV_WHOLE(m_distortTextureFormat), .retire = {S::ImagePerturbation}, .noText = true},
-      {.name = "Medium Scaled Image Index", .kind = K::kInteger, .range = C::kRange0To4,
+      {.name = "Color Density", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .member = QV_REAL(m_colorDensity),
+       .uniform = {"uColorDensity", S::ColorDensity}},
+      {.name = "Distort Texture Format", .kind = K::kInteger, .range = QV_RANGE(kRange0To2), .test = T::kExact,
+       .member = QV_WHOLE(m_distortTextureFormat), .retire = {S::ImagePerturbation},
+       .text = QV::Shaders::EAdjustmentText::kNone},
+      {.name = "Medium Scaled Image Index", .kind = K::kInteger, .range = QV_RANGE(kRange0To4),
        .member = QV_WHOLE(m_mediumScaledImageIndex)},
-      {.name = "Coarse Scaled Image Index", .kind = K::kInteger, .range = C::kRange0To4,
+      {.name = "Coarse Scaled Image Index", .kind = K::kInteger, .range = QV_RANGE(kRange0To4),
        .member = QV_WHOLE(m_coarseScaledImageIndex)},
       {.name = "Flow Field Dilation/Erosion On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_flowFieldDilationErosion)},
-      {.name = "Flow Field Dilation/Erosion Pass Thru Mask On/Off", .kind = K::kSwitch, .test = true,
+      {.name = "Flow Field Dilation/Erosion Pass Thru Mask On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(m_flowFieldDilationErosionPassThruMask), .retire = {S::FlowFieldDilationErosion}},
       {.name = "Mask Dilation/Erosion Then Distort On/Off", .kind = K::kSwitch,
        .member = QV_FLAG(m_maskDilationErosionThenDistort)},
       {.name = "Full Erosion On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_fullErosion)},
       {.name = "Purple On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_purple)},
-      {.name = "Purple Cutoff", .kind = K::kReal, .range = C::kRange001To025, .test = true,
+      {.name = "Purple Cutoff", .kind = K::kReal, .range = QV_RANGE(kRange001To025), .test = T::kExact,
        .member = QV_REAL(m_purpleCutoff), .retire = {S::Purple}},
-      {.name = "Purple Mix", .kind = K::kReal, .range = C::kRange0To1, .test = true, .member = QV_REAL(m_purpleMix),
-       .retire = {S::Purple}},
+      {.name = "Purple Mix", .kind = K::kReal, .range = QV_RANGE(kRange0To1), .test = T::kExact,
+       .member = QV_REAL(m_purpleMix), .retire = {S::Purple}},
       {.name = "Quantize On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_quantize)},
-      {.name = "Quantization Levels", .kind = K::kInteger, .range = C::kRange1To16, .member = QV_WHOLE(m_quantizationLevels)},
-      {.name = "Normal Map Line Integral Iterations", .kind = K::kInteger, .range = C::kRange0To8,
+      {.name = "Quantization Levels", .kind = K::kInteger, .range = QV_RANGE(kRange1To16),
+       .member = QV_WHOLE(m_quantizationLevels)},
+      {.name = "Normal Map Line Integral Iterations", .kind = K::kInteger, .range = QV_RANGE(kRange0To8),
        .member = QV_WHOLE(m_normalMapLineIntegralIterations)},
-      {.name = "Medium Normal Map Flow Field Index", .kind = K::kInteger, .range = C::kRange0To4,
+      {.name = "Medium Normal Map Flow Field Index", .kind = K::kInteger, .range = QV_RANGE(kRange0To4),
        .member = QV_WHOLE(m_mediumNormalMapFlowFieldIndex)},
-      {.name = "Coarse Normal Map Flow Field Index", .kind = K::kInteger, .range = C::kRange1To4,
+      {.name = "Coarse Normal Map Flow Field Index", .kind = K::kInteger, .range = QV_RANGE(kRange1To4),
        .member = QV_WHOLE(m_coarseNormalMapFlowFieldIndex)},
       {.name = "Use Strength For Coarse Normal Map On/Off", .kind = K::kSwitch,
        .member = QV_FLAG(m_useStrengthForCoarseNormalMap)},
@@ -756,115 +629,119 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Medium Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_addToNormalMap[1])},
       {.name = "Coarse Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_addToNormalMap[2])},
       // Paint lighting.
-      {.name = "Paint Light Direction X", .kind = K::kReal, .range = C::kRangeLightDirection,
+      {.name = "Paint Light Direction X", .kind = K::kReal, .range = QV_RANGE(kRangeLightDirection),
        .member = QV_REAL(m_paintLightDirection.x), .after = LightDirectionChanged},
-      {.name = "Paint Light Direction Y", .kind = K::kReal, .range = C::kRangeLightDirection,
+      {.name = "Paint Light Direction Y", .kind = K::kReal, .range = QV_RANGE(kRangeLightDirection),
        .member = QV_REAL(m_paintLightDirection.y), .after = LightDirectionChanged},
       {.name = "Paint Light Direction Z", .kind = K::kUnit, .member = QV_REAL(m_paintLightDirection.z),
        .after = LightDirectionChanged},
-      {.name = "Paint Ambient Light", .kind = K::kUnit, .member = QV_REAL(m_paintAmbientLight), .uniform = "uAmbientLight",
-       .uniformSlot = S::PaintLighting},
-      {.name = "Paint Diffuse Light", .kind = K::kReal, .range = C::kRange01To2, .member = QV_REAL(m_paintDiffuseLight),
-       .uniform = "uDiffuseLight", .uniformSlot = S::PaintLighting},
+      {.name = "Paint Ambient Light", .kind = K::kUnit, .member = QV_REAL(m_paintAmbientLight),
+       .uniform = {"uAmbientLight", S::PaintLighting}},
+      {.name = "Paint Diffuse Light", .kind = K::kReal, .range = QV_RANGE(kRange01To2),
+       .member = QV_REAL(m_paintDiffuseLight), .uniform = {"uDiffuseLight", S::PaintLighting}},
       {.name = "Paint Shininess Material", .kind = K::kUnit, .member = QV_REAL(m_paintShininessMaterial),
-       .uniform = "uShininessMaterial", .uniformSlot = S::PaintLighting},
-      {.name = "Paint Shininess", .kind = K::kReal, .range = C::kRange0To32, .member = QV_REAL(m_paintShininess),
-       .uniform = "uShininess", .uniformSlot = S::PaintLighting},
+       .uniform = {"uShininessMaterial", S::PaintLighting}},
+      {.name = "Paint Shininess", .kind = K::kReal, .range = QV_RANGE(kRange0To32), .member = QV_REAL(m_paintShininess),
+       .uniform = {"uShininess", S::PaintLighting}},
       // Dry brush.
-      {.name = "Dry Dabwork Constant Color R", .kind = K::kUnit, .test = true, .member = QV_REAL(m_dryBrushConstantColor.x),
-       .set = [](C& c, int, float u) { SetDryBrushComponent(c, 0, u); }},
-      {.name = "Dry Dabwork Constant Color G", .kind = K::kUnit, .test = true, .member = QV_REAL(m_dryBrushConstantColor.y),
-       .set = [](C& c, int, float u) { SetDryBrushComponent(c, 1, u); }},
-      {.name = "Dry Dabwork Constant Color B", .kind = K::kUnit, .test = true, .member = QV_REAL(m_dryBrushConstantColor.z),
-       .set = [](C& c, int, float u) { SetDryBrushComponent(c, 2, u); }},
-      {.name = "Dry Dabwork Sub-tiles Alpha Method", .kind = K::kEnumeration, .test = true,
-       .member = QV_WHOLE(m_dryBrushSubTiles.alphaMethod), .labels = ELabels::kSubTilesAlphaMethod,
+      {.name = "Dry Dabwork Constant Color R", .kind = K::kUnit, .test = T::kExact,
+       .member = QV_REAL(m_dryBrushConstantColor.x), .set = [](C& c, int, float u) { SetDryBrushComponent(c, 0, u); }},
+      {.name = "Dry Dabwork Constant Color G", .kind = K::kUnit, .test = T::kExact,
+       .member = QV_REAL(m_dryBrushConstantColor.y), .set = [](C& c, int, float u) { SetDryBrushComponent(c, 1, u); }},
+      {.name = "Dry Dabwork Constant Color B", .kind = K::kUnit, .test = T::kExact,
+       .member = QV_REAL(m_dryBrushConstantColor.z), .set = [](C& c, int, float u) { SetDryBrushComponent(c, 2, u); }},
+      {.name = "Dry Dabwork Sub-tiles Alpha Method", .kind = K::kLabels, .test = T::kExact,
+       .member = QV_WHOLE(m_dryBrushSubTiles.alphaMethod), .labels = LabelsOf<ELabels::kSubTilesAlphaMethod>,
        .retire = {S::DryDabwork}},
-      {.name = "Dry Dabwork Sub-tiles Alpha Exponent", .kind = K::kReal, .range = C::kRange05To3, .test = true,
-       .member = QV_REAL(m_dryBrushSubTiles.alphaExponent), .retire = {S::DryDabwork}},
-      {.name = "Dry Dabwork Sub-tiles Num", .kind = K::kInteger, .range = C::kRange1To8, .test = true,
+      {.name = "Dry Dabwork Sub-tiles Alpha Exponent", .kind = K::kReal, .range = QV_RANGE(kRange05To3),
+       .test = T::kExact, .member = QV_REAL(m_dryBrushSubTiles.alphaExponent), .retire = {S::DryDabwork}},
+      {.name = "Dry Dabwork Sub-tiles Num", .kind = K::kInteger, .range = QV_RANGE(kRange1To8), .test = T::kExact,
        .member = QV_WHOLE(m_dryBrushSubTiles.count), .retire = {S::DryDabwork}},
-      {.name = "Dry Dabwork Sub-tiles Scale Method", .kind = K::kEnumeration, .test = true,
-       .member = QV_WHOLE(m_dryBrushSubTiles.scaleMethod), .labels = ELabels::kSubTilesScaleMethod,
+      {.name = "Dry Dabwork Sub-tiles Scale Method", .kind = K::kLabels, .test = T::kExact,
+       .member = QV_WHOLE(m_dryBrushSubTiles.scaleMethod), .labels = LabelsOf<ELabels::kSubTilesScaleMethod>,
        .retire = {S::DryDabwork}},
       // Dispersion and turbulence.
       {.name = "Dispersion Strength", .kind = K::kUnit, .member = QV_REAL(m_dispersionStrength)},
-      {.name = "Dispersion Scale", .kind = K::kReal, .range = C::kRange01To4, .member = QV_REAL(m_dispersionScale)},
+      {.name = "Dispersion Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4),
+       .member = QV_REAL(m_dispersionScale)},
       {.name = "Turbulence Strength", .kind = K::kUnit, .member = QV_REAL(m_turbulenceStrength)},
-      {.name = "Turbulence Scale", .kind = K::kReal, .range = C::kRange01To4, .member = QV_REAL(m_turbulenceScale)},
+      {.name = "Turbulence Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4),
+       .member = QV_REAL(m_turbulenceScale)},
       {.name = "Turbulence Use Flow Field On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_turbulenceUseFlowField)},
       {.name = "Turbulence Multitexture On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_turbulenceMultitexture)},
-      {.name = "Turbulence Texture ID 0", .kind = K::kTexture, .member = QV_WHOLE(m_turbulenceTextureId[0]),
-       .labels = ELabels::kTurbulenceTextures},
-      {.name = "Turbulence Texture ID 1", .kind = K::kTexture, .member = QV_WHOLE(m_turbulenceTextureId[1]),
-       .labels = ELabels::kTurbulenceTextures},
-      {.name = "Turbulence Sub-tiles Alpha Method", .kind = K::kEnumeration, .test = true,
-       .member = QV_WHOLE(m_turbulenceSubTiles.alphaMethod), .labels = ELabels::kSubTilesAlphaMethod,
+      {.name = "Turbulence Texture ID 0", .kind = K::kLabels, .member = QV_WHOLE(m_turbulenceTextureId[0]),
+       .labels = LabelsOf<ELabels::kTurbulenceTextures>},
+      {.name = "Turbulence Texture ID 1", .kind = K::kLabels, .member = QV_WHOLE(m_turbulenceTextureId[1]),
+       .labels = LabelsOf<ELabels::kTurbulenceTextures>},
+      {.name = "Turbulence Sub-tiles Alpha Method", .kind = K::kLabels, .test = T::kExact,
+       .member = QV_WHOLE(m_turbulenceSubTiles.alphaMethod), .labels = LabelsOf<ELabels::kSubTilesAlphaMethod>,
        .retire = {S::Turbulence}},
-      {.name = "Turbulence Sub-tiles Alpha Exponent", .kind = K::kReal, .range = C::kRange05To3, .test = true,
-       .member = QV_REAL(m_turbulenceSubTiles.alphaExponent), .retire = {S::Turbulence}},
-      {.name = "Turbulence Sub-tiles Num", .kind = K::kInteger, .range = C::kRange1To8, .test = true,
+      {.name = "Turbulence Sub-tiles Alpha Exponent", .kind = K::kReal, .range = QV_RANGE(kRange05To3),
+       .test = T::kExact, .member = QV_REAL(m_turbulenceSubTiles.alphaExponent), .retire = {S::Turbulence}},
+      {.name = "Turbulence Sub-tiles Num", .kind = K::kInteger, .range = QV_RANGE(kRange1To8), .test = T::kExact,
        .member = QV_WHOLE(m_turbulenceSubTiles.count), .retire = {S::Turbulence}},
-      {.name = "Turbulence Sub-tiles Scale Method", .kind = K::kEnumeration, .test = true,
-       .member = QV_WHOLE(m_turbulenceSubTiles.scaleMethod), .labels = ELabels::kSubTilesScaleMethod,
+      {.name = "Turbulence Sub-tiles Scale Method", .kind = K::kLabels, .test = T::kExact,
+       .member = QV_WHOLE(m_turbulenceSubTiles.scaleMethod), .labels = LabelsOf<ELabels::kSubTilesScaleMethod>,
        .retire = {S::Turbulence}},
       // Paint.
       {.name = "Paint Enable On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_paintEnabled)},
-      {.name = "Paint Impasto On/Off", .kind = K::kSwitch, .test = true, .member = QV_FLAG(m_paintImpasto),
+      {.name = "Paint Impasto On/Off", .kind = K::kSwitch, .test = T::kExact, .member = QV_FLAG(m_paintImpasto),
        .retire = {S::NormalMap}},
-      {.name = "Paint Impasto Covers Surface On/Off", .kind = K::kSwitch, .test = true,
+      {.name = "Paint Impasto Covers Surface On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(m_paintImpastoCoversSurface), .retire = {S::NormalMap}},
-      {.name = "Paint Height Scale", .kind = K::kReal, .range = C::kRange0To2, .member = QV_REAL(m_paintHeightScale)},
-      {.name = "Fine Layer Paint Height Scale", .kind = K::kReal, .range = C::kRange0To4, .test = true,
+      {.name = "Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To2),
+       .member = QV_REAL(m_paintHeightScale)},
+      {.name = "Fine Layer Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
        .member = QV_REAL(m_layerPaintHeightScale[0]), .after = LayerPaintHeightScaleChanged},
-      {.name = "Medium Layer Paint Height Scale", .kind = K::kReal, .range = C::kRange0To4, .test = true,
+      {.name = "Medium Layer Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
        .member = QV_REAL(m_layerPaintHeightScale[1]), .after = LayerPaintHeightScaleChanged},
-      {.name = "Coarse Layer Paint Height Scale", .kind = K::kReal, .range = C::kRange0To4, .test = true,
+      {.name = "Coarse Layer Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
        .member = QV_REAL(m_layerPaintHeightScale[2]), .after = LayerPaintHeightScaleChanged},
-      {.name = "Signature Paint Height Scale", .kind = K::kReal, .range = C::kRange0To4, .test = true,
+      {.name = "Signature Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
        .member = QV_REAL(m_layerPaintHeightScale[3]), .after = LayerPaintHeightScaleChanged},
       {.name = "Fine Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[0])},
       {.name = "Medium Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[1])},
       {.name = "Coarse Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[2])},
       {.name = "Signature Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[3])},
       {.name = "Paint Multitexture Height On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_paintMultitextureHeight)},
-      {.name = "Paint Dabwork Texture ID 0", .kind = K::kTexture, .member = QV_WHOLE(m_paintDabworkTextureId[0]),
-       .labels = ELabels::kBrushTextures},
-      {.name = "Paint Dabwork Texture ID 1", .kind = K::kTexture, .member = QV_WHOLE(m_paintDabworkTextureId[1]),
-       .labels = ELabels::kBrushTextures},
-      {.name = "Paint Sub-tiles Mix Method", .kind = K::kEnumeration, .test = true,
-       .member = QV_WHOLE(m_paintSubTiles.mixMethod), .labels = ELabels::kSubTilesMixMethod,
+      {.name = "Paint Dabwork Texture ID 0", .kind = K::kLabels, .member = QV_WHOLE(m_paintDabworkTextureId[0]),
+       .labels = LabelsOf<ELabels::kBrushTextures>},
+      {.name = "Paint Dabwork Texture ID 1", .kind = K::kLabels, .member = QV_WHOLE(m_paintDabworkTextureId[1]),
+       .labels = LabelsOf<ELabels::kBrushTextures>},
+      {.name = "Paint Sub-tiles Mix Method", .kind = K::kLabels, .test = T::kExact,
+       .member = QV_WHOLE(m_paintSubTiles.mixMethod), .labels = LabelsOf<ELabels::kSubTilesMixMethod>,
        .retire = {S::HeightMap, S::HeightMapSecond}},
-      {.name = "Paint Sub-tiles Alpha Method", .kind = K::kEnumeration, .test = true,
-       .member = QV_WHOLE(m_paintSubTiles.alphaMethod), .labels = ELabels::kSubTilesAlphaMethod,
+      {.name = "Paint Sub-tiles Alpha Method", .kind = K::kLabels, .test = T::kExact,
+       .member = QV_WHOLE(m_paintSubTiles.alphaMethod), .labels = LabelsOf<ELabels::kSubTilesAlphaMethod>,
        .retire = {S::HeightMap, S::HeightMapSecond}},
-      {.name = "Paint Sub-tiles Alpha Exponent", .kind = K::kReal, .range = C::kRange05To3, .test = true,
+      {.name = "Paint Sub-tiles Alpha Exponent", .kind = K::kReal, .range = QV_RANGE(kRange05To3), .test = T::kExact,
        .member = QV_REAL(m_paintSubTiles.alphaExponent), .retire = {S::HeightMap, S::HeightMapSecond}},
-      {.name = "Paint Sub-tiles Num", .kind = K::kInteger, .range = C::kRange1To8, .test = true,
+      {.name = "Paint Sub-tiles Num", .kind = K::kInteger, .range = QV_RANGE(kRange1To8), .test = T::kExact,
        .member = QV_WHOLE(m_paintSubTiles.count), .retire = {S::HeightMap, S::HeightMapSecond}},
-      {.name = "Paint Sub-tiles Scale Method", .kind = K::kEnumeration, .test = true,
-       .member = QV_WHOLE(m_paintSubTiles.scaleMethod), .labels = ELabels::kSubTilesScaleMethod,
+      {.name = "Paint Sub-tiles Scale Method", .kind = K::kLabels, .test = T::kExact,
+       .member = QV_WHOLE(m_paintSubTiles.scaleMethod), .labels = LabelsOf<ELabels::kSubTilesScaleMethod>,
        .retire = {S::HeightMap, S::HeightMapSecond}},
-      {.name = "Paint Dabwork Scale", .kind = K::kReal, .range = C::kRange01To4, .member = QV_REAL(m_paintDabworkScale)},
-      {.name = "Paint On Layers Only On/Off", .kind = K::kSwitch, .test = true, .member = QV_FLAG(m_paintOnLayersOnly),
-       .after = PaintOnLayersOnlyChanged},
-      {.name = "Paint On Layers Only Exponent", .kind = K::kReal, .range = C::kRange0To1, .test = true,
+      {.name = "Paint Dabwork Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4),
+       .member = QV_REAL(m_paintDabworkScale)},
+      {.name = "Paint On Layers Only On/Off", .kind = K::kSwitch, .test = T::kExact,
+       .member = QV_FLAG(m_paintOnLayersOnly), .after = PaintOnLayersOnlyChanged},
+      {.name = "Paint On Layers Only Exponent", .kind = K::kReal, .range = QV_RANGE(kRange0To1), .test = T::kExact,
        .member = QV_REAL(m_paintOnLayersOnlyExponent), .retire = {S::SurfaceConstantColor}},
-      {.name = "Paint On Layers Only Shininess Cutoff", .kind = K::kUnit, .test = true,
+      {.name = "Paint On Layers Only Shininess Cutoff", .kind = K::kUnit, .test = T::kExact,
        .member = QV_REAL(m_paintOnLayersOnlyShininessCutoff), .retire = {S::PaintLighting}},
-      {.name = "Global Height Scale", .kind = K::kReal, .range = C::kRange0To2, .member = QV_REAL(m_globalHeightScale),
-       .uniform = "uGlobalHeightScale", .uniformSlot = S::NormalMap},
+      {.name = "Global Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To2),
+       .member = QV_REAL(m_globalHeightScale), .uniform = {"uGlobalHeightScale", S::NormalMap}},
       // Global colour.
-      {.name = "Global Exponential Saturation On/Off", .kind = K::kSwitch, .test = true,
+      {.name = "Global Exponential Saturation On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(m_globalExponentialSaturation), .retire = {S::GlobalColor}},
-      {.name = "Global Saturation", .kind = K::kReal, .range = C::kRange0To2, .test = true,
+      {.name = "Global Saturation", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
        .member = QV_REAL(m_globalSaturation), .retire = {S::GlobalColor}},
-      {.name = "Global Brightness", .kind = K::kReal, .range = C::kRange0To2, .test = true,
+      {.name = "Global Brightness", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
        .member = QV_REAL(m_globalBrightness), .retire = {S::GlobalColor}},
-      {.name = "Global Vibrancy", .kind = K::kReal, .range = C::kRangeMinus1To1, .test = true,
+      {.name = "Global Vibrancy", .kind = K::kReal, .range = QV_RANGE(kRangeMinus1To1), .test = T::kExact,
        .member = QV_REAL(m_globalVibrancy), .retire = {S::GlobalColor}},
-      {.name = "Color Graphics Controller Render Position", .kind = K::kEnumeration,
-       .member = QV_WHOLE(m_colorGraphicsControllerRenderPosition), .labels = ELabels::kRenderPosition},
+      {.name = "Color Graphics Controller Render Position", .kind = K::kLabels,
+       .member = QV_WHOLE(m_colorGraphicsControllerRenderPosition), .labels = LabelsOf<ELabels::kRenderPosition>},
   };
   return rules;
 }
@@ -872,6 +749,7 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
 #undef QV_REAL
 #undef QV_WHOLE
 #undef QV_FLAG
+#undef QV_RANGE
 #undef QV_LEVEL
 #undef QV_AT
 

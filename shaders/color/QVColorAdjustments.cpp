@@ -129,21 +129,6 @@ std::vector<CColorAdjustments::sToneMapID> MakeToneMapIDs() {
   return ids;
 }
 
-const CEnumerationLabels& ToneMapLabels() {
-  static const CEnumerationLabels labels = [] {
-    CTestAdjustments::Pairs pairs;
-    const auto& ids = CColorAdjustments::s_toneMapIDs;
-    for (std::size_t i = 0; i < ids.size(); ++i) pairs.emplace_back(ids[i].name, static_cast<int>(i));
-    return CEnumerationLabels(pairs);
-  }();
-  return labels;
-}
-
-const CEnumerationLabels& PastelMethodLabels() {
-  static const CEnumerationLabels labels(CTestAdjustments::Pairs{{"None", 0}, {"RGB", 1}, {"HSL", 2}, {"HSV", 3}});
-  return labels;
-}
-
 }  // namespace
 
 const std::vector<CColorAdjustments::sToneMapID> CColorAdjustments::s_toneMapIDs = MakeToneMapIDs();
@@ -167,88 +152,6 @@ void CColorAdjustments::Shader(IShaderSets* sets, IShaderSetsShaderProgram* prog
   ShaderSets = sets;
   ShaderSetsShaderProgram = program;
 }
-
-// ---- Range-coded parameters ---------------------------------------------------------------------------------
-
-#define QV_COLOR_RANGE_CODING(X, member)                                                                     \
-  float CColorAdjustments::Encode##X() const { return Encode##X(member); }                                   \
-  float CColorAdjustments::Encode##X(float value) { return CAdjustmentCoding::EncodeFloat(value, s_ranges.X); } \
-  float CColorAdjustments::Decode##X(float unitValue) {                                                      \
-    return CAdjustmentCoding::DecodeFloat(unitValue, s_ranges.X);                                            \
-  }
-
-#define QV_COLOR_RANGE_TEXT(X)                                                                               \
-  std::string CColorAdjustments::Description##X(float unitValue) {                                           \
-    return CAdjustmentCoding::DescriptionFloat(unitValue, s_ranges.X);                                       \
-  }                                                                                                          \
-  float CColorAdjustments::Value##X(std::string_view text) { return CAdjustmentCoding::ValueFloat(text, s_ranges.X); }
-
-QV_COLOR_RANGE_CODING(VignetteBegin, VignetteRange.x)
-QV_COLOR_RANGE_TEXT(VignetteBegin)
-QV_COLOR_RANGE_CODING(BlackPoint, BlackAndWhitePoint.x)
-QV_COLOR_RANGE_TEXT(BlackPoint)
-QV_COLOR_RANGE_CODING(WhitePoint, BlackAndWhitePoint.y)
-QV_COLOR_RANGE_TEXT(WhitePoint)
-QV_COLOR_RANGE_CODING(ToneCurveKestrinStrength, ToneCurveKestrinStrength)
-QV_COLOR_RANGE_TEXT(ToneCurveKestrinStrength)
-QV_COLOR_RANGE_CODING(PouliCCSaturationExponent, PouliCCSaturationExponent)
-QV_COLOR_RANGE_CODING(Temperature, Temperature)
-QV_COLOR_RANGE_TEXT(Temperature)
-QV_COLOR_RANGE_CODING(Exposure, Exposure)
-QV_COLOR_RANGE_TEXT(Exposure)
-QV_COLOR_RANGE_CODING(ExponentialBrightnessStrength, ExponentialBrightnessStrength)
-QV_COLOR_RANGE_TEXT(ExponentialBrightnessStrength)
-QV_COLOR_RANGE_CODING(SaturationStrength, SaturationStrength)
-QV_COLOR_RANGE_TEXT(SaturationStrength)
-QV_COLOR_RANGE_CODING(ExponentialSaturationStrength, ExponentialSaturationStrength)
-QV_COLOR_RANGE_TEXT(ExponentialSaturationStrength)
-QV_COLOR_RANGE_CODING(ColorContrastStrength, ColorContrastStrength)
-QV_COLOR_RANGE_TEXT(ColorContrastStrength)
-QV_COLOR_RANGE_CODING(LuminanceContrastStrength, LuminanceContrastStrength)
-QV_COLOR_RANGE_TEXT(LuminanceContrastStrength)
-QV_COLOR_RANGE_CODING(VibrancyStrength, VibrancyStrength)
-QV_COLOR_RANGE_TEXT(VibrancyStrength)
-QV_COLOR_RANGE_CODING(YuanShadowsStrength, YuanShadowsStrength)
-QV_COLOR_RANGE_TEXT(YuanShadowsStrength)
-QV_COLOR_RANGE_CODING(YuanHighlightsStrength, YuanHighlightsStrength)
-QV_COLOR_RANGE_TEXT(YuanHighlightsStrength)
-QV_COLOR_RANGE_CODING(HSVHueOffset, HSVHueOffset)
-QV_COLOR_RANGE_TEXT(HSVHueOffset)
-
-#undef QV_COLOR_RANGE_CODING
-#undef QV_COLOR_RANGE_TEXT
-
-// ---- Enumerations -------------------------------------------------------------------------------------------
-
-float CColorAdjustments::EncodeToneMap() const { return EncodeToneMap(ToneMap); }
-
-float CColorAdjustments::EncodeToneMap(EToneMap toneMap) {
-  return CAdjustmentCoding::EncodeCount(static_cast<int>(toneMap), static_cast<int>(s_toneMapIDs.size()) - 1);
-}
-
-CColorAdjustments::EToneMap CColorAdjustments::DecodeToneMap(float unitValue) {
-  return static_cast<EToneMap>(ToneMapLabels().Decode(unitValue));
-}
-
-std::string CColorAdjustments::DescriptionToneMap(float unitValue) { return ToneMapLabels().Description(unitValue); }
-
-float CColorAdjustments::ValueToneMap(std::string_view text) { return ToneMapLabels().Value(text); }
-
-float CColorAdjustments::EncodePastelMethod() const { return EncodePastelMethod(Pastel.Method); }
-
-float CColorAdjustments::EncodePastelMethod(EPastelMethod method) {
-  return PastelMethodLabels().Encode(static_cast<int>(method));
-}
-
-EPastelMethod CColorAdjustments::DecodePastelMethod(float unitValue) {
-  return static_cast<EPastelMethod>(PastelMethodLabels().Decode(unitValue));
-}
-
-std::string CColorAdjustments::DescriptionPastelMethod(float unitValue) {
-  return PastelMethodLabels().Description(unitValue);
-}
-
-float CColorAdjustments::ValuePastelMethod(std::string_view text) { return PastelMethodLabels().Value(text); }
 
 const CColorAdjustments::sToneMapID* CColorAdjustments::SelectedToneMapID() const {
   const auto index = static_cast<std::int64_t>(ToneMap);

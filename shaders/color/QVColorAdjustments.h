@@ -41,6 +41,9 @@ class ITexture2D;
 
 namespace QV::Shaders {
 
+template <class Stage>
+class CStageAdjustmentTable;
+
 class CColorAdjustments {
 public:
   using Vector2 = QV::Math::CVector2<float>;
@@ -540,6 +543,8 @@ public:
   IShaderSetsShaderProgram* ShaderSetsShaderProgram = nullptr;
 
 private:
+  // The rules of the 55 adjustments, in registration order.
+  static const CStageAdjustmentTable<CColorAdjustments>& AdjustmentTable();
   // The entry of the selected look, or null for None and for a value outside the table.
   const sToneMapID* SelectedToneMapID() const;
   // True when both attachments are there, so setters may reach the program and its owner.
@@ -547,8 +552,6 @@ private:
   // Runs f on the slot's current program pointer (IShaderProgram*&); nothing when not attached.
   template <typename F>
   void WithSlotProgram(F f);
-  // A switch's setter: store the flag and retire the program when asked.
-  void Switch(bool& flag, float unitValue, bool retire);
   // DeleteShaderProgram for the slot, then ShaderProgramsChanged.
   void RetireProgram();
   // Forgets the tone-map texture (deleting it) and its template, for a change of look or of use.
@@ -560,10 +563,6 @@ private:
   // Sets every uniform of the features in use on the program, from the parameters.
   void SetProgramUniforms(QV::Graphics::IShaderProgram* program, const QV::Math::CIVector2<int>& outputSize,
                           const QV::Math::CIVector4<int>& splitReference, bool toneMapInProgram);
-  // The feature setters' common form: was = P, store, now = P; the uniform while both are true, the
-  // program retired when exactly one is.
-  template <typename Store, typename Uniform>
-  void Feature(bool (CColorAdjustments::*predicate)() const, Store store, Uniform uniform);
 
   float m_splitAngle = 0.0f;
   QV::Graphics::ITexture2D* m_toneMapTexture = nullptr;

@@ -1,10 +1,10 @@
-// The 55 named adjustments of a colour stage: their registration with the owner's registry and the setters
-// behind them, which decide per change whether a uniform of the current program is updated or the program
-// is retired for regeneration.
+// The 55 named adjustments of a colour stage: one rule each, in registration order, saying its coding, its
+// member and what a change does: a uniform of the current program updated, or the program retired for
+// regeneration. The coding, registration and setter functions of the class forward to these rules.
 
-#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/CTestAdjustments.h"
 #include "graphics/IShaderProgram.h"
@@ -23,155 +23,22 @@ using Vector4 = CColorAdjustments::Vector4;
 
 namespace {
 
-// Setters take only finite unit values: a not-a-number would pass every change test and be stored.
-bool RefusedUnitValue(float unitValue) { return !CAdjustmentCoding::IsUnitValue(unitValue); }
+const CEnumerationLabels& ToneMapLabels() {
+  static const CEnumerationLabels labels = [] {
+    CTestAdjustments::Pairs pairs;
+    const auto& ids = CColorAdjustments::s_toneMapIDs;
+    for (std::size_t i = 0; i < ids.size(); ++i) pairs.emplace_back(ids[i].name, static_cast<int>(i));
+    return CEnumerationLabels(pairs);
+  }();
+  return labels;
+}
 
-using C = CColorAdjustments;
-
-// The text of an adjustment stored as its unit value, and back.
-constexpr auto kUnitText = &CTestAdjustments::UnitValueToDescription;
-constexpr auto kUnitValue = &CTestAdjustments::UnitDescriptionToValue;
-
-// In registration order.
-const CStageAdjustmentTable<C>& Table() {
-  static const CStageAdjustmentTable<C> table = {{
-      {"%@ Vignette On/Off", true, nullptr, nullptr, nullptr, &C::DecodeAdjustmentVignetteEnable, &C::VignetteEnable},
-      {"%@ Vignette Begin", true, &C::DescriptionVignetteBegin, &C::ValueVignetteBegin, &C::EncodeVignetteBegin,
-       &C::DecodeAdjustmentVignetteBegin},
-      {"%@ Vignette End", true, kUnitText, kUnitValue, &C::EncodeVignetteEnd, &C::DecodeAdjustmentVignetteEnd},
-      {"%@ Vignette Sharpness", true, kUnitText, kUnitValue, &C::EncodeVignetteSharpness,
-       &C::DecodeAdjustmentVignetteSharpness},
-      {"%@ Vignette Color R", true, kUnitText, kUnitValue, &C::EncodeVignetteColorR,
-       &C::DecodeAdjustmentVignetteColorR},
-      {"%@ Vignette Color G", true, kUnitText, kUnitValue, &C::EncodeVignetteColorG,
-       &C::DecodeAdjustmentVignetteColorG},
-      {"%@ Vignette Color B", true, kUnitText, kUnitValue, &C::EncodeVignetteColorB,
-       &C::DecodeAdjustmentVignetteColorB},
-      {"%@ Vignette Transparent On/Off", true, nullptr, nullptr, nullptr, &C::DecodeAdjustmentVignetteTransparentEnable,
-       &C::VignetteTransparentEnable},
-      {"%@ Vignette Nonlinear Blending On/Off", true, nullptr, nullptr, nullptr,
-       &C::DecodeAdjustmentVignetteNonlinearBlendingEnable, &C::VignetteNonlinearBlendingEnable},
-      {"%@ Photo Filter On/Off", true, nullptr, nullptr, nullptr, &C::DecodeAdjustmentPhotoFilterEnable,
-       &C::PhotoFilterEnable},
-      {"%@ Photo Filter Strength", true, kUnitText, kUnitValue, &C::EncodePhotoFilterStrength,
-       &C::DecodeAdjustmentPhotoFilterStrength},
-      {"%@ Photo Filter Strength Multiplier", true, kUnitText, kUnitValue, &C::EncodePhotoFilterStrengthMultiplier,
-       &C::DecodeAdjustmentPhotoFilterStrengthMultiplier},
-      {"%@ Photo Filter R", true, kUnitText, kUnitValue, &C::EncodePhotoFilterColorR, &C::DecodeAdjustmentPhotoFilterR},
-      {"%@ Photo Filter G", true, kUnitText, kUnitValue, &C::EncodePhotoFilterColorG, &C::DecodeAdjustmentPhotoFilterG},
-      {"%@ Photo Filter B", true, kUnitText, kUnitValue, &C::EncodePhotoFilterColorB, &C::DecodeAdjustmentPhotoFilterB},
-      {"%@ Shadows Strength", true, kUnitText, kUnitValue, &C::EncodeShadowsStrength,
-       &C::DecodeAdjustmentShadowsStrength},
-      {"%@ Shadows Width", true, kUnitText, kUnitValue, &C::EncodeShadowsWidth, &C::DecodeAdjustmentShadowsWidth},
-      {"%@ Highlights Strength", true, kUnitText, kUnitValue, &C::EncodeHighlightsStrength,
-       &C::DecodeAdjustmentHighlightsStrength},
-      {"%@ Highlights Width", true, kUnitText, kUnitValue, &C::EncodeHighlightsWidth,
-       &C::DecodeAdjustmentHighlightsWidth},
-      {"%@ Black Point", true, &C::DescriptionBlackPoint, &C::ValueBlackPoint, &C::EncodeBlackPoint,
-       &C::DecodeAdjustmentBlackPoint},
-      {"%@ White Point", true, &C::DescriptionWhitePoint, &C::ValueWhitePoint, &C::EncodeWhitePoint,
-       &C::DecodeAdjustmentWhitePoint},
-      {"%@ Tone Map", true, &C::DescriptionToneMap, &C::ValueToneMap, &C::EncodeToneMap, &C::DecodeAdjustmentToneMap},
-      {"%@ Tone Map Strength", true, kUnitText, kUnitValue, &C::EncodeToneMapStrength,
-       &C::DecodeAdjustmentToneMapStrength},
-      {"%@ Tone Map Strength Multiplier", true, kUnitText, kUnitValue, &C::EncodeToneMapStrengthMultiplier,
-       &C::DecodeAdjustmentToneMapStrengthMultiplier},
-      {"%@ Tone Curve Kestrin Strength", true, &C::DescriptionToneCurveKestrinStrength,
-       &C::ValueToneCurveKestrinStrength, &C::EncodeToneCurveKestrinStrength,
-       &C::DecodeAdjustmentToneCurveKestrinStrength},
-      {"%@ Tone Curve Kestrin Toe Strength", true, kUnitText, kUnitValue, &C::EncodeToneCurveKestrinToeStrength,
-       &C::DecodeAdjustmentToneCurveKestrinToeStrength},
-      {"%@ Tone Curve Kestrin Shoulder Strength", true, kUnitText, kUnitValue,
-       &C::EncodeToneCurveKestrinShoulderStrength, &C::DecodeAdjustmentToneCurveKestrinShoulderStrength},
-      {"%@ Pouli Color Correction On/Off", true, nullptr, nullptr, nullptr,
-       &C::DecodeAdjustmentPouliColorCorrectionEnable, &C::PouliColorCorrectionEnable},
-      // The exponent has no text of its own: the registry shows and reads its unit value.
-      {"%@ Pouli Saturation Exponent", true, kUnitText, kUnitValue, &C::EncodePouliCCSaturationExponent,
-       &C::DecodeAdjustmentPouliSaturationExponent},
-      {"%@ Grayscale On/Off", true, nullptr, nullptr, nullptr, &C::DecodeAdjustmentGrayscaleEnable,
-       &C::GrayscaleEnable},
-      {"%@ Grayscale At End On/Off", true, nullptr, nullptr, nullptr, &C::DecodeAdjustmentGrayscaleAtEndEnable,
-       &C::GrayscaleAtEndEnable},
-      {"%@ Pastel Method", true, &C::DescriptionPastelMethod, &C::ValuePastelMethod, &C::EncodePastelMethod,
-       &C::DecodeAdjustmentPastelMethod},
-      {"%@ Pastel Strength", true, kUnitText, kUnitValue, &C::EncodePastelStrength, &C::DecodeAdjustmentPastelStrength},
-      {"%@ Pastel RGB Range Min", true, kUnitText, kUnitValue, &C::EncodePastelRGBRangeMin,
-       &C::DecodeAdjustmentPastelRGBRangeMin},
-      {"%@ Pastel RGB Range Max", true, kUnitText, kUnitValue, &C::EncodePastelRGBRangeMax,
-       &C::DecodeAdjustmentPastelRGBRangeMax},
-      {"%@ Pastel HSL Saturation Range Min", true, kUnitText, kUnitValue, &C::EncodePastelHSLSaturationRangeMin,
-       &C::DecodeAdjustmentPastelHSLSaturationRangeMin},
-      {"%@ Pastel HSL Saturation Range Max", true, kUnitText, kUnitValue, &C::EncodePastelHSLSaturationRangeMax,
-       &C::DecodeAdjustmentPastelHSLSaturationRangeMax},
-      {"%@ Pastel HSL Luminance Range Min", true, kUnitText, kUnitValue, &C::EncodePastelHSLLuminanceRangeMin,
-       &C::DecodeAdjustmentPastelHSLLuminanceRangeMin},
-      {"%@ Pastel HSL Luminance Range Max", true, kUnitText, kUnitValue, &C::EncodePastelHSLLuminanceRangeMax,
-       &C::DecodeAdjustmentPastelHSLLuminanceRangeMax},
-      {"%@ Pastel HSV Saturation Range Min", true, kUnitText, kUnitValue, &C::EncodePastelHSVSaturationRangeMin,
-       &C::DecodeAdjustmentPastelHSVSaturationRangeMin},
-      {"%@ Pastel HSV Saturation Range Max", true, kUnitText, kUnitValue, &C::EncodePastelHSVSaturationRangeMax,
-       &C::DecodeAdjustmentPastelHSVSaturationRangeMax},
-      {"%@ Pastel HSV Value Range Min", true, kUnitText, kUnitValue, &C::EncodePastelHSVValueRangeMin,
-       &C::DecodeAdjustmentPastelHSVValueRangeMin},
-      {"%@ Pastel HSV Value Range Max", true, kUnitText, kUnitValue, &C::EncodePastelHSVValueRangeMax,
-       &C::DecodeAdjustmentPastelHSVValueRangeMax},
-      {"%@ Temperature", true, &C::DescriptionTemperature, &C::ValueTemperature, &C::EncodeTemperature,
-       &C::DecodeAdjustmentTemperature},
-      {"%@ Exposure", true, &C::DescriptionExposure, &C::ValueExposure, &C::EncodeExposure,
-       &C::DecodeAdjustmentExposure},
-      {"%@ Exponential Brightness Strength", true, &C::DescriptionExponentialBrightnessStrength,
-       &C::ValueExponentialBrightnessStrength, &C::EncodeExponentialBrightnessStrength,
-       &C::DecodeAdjustmentExponentialBrightnessStrength},
-      {"%@ Saturation Strength", true, &C::DescriptionSaturationStrength, &C::ValueSaturationStrength,
-       &C::EncodeSaturationStrength, &C::DecodeAdjustmentSaturationStrength},
-      {"%@ Exponential Saturation Strength", true, &C::DescriptionExponentialSaturationStrength,
-       &C::ValueExponentialSaturationStrength, &C::EncodeExponentialSaturationStrength,
-       &C::DecodeAdjustmentExponentialSaturationStrength},
-      {"%@ Color Contrast Strength", true, &C::DescriptionColorContrastStrength, &C::ValueColorContrastStrength,
-       &C::EncodeColorContrastStrength, &C::DecodeAdjustmentColorContrastStrength},
-      {"%@ Luminance Contrast Strength", true, &C::DescriptionLuminanceContrastStrength,
-       &C::ValueLuminanceContrastStrength, &C::EncodeLuminanceContrastStrength,
-       &C::DecodeAdjustmentLuminanceContrastStrength},
-      {"%@ Vibrancy Strength", true, &C::DescriptionVibrancyStrength, &C::ValueVibrancyStrength,
-       &C::EncodeVibrancyStrength, &C::DecodeAdjustmentVibrancyStrength},
-      {"%@ Effect Strength", true, kUnitText, kUnitValue, &C::EncodeEffectStrength, &C::DecodeAdjustmentEffectStrength},
-      {"%@ Yuan Shadows Strength", true, &C::DescriptionYuanShadowsStrength, &C::ValueYuanShadowsStrength,
-       &C::EncodeYuanShadowsStrength, &C::DecodeAdjustmentYuanShadowsStrength},
-      {"%@ Yuan Highlights Strength", true, &C::DescriptionYuanHighlightsStrength, &C::ValueYuanHighlightsStrength,
-       &C::EncodeYuanHighlightsStrength, &C::DecodeAdjustmentYuanHighlightsStrength},
-      {"%@ HSV Hue Offset", true, &C::DescriptionHSVHueOffset, &C::ValueHSVHueOffset, &C::EncodeHSVHueOffset,
-       &C::DecodeAdjustmentHSVHueOffset},
-  }};
-  return table;
+const CEnumerationLabels& PastelMethodLabels() {
+  static const CEnumerationLabels labels(CTestAdjustments::Pairs{{"None", 0}, {"RGB", 1}, {"HSL", 2}, {"HSV", 3}});
+  return labels;
 }
 
 }  // namespace
-
-// ---- Registration --------------------------------------------------------------------------------------------
-
-void CColorAdjustments::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) {
-  Table().AddAdjustments(list, prefix, group);
-}
-
-void CColorAdjustments::AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
-                                                            const std::string& prefix) {
-  Table().AddValueDescriptionBlocks(registerBlock, prefix);
-}
-
-void CColorAdjustments::AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
-                                                            const std::string& prefix) {
-  Table().AddDescriptionValueBlocks(registerBlock, prefix);
-}
-
-void CColorAdjustments::AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
-                                               const std::string& prefix) const {
-  Table().AddGetBlocks(*this, registerBlock, prefix);
-}
-
-void CColorAdjustments::AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock,
-                                               const std::string& prefix) {
-  Table().AddSetBlocks(*this, registerBlock, prefix);
-}
 
 // ---- Reaching the program and its owner ----------------------------------------------------------------------
 
@@ -199,131 +66,346 @@ void CColorAdjustments::SlotUniform4f(const std::string& name, const Vector4& va
   if (ShaderSetsShaderProgram != nullptr) ShaderSetsShaderProgram->Uniform4f(name, value);
 }
 
-template <typename Store, typename Uniform>
-void CColorAdjustments::Feature(bool (CColorAdjustments::*predicate)() const, Store store, Uniform uniform) {
-  const bool was = (this->*predicate)();
-  store();
-  const bool now = (this->*predicate)();
-  if (was && now)
-    uniform();
-  else if (was != now)
-    RetireProgram();
+// ---- The rules ----------------------------------------------------------------------------------------------
+
+// Parts of the rows: a feature predicate as the rule's condition; a uniform write of the slot's program.
+// A vignette colour component: the fourth component stays 1.
+#define QV_COLOR_VIGNETTE_COMPONENT(component)                                            \
+  {.read = [](const S& c, int) { return c.VignetteColor.component; },                   \
+   .write = [](S& c, int, float value) {                                                 \
+     c.VignetteColor.component = value;                                                  \
+     c.VignetteColor.w = 1.0f;                                                           \
+   }}
+#define QV_COLOR_WHEN(Predicate) [](const S& c, int) { return c.Predicate(); }
+#define QV_COLOR_UNIFORM1F(uniformName, value) [](S& c) { c.SlotUniform1f(uniformName, value); }
+#define QV_COLOR_PROGRAM_UNIFORM(call) \
+  [](S& c) { c.WithSlotProgram([&c](IShaderProgram*& program) { P::call; }); }
+// The two ends of a pastel range ("<format> Min" and "<format> Max"): each read by its method's uniform
+// while the pastel is in use with that method. A range never switches the pastel on or off, so it never
+// retires the program.
+#define QV_COLOR_PASTEL_END(format, pair, component, method, uniformName)                               \
+  {.name = format, .kind = K::kUnit, .member = QV_STAGE_REAL(Pastel.pair.component),                  \
+   .when = [](const S& c, int) { return c.UsePastel() && c.Pastel.Method == EPastelMethod::method; }, \
+   .uniform = [](S& c) { c.SlotUniform2f(uniformName, c.Pastel.pair); }}
+#define QV_COLOR_PASTEL_RANGE(format, pair, method, uniformName)             \
+  QV_COLOR_PASTEL_END(format " Min", pair, x, method, uniformName),          \
+      QV_COLOR_PASTEL_END(format " Max", pair, y, method, uniformName)
+// A range-coded feature whose uniform is its value.
+#define QV_COLOR_FEATURE(format, X, Predicate, uniformName)                                          \
+  {.name = format, .kind = K::kReal, .range = &s_ranges.X, .member = QV_STAGE_REAL(X), .retire = retire, \
+   .when = QV_COLOR_WHEN(Predicate), .reaction = R::kFeature, .uniform = QV_COLOR_UNIFORM1F(uniformName, c.X)}
+
+const CStageAdjustmentTable<CColorAdjustments>& CColorAdjustments::AdjustmentTable() {
+  using S = CColorAdjustments;
+  using K = EAdjustmentKind;
+  using R = EAdjustmentReaction;
+  constexpr auto retire = [](S& c) { c.RetireProgram(); };
+  // The tone-map texture holds the look's image: a change of use drops it with the program.
+  constexpr auto retireWithToneMap = [](S& c) {
+    c.DropToneMapTexture();
+    c.RetireProgram();
+  };
+  constexpr auto vignetteRange = [](S& c) { c.SlotUniform2f("uVignetteRange", c.VignetteRangeWithSharpness()); };
+  constexpr auto vignetteColor = [](S& c) { c.SlotUniform4f("uVignetteColor", c.VignetteColorForShader()); };
+  constexpr auto vignetteColorInUse = [](const S& c, int) { return c.UseVignette() && !c.UseVignetteTransparent(); };
+  constexpr auto vignetteOn = [](const S& c, int) { return c.VignetteEnable; };
+  constexpr auto photoFilterStrength = [](S& c) {
+    c.SlotUniform1f("uPhotoFilterStrength", c.PhotoFilterStrength * c.PhotoFilterStrengthMultiplier);
+  };
+  constexpr auto photoFilterColor = [](S& c) {
+    const Vector3& color = c.PhotoFilterColor;
+    c.SlotUniform4f("uPhotoFilterColor", Vector4(2.0f * color.x, 2.0f * color.y, 2.0f * color.z, 0.0f));
+  };
+  constexpr auto toneMapStrength = [](S& c) {
+    c.SlotUniform1f("uToneMapStrength", c.ToneMapStrength * c.ToneMapStrengthMultiplier);
+  };
+  constexpr auto toneCurveKestrin = [](S& c) {
+    c.WithSlotProgram([&c](IShaderProgram*& program) {
+      P::SetToneCurveKestrinUniforms(program, c.ToneCurveKestrinStrength, c.ToneCurveKestrinToeStrength,
+                                     c.ToneCurveKestrinShoulderStrength);
+    });
+  };
+  static const CStageAdjustmentTable<S> table({
+      {.name = "%@ Vignette On/Off", .kind = K::kSwitch, .member = QV_STAGE_FLAG(VignetteEnable), .retire = retire},
+      {.name = "%@ Vignette Begin", .kind = K::kReal, .range = &s_ranges.VignetteBegin,
+       .member = QV_STAGE_REAL(VignetteRange.x), .when = vignetteOn, .uniform = vignetteRange},
+      {.name = "%@ Vignette End", .kind = K::kUnit, .member = QV_STAGE_REAL(VignetteRange.y), .when = vignetteOn,
+       .uniform = vignetteRange},
+      {.name = "%@ Vignette Sharpness", .kind = K::kUnit, .member = QV_STAGE_REAL(VignetteSharpness),
+       .when = QV_COLOR_WHEN(UseVignette), .uniform = vignetteRange},
+      {.name = "%@ Vignette Color R", .kind = K::kUnit, .member = QV_COLOR_VIGNETTE_COMPONENT(x),
+       .when = vignetteColorInUse, .uniform = vignetteColor},
+      {.name = "%@ Vignette Color G", .kind = K::kUnit, .member = QV_COLOR_VIGNETTE_COMPONENT(y),
+       .when = vignetteColorInUse, .uniform = vignetteColor},
+      {.name = "%@ Vignette Color B", .kind = K::kUnit, .member = QV_COLOR_VIGNETTE_COMPONENT(z),
+       .when = vignetteColorInUse, .uniform = vignetteColor},
+      {.name = "%@ Vignette Transparent On/Off", .kind = K::kSwitch, .member = QV_STAGE_FLAG(VignetteTransparentEnable),
+       .retire = retire, .when = vignetteOn},
+      {.name = "%@ Vignette Nonlinear Blending On/Off", .kind = K::kSwitch,
+       .member = QV_STAGE_FLAG(VignetteNonlinearBlendingEnable), .retire = retire, .when = vignetteOn},
+      {.name = "%@ Photo Filter On/Off", .kind = K::kSwitch, .member = QV_STAGE_FLAG(PhotoFilterEnable),
+       .retire = retire},
+      {.name = "%@ Photo Filter Strength", .kind = K::kUnit, .member = QV_STAGE_REAL(PhotoFilterStrength),
+       .retire = retire, .when = QV_COLOR_WHEN(UsePhotoFilter), .reaction = R::kFeature,
+       .uniform = photoFilterStrength},
+      {.name = "%@ Photo Filter Strength Multiplier", .kind = K::kUnit,
+       .member = QV_STAGE_REAL(PhotoFilterStrengthMultiplier), .retire = retire,
+       .when = QV_COLOR_WHEN(UsePhotoFilter), .reaction = R::kFeature, .uniform = photoFilterStrength},
+      {.name = "%@ Photo Filter R", .kind = K::kUnit, .member = QV_STAGE_REAL(PhotoFilterColor.x),
+       .when = QV_COLOR_WHEN(UsePhotoFilter), .uniform = photoFilterColor},
+      {.name = "%@ Photo Filter G", .kind = K::kUnit, .member = QV_STAGE_REAL(PhotoFilterColor.y),
+       .when = QV_COLOR_WHEN(UsePhotoFilter), .uniform = photoFilterColor},
+      {.name = "%@ Photo Filter B", .kind = K::kUnit, .member = QV_STAGE_REAL(PhotoFilterColor.z),
+       .when = QV_COLOR_WHEN(UsePhotoFilter), .uniform = photoFilterColor},
+      {.name = "%@ Shadows Strength", .kind = K::kUnit, .member = QV_STAGE_REAL(Shadows.strength), .retire = retire,
+       .when = QV_COLOR_WHEN(UseShadows), .reaction = R::kFeature,
+       .uniform = QV_COLOR_PROGRAM_UNIFORM(SetShadowsStrengthUniform(program, c.Shadows))},
+      // A width is written into the program's text.
+      {.name = "%@ Shadows Width", .kind = K::kUnit, .member = QV_STAGE_REAL(Shadows.width), .retire = retire,
+       .when = QV_COLOR_WHEN(UseShadows), .reaction = R::kRebuild},
+      {.name = "%@ Highlights Strength", .kind = K::kUnit, .member = QV_STAGE_REAL(Highlights.strength),
+       .retire = retire, .when = QV_COLOR_WHEN(UseHighlights), .reaction = R::kFeature,
+       .uniform = QV_COLOR_PROGRAM_UNIFORM(SetHighlightsStrengthUniform(program, c.Highlights))},
+      {.name = "%@ Highlights Width", .kind = K::kUnit, .member = QV_STAGE_REAL(Highlights.width), .retire = retire,
+       .when = QV_COLOR_WHEN(UseHighlights), .reaction = R::kRebuild},
+      {.name = "%@ Black Point", .kind = K::kReal, .range = &s_ranges.BlackPoint,
+       .member = QV_STAGE_REAL(BlackAndWhitePoint.x), .retire = retire, .when = QV_COLOR_WHEN(UseBlackPoint),
+       .reaction = R::kFeature,
+       .uniform = QV_COLOR_PROGRAM_UNIFORM(SetBlackAndWhitePointUniform(program, c.BlackAndWhitePoint))},
+      {.name = "%@ White Point", .kind = K::kReal, .range = &s_ranges.WhitePoint,
+       .member = QV_STAGE_REAL(BlackAndWhitePoint.y), .retire = retire, .when = QV_COLOR_WHEN(UseWhitePoint),
+       .reaction = R::kFeature,
+       .uniform = QV_COLOR_PROGRAM_UNIFORM(SetBlackAndWhitePointUniform(program, c.BlackAndWhitePoint))},
+      // Another look is another image: its store drops the texture of the old one.
+      {.name = "%@ Tone Map", .kind = K::kLabels,
+       .member = {.read = [](const S& c, int) { return static_cast<float>(c.ToneMap); },
+                  .write =
+                      [](S& c, int, float value) {
+                        c.DropToneMapTexture();
+                        c.ToneMap = static_cast<EToneMap>(static_cast<int>(value));
+                      }},
+       .labels = ToneMapLabels, .retire = retire, .when = QV_COLOR_WHEN(UseToneMap), .reaction = R::kRebuild},
+      {.name = "%@ Tone Map Strength", .kind = K::kUnit, .member = QV_STAGE_REAL(ToneMapStrength),
+       .retire = retireWithToneMap, .when = QV_COLOR_WHEN(UseToneMap), .reaction = R::kFeature,
+       .uniform = toneMapStrength},
+      {.name = "%@ Tone Map Strength Multiplier", .kind = K::kUnit, .member = QV_STAGE_REAL(ToneMapStrengthMultiplier),
+       .retire = retireWithToneMap, .when = QV_COLOR_WHEN(UseToneMap), .reaction = R::kFeature,
+       .uniform = toneMapStrength},
+      {.name = "%@ Tone Curve Kestrin Strength", .kind = K::kReal, .range = &s_ranges.ToneCurveKestrinStrength,
+       .member = QV_STAGE_REAL(ToneCurveKestrinStrength), .retire = retire,
+       .when = QV_COLOR_WHEN(UseToneCurveKestrin), .reaction = R::kFeature, .uniform = toneCurveKestrin},
+      {.name = "%@ Tone Curve Kestrin Toe Strength", .kind = K::kUnit,
+       .member = QV_STAGE_REAL(ToneCurveKestrinToeStrength), .when = QV_COLOR_WHEN(UseToneCurveKestrin),
+       .uniform = toneCurveKestrin},
+      {.name = "%@ Tone Curve Kestrin Shoulder Strength", .kind = K::kUnit,
+       .member = QV_STAGE_REAL(ToneCurveKestrinShoulderStrength), .when = QV_COLOR_WHEN(UseToneCurveKestrin),
+       .uniform = toneCurveKestrin},
+      {.name = "%@ Pouli Color Correction On/Off", .kind = K::kSwitch,
+       .member = QV_STAGE_FLAG(PouliColorCorrectionEnable), .retire = retire},
+      // With the correction off the predicate is false before and after: the exponent is only stored. It
+      // has no text of its own: the registry shows and reads its unit value.
+      {.name = "%@ Pouli Saturation Exponent", .kind = K::kReal, .range = &s_ranges.PouliCCSaturationExponent,
+       .member = QV_STAGE_REAL(PouliCCSaturationExponent), .retire = retire,
+       .when = QV_COLOR_WHEN(UsePouliCCSaturationExponent), .reaction = R::kFeature,
+       .uniform = QV_COLOR_UNIFORM1F("uPouliSaturationExponent", c.PouliCCSaturationExponent),
+       .text = EAdjustmentText::kUnit},
+      {.name = "%@ Grayscale On/Off", .kind = K::kSwitch, .member = QV_STAGE_FLAG(GrayscaleEnable), .retire = retire},
+      {.name = "%@ Grayscale At End On/Off", .kind = K::kSwitch, .member = QV_STAGE_FLAG(GrayscaleAtEndEnable),
+       .retire = retire},
+      // Another method is another function and other uniforms.
+      {.name = "%@ Pastel Method", .kind = K::kLabels, .member = QV_STAGE_ENUM(Pastel.Method),
+       .labels = PastelMethodLabels, .retire = retire, .when = QV_COLOR_WHEN(UsePastel), .reaction = R::kRebuild},
+      // Only a method of the table reads the strength; there it is in use above 0.
+      {.name = "%@ Pastel Strength", .kind = K::kUnit, .member = QV_STAGE_REAL(Pastel.Strength), .retire = retire,
+       .when =
+           [](const S& c, int) {
+             const auto method = static_cast<std::int32_t>(c.Pastel.Method);
+             return method >= 1 && method <= 3 && c.Pastel.Strength > 0.0f;
+           },
+       .reaction = R::kFeature, .uniform = QV_COLOR_UNIFORM1F("uPastelStrength", c.Pastel.Strength)},
+      QV_COLOR_PASTEL_RANGE("%@ Pastel RGB Range", RGBRange, RGB, "uPastelRGBRange"),
+      QV_COLOR_PASTEL_RANGE("%@ Pastel HSL Saturation Range", HSLSaturationRange, HSL, "uPastelHSLSaturationRange"),
+      QV_COLOR_PASTEL_RANGE("%@ Pastel HSL Luminance Range", HSLLuminanceRange, HSL, "uPastelHSLLuminanceRange"),
+      QV_COLOR_PASTEL_RANGE("%@ Pastel HSV Saturation Range", HSVSaturationRange, HSV, "uPastelHSVSaturationRange"),
+      QV_COLOR_PASTEL_RANGE("%@ Pastel HSV Value Range", HSVValueRange, HSV, "uPastelHSVValueRange"),
+      QV_COLOR_FEATURE("%@ Temperature", Temperature, UseTemperature, "uTemperature"),
+      QV_COLOR_FEATURE("%@ Exposure", Exposure, UseExposure, "uExposure"),
+      {.name = "%@ Exponential Brightness Strength", .kind = K::kReal,
+       .range = &s_ranges.ExponentialBrightnessStrength, .member = QV_STAGE_REAL(ExponentialBrightnessStrength),
+       .retire = retire, .when = QV_COLOR_WHEN(UseExponentialBrightness), .reaction = R::kFeature,
+       .uniform =
+           [](S& c) {
+             float mode = 0.0f;
+             float strength = 0.0f;
+             c.ExponentialBrightnessStrengthForShader(mode, strength);
+             c.SlotUniform1f("uExponentialBrightness", mode);
+             c.SlotUniform1f("uExponentialBrightnessStrength", strength);
+           }},
+      QV_COLOR_FEATURE("%@ Saturation Strength", SaturationStrength, UseSaturation, "uSaturationStrength"),
+      {.name = "%@ Exponential Saturation Strength", .kind = K::kReal,
+       .range = &s_ranges.ExponentialSaturationStrength, .member = QV_STAGE_REAL(ExponentialSaturationStrength),
+       .retire = retire, .when = QV_COLOR_WHEN(UseExponentialSaturation), .reaction = R::kFeature,
+       .uniform = QV_COLOR_UNIFORM1F("uExponentialSaturationStrength", c.ExponentialSaturationStrengthForShader())},
+      QV_COLOR_FEATURE("%@ Color Contrast Strength", ColorContrastStrength, UseColorContrast, "uColorContrastStrength"),
+      QV_COLOR_FEATURE("%@ Luminance Contrast Strength", LuminanceContrastStrength, UseLuminanceContrast,
+                       "uLuminanceContrastStrength"),
+      QV_COLOR_FEATURE("%@ Vibrancy Strength", VibrancyStrength, UseVibrancy, "uVibrancyStrength"),
+      {.name = "%@ Effect Strength", .kind = K::kUnit, .member = QV_STAGE_REAL(EffectStrength), .retire = retire,
+       .when = QV_COLOR_WHEN(UseEffectStrength), .reaction = R::kFeature,
+       .uniform = QV_COLOR_UNIFORM1F("uEffectStrength", c.EffectStrengthForShader())},
+      {.name = "%@ Yuan Shadows Strength", .kind = K::kReal, .range = &s_ranges.YuanShadowsStrength,
+       .member = QV_STAGE_REAL(YuanShadowsStrength), .retire = retire, .when = QV_COLOR_WHEN(UseYuanShadows),
+       .reaction = R::kFeature,
+       .uniform = QV_COLOR_PROGRAM_UNIFORM(SetYuanShadowsStrengthUniform(program, c.YuanShadowsStrength))},
+      {.name = "%@ Yuan Highlights Strength", .kind = K::kReal, .range = &s_ranges.YuanHighlightsStrength,
+       .member = QV_STAGE_REAL(YuanHighlightsStrength), .retire = retire, .when = QV_COLOR_WHEN(UseYuanHighlights),
+       .reaction = R::kFeature,
+       .uniform = QV_COLOR_PROGRAM_UNIFORM(SetYuanHighlightsStrengthUniform(program, c.YuanHighlightsStrength))},
+      // The predicate compares with 0 exactly.
+      QV_COLOR_FEATURE("%@ HSV Hue Offset", HSVHueOffset, UseHSVHueOffset, "uHSVHueOffset"),
+  });
+  return table;
 }
 
-void CColorAdjustments::Switch(bool& flag, float unitValue, bool retire) {
-  if (RefusedUnitValue(unitValue)) return;
-  const bool on = CAdjustmentCoding::DecodeSwitch(unitValue);
-  if (on == flag) return;
-  flag = on;
-  if (retire) RetireProgram();
-  Process();
+#undef QV_COLOR_VIGNETTE_COMPONENT
+#undef QV_COLOR_WHEN
+#undef QV_COLOR_UNIFORM1F
+#undef QV_COLOR_PROGRAM_UNIFORM
+#undef QV_COLOR_PASTEL_END
+#undef QV_COLOR_PASTEL_RANGE
+#undef QV_COLOR_FEATURE
+
+// ---- Coding ----------------------------------------------------------------------------------------------------
+
+using EToneMap = CColorAdjustments::EToneMap;
+
+QV_STAGE_CODERS(CColorAdjustments, VignetteBegin, float, "%@ Vignette Begin")
+QV_STAGE_TEXT(CColorAdjustments, VignetteBegin, "%@ Vignette Begin")
+QV_STAGE_CODERS(CColorAdjustments, BlackPoint, float, "%@ Black Point")
+QV_STAGE_TEXT(CColorAdjustments, BlackPoint, "%@ Black Point")
+QV_STAGE_CODERS(CColorAdjustments, WhitePoint, float, "%@ White Point")
+QV_STAGE_TEXT(CColorAdjustments, WhitePoint, "%@ White Point")
+QV_STAGE_CODERS(CColorAdjustments, ToneCurveKestrinStrength, float, "%@ Tone Curve Kestrin Strength")
+QV_STAGE_TEXT(CColorAdjustments, ToneCurveKestrinStrength, "%@ Tone Curve Kestrin Strength")
+QV_STAGE_CODERS(CColorAdjustments, PouliCCSaturationExponent, float, "%@ Pouli Saturation Exponent")
+QV_STAGE_CODERS(CColorAdjustments, Temperature, float, "%@ Temperature")
+QV_STAGE_TEXT(CColorAdjustments, Temperature, "%@ Temperature")
+QV_STAGE_CODERS(CColorAdjustments, Exposure, float, "%@ Exposure")
+QV_STAGE_TEXT(CColorAdjustments, Exposure, "%@ Exposure")
+QV_STAGE_CODERS(CColorAdjustments, ExponentialBrightnessStrength, float, "%@ Exponential Brightness Strength")
+QV_STAGE_TEXT(CColorAdjustments, ExponentialBrightnessStrength, "%@ Exponential Brightness Strength")
+QV_STAGE_CODERS(CColorAdjustments, SaturationStrength, float, "%@ Saturation Strength")
+QV_STAGE_TEXT(CColorAdjustments, SaturationStrength, "%@ Saturation Strength")
+QV_STAGE_CODERS(CColorAdjustments, ExponentialSaturationStrength, float, "%@ Exponential Saturation Strength")
+QV_STAGE_TEXT(CColorAdjustments, ExponentialSaturationStrength, "%@ Exponential Saturation Strength")
+QV_STAGE_CODERS(CColorAdjustments, ColorContrastStrength, float, "%@ Color Contrast Strength")
+QV_STAGE_TEXT(CColorAdjustments, ColorContrastStrength, "%@ Color Contrast Strength")
+QV_STAGE_CODERS(CColorAdjustments, LuminanceContrastStrength, float, "%@ Luminance Contrast Strength")
+QV_STAGE_TEXT(CColorAdjustments, LuminanceContrastStrength, "%@ Luminance Contrast Strength")
+QV_STAGE_CODERS(CColorAdjustments, VibrancyStrength, float, "%@ Vibrancy Strength")
+QV_STAGE_TEXT(CColorAdjustments, VibrancyStrength, "%@ Vibrancy Strength")
+QV_STAGE_CODERS(CColorAdjustments, YuanShadowsStrength, float, "%@ Yuan Shadows Strength")
+QV_STAGE_TEXT(CColorAdjustments, YuanShadowsStrength, "%@ Yuan Shadows Strength")
+QV_STAGE_CODERS(CColorAdjustments, YuanHighlightsStrength, float, "%@ Yuan Highlights Strength")
+QV_STAGE_TEXT(CColorAdjustments, YuanHighlightsStrength, "%@ Yuan Highlights Strength")
+QV_STAGE_CODERS(CColorAdjustments, HSVHueOffset, float, "%@ HSV Hue Offset")
+QV_STAGE_TEXT(CColorAdjustments, HSVHueOffset, "%@ HSV Hue Offset")
+QV_STAGE_CODERS(CColorAdjustments, ToneMap, EToneMap, "%@ Tone Map")
+QV_STAGE_TEXT(CColorAdjustments, ToneMap, "%@ Tone Map")
+QV_STAGE_CODERS(CColorAdjustments, PastelMethod, EPastelMethod, "%@ Pastel Method")
+QV_STAGE_TEXT(CColorAdjustments, PastelMethod, "%@ Pastel Method")
+
+// ---- Registration --------------------------------------------------------------------------------------------
+
+void CColorAdjustments::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) {
+  AdjustmentTable().AddAdjustments(nullptr, list, prefix, group);
 }
 
-// ---- Vignette ---------------------------------------------------------------------------------------------------
+void CColorAdjustments::AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
+                                                            const std::string& prefix) {
+  AdjustmentTable().AddValueDescriptionBlocks(nullptr, registerBlock, prefix);
+}
 
-void CColorAdjustments::DecodeAdjustmentVignetteEnable(float unitValue) { Switch(VignetteEnable, unitValue, true); }
+void CColorAdjustments::AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
+                                                            const std::string& prefix) {
+  AdjustmentTable().AddDescriptionValueBlocks(nullptr, registerBlock, prefix);
+}
 
+void CColorAdjustments::AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
+                                               const std::string& prefix) const {
+  AdjustmentTable().AddGetBlocks(*this, registerBlock, prefix);
+}
+
+void CColorAdjustments::AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock,
+                                               const std::string& prefix) {
+  AdjustmentTable().AddSetBlocks(*this, registerBlock, prefix);
+}
+
+// ---- Setters -----------------------------------------------------------------------------------------------------
+
+QV_STAGE_SETTER(CColorAdjustments, VignetteEnable, "%@ Vignette On/Off")
+QV_STAGE_SETTER(CColorAdjustments, VignetteBegin, "%@ Vignette Begin")
+QV_STAGE_SETTER(CColorAdjustments, VignetteEnd, "%@ Vignette End")
+QV_STAGE_SETTER(CColorAdjustments, VignetteSharpness, "%@ Vignette Sharpness")
+QV_STAGE_SETTER(CColorAdjustments, VignetteColorR, "%@ Vignette Color R")
+QV_STAGE_SETTER(CColorAdjustments, VignetteColorG, "%@ Vignette Color G")
+QV_STAGE_SETTER(CColorAdjustments, VignetteColorB, "%@ Vignette Color B")
+QV_STAGE_SETTER(CColorAdjustments, VignetteTransparentEnable, "%@ Vignette Transparent On/Off")
+QV_STAGE_SETTER(CColorAdjustments, VignetteNonlinearBlendingEnable, "%@ Vignette Nonlinear Blending On/Off")
+QV_STAGE_SETTER(CColorAdjustments, PhotoFilterEnable, "%@ Photo Filter On/Off")
+QV_STAGE_SETTER(CColorAdjustments, PhotoFilterStrength, "%@ Photo Filter Strength")
+QV_STAGE_SETTER(CColorAdjustments, PhotoFilterStrengthMultiplier, "%@ Photo Filter Strength Multiplier")
+QV_STAGE_SETTER(CColorAdjustments, PhotoFilterR, "%@ Photo Filter R")
+QV_STAGE_SETTER(CColorAdjustments, PhotoFilterG, "%@ Photo Filter G")
+QV_STAGE_SETTER(CColorAdjustments, PhotoFilterB, "%@ Photo Filter B")
+QV_STAGE_SETTER(CColorAdjustments, ShadowsStrength, "%@ Shadows Strength")
+QV_STAGE_SETTER(CColorAdjustments, ShadowsWidth, "%@ Shadows Width")
+QV_STAGE_SETTER(CColorAdjustments, HighlightsStrength, "%@ Highlights Strength")
+QV_STAGE_SETTER(CColorAdjustments, HighlightsWidth, "%@ Highlights Width")
+QV_STAGE_SETTER(CColorAdjustments, BlackPoint, "%@ Black Point")
+QV_STAGE_SETTER(CColorAdjustments, WhitePoint, "%@ White Point")
+QV_STAGE_SETTER(CColorAdjustments, ToneMap, "%@ Tone Map")
+QV_STAGE_SETTER(CColorAdjustments, ToneMapStrength, "%@ Tone Map Strength")
+QV_STAGE_SETTER(CColorAdjustments, ToneMapStrengthMultiplier, "%@ Tone Map Strength Multiplier")
+QV_STAGE_SETTER(CColorAdjustments, ToneCurveKestrinStrength, "%@ Tone Curve Kestrin Strength")
+QV_STAGE_SETTER(CColorAdjustments, ToneCurveKestrinToeStrength, "%@ Tone Curve Kestrin Toe Strength")
+QV_STAGE_SETTER(CColorAdjustments, ToneCurveKestrinShoulderStrength, "%@ Tone Curve Kestrin Shoulder Strength")
+QV_STAGE_SETTER(CColorAdjustments, PouliColorCorrectionEnable, "%@ Pouli Color Correction On/Off")
+QV_STAGE_SETTER(CColorAdjustments, PouliSaturationExponent, "%@ Pouli Saturation Exponent")
+QV_STAGE_SETTER(CColorAdjustments, GrayscaleEnable, "%@ Grayscale On/Off")
+QV_STAGE_SETTER(CColorAdjustments, GrayscaleAtEndEnable, "%@ Grayscale At End On/Off")
+QV_STAGE_SETTER(CColorAdjustments, PastelMethod, "%@ Pastel Method")
+QV_STAGE_SETTER(CColorAdjustments, PastelStrength, "%@ Pastel Strength")
+QV_STAGE_SETTER(CColorAdjustments, PastelRGBRangeMin, "%@ Pastel RGB Range Min")
+QV_STAGE_SETTER(CColorAdjustments, PastelRGBRangeMax, "%@ Pastel RGB Range Max")
+QV_STAGE_SETTER(CColorAdjustments, PastelHSLSaturationRangeMin, "%@ Pastel HSL Saturation Range Min")
+QV_STAGE_SETTER(CColorAdjustments, PastelHSLSaturationRangeMax, "%@ Pastel HSL Saturation Range Max")
+QV_STAGE_SETTER(CColorAdjustments, PastelHSLLuminanceRangeMin, "%@ Pastel HSL Luminance Range Min")
+QV_STAGE_SETTER(CColorAdjustments, PastelHSLLuminanceRangeMax, "%@ Pastel HSL Luminance Range Max")
+QV_STAGE_SETTER(CColorAdjustments, PastelHSVSaturationRangeMin, "%@ Pastel HSV Saturation Range Min")
+QV_STAGE_SETTER(CColorAdjustments, PastelHSVSaturationRangeMax, "%@ Pastel HSV Saturation Range Max")
+QV_STAGE_SETTER(CColorAdjustments, PastelHSVValueRangeMin, "%@ Pastel HSV Value Range Min")
+QV_STAGE_SETTER(CColorAdjustments, PastelHSVValueRangeMax, "%@ Pastel HSV Value Range Max")
+QV_STAGE_SETTER(CColorAdjustments, Temperature, "%@ Temperature")
+QV_STAGE_SETTER(CColorAdjustments, Exposure, "%@ Exposure")
+QV_STAGE_SETTER(CColorAdjustments, ExponentialBrightnessStrength, "%@ Exponential Brightness Strength")
+QV_STAGE_SETTER(CColorAdjustments, SaturationStrength, "%@ Saturation Strength")
+QV_STAGE_SETTER(CColorAdjustments, ExponentialSaturationStrength, "%@ Exponential Saturation Strength")
+QV_STAGE_SETTER(CColorAdjustments, ColorContrastStrength, "%@ Color Contrast Strength")
+QV_STAGE_SETTER(CColorAdjustments, LuminanceContrastStrength, "%@ Luminance Contrast Strength")
+QV_STAGE_SETTER(CColorAdjustments, VibrancyStrength, "%@ Vibrancy Strength")
+QV_STAGE_SETTER(CColorAdjustments, EffectStrength, "%@ Effect Strength")
+QV_STAGE_SETTER(CColorAdjustments, YuanShadowsStrength, "%@ Yuan Shadows Strength")
+QV_STAGE_SETTER(CColorAdjustments, YuanHighlightsStrength, "%@ Yuan Highlights Strength")
+QV_STAGE_SETTER(CColorAdjustments, HSVHueOffset, "%@ HSV Hue Offset")
+
+// The whole-vector setters, for callers that change both ends of the vignette's range or the whole
+// photo-filter colour at once.
 void CColorAdjustments::DecodeAdjustmentVignetteRange(const Vector2& range) {
   if (!CAdjustmentCoding::IsUnitValue(range.x) || !CAdjustmentCoding::IsUnitValue(range.y)) return;
   if (range.x == VignetteRange.x && range.y == VignetteRange.y) return;
   VignetteRange = range;
   if (VignetteEnable) SlotUniform2f("uVignetteRange", VignetteRangeWithSharpness());
-}
-
-void CColorAdjustments::DecodeAdjustmentVignetteBegin(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeVignetteBegin(), unitValue)) return;
-  DecodeAdjustmentVignetteRange(Vector2(DecodeVignetteBegin(unitValue), VignetteRange.y));
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentVignetteEnd(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(VignetteRange.y, unitValue)) return;
-  DecodeAdjustmentVignetteRange(Vector2(VignetteRange.x, unitValue));
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentVignetteSharpness(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(VignetteSharpness, unitValue)) return;
-  VignetteSharpness = unitValue;
-  if (UseVignette()) SlotUniform2f("uVignetteRange", VignetteRangeWithSharpness());
-  Process();
-}
-
-namespace {
-
-void ReplaceComponent(Vector4& color, int component, float value) {
-  if (component == 0) color.x = value;
-  if (component == 1) color.y = value;
-  if (component == 2) color.z = value;
-  color.w = 1.0f;
-}
-
-float Component(const Vector4& color, int component) {
-  return component == 0 ? color.x : component == 1 ? color.y : color.z;
-}
-
-float Component(const Vector3& color, int component) {
-  return component == 0 ? color.x : component == 1 ? color.y : color.z;
-}
-
-Vector3 WithComponent(Vector3 color, int component, float value) {
-  if (component == 0) color.x = value;
-  if (component == 1) color.y = value;
-  if (component == 2) color.z = value;
-  return color;
-}
-
-}  // namespace
-
-void CColorAdjustments::DecodeAdjustmentVignetteColorR(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(Component(VignetteColor, 0), unitValue)) return;
-  ReplaceComponent(VignetteColor, 0, unitValue);
-  if (UseVignette() && !UseVignetteTransparent()) SlotUniform4f("uVignetteColor", VignetteColorForShader());
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentVignetteColorG(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(Component(VignetteColor, 1), unitValue)) return;
-  ReplaceComponent(VignetteColor, 1, unitValue);
-  if (UseVignette() && !UseVignetteTransparent()) SlotUniform4f("uVignetteColor", VignetteColorForShader());
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentVignetteColorB(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(Component(VignetteColor, 2), unitValue)) return;
-  ReplaceComponent(VignetteColor, 2, unitValue);
-  if (UseVignette() && !UseVignetteTransparent()) SlotUniform4f("uVignetteColor", VignetteColorForShader());
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentVignetteTransparentEnable(float unitValue) {
-  Switch(VignetteTransparentEnable, unitValue, VignetteEnable);
-}
-
-void CColorAdjustments::DecodeAdjustmentVignetteNonlinearBlendingEnable(float unitValue) {
-  Switch(VignetteNonlinearBlendingEnable, unitValue, VignetteEnable);
-}
-
-// ---- Photo filter -----------------------------------------------------------------------------------------------
-
-void CColorAdjustments::DecodeAdjustmentPhotoFilterEnable(float unitValue) {
-  Switch(PhotoFilterEnable, unitValue, true);
-}
-
-void CColorAdjustments::DecodeAdjustmentPhotoFilterStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(PhotoFilterStrength, unitValue)) return;
-  Feature(
-      &CColorAdjustments::UsePhotoFilter, [&] { PhotoFilterStrength = unitValue; },
-      [&] { SlotUniform1f("uPhotoFilterStrength", PhotoFilterStrength * PhotoFilterStrengthMultiplier); });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentPhotoFilterStrengthMultiplier(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(PhotoFilterStrengthMultiplier, unitValue)) return;
-  Feature(
-      &CColorAdjustments::UsePhotoFilter, [&] { PhotoFilterStrengthMultiplier = unitValue; },
-      [&] { SlotUniform1f("uPhotoFilterStrength", PhotoFilterStrength * PhotoFilterStrengthMultiplier); });
-  Process();
 }
 
 void CColorAdjustments::DecodeAdjustmentPhotoFilterRGB(const Vector3& color) {
@@ -336,374 +418,6 @@ void CColorAdjustments::DecodeAdjustmentPhotoFilterRGB(const Vector3& color) {
   PhotoFilterColor = color;
   if (UsePhotoFilter())
     SlotUniform4f("uPhotoFilterColor", Vector4(2.0f * color.x, 2.0f * color.y, 2.0f * color.z, 0.0f));
-}
-
-void CColorAdjustments::DecodeAdjustmentPhotoFilterR(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(Component(PhotoFilterColor, 0), unitValue)) return;
-  DecodeAdjustmentPhotoFilterRGB(WithComponent(PhotoFilterColor, 0, unitValue));
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentPhotoFilterG(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(Component(PhotoFilterColor, 1), unitValue)) return;
-  DecodeAdjustmentPhotoFilterRGB(WithComponent(PhotoFilterColor, 1, unitValue));
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentPhotoFilterB(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(Component(PhotoFilterColor, 2), unitValue)) return;
-  DecodeAdjustmentPhotoFilterRGB(WithComponent(PhotoFilterColor, 2, unitValue));
-  Process();
-}
-
-// ---- Shadows and highlights, black and white point -----------------------------------------------------------------
-
-void CColorAdjustments::DecodeAdjustmentShadowsStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(Shadows.strength, unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseShadows, [&] { Shadows.strength = unitValue; },
-      [&] { WithSlotProgram([&](IShaderProgram*& program) { P::SetShadowsStrengthUniform(program, Shadows); }); });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentShadowsWidth(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(Shadows.width, unitValue)) return;
-  // The width is written into the program's text.
-  const bool was = UseShadows();
-  Shadows.width = unitValue;
-  if (was || UseShadows()) RetireProgram();
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentHighlightsStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(Highlights.strength, unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseHighlights, [&] { Highlights.strength = unitValue; },
-      [&] {
-        WithSlotProgram([&](IShaderProgram*& program) { P::SetHighlightsStrengthUniform(program, Highlights); });
-      });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentHighlightsWidth(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(Highlights.width, unitValue)) return;
-  const bool was = UseHighlights();
-  Highlights.width = unitValue;
-  if (was || UseHighlights()) RetireProgram();
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentBlackPoint(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeBlackPoint(), unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseBlackPoint, [&] { BlackAndWhitePoint.x = DecodeBlackPoint(unitValue); },
-      [&] {
-        WithSlotProgram(
-            [&](IShaderProgram*& program) { P::SetBlackAndWhitePointUniform(program, BlackAndWhitePoint); });
-      });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentWhitePoint(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeWhitePoint(), unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseWhitePoint, [&] { BlackAndWhitePoint.y = DecodeWhitePoint(unitValue); },
-      [&] {
-        WithSlotProgram(
-            [&](IShaderProgram*& program) { P::SetBlackAndWhitePointUniform(program, BlackAndWhitePoint); });
-      });
-  Process();
-}
-
-// ---- Tone map and tone curve ---------------------------------------------------------------------------------------
-
-void CColorAdjustments::DecodeAdjustmentToneMap(float unitValue) {
-  if (RefusedUnitValue(unitValue)) return;
-  const EToneMap look = DecodeToneMap(unitValue);
-  if (look == ToneMap) return;
-  // The texture holds the old look's image.
-  DropToneMapTexture();
-  const bool was = UseToneMap();
-  ToneMap = look;
-  if (was || UseToneMap()) RetireProgram();
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentToneMapStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(ToneMapStrength, unitValue)) return;
-  const bool was = UseToneMap();
-  ToneMapStrength = unitValue;
-  const bool now = UseToneMap();
-  if (was && now) {
-    SlotUniform1f("uToneMapStrength", ToneMapStrength * ToneMapStrengthMultiplier);
-  } else if (was != now) {
-    DropToneMapTexture();
-    RetireProgram();
-  }
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentToneMapStrengthMultiplier(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(ToneMapStrengthMultiplier, unitValue)) return;
-  const bool was = UseToneMap();
-  ToneMapStrengthMultiplier = unitValue;
-  const bool now = UseToneMap();
-  if (was && now) {
-    SlotUniform1f("uToneMapStrength", ToneMapStrength * ToneMapStrengthMultiplier);
-  } else if (was != now) {
-    DropToneMapTexture();
-    RetireProgram();
-  }
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentToneCurveKestrinStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeToneCurveKestrinStrength(), unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseToneCurveKestrin,
-      [&] { ToneCurveKestrinStrength = DecodeToneCurveKestrinStrength(unitValue); },
-      [&] {
-        WithSlotProgram([&](IShaderProgram*& program) {
-          P::SetToneCurveKestrinUniforms(program, ToneCurveKestrinStrength, ToneCurveKestrinToeStrength,
-                                         ToneCurveKestrinShoulderStrength);
-        });
-      });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentToneCurveKestrinToeStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(ToneCurveKestrinToeStrength, unitValue)) return;
-  ToneCurveKestrinToeStrength = unitValue;
-  if (UseToneCurveKestrin())
-    WithSlotProgram([&](IShaderProgram*& program) {
-      P::SetToneCurveKestrinUniforms(program, ToneCurveKestrinStrength, ToneCurveKestrinToeStrength,
-                                     ToneCurveKestrinShoulderStrength);
-    });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentToneCurveKestrinShoulderStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(ToneCurveKestrinShoulderStrength, unitValue)) return;
-  ToneCurveKestrinShoulderStrength = unitValue;
-  if (UseToneCurveKestrin())
-    WithSlotProgram([&](IShaderProgram*& program) {
-      P::SetToneCurveKestrinUniforms(program, ToneCurveKestrinStrength, ToneCurveKestrinToeStrength,
-                                     ToneCurveKestrinShoulderStrength);
-    });
-  Process();
-}
-
-// ---- Pouli correction and grayscale ---------------------------------------------------------------------------------
-
-void CColorAdjustments::DecodeAdjustmentPouliColorCorrectionEnable(float unitValue) {
-  Switch(PouliColorCorrectionEnable, unitValue, true);
-}
-
-void CColorAdjustments::DecodeAdjustmentPouliSaturationExponent(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodePouliCCSaturationExponent(), unitValue)) return;
-  // With the correction off the predicate is false before and after: the exponent is only stored.
-  Feature(
-      &CColorAdjustments::UsePouliCCSaturationExponent,
-      [&] { PouliCCSaturationExponent = DecodePouliCCSaturationExponent(unitValue); },
-      [&] { SlotUniform1f("uPouliSaturationExponent", PouliCCSaturationExponent); });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentGrayscaleEnable(float unitValue) { Switch(GrayscaleEnable, unitValue, true); }
-
-void CColorAdjustments::DecodeAdjustmentGrayscaleAtEndEnable(float unitValue) {
-  Switch(GrayscaleAtEndEnable, unitValue, true);
-}
-
-// ---- Pastel ---------------------------------------------------------------------------------------------------
-
-void CColorAdjustments::DecodeAdjustmentPastelMethod(float unitValue) {
-  if (RefusedUnitValue(unitValue)) return;
-  const EPastelMethod method = DecodePastelMethod(unitValue);
-  if (method == Pastel.Method) return;
-  // Another method is another function and other uniforms.
-  const bool was = UsePastel();
-  Pastel.Method = method;
-  if (was || UsePastel()) RetireProgram();
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentPastelStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(Pastel.Strength, unitValue)) return;
-  const auto method = static_cast<std::int32_t>(Pastel.Method);
-  if (method < 1 || method > 3) {
-    Pastel.Strength = unitValue;
-    Process();
-    return;
-  }
-  const bool was = Pastel.Strength > 0.0f;
-  Pastel.Strength = unitValue;
-  const bool now = Pastel.Strength > 0.0f;
-  if (was && now)
-    SlotUniform1f("uPastelStrength", Pastel.Strength);
-  else if (was != now)
-    RetireProgram();
-  Process();
-}
-
-namespace {
-
-// The range a pastel range adjustment changes, and the method whose uniform it feeds.
-struct sPastelRange {
-  Vector2 CColorAdjustments::sPastel::*range;
-  EPastelMethod method;
-  const char* uniform;
-};
-
-constexpr sPastelRange kRGBRange{&CColorAdjustments::sPastel::RGBRange, EPastelMethod::RGB, "uPastelRGBRange"};
-constexpr sPastelRange kHSLSaturationRange{&CColorAdjustments::sPastel::HSLSaturationRange, EPastelMethod::HSL,
-                                           "uPastelHSLSaturationRange"};
-constexpr sPastelRange kHSLLuminanceRange{&CColorAdjustments::sPastel::HSLLuminanceRange, EPastelMethod::HSL,
-                                          "uPastelHSLLuminanceRange"};
-constexpr sPastelRange kHSVSaturationRange{&CColorAdjustments::sPastel::HSVSaturationRange, EPastelMethod::HSV,
-                                           "uPastelHSVSaturationRange"};
-constexpr sPastelRange kHSVValueRange{&CColorAdjustments::sPastel::HSVValueRange, EPastelMethod::HSV,
-                                      "uPastelHSVValueRange"};
-
-}  // namespace
-
-#define QV_COLOR_PASTEL_RANGE_SETTER(Name, which, component)                              \
-  void CColorAdjustments::DecodeAdjustmentPastel##Name(float unitValue) {                 \
-    if (RefusedUnitValue(unitValue)) return;                                              \
-    Vector2& range = Pastel.*(which.range);                                               \
-    if (!Differs(range.component, unitValue)) return;                                     \
-    range.component = unitValue;                                                          \
-    /* A range never switches the pastel on or off; only its own method reads it. */      \
-    if (UsePastel() && Pastel.Method == which.method) SlotUniform2f(which.uniform, range); \
-    Process();                                                                            \
-  }
-
-QV_COLOR_PASTEL_RANGE_SETTER(RGBRangeMin, kRGBRange, x)
-QV_COLOR_PASTEL_RANGE_SETTER(RGBRangeMax, kRGBRange, y)
-QV_COLOR_PASTEL_RANGE_SETTER(HSLSaturationRangeMin, kHSLSaturationRange, x)
-QV_COLOR_PASTEL_RANGE_SETTER(HSLSaturationRangeMax, kHSLSaturationRange, y)
-QV_COLOR_PASTEL_RANGE_SETTER(HSLLuminanceRangeMin, kHSLLuminanceRange, x)
-QV_COLOR_PASTEL_RANGE_SETTER(HSLLuminanceRangeMax, kHSLLuminanceRange, y)
-QV_COLOR_PASTEL_RANGE_SETTER(HSVSaturationRangeMin, kHSVSaturationRange, x)
-QV_COLOR_PASTEL_RANGE_SETTER(HSVSaturationRangeMax, kHSVSaturationRange, y)
-QV_COLOR_PASTEL_RANGE_SETTER(HSVValueRangeMin, kHSVValueRange, x)
-QV_COLOR_PASTEL_RANGE_SETTER(HSVValueRangeMax, kHSVValueRange, y)
-
-#undef QV_COLOR_PASTEL_RANGE_SETTER
-
-// ---- Colour and luminance strengths -----------------------------------------------------------------------------
-
-void CColorAdjustments::DecodeAdjustmentTemperature(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeTemperature(), unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseTemperature, [&] { Temperature = DecodeTemperature(unitValue); },
-      [&] { SlotUniform1f("uTemperature", Temperature); });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentExposure(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeExposure(), unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseExposure, [&] { Exposure = DecodeExposure(unitValue); },
-      [&] { SlotUniform1f("uExposure", Exposure); });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentExponentialBrightnessStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeExponentialBrightnessStrength(), unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseExponentialBrightness,
-      [&] { ExponentialBrightnessStrength = DecodeExponentialBrightnessStrength(unitValue); },
-      [&] {
-        float mode = 0.0f;
-        float strength = 0.0f;
-        ExponentialBrightnessStrengthForShader(mode, strength);
-        SlotUniform1f("uExponentialBrightness", mode);
-        SlotUniform1f("uExponentialBrightnessStrength", strength);
-      });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentSaturationStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeSaturationStrength(), unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseSaturation, [&] { SaturationStrength = DecodeSaturationStrength(unitValue); },
-      [&] { SlotUniform1f("uSaturationStrength", SaturationStrength); });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentExponentialSaturationStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeExponentialSaturationStrength(), unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseExponentialSaturation,
-      [&] { ExponentialSaturationStrength = DecodeExponentialSaturationStrength(unitValue); },
-      [&] { SlotUniform1f("uExponentialSaturationStrength", ExponentialSaturationStrengthForShader()); });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentColorContrastStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeColorContrastStrength(), unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseColorContrast, [&] { ColorContrastStrength = DecodeColorContrastStrength(unitValue); },
-      [&] { SlotUniform1f("uColorContrastStrength", ColorContrastStrength); });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentLuminanceContrastStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeLuminanceContrastStrength(), unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseLuminanceContrast,
-      [&] { LuminanceContrastStrength = DecodeLuminanceContrastStrength(unitValue); },
-      [&] { SlotUniform1f("uLuminanceContrastStrength", LuminanceContrastStrength); });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentVibrancyStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeVibrancyStrength(), unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseVibrancy, [&] { VibrancyStrength = DecodeVibrancyStrength(unitValue); },
-      [&] { SlotUniform1f("uVibrancyStrength", VibrancyStrength); });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentEffectStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EffectStrength, unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseEffectStrength, [&] { EffectStrength = unitValue; },
-      [&] { SlotUniform1f("uEffectStrength", EffectStrengthForShader()); });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentYuanShadowsStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeYuanShadowsStrength(), unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseYuanShadows, [&] { YuanShadowsStrength = DecodeYuanShadowsStrength(unitValue); },
-      [&] {
-        WithSlotProgram(
-            [&](IShaderProgram*& program) { P::SetYuanShadowsStrengthUniform(program, YuanShadowsStrength); });
-      });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentYuanHighlightsStrength(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeYuanHighlightsStrength(), unitValue)) return;
-  Feature(
-      &CColorAdjustments::UseYuanHighlights,
-      [&] { YuanHighlightsStrength = DecodeYuanHighlightsStrength(unitValue); },
-      [&] {
-        WithSlotProgram(
-            [&](IShaderProgram*& program) { P::SetYuanHighlightsStrengthUniform(program, YuanHighlightsStrength); });
-      });
-  Process();
-}
-
-void CColorAdjustments::DecodeAdjustmentHSVHueOffset(float unitValue) {
-  if (RefusedUnitValue(unitValue) || !Differs(EncodeHSVHueOffset(), unitValue)) return;
-  // The predicate compares with 0 exactly.
-  Feature(
-      &CColorAdjustments::UseHSVHueOffset, [&] { HSVHueOffset = DecodeHSVHueOffset(unitValue); },
-      [&] { SlotUniform1f("uHSVHueOffset", HSVHueOffset); });
-  Process();
 }
 
 }  // namespace QV::Shaders

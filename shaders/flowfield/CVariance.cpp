@@ -28,181 +28,90 @@ const CEnumerationLabels& EquationLabels() {
 // -1 / ln 2 in single precision: exp2(k x^2) with k = -log2(e) / sigma^2 is exp(-x^2 / sigma^2).
 constexpr float kNegativeLog2E = -1.44269502f;
 
-CStageAdjustmentTable<CVariance> Table(const CVariance& stage) {
-  using S = CVariance;
-  const S::sAdjustmentsEnable& e = stage.m_adjustmentsEnable;
-  return {{
-      {"%@ Variance On/Off", e.enable, nullptr, nullptr, &S::EncodeEnable, &S::DecodeAdjustmentEnable},
-      {"%@ Variance Strength", e.strength, &CTestAdjustments::UnitValueToDescription,
-       &CTestAdjustments::UnitDescriptionToValue, &S::EncodeStrength, &S::DecodeAdjustmentStrength},
-      {"%@ Variance Invert On/Off", e.invertEnable, nullptr, nullptr, &S::EncodeInvertEnable,
-       &S::DecodeAdjustmentInvertEnable},
-      {"%@ Variance Eq Equation", e.equation, &S::DescriptionEquation, &S::ValueEquation, &S::EncodeEquation,
-       &S::DecodeAdjustmentEquation},
-      {"%@ Variance Eq Edge", e.equation, &S::DescriptionEquationEdge, &S::ValueEquationEdge, &S::EncodeEquationEdge,
-       &S::DecodeAdjustmentEquationEdge},
-      {"%@ Variance Eq Exponent", e.equation, &S::DescriptionEquationExponent, &S::ValueEquationExponent,
-       &S::EncodeEquationExponent, &S::DecodeAdjustmentEquationExponent},
-      {"%@ Variance Eq Sigma", e.equation, &S::DescriptionEquationSigma, &S::ValueEquationSigma,
-       &S::EncodeEquationSigma, &S::DecodeAdjustmentEquationSigma},
-      {"%@ Variance Eq Offset", e.equation, &S::DescriptionEquationOffset, &S::ValueEquationOffset,
-       &S::EncodeEquationOffset, &S::DecodeAdjustmentEquationOffset},
-      {"%@ Variance Min Dimension", e.minDimension, &S::DescriptionMinDimension, &S::ValueMinDimension,
-       &S::EncodeMinDimension, &S::DecodeAdjustmentMinDimension},
-      {"%@ Variance Sigma", e.sigma, &S::DescriptionSigma, &S::ValueSigma, &S::EncodeSigma,
-       &S::DecodeAdjustmentSigma},
-  }};
+constexpr char kVarianceEnable[] = "%@ Variance On/Off";
+constexpr char kVarianceStrength[] = "%@ Variance Strength";
+constexpr char kVarianceInvert[] = "%@ Variance Invert On/Off";
+constexpr char kVarianceEquation[] = "%@ Variance Eq Equation";
+constexpr char kVarianceEdge[] = "%@ Variance Eq Edge";
+constexpr char kVarianceExponent[] = "%@ Variance Eq Exponent";
+constexpr char kVarianceEquationSigma[] = "%@ Variance Eq Sigma";
+constexpr char kVarianceOffset[] = "%@ Variance Eq Offset";
+constexpr char kVarianceMinDimension[] = "%@ Variance Min Dimension";
+constexpr char kVarianceSigma[] = "%@ Variance Sigma";
+
+// While the mask is on, and while it is on with the given equation.
+bool MaskOn(const CVariance& s, int) { return s.m_enable; }
+template <CVariance::EEquation E>
+bool MaskOnWith(const CVariance& s, int) {
+  return s.m_enable && s.m_equation == E;
 }
 
 }  // namespace
 
+const CStageAdjustmentTable<CVariance>& CVariance::AdjustmentTable() {
+  using S = CVariance;
+  using K = EAdjustmentKind;
+  static const CStageAdjustmentTable<S> table({
+      // The mask is in the program text or not: retired either way.
+      {.name = kVarianceEnable, .kind = K::kSwitch, .member = QV_STAGE_FLAG(m_enable),
+       .retire = kRetireAttachedPrograms, .setter = "CVariance::DecodeAdjustmentEnable",
+       .published = QV_STAGE_PUBLISHED(enable)},
+      {.name = kVarianceStrength, .kind = K::kUnit, .member = QV_STAGE_REAL(m_strength), .when = MaskOn,
+       .uniform = [](S& s) { s.UniformToAttached("uVarianceStrength", s.m_strength); },
+       .setter = "CVariance::DecodeAdjustmentStrength", .published = QV_STAGE_PUBLISHED(strength)},
+      {.name = kVarianceInvert, .kind = K::kSwitch, .member = QV_STAGE_FLAG(m_invertEnable),
+       .retire = kRetireAttachedPrograms, .when = MaskOn, .setter = "CVariance::DecodeAdjustmentInvertEnable",
+       .published = QV_STAGE_PUBLISHED(invertEnable)},
+      {.name = kVarianceEquation, .kind = K::kLabels, .member = QV_STAGE_ENUM(m_equation), .labels = EquationLabels,
+       .retire = kRetireAttachedPrograms, .when = MaskOn, .setter = "CVariance::DecodeAdjustmentEquation",
+       .published = QV_STAGE_PUBLISHED(equation)},
+      {.name = kVarianceEdge, .kind = K::kReal, .range = &s_ranges.equationEdge, .member = QV_STAGE_REAL(m_equationEdge),
+       .when = MaskOnWith<EEquation::Smoothstep>,
+       .uniform = [](S& s) { s.UniformToAttached("uVarianceEdge", s.m_equationEdge); },
+       .setter = "CVariance::DecodeAdjustmentEquationEdge", .published = QV_STAGE_PUBLISHED(equation)},
+      {.name = kVarianceExponent, .kind = K::kReal, .range = &s_ranges.equationExponent,
+       .member = QV_STAGE_REAL(m_equationExponent), .when = MaskOnWith<EEquation::Exponent>,
+       .uniform = [](S& s) { s.UniformToAttached("uVarianceExponent", s.m_equationExponent); },
+       .setter = "CVariance::DecodeAdjustmentEquationExponent", .published = QV_STAGE_PUBLISHED(equation)},
+      {.name = kVarianceEquationSigma, .kind = K::kReal, .range = &s_ranges.equationSigma,
+       .member = QV_STAGE_REAL(m_equationSigma), .when = MaskOnWith<EEquation::Gaussian>,
+       .uniform = [](S& s) {
+         s.UniformToAttached("uVarianceExponentK", kNegativeLog2E / (s.m_equationSigma * s.m_equationSigma));
+       },
+       .setter = "CVariance::DecodeAdjustmentEquationSigma", .published = QV_STAGE_PUBLISHED(equation)},
+      // The offset is written into the text of the Exponent and Gaussian equations.
+      {.name = kVarianceOffset, .kind = K::kReal, .range = &s_ranges.equationOffset,
+       .member = QV_STAGE_REAL(m_equationOffset), .retire = kRetireAttachedPrograms,
+       .when = [](const S& s, int) {
+         return s.m_enable && (s.m_equation == EEquation::Exponent || s.m_equation == EEquation::Gaussian);
+       },
+       .setter = "CVariance::DecodeAdjustmentEquationOffset", .published = QV_STAGE_PUBLISHED(equation)},
+      {.name = kVarianceMinDimension, .kind = K::kCount, .range = &s_ranges.minDimension,
+       .member = QV_STAGE_WHOLE(m_minDimension), .retire = kRetireAttachedPrograms, .when = MaskOn,
+       .setter = "CVariance::DecodeAdjustmentMinDimension", .published = QV_STAGE_PUBLISHED(minDimension)},
+      {.name = kVarianceSigma, .kind = K::kReal, .range = &s_ranges.sigma, .member = QV_STAGE_REAL(m_sigma),
+       .retire = kRetireAttachedPrograms, .when = MaskOn, .setter = "CVariance::DecodeAdjustmentSigma",
+       .published = QV_STAGE_PUBLISHED(sigma)},
+  });
+  return table;
+}
+
 CVariance::CVariance() = default;
 CVariance::~CVariance() = default;
 
-// ---- Switches and strength ----------------------------------------------------------------------------------
-
-float CVariance::EncodeEnable() const { return CAdjustmentCoding::EncodeSwitch(m_enable); }
-void CVariance::DecodeAdjustmentEnable(float unitValue) {
-  if (!StageChangeSwitch(m_enable, unitValue, "CVariance::DecodeAdjustmentEnable")) return;
-  // The mask is in the program text or not: retired either way.
-  DeleteAssociatedShaders();
-  Process();
-}
-
-float CVariance::EncodeStrength() const { return m_strength; }
-void CVariance::DecodeAdjustmentStrength(float unitValue) {
-  if (!StageChangeUnit(m_strength, unitValue, "CVariance::DecodeAdjustmentStrength")) return;
-  if (m_enable) UniformToAttached("uVarianceStrength", m_strength);
-  Process();
-}
-
-float CVariance::EncodeInvertEnable() const { return CAdjustmentCoding::EncodeSwitch(m_invertEnable); }
-void CVariance::DecodeAdjustmentInvertEnable(float unitValue) {
-  if (!StageChangeSwitch(m_invertEnable, unitValue, "CVariance::DecodeAdjustmentInvertEnable")) return;
-  if (m_enable) DeleteAssociatedShaders();
-  Process();
-}
-
-// ---- Equation -----------------------------------------------------------------------------------------------
-
-float CVariance::EncodeEquation() const { return EncodeEquation(m_equation); }
-float CVariance::EncodeEquation(EEquation equation) { return EquationLabels().Encode(static_cast<int>(equation)); }
-CVariance::EEquation CVariance::DecodeEquation(float unitValue) {
-  return static_cast<EEquation>(EquationLabels().Decode(unitValue));
-}
-std::string CVariance::DescriptionEquation(float unitValue) { return EquationLabels().Description(unitValue); }
-float CVariance::ValueEquation(std::string_view text) { return EquationLabels().Value(text); }
-void CVariance::DecodeAdjustmentEquation(float unitValue) {
-  if (!StageChangeInteger(m_equation, unitValue, kEquationMaximum, "CVariance::DecodeAdjustmentEquation")) return;
-  if (m_enable) DeleteAssociatedShaders();
-  Process();
-}
-
-#define QV_VARIANCE_FLOAT_CODERS(Name, member, range)                                                           \
-  float CVariance::Encode##Name() const { return Encode##Name(member); }                                        \
-  float CVariance::Encode##Name(float value) { return CAdjustmentCoding::EncodeFloat(value, s_ranges.range); }  \
-  float CVariance::Decode##Name(float unitValue) {                                                              \
-    return CAdjustmentCoding::DecodeFloat(unitValue, s_ranges.range);                                           \
-  }                                                                                                             \
-  std::string CVariance::Description##Name(float unitValue) {                                                   \
-    return CAdjustmentCoding::DescriptionFloat(unitValue, s_ranges.range);                                      \
-  }                                                                                                             \
-  float CVariance::Value##Name(std::string_view text) { return CAdjustmentCoding::ValueFloat(text, s_ranges.range); }
-
-QV_VARIANCE_FLOAT_CODERS(EquationEdge, m_equationEdge, equationEdge)
-QV_VARIANCE_FLOAT_CODERS(EquationExponent, m_equationExponent, equationExponent)
-QV_VARIANCE_FLOAT_CODERS(EquationSigma, m_equationSigma, equationSigma)
-QV_VARIANCE_FLOAT_CODERS(EquationOffset, m_equationOffset, equationOffset)
-QV_VARIANCE_FLOAT_CODERS(Sigma, m_sigma, sigma)
-
-#undef QV_VARIANCE_FLOAT_CODERS
-
-void CVariance::DecodeAdjustmentEquationEdge(float unitValue) {
-  if (!StageChangeFloat(m_equationEdge, unitValue, s_ranges.equationEdge, "CVariance::DecodeAdjustmentEquationEdge"))
-    return;
-  if (m_enable && m_equation == EEquation::Smoothstep) UniformToAttached("uVarianceEdge", m_equationEdge);
-  Process();
-}
-
-void CVariance::DecodeAdjustmentEquationExponent(float unitValue) {
-  if (!StageChangeFloat(m_equationExponent, unitValue, s_ranges.equationExponent,
-                        "CVariance::DecodeAdjustmentEquationExponent"))
-    return;
-  if (m_enable && m_equation == EEquation::Exponent) UniformToAttached("uVarianceExponent", m_equationExponent);
-  Process();
-}
-
-void CVariance::DecodeAdjustmentEquationSigma(float unitValue) {
-  if (!StageChangeFloat(m_equationSigma, unitValue, s_ranges.equationSigma,
-                        "CVariance::DecodeAdjustmentEquationSigma"))
-    return;
-  if (m_enable && m_equation == EEquation::Gaussian)
-    UniformToAttached("uVarianceExponentK", kNegativeLog2E / (m_equationSigma * m_equationSigma));
-  Process();
-}
-
-void CVariance::DecodeAdjustmentEquationOffset(float unitValue) {
-  if (!StageChangeFloat(m_equationOffset, unitValue, s_ranges.equationOffset,
-                        "CVariance::DecodeAdjustmentEquationOffset"))
-    return;
-  // The offset is written into the text of the Exponent and Gaussian equations.
-  if (m_enable && (m_equation == EEquation::Exponent || m_equation == EEquation::Gaussian)) DeleteAssociatedShaders();
-  Process();
-}
-
-// ---- Min dimension and sigma --------------------------------------------------------------------------------
-
-float CVariance::EncodeMinDimension() const { return EncodeMinDimension(m_minDimension); }
-float CVariance::EncodeMinDimension(int minDimension) {
-  return CAdjustmentCoding::EncodeCount(minDimension, kMinDimensionMaximum);
-}
-int CVariance::DecodeMinDimension(float unitValue) {
-  return CAdjustmentCoding::DecodeCount(unitValue, kMinDimensionMaximum);
-}
-std::string CVariance::DescriptionMinDimension(float unitValue) {
-  return CAdjustmentCoding::DescriptionCount(unitValue, kMinDimensionMaximum);
-}
-float CVariance::ValueMinDimension(std::string_view text) {
-  return CAdjustmentCoding::ValueCount(text, kMinDimensionMaximum);
-}
-void CVariance::DecodeAdjustmentMinDimension(float unitValue) {
-  if (!StageChangeInteger(m_minDimension, unitValue, kMinDimensionMaximum, "CVariance::DecodeAdjustmentMinDimension"))
-    return;
-  if (m_enable) DeleteAssociatedShaders();
-  Process();
-}
-
-void CVariance::DecodeAdjustmentSigma(float unitValue) {
-  if (!StageChangeFloat(m_sigma, unitValue, s_ranges.sigma, "CVariance::DecodeAdjustmentSigma")) return;
-  if (m_enable) DeleteAssociatedShaders();
-  Process();
-}
-
-// ---- Registration -------------------------------------------------------------------------------------------
-
-void CVariance::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const {
-  Table(*this).AddAdjustments(list, prefix, group);
-}
-void CVariance::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
-                               const sAdjustmentsEnable& enable) {
-  m_adjustmentsEnable = enable;
-  AddAdjustments(list, prefix, group);
-}
-void CVariance::AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
-                                                    const std::string& prefix) const {
-  Table(*this).AddValueDescriptionBlocks(registerBlock, prefix);
-}
-void CVariance::AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
-                                                    const std::string& prefix) const {
-  Table(*this).AddDescriptionValueBlocks(registerBlock, prefix);
-}
-void CVariance::AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
-                                       const std::string& prefix) const {
-  Table(*this).AddGetBlocks(*this, registerBlock, prefix);
-}
-void CVariance::AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) {
-  Table(*this).AddSetBlocks(*this, registerBlock, prefix);
-}
+QV_STAGE_SWITCH(CVariance, Enable, kVarianceEnable)
+QV_STAGE_SWITCH(CVariance, InvertEnable, kVarianceInvert)
+// Stored as its unit value.
+float CVariance::EncodeStrength() const { return AdjustmentTable().Get(*this, kVarianceStrength); }
+QV_STAGE_SETTER(CVariance, Strength, kVarianceStrength)
+QV_STAGE_SETTING(CVariance, Equation, EEquation, kVarianceEquation)
+QV_STAGE_SETTING(CVariance, EquationEdge, float, kVarianceEdge)
+QV_STAGE_SETTING(CVariance, EquationExponent, float, kVarianceExponent)
+QV_STAGE_SETTING(CVariance, EquationSigma, float, kVarianceEquationSigma)
+QV_STAGE_SETTING(CVariance, EquationOffset, float, kVarianceOffset)
+QV_STAGE_SETTING(CVariance, MinDimension, int, kVarianceMinDimension)
+QV_STAGE_SETTING(CVariance, Sigma, float, kVarianceSigma)
+QV_STAGE_REGISTRARS_WITH_RECORD(CVariance)
 
 // ---- Program support ----------------------------------------------------------------------------------------
 

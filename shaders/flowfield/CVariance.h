@@ -23,6 +23,7 @@
 
 #include "graphics/CSource.h"
 #include "math/CVector.h"
+#include "shaders/core/CStageAdjustmentTable.h"
 #include "shaders/flowfield/CShaderTestAdjustments.h"
 
 namespace QV::Graphics {
@@ -67,54 +68,19 @@ public:
   float EncodeInvertEnable() const;
   void DecodeAdjustmentInvertEnable(float unitValue);
 
-  float EncodeEquation() const;
-  static float EncodeEquation(EEquation equation);
-  static EEquation DecodeEquation(float unitValue);
-  static std::string DescriptionEquation(float unitValue);
-  static float ValueEquation(std::string_view text);
-  void DecodeAdjustmentEquation(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(Equation, EEquation);
 
-  float EncodeEquationEdge() const;
-  static float EncodeEquationEdge(float edge);
-  static float DecodeEquationEdge(float unitValue);
-  static std::string DescriptionEquationEdge(float unitValue);
-  static float ValueEquationEdge(std::string_view text);
-  void DecodeAdjustmentEquationEdge(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(EquationEdge, float);
 
-  float EncodeEquationExponent() const;
-  static float EncodeEquationExponent(float exponent);
-  static float DecodeEquationExponent(float unitValue);
-  static std::string DescriptionEquationExponent(float unitValue);
-  static float ValueEquationExponent(std::string_view text);
-  void DecodeAdjustmentEquationExponent(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(EquationExponent, float);
 
-  float EncodeEquationSigma() const;
-  static float EncodeEquationSigma(float sigma);
-  static float DecodeEquationSigma(float unitValue);
-  static std::string DescriptionEquationSigma(float unitValue);
-  static float ValueEquationSigma(std::string_view text);
-  void DecodeAdjustmentEquationSigma(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(EquationSigma, float);
 
-  float EncodeEquationOffset() const;
-  static float EncodeEquationOffset(float offset);
-  static float DecodeEquationOffset(float unitValue);
-  static std::string DescriptionEquationOffset(float unitValue);
-  static float ValueEquationOffset(std::string_view text);
-  void DecodeAdjustmentEquationOffset(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(EquationOffset, float);
 
-  float EncodeMinDimension() const;
-  static float EncodeMinDimension(int minDimension);
-  static int DecodeMinDimension(float unitValue);
-  static std::string DescriptionMinDimension(float unitValue);
-  static float ValueMinDimension(std::string_view text);
-  void DecodeAdjustmentMinDimension(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(MinDimension, int);
 
-  float EncodeSigma() const;
-  static float EncodeSigma(float sigma);
-  static float DecodeSigma(float unitValue);
-  static std::string DescriptionSigma(float unitValue);
-  static float ValueSigma(std::string_view text);
-  void DecodeAdjustmentSigma(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(Sigma, float);
 
   QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
   virtual void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
@@ -145,6 +111,10 @@ public:
   int m_minDimension = 0;
   bool m_enable = false;
   bool m_invertEnable = false;
+
+private:
+  // The rules of the settings, in the order of their names.
+  static const CStageAdjustmentTable<CVariance>& AdjustmentTable();
 };
 
 }  // namespace QV::Shaders

@@ -1,5 +1,8 @@
 #include "shaders/flowfield/CXDoGInput.h"
 
+#include <utility>
+#include <vector>
+
 #include "foundation/CTestAdjustments.h"
 #include "graphics/IShaderProgram.h"
 #include "shaders/core/CStageAdjustmentTable.h"
@@ -29,41 +32,39 @@ const CEnumerationLabels& ValueTypeLabels() {
   return labels;
 }
 
-// The inherited adjustments, in their order, published by the flags of the given record.
-template <class S, class Record>
-CStageAdjustmentTable<S> InputTable(const Record& enable) {
-  return {{
-      {"%@ xDoG Input On/Off", enable.onOffInvert, nullptr, nullptr, &S::EncodeEnable, &S::DecodeAdjustmentEnable},
-      {"%@ xDoG Input Invert On/Off", enable.onOffInvert, nullptr, nullptr, &S::EncodeInvertEnable,
-       &S::DecodeAdjustmentInvertEnable},
-      {"%@ xDoG Input Exponent", enable.exponent, &S::DescriptionExponent, &S::ValueExponent, &S::EncodeExponent,
-       &S::DecodeAdjustmentExponent},
-  }};
+constexpr char kInputEnable[] = "%@ xDoG Input On/Off";
+constexpr char kInputInvert[] = "%@ xDoG Input Invert On/Off";
+constexpr char kInputExponent[] = "%@ xDoG Input Exponent";
+constexpr char kInputType[] = "%@ xDoG Input Type";
+constexpr char kInputNormalize[] = "%@ xDoG Input Normalize";
+
+// The inherited rules, in their order, published by the flags of the stage's own record.
+template <class S>
+std::vector<typename CStageAdjustmentTable<S>::Rule> InputRules() {
+  return {
+      {.name = kInputEnable, .kind = EAdjustmentKind::kSwitch, .member = QV_STAGE_FLAG(m_enable),
+       .retire = kRetireAttachedPrograms, .setter = "CXDoGInput::DecodeAdjustmentEnable",
+       .published = QV_STAGE_PUBLISHED(onOffInvert)},
+      {.name = kInputInvert, .kind = EAdjustmentKind::kSwitch, .member = QV_STAGE_FLAG(m_invertEnable),
+       .setter = "CXDoGInput::DecodeAdjustmentInvertEnable", .published = QV_STAGE_PUBLISHED(onOffInvert)},
+      // A uniform of the program; the owner sets it with the channel's SetUniforms.
+      {.name = kInputExponent, .kind = EAdjustmentKind::kReal, .range = &CXDoGInput::s_ranges.exponent,
+       .member = QV_STAGE_REAL(m_exponent), .setter = "CXDoGInput::DecodeAdjustmentExponent",
+       .published = QV_STAGE_PUBLISHED(exponent)},
+  };
 }
 
-// A specialisation's table: the inherited adjustments under its own record, then its type (and normalize).
-CStageAdjustmentTable<CXDoGInputHue> Table(const CXDoGInputHue& stage) {
-  using S = CXDoGInputHue;
-  CStageAdjustmentTable<S> table = InputTable<S>(stage.m_adjustmentsEnable);
-  table.entries.push_back({"%@ xDoG Input Type", stage.m_adjustmentsEnable.type, &S::DescriptionType, &S::ValueType,
-                           &S::EncodeType, &S::DecodeAdjustmentType});
-  table.entries.push_back({"%@ xDoG Input Normalize", stage.m_adjustmentsEnable.type, nullptr, nullptr,
-                           &S::EncodeNormalize, &S::DecodeAdjustmentNormalize});
-  return table;
-}
-CStageAdjustmentTable<CXDoGInputSaturation> Table(const CXDoGInputSaturation& stage) {
-  using S = CXDoGInputSaturation;
-  CStageAdjustmentTable<S> table = InputTable<S>(stage.m_adjustmentsEnable);
-  table.entries.push_back({"%@ xDoG Input Type", stage.m_adjustmentsEnable.type, &S::DescriptionType, &S::ValueType,
-                           &S::EncodeType, &S::DecodeAdjustmentType});
-  return table;
-}
-CStageAdjustmentTable<CXDoGInputValue> Table(const CXDoGInputValue& stage) {
-  using S = CXDoGInputValue;
-  CStageAdjustmentTable<S> table = InputTable<S>(stage.m_adjustmentsEnable);
-  table.entries.push_back({"%@ xDoG Input Type", stage.m_adjustmentsEnable.type, &S::DescriptionType, &S::ValueType,
-                           &S::EncodeType, &S::DecodeAdjustmentType});
-  return table;
+// A specialisation's rules: the inherited ones, then its type, which retires the programs only while the
+// channel is on (only then does the program text depend on it).
+template <class S>
+std::vector<typename CStageAdjustmentTable<S>::Rule> TypedInputRules(const CEnumerationLabels& (*labels)(),
+                                                                    const char* setter) {
+  std::vector<typename CStageAdjustmentTable<S>::Rule> rules = InputRules<S>();
+  rules.push_back({.name = kInputType, .kind = EAdjustmentKind::kLabels, .member = QV_STAGE_ENUM(m_type),
+                   .labels = labels, .retire = kRetireAttachedPrograms,
+                   .when = [](const S& s, int) { return s.m_enable; }, .setter = setter,
+                   .published = QV_STAGE_PUBLISHED(type)});
+  return rules;
 }
 
 std::string HuePrefix(const std::string& prefix) { return AdjustmentName("%@ Hue", prefix); }
@@ -76,122 +77,56 @@ float OneOrZero(bool flag) { return flag ? 1.0f : 0.0f; }
 
 // ==== CXDoGInput ==============================================================================================
 
+const CStageAdjustmentTable<CXDoGInput>& CXDoGInput::AdjustmentTable() {
+  static const CStageAdjustmentTable<CXDoGInput> table(InputRules<CXDoGInput>());
+  return table;
+}
+
 CXDoGInput::CXDoGInput() = default;
 CXDoGInput::~CXDoGInput() = default;
 
-float CXDoGInput::EncodeExponent() const { return EncodeExponent(m_exponent); }
-float CXDoGInput::EncodeExponent(float exponent) { return CAdjustmentCoding::EncodeFloat(exponent, s_ranges.exponent); }
-float CXDoGInput::DecodeExponent(float unitValue) {
-  return CAdjustmentCoding::DecodeFloat(unitValue, s_ranges.exponent);
-}
-std::string CXDoGInput::DescriptionExponent(float unitValue) {
-  return CAdjustmentCoding::DescriptionFloat(unitValue, s_ranges.exponent);
-}
-float CXDoGInput::ValueExponent(std::string_view text) {
-  return CAdjustmentCoding::ValueFloat(text, s_ranges.exponent);
-}
-void CXDoGInput::DecodeAdjustmentExponent(float unitValue) {
-  // A uniform of the program; the owner sets it with the channel's SetUniforms.
-  if (!StageChangeFloat(m_exponent, unitValue, s_ranges.exponent, "CXDoGInput::DecodeAdjustmentExponent")) return;
-  Process();
-}
+QV_STAGE_SETTING(CXDoGInput, Exponent, float, kInputExponent)
+QV_STAGE_SWITCH(CXDoGInput, Enable, kInputEnable)
+QV_STAGE_SWITCH(CXDoGInput, InvertEnable, kInputInvert)
+QV_STAGE_REGISTRARS_WITH_RECORD(CXDoGInput)
 
-float CXDoGInput::EncodeEnable() const { return CAdjustmentCoding::EncodeSwitch(m_enable); }
-void CXDoGInput::DecodeAdjustmentEnable(float unitValue) {
-  if (!StageChangeSwitch(m_enable, unitValue, "CXDoGInput::DecodeAdjustmentEnable")) return;
-  DeleteAssociatedShaders();
-  Process();
-}
+// ==== The specialisations =====================================================================================
 
-float CXDoGInput::EncodeInvertEnable() const { return CAdjustmentCoding::EncodeSwitch(m_invertEnable); }
-void CXDoGInput::DecodeAdjustmentInvertEnable(float unitValue) {
-  if (!StageChangeSwitch(m_invertEnable, unitValue, "CXDoGInput::DecodeAdjustmentInvertEnable")) return;
-  Process();
-}
-
-void CXDoGInput::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group) const {
-  InputTable<CXDoGInput>(m_adjustmentsEnable).AddAdjustments(list, prefix, group);
-}
-void CXDoGInput::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
-                                const sAdjustmentsEnable& enable) {
-  m_adjustmentsEnable = enable;
-  AddAdjustments(list, prefix, group);
-}
-void CXDoGInput::AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,
-                                                     const std::string& prefix) const {
-  InputTable<CXDoGInput>(m_adjustmentsEnable).AddValueDescriptionBlocks(registerBlock, prefix);
-}
-void CXDoGInput::AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,
-                                                     const std::string& prefix) const {
-  InputTable<CXDoGInput>(m_adjustmentsEnable).AddDescriptionValueBlocks(registerBlock, prefix);
-}
-void CXDoGInput::AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock,
-                                        const std::string& prefix) const {
-  InputTable<CXDoGInput>(m_adjustmentsEnable).AddGetBlocks(*this, registerBlock, prefix);
-}
-void CXDoGInput::AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) {
-  InputTable<CXDoGInput>(m_adjustmentsEnable).AddSetBlocks(*this, registerBlock, prefix);
-}
-
-// ==== Registration of the specialisations ===================================================================
-
-#define QV_XDOG_INPUT_REGISTRARS(Class, Prefix)                                                                    \
-  void Class::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group)       \
-      const {                                                                                                      \
-    Table(*this).AddAdjustments(list, Prefix(prefix), group);                                                      \
-  }                                                                                                                \
-  void Class::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,       \
-                             const sAdjustmentsEnable& enable) {                                                   \
-    m_adjustmentsEnable = enable;                                                                                  \
-    CXDoGInput::m_adjustmentsEnable.exponent = enable.exponent;                                                    \
-    CXDoGInput::m_adjustmentsEnable.onOffInvert = enable.onOffInvert;                                              \
-    AddAdjustments(list, prefix, group);                                                                           \
-  }                                                                                                                \
-  void Class::AddValueDescriptionAdjustmentBlocks(const RegisterValueDescriptionBlock& registerBlock,             \
-                                                  const std::string& prefix) const {                               \
-    Table(*this).AddValueDescriptionBlocks(registerBlock, Prefix(prefix));                                         \
-  }                                                                                                                \
-  void Class::AddDescriptionValueAdjustmentBlocks(const RegisterDescriptionValueBlock& registerBlock,             \
-                                                  const std::string& prefix) const {                               \
-    Table(*this).AddDescriptionValueBlocks(registerBlock, Prefix(prefix));                                         \
-  }                                                                                                                \
-  void Class::AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock, const std::string& prefix)   \
-      const {                                                                                                      \
-    Table(*this).AddGetBlocks(*this, registerBlock, Prefix(prefix));                                               \
-  }                                                                                                                \
-  void Class::AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix) { \
-    Table(*this).AddSetBlocks(*this, registerBlock, Prefix(prefix));                                               \
+#define QV_XDOG_INPUT_SPECIALISATION(Class, Prefix)                                                      \
+  QV_STAGE_SETTING(Class, Type, EType, kInputType)                                                       \
+  QV_STAGE_REGISTRARS(Class, Prefix)                                                                     \
+  void Class::AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group, \
+                             const sAdjustmentsEnable& enable) {                                         \
+    m_adjustmentsEnable = enable;                                                                        \
+    CXDoGInput::m_adjustmentsEnable.exponent = enable.exponent;                                          \
+    CXDoGInput::m_adjustmentsEnable.onOffInvert = enable.onOffInvert;                                    \
+    AddAdjustments(list, prefix, group);                                                                 \
   }
 
-QV_XDOG_INPUT_REGISTRARS(CXDoGInputHue, HuePrefix)
-QV_XDOG_INPUT_REGISTRARS(CXDoGInputSaturation, SaturationPrefix)
-QV_XDOG_INPUT_REGISTRARS(CXDoGInputValue, ValuePrefix)
+QV_XDOG_INPUT_SPECIALISATION(CXDoGInputHue, HuePrefix)
+QV_XDOG_INPUT_SPECIALISATION(CXDoGInputSaturation, SaturationPrefix)
+QV_XDOG_INPUT_SPECIALISATION(CXDoGInputValue, ValuePrefix)
 
-#undef QV_XDOG_INPUT_REGISTRARS
+#undef QV_XDOG_INPUT_SPECIALISATION
 
 // ==== CXDoGInputHue ===========================================================================================
+
+const CStageAdjustmentTable<CXDoGInputHue>& CXDoGInputHue::AdjustmentTable() {
+  using S = CXDoGInputHue;
+  static const CStageAdjustmentTable<S> table = [] {
+    std::vector<CStageAdjustmentTable<S>::Rule> rules =
+        TypedInputRules<S>(HueTypeLabels, "CXDoGInputHue::DecodeAdjustmentType");
+    rules.push_back({.name = kInputNormalize, .kind = EAdjustmentKind::kSwitch, .member = QV_STAGE_FLAG(m_normalize),
+                     .setter = "CXDoGInputHue::DecodeAdjustmentNormalize", .published = QV_STAGE_PUBLISHED(type)});
+    return CStageAdjustmentTable<S>(std::move(rules));
+  }();
+  return table;
+}
 
 CXDoGInputHue::CXDoGInputHue() = default;
 CXDoGInputHue::~CXDoGInputHue() = default;
 
-float CXDoGInputHue::EncodeType() const { return EncodeType(m_type); }
-float CXDoGInputHue::EncodeType(EType type) { return HueTypeLabels().Encode(static_cast<int>(type)); }
-CXDoGInputHue::EType CXDoGInputHue::DecodeType(float unitValue) {
-  return static_cast<EType>(HueTypeLabels().Decode(unitValue));
-}
-std::string CXDoGInputHue::DescriptionType(float unitValue) { return HueTypeLabels().Description(unitValue); }
-float CXDoGInputHue::ValueType(std::string_view text) { return HueTypeLabels().Value(text); }
-void CXDoGInputHue::DecodeAdjustmentType(float unitValue) {
-  if (!StageChangeInteger(m_type, unitValue, kTypeMaximum, "CXDoGInputHue::DecodeAdjustmentType")) return;
-  if (m_enable) DeleteAssociatedShaders();
-  Process();
-}
-
-float CXDoGInputHue::EncodeNormalize() const { return CAdjustmentCoding::EncodeSwitch(m_normalize); }
-void CXDoGInputHue::DecodeAdjustmentNormalize(float unitValue) {
-  if (!StageChangeSwitch(m_normalize, unitValue, "CXDoGInputHue::DecodeAdjustmentNormalize")) return;
-  Process();
-}
+QV_STAGE_SWITCH(CXDoGInputHue, Normalize, kInputNormalize)
 
 bool CXDoGInputHue::Use(bool flag) const { return m_enable && !flag; }
 
@@ -205,23 +140,14 @@ void CXDoGInputHue::SetUniforms(IShaderProgram*& program, bool flag) const {
 
 // ==== CXDoGInputSaturation ====================================================================================
 
+const CStageAdjustmentTable<CXDoGInputSaturation>& CXDoGInputSaturation::AdjustmentTable() {
+  static const CStageAdjustmentTable<CXDoGInputSaturation> table(TypedInputRules<CXDoGInputSaturation>(
+      SaturationTypeLabels, "CXDoGInputSaturation::DecodeAdjustmentType"));
+  return table;
+}
+
 CXDoGInputSaturation::CXDoGInputSaturation() = default;
 CXDoGInputSaturation::~CXDoGInputSaturation() = default;
-
-float CXDoGInputSaturation::EncodeType() const { return EncodeType(m_type); }
-float CXDoGInputSaturation::EncodeType(EType type) { return SaturationTypeLabels().Encode(static_cast<int>(type)); }
-CXDoGInputSaturation::EType CXDoGInputSaturation::DecodeType(float unitValue) {
-  return static_cast<EType>(SaturationTypeLabels().Decode(unitValue));
-}
-std::string CXDoGInputSaturation::DescriptionType(float unitValue) {
-  return SaturationTypeLabels().Description(unitValue);
-}
-float CXDoGInputSaturation::ValueType(std::string_view text) { return SaturationTypeLabels().Value(text); }
-void CXDoGInputSaturation::DecodeAdjustmentType(float unitValue) {
-  if (!StageChangeInteger(m_type, unitValue, kTypeMaximum, "CXDoGInputSaturation::DecodeAdjustmentType")) return;
-  if (m_enable) DeleteAssociatedShaders();
-  Process();
-}
 
 bool CXDoGInputSaturation::Use(bool flag) const { return m_enable && (!flag || m_type != EType::ColorSpace); }
 
@@ -234,21 +160,14 @@ void CXDoGInputSaturation::SetUniforms(IShaderProgram*& program, bool flag) cons
 
 // ==== CXDoGInputValue =========================================================================================
 
+const CStageAdjustmentTable<CXDoGInputValue>& CXDoGInputValue::AdjustmentTable() {
+  static const CStageAdjustmentTable<CXDoGInputValue> table(
+      TypedInputRules<CXDoGInputValue>(ValueTypeLabels, "CXDoGInputValue::DecodeAdjustmentType"));
+  return table;
+}
+
 CXDoGInputValue::CXDoGInputValue() { m_enable = true; }
 CXDoGInputValue::~CXDoGInputValue() = default;
-
-float CXDoGInputValue::EncodeType() const { return EncodeType(m_type); }
-float CXDoGInputValue::EncodeType(EType type) { return ValueTypeLabels().Encode(static_cast<int>(type)); }
-CXDoGInputValue::EType CXDoGInputValue::DecodeType(float unitValue) {
-  return static_cast<EType>(ValueTypeLabels().Decode(unitValue));
-}
-std::string CXDoGInputValue::DescriptionType(float unitValue) { return ValueTypeLabels().Description(unitValue); }
-float CXDoGInputValue::ValueType(std::string_view text) { return ValueTypeLabels().Value(text); }
-void CXDoGInputValue::DecodeAdjustmentType(float unitValue) {
-  if (!StageChangeInteger(m_type, unitValue, kTypeMaximum, "CXDoGInputValue::DecodeAdjustmentType")) return;
-  if (m_enable) DeleteAssociatedShaders();
-  Process();
-}
 
 bool CXDoGInputValue::Use() const { return m_enable; }
 

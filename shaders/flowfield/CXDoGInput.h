@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "math/CVector.h"
+#include "shaders/core/CStageAdjustmentTable.h"
 #include "shaders/flowfield/CShaderTestAdjustments.h"
 
 namespace QV::Graphics {
@@ -38,13 +39,8 @@ public:
   CXDoGInput();
   ~CXDoGInput() override;
 
-  float EncodeExponent() const;
-  static float EncodeExponent(float exponent);
-  static float DecodeExponent(float unitValue);
-  static std::string DescriptionExponent(float unitValue);
-  static float ValueExponent(std::string_view text);
   // "%@ xDoG Input Exponent": store, Process().
-  void DecodeAdjustmentExponent(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(Exponent, float);
 
   // "%@ xDoG Input On/Off": store, retire, Process().
   float EncodeEnable() const;
@@ -61,28 +57,43 @@ public:
   float m_exponent = 1.0f;
   bool m_enable = false;
   bool m_invertEnable = false;
+
+private:
+  // The rules of the settings, in the order of their names.
+  static const CStageAdjustmentTable<CXDoGInput>& AdjustmentTable();
 };
+
+// The enable record of a specialisation: it governs the inherited adjustments too.
+struct sXDoGInputAdjustmentsEnable {
+  bool exponent = true;
+  bool onOffInvert = true;
+  bool type = true;  // the type (and, for hue, normalize)
+};
+
+// What every specialisation declares alike: its record, the coders and the setter of its type (EType), the
+// registrars under the record, and the rules of its adjustments.
+#define QV_XDOG_INPUT_SPECIALISATION_MEMBERS(Class)                                                         \
+ public:                                                                                                    \
+  using sAdjustmentsEnable = sXDoGInputAdjustmentsEnable;                                                   \
+  QV_STAGE_SETTING_DECLARATIONS(Type, EType);                                                               \
+  QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;                                                                     \
+  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,        \
+                      const sAdjustmentsEnable& enable);                                                    \
+  sAdjustmentsEnable m_adjustmentsEnable;                                                                   \
+                                                                                                            \
+ private:                                                                                                   \
+  static const CStageAdjustmentTable<Class>& AdjustmentTable();                                             \
+                                                                                                            \
+ public:
 
 class CXDoGInputHue : public CXDoGInput {
 public:
   enum class EType : std::int32_t { ColorSpace = 0 };
   static constexpr int kTypeMaximum = 0;
-
-  struct sAdjustmentsEnable {
-    bool exponent = true;
-    bool onOffInvert = true;
-    bool type = true;  // type and normalize
-  };
+  QV_XDOG_INPUT_SPECIALISATION_MEMBERS(CXDoGInputHue)
 
   CXDoGInputHue();
   ~CXDoGInputHue() override;
-
-  float EncodeType() const;
-  static float EncodeType(EType type);
-  static EType DecodeType(float unitValue);
-  static std::string DescriptionType(float unitValue);
-  static float ValueType(std::string_view text);
-  void DecodeAdjustmentType(float unitValue);
 
   float EncodeNormalize() const;
   void DecodeAdjustmentNormalize(float unitValue);
@@ -92,11 +103,6 @@ public:
   // "uHue", "uHueInvert", "uHueExponent", "uHueNormalize"; nothing for an empty slot.
   void SetUniforms(QV::Graphics::IShaderProgram*& program, bool flag) const;
 
-  QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
-  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
-                      const sAdjustmentsEnable& enable);
-
-  sAdjustmentsEnable m_adjustmentsEnable;
   EType m_type = EType::ColorSpace;
   bool m_normalize = false;
 };
@@ -105,33 +111,16 @@ class CXDoGInputSaturation : public CXDoGInput {
 public:
   enum class EType : std::int32_t { ColorSpace = 0, NonlinearXDoG = 1, LinearXDoG = 2 };
   static constexpr int kTypeMaximum = 2;
-
-  struct sAdjustmentsEnable {
-    bool exponent = true;
-    bool onOffInvert = true;
-    bool type = true;
-  };
+  QV_XDOG_INPUT_SPECIALISATION_MEMBERS(CXDoGInputSaturation)
 
   CXDoGInputSaturation();
   ~CXDoGInputSaturation() override;
-
-  float EncodeType() const;
-  static float EncodeType(EType type);
-  static EType DecodeType(float unitValue);
-  static std::string DescriptionType(float unitValue);
-  static float ValueType(std::string_view text);
-  void DecodeAdjustmentType(float unitValue);
 
   // The channel is used: on and (not flag or a type other than the colour space's chroma).
   bool Use(bool flag) const;
   // "uSaturation" (type + 1 when used, else 0), "uSaturationInvert", "uSaturationExponent".
   void SetUniforms(QV::Graphics::IShaderProgram*& program, bool flag) const;
 
-  QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
-  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
-                      const sAdjustmentsEnable& enable);
-
-  sAdjustmentsEnable m_adjustmentsEnable;
   EType m_type = EType::LinearXDoG;
 };
 
@@ -139,34 +128,19 @@ class CXDoGInputValue : public CXDoGInput {
 public:
   enum class EType : std::int32_t { Nonlinear = 0, Linear = 1, ColorSpace = 2 };
   static constexpr int kTypeMaximum = 2;
-
-  struct sAdjustmentsEnable {
-    bool exponent = true;
-    bool onOffInvert = true;
-    bool type = true;
-  };
+  QV_XDOG_INPUT_SPECIALISATION_MEMBERS(CXDoGInputValue)
 
   // The value channel alone starts on.
   CXDoGInputValue();
   ~CXDoGInputValue() override;
 
-  float EncodeType() const;
-  static float EncodeType(EType type);
-  static EType DecodeType(float unitValue);
-  static std::string DescriptionType(float unitValue);
-  static float ValueType(std::string_view text);
-  void DecodeAdjustmentType(float unitValue);
-
   bool Use() const;
   // "uValue" (type + 1 when on, else 0), "uValueInvert", "uValueExponent".
   void SetUniforms(QV::Graphics::IShaderProgram*& program) const;
 
-  QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
-  void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
-                      const sAdjustmentsEnable& enable);
-
-  sAdjustmentsEnable m_adjustmentsEnable;
   EType m_type = EType::Linear;
 };
+
+#undef QV_XDOG_INPUT_SPECIALISATION_MEMBERS
 
 }  // namespace QV::Shaders

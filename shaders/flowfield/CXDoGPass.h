@@ -18,6 +18,7 @@
 
 #include "graphics/CSource.h"
 #include "math/CVector.h"
+#include "shaders/core/CStageAdjustmentTable.h"
 #include "shaders/flowfield/CShaderTestAdjustments.h"
 
 namespace QV::Graphics {
@@ -39,13 +40,8 @@ public:
   CXDoGPass();
   ~CXDoGPass() override;
 
-  float EncodePhi() const;
-  static float EncodePhi(float phi);
-  static float DecodePhi(float unitValue);
-  static std::string DescriptionPhi(float unitValue);
-  static float ValuePhi(std::string_view text);
   // "%@ xDoG Phi": store, retire, Process().
-  void DecodeAdjustmentPhi(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(Phi, float);
 
   QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
   virtual void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
@@ -53,6 +49,10 @@ public:
 
   sAdjustmentsEnable m_adjustmentsEnable;
   float m_phi = 0.1f;
+
+private:
+  // The rules of the settings, in the order of their names.
+  static const CStageAdjustmentTable<CXDoGPass>& AdjustmentTable();
 };
 
 class CXDoGPass0 : public CShaderTestAdjustments {
@@ -82,58 +82,23 @@ public:
   CXDoGPass0();
   ~CXDoGPass0() override;
 
-  float EncodeInputType() const;
-  static float EncodeInputType(EInputType type);
-  static EInputType DecodeInputType(float unitValue);
-  static std::string DescriptionInputType(float unitValue);
-  static float ValueInputType(std::string_view text);
   // "%@ xDoG Pass0 Input Type": store, Process() (no program reads it).
-  void DecodeAdjustmentInputType(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(InputType, EInputType);
 
-  float EncodeSigmaE() const;
-  static float EncodeSigmaE(float sigmaE);
-  static float DecodeSigmaE(float unitValue);
-  static std::string DescriptionSigmaE(float unitValue);
-  static float ValueSigmaE(std::string_view text);
-  void DecodeAdjustmentSigmaE(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(SigmaE, float);
 
-  float EncodeSigmaEK() const;
-  static float EncodeSigmaEK(float sigmaEK);
-  static float DecodeSigmaEK(float unitValue);
-  static std::string DescriptionSigmaEK(float unitValue);
-  static float ValueSigmaEK(std::string_view text);
-  void DecodeAdjustmentSigmaEK(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(SigmaEK, float);
 
-  float EncodeP() const;
-  static float EncodeP(float p);
-  static float DecodeP(float unitValue);
-  static std::string DescriptionP(float unitValue);
-  static float ValueP(std::string_view text);
-  void DecodeAdjustmentP(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(P, float);
 
-  float EncodeOffsetEquation() const;
-  static float EncodeOffsetEquation(EOffsetEquation equation);
-  static EOffsetEquation DecodeOffsetEquation(float unitValue);
-  static std::string DescriptionOffsetEquation(float unitValue);
-  static float ValueOffsetEquation(std::string_view text);
-  void DecodeAdjustmentOffsetEquation(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(OffsetEquation, EOffsetEquation);
 
   // The cutoff travels undecoded: its unit value is the cutoff.
-  float EncodeOffsetCutoff() const;
-  static float EncodeOffsetCutoff(float cutoff);
-  static float DecodeOffsetCutoff(float unitValue);
-  static std::string DescriptionOffsetCutoff(float unitValue);
-  static float ValueOffsetCutoff(std::string_view text);
   // Store; while the equation uses it (V, Clamp V) "uOffsetCutoff" on every attached slot; Process().
-  void DecodeAdjustmentOffsetCutoff(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(OffsetCutoff, float);
 
-  float EncodeOffsetK() const;
-  static float EncodeOffsetK(float k);
-  static float DecodeOffsetK(float unitValue);
-  static std::string DescriptionOffsetK(float unitValue);
-  static float ValueOffsetK(std::string_view text);
   // Store; while the equation uses it (all but None) "uOffsetK" on every attached slot; Process().
-  void DecodeAdjustmentOffsetK(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(OffsetK, float);
 
   float EncodeNonlinearInEnable() const;
   void DecodeAdjustmentNonlinearInEnable(float unitValue);
@@ -169,6 +134,9 @@ public:
   EOffsetEquation m_offsetEquation = EOffsetEquation::None;
   bool m_nonlinearInEnable = true;
   bool m_nonlinearOutEnable = true;
+
+private:
+  static const CStageAdjustmentTable<CXDoGPass0>& AdjustmentTable();
 };
 
 class CXDoGPass1 : public CShaderTestAdjustments {
@@ -186,19 +154,9 @@ public:
   CXDoGPass1();
   ~CXDoGPass1() override;
 
-  float EncodeSigmaM() const;
-  static float EncodeSigmaM(float sigmaM);
-  static float DecodeSigmaM(float unitValue);
-  static std::string DescriptionSigmaM(float unitValue);
-  static float ValueSigmaM(std::string_view text);
-  void DecodeAdjustmentSigmaM(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(SigmaM, float);
 
-  float EncodeEpsilon() const;
-  static float EncodeEpsilon(float epsilon);
-  static float DecodeEpsilon(float unitValue);
-  static std::string DescriptionEpsilon(float unitValue);
-  static float ValueEpsilon(std::string_view text);
-  void DecodeAdjustmentEpsilon(float unitValue);
+  QV_STAGE_SETTING_DECLARATIONS(Epsilon, float);
 
   QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
   virtual void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
@@ -207,6 +165,9 @@ public:
   sAdjustmentsEnable m_adjustmentsEnable;
   float m_sigmaM = 4.0f;
   float m_epsilon = 0.0f;
+
+private:
+  static const CStageAdjustmentTable<CXDoGPass1>& AdjustmentTable();
 };
 
 }  // namespace QV::Shaders
