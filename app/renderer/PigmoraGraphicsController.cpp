@@ -77,7 +77,9 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
   m_strokeGraphicsController->SetLineStyle(1);
 
   m_paintingStages.push_back(std::make_unique<PyramidStage>(*this));
-  m_paintingStages.push_back(std::make_unique<LayersStage>(*this));
+  auto layers = std::make_unique<LayersStage>(*this);
+  m_layerPrograms = &layers->Programs();
+  m_paintingStages.push_back(std::move(layers));
   m_paintingStages.push_back(std::make_unique<ReliefStage>(*this));
   m_paintingStages.push_back(std::make_unique<TextureStage>(*this));
   m_paintingStages.push_back(std::make_unique<ResultStage>(*this));

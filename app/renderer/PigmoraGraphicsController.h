@@ -277,6 +277,10 @@ public:
   class SurfaceStage;
   class TransparencyStage;
   class OutputStage;
+  // The program sets the stages own (PigmoraLayerPrograms.h, ...).
+  class LayerPrograms;
+  // The layer programs (owned by the layers stage).
+  LayerPrograms& LayerProgramSet() const;
   // The stages RenderPainting walks, in order; made with the controller.
   const std::vector<std::unique_ptr<PaintingStage>>& PaintingStages() const { return m_paintingStages; }
   // The stage of that name, or null.
@@ -577,11 +581,7 @@ public:
   float LayerStrengthOffset() const;
 
 private:
-  // Writes both stages of a layer-blend program; with framebufferFetch the base is the target's colour,
-  // not img0. False (logged, nothing written) without a current device.
-  bool LayerBlendShaderSource(int blendMode, bool withMask, bool framebufferFetch, QV::Shaders::CShaderSource& vertex,
-                              QV::Shaders::CShaderSource& fragment) const;
-  // The layer-program tests set the settings these programs are built from directly.
+  // The layer-program tests set the parameters these programs are built from directly.
   friend struct LayerProgramsTestAccess;
   // --- Paint surface programs ---
 public:
@@ -1142,6 +1142,8 @@ private:
   std::vector<std::vector<QV::Graphics::ITexture2D*>> m_temporaryTextureLists;
   // The first texture of the output pair written last (index into m_textureLists[0]).
   int m_lastOutput = 1;
+  // The program sets of the stages that own them.
+  LayerPrograms* m_layerPrograms = nullptr;
   // The painting's stages, in the order RenderPainting walks them.
   std::vector<std::unique_ptr<PaintingStage>> m_paintingStages;
 };

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraLayerPrograms.h"
 #include "math/CMatrix.h"
 
 // What one walk of the stages shares: the render's own arguments and the textures a stage leaves for the
@@ -81,12 +82,16 @@ public:
 
 class PigmoraGraphicsController::LayersStage final : public PaintingStage {
 public:
-  using PaintingStage::PaintingStage;
+  explicit LayersStage(PigmoraGraphicsController& controller) : PaintingStage(controller), m_programs(controller) {}
   const char* Name() const override { return "layers"; }
   bool RunsFor(int kind) const override { return kind != kOutputCachedPainting; }
   void Run(sPaintingRun& run) override;
+  // The layer programs, which the stage owns; the later stages draw with some of them too.
+  LayerPrograms& Programs() { return m_programs; }
 
 private:
+  LayerPrograms m_programs;
+
   // The fine and features layers blended again over the cached base.
   void Reblend(sPaintingRun& run);
   // Every layer drawn afresh over the canvas colour.
