@@ -80,7 +80,9 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
   auto layers = std::make_unique<LayersStage>(*this);
   m_layerPrograms = &layers->Programs();
   m_paintingStages.push_back(std::move(layers));
-  m_paintingStages.push_back(std::make_unique<ReliefStage>(*this));
+  auto relief = std::make_unique<ReliefStage>(*this);
+  m_surfacePrograms = &relief->Programs();
+  m_paintingStages.push_back(std::move(relief));
   m_paintingStages.push_back(std::make_unique<TextureStage>(*this));
   m_paintingStages.push_back(std::make_unique<ResultStage>(*this));
   m_paintingStages.push_back(std::make_unique<SharpnessStage>(*this));

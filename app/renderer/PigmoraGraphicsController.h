@@ -277,10 +277,12 @@ public:
   class SurfaceStage;
   class TransparencyStage;
   class OutputStage;
-  // The program sets the stages own (PigmoraLayerPrograms.h, ...).
+  // The program sets the stages own (PigmoraLayerPrograms.h, PigmoraSurfacePrograms.h).
   class LayerPrograms;
-  // The layer programs (owned by the layers stage).
+  class SurfacePrograms;
+  // The layer programs (owned by the layers stage) and the surface programs (owned by the relief stage).
   LayerPrograms& LayerProgramSet() const;
+  SurfacePrograms& SurfaceProgramSet() const;
   // The stages RenderPainting walks, in order; made with the controller.
   const std::vector<std::unique_ptr<PaintingStage>>& PaintingStages() const { return m_paintingStages; }
   // The stage of that name, or null.
@@ -593,7 +595,7 @@ public:
   static QV::Math::CVector2<float> ShininessCutoffBounds(float cutoff);
 
 private:
-  // The surface-program tests set the settings these programs are built from directly.
+  // The surface-program tests set the parameters these programs are built from directly.
   friend struct SurfaceProgramsTestAccess;
   // --- Adjustment registry ---
 public:
@@ -1144,6 +1146,7 @@ private:
   int m_lastOutput = 1;
   // The program sets of the stages that own them.
   LayerPrograms* m_layerPrograms = nullptr;
+  SurfacePrograms* m_surfacePrograms = nullptr;
   // The painting's stages, in the order RenderPainting walks them.
   std::vector<std::unique_ptr<PaintingStage>> m_paintingStages;
 };

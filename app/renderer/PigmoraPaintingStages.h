@@ -26,6 +26,7 @@
 
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraLayerPrograms.h"
+#include "app/renderer/PigmoraSurfacePrograms.h"
 #include "math/CMatrix.h"
 
 // What one walk of the stages shares: the render's own arguments and the textures a stage leaves for the
@@ -108,12 +109,17 @@ private:
 
 class PigmoraGraphicsController::ReliefStage final : public PaintingStage {
 public:
-  using PaintingStage::PaintingStage;
+  explicit ReliefStage(PigmoraGraphicsController& controller) : PaintingStage(controller), m_programs(controller) {}
   const char* Name() const override { return "relief"; }
   bool RunsFor(int kind) const override { return kind != kOutputCachedPainting; }
   void Run(sPaintingRun& run) override;
+  // The surface programs (paint heights, normal map, lighting, dry paint), which the stage owns; the
+  // texture and surface stages draw with some of them too.
+  SurfacePrograms& Programs() { return m_programs; }
 
 private:
+  SurfacePrograms m_programs;
+
   // The coarse and medium layers' paint heights into the work texture, the fine layer's (or the signature's)
   // into the stroke texture.
   void PaintHeights(const sPaintingRun& run, bool strokes);
