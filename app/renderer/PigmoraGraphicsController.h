@@ -277,12 +277,15 @@ public:
   class SurfaceStage;
   class TransparencyStage;
   class OutputStage;
-  // The program sets the stages own (PigmoraLayerPrograms.h, PigmoraSurfacePrograms.h).
+  // The program sets the stages own (PigmoraLayerPrograms.h, PigmoraSurfacePrograms.h, PigmoraColorPrograms.h).
   class LayerPrograms;
   class SurfacePrograms;
-  // The layer programs (owned by the layers stage) and the surface programs (owned by the relief stage).
+  class ColorPrograms;
+  // The layer programs (owned by the layers stage), the surface programs (owned by the relief stage) and
+  // the colour programs (owned by the colour stage).
   LayerPrograms& LayerProgramSet() const;
   SurfacePrograms& SurfaceProgramSet() const;
+  ColorPrograms& ColorProgramSet() const;
   // The stages RenderPainting walks, in order; made with the controller.
   const std::vector<std::unique_ptr<PaintingStage>>& PaintingStages() const { return m_paintingStages; }
   // The stage of that name, or null.
@@ -1147,6 +1150,7 @@ private:
   // The program sets of the stages that own them.
   LayerPrograms* m_layerPrograms = nullptr;
   SurfacePrograms* m_surfacePrograms = nullptr;
+  ColorPrograms* m_colorPrograms = nullptr;
   // The painting's stages, in the order RenderPainting walks them.
   std::vector<std::unique_ptr<PaintingStage>> m_paintingStages;
 };

@@ -37,7 +37,7 @@ sBlending CoverageUnderDestination() {
 }  // namespace
 
 PigmoraGraphicsController::LayerPrograms::LayerPrograms(PigmoraGraphicsController& controller)
-    : m_controller(controller), m_slots(controller.m_shaderSets, kFirstFamily, kLastFamily) {}
+    : PigmoraOwnedProgramSlots(controller.m_shaderSets, kFirstFamily, kLastFamily), m_controller(controller) {}
 
 float PigmoraGraphicsController::LayerPrograms::StrengthOffset() const {
   return m_controller.m_paintOnLayersOnly ? 0.0f : 1.0f;

@@ -61,7 +61,7 @@ CSource Derivative(const char* name, Sample sample) {
 }  // namespace
 
 PigmoraGraphicsController::SurfacePrograms::SurfacePrograms(PigmoraGraphicsController& controller)
-    : m_controller(controller), m_slots(controller.m_shaderSets, kFirstFamily, kLastFamily) {}
+    : PigmoraOwnedProgramSlots(controller.m_shaderSets, kFirstFamily, kLastFamily), m_controller(controller) {}
 
 CVector2<float> PigmoraGraphicsController::SurfacePrograms::ShininessCutoffBounds(float cutoff) {
   return CVector2<float>(std::max(cutoff - 0.025f, 0.0f), std::min(cutoff + 0.025f, 1.0f));

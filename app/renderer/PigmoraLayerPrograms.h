@@ -14,7 +14,7 @@
 #include "app/renderer/PigmoraShaderSets.h"
 #include "shaders/core/CShaderSource.h"
 
-class PigmoraGraphicsController::LayerPrograms {
+class PigmoraGraphicsController::LayerPrograms : public PigmoraOwnedProgramSlots {
 public:
   // The run of families the set owns, in table order.
   static constexpr EProgramSlot kFirstFamily = EProgramSlot::LayerBlend;
@@ -23,14 +23,6 @@ public:
   explicit LayerPrograms(PigmoraGraphicsController& controller);
   LayerPrograms(const LayerPrograms&) = delete;
   LayerPrograms& operator=(const LayerPrograms&) = delete;
-
-  // The slot of an entry of the set's families (another family is refused with a log line).
-  PigmoraShaderSetsShaderProgram& Slot(EProgramSlot family, int index = 0) { return m_slots.Slot(family, index); }
-  // The current shader set's program of such an entry; null when not built or of another family.
-  QV::Graphics::IShaderProgram* Program(EProgramSlot family, int index = 0) const {
-    return m_slots.Program(family, index);
-  }
-  bool Owns(EProgramSlot family) const { return m_slots.Owns(family); }
 
   // The alpha programs and the four layer-blend programs; then every level's "Mask Exponent" on its blend.
   void Build();
@@ -57,5 +49,4 @@ public:
 
 private:
   PigmoraGraphicsController& m_controller;
-  PigmoraOwnedProgramSlots m_slots;
 };

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/renderer/PigmoraColorPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraLayerPrograms.h"
 #include "app/renderer/PigmoraSurfacePrograms.h"
@@ -153,10 +154,16 @@ public:
 
 class PigmoraGraphicsController::ColorStage final : public PaintingStage {
 public:
-  using PaintingStage::PaintingStage;
+  explicit ColorStage(PigmoraGraphicsController& controller) : PaintingStage(controller), m_programs(controller) {}
   const char* Name() const override { return "colour"; }
   bool RunsFor(int) const override { return true; }
   void Run(sPaintingRun& run) override;
+  // The colour programs (global and level colour, colour adjustments, submasks), which the stage owns; the
+  // colour-adjustment and transparency stages draw with some of them.
+  ColorPrograms& Programs() { return m_programs; }
+
+private:
+  ColorPrograms m_programs;
 };
 
 // One of the two colour-adjustment stages ("CA 0", "CA 1").

@@ -287,8 +287,9 @@ private:
   PigmoraShaderSetsShaderProgram m_spare;
 };
 
-// The slots of a run of consecutive families, owned by the program set that builds them and lent to the
-// store for as long as they live. Made and destroyed on the render queue, like the store.
+// The slots of a run of consecutive families, lent to the store for as long as they live. The program sets
+// of the painting stages (the layer, surface and colour programs) derive from it: each owns the slots it
+// builds. Made and destroyed on the render queue, like the store.
 class PigmoraOwnedProgramSlots {
 public:
   PigmoraOwnedProgramSlots(PigmoraShaderSets& sets, EProgramSlot first, EProgramSlot last);

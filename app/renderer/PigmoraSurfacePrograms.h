@@ -13,7 +13,7 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraShaderSets.h"
 
-class PigmoraGraphicsController::SurfacePrograms {
+class PigmoraGraphicsController::SurfacePrograms : public PigmoraOwnedProgramSlots {
 public:
   // The run of families the set owns, in table order.
   static constexpr EProgramSlot kFirstFamily = EProgramSlot::HeightMap;
@@ -22,14 +22,6 @@ public:
   explicit SurfacePrograms(PigmoraGraphicsController& controller);
   SurfacePrograms(const SurfacePrograms&) = delete;
   SurfacePrograms& operator=(const SurfacePrograms&) = delete;
-
-  // The slot of an entry of the set's families (another family is refused with a log line).
-  PigmoraShaderSetsShaderProgram& Slot(EProgramSlot family, int index = 0) { return m_slots.Slot(family, index); }
-  // The current shader set's program of such an entry; null when not built or of another family.
-  QV::Graphics::IShaderProgram* Program(EProgramSlot family, int index = 0) const {
-    return m_slots.Program(family, index);
-  }
-  bool Owns(EProgramSlot family) const { return m_slots.Owns(family); }
 
   // The height-map programs of the three layers, the surface mask and the normal map, with the uniforms
   // the parameters give them.
@@ -44,5 +36,4 @@ public:
 
 private:
   PigmoraGraphicsController& m_controller;
-  PigmoraOwnedProgramSlots m_slots;
 };
