@@ -47,10 +47,6 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
 
   m_transparencyMask.Segmentation().SetEnabled(true);
 
-  for (std::size_t i = 0; i < m_colorAdjustments.size(); ++i)
-    m_colorAdjustments[i].Shader(&m_shaderSets,
-                                 &m_shaderSets.Slot(EProgramSlot::ColorAdjustment, static_cast<int>(i)));
-
   m_zoomTransform.Identity();
   m_inputTextureTransform.Identity();
   UpdateDerivedStrengths();
@@ -77,17 +73,26 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
   m_strokeGraphicsController->SetLineStyle(1);
 
   m_paintingStages.push_back(std::make_unique<PyramidStage>(*this));
-  m_paintingStages.push_back(std::make_unique<LayersStage>(*this));
-  m_paintingStages.push_back(std::make_unique<ReliefStage>(*this));
+  auto layers = std::make_unique<LayersStage>(*this);
+  m_layerPrograms = &layers->Programs();
+  m_paintingStages.push_back(std::move(layers));
+  auto relief = std::make_unique<ReliefStage>(*this);
+  m_surfacePrograms = &relief->Programs();
+  m_paintingStages.push_back(std::move(relief));
   m_paintingStages.push_back(std::make_unique<TextureStage>(*this));
   m_paintingStages.push_back(std::make_unique<ResultStage>(*this));
   m_paintingStages.push_back(std::make_unique<SharpnessStage>(*this));
-  m_paintingStages.push_back(std::make_unique<ColorStage>(*this));
+  auto color = std::make_unique<ColorStage>(*this);
+  m_colorPrograms = &color->Programs();
+  m_paintingStages.push_back(std::move(color));
   m_paintingStages.push_back(std::make_unique<ColorAdjustmentStage>(*this, 0));
   m_paintingStages.push_back(std::make_unique<SurfaceStage>(*this));
   m_paintingStages.push_back(std::make_unique<ColorAdjustmentStage>(*this, 1));
   m_paintingStages.push_back(std::make_unique<TransparencyStage>(*this));
   m_paintingStages.push_back(std::make_unique<OutputStage>(*this));
+  // The colour-adjustment stages retire and fill the slots the colour programs lend to the shader sets.
+  for (std::size_t i = 0; i < m_colorAdjustments.size(); ++i)
+    m_colorAdjustments[i].Shader(&m_shaderSets, &m_colorPrograms->Slot(EProgramSlot::ColorAdjustment, static_cast<int>(i)));
 
   m_shaderSets.SetCurrentSet(0);
   BuildAdjustmentSetters();

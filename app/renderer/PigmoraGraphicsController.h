@@ -277,6 +277,15 @@ public:
   class SurfaceStage;
   class TransparencyStage;
   class OutputStage;
+  // The program sets the stages own (PigmoraLayerPrograms.h, PigmoraSurfacePrograms.h, PigmoraColorPrograms.h).
+  class LayerPrograms;
+  class SurfacePrograms;
+  class ColorPrograms;
+  // The layer programs (owned by the layers stage), the surface programs (owned by the relief stage) and
+  // the colour programs (owned by the colour stage).
+  LayerPrograms& LayerProgramSet() const;
+  SurfacePrograms& SurfaceProgramSet() const;
+  ColorPrograms& ColorProgramSet() const;
   // The stages RenderPainting walks, in order; made with the controller.
   const std::vector<std::unique_ptr<PaintingStage>>& PaintingStages() const { return m_paintingStages; }
   // The stage of that name, or null.
@@ -577,11 +586,7 @@ public:
   float LayerStrengthOffset() const;
 
 private:
-  // Writes both stages of a layer-blend program; with framebufferFetch the base is the target's colour,
-  // not img0. False (logged, nothing written) without a current device.
-  bool LayerBlendShaderSource(int blendMode, bool withMask, bool framebufferFetch, QV::Shaders::CShaderSource& vertex,
-                              QV::Shaders::CShaderSource& fragment) const;
-  // The layer-program tests set the settings these programs are built from directly.
+  // The layer-program tests set the parameters these programs are built from directly.
   friend struct LayerProgramsTestAccess;
   // --- Paint surface programs ---
 public:
@@ -593,7 +598,7 @@ public:
   static QV::Math::CVector2<float> ShininessCutoffBounds(float cutoff);
 
 private:
-  // The surface-program tests set the settings these programs are built from directly.
+  // The surface-program tests set the parameters these programs are built from directly.
   friend struct SurfaceProgramsTestAccess;
   // --- Adjustment registry ---
 public:
@@ -1142,6 +1147,10 @@ private:
   std::vector<std::vector<QV::Graphics::ITexture2D*>> m_temporaryTextureLists;
   // The first texture of the output pair written last (index into m_textureLists[0]).
   int m_lastOutput = 1;
+  // The program sets of the stages that own them.
+  LayerPrograms* m_layerPrograms = nullptr;
+  SurfacePrograms* m_surfacePrograms = nullptr;
+  ColorPrograms* m_colorPrograms = nullptr;
   // The painting's stages, in the order RenderPainting walks them.
   std::vector<std::unique_ptr<PaintingStage>> m_paintingStages;
 };

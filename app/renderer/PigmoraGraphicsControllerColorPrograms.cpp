@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/renderer/PigmoraControllerShared.h"
+#include "app/renderer/PigmoraColorPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraProgramText.h"
 #include "app/signature/EngineNames.h"
@@ -110,18 +111,22 @@ void PigmoraGraphicsController::RecreatePurpleShader() {
   CreatePurpleShader(SlotPointer(EProgramSlot::Purple), m_displayP3);
 }
 
-float PigmoraGraphicsController::GlobalColorExponent(float divisor) {
+PigmoraGraphicsController::ColorPrograms::ColorPrograms(PigmoraGraphicsController& controller)
+    : PigmoraOwnedProgramSlots(controller.m_shaderSets, kFirstFamily, kLastFamily), m_controller(controller) {}
+
+float PigmoraGraphicsController::ColorPrograms::GlobalColorExponent(float divisor) {
   // Saturation or brightness 0 would make the power infinite, which has no GLSL literal.
   return divisor < 0.001f ? 999.99994f : 1.0f / divisor;
 }
 
-void PigmoraGraphicsController::CreateColorHSVShaders() {
-  const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
-  IShaderProgram*& global = SlotPointer(EProgramSlot::GlobalColor);
+void PigmoraGraphicsController::ColorPrograms::BuildHSV() {
+  PigmoraGraphicsController& c = m_controller;
+  const EShaderPrecision P = c.m_shaderSets.Precision();
+  const int maxVaryings = c.m_maxVaryingVectors;
+  IShaderProgram*& global = Slot(EProgramSlot::GlobalColor).ShaderProgram();
   if (global == nullptr) {
-    if (!m_globalExponentialSaturation)
-      CShaderPrograms::CreateColorMatrixShader(global, m_globalSaturation, maxVaryings, P);
+    if (!c.m_globalExponentialSaturation)
+      CShaderPrograms::CreateColorMatrixShader(global, c.m_globalSaturation, maxVaryings, P);
     else
       CShaderPrograms::CreateColorHSVShader(global, {.colorSpace = EColorSpace::SRGB,
                                                      .nonlinearInput = true,
@@ -130,11 +135,11 @@ void PigmoraGraphicsController::CreateColorHSVShaders() {
                                                      .hueMethod = EHSVChangeMethod::Unchanged,
                                                      .hue = 0.0f,
                                                      .saturationMethod = EHSVChangeMethod::Power,
-                                                     .saturation = GlobalColorExponent(m_globalSaturation),
+                                                     .saturation = GlobalColorExponent(c.m_globalSaturation),
                                                      .valueMethod = EHSVChangeMethod::Power,
-                                                     .value = GlobalColorExponent(m_globalBrightness),
+                                                     .value = GlobalColorExponent(c.m_globalBrightness),
                                                      .vibrancyMethod = EVibrancyMethod::Intensity,
-                                                     .vibrancy = m_globalVibrancy,
+                                                     .vibrancy = c.m_globalVibrancy,
                                                      .grayType = EGrayType::None,
                                                      .framebufferFetch = false,
                                                      .varyingLimit = maxVaryings,
@@ -145,8 +150,8 @@ void PigmoraGraphicsController::CreateColorHSVShaders() {
   // Each level program is built when its own slot is empty, so one that failed is tried again; the hue,
   // saturation and value are uniforms, set on every call.
   for (int level = 0; level < kMaskLevelCount; ++level) {
-    PigmoraShaderSetsShaderProgram& slot = m_shaderSets.Slot(EProgramSlot::LevelColor, level);
-    const QV::Math::CVector3<float>& hsv = m_maskLevels[static_cast<std::size_t>(level)].hsv;
+    PigmoraShaderSetsShaderProgram& slot = Slot(EProgramSlot::LevelColor, level);
+    const QV::Math::CVector3<float>& hsv = c.m_maskLevels[static_cast<std::size_t>(level)].hsv;
     CShaderPrograms::CreateColorHSVShader(slot.ShaderProgram(), {.colorSpace = EColorSpace::SRGB,
                                                                  .nonlinearInput = true,
                                                                  .illuminant = kD65,
@@ -170,28 +175,28 @@ void PigmoraGraphicsController::CreateColorHSVShaders() {
   }
 }
 
-void PigmoraGraphicsController::CreateColorAdjustmentShaders() {
+void PigmoraGraphicsController::ColorPrograms::BuildAdjustments() {
+  PigmoraGraphicsController& c = m_controller;
   // Before the first image there is no working size; the view's size stands in.
   const CIVector2<int> workingSize =
-      m_levelSizes.empty() ? CIVector2<int>(m_viewport.z, m_viewport.w) : m_levelSizes.front();
-  const EColorSpace colorSpace = m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
-  for (QV::Shaders::CColorAdjustments& stage : m_colorAdjustments)
-    stage.CreateColorAdjustmentShader(m_shaderFramebufferFetch, workingSize, m_viewport, colorSpace, kD65,
-                                      m_maxVaryingVectors, EShaderPrecision::Lowp, EShaderPrecision::Lowp,
-                                      m_shaderSets.Precision());
+      c.m_levelSizes.empty() ? CIVector2<int>(c.m_viewport.z, c.m_viewport.w) : c.m_levelSizes.front();
+  const EColorSpace colorSpace = c.m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
+  for (QV::Shaders::CColorAdjustments& stage : c.m_colorAdjustments)
+    stage.CreateColorAdjustmentShader(c.m_shaderFramebufferFetch, workingSize, c.m_viewport, colorSpace, kD65,
+                                      c.m_maxVaryingVectors, EShaderPrecision::Lowp, EShaderPrecision::Lowp,
+                                      c.m_shaderSets.Precision());
 }
 
-void PigmoraGraphicsController::CreateTransparencySubmaskShaders() {
+void PigmoraGraphicsController::ColorPrograms::BuildSubmasks() {
   // Each slot is built when it is empty (the builder returns at once for a filled one).
-  CreateTransparencySubmaskShader(SlotPointer(EProgramSlot::Submask), 1, false);
-  CreateTransparencySubmaskShader(SlotPointer(EProgramSlot::SubmaskPair), 2, false);
+  BuildSubmask(Slot(EProgramSlot::Submask).ShaderProgram(), 1, false);
+  BuildSubmask(Slot(EProgramSlot::SubmaskPair).ShaderProgram(), 2, false);
   for (int inputs = 1; inputs <= 3; ++inputs)
-    CreateTransparencySubmaskShader(SlotPointer(EProgramSlot::SubmaskAlpha, inputs - 1),
-                                    inputs, true);
+    BuildSubmask(Slot(EProgramSlot::SubmaskAlpha, inputs - 1).ShaderProgram(), inputs, true);
 }
 
-void PigmoraGraphicsController::CreateTransparencySubmaskShader(IShaderProgram*& program, int inputs,
-                                                                bool alphaFirst) {
+void PigmoraGraphicsController::ColorPrograms::BuildSubmask(IShaderProgram*& program, int inputs, bool alphaFirst) {
+  const PigmoraGraphicsController& c = m_controller;
   if (program != nullptr) return;
   if (inputs < 1 || inputs > 3) {
     CLog::Format("PigmoraGraphicsController::CreateTransparencySubmaskShader: %d inputs; 1 to 3 are made", inputs);
@@ -199,7 +204,7 @@ void PigmoraGraphicsController::CreateTransparencySubmaskShader(IShaderProgram*&
   }
   IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateTransparencySubmaskShader: no current device; no program");
   if (device == nullptr) return;
-  const EShaderPrecision P = m_shaderSets.Precision();
+  const EShaderPrecision P = c.m_shaderSets.Precision();
   CShaderSource vertex, fragment;
   CShaderPrograms::VertexShader5(P, vertex);
   auto& source = *fragment.m_source;
@@ -219,4 +224,25 @@ void PigmoraGraphicsController::CreateTransparencySubmaskShader(IShaderProgram*&
   if (!CShaderPrograms::StoreShaderProgram(program, vertex, fragment, "PigmoraGraphicsController submask")) return;
   program->UniformMatrix4f("uModelViewProjectionTextureMatrix", CMatrix4<float>().FlipVertically());
   program->Blending(MultiplyDestinationAlpha());
+}
+
+// The controller's operations on the colour programs.
+
+PigmoraGraphicsController::ColorPrograms& PigmoraGraphicsController::ColorProgramSet() const {
+  return *m_colorPrograms;
+}
+
+float PigmoraGraphicsController::GlobalColorExponent(float divisor) {
+  return ColorPrograms::GlobalColorExponent(divisor);
+}
+
+void PigmoraGraphicsController::CreateColorHSVShaders() { m_colorPrograms->BuildHSV(); }
+
+void PigmoraGraphicsController::CreateColorAdjustmentShaders() { m_colorPrograms->BuildAdjustments(); }
+
+void PigmoraGraphicsController::CreateTransparencySubmaskShaders() { m_colorPrograms->BuildSubmasks(); }
+
+void PigmoraGraphicsController::CreateTransparencySubmaskShader(IShaderProgram*& program, int inputs,
+                                                                bool alphaFirst) {
+  m_colorPrograms->BuildSubmask(program, inputs, alphaFirst);
 }

@@ -1,10 +1,9 @@
-// The paint layer programs: the per-level layer blend that lays a brush layer over the canvas, the small
-// alpha programs that make and invert layer coverage, stipple, paint and colour density, turbulence, the
-// surface constant colour and the base-layer masks.
+// The paint layer programs (PigmoraLayerPrograms.h), and the controller's operations that hand over to them.
 
 #include <string>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraLayerPrograms.h"
 #include "app/renderer/PigmoraProgramText.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
@@ -37,9 +36,14 @@ sBlending CoverageUnderDestination() {
 
 }  // namespace
 
-float PigmoraGraphicsController::LayerStrengthOffset() const { return m_paintOnLayersOnly ? 0.0f : 1.0f; }
+PigmoraGraphicsController::LayerPrograms::LayerPrograms(PigmoraGraphicsController& controller)
+    : PigmoraOwnedProgramSlots(controller.m_shaderSets, kFirstFamily, kLastFamily), m_controller(controller) {}
 
-EFragmentShaderFunctionBlend PigmoraGraphicsController::LayerBlendFunction(int layerBlend) {
+float PigmoraGraphicsController::LayerPrograms::StrengthOffset() const {
+  return m_controller.m_paintOnLayersOnly ? 0.0f : 1.0f;
+}
+
+EFragmentShaderFunctionBlend PigmoraGraphicsController::LayerPrograms::BlendFunction(int layerBlend) {
   // The library numbers its functions from LinearDodge = 1; the layer blend from LinearBurn = 1, since its
   // 0 is the plain mix. Presets are tuned on this numbering: keep it.
   if (layerBlend == 0) return EFragmentShaderFunctionBlend::None;
@@ -51,16 +55,16 @@ EFragmentShaderFunctionBlend PigmoraGraphicsController::LayerBlendFunction(int l
   return static_cast<EFragmentShaderFunctionBlend>(layerBlend + 1);
 }
 
-bool PigmoraGraphicsController::LayerBlendShaderSource(int blendMode, bool withMask, bool framebufferFetch,
-                                                       CShaderSource& vertex, CShaderSource& fragment) const {
+bool PigmoraGraphicsController::LayerPrograms::BlendShaderSource(int blendMode, bool withMask, bool framebufferFetch,
+                                                                CShaderSource& vertex, CShaderSource& fragment) const {
   const IDevice* device = IDevice::Instance();
   if (device == nullptr) {
     CLog::Line("PigmoraGraphicsController: no current device; the layer-blend text is not written");
     return false;
   }
-  const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
-  const EFragmentShaderFunctionBlend mode = LayerBlendFunction(blendMode);
+  const EShaderPrecision P = m_controller.m_shaderSets.Precision();
+  const int maxVaryings = m_controller.m_maxVaryingVectors;
+  const EFragmentShaderFunctionBlend mode = BlendFunction(blendMode);
   const bool blends = mode != EFragmentShaderFunctionBlend::None;
 
   if (withMask)
@@ -99,27 +103,28 @@ bool PigmoraGraphicsController::LayerBlendShaderSource(int blendMode, bool withM
   return true;
 }
 
-void PigmoraGraphicsController::CreateLayerBlendShader(IShaderProgram*& program, int blendMode, bool withMask) {
+void PigmoraGraphicsController::LayerPrograms::BuildBlend(IShaderProgram*& program, int blendMode, bool withMask) {
   if (program != nullptr) return;
   CShaderSource vertex, fragment;
-  if (!LayerBlendShaderSource(blendMode, withMask, m_shaderFramebufferFetch, vertex, fragment)) return;
+  if (!BlendShaderSource(blendMode, withMask, m_controller.m_shaderFramebufferFetch, vertex, fragment)) return;
   if (!CShaderPrograms::StoreShaderProgram(program, vertex, fragment, "PigmoraGraphicsController layer blend"))
     return;
   program->Uniform1f("uStrength", 1.0f);
   // A program made while paint goes on layers only (a new blend mode, the first high-resolution tiles)
   // must accumulate coverage like the programs the switch's setter already reached.
-  program->Uniform1f("uStrengthOffset", LayerStrengthOffset());
+  program->Uniform1f("uStrengthOffset", StrengthOffset());
   program->Uniform1f("uExponent", 1.0f);
 }
 
-void PigmoraGraphicsController::CreateLayerShaders() {
+void PigmoraGraphicsController::LayerPrograms::Build() {
   const IDevice* device = IDevice::Instance();
   if (device == nullptr) {
     CLog::Line("PigmoraGraphicsController::CreateLayerShaders: no current device; nothing built");
     return;
   }
-  const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
+  const PigmoraGraphicsController& c = m_controller;
+  const EShaderPrecision P = c.m_shaderSets.Precision();
+  const int maxVaryings = c.m_maxVaryingVectors;
 
   // The alpha programs: the layer's colour with its own or inverted coverage from img1, or the coverage of
   // img0 alone (inverted or not) over black. Each slot is tried on its own, so one that failed to build is
@@ -137,7 +142,7 @@ void PigmoraGraphicsController::CreateLayerShaders() {
       {EProgramSlot::Alpha, false, false, "PigmoraGraphicsController alpha"},
   };
   for (const sAlphaProgram& entry : kAlphaPrograms) {
-    if (SlotPointer(entry.slot) != nullptr) continue;
+    if (Slot(entry.slot).ShaderProgram() != nullptr) continue;
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
     auto& source = *fragment.m_source;
@@ -149,52 +154,54 @@ void PigmoraGraphicsController::CreateLayerShaders() {
     source.Main() << "\nvoid main()\n{\n    " << CShaderPrograms::FragmentShaderOutput() << " = vec4("
                   << (entry.layerColor ? Read(*device, "0", "vTexture0") + ".rgb" : std::string("0.0, 0.0, 0.0"))
                   << ", " << (entry.inverse ? "1.0 - " + coverage : coverage) << ");\n}\n";
-    CShaderPrograms::StoreShaderProgram(SlotPointer(entry.slot), vertex, fragment, entry.name);
+    CShaderPrograms::StoreShaderProgram(Slot(entry.slot).ShaderProgram(), vertex, fragment, entry.name);
   }
 
   for (int level = 0; level < kMaskLevelCount; ++level) {
     const auto index = static_cast<std::size_t>(level);
-    CreateLayerBlendShader(SlotPointer(EProgramSlot::LayerBlend, level), m_maskLevels[index].layerBlend,
-                           level == kFeatures);
+    BuildBlend(Slot(EProgramSlot::LayerBlend, level).ShaderProgram(), c.m_maskLevels[index].layerBlend,
+               level == kFeatures);
   }
   for (int level = 0; level < kMaskLevelCount; ++level)
-    m_shaderSets.Slot(EProgramSlot::LayerBlend, level)
-        .Uniform1f("uExponent", m_maskLevels[static_cast<std::size_t>(level)].maskExponent);
+    Slot(EProgramSlot::LayerBlend, level)
+        .Uniform1f("uExponent", c.m_maskLevels[static_cast<std::size_t>(level)].maskExponent);
 }
 
-void PigmoraGraphicsController::CreateStippleShaders() {
-  const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
+void PigmoraGraphicsController::LayerPrograms::BuildStipple() {
+  const PigmoraGraphicsController& c = m_controller;
+  const EShaderPrecision P = c.m_shaderSets.Precision();
+  const int maxVaryings = c.m_maxVaryingVectors;
   // Both read the noise with a shift of its own in every texture repeat, so the dots show no lattice.
-  CShaderPrograms::CreateStippleShader(SlotPointer(EProgramSlot::Stipple), 2.0f, true, false,
+  CShaderPrograms::CreateStippleShader(Slot(EProgramSlot::Stipple).ShaderProgram(), 2.0f, true, false,
                                        kCenterScale, maxVaryings, P, true);
-  CShaderPrograms::CreateUniformStippleShader(SlotPointer(EProgramSlot::UniformStipple), true,
+  CShaderPrograms::CreateUniformStippleShader(Slot(EProgramSlot::UniformStipple).ShaderProgram(), true,
                                               false, kCenterScale, maxVaryings, P, true);
 
   // One noise texel per 256 working pixels at the set's scale; the value belongs to the current set, whose
   // scale it uses. Without an image there is no working size yet: the next rebuild sets it.
-  if (IShaderProgram* stipple = Program(EProgramSlot::Stipple); stipple != nullptr && !m_levelSizes.empty()) {
-    const float texels = 256.0f * m_shaderSets.Sizes().scaleF;
-    const auto& working = m_levelSizes.front();
+  if (IShaderProgram* stipple = Program(EProgramSlot::Stipple); stipple != nullptr && !c.m_levelSizes.empty()) {
+    const float texels = 256.0f * c.m_shaderSets.Sizes().scaleF;
+    const auto& working = c.m_levelSizes.front();
     stipple->Uniform2f("uNoiseScale", CVector2<float>(float(working.x) / texels, float(working.y) / texels));
   }
   for (EProgramSlot s : {EProgramSlot::Stipple, EProgramSlot::UniformStipple})
-    m_shaderSets.Slot(s).Uniform2f("uNoiseTranslate", CVector2<float>(0.0f, 0.0f));
+    Slot(s).Uniform2f("uNoiseTranslate", CVector2<float>(0.0f, 0.0f));
 }
 
-void PigmoraGraphicsController::CreateColorDensityShaders(bool flag) {
+void PigmoraGraphicsController::LayerPrograms::BuildDensity(bool flag) {
   const IDevice* device = IDevice::Instance();
   if (device == nullptr) {
     CLog::Line("PigmoraGraphicsController::CreateColorDensityShaders: no current device; nothing built");
     return;
   }
-  const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
+  const PigmoraGraphicsController& c = m_controller;
+  const EShaderPrecision P = c.m_shaderSets.Precision();
+  const int maxVaryings = c.m_maxVaryingVectors;
 
   // Paint density from the canvas's alpha; each generator returns at once for a filled slot.
-  CShaderPrograms::CreateColorDensityFromTextureShader(SlotPointer(EProgramSlot::SurfaceDensity), false, flag, kCenterScale,
+  CShaderPrograms::CreateColorDensityFromTextureShader(Slot(EProgramSlot::SurfaceDensity).ShaderProgram(), false, flag, kCenterScale,
                                                        {3}, maxVaryings, P);
-  if (SlotPointer(EProgramSlot::ColorDensity) == nullptr) {
+  if (Slot(EProgramSlot::ColorDensity).ShaderProgram() == nullptr) {
     // Pulls each channel toward c * c (density above 1) or toward 2c - c * c (below 1).
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
@@ -205,21 +212,21 @@ void PigmoraGraphicsController::CreateColorDensityShaders(bool flag) {
     source.Main() << "\nvoid main()\n{\n    vec3 c = " << Read(*device, "0", "vTexture0") << ".rgb;\n"
                   << "    vec3 cp = c - (c - c * c) * (uColorDensity - 1.0);\n"
                   << "    " << CShaderPrograms::FragmentShaderOutput() << " = vec4(cp, 1.0);\n}\n";
-    CShaderPrograms::StoreShaderProgram(SlotPointer(EProgramSlot::ColorDensity), vertex, fragment,
+    CShaderPrograms::StoreShaderProgram(Slot(EProgramSlot::ColorDensity).ShaderProgram(), vertex, fragment,
                                         "PigmoraGraphicsController colour density");
   }
   // The turbulence that does not follow the flow is read in random-offset cells, so that it does not repeat
   // with the texture over flat areas.
-  CShaderPrograms::CreateColorDensityFromTextureShader(SlotPointer(EProgramSlot::RedDensity, 0), false, false, kCenterScale,
+  CShaderPrograms::CreateColorDensityFromTextureShader(Slot(EProgramSlot::RedDensity, 0).ShaderProgram(), false, false, kCenterScale,
                                                        {0}, maxVaryings, P, true);
-  CShaderPrograms::CreateColorDensityFromTextureShader(SlotPointer(EProgramSlot::RedDensity, 1), true, false, kCenterScale,
+  CShaderPrograms::CreateColorDensityFromTextureShader(Slot(EProgramSlot::RedDensity, 1).ShaderProgram(), true, false, kCenterScale,
                                                        {0}, maxVaryings, P, true);
 
   // Each sub-tile reads the density texture at its own random offset, so that it does not repeat with it.
-  const sSubTilesSettings& turbulence = m_turbulenceSubTiles;
+  const sSubTilesSettings& turbulence = c.m_turbulenceSubTiles;
   for (int i = 0; i < 2; ++i)
     CShaderPrograms::CreateFlowFieldColorDensityFromTextureShader(
-        SlotPointer(EProgramSlot::Turbulence, i), {.withFlatTexture = i == 1,
+        Slot(EProgramSlot::Turbulence, i).ShaderProgram(), {.withFlatTexture = i == 1,
                                                    .subTiles = float(turbulence.count),
                                                    .scaleMethod = static_cast<ESubTilesScaleMethod>(turbulence.scaleMethod),
                                                    .orientation = kTurbulenceOrientation,
@@ -229,10 +236,10 @@ void PigmoraGraphicsController::CreateColorDensityShaders(bool flag) {
                                                    .varyingLimit = maxVaryings,
                                                    .precision = P,
                                                    .normalizeEigenvector = false,
-                                                   .halfTileOffset = m_fixSubTileCenterBug,
+                                                   .halfTileOffset = c.m_fixSubTileCenterBug,
                                                    .randomOffset = true});
 
-  if (SlotPointer(EProgramSlot::SurfaceConstantColor) == nullptr) {
+  if (Slot(EProgramSlot::SurfaceConstantColor).ShaderProgram() == nullptr) {
     // The canvas's constant colour where the painted coverage (img1's alpha, shaped by the exponent) is thin.
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
@@ -244,40 +251,38 @@ void PigmoraGraphicsController::CreateColorDensityShaders(bool flag) {
     auto& main = source.Main();
     main << "\nvoid main()\n{\n    vec3 c = " << Read(*device, "0", "vTexture0") << ".rgb;\n"
          << "    float a = " << Read(*device, "1", "vTexture0") << ".a;\n";
-    if (m_paintOnLayersOnlyExponent != 0.0f) main << "    a = pow(a, " << m_paintOnLayersOnlyExponent << ");\n";
+    if (c.m_paintOnLayersOnlyExponent != 0.0f) main << "    a = pow(a, " << c.m_paintOnLayersOnlyExponent << ");\n";
     main << "    a = a * (1.0 - uStrength);\n"
             "    c = a * c + (1.0 - a) * uConstantColor.rgb;\n"
          << "    " << CShaderPrograms::FragmentShaderOutput() << " = vec4(c, 1.0);\n}\n";
-    CShaderPrograms::StoreShaderProgram(SlotPointer(EProgramSlot::SurfaceConstantColor), vertex, fragment,
+    CShaderPrograms::StoreShaderProgram(Slot(EProgramSlot::SurfaceConstantColor).ShaderProgram(), vertex, fragment,
                                         "PigmoraGraphicsController surface constant colour");
   }
 
   // The canvas strength includes the canvas's own multiplier, as the canvas setter sets it: a rebuild must
   // not undo it.
-  m_shaderSets.Slot(EProgramSlot::SurfaceDensity).Uniform1f("uStrength", CanvasStrength());
-  m_shaderSets.Slot(EProgramSlot::SurfaceDensity).Uniform2f("uTextureTranslate", CVector2<float>(0.0f, 0.0f));
-  m_shaderSets.Slot(EProgramSlot::ColorDensity).Uniform1f("uColorDensity", m_colorDensity);
-  for (int i = 0; i < 2; ++i)
-    m_shaderSets.Slot(EProgramSlot::Turbulence, i).Uniform1f("uStrength", m_turbulenceStrength);
-  m_shaderSets.Slot(EProgramSlot::SurfaceConstantColor)
-      .Uniform4f("uConstantColor", CVector4<float>(m_surfaceConstantColor, 0.0f));
-  m_shaderSets.Slot(EProgramSlot::SurfaceConstantColor).Uniform1f("uStrength", m_surfaceConstantColorStrength);
+  Slot(EProgramSlot::SurfaceDensity).Uniform1f("uStrength", c.CanvasStrength());
+  Slot(EProgramSlot::SurfaceDensity).Uniform2f("uTextureTranslate", CVector2<float>(0.0f, 0.0f));
+  Slot(EProgramSlot::ColorDensity).Uniform1f("uColorDensity", c.m_colorDensity);
+  for (int i = 0; i < 2; ++i) Slot(EProgramSlot::Turbulence, i).Uniform1f("uStrength", c.m_turbulenceStrength);
+  Slot(EProgramSlot::SurfaceConstantColor).Uniform4f("uConstantColor", CVector4<float>(c.m_surfaceConstantColor, 0.0f));
+  Slot(EProgramSlot::SurfaceConstantColor).Uniform1f("uStrength", c.m_surfaceConstantColorStrength);
 }
 
-void PigmoraGraphicsController::CreateBaseLayerMaskShaders() {
+void PigmoraGraphicsController::LayerPrograms::BuildBaseLayerMasks() {
   const IDevice* device = IDevice::Instance();
   if (device == nullptr) {
     CLog::Line("PigmoraGraphicsController::CreateBaseLayerMaskShaders: no current device; nothing built");
     return;
   }
-  const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
+  const EShaderPrecision P = m_controller.m_shaderSets.Precision();
+  const int maxVaryings = m_controller.m_maxVaryingVectors;
   const std::string out = CShaderPrograms::FragmentShaderOutput();
 
   // The layer's coverage added to the colour channels; the red variant carries img1's red as alpha.
   for (const bool red : {false, true}) {
     const EProgramSlot s = red ? EProgramSlot::BaseLayerMaskRed : EProgramSlot::BaseLayerMask;
-    if (SlotPointer(s) != nullptr) continue;
+    if (Slot(s).ShaderProgram() != nullptr) continue;
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
     auto& source = *fragment.m_source;
@@ -291,13 +296,13 @@ void PigmoraGraphicsController::CreateBaseLayerMaskShaders() {
       main << "    float r = " << Read(*device, "1", "vTexture0") << ".r;\n    " << out << " = vec4(a, a, a, r);\n}\n";
     else
       main << "    " << out << " = vec4(a);\n}\n";
-    if (CShaderPrograms::StoreShaderProgram(SlotPointer(s), vertex, fragment,
+    if (CShaderPrograms::StoreShaderProgram(Slot(s).ShaderProgram(), vertex, fragment,
                                             red ? "PigmoraGraphicsController base layer mask red"
                                                 : "PigmoraGraphicsController base layer mask"))
-      SlotPointer(s)->Blending(CoverageUnderDestination());
+      Slot(s).ShaderProgram()->Blending(CoverageUnderDestination());
   }
 
-  if (SlotPointer(EProgramSlot::BaseLayerMaskToRed) == nullptr) {
+  if (Slot(EProgramSlot::BaseLayerMaskToRed).ShaderProgram() == nullptr) {
     // Coverage in every channel; the colour mask picks where it lands (red as built, the passes reset it).
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
@@ -307,11 +312,33 @@ void PigmoraGraphicsController::CreateBaseLayerMaskShaders() {
     source.In() << CShaderPrograms::FragmentShaderInputQualifier() << " vec2 vTexture0;\n";
     source.Main() << "\nvoid main()\n{\n    float a = " << Read(*device, "0", "vTexture0") << ".a;\n    " << out
                   << " = vec4(a);\n}\n";
-    if (CShaderPrograms::StoreShaderProgram(SlotPointer(EProgramSlot::BaseLayerMaskToRed), vertex, fragment,
+    if (CShaderPrograms::StoreShaderProgram(Slot(EProgramSlot::BaseLayerMaskToRed).ShaderProgram(), vertex, fragment,
                                             "PigmoraGraphicsController base layer mask to red")) {
       sColorMask redOnly;
       redOnly.Set({0}, true);
-      SlotPointer(EProgramSlot::BaseLayerMaskToRed)->ColorMask(redOnly);
+      Slot(EProgramSlot::BaseLayerMaskToRed).ShaderProgram()->ColorMask(redOnly);
     }
   }
 }
+
+// The controller's operations on the layer programs.
+
+PigmoraGraphicsController::LayerPrograms& PigmoraGraphicsController::LayerProgramSet() const { return *m_layerPrograms; }
+
+float PigmoraGraphicsController::LayerStrengthOffset() const { return m_layerPrograms->StrengthOffset(); }
+
+EFragmentShaderFunctionBlend PigmoraGraphicsController::LayerBlendFunction(int layerBlend) {
+  return LayerPrograms::BlendFunction(layerBlend);
+}
+
+void PigmoraGraphicsController::CreateLayerBlendShader(IShaderProgram*& program, int blendMode, bool withMask) {
+  m_layerPrograms->BuildBlend(program, blendMode, withMask);
+}
+
+void PigmoraGraphicsController::CreateLayerShaders() { m_layerPrograms->Build(); }
+
+void PigmoraGraphicsController::CreateStippleShaders() { m_layerPrograms->BuildStipple(); }
+
+void PigmoraGraphicsController::CreateColorDensityShaders(bool flag) { m_layerPrograms->BuildDensity(flag); }
+
+void PigmoraGraphicsController::CreateBaseLayerMaskShaders() { m_layerPrograms->BuildBaseLayerMasks(); }

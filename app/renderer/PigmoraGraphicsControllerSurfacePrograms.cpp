@@ -1,6 +1,5 @@
-// The paint surface programs: per-layer paint heights from the brush textures, the canvas coverage mask,
-// the normal map that joins layer heights, signature strokes and canvas, the lighting of the painting by
-// those normals, and the three dry paint-stroke programs.
+// The paint surface programs (PigmoraSurfacePrograms.h), and the controller's operations that hand over to
+// them.
 
 #include <algorithm>
 #include <string>
@@ -8,6 +7,7 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraProgramText.h"
+#include "app/renderer/PigmoraSurfacePrograms.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/CSource.h"
@@ -60,25 +60,29 @@ CSource Derivative(const char* name, Sample sample) {
 
 }  // namespace
 
-CVector2<float> PigmoraGraphicsController::ShininessCutoffBounds(float cutoff) {
+PigmoraGraphicsController::SurfacePrograms::SurfacePrograms(PigmoraGraphicsController& controller)
+    : PigmoraOwnedProgramSlots(controller.m_shaderSets, kFirstFamily, kLastFamily), m_controller(controller) {}
+
+CVector2<float> PigmoraGraphicsController::SurfacePrograms::ShininessCutoffBounds(float cutoff) {
   return CVector2<float>(std::max(cutoff - 0.025f, 0.0f), std::min(cutoff + 0.025f, 1.0f));
 }
 
-void PigmoraGraphicsController::CreateHeightMapShaders() {
+void PigmoraGraphicsController::SurfacePrograms::BuildHeightMaps() {
+  const PigmoraGraphicsController& c = m_controller;
   IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateHeightMapShaders: no current device; nothing built");
   if (device == nullptr) return;
-  const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
+  const EShaderPrecision P = c.m_shaderSets.Precision();
+  const int maxVaryings = c.m_maxVaryingVectors;
 
   // Each generator returns at once for a filled slot, so only what is missing is made: the plain programs
   // and those that also blend with the flat stroke texture, one per layer channel. Every sub-tile reads the
   // stroke texture at its own random offset, so that even strokes all running one way do not repeat with it.
-  const sSubTilesSettings& paint = m_paintSubTiles;
+  const sSubTilesSettings& paint = c.m_paintSubTiles;
   for (int layer = 0; layer < 3; ++layer) {
     for (const bool flat : {false, true}) {
       const EProgramSlot family = flat ? EProgramSlot::HeightMapSecond : EProgramSlot::HeightMap;
       CShaderPrograms::CreateDabworkHeightMapShader(
-          SlotPointer(family, layer),
+          Slot(family, layer).ShaderProgram(),
           {.mixMethod = static_cast<ESubTilesMixMethod>(paint.mixMethod),
            .withFlatTexture = flat,
            .subTiles = static_cast<float>(paint.count),
@@ -91,12 +95,12 @@ void PigmoraGraphicsController::CreateHeightMapShaders() {
            .varyingLimit = maxVaryings,
            .precision = P,
            .normalizeEigenvector = kNormalizeEigenvector,
-           .halfTileOffset = m_fixSubTileCenterBug,
+           .halfTileOffset = c.m_fixSubTileCenterBug,
            .randomOffset = true});
     }
   }
 
-  IShaderProgram*& surfaceMask = SlotPointer(EProgramSlot::SurfaceMask);
+  IShaderProgram*& surfaceMask = Slot(EProgramSlot::SurfaceMask).ShaderProgram();
   if (surfaceMask == nullptr) {
     // The canvas left uncovered by the layer drawn: 1 - its alpha, added into the target's alpha.
     CShaderSource vertex, fragment;
@@ -123,30 +127,30 @@ void PigmoraGraphicsController::CreateHeightMapShaders() {
     }
   }
 
-  CreateNormalMapShader(SlotPointer(EProgramSlot::NormalMap), m_paintImpasto,
-                        m_paintImpastoCoversSurface);
+  BuildNormalMap(Slot(EProgramSlot::NormalMap).ShaderProgram(), c.m_paintImpasto, c.m_paintImpastoCoversSurface);
 
   // On every call; the slots skip programs that do not exist.
   const CVector2<float> origin(0.0f, 0.0f);
   for (int layer = 0; layer < 3; ++layer) {
-    m_shaderSets.Slot(EProgramSlot::HeightMap, layer).Uniform2f("uTextureTranslate", origin);
-    m_shaderSets.Slot(EProgramSlot::HeightMapSecond, layer).Uniform2f("uTextureTranslate", origin);
+    Slot(EProgramSlot::HeightMap, layer).Uniform2f("uTextureTranslate", origin);
+    Slot(EProgramSlot::HeightMapSecond, layer).Uniform2f("uTextureTranslate", origin);
   }
-  m_shaderSets.Slot(EProgramSlot::SurfaceMask).Uniform2f("uTextureTranslate", origin);
-  PigmoraShaderSetsShaderProgram& normalMap = m_shaderSets.Slot(EProgramSlot::NormalMap);
+  Slot(EProgramSlot::SurfaceMask).Uniform2f("uTextureTranslate", origin);
+  PigmoraShaderSetsShaderProgram& normalMap = Slot(EProgramSlot::NormalMap);
   normalMap.Uniform4f("uLayerPaintHeightScale",
-                      CVector4<float>(m_layerPaintHeightScale[0], m_layerPaintHeightScale[1],
-                                      m_layerPaintHeightScale[2], m_layerPaintHeightScale[3]));
-  normalMap.Uniform1f("uGlobalHeightScale", m_globalHeightScale);
+                      CVector4<float>(c.m_layerPaintHeightScale[0], c.m_layerPaintHeightScale[1],
+                                      c.m_layerPaintHeightScale[2], c.m_layerPaintHeightScale[3]));
+  normalMap.Uniform1f("uGlobalHeightScale", c.m_globalHeightScale);
 }
 
-void PigmoraGraphicsController::CreateNormalMapShader(IShaderProgram*& program, bool impasto,
-                                                      bool impastoCoversSurface) {
+void PigmoraGraphicsController::SurfacePrograms::BuildNormalMap(IShaderProgram*& program, bool impasto,
+                                                                bool impastoCoversSurface) {
+  const PigmoraGraphicsController& c = m_controller;
   if (program != nullptr) return;
   IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateNormalMapShader: no current device; no program");
   if (device == nullptr) return;
-  const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
+  const EShaderPrecision P = c.m_shaderSets.Precision();
+  const int maxVaryings = c.m_maxVaryingVectors;
   // The coordinates that travel as varyings (vTexture0 always does); the fragment stage computes the
   // others from vTexture0 and the texel size.
   const int varyings = std::clamp(maxVaryings, 1, 9);
@@ -231,13 +235,14 @@ void PigmoraGraphicsController::CreateNormalMapShader(IShaderProgram*& program, 
   program->Uniform1f("uGlobalHeightScale", 1.0f);
 }
 
-void PigmoraGraphicsController::CreatePaintLightingShaders() {
+void PigmoraGraphicsController::SurfacePrograms::BuildLighting() {
+  const PigmoraGraphicsController& c = m_controller;
   IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreatePaintLightingShaders: no current device; nothing built");
   if (device == nullptr) return;
-  const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
+  const EShaderPrecision P = c.m_shaderSets.Precision();
+  const int maxVaryings = c.m_maxVaryingVectors;
 
-  IShaderProgram*& lighting = SlotPointer(EProgramSlot::PaintLighting);
+  IShaderProgram*& lighting = Slot(EProgramSlot::PaintLighting).ShaderProgram();
   if (lighting == nullptr) {
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
@@ -260,8 +265,8 @@ void PigmoraGraphicsController::CreatePaintLightingShaders() {
          "        vec3 r = reflect(-uLightDirection.xyz, n.xyz);\n"
          "        float anotherDot = max(r.z, 0.0);\n";
     // Paint below the cutoff shines as the canvas does.
-    if (m_paintOnLayersOnlyShininessCutoff > 0.0f) {
-      const CVector2<float> bounds = ShininessCutoffBounds(m_paintOnLayersOnlyShininessCutoff);
+    if (c.m_paintOnLayersOnlyShininessCutoff > 0.0f) {
+      const CVector2<float> bounds = ShininessCutoffBounds(c.m_paintOnLayersOnlyShininessCutoff);
       m << "        n.a *= smoothstep(" << bounds.x << ", " << bounds.y << ", n.a);\n";
     }
     // pow(0, y) is undefined for y <= 0: a reflection that misses the viewer gives no highlight at all.
@@ -275,10 +280,10 @@ void PigmoraGraphicsController::CreatePaintLightingShaders() {
 
   // Plain, with the image's alpha, and with the image's alpha kept; each sub-tile at its own random offset.
   static constexpr bool kAlphaFlags[3][2] = {{false, false}, {true, false}, {true, true}};
-  const sSubTilesSettings& dry = m_dryBrushSubTiles;
+  const sSubTilesSettings& dry = c.m_dryBrushSubTiles;
   for (int i = 0; i < 3; ++i)
-    CShaderPrograms::CreateDryDabworkShader(SlotPointer(EProgramSlot::DryDabwork, i),
-                                            {.mode = static_cast<EDryBrushBlendMode>(m_dryBrushBlendMode),
+    CShaderPrograms::CreateDryDabworkShader(Slot(EProgramSlot::DryDabwork, i).ShaderProgram(),
+                                            {.mode = static_cast<EDryBrushBlendMode>(c.m_dryBrushBlendMode),
                                              .subTiles = static_cast<float>(dry.count),
                                              .useAlpha = kAlphaFlags[i][0],
                                              .keepAlpha = kAlphaFlags[i][1],
@@ -289,25 +294,44 @@ void PigmoraGraphicsController::CreatePaintLightingShaders() {
                                              .alphaExponent = dry.alphaExponent,
                                              .varyingLimit = maxVaryings,
                                              .precision = P,
-                                             .halfTileOffset = m_fixSubTileCenterBug,
+                                             .halfTileOffset = c.m_fixSubTileCenterBug,
                                              .randomOffset = true});
 
   // On every call; the slots skip programs that do not exist.
-  const CVector4<float> constantColor(m_useSurfaceConstantColor ? m_surfaceConstantColor : m_dryBrushConstantColor,
+  const CVector4<float> constantColor(c.m_useSurfaceConstantColor ? c.m_surfaceConstantColor : c.m_dryBrushConstantColor,
                                       0.0f);
   for (int i = 0; i < 3; ++i) {
-    PigmoraShaderSetsShaderProgram& slot = m_shaderSets.Slot(EProgramSlot::DryDabwork, i);
+    PigmoraShaderSetsShaderProgram& slot = Slot(EProgramSlot::DryDabwork, i);
     slot.Uniform2f("uDabworkTranslate", CVector2<float>(0.0f, 0.0f));
     // Only the blend modes that pull toward a constant colour declare it.
-    if (m_dryBrushBlendMode < 3) slot.Uniform4f("uConstantColor", constantColor);
+    if (c.m_dryBrushBlendMode < 3) slot.Uniform4f("uConstantColor", constantColor);
   }
   // A zero direction stays zero (Normalize leaves it): the painting then gets the ambient light only.
-  CVector3<float> direction = m_paintLightDirection;
+  CVector3<float> direction = c.m_paintLightDirection;
   direction.Normalize();
-  PigmoraShaderSetsShaderProgram& light = m_shaderSets.Slot(EProgramSlot::PaintLighting);
+  PigmoraShaderSetsShaderProgram& light = Slot(EProgramSlot::PaintLighting);
   light.Uniform4f("uLightDirection", CVector4<float>(direction, 0.0f));
-  light.Uniform1f("uAmbientLight", m_paintAmbientLight);
-  light.Uniform1f("uDiffuseLight", m_paintDiffuseLight);
-  light.Uniform1f("uShininessMaterial", m_paintShininessMaterial);
-  light.Uniform1f("uShininess", m_paintShininess);
+  light.Uniform1f("uAmbientLight", c.m_paintAmbientLight);
+  light.Uniform1f("uDiffuseLight", c.m_paintDiffuseLight);
+  light.Uniform1f("uShininessMaterial", c.m_paintShininessMaterial);
+  light.Uniform1f("uShininess", c.m_paintShininess);
 }
+
+// The controller's operations on the surface programs.
+
+PigmoraGraphicsController::SurfacePrograms& PigmoraGraphicsController::SurfaceProgramSet() const {
+  return *m_surfacePrograms;
+}
+
+CVector2<float> PigmoraGraphicsController::ShininessCutoffBounds(float cutoff) {
+  return SurfacePrograms::ShininessCutoffBounds(cutoff);
+}
+
+void PigmoraGraphicsController::CreateHeightMapShaders() { m_surfacePrograms->BuildHeightMaps(); }
+
+void PigmoraGraphicsController::CreateNormalMapShader(IShaderProgram*& program, bool impasto,
+                                                      bool impastoCoversSurface) {
+  m_surfacePrograms->BuildNormalMap(program, impasto, impastoCoversSurface);
+}
+
+void PigmoraGraphicsController::CreatePaintLightingShaders() { m_surfacePrograms->BuildLighting(); }

@@ -24,7 +24,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/renderer/PigmoraColorPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraLayerPrograms.h"
+#include "app/renderer/PigmoraSurfacePrograms.h"
 #include "math/CMatrix.h"
 
 // What one walk of the stages shares: the render's own arguments and the textures a stage leaves for the
@@ -81,12 +84,16 @@ public:
 
 class PigmoraGraphicsController::LayersStage final : public PaintingStage {
 public:
-  using PaintingStage::PaintingStage;
+  explicit LayersStage(PigmoraGraphicsController& controller) : PaintingStage(controller), m_programs(controller) {}
   const char* Name() const override { return "layers"; }
   bool RunsFor(int kind) const override { return kind != kOutputCachedPainting; }
   void Run(sPaintingRun& run) override;
+  // The layer programs, which the stage owns; the later stages draw with some of them too.
+  LayerPrograms& Programs() { return m_programs; }
 
 private:
+  LayerPrograms m_programs;
+
   // The fine and features layers blended again over the cached base.
   void Reblend(sPaintingRun& run);
   // Every layer drawn afresh over the canvas colour.
@@ -103,12 +110,17 @@ private:
 
 class PigmoraGraphicsController::ReliefStage final : public PaintingStage {
 public:
-  using PaintingStage::PaintingStage;
+  explicit ReliefStage(PigmoraGraphicsController& controller) : PaintingStage(controller), m_programs(controller) {}
   const char* Name() const override { return "relief"; }
   bool RunsFor(int kind) const override { return kind != kOutputCachedPainting; }
   void Run(sPaintingRun& run) override;
+  // The surface programs (paint heights, normal map, lighting, dry paint), which the stage owns; the
+  // texture and surface stages draw with some of them too.
+  SurfacePrograms& Programs() { return m_programs; }
 
 private:
+  SurfacePrograms m_programs;
+
   // The coarse and medium layers' paint heights into the work texture, the fine layer's (or the signature's)
   // into the stroke texture.
   void PaintHeights(const sPaintingRun& run, bool strokes);
@@ -142,10 +154,16 @@ public:
 
 class PigmoraGraphicsController::ColorStage final : public PaintingStage {
 public:
-  using PaintingStage::PaintingStage;
+  explicit ColorStage(PigmoraGraphicsController& controller) : PaintingStage(controller), m_programs(controller) {}
   const char* Name() const override { return "colour"; }
   bool RunsFor(int) const override { return true; }
   void Run(sPaintingRun& run) override;
+  // The colour programs (global and level colour, colour adjustments, submasks), which the stage owns; the
+  // colour-adjustment and transparency stages draw with some of them.
+  ColorPrograms& Programs() { return m_programs; }
+
+private:
+  ColorPrograms m_programs;
 };
 
 // One of the two colour-adjustment stages ("CA 0", "CA 1").

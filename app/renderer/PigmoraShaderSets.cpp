@@ -248,22 +248,23 @@ bool PigmoraShaderSetsShaderProgram::Release(IDevice* device, int set) {
 PigmoraShaderSets::PigmoraShaderSets() {
   gProcessCurrentSet = 0;
   m_spare.invalid = true;
+  for (std::size_t i = 0; i < m_slots.size(); ++i) m_table[i] = &m_slots[i];
 }
 
 PigmoraShaderSets::~PigmoraShaderSets() {
   m_pending.clear();
   int held = 0;
-  for (const PigmoraShaderSetsShaderProgram& slot : m_slots) held += slot.Empty() ? 0 : 1;
+  for (const PigmoraShaderSetsShaderProgram* slot : m_table) held += slot->Empty() ? 0 : 1;
   held += m_spare.Empty() ? 0 : 1;
   if (held == 0) return;
   IDevice* device = IDevice::Instance();
   if (device == nullptr) {
     CLog::Format("PigmoraShaderSets: no device is current; the programs of %d slots are left undeleted", held);
   }
-  for (PigmoraShaderSetsShaderProgram& slot : m_slots) {
-    slot.Release(device, 0);
-    slot.Release(device, 1);
-    slot.invalid = false;
+  for (PigmoraShaderSetsShaderProgram* slot : m_table) {
+    slot->Release(device, 0);
+    slot->Release(device, 1);
+    slot->invalid = false;
   }
   m_spare.Release(device, 0);
   m_spare.Release(device, 1);
@@ -285,8 +286,8 @@ void PigmoraShaderSets::DeleteShaderProgram(QV::Shaders::IShaderSetsShaderProgra
     return;
   }
   // A slot retired twice is listed twice; the second deletion finds it empty.
-  m_slots[static_cast<std::size_t>(position)].invalid = true;
-  m_pending.push_back(&m_slots[static_cast<std::size_t>(position)]);
+  m_table[static_cast<std::size_t>(position)]->invalid = true;
+  m_pending.push_back(m_table[static_cast<std::size_t>(position)]);
 }
 
 bool PigmoraShaderSets::SetCurrentSet(int set) {
@@ -382,7 +383,7 @@ PigmoraShaderSetsShaderProgram& PigmoraShaderSets::Slot(EProgramSlot family, int
                  static_cast<int>(family));
     return m_spare;
   }
-  return m_slots[static_cast<std::size_t>(position)];
+  return *m_table[static_cast<std::size_t>(position)];
 }
 
 PigmoraShaderSetsShaderProgram& PigmoraShaderSets::PairSlot(EProgramSlot family, int group, int member) {
@@ -395,12 +396,12 @@ PigmoraShaderSetsShaderProgram& PigmoraShaderSets::PairSlot(EProgramSlot family,
 
 PigmoraShaderSetsShaderProgram* PigmoraShaderSets::SlotAt(int position) {
   if (position < 0 || position >= kSlotCount) return nullptr;
-  return &m_slots[static_cast<std::size_t>(position)];
+  return m_table[static_cast<std::size_t>(position)];
 }
 
 int PigmoraShaderSets::PositionOf(const QV::Shaders::IShaderSetsShaderProgram* slot) const {
   for (int i = 0; i < kSlotCount; ++i) {
-    if (&m_slots[static_cast<std::size_t>(i)] == slot) return i;
+    if (m_table[static_cast<std::size_t>(i)] == slot) return i;
   }
   return -1;
 }
@@ -442,7 +443,7 @@ const std::vector<int>& PigmoraShaderSets::ColorSpacePositions() {
 void PigmoraShaderSets::ReleaseCurrentSet(const std::vector<int>& positions, const char* operation) {
   bool anything = false;
   for (int position : positions) {
-    anything = anything || m_slots[static_cast<std::size_t>(position)].program[m_currentSet] != nullptr;
+    anything = anything || m_table[static_cast<std::size_t>(position)]->program[m_currentSet] != nullptr;
   }
   if (!anything) return;
   IDevice* device = IDevice::Instance();
@@ -450,5 +451,86 @@ void PigmoraShaderSets::ReleaseCurrentSet(const std::vector<int>& positions, con
     CLog::Format("PigmoraShaderSets::%s: no device is current; programs of set %d are left undeleted", operation,
                  m_currentSet);
   }
-  for (int position : positions) m_slots[static_cast<std::size_t>(position)].Release(device, m_currentSet);
+  for (int position : positions) m_table[static_cast<std::size_t>(position)]->Release(device, m_currentSet);
+}
+
+void PigmoraShaderSets::MoveSlot(PigmoraShaderSetsShaderProgram& from, PigmoraShaderSetsShaderProgram& to) {
+  to.program[0] = from.program[0];
+  to.program[1] = from.program[1];
+  to.invalid = from.invalid;
+  from.program[0] = nullptr;
+  from.program[1] = nullptr;
+  from.invalid = false;
+  std::replace(m_pending.begin(), m_pending.end(), &from, &to);
+}
+
+bool PigmoraShaderSets::Attach(EProgramSlot first, EProgramSlot last, PigmoraShaderSetsShaderProgram* slots,
+                               int count) {
+  const int start = FamilyStart(first);
+  const int end = FamilyStart(last) + FamilySize(last);
+  if (start < 0 || end <= start || slots == nullptr || count != end - start) {
+    CLog::Format("PigmoraShaderSets::Attach: %d slots do not fit the run of families %d to %d; nothing lent", count,
+                 static_cast<int>(first), static_cast<int>(last));
+    return false;
+  }
+  for (int position = start; position < end; ++position) {
+    if (Lent(position)) {
+      CLog::Format("PigmoraShaderSets::Attach: %s is lent already; nothing lent", SlotName(position).c_str());
+      return false;
+    }
+  }
+  for (int position = start; position < end; ++position) {
+    const auto p = static_cast<std::size_t>(position);
+    MoveSlot(m_slots[p], slots[position - start]);
+    m_table[p] = &slots[position - start];
+  }
+  return true;
+}
+
+void PigmoraShaderSets::Detach(const PigmoraShaderSetsShaderProgram* slots, int count) {
+  for (int i = 0; slots != nullptr && i < count; ++i) {
+    const int position = PositionOf(&slots[i]);
+    if (position < 0) continue;
+    const auto p = static_cast<std::size_t>(position);
+    MoveSlot(*m_table[p], m_slots[p]);
+    m_table[p] = &m_slots[p];
+  }
+}
+
+bool PigmoraShaderSets::Lent(int position) const {
+  if (position < 0 || position >= kSlotCount) return false;
+  const auto p = static_cast<std::size_t>(position);
+  return m_table[p] != &m_slots[p];
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// PigmoraOwnedProgramSlots
+
+PigmoraOwnedProgramSlots::PigmoraOwnedProgramSlots(PigmoraShaderSets& sets, EProgramSlot first, EProgramSlot last)
+    : m_sets(sets), m_first(first), m_last(last), m_start(PigmoraShaderSets::FamilyStart(first)) {
+  m_count = PigmoraShaderSets::FamilyStart(last) + PigmoraShaderSets::FamilySize(last) - m_start;
+  m_slots = std::make_unique<PigmoraShaderSetsShaderProgram[]>(static_cast<std::size_t>(m_count));
+  m_sets.Attach(first, last, m_slots.get(), m_count);
+}
+
+PigmoraOwnedProgramSlots::~PigmoraOwnedProgramSlots() { m_sets.Detach(m_slots.get(), m_count); }
+
+bool PigmoraOwnedProgramSlots::Owns(EProgramSlot family) const {
+  return static_cast<int>(family) >= static_cast<int>(m_first) && static_cast<int>(family) <= static_cast<int>(m_last);
+}
+
+PigmoraShaderSetsShaderProgram& PigmoraOwnedProgramSlots::Slot(EProgramSlot family, int index) {
+  const int position = PigmoraShaderSets::Position(family, index);
+  if (!Owns(family) || position < 0) {
+    CLog::Format("PigmoraOwnedProgramSlots::Slot: entry %d of family %d is not one of this set's", index,
+                 static_cast<int>(family));
+    return m_sets.Slot(family, index);
+  }
+  return m_slots[static_cast<std::size_t>(position - m_start)];
+}
+
+IShaderProgram* PigmoraOwnedProgramSlots::Program(EProgramSlot family, int index) const {
+  const int position = PigmoraShaderSets::Position(family, index);
+  if (!Owns(family) || position < 0) return nullptr;
+  return m_slots[static_cast<std::size_t>(position - m_start)].ShaderProgram();
 }

@@ -15,6 +15,7 @@
 // (the slots read it), so there is one store per process in practice.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -254,8 +255,22 @@ public:
   static const std::vector<int>& ScaleDependentPositions();
   static const std::vector<int>& ColorSpacePositions();
 
+  // A program set that owns the slots of a run of families (first to last in table order) lends them to
+  // the store: from then on every operation here reaches those positions in the owner's slots, and the
+  // store's own entries hand over what they held (programs, retired flag, place in the pending list).
+  // slots holds one entry per position of the run; another count, or a run that is partly lent already,
+  // is refused with a log line (answer false).
+  bool Attach(EProgramSlot first, EProgramSlot last, PigmoraShaderSetsShaderProgram* slots, int count);
+  // Takes the lent slots back: their contents return to the store's own entries, which answer again.
+  // The owner calls it before its slots go.
+  void Detach(const PigmoraShaderSetsShaderProgram* slots, int count);
+  // Whether the slot at a position is lent by a program set.
+  bool Lent(int position) const;
+
 private:
   static int Checked(int set) { return set == 1 ? 1 : 0; }
+  // Moves programs and retired flag from one slot to another, and the pending entry with them.
+  void MoveSlot(PigmoraShaderSetsShaderProgram& from, PigmoraShaderSetsShaderProgram& to);
   // Empties the current set's program in each listed slot; one log line when no device is current.
   void ReleaseCurrentSet(const std::vector<int>& positions, const char* operation);
 
@@ -264,8 +279,40 @@ private:
                                                          QV::Shaders::EShaderPrecision::Highp};
   int m_displayP3[kSetCount] = {0, 0};
   bool m_rebuild[kSetCount] = {true, true};
+  // The store's own slots, and the slot each position answers with: its own, or one lent by a program set.
   std::array<PigmoraShaderSetsShaderProgram, kSlotCount> m_slots;
+  std::array<PigmoraShaderSetsShaderProgram*, kSlotCount> m_table{};
   std::vector<PigmoraShaderSetsShaderProgram*> m_pending;
   int m_currentSet = 0;
   PigmoraShaderSetsShaderProgram m_spare;
+};
+
+// The slots of a run of consecutive families, lent to the store for as long as they live. The program sets
+// of the painting stages (the layer, surface and colour programs) derive from it: each owns the slots it
+// builds. Made and destroyed on the render queue, like the store.
+class PigmoraOwnedProgramSlots {
+public:
+  PigmoraOwnedProgramSlots(PigmoraShaderSets& sets, EProgramSlot first, EProgramSlot last);
+  // Gives the slots' contents back to the store, which deletes the programs when it goes.
+  ~PigmoraOwnedProgramSlots();
+  PigmoraOwnedProgramSlots(const PigmoraOwnedProgramSlots&) = delete;
+  PigmoraOwnedProgramSlots& operator=(const PigmoraOwnedProgramSlots&) = delete;
+
+  // Whether the family lies in the run.
+  bool Owns(EProgramSlot family) const;
+  // The slot of a family entry of the run; an entry outside it is refused with a log line and answered
+  // by the store (its spare slot for an index outside the family).
+  PigmoraShaderSetsShaderProgram& Slot(EProgramSlot family, int index = 0);
+  // The current set's program of a family entry of the run; null when not built or outside the run.
+  QV::Graphics::IShaderProgram* Program(EProgramSlot family, int index = 0) const;
+  int Count() const { return m_count; }
+  PigmoraShaderSets& Sets() const { return m_sets; }
+
+private:
+  PigmoraShaderSets& m_sets;
+  EProgramSlot m_first;
+  EProgramSlot m_last;
+  int m_start = 0;
+  int m_count = 0;
+  std::unique_ptr<PigmoraShaderSetsShaderProgram[]> m_slots;
 };

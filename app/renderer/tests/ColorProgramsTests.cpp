@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/renderer/PigmoraColorPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CColor.h"
@@ -78,7 +79,12 @@ int ToByte(float value) { return int(std::lround(std::clamp(value, 0.0f, 1.0f) *
 class ColorProgramsTest : public renderer_testing::DrawingControllerTest {
 protected:
 
-  IShaderProgram* Program(EProgramSlot family, int index = 0) const { return m_controller->Program(family, index); }
+  // The program of a slot: the colour programs' own, and the colour cast (not of their families) from the
+  // controller.
+  IShaderProgram* Program(EProgramSlot family, int index = 0) const {
+    PigmoraGraphicsController::ColorPrograms& programs = m_controller->ColorProgramSet();
+    return programs.Owns(family) ? programs.Program(family, index) : m_controller->Program(family, index);
+  }
 
   std::vector<IShaderProgram*> FamilyPrograms() const {
     std::vector<IShaderProgram*> programs;
@@ -290,7 +296,7 @@ TEST_F(ColorProgramsTest, GlobalColorExponentIsTheReciprocalAndCappedBelowAThous
   } cases[] = {{2.0f, 0.5f},          {1.0f, 1.0f},       {0.5f, 2.0f},
                {0.0005f, 999.99994f}, {0.0f, 999.99994f}, {-1.0f, 999.99994f}};
   for (const auto& c : cases)
-    EXPECT_FLOAT_EQ(PigmoraGraphicsController::GlobalColorExponent(c.divisor), c.exponent) << c.divisor;
+    EXPECT_FLOAT_EQ(PigmoraGraphicsController::ColorPrograms::GlobalColorExponent(c.divisor), c.exponent) << c.divisor;
 }
 
 struct sGlobalCase {
@@ -424,19 +430,70 @@ INSTANTIATE_TEST_SUITE_P(ColorProgramsRedAndAlphaFamilies, ColorProgramsSubmaskT
                            return std::string(info.param.name);
                          });
 
+TEST_F(ColorProgramsTest, TheSetOwnsTheFamilysSlotsAndLendsThemToTheShaderSets) {
+  auto& sets = m_controller->ShaderSets();
+  PigmoraGraphicsController::ColorPrograms& programs = m_controller->ColorProgramSet();
+  const std::pair<EProgramSlot, int> owned[] = {{EProgramSlot::GlobalColor, 1}, {EProgramSlot::LevelColor, 4},
+                                                {EProgramSlot::ColorAdjustment, 2}, {EProgramSlot::Submask, 1},
+                                                {EProgramSlot::SubmaskPair, 1}, {EProgramSlot::SubmaskAlpha, 3}};
+  for (const auto& [family, count] : owned) {
+    EXPECT_TRUE(programs.Owns(family)) << int(family);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_TRUE(sets.Lent(PigmoraShaderSets::Position(family, i))) << int(family) << " " << i;
+      EXPECT_EQ(&sets.Slot(family, i), &programs.Slot(family, i)) << int(family) << " " << i;
+    }
+  }
+  // The colour cast belongs to the resampling programs.
+  EXPECT_FALSE(programs.Owns(EProgramSlot::Purple));
+  EXPECT_FALSE(sets.Lent(PigmoraShaderSets::Position(EProgramSlot::Purple)));
+
+  // The controller's operations answer as the set does.
+  m_controller->RebuildShaderPrograms();
+  for (const auto& [family, count] : owned)
+    for (int i = 0; i < count; ++i) EXPECT_EQ(m_controller->Program(family, i), programs.Program(family, i));
+  for (const float divisor : {0.0f, 0.0005f, 0.5f, 1.2f})
+    EXPECT_EQ(PigmoraGraphicsController::GlobalColorExponent(divisor),
+              PigmoraGraphicsController::ColorPrograms::GlobalColorExponent(divisor));
+  IShaderProgram* program = nullptr;
+  m_controller->CreateTransparencySubmaskShader(program, 1, false);
+  EXPECT_NE(program, nullptr);
+  m_device->Delete(program);
+}
+
+// A colour-adjustment stage fills and retires the slot the colour programs lend (it makes a program only
+// while one of its features is on).
+TEST_F(ColorProgramsTest, AColourAdjustmentStageRetiresTheSlotItsSetOwns) {
+  m_controller->RebuildShaderPrograms();
+  PigmoraGraphicsController::ColorPrograms& programs = m_controller->ColorProgramSet();
+  for (int stage = 0; stage < 2; ++stage) {
+    QV::Shaders::IShaderSetsShaderProgram* slot = m_controller->ColorAdjustments(stage).ShaderSetsShaderProgram;
+    EXPECT_EQ(slot, &programs.Slot(EProgramSlot::ColorAdjustment, stage)) << stage;
+    CLogCapture log;
+    m_controller->ColorAdjustments(stage).ShaderSets->DeleteShaderProgram(slot);
+    EXPECT_EQ(log.Count("not one of this store's"), 0) << stage;
+    EXPECT_TRUE(programs.Slot(EProgramSlot::ColorAdjustment, stage).invalid) << stage;
+  }
+  // The next rebuild deletes the retired programs.
+  m_controller->ShaderSets().DeletePendingPrograms();
+  for (int stage = 0; stage < 2; ++stage) {
+    EXPECT_FALSE(programs.Slot(EProgramSlot::ColorAdjustment, stage).invalid) << stage;
+    EXPECT_EQ(programs.Program(EProgramSlot::ColorAdjustment, stage), nullptr) << stage;
+  }
+}
+
 TEST_F(ColorProgramsTest, ASubmaskProgramOfAnotherInputCountIsRefusedAndAFilledSlotKept) {
   IShaderProgram* program = nullptr;
   CLogCapture log;
   for (int inputs : {0, 4, -1}) {
-    m_controller->CreateTransparencySubmaskShader(program, inputs, true);
+    m_controller->ColorProgramSet().BuildSubmask(program, inputs, true);
     EXPECT_EQ(program, nullptr) << inputs;
   }
   EXPECT_EQ(log.Count("CreateTransparencySubmaskShader"), 3);
 
-  m_controller->CreateTransparencySubmaskShader(program, 2, false);
+  m_controller->ColorProgramSet().BuildSubmask(program, 2, false);
   ASSERT_NE(program, nullptr);
   IShaderProgram* made = program;
-  m_controller->CreateTransparencySubmaskShader(program, 3, true);
+  m_controller->ColorProgramSet().BuildSubmask(program, 3, true);
   EXPECT_EQ(program, made);
   m_device->Delete(program);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraLayerPrograms.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CLog.h"
 #include "graphics/gl/CShaderProgram.h"
@@ -26,7 +27,7 @@
 
 using C = PigmoraGraphicsController;
 
-// Reaches the settings the layer programs are generated from, as the adjustment setters would set them.
+// Reaches the parameters the layer programs are generated from, as the adjustment setters would set them.
 struct LayerProgramsTestAccess {
   static C::sMaskLevel& Level(C& c, int level) { return c.m_maskLevels[static_cast<std::size_t>(level)]; }
   static bool& PaintOnLayersOnly(C& c) { return c.m_paintOnLayersOnly; }
@@ -38,12 +39,6 @@ struct LayerProgramsTestAccess {
   static QV::Math::CVector3<float>& SurfaceConstantColor(C& c) { return c.m_surfaceConstantColor; }
   static std::vector<QV::Math::CIVector2<int>>& LevelSizes(C& c) { return c.m_levelSizes; }
   static bool& FramebufferFetch(C& c) { return c.m_shaderFramebufferFetch; }
-  // The fragment text of a layer-blend program; empty when none could be written.
-  static std::string LayerBlendFragment(const C& c, int mode, bool withMask, bool fetch) {
-    QV::Shaders::CShaderSource vertex, fragment;
-    if (!c.LayerBlendShaderSource(mode, withMask, fetch, vertex, fragment)) return {};
-    return fragment.m_source->MainStr();
-  }
 };
 
 namespace renderer_testing {
@@ -66,6 +61,13 @@ using Blend = EFragmentShaderFunctionBlend;
 using RGBA = std::array<int, 4>;
 
 constexpr int kSize = 4;
+
+// The fragment text of a layer-blend program; empty when none could be written.
+std::string LayerBlendFragment(const C& c, int mode, bool withMask, bool fetch) {
+  QV::Shaders::CShaderSource vertex, fragment;
+  if (!c.LayerProgramSet().BlendShaderSource(mode, withMask, fetch, vertex, fragment)) return {};
+  return fragment.m_source->MainStr();
+}
 
 // Every slot of the family with its entry count.
 const std::vector<std::pair<EProgramSlot, int>>& FamilySlots() {
@@ -192,12 +194,15 @@ protected:
     return ::testing::AssertionSuccess();
   }
 
-  IShaderProgram* Slot(EProgramSlot slot, int index = 0) const { return m_controller->Program(slot, index); }
+  // The program of an entry of the layer programs' families.
+  IShaderProgram* Slot(EProgramSlot slot, int index = 0) const {
+    return m_controller->LayerProgramSet().Program(slot, index);
+  }
 
   // Retires the four layer-blend slots, as a "Layer Blend" change does, and rebuilds.
   void RebuildLayerBlend() {
     for (int level = 0; level < 4; ++level)
-      m_controller->ShaderSets().DeleteShaderProgram(&m_controller->ShaderSets().Slot(EProgramSlot::LayerBlend, level));
+      m_controller->ShaderSets().DeleteShaderProgram(&m_controller->LayerProgramSet().Slot(EProgramSlot::LayerBlend, level));
     m_controller->RebuildShaderPrograms();
   }
 
@@ -224,6 +229,30 @@ TEST_F(LayerProgramsTest, SettingAPhotoBuildsTheFamily) {
   for (const auto& [slot, count] : FamilySlots())
     for (int i = 0; i < count; ++i)
       EXPECT_NE(Slot(slot, i), nullptr) << PigmoraShaderSets::SlotName(PigmoraShaderSets::Position(slot, i));
+}
+
+TEST_F(LayerProgramsTest, TheSetOwnsTheFamilysSlotsAndLendsThemToTheShaderSets) {
+  auto& sets = m_controller->ShaderSets();
+  C::LayerPrograms& programs = m_controller->LayerProgramSet();
+  for (const auto& [slot, count] : FamilySlots()) {
+    EXPECT_TRUE(programs.Owns(slot)) << int(slot);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_TRUE(sets.Lent(PigmoraShaderSets::Position(slot, i))) << int(slot) << " " << i;
+      EXPECT_EQ(&sets.Slot(slot, i), &programs.Slot(slot, i)) << int(slot) << " " << i;
+    }
+  }
+  EXPECT_FALSE(programs.Owns(EProgramSlot::PassThru));
+  EXPECT_FALSE(programs.Owns(EProgramSlot::HeightMap));
+  EXPECT_FALSE(sets.Lent(PigmoraShaderSets::Position(EProgramSlot::PassThru)));
+
+  // The controller's operations answer as the set does.
+  m_controller->RebuildShaderPrograms();
+  for (const auto& [slot, count] : FamilySlots())
+    for (int i = 0; i < count; ++i) EXPECT_EQ(m_controller->Program(slot, i), programs.Program(slot, i));
+  for (int value = 0; value <= 25; ++value)
+    EXPECT_EQ(C::LayerBlendFunction(value), C::LayerPrograms::BlendFunction(value)) << value;
+  A::PaintOnLayersOnly(*m_controller) = true;
+  EXPECT_FLOAT_EQ(m_controller->LayerStrengthOffset(), programs.StrengthOffset());
 }
 
 TEST_F(LayerProgramsTest, ARetiredSlotIsRebuiltAloneAndTheOthersAreKept) {
@@ -275,13 +304,13 @@ TEST(LayerProgramsBlendMapping, ValuesSelectLinearBurnToLuminosityAndOthersMixPl
   };
   for (const sCase& c : cases) {
     CLogCapture log;
-    EXPECT_EQ(C::LayerBlendFunction(c.value), c.mode) << c.value;
+    EXPECT_EQ(C::LayerPrograms::BlendFunction(c.value), c.mode) << c.value;
     EXPECT_EQ(log.Count("has no blend mode"), c.logged ? 1 : 0) << c.value;
   }
   // LinearDodge, the library's first function, is never chosen.
   for (int value = -2; value <= 30; ++value) {
     CLogCapture quiet;
-    EXPECT_NE(C::LayerBlendFunction(value), Blend::LinearDodge) << value;
+    EXPECT_NE(C::LayerPrograms::BlendFunction(value), Blend::LinearDodge) << value;
   }
 }
 
@@ -294,8 +323,8 @@ TEST_F(LayerProgramsTest, EveryLayerBlendValueBuildsOnEveryLevel) {
       std::string text;
       {
         CLogCapture quiet;
-        mode = C::LayerBlendFunction(value);
-        text = A::LayerBlendFragment(*m_controller, value, false, fetch);
+        mode = C::LayerPrograms::BlendFunction(value);
+        text = LayerBlendFragment(*m_controller, value, false, fetch);
       }
       CLogCapture log;
       RebuildLayerBlend();
@@ -341,16 +370,16 @@ TEST_F(LayerProgramsTest, LayerBlendUniformsAtBuildAndOnEveryRebuild) {
 }
 
 TEST_F(LayerProgramsTest, ALayerBlendProgramMadeWhilePaintGoesOnLayersOnlyAccumulatesCoverage) {
-  EXPECT_FLOAT_EQ(m_controller->LayerStrengthOffset(), 1.0f);
+  EXPECT_FLOAT_EQ(m_controller->LayerProgramSet().StrengthOffset(), 1.0f);
   A::PaintOnLayersOnly(*m_controller) = true;
-  EXPECT_FLOAT_EQ(m_controller->LayerStrengthOffset(), 0.0f);
+  EXPECT_FLOAT_EQ(m_controller->LayerProgramSet().StrengthOffset(), 0.0f);
   m_controller->RebuildShaderPrograms();
   for (int level = 0; level < 4; ++level)
     EXPECT_TRUE(FloatUniformNear(Slot(EProgramSlot::LayerBlend, level), "uStrengthOffset", 0.0f)) << level;
 }
 
 TEST_F(LayerProgramsTest, WithFramebufferFetchTheBaseIsTheTargetNotImg0) {
-  const std::string withFetch = A::LayerBlendFragment(*m_controller, 5, false, true);
+  const std::string withFetch = LayerBlendFragment(*m_controller, 5, false, true);
   ASSERT_FALSE(withFetch.empty());
   EXPECT_FALSE(Contains(withFetch, "img0"));
   EXPECT_TRUE(Contains(withFetch, "inout vec4 fragColor;"));
@@ -358,13 +387,13 @@ TEST_F(LayerProgramsTest, WithFramebufferFetchTheBaseIsTheTargetNotImg0) {
   EXPECT_TRUE(Contains(withFetch, "(1.0 - a) * fragColor.a + a + uStrengthOffset"));
   EXPECT_TRUE(Contains(withFetch, "uniform lowp sampler2D img1;"));
 
-  const std::string withoutFetch = A::LayerBlendFragment(*m_controller, 5, false, false);
+  const std::string withoutFetch = LayerBlendFragment(*m_controller, 5, false, false);
   EXPECT_TRUE(Contains(withoutFetch, "uniform lowp sampler2D img0;"));
   EXPECT_TRUE(Contains(withoutFetch, "blendScreen(baseLayer.rgb, newLayer.rgb)"));
   EXPECT_FALSE(Contains(withoutFetch, "inout"));
 
   // The plain mix has no blend function at all.
-  const std::string plain = A::LayerBlendFragment(*m_controller, 0, true, false);
+  const std::string plain = LayerBlendFragment(*m_controller, 0, true, false);
   EXPECT_FALSE(Contains(plain, "blend"));
   EXPECT_TRUE(Contains(plain, "float mask = texture(img2, vTexture1).r;"));
   EXPECT_TRUE(Contains(plain, "a = a * mask;"));
@@ -373,7 +402,7 @@ TEST_F(LayerProgramsTest, WithFramebufferFetchTheBaseIsTheTargetNotImg0) {
   if (m_device->ShaderFramebufferFetch()) {
     IShaderProgram* program = nullptr;
     A::PaintOnLayersOnly(*m_controller) = false;
-    m_controller->CreateLayerBlendShader(program, 5, false);
+    m_controller->LayerProgramSet().BuildBlend(program, 5, false);
     m_programs.push_back(program);
     EXPECT_NE(program, nullptr);
   }
@@ -393,7 +422,7 @@ TEST_P(LayerProgramsBlendPixels, DrawsTheMixOfTheBlendByTheShapedCoverage) {
   const sBlendDraw draw = GetParam();
   const Blend mode = [&] {
     CLogCapture quiet;
-    return C::LayerBlendFunction(draw.value);
+    return C::LayerPrograms::BlendFunction(draw.value);
   }();
   for (int level = 0; level < 4; ++level) A::Level(*m_controller, level).layerBlend = draw.value;
   for (const bool fetch : FetchVariants()) {
@@ -530,7 +559,7 @@ INSTANTIATE_TEST_SUITE_P(LayerPrograms, LayerProgramsColorDensityPixels,
 
 TEST_F(LayerProgramsTest, StippleNoiseScaleIsTheWorkingSizeOver256) {
   A::LevelSizes(*m_controller) = {CIVector2<int>(2560, 1920), CIVector2<int>(1280, 960)};
-  m_controller->CreateStippleShaders();
+  m_controller->LayerProgramSet().BuildStipple();
   ASSERT_NE(Slot(EProgramSlot::Stipple), nullptr);
   ASSERT_NE(Slot(EProgramSlot::UniformStipple), nullptr);
   EXPECT_TRUE(UniformIs(Slot(EProgramSlot::Stipple), "uNoiseScale", CVector2<float>(10.0f, 7.5f)));
@@ -540,7 +569,7 @@ TEST_F(LayerProgramsTest, StippleNoiseScaleIsTheWorkingSizeOver256) {
 
 TEST_F(LayerProgramsTest, WithoutAnImageTheNoiseScaleKeepsTheGeneratorsValue) {
   ASSERT_TRUE(m_controller->LevelSizes().empty());
-  m_controller->CreateStippleShaders();
+  m_controller->LayerProgramSet().BuildStipple();
   ASSERT_NE(Slot(EProgramSlot::Stipple), nullptr);
   EXPECT_TRUE(UniformIs(Slot(EProgramSlot::Stipple), "uNoiseScale", CVector2<float>(1.0f, 1.0f)));
 }

@@ -653,6 +653,69 @@ TEST_F(PigmoraShaderSetsTest, ProgramsOfASpareSlotGoAtTheNextRebuild) {
   EXPECT_TRUE(spare->invalid);
 }
 
+// A program set owns the slots of a run of families and lends them to the store: the store reaches those
+// positions in the set's slots, and gets their contents back when the set goes.
+TEST_F(PigmoraShaderSetsTest, LentSlotsAnswerForTheirPositionsAndHandTheirContentsBack) {
+  PigmoraShaderSets sets;
+  sets.Slot(EProgramSlot::Stipple).program[0] = Fake("stipple");
+  sets.DeleteShaderProgram(&sets.Slot(EProgramSlot::Alpha));
+  const int first = PigmoraShaderSets::Position(EProgramSlot::LayerBlend);
+  const int end = PigmoraShaderSets::Position(EProgramSlot::BaseLayerMaskToRed) + 1;
+  {
+    PigmoraOwnedProgramSlots owned(sets, EProgramSlot::LayerBlend, EProgramSlot::BaseLayerMaskToRed);
+    EXPECT_EQ(owned.Count(), end - first);
+    for (int position = 0; position < PigmoraShaderSets::kSlotCount; ++position)
+      EXPECT_EQ(sets.Lent(position), position >= first && position < end) << position;
+    EXPECT_EQ(&sets.Slot(EProgramSlot::LayerBlend, 2), &owned.Slot(EProgramSlot::LayerBlend, 2));
+    EXPECT_EQ(sets.SlotAt(first), &owned.Slot(EProgramSlot::LayerBlend, 0));
+    EXPECT_EQ(sets.PositionOf(&owned.Slot(EProgramSlot::Turbulence, 1)),
+              PigmoraShaderSets::Position(EProgramSlot::Turbulence, 1));
+    // What the store's own slots held moved over, the pending entry with it.
+    EXPECT_NE(owned.Program(EProgramSlot::Stipple), nullptr);
+    EXPECT_FALSE(sets.Slot(EProgramSlot::Stipple).Empty());
+    EXPECT_TRUE(owned.Slot(EProgramSlot::Alpha).invalid);
+    EXPECT_EQ(sets.Pending(), (std::vector<PigmoraShaderSetsShaderProgram*>{&owned.Slot(EProgramSlot::Alpha)}));
+    {
+      CLogCapture log;
+      EXPECT_EQ(owned.Program(EProgramSlot::PassThru), nullptr);
+      EXPECT_EQ(&owned.Slot(EProgramSlot::PassThru), &sets.Slot(EProgramSlot::PassThru));
+      EXPECT_EQ(log.Count("is not one of this set's"), 1);
+    }
+    {
+      // The run is lent already: a second owner is refused and leaves the first one's slots in place.
+      CLogCapture log;
+      PigmoraOwnedProgramSlots second(sets, EProgramSlot::LayerAlpha, EProgramSlot::Alpha);
+      EXPECT_EQ(log.Count("lent already"), 1);
+      EXPECT_EQ(&sets.Slot(EProgramSlot::LayerAlpha), &owned.Slot(EProgramSlot::LayerAlpha));
+    }
+    EXPECT_EQ(&sets.Slot(EProgramSlot::LayerAlpha), &owned.Slot(EProgramSlot::LayerAlpha));
+    owned.Slot(EProgramSlot::Turbulence, 1).ShaderProgram() = Fake("turbulence");
+  }
+  for (int position = 0; position < PigmoraShaderSets::kSlotCount; ++position)
+    EXPECT_FALSE(sets.Lent(position)) << position;
+  EXPECT_NE(sets.Slot(EProgramSlot::Stipple).program[0], nullptr);
+  EXPECT_NE(sets.Slot(EProgramSlot::Turbulence, 1).program[0], nullptr);
+  EXPECT_TRUE(sets.Slot(EProgramSlot::Alpha).invalid);
+  EXPECT_EQ(sets.Pending(), (std::vector<PigmoraShaderSetsShaderProgram*>{&sets.Slot(EProgramSlot::Alpha)}));
+  EXPECT_EQ(m_device->deleted, 0);
+  sets.DeletePendingPrograms();
+  EXPECT_FALSE(sets.Slot(EProgramSlot::Alpha).invalid);
+}
+
+TEST(PigmoraShaderSetsState, AttachRefusesSlotsThatDoNotFitTheRun) {
+  PigmoraShaderSets sets;
+  PigmoraShaderSetsShaderProgram slots[3];
+  CLogCapture log;
+  EXPECT_FALSE(sets.Attach(EProgramSlot::LayerBlend, EProgramSlot::LayerAlpha, slots, 3));
+  EXPECT_FALSE(sets.Attach(EProgramSlot::LayerAlpha, EProgramSlot::LayerBlend, slots, 3));
+  EXPECT_EQ(log.Count("do not fit"), 2);
+  for (int position = 0; position < PigmoraShaderSets::kSlotCount; ++position) EXPECT_FALSE(sets.Lent(position));
+  EXPECT_TRUE(sets.Attach(EProgramSlot::LayerInverseAlpha, EProgramSlot::InverseAlpha, slots, 3));
+  EXPECT_EQ(&sets.Slot(EProgramSlot::InverseAlpha), &slots[2]);
+  sets.Detach(slots, 3);
+  EXPECT_NE(&sets.Slot(EProgramSlot::InverseAlpha), &slots[2]);
+}
+
 // Without a current device programs cannot be deleted: one log line, the pointers are forgotten and the
 // slots stay regenerable.
 TEST(PigmoraShaderSetsNoDevice, ProgramsAreForgottenWithOneLogLine) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraSurfacePrograms.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CLog.h"
 #include "graphics/CTextureTemplate.h"
@@ -24,7 +25,7 @@
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CUniform.h"
 
-// Reaches the settings the surface programs are built from, as the adjustment setters would leave them.
+// Reaches the parameters the surface programs are built from, as the adjustment setters would leave them.
 struct SurfaceProgramsTestAccess {
   using C = PigmoraGraphicsController;
   static bool& FixSubTileCenterBug(C& c) { return c.m_fixSubTileCenterBug; }
@@ -104,7 +105,10 @@ double Stored8(double v) { return std::lround(std::clamp(v, 0.0, 1.0) * 255.0) /
 class SurfaceProgramsTest : public DrawingControllerTest {
 protected:
 
-  IShaderProgram* Program(EProgramSlot slot, int index = 0) const { return m_controller->Program(slot, index); }
+  // The program of an entry of the surface programs' families.
+  IShaderProgram* Program(EProgramSlot slot, int index = 0) const {
+    return m_controller->SurfaceProgramSet().Program(slot, index);
+  }
 
   // The programs of every slot of the family, in table order.
   std::vector<IShaderProgram*> FamilyPrograms() const {
@@ -229,6 +233,29 @@ INSTANTIATE_TEST_SUITE_P(
                       sBuildVariant{"SecondImageImpastoCovers", 3, true, true, true, 0.3f, 2, 1},
                       sBuildVariant{"ColorBurnCutoff", 4, false, false, true, 0.99f, 0, 8}),
     [](const ::testing::TestParamInfo<sBuildVariant>& info) { return std::string(info.param.name); });
+
+TEST_F(SurfaceProgramsTest, TheSetOwnsTheFamilysSlotsAndLendsThemToTheShaderSets) {
+  auto& sets = m_controller->ShaderSets();
+  PigmoraGraphicsController::SurfacePrograms& programs = m_controller->SurfaceProgramSet();
+  for (const sFamily& family : kFamilies) {
+    EXPECT_TRUE(programs.Owns(family.slot)) << int(family.slot);
+    for (int i = 0; i < family.count; ++i) {
+      EXPECT_TRUE(sets.Lent(PigmoraShaderSets::Position(family.slot, i))) << int(family.slot) << " " << i;
+      EXPECT_EQ(&sets.Slot(family.slot, i), &programs.Slot(family.slot, i)) << int(family.slot) << " " << i;
+    }
+  }
+  EXPECT_FALSE(programs.Owns(EProgramSlot::BaseLayerMaskToRed));
+  EXPECT_FALSE(programs.Owns(EProgramSlot::GlobalColor));
+
+  // The controller's operations answer as the set does.
+  m_controller->RebuildShaderPrograms();
+  for (const sFamily& family : kFamilies)
+    for (int i = 0; i < family.count; ++i)
+      EXPECT_EQ(m_controller->Program(family.slot, i), programs.Program(family.slot, i));
+  for (const float cutoff : {0.0f, 0.01f, 0.5f, 0.99f})
+    EXPECT_EQ(PigmoraGraphicsController::ShininessCutoffBounds(cutoff),
+              PigmoraGraphicsController::SurfacePrograms::ShininessCutoffBounds(cutoff));
+}
 
 TEST_F(SurfaceProgramsTest, RetiredProgramsAreRemadeAloneWithTheNewSettings) {
   m_controller->RebuildShaderPrograms();
@@ -388,7 +415,7 @@ TEST(SurfaceProgramsCutoff, SmoothstepBoundsStayInsideTheUnitInterval) {
     float cutoff, lo, hi;
   };
   for (const sCase& c : {sCase{0.01f, 0.0f, 0.035f}, sCase{0.99f, 0.965f, 1.0f}, sCase{0.5f, 0.475f, 0.525f}}) {
-    const CVector2<float> bounds = PigmoraGraphicsController::ShininessCutoffBounds(c.cutoff);
+    const CVector2<float> bounds = PigmoraGraphicsController::SurfacePrograms::ShininessCutoffBounds(c.cutoff);
     EXPECT_NEAR(bounds.x, c.lo, 1e-6f) << c.cutoff;
     EXPECT_NEAR(bounds.y, c.hi, 1e-6f) << c.cutoff;
   }
@@ -410,7 +437,7 @@ Rgba ExpectedLighting(const Rgba& c, const Rgba& stored, CVector3<float> light, 
     const double rz = -l[2] + 2.0 * nl * n[2];  // reflect(-l, n).z
     const double anotherDot = std::max(rz, 0.0);
     if (cutoff > 0.0f) {
-      const CVector2<float> b = PigmoraGraphicsController::ShininessCutoffBounds(cutoff);
+      const CVector2<float> b = PigmoraGraphicsController::SurfacePrograms::ShininessCutoffBounds(cutoff);
       const double t = std::clamp((n[3] - b.x) / (b.y - b.x), 0.0, 1.0);
       n[3] *= t * t * (3.0 - 2.0 * t);
     }
@@ -594,7 +621,7 @@ TEST_P(SurfaceProgramsNormalMapTest, NormalsFollowTheWeightedHeights) {
   const sNormalMapInputs& in = GetParam().inputs;
   if (GetParam().varyingLimit > 0) A::MaxVaryings(*m_controller) = GetParam().varyingLimit;
   IShaderProgram* program = nullptr;
-  m_controller->CreateNormalMapShader(program, in.impasto, in.coversSurface);
+  m_controller->SurfaceProgramSet().BuildNormalMap(program, in.impasto, in.coversSurface);
   ASSERT_NE(program, nullptr);
   m_programs.push_back(program);
   constexpr int w = 4, h = 4;

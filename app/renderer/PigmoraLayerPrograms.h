@@ -1,0 +1,52 @@
+#pragma once
+
+// The paint layer programs: the per-level layer blend that lays a brush layer over the canvas, the small
+// alpha programs that make and invert layer coverage, stipple, paint and colour density, turbulence, the
+// surface constant colour and the base-layer masks.
+//
+// The set owns the slots of these families (LayerBlend to BaseLayerMaskToRed) and lends them to the
+// controller's shader sets, through which the parameter stages retire them. It builds them from the
+// painting's parameters, which stay on the controller (the adjustment rules store into it).
+//
+// Threading: as the controller's, on the render queue with the painting device current.
+
+#include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraShaderSets.h"
+#include "shaders/core/CShaderSource.h"
+
+class PigmoraGraphicsController::LayerPrograms : public PigmoraOwnedProgramSlots {
+public:
+  // The run of families the set owns, in table order.
+  static constexpr EProgramSlot kFirstFamily = EProgramSlot::LayerBlend;
+  static constexpr EProgramSlot kLastFamily = EProgramSlot::BaseLayerMaskToRed;
+
+  explicit LayerPrograms(PigmoraGraphicsController& controller);
+  LayerPrograms(const LayerPrograms&) = delete;
+  LayerPrograms& operator=(const LayerPrograms&) = delete;
+
+  // The alpha programs and the four layer-blend programs; then every level's "Mask Exponent" on its blend.
+  void Build();
+  // The stipple programs, with the noise scale of the working size.
+  void BuildStipple();
+  // Paint and colour density, the red densities, the turbulence programs and the surface constant colour,
+  // with the uniforms the parameters give them.
+  void BuildDensity(bool flag);
+  // The base-layer mask programs.
+  void BuildBaseLayerMasks();
+  // A layer-blend program into program when it is empty. blendMode is a level's "Layer Blend" value
+  // (BlendFunction); withMask multiplies the coverage by img2's red at the quad's own coordinates.
+  void BuildBlend(QV::Graphics::IShaderProgram*& program, int blendMode, bool withMask);
+  // Writes both stages of a layer-blend program; with framebufferFetch the base is the target's colour,
+  // not img0. False (logged, nothing written) without a current device.
+  bool BlendShaderSource(int blendMode, bool withMask, bool framebufferFetch, QV::Shaders::CShaderSource& vertex,
+                         QV::Shaders::CShaderSource& fragment) const;
+  // The blend function behind a "Layer Blend" value: 0 the plain mix (None), 1 LinearBurn ... 25 Luminosity.
+  // Any other value has no function: logged, and mixed plainly.
+  static QV::Shaders::EFragmentShaderFunctionBlend BlendFunction(int layerBlend);
+  // "uStrengthOffset" of the layer-blend programs: 0 while "Paint On Layers Only On/Off" is on (coverage
+  // accumulates over the base alpha), else 1 (opaque result).
+  float StrengthOffset() const;
+
+private:
+  PigmoraGraphicsController& m_controller;
+};
