@@ -200,8 +200,8 @@ void CShaderProgramsResampling::CreateLanczosUpsamplingShader(IShaderProgram*& p
   sChannels channels;
   CShaderSource vertex;
   CShaderSource fragment;
-  if (!OpenResampling({kName, p.components, {p.grayType, p.colorSpace, p.nonlinearInput, p.extendedRange, p.illuminant},
-                       p.textureMatrix, p.maxTextureVaryings, p.samplerPrecision, p.precision},
+  if (!OpenResampling({kName, p.components, p.gray, p.textureMatrix, p.maxTextureVaryings, p.samplerPrecision,
+                       p.precision},
                       "c", false, channels, vertex, fragment))
     return;
 
@@ -261,8 +261,9 @@ void CShaderProgramsResampling::CreateLanczosUpsamplingShader(
     bool extendedRange, EIlluminant illuminant, bool textureMatrix, int maxTextureVaryings,
     EShaderPrecision samplerPrecision, EShaderPrecision precision) {
   CreateLanczosUpsamplingShader(
-      program, {radius, vertical, components, outputExpression, grayType, colorSpace, nonlinearInput, extendedRange,
-                illuminant, textureMatrix, maxTextureVaryings, samplerPrecision, precision});
+      program, {radius, vertical, components, outputExpression,
+                {grayType, colorSpace, nonlinearInput, extendedRange, illuminant}, textureMatrix, maxTextureVaryings,
+                samplerPrecision, precision});
 }
 
 void CShaderProgramsResampling::CreateReferenceLanczosUpsamplingShader(
