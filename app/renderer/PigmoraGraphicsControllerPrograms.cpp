@@ -188,10 +188,10 @@ void PigmoraGraphicsController::CreateResamplingShaders() {
   const auto gSpace = p3 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
 
   const auto scale = [&](EGrayType grayType, EColorSpace colorSpace, bool nonlinearInput) {
-    return QV::Shaders::sScaleShader{.grayType = grayType,
-                                     .colorSpace = colorSpace,
-                                     .nonlinearInput = nonlinearInput,
-                                     .illuminant = kD65,
+    return QV::Shaders::sScaleShader{.gray = {.grayType = grayType,
+                                              .colorSpace = colorSpace,
+                                              .nonlinearInput = nonlinearInput,
+                                              .illuminant = kD65},
                                      .textureMatrix = true,
                                      .maxTextureVaryings = maxVaryings,
                                      .samplerPrecision = lowp,
@@ -222,10 +222,7 @@ void PigmoraGraphicsController::CreateResamplingShaders() {
          .vertical = vertical,
          .components = {0, 1, 2},
          .outputExpression = "vec4(c, 1.0)",
-         .grayType = EGrayType::None,
-         .colorSpace = noColorSpace,
-         .nonlinearInput = true,
-         .illuminant = kD65,
+         .gray = {.grayType = EGrayType::None, .colorSpace = noColorSpace, .nonlinearInput = true, .illuminant = kD65},
          .textureMatrix = !vertical,
          .maxTextureVaryings = maxVaryings,
          .samplerPrecision = lowp,

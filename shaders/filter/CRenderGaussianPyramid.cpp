@@ -2,29 +2,14 @@
 
 #include <string>
 
-#include "foundation/CLog.h"
-#include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
-#include "graphics/ITexture.h"
 #include "math/CMatrix.h"
-#include "math/CVector.h"
-#include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CRenderPassSteps.h"
+#include "shaders/core/RenderDriverNames.h"
 
 namespace QV::Shaders {
 
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::IVertexArrayObject;
 using QV::Math::CMatrix4;
-using QV::Math::CVector2;
-
-using namespace RenderPassSteps;
 
 namespace {
-
-using QV::Foundation::CLog;
 
 float Width(const ITexture2D* texture) { return static_cast<float>(texture->Width()); }
 float Height(const ITexture2D* texture) { return static_cast<float>(texture->Height()); }

@@ -62,21 +62,21 @@ void CShaderProgramsBilateral::CreateOrientationAlignedBilateralShader(IShaderPr
   std::string T;
   std::string swizzle;
   std::string readSwizzle;
-  if (!CShaderProgramsChannelList::Read(kName, p.components, T, swizzle, readSwizzle)) return;
+  if (!CShaderProgramsChannelList::Read(kName, p.output.components, T, swizzle, readSwizzle)) return;
   const CSource filter = FragmentShaderFunctionFlowFieldBilateral(false, T, readSwizzle, p.sigma, p.rangeSigma,
                                                                   p.dimension, p.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged
   F::sGrayAlpha gray;
-  if (!F::GrayAlpha(kName, swizzle, p.grayType, p.colorSpace, p.nonlinearInput, p.extendedRange, p.illuminant, false,
+  if (!F::GrayAlpha(kName, swizzle, p.gray, false,
                     gray))
     return;
 
   CShaderSource vertex;
   CShaderSource fragment;
   CSource uniforms;
-  uniforms << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n"
+  uniforms << "uniform " << S::PrecisionQualifier(p.output.samplerPrecision) << " sampler2D img0;\n"
            << F::FlowSampler(p.fromStructureTensor, "1") << "uniform vec2 uInvTextureDimensions;\n";
-  OneCoordinatePass::Open(kName, uniforms, false, p.maxTextureVaryings, p.precision, vertex, fragment);
+  OneCoordinatePass::Open(kName, uniforms, false, p.output.maxTextureVaryings, p.output.precision, vertex, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << gray.functions
               << F::ReadFlowFunctions(p.minorEigenvector, p.fromStructureTensor, p.maxNormScaling, "1") << "\n"
@@ -87,7 +87,7 @@ void CShaderProgramsBilateral::CreateOrientationAlignedBilateralShader(IShaderPr
        << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n"
        << "    " << T << " v = flowFieldBilateral(img0, c0, vTexture0, uInvTextureDimensions, eigenvector);\n";
   if (gray.used) main << "    float a = " << gray.expression << ";\n";
-  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << p.outputExpression << ";\n}\n";
+  main << "    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << p.output.outputExpression << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
   slot->Uniform2f("uInvTextureDimensions", QV::Math::CVector2<float>(0.0f, 0.0f));
@@ -99,9 +99,9 @@ void CShaderProgramsBilateral::CreateOrientationAlignedBilateralShader(
     bool fromStructureTensor, const std::vector<int>& components, const std::string& outputExpression,
     int maxTextureVaryings, EShaderPrecision samplerPrecision, EShaderPrecision precision, bool maxNormScaling) {
   CreateOrientationAlignedBilateralShader(
-      slot, {sigma, rangeSigma, dimension, sigmaFactor, minorEigenvector, grayType, colorSpace, nonlinearInput,
-             extendedRange, illuminant, fromStructureTensor, components, outputExpression, maxTextureVaryings,
-             samplerPrecision, precision, maxNormScaling});
+      slot, {sigma, rangeSigma, dimension, sigmaFactor, minorEigenvector,
+             {grayType, colorSpace, nonlinearInput, extendedRange, illuminant}, fromStructureTensor,
+             {components, outputExpression, maxTextureVaryings, samplerPrecision, precision}, maxNormScaling});
 }
 
 void CShaderProgramsBilateral::CreateIsotropicBilateralShader(IShaderProgram*& slot, double sigma, float rangeSigma,

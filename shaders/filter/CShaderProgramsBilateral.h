@@ -24,6 +24,7 @@
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/QVShaderTypes.h"
+#include "shaders/filter/FilterParameterGroups.h"
 
 namespace QV::Graphics {
 class IShaderProgram;
@@ -38,17 +39,9 @@ struct sOrientationAlignedBilateralShader {
   int dimension{};
   double sigmaFactor{};
   bool minorEigenvector{};
-  EGrayType grayType{};
-  EColorSpace colorSpace{};
-  bool nonlinearInput{};
-  bool extendedRange{};
-  EIlluminant illuminant{};
+  sGrayConversion gray{};
   bool fromStructureTensor{};
-  std::vector<int> components{};
-  std::string outputExpression{};
-  int maxTextureVaryings{};
-  EShaderPrecision samplerPrecision{};
-  EShaderPrecision precision{};
+  sChannelOutput output{};
   bool maxNormScaling{};
 };
 

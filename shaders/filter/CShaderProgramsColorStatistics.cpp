@@ -7,6 +7,8 @@
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 
 namespace QV::Shaders {
 
@@ -68,12 +70,9 @@ void CShaderProgramsColorStatistics::CreateMinMaxShader(IShaderProgram*& slot, b
 
   CShaderSource vertex;
   CShaderSource fragment;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uImg0HalfInvTextureDimensions;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, "uniform vec2 uImg0HalfInvTextureDimensions;\n", vertex);
   v.Out() << S::ShaderVaryingTextureDefinition(4, true, false, maxTextureVaryings);
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+  v.Main() << kMainStart
            << "    vec2 centre = (0.5 * gl_Position.xy) + 0.5;\n"
            << "    vTexture0 = centre + vec2(-uImg0HalfInvTextureDimensions.x, uImg0HalfInvTextureDimensions.y);\n"
            << "    vTexture1 = centre + uImg0HalfInvTextureDimensions;\n"

@@ -6,6 +6,8 @@
 #include "math/CMatrix.h"
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 
 namespace QV::Shaders {
 
@@ -77,16 +79,13 @@ void CShaderProgramsGaussianPyramid::CreateBurtAdelsonGaussianShader(IShaderProg
 
   CShaderSource vertex;
   CShaderSource fragment;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uSingleAndDoubleInvTextureDimensions;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, "uniform vec2 uSingleAndDoubleInvTextureDimensions;\n", vertex);
   v.Out() << S::ShaderVaryingTextureDefinition(kTaps, true, false, maxTextureVaryings);
   const auto step = [vertical](const char* component) {
     const std::string d = std::string("uSingleAndDoubleInvTextureDimensions.") + component;
     return vertical ? "vec2(0.0, " + d + ")" : "vec2(" + d + ", 0.0)";
   };
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+  v.Main() << kMainStart
            << "    vTexture0 = vaPosition;\n"
            << "    vTexture1 = vTexture0 - " << step("x") << ";\n"
            << "    vTexture2 = vTexture0 + " << step("x") << ";\n"
@@ -141,13 +140,10 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidReduceShader(
 
   CShaderSource vertex;
   CShaderSource fragment;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform mat4 uModelViewProjectionTextureMatrix;\n"
-                  "uniform vec2 uInvTextureDimensions;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, "uniform mat4 uModelViewProjectionTextureMatrix;\n"
+                                           "uniform vec2 uInvTextureDimensions;\n", vertex);
   v.Out() << S::ShaderVaryingTextureDefinition(n, centreVarying, false, maxTextureVaryings);
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+  v.Main() << kMainStart
            << "    " << (centreVarying ? "" : "vec2 ") << centre
            << " = (uModelViewProjectionTextureMatrix * ((0.5 * gl_Position) + 0.5)).xy;\n"
            << R::VertexShaderVaryingTextureSet(n, offsets, centre, maxTextureVaryings, "vTexture") << "}\n";
@@ -210,14 +206,11 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidExpandShader(IShaderPr
 
   CShaderSource vertex;
   CShaderSource fragment;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n"
-                  "uniform vec2 uTextureDimensions;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, "uniform vec2 uInvTextureDimensions;\n"
+                                           "uniform vec2 uTextureDimensions;\n", vertex);
   v.Out() << CShaderProgramsTables::VertexShaderOutputQualifier() << " vec2 vFragCoord0;\n"
           << S::ShaderVaryingTextureDefinition(dimension, true, false, limit);
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+  v.Main() << kMainStart
            << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
            << R::VertexShaderVaryingTextureSet(dimension, limit, "vTexture")
            << "    vFragCoord0 = vaPosition * uTextureDimensions;\n}\n";
@@ -264,12 +257,9 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidSimpleExpandShader(ISh
 
   CShaderSource vertex;
   CShaderSource fragment;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform mat4 uModelViewProjectionTextureMatrix;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, "uniform mat4 uModelViewProjectionTextureMatrix;\n", vertex);
   v.Out() << S::ShaderVaryingTextureDefinition(1, true, false, maxTextureVaryings);
-  v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+  v.Main() << kMainStart
            << "    vTexture0 = (uModelViewProjectionTextureMatrix * vec4(vaPosition, 0.0, 1.0)).xy;\n}\n";
 
   auto& f = *fragment.m_source;

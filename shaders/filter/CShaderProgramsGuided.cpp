@@ -10,6 +10,7 @@
 #include "shaders/core/CShaderProgramsColorDifference.h"
 #include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/QuadVertexOpening.h"
 #include "shaders/core/OneCoordinatePass.h"
 #include "shaders/core/ProgramTextPieces.h"
 #include "shaders/filter/FilterHelpers.h"
@@ -380,19 +381,16 @@ void CShaderProgramsGuided::CreateGuidedShader(IShaderProgram*& slot, const sGui
 
   CShaderSource vertex;
   CShaderSource fragment;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(p.precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n";
+  std::string uniforms;
   if (p.textureMatrix) {
-    v.Uniforms() << "uniform mat4 uModelViewProjectionTextureMatrix;\n";
-    if (!p.verticalPass) v.Uniforms() << "uniform mat4 uIModelViewProjectionTextureMatrix;\n";
+    uniforms += "uniform mat4 uModelViewProjectionTextureMatrix;\n";
+    if (!p.verticalPass) uniforms += "uniform mat4 uIModelViewProjectionTextureMatrix;\n";
   }
-  v.Uniforms() << "uniform float uInvTextureDimension;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(p.precision, uniforms + "uniform float uInvTextureDimension;\n", vertex);
   v.Out() << S::ShaderVaryingTextureDefinition(kernel.m, varyingCentre, false, limit);
   if (horizontalMatrix) v.Out() << CShaderProgramsTables::VertexShaderOutputQualifier() << " vec2 vTextureI;\n";
   CSource& vm = v.Main();
-  vm << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+  vm << kMainStart
      << "    " << (varyingCentre ? "" : "vec2 ") << centre << " = ";
   if (p.textureMatrix) {
     vm << "(uModelViewProjectionTextureMatrix * ((0.5 * gl_Position) + 0.5)).xy;\n";

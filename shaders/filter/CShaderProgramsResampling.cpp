@@ -7,6 +7,9 @@
 #include "math/CVector.h"
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
+#include "shaders/filter/FilterParameterGroups.h"
 
 namespace QV::Shaders {
 
@@ -25,20 +28,21 @@ struct sChannels {
 };
 
 // False (with a log line) for a list without a channel or a grey without an expression.
-bool Channels(const char* generator, const std::vector<int>& components, EGrayType grayType, EColorSpace colorSpace,
-              EIlluminant illuminant, const std::string& value, sChannels& channels) {
+bool Channels(const char* generator, const std::vector<int>& components, const sGrayConversion& gray,
+              const std::string& value, sChannels& channels) {
   CShaderProgramsTextureReads::Components(components, true, false, channels.type, channels.swizzle,
                                           channels.readSwizzle);
   if (channels.type.empty()) {
     CLog::Format("%s: the channel list selects no channel 0 to 3; no program", generator);
     return false;
   }
-  channels.gray = grayType != EGrayType::None && channels.swizzle == ".rgb";
+  channels.gray = gray.grayType != EGrayType::None && channels.swizzle == ".rgb";
   if (channels.gray) {
-    channels.grayOf = CShaderProgramsGray::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, value);
+    channels.grayOf =
+        CShaderProgramsGray::FragmentShaderFunctionGray(gray.grayType, gray.colorSpace, gray.illuminant, value);
     if (channels.grayOf.Text().empty()) {
       CLog::Format("%s: grey type %d has no expression for colour space %d; no program", generator,
-                   static_cast<int>(grayType), static_cast<int>(colorSpace));
+                   static_cast<int>(gray.grayType), static_cast<int>(gray.colorSpace));
       return false;
     }
   }
@@ -48,15 +52,13 @@ bool Channels(const char* generator, const std::vector<int>& components, EGrayTy
 // The vertex stage of the three: the quad, and vTexture0 in texels of the source (inTexels) or normalised.
 void VertexStage(bool textureMatrix, bool inTexels, int maxTextureVaryings, EShaderPrecision precision,
                  CShaderSource& vertex) {
-  auto& source = *vertex.m_source;
-  source.Header() << S::VertexShaderHeader(precision, true);
-  source.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n";
-  if (textureMatrix) source.Uniforms() << "uniform mat4 uModelViewProjectionTextureMatrix;\n";
-  if (inTexels) source.Uniforms() << "uniform vec2 uTextureDimensions;\n";
-  source.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  const std::string uniforms =
+      std::string(textureMatrix ? "uniform mat4 uModelViewProjectionTextureMatrix;\n" : "") +
+      (inTexels ? "uniform vec2 uTextureDimensions;\n" : "");
+  auto& source = OpenQuadVertexStage(precision, uniforms, vertex);
   source.Out() << S::ShaderVaryingTextureDefinition(1, true, false, maxTextureVaryings);
   CSource& main = source.Main();
-  main << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n";
+  main << kMainStart;
   const char* scale = inTexels ? " * uTextureDimensions" : "";
   if (textureMatrix)
     main << "    vec4 textureCoordinate = uModelViewProjectionTextureMatrix * vec4(vaPosition, 0.0, 1.0);\n"
@@ -70,9 +72,8 @@ void VertexStage(bool textureMatrix, bool inTexels, int maxTextureVaryings, ESha
 
 // Header, sampler, dimension uniforms, the coordinate and the grey functions of the three fragment stages.
 void FragmentOpening(const char* generator, EShaderPrecision samplerPrecision, EShaderPrecision precision,
-                     bool textureDimensions, int maxTextureVaryings, const sChannels& channels, EGrayType grayType,
-                     EColorSpace colorSpace, bool nonlinearInput, bool extendedRange, EIlluminant illuminant,
-                     CShaderSource& fragment) {
+                     bool textureDimensions, int maxTextureVaryings, const sChannels& channels,
+                     const sGrayConversion& gray, CShaderSource& fragment) {
   auto& source = *fragment.m_source;
   source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, generator, 0);
   source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
@@ -82,7 +83,30 @@ void FragmentOpening(const char* generator, EShaderPrecision samplerPrecision, E
   source.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
   if (channels.gray)
     source.PreMain() << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(
-        grayType, colorSpace, nonlinearInput, extendedRange, illuminant);
+        gray.grayType, gray.colorSpace, gray.nonlinearInput, gray.extendedRange, gray.illuminant);
+}
+
+// What the three programs take alike.
+struct sResampling {
+  const char* generator;
+  const std::vector<int>& components;
+  sGrayConversion gray;
+  bool textureMatrix;
+  int maxTextureVaryings;
+  EShaderPrecision samplerPrecision;
+  EShaderPrecision precision;
+};
+
+// The channels (the grey of `value`), then the vertex stage and the fragment stage's opening. The reference
+// filter works in normalised coordinates and declares uTextureDimensions in the fragment stage; the others
+// take vTexture0 in texels. False (logged) when the channels are refused, nothing written.
+bool OpenResampling(const sResampling& r, const std::string& value, bool reference, sChannels& channels,
+                    CShaderSource& vertex, CShaderSource& fragment) {
+  if (!Channels(r.generator, r.components, r.gray, value, channels)) return false;
+  VertexStage(r.textureMatrix, !reference, r.maxTextureVaryings, r.precision, vertex);
+  FragmentOpening(r.generator, r.samplerPrecision, r.precision, reference, r.maxTextureVaryings, channels, r.gray,
+                  fragment);
+  return true;
 }
 
 // The grey statement, when produced, and the output.
@@ -108,13 +132,12 @@ void CShaderProgramsResampling::CreateBicubicInterpolationShader(
   if (program != nullptr) return;
   static const char kName[] = "CreateBicubicInterpolationShader";
   sChannels channels;
-  if (!Channels(kName, components, grayType, colorSpace, illuminant, "c", channels)) return;
-
   CShaderSource vertex;
   CShaderSource fragment;
-  VertexStage(textureMatrix, true, maxTextureVaryings, precision, vertex);
-  FragmentOpening(kName, samplerPrecision, precision, false, maxTextureVaryings, channels, grayType, colorSpace,
-                  nonlinearInput, extendedRange, illuminant, fragment);
+  if (!OpenResampling({kName, components, {grayType, colorSpace, nonlinearInput, extendedRange, illuminant},
+                       textureMatrix, maxTextureVaryings, samplerPrecision, precision},
+                      "c", false, channels, vertex, fragment))
+    return;
 
   const std::string& T = channels.type;
   const std::string call = CShaderProgramsTextureReads::TextureCall(0);
@@ -175,13 +198,12 @@ void CShaderProgramsResampling::CreateLanczosUpsamplingShader(IShaderProgram*& p
     return;
   }
   sChannels channels;
-  if (!Channels(kName, p.components, p.grayType, p.colorSpace, p.illuminant, "c", channels)) return;
-
   CShaderSource vertex;
   CShaderSource fragment;
-  VertexStage(p.textureMatrix, true, p.maxTextureVaryings, p.precision, vertex);
-  FragmentOpening(kName, p.samplerPrecision, p.precision, false, p.maxTextureVaryings, channels, p.grayType,
-                  p.colorSpace, p.nonlinearInput, p.extendedRange, p.illuminant, fragment);
+  if (!OpenResampling({kName, p.components, p.gray, p.textureMatrix, p.maxTextureVaryings, p.samplerPrecision,
+                       p.precision},
+                      "c", false, channels, vertex, fragment))
+    return;
 
   // sin(pi x) / pi from x reduced to [-1, 1), and sin(k x) / (k x), both as Taylor polynomials to the ninth
   // power; their product over x is sinc(x) sinc(x / radius).
@@ -239,8 +261,9 @@ void CShaderProgramsResampling::CreateLanczosUpsamplingShader(
     bool extendedRange, EIlluminant illuminant, bool textureMatrix, int maxTextureVaryings,
     EShaderPrecision samplerPrecision, EShaderPrecision precision) {
   CreateLanczosUpsamplingShader(
-      program, {radius, vertical, components, outputExpression, grayType, colorSpace, nonlinearInput, extendedRange,
-                illuminant, textureMatrix, maxTextureVaryings, samplerPrecision, precision});
+      program, {radius, vertical, components, outputExpression,
+                {grayType, colorSpace, nonlinearInput, extendedRange, illuminant}, textureMatrix, maxTextureVaryings,
+                samplerPrecision, precision});
 }
 
 void CShaderProgramsResampling::CreateReferenceLanczosUpsamplingShader(
@@ -250,13 +273,12 @@ void CShaderProgramsResampling::CreateReferenceLanczosUpsamplingShader(
   if (program != nullptr) return;
   static const char kName[] = "CreateReferenceLanczosUpsamplingShader";
   sChannels channels;
-  if (!Channels(kName, components, grayType, colorSpace, illuminant, "color", channels)) return;
-
   CShaderSource vertex;
   CShaderSource fragment;
-  VertexStage(textureMatrix, false, maxTextureVaryings, precision, vertex);
-  FragmentOpening(kName, samplerPrecision, precision, true, maxTextureVaryings, channels, grayType, colorSpace,
-                  nonlinearInput, extendedRange, illuminant, fragment);
+  if (!OpenResampling({kName, components, {grayType, colorSpace, nonlinearInput, extendedRange, illuminant},
+                       textureMatrix, maxTextureVaryings, samplerPrecision, precision},
+                      "color", true, channels, vertex, fragment))
+    return;
 
   const std::string& T = channels.type;
   const std::string call = CShaderProgramsTextureReads::TextureCall(0);

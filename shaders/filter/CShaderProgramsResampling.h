@@ -23,6 +23,7 @@
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/QVShaderTypes.h"
+#include "shaders/filter/FilterParameterGroups.h"
 
 namespace QV::Graphics {
 class IShaderProgram;
@@ -36,11 +37,7 @@ struct sLanczosUpsamplingShader {
   bool vertical{};
   std::vector<int> components{};
   std::string outputExpression{};
-  EGrayType grayType{};
-  EColorSpace colorSpace{};
-  bool nonlinearInput{};
-  bool extendedRange{};
-  EIlluminant illuminant{};
+  sGrayConversion gray{};
   bool textureMatrix{};
   int maxTextureVaryings{};
   EShaderPrecision samplerPrecision{};

@@ -20,12 +20,12 @@ void CShaderProgramsScale::CreateScaleShader(IShaderProgram*& program, const sSc
   if (program != nullptr) return;
   static const char kName[] = "CreateScaleShader";
 
-  const bool gray = WritesGray(p.grayType);
-  if (!gray && p.grayType != kOpaqueGrayType && p.grayType != EGrayType::None) {
-    CLog::Format("%s: grey type %d has no scale variant; no program", kName, static_cast<int>(p.grayType));
+  const bool gray = WritesGray(p.gray.grayType);
+  if (!gray && p.gray.grayType != kOpaqueGrayType && p.gray.grayType != EGrayType::None) {
+    CLog::Format("%s: grey type %d has no scale variant; no program", kName, static_cast<int>(p.gray.grayType));
     return;
   }
-  if (p.grayType != EGrayType::None && p.dataType != EShaderDataType::Float) {
+  if (p.gray.grayType != EGrayType::None && p.dataType != EShaderDataType::Float) {
     // Those variants build vec4 values, which only a float output takes.
     CLog::Format("%s: integer data can only be copied unchanged (grey type 9); no program", kName);
     return;
@@ -35,11 +35,11 @@ void CShaderProgramsScale::CreateScaleShader(IShaderProgram*& program, const sSc
   const std::string current = fragColor + (p.swapRedBlue ? ".bgr" : ".rgb");
   CSource grayOfColor;
   if (gray) {
-    grayOfColor = CShaderProgramsGray::FragmentShaderFunctionGray(p.grayType, p.colorSpace, p.illuminant,
+    grayOfColor = CShaderProgramsGray::FragmentShaderFunctionGray(p.gray.grayType, p.gray.colorSpace, p.gray.illuminant,
                                                                   p.framebufferFetch ? current : color);
     if (grayOfColor.Text().empty()) {
       CLog::Format("%s: grey type %d has no expression for colour space %d; no program", kName,
-                   static_cast<int>(p.grayType), static_cast<int>(p.colorSpace));
+                   static_cast<int>(p.gray.grayType), static_cast<int>(p.gray.colorSpace));
       return;
     }
   }
@@ -57,9 +57,9 @@ void CShaderProgramsScale::CreateScaleShader(IShaderProgram*& program, const sSc
                       << S::ShaderVaryingTextureDefinitionUniform(1, false, p.maxTextureVaryings);
     source.In() << S::ShaderVaryingTextureDefinition(1, true, true, p.maxTextureVaryings);
   }
-  if (p.grayType != EGrayType::None)
+  if (p.gray.grayType != EGrayType::None)
     source.PreMain() << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(
-        p.grayType, p.colorSpace, p.nonlinearInput, p.extendedRange, p.illuminant);
+        p.gray.grayType, p.gray.colorSpace, p.gray.nonlinearInput, p.gray.extendedRange, p.gray.illuminant);
 
   const std::string read = CShaderProgramsTextureReads::TextureCall(0) + "vTexture0)";
   CSource& main = source.Main();
@@ -72,7 +72,7 @@ void CShaderProgramsScale::CreateScaleShader(IShaderProgram*& program, const sSc
            << "    float a = " << grayOfColor << ";\n"
            << "    " << fragColor << " = vec4(" << color << ", a);\n";
     }
-  } else if (p.grayType == kOpaqueGrayType) {
+  } else if (p.gray.grayType == kOpaqueGrayType) {
     if (p.framebufferFetch) {
       main << "    " << fragColor << " = vec4(" << current << ", 1.0);\n";
     } else if (p.swapRedBlue) {
@@ -101,7 +101,7 @@ void CShaderProgramsScale::CreateScaleShader(IShaderProgram*& program, bool swap
                                              EShaderPrecision samplerPrecision, EShaderPrecision precision,
                                              EShaderDataType dataType) {
   CreateScaleShader(program,
-                    {swapRedBlue, grayType, colorSpace, nonlinearInput, extendedRange, illuminant, textureMatrix,
+                    {swapRedBlue, {grayType, colorSpace, nonlinearInput, extendedRange, illuminant}, textureMatrix,
                      framebufferFetch, extraMain, maxTextureVaryings, samplerPrecision, precision, dataType});
 }
 
@@ -111,7 +111,7 @@ void CShaderProgramsScale::CreateScaleShader(IShaderProgram*& program, bool swap
                                              int maxTextureVaryings, EShaderPrecision samplerPrecision,
                                              EShaderPrecision precision, EShaderDataType dataType) {
   CreateScaleShader(program,
-                    {swapRedBlue, grayType, colorSpace, nonlinearInput, extendedRange, illuminant, textureMatrix,
+                    {swapRedBlue, {grayType, colorSpace, nonlinearInput, extendedRange, illuminant}, textureMatrix,
                      framebufferFetch, std::string(), maxTextureVaryings, samplerPrecision, precision, dataType});
 }
 

@@ -10,6 +10,7 @@
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/QVShaderTypes.h"
+#include "shaders/filter/FilterParameterGroups.h"
 
 namespace QV::Graphics {
 class IShaderProgram;
@@ -20,11 +21,7 @@ namespace QV::Shaders {
 // The parameters of CreateScaleShader, by name.
 struct sScaleShader {
   bool swapRedBlue{};
-  EGrayType grayType{};
-  EColorSpace colorSpace{};
-  bool nonlinearInput{};
-  bool extendedRange{};
-  EIlluminant illuminant{};
+  sGrayConversion gray{};
   bool textureMatrix{};
   bool framebufferFetch{};
   std::string extraMain{};

@@ -18,7 +18,7 @@ namespace {
 template <class P>
 void SwingBilateral(const char* name, IShaderProgram*& slot, const P& p) {
   constexpr bool joint = requires { p.rangeComponents; };
-  EShaderPrecision guidePrecision = p.samplerPrecision;
+  EShaderPrecision guidePrecision = p.output.samplerPrecision;
   if constexpr (joint) guidePrecision = p.rangeSamplerPrecision;
   F::sSwingChannels c;
   if (!F::ReadSwingChannels(name, p, joint, c)) return;
@@ -33,8 +33,8 @@ void SwingBilateral(const char* name, IShaderProgram*& slot, const P& p) {
 
   CShaderSource vertex;
   CShaderSource fragment;
-  F::OpenSwingProgram(name, F::BilateralSamplers(p.samplerPrecision, guidePrecision, joint), p.maxTextureVaryings,
-                      p.precision, vertex, fragment);
+  F::OpenSwingProgram(name, F::BilateralSamplers(p.output.samplerPrecision, guidePrecision, joint),
+                      p.output.maxTextureVaryings, p.output.precision, vertex, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << "\n" << filter;
 
@@ -50,7 +50,7 @@ void SwingBilateral(const char* name, IShaderProgram*& slot, const P& p) {
     if (swing) main << ", " << c.weights[k] << ", weight, v";
     main << ");\n";
   });
-  main << F::SwingEnd(false, CSource(), c.type, p.outputExpression);
+  main << F::SwingEnd(false, CSource(), c.type, p.output.outputExpression);
   F::StoreSwingProgram(slot, vertex, fragment, name, joint);
 }
 
@@ -110,8 +110,8 @@ void CShaderProgramsSwingBilateral::CreateSwingBilateralLICShader(
     const std::vector<int>& components, const std::string& outputExpression, int maxTextureVaryings,
     EShaderPrecision samplerPrecision, EShaderPrecision precision) {
   CreateSwingBilateralLICShader(
-      slot, {swingSigma, sigma, rangeSigma, dimension, sigmaFactor, direction, swingCount, swingAngles, components,
-             outputExpression, maxTextureVaryings, samplerPrecision, precision});
+      slot, {swingSigma, sigma, rangeSigma, dimension, sigmaFactor, direction, swingCount, swingAngles,
+             {components, outputExpression, maxTextureVaryings, samplerPrecision, precision}});
 }
 
 void CShaderProgramsSwingBilateral::CreateSwingJointBilateralLICShader(IShaderProgram*& slot,
@@ -126,9 +126,11 @@ void CShaderProgramsSwingBilateral::CreateSwingJointBilateralLICShader(
     const std::vector<int>& components, const std::vector<int>& rangeComponents, const std::string& outputExpression,
     int maxTextureVaryings, EShaderPrecision samplerPrecision, EShaderPrecision rangeSamplerPrecision,
     EShaderPrecision precision) {
-  CreateSwingJointBilateralLICShader(slot, {swingSigma, sigma, rangeSigma, dimension, sigmaFactor, direction,
-                                            swingCount, swingAngles, components, rangeComponents, outputExpression,
-                                            maxTextureVaryings, samplerPrecision, rangeSamplerPrecision, precision});
+  CreateSwingJointBilateralLICShader(
+      slot, {{swingSigma, sigma, rangeSigma, dimension, sigmaFactor, direction, swingCount, swingAngles,
+              {components, outputExpression, maxTextureVaryings, samplerPrecision, precision}},
+             rangeComponents,
+             rangeSamplerPrecision});
 }
 
 }  // namespace QV::Shaders

@@ -24,6 +24,7 @@
 #include "graphics/CSource.h"
 #include "math/CVector.h"
 #include "shaders/core/QVShaderTypes.h"
+#include "shaders/filter/FilterParameterGroups.h"
 
 namespace QV::Graphics {
 class IShaderProgram;
@@ -41,30 +42,13 @@ struct sSwingBilateralLICShader {
   QV::Math::CVector2<float> direction{};
   int swingCount{};
   QV::Math::CVector2<float> swingAngles{};
-  std::vector<int> components{};
-  std::string outputExpression{};
-  int maxTextureVaryings{};
-  EShaderPrecision samplerPrecision{};
-  EShaderPrecision precision{};
+  sChannelOutput output{};
 };
 
-// The parameters of CreateSwingJointBilateralLICShader, by name.
-struct sSwingJointBilateralLICShader {
-  double swingSigma{};
-  double sigma{};
-  double rangeSigma{};
-  int dimension{};
-  double sigmaFactor{};
-  QV::Math::CVector2<float> direction{};
-  int swingCount{};
-  QV::Math::CVector2<float> swingAngles{};
-  std::vector<int> components{};
+// The parameters of CreateSwingJointBilateralLICShader, by name: those of the plain program and the guide's.
+struct sSwingJointBilateralLICShader : sSwingBilateralLICShader {
   std::vector<int> rangeComponents{};
-  std::string outputExpression{};
-  int maxTextureVaryings{};
-  EShaderPrecision samplerPrecision{};
   EShaderPrecision rangeSamplerPrecision{};
-  EShaderPrecision precision{};
 };
 
 struct CShaderProgramsSwingBilateral {

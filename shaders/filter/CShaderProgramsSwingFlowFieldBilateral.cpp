@@ -44,9 +44,9 @@ void FlowFieldSwingBilateral(const char* name, IShaderProgram*& slot, const sSwi
 
   CShaderSource vertex;
   CShaderSource fragment;
-  CSource samplers = F::BilateralSamplers(a.samplerPrecision, a.rangeSamplerPrecision, joint);
+  CSource samplers = F::BilateralSamplers(a.output.samplerPrecision, a.rangeSamplerPrecision, joint);
   samplers << F::FlowSampler(a.fromStructureTensor, field);
-  F::OpenSwingProgram(name, samplers, a.maxTextureVaryings, a.precision, vertex, fragment);
+  F::OpenSwingProgram(name, samplers, a.output.maxTextureVaryings, a.output.precision, vertex, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << (a.streamline ? F::StreamlineFlowFunctions(a.minorEigenvector, a.fromStructureTensor, turned, field)
                                : F::ReadFlowFunctions(a.minorEigenvector, a.fromStructureTensor, a.maxNormScaling,
@@ -77,7 +77,7 @@ void FlowFieldSwingBilateral(const char* name, IShaderProgram*& slot, const sSwi
       main << ");\n";
     });
   }
-  main << F::SwingEnd(false, CSource(), c.type, a.outputExpression);
+  main << F::SwingEnd(false, CSource(), c.type, a.output.outputExpression);
   F::StoreSwingProgram(slot, vertex, fragment, name, joint);
 }
 
@@ -86,7 +86,7 @@ void FlowFieldSwingBilateral(const char* name, IShaderProgram*& slot, const sSwi
 void CShaderProgramsSwingFlowFieldBilateral::CreateSwingFlowFieldBilateralLICShader(
     IShaderProgram*& slot, const sSwingFlowFieldBilateralLICShader& p) {
   if (slot != nullptr) return;
-  FlowFieldSwingBilateral("CreateSwingFlowFieldBilateralLICShader", slot, {p, {}, p.samplerPrecision}, false);
+  FlowFieldSwingBilateral("CreateSwingFlowFieldBilateralLICShader", slot, {p, {}, p.output.samplerPrecision}, false);
 }
 
 void CShaderProgramsSwingFlowFieldBilateral::CreateSwingFlowFieldBilateralLICShader(
@@ -96,7 +96,7 @@ void CShaderProgramsSwingFlowFieldBilateral::CreateSwingFlowFieldBilateralLICSha
     EShaderPrecision samplerPrecision, EShaderPrecision precision, bool maxNormScaling) {
   CreateSwingFlowFieldBilateralLICShader(
       slot, {swingSigma, sigma, rangeSigma, dimension, sigmaFactor, minorEigenvector, fromStructureTensor, swingCount,
-             swingAngles, streamline, components, outputExpression, maxTextureVaryings, samplerPrecision, precision,
+             swingAngles, streamline, {components, outputExpression, maxTextureVaryings, samplerPrecision, precision},
              maxNormScaling});
 }
 
@@ -114,7 +114,7 @@ void CShaderProgramsSwingFlowFieldBilateral::CreateSwingFlowFieldJointBilateralL
     EShaderPrecision rangeSamplerPrecision, EShaderPrecision precision, bool maxNormScaling) {
   CreateSwingFlowFieldJointBilateralLICShader(
       slot, {{swingSigma, sigma, rangeSigma, dimension, sigmaFactor, minorEigenvector, fromStructureTensor, swingCount,
-              swingAngles, streamline, components, outputExpression, maxTextureVaryings, samplerPrecision, precision,
+              swingAngles, streamline, {components, outputExpression, maxTextureVaryings, samplerPrecision, precision},
               maxNormScaling},
              rangeComponents,
              rangeSamplerPrecision});

@@ -23,6 +23,7 @@
 
 #include "math/CVector.h"
 #include "shaders/core/QVShaderTypes.h"
+#include "shaders/filter/FilterParameterGroups.h"
 
 namespace QV::Graphics {
 class IShaderProgram;
@@ -42,11 +43,7 @@ struct sSwingFlowFieldBilateralLICShader {
   int swingCount{};
   QV::Math::CVector2<float> swingAngles{};
   bool streamline{};
-  std::vector<int> components{};
-  std::string outputExpression{};
-  int maxTextureVaryings{};
-  EShaderPrecision samplerPrecision{};
-  EShaderPrecision precision{};
+  sChannelOutput output{};
   bool maxNormScaling{};
 };
 

@@ -40,9 +40,9 @@ void CShaderProgramsSwingFlowFieldGaussian::CreateSwingFlowFieldGaussianLICShade
   CShaderSource vertex;
   CShaderSource fragment;
   CSource samplers;
-  samplers << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n"
+  samplers << "uniform " << S::PrecisionQualifier(p.output.samplerPrecision) << " sampler2D img0;\n"
            << F::FlowSampler(p.fromStructureTensor, "1");
-  F::OpenSwingProgram(kName, samplers, p.maxTextureVaryings, p.precision, vertex, fragment);
+  F::OpenSwingProgram(kName, samplers, p.output.maxTextureVaryings, p.output.precision, vertex, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << c.gray.functions
               << (p.streamline ? F::StreamlineFlowFunctions(p.minorEigenvector, p.fromStructureTensor, turned, "1")
@@ -65,7 +65,7 @@ void CShaderProgramsSwingFlowFieldGaussian::CreateSwingFlowFieldGaussianLICShade
     }
     main << ");\n";
   });
-  main << F::SwingEnd(c.gray.used, c.gray.expression, c.type, p.outputExpression);
+  main << F::SwingEnd(c.gray.used, c.gray.expression, c.type, p.output.outputExpression);
   F::StoreSwingProgram(slot, vertex, fragment, kName, false);
 }
 
@@ -76,10 +76,10 @@ void CShaderProgramsSwingFlowFieldGaussian::CreateSwingFlowFieldGaussianLICShade
     const std::vector<int>& components, const std::string& outputExpression, int maxTextureVaryings,
     EShaderPrecision samplerPrecision, EShaderPrecision precision, bool maxNormScaling) {
   CreateSwingFlowFieldGaussianLICShader(
-      slot, {swingSigma,  sigma,          dimension,     sigmaFactor,      minorEigenvector,    grayType,
-             colorSpace,  nonlinearInput, extendedRange, illuminant,       fromStructureTensor, swingCount,
-             swingAngles, streamline,     components,    outputExpression, maxTextureVaryings,  samplerPrecision,
-             precision,   maxNormScaling});
+      slot, {swingSigma, sigma, dimension, sigmaFactor, minorEigenvector,
+             {grayType, colorSpace, nonlinearInput, extendedRange, illuminant}, fromStructureTensor, swingCount,
+             swingAngles, streamline, {components, outputExpression, maxTextureVaryings, samplerPrecision, precision},
+             maxNormScaling});
 }
 
 }  // namespace QV::Shaders

@@ -20,6 +20,7 @@
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/QVShaderTypes.h"
+#include "shaders/filter/FilterParameterGroups.h"
 
 namespace QV::Graphics {
 class IShaderProgram;
@@ -34,20 +35,12 @@ struct sSwingFlowFieldGaussianLICShader {
   int dimension{};
   double sigmaFactor{};
   bool minorEigenvector{};
-  EGrayType grayType{};
-  EColorSpace colorSpace{};
-  bool nonlinearInput{};
-  bool extendedRange{};
-  EIlluminant illuminant{};
+  sGrayConversion gray{};
   bool fromStructureTensor{};
   int swingCount{};
   QV::Math::CVector2<float> swingAngles{};
   bool streamline{};
-  std::vector<int> components{};
-  std::string outputExpression{};
-  int maxTextureVaryings{};
-  EShaderPrecision samplerPrecision{};
-  EShaderPrecision precision{};
+  sChannelOutput output{};
   bool maxNormScaling{};
 };
 

@@ -181,8 +181,8 @@ void CShaderProgramsSwingGaussian::CreateSwingGaussianLICShader(IShaderProgram*&
   CShaderSource vertex;
   CShaderSource fragment;
   CSource uniforms;
-  uniforms << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n";
-  F::OpenSwingProgram(kName, uniforms, p.maxTextureVaryings, p.precision, vertex, fragment);
+  uniforms << "uniform " << S::PrecisionQualifier(p.output.samplerPrecision) << " sampler2D img0;\n";
+  F::OpenSwingProgram(kName, uniforms, p.output.maxTextureVaryings, p.output.precision, vertex, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << c.gray.functions << "\n" << filter;
 
@@ -193,7 +193,7 @@ void CShaderProgramsSwingGaussian::CreateSwingGaussianLICShader(IShaderProgram*&
     const CVector2<float> d = TurnedDirection(p.direction, c.thetas[k]);
     main << "flowFieldGaussian(img0, vTexture0, uInvTextureDimensions, c0, vec2(" << d.x << ", " << d.y << "));\n";
   });
-  main << F::SwingEnd(c.gray.used, c.gray.expression, c.type, p.outputExpression);
+  main << F::SwingEnd(c.gray.used, c.gray.expression, c.type, p.output.outputExpression);
   F::StoreSwingProgram(slot, vertex, fragment, kName, false);
 }
 
@@ -203,9 +203,10 @@ void CShaderProgramsSwingGaussian::CreateSwingGaussianLICShader(
     bool extendedRange, EIlluminant illuminant, int swingCount, const CVector2<float>& swingAngles,
     const std::vector<int>& components, const std::string& outputExpression, int maxTextureVaryings,
     EShaderPrecision samplerPrecision, EShaderPrecision precision) {
-  CreateSwingGaussianLICShader(slot, {swingSigma, sigma, dimension, sigmaFactor, direction, grayType, colorSpace,
-                                      nonlinearInput, extendedRange, illuminant, swingCount, swingAngles, components,
-                                      outputExpression, maxTextureVaryings, samplerPrecision, precision});
+  CreateSwingGaussianLICShader(slot, {swingSigma, sigma, dimension, sigmaFactor, direction,
+                                      {grayType, colorSpace, nonlinearInput, extendedRange, illuminant}, swingCount,
+                                      swingAngles,
+                                      {components, outputExpression, maxTextureVaryings, samplerPrecision, precision}});
 }
 
 }  // namespace QV::Shaders

@@ -28,6 +28,7 @@
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/QVShaderTypes.h"
+#include "shaders/filter/FilterParameterGroups.h"
 
 namespace QV::Graphics {
 class IShaderProgram;
@@ -42,18 +43,10 @@ struct sSwingGaussianLICShader {
   int dimension{};
   double sigmaFactor{};
   QV::Math::CVector2<float> direction{};
-  EGrayType grayType{};
-  EColorSpace colorSpace{};
-  bool nonlinearInput{};
-  bool extendedRange{};
-  EIlluminant illuminant{};
+  sGrayConversion gray{};
   int swingCount{};
   QV::Math::CVector2<float> swingAngles{};
-  std::vector<int> components{};
-  std::string outputExpression{};
-  int maxTextureVaryings{};
-  EShaderPrecision samplerPrecision{};
-  EShaderPrecision precision{};
+  sChannelOutput output{};
 };
 
 struct CShaderProgramsSwingGaussian {

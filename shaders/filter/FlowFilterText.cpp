@@ -125,19 +125,20 @@ std::string EigenvectorLine(bool minorEigenvector, const std::string& unit) {
          "(img" + unit + ", vTexture0);\n";
 }
 
-bool GrayAlpha(const char* generator, const std::string& swizzle, EGrayType grayType, EColorSpace colorSpace,
-               bool nonlinearInput, bool extendedRange, EIlluminant illuminant, bool firstFiveOnly,
-               sGrayAlpha& gray) {
+bool GrayAlpha(const char* generator, const std::string& swizzle, const sGrayConversion& conversion,
+               bool firstFiveOnly, sGrayAlpha& gray) {
+  const sGrayConversion& c = conversion;
   gray = sGrayAlpha();
-  if (swizzle != ".rgb" || grayType == EGrayType::None) return true;
+  if (swizzle != ".rgb" || c.grayType == EGrayType::None) return true;
   gray.used = true;
-  gray.expression = CShaderProgramsGray::FragmentShaderFunctionGray(grayType, colorSpace, illuminant, "v.rgb");
-  if (gray.expression.Text().empty() || (firstFiveOnly && static_cast<int>(grayType) > 4)) {
-    CLog::Format("%s: grey type %d has no grey value here; no program", generator, static_cast<int>(grayType));
+  gray.expression = CShaderProgramsGray::FragmentShaderFunctionGray(c.grayType, c.colorSpace, c.illuminant, "v.rgb");
+  if (gray.expression.Text().empty() || (firstFiveOnly && static_cast<int>(c.grayType) > 4)) {
+    CLog::Format("%s: grey type %d has no grey value here; no program", generator, static_cast<int>(c.grayType));
     return false;
   }
-  gray.functions = CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(grayType, colorSpace, nonlinearInput,
-                                                                               extendedRange, illuminant);
+  gray.functions = CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(c.grayType, c.colorSpace,
+                                                                               c.nonlinearInput, c.extendedRange,
+                                                                               c.illuminant);
   return true;
 }
 

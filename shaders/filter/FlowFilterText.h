@@ -17,6 +17,7 @@
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/QVShaderTypes.h"
+#include "shaders/filter/FilterParameterGroups.h"
 
 namespace QV::Graphics {
 class IDevice;
@@ -75,8 +76,8 @@ struct sGrayAlpha {
 
 // Fills gray; false after one log line naming the generator when the type gives no grey here (with
 // firstFiveOnly also when it is above 4).
-bool GrayAlpha(const char* generator, const std::string& swizzle, EGrayType grayType, EColorSpace colorSpace,
-               bool nonlinearInput, bool extendedRange, EIlluminant illuminant, bool firstFiveOnly, sGrayAlpha& gray);
+bool GrayAlpha(const char* generator, const std::string& swizzle, const sGrayConversion& conversion,
+               bool firstFiveOnly, sGrayAlpha& gray);
 
 // The turned angles of a swing and their weights (CShaderProgramsSwingGaussian::SwingAngles); false after
 // one log line naming the generator when the count is negative.
@@ -105,7 +106,8 @@ struct sSwingColour : sSwingChannels {
 // one log line naming the generator when a channel list selects no channel or the swing count is negative.
 template <class P>
 bool ReadSwingChannels(const char* generator, const P& p, bool joint, sSwingChannels& channels) {
-  if (!CShaderProgramsChannelList::Read(generator, p.components, channels.type, channels.swizzle, channels.readSwizzle))
+  if (!CShaderProgramsChannelList::Read(generator, p.output.components, channels.type, channels.swizzle,
+                                        channels.readSwizzle))
     return false;
   if constexpr (requires { p.rangeComponents; })
     if (joint && !CShaderProgramsChannelList::Read(generator, p.rangeComponents, channels.guideType,
@@ -119,8 +121,7 @@ bool ReadSwingChannels(const char* generator, const P& p, bool joint, sSwingChan
 template <class P>
 bool ReadSwingColour(const char* generator, const P& p, sSwingColour& colour) {
   return ReadSwingChannels(generator, p, false, colour) &&
-         GrayAlpha(generator, colour.swizzle, p.grayType, p.colorSpace, p.nonlinearInput, p.extendedRange, p.illuminant,
-                   true, colour.gray);
+         GrayAlpha(generator, colour.swizzle, p.gray, true, colour.gray);
 }
 
 // The samplers of a bilateral swing program: img0 the image and, when joint, img1 the guide, each at its

@@ -2,18 +2,17 @@
 
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 
 namespace QV::Shaders {
 
 void sReductionPass::Open(const std::string& extraUniforms, CShaderSource& vertex, CShaderSource& fragment) const {
   using Tb = CShaderProgramsTables;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, "uniform float uInvTextureDimension;\n", vertex);
   for (int i = 0; i < count; ++i) v.Out() << Tb::VertexShaderOutputQualifier() << " vec2 vTexture" << i << ";\n";
   CSource& vm = v.Main();
-  vm << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+  vm << kMainStart
      << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n";
   for (int i = 1; i < count; ++i) vm << "    vTexture" << i << " = vTexture" << (i - 1) << offset;
   vm << "}\n";

@@ -3,6 +3,8 @@
 #include "math/CVector.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 
 namespace QV::Shaders {
 
@@ -11,36 +13,30 @@ using T = CShaderProgramsTables;
 
 const CSource& CShaderProgramsFragCoord::FragmentShaderFunctionEncodeFragCoordRGB() {
   // v = N / 2^24 is exact in single precision for x and y below 4096; the fract steps peel off the bytes.
-  static const CSource text = [] {
-    CSource t;
-    t << "vec3 encodeFragCoord(vec2 fragCoord)\n{\n"
-         "    const float inv4096 = 1.0 / 4096.0;\n"
-         "    const float inv16777216 = 1.0 / 16777216.0;\n"
-         "    const float inv256 = 1.0 / 256.0;\n"
-         "    fragCoord = floor(fragCoord);\n"
-         "    float v = (fragCoord.x * inv4096) + (fragCoord.y * inv16777216);\n"
-         "    vec3 encodedFragCoord = vec3(v, 256.0 * v, 65536.0 * v);\n"
-         "    encodedFragCoord.yz = fract(encodedFragCoord.yz);\n"
-         "    encodedFragCoord.xy -= encodedFragCoord.yz * inv256;\n"
-         "    encodedFragCoord *= (256.0 / 255.0);\n"
-         "    return encodedFragCoord;\n"
-         "}\n";
-    return t;
-  }();
+  static const CSource text = Text(
+      "vec3 encodeFragCoord(vec2 fragCoord)\n{\n"
+      "    const float inv4096 = 1.0 / 4096.0;\n"
+      "    const float inv16777216 = 1.0 / 16777216.0;\n"
+      "    const float inv256 = 1.0 / 256.0;\n"
+      "    fragCoord = floor(fragCoord);\n"
+      "    float v = (fragCoord.x * inv4096) + (fragCoord.y * inv16777216);\n"
+      "    vec3 encodedFragCoord = vec3(v, 256.0 * v, 65536.0 * v);\n"
+      "    encodedFragCoord.yz = fract(encodedFragCoord.yz);\n"
+      "    encodedFragCoord.xy -= encodedFragCoord.yz * inv256;\n"
+      "    encodedFragCoord *= (256.0 / 255.0);\n"
+      "    return encodedFragCoord;\n"
+      "}\n");
   return text;
 }
 
 const CSource& CShaderProgramsFragCoord::FragmentShaderFunctionDecodeFragCoordRGB() {
-  static const CSource text = [] {
-    CSource t;
-    t << "vec2 decodeFragCoord(vec3 encodedFragCoord)\n{\n"
-         "    vec3 e = floor((encodedFragCoord * 255.0) + 0.5);\n"
-         "    float v = e.y * 0.0625;\n"
-         "    float f = fract(v);\n"
-         "    return vec2((e.x * 16.0) + (v - f), (f * 4096.0) + e.z);\n"
-         "}\n";
-    return t;
-  }();
+  static const CSource text = Text(
+      "vec2 decodeFragCoord(vec3 encodedFragCoord)\n{\n"
+      "    vec3 e = floor((encodedFragCoord * 255.0) + 0.5);\n"
+      "    float v = e.y * 0.0625;\n"
+      "    float f = fract(v);\n"
+      "    return vec2((e.x * 16.0) + (v - f), (f * 4096.0) + e.z);\n"
+      "}\n");
   return text;
 }
 
@@ -60,14 +56,11 @@ CSource CShaderProgramsFragCoord::FragmentShaderFunctionEncodeFragCoordRGBA(bool
 }
 
 const CSource& CShaderProgramsFragCoord::FragmentShaderFunctionDecodeFragCoordRGBA() {
-  static const CSource text = [] {
-    CSource t;
-    t << "vec2 decodeFragCoord(vec4 encodedFragCoord)\n{\n"
-         "    vec4 e = floor((encodedFragCoord * 255.0) + 0.5);\n"
-         "    return (256.0 * e.xz) + e.yw;\n"
-         "}\n";
-    return t;
-  }();
+  static const CSource text = Text(
+      "vec2 decodeFragCoord(vec4 encodedFragCoord)\n{\n"
+      "    vec4 e = floor((encodedFragCoord * 255.0) + 0.5);\n"
+      "    return (256.0 * e.xz) + e.yw;\n"
+      "}\n");
   return text;
 }
 
@@ -75,14 +68,10 @@ void CShaderProgramsFragCoord::CreateFragCoordRGBShader(IShaderProgram*& program
   if (program != nullptr) return;
   static const char kName[] = "CreateFragCoordRGBShader";
   CShaderSource vertex;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uTextureDimensions;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, "uniform vec2 uTextureDimensions;\n", vertex);
   v.Out() << T::VertexShaderOutputQualifier() << " vec2 vFragCoord0;\n";
-  v.Main() << "\nvoid main()\n{\n"
-              "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-              "    vFragCoord0 = vaPosition * uTextureDimensions;\n}\n";
+  v.Main() << kMainStart
+           << "    vFragCoord0 = vaPosition * uTextureDimensions;\n}\n";
 
   CShaderSource fragment;
   auto& f = *fragment.m_source;

@@ -4,6 +4,8 @@
 #include "math/CMatrix.h"
 #include "math/CVector.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 #include "shaders/stylize/StylizeChecks.h"
 
 namespace QV::Shaders {
@@ -23,17 +25,12 @@ void CShaderProgramsGrid::CreateGridShader(IShaderProgram*& program, bool horizo
   if (!StylizeChecks::ValidPrecisions(kName, {precision})) return;
 
   CShaderSource vertex;
-  auto& vsource = *vertex.m_source;
-  vsource.Header() << S::VertexShaderHeader(precision, true);
-  vsource.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n"
-                     << "uniform mat4 uModelViewProjectionTextureMatrix;\n"
-                     << "uniform vec2 uTextureDimensions;\n";
-  vsource.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& vsource = OpenQuadVertexStage(precision, "uniform mat4 uModelViewProjectionTextureMatrix;\n"
+                                                 "uniform vec2 uTextureDimensions;\n", vertex);
   // vTexture0 is declared for the common varying layout; only the pixel coordinate is written.
   vsource.Out() << T::VertexShaderOutputQualifier() << " vec2 vTexture0;\n"
                 << T::VertexShaderOutputQualifier() << " vec2 vFragCoord0;\n";
-  vsource.Main() << "\nvoid main()\n{\n"
-                 << "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+  vsource.Main() << kMainStart
                  << "    vFragCoord0 = (mat3(uModelViewProjectionTextureMatrix) * vec3((0.5 * gl_Position.xy) + 0.5, "
                     "0.0)).xy * uTextureDimensions;\n"
                  << "}\n";

@@ -6,6 +6,8 @@
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 
 namespace QV::Shaders {
 
@@ -41,15 +43,10 @@ void CShaderProgramsHatching::CreateHoppeHatchShader(IShaderProgram*& program, f
 
   CShaderSource vertex;
   {
-    auto& v = *vertex.m_source;
-    v.Header() << S::VertexShaderHeader(precision, true);
-    v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uTextureScale;\n"
-                    "uniform vec2 uTextureTranslate;\n";
-    v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+    auto& v = OpenQuadVertexStage(precision, "uniform vec2 uTextureScale;\nuniform vec2 uTextureTranslate;\n", vertex);
     v.Out() << S::ShaderVaryingTextureDefinition(2, true, false, varyingLimit);
-    v.Main() << "\nvoid main()\n{\n"
-                "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-                "    vTexture0 = vaPosition;\n"
+    v.Main() << kMainStart
+             << "    vTexture0 = vaPosition;\n"
                 "    vTexture1 = mat2(0.707106769, 0.707106769, -0.707106769, 0.707106769) * "
                 "((uTextureScale * vaPosition) + uTextureTranslate);\n}\n";
   }

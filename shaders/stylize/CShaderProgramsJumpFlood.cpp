@@ -7,6 +7,8 @@
 #include "math/CVector.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 #include "shaders/stylize/CShaderProgramsFragCoord.h"
 
 namespace QV::Shaders {
@@ -19,14 +21,10 @@ namespace {
 
 // The vertex stage of a seeding pass: vTexture0 and, when asked, vFragCoord0 in pixel units.
 void SeedingVertex(EShaderPrecision precision, bool screenCoordinate, bool fragCoord, CShaderSource& vertex) {
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uTextureDimensions;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, "uniform vec2 uTextureDimensions;\n", vertex);
   v.Out() << T::VertexShaderOutputQualifier() << " vec2 vTexture0;\n";
   if (fragCoord) v.Out() << T::VertexShaderOutputQualifier() << " vec2 vFragCoord0;\n";
-  v.Main() << "\nvoid main()\n{\n"
-              "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+  v.Main() << kMainStart
            << (screenCoordinate ? "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n" : "    vTexture0 = vaPosition;\n");
   if (fragCoord) v.Main() << "    vFragCoord0 = vaPosition * uTextureDimensions;\n";
   v.Main() << "}\n";
@@ -161,17 +159,13 @@ void CreateStep(IShaderProgram*& program, EStepFormat format, float maxDistance,
   if (bound < 0.0f) return;
 
   CShaderSource vertex;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n"
-                  "uniform vec2 uTextureDimensions;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, "uniform vec2 uInvTextureDimensions;\n"
+                                           "uniform vec2 uTextureDimensions;\n", vertex);
   for (int i = 0; i < 9; ++i) v.Out() << T::VertexShaderOutputQualifier() << " vec2 vTexture" << i << ";\n";
   v.Out() << T::VertexShaderOutputQualifier() << " vec2 vFragCoord0;\n";
   CSource& vmain = v.Main();
-  vmain << "\nvoid main()\n{\n"
-           "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-           "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n";
+  vmain << kMainStart
+        << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n";
   for (int i = 1; i < 9; ++i) vmain << "    vTexture" << i << " = vTexture0 + " << kNeighbourOffsets[i - 1] << ";\n";
   vmain << "    vFragCoord0 = (vTexture0 * uTextureDimensions) - 0.5;\n";
   // The RGBA format keeps its seed flag in x when unpacked; the pixel's own column carries it too.
@@ -259,15 +253,11 @@ void CreateDistanceField(IShaderProgram*& program, EStepFormat format, EDistance
   }
 
   CShaderSource vertex;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uTextureDimensions;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, "uniform vec2 uTextureDimensions;\n", vertex);
   v.Out() << T::VertexShaderOutputQualifier() << " vec2 vTexture0;\n"
           << T::VertexShaderOutputQualifier() << " vec2 vFragCoord0;\n";
-  v.Main() << "\nvoid main()\n{\n"
-              "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-              "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
+  v.Main() << kMainStart
+           << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
               "    vFragCoord0 = (vTexture0 * uTextureDimensions) - 0.5;\n";
   if (format == EStepFormat::RGBA) v.Main() << "    vFragCoord0.x += 32768.0;\n";
   v.Main() << "}\n";
@@ -431,15 +421,11 @@ void CShaderProgramsJumpFlood::CreateVoronoiRGBShader(IShaderProgram*& program, 
   if (program != nullptr) return;
   static const char kName[] = "CreateVoronoiRGBShader";
   CShaderSource vertex;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uTextureDimensions;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, "uniform vec2 uTextureDimensions;\n", vertex);
   v.Out() << T::VertexShaderOutputQualifier() << " vec2 vTexture0;\n"
           << T::VertexShaderOutputQualifier() << " vec2 vFragCoord0;\n";
-  v.Main() << "\nvoid main()\n{\n"
-              "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-              "    vTexture0 = vaPosition;\n"
+  v.Main() << kMainStart
+           << "    vTexture0 = vaPosition;\n"
               "    vFragCoord0 = (vaPosition * uTextureDimensions) - 0.5;\n}\n";
 
   CShaderSource fragment;

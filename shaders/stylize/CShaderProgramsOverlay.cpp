@@ -3,6 +3,8 @@
 #include "graphics/IDevice.h"
 #include "math/CMatrix.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 
 namespace QV::Shaders {
 
@@ -16,15 +18,10 @@ void CShaderProgramsOverlay::CreateOverlayShader(IShaderProgram*& program, bool 
   static const char kName[] = "CreateOverlayShader";
 
   CShaderSource vertex;
-  auto& vsource = *vertex.m_source;
-  vsource.Header() << S::VertexShaderHeader(precision, true);
-  vsource.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n"
-                     << "uniform mat4 uTextureMatrix;\n";
-  vsource.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& vsource = OpenQuadVertexStage(precision, "uniform mat4 uTextureMatrix;\n", vertex);
   // One coordinate whatever the limit: every device carries at least one varying.
   vsource.Out() << S::ShaderVaryingTextureDefinition(1, true, false, varyingLimit);
-  vsource.Main() << "\nvoid main()\n{\n"
-                 << "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+  vsource.Main() << kMainStart
                  << "    vTexture0 = (uTextureMatrix * vec4(vaPosition, 0.0, 1.0)).xy;\n"
                  << "}\n";
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 #include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
@@ -184,15 +186,10 @@ void CShaderProgramsShapeMorphology::CreateShapeDilationErosionShader(
   const std::string centreVarying = "vTexture" + std::to_string(centreIndex);
 
   CShaderSource vertex;
-  auto& vsource = *vertex.m_source;
-  vsource.Header() << S::VertexShaderHeader(precision, true);
-  vsource.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n"
-                     << "uniform vec2 uInvTextureDimensions;\n";
-  vsource.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& vsource = OpenQuadVertexStage(precision, "uniform vec2 uInvTextureDimensions;\n", vertex);
   vsource.Out() << S::ShaderVaryingTextureDefinition(count, true, false, varyings);
   CSource& vmain = vsource.Main();
-  vmain << "\nvoid main()\n{\n"
-        << "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+  vmain << kMainStart
         << "    vec2 textureCenter = (0.5 * gl_Position.xy) + 0.5;\n"
         << VertexShaderShapeVaryingTextureSet(size, size, mask, "textureCenter", limit, "vTexture");
   if (reserve) vmain << "    vTexture" << limit << " = textureCenter;\n";

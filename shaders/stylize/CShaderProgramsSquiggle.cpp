@@ -5,6 +5,8 @@
 #include "math/CMatrix.h"
 #include "shaders/core/CShaderProgramsNoise.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/QuadVertexOpening.h"
+#include "shaders/core/ProgramTextPieces.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
 #include "shaders/stylize/SquiggleProgramText.h"
@@ -73,15 +75,12 @@ void SetInitialSquiggleUniforms(IShaderProgram*& program, ESquiggleBasedOn based
 
 void CShaderProgramsSquiggle::VertexShader6(EShaderPrecision precision, int n, int varyingLimit,
                                             CShaderSource& vertex) {
-  auto& source = *vertex.m_source;
-  source.Header() << S::VertexShaderHeader(precision, true);
-  source.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n";
-  for (int i = 0; i < n; ++i) source.Uniforms() << "uniform mat4 uModelViewProjectionTextureMatrix" << i << ";\n";
-  source.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  std::string matrices;
+  for (int i = 0; i < n; ++i) matrices += "uniform mat4 uModelViewProjectionTextureMatrix" + std::to_string(i) + ";\n";
+  auto& source = OpenQuadVertexStage(precision, matrices, vertex);
   source.Out() << S::ShaderVaryingTextureDefinition(n + 1, true, false, varyingLimit);
   CSource& main = source.Main();
-  main << "\nvoid main()\n{\n"
-       << "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+  main << kMainStart
        << "    vec4 temp = (0.5 * gl_Position) + 0.5;\n"
        << "    vTexture0 = temp.xy;\n";
   for (int i = 0; i < n; ++i)
@@ -121,17 +120,14 @@ void CShaderProgramsSquiggle::SquiggleBasedOnDefaultUniforms(IShaderProgram*& pr
 }
 
 const CSource& CShaderProgramsSquiggle::FragmentShaderFunctionSquiggleBasedOnStrength() {
-  static const CSource text = [] {
-    CSource t;
-    t << "float getSquiggleStrength(vec2 eigenvector)\n{\n"
-      << "    float strength = abs(dot(eigenvector, vec2(-0.707106781186548, 0.707106781186548)));\n"
-      << "    const float scale = 80.0;\n"
-      << "    const float translate = 1.0 - (1.0 / scale);\n"
-      << "    const float exponent = 2.0;\n"
-      << "    return 1.0 - pow(scale * max(strength - translate, 0.0), exponent);\n"
-      << "}\n";
-    return t;
-  }();
+  static const CSource text = Text(
+      "float getSquiggleStrength(vec2 eigenvector)\n{\n"
+      "    float strength = abs(dot(eigenvector, vec2(-0.707106781186548, 0.707106781186548)));\n"
+      "    const float scale = 80.0;\n"
+      "    const float translate = 1.0 - (1.0 / scale);\n"
+      "    const float exponent = 2.0;\n"
+      "    return 1.0 - pow(scale * max(strength - translate, 0.0), exponent);\n"
+      "}\n");
   return text;
 }
 

@@ -7,6 +7,8 @@
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/stylize/StylizeProgramText.h"
 
@@ -93,15 +95,10 @@ void CShaderProgramsSurfaceNormals::CreateFiniteDifferenceHeightToNormalMapShade
 
   CShaderSource vertex;
   {
-    auto& source = *vertex.m_source;
-    source.Header() << S::VertexShaderHeader(precision, true);
-    source.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n"
-                      << "uniform vec2 uInvTextureDimensions;\n";
-    source.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+    auto& source = OpenQuadVertexStage(precision, "uniform vec2 uInvTextureDimensions;\n", vertex);
     source.Out() << S::ShaderVaryingTextureDefinition(taps, true, false, maxVaryings);
     CSource& main = source.Main();
-    main << "\nvoid main()\n{\n"
-         << "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n";
+    main << kMainStart;
     for (int i = 0; i < taps; ++i) main << "    vTexture" << i << " = vaPosition + " << kOffsets[i] << ";\n";
     main << "}\n";
   }

@@ -3,6 +3,8 @@
 #include "math/CVector.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 
 namespace QV::Shaders {
 
@@ -43,14 +45,10 @@ bool Stages(const char* generator, const std::vector<int>& components, int maxVa
   std::string all;
   R::Components(components, true, false, type, all, stages.swizzle);
 
-  auto& v = *stages.vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uInvTextureDimensions;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, "uniform vec2 uInvTextureDimensions;\n", stages.vertex);
   v.Out() << S::ShaderVaryingTextureDefinition(9, true, false, maxVaryings);
-  v.Main() << "\nvoid main()\n{\n"
-              "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
-              "    vTexture0 = vaPosition;\n";
+  v.Main() << kMainStart
+           << "    vTexture0 = vaPosition;\n";
   for (int i = 1; i < 9; ++i) v.Main() << "    vTexture" << i << " = vaPosition + " << kOffsets[i - 1] << ";\n";
   v.Main() << "}\n";
 

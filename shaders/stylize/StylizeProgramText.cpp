@@ -5,6 +5,8 @@
 
 #include "graphics/IDevice.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 
 namespace QV::Shaders::StylizeText {
@@ -12,16 +14,11 @@ namespace QV::Shaders::StylizeText {
 void WriteTiledVertexStage(CShaderSource& vertex, EShaderPrecision precision, const std::string& scaleUniform,
                            const std::string& translateUniform, bool centerScale, int varyingLimit,
                            const std::string& texture0, const std::string& base) {
-  auto& source = *vertex.m_source;
-  source.Header() << S::VertexShaderHeader(precision, true);
-  source.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n"
-                    << "uniform vec2 " << scaleUniform << ";\n"
-                    << "uniform vec2 " << translateUniform << ";\n";
-  source.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& source = OpenQuadVertexStage(
+      precision, "uniform vec2 " + scaleUniform + ";\nuniform vec2 " + translateUniform + ";\n", vertex);
   source.Out() << S::ShaderVaryingTextureDefinition(2, true, false, varyingLimit);
   CSource& main = source.Main();
-  main << "\nvoid main()\n{\n"
-       << "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+  main << kMainStart
        << "    vTexture0 = " << texture0 << ";\n";
   if (centerScale) {
     main << "    vec2 translateToCenter = vec2(0.5) - (0.5 * " << scaleUniform << ");\n"
@@ -101,14 +98,9 @@ bool ValidAlphaMethod(const char* generator, ESubTilesAlphaMethod alphaMethod) {
 
 void WriteTapsVertexStage(CShaderSource& vertex, EShaderPrecision precision, int taps, bool vertical,
                           int varyingLimit) {
-  auto& source = *vertex.m_source;
-  source.Header() << S::VertexShaderHeader(precision, true);
-  source.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n"
-                    << "uniform float uInvTextureDimension;\n";
-  source.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& source = OpenQuadVertexStage(precision, "uniform float uInvTextureDimension;\n", vertex);
   source.Out() << S::ShaderVaryingTextureDefinition(taps, true, false, varyingLimit);
-  source.Main() << "\nvoid main()\n{\n"
-                << "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+  source.Main() << kMainStart
                 << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
                 << R::VertexShaderVaryingTextureSet(taps, vertical, varyingLimit, "vTexture") << "}\n";
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+// What a pass driver's source starts with: the device, program and texture interfaces, the pass steps, and
+// the names the drivers use brought into QV::Shaders once. Included by driver sources only, never by a
+// header.
+
+#include "foundation/CLog.h"
+#include "graphics/IDevice.h"
+#include "graphics/IShaderProgram.h"
+#include "graphics/ITexture.h"
+#include "math/CVector.h"
+#include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/CRenderPassSteps.h"
+
+namespace QV::Shaders {
+
+using QV::Foundation::CLog;
+using QV::Graphics::CTextureTemplate;
+using QV::Graphics::IDevice;
+using QV::Graphics::IShaderProgram;
+using QV::Graphics::ITexture2D;
+using QV::Graphics::IVertexArrayObject;
+using QV::Math::CVector2;
+using namespace RenderPassSteps;
+
+}  // namespace QV::Shaders
