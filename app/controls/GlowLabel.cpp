@@ -46,7 +46,7 @@ void GlowLabel::drawTextInRect(QPainter& painter, const tk::Rect& rect) {
   // The shadow is the text's own alpha, drawn apart at the painter's pixel scale, coloured and blurred.
   const double scale = tk::LayerRenderer::pixelScale(painter);
   const double sigma = m_glowAmount / 2.0;
-  const double margin = std::ceil(sigma * 3.0) + 1.0;
+  const double margin = tk::LayerRenderer::blurMargin(sigma);
   QImage text = tk::LayerRenderer::pictureApart(tk::Size(rect.width() + 2 * margin, rect.height() + 2 * margin), scale);
   if (text.isNull()) {
     CLog::Line("GlowLabel: the label is too large for a glow; drawn without it");
@@ -66,11 +66,8 @@ void GlowLabel::drawTextInRect(QPainter& painter, const tk::Rect& rect) {
       row[x] = qRgba(glow.red() * a / 255, glow.green() * a / 255, glow.blue() * a / 255, a);
     }
   }
-  QImage shadow = sigma > 0.0 ? tk::LayerRenderer::blurred(text, sigma * scale) : text;
-  shadow.setDevicePixelRatio(scale);
-  painter.save();
-  painter.drawImage(QPointF(rect.minX() - margin + m_glowOffset.width, rect.minY() - margin + m_glowOffset.height),
-                    shadow);
-  painter.restore();
+  tk::LayerRenderer::drawBlurredApart(
+      painter, text, sigma, scale,
+      QPointF(rect.minX() - margin + m_glowOffset.width, rect.minY() - margin + m_glowOffset.height));
   tk::Label::drawTextInRect(painter, rect);
 }

@@ -96,7 +96,7 @@ void InnerShadowLayer::drawContents(QPainter& painter, const tk::LayerState& s, 
   const double sigma = std::max(0.0, s.shadowRadius / 2.0);
   // Only what falls inside the bounds is ever seen: the picture covers them, plus room for the blur to
   // reach in from the band.
-  const double margin = std::ceil(sigma * 3.0) + 1.0;
+  const double margin = tk::LayerRenderer::blurMargin(sigma);
   const QRectF area(s.bounds.minX() - margin, s.bounds.minY() - margin, s.bounds.width() + 2 * margin,
                     s.bounds.height() + 2 * margin);
   QImage alpha = tk::LayerRenderer::pictureApart(tk::Size(area.width(), area.height()), scale);
@@ -112,9 +112,5 @@ void InnerShadowLayer::drawContents(QPainter& painter, const tk::LayerState& s, 
     p.translate(-area.left() + s.shadowOffset.width, -area.top() + s.shadowOffset.height);
     p.fillPath(band, colour);
   }
-  QImage shadow = sigma > 0.0 ? tk::LayerRenderer::blurred(alpha, sigma * scale) : alpha;
-  shadow.setDevicePixelRatio(scale);
-  painter.save();
-  painter.drawImage(area.topLeft(), shadow);
-  painter.restore();
+  tk::LayerRenderer::drawBlurredApart(painter, alpha, sigma, scale, area.topLeft());
 }

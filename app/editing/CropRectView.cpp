@@ -203,18 +203,9 @@ tk::Rect CropRectView::cropRectMakeWithResizeView(const CropRectResizeView& hand
     }
   }
 
-  const tk::Rect present = frame();
-  const double minimumWidth = m_leftEdge->frame().size.width + m_rightEdge->frame().size.width;
-  const double minimumHeight = m_topEdge->frame().size.height + m_bottomEdge->frame().size.height;
-  if (rect.size.width < minimumWidth) {
-    rect.origin.x = present.maxX() - minimumWidth;
-    rect.size.width = minimumWidth;
-  }
-  if (rect.size.height < minimumHeight) {
-    rect.origin.y = present.maxY() - minimumHeight;
-    rect.size.height = minimumHeight;
-  }
-  return rect;
+  const tk::Size minimum(m_leftEdge->frame().size.width + m_rightEdge->frame().size.width,
+                        m_topEdge->frame().size.height + m_bottomEdge->frame().size.height);
+  return rect.atLeast(minimum, frame());
 }
 
 std::vector<CropRectView::GridLine> CropRectView::gridLines() const {

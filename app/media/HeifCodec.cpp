@@ -77,6 +77,16 @@ std::string checkDeclaredSizes(const std::uint8_t* data, std::size_t size, const
   return heifsizes::checkDeclaredSizes(data, size, limits);
 }
 
+// Opens the primary picture and checks its size and every declared size against the cap; empty when all
+// is well. The size is read once the picture is open, even when it is refused.
+std::string openChecked(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options,
+                        Context& context, Handle& handle, std::uint32_t* width, std::uint32_t* height) {
+  std::string error = openPrimary(data, size, context, handle);
+  if (error.empty()) error = checkHeaderSize(handle.get(), options, width, height);
+  if (error.empty()) error = checkDeclaredSizes(data, size, options);
+  return error;
+}
+
 std::vector<std::uint8_t> exifBlock(heif_image_handle* handle) {
   heif_item_id id = 0;
   if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1) return {};
@@ -119,9 +129,7 @@ ImageHeader HeifCodec::readHeader(const std::uint8_t* data, std::size_t size, co
   header.format = ImageFileFormat::HEIF;
   Context context;
   Handle handle;
-  header.error = openPrimary(data, size, context, handle);
-  if (header.error.empty()) header.error = checkHeaderSize(handle.get(), options, &header.width, &header.height);
-  if (header.error.empty()) header.error = checkDeclaredSizes(data, size, options);
+  header.error = openChecked(data, size, options, context, handle, &header.width, &header.height);
   return header;
 }
 
@@ -130,11 +138,9 @@ DecodedImage HeifCodec::decode(const std::uint8_t* data, std::size_t size, const
   result.format = ImageFileFormat::HEIF;
   Context context;
   Handle handle;
-  result.error = openPrimary(data, size, context, handle);
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  if (result.error.empty()) result.error = checkHeaderSize(handle.get(), options, &width, &height);
-  if (result.error.empty()) result.error = checkDeclaredSizes(data, size, options);
+  result.error = openChecked(data, size, options, context, handle, &width, &height);
   if (!result.error.empty()) return result;
 
   std::unique_ptr<heif_decoding_options, DecodingOptionsDeleter> decoding(heif_decoding_options_alloc());

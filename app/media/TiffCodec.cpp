@@ -111,19 +111,28 @@ std::string corruptTiff(const Stream& stream, const char* what) {
   return text;
 }
 
-// Opens the bytes for reading into handle and reads the picture's size; false (and error says why) when
-// libtiff refuses them.
-bool openForReading(Stream& stream, const std::uint8_t* data, std::size_t size, TiffHandle& handle,
-                    std::uint32_t& width, std::uint32_t& height, std::string& error) {
-  stream.data = data;
-  stream.size = size;
-  handle.tiff = open(stream, "rm");
-  if (handle.tiff == nullptr) {
-    error = corruptTiff(stream, "its header cannot be read");
+// A TIFF opened for reading, with its picture's size. libtiff holds on to the stream: it stays in place.
+struct OpenTiff {
+  Stream stream;
+  TiffHandle handle{nullptr};
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// Opens the bytes for reading into file, reads the picture's size and checks it against the cap. False
+// (and error says why) when libtiff refuses the bytes; true with error saying why when the size is refused.
+bool openForReading(OpenTiff& file, const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options,
+                    std::string& error) {
+  file.stream.data = data;
+  file.stream.size = size;
+  file.handle.tiff = open(file.stream, "rm");
+  if (file.handle.tiff == nullptr) {
+    error = corruptTiff(file.stream, "its header cannot be read");
     return false;
   }
-  TIFFGetField(handle.tiff, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(handle.tiff, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetField(file.handle.tiff, TIFFTAG_IMAGEWIDTH, &file.width);
+  TIFFGetField(file.handle.tiff, TIFFTAG_IMAGELENGTH, &file.height);
+  error = ImageDecoder::checkSize(file.width, file.height, options);
   return true;
 }
 
@@ -144,28 +153,23 @@ void unpremultiply(CImage& image) {
 ImageHeader TiffCodec::readHeader(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
   ImageHeader header;
   header.format = ImageFileFormat::TIFF;
-  Stream stream;
-  TiffHandle handle{nullptr};
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  if (!openForReading(stream, data, size, handle, width, height, header.error)) return header;
-  header.width = width;
-  header.height = height;
-  header.error = ImageDecoder::checkSize(width, height, options);
+  OpenTiff file;
+  if (openForReading(file, data, size, options, header.error)) {
+    header.width = file.width;
+    header.height = file.height;
+  }
   return header;
 }
 
 DecodedImage TiffCodec::decode(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
   DecodedImage result;
   result.format = ImageFileFormat::TIFF;
-  Stream stream;
-  TiffHandle handle{nullptr};
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  if (!openForReading(stream, data, size, handle, width, height, result.error)) return result;
-  TIFF* tiff = handle.tiff;
-  result.error = ImageDecoder::checkSize(width, height, options);
-  if (!result.error.empty()) return result;
+  OpenTiff file;
+  if (!openForReading(file, data, size, options, result.error) || !result.error.empty()) return result;
+  TIFF* tiff = file.handle.tiff;
+  const Stream& stream = file.stream;
+  const std::uint32_t width = file.width;
+  const std::uint32_t height = file.height;
   if (!stream.unreadTag.empty()) {
     result.error = "the file ends early: part of its directory is missing (" + stream.unreadTag + ")";
     return result;

@@ -180,14 +180,7 @@ tk::Rect MacSignatureInteractionView::newFrameFromInitialFrame(const tk::Rect& f
   if (topRight) r = tk::Rect(f.minX(), f.minY() + ty, f.size.width + tx, f.size.height - ty);
   if (bottomLeft) r = tk::Rect(f.minX() + tx, f.minY(), f.size.width - tx, f.size.height + ty);
   if (bottomRight) r = tk::Rect(f.minX(), f.minY(), f.size.width + tx, f.size.height + ty);
-  if (r.size.width < kMinimumSide) {
-    r.origin.x = f.maxX() - kMinimumSide;
-    r.size.width = kMinimumSide;
-  }
-  if (r.size.height < kMinimumSide) {
-    r.origin.y = f.maxY() - kMinimumSide;
-    r.size.height = kMinimumSide;
-  }
+  r = r.atLeast(tk::Size(kMinimumSide, kMinimumSide), f);
   if (!keepingAspectRatio || f.size.width <= 0.0 || f.size.height <= 0.0) return r;
 
   // The largest rectangle of f's proportions inside r, centred in it.

@@ -1,6 +1,7 @@
 #include "app/utilities/AnimationUtility.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -43,15 +44,33 @@ bool refuseMissingView(const tk::ViewPtr& view, const Completion& completion, co
   return true;
 }
 
+// The standard showing: the view, set to where it starts, is unhidden and animated into change over the
+// standard duration.
+void animateShowing(const tk::ViewPtr& view, double delay, std::function<void()> change, const Completion& completion) {
+  view->setHidden(false);
+  tk::View::animate(AnimationUtility::kStandardDuration, delay, 0, std::move(change),
+                    [completion](bool finished) { complete(completion, finished); });
+}
+
+// The standard hiding: change is animated over the standard duration, then the view is hidden and put
+// back as restore says.
+void animateHiding(const tk::ViewPtr& view, double delay, std::function<void()> change, const Completion& completion,
+                   std::function<void(tk::View&)> restore = {}) {
+  tk::View::animate(AnimationUtility::kStandardDuration, delay, 0, std::move(change),
+                    [view, completion, restore = std::move(restore)](bool finished) {
+                      view->setHidden(true);
+                      if (restore) restore(*view);
+                      complete(completion, finished);
+                    });
+}
+
 }  // namespace
 
 const ViewAnimationBlock& AnimationUtility::fadeIn() {
   static const ViewAnimationBlock s_block = [](const tk::ViewPtr& view, const Completion& completion, double delay) {
     if (refuseMissingView(view, completion, "fadeIn")) return;
     view->setAlpha(0.0);
-    view->setHidden(false);
-    tk::View::animate(kStandardDuration, delay, 0, [view] { view->setAlpha(1.0); },
-                      [completion](bool finished) { complete(completion, finished); });
+    animateShowing(view, delay, [view] { view->setAlpha(1.0); }, completion);
   };
   return s_block;
 }
@@ -60,11 +79,7 @@ const ViewAnimationBlock& AnimationUtility::fadeOut() {
   static const ViewAnimationBlock s_block = [](const tk::ViewPtr& view, const Completion& completion, double delay) {
     if (refuseMissingView(view, completion, "fadeOut")) return;
     view->setAlpha(1.0);
-    tk::View::animate(kStandardDuration, delay, 0, [view] { view->setAlpha(0.0); },
-                      [view, completion](bool finished) {
-                        view->setHidden(true);
-                        complete(completion, finished);
-                      });
+    animateHiding(view, delay, [view] { view->setAlpha(0.0); }, completion);
   };
   return s_block;
 }
@@ -73,9 +88,7 @@ const ViewAnimationBlock& AnimationUtility::scaleIn() {
   static const ViewAnimationBlock s_block = [](const tk::ViewPtr& view, const Completion& completion, double delay) {
     if (refuseMissingView(view, completion, "scaleIn")) return;
     view->setTransform(scale(kScaledOutScale));
-    view->setHidden(false);
-    tk::View::animate(kStandardDuration, delay, 0, [view] { view->setTransform(tk::AffineTransform()); },
-                      [completion](bool finished) { complete(completion, finished); });
+    animateShowing(view, delay, [view] { view->setTransform(tk::AffineTransform()); }, completion);
   };
   return s_block;
 }
@@ -104,12 +117,8 @@ const ViewAnimationBlock& AnimationUtility::scaleOut() {
   static const ViewAnimationBlock s_block = [](const tk::ViewPtr& view, const Completion& completion, double delay) {
     if (refuseMissingView(view, completion, "scaleOut")) return;
     view->setTransform(tk::AffineTransform());
-    tk::View::animate(kStandardDuration, delay, 0, [view] { view->setTransform(scale(kScaledOutScale)); },
-                      [view, completion](bool finished) {
-                        view->setHidden(true);
-                        view->setTransform(tk::AffineTransform());
-                        complete(completion, finished);
-                      });
+    animateHiding(view, delay, [view] { view->setTransform(scale(kScaledOutScale)); }, completion,
+                  [](tk::View& hidden) { hidden.setTransform(tk::AffineTransform()); });
   };
   return s_block;
 }

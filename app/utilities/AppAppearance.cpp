@@ -95,12 +95,16 @@ tk::BarButtonTitleAttributes titleAttributes(const tk::Color& color) {
   return tk::BarButtonTitleAttributes{color, AppAppearance::defaultButtonFont()};
 }
 
+// Whether an operation's subject is null, noting it in the log when it is (what: "a bar", "an item").
+bool isMissing(const void* subject, const char* operation, const char* what) {
+  if (subject != nullptr) return false;
+  CLog::Format("AppAppearance: %s without %s", operation, what);
+  return true;
+}
+
 void setItemAppearance(tk::BarButtonItem* item, const tk::Color& color, bool setDisabledAttributes,
                        const char* operation) {
-  if (item == nullptr) {
-    CLog::Format("AppAppearance: %s without an item", operation);
-    return;
-  }
+  if (isMissing(item, operation, "an item")) return;
   item->setTitleTextAttributes(titleAttributes(color), tk::ControlState::Normal);
   item->setTitleTextAttributes(titleAttributes(color), tk::ControlState::Highlighted);
   if (setDisabledAttributes)
@@ -246,10 +250,7 @@ void AppAppearance::setDefaultAccessibilityAppearance() {
 // --- Single bars, buttons and controllers ---
 
 void AppAppearance::setNavigationBarWithColor(tk::NavigationBar* bar, const tk::Color& color) {
-  if (bar == nullptr) {
-    CLog::Line("AppAppearance: setNavigationBarWithColor without a bar");
-    return;
-  }
+  if (isMissing(bar, "setNavigationBarWithColor", "a bar")) return;
   tk::NavigationBarAppearance appearance =
       bar->standardAppearance() ? *bar->standardAppearance() : tk::NavigationBarAppearance();
   appearance.setBackgroundImage(nullptr);
@@ -273,10 +274,7 @@ void AppAppearance::setSecondaryHighlightedBarButtonItemAppearanceForButton(tk::
 
 tk::VisualEffectViewPtr AppAppearance::setButtonWithBlurBackground(tk::Button* button, tk::BlurEffectStyle style,
                                                                    double blurAlpha) {
-  if (button == nullptr) {
-    CLog::Line("AppAppearance: setButtonWithBlurBackground without a button");
-    return nullptr;
-  }
+  if (isMissing(button, "setButtonWithBlurBackground", "a button")) return nullptr;
   auto effect = tk::VisualEffectView::make(tk::VisualEffect::blur(style), button->bounds());
   effect->setAlpha(blurAlpha);
   effect->setUserInteractionEnabled(false);
@@ -289,44 +287,29 @@ tk::VisualEffectViewPtr AppAppearance::setButtonWithBlurBackground(tk::Button* b
 }
 
 void AppAppearance::setDefaultToolbarAppearance(tk::Toolbar* toolbar, bool animated) {
-  if (toolbar == nullptr) {
-    CLog::Line("AppAppearance: setDefaultToolbarAppearance without a toolbar");
-    return;
-  }
+  if (isMissing(toolbar, "setDefaultToolbarAppearance", "a toolbar")) return;
   animateBarChange(animated, [toolbar] { toolbar->setTranslucent(false); });
 }
 
 void AppAppearance::setDefaultNavigationBarAppearance(tk::NavigationBar* bar, bool animated) {
-  if (bar == nullptr) {
-    CLog::Line("AppAppearance: setDefaultNavigationBarAppearance without a bar");
-    return;
-  }
+  if (isMissing(bar, "setDefaultNavigationBarAppearance", "a bar")) return;
   const tk::Color tint = defaultHighlightColor();
   animateBarChange(animated, [bar, tint] { bar->setTintColor(tint); });
 }
 
 void AppAppearance::setTranslucentNavigationBarAppearance(tk::NavigationBar* bar, bool animated) {
-  if (bar == nullptr) {
-    CLog::Line("AppAppearance: setTranslucentNavigationBarAppearance without a bar");
-    return;
-  }
+  if (isMissing(bar, "setTranslucentNavigationBarAppearance", "a bar")) return;
   const tk::Color tint = defaultAssetsViewHighlightColor();
   animateBarChange(animated, [bar, tint] { bar->setTintColor(tint); });
 }
 
 void AppAppearance::setDefaultViewControllerBehavior(tk::ViewController* controller) {
-  if (controller == nullptr) {
-    CLog::Line("AppAppearance: setDefaultViewControllerBehavior without a controller");
-    return;
-  }
+  if (isMissing(controller, "setDefaultViewControllerBehavior", "a controller")) return;
   controller->setEdgesForExtendedLayout(tk::RectEdge::None);
 }
 
 void AppAppearance::setDefaultTranslucentViewControllerBehavior(tk::ViewController* controller) {
-  if (controller == nullptr) {
-    CLog::Line("AppAppearance: setDefaultTranslucentViewControllerBehavior without a controller");
-    return;
-  }
+  if (isMissing(controller, "setDefaultTranslucentViewControllerBehavior", "a controller")) return;
   controller->setEdgesForExtendedLayout(tk::RectEdge::All);
 }
 

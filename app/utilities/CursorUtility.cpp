@@ -8,6 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <span>
 #include <string>
 
 #include "app/utilities/DesktopWindowFacts.h"
@@ -73,20 +74,26 @@ QPointF rotatedBy(const QPointF& p, double angle) {
 
 QPointF mirrored(const QPointF& p) { return {-p.x(), p.y()}; }
 
+template <class Points>
+void addLines(QPainterPath& path, const Points& points) {
+  for (const QPointF& point : points) path.lineTo(point);
+}
+
 void addLines(QPainterPath& path, std::initializer_list<QPointF> points) {
   for (const QPointF& point : points) path.lineTo(point);
 }
 
-QPainterPath closedPolygon(std::initializer_list<QPointF> points) {
+// The right arrow's upper half and the up arrow's right half, from the right arrowhead's upper barb to the
+// up arrow's tip: the quarter every straight-armed outline starts with.
+const QPointF kRightUpQuarter[] = {{0.475, 0.525}, {0.475, 0.18}, {0.18, 0.18},
+                                   {0.18, 0.475},  {0.525, 0.475}, {0.0, 1.0}};
+
+// A closed outline from the right arrowhead's upper barb through the right-up quarter and on through rest.
+QPainterPath closedFromRightUpQuarter(std::initializer_list<QPointF> rest) {
   QPainterPath path;
-  bool first = true;
-  for (const QPointF& point : points) {
-    if (first)
-      path.moveTo(point);
-    else
-      path.lineTo(point);
-    first = false;
-  }
+  path.moveTo(kRightUpQuarter[0]);
+  addLines(path, std::span(kRightUpQuarter).subspan(1));
+  addLines(path, rest);
   path.closeSubpath();
   return path;
 }
@@ -195,7 +202,7 @@ QPainterPath CursorUtility::crossCursorBezierPath() {
   path.moveTo(1.0, 0.0);
   const QTransform quarterTurn = QTransform().rotate(-90.0);
   for (int quarter = 0; quarter < 4; ++quarter) {
-    addLines(path, {{0.475, 0.525}, {0.475, 0.18}, {0.18, 0.18}, {0.18, 0.475}, {0.525, 0.475}, {0.0, 1.0}});
+    addLines(path, kRightUpQuarter);
     path = quarterTurn.map(path);
   }
   path.closeSubpath();
@@ -205,38 +212,22 @@ QPainterPath CursorUtility::crossCursorBezierPath() {
 QPainterPath CursorUtility::threeProngedCursorBezierPath() {
   // The left arrowhead's lower barb is at x = −0.525, its upper one at −0.475, as the cursor has always
   // been drawn.
-  return closedPolygon({{0.475, 0.525},
-                        {0.475, 0.18},
-                        {0.18, 0.18},
-                        {0.18, 0.475},
-                        {0.525, 0.475},
-                        {0.0, 1.0},
-                        {-0.525, 0.475},
-                        {-0.18, 0.475},
-                        {-0.18, 0.18},
-                        {-0.475, 0.18},
-                        {-0.475, 0.525},
-                        {-1.0, 0.0},
-                        {-0.525, -0.525},
-                        {-0.525, -0.18},
-                        {0.475, -0.18},
-                        {0.475, -0.525},
-                        {1.0, 0.0}});
+  return closedFromRightUpQuarter({{-0.525, 0.475},
+                                   {-0.18, 0.475},
+                                   {-0.18, 0.18},
+                                   {-0.475, 0.18},
+                                   {-0.475, 0.525},
+                                   {-1.0, 0.0},
+                                   {-0.525, -0.525},
+                                   {-0.525, -0.18},
+                                   {0.475, -0.18},
+                                   {0.475, -0.525},
+                                   {1.0, 0.0}});
 }
 
 QPainterPath CursorUtility::angleCursorBezierPath() {
-  return closedPolygon({{0.475, 0.525},
-                        {0.475, 0.18},
-                        {0.18, 0.18},
-                        {0.18, 0.475},
-                        {0.525, 0.475},
-                        {0.0, 1.0},
-                        {-0.525, 0.475},
-                        {-0.18, 0.475},
-                        {-0.18, -0.18},
-                        {0.475, -0.18},
-                        {0.475, -0.525},
-                        {1.0, 0.0}});
+  return closedFromRightUpQuarter(
+      {{-0.525, 0.475}, {-0.18, 0.475}, {-0.18, -0.18}, {0.475, -0.18}, {0.475, -0.525}, {1.0, 0.0}});
 }
 
 QPainterPath CursorUtility::straightCursorBezierPath() {

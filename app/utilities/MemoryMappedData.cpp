@@ -57,6 +57,34 @@ std::int64_t FileSize(int descriptor) {
   return std::int64_t(status.st_size);
 }
 
+// A whole file mapped: shared and writable, or private and read-only. When opened is false the file could
+// not be opened (the owner's note of it is logged); when address is MAP_FAILED it could not be mapped (an
+// empty file never is). error is errno's value after the step that failed.
+struct FileMapping {
+  bool opened = false;
+  void* address = MAP_FAILED;
+  std::int64_t length = -1;
+  int error = 0;
+};
+
+FileMapping MapFile(const char* owner, const std::string& path, bool writable) {
+  FileMapping mapping;
+  const int descriptor = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (descriptor < 0) {
+    mapping.error = errno;
+    CLog::Format("%s: cannot open %s: %s", owner, path.c_str(), std::strerror(mapping.error));
+    return mapping;
+  }
+  mapping.opened = true;
+  mapping.length = FileSize(descriptor);
+  if (mapping.length > 0)
+    mapping.address = ::mmap(nullptr, std::size_t(mapping.length), writable ? PROT_READ | PROT_WRITE : PROT_READ,
+                             writable ? MAP_SHARED : MAP_PRIVATE, descriptor, 0);
+  mapping.error = errno;
+  ::close(descriptor);
+  return mapping;
+}
+
 bool WriteAll(int descriptor, const std::uint8_t* data, std::uint64_t length) {
   while (length > 0) {
     const ssize_t written = ::write(descriptor, data, std::size_t(std::min<std::uint64_t>(length, 1u << 30)));
@@ -109,19 +137,13 @@ MemoryMappedData::~MemoryMappedData() {
 
 void* MemoryMappedData::map() {
   if (m_mappedData != nullptr) return m_mappedData;
-  const int descriptor = ::open(m_dataPath.c_str(), O_RDWR | O_CLOEXEC);
-  if (descriptor < 0) {
-    CLog::Format("MemoryMappedData: cannot open %s: %s", m_dataPath.c_str(), std::strerror(errno));
-    return nullptr;
-  }
-  const std::int64_t length = FileSize(descriptor);
-  void* address = length > 0 ? ::mmap(nullptr, std::size_t(length), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0)
-                             : MAP_FAILED;
-  const int error = errno;
-  ::close(descriptor);
+  const FileMapping mapping = MapFile("MemoryMappedData", m_dataPath, true);
+  const std::int64_t length = mapping.length;
+  void* address = mapping.address;
   if (address == MAP_FAILED) {
-    CLog::Format("MemoryMappedData: cannot map %s (%lld bytes): %s", m_dataPath.c_str(),
-                 static_cast<long long>(length), length > 0 ? std::strerror(error) : "the file is empty");
+    if (mapping.opened)
+      CLog::Format("MemoryMappedData: cannot map %s (%lld bytes): %s", m_dataPath.c_str(),
+                   static_cast<long long>(length), length > 0 ? std::strerror(mapping.error) : "the file is empty");
     return nullptr;
   }
   m_mappedData = address;
@@ -232,22 +254,14 @@ MemoryMappedImage::~MemoryMappedImage() {
 
 const void* MemoryMappedImage::map() {
   if (m_mappedImage != nullptr) return m_mappedImage;
-  const int descriptor = ::open(m_imagePath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    CLog::Format("MemoryMappedImage: cannot open %s: %s", m_imagePath.c_str(), std::strerror(errno));
+  const FileMapping mapping = MapFile("MemoryMappedImage", m_imagePath, false);
+  if (mapping.address == MAP_FAILED) {
+    if (mapping.opened) CLog::Format("MemoryMappedImage: cannot map %s", m_imagePath.c_str());
     return nullptr;
   }
-  const std::int64_t length = FileSize(descriptor);
-  void* address =
-      length > 0 ? ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_PRIVATE, descriptor, 0) : MAP_FAILED;
-  ::close(descriptor);
-  if (address == MAP_FAILED) {
-    CLog::Format("MemoryMappedImage: cannot map %s", m_imagePath.c_str());
-    return nullptr;
-  }
-  m_mappedImage = address;
-  m_mappedImageSize = std::uint64_t(length);
-  return address;
+  m_mappedImage = mapping.address;
+  m_mappedImageSize = std::uint64_t(mapping.length);
+  return mapping.address;
 }
 
 void MemoryMappedImage::unmap() {

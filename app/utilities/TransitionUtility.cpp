@@ -14,6 +14,28 @@ namespace {
 
 tk::View* s_transitionView = nullptr;
 
+// The transition's caption; null, with a note in the log, when it has none.
+tk::Label* captionToChange(const tk::View* transition) {
+  tk::Label* label = TransitionFactory::captionLabel(transition);
+  if (label == nullptr) CLog::Line("TransitionUtility: the transition has no caption to change");
+  return label;
+}
+
+// Puts the transition over view, positioned for it, at the alpha its fade starts from. Without a
+// transition or a view, logs refusal, completes with false and answers false.
+bool placeTransition(const tk::ViewPtr& transition, tk::View* view, double alpha, const char* refusal,
+                     const TransitionUtility::Completion& completion) {
+  if (transition == nullptr || view == nullptr) {
+    CLog::Line(refusal);
+    complete(completion, false);
+    return false;
+  }
+  transition->setAlpha(alpha);
+  TransitionPositioning::positionTransition(transition.get(), view);
+  view->addSubview(transition);
+  return true;
+}
+
 }  // namespace
 
 void TransitionUtility::setViewForTransition(tk::View* view) { s_transitionView = view; }
@@ -25,20 +47,12 @@ tk::View* TransitionUtility::transitionView() {
 }
 
 void TransitionUtility::setStringForTransition(const std::string& text, const tk::View* transition) {
-  tk::Label* label = TransitionFactory::captionLabel(transition);
-  if (label == nullptr) {
-    CLog::Line("TransitionUtility: the transition has no caption to change");
-    return;
-  }
-  label->setText(text);
+  if (tk::Label* label = captionToChange(transition)) label->setText(text);
 }
 
 void TransitionUtility::setStringForTransition(const std::string& text, const tk::View* transition, double delay) {
-  tk::Label* found = TransitionFactory::captionLabel(transition);
-  if (found == nullptr) {
-    CLog::Line("TransitionUtility: the transition has no caption to change");
-    return;
-  }
+  tk::Label* found = captionToChange(transition);
+  if (found == nullptr) return;
   auto label = found->sharedAs<tk::Label>();
   tk::View::animate(kCaptionFadeDuration, delay, 0, [label] { label->setAlpha(0.0); }, [label, text](bool) {
     label->setText(text);
@@ -48,14 +62,8 @@ void TransitionUtility::setStringForTransition(const std::string& text, const tk
 
 void TransitionUtility::fadeToTransition(const tk::ViewPtr& transition, tk::View* view, double duration,
                                          Completion completion) {
-  if (transition == nullptr || view == nullptr) {
-    CLog::Line("TransitionUtility: a fade-in needs a transition and a view");
-    complete(completion, false);
+  if (!placeTransition(transition, view, 0.0, "TransitionUtility: a fade-in needs a transition and a view", completion))
     return;
-  }
-  transition->setAlpha(0.0);
-  TransitionPositioning::positionTransition(transition.get(), view);
-  view->addSubview(transition);
   tk::View::animate(duration, [transition] { transition->setAlpha(1.0); },
                     [completion = std::move(completion)](bool finished) { complete(completion, finished); });
 }
@@ -72,14 +80,9 @@ void TransitionUtility::fadeFromLastTransitionForView(tk::View* view, double dur
 void TransitionUtility::fadeFromLastTransitionForView(tk::View* view, double duration, double delay,
                                                       bool /*allowAnimation*/, Completion completion) {
   tk::ViewPtr transition = TransitionFactory::lastTransition();
-  if (transition == nullptr || view == nullptr) {
-    CLog::Line("TransitionUtility: a fade-out needs a last transition and a view");
-    complete(completion, false);
+  if (!placeTransition(transition, view, 1.0, "TransitionUtility: a fade-out needs a last transition and a view",
+                       completion))
     return;
-  }
-  transition->setAlpha(1.0);
-  TransitionPositioning::positionTransition(transition.get(), view);
-  view->addSubview(transition);
   tk::View::animate(duration, delay, 0, [transition] { transition->setAlpha(0.0); },
                     [transition, completion = std::move(completion)](bool finished) {
                       complete(completion, finished);

@@ -6,6 +6,32 @@
 
 using QV::Foundation::CLog;
 
+namespace {
+
+// The times of the zoom (see the header): the whole duration d, its half h, and s, the delay of the part
+// that starts late.
+struct ZoomTiming {
+  double whole;
+  double half;
+  double delay;
+};
+
+ZoomTiming zoomTiming(double duration) {
+  const double half = duration * 0.5;
+  return {duration, half, half - 0.3 * half};
+}
+
+// The tilt as two keyframes: to the first transform (the view fading to alpha), then on to end.
+void addTiltKeyframes(const tk::ViewPtr& view, double alpha, const tk::Transform3D& end) {
+  tk::View::addKeyframe(0.0, 0.5, [view, alpha] {
+    view->layer().setTransform(ZoomAnimationController::firstTransform());
+    view->setAlpha(alpha);
+  });
+  tk::View::addKeyframe(0.5, 0.5, [view, end] { view->layer().setTransform(end); });
+}
+
+}  // namespace
+
 tk::Transform3D ZoomAnimationController::firstTransform() {
   tk::Transform3D perspective = tk::Transform3D::identity();
   perspective.m34 = kPerspective;
@@ -53,33 +79,25 @@ void ZoomAnimationController::animateTransition(tk::ViewControllerContextTransit
 void ZoomAnimationController::presentTransition(tk::ViewControllerContextTransitioning& context, tk::ViewController*,
                                                 tk::ViewController* to, tk::View* fromView, tk::View* toView) {
   tk::View& container = *context.containerView();
-  const double d = duration();
-  const double h = d * 0.5;
-  const double s = h - 0.3 * h;
+  const ZoomTiming time = zoomTiming(duration());
   tk::ViewPtr toShared = toView->sharedAs<tk::View>();
   tk::ViewPtr fromShared = fromView->sharedAs<tk::View>();
   container.insertSubviewAbove(toShared, fromView);
   toView->setFrame(offscreenFrame(container));
   const tk::Rect target = targetFrame(container, to);
 
-  tk::View::animateKeyframes(h, 0.0, 0, [fromShared] {
-    tk::View::addKeyframe(0.0, 0.5, [fromShared] {
-      fromShared->layer().setTransform(firstTransform());
-      fromShared->setAlpha(0.6);
-    });
-    tk::View::addKeyframe(0.5, 0.5, [fromShared] { fromShared->layer().setTransform(secondTransformWithView()); });
-  });
+  tk::View::animateKeyframes(time.half, 0.0, 0,
+                             [fromShared] { addTiltKeyframes(fromShared, 0.6, secondTransformWithView()); });
   auto ctx = tk::retainContext(context);
   tk::View::animate(
-      d, s, 0, [toShared, target] { toShared->setFrame(target); }, [ctx](bool) { ctx->completeTransition(true); });
+      time.whole, time.delay, 0, [toShared, target] { toShared->setFrame(target); },
+      [ctx](bool) { ctx->completeTransition(true); });
 }
 
 void ZoomAnimationController::dismissTransition(tk::ViewControllerContextTransitioning& context, tk::ViewController*,
                                                 tk::ViewController* to, tk::View* fromView, tk::View* toView) {
   tk::View& container = *context.containerView();
-  const double d = duration();
-  const double h = d * 0.5;
-  const double s = h - 0.3 * h;
+  const ZoomTiming time = zoomTiming(duration());
   tk::ViewPtr toShared = toView->sharedAs<tk::View>();
   tk::ViewPtr fromShared = fromView->sharedAs<tk::View>();
   container.insertSubviewBelow(toShared, fromView);
@@ -89,15 +107,8 @@ void ZoomAnimationController::dismissTransition(tk::ViewControllerContextTransit
 
   auto ctx = tk::retainContext(context);
   tk::View::animateKeyframes(
-      h, s, 0,
-      [toShared] {
-        tk::View::addKeyframe(0.0, 0.5, [toShared] {
-          toShared->layer().setTransform(firstTransform());
-          toShared->setAlpha(1.0);
-        });
-        tk::View::addKeyframe(0.5, 0.5, [toShared] { toShared->layer().setTransform(tk::Transform3D::identity()); });
-      },
+      time.half, time.delay, 0, [toShared] { addTiltKeyframes(toShared, 1.0, tk::Transform3D::identity()); },
       [ctx](bool) { ctx->completeTransition(true); });
   const tk::Rect below = offscreenFrame(container);
-  tk::View::animate(h, [fromShared, below] { fromShared->setFrame(below); });
+  tk::View::animate(time.half, [fromShared, below] { fromShared->setFrame(below); });
 }

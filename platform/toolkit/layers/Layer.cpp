@@ -11,6 +11,7 @@
 #include "platform/toolkit/animation/Transaction.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/values/Assign.h"
+#include "platform/toolkit/values/ChildOrder.h"
 #include "platform/toolkit/values/Image.h"
 
 namespace tk {
@@ -260,43 +261,24 @@ void Layer::addSublayer(LayerPtr layer) {
 void Layer::insertSublayer(LayerPtr layer, std::size_t index) { attach(std::move(layer), index); }
 
 void Layer::insertSublayerBelow(LayerPtr layer, const Layer* sibling) {
-  auto it = std::find_if(m_sublayers.begin(), m_sublayers.end(), [&](const LayerPtr& l) { return l.get() == sibling; });
-  if (it == m_sublayers.end()) {
-    attach(std::move(layer), 0);
-    return;
-  }
-  std::size_t index = static_cast<std::size_t>(it - m_sublayers.begin());
-  if (layer && layer->m_superlayer == this) {
-    auto self = std::find(m_sublayers.begin(), m_sublayers.end(), layer);
-    if (self < it) --index;
-  }
-  attach(std::move(layer), index);
+  const std::optional<std::size_t> index = siblingInsertionIndex(m_sublayers, layer, sibling, false);
+  attach(std::move(layer), index.value_or(0));
 }
 
 void Layer::insertSublayerAbove(LayerPtr layer, const Layer* sibling) {
-  auto it = std::find_if(m_sublayers.begin(), m_sublayers.end(), [&](const LayerPtr& l) { return l.get() == sibling; });
-  if (it == m_sublayers.end()) {
-    addSublayer(std::move(layer));
-    return;
-  }
-  std::size_t index = static_cast<std::size_t>(it - m_sublayers.begin()) + 1;
-  if (layer && layer->m_superlayer == this) {
-    auto self = std::find(m_sublayers.begin(), m_sublayers.end(), layer);
-    if (self < it) --index;
-  }
-  attach(std::move(layer), index);
+  const std::optional<std::size_t> index = siblingInsertionIndex(m_sublayers, layer, sibling, true);
+  attach(std::move(layer), index.value_or(m_sublayers.size()));
 }
 
 void Layer::replaceSublayer(const Layer* old, LayerPtr replacement) {
-  auto it = std::find_if(m_sublayers.begin(), m_sublayers.end(), [&](const LayerPtr& l) { return l.get() == old; });
-  if (it == m_sublayers.end()) {
+  const std::optional<std::size_t> index = childIndex(m_sublayers, old);
+  if (!index) {
     CLog::Line("Layer: the layer to replace is not a sublayer");
     return;
   }
-  const std::size_t index = static_cast<std::size_t>(it - m_sublayers.begin());
-  LayerPtr keep = *it;  // alive until the replacement is in
+  LayerPtr keep = m_sublayers[*index];  // alive until the replacement is in
   keep->removeFromSuperlayer();
-  attach(std::move(replacement), index);
+  attach(std::move(replacement), *index);
 }
 
 void Layer::removeFromSuperlayer() {

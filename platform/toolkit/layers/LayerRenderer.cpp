@@ -488,6 +488,17 @@ QImage LayerRenderer::pictureApart(const Size& size, double scale) {
   return picture;
 }
 
+double LayerRenderer::blurMargin(double sigma) { return std::ceil(sigma * 3.0) + 1.0; }
+
+void LayerRenderer::drawBlurredApart(QPainter& painter, const QImage& picture, double sigma, double scale,
+                                     const QPointF& topLeft) {
+  QImage shadow = sigma > 0.0 ? blurred(picture, sigma * scale) : picture;
+  shadow.setDevicePixelRatio(scale);
+  painter.save();
+  painter.drawImage(topLeft, shadow);
+  painter.restore();
+}
+
 QImage LayerRenderer::blurred(const QImage& image, double sigma) {
   if (image.isNull()) return {};
   QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

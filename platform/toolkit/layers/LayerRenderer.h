@@ -16,6 +16,7 @@
 // While a tree is drawn, what it has drawn so far can be read back (backdrop): effect views blur it.
 
 #include <QImage>
+#include <QPointF>
 
 #include "platform/toolkit/values/Geometry.h"
 #include "platform/toolkit/values/TraitCollection.h"
@@ -52,6 +53,12 @@ public:
   // scale (its pixel ratio stays 1). Null when a side has no pixel or would pass kLargestApartSide.
   static constexpr int kLargestApartSide = 8192;
   static QImage pictureApart(const Size& size, double scale);
+  // The room a blur of sigma points needs around what it blurs to fade out within a picture apart.
+  static double blurMargin(double sigma);
+  // Draws a picture made apart at scale, blurred by sigma points (not at all when sigma is not positive),
+  // with its top left corner at topLeft in painter's coordinates.
+  static void drawBlurredApart(QPainter& painter, const QImage& picture, double sigma, double scale,
+                               const QPointF& topLeft);
   // The picture of the layer's bounds at scale: its own drawing and its sublayers as shown now, without
   // its opacity, mask and shadow (what a view transition starts from). An empty or too large layer
   // gives a null image and a log line.

@@ -1,6 +1,8 @@
 #include "platform/toolkit/layers/LayerState.h"
 
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace tk {
 
@@ -66,112 +68,107 @@ bool addValues(const AnimValue& a, const AnimValue& b, AnimValue& sum) {
   return false;
 }
 
-bool LayerState::isStandardKey(const std::string& k) {
-  return k == "bounds" || k == "bounds.origin" || k == "bounds.size" || k == "position" || k == "position.x" ||
-         k == "position.y" || k == "anchorPoint" || k == "transform" || k == "transform.scale" ||
-         k == "transform.rotation.z" || k == "transform.rotation" || k == "opacity" || k == "backgroundColor" ||
-         k == "cornerRadius" || k == "borderWidth" || k == "borderColor" || k == "shadowColor" ||
-         k == "shadowOpacity" || k == "shadowOffset" || k == "shadowRadius";
+namespace {
+
+// How one standard key path reads and writes the state.
+struct KeyPath {
+  const char* name;
+  AnimValue (*get)(const LayerState& state);
+  // False (nothing changed) when the value's kind does not fit.
+  bool (*set)(LayerState& state, const AnimValue& value);
+};
+
+// The field Member of the state, or its part Part (bounds.origin, position.x).
+template <auto Member, auto Part = nullptr>
+decltype(auto) place(auto& state) {
+  if constexpr (std::is_null_pointer_v<decltype(Part)>)
+    return (state.*Member);
+  else
+    return ((state.*Member).*Part);
 }
 
+// A key path that stands for one field (or part of one) as it is.
+template <auto Member, auto Part = nullptr>
+constexpr KeyPath field(const char* name) {
+  using Value = std::remove_cvref_t<decltype(place<Member, Part>(std::declval<LayerState&>()))>;
+  return {name, [](const LayerState& state) -> AnimValue { return place<Member, Part>(state); },
+          [](LayerState& state, const AnimValue& value) {
+            auto typed = std::get_if<Value>(&value);
+            if (!typed) return false;
+            place<Member, Part>(state) = *typed;
+            return true;
+          }};
+}
+
+AnimValue getScale(const LayerState& state) { return planeScale(state.transform); }
+
+// Replaces the uniform scale, keeping the rest of the transform.
+bool setScale(LayerState& state, const AnimValue& value) {
+  auto number = std::get_if<double>(&value);
+  if (!number) return false;
+  const Transform3D& transform = state.transform;
+  const double current = planeScale(transform);
+  const Transform3D unscaled = current != 0 ? transform.scaled(1 / current, 1 / current, 1) : transform;
+  state.transform = unscaled.scaled(*number, *number, 1);
+  return true;
+}
+
+AnimValue getRotation(const LayerState& state) { return planeRotation(state.transform); }
+
+bool setRotation(LayerState& state, const AnimValue& value) {
+  auto number = std::get_if<double>(&value);
+  if (!number) return false;
+  state.transform = state.transform.rotated(-planeRotation(state.transform), 0, 0, 1).rotated(*number, 0, 0, 1);
+  return true;
+}
+
+const KeyPath kKeyPaths[] = {
+    field<&LayerState::bounds>("bounds"),
+    field<&LayerState::bounds, &Rect::origin>("bounds.origin"),
+    field<&LayerState::bounds, &Rect::size>("bounds.size"),
+    field<&LayerState::position>("position"),
+    field<&LayerState::position, &Point::x>("position.x"),
+    field<&LayerState::position, &Point::y>("position.y"),
+    field<&LayerState::anchorPoint>("anchorPoint"),
+    field<&LayerState::transform>("transform"),
+    {"transform.scale", getScale, setScale},
+    {"transform.rotation.z", getRotation, setRotation},
+    {"transform.rotation", getRotation, setRotation},
+    field<&LayerState::opacity>("opacity"),
+    field<&LayerState::backgroundColor>("backgroundColor"),
+    field<&LayerState::cornerRadius>("cornerRadius"),
+    field<&LayerState::borderWidth>("borderWidth"),
+    field<&LayerState::borderColor>("borderColor"),
+    field<&LayerState::shadowColor>("shadowColor"),
+    field<&LayerState::shadowOpacity>("shadowOpacity"),
+    field<&LayerState::shadowOffset>("shadowOffset"),
+    field<&LayerState::shadowRadius>("shadowRadius"),
+};
+
+const KeyPath* findKeyPath(const std::string& name) {
+  for (const KeyPath& path : kKeyPaths)
+    if (name == path.name) return &path;
+  return nullptr;
+}
+
+}  // namespace
+
+bool LayerState::isStandardKey(const std::string& k) { return findKeyPath(k) != nullptr; }
+
 bool LayerState::get(const std::string& k, AnimValue& v) const {
-  if (k == "bounds") v = bounds;
-  else if (k == "bounds.origin") v = bounds.origin;
-  else if (k == "bounds.size") v = bounds.size;
-  else if (k == "position") v = position;
-  else if (k == "position.x") v = position.x;
-  else if (k == "position.y") v = position.y;
-  else if (k == "anchorPoint") v = anchorPoint;
-  else if (k == "transform") v = transform;
-  else if (k == "transform.scale") v = planeScale(transform);
-  else if (k == "transform.rotation.z" || k == "transform.rotation") v = planeRotation(transform);
-  else if (k == "opacity") v = opacity;
-  else if (k == "backgroundColor") v = backgroundColor;
-  else if (k == "cornerRadius") v = cornerRadius;
-  else if (k == "borderWidth") v = borderWidth;
-  else if (k == "borderColor") v = borderColor;
-  else if (k == "shadowColor") v = shadowColor;
-  else if (k == "shadowOpacity") v = shadowOpacity;
-  else if (k == "shadowOffset") v = shadowOffset;
-  else if (k == "shadowRadius") v = shadowRadius;
-  else {
-    auto it = custom.find(k);
-    if (it == custom.end()) return false;
-    v = it->second;
+  if (const KeyPath* path = findKeyPath(k)) {
+    v = path->get(*this);
+    return true;
   }
+  auto it = custom.find(k);
+  if (it == custom.end()) return false;
+  v = it->second;
   return true;
 }
 
 bool LayerState::set(const std::string& k, const AnimValue& v) {
-  auto number = std::get_if<double>(&v);
-  auto point = std::get_if<Point>(&v);
-  auto size = std::get_if<Size>(&v);
-  auto rect = std::get_if<Rect>(&v);
-  auto color = std::get_if<Color>(&v);
-  auto matrix = std::get_if<Transform3D>(&v);
-  if (k == "bounds") {
-    if (!rect) return false;
-    bounds = *rect;
-  } else if (k == "bounds.origin") {
-    if (!point) return false;
-    bounds.origin = *point;
-  } else if (k == "bounds.size") {
-    if (!size) return false;
-    bounds.size = *size;
-  } else if (k == "position") {
-    if (!point) return false;
-    position = *point;
-  } else if (k == "position.x") {
-    if (!number) return false;
-    position.x = *number;
-  } else if (k == "position.y") {
-    if (!number) return false;
-    position.y = *number;
-  } else if (k == "anchorPoint") {
-    if (!point) return false;
-    anchorPoint = *point;
-  } else if (k == "transform") {
-    if (!matrix) return false;
-    transform = *matrix;
-  } else if (k == "transform.scale") {
-    if (!number) return false;
-    // Replaces the uniform scale, keeping the rest of the transform.
-    const double current = planeScale(transform);
-    const Transform3D unscaled = current != 0 ? transform.scaled(1 / current, 1 / current, 1) : transform;
-    transform = unscaled.scaled(*number, *number, 1);
-  } else if (k == "transform.rotation.z" || k == "transform.rotation") {
-    if (!number) return false;
-    transform = transform.rotated(-planeRotation(transform), 0, 0, 1).rotated(*number, 0, 0, 1);
-  } else if (k == "opacity") {
-    if (!number) return false;
-    opacity = *number;
-  } else if (k == "backgroundColor") {
-    if (!color) return false;
-    backgroundColor = *color;
-  } else if (k == "cornerRadius") {
-    if (!number) return false;
-    cornerRadius = *number;
-  } else if (k == "borderWidth") {
-    if (!number) return false;
-    borderWidth = *number;
-  } else if (k == "borderColor") {
-    if (!color) return false;
-    borderColor = *color;
-  } else if (k == "shadowColor") {
-    if (!color) return false;
-    shadowColor = *color;
-  } else if (k == "shadowOpacity") {
-    if (!number) return false;
-    shadowOpacity = *number;
-  } else if (k == "shadowOffset") {
-    if (!size) return false;
-    shadowOffset = *size;
-  } else if (k == "shadowRadius") {
-    if (!number) return false;
-    shadowRadius = *number;
-  } else {
-    custom[k] = v;
-  }
+  if (const KeyPath* path = findKeyPath(k)) return path->set(*this, v);
+  custom[k] = v;
   return true;
 }
 

@@ -70,6 +70,19 @@ Rect Rect::inset(const EdgeInsets& e) const {
   return r;
 }
 
+Rect Rect::atLeast(const Size& minimum, const Rect& anchor) const {
+  Rect r = *this;
+  if (r.size.width < minimum.width) {
+    r.origin.x = anchor.maxX() - minimum.width;
+    r.size.width = minimum.width;
+  }
+  if (r.size.height < minimum.height) {
+    r.origin.y = anchor.maxY() - minimum.height;
+    r.size.height = minimum.height;
+  }
+  return r;
+}
+
 Rect Rect::offsetBy(double dx, double dy) const {
   if (isNull()) return *this;
   Rect r = standardized();

@@ -87,6 +87,9 @@ struct Rect {
   Rect insetBy(double dx, double dy) const;
   Rect inset(const EdgeInsets& insets) const;
   Rect offsetBy(double dx, double dy) const;
+  // Widened (heightened) to the minimum where it is narrower (lower), the grown rectangle ending at
+  // anchor's right (bottom) edge: a rectangle resized by a drag keeps the far edge of where it was.
+  Rect atLeast(const Size& minimum, const Rect& anchor) const;
   // The smallest rectangle with whole-number edges that contains this one.
   Rect integral() const;
   // The smallest rectangle containing both; a null operand is ignored.

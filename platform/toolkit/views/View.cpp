@@ -10,6 +10,7 @@
 #include "platform/toolkit/input/GestureArena.h"
 #include "platform/toolkit/input/GestureRecognizer.h"
 #include "platform/toolkit/services/DesktopFacts.h"
+#include "platform/toolkit/values/ChildOrder.h"
 #include "platform/toolkit/views/Window.h"
 
 namespace tk {
@@ -264,25 +265,13 @@ void View::addSubview(ViewPtr view) { attach(std::move(view), m_subviews.size())
 void View::insertSubview(ViewPtr view, std::size_t index) { attach(std::move(view), index); }
 
 void View::insertSubviewAbove(ViewPtr view, const View* sibling) {
-  auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](const ViewPtr& v) { return v.get() == sibling; });
-  if (it == m_subviews.end() || !view) {
-    addSubview(std::move(view));
-    return;
-  }
-  std::size_t index = static_cast<std::size_t>(it - m_subviews.begin()) + 1;
-  if (view->m_superview == this && std::find(m_subviews.begin(), it, view) != it) --index;
-  attach(std::move(view), index);
+  const std::optional<std::size_t> index = siblingInsertionIndex(m_subviews, view, sibling, true);
+  attach(std::move(view), index.value_or(m_subviews.size()));
 }
 
 void View::insertSubviewBelow(ViewPtr view, const View* sibling) {
-  auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](const ViewPtr& v) { return v.get() == sibling; });
-  if (it == m_subviews.end() || !view) {
-    addSubview(std::move(view));
-    return;
-  }
-  std::size_t index = static_cast<std::size_t>(it - m_subviews.begin());
-  if (view->m_superview == this && std::find(m_subviews.begin(), it, view) != it) --index;
-  attach(std::move(view), index);
+  const std::optional<std::size_t> index = siblingInsertionIndex(m_subviews, view, sibling, false);
+  attach(std::move(view), index.value_or(m_subviews.size()));
 }
 
 void View::removeFromSuperview() {
