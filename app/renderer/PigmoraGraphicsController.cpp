@@ -72,7 +72,9 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
   m_strokeGraphicsController->SetLimitPointCount(false);
   m_strokeGraphicsController->SetLineStyle(1);
 
-  m_paintingStages.push_back(std::make_unique<PyramidStage>(*this));
+  auto pyramid = std::make_unique<PyramidStage>(*this);
+  m_smoothingPrograms = &pyramid->Programs();
+  m_paintingStages.push_back(std::move(pyramid));
   auto layers = std::make_unique<LayersStage>(*this);
   m_layerPrograms = &layers->Programs();
   m_paintingStages.push_back(std::move(layers));

@@ -1,8 +1,11 @@
 #pragma once
 
 // The painting controller: everything the painting pipeline of one image needs. It holds every parameter
-// a named adjustment addresses, the parameter stages of the shader library, the program slots of its
+// a named adjustment addresses, the parameter stages of the shader library, the program store of its
 // passes, the textures the passes sample, the geometry of the current image and the state of recording.
+// The painting's stages own the program sets that build most of the passes' programs (the layer, surface,
+// colour and smoothing programs); their slots are lent to the store, and the controller's operations on
+// them hand over to the sets.
 //
 // Threading: the controller has no lock. It is made, used and destroyed only on the render queue with the
 // painting device current (the painting view sees to that); nothing here may be called from another
@@ -277,15 +280,18 @@ public:
   class SurfaceStage;
   class TransparencyStage;
   class OutputStage;
-  // The program sets the stages own (PigmoraLayerPrograms.h, PigmoraSurfacePrograms.h, PigmoraColorPrograms.h).
+  // The program sets the stages own (PigmoraLayerPrograms.h, PigmoraSurfacePrograms.h, PigmoraColorPrograms.h,
+  // PigmoraSmoothingPrograms.h).
   class LayerPrograms;
   class SurfacePrograms;
   class ColorPrograms;
-  // The layer programs (owned by the layers stage), the surface programs (owned by the relief stage) and
-  // the colour programs (owned by the colour stage).
+  class SmoothingPrograms;
+  // The layer programs (owned by the layers stage), the surface programs (owned by the relief stage), the
+  // colour programs (owned by the colour stage) and the smoothing programs (owned by the pyramid stage).
   LayerPrograms& LayerProgramSet() const;
   SurfacePrograms& SurfaceProgramSet() const;
   ColorPrograms& ColorProgramSet() const;
+  SmoothingPrograms& SmoothingProgramSet() const;
   // The stages RenderPainting walks, in order; made with the controller.
   const std::vector<std::unique_ptr<PaintingStage>>& PaintingStages() const { return m_paintingStages; }
   // The stage of that name, or null.
@@ -559,30 +565,19 @@ private:
   friend class FlowFieldProgramsTestAccess;
   // --- Smoothing, line-integral and morphology programs ---
 public:
-  // Builds into program, when it is empty, the three-tap blur of one channel (0 r, 1 g, 2 b, 3 a) along the
-  // minor eigenvector read from img1: a structure tensor with structureTensor, else a packed direction.
-  // Another channel is refused with a log line and leaves program empty.
+  // As SmoothingPrograms::BuildFlowAlignedBlur, SmoothingSigma and DownsampleSmoothingScale.
   void CreateFlowAlignedBlurShader(QV::Graphics::IShaderProgram*& program, int channel, bool structureTensor);
-  // The standard deviation of the global and downsampling smoothing for a shader set's scale: 1 at scale 1,
-  // else sqrt(scale + 0.16).
   static double SmoothingSigma(double scale);
-  // The kernel scale of the downsampling smoothing for "Scaled Input Texture Downsample Index": 0.5 for a
-  // whole index, rising towards 2 as the fractional part approaches 1; not a number for a non-finite index.
   static double DownsampleSmoothingScale(float downsampleIndex);
 
 private:
-  // The family's tests set the settings these programs are generated from.
+  // The family's tests set the parameters these programs are generated from.
   friend struct SmoothingProgramsTestAccess;
   // --- Paint layer programs ---
 public:
-  // Builds a layer-blend program into program when it is empty. blendMode is a level's "Layer Blend" value
-  // (LayerBlendFunction); withMask multiplies the coverage by img2's red at the quad's own coordinates.
+  // As LayerPrograms::BuildBlend, BlendFunction and StrengthOffset.
   void CreateLayerBlendShader(QV::Graphics::IShaderProgram*& program, int blendMode, bool withMask);
-  // The blend function behind a "Layer Blend" value: 0 the plain mix (None), 1 LinearBurn ... 25 Luminosity.
-  // Any other value has no function: logged, and mixed plainly.
   static QV::Shaders::EFragmentShaderFunctionBlend LayerBlendFunction(int layerBlend);
-  // "uStrengthOffset" of the layer-blend programs: 0 while "Paint On Layers Only On/Off" is on (coverage
-  // accumulates over the base alpha), else 1 (opaque result).
   float LayerStrengthOffset() const;
 
 private:
@@ -590,11 +585,8 @@ private:
   friend struct LayerProgramsTestAccess;
   // --- Paint surface programs ---
 public:
-  // Builds the normal-map program into program when it is empty; the two impasto switches are baked into
-  // its text.
+  // As SurfacePrograms::BuildNormalMap and ShininessCutoffBounds.
   void CreateNormalMapShader(QV::Graphics::IShaderProgram*& program, bool impasto, bool impastoCoversSurface);
-  // The smoothstep bounds (lo, hi) through which the lighting program passes the paint coverage for a
-  // shininess cutoff above 0: the cutoff -/+ 0.025, kept inside [0, 1].
   static QV::Math::CVector2<float> ShininessCutoffBounds(float cutoff);
 
 private:
@@ -840,15 +832,11 @@ private:
   QV::Math::CVector2<double> m_videoOutputSize{0.0, 0.0};
   // --- Colour and transparency programs ---
 public:
-  // Builds into program, when it is empty, the submask program that multiplies the target's alpha by the
-  // product of its inputs: img0's alpha (alphaFirst) or red, times the red of img1 and img2 for two and
-  // three inputs. Only colour mask alpha is written. Another input count than 1 to 3 is refused (logged).
+  // As ColorPrograms::BuildSubmask and GlobalColorExponent.
   void CreateTransparencySubmaskShader(QV::Graphics::IShaderProgram*& program, int inputs, bool alphaFirst);
+  static float GlobalColorExponent(float divisor);
   // The colour-cast program of the current set for the current colour space, when its slot is empty.
   void RecreatePurpleShader();
-  // The power the exponential global colour program raises saturation or value to for "Global Saturation"
-  // or "Global Brightness": the reciprocal, and 999.99994 (the largest float below 1000) below 0.001.
-  static float GlobalColorExponent(float divisor);
 
 private:
   // The family's tests set the parameters these programs are built from.
@@ -1151,6 +1139,7 @@ private:
   LayerPrograms* m_layerPrograms = nullptr;
   SurfacePrograms* m_surfacePrograms = nullptr;
   ColorPrograms* m_colorPrograms = nullptr;
+  SmoothingPrograms* m_smoothingPrograms = nullptr;
   // The painting's stages, in the order RenderPainting walks them.
   std::vector<std::unique_ptr<PaintingStage>> m_paintingStages;
 };

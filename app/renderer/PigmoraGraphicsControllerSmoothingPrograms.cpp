@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraSmoothingPrograms.h"
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
@@ -32,28 +33,32 @@ constexpr double kBlurTrimThreshold = static_cast<double>(0.0019607844f);
 
 }  // namespace
 
-double PigmoraGraphicsController::SmoothingSigma(double scale) {
+PigmoraGraphicsController::SmoothingPrograms::SmoothingPrograms(PigmoraGraphicsController& controller)
+    : PigmoraOwnedProgramSlots(controller.m_shaderSets, kFirstFamily, kLastFamily), m_controller(controller) {}
+
+double PigmoraGraphicsController::SmoothingPrograms::SmoothingSigma(double scale) {
   return scale == 1.0 ? 1.0 : std::sqrt(scale + 0.16);
 }
 
-double PigmoraGraphicsController::DownsampleSmoothingScale(float downsampleIndex) {
+double PigmoraGraphicsController::SmoothingPrograms::DownsampleSmoothingScale(float downsampleIndex) {
   const double x = downsampleIndex;
   const double fraction = x - std::floor(x);
   const double d = std::pow(fraction, 1.0 / 2.2);
   return 1.0 / ((1.0 - d) * 1.5 + 0.5);
 }
 
-void PigmoraGraphicsController::CreateSmoothingShaders() {
-  const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
-  const PigmoraShaderSets::sSetSizes& sizes = m_shaderSets.Sizes();
+void PigmoraGraphicsController::SmoothingPrograms::BuildSmoothing() {
+  const PigmoraGraphicsController& c = m_controller;
+  const EShaderPrecision P = c.m_shaderSets.Precision();
+  const int maxVaryings = c.m_maxVaryingVectors;
+  const PigmoraShaderSets::sSetSizes& sizes = c.m_shaderSets.Sizes();
   const double s = sizes.scale;
 
   // Each pair smooths vertically with its first program and horizontally with its second.
   auto pair = [&](EProgramSlot family, int group, double sigma, int n, double scale, const std::vector<int>& channels,
                   const char* expression) {
     for (int pass = 0; pass < 2; ++pass)
-      CShaderPrograms::CreateIsotropicSmoothingShader(m_shaderSets.PairSlot(family, group, pass).ShaderProgram(),
+      CShaderPrograms::CreateIsotropicSmoothingShader(Sets().PairSlot(family, group, pass).ShaderProgram(),
                                                       {.equation = EIsotropicSmootingEquation::Gaussian,
                                                        .kernelParameter = sigma,
                                                        .n = n,
@@ -67,7 +72,7 @@ void PigmoraGraphicsController::CreateSmoothingShaders() {
   };
 
   // The global blur exists only while it is asked for; at 0 the slots keep whatever they hold.
-  const double blurSigma = m_blurSigma;
+  const double blurSigma = c.m_blurSigma;
   if (blurSigma > 0.0) {
     const int n = QV::Math::CDiscreteGaussianFilter::Dimension(blurSigma, s, 3, kBlurTrimThreshold);
     pair(EProgramSlot::Blur, 0, blurSigma, n, s, {0, 1, 2}, "vec4(v, 1.0)");
@@ -76,50 +81,52 @@ void PigmoraGraphicsController::CreateSmoothingShaders() {
   const double sigma = SmoothingSigma(s);
   pair(EProgramSlot::Smoothing, 0, sigma, sizes.kernelSizes[1], s, {0, 1, 2, 3}, "v");
 
-  const double downsampleScale = DownsampleSmoothingScale(m_scaledInputTextureDownsampleIndex);
+  const double downsampleScale = DownsampleSmoothingScale(c.m_scaledInputTextureDownsampleIndex);
   if (std::isfinite(downsampleScale))
     pair(EProgramSlot::DownsampleSmoothing, 0, sigma, sizes.kernelSizes[3], downsampleScale, {0, 1, 2, 3}, "v");
   else
     CLog::Format("PigmoraGraphicsController: the downsample index %f is not a finite number; the downsampling "
                  "smoothing programs are not made",
-                 static_cast<double>(m_scaledInputTextureDownsampleIndex));
+                 static_cast<double>(c.m_scaledInputTextureDownsampleIndex));
 
   for (int level = 0; level < kMaskLevelCount; ++level) {
-    const double levelSigma = m_maskLevels[static_cast<std::size_t>(level)].isotropicGaussianSigma;
+    const double levelSigma = c.m_maskLevels[static_cast<std::size_t>(level)].isotropicGaussianSigma;
     pair(EProgramSlot::LevelSmoothing, level, levelSigma, sizes.kernelSizes[1], s, {0, 1, 2, 3}, "v");
     pair(EProgramSlot::LevelMaskSmoothing, level, levelSigma, sizes.kernelSizes[1], s, {0}, "vec4(v)");
   }
 }
 
-void PigmoraGraphicsController::CreateLineIntegralShaders() {
-  const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
+void PigmoraGraphicsController::SmoothingPrograms::BuildLineIntegrals() {
+  const PigmoraGraphicsController& c = m_controller;
+  const EShaderPrecision P = c.m_shaderSets.Precision();
+  const int maxVaryings = c.m_maxVaryingVectors;
 
-  CShaderPrograms::CreateLineIntegralShader(SlotPointer(EProgramSlot::LineIntegralAlpha), {3}, "vec4(c3)", false, false, 1.0f,
+  CShaderPrograms::CreateLineIntegralShader(Slot(EProgramSlot::LineIntegralAlpha).ShaderProgram(), {3}, "vec4(c3)", false, false, 1.0f,
                                             true, maxVaryings, P);
-  CShaderPrograms::CreateLineIntegralShader(SlotPointer(EProgramSlot::LineIntegral), {0, 1, 2, 3}, "c3", false, false, 1.0f,
+  CShaderPrograms::CreateLineIntegralShader(Slot(EProgramSlot::LineIntegral).ShaderProgram(), {0, 1, 2, 3}, "c3", false, false, 1.0f,
                                             true, maxVaryings, P);
-  CShaderPrograms::CreateLineIntegralShader(SlotPointer(EProgramSlot::LineIntegralSecond), {0, 1, 2, 3}, "c3", false, true,
+  CShaderPrograms::CreateLineIntegralShader(Slot(EProgramSlot::LineIntegralSecond).ShaderProgram(), {0, 1, 2, 3}, "c3", false, true,
                                             1.0f, true, maxVaryings, P);
 
   // One blur per paint layer height: red Fine, green Medium, blue Coarse.
   for (int channel = 0; channel < 3; ++channel)
-    CreateFlowAlignedBlurShader(SlotPointer(EProgramSlot::FlowAlignedBlur, channel), channel, true);
+    BuildFlowAlignedBlur(Slot(EProgramSlot::FlowAlignedBlur, channel).ShaderProgram(), channel, true);
 
   std::vector<int> distorted;
-  if (m_distortTextureFormat == 0)
+  if (c.m_distortTextureFormat == 0)
     distorted = {0, 1, 2, 3};
-  else if (m_distortTextureFormat == 1)
+  else if (c.m_distortTextureFormat == 1)
     distorted = {0, 1, 2};
   else
     distorted = {3};
-  CShaderPrograms::CreateFlowFieldImagePerturbationShader(SlotPointer(EProgramSlot::ImagePerturbation), true, true, false,
+  CShaderPrograms::CreateFlowFieldImagePerturbationShader(Slot(EProgramSlot::ImagePerturbation).ShaderProgram(), true, true, false,
                                                           distorted, maxVaryings, P, true);
-  m_shaderSets.Slot(EProgramSlot::ImagePerturbation).Uniform2f("uNoiseTranslate", CVector2<float>(0.0f, 0.0f));
+  Slot(EProgramSlot::ImagePerturbation).Uniform2f("uNoiseTranslate", CVector2<float>(0.0f, 0.0f));
 }
 
-void PigmoraGraphicsController::CreateFlowAlignedBlurShader(IShaderProgram*& program, int channel,
+void PigmoraGraphicsController::SmoothingPrograms::BuildFlowAlignedBlur(IShaderProgram*& program, int channel,
                                                             bool structureTensor) {
+  const PigmoraGraphicsController& c = m_controller;
   if (program != nullptr) return;
   if (channel < 0 || channel > 3) {
     CLog::Format("PigmoraGraphicsController::CreateFlowAlignedBlurShader: channel %d is not 0 to 3; no program",
@@ -128,8 +135,8 @@ void PigmoraGraphicsController::CreateFlowAlignedBlurShader(IShaderProgram*& pro
   }
   IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateFlowAlignedBlurShader: no current device; no program");
   if (device == nullptr) return;
-  const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
+  const EShaderPrecision P = c.m_shaderSets.Precision();
+  const int maxVaryings = c.m_maxVaryingVectors;
   const std::string k(1, "rgba"[channel]);
 
   CShaderSource vertex;
@@ -170,24 +177,25 @@ int PigmoraGraphicsController::FlowFieldStepsSlot(const std::vector<bool>& dilat
   return -1;
 }
 
-void PigmoraGraphicsController::CreateDilationErosionShaders() {
-  const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
-  const PigmoraShaderSets::sSetSizes& sizes = m_shaderSets.Sizes();
+void PigmoraGraphicsController::SmoothingPrograms::BuildDilationErosion() {
+  const PigmoraGraphicsController& c = m_controller;
+  const EShaderPrecision P = c.m_shaderSets.Precision();
+  const int maxVaryings = c.m_maxVaryingVectors;
+  const PigmoraShaderSets::sSetSizes& sizes = c.m_shaderSets.Sizes();
   const int n = sizes.kernelSizes[0];
   const double radius = sizes.scale;
 
   // With the pass-through mask the colour is dilated or eroded while the mask in alpha passes unchanged. The
   // layer is a colour image: each pixel takes the whole colour of the brightest (or darkest) candidate, never
   // a mixture of channels from different ones.
-  const bool passThruMask = m_flowFieldDilationErosionPassThruMask;
+  const bool passThruMask = c.m_flowFieldDilationErosionPassThruMask;
   const std::vector<int> channels = passThruMask ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1, 2, 3};
   const std::vector<int> kept = passThruMask ? std::vector<int>{3} : std::vector<int>{};
   const char* expression = passThruMask ? "vec4(v, c0.a)" : "v";
   constexpr EMorphologyChannels kColour = EMorphologyChannels::WholeColour;
   // Dilation, then erosion, across the flow.
   for (const int i : {0, 1})
-    CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(SlotPointer(EProgramSlot::FlowFieldDilationErosion, i),
+    CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(Slot(EProgramSlot::FlowFieldDilationErosion, i).ShaderProgram(),
                                                                      {.taps = n,
                                                                       .radius = radius,
                                                                       .processComponents = channels,
@@ -206,27 +214,27 @@ void PigmoraGraphicsController::CreateDilationErosionShaders() {
   // fills once per level (FlowFieldTapsSlot), one step a pass (dilation, erosion) or two (dilation or
   // erosion first, then dilation or erosion), the same picture as the passes of the programs above.
   if (n == 3) {
-    CShaderPrograms::CreateFlowFieldTapOffsetsShader(SlotPointer(EProgramSlot::FlowFieldDilationErosion, kFlowFieldTapsSlot),
+    CShaderPrograms::CreateFlowFieldTapOffsetsShader(Slot(EProgramSlot::FlowFieldDilationErosion, kFlowFieldTapsSlot).ShaderProgram(),
                                                      false, true, maxVaryings, P, false);
     for (int i = 0; i < 6; ++i) {
       const std::vector<bool> steps =
           i < 2 ? std::vector<bool>{i == 0} : std::vector<bool>{(i - 2) / 2 == 0, (i - 2) % 2 == 0};
       CShaderPrograms::CreateFlowFieldDilationErosionStepsShader(
-          SlotPointer(EProgramSlot::FlowFieldDilationErosion, FlowFieldStepsSlot(steps)), steps, channels, kept, expression,
+          Slot(EProgramSlot::FlowFieldDilationErosion, FlowFieldStepsSlot(steps)).ShaderProgram(), steps, channels, kept, expression,
           true, P, kColour);
     }
   }
 
   // Dilation vertical and horizontal, then erosion vertical and horizontal.
   for (int i = 0; i < 4; ++i)
-    CShaderPrograms::CreateWeighted3x3DilationErosionShader(SlotPointer(EProgramSlot::DilationErosion, i), n, radius, i < 2,
+    CShaderPrograms::CreateWeighted3x3DilationErosionShader(Slot(EProgramSlot::DilationErosion, i).ShaderProgram(), n, radius, i < 2,
                                                             i % 2 == 0, {0, 1, 2, 3}, "v", maxVaryings, P, kColour);
 
   // The alpha alone, along or across the flow, with the colour carried through.
   static const bool kAlphaFlags[4][2] = {{true, true}, {false, true}, {true, false}, {false, false}};
   for (int i = 0; i < 4; ++i)
     CShaderPrograms::CreateFlowFieldWeighted3x3DilationErosionShader(
-        SlotPointer(EProgramSlot::AlphaFlowFieldDilationErosion, i), {.taps = n,
+        Slot(EProgramSlot::AlphaFlowFieldDilationErosion, i).ShaderProgram(), {.taps = n,
                                                                       .radius = radius,
                                                                       .processComponents = {3},
                                                                       .dataComponents = {0, 1, 2},
@@ -239,3 +247,26 @@ void PigmoraGraphicsController::CreateDilationErosionShaders() {
                                                                       .precision = P,
                                                                       .normalizeStep = false});
 }
+
+// The controller's operations on the smoothing programs.
+
+PigmoraGraphicsController::SmoothingPrograms& PigmoraGraphicsController::SmoothingProgramSet() const {
+  return *m_smoothingPrograms;
+}
+
+double PigmoraGraphicsController::SmoothingSigma(double scale) { return SmoothingPrograms::SmoothingSigma(scale); }
+
+double PigmoraGraphicsController::DownsampleSmoothingScale(float downsampleIndex) {
+  return SmoothingPrograms::DownsampleSmoothingScale(downsampleIndex);
+}
+
+void PigmoraGraphicsController::CreateSmoothingShaders() { m_smoothingPrograms->BuildSmoothing(); }
+
+void PigmoraGraphicsController::CreateLineIntegralShaders() { m_smoothingPrograms->BuildLineIntegrals(); }
+
+void PigmoraGraphicsController::CreateFlowAlignedBlurShader(IShaderProgram*& program, int channel,
+                                                            bool structureTensor) {
+  m_smoothingPrograms->BuildFlowAlignedBlur(program, channel, structureTensor);
+}
+
+void PigmoraGraphicsController::CreateDilationErosionShaders() { m_smoothingPrograms->BuildDilationErosion(); }

@@ -27,6 +27,7 @@
 #include "app/renderer/PigmoraColorPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraLayerPrograms.h"
+#include "app/renderer/PigmoraSmoothingPrograms.h"
 #include "app/renderer/PigmoraSurfacePrograms.h"
 #include "math/CMatrix.h"
 
@@ -76,10 +77,16 @@ protected:
 // The stages a full render draws and a cached redraw skips.
 class PigmoraGraphicsController::PyramidStage final : public PaintingStage {
 public:
-  using PaintingStage::PaintingStage;
+  explicit PyramidStage(PigmoraGraphicsController& controller) : PaintingStage(controller), m_programs(controller) {}
   const char* Name() const override { return "pyramid"; }
   bool RunsFor(int kind) const override { return kind != kOutputCachedPainting; }
   void Run(sPaintingRun& run) override;
+  // The smoothing, line-integral and morphology programs, which the stage owns; the layers draw with most
+  // of them.
+  SmoothingPrograms& Programs() { return m_programs; }
+
+private:
+  SmoothingPrograms m_programs;
 };
 
 class PigmoraGraphicsController::LayersStage final : public PaintingStage {

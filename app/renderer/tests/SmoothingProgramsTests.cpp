@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraSmoothingPrograms.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CLog.h"
 #include "graphics/IShaderProgram.h"
@@ -83,7 +84,7 @@ protected:
     std::vector<IShaderProgram*> programs;
     for (E family : families)
       for (int i = 0; i < PigmoraShaderSets::FamilySize(family); ++i)
-        programs.push_back(m_controller->Program(family, i));
+        programs.push_back(m_controller->SmoothingProgramSet().Program(family, i));
     return programs;
   }
 
@@ -93,7 +94,7 @@ protected:
     for (E family : kScaleDependent)
       for (int i = 0; i < PigmoraShaderSets::FamilySize(family); ++i) {
         const bool threeTapsOnly = family == E::FlowFieldDilationErosion && i >= C::kFlowFieldTapsSlot;
-        EXPECT_EQ(m_controller->Program(family, i) == nullptr, threeTapsOnly) << static_cast<int>(family) << " " << i;
+        EXPECT_EQ(m_controller->SmoothingProgramSet().Program(family, i) == nullptr, threeTapsOnly) << static_cast<int>(family) << " " << i;
       }
   }
 
@@ -190,17 +191,17 @@ TEST_F(SmoothingProgramsTest, TheImageSetUpMakesEveryProgramAndTheBlurOnlyWhileI
   families.insert(families.end(), kScaleDependent.begin() + 1, kScaleDependent.end());
   for (E family : families)
     for (int i = 0; i < PigmoraShaderSets::FamilySize(family); ++i)
-      EXPECT_NE(m_controller->Program(family, i), nullptr)
+      EXPECT_NE(m_controller->SmoothingProgramSet().Program(family, i), nullptr)
           << PigmoraShaderSets::SlotName(PigmoraShaderSets::Position(family, i));
   // "Blur Sigma" is 0: no blur.
-  EXPECT_EQ(m_controller->Program(E::Blur, 0), nullptr);
-  EXPECT_EQ(m_controller->Program(E::Blur, 1), nullptr);
+  EXPECT_EQ(m_controller->SmoothingProgramSet().Program(E::Blur, 0), nullptr);
+  EXPECT_EQ(m_controller->SmoothingProgramSet().Program(E::Blur, 1), nullptr);
 
   const std::vector<IShaderProgram*> before = Programs(families);
   Access::BlurSigma(*m_controller) = 1.5f;
   m_controller->RebuildShaderPrograms();
-  EXPECT_NE(m_controller->Program(E::Blur, 0), nullptr);
-  EXPECT_NE(m_controller->Program(E::Blur, 1), nullptr);
+  EXPECT_NE(m_controller->SmoothingProgramSet().Program(E::Blur, 0), nullptr);
+  EXPECT_NE(m_controller->SmoothingProgramSet().Program(E::Blur, 1), nullptr);
   EXPECT_EQ(Programs(families), before);
 
   // Back at 0 the blur programs stay as last generated; once retired they stay empty.
@@ -210,8 +211,36 @@ TEST_F(SmoothingProgramsTest, TheImageSetUpMakesEveryProgramAndTheBlurOnlyWhileI
   EXPECT_EQ(Programs({E::Blur}), blur);
   Retire(E::Blur);
   m_controller->RebuildShaderPrograms();
-  EXPECT_EQ(m_controller->Program(E::Blur, 0), nullptr);
-  EXPECT_EQ(m_controller->Program(E::Blur, 1), nullptr);
+  EXPECT_EQ(m_controller->SmoothingProgramSet().Program(E::Blur, 0), nullptr);
+  EXPECT_EQ(m_controller->SmoothingProgramSet().Program(E::Blur, 1), nullptr);
+}
+
+TEST_F(SmoothingProgramsTest, TheSetOwnsTheFamilysSlotsAndLendsThemToTheShaderSets) {
+  auto& sets = m_controller->ShaderSets();
+  C::SmoothingPrograms& programs = m_controller->SmoothingProgramSet();
+  for (const std::vector<E>* families : {&kScaleDependent, &kScaleIndependent})
+    for (E family : *families) {
+      EXPECT_TRUE(programs.Owns(family)) << static_cast<int>(family);
+      for (int i = 0; i < PigmoraShaderSets::FamilySize(family); ++i) {
+        EXPECT_TRUE(sets.Lent(PigmoraShaderSets::Position(family, i))) << static_cast<int>(family) << " " << i;
+        EXPECT_EQ(&sets.Slot(family, i), &programs.Slot(family, i)) << static_cast<int>(family) << " " << i;
+      }
+    }
+  EXPECT_FALSE(programs.Owns(E::HueSobelAlpha));
+  EXPECT_FALSE(programs.Owns(E::LayerBlend));
+
+  // The controller's operations answer as the set does.
+  Ready();
+  for (const std::vector<E>* families : {&kScaleDependent, &kScaleIndependent})
+    for (E family : *families)
+      for (int i = 0; i < PigmoraShaderSets::FamilySize(family); ++i)
+        EXPECT_EQ(m_controller->Program(family, i), programs.Program(family, i));
+  EXPECT_DOUBLE_EQ(C::SmoothingSigma(2.0), C::SmoothingPrograms::SmoothingSigma(2.0));
+  EXPECT_DOUBLE_EQ(C::DownsampleSmoothingScale(1.5f), C::SmoothingPrograms::DownsampleSmoothingScale(1.5f));
+  IShaderProgram* blur = nullptr;
+  m_controller->CreateFlowAlignedBlurShader(blur, 1, true);
+  EXPECT_NE(blur, nullptr);
+  m_device->Delete(blur);
 }
 
 TEST_F(SmoothingProgramsTest, ASecondRebuildCreatesNothingAndResetsTheNoiseTranslation) {
@@ -222,7 +251,7 @@ TEST_F(SmoothingProgramsTest, ASecondRebuildCreatesNothingAndResetsTheNoiseTrans
   const std::vector<IShaderProgram*> before = Programs(families);
   for (IShaderProgram* program : before) ASSERT_NE(program, nullptr);
 
-  IShaderProgram* perturbation = m_controller->Program(E::ImagePerturbation);
+  IShaderProgram* perturbation = m_controller->SmoothingProgramSet().Program(E::ImagePerturbation);
   perturbation->Uniform2f("uNoiseTranslate", CVector2<float>(0.25f, 0.5f));
   m_controller->RebuildShaderPrograms();
   EXPECT_EQ(Programs(families), before);
@@ -257,21 +286,21 @@ TEST_F(SmoothingProgramsTest, ANewDetailScaleEmptiesAndRegeneratesExactlyTheScal
 
 TEST_F(SmoothingProgramsTest, TheFlowAlignedBlurBuilderLeavesAFilledProgramAloneAndRefusesUnknownChannels) {
   Ready();
-  IShaderProgram* filled = m_controller->Program(E::FlowAlignedBlur, 0);
+  IShaderProgram* filled = m_controller->SmoothingProgramSet().Program(E::FlowAlignedBlur, 0);
   IShaderProgram* kept = filled;
-  m_controller->CreateFlowAlignedBlurShader(kept, 2, false);
+  m_controller->SmoothingProgramSet().BuildFlowAlignedBlur(kept, 2, false);
   EXPECT_EQ(kept, filled);
 
   for (int channel : {-1, 4}) {
     CLogCapture log;
     IShaderProgram* program = nullptr;
-    m_controller->CreateFlowAlignedBlurShader(program, channel, true);
+    m_controller->SmoothingProgramSet().BuildFlowAlignedBlur(program, channel, true);
     EXPECT_EQ(program, nullptr) << channel;
     EXPECT_EQ(log.Count("is not 0 to 3"), 1) << channel;
   }
 
   IShaderProgram* alpha = nullptr;
-  m_controller->CreateFlowAlignedBlurShader(alpha, 3, false);
+  m_controller->SmoothingProgramSet().BuildFlowAlignedBlur(alpha, 3, false);
   ASSERT_NE(alpha, nullptr);
   m_programs.push_back(alpha);
   const auto* step = PendingUniform<CVector2<float>>(alpha, "uInvTextureDimensions");
@@ -290,17 +319,17 @@ TEST_F(SmoothingProgramsTest, ALevelSigmaThatIsNoStandardDeviationLeavesOnlyThat
   for (int level = 0; level < C::kMaskLevelCount; ++level)
     for (int pass = 0; pass < 2; ++pass) {
       const bool made = level != C::kCoarse;
-      EXPECT_EQ(m_controller->Program(E::LevelSmoothing, level * 2 + pass) != nullptr, made) << level;
-      EXPECT_EQ(m_controller->Program(E::LevelMaskSmoothing, level * 2 + pass) != nullptr, made) << level;
+      EXPECT_EQ(m_controller->SmoothingProgramSet().Program(E::LevelSmoothing, level * 2 + pass) != nullptr, made) << level;
+      EXPECT_EQ(m_controller->SmoothingProgramSet().Program(E::LevelMaskSmoothing, level * 2 + pass) != nullptr, made) << level;
     }
 }
 
 // --- Kernel parameters ---
 
 TEST(SmoothingProgramsKernel, TheSmoothingSigmaIsOneAtScaleOneElseTheRootOfScalePlusAFraction) {
-  EXPECT_DOUBLE_EQ(C::SmoothingSigma(1.0), 1.0);
-  EXPECT_DOUBLE_EQ(C::SmoothingSigma(2.0), std::sqrt(2.16));
-  EXPECT_DOUBLE_EQ(C::SmoothingSigma(2.5), std::sqrt(2.66));
+  EXPECT_DOUBLE_EQ(C::SmoothingPrograms::SmoothingSigma(1.0), 1.0);
+  EXPECT_DOUBLE_EQ(C::SmoothingPrograms::SmoothingSigma(2.0), std::sqrt(2.16));
+  EXPECT_DOUBLE_EQ(C::SmoothingPrograms::SmoothingSigma(2.5), std::sqrt(2.66));
 }
 
 struct sDownsampleCase {
@@ -311,7 +340,7 @@ struct sDownsampleCase {
 class SmoothingProgramsDownsampleScale : public ::testing::TestWithParam<sDownsampleCase> {};
 
 TEST_P(SmoothingProgramsDownsampleScale, FollowsTheFractionOfTheIndex) {
-  EXPECT_NEAR(C::DownsampleSmoothingScale(GetParam().index), GetParam().scale, 1e-4) << GetParam().index;
+  EXPECT_NEAR(C::SmoothingPrograms::DownsampleSmoothingScale(GetParam().index), GetParam().scale, 1e-4) << GetParam().index;
 }
 
 INSTANTIATE_TEST_SUITE_P(SmoothingPrograms, SmoothingProgramsDownsampleScale,
@@ -322,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(SmoothingPrograms, SmoothingProgramsDownsampleScale,
                                            sDownsampleCase{0.9999f, 1.99973}));
 
 TEST(SmoothingProgramsKernel, ANonFiniteDownsampleIndexHasNoScale) {
-  EXPECT_TRUE(std::isnan(C::DownsampleSmoothingScale(std::numeric_limits<float>::infinity())));
+  EXPECT_TRUE(std::isnan(C::SmoothingPrograms::DownsampleSmoothingScale(std::numeric_limits<float>::infinity())));
 }
 
 TEST_F(SmoothingProgramsTest, ANonFiniteDownsampleIndexLeavesTheDownsampleSmoothingOutWithALogLine) {
@@ -332,9 +361,9 @@ TEST_F(SmoothingProgramsTest, ANonFiniteDownsampleIndexLeavesTheDownsampleSmooth
   CLogCapture log;
   m_controller->RebuildShaderPrograms();
   EXPECT_EQ(log.Count("downsample index"), 1);
-  EXPECT_EQ(m_controller->Program(E::DownsampleSmoothing, 0), nullptr);
-  EXPECT_EQ(m_controller->Program(E::DownsampleSmoothing, 1), nullptr);
-  EXPECT_NE(m_controller->Program(E::Smoothing, 0), nullptr);
+  EXPECT_EQ(m_controller->SmoothingProgramSet().Program(E::DownsampleSmoothing, 0), nullptr);
+  EXPECT_EQ(m_controller->SmoothingProgramSet().Program(E::DownsampleSmoothing, 1), nullptr);
+  EXPECT_NE(m_controller->SmoothingProgramSet().Program(E::Smoothing, 0), nullptr);
 }
 
 // --- Pixels ---
@@ -353,7 +382,7 @@ TEST_P(SmoothingProgramsOutput, WritesItsChannelsAsItsExpressionSays) {
   Access::BlurSigma(*m_controller) = 1.0f;
   Ready();
   const sSmoothingCase& c = GetParam();
-  IShaderProgram* program = m_controller->Program(c.family, c.index);
+  IShaderProgram* program = m_controller->SmoothingProgramSet().Program(c.family, c.index);
   ASSERT_NE(program, nullptr);
   program->Uniform1f("uInvTextureDimension", 1.0f / 6.0f);
   ITexture2D* target = Filled(6, 6, {0, 0, 0, 0});
@@ -381,8 +410,8 @@ TEST_F(SmoothingProgramsTest, ThePlainPairsDilateADotAndErodeItBack) {
   const CVector2<float> inverse(1.0f / kSize, 1.0f / kSize);
   auto* quad = Access::Quad(*m_controller);
 
-  CRender::Dilation(m_device, quad, m_controller->Program(E::DilationErosion, 0),
-                    m_controller->Program(E::DilationErosion, 1), image, inverse, scratch);
+  CRender::Dilation(m_device, quad, m_controller->SmoothingProgramSet().Program(E::DilationErosion, 0),
+                    m_controller->SmoothingProgramSet().Program(E::DilationErosion, 1), image, inverse, scratch);
   std::vector<sRGBA> pixels = Read(image);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
@@ -390,8 +419,8 @@ TEST_F(SmoothingProgramsTest, ThePlainPairsDilateADotAndErodeItBack) {
       EXPECT_TRUE(Near(pixels, kSize, x, y, inside ? sRGBA{255, 255, 255, 255} : sRGBA{0, 0, 0, 0}));
     }
 
-  CRender::Erosion(m_device, quad, m_controller->Program(E::DilationErosion, 2),
-                   m_controller->Program(E::DilationErosion, 3), image, inverse, scratch);
+  CRender::Erosion(m_device, quad, m_controller->SmoothingProgramSet().Program(E::DilationErosion, 2),
+                   m_controller->SmoothingProgramSet().Program(E::DilationErosion, 3), image, inverse, scratch);
   pixels = Read(image);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x)
@@ -409,7 +438,7 @@ TEST_P(SmoothingProgramsDilationReach, TheSecondTexelIsReachedOnlyAboveScaleOne)
   ITexture2D* image = Texture(kSize, kSize, Dot(kSize, {0, 0, 0, 0}, {255, 255, 255, 255}));
   ITexture2D* target = Filled(kSize, kSize, {0, 0, 0, 0});
   // The horizontal dilation alone.
-  IShaderProgram* program = m_controller->Program(E::DilationErosion, 1);
+  IShaderProgram* program = m_controller->SmoothingProgramSet().Program(E::DilationErosion, 1);
   ASSERT_NE(program, nullptr);
   program->Uniform1f("uInvTextureDimension", 1.0f / kSize);
   Draw(program, target, {image});
@@ -433,7 +462,7 @@ class SmoothingProgramsFlowBlur : public SmoothingProgramsTest, public ::testing
 TEST_P(SmoothingProgramsFlowBlur, BlursOneChannelAlongTheFlow) {
   Ready();
   const sFlowBlurCase& c = GetParam();
-  IShaderProgram* program = m_controller->Program(E::FlowAlignedBlur, c.channel);
+  IShaderProgram* program = m_controller->SmoothingProgramSet().Program(E::FlowAlignedBlur, c.channel);
   ASSERT_NE(program, nullptr);
   constexpr int kSize = 5;
   const std::vector<sRGBA> pixels = FlowPass(program, Dot(kSize, {0, 0, 0, 0}, {255, 255, 255, 255}), kSize,
@@ -463,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(SmoothingPrograms, SmoothingProgramsFlowBlur,
 TEST_F(SmoothingProgramsTest, AFlowAlignedBlurWithoutATexelStepKeepsTheImage) {
   Ready();
   // The step starts at (0, 0): every tap reads the texel itself, and the weights sum to 1.
-  IShaderProgram* program = m_controller->Program(E::FlowAlignedBlur, 1);
+  IShaderProgram* program = m_controller->SmoothingProgramSet().Program(E::FlowAlignedBlur, 1);
   ASSERT_NE(program, nullptr);
   const std::vector<sRGBA> pixels =
       FlowPass(program, Dot(3, {0, 0, 0, 0}, {200, 100, 50, 255}), 3, kHorizontalFlow, false);
@@ -488,7 +517,7 @@ TEST_P(SmoothingProgramsDistortFormat, MovesTheChannelsOfTheFormat) {
   Access::DistortTextureFormat(*m_controller) = c.format;
   Retire(E::ImagePerturbation);
   m_controller->RebuildShaderPrograms();
-  IShaderProgram* program = m_controller->Program(E::ImagePerturbation);
+  IShaderProgram* program = m_controller->SmoothingProgramSet().Program(E::ImagePerturbation);
   ASSERT_NE(program, nullptr);
 
   // Columns alternate between two colours, so a step of one texel to either side reads the other one.
@@ -521,7 +550,7 @@ TEST_P(SmoothingProgramsPassThruMask, DecidesWhetherTheAlphaIsDilatedToo) {
   const bool passThru = GetParam();
   Access::PassThruMask(*m_controller) = passThru;
   Ready();
-  IShaderProgram* program = m_controller->Program(E::FlowFieldDilationErosion, 0);
+  IShaderProgram* program = m_controller->SmoothingProgramSet().Program(E::FlowFieldDilationErosion, 0);
   ASSERT_NE(program, nullptr);
   // The flow runs horizontally: the first program dilates across it, vertically.
   const std::vector<sRGBA> pixels =
@@ -535,7 +564,7 @@ INSTANTIATE_TEST_SUITE_P(SmoothingPrograms, SmoothingProgramsPassThruMask, ::tes
 
 TEST_F(SmoothingProgramsTest, TheAlphaFlowFieldDilationGrowsTheAlphaAlongTheFlowAndKeepsTheColour) {
   Ready();
-  IShaderProgram* program = m_controller->Program(E::AlphaFlowFieldDilationErosion, 0);
+  IShaderProgram* program = m_controller->SmoothingProgramSet().Program(E::AlphaFlowFieldDilationErosion, 0);
   ASSERT_NE(program, nullptr);
   const std::vector<sRGBA> pixels =
       FlowPass(program, Dot(3, {10, 20, 30, 0}, {200, 200, 200, 255}), 3, kHorizontalFlow);
