@@ -278,18 +278,24 @@ struct PigmoraAdjustmentRegistry {
     }
   }
 
-  // Calls stage(prefix, ...) for every parameter stage: the structure tensor, each level's mask variance
+  // Calls visit(stage, prefix) for every parameter stage: the structure tensor, each level's mask variance
   // and sharpness variance, and the two colour-adjustment stages.
-  template <typename Tensor, typename Variance, typename Color>
-  static void ForEachStage(C& c, Tensor&& tensor, Variance&& variance, Color&& color) {
-    tensor(c.m_structureTensor, std::string("ST"));
+  template <typename Visit>
+  static void ForEachStage(C& c, Visit&& visit) {
+    visit(c.m_structureTensor, std::string("ST"));
     for (std::size_t i = 0; i < C::s_maskLevels.size(); ++i) {
       const auto level = static_cast<std::size_t>(kMaskLevelIndex[i]);
-      variance(c.m_maskLevels[level].variance, QV::Shaders::AdjustmentName("%@ Mask", C::s_maskLevels[i]));
-      variance(c.m_sharpnessVariance[level], QV::Shaders::AdjustmentName("%@ Sharpness", C::s_maskLevels[i]));
+      visit(c.m_maskLevels[level].variance, QV::Shaders::AdjustmentName("%@ Mask", C::s_maskLevels[i]));
+      visit(c.m_sharpnessVariance[level], QV::Shaders::AdjustmentName("%@ Sharpness", C::s_maskLevels[i]));
     }
-    color(0, std::string("CA 0"));
-    color(1, std::string("CA 1"));
+    visit(c.m_colorAdjustments[0], std::string("CA 0"));
+    visit(c.m_colorAdjustments[1], std::string("CA 1"));
+  }
+
+  // The registration callback that keeps a stage's closures in a table (it copies them).
+  template <typename Table>
+  static auto KeepIn(Table& table) {
+    return [&table](const std::string& name, const auto& block) { table[name] = block; };
   }
 
   static void BuildGet(C& c) {
@@ -297,16 +303,9 @@ struct PigmoraAdjustmentRegistry {
     ForEachRule([&](const std::string& name, const sRule& rule, int level) {
       table[name] = [&c, &rule, level] { return RuleForm::Get(c, rule, level); };
     });
-    const QV::Shaders::RegisterGetAdjustmentBlock add = [&table](const std::string& name,
-                                                                 const QV::Shaders::GetAdjustmentBlock& block) {
-      table[name] = block;
-    };
-    ForEachStage(
-        c, [&](auto& stage, const std::string& prefix) { stage.AddGetAdjustmentBlocks(add, prefix); },
-        [&](QV::Shaders::CVariance& stage, const std::string& prefix) { stage.AddGetAdjustmentBlocks(add, prefix); },
-        [&](int index, const std::string& prefix) {
-          c.m_colorAdjustments[static_cast<std::size_t>(index)].AddGetAdjustmentBlocks(add, prefix);
-        });
+    ForEachStage(c, [&](auto& stage, const std::string& prefix) {
+      stage.AddGetAdjustmentBlocks(KeepIn(table), prefix);
+    });
   }
 
   static void BuildSet(C& c) {
@@ -316,16 +315,9 @@ struct PigmoraAdjustmentRegistry {
         RuleForm::Set(c, rule, level, u, start);
       };
     });
-    const QV::Shaders::RegisterSetAdjustmentBlock add = [&table](const std::string& name,
-                                                                 const QV::Shaders::SetAdjustmentBlock& block) {
-      table[name] = block;
-    };
-    ForEachStage(
-        c, [&](auto& stage, const std::string& prefix) { stage.AddSetAdjustmentBlocks(add, prefix); },
-        [&](QV::Shaders::CVariance& stage, const std::string& prefix) { stage.AddSetAdjustmentBlocks(add, prefix); },
-        [&](int index, const std::string& prefix) {
-          c.m_colorAdjustments[static_cast<std::size_t>(index)].AddSetAdjustmentBlocks(add, prefix);
-        });
+    ForEachStage(c, [&](auto& stage, const std::string& prefix) {
+      stage.AddSetAdjustmentBlocks(KeepIn(table), prefix);
+    });
   }
 
   static void BuildValueDescription(C& c) {
@@ -333,16 +325,9 @@ struct PigmoraAdjustmentRegistry {
     ForEachRule([&](const std::string& name, const sRule& rule, int level) {
       if (RuleForm::HasText(rule)) table[name] = [&rule, level](float u) { return RuleForm::Describe(rule, level, u); };
     });
-    const QV::Shaders::RegisterValueDescriptionBlock add =
-        [&table](const std::string& name, const QV::Shaders::ValueDescriptionBlock& block) { table[name] = block; };
-    ForEachStage(
-        c, [&](auto& stage, const std::string& prefix) { stage.AddValueDescriptionAdjustmentBlocks(add, prefix); },
-        [&](QV::Shaders::CVariance& stage, const std::string& prefix) {
-          stage.AddValueDescriptionAdjustmentBlocks(add, prefix);
-        },
-        [&](int, const std::string& prefix) {
-          QV::Shaders::CColorAdjustments::AddValueDescriptionAdjustmentBlocks(add, prefix);
-        });
+    ForEachStage(c, [&](auto& stage, const std::string& prefix) {
+      stage.AddValueDescriptionAdjustmentBlocks(KeepIn(table), prefix);
+    });
   }
 
   static void BuildDescriptionValue(C& c) {
@@ -351,16 +336,9 @@ struct PigmoraAdjustmentRegistry {
       if (RuleForm::HasText(rule))
         table[name] = [&rule, level](const std::string& text) { return RuleForm::Value(rule, level, text); };
     });
-    const QV::Shaders::RegisterDescriptionValueBlock add =
-        [&table](const std::string& name, const QV::Shaders::DescriptionValueBlock& block) { table[name] = block; };
-    ForEachStage(
-        c, [&](auto& stage, const std::string& prefix) { stage.AddDescriptionValueAdjustmentBlocks(add, prefix); },
-        [&](QV::Shaders::CVariance& stage, const std::string& prefix) {
-          stage.AddDescriptionValueAdjustmentBlocks(add, prefix);
-        },
-        [&](int, const std::string& prefix) {
-          QV::Shaders::CColorAdjustments::AddDescriptionValueAdjustmentBlocks(add, prefix);
-        });
+    ForEachStage(c, [&](auto& stage, const std::string& prefix) {
+      stage.AddDescriptionValueAdjustmentBlocks(KeepIn(table), prefix);
+    });
   }
 };
 
