@@ -1,7 +1,6 @@
 #include "app/editing/GraphicsContentViewController.h"
 
 #include <cmath>
-#include <future>
 
 #include "app/editing/PaintingViewVideoAssetPainter.h"
 #include "app/media/DetectUtility.h"
@@ -13,6 +12,7 @@
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/AppearanceUtility.h"
+#include "app/utilities/GlobalQueue.h"
 #include "app/utilities/ApplicationUtility.h"
 #include "app/utilities/ContentView.h"
 #include "app/utilities/MemoryMappedData.h"
@@ -79,8 +79,8 @@ std::shared_ptr<MemoryMappedImage> makeFullResolutionCopy(const tk::ImagePtr& im
 struct GraphicsContentViewController::sPreparedImage {
   tk::ImagePtr image;
   tk::Size previewSize;
-  std::future<sWorkingCopy> workingCopy;
-  std::future<std::shared_ptr<MemoryMappedImage>> fullResolution;
+  GlobalQueueTask<sWorkingCopy> workingCopy;
+  GlobalQueueTask<std::shared_ptr<MemoryMappedImage>> fullResolution;
 };
 
 GraphicsContentViewController::GraphicsContentViewController() = default;
@@ -122,7 +122,7 @@ void GraphicsContentViewController::setImage(const tk::ImagePtr& image, const tk
   sWorkingCopy working;
   if (m_prepared != nullptr && m_prepared->image == image && m_prepared->previewSize == previewSize &&
       m_prepared->workingCopy.valid()) {
-    working = m_prepared->workingCopy.get();
+    working = m_prepared->workingCopy.take();
     releasePreparedImageOnceTaken();
   } else {
     working = makeWorkingCopy(image, previewSize);
@@ -186,9 +186,11 @@ void GraphicsContentViewController::prepareImage(const tk::ImagePtr& image, bool
   prepared->image = image;
   // The sizes are the settings' and are taken here; the workers only read the picture.
   prepared->previewSize = AppConstants::maximumContentPreviewSizeForImageSize(cappedFullSize(image->size()));
-  prepared->workingCopy = std::async(std::launch::async, makeWorkingCopy, image, prepared->previewSize);
+  prepared->workingCopy =
+      GlobalQueueTask<sWorkingCopy>([image, size = prepared->previewSize] { return makeWorkingCopy(image, size); });
   if (keepFullResolution)
-    prepared->fullResolution = std::async(std::launch::async, makeFullResolutionCopy, image, cappedFullSize(image->size()));
+    prepared->fullResolution = GlobalQueueTask<std::shared_ptr<MemoryMappedImage>>(
+        [image, capped = cappedFullSize(image->size())] { return makeFullResolutionCopy(image, capped); });
   m_prepared = std::move(prepared);
 }
 
@@ -202,7 +204,7 @@ void GraphicsContentViewController::setFullResolutionImage(const tk::ImagePtr& i
   m_fullResolution.reset();
   if (image == nullptr || image->isEmpty()) return;
   if (m_prepared != nullptr && m_prepared->image == image && m_prepared->fullResolution.valid()) {
-    m_fullResolution = m_prepared->fullResolution.get();
+    m_fullResolution = m_prepared->fullResolution.take();
     releasePreparedImageOnceTaken();
     return;
   }

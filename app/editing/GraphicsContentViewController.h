@@ -105,11 +105,12 @@ public:
   void restorePreviewSizedImage();
   void clearImageCache();
 
-  // Starts making the copies of a picture that take time on workers: its working-size copy and the faces
-  // found in it and, with keepFullResolution, the full-size copy that setFullResolutionImage keeps. A
-  // following setImage or setFullResolutionImage of the same picture takes them from there (waiting for
-  // what is not ready yet) instead of making them on the main thread; any other picture is handled as
-  // before. A new call replaces the pictures of the last one. Main thread; the picture is only read.
+  // Starts making the copies of a picture that take time on the global queue: its working-size copy and
+  // the faces found in it and, with keepFullResolution, the full-size copy that setFullResolutionImage
+  // keeps. A following setImage or setFullResolutionImage of the same picture takes them from there
+  // (waiting for what is under way, making on the spot what no worker has begun) instead of making them
+  // on the main thread; any other picture is handled as before. A new call replaces the pictures of the
+  // last one, dropping what was not begun. Main thread; the picture is only read.
   void prepareImage(const tk::ImagePtr& image, bool keepFullResolution);
 
   // Kept for detail changes and unstyled full-size output; null clears it.

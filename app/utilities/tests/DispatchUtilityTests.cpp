@@ -4,8 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -467,6 +469,81 @@ TEST_F(DispatchUtilityTest, PerformOnTheMainThreadWithoutWaitingPosts) {
   EXPECT_FALSE(ranFromRunLoop);
   tk::MainQueue::drain();
   EXPECT_TRUE(ranFromRunLoop);
+}
+
+// Every thread of the global queue's pool held by a block of the test's until release().
+class OccupiedPool {
+public:
+  OccupiedPool() {
+    const std::size_t threads = GlobalQueue::threadCount();
+    for (std::size_t i = 0; i < threads; ++i)
+      GlobalQueue::async([this] {
+        {
+          std::lock_guard lock(m_mutex);
+          ++m_entered;
+        }
+        m_changed.notify_all();
+        m_gate.pass();
+      });
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_entered == threads; });
+  }
+  ~OccupiedPool() { release(); }
+  void release() {
+    m_gate.open();
+    GlobalQueue::waitUntilIdle();
+  }
+
+private:
+  Gate m_gate;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::size_t m_entered = 0;
+};
+
+TEST_F(DispatchUtilityTest, AGlobalQueueTaskGivesItsResultOnceAndThrowsItsFailureToTheTaker) {
+  GlobalQueueTask<int> answer([] { return 42; });
+  ASSERT_TRUE(answer.valid());
+  EXPECT_EQ(answer.take(), 42);
+  EXPECT_FALSE(answer.valid());
+
+  GlobalQueueTask<int> failing([]() -> int { throw std::runtime_error("no copy"); });
+  EXPECT_THROW(failing.take(), std::runtime_error);
+  GlobalQueue::waitUntilIdle();
+}
+
+TEST_F(DispatchUtilityTest, AGlobalQueueTaskNoPoolThreadHasBegunIsDoneByItsTaker) {
+  OccupiedPool busy;
+  GlobalQueueTask<std::thread::id> task([] { return std::this_thread::get_id(); });
+  EXPECT_EQ(task.take(), std::this_thread::get_id()) << "the taker waited for a pool that could not serve it";
+}
+
+TEST_F(DispatchUtilityTest, ADroppedGlobalQueueTaskThatNoThreadHasBegunNeverRuns) {
+  std::atomic<int> runs{0};
+  auto held = std::make_shared<int>(7);
+  {
+    OccupiedPool busy;
+    GlobalQueueTask<int> task([&runs, held] { return ++runs; });
+    GlobalQueueTask<int> replaced([&runs] { return ++runs; });
+    replaced = GlobalQueueTask<int>([&runs] { return ++runs; });
+  }  // the pool is let go and waited for here
+  EXPECT_EQ(runs.load(), 0);
+  EXPECT_EQ(held.use_count(), 1) << "the dropped work was kept after the queue had passed it over";
+}
+
+TEST_F(DispatchUtilityTest, TakingAGlobalQueueTaskAPoolThreadIsDoingWaitsForItsResult) {
+  std::promise<void> begun;
+  Gate gate;
+  GlobalQueueTask<std::thread::id> task([&] {
+    begun.set_value();
+    gate.pass();
+    return std::this_thread::get_id();
+  });
+  begun.get_future().wait();
+  std::thread opener([&] { gate.open(); });
+  EXPECT_NE(task.take(), std::this_thread::get_id());
+  opener.join();
+  GlobalQueue::waitUntilIdle();
 }
 
 }  // namespace
