@@ -26,17 +26,14 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
       std::string("dot(%sgb, ") + QV::Shaders::CShaderPrograms::YUVLuminanceVec3().Text() + ")";
   for (int level = 0; level < kMaskLevelCount; ++level) {
     QV::Shaders::CVariance& variance = m_sharpnessVariance[static_cast<std::size_t>(level)];
-    variance.Shader(&m_shaderSets, {&m_shaderSets.Slot(EProgramSlot::Sharpness, level)});
     variance.m_sampleFormat = sharpnessExpression;
     m_sharpnessDarkenBrighten[static_cast<std::size_t>(level)] = CVector2<float>(1.0f, 1.0f);
   }
 
-  m_structureTensor.Shader(&m_shaderSets, {&m_shaderSets.Slot(EProgramSlot::StructureTensor)});
   m_stReferenceSize = static_cast<int>(AppConstants::defaultContentPreviewSize());
 
   for (int level = 0; level < kMaskLevelCount; ++level) {
     sMaskLevel& mask = m_maskLevels[static_cast<std::size_t>(level)];
-    mask.variance.Shader(&m_shaderSets, {&m_shaderSets.Slot(EProgramSlot::MaskXDoG, level)});
     if (level == kCoarse) {
       mask.flowFieldIndex = 2;
       mask.dilationErosionIterations = 1;
@@ -74,9 +71,11 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
 
   auto pyramid = std::make_unique<PyramidStage>(*this);
   m_smoothingPrograms = &pyramid->Programs();
+  m_flowFieldPrograms = &pyramid->FlowFields();
   m_paintingStages.push_back(std::move(pyramid));
   auto layers = std::make_unique<LayersStage>(*this);
   m_layerPrograms = &layers->Programs();
+  m_maskPrograms = &layers->Masks();
   m_paintingStages.push_back(std::move(layers));
   auto relief = std::make_unique<ReliefStage>(*this);
   m_surfacePrograms = &relief->Programs();
@@ -92,7 +91,15 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
   m_paintingStages.push_back(std::make_unique<ColorAdjustmentStage>(*this, 1));
   m_paintingStages.push_back(std::make_unique<TransparencyStage>(*this));
   m_paintingStages.push_back(std::make_unique<OutputStage>(*this));
-  // The colour-adjustment stages retire and fill the slots the colour programs lend to the shader sets.
+  // The parameter stages retire (and the colour-adjustment stages fill) the slots the program sets lend to
+  // the shader sets: the structure tensor the flow field's, the variance stages of each level its mask and
+  // sharpness programs.
+  m_structureTensor.Shader(&m_shaderSets, {&m_flowFieldPrograms->Slot(EProgramSlot::StructureTensor)});
+  for (int level = 0; level < kMaskLevelCount; ++level) {
+    const auto i = static_cast<std::size_t>(level);
+    m_sharpnessVariance[i].Shader(&m_shaderSets, {&m_maskPrograms->Slot(EProgramSlot::Sharpness, level)});
+    m_maskLevels[i].variance.Shader(&m_shaderSets, {&m_maskPrograms->Slot(EProgramSlot::MaskXDoG, level)});
+  }
   for (std::size_t i = 0; i < m_colorAdjustments.size(); ++i)
     m_colorAdjustments[i].Shader(&m_shaderSets, &m_colorPrograms->Slot(EProgramSlot::ColorAdjustment, static_cast<int>(i)));
 

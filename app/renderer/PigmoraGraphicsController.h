@@ -3,9 +3,9 @@
 // The painting controller: everything the painting pipeline of one image needs. It holds every parameter
 // a named adjustment addresses, the parameter stages of the shader library, the program store of its
 // passes, the textures the passes sample, the geometry of the current image and the state of recording.
-// The painting's stages own the program sets that build most of the passes' programs (the layer, surface,
-// colour and smoothing programs); their slots are lent to the store, and the controller's operations on
-// them hand over to the sets.
+// The painting's stages own the program sets that build most of the passes' programs (the flow-field,
+// mask, layer, surface, colour and smoothing programs); their slots are lent to the store, and the
+// controller's operations on them hand over to the sets.
 //
 // Threading: the controller has no lock. It is made, used and destroyed only on the render queue with the
 // painting device current (the painting view sees to that); nothing here may be called from another
@@ -281,17 +281,22 @@ public:
   class TransparencyStage;
   class OutputStage;
   // The program sets the stages own (PigmoraLayerPrograms.h, PigmoraSurfacePrograms.h, PigmoraColorPrograms.h,
-  // PigmoraSmoothingPrograms.h).
+  // PigmoraSmoothingPrograms.h, PigmoraFlowFieldPrograms.h, PigmoraMaskPrograms.h).
   class LayerPrograms;
   class SurfacePrograms;
   class ColorPrograms;
   class SmoothingPrograms;
+  class FlowFieldPrograms;
+  class MaskPrograms;
   // The layer programs (owned by the layers stage), the surface programs (owned by the relief stage), the
-  // colour programs (owned by the colour stage) and the smoothing programs (owned by the pyramid stage).
+  // colour programs (owned by the colour stage), the smoothing and flow-field programs (owned by the
+  // pyramid stage) and the mask programs (owned by the layers stage, which draws each level's mask).
   LayerPrograms& LayerProgramSet() const;
   SurfacePrograms& SurfaceProgramSet() const;
   ColorPrograms& ColorProgramSet() const;
   SmoothingPrograms& SmoothingProgramSet() const;
+  FlowFieldPrograms& FlowFieldProgramSet() const;
+  MaskPrograms& MaskProgramSet() const;
   // The stages RenderPainting walks, in order; made with the controller.
   const std::vector<std::unique_ptr<PaintingStage>>& PaintingStages() const { return m_paintingStages; }
   // The stage of that name, or null.
@@ -550,14 +555,9 @@ private:
   // Members that the program families add, one block per family.
   // --- Flow-field and mask programs ---
 public:
-  // The channels a level's mask program reads with its saturation and hue switches, written into
-  // components ({3} with neither, else saturation 0, always 1, hue 2 and 3); answers the one channel the
-  // level's variance stage measures (3 with neither switch, else 1).
+  // As MaskPrograms::MaskComponents, ToneMappingColorFrom and UnsharpMaskDimension.
   static int MaskComponents(bool saturation, bool hue, std::vector<int>& components);
-  // How the from-alpha sharpness programs rebuild the colour (an EToneMappingColorFrom value), from
-  // "Three Tone Mapping Methods" and "Tone Mapping Non Per Component Method On/Off".
   int ToneMappingColorFrom() const;
-  // The tap count of the unsharp-mask programs for a sigma: four sigmas truncated, made odd, at least 3.
   static int UnsharpMaskDimension(float sigma);
 
 private:
@@ -1140,6 +1140,8 @@ private:
   SurfacePrograms* m_surfacePrograms = nullptr;
   ColorPrograms* m_colorPrograms = nullptr;
   SmoothingPrograms* m_smoothingPrograms = nullptr;
+  FlowFieldPrograms* m_flowFieldPrograms = nullptr;
+  MaskPrograms* m_maskPrograms = nullptr;
   // The painting's stages, in the order RenderPainting walks them.
   std::vector<std::unique_ptr<PaintingStage>> m_paintingStages;
 };

@@ -25,8 +25,10 @@
 #include <vector>
 
 #include "app/renderer/PigmoraColorPrograms.h"
+#include "app/renderer/PigmoraFlowFieldPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraLayerPrograms.h"
+#include "app/renderer/PigmoraMaskPrograms.h"
 #include "app/renderer/PigmoraSmoothingPrograms.h"
 #include "app/renderer/PigmoraSurfacePrograms.h"
 #include "math/CMatrix.h"
@@ -77,29 +79,38 @@ protected:
 // The stages a full render draws and a cached redraw skips.
 class PigmoraGraphicsController::PyramidStage final : public PaintingStage {
 public:
-  explicit PyramidStage(PigmoraGraphicsController& controller) : PaintingStage(controller), m_programs(controller) {}
+  explicit PyramidStage(PigmoraGraphicsController& controller)
+      : PaintingStage(controller), m_programs(controller), m_flowFields(controller) {}
   const char* Name() const override { return "pyramid"; }
   bool RunsFor(int kind) const override { return kind != kOutputCachedPainting; }
   void Run(sPaintingRun& run) override;
   // The smoothing, line-integral and morphology programs, which the stage owns; the layers draw with most
   // of them.
   SmoothingPrograms& Programs() { return m_programs; }
+  // The flow-field programs, which the stage owns; the layers and the normal map draw their fields too.
+  FlowFieldPrograms& FlowFields() { return m_flowFields; }
 
 private:
   SmoothingPrograms m_programs;
+  FlowFieldPrograms m_flowFields;
 };
 
 class PigmoraGraphicsController::LayersStage final : public PaintingStage {
 public:
-  explicit LayersStage(PigmoraGraphicsController& controller) : PaintingStage(controller), m_programs(controller) {}
+  explicit LayersStage(PigmoraGraphicsController& controller)
+      : PaintingStage(controller), m_programs(controller), m_masks(controller) {}
   const char* Name() const override { return "layers"; }
   bool RunsFor(int kind) const override { return kind != kOutputCachedPainting; }
   void Run(sPaintingRun& run) override;
   // The layer programs, which the stage owns; the later stages draw with some of them too.
   LayerPrograms& Programs() { return m_programs; }
+  // The mask programs (each level's mask and sharpness, the unsharp mask, RGB to SG, hue Sobel), which the
+  // stage owns; the sharpness stage draws the unsharp mask with them.
+  MaskPrograms& Masks() { return m_masks; }
 
 private:
   LayerPrograms m_programs;
+  MaskPrograms m_masks;
 
   // The fine and features layers blended again over the cached base.
   void Reblend(sPaintingRun& run);

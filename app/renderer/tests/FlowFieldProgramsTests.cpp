@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/renderer/PigmoraFlowFieldPrograms.h"
+#include "app/renderer/PigmoraMaskPrograms.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CLog.h"
 #include "graphics/CTextureTemplate.h"
@@ -170,7 +172,12 @@ protected:
     return texts;
   }
 
-  IShaderProgram* Program(EProgramSlot slot, int index = 0) const { return m_controller->Program(slot, index); }
+  // The program of a family entry, from the set that owns the family.
+  IShaderProgram* Program(EProgramSlot slot, int index = 0) const {
+    PigmoraGraphicsController::FlowFieldPrograms& flowFields = m_controller->FlowFieldProgramSet();
+    if (flowFields.Owns(slot)) return flowFields.Program(slot, index);
+    return m_controller->MaskProgramSet().Program(slot, index);
+  }
 
   // The texts of a program made directly by a generator with the given call; the program is deleted again.
   std::string Expected(const std::function<void(IShaderProgram*&)>& generate) {
@@ -215,7 +222,7 @@ TEST(FlowFieldProgramsRules, MaskComponentsFollowTheSaturationAndHueSwitches) {
   };
   for (const sCase& c : cases) {
     std::vector<int> components{7, 7, 7, 7, 7};  // whatever was there is replaced
-    EXPECT_EQ(PigmoraGraphicsController::MaskComponents(c.saturation, c.hue, components), c.source)
+    EXPECT_EQ(PigmoraGraphicsController::MaskPrograms::MaskComponents(c.saturation, c.hue, components), c.source)
         << c.saturation << " " << c.hue;
     EXPECT_EQ(components, c.components) << c.saturation << " " << c.hue;
   }
@@ -231,7 +238,8 @@ TEST(FlowFieldProgramsRules, UnsharpMaskDimensionIsAnOddKernelOfAtLeastThree) {
       // Not a usable sigma: the smallest kernel, never an undefined conversion.
       {-1.0f, 3}, {std::numeric_limits<float>::quiet_NaN(), 3}, {std::numeric_limits<float>::infinity(), 3},
   };
-  for (const sCase& c : cases) EXPECT_EQ(PigmoraGraphicsController::UnsharpMaskDimension(c.sigma), c.n) << c.sigma;
+  for (const sCase& c : cases)
+    EXPECT_EQ(PigmoraGraphicsController::MaskPrograms::UnsharpMaskDimension(c.sigma), c.n) << c.sigma;
 }
 
 TEST_F(FlowFieldProgramsTest, ToneMappingColorFromFollowsTheMethodAndTheNonPerComponentSwitch) {
@@ -247,8 +255,54 @@ TEST_F(FlowFieldProgramsTest, ToneMappingColorFromFollowsTheMethodAndTheNonPerCo
   for (const sCase& c : cases) {
     access.ThreeMethods() = c.methods;
     access.NonPerComponentMethod() = c.nonPerComponent;
-    EXPECT_EQ(m_controller->ToneMappingColorFrom(), c.colorFrom) << c.methods << " " << c.nonPerComponent;
+    EXPECT_EQ(m_controller->MaskProgramSet().ToneMappingColorFrom(), c.colorFrom) << c.methods << " " << c.nonPerComponent;
   }
+}
+
+// ---- Ownership ----
+
+TEST_F(FlowFieldProgramsTest, TheSetsOwnTheFamilysSlotsAndLendThemToTheShaderSets) {
+  PigmoraShaderSets& sets = m_controller->ShaderSets();
+  PigmoraGraphicsController::FlowFieldPrograms& flowFields = m_controller->FlowFieldProgramSet();
+  PigmoraGraphicsController::MaskPrograms& masks = m_controller->MaskProgramSet();
+  for (const sFamilySlot& s : FamilySlots()) {
+    const bool flowField = static_cast<int>(s.slot) <= static_cast<int>(EProgramSlot::FlowFieldSmoothing);
+    EXPECT_EQ(flowFields.Owns(s.slot), flowField) << s.name;
+    EXPECT_EQ(masks.Owns(s.slot), !flowField) << s.name;
+    EXPECT_TRUE(sets.Lent(PigmoraShaderSets::Position(s.slot, s.index))) << s.name;
+    PigmoraShaderSetsShaderProgram& owned = flowField ? flowFields.Slot(s.slot, s.index) : masks.Slot(s.slot, s.index);
+    EXPECT_EQ(&sets.Slot(s.slot, s.index), &owned) << s.name;
+  }
+  EXPECT_FALSE(flowFields.Owns(EProgramSlot::Purple));
+  EXPECT_FALSE(masks.Owns(EProgramSlot::Blur));
+
+  // The controller's operations answer as the sets do.
+  m_controller->RebuildShaderPrograms();
+  for (const sFamilySlot& s : FamilySlots()) EXPECT_EQ(m_controller->Program(s.slot, s.index), Program(s.slot, s.index)) << s.name;
+  std::vector<int> components;
+  EXPECT_EQ(PigmoraGraphicsController::MaskComponents(true, false, components), 1);
+  EXPECT_EQ(components, (std::vector<int>{0, 1}));
+  EXPECT_EQ(PigmoraGraphicsController::UnsharpMaskDimension(2.0f), 9);
+  EXPECT_EQ(m_controller->ToneMappingColorFrom(), masks.ToneMappingColorFrom());
+}
+
+TEST_F(FlowFieldProgramsTest, TheParameterStagesRetireTheSlotsTheSetsLend) {
+  m_controller->RebuildShaderPrograms();
+  FlowFieldProgramsTestAccess access = Access();
+  ASSERT_NE(Program(EProgramSlot::StructureTensor), nullptr);
+  ASSERT_NE(Program(EProgramSlot::MaskXDoG, PigmoraGraphicsController::kMedium), nullptr);
+  ASSERT_NE(Program(EProgramSlot::Sharpness, PigmoraGraphicsController::kCoarse), nullptr);
+  access.StructureTensor().DeleteAssociatedShaders();
+  access.MaskLevel(PigmoraGraphicsController::kMedium).variance.DeleteAssociatedShaders();
+  access.SharpnessVariance(PigmoraGraphicsController::kCoarse).DeleteAssociatedShaders();
+  m_controller->ShaderSets().DeletePendingPrograms();
+  EXPECT_EQ(Program(EProgramSlot::StructureTensor), nullptr);
+  EXPECT_EQ(Program(EProgramSlot::MaskXDoG, PigmoraGraphicsController::kMedium), nullptr);
+  EXPECT_EQ(Program(EProgramSlot::Sharpness, PigmoraGraphicsController::kCoarse), nullptr);
+  // Only the stages' own entries.
+  EXPECT_NE(Program(EProgramSlot::MaskXDoG, PigmoraGraphicsController::kFine), nullptr);
+  EXPECT_NE(Program(EProgramSlot::Sharpness, PigmoraGraphicsController::kMedium), nullptr);
+  EXPECT_NE(Program(EProgramSlot::Restrict), nullptr);
 }
 
 // ---- Generation and caching ----
@@ -348,9 +402,9 @@ TEST_F(FlowFieldProgramsTest, TheMultigridPositionsThePaintingDoesNotUseAreNever
   // Seven shared programs and two smoothing pairs; the second structure tensor, the anisotropic pair and
   // the quantization are not even attempted, in either variant.
   const int before = m_recorder->ProgramsAsked();
-  m_controller->CreateFlowFieldShaders();
+  m_controller->FlowFieldProgramSet().Build();
   EXPECT_EQ(m_recorder->ProgramsAsked() - before, 11);
-  m_controller->CreateFlowFieldShaders();
+  m_controller->FlowFieldProgramSet().Build();
   EXPECT_EQ(m_recorder->ProgramsAsked() - before, 11);
 }
 
