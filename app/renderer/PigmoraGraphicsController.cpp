@@ -21,15 +21,6 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
   // The recording group, the paint, dispersion, turbulence, dry-brush, surface and face groups, the
   // frame-rate meter, the shader sets and the per-level tables take their values from their declarations.
 
-  // The sharpness stages measure the value (green and blue of the saturation/value image) of each level.
-  const std::string sharpnessExpression =
-      std::string("dot(%sgb, ") + QV::Shaders::CShaderPrograms::YUVLuminanceVec3().Text() + ")";
-  for (int level = 0; level < kMaskLevelCount; ++level) {
-    QV::Shaders::CVariance& variance = m_sharpnessVariance[static_cast<std::size_t>(level)];
-    variance.m_sampleFormat = sharpnessExpression;
-    m_sharpnessDarkenBrighten[static_cast<std::size_t>(level)] = CVector2<float>(1.0f, 1.0f);
-  }
-
   m_stReferenceSize = static_cast<int>(AppConstants::defaultContentPreviewSize());
 
   for (int level = 0; level < kMaskLevelCount; ++level) {
@@ -92,14 +83,11 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
   m_paintingStages.push_back(std::make_unique<TransparencyStage>(*this));
   m_paintingStages.push_back(std::make_unique<OutputStage>(*this));
   // The parameter stages retire (and the colour-adjustment stages fill) the slots the program sets lend to
-  // the shader sets: the structure tensor the flow field's, the variance stages of each level its mask and
-  // sharpness programs.
-  m_structureTensor.Shader(&m_shaderSets, {&m_flowFieldPrograms->Slot(EProgramSlot::StructureTensor)});
-  for (int level = 0; level < kMaskLevelCount; ++level) {
-    const auto i = static_cast<std::size_t>(level);
-    m_sharpnessVariance[i].Shader(&m_shaderSets, {&m_maskPrograms->Slot(EProgramSlot::Sharpness, level)});
-    m_maskLevels[i].variance.Shader(&m_shaderSets, {&m_maskPrograms->Slot(EProgramSlot::MaskXDoG, level)});
-  }
+  // the shader sets: the mask variance of each level its mask program (the sets' own stages attach
+  // themselves).
+  for (int level = 0; level < kMaskLevelCount; ++level)
+    m_maskLevels[static_cast<std::size_t>(level)].variance.Shader(
+        &m_shaderSets, {&m_maskPrograms->Slot(EProgramSlot::MaskXDoG, level)});
   for (std::size_t i = 0; i < m_colorAdjustments.size(); ++i)
     m_colorAdjustments[i].Shader(&m_shaderSets, &m_colorPrograms->Slot(EProgramSlot::ColorAdjustment, static_cast<int>(i)));
 

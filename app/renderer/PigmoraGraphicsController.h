@@ -36,7 +36,6 @@
 #include "math/CVector.h"
 #include "shaders/color/QVColorAdjustments.h"
 #include "shaders/core/QVShaderAdjustments.h"
-#include "shaders/flowfield/CStructureTensorSobel.h"
 #include "shaders/flowfield/CVariance.h"
 
 namespace QV::Shaders {
@@ -152,6 +151,10 @@ public:
   const QV::Math::CIVector4<int>& Viewport() const { return m_viewport; }
   const QV::Math::CIVector4<int>& FittedViewport() const { return m_fittedViewport; }
   int MaxTextureSize() const;
+  // The device's limits the programs are generated for: half its varying components, and whether its
+  // shaders may read the framebuffer.
+  int MaxVaryingVectors() const { return m_maxVaryingVectors; }
+  bool ShaderFramebufferFetch() const { return m_shaderFramebufferFetch; }
   void SetDetailScale(double scale);
   void SetImageScale(double scale);
   float ImageScale() const { return m_imageScale; }
@@ -561,8 +564,6 @@ public:
   static int UnsharpMaskDimension(float sigma);
 
 private:
-  // The family's tests set the parameters the programs are generated from.
-  friend class FlowFieldProgramsTestAccess;
   // --- Smoothing, line-integral and morphology programs ---
 public:
   // As SmoothingPrograms::BuildFlowAlignedBlur, SmoothingSigma and DownsampleSmoothingScale.
@@ -923,11 +924,6 @@ private:
   std::array<float, 4> m_distortScale{1.0f, 1.0f, 1.0f, 1.0f};
   std::array<float, 4> m_distortDimensionMultiplier{1.0f, 1.0f, 1.0f, 1.0f};
   std::array<int, 4> m_distortIterations{1, 1, 1, 1};
-  std::array<QV::Math::CVector2<float>, 4> m_sharpnessDarkenBrighten{};
-  std::array<float, 4> m_sharpness{4.5f, 4.5f, 25.0f, 4.5f};
-  std::array<float, 4> m_maskSharpness{4.5f, 4.5f, 25.0f, 4.5f};
-  std::array<bool, 4> m_useMaskSharpness{false, false, false, false};
-  std::array<int, 4> m_sharpnessComponents{2, 2, 2, 2};
   std::array<float, 4> m_effectiveStrength{0.0f, 0.0f, 0.0f, 0.0f};
 
   // Global and miscellaneous parameters.
@@ -940,20 +936,12 @@ private:
   float m_mediumStrength = 0.8f;
   float m_coarseStrength = 1.0f;
   float m_featuresStrength = 0.8f;
-  QV::Math::CVector2<float> m_sharpnessSaturationAndValueStrength{0.5f, 0.5f};
-  float m_sharpnessSigma = 1.0f;
-  float m_sharpnessK = 1.6f;
-  bool m_toneMappingPerComponent = true;
-  bool m_toneMappingNonPerComponentMethod = false;
-  float m_stRelaxPerturbationStrength = 0.5f;
-  float m_stPerturbationStrength = 0.5f;
   float m_stRelaxNoiseScale = 1.0f;
   float m_stScaleTauRForDetailLevelMix = 0.0f;
   int m_stReferenceSize = 0;
   bool m_stSmooth = true;
   bool m_stScaleTauRForDetailLevel = true;
   bool m_stScaleTauRForFlowFieldRendering = false;
-  bool m_clampBug = true;
   bool m_fixSubTileCenterBug = false;
   float m_colorDensity = 1.0f;
   float m_globalHeightScale = 0.36f;
@@ -963,7 +951,6 @@ private:
   float m_globalSaturation = 1.2f;
   float m_globalBrightness = 1.0f;
   float m_globalVibrancy = 0.0f;
-  float m_unsharpMaskSigma = 1.0f;
   float m_unsharpMaskStrength = 0.0f;
   float m_blurSigma = 0.0f;
   float m_masterScale = 1.0f;
@@ -973,7 +960,6 @@ private:
   int m_mediumScaledImageIndex = 0;
   int m_coarseScaledImageIndex = 1;
   int m_quantizationLevels = 5;
-  int m_threeToneMappingMethods = 0;
   int m_illuminant = 1;
   int m_colorConversionIlluminant = 1;
   // Painting until the view sets every adjustment to its default.
@@ -1076,8 +1062,6 @@ private:
 
   // Owned objects and GPU resources. The shader sets come before every stage that attaches to them.
   CShaderSets m_shaderSets;
-  std::array<QV::Shaders::CVariance, 4> m_sharpnessVariance;
-  QV::Shaders::CStructureTensorSobel m_structureTensor;
   std::array<sMaskLevel, 4> m_maskLevels;
   CTransparencyMask m_transparencyMask;
   QV::Math::CVector3<float> m_savedVignetteColor{0.0f, 0.0f, 0.0f};

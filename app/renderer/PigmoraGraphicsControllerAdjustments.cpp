@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "app/renderer/PigmoraControllerShared.h"
+#include "app/renderer/PigmoraFlowFieldPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraMaskPrograms.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "foundation/CTestAdjustments.h"
@@ -200,12 +202,13 @@ struct PigmoraAdjustmentRegistry {
   static void Changed(C&) {}
 
   static void SetSharpnessStrengths(C& c, CVector2<float> pair) {
-    CVector2<float>& stored = c.m_sharpnessSaturationAndValueStrength;
+    C::MaskPrograms::sParameters& masks = c.m_maskPrograms->Parameters();
+    CVector2<float>& stored = masks.saturationAndValueStrength;
     if (pair.x == stored.x && pair.y == stored.y) return;
     stored = pair;
-    if (c.m_toneMappingPerComponent) return;
+    if (masks.toneMappingPerComponent) return;
     for (int level = 0; level < C::kMaskLevelCount; ++level)
-      if (c.m_threeToneMappingMethods == 0 && c.m_sharpnessComponents[static_cast<std::size_t>(level)] != 0)
+      if (masks.threeToneMappingMethods == 0 && masks.sharpnessComponents[static_cast<std::size_t>(level)] != 0)
         c.m_shaderSets.Slot(EProgramSlot::Sharpness, level).Uniform2f("uSaturationAndValueStrengths", pair);
   }
 
@@ -224,7 +227,7 @@ struct PigmoraAdjustmentRegistry {
   }
 
   static void DarkenBrightenChanged(C& c, int level) {
-    const CVector2<float>& pair = c.m_sharpnessDarkenBrighten[static_cast<std::size_t>(level)];
+    const CVector2<float>& pair = c.m_maskPrograms->Parameters().darkenBrighten[static_cast<std::size_t>(level)];
     c.m_shaderSets.Slot(EProgramSlot::Sharpness, level).Uniform2f("uDarkenBrightenStrength", pair);
   }
 
@@ -282,11 +285,12 @@ struct PigmoraAdjustmentRegistry {
   // and sharpness variance, and the two colour-adjustment stages.
   template <typename Visit>
   static void ForEachStage(C& c, Visit&& visit) {
-    visit(c.m_structureTensor, std::string("ST"));
+    visit(c.m_flowFieldPrograms->StructureTensor(), std::string("ST"));
     for (std::size_t i = 0; i < C::s_maskLevels.size(); ++i) {
       const auto level = static_cast<std::size_t>(kMaskLevelIndex[i]);
       visit(c.m_maskLevels[level].variance, QV::Shaders::AdjustmentName("%@ Mask", C::s_maskLevels[i]));
-      visit(c.m_sharpnessVariance[level], QV::Shaders::AdjustmentName("%@ Sharpness", C::s_maskLevels[i]));
+      visit(c.m_maskPrograms->SharpnessVariance(kMaskLevelIndex[i]),
+            QV::Shaders::AdjustmentName("%@ Sharpness", C::s_maskLevels[i]));
     }
     visit(c.m_colorAdjustments[0], std::string("CA 0"));
     visit(c.m_colorAdjustments[1], std::string("CA 1"));
@@ -349,6 +353,9 @@ struct PigmoraAdjustmentRegistry {
 #define QV_RANGE(index) &C::s_ranges[static_cast<std::size_t>(C::index)]
 #define QV_LEVEL(expr) m_maskLevels[static_cast<std::size_t>(l)].expr
 #define QV_AT(array) array[static_cast<std::size_t>(l)]
+// Parameters the program sets hold: the flow field's and the masks'.
+#define QV_FLOWS(expr) m_flowFieldPrograms->Parameters().expr
+#define QV_MASKS(expr) m_maskPrograms->Parameters().expr
 
 const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::Rules() {
   using K = QV::Shaders::EAdjustmentKind;
@@ -370,9 +377,9 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .member = QV_FLAG(m_stScaleTauRForFlowFieldRendering)},
       {.name = "ST Smooth On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_stSmooth)},
       {.name = "ST Perturbation Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
-       .member = QV_REAL(m_stPerturbationStrength), .retire = {S::FlowFieldPerturbation}},
+       .member = QV_REAL(QV_FLOWS(perturbationStrength)), .retire = {S::FlowFieldPerturbation}},
       {.name = "ST Relax Perturbation Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To8), .test = T::kExact,
-       .member = QV_REAL(m_stRelaxPerturbationStrength), .retire = {S::RelaxPerturbation}},
+       .member = QV_REAL(QV_FLOWS(relaxPerturbationStrength)), .retire = {S::RelaxPerturbation}},
       {.name = "ST Relax Noise Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To20), .test = T::kExact,
        .member = QV_REAL(m_stRelaxNoiseScale)},
       {.name = "Scaled Input Texture Downsample Index", .kind = K::kReal, .range = QV_RANGE(kRange0To4),
@@ -419,19 +426,19 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .member = QV_REAL(QV_LEVEL(maskExponent)), .uniform = {"uExponent", S::LayerBlend}},
       // Sharpening of a level.
       {.name = "%@ Sharpness Components", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(QV_AT(m_sharpnessComponents)), .labels = LabelsOf<ELabels::kSharpnessComponents>,
+       .member = QV_WHOLE(QV_MASKS(QV_AT(sharpnessComponents))), .labels = LabelsOf<ELabels::kSharpnessComponents>,
        .retire = {S::Sharpness}},
       {.name = "%@ Sharpness", .kind = K::kReal, .range = QV_RANGE(kRange0To800), .test = T::kExact,
-       .member = QV_REAL(QV_AT(m_sharpness)), .retire = {S::Sharpness}},
+       .member = QV_REAL(QV_MASKS(QV_AT(sharpness))), .retire = {S::Sharpness}},
       {.name = "%@ Use Mask Sharpness On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(QV_AT(m_useMaskSharpness)), .retire = {S::Sharpness}},
+       .member = QV_FLAG(QV_MASKS(QV_AT(useMaskSharpness))), .retire = {S::Sharpness}},
       {.name = "%@ Mask Sharpness", .kind = K::kReal, .range = QV_RANGE(kRange0To800), .test = T::kExact,
-       .member = QV_REAL(QV_AT(m_maskSharpness)), .retire = {S::Sharpness},
-       .when = [](const C& c, int l) { return c.QV_AT(m_useMaskSharpness); }},
+       .member = QV_REAL(QV_MASKS(QV_AT(maskSharpness))), .retire = {S::Sharpness},
+       .when = [](const C& c, int l) { return c.QV_MASKS(QV_AT(useMaskSharpness)); }},
       {.name = "%@ Sharpness Darken Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
-       .member = QV_REAL(QV_AT(m_sharpnessDarkenBrighten).x), .after = DarkenBrightenChanged},
+       .member = QV_REAL(QV_MASKS(QV_AT(darkenBrighten)).x), .after = DarkenBrightenChanged},
       {.name = "%@ Sharpness Brighten Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
-       .member = QV_REAL(QV_AT(m_sharpnessDarkenBrighten).y), .after = DarkenBrightenChanged},
+       .member = QV_REAL(QV_MASKS(QV_AT(darkenBrighten)).y), .after = DarkenBrightenChanged},
       // Smoothing, layer and colour of a level.
       {.name = "%@ Isotropic Gaussian On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(isotropicGaussian))},
       {.name = "%@ Isotropic Gaussian Sigma", .kind = K::kReal, .range = QV_RANGE(kRange04To2), .test = T::kExact,
@@ -492,37 +499,37 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Dry Dabwork Global Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To1),
        .member = QV_REAL(m_dryBrushGlobalStrength)},
       {.name = "Use Coarse Mask On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_useCoarseMask)},
-      {.name = "Clamp Bug On/Off", .kind = K::kSwitch, .test = T::kExact, .member = QV_FLAG(m_clampBug),
-       .retire = {S::Sharpness}, .when = [](const C& c, int) { return !c.m_toneMappingPerComponent; }},
+      {.name = "Clamp Bug On/Off", .kind = K::kSwitch, .test = T::kExact, .member = QV_FLAG(QV_MASKS(clampBug)),
+       .retire = {S::Sharpness}, .when = [](const C& c, int) { return !c.QV_MASKS(toneMappingPerComponent); }},
       {.name = "Fix Sub-tile Center Bug On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(m_fixSubTileCenterBug),
        .retire = {S::Turbulence, S::DryDabwork, S::HeightMap, S::HeightMapSecond}},
       {.name = "Tone Mapping Per Component On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(m_toneMappingPerComponent), .retire = {S::Sharpness}},
+       .member = QV_FLAG(QV_MASKS(toneMappingPerComponent)), .retire = {S::Sharpness}},
       {.name = "Tone Mapping Non Per Component Method On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(m_toneMappingNonPerComponentMethod), .retire = {S::Sharpness}},
+       .member = QV_FLAG(QV_MASKS(toneMappingNonPerComponentMethod)), .retire = {S::Sharpness}},
       {.name = "Three Tone Mapping Methods", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(m_threeToneMappingMethods), .labels = LabelsOf<ELabels::kThreeToneMapping>,
+       .member = QV_WHOLE(QV_MASKS(threeToneMappingMethods)), .labels = LabelsOf<ELabels::kThreeToneMapping>,
        .retire = {S::Sharpness}},
       {.name = "Blur Sigma", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
        .member = QV_REAL(m_blurSigma), .retire = {S::Blur}},
       {.name = "Unsharp Mask Sigma", .kind = K::kReal, .range = QV_RANGE(kRange01To4), .test = T::kExact,
-       .member = QV_REAL(m_unsharpMaskSigma), .retire = {S::UnsharpMaskSecond}},
+       .member = QV_REAL(QV_MASKS(unsharpMaskSigma)), .retire = {S::UnsharpMaskSecond}},
       {.name = "Unsharp Mask Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
        .member = QV_REAL(m_unsharpMaskStrength), .uniform = {"uAmount", S::UnsharpMaskSecond}},
       {.name = "Sharpness Sigma", .kind = K::kReal, .range = QV_RANGE(kRange01To2), .test = T::kExact,
-       .member = QV_REAL(m_sharpnessSigma), .retire = {S::Sharpness}},
+       .member = QV_REAL(QV_MASKS(sharpnessSigma)), .retire = {S::Sharpness}},
       {.name = "Sharpness K", .kind = K::kReal, .range = QV_RANGE(kRange1To3), .test = T::kExact,
-       .member = QV_REAL(m_sharpnessK), .retire = {S::Sharpness}},
+       .member = QV_REAL(QV_MASKS(sharpnessK)), .retire = {S::Sharpness}},
       {.name = "Sharpness Saturation Strength", .kind = K::kUnit, .test = T::kExact,
-       .member = QV_REAL(m_sharpnessSaturationAndValueStrength.x),
+       .member = QV_REAL(QV_MASKS(saturationAndValueStrength).x),
        .set = [](C& c, int, float u) {
-         SetSharpnessStrengths(c, CVector2<float>(u, c.m_sharpnessSaturationAndValueStrength.y));
+         SetSharpnessStrengths(c, CVector2<float>(u, c.QV_MASKS(saturationAndValueStrength).y));
        }},
       {.name = "Sharpness Value Strength", .kind = K::kUnit, .test = T::kExact,
-       .member = QV_REAL(m_sharpnessSaturationAndValueStrength.y),
+       .member = QV_REAL(QV_MASKS(saturationAndValueStrength).y),
        .set = [](C& c, int, float u) {
-         SetSharpnessStrengths(c, CVector2<float>(c.m_sharpnessSaturationAndValueStrength.x, u));
+         SetSharpnessStrengths(c, CVector2<float>(c.QV_MASKS(saturationAndValueStrength).x, u));
        }},
       // Layer strengths: stored, then the effective strengths follow.
       {.name = "Global Strength", .kind = K::kUnit, .member = QV_REAL(m_globalStrength),
@@ -730,6 +737,8 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
 #undef QV_RANGE
 #undef QV_LEVEL
 #undef QV_AT
+#undef QV_FLOWS
+#undef QV_MASKS
 
 float PigmoraGraphicsController::GetAdjustment(const std::string& name) {
   if (!m_getBlocks) PigmoraAdjustmentRegistry::BuildGet(*this);

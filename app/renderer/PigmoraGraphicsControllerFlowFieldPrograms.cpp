@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/renderer/PigmoraControllerShared.h"
@@ -61,11 +62,22 @@ sColorMask Mask(bool red, bool green, bool blue, bool alpha) {
 
 PigmoraGraphicsController::FlowFieldPrograms::FlowFieldPrograms(PigmoraGraphicsController& controller)
     : PigmoraOwnedProgramSlots(controller.m_shaderSets, EProgramSlot::StructureTensor, EProgramSlot::FlowFieldSmoothing),
-      m_controller(controller) {}
+      m_controller(controller) {
+  m_structureTensor.Shader(&Sets(), {&Slot(EProgramSlot::StructureTensor)});
+}
 
 PigmoraGraphicsController::MaskPrograms::MaskPrograms(PigmoraGraphicsController& controller)
     : PigmoraOwnedProgramSlots(controller.m_shaderSets, EProgramSlot::MaskXDoG, EProgramSlot::HueSobelAlpha),
-      m_controller(controller) {}
+      m_controller(controller) {
+  // The sharpness stages measure the value (green and blue of the saturation/value image) of each level.
+  const std::string sharpnessExpression =
+      std::string("dot(%sgb, ") + CShaderPrograms::YUVLuminanceVec3().Text() + ")";
+  for (int level = 0; level < kMaskLevelCount; ++level) {
+    QV::Shaders::CVariance& variance = SharpnessVariance(level);
+    variance.Shader(&Sets(), {&Slot(EProgramSlot::Sharpness, level)});
+    variance.m_sampleFormat = sharpnessExpression;
+  }
+}
 
 int PigmoraGraphicsController::MaskPrograms::MaskComponents(bool saturation, bool hue, std::vector<int>& components) {
   components.clear();
@@ -83,10 +95,9 @@ int PigmoraGraphicsController::MaskPrograms::MaskComponents(bool saturation, boo
 }
 
 int PigmoraGraphicsController::MaskPrograms::ToneMappingColorFrom() const {
-  const PigmoraGraphicsController& c = m_controller;
   // The "from RGB" variant of each method is the one without the non-per-component method.
-  const int fromRGB = c.m_toneMappingNonPerComponentMethod ? 0 : 1;
-  switch (c.m_threeToneMappingMethods) {
+  const int fromRGB = m_parameters.toneMappingNonPerComponentMethod ? 0 : 1;
+  switch (m_parameters.threeToneMappingMethods) {
     case 0:
       return static_cast<int>(EToneMappingColorFrom::HSVSaturationValue) + fromRGB;
     case 1:
@@ -112,7 +123,7 @@ void PigmoraGraphicsController::FlowFieldPrograms::Build() {
   const EColorSpace colorSpace = c.m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
 
   // The tensor is taken of the alpha channel of the level images.
-  c.m_structureTensor.m_components = {3};
+  m_structureTensor.m_components = {3};
 
   CUnusedProgramMarker marker;
   IShaderProgram* unused = &marker;
@@ -146,8 +157,8 @@ void PigmoraGraphicsController::FlowFieldPrograms::Build() {
          .kernelSize = v.kernel,
          .scale = sigma,
          .flowFieldAs = EGPU4FlowFieldAs::StructureTensor,
-         .relaxPerturbationStrength = c.m_stRelaxPerturbationStrength,
-         .perturbationStrength = c.m_stPerturbationStrength,
+         .relaxPerturbationStrength = m_parameters.relaxPerturbationStrength,
+         .perturbationStrength = m_parameters.perturbationStrength,
          .colorSpace = colorSpace,
          .nonlinearInput = true,
          .illuminant = kD65,
@@ -155,7 +166,7 @@ void PigmoraGraphicsController::FlowFieldPrograms::Build() {
          .maxTextureVaryings = maxVaryings,
          .sobelSamplerPrecision = EShaderPrecision::Lowp,
          .precision = P},
-        c.m_structureTensor);
+        m_structureTensor);
   }
 }
 
@@ -227,10 +238,11 @@ void PigmoraGraphicsController::MaskPrograms::BuildMasks() {
   BuildSharpness();
 
   // Unsharp mask: a vertical blur pass and the sharpening horizontal pass.
-  const int unsharpTaps = UnsharpMaskDimension(c.m_unsharpMaskSigma);
-  CShaderPrograms::CreateUnsharpMaskShader(Slot(EProgramSlot::UnsharpMask).ShaderProgram(), c.m_unsharpMaskSigma, unsharpTaps, s, true,
+  const float unsharpSigma = m_parameters.unsharpMaskSigma;
+  const int unsharpTaps = UnsharpMaskDimension(unsharpSigma);
+  CShaderPrograms::CreateUnsharpMaskShader(Slot(EProgramSlot::UnsharpMask).ShaderProgram(), unsharpSigma, unsharpTaps, s, true,
                                            {0, 1, 2}, "vec4(v, 1.0)", false, lowp, lowp, maxVaryings, P);
-  CShaderPrograms::CreateUnsharpMaskShader(Slot(EProgramSlot::UnsharpMaskSecond).ShaderProgram(), c.m_unsharpMaskSigma, unsharpTaps, s,
+  CShaderPrograms::CreateUnsharpMaskShader(Slot(EProgramSlot::UnsharpMaskSecond).ShaderProgram(), unsharpSigma, unsharpTaps, s,
                                            false, {0, 1, 2}, "vec4(v, 1.0)", false, EShaderPrecision::Mediump, lowp,
                                            maxVaryings, P);
 
@@ -255,7 +267,8 @@ void PigmoraGraphicsController::MaskPrograms::BuildMasks() {
 }
 
 void PigmoraGraphicsController::MaskPrograms::BuildSharpness() {
-  PigmoraGraphicsController& c = m_controller;
+  const PigmoraGraphicsController& c = m_controller;
+  const sParameters& p = m_parameters;
   const EShaderPrecision P = c.m_shaderSets.Precision();
   const bool highp = P == EShaderPrecision::Highp;
   const auto& sizes = c.m_shaderSets.Sizes();
@@ -268,19 +281,19 @@ void PigmoraGraphicsController::MaskPrograms::BuildSharpness() {
   const int colorFrom = ToneMappingColorFrom();
   for (int level = 0; level < kMaskLevelCount; ++level) {
     const std::size_t i = static_cast<std::size_t>(level);
-    const int components = c.m_sharpnessComponents[i];
+    const int components = p.sharpnessComponents[i];
     IShaderProgram*& program = Slot(EProgramSlot::Sharpness, level).ShaderProgram();
     // The stage's sample template ("dot(%sgb, ...)") completes a one-channel read (".r") to the colour
     // (".rgb"): without a channel of its own the stage gives no text once switched on, and the generator
     // would refuse the program. A channel list its owner chose is kept.
-    if (c.m_sharpnessVariance[i].m_components.empty()) c.m_sharpnessVariance[i].m_components = {0};
-    if (c.m_toneMappingPerComponent || components == 0) {
+    if (m_sharpnessVariance[i].m_components.empty()) m_sharpnessVariance[i].m_components = {0};
+    if (p.toneMappingPerComponent || components == 0) {
       // Per component, every channel is sharpened; otherwise only the alpha channel, the colour kept.
-      QV::Shaders::sToneMappingFlowFieldXDoG settings{.sigma = c.m_sharpnessSigma,
-                                                      .k = c.m_sharpnessK,
+      QV::Shaders::sToneMappingFlowFieldXDoG settings{.sigma = p.sharpnessSigma,
+                                                      .k = p.sharpnessK,
                                                       .n = taps,
                                                       .scale = s,
-                                                      .p = c.m_sharpness[i],
+                                                      .p = p.sharpness[i],
                                                       .process = {0, 1, 2, 3},
                                                       .output = "difference",
                                                       .darkenBrighten = true,
@@ -289,21 +302,21 @@ void PigmoraGraphicsController::MaskPrograms::BuildSharpness() {
                                                       .illuminant = kD65,
                                                       .maxTextureVaryings = maxVaryings,
                                                       .precision = P};
-      if (!c.m_toneMappingPerComponent) {
+      if (!p.toneMappingPerComponent) {
         settings.process = {3};
         settings.keep = {0, 1, 2};
         settings.output = "vec4(c0.rgb, difference)";
       }
-      CShaderPrograms::CreateToneMappingFlowFieldXDoGShader(program, settings, c.m_sharpnessVariance[i]);
+      CShaderPrograms::CreateToneMappingFlowFieldXDoGShader(program, settings, m_sharpnessVariance[i]);
     } else {
-      const float maskSharpness = c.m_useMaskSharpness[i] ? c.m_maskSharpness[i] : c.m_sharpness[i];
+      const float maskSharpness = p.useMaskSharpness[i] ? p.maskSharpness[i] : p.sharpness[i];
       CShaderPrograms::CreateToneMappingFromAlphaFlowFieldXDoGShader(
           program,
-          {.sigma = c.m_sharpnessSigma,
-           .k = c.m_sharpnessK,
+          {.sigma = p.sharpnessSigma,
+           .k = p.sharpnessK,
            .n = taps,
            .scale = s,
-           .p = c.m_sharpness[i],
+           .p = p.sharpness[i],
            .q = maskSharpness,
            .channels = {0, 1, 2, 3},
            .inputAlpha = EToneMappingInputAlpha::FromColor,
@@ -315,20 +328,20 @@ void PigmoraGraphicsController::MaskPrograms::BuildSharpness() {
            .maxTextureVaryings = maxVaryings,
            .precision = P,
            .normalizeStep = highp,
-           .clampBeforeMix = c.m_clampBug},
-          c.m_sharpnessVariance[i]);
+           .clampBeforeMix = p.clampBug},
+          m_sharpnessVariance[i]);
     }
   }
-  const bool saturationAndValue = !c.m_toneMappingPerComponent && c.m_threeToneMappingMethods == 0;
+  const bool saturationAndValue = !p.toneMappingPerComponent && p.threeToneMappingMethods == 0;
   for (int level = 0; level < kMaskLevelCount; ++level) {
     const std::size_t i = static_cast<std::size_t>(level);
     IShaderProgram*& program = Slot(EProgramSlot::Sharpness, level).ShaderProgram();
     if (program != nullptr) {
-      program->Uniform2f("uDarkenBrightenStrength", c.m_sharpnessDarkenBrighten[i]);
-      if (saturationAndValue && c.m_sharpnessComponents[i] != 0)
-        program->Uniform2f("uSaturationAndValueStrengths", c.m_sharpnessSaturationAndValueStrength);
+      program->Uniform2f("uDarkenBrightenStrength", p.darkenBrighten[i]);
+      if (saturationAndValue && p.sharpnessComponents[i] != 0)
+        program->Uniform2f("uSaturationAndValueStrengths", p.saturationAndValueStrength);
     }
-    c.m_sharpnessVariance[i].SetUniforms(program);
+    m_sharpnessVariance[i].SetUniforms(program);
   }
 }
 

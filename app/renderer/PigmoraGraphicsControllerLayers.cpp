@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "app/renderer/PigmoraControllerShared.h"
+#include "app/renderer/PigmoraFlowFieldPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraMaskPrograms.h"
 
 #include <algorithm>
 #include "app/signature/EngineNames.h"
@@ -299,7 +301,7 @@ void PigmoraGraphicsController::LayerPasses::Upsample() {
 }
 
 void PigmoraGraphicsController::LayerPasses::Sharpen() {
-  if (!(c.m_sharpness[m_code] > 0.0f)) return;
+  if (!(c.m_maskPrograms->Parameters().sharpness[m_code] > 0.0f)) return;
   PassIntoNext(EProgramSlot::Sharpness, r.levelCode, {{c.m_outputTexture, linear}, {r.flowField, linear}},
                [&](IShaderProgram* p) { p->Uniform2f("uInvTextureDimensions", c.m_levelTexelSizes[0]); });
 }
@@ -723,7 +725,7 @@ void PigmoraGraphicsController::FlowFieldPasses(int sourceIndex, int targetIndex
     CLog::Format("PigmoraGraphicsController::FlowFieldPasses: refused levels %d -> %d", sourceIndex, targetIndex);
     return;
   }
-  float tauR = m_structureTensor.m_tauR;
+  float tauR = m_flowFieldPrograms->StructureTensor().m_tauR;
   if (m_stScaleTauRForDetailLevel) {
     // The threshold follows the size of the whole picture: a tile of a full-resolution output measures
     // its levels against the output, not against itself, or every tile would judge the same edges by

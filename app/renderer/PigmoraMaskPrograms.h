@@ -6,15 +6,19 @@
 //
 // The set owns the slots of these families (MaskXDoG to HueSobelAlpha) and lends them to the controller's
 // shader sets, through which the parameter stages (the mask and sharpness variance of each level) retire
-// them. It builds them from the painting's parameters, which stay on the controller (the adjustment rules
-// store into it).
+// them. It builds them from its own parameters and the sharpness variance stages, which it holds (the
+// adjustment rules store into them), and from the levels' mask settings and the device's limits on the
+// controller.
 //
 // Threading: as the controller's, on the render queue with the painting device current.
 
+#include <array>
 #include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraShaderSets.h"
+#include "math/CVector.h"
+#include "shaders/flowfield/CVariance.h"
 
 class PigmoraGraphicsController::MaskPrograms : public PigmoraOwnedProgramSlots {
 public:
@@ -36,6 +40,38 @@ public:
   // The tap count of the unsharp-mask programs for a sigma: four sigmas truncated, made odd, at least 3.
   static int UnsharpMaskDimension(float sigma);
 
+  // The parameters the mask programs alone are built from; the layers stage reads the sharpness of each
+  // level to skip a level's sharpening. Per-level arrays are indexed by EMaskLevel.
+  struct sParameters {
+    // "%@ Sharpness", "%@ Mask Sharpness", "%@ Use Mask Sharpness On/Off" and "%@ Sharpness Components".
+    std::array<float, 4> sharpness{4.5f, 4.5f, 25.0f, 4.5f};
+    std::array<float, 4> maskSharpness{4.5f, 4.5f, 25.0f, 4.5f};
+    std::array<bool, 4> useMaskSharpness{false, false, false, false};
+    std::array<int, 4> sharpnessComponents{2, 2, 2, 2};
+    // "%@ Sharpness Darken Strength" (x) and "%@ Sharpness Brighten Strength" (y).
+    std::array<QV::Math::CVector2<float>, 4> darkenBrighten{
+        QV::Math::CVector2<float>(1.0f, 1.0f), QV::Math::CVector2<float>(1.0f, 1.0f),
+        QV::Math::CVector2<float>(1.0f, 1.0f), QV::Math::CVector2<float>(1.0f, 1.0f)};
+    // "Sharpness Sigma", "Sharpness K" and "Unsharp Mask Sigma".
+    float sharpnessSigma = 1.0f;
+    float sharpnessK = 1.6f;
+    float unsharpMaskSigma = 1.0f;
+    // "Sharpness Saturation Strength" (x) and "Sharpness Value Strength" (y).
+    QV::Math::CVector2<float> saturationAndValueStrength{0.5f, 0.5f};
+    // The tone mapping of the sharpness programs.
+    bool toneMappingPerComponent = true;
+    bool toneMappingNonPerComponentMethod = false;
+    int threeToneMappingMethods = 0;
+    bool clampBug = true;
+  };
+  sParameters& Parameters() { return m_parameters; }
+  const sParameters& Parameters() const { return m_parameters; }
+  // The sharpness variance stage of a level ("%@ Sharpness Variance ..."), which retires its sharpness
+  // program; it measures the value of the saturation/value image.
+  QV::Shaders::CVariance& SharpnessVariance(int level) { return m_sharpnessVariance[static_cast<std::size_t>(level)]; }
+
 private:
   PigmoraGraphicsController& m_controller;
+  sParameters m_parameters;
+  std::array<QV::Shaders::CVariance, 4> m_sharpnessVariance;
 };

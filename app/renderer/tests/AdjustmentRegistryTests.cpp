@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraMaskPrograms.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CLog.h"
 #include "graphics/IShaderProgram.h"
@@ -51,9 +52,12 @@ struct AdjustmentRegistryTestAccess {
   static float DistortDimensionMultiplier(C& c, int level) { return c.m_distortDimensionMultiplier[level]; }
   static int LineIntegralIterations(C& c, int level) { return c.m_lineIntegralIterations[level]; }
   static QV::Math::CVector3<float> LightDirection(C& c) { return c.m_paintLightDirection; }
-  static QV::Math::CVector2<float> SharpnessStrengths(C& c) { return c.m_sharpnessSaturationAndValueStrength; }
-  static bool& ToneMappingPerComponent(C& c) { return c.m_toneMappingPerComponent; }
-  static bool ClampBug(C& c) { return c.m_clampBug; }
+  // The mask programs hold these.
+  static QV::Math::CVector2<float> SharpnessStrengths(C& c) {
+    return c.MaskProgramSet().Parameters().saturationAndValueStrength;
+  }
+  static bool& ToneMappingPerComponent(C& c) { return c.MaskProgramSet().Parameters().toneMappingPerComponent; }
+  static bool ClampBug(C& c) { return c.MaskProgramSet().Parameters().clampBug; }
   static float SurfaceStrength(C& c) { return c.m_surfaceStrength; }
   static float GlobalSurfaceStrength(C& c) { return c.m_globalSurfaceStrength; }
   static const std::array<float, 4>& EffectiveStrength(C& c) { return c.m_effectiveStrength; }

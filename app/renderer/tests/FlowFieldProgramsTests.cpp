@@ -38,35 +38,40 @@ using renderer_testing::PendingUniform;
 using QV::Shaders::EToneMappingInputAlpha;
 using QV::Shaders::EToneMappingOutputAlpha;
 
-// The settings the family's programs are generated from (the controller names this class its friend).
-class FlowFieldProgramsTestAccess {
+// The settings the family's programs are generated from, through the sets that hold them (the level's mask
+// settings and the device's limits through the controller).
+class FlowFieldProgramsSettings {
 public:
-  explicit FlowFieldProgramsTestAccess(PigmoraGraphicsController& controller) : m_c(controller) {}
+  explicit FlowFieldProgramsSettings(PigmoraGraphicsController& controller)
+      : m_c(controller), m_flowFields(controller.FlowFieldProgramSet()), m_masks(controller.MaskProgramSet()) {}
 
-  PigmoraGraphicsController::sMaskLevel& MaskLevel(int level) { return m_c.m_maskLevels[Index(level)]; }
-  QV::Shaders::CVariance& SharpnessVariance(int level) { return m_c.m_sharpnessVariance[Index(level)]; }
-  QV::Shaders::CStructureTensorSobel& StructureTensor() { return m_c.m_structureTensor; }
-  float& Sharpness(int level) { return m_c.m_sharpness[Index(level)]; }
-  float& MaskSharpness(int level) { return m_c.m_maskSharpness[Index(level)]; }
-  bool& UseMaskSharpness(int level) { return m_c.m_useMaskSharpness[Index(level)]; }
-  int& SharpnessComponents(int level) { return m_c.m_sharpnessComponents[Index(level)]; }
-  CVector2<float>& DarkenBrighten(int level) { return m_c.m_sharpnessDarkenBrighten[Index(level)]; }
-  CVector2<float>& SaturationAndValue() { return m_c.m_sharpnessSaturationAndValueStrength; }
-  float& SharpnessSigma() { return m_c.m_sharpnessSigma; }
-  float& SharpnessK() { return m_c.m_sharpnessK; }
-  bool& PerComponent() { return m_c.m_toneMappingPerComponent; }
-  bool& NonPerComponentMethod() { return m_c.m_toneMappingNonPerComponentMethod; }
-  int& ThreeMethods() { return m_c.m_threeToneMappingMethods; }
-  bool& ClampBug() { return m_c.m_clampBug; }
-  float& UnsharpSigma() { return m_c.m_unsharpMaskSigma; }
-  float RelaxPerturbation() const { return m_c.m_stRelaxPerturbationStrength; }
-  float Perturbation() const { return m_c.m_stPerturbationStrength; }
-  int MaxVaryings() const { return m_c.m_maxVaryingVectors; }
-  bool FramebufferFetch() const { return m_c.m_shaderFramebufferFetch; }
+  PigmoraGraphicsController::sMaskLevel& MaskLevel(int level) { return m_c.MutableMaskLevel(level); }
+  QV::Shaders::CVariance& SharpnessVariance(int level) { return m_masks.SharpnessVariance(level); }
+  QV::Shaders::CStructureTensorSobel& StructureTensor() { return m_flowFields.StructureTensor(); }
+  float& Sharpness(int level) { return Masks().sharpness[Index(level)]; }
+  float& MaskSharpness(int level) { return Masks().maskSharpness[Index(level)]; }
+  bool& UseMaskSharpness(int level) { return Masks().useMaskSharpness[Index(level)]; }
+  int& SharpnessComponents(int level) { return Masks().sharpnessComponents[Index(level)]; }
+  CVector2<float>& DarkenBrighten(int level) { return Masks().darkenBrighten[Index(level)]; }
+  CVector2<float>& SaturationAndValue() { return Masks().saturationAndValueStrength; }
+  float& SharpnessSigma() { return Masks().sharpnessSigma; }
+  float& SharpnessK() { return Masks().sharpnessK; }
+  bool& PerComponent() { return Masks().toneMappingPerComponent; }
+  bool& NonPerComponentMethod() { return Masks().toneMappingNonPerComponentMethod; }
+  int& ThreeMethods() { return Masks().threeToneMappingMethods; }
+  bool& ClampBug() { return Masks().clampBug; }
+  float& UnsharpSigma() { return Masks().unsharpMaskSigma; }
+  float RelaxPerturbation() const { return m_flowFields.Parameters().relaxPerturbationStrength; }
+  float Perturbation() const { return m_flowFields.Parameters().perturbationStrength; }
+  int MaxVaryings() const { return m_c.MaxVaryingVectors(); }
+  bool FramebufferFetch() const { return m_c.ShaderFramebufferFetch(); }
 
 private:
   static std::size_t Index(int level) { return static_cast<std::size_t>(level); }
+  PigmoraGraphicsController::MaskPrograms::sParameters& Masks() { return m_masks.Parameters(); }
   PigmoraGraphicsController& m_c;
+  PigmoraGraphicsController::FlowFieldPrograms& m_flowFields;
+  PigmoraGraphicsController::MaskPrograms& m_masks;
 };
 
 namespace FlowFieldProgramsTests {
@@ -203,7 +208,7 @@ protected:
     return programs;
   }
 
-  FlowFieldProgramsTestAccess Access() { return FlowFieldProgramsTestAccess(*m_controller); }
+  FlowFieldProgramsSettings Settings() { return FlowFieldProgramsSettings(*m_controller); }
 };
 
 // ---- Small rules ----
@@ -251,7 +256,7 @@ TEST_F(FlowFieldProgramsTest, ToneMappingColorFromFollowsTheMethodAndTheNonPerCo
   const sCase cases[] = {
       {0, false, 6}, {0, true, 5}, {1, false, 3}, {1, true, 2}, {2, false, 0}, {2, true, 0}, {-1, false, 0}, {7, true, 0},
   };
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   for (const sCase& c : cases) {
     access.ThreeMethods() = c.methods;
     access.NonPerComponentMethod() = c.nonPerComponent;
@@ -288,7 +293,7 @@ TEST_F(FlowFieldProgramsTest, TheSetsOwnTheFamilysSlotsAndLendThemToTheShaderSet
 
 TEST_F(FlowFieldProgramsTest, TheParameterStagesRetireTheSlotsTheSetsLend) {
   m_controller->RebuildShaderPrograms();
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   ASSERT_NE(Program(EProgramSlot::StructureTensor), nullptr);
   ASSERT_NE(Program(EProgramSlot::MaskXDoG, PigmoraGraphicsController::kMedium), nullptr);
   ASSERT_NE(Program(EProgramSlot::Sharpness, PigmoraGraphicsController::kCoarse), nullptr);
@@ -303,6 +308,22 @@ TEST_F(FlowFieldProgramsTest, TheParameterStagesRetireTheSlotsTheSetsLend) {
   EXPECT_NE(Program(EProgramSlot::MaskXDoG, PigmoraGraphicsController::kFine), nullptr);
   EXPECT_NE(Program(EProgramSlot::Sharpness, PigmoraGraphicsController::kMedium), nullptr);
   EXPECT_NE(Program(EProgramSlot::Restrict), nullptr);
+}
+
+TEST_F(FlowFieldProgramsTest, TheAdjustmentsStoreIntoTheParametersTheSetsHold) {
+  FlowFieldProgramsSettings settings = Settings();
+  // "ST Perturbation Strength" over 0 to 2, "Medium Sharpness" over 0 to 800, "Unsharp Mask Sigma" over 0.1 to 4,
+  // the brighten strength over 0 to 4.
+  m_controller->SetAdjustment("ST Perturbation Strength", false, 0.25f);
+  EXPECT_FLOAT_EQ(settings.Perturbation(), 0.5f);
+  m_controller->SetAdjustment("Medium Sharpness", false, 0.5f);
+  EXPECT_FLOAT_EQ(settings.Sharpness(PigmoraGraphicsController::kMedium), 400.0f);
+  settings.UnsharpSigma() = 2.0f;
+  EXPECT_NEAR(m_controller->GetAdjustment("Unsharp Mask Sigma"), (2.0f - 0.1f) / 3.9f, 1e-6);
+  m_controller->SetAdjustment("Tone Mapping Per Component On/Off", false, 0.0f);
+  EXPECT_FALSE(settings.PerComponent());
+  m_controller->SetAdjustment("Coarse Sharpness Brighten Strength", false, 0.75f);
+  EXPECT_FLOAT_EQ(settings.DarkenBrighten(PigmoraGraphicsController::kCoarse).y, 3.0f);
 }
 
 // ---- Generation and caching ----
@@ -336,7 +357,7 @@ TEST_F(FlowFieldProgramsTest, APhotoConfiguresEveryProgramOfTheFamilyInEitherCol
     for (const sFamilySlot& s : FamilySlots()) EXPECT_NE(Program(s.slot, s.index), nullptr) << s.name;
 
     const EColorSpace space = displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
-    const int maxVaryings = Access().MaxVaryings();
+    const int maxVaryings = Settings().MaxVaryings();
     EXPECT_EQ(Texts(Program(EProgramSlot::RgbToSG)), Expected([&](IShaderProgram*& p) {
                 CShaderPrograms::CreateRGBToSGShader(p, space, true, false, kD65, EGrayType::Alpha, 0, true, 1,
                                                      maxVaryings, kLowp, kHighp);
@@ -349,7 +370,7 @@ TEST_F(FlowFieldProgramsTest, APhotoConfiguresEveryProgramOfTheFamilyInEitherCol
               }));
   }
   // The colour space reaches the text: the two RGB-to-SG texts differ.
-  const int maxVaryings = Access().MaxVaryings();
+  const int maxVaryings = Settings().MaxVaryings();
   EXPECT_NE(Expected([&](IShaderProgram*& p) {
               CShaderPrograms::CreateRGBToSGShader(p, EColorSpace::SRGB, true, false, kD65, EGrayType::Alpha, 0, true,
                                                    1, maxVaryings, kLowp, kHighp);
@@ -361,7 +382,7 @@ TEST_F(FlowFieldProgramsTest, APhotoConfiguresEveryProgramOfTheFamilyInEitherCol
 
 TEST_F(FlowFieldProgramsTest, TheFlowFieldProgramsAreThoseOfTheMultigridGeneratorForBothSmoothingVariants) {
   m_controller->RebuildShaderPrograms();
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   EXPECT_EQ(access.StructureTensor().m_components, std::vector<int>{3});
 
   // The whole set as the generator makes it with the controller's arguments, once per variant.
@@ -428,7 +449,7 @@ TEST_F(FlowFieldProgramsTest, ARetiredSmoothingPairIsRemadeAloneByItsVariant) {
 // ---- Masks ----
 
 TEST_F(FlowFieldProgramsTest, EachMaskLevelUsesTheXDoGFormItsSwitchesAndScaleAskFor) {
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   access.MaskLevel(PigmoraGraphicsController::kMedium).maskScale = 1.5f;
   access.MaskLevel(PigmoraGraphicsController::kMedium).maskP = 40.0f;
   access.MaskLevel(PigmoraGraphicsController::kCoarse).maskHue = true;
@@ -472,7 +493,7 @@ TEST_F(FlowFieldProgramsTest, EachMaskLevelUsesTheXDoGFormItsSwitchesAndScaleAsk
 }
 
 TEST_F(FlowFieldProgramsTest, VarianceUniformsAreRefreshedOnEveryRebuildWithoutRemakingThePrograms) {
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   QV::Shaders::CVariance& maskVariance = access.MaskLevel(PigmoraGraphicsController::kFine).variance;
   QV::Shaders::CVariance& sharpnessVariance = access.SharpnessVariance(PigmoraGraphicsController::kCoarse);
   for (QV::Shaders::CVariance* variance : {&maskVariance, &sharpnessVariance}) {
@@ -529,7 +550,7 @@ TEST_F(FlowFieldProgramsTest, TheSharpnessProgramFollowsTheToneMappingSettings) 
       {"ratio", false, 2, 2, false, false, true, 2, EToneMappingOutputAlpha::FilteredAlpha,
        EToneMappingColorFrom::Ratio, false},
   };
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   constexpr int kLevel = PigmoraGraphicsController::kMedium;
   access.DarkenBrighten(kLevel) = CVector2<float>(0.25f, 0.75f);
   access.SaturationAndValue() = CVector2<float>(0.3f, 0.6f);
@@ -579,7 +600,7 @@ TEST_F(FlowFieldProgramsTest, TheSharpnessProgramFollowsTheToneMappingSettings) 
 }
 
 TEST_F(FlowFieldProgramsTest, SharpnessUniformsAreRefreshedOnEveryRebuild) {
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   access.PerComponent() = false;
   m_controller->RebuildShaderPrograms();
   const std::vector<IShaderProgram*> programs = FamilyPrograms();
@@ -598,7 +619,7 @@ TEST_F(FlowFieldProgramsTest, SharpnessUniformsAreRefreshedOnEveryRebuild) {
 }
 
 TEST_F(FlowFieldProgramsTest, ASharpnessProgramTheGeneratorRefusesStaysEmptyAndTakesNoUniforms) {
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   QV::Shaders::CVariance& variance = access.SharpnessVariance(PigmoraGraphicsController::kFine);
   const std::string format = variance.m_sampleFormat;
   variance.m_enable = true;
@@ -624,7 +645,7 @@ TEST_F(FlowFieldProgramsTest, ASharpnessProgramTheGeneratorRefusesStaysEmptyAndT
 TEST_F(FlowFieldProgramsTest, TheSharpnessVarianceMeasuresTheLuminanceOfTheColour) {
   // The stages' sample template completes a one-channel read (".r") to the colour (".rgb"); the builder
   // gives a stage without channels that one channel, so that switching the mask on keeps the program.
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   for (int level = 0; level < 4; ++level) {
     access.SharpnessVariance(level).m_enable = true;
     access.MaskLevel(level).variance.m_enable = true;
@@ -645,7 +666,7 @@ TEST_F(FlowFieldProgramsTest, TheSharpnessVarianceMeasuresTheLuminanceOfTheColou
 // ---- Unsharp mask, RGB to SG, hue Sobel ----
 
 TEST_F(FlowFieldProgramsTest, TheUnsharpMaskPairUsesTheKernelOfItsSigma) {
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   access.UnsharpSigma() = 2.0f;
   m_controller->RebuildShaderPrograms();
   const int maxVaryings = access.MaxVaryings();
@@ -665,7 +686,7 @@ TEST_F(FlowFieldProgramsTest, TheHueSobelProgramsWriteTheirChannelsAndHaveTheHue
   IShaderProgram* hueAlpha = Program(EProgramSlot::HueSobelAlpha);
   ASSERT_NE(hue, nullptr);
   ASSERT_NE(hueAlpha, nullptr);
-  const int maxVaryings = Access().MaxVaryings();
+  const int maxVaryings = Settings().MaxVaryings();
   EXPECT_EQ(Texts(hueAlpha), Expected([&](IShaderProgram*& p) {
               CShaderPrograms::CreateMultiSobelShader(p, true, false, false, true, QV::Graphics::sColorMask(),
                                                       EColorSpace::SRGB, true, false, kD65, "vec4(0.0, c0.a, hueMag)",
