@@ -1,11 +1,12 @@
 #pragma once
 
-// The painting controller: everything the painting pipeline of one image needs. It holds every parameter
-// a named adjustment addresses, the parameter stages of the shader library, the program store of its
-// passes, the textures the passes sample, the geometry of the current image and the state of recording.
-// The painting's stages own the program sets that build most of the passes' programs (the flow-field,
-// mask, layer, surface, colour and smoothing programs); their slots are lent to the store, and the
-// controller's operations on them hand over to the sets.
+// The painting controller: everything the painting pipeline of one image needs. It holds the parameters a
+// named adjustment addresses that more than one stage reads, the parameter stages of the shader library
+// that are not a program set's, the program store of its passes, the textures the passes sample, the
+// geometry of the current image and the state of recording. The painting's stages own the program sets
+// that build most of the passes' programs (the flow-field, mask, layer, surface, colour and smoothing
+// programs), with the parameters only those programs are built from; their slots are lent to the store,
+// and the controller's operations on them hand over to the sets.
 //
 // Threading: the controller has no lock. It is made, used and destroyed only on the render queue with the
 // painting device current (the painting view sees to that); nothing here may be called from another
@@ -858,30 +859,19 @@ private:
   float m_filterScale = 1.0f;
 
   // Paint (height map and lighting).
-  sSubTilesSettings m_paintSubTiles;
-  QV::Math::CVector3<float> m_paintLightDirection{0.46f, -0.46f, 1.0f};
-  float m_paintAmbientLight = 0.09f;
-  float m_paintDiffuseLight = 1.0f;
   float m_paintHeightScale = 1.0f;
-  std::array<float, 4> m_layerPaintHeightScale{1.0f, 1.0f, 1.0f, 0.3333333f};
   float m_paintDabworkScale = 0.7f;
   float m_paintShininessMaterial = 0.45f;
-  float m_paintOnLayersOnlyShininessCutoff = 0.0f;
-  float m_paintShininess = 21.8f;
-  float m_paintOnLayersOnlyExponent = 0.04f;
   std::array<float, 4> m_layerPaintStrength{1.0f, 1.0f, 1.0f, 0.9f};
   std::array<int, 2> m_paintDabworkTextureId{5, 2};
   bool m_paintOnLayersOnly = false;
   bool m_paintEnabled = false;
-  bool m_paintImpasto = false;
-  bool m_paintImpastoCoversSurface = false;
   bool m_paintMultitextureHeight = true;
 
   // Dispersion, turbulence and dry brush.
   QV::Math::CVector2<float> m_dispersionTranslate{0.0f, 0.0f};
   float m_dispersionStrength = 0.0f;
   float m_dispersionScale = 0.7f;
-  sSubTilesSettings m_turbulenceSubTiles;
   QV::Math::CVector2<float> m_turbulenceTranslate{0.0f, 0.0f};
   float m_turbulenceStrength = 0.0f;
   float m_turbulenceScale = 0.7f;
@@ -899,7 +889,6 @@ private:
   // Surface (canvas).
   bool m_useSurfaceConstantColor = true;
   QV::Math::CVector3<float> m_surfaceConstantColor{1.0f, 1.0f, 1.0f};
-  float m_surfaceConstantColorStrength = 0.0f;
   float m_surfaceStrength = 2.0f;
   float m_globalSurfaceStrength = 0.5f;
   float m_surfaceScale = 0.68f;
@@ -928,7 +917,6 @@ private:
 
   // Global and miscellaneous parameters.
   int m_normalMapLineIntegralIterations = 0;
-  int m_distortTextureFormat = 0;
   float m_fineMinimumStrength = 0.0f;
   float m_fineMaximumStrength = 1.0f;
   float m_globalStrength = 0.5f;
@@ -944,13 +932,9 @@ private:
   bool m_stScaleTauRForFlowFieldRendering = false;
   bool m_fixSubTileCenterBug = false;
   float m_colorDensity = 1.0f;
-  float m_globalHeightScale = 0.36f;
   float m_scaledInputTextureDownsampleIndex = 0.0f;
   float m_purpleCutoff = 0.05f;
   float m_purpleMix = 0.1f;
-  float m_globalSaturation = 1.2f;
-  float m_globalBrightness = 1.0f;
-  float m_globalVibrancy = 0.0f;
   float m_unsharpMaskStrength = 0.0f;
   float m_blurSigma = 0.0f;
   float m_masterScale = 1.0f;
@@ -967,7 +951,6 @@ private:
   bool m_styleNone = false;
   int m_colorGraphicsControllerRenderPosition = 0;
   bool m_flowFieldDilationErosion = true;
-  bool m_flowFieldDilationErosionPassThruMask = false;
   bool m_fullErosion = true;
   bool m_quantize = false;
   std::array<bool, 3> m_addToNormalMap{true, true, true};
@@ -975,7 +958,6 @@ private:
   bool m_useCoarseMask = false;
   bool m_useStrengthForCoarseNormalMap = true;
   bool m_maskDilationErosionThenDistort = false;
-  bool m_globalExponentialSaturation = false;
   bool m_originalBlendShaderProgramBug = false;
 
   // Sizes handed to the shader sets.

@@ -18,6 +18,10 @@
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraFlowFieldPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraColorPrograms.h"
+#include "app/renderer/PigmoraSmoothingPrograms.h"
+#include "app/renderer/PigmoraLayerPrograms.h"
+#include "app/renderer/PigmoraSurfacePrograms.h"
 #include "app/renderer/PigmoraMaskPrograms.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
@@ -221,7 +225,7 @@ struct PigmoraAdjustmentRegistry {
   }
 
   static void LightDirectionChanged(C& c, int) {
-    CVector3<float> direction = c.m_paintLightDirection;
+    CVector3<float> direction = c.m_surfacePrograms->Parameters().lightDirection;
     direction.Normalize();  // a zero direction stays zero
     c.m_shaderSets.Slot(EProgramSlot::PaintLighting).Uniform4f("uLightDirection", CVector4<float>(direction, 0.0f));
   }
@@ -232,7 +236,7 @@ struct PigmoraAdjustmentRegistry {
   }
 
   static void LayerPaintHeightScaleChanged(C& c, int) {
-    const auto& s = c.m_layerPaintHeightScale;
+    const auto& s = c.m_surfacePrograms->Parameters().layerPaintHeightScale;
     c.m_shaderSets.Slot(EProgramSlot::NormalMap)
         .Uniform4f("uLayerPaintHeightScale", CVector4<float>(s[0], s[1], s[2], s[3]));
   }
@@ -353,9 +357,13 @@ struct PigmoraAdjustmentRegistry {
 #define QV_RANGE(index) &C::s_ranges[static_cast<std::size_t>(C::index)]
 #define QV_LEVEL(expr) m_maskLevels[static_cast<std::size_t>(l)].expr
 #define QV_AT(array) array[static_cast<std::size_t>(l)]
-// Parameters the program sets hold: the flow field's and the masks'.
+// Parameters the program sets hold.
 #define QV_FLOWS(expr) m_flowFieldPrograms->Parameters().expr
 #define QV_MASKS(expr) m_maskPrograms->Parameters().expr
+#define QV_SURFACE(expr) m_surfacePrograms->Parameters().expr
+#define QV_LAYERS(expr) m_layerPrograms->Parameters().expr
+#define QV_SMOOTHING(expr) m_smoothingPrograms->Parameters().expr
+#define QV_COLOURS(expr) m_colorPrograms->Parameters().expr
 
 const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::Rules() {
   using K = QV::Shaders::EAdjustmentKind;
@@ -576,13 +584,13 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Use Surface Constant Color On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(m_useSurfaceConstantColor), .after = SurfaceConstantColorSwitchChanged},
       {.name = "Surface Constant Color Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To1),
-       .member = QV_REAL(m_surfaceConstantColorStrength), .uniform = {"uStrength", S::SurfaceConstantColor}},
+       .member = QV_REAL(QV_LAYERS(surfaceConstantColorStrength)), .uniform = {"uStrength", S::SurfaceConstantColor}},
       {.name = "Surface Initialize With Original On/Off", .kind = K::kSwitch,
        .member = QV_FLAG(m_surfaceInitializeWithOriginal)},
       {.name = "Color Density", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .member = QV_REAL(m_colorDensity),
        .uniform = {"uColorDensity", S::ColorDensity}},
       {.name = "Distort Texture Format", .kind = K::kInteger, .range = QV_RANGE(kRange0To2), .test = T::kExact,
-       .member = QV_WHOLE(m_distortTextureFormat), .retire = {S::ImagePerturbation},
+       .member = QV_WHOLE(QV_SMOOTHING(distortTextureFormat)), .retire = {S::ImagePerturbation},
        .text = QV::Shaders::EAdjustmentText::kNone},
       {.name = "Medium Scaled Image Index", .kind = K::kInteger, .range = QV_RANGE(kRange0To4),
        .member = QV_WHOLE(m_mediumScaledImageIndex)},
@@ -590,7 +598,7 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .member = QV_WHOLE(m_coarseScaledImageIndex)},
       {.name = "Flow Field Dilation/Erosion On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_flowFieldDilationErosion)},
       {.name = "Flow Field Dilation/Erosion Pass Thru Mask On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(m_flowFieldDilationErosionPassThruMask), .retire = {S::FlowFieldDilationErosion}},
+       .member = QV_FLAG(QV_SMOOTHING(dilationErosionPassThruMask)), .retire = {S::FlowFieldDilationErosion}},
       {.name = "Mask Dilation/Erosion Then Distort On/Off", .kind = K::kSwitch,
        .member = QV_FLAG(m_maskDilationErosionThenDistort)},
       {.name = "Full Erosion On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_fullErosion)},
@@ -615,18 +623,18 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Coarse Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_addToNormalMap[2])},
       // Paint lighting.
       {.name = "Paint Light Direction X", .kind = K::kReal, .range = QV_RANGE(kRangeLightDirection),
-       .member = QV_REAL(m_paintLightDirection.x), .after = LightDirectionChanged},
+       .member = QV_REAL(QV_SURFACE(lightDirection).x), .after = LightDirectionChanged},
       {.name = "Paint Light Direction Y", .kind = K::kReal, .range = QV_RANGE(kRangeLightDirection),
-       .member = QV_REAL(m_paintLightDirection.y), .after = LightDirectionChanged},
-      {.name = "Paint Light Direction Z", .kind = K::kUnit, .member = QV_REAL(m_paintLightDirection.z),
+       .member = QV_REAL(QV_SURFACE(lightDirection).y), .after = LightDirectionChanged},
+      {.name = "Paint Light Direction Z", .kind = K::kUnit, .member = QV_REAL(QV_SURFACE(lightDirection).z),
        .after = LightDirectionChanged},
-      {.name = "Paint Ambient Light", .kind = K::kUnit, .member = QV_REAL(m_paintAmbientLight),
+      {.name = "Paint Ambient Light", .kind = K::kUnit, .member = QV_REAL(QV_SURFACE(ambientLight)),
        .uniform = {"uAmbientLight", S::PaintLighting}},
       {.name = "Paint Diffuse Light", .kind = K::kReal, .range = QV_RANGE(kRange01To2),
-       .member = QV_REAL(m_paintDiffuseLight), .uniform = {"uDiffuseLight", S::PaintLighting}},
+       .member = QV_REAL(QV_SURFACE(diffuseLight)), .uniform = {"uDiffuseLight", S::PaintLighting}},
       {.name = "Paint Shininess Material", .kind = K::kUnit, .member = QV_REAL(m_paintShininessMaterial),
        .uniform = {"uShininessMaterial", S::PaintLighting}},
-      {.name = "Paint Shininess", .kind = K::kReal, .range = QV_RANGE(kRange0To32), .member = QV_REAL(m_paintShininess),
+      {.name = "Paint Shininess", .kind = K::kReal, .range = QV_RANGE(kRange0To32), .member = QV_REAL(QV_SURFACE(shininess)),
        .uniform = {"uShininess", S::PaintLighting}},
       // Dry brush.
       {.name = "Dry Dabwork Constant Color R", .kind = K::kUnit, .test = T::kExact,
@@ -659,31 +667,31 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Turbulence Texture ID 1", .kind = K::kLabels, .member = QV_WHOLE(m_turbulenceTextureId[1]),
        .labels = LabelsOf<ELabels::kTurbulenceTextures>},
       {.name = "Turbulence Sub-tiles Alpha Method", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(m_turbulenceSubTiles.alphaMethod), .labels = LabelsOf<ELabels::kSubTilesAlphaMethod>,
+       .member = QV_WHOLE(QV_LAYERS(turbulenceSubTiles).alphaMethod), .labels = LabelsOf<ELabels::kSubTilesAlphaMethod>,
        .retire = {S::Turbulence}},
       {.name = "Turbulence Sub-tiles Alpha Exponent", .kind = K::kReal, .range = QV_RANGE(kRange05To3),
-       .test = T::kExact, .member = QV_REAL(m_turbulenceSubTiles.alphaExponent), .retire = {S::Turbulence}},
+       .test = T::kExact, .member = QV_REAL(QV_LAYERS(turbulenceSubTiles).alphaExponent), .retire = {S::Turbulence}},
       {.name = "Turbulence Sub-tiles Num", .kind = K::kInteger, .range = QV_RANGE(kRange1To8), .test = T::kExact,
-       .member = QV_WHOLE(m_turbulenceSubTiles.count), .retire = {S::Turbulence}},
+       .member = QV_WHOLE(QV_LAYERS(turbulenceSubTiles).count), .retire = {S::Turbulence}},
       {.name = "Turbulence Sub-tiles Scale Method", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(m_turbulenceSubTiles.scaleMethod), .labels = LabelsOf<ELabels::kSubTilesScaleMethod>,
+       .member = QV_WHOLE(QV_LAYERS(turbulenceSubTiles).scaleMethod), .labels = LabelsOf<ELabels::kSubTilesScaleMethod>,
        .retire = {S::Turbulence}},
       // Paint.
       {.name = "Paint Enable On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_paintEnabled)},
-      {.name = "Paint Impasto On/Off", .kind = K::kSwitch, .test = T::kExact, .member = QV_FLAG(m_paintImpasto),
+      {.name = "Paint Impasto On/Off", .kind = K::kSwitch, .test = T::kExact, .member = QV_FLAG(QV_SURFACE(impasto)),
        .retire = {S::NormalMap}},
       {.name = "Paint Impasto Covers Surface On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(m_paintImpastoCoversSurface), .retire = {S::NormalMap}},
+       .member = QV_FLAG(QV_SURFACE(impastoCoversSurface)), .retire = {S::NormalMap}},
       {.name = "Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To2),
        .member = QV_REAL(m_paintHeightScale)},
       {.name = "Fine Layer Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
-       .member = QV_REAL(m_layerPaintHeightScale[0]), .after = LayerPaintHeightScaleChanged},
+       .member = QV_REAL(QV_SURFACE(layerPaintHeightScale)[0]), .after = LayerPaintHeightScaleChanged},
       {.name = "Medium Layer Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
-       .member = QV_REAL(m_layerPaintHeightScale[1]), .after = LayerPaintHeightScaleChanged},
+       .member = QV_REAL(QV_SURFACE(layerPaintHeightScale)[1]), .after = LayerPaintHeightScaleChanged},
       {.name = "Coarse Layer Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
-       .member = QV_REAL(m_layerPaintHeightScale[2]), .after = LayerPaintHeightScaleChanged},
+       .member = QV_REAL(QV_SURFACE(layerPaintHeightScale)[2]), .after = LayerPaintHeightScaleChanged},
       {.name = "Signature Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
-       .member = QV_REAL(m_layerPaintHeightScale[3]), .after = LayerPaintHeightScaleChanged},
+       .member = QV_REAL(QV_SURFACE(layerPaintHeightScale)[3]), .after = LayerPaintHeightScaleChanged},
       {.name = "Fine Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[0])},
       {.name = "Medium Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[1])},
       {.name = "Coarse Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[2])},
@@ -694,37 +702,37 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Paint Dabwork Texture ID 1", .kind = K::kLabels, .member = QV_WHOLE(m_paintDabworkTextureId[1]),
        .labels = LabelsOf<ELabels::kBrushTextures>},
       {.name = "Paint Sub-tiles Mix Method", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(m_paintSubTiles.mixMethod), .labels = LabelsOf<ELabels::kSubTilesMixMethod>,
+       .member = QV_WHOLE(QV_SURFACE(paintSubTiles).mixMethod), .labels = LabelsOf<ELabels::kSubTilesMixMethod>,
        .retire = {S::HeightMap, S::HeightMapSecond}},
       {.name = "Paint Sub-tiles Alpha Method", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(m_paintSubTiles.alphaMethod), .labels = LabelsOf<ELabels::kSubTilesAlphaMethod>,
+       .member = QV_WHOLE(QV_SURFACE(paintSubTiles).alphaMethod), .labels = LabelsOf<ELabels::kSubTilesAlphaMethod>,
        .retire = {S::HeightMap, S::HeightMapSecond}},
       {.name = "Paint Sub-tiles Alpha Exponent", .kind = K::kReal, .range = QV_RANGE(kRange05To3), .test = T::kExact,
-       .member = QV_REAL(m_paintSubTiles.alphaExponent), .retire = {S::HeightMap, S::HeightMapSecond}},
+       .member = QV_REAL(QV_SURFACE(paintSubTiles).alphaExponent), .retire = {S::HeightMap, S::HeightMapSecond}},
       {.name = "Paint Sub-tiles Num", .kind = K::kInteger, .range = QV_RANGE(kRange1To8), .test = T::kExact,
-       .member = QV_WHOLE(m_paintSubTiles.count), .retire = {S::HeightMap, S::HeightMapSecond}},
+       .member = QV_WHOLE(QV_SURFACE(paintSubTiles).count), .retire = {S::HeightMap, S::HeightMapSecond}},
       {.name = "Paint Sub-tiles Scale Method", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(m_paintSubTiles.scaleMethod), .labels = LabelsOf<ELabels::kSubTilesScaleMethod>,
+       .member = QV_WHOLE(QV_SURFACE(paintSubTiles).scaleMethod), .labels = LabelsOf<ELabels::kSubTilesScaleMethod>,
        .retire = {S::HeightMap, S::HeightMapSecond}},
       {.name = "Paint Dabwork Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4),
        .member = QV_REAL(m_paintDabworkScale)},
       {.name = "Paint On Layers Only On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(m_paintOnLayersOnly), .after = PaintOnLayersOnlyChanged},
       {.name = "Paint On Layers Only Exponent", .kind = K::kReal, .range = QV_RANGE(kRange0To1), .test = T::kExact,
-       .member = QV_REAL(m_paintOnLayersOnlyExponent), .retire = {S::SurfaceConstantColor}},
+       .member = QV_REAL(QV_LAYERS(paintOnLayersOnlyExponent)), .retire = {S::SurfaceConstantColor}},
       {.name = "Paint On Layers Only Shininess Cutoff", .kind = K::kUnit, .test = T::kExact,
-       .member = QV_REAL(m_paintOnLayersOnlyShininessCutoff), .retire = {S::PaintLighting}},
+       .member = QV_REAL(QV_SURFACE(shininessCutoff)), .retire = {S::PaintLighting}},
       {.name = "Global Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To2),
-       .member = QV_REAL(m_globalHeightScale), .uniform = {"uGlobalHeightScale", S::NormalMap}},
+       .member = QV_REAL(QV_SURFACE(globalHeightScale)), .uniform = {"uGlobalHeightScale", S::NormalMap}},
       // Global colour.
       {.name = "Global Exponential Saturation On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(m_globalExponentialSaturation), .retire = {S::GlobalColor}},
+       .member = QV_FLAG(QV_COLOURS(globalExponentialSaturation)), .retire = {S::GlobalColor}},
       {.name = "Global Saturation", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
-       .member = QV_REAL(m_globalSaturation), .retire = {S::GlobalColor}},
+       .member = QV_REAL(QV_COLOURS(globalSaturation)), .retire = {S::GlobalColor}},
       {.name = "Global Brightness", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
-       .member = QV_REAL(m_globalBrightness), .retire = {S::GlobalColor}},
+       .member = QV_REAL(QV_COLOURS(globalBrightness)), .retire = {S::GlobalColor}},
       {.name = "Global Vibrancy", .kind = K::kReal, .range = QV_RANGE(kRangeMinus1To1), .test = T::kExact,
-       .member = QV_REAL(m_globalVibrancy), .retire = {S::GlobalColor}},
+       .member = QV_REAL(QV_COLOURS(globalVibrancy)), .retire = {S::GlobalColor}},
       {.name = "Color Graphics Controller Render Position", .kind = K::kLabels,
        .member = QV_WHOLE(m_colorGraphicsControllerRenderPosition), .labels = LabelsOf<ELabels::kRenderPosition>},
   };
@@ -739,6 +747,10 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
 #undef QV_AT
 #undef QV_FLOWS
 #undef QV_MASKS
+#undef QV_SURFACE
+#undef QV_LAYERS
+#undef QV_SMOOTHING
+#undef QV_COLOURS
 
 float PigmoraGraphicsController::GetAdjustment(const std::string& name) {
   if (!m_getBlocks) PigmoraAdjustmentRegistry::BuildGet(*this);

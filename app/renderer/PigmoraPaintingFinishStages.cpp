@@ -128,8 +128,9 @@ void C::ColorStage::Run(sPaintingRun& run) {
   C& c = m_controller;
   IDevice* device = run.device;
   if (c.m_colorDensity != 1.0f) c.DrawIntoNext(device, EProgramSlot::ColorDensity, 0, {{c.m_outputTexture, &Linear()}});
-  if (c.m_globalSaturation != 1.0f ||
-      (c.m_globalExponentialSaturation && (c.m_globalBrightness != 1.0f || c.m_globalVibrancy != 0.0f)))
+  const ColorPrograms::sParameters& global = m_programs.Parameters();
+  if (global.globalSaturation != 1.0f ||
+      (global.globalExponentialSaturation && (global.globalBrightness != 1.0f || global.globalVibrancy != 0.0f)))
     c.DrawIntoNext(device, EProgramSlot::GlobalColor, 0, {{c.m_outputTexture, &Linear()}});
   ITexture2D* target = c.OtherOutput();
   if (c.m_basicColorGraphicsController->Render(device, QV::Shaders::gBlack, c.m_outputTexture, target))

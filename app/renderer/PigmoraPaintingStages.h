@@ -15,8 +15,9 @@
 //   transparency  the layer texture's alpha into the painting
 //   output        the output pass and the frame's finish
 //
-// A stage reads the painting's parameters from the controller that owns it (the adjustment rules store
-// into the controller) and hands what later stages need on through the run record. The first four stages
+// A stage reads the parameters only its program sets are built from from those sets, and the painting's
+// other parameters from the controller that owns it (the adjustment rules store into both); it hands what
+// later stages need on through the run record. The first four stages
 // draw only in a full render (or a re-blend of the layers); a cached redraw starts at the result stage.
 //
 // Threading: as the controller's, on the render queue with the painting device current.
