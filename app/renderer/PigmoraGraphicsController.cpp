@@ -118,15 +118,15 @@ PigmoraGraphicsController::~PigmoraGraphicsController() {
   for (ITexture2D*& texture : m_outputFrameTextures) DeleteTexture(texture);
   DeleteTexture(m_scaledOutputTexture);
   DeleteTexture(m_pixelBufferTexture);
-  DeleteTexture(m_fineFlowFieldTexture);
+  DeleteTexture(m_paintingResults.fineFlowField);
   for (ITexture2D*& texture : m_levelTextures) DeleteTexture(texture);
   for (ITexture2D*& texture : m_flowFieldTextures) DeleteTexture(texture);
   for (ITexture2D*& texture : m_downsampleTextures) DeleteTexture(texture);
   for (ITexture2D*& texture : m_flowTapOffsetsTextures) DeleteTexture(texture);
-  for (ITexture2D** texture : {&m_workTexture, &m_layerTexture, &m_colorTexture, &m_strokeTexture,
-                               &m_paintingCacheTexture, &m_resultCacheTexture})
+  for (ITexture2D** texture : {&m_paintingResults.work, &m_paintingResults.layer, &m_paintingResults.color, &m_strokeTexture,
+                               &m_paintingResults.paintingCache, &m_resultCacheTexture})
     DeleteTexture(*texture);
-  for (ITexture2D*& texture : m_layerCacheTextures) DeleteTexture(texture);
+  for (ITexture2D*& texture : m_paintingResults.layerCaches) DeleteTexture(texture);
   for (auto& stage : m_colorAdjustments) stage.ToneMapTexture(nullptr);
   for (ITexture2D*& texture : m_brushTextures) DeleteTexture(texture);
   if (device != nullptr) {

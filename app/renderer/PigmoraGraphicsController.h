@@ -270,6 +270,24 @@ public:
   void RenderFrame();
   // Walks the painting's stages (PaintingStages) for the render kind of OutputMode.
   void RenderPainting(QV::Graphics::IDevice* device, bool recording, bool present, bool directPresent);
+  // The painting's intermediate results: the textures one stage leaves for the stages after it, and the
+  // caches a redraw starts from. The controller makes, resizes and deletes them with its working textures;
+  // the stages read and write them by name.
+  struct sPaintingResults {
+    // Masks, paint heights and the normal map.
+    QV::Graphics::ITexture2D* work = nullptr;
+    // The layers' coverage, which the transparency stage takes as the painting's alpha.
+    QV::Graphics::ITexture2D* layer = nullptr;
+    // The colour the layers paint with, which the relief stage paints the signature strokes on.
+    QV::Graphics::ITexture2D* color = nullptr;
+    // What a re-blend of the layers starts from: base, fine, features, layer, height.
+    std::array<QV::Graphics::ITexture2D*, 5> layerCaches{};
+    // The fine layer's flow field at pyramid level 1, which the pyramid stage starts and the layers and the
+    // relief read.
+    QV::Graphics::ITexture2D* fineFlowField = nullptr;
+    // The normal map a cached redraw reads, kept by the result stage.
+    QV::Graphics::ITexture2D* paintingCache = nullptr;
+  };
   // The painting's stages and what one walk of them shares (PigmoraPaintingStages.h).
   struct sPaintingRun;
   class PaintingStage;
@@ -427,11 +445,11 @@ public:
   using PassObserver = std::function<void(const sPassRecord&)>;
   void SetPassObserver(PassObserver observer);
   void SetCurrentTexture(QV::Graphics::ITexture2D* texture) { m_outputTexture = texture; }
-  QV::Graphics::ITexture2D* WorkTexture() const { return m_workTexture; }
-  QV::Graphics::ITexture2D* LayerTextureTarget() const { return m_layerTexture; }
-  QV::Graphics::ITexture2D* ColorTextureTarget() const { return m_colorTexture; }
+  QV::Graphics::ITexture2D* WorkTexture() const { return m_paintingResults.work; }
+  QV::Graphics::ITexture2D* LayerTextureTarget() const { return m_paintingResults.layer; }
+  QV::Graphics::ITexture2D* ColorTextureTarget() const { return m_paintingResults.color; }
   QV::Graphics::ITexture2D* FlowFieldTexture(int level) const;
-  QV::Graphics::ITexture2D* FineFlowFieldTexture() const { return m_fineFlowFieldTexture; }
+  QV::Graphics::ITexture2D* FineFlowFieldTexture() const { return m_paintingResults.fineFlowField; }
   std::vector<QV::Graphics::ITexture2D*>& TargetList(int level) { return m_textureLists[static_cast<std::size_t>(level)]; }
   sMaskLevel& MutableMaskLevel(int level) { return m_maskLevels[static_cast<std::size_t>(level)]; }
 
@@ -1054,7 +1072,6 @@ private:
   std::array<sInputFrame, 3> m_inputFrames{};
   QV::Graphics::ITexture2D* m_outputTexture = nullptr;
   QV::Graphics::ITexture2D* m_pixelBufferTexture = nullptr;
-  QV::Graphics::ITexture2D* m_fineFlowFieldTexture = nullptr;
   // The flow fields drawn in the current render and not overwritten since, one per texture, so that a field
   // asked for again (the normal map's, say) is not made twice. Emptied where a render starts its flow
   // fields and whenever something else writes into a flow-field texture.
@@ -1074,15 +1091,11 @@ private:
   std::array<QV::Graphics::ITexture2D*, 5> m_levelTextures{};
   std::array<QV::Graphics::ITexture2D*, 5> m_flowFieldTextures{};
   std::array<QV::Graphics::ITexture2D*, 4> m_downsampleTextures{};
-  QV::Graphics::ITexture2D* m_workTexture = nullptr;
-  QV::Graphics::ITexture2D* m_layerTexture = nullptr;
-  QV::Graphics::ITexture2D* m_colorTexture = nullptr;
   QV::Graphics::ITexture2D* m_strokeTexture = nullptr;
   // The texels the flow-field dilation and erosion taps land on (StepDilationErosion), per level index.
   std::array<QV::Graphics::ITexture2D*, 5> m_flowTapOffsetsTextures{};
-  QV::Graphics::ITexture2D* m_paintingCacheTexture = nullptr;
   QV::Graphics::ITexture2D* m_resultCacheTexture = nullptr;
-  std::array<QV::Graphics::ITexture2D*, 5> m_layerCacheTextures{};  // base, fine, features, layer, height
+  sPaintingResults m_paintingResults;
   QV::Graphics::ITexture2D* m_surfaceTexture = nullptr;
   QV::Graphics::ITexture2D* m_noiseTexture = nullptr;
   QV::Graphics::ITexture2D* m_dryBrushTexture = nullptr;

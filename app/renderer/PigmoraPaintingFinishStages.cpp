@@ -84,7 +84,7 @@ void C::ResultStage::Run(sPaintingRun& run) {
     // A cached redraw starts from the last full render's result.
     c.m_outputTexture = c.m_resultCacheTexture;
   } else if (run.kind == kOutputFull || run.kind == kOutputCachedLayers) {
-    c.CopyTexture(run.device, c.m_workTexture, c.m_paintingCacheTexture);
+    c.CopyTexture(run.device, m_results.work, m_results.paintingCache);
     if (c.CopyTexture(run.device, c.m_outputTexture, c.m_resultCacheTexture)) c.m_outputTexture = c.m_resultCacheTexture;
   }
   if (c.m_outputTexture == nullptr) {
@@ -93,8 +93,8 @@ void C::ResultStage::Run(sPaintingRun& run) {
     return;
   }
   // Cached redraws read the cached normal map wherever a full render reads the work texture.
-  run.normals = run.kind == kOutputCachedPainting || run.kind == kOutputCachedLayers ? c.m_paintingCacheTexture
-                                                                                     : c.m_workTexture;
+  run.normals = run.kind == kOutputCachedPainting || run.kind == kOutputCachedLayers ? m_results.paintingCache
+                                                                                     : m_results.work;
 }
 
 // --- Sharpness ---
@@ -211,7 +211,7 @@ void C::TransparencyStage::Run(sPaintingRun& run) {
     toAlpha->UniformMatrix4f("uModelViewProjectionMatrix", run.fullScreen);
   }
   c.DrawPassWith(run.device, toAlpha, "m_baseLayerMaskToRedShader", c.m_outputTexture,
-                 {{c.m_layerTexture, &Nearest()}}, false);
+                 {{m_results.layer, &Nearest()}}, false);
 }
 
 void C::OutputStage::Run(sPaintingRun& run) {

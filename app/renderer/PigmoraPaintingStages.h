@@ -61,7 +61,8 @@ struct PigmoraGraphicsController::sPaintingRun {
 // One stage: a run of passes with a name, the render kinds it draws in, and the draw itself.
 class PigmoraGraphicsController::PaintingStage {
 public:
-  explicit PaintingStage(PigmoraGraphicsController& controller) : m_controller(controller) {}
+  explicit PaintingStage(PigmoraGraphicsController& controller)
+      : m_controller(controller), m_results(controller.m_paintingResults) {}
   virtual ~PaintingStage() = default;
   PaintingStage(const PaintingStage&) = delete;
   PaintingStage& operator=(const PaintingStage&) = delete;
@@ -75,6 +76,8 @@ public:
 
 protected:
   PigmoraGraphicsController& m_controller;
+  // The textures the stages hand on to each other (the controller's).
+  sPaintingResults& m_results;
 };
 
 // The stages a full render draws and a cached redraw skips.
