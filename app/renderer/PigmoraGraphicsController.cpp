@@ -70,9 +70,12 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
   m_paintingStages.push_back(std::move(layers));
   auto relief = std::make_unique<ReliefStage>(*this);
   m_surfacePrograms = &relief->Programs();
+  m_reliefStage = relief.get();
   m_paintingStages.push_back(std::move(relief));
   m_paintingStages.push_back(std::make_unique<TextureStage>(*this));
-  m_paintingStages.push_back(std::make_unique<ResultStage>(*this));
+  auto result = std::make_unique<ResultStage>(*this);
+  m_resultStage = result.get();
+  m_paintingStages.push_back(std::move(result));
   m_paintingStages.push_back(std::make_unique<SharpnessStage>(*this));
   auto color = std::make_unique<ColorStage>(*this);
   m_colorPrograms = &color->Programs();
@@ -123,8 +126,9 @@ PigmoraGraphicsController::~PigmoraGraphicsController() {
   for (ITexture2D*& texture : m_flowFieldTextures) DeleteTexture(texture);
   for (ITexture2D*& texture : m_downsampleTextures) DeleteTexture(texture);
   for (ITexture2D*& texture : m_flowTapOffsetsTextures) DeleteTexture(texture);
-  for (ITexture2D** texture : {&m_paintingResults.work, &m_paintingResults.layer, &m_paintingResults.color, &m_strokeTexture,
-                               &m_paintingResults.paintingCache, &m_resultCacheTexture})
+  for (ITexture2D** texture : {&m_paintingResults.work, &m_paintingResults.layer, &m_paintingResults.color,
+                               &m_reliefStage->StrokeTexture(), &m_paintingResults.paintingCache,
+                               &m_resultStage->ResultCacheTexture()})
     DeleteTexture(*texture);
   for (ITexture2D*& texture : m_paintingResults.layerCaches) DeleteTexture(texture);
   for (auto& stage : m_colorAdjustments) stage.ToneMapTexture(nullptr);

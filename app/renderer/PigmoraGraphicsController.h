@@ -1091,10 +1091,8 @@ private:
   std::array<QV::Graphics::ITexture2D*, 5> m_levelTextures{};
   std::array<QV::Graphics::ITexture2D*, 5> m_flowFieldTextures{};
   std::array<QV::Graphics::ITexture2D*, 4> m_downsampleTextures{};
-  QV::Graphics::ITexture2D* m_strokeTexture = nullptr;
   // The texels the flow-field dilation and erosion taps land on (StepDilationErosion), per level index.
   std::array<QV::Graphics::ITexture2D*, 5> m_flowTapOffsetsTextures{};
-  QV::Graphics::ITexture2D* m_resultCacheTexture = nullptr;
   sPaintingResults m_paintingResults;
   QV::Graphics::ITexture2D* m_surfaceTexture = nullptr;
   QV::Graphics::ITexture2D* m_noiseTexture = nullptr;
@@ -1121,6 +1119,9 @@ private:
   SmoothingPrograms* m_smoothingPrograms = nullptr;
   FlowFieldPrograms* m_flowFieldPrograms = nullptr;
   MaskPrograms* m_maskPrograms = nullptr;
+  // The stages whose own textures the controller's texture operations make and delete.
+  ReliefStage* m_reliefStage = nullptr;
+  ResultStage* m_resultStage = nullptr;
   // The painting's stages, in the order RenderPainting walks them.
   std::vector<std::unique_ptr<PaintingStage>> m_paintingStages;
 };

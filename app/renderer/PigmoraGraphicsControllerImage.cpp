@@ -10,6 +10,7 @@
 #include "app/renderer/ColorGraphicsController.h"
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraPaintingStages.h"
 #include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CLog.h"
@@ -240,7 +241,7 @@ void PigmoraGraphicsController::ReleaseSizedResources(int width, int height) {
   if ((wrongSize(m_paintingResults.paintingCache) && m_outputMode == kOutputFull) ||
       (!m_cacheMaskTextures && m_paintingResults.layerCaches[0] != nullptr)) {
     DeleteTexture(m_paintingResults.paintingCache);
-    DeleteTexture(m_resultCacheTexture);
+    DeleteTexture(m_resultStage->ResultCacheTexture());
     for (ITexture2D*& texture : m_paintingResults.layerCaches) DeleteTexture(texture);
   }
   if (device != nullptr) device->DeleteAllMultibuffers();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraPaintingStages.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -67,7 +68,7 @@ void PigmoraGraphicsController::CreateWorkingTextures() {
   m_paintingResults.work = MakeTexture(device, level0, EPixelFormat::RGBA8);
   m_paintingResults.layer = MakeTexture(device, level0, EPixelFormat::RGBA8);
   m_paintingResults.color = MakeTexture(device, level0, EPixelFormat::RGBA8);
-  m_strokeTexture = MakeTexture(device, level0, EPixelFormat::RG8);
+  m_reliefStage->StrokeTexture() = MakeTexture(device, level0, EPixelFormat::RG8);
   if (!cachedOutput) m_pixelBufferTexture = MakeTexture(device, level0, EPixelFormat::BGRA8, true);
   CreateLevelTargets();
 }
@@ -90,8 +91,8 @@ void PigmoraGraphicsController::CreateCacheTextures() {
   IDevice* device = IDevice::Instance();
   if (device == nullptr) return;
   const CIVector2<int> level0 = m_levelSizes[0];
-  if (m_paintingResults.paintingCache == nullptr) m_paintingResults.paintingCache = MakeTexture(device, level0, EPixelFormat::RGBA8);
-  if (m_resultCacheTexture == nullptr) m_resultCacheTexture = MakeTexture(device, level0, EPixelFormat::RGBA8);
+  for (ITexture2D** cache : {&m_paintingResults.paintingCache, &m_resultStage->ResultCacheTexture()})
+    if (*cache == nullptr) *cache = MakeTexture(device, level0, EPixelFormat::RGBA8);
   if (m_cacheMaskTextures)
     for (ITexture2D*& texture : m_paintingResults.layerCaches)
       if (texture == nullptr) texture = MakeTexture(device, level0, EPixelFormat::RGBA8);
@@ -124,8 +125,8 @@ void PigmoraGraphicsController::DeleteTemporaryTextures() {
   for (ITexture2D*& texture : m_downsampleTextures) RecycleTexture(texture);
   for (ITexture2D*& texture : m_flowTapOffsetsTextures) RecycleTexture(texture);
   // The read-back texture is a pixel-buffer texture, which the pool does not keep: it is deleted.
-  for (ITexture2D** texture : {&m_paintingResults.work, &m_paintingResults.layer, &m_paintingResults.color, &m_strokeTexture,
-                               &m_pixelBufferTexture})
+  for (ITexture2D** texture : {&m_paintingResults.work, &m_paintingResults.layer, &m_paintingResults.color,
+                               &m_reliefStage->StrokeTexture(), &m_pixelBufferTexture})
     RecycleTexture(*texture);
   m_transparencyMask.DropCombinedTexture();
   // Whatever the last frame left current is gone with the list.
@@ -139,7 +140,7 @@ void PigmoraGraphicsController::DeleteTemporaryTextures() {
 void PigmoraGraphicsController::ClearImage() {
   for (sInputFrame& frame : m_inputFrames) DeleteTexture(frame.texture);
   DeleteTexture(m_paintingResults.paintingCache);
-  DeleteTexture(m_resultCacheTexture);
+  DeleteTexture(m_resultStage->ResultCacheTexture());
   for (ITexture2D*& texture : m_paintingResults.layerCaches) DeleteTexture(texture);
   DeleteTemporaryTextures();
   if (IDevice* device = IDevice::Instance()) device->PurgeTexturePool();

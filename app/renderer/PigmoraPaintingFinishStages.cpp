@@ -82,10 +82,10 @@ void C::ResultStage::Run(sPaintingRun& run) {
   C& c = m_controller;
   if (run.kind == kOutputCachedPainting) {
     // A cached redraw starts from the last full render's result.
-    c.m_outputTexture = c.m_resultCacheTexture;
+    c.m_outputTexture = m_resultCacheTexture;
   } else if (run.kind == kOutputFull || run.kind == kOutputCachedLayers) {
     c.CopyTexture(run.device, m_results.work, m_results.paintingCache);
-    if (c.CopyTexture(run.device, c.m_outputTexture, c.m_resultCacheTexture)) c.m_outputTexture = c.m_resultCacheTexture;
+    if (c.CopyTexture(run.device, c.m_outputTexture, m_resultCacheTexture)) c.m_outputTexture = m_resultCacheTexture;
   }
   if (c.m_outputTexture == nullptr) {
     CLog::Line("PigmoraGraphicsController::RenderPainting: nothing was painted to finish");

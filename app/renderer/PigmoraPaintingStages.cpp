@@ -293,10 +293,10 @@ void C::ReliefStage::Run(sPaintingRun& run) {
                    c.Program(EProgramSlot::PassThru));
     c.ClearTexture(device, output1, QV::Shaders::gBlack);
     stroke->SetDrawMode(4);
-    stroke->Render(device, QV::Shaders::gBlack, output1, c.m_strokeTexture, width, height,
+    stroke->Render(device, QV::Shaders::gBlack, output1, m_strokeTexture, width, height,
                    c.Program(EProgramSlot::PassThru));
   } else {
-    c.ClearTexture(device, c.m_strokeTexture, QV::Shaders::gBlack);
+    c.ClearTexture(device, m_strokeTexture, QV::Shaders::gBlack);
   }
 
   if (run.kind != kOutputCachedLayers) PaintHeights(run, strokes);
@@ -352,9 +352,9 @@ void C::ReliefStage::PaintHeights(const sPaintingRun& run, bool strokes) {
     c.m_strokeGraphicsController->Render(device, QV::Shaders::gBlack, output1, output0, c.m_levelSizes[0].x,
                                          c.m_levelSizes[0].y, c.Program(EProgramSlot::PassThru));
     c.PrepareFineFlowField(fine.relaxPerturbFlowField, fine.perturbFlowField, output0, m_results.fineFlowField);
-    c.RenderLayerPaintHeight(kMedium, m_results.fineFlowField, c.m_strokeTexture);
+    c.RenderLayerPaintHeight(kMedium, m_results.fineFlowField, m_strokeTexture);
   } else if (run.fineInNormalMap) {
-    c.RenderLayerPaintHeight(kMedium, m_results.fineFlowField, c.m_strokeTexture);
+    c.RenderLayerPaintHeight(kMedium, m_results.fineFlowField, m_strokeTexture);
   }
 }
 
@@ -384,5 +384,5 @@ void C::ReliefStage::NormalMap(const sPaintingRun& run) {
   }
   c.DrawPassWith(device, normalMap, "m_normalMapShader", m_results.work,
                  {{output1, &Nearest()}, {m_results.layer, &Nearest()}, {m_results.color, &Nearest()},
-                  {c.m_strokeTexture, &Nearest()}});
+                  {m_strokeTexture, &Nearest()}});
 }

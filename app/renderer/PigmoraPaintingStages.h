@@ -139,9 +139,13 @@ public:
   // The surface programs (paint heights, normal map, lighting, dry paint), which the stage owns; the
   // texture and surface stages draw with some of them too.
   SurfacePrograms& Programs() { return m_programs; }
+  // The stage's own texture: the fine layer's (or the signature's) paint heights, which only the normal
+  // map reads. The controller makes, recycles and deletes it with the working textures.
+  QV::Graphics::ITexture2D*& StrokeTexture() { return m_strokeTexture; }
 
 private:
   SurfacePrograms m_programs;
+  QV::Graphics::ITexture2D* m_strokeTexture = nullptr;
 
   // The coarse and medium layers' paint heights into the work texture, the fine layer's (or the signature's)
   // into the stroke texture.
@@ -164,6 +168,12 @@ public:
   const char* Name() const override { return "result"; }
   bool RunsFor(int) const override { return true; }
   void Run(sPaintingRun& run) override;
+  // The stage's own texture: the painting a cached redraw starts from. The controller makes and deletes it
+  // with the caches.
+  QV::Graphics::ITexture2D*& ResultCacheTexture() { return m_resultCacheTexture; }
+
+private:
+  QV::Graphics::ITexture2D* m_resultCacheTexture = nullptr;
 };
 
 class PigmoraGraphicsController::SharpnessStage final : public PaintingStage {
