@@ -3,9 +3,10 @@
 // The colour and transparency programs: the global colour (saturation, brightness, vibrancy), the colour
 // of each level, the programs of the two colour-adjustment stages and the transparency submasks.
 //
-// The set owns the slots of these families (GlobalColor to SubmaskAlpha) and lends them to the
-// controller's shader sets, through which the parameter stages retire them. It builds them from the
-// painting's parameters, which stay on the controller (the adjustment rules store into it).
+// The set owns the slots of these families (GlobalColor to SubmaskAlpha) and lends them to the controller's
+// shader sets, through which the parameter stages retire them. It builds them from the parameters only it
+// reads, which it holds (Parameters; the adjustment rules store into them), and from the painting's
+// parameters that other stages read too, which stay on the controller.
 //
 // Threading: as the controller's, on the render queue with the painting device current.
 
@@ -36,6 +37,18 @@ public:
   // or "Global Brightness": the reciprocal, and 999.99994 (the largest float below 1000) below 0.001.
   static float GlobalColorExponent(float divisor);
 
+  // The parameters of the global colour program, which the colour stage alone reads (it skips the pass when
+  // they change nothing).
+  struct sParameters {
+    bool globalExponentialSaturation = false;
+    float globalSaturation = 1.2f;
+    float globalBrightness = 1.0f;
+    float globalVibrancy = 0.0f;
+  };
+  sParameters& Parameters() { return m_parameters; }
+  const sParameters& Parameters() const { return m_parameters; }
+
 private:
   PigmoraGraphicsController& m_controller;
+  sParameters m_parameters;
 };

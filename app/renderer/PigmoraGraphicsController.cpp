@@ -21,22 +21,10 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
   // The recording group, the paint, dispersion, turbulence, dry-brush, surface and face groups, the
   // frame-rate meter, the shader sets and the per-level tables take their values from their declarations.
 
-  // The sharpness stages measure the value (green and blue of the saturation/value image) of each level.
-  const std::string sharpnessExpression =
-      std::string("dot(%sgb, ") + QV::Shaders::CShaderPrograms::YUVLuminanceVec3().Text() + ")";
-  for (int level = 0; level < kMaskLevelCount; ++level) {
-    QV::Shaders::CVariance& variance = m_sharpnessVariance[static_cast<std::size_t>(level)];
-    variance.Shader(&m_shaderSets, {&m_shaderSets.Slot(EProgramSlot::Sharpness, level)});
-    variance.m_sampleFormat = sharpnessExpression;
-    m_sharpnessDarkenBrighten[static_cast<std::size_t>(level)] = CVector2<float>(1.0f, 1.0f);
-  }
-
-  m_structureTensor.Shader(&m_shaderSets, {&m_shaderSets.Slot(EProgramSlot::StructureTensor)});
   m_stReferenceSize = static_cast<int>(AppConstants::defaultContentPreviewSize());
 
   for (int level = 0; level < kMaskLevelCount; ++level) {
     sMaskLevel& mask = m_maskLevels[static_cast<std::size_t>(level)];
-    mask.variance.Shader(&m_shaderSets, {&m_shaderSets.Slot(EProgramSlot::MaskXDoG, level)});
     if (level == kCoarse) {
       mask.flowFieldIndex = 2;
       mask.dilationErosionIterations = 1;
@@ -74,15 +62,20 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
 
   auto pyramid = std::make_unique<PyramidStage>(*this);
   m_smoothingPrograms = &pyramid->Programs();
+  m_flowFieldPrograms = &pyramid->FlowFields();
   m_paintingStages.push_back(std::move(pyramid));
   auto layers = std::make_unique<LayersStage>(*this);
   m_layerPrograms = &layers->Programs();
+  m_maskPrograms = &layers->Masks();
   m_paintingStages.push_back(std::move(layers));
   auto relief = std::make_unique<ReliefStage>(*this);
   m_surfacePrograms = &relief->Programs();
+  m_reliefStage = relief.get();
   m_paintingStages.push_back(std::move(relief));
   m_paintingStages.push_back(std::make_unique<TextureStage>(*this));
-  m_paintingStages.push_back(std::make_unique<ResultStage>(*this));
+  auto result = std::make_unique<ResultStage>(*this);
+  m_resultStage = result.get();
+  m_paintingStages.push_back(std::move(result));
   m_paintingStages.push_back(std::make_unique<SharpnessStage>(*this));
   auto color = std::make_unique<ColorStage>(*this);
   m_colorPrograms = &color->Programs();
@@ -92,7 +85,12 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
   m_paintingStages.push_back(std::make_unique<ColorAdjustmentStage>(*this, 1));
   m_paintingStages.push_back(std::make_unique<TransparencyStage>(*this));
   m_paintingStages.push_back(std::make_unique<OutputStage>(*this));
-  // The colour-adjustment stages retire and fill the slots the colour programs lend to the shader sets.
+  // The parameter stages retire (and the colour-adjustment stages fill) the slots the program sets lend to
+  // the shader sets: the mask variance of each level its mask program (the sets' own stages attach
+  // themselves).
+  for (int level = 0; level < kMaskLevelCount; ++level)
+    m_maskLevels[static_cast<std::size_t>(level)].variance.Shader(
+        &m_shaderSets, {&m_maskPrograms->Slot(EProgramSlot::MaskXDoG, level)});
   for (std::size_t i = 0; i < m_colorAdjustments.size(); ++i)
     m_colorAdjustments[i].Shader(&m_shaderSets, &m_colorPrograms->Slot(EProgramSlot::ColorAdjustment, static_cast<int>(i)));
 
@@ -123,15 +121,16 @@ PigmoraGraphicsController::~PigmoraGraphicsController() {
   for (ITexture2D*& texture : m_outputFrameTextures) DeleteTexture(texture);
   DeleteTexture(m_scaledOutputTexture);
   DeleteTexture(m_pixelBufferTexture);
-  DeleteTexture(m_fineFlowFieldTexture);
+  DeleteTexture(m_paintingResults.fineFlowField);
   for (ITexture2D*& texture : m_levelTextures) DeleteTexture(texture);
   for (ITexture2D*& texture : m_flowFieldTextures) DeleteTexture(texture);
   for (ITexture2D*& texture : m_downsampleTextures) DeleteTexture(texture);
   for (ITexture2D*& texture : m_flowTapOffsetsTextures) DeleteTexture(texture);
-  for (ITexture2D** texture : {&m_workTexture, &m_layerTexture, &m_colorTexture, &m_strokeTexture,
-                               &m_paintingCacheTexture, &m_resultCacheTexture})
+  for (ITexture2D** texture : {&m_paintingResults.work, &m_paintingResults.layer, &m_paintingResults.color,
+                               &m_reliefStage->StrokeTexture(), &m_paintingResults.paintingCache,
+                               &m_resultStage->ResultCacheTexture()})
     DeleteTexture(*texture);
-  for (ITexture2D*& texture : m_layerCacheTextures) DeleteTexture(texture);
+  for (ITexture2D*& texture : m_paintingResults.layerCaches) DeleteTexture(texture);
   for (auto& stage : m_colorAdjustments) stage.ToneMapTexture(nullptr);
   for (ITexture2D*& texture : m_brushTextures) DeleteTexture(texture);
   if (device != nullptr) {

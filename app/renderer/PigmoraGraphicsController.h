@@ -1,11 +1,12 @@
 #pragma once
 
-// The painting controller: everything the painting pipeline of one image needs. It holds every parameter
-// a named adjustment addresses, the parameter stages of the shader library, the program store of its
-// passes, the textures the passes sample, the geometry of the current image and the state of recording.
-// The painting's stages own the program sets that build most of the passes' programs (the layer, surface,
-// colour and smoothing programs); their slots are lent to the store, and the controller's operations on
-// them hand over to the sets.
+// The painting controller: everything the painting pipeline of one image needs. It holds the parameters a
+// named adjustment addresses that more than one stage reads, the parameter stages of the shader library
+// that are not a program set's, the program store of its passes, the textures the passes sample, the
+// geometry of the current image and the state of recording. The painting's stages own the program sets
+// that build most of the passes' programs (the flow-field, mask, layer, surface, colour and smoothing
+// programs), with the parameters only those programs are built from; their slots are lent to the store,
+// and the controller's operations on them hand over to the sets.
 //
 // Threading: the controller has no lock. It is made, used and destroyed only on the render queue with the
 // painting device current (the painting view sees to that); nothing here may be called from another
@@ -36,7 +37,6 @@
 #include "math/CVector.h"
 #include "shaders/color/QVColorAdjustments.h"
 #include "shaders/core/QVShaderAdjustments.h"
-#include "shaders/flowfield/CStructureTensorSobel.h"
 #include "shaders/flowfield/CVariance.h"
 
 namespace QV::Shaders {
@@ -152,6 +152,10 @@ public:
   const QV::Math::CIVector4<int>& Viewport() const { return m_viewport; }
   const QV::Math::CIVector4<int>& FittedViewport() const { return m_fittedViewport; }
   int MaxTextureSize() const;
+  // The device's limits the programs are generated for: half its varying components, and whether its
+  // shaders may read the framebuffer.
+  int MaxVaryingVectors() const { return m_maxVaryingVectors; }
+  bool ShaderFramebufferFetch() const { return m_shaderFramebufferFetch; }
   void SetDetailScale(double scale);
   void SetImageScale(double scale);
   float ImageScale() const { return m_imageScale; }
@@ -266,6 +270,24 @@ public:
   void RenderFrame();
   // Walks the painting's stages (PaintingStages) for the render kind of OutputMode.
   void RenderPainting(QV::Graphics::IDevice* device, bool recording, bool present, bool directPresent);
+  // The painting's intermediate results: the textures one stage leaves for the stages after it, and the
+  // caches a redraw starts from. The controller makes, resizes and deletes them with its working textures;
+  // the stages read and write them by name.
+  struct sPaintingResults {
+    // Masks, paint heights and the normal map.
+    QV::Graphics::ITexture2D* work = nullptr;
+    // The layers' coverage, which the transparency stage takes as the painting's alpha.
+    QV::Graphics::ITexture2D* layer = nullptr;
+    // The colour the layers paint with, which the relief stage paints the signature strokes on.
+    QV::Graphics::ITexture2D* color = nullptr;
+    // What a re-blend of the layers starts from: base, fine, features, layer, height.
+    std::array<QV::Graphics::ITexture2D*, 5> layerCaches{};
+    // The fine layer's flow field at pyramid level 1, which the pyramid stage starts and the layers and the
+    // relief read.
+    QV::Graphics::ITexture2D* fineFlowField = nullptr;
+    // The normal map a cached redraw reads, kept by the result stage.
+    QV::Graphics::ITexture2D* paintingCache = nullptr;
+  };
   // The painting's stages and what one walk of them shares (PigmoraPaintingStages.h).
   struct sPaintingRun;
   class PaintingStage;
@@ -281,17 +303,22 @@ public:
   class TransparencyStage;
   class OutputStage;
   // The program sets the stages own (PigmoraLayerPrograms.h, PigmoraSurfacePrograms.h, PigmoraColorPrograms.h,
-  // PigmoraSmoothingPrograms.h).
+  // PigmoraSmoothingPrograms.h, PigmoraFlowFieldPrograms.h, PigmoraMaskPrograms.h).
   class LayerPrograms;
   class SurfacePrograms;
   class ColorPrograms;
   class SmoothingPrograms;
+  class FlowFieldPrograms;
+  class MaskPrograms;
   // The layer programs (owned by the layers stage), the surface programs (owned by the relief stage), the
-  // colour programs (owned by the colour stage) and the smoothing programs (owned by the pyramid stage).
+  // colour programs (owned by the colour stage), the smoothing and flow-field programs (owned by the
+  // pyramid stage) and the mask programs (owned by the layers stage, which draws each level's mask).
   LayerPrograms& LayerProgramSet() const;
   SurfacePrograms& SurfaceProgramSet() const;
   ColorPrograms& ColorProgramSet() const;
   SmoothingPrograms& SmoothingProgramSet() const;
+  FlowFieldPrograms& FlowFieldProgramSet() const;
+  MaskPrograms& MaskProgramSet() const;
   // The stages RenderPainting walks, in order; made with the controller.
   const std::vector<std::unique_ptr<PaintingStage>>& PaintingStages() const { return m_paintingStages; }
   // The stage of that name, or null.
@@ -418,11 +445,11 @@ public:
   using PassObserver = std::function<void(const sPassRecord&)>;
   void SetPassObserver(PassObserver observer);
   void SetCurrentTexture(QV::Graphics::ITexture2D* texture) { m_outputTexture = texture; }
-  QV::Graphics::ITexture2D* WorkTexture() const { return m_workTexture; }
-  QV::Graphics::ITexture2D* LayerTextureTarget() const { return m_layerTexture; }
-  QV::Graphics::ITexture2D* ColorTextureTarget() const { return m_colorTexture; }
+  QV::Graphics::ITexture2D* WorkTexture() const { return m_paintingResults.work; }
+  QV::Graphics::ITexture2D* LayerTextureTarget() const { return m_paintingResults.layer; }
+  QV::Graphics::ITexture2D* ColorTextureTarget() const { return m_paintingResults.color; }
   QV::Graphics::ITexture2D* FlowFieldTexture(int level) const;
-  QV::Graphics::ITexture2D* FineFlowFieldTexture() const { return m_fineFlowFieldTexture; }
+  QV::Graphics::ITexture2D* FineFlowFieldTexture() const { return m_paintingResults.fineFlowField; }
   std::vector<QV::Graphics::ITexture2D*>& TargetList(int level) { return m_textureLists[static_cast<std::size_t>(level)]; }
   sMaskLevel& MutableMaskLevel(int level) { return m_maskLevels[static_cast<std::size_t>(level)]; }
 
@@ -550,19 +577,12 @@ private:
   // Members that the program families add, one block per family.
   // --- Flow-field and mask programs ---
 public:
-  // The channels a level's mask program reads with its saturation and hue switches, written into
-  // components ({3} with neither, else saturation 0, always 1, hue 2 and 3); answers the one channel the
-  // level's variance stage measures (3 with neither switch, else 1).
+  // As MaskPrograms::MaskComponents, ToneMappingColorFrom and UnsharpMaskDimension.
   static int MaskComponents(bool saturation, bool hue, std::vector<int>& components);
-  // How the from-alpha sharpness programs rebuild the colour (an EToneMappingColorFrom value), from
-  // "Three Tone Mapping Methods" and "Tone Mapping Non Per Component Method On/Off".
   int ToneMappingColorFrom() const;
-  // The tap count of the unsharp-mask programs for a sigma: four sigmas truncated, made odd, at least 3.
   static int UnsharpMaskDimension(float sigma);
 
 private:
-  // The family's tests set the parameters the programs are generated from.
-  friend class FlowFieldProgramsTestAccess;
   // --- Smoothing, line-integral and morphology programs ---
 public:
   // As SmoothingPrograms::BuildFlowAlignedBlur, SmoothingSigma and DownsampleSmoothingScale.
@@ -857,30 +877,19 @@ private:
   float m_filterScale = 1.0f;
 
   // Paint (height map and lighting).
-  sSubTilesSettings m_paintSubTiles;
-  QV::Math::CVector3<float> m_paintLightDirection{0.46f, -0.46f, 1.0f};
-  float m_paintAmbientLight = 0.09f;
-  float m_paintDiffuseLight = 1.0f;
   float m_paintHeightScale = 1.0f;
-  std::array<float, 4> m_layerPaintHeightScale{1.0f, 1.0f, 1.0f, 0.3333333f};
   float m_paintDabworkScale = 0.7f;
   float m_paintShininessMaterial = 0.45f;
-  float m_paintOnLayersOnlyShininessCutoff = 0.0f;
-  float m_paintShininess = 21.8f;
-  float m_paintOnLayersOnlyExponent = 0.04f;
   std::array<float, 4> m_layerPaintStrength{1.0f, 1.0f, 1.0f, 0.9f};
   std::array<int, 2> m_paintDabworkTextureId{5, 2};
   bool m_paintOnLayersOnly = false;
   bool m_paintEnabled = false;
-  bool m_paintImpasto = false;
-  bool m_paintImpastoCoversSurface = false;
   bool m_paintMultitextureHeight = true;
 
   // Dispersion, turbulence and dry brush.
   QV::Math::CVector2<float> m_dispersionTranslate{0.0f, 0.0f};
   float m_dispersionStrength = 0.0f;
   float m_dispersionScale = 0.7f;
-  sSubTilesSettings m_turbulenceSubTiles;
   QV::Math::CVector2<float> m_turbulenceTranslate{0.0f, 0.0f};
   float m_turbulenceStrength = 0.0f;
   float m_turbulenceScale = 0.7f;
@@ -898,7 +907,6 @@ private:
   // Surface (canvas).
   bool m_useSurfaceConstantColor = true;
   QV::Math::CVector3<float> m_surfaceConstantColor{1.0f, 1.0f, 1.0f};
-  float m_surfaceConstantColorStrength = 0.0f;
   float m_surfaceStrength = 2.0f;
   float m_globalSurfaceStrength = 0.5f;
   float m_surfaceScale = 0.68f;
@@ -923,16 +931,10 @@ private:
   std::array<float, 4> m_distortScale{1.0f, 1.0f, 1.0f, 1.0f};
   std::array<float, 4> m_distortDimensionMultiplier{1.0f, 1.0f, 1.0f, 1.0f};
   std::array<int, 4> m_distortIterations{1, 1, 1, 1};
-  std::array<QV::Math::CVector2<float>, 4> m_sharpnessDarkenBrighten{};
-  std::array<float, 4> m_sharpness{4.5f, 4.5f, 25.0f, 4.5f};
-  std::array<float, 4> m_maskSharpness{4.5f, 4.5f, 25.0f, 4.5f};
-  std::array<bool, 4> m_useMaskSharpness{false, false, false, false};
-  std::array<int, 4> m_sharpnessComponents{2, 2, 2, 2};
   std::array<float, 4> m_effectiveStrength{0.0f, 0.0f, 0.0f, 0.0f};
 
   // Global and miscellaneous parameters.
   int m_normalMapLineIntegralIterations = 0;
-  int m_distortTextureFormat = 0;
   float m_fineMinimumStrength = 0.0f;
   float m_fineMaximumStrength = 1.0f;
   float m_globalStrength = 0.5f;
@@ -940,30 +942,17 @@ private:
   float m_mediumStrength = 0.8f;
   float m_coarseStrength = 1.0f;
   float m_featuresStrength = 0.8f;
-  QV::Math::CVector2<float> m_sharpnessSaturationAndValueStrength{0.5f, 0.5f};
-  float m_sharpnessSigma = 1.0f;
-  float m_sharpnessK = 1.6f;
-  bool m_toneMappingPerComponent = true;
-  bool m_toneMappingNonPerComponentMethod = false;
-  float m_stRelaxPerturbationStrength = 0.5f;
-  float m_stPerturbationStrength = 0.5f;
   float m_stRelaxNoiseScale = 1.0f;
   float m_stScaleTauRForDetailLevelMix = 0.0f;
   int m_stReferenceSize = 0;
   bool m_stSmooth = true;
   bool m_stScaleTauRForDetailLevel = true;
   bool m_stScaleTauRForFlowFieldRendering = false;
-  bool m_clampBug = true;
   bool m_fixSubTileCenterBug = false;
   float m_colorDensity = 1.0f;
-  float m_globalHeightScale = 0.36f;
   float m_scaledInputTextureDownsampleIndex = 0.0f;
   float m_purpleCutoff = 0.05f;
   float m_purpleMix = 0.1f;
-  float m_globalSaturation = 1.2f;
-  float m_globalBrightness = 1.0f;
-  float m_globalVibrancy = 0.0f;
-  float m_unsharpMaskSigma = 1.0f;
   float m_unsharpMaskStrength = 0.0f;
   float m_blurSigma = 0.0f;
   float m_masterScale = 1.0f;
@@ -973,7 +962,6 @@ private:
   int m_mediumScaledImageIndex = 0;
   int m_coarseScaledImageIndex = 1;
   int m_quantizationLevels = 5;
-  int m_threeToneMappingMethods = 0;
   int m_illuminant = 1;
   int m_colorConversionIlluminant = 1;
   // Painting until the view sets every adjustment to its default.
@@ -981,7 +969,6 @@ private:
   bool m_styleNone = false;
   int m_colorGraphicsControllerRenderPosition = 0;
   bool m_flowFieldDilationErosion = true;
-  bool m_flowFieldDilationErosionPassThruMask = false;
   bool m_fullErosion = true;
   bool m_quantize = false;
   std::array<bool, 3> m_addToNormalMap{true, true, true};
@@ -989,7 +976,6 @@ private:
   bool m_useCoarseMask = false;
   bool m_useStrengthForCoarseNormalMap = true;
   bool m_maskDilationErosionThenDistort = false;
-  bool m_globalExponentialSaturation = false;
   bool m_originalBlendShaderProgramBug = false;
 
   // Sizes handed to the shader sets.
@@ -1076,8 +1062,6 @@ private:
 
   // Owned objects and GPU resources. The shader sets come before every stage that attaches to them.
   CShaderSets m_shaderSets;
-  std::array<QV::Shaders::CVariance, 4> m_sharpnessVariance;
-  QV::Shaders::CStructureTensorSobel m_structureTensor;
   std::array<sMaskLevel, 4> m_maskLevels;
   CTransparencyMask m_transparencyMask;
   QV::Math::CVector3<float> m_savedVignetteColor{0.0f, 0.0f, 0.0f};
@@ -1088,7 +1072,6 @@ private:
   std::array<sInputFrame, 3> m_inputFrames{};
   QV::Graphics::ITexture2D* m_outputTexture = nullptr;
   QV::Graphics::ITexture2D* m_pixelBufferTexture = nullptr;
-  QV::Graphics::ITexture2D* m_fineFlowFieldTexture = nullptr;
   // The flow fields drawn in the current render and not overwritten since, one per texture, so that a field
   // asked for again (the normal map's, say) is not made twice. Emptied where a render starts its flow
   // fields and whenever something else writes into a flow-field texture.
@@ -1108,15 +1091,9 @@ private:
   std::array<QV::Graphics::ITexture2D*, 5> m_levelTextures{};
   std::array<QV::Graphics::ITexture2D*, 5> m_flowFieldTextures{};
   std::array<QV::Graphics::ITexture2D*, 4> m_downsampleTextures{};
-  QV::Graphics::ITexture2D* m_workTexture = nullptr;
-  QV::Graphics::ITexture2D* m_layerTexture = nullptr;
-  QV::Graphics::ITexture2D* m_colorTexture = nullptr;
-  QV::Graphics::ITexture2D* m_strokeTexture = nullptr;
   // The texels the flow-field dilation and erosion taps land on (StepDilationErosion), per level index.
   std::array<QV::Graphics::ITexture2D*, 5> m_flowTapOffsetsTextures{};
-  QV::Graphics::ITexture2D* m_paintingCacheTexture = nullptr;
-  QV::Graphics::ITexture2D* m_resultCacheTexture = nullptr;
-  std::array<QV::Graphics::ITexture2D*, 5> m_layerCacheTextures{};  // base, fine, features, layer, height
+  sPaintingResults m_paintingResults;
   QV::Graphics::ITexture2D* m_surfaceTexture = nullptr;
   QV::Graphics::ITexture2D* m_noiseTexture = nullptr;
   QV::Graphics::ITexture2D* m_dryBrushTexture = nullptr;
@@ -1140,6 +1117,11 @@ private:
   SurfacePrograms* m_surfacePrograms = nullptr;
   ColorPrograms* m_colorPrograms = nullptr;
   SmoothingPrograms* m_smoothingPrograms = nullptr;
+  FlowFieldPrograms* m_flowFieldPrograms = nullptr;
+  MaskPrograms* m_maskPrograms = nullptr;
+  // The stages whose own textures the controller's texture operations make and delete.
+  ReliefStage* m_reliefStage = nullptr;
+  ResultStage* m_resultStage = nullptr;
   // The painting's stages, in the order RenderPainting walks them.
   std::vector<std::unique_ptr<PaintingStage>> m_paintingStages;
 };

@@ -16,7 +16,13 @@
 #include <vector>
 
 #include "app/renderer/PigmoraControllerShared.h"
+#include "app/renderer/PigmoraFlowFieldPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraColorPrograms.h"
+#include "app/renderer/PigmoraSmoothingPrograms.h"
+#include "app/renderer/PigmoraLayerPrograms.h"
+#include "app/renderer/PigmoraSurfacePrograms.h"
+#include "app/renderer/PigmoraMaskPrograms.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "foundation/CTestAdjustments.h"
@@ -200,12 +206,13 @@ struct PigmoraAdjustmentRegistry {
   static void Changed(C&) {}
 
   static void SetSharpnessStrengths(C& c, CVector2<float> pair) {
-    CVector2<float>& stored = c.m_sharpnessSaturationAndValueStrength;
+    C::MaskPrograms::sParameters& masks = c.m_maskPrograms->Parameters();
+    CVector2<float>& stored = masks.saturationAndValueStrength;
     if (pair.x == stored.x && pair.y == stored.y) return;
     stored = pair;
-    if (c.m_toneMappingPerComponent) return;
+    if (masks.toneMappingPerComponent) return;
     for (int level = 0; level < C::kMaskLevelCount; ++level)
-      if (c.m_threeToneMappingMethods == 0 && c.m_sharpnessComponents[static_cast<std::size_t>(level)] != 0)
+      if (masks.threeToneMappingMethods == 0 && masks.sharpnessComponents[static_cast<std::size_t>(level)] != 0)
         c.m_shaderSets.Slot(EProgramSlot::Sharpness, level).Uniform2f("uSaturationAndValueStrengths", pair);
   }
 
@@ -218,18 +225,18 @@ struct PigmoraAdjustmentRegistry {
   }
 
   static void LightDirectionChanged(C& c, int) {
-    CVector3<float> direction = c.m_paintLightDirection;
+    CVector3<float> direction = c.m_surfacePrograms->Parameters().lightDirection;
     direction.Normalize();  // a zero direction stays zero
     c.m_shaderSets.Slot(EProgramSlot::PaintLighting).Uniform4f("uLightDirection", CVector4<float>(direction, 0.0f));
   }
 
   static void DarkenBrightenChanged(C& c, int level) {
-    const CVector2<float>& pair = c.m_sharpnessDarkenBrighten[static_cast<std::size_t>(level)];
+    const CVector2<float>& pair = c.m_maskPrograms->Parameters().darkenBrighten[static_cast<std::size_t>(level)];
     c.m_shaderSets.Slot(EProgramSlot::Sharpness, level).Uniform2f("uDarkenBrightenStrength", pair);
   }
 
   static void LayerPaintHeightScaleChanged(C& c, int) {
-    const auto& s = c.m_layerPaintHeightScale;
+    const auto& s = c.m_surfacePrograms->Parameters().layerPaintHeightScale;
     c.m_shaderSets.Slot(EProgramSlot::NormalMap)
         .Uniform4f("uLayerPaintHeightScale", CVector4<float>(s[0], s[1], s[2], s[3]));
   }
@@ -282,11 +289,12 @@ struct PigmoraAdjustmentRegistry {
   // and sharpness variance, and the two colour-adjustment stages.
   template <typename Visit>
   static void ForEachStage(C& c, Visit&& visit) {
-    visit(c.m_structureTensor, std::string("ST"));
+    visit(c.m_flowFieldPrograms->StructureTensor(), std::string("ST"));
     for (std::size_t i = 0; i < C::s_maskLevels.size(); ++i) {
       const auto level = static_cast<std::size_t>(kMaskLevelIndex[i]);
       visit(c.m_maskLevels[level].variance, QV::Shaders::AdjustmentName("%@ Mask", C::s_maskLevels[i]));
-      visit(c.m_sharpnessVariance[level], QV::Shaders::AdjustmentName("%@ Sharpness", C::s_maskLevels[i]));
+      visit(c.m_maskPrograms->SharpnessVariance(kMaskLevelIndex[i]),
+            QV::Shaders::AdjustmentName("%@ Sharpness", C::s_maskLevels[i]));
     }
     visit(c.m_colorAdjustments[0], std::string("CA 0"));
     visit(c.m_colorAdjustments[1], std::string("CA 1"));
@@ -349,6 +357,13 @@ struct PigmoraAdjustmentRegistry {
 #define QV_RANGE(index) &C::s_ranges[static_cast<std::size_t>(C::index)]
 #define QV_LEVEL(expr) m_maskLevels[static_cast<std::size_t>(l)].expr
 #define QV_AT(array) array[static_cast<std::size_t>(l)]
+// Parameters the program sets hold.
+#define QV_FLOWS(expr) m_flowFieldPrograms->Parameters().expr
+#define QV_MASKS(expr) m_maskPrograms->Parameters().expr
+#define QV_SURFACE(expr) m_surfacePrograms->Parameters().expr
+#define QV_LAYERS(expr) m_layerPrograms->Parameters().expr
+#define QV_SMOOTHING(expr) m_smoothingPrograms->Parameters().expr
+#define QV_COLOURS(expr) m_colorPrograms->Parameters().expr
 
 const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::Rules() {
   using K = QV::Shaders::EAdjustmentKind;
@@ -370,9 +385,9 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .member = QV_FLAG(m_stScaleTauRForFlowFieldRendering)},
       {.name = "ST Smooth On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_stSmooth)},
       {.name = "ST Perturbation Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
-       .member = QV_REAL(m_stPerturbationStrength), .retire = {S::FlowFieldPerturbation}},
+       .member = QV_REAL(QV_FLOWS(perturbationStrength)), .retire = {S::FlowFieldPerturbation}},
       {.name = "ST Relax Perturbation Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To8), .test = T::kExact,
-       .member = QV_REAL(m_stRelaxPerturbationStrength), .retire = {S::RelaxPerturbation}},
+       .member = QV_REAL(QV_FLOWS(relaxPerturbationStrength)), .retire = {S::RelaxPerturbation}},
       {.name = "ST Relax Noise Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To20), .test = T::kExact,
        .member = QV_REAL(m_stRelaxNoiseScale)},
       {.name = "Scaled Input Texture Downsample Index", .kind = K::kReal, .range = QV_RANGE(kRange0To4),
@@ -419,19 +434,19 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .member = QV_REAL(QV_LEVEL(maskExponent)), .uniform = {"uExponent", S::LayerBlend}},
       // Sharpening of a level.
       {.name = "%@ Sharpness Components", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(QV_AT(m_sharpnessComponents)), .labels = LabelsOf<ELabels::kSharpnessComponents>,
+       .member = QV_WHOLE(QV_MASKS(QV_AT(sharpnessComponents))), .labels = LabelsOf<ELabels::kSharpnessComponents>,
        .retire = {S::Sharpness}},
       {.name = "%@ Sharpness", .kind = K::kReal, .range = QV_RANGE(kRange0To800), .test = T::kExact,
-       .member = QV_REAL(QV_AT(m_sharpness)), .retire = {S::Sharpness}},
+       .member = QV_REAL(QV_MASKS(QV_AT(sharpness))), .retire = {S::Sharpness}},
       {.name = "%@ Use Mask Sharpness On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(QV_AT(m_useMaskSharpness)), .retire = {S::Sharpness}},
+       .member = QV_FLAG(QV_MASKS(QV_AT(useMaskSharpness))), .retire = {S::Sharpness}},
       {.name = "%@ Mask Sharpness", .kind = K::kReal, .range = QV_RANGE(kRange0To800), .test = T::kExact,
-       .member = QV_REAL(QV_AT(m_maskSharpness)), .retire = {S::Sharpness},
-       .when = [](const C& c, int l) { return c.QV_AT(m_useMaskSharpness); }},
+       .member = QV_REAL(QV_MASKS(QV_AT(maskSharpness))), .retire = {S::Sharpness},
+       .when = [](const C& c, int l) { return c.QV_MASKS(QV_AT(useMaskSharpness)); }},
       {.name = "%@ Sharpness Darken Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
-       .member = QV_REAL(QV_AT(m_sharpnessDarkenBrighten).x), .after = DarkenBrightenChanged},
+       .member = QV_REAL(QV_MASKS(QV_AT(darkenBrighten)).x), .after = DarkenBrightenChanged},
       {.name = "%@ Sharpness Brighten Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
-       .member = QV_REAL(QV_AT(m_sharpnessDarkenBrighten).y), .after = DarkenBrightenChanged},
+       .member = QV_REAL(QV_MASKS(QV_AT(darkenBrighten)).y), .after = DarkenBrightenChanged},
       // Smoothing, layer and colour of a level.
       {.name = "%@ Isotropic Gaussian On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(isotropicGaussian))},
       {.name = "%@ Isotropic Gaussian Sigma", .kind = K::kReal, .range = QV_RANGE(kRange04To2), .test = T::kExact,
@@ -492,37 +507,37 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Dry Dabwork Global Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To1),
        .member = QV_REAL(m_dryBrushGlobalStrength)},
       {.name = "Use Coarse Mask On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_useCoarseMask)},
-      {.name = "Clamp Bug On/Off", .kind = K::kSwitch, .test = T::kExact, .member = QV_FLAG(m_clampBug),
-       .retire = {S::Sharpness}, .when = [](const C& c, int) { return !c.m_toneMappingPerComponent; }},
+      {.name = "Clamp Bug On/Off", .kind = K::kSwitch, .test = T::kExact, .member = QV_FLAG(QV_MASKS(clampBug)),
+       .retire = {S::Sharpness}, .when = [](const C& c, int) { return !c.QV_MASKS(toneMappingPerComponent); }},
       {.name = "Fix Sub-tile Center Bug On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(m_fixSubTileCenterBug),
        .retire = {S::Turbulence, S::DryDabwork, S::HeightMap, S::HeightMapSecond}},
       {.name = "Tone Mapping Per Component On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(m_toneMappingPerComponent), .retire = {S::Sharpness}},
+       .member = QV_FLAG(QV_MASKS(toneMappingPerComponent)), .retire = {S::Sharpness}},
       {.name = "Tone Mapping Non Per Component Method On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(m_toneMappingNonPerComponentMethod), .retire = {S::Sharpness}},
+       .member = QV_FLAG(QV_MASKS(toneMappingNonPerComponentMethod)), .retire = {S::Sharpness}},
       {.name = "Three Tone Mapping Methods", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(m_threeToneMappingMethods), .labels = LabelsOf<ELabels::kThreeToneMapping>,
+       .member = QV_WHOLE(QV_MASKS(threeToneMappingMethods)), .labels = LabelsOf<ELabels::kThreeToneMapping>,
        .retire = {S::Sharpness}},
       {.name = "Blur Sigma", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
        .member = QV_REAL(m_blurSigma), .retire = {S::Blur}},
       {.name = "Unsharp Mask Sigma", .kind = K::kReal, .range = QV_RANGE(kRange01To4), .test = T::kExact,
-       .member = QV_REAL(m_unsharpMaskSigma), .retire = {S::UnsharpMaskSecond}},
+       .member = QV_REAL(QV_MASKS(unsharpMaskSigma)), .retire = {S::UnsharpMaskSecond}},
       {.name = "Unsharp Mask Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
        .member = QV_REAL(m_unsharpMaskStrength), .uniform = {"uAmount", S::UnsharpMaskSecond}},
       {.name = "Sharpness Sigma", .kind = K::kReal, .range = QV_RANGE(kRange01To2), .test = T::kExact,
-       .member = QV_REAL(m_sharpnessSigma), .retire = {S::Sharpness}},
+       .member = QV_REAL(QV_MASKS(sharpnessSigma)), .retire = {S::Sharpness}},
       {.name = "Sharpness K", .kind = K::kReal, .range = QV_RANGE(kRange1To3), .test = T::kExact,
-       .member = QV_REAL(m_sharpnessK), .retire = {S::Sharpness}},
+       .member = QV_REAL(QV_MASKS(sharpnessK)), .retire = {S::Sharpness}},
       {.name = "Sharpness Saturation Strength", .kind = K::kUnit, .test = T::kExact,
-       .member = QV_REAL(m_sharpnessSaturationAndValueStrength.x),
+       .member = QV_REAL(QV_MASKS(saturationAndValueStrength).x),
        .set = [](C& c, int, float u) {
-         SetSharpnessStrengths(c, CVector2<float>(u, c.m_sharpnessSaturationAndValueStrength.y));
+         SetSharpnessStrengths(c, CVector2<float>(u, c.QV_MASKS(saturationAndValueStrength).y));
        }},
       {.name = "Sharpness Value Strength", .kind = K::kUnit, .test = T::kExact,
-       .member = QV_REAL(m_sharpnessSaturationAndValueStrength.y),
+       .member = QV_REAL(QV_MASKS(saturationAndValueStrength).y),
        .set = [](C& c, int, float u) {
-         SetSharpnessStrengths(c, CVector2<float>(c.m_sharpnessSaturationAndValueStrength.x, u));
+         SetSharpnessStrengths(c, CVector2<float>(c.QV_MASKS(saturationAndValueStrength).x, u));
        }},
       // Layer strengths: stored, then the effective strengths follow.
       {.name = "Global Strength", .kind = K::kUnit, .member = QV_REAL(m_globalStrength),
@@ -569,13 +584,13 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Use Surface Constant Color On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(m_useSurfaceConstantColor), .after = SurfaceConstantColorSwitchChanged},
       {.name = "Surface Constant Color Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To1),
-       .member = QV_REAL(m_surfaceConstantColorStrength), .uniform = {"uStrength", S::SurfaceConstantColor}},
+       .member = QV_REAL(QV_LAYERS(surfaceConstantColorStrength)), .uniform = {"uStrength", S::SurfaceConstantColor}},
       {.name = "Surface Initialize With Original On/Off", .kind = K::kSwitch,
        .member = QV_FLAG(m_surfaceInitializeWithOriginal)},
       {.name = "Color Density", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .member = QV_REAL(m_colorDensity),
        .uniform = {"uColorDensity", S::ColorDensity}},
       {.name = "Distort Texture Format", .kind = K::kInteger, .range = QV_RANGE(kRange0To2), .test = T::kExact,
-       .member = QV_WHOLE(m_distortTextureFormat), .retire = {S::ImagePerturbation},
+       .member = QV_WHOLE(QV_SMOOTHING(distortTextureFormat)), .retire = {S::ImagePerturbation},
        .text = QV::Shaders::EAdjustmentText::kNone},
       {.name = "Medium Scaled Image Index", .kind = K::kInteger, .range = QV_RANGE(kRange0To4),
        .member = QV_WHOLE(m_mediumScaledImageIndex)},
@@ -583,7 +598,7 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .member = QV_WHOLE(m_coarseScaledImageIndex)},
       {.name = "Flow Field Dilation/Erosion On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_flowFieldDilationErosion)},
       {.name = "Flow Field Dilation/Erosion Pass Thru Mask On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(m_flowFieldDilationErosionPassThruMask), .retire = {S::FlowFieldDilationErosion}},
+       .member = QV_FLAG(QV_SMOOTHING(dilationErosionPassThruMask)), .retire = {S::FlowFieldDilationErosion}},
       {.name = "Mask Dilation/Erosion Then Distort On/Off", .kind = K::kSwitch,
        .member = QV_FLAG(m_maskDilationErosionThenDistort)},
       {.name = "Full Erosion On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_fullErosion)},
@@ -608,18 +623,18 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Coarse Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_addToNormalMap[2])},
       // Paint lighting.
       {.name = "Paint Light Direction X", .kind = K::kReal, .range = QV_RANGE(kRangeLightDirection),
-       .member = QV_REAL(m_paintLightDirection.x), .after = LightDirectionChanged},
+       .member = QV_REAL(QV_SURFACE(lightDirection).x), .after = LightDirectionChanged},
       {.name = "Paint Light Direction Y", .kind = K::kReal, .range = QV_RANGE(kRangeLightDirection),
-       .member = QV_REAL(m_paintLightDirection.y), .after = LightDirectionChanged},
-      {.name = "Paint Light Direction Z", .kind = K::kUnit, .member = QV_REAL(m_paintLightDirection.z),
+       .member = QV_REAL(QV_SURFACE(lightDirection).y), .after = LightDirectionChanged},
+      {.name = "Paint Light Direction Z", .kind = K::kUnit, .member = QV_REAL(QV_SURFACE(lightDirection).z),
        .after = LightDirectionChanged},
-      {.name = "Paint Ambient Light", .kind = K::kUnit, .member = QV_REAL(m_paintAmbientLight),
+      {.name = "Paint Ambient Light", .kind = K::kUnit, .member = QV_REAL(QV_SURFACE(ambientLight)),
        .uniform = {"uAmbientLight", S::PaintLighting}},
       {.name = "Paint Diffuse Light", .kind = K::kReal, .range = QV_RANGE(kRange01To2),
-       .member = QV_REAL(m_paintDiffuseLight), .uniform = {"uDiffuseLight", S::PaintLighting}},
+       .member = QV_REAL(QV_SURFACE(diffuseLight)), .uniform = {"uDiffuseLight", S::PaintLighting}},
       {.name = "Paint Shininess Material", .kind = K::kUnit, .member = QV_REAL(m_paintShininessMaterial),
        .uniform = {"uShininessMaterial", S::PaintLighting}},
-      {.name = "Paint Shininess", .kind = K::kReal, .range = QV_RANGE(kRange0To32), .member = QV_REAL(m_paintShininess),
+      {.name = "Paint Shininess", .kind = K::kReal, .range = QV_RANGE(kRange0To32), .member = QV_REAL(QV_SURFACE(shininess)),
        .uniform = {"uShininess", S::PaintLighting}},
       // Dry brush.
       {.name = "Dry Dabwork Constant Color R", .kind = K::kUnit, .test = T::kExact,
@@ -652,31 +667,31 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Turbulence Texture ID 1", .kind = K::kLabels, .member = QV_WHOLE(m_turbulenceTextureId[1]),
        .labels = LabelsOf<ELabels::kTurbulenceTextures>},
       {.name = "Turbulence Sub-tiles Alpha Method", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(m_turbulenceSubTiles.alphaMethod), .labels = LabelsOf<ELabels::kSubTilesAlphaMethod>,
+       .member = QV_WHOLE(QV_LAYERS(turbulenceSubTiles).alphaMethod), .labels = LabelsOf<ELabels::kSubTilesAlphaMethod>,
        .retire = {S::Turbulence}},
       {.name = "Turbulence Sub-tiles Alpha Exponent", .kind = K::kReal, .range = QV_RANGE(kRange05To3),
-       .test = T::kExact, .member = QV_REAL(m_turbulenceSubTiles.alphaExponent), .retire = {S::Turbulence}},
+       .test = T::kExact, .member = QV_REAL(QV_LAYERS(turbulenceSubTiles).alphaExponent), .retire = {S::Turbulence}},
       {.name = "Turbulence Sub-tiles Num", .kind = K::kInteger, .range = QV_RANGE(kRange1To8), .test = T::kExact,
-       .member = QV_WHOLE(m_turbulenceSubTiles.count), .retire = {S::Turbulence}},
+       .member = QV_WHOLE(QV_LAYERS(turbulenceSubTiles).count), .retire = {S::Turbulence}},
       {.name = "Turbulence Sub-tiles Scale Method", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(m_turbulenceSubTiles.scaleMethod), .labels = LabelsOf<ELabels::kSubTilesScaleMethod>,
+       .member = QV_WHOLE(QV_LAYERS(turbulenceSubTiles).scaleMethod), .labels = LabelsOf<ELabels::kSubTilesScaleMethod>,
        .retire = {S::Turbulence}},
       // Paint.
       {.name = "Paint Enable On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_paintEnabled)},
-      {.name = "Paint Impasto On/Off", .kind = K::kSwitch, .test = T::kExact, .member = QV_FLAG(m_paintImpasto),
+      {.name = "Paint Impasto On/Off", .kind = K::kSwitch, .test = T::kExact, .member = QV_FLAG(QV_SURFACE(impasto)),
        .retire = {S::NormalMap}},
       {.name = "Paint Impasto Covers Surface On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(m_paintImpastoCoversSurface), .retire = {S::NormalMap}},
+       .member = QV_FLAG(QV_SURFACE(impastoCoversSurface)), .retire = {S::NormalMap}},
       {.name = "Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To2),
        .member = QV_REAL(m_paintHeightScale)},
       {.name = "Fine Layer Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
-       .member = QV_REAL(m_layerPaintHeightScale[0]), .after = LayerPaintHeightScaleChanged},
+       .member = QV_REAL(QV_SURFACE(layerPaintHeightScale)[0]), .after = LayerPaintHeightScaleChanged},
       {.name = "Medium Layer Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
-       .member = QV_REAL(m_layerPaintHeightScale[1]), .after = LayerPaintHeightScaleChanged},
+       .member = QV_REAL(QV_SURFACE(layerPaintHeightScale)[1]), .after = LayerPaintHeightScaleChanged},
       {.name = "Coarse Layer Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
-       .member = QV_REAL(m_layerPaintHeightScale[2]), .after = LayerPaintHeightScaleChanged},
+       .member = QV_REAL(QV_SURFACE(layerPaintHeightScale)[2]), .after = LayerPaintHeightScaleChanged},
       {.name = "Signature Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
-       .member = QV_REAL(m_layerPaintHeightScale[3]), .after = LayerPaintHeightScaleChanged},
+       .member = QV_REAL(QV_SURFACE(layerPaintHeightScale)[3]), .after = LayerPaintHeightScaleChanged},
       {.name = "Fine Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[0])},
       {.name = "Medium Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[1])},
       {.name = "Coarse Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[2])},
@@ -687,37 +702,37 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Paint Dabwork Texture ID 1", .kind = K::kLabels, .member = QV_WHOLE(m_paintDabworkTextureId[1]),
        .labels = LabelsOf<ELabels::kBrushTextures>},
       {.name = "Paint Sub-tiles Mix Method", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(m_paintSubTiles.mixMethod), .labels = LabelsOf<ELabels::kSubTilesMixMethod>,
+       .member = QV_WHOLE(QV_SURFACE(paintSubTiles).mixMethod), .labels = LabelsOf<ELabels::kSubTilesMixMethod>,
        .retire = {S::HeightMap, S::HeightMapSecond}},
       {.name = "Paint Sub-tiles Alpha Method", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(m_paintSubTiles.alphaMethod), .labels = LabelsOf<ELabels::kSubTilesAlphaMethod>,
+       .member = QV_WHOLE(QV_SURFACE(paintSubTiles).alphaMethod), .labels = LabelsOf<ELabels::kSubTilesAlphaMethod>,
        .retire = {S::HeightMap, S::HeightMapSecond}},
       {.name = "Paint Sub-tiles Alpha Exponent", .kind = K::kReal, .range = QV_RANGE(kRange05To3), .test = T::kExact,
-       .member = QV_REAL(m_paintSubTiles.alphaExponent), .retire = {S::HeightMap, S::HeightMapSecond}},
+       .member = QV_REAL(QV_SURFACE(paintSubTiles).alphaExponent), .retire = {S::HeightMap, S::HeightMapSecond}},
       {.name = "Paint Sub-tiles Num", .kind = K::kInteger, .range = QV_RANGE(kRange1To8), .test = T::kExact,
-       .member = QV_WHOLE(m_paintSubTiles.count), .retire = {S::HeightMap, S::HeightMapSecond}},
+       .member = QV_WHOLE(QV_SURFACE(paintSubTiles).count), .retire = {S::HeightMap, S::HeightMapSecond}},
       {.name = "Paint Sub-tiles Scale Method", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(m_paintSubTiles.scaleMethod), .labels = LabelsOf<ELabels::kSubTilesScaleMethod>,
+       .member = QV_WHOLE(QV_SURFACE(paintSubTiles).scaleMethod), .labels = LabelsOf<ELabels::kSubTilesScaleMethod>,
        .retire = {S::HeightMap, S::HeightMapSecond}},
       {.name = "Paint Dabwork Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4),
        .member = QV_REAL(m_paintDabworkScale)},
       {.name = "Paint On Layers Only On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(m_paintOnLayersOnly), .after = PaintOnLayersOnlyChanged},
       {.name = "Paint On Layers Only Exponent", .kind = K::kReal, .range = QV_RANGE(kRange0To1), .test = T::kExact,
-       .member = QV_REAL(m_paintOnLayersOnlyExponent), .retire = {S::SurfaceConstantColor}},
+       .member = QV_REAL(QV_LAYERS(paintOnLayersOnlyExponent)), .retire = {S::SurfaceConstantColor}},
       {.name = "Paint On Layers Only Shininess Cutoff", .kind = K::kUnit, .test = T::kExact,
-       .member = QV_REAL(m_paintOnLayersOnlyShininessCutoff), .retire = {S::PaintLighting}},
+       .member = QV_REAL(QV_SURFACE(shininessCutoff)), .retire = {S::PaintLighting}},
       {.name = "Global Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To2),
-       .member = QV_REAL(m_globalHeightScale), .uniform = {"uGlobalHeightScale", S::NormalMap}},
+       .member = QV_REAL(QV_SURFACE(globalHeightScale)), .uniform = {"uGlobalHeightScale", S::NormalMap}},
       // Global colour.
       {.name = "Global Exponential Saturation On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(m_globalExponentialSaturation), .retire = {S::GlobalColor}},
+       .member = QV_FLAG(QV_COLOURS(globalExponentialSaturation)), .retire = {S::GlobalColor}},
       {.name = "Global Saturation", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
-       .member = QV_REAL(m_globalSaturation), .retire = {S::GlobalColor}},
+       .member = QV_REAL(QV_COLOURS(globalSaturation)), .retire = {S::GlobalColor}},
       {.name = "Global Brightness", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
-       .member = QV_REAL(m_globalBrightness), .retire = {S::GlobalColor}},
+       .member = QV_REAL(QV_COLOURS(globalBrightness)), .retire = {S::GlobalColor}},
       {.name = "Global Vibrancy", .kind = K::kReal, .range = QV_RANGE(kRangeMinus1To1), .test = T::kExact,
-       .member = QV_REAL(m_globalVibrancy), .retire = {S::GlobalColor}},
+       .member = QV_REAL(QV_COLOURS(globalVibrancy)), .retire = {S::GlobalColor}},
       {.name = "Color Graphics Controller Render Position", .kind = K::kLabels,
        .member = QV_WHOLE(m_colorGraphicsControllerRenderPosition), .labels = LabelsOf<ELabels::kRenderPosition>},
   };
@@ -730,6 +745,12 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
 #undef QV_RANGE
 #undef QV_LEVEL
 #undef QV_AT
+#undef QV_FLOWS
+#undef QV_MASKS
+#undef QV_SURFACE
+#undef QV_LAYERS
+#undef QV_SMOOTHING
+#undef QV_COLOURS
 
 float PigmoraGraphicsController::GetAdjustment(const std::string& name) {
   if (!m_getBlocks) PigmoraAdjustmentRegistry::BuildGet(*this);

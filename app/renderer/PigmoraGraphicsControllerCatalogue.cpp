@@ -5,7 +5,9 @@
 #include <string>
 
 #include "app/renderer/PigmoraControllerShared.h"
+#include "app/renderer/PigmoraFlowFieldPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraMaskPrograms.h"
 #include "shaders/core/QVShaderAdjustments.h"
 
 namespace {
@@ -30,7 +32,7 @@ QV::Shaders::AdjustmentList PigmoraGraphicsController::GetAdjustmentList() {
   list.reserve(506);
 
   Append(list, {"Global"}, {"Pigmora Style", "Pigmora Style None On/Off", "Master Scale", "Global Original Strength"});
-  m_structureTensor.AddAdjustments(list, "ST", {"ST"});
+  m_flowFieldPrograms->StructureTensor().AddAdjustments(list, "ST", {"ST"});
   Append(list, {"ST"}, {"ST Scale TauR For Detail Level On/Off"});
   Append(list, {"ST", "Test"}, {"ST Scale TauR For Detail Level Mix"});
   Append(list, {"ST"}, {"ST Scale TauR For Flow Field Rendering On/Off", "ST Smooth On/Off", "ST Perturbation Strength"});
@@ -54,7 +56,7 @@ QV::Shaders::AdjustmentList PigmoraGraphicsController::GetAdjustmentList() {
     AppendLevel(list, level, {level, "EdgeSharpness", "Mask"}, {"%@ Use Mask Sharpness On/Off", "%@ Mask Sharpness"});
     AppendLevel(list, level, {level, "EdgeSharpness"},
                 {"%@ Sharpness Darken Strength", "%@ Sharpness Brighten Strength"});
-    m_sharpnessVariance[index].AddAdjustments(list, level + " Sharpness", {level, "EdgeSharpness"});
+    m_maskPrograms->SharpnessVariance(kMaskLevelIndex[i]).AddAdjustments(list, level + " Sharpness", {level, "EdgeSharpness"});
     AppendLevel(list, level, {level, "Blur"}, {"%@ Isotropic Gaussian On/Off", "%@ Isotropic Gaussian Sigma"});
     AppendLevel(list, level, {level, "Blend"}, {"%@ Layer Blend"});
     AppendLevel(list, level, {level, "Color"}, {"%@ Hue", "%@ Saturation", "%@ Value"});

@@ -125,8 +125,8 @@ void PigmoraGraphicsController::ColorPrograms::BuildHSV() {
   const int maxVaryings = c.m_maxVaryingVectors;
   IShaderProgram*& global = Slot(EProgramSlot::GlobalColor).ShaderProgram();
   if (global == nullptr) {
-    if (!c.m_globalExponentialSaturation)
-      CShaderPrograms::CreateColorMatrixShader(global, c.m_globalSaturation, maxVaryings, P);
+    if (!m_parameters.globalExponentialSaturation)
+      CShaderPrograms::CreateColorMatrixShader(global, m_parameters.globalSaturation, maxVaryings, P);
     else
       CShaderPrograms::CreateColorHSVShader(global, {.colorSpace = EColorSpace::SRGB,
                                                      .nonlinearInput = true,
@@ -135,11 +135,11 @@ void PigmoraGraphicsController::ColorPrograms::BuildHSV() {
                                                      .hueMethod = EHSVChangeMethod::Unchanged,
                                                      .hue = 0.0f,
                                                      .saturationMethod = EHSVChangeMethod::Power,
-                                                     .saturation = GlobalColorExponent(c.m_globalSaturation),
+                                                     .saturation = GlobalColorExponent(m_parameters.globalSaturation),
                                                      .valueMethod = EHSVChangeMethod::Power,
-                                                     .value = GlobalColorExponent(c.m_globalBrightness),
+                                                     .value = GlobalColorExponent(m_parameters.globalBrightness),
                                                      .vibrancyMethod = EVibrancyMethod::Intensity,
-                                                     .vibrancy = c.m_globalVibrancy,
+                                                     .vibrancy = m_parameters.globalVibrancy,
                                                      .grayType = EGrayType::None,
                                                      .framebufferFetch = false,
                                                      .varyingLimit = maxVaryings,

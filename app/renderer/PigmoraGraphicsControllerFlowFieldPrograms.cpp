@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/renderer/PigmoraControllerShared.h"
+#include "app/renderer/PigmoraFlowFieldPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraMaskPrograms.h"
 #include "app/signature/EngineNames.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
@@ -57,7 +60,26 @@ sColorMask Mask(bool red, bool green, bool blue, bool alpha) {
 
 }  // namespace
 
-int PigmoraGraphicsController::MaskComponents(bool saturation, bool hue, std::vector<int>& components) {
+PigmoraGraphicsController::FlowFieldPrograms::FlowFieldPrograms(PigmoraGraphicsController& controller)
+    : PigmoraOwnedProgramSlots(controller.m_shaderSets, EProgramSlot::StructureTensor, EProgramSlot::FlowFieldSmoothing),
+      m_controller(controller) {
+  m_structureTensor.Shader(&Sets(), {&Slot(EProgramSlot::StructureTensor)});
+}
+
+PigmoraGraphicsController::MaskPrograms::MaskPrograms(PigmoraGraphicsController& controller)
+    : PigmoraOwnedProgramSlots(controller.m_shaderSets, EProgramSlot::MaskXDoG, EProgramSlot::HueSobelAlpha),
+      m_controller(controller) {
+  // The sharpness stages measure the value (green and blue of the saturation/value image) of each level.
+  const std::string sharpnessExpression =
+      std::string("dot(%sgb, ") + CShaderPrograms::YUVLuminanceVec3().Text() + ")";
+  for (int level = 0; level < kMaskLevelCount; ++level) {
+    QV::Shaders::CVariance& variance = SharpnessVariance(level);
+    variance.Shader(&Sets(), {&Slot(EProgramSlot::Sharpness, level)});
+    variance.m_sampleFormat = sharpnessExpression;
+  }
+}
+
+int PigmoraGraphicsController::MaskPrograms::MaskComponents(bool saturation, bool hue, std::vector<int>& components) {
   components.clear();
   if (!saturation && !hue) {
     components.push_back(3);
@@ -72,10 +94,10 @@ int PigmoraGraphicsController::MaskComponents(bool saturation, bool hue, std::ve
   return 1;
 }
 
-int PigmoraGraphicsController::ToneMappingColorFrom() const {
+int PigmoraGraphicsController::MaskPrograms::ToneMappingColorFrom() const {
   // The "from RGB" variant of each method is the one without the non-per-component method.
-  const int fromRGB = m_toneMappingNonPerComponentMethod ? 0 : 1;
-  switch (m_threeToneMappingMethods) {
+  const int fromRGB = m_parameters.toneMappingNonPerComponentMethod ? 0 : 1;
+  switch (m_parameters.threeToneMappingMethods) {
     case 0:
       return static_cast<int>(EToneMappingColorFrom::HSVSaturationValue) + fromRGB;
     case 1:
@@ -85,7 +107,7 @@ int PigmoraGraphicsController::ToneMappingColorFrom() const {
   }
 }
 
-int PigmoraGraphicsController::UnsharpMaskDimension(float sigma) {
+int PigmoraGraphicsController::MaskPrograms::UnsharpMaskDimension(float sigma) {
   // Four sigmas, truncated and made odd, at least 3. A sigma that is not a finite non-negative number has no
   // sensible kernel; the smallest one is used (the cast below would be undefined for it).
   if (!std::isfinite(sigma) || sigma <= 0.0f) return 3;
@@ -93,11 +115,12 @@ int PigmoraGraphicsController::UnsharpMaskDimension(float sigma) {
   return std::max(3, static_cast<int>(reach) | 1);
 }
 
-void PigmoraGraphicsController::CreateFlowFieldShaders() {
-  const EShaderPrecision P = m_shaderSets.Precision();
-  const auto& sizes = m_shaderSets.Sizes();
-  const int maxVaryings = m_maxVaryingVectors;
-  const EColorSpace colorSpace = m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
+void PigmoraGraphicsController::FlowFieldPrograms::Build() {
+  PigmoraGraphicsController& c = m_controller;
+  const EShaderPrecision P = c.m_shaderSets.Precision();
+  const auto& sizes = c.m_shaderSets.Sizes();
+  const int maxVaryings = c.m_maxVaryingVectors;
+  const EColorSpace colorSpace = c.m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
 
   // The tensor is taken of the alpha channel of the level images.
   m_structureTensor.m_components = {3};
@@ -117,29 +140,29 @@ void PigmoraGraphicsController::CreateFlowFieldShaders() {
     const sVariant& v = variants[variant];
     const double sigma = sizes.scale * static_cast<double>(v.factor);
     CShaderPrograms::CreateGPU4FlowFieldShaders(
-        {.sobel = SlotPointer(EProgramSlot::StructureTensor),
+        {.sobel = Slot(EProgramSlot::StructureTensor).ShaderProgram(),
          .sobelSecondInput = unused,
-         .restriction = SlotPointer(EProgramSlot::Restrict),
-         .relax = SlotPointer(EProgramSlot::Relax),
-         .relaxWithPerturbation = SlotPointer(EProgramSlot::RelaxPerturbation),
-         .jacobiStep = SlotPointer(EProgramSlot::JacobiStep),
-         .verticalSmoothing = m_shaderSets.PairSlot(EProgramSlot::FlowFieldSmoothing, variant, 0).ShaderProgram(),
-         .horizontalSmoothing = m_shaderSets.PairSlot(EProgramSlot::FlowFieldSmoothing, variant, 1).ShaderProgram(),
+         .restriction = Slot(EProgramSlot::Restrict).ShaderProgram(),
+         .relax = Slot(EProgramSlot::Relax).ShaderProgram(),
+         .relaxWithPerturbation = Slot(EProgramSlot::RelaxPerturbation).ShaderProgram(),
+         .jacobiStep = Slot(EProgramSlot::JacobiStep).ShaderProgram(),
+         .verticalSmoothing = Sets().PairSlot(EProgramSlot::FlowFieldSmoothing, variant, 0).ShaderProgram(),
+         .horizontalSmoothing = Sets().PairSlot(EProgramSlot::FlowFieldSmoothing, variant, 1).ShaderProgram(),
          .anisotropicFetch = unused,
          .anisotropicSampler = unused,
-         .flowField = SlotPointer(EProgramSlot::FlowField),
-         .perturbation = SlotPointer(EProgramSlot::FlowFieldPerturbation),
+         .flowField = Slot(EProgramSlot::FlowField).ShaderProgram(),
+         .perturbation = Slot(EProgramSlot::FlowFieldPerturbation).ShaderProgram(),
          .quantization = unused},
         {.standardDeviation = 1.0,
          .kernelSize = v.kernel,
          .scale = sigma,
          .flowFieldAs = EGPU4FlowFieldAs::StructureTensor,
-         .relaxPerturbationStrength = m_stRelaxPerturbationStrength,
-         .perturbationStrength = m_stPerturbationStrength,
+         .relaxPerturbationStrength = m_parameters.relaxPerturbationStrength,
+         .perturbationStrength = m_parameters.perturbationStrength,
          .colorSpace = colorSpace,
          .nonlinearInput = true,
          .illuminant = kD65,
-         .framebufferFetch = m_shaderFramebufferFetch,
+         .framebufferFetch = c.m_shaderFramebufferFetch,
          .maxTextureVaryings = maxVaryings,
          .sobelSamplerPrecision = EShaderPrecision::Lowp,
          .precision = P},
@@ -147,21 +170,22 @@ void PigmoraGraphicsController::CreateFlowFieldShaders() {
   }
 }
 
-void PigmoraGraphicsController::CreateMaskShaders() {
-  const EShaderPrecision P = m_shaderSets.Precision();
+void PigmoraGraphicsController::MaskPrograms::BuildMasks() {
+  PigmoraGraphicsController& c = m_controller;
+  const EShaderPrecision P = c.m_shaderSets.Precision();
   const EShaderPrecision lowp = EShaderPrecision::Lowp;
   const bool highp = P == EShaderPrecision::Highp;
-  const auto& sizes = m_shaderSets.Sizes();
+  const auto& sizes = c.m_shaderSets.Sizes();
   const double s = sizes.scale;
-  const int maxVaryings = m_maxVaryingVectors;
-  const EColorSpace colorSpace = m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
+  const int maxVaryings = c.m_maxVaryingVectors;
+  const EColorSpace colorSpace = c.m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
 
   // Masks: a grey XDoG of the alpha channel, or a single pass over the saturation/value/hue channels.
   for (int level = 0; level < kMaskLevelCount; ++level) {
-    sMaskLevel& mask = m_maskLevels[static_cast<std::size_t>(level)];
+    sMaskLevel& mask = c.m_maskLevels[static_cast<std::size_t>(level)];
     const double sigma = static_cast<double>(mask.maskScale) * s;
     const int steps = mask.maskScale <= 1.0f ? sizes.kernelSizes[2] : sizes.kernelSizes[3];
-    IShaderProgram*& program = SlotPointer(EProgramSlot::MaskXDoG, level);
+    IShaderProgram*& program = Slot(EProgramSlot::MaskXDoG, level).ShaderProgram();
     if (!mask.maskSaturation && !mask.maskHue) {
       mask.variance.m_components = {3};
       CShaderPrograms::CreateFlowFieldXDoGShader(program,
@@ -211,22 +235,23 @@ void PigmoraGraphicsController::CreateMaskShaders() {
     mask.variance.SetUniforms(program);
   }
 
-  CreateSharpnessShaders();
+  BuildSharpness();
 
   // Unsharp mask: a vertical blur pass and the sharpening horizontal pass.
-  const int unsharpTaps = UnsharpMaskDimension(m_unsharpMaskSigma);
-  CShaderPrograms::CreateUnsharpMaskShader(SlotPointer(EProgramSlot::UnsharpMask), m_unsharpMaskSigma, unsharpTaps, s, true,
+  const float unsharpSigma = m_parameters.unsharpMaskSigma;
+  const int unsharpTaps = UnsharpMaskDimension(unsharpSigma);
+  CShaderPrograms::CreateUnsharpMaskShader(Slot(EProgramSlot::UnsharpMask).ShaderProgram(), unsharpSigma, unsharpTaps, s, true,
                                            {0, 1, 2}, "vec4(v, 1.0)", false, lowp, lowp, maxVaryings, P);
-  CShaderPrograms::CreateUnsharpMaskShader(SlotPointer(EProgramSlot::UnsharpMaskSecond), m_unsharpMaskSigma, unsharpTaps, s,
+  CShaderPrograms::CreateUnsharpMaskShader(Slot(EProgramSlot::UnsharpMaskSecond).ShaderProgram(), unsharpSigma, unsharpTaps, s,
                                            false, {0, 1, 2}, "vec4(v, 1.0)", false, EShaderPrecision::Mediump, lowp,
                                            maxVaryings, P);
 
-  CShaderPrograms::CreateRGBToSGShader(SlotPointer(EProgramSlot::RgbToSG), colorSpace, true, false, kD65, EGrayType::Alpha,
+  CShaderPrograms::CreateRGBToSGShader(Slot(EProgramSlot::RgbToSG).ShaderProgram(), colorSpace, true, false, kD65, EGrayType::Alpha,
                                        0, true, 1, maxVaryings, lowp, P);
 
   for (const bool withAlpha : {false, true})
     CShaderPrograms::CreateMultiSobelShader(
-        SlotPointer(withAlpha ? EProgramSlot::HueSobelAlpha : EProgramSlot::HueSobel),
+        Slot(withAlpha ? EProgramSlot::HueSobelAlpha : EProgramSlot::HueSobel).ShaderProgram(),
         {.hue = true,
          .firstSampleRGBA = withAlpha,
          .colorMask = withAlpha ? Mask(true, true, true, true) : Mask(false, false, true, true),
@@ -238,15 +263,17 @@ void PigmoraGraphicsController::CreateMaskShaders() {
          .samplerPrecision = lowp,
          .precision = P});
   for (EProgramSlot hueSlot : {EProgramSlot::HueSobel, EProgramSlot::HueSobelAlpha})
-    if (IShaderProgram* program = SlotPointer(hueSlot)) program->Uniform1f("uHue", 1.0f);
+    if (IShaderProgram* program = Slot(hueSlot).ShaderProgram()) program->Uniform1f("uHue", 1.0f);
 }
 
-void PigmoraGraphicsController::CreateSharpnessShaders() {
-  const EShaderPrecision P = m_shaderSets.Precision();
+void PigmoraGraphicsController::MaskPrograms::BuildSharpness() {
+  const PigmoraGraphicsController& c = m_controller;
+  const sParameters& p = m_parameters;
+  const EShaderPrecision P = c.m_shaderSets.Precision();
   const bool highp = P == EShaderPrecision::Highp;
-  const auto& sizes = m_shaderSets.Sizes();
+  const auto& sizes = c.m_shaderSets.Sizes();
   const double s = sizes.scale;
-  const int maxVaryings = m_maxVaryingVectors;
+  const int maxVaryings = c.m_maxVaryingVectors;
 
   // Sharpness. Grey type 9 switches the grey conversion off, so no colour space is read; the generator
   // takes only the named colour spaces, and sRGB stands in.
@@ -254,42 +281,42 @@ void PigmoraGraphicsController::CreateSharpnessShaders() {
   const int colorFrom = ToneMappingColorFrom();
   for (int level = 0; level < kMaskLevelCount; ++level) {
     const std::size_t i = static_cast<std::size_t>(level);
-    const int components = m_sharpnessComponents[i];
-    IShaderProgram*& program = SlotPointer(EProgramSlot::Sharpness, level);
+    const int components = p.sharpnessComponents[i];
+    IShaderProgram*& program = Slot(EProgramSlot::Sharpness, level).ShaderProgram();
     // The stage's sample template ("dot(%sgb, ...)") completes a one-channel read (".r") to the colour
     // (".rgb"): without a channel of its own the stage gives no text once switched on, and the generator
     // would refuse the program. A channel list its owner chose is kept.
     if (m_sharpnessVariance[i].m_components.empty()) m_sharpnessVariance[i].m_components = {0};
-    if (m_toneMappingPerComponent || components == 0) {
+    if (p.toneMappingPerComponent || components == 0) {
       // Per component, every channel is sharpened; otherwise only the alpha channel, the colour kept.
-      QV::Shaders::sToneMappingFlowFieldXDoG settings{.sigma = m_sharpnessSigma,
-                                         .k = m_sharpnessK,
-                                         .n = taps,
-                                         .scale = s,
-                                         .p = m_sharpness[i],
-                                         .process = {0, 1, 2, 3},
-                                         .output = "difference",
-                                         .darkenBrighten = true,
-                                         .structureTensor = true,
-                                         .nonlinearInput = true,
-                                         .illuminant = kD65,
-                                         .maxTextureVaryings = maxVaryings,
-                                         .precision = P};
-      if (!m_toneMappingPerComponent) {
+      QV::Shaders::sToneMappingFlowFieldXDoG settings{.sigma = p.sharpnessSigma,
+                                                      .k = p.sharpnessK,
+                                                      .n = taps,
+                                                      .scale = s,
+                                                      .p = p.sharpness[i],
+                                                      .process = {0, 1, 2, 3},
+                                                      .output = "difference",
+                                                      .darkenBrighten = true,
+                                                      .structureTensor = true,
+                                                      .nonlinearInput = true,
+                                                      .illuminant = kD65,
+                                                      .maxTextureVaryings = maxVaryings,
+                                                      .precision = P};
+      if (!p.toneMappingPerComponent) {
         settings.process = {3};
         settings.keep = {0, 1, 2};
         settings.output = "vec4(c0.rgb, difference)";
       }
       CShaderPrograms::CreateToneMappingFlowFieldXDoGShader(program, settings, m_sharpnessVariance[i]);
     } else {
-      const float maskSharpness = m_useMaskSharpness[i] ? m_maskSharpness[i] : m_sharpness[i];
+      const float maskSharpness = p.useMaskSharpness[i] ? p.maskSharpness[i] : p.sharpness[i];
       CShaderPrograms::CreateToneMappingFromAlphaFlowFieldXDoGShader(
           program,
-          {.sigma = m_sharpnessSigma,
-           .k = m_sharpnessK,
+          {.sigma = p.sharpnessSigma,
+           .k = p.sharpnessK,
            .n = taps,
            .scale = s,
-           .p = m_sharpness[i],
+           .p = p.sharpness[i],
            .q = maskSharpness,
            .channels = {0, 1, 2, 3},
            .inputAlpha = EToneMappingInputAlpha::FromColor,
@@ -301,19 +328,41 @@ void PigmoraGraphicsController::CreateSharpnessShaders() {
            .maxTextureVaryings = maxVaryings,
            .precision = P,
            .normalizeStep = highp,
-           .clampBeforeMix = m_clampBug},
+           .clampBeforeMix = p.clampBug},
           m_sharpnessVariance[i]);
     }
   }
-  const bool saturationAndValue = !m_toneMappingPerComponent && m_threeToneMappingMethods == 0;
+  const bool saturationAndValue = !p.toneMappingPerComponent && p.threeToneMappingMethods == 0;
   for (int level = 0; level < kMaskLevelCount; ++level) {
     const std::size_t i = static_cast<std::size_t>(level);
-    IShaderProgram*& program = SlotPointer(EProgramSlot::Sharpness, level);
+    IShaderProgram*& program = Slot(EProgramSlot::Sharpness, level).ShaderProgram();
     if (program != nullptr) {
-      program->Uniform2f("uDarkenBrightenStrength", m_sharpnessDarkenBrighten[i]);
-      if (saturationAndValue && m_sharpnessComponents[i] != 0)
-        program->Uniform2f("uSaturationAndValueStrengths", m_sharpnessSaturationAndValueStrength);
+      program->Uniform2f("uDarkenBrightenStrength", p.darkenBrighten[i]);
+      if (saturationAndValue && p.sharpnessComponents[i] != 0)
+        program->Uniform2f("uSaturationAndValueStrengths", p.saturationAndValueStrength);
     }
     m_sharpnessVariance[i].SetUniforms(program);
   }
 }
+
+// The controller's operations on the flow-field and mask programs.
+
+PigmoraGraphicsController::FlowFieldPrograms& PigmoraGraphicsController::FlowFieldProgramSet() const {
+  return *m_flowFieldPrograms;
+}
+
+PigmoraGraphicsController::MaskPrograms& PigmoraGraphicsController::MaskProgramSet() const { return *m_maskPrograms; }
+
+int PigmoraGraphicsController::MaskComponents(bool saturation, bool hue, std::vector<int>& components) {
+  return MaskPrograms::MaskComponents(saturation, hue, components);
+}
+
+int PigmoraGraphicsController::ToneMappingColorFrom() const { return m_maskPrograms->ToneMappingColorFrom(); }
+
+int PigmoraGraphicsController::UnsharpMaskDimension(float sigma) { return MaskPrograms::UnsharpMaskDimension(sigma); }
+
+void PigmoraGraphicsController::CreateFlowFieldShaders() { m_flowFieldPrograms->Build(); }
+
+void PigmoraGraphicsController::CreateMaskShaders() { m_maskPrograms->BuildMasks(); }
+
+void PigmoraGraphicsController::CreateSharpnessShaders() { m_maskPrograms->BuildSharpness(); }

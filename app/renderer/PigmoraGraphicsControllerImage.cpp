@@ -10,6 +10,7 @@
 #include "app/renderer/ColorGraphicsController.h"
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraPaintingStages.h"
 #include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CLog.h"
@@ -237,11 +238,11 @@ void PigmoraGraphicsController::ReleaseSizedResources(int width, int height) {
   // textures of an earlier size. The next frame remakes them.
   if (wrongSize(m_levelTextures[0]) || wrongSize(OutputPairTexture(0))) DeleteTemporaryTextures();
   // The caches stay while a cached redraw or an image render may still read them.
-  if ((wrongSize(m_paintingCacheTexture) && m_outputMode == kOutputFull) ||
-      (!m_cacheMaskTextures && m_layerCacheTextures[0] != nullptr)) {
-    DeleteTexture(m_paintingCacheTexture);
-    DeleteTexture(m_resultCacheTexture);
-    for (ITexture2D*& texture : m_layerCacheTextures) DeleteTexture(texture);
+  if ((wrongSize(m_paintingResults.paintingCache) && m_outputMode == kOutputFull) ||
+      (!m_cacheMaskTextures && m_paintingResults.layerCaches[0] != nullptr)) {
+    DeleteTexture(m_paintingResults.paintingCache);
+    DeleteTexture(m_resultStage->ResultCacheTexture());
+    for (ITexture2D*& texture : m_paintingResults.layerCaches) DeleteTexture(texture);
   }
   if (device != nullptr) device->DeleteAllMultibuffers();
 

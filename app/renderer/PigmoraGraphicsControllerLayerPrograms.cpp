@@ -223,7 +223,7 @@ void PigmoraGraphicsController::LayerPrograms::BuildDensity(bool flag) {
                                                        {0}, maxVaryings, P, true);
 
   // Each sub-tile reads the density texture at its own random offset, so that it does not repeat with it.
-  const sSubTilesSettings& turbulence = c.m_turbulenceSubTiles;
+  const sSubTilesSettings& turbulence = m_parameters.turbulenceSubTiles;
   for (int i = 0; i < 2; ++i)
     CShaderPrograms::CreateFlowFieldColorDensityFromTextureShader(
         Slot(EProgramSlot::Turbulence, i).ShaderProgram(), {.withFlatTexture = i == 1,
@@ -251,7 +251,7 @@ void PigmoraGraphicsController::LayerPrograms::BuildDensity(bool flag) {
     auto& main = source.Main();
     main << "\nvoid main()\n{\n    vec3 c = " << Read(*device, "0", "vTexture0") << ".rgb;\n"
          << "    float a = " << Read(*device, "1", "vTexture0") << ".a;\n";
-    if (c.m_paintOnLayersOnlyExponent != 0.0f) main << "    a = pow(a, " << c.m_paintOnLayersOnlyExponent << ");\n";
+    if (m_parameters.paintOnLayersOnlyExponent != 0.0f) main << "    a = pow(a, " << m_parameters.paintOnLayersOnlyExponent << ");\n";
     main << "    a = a * (1.0 - uStrength);\n"
             "    c = a * c + (1.0 - a) * uConstantColor.rgb;\n"
          << "    " << CShaderPrograms::FragmentShaderOutput() << " = vec4(c, 1.0);\n}\n";
@@ -266,7 +266,7 @@ void PigmoraGraphicsController::LayerPrograms::BuildDensity(bool flag) {
   Slot(EProgramSlot::ColorDensity).Uniform1f("uColorDensity", c.m_colorDensity);
   for (int i = 0; i < 2; ++i) Slot(EProgramSlot::Turbulence, i).Uniform1f("uStrength", c.m_turbulenceStrength);
   Slot(EProgramSlot::SurfaceConstantColor).Uniform4f("uConstantColor", CVector4<float>(c.m_surfaceConstantColor, 0.0f));
-  Slot(EProgramSlot::SurfaceConstantColor).Uniform1f("uStrength", c.m_surfaceConstantColorStrength);
+  Slot(EProgramSlot::SurfaceConstantColor).Uniform1f("uStrength", m_parameters.surfaceConstantColorStrength);
 }
 
 void PigmoraGraphicsController::LayerPrograms::BuildBaseLayerMasks() {

@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "app/renderer/PigmoraControllerShared.h"
+#include "app/renderer/PigmoraFlowFieldPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraMaskPrograms.h"
 
 #include <algorithm>
 #include "app/signature/EngineNames.h"
@@ -299,7 +301,7 @@ void PigmoraGraphicsController::LayerPasses::Upsample() {
 }
 
 void PigmoraGraphicsController::LayerPasses::Sharpen() {
-  if (!(c.m_sharpness[m_code] > 0.0f)) return;
+  if (!(c.m_maskPrograms->Parameters().sharpness[m_code] > 0.0f)) return;
   PassIntoNext(EProgramSlot::Sharpness, r.levelCode, {{c.m_outputTexture, linear}, {r.flowField, linear}},
                [&](IShaderProgram* p) { p->Uniform2f("uInvTextureDimensions", c.m_levelTexelSizes[0]); });
 }
@@ -328,7 +330,7 @@ bool PigmoraGraphicsController::LayerPasses::Color() {
       sColorMask red;
       red.Set({0}, true);
       toRed->ColorMask(red);
-      redOnly = Pass(EProgramSlot::BaseLayerMaskToRed, 0, c.m_workTexture, {{c.m_outputTexture, linear}}, true, nullptr);
+      redOnly = Pass(EProgramSlot::BaseLayerMaskToRed, 0, c.m_paintingResults.work, {{c.m_outputTexture, linear}}, true, nullptr);
     }
   }
   const int variant = r.mask != nullptr ? 1 : (c.EnabledSubmaskCount() > 0 ? 2 : 0);
@@ -365,7 +367,7 @@ void PigmoraGraphicsController::LayerPasses::SmoothTexture(EProgramSlot family, 
 void PigmoraGraphicsController::LayerPasses::Smooth(bool redOnly) {
   if (!m_level.isotropicGaussian) return;
   SmoothTexture(EProgramSlot::LevelSmoothing, c.m_outputTexture);
-  if (redOnly) SmoothTexture(EProgramSlot::LevelMaskSmoothing, c.m_workTexture);
+  if (redOnly) SmoothTexture(EProgramSlot::LevelMaskSmoothing, c.m_paintingResults.work);
 }
 
 void PigmoraGraphicsController::LayerPasses::IntoLayerTexture(bool redOnly) {
@@ -380,15 +382,15 @@ void PigmoraGraphicsController::LayerPasses::IntoLayerTexture(bool redOnly) {
     program->ColorMask(channels);
   }
   if (redOnly)
-    Pass(slot, 0, r.layerTexture, {{c.m_outputTexture, linear}, {c.m_workTexture, linear}}, false, nullptr);
+    Pass(slot, 0, r.layerTexture, {{c.m_outputTexture, linear}, {c.m_paintingResults.work, linear}}, false, nullptr);
   else
     Pass(slot, 0, r.layerTexture, {{c.m_outputTexture, linear}}, false, nullptr);
 }
 
 void PigmoraGraphicsController::LayerPasses::IntoCache() {
   if (r.maskOnly || c.m_outputMode != kOutputFull || !c.m_cacheMaskTextures) return;
-  ITexture2D* cache = r.levelCode == kFine       ? c.m_layerCacheTextures[1]
-                      : r.levelCode == kFeatures ? c.m_layerCacheTextures[2]
+  ITexture2D* cache = r.levelCode == kFine       ? c.m_paintingResults.layerCaches[1]
+                      : r.levelCode == kFeatures ? c.m_paintingResults.layerCaches[2]
                                                  : nullptr;
   if (cache != nullptr)
     Pass(EProgramSlot::PassThruSecond, 0, cache, {{c.m_outputTexture, nearest}}, r.levelCode == kFine || r.firstFace,
@@ -723,7 +725,7 @@ void PigmoraGraphicsController::FlowFieldPasses(int sourceIndex, int targetIndex
     CLog::Format("PigmoraGraphicsController::FlowFieldPasses: refused levels %d -> %d", sourceIndex, targetIndex);
     return;
   }
-  float tauR = m_structureTensor.m_tauR;
+  float tauR = m_flowFieldPrograms->StructureTensor().m_tauR;
   if (m_stScaleTauRForDetailLevel) {
     // The threshold follows the size of the whole picture: a tile of a full-resolution output measures
     // its levels against the output, not against itself, or every tile would judge the same edges by
@@ -828,7 +830,7 @@ void PigmoraGraphicsController::RenderLayerPaintHeight(int levelCode, ITexture2D
 }
 
 void PigmoraGraphicsController::RenderSurfaceHeight(IDevice* device) {
-  if (device == nullptr || m_workTexture == nullptr) return;
+  if (device == nullptr || m_paintingResults.work == nullptr) return;
   IShaderProgram* program = Program(EProgramSlot::SurfaceMask);
   if (program != nullptr)
     program->Uniform2f("uTextureScale",
@@ -837,7 +839,7 @@ void PigmoraGraphicsController::RenderSurfaceHeight(IDevice* device) {
     CLog::Line("PigmoraGraphicsController: no canvas texture; the surface height is not drawn");
     return;
   }
-  DrawPassWith(device, program, "m_surfaceMaskShader", m_workTexture, {{m_surfaceTexture, &Repeat()}}, false);
+  DrawPassWith(device, program, "m_surfaceMaskShader", m_paintingResults.work, {{m_surfaceTexture, &Repeat()}}, false);
 }
 
 // --- Output rotation ---

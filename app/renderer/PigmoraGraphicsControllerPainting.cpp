@@ -55,8 +55,8 @@ void PigmoraGraphicsController::ApplyColorAdjustments(IDevice* device, int stage
 }
 
 void PigmoraGraphicsController::RenderPainting(IDevice* device, bool recording, bool present, bool directPresent) {
-  if (m_levelTextures[0] == nullptr || m_colorTexture == nullptr || m_layerTexture == nullptr ||
-      m_workTexture == nullptr || m_levelSizes.size() < 5) {
+  if (m_levelTextures[0] == nullptr || m_paintingResults.color == nullptr || m_paintingResults.layer == nullptr ||
+      m_paintingResults.work == nullptr || m_levelSizes.size() < 5) {
     CLog::Line("PigmoraGraphicsController::RenderPainting: the pipeline's textures are missing; no painting");
     return;
   }

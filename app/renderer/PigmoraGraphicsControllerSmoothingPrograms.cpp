@@ -113,9 +113,9 @@ void PigmoraGraphicsController::SmoothingPrograms::BuildLineIntegrals() {
     BuildFlowAlignedBlur(Slot(EProgramSlot::FlowAlignedBlur, channel).ShaderProgram(), channel, true);
 
   std::vector<int> distorted;
-  if (c.m_distortTextureFormat == 0)
+  if (m_parameters.distortTextureFormat == 0)
     distorted = {0, 1, 2, 3};
-  else if (c.m_distortTextureFormat == 1)
+  else if (m_parameters.distortTextureFormat == 1)
     distorted = {0, 1, 2};
   else
     distorted = {3};
@@ -188,7 +188,7 @@ void PigmoraGraphicsController::SmoothingPrograms::BuildDilationErosion() {
   // With the pass-through mask the colour is dilated or eroded while the mask in alpha passes unchanged. The
   // layer is a colour image: each pixel takes the whole colour of the brightest (or darkest) candidate, never
   // a mixture of channels from different ones.
-  const bool passThruMask = c.m_flowFieldDilationErosionPassThruMask;
+  const bool passThruMask = m_parameters.dilationErosionPassThruMask;
   const std::vector<int> channels = passThruMask ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1, 2, 3};
   const std::vector<int> kept = passThruMask ? std::vector<int>{3} : std::vector<int>{};
   const char* expression = passThruMask ? "vec4(v, c0.a)" : "v";

@@ -77,7 +77,7 @@ void PigmoraGraphicsController::SurfacePrograms::BuildHeightMaps() {
   // Each generator returns at once for a filled slot, so only what is missing is made: the plain programs
   // and those that also blend with the flat stroke texture, one per layer channel. Every sub-tile reads the
   // stroke texture at its own random offset, so that even strokes all running one way do not repeat with it.
-  const sSubTilesSettings& paint = c.m_paintSubTiles;
+  const sSubTilesSettings& paint = m_parameters.paintSubTiles;
   for (int layer = 0; layer < 3; ++layer) {
     for (const bool flat : {false, true}) {
       const EProgramSlot family = flat ? EProgramSlot::HeightMapSecond : EProgramSlot::HeightMap;
@@ -127,7 +127,7 @@ void PigmoraGraphicsController::SurfacePrograms::BuildHeightMaps() {
     }
   }
 
-  BuildNormalMap(Slot(EProgramSlot::NormalMap).ShaderProgram(), c.m_paintImpasto, c.m_paintImpastoCoversSurface);
+  BuildNormalMap(Slot(EProgramSlot::NormalMap).ShaderProgram(), m_parameters.impasto, m_parameters.impastoCoversSurface);
 
   // On every call; the slots skip programs that do not exist.
   const CVector2<float> origin(0.0f, 0.0f);
@@ -138,9 +138,9 @@ void PigmoraGraphicsController::SurfacePrograms::BuildHeightMaps() {
   Slot(EProgramSlot::SurfaceMask).Uniform2f("uTextureTranslate", origin);
   PigmoraShaderSetsShaderProgram& normalMap = Slot(EProgramSlot::NormalMap);
   normalMap.Uniform4f("uLayerPaintHeightScale",
-                      CVector4<float>(c.m_layerPaintHeightScale[0], c.m_layerPaintHeightScale[1],
-                                      c.m_layerPaintHeightScale[2], c.m_layerPaintHeightScale[3]));
-  normalMap.Uniform1f("uGlobalHeightScale", c.m_globalHeightScale);
+                      CVector4<float>(m_parameters.layerPaintHeightScale[0], m_parameters.layerPaintHeightScale[1],
+                                      m_parameters.layerPaintHeightScale[2], m_parameters.layerPaintHeightScale[3]));
+  normalMap.Uniform1f("uGlobalHeightScale", m_parameters.globalHeightScale);
 }
 
 void PigmoraGraphicsController::SurfacePrograms::BuildNormalMap(IShaderProgram*& program, bool impasto,
@@ -265,8 +265,8 @@ void PigmoraGraphicsController::SurfacePrograms::BuildLighting() {
          "        vec3 r = reflect(-uLightDirection.xyz, n.xyz);\n"
          "        float anotherDot = max(r.z, 0.0);\n";
     // Paint below the cutoff shines as the canvas does.
-    if (c.m_paintOnLayersOnlyShininessCutoff > 0.0f) {
-      const CVector2<float> bounds = ShininessCutoffBounds(c.m_paintOnLayersOnlyShininessCutoff);
+    if (m_parameters.shininessCutoff > 0.0f) {
+      const CVector2<float> bounds = ShininessCutoffBounds(m_parameters.shininessCutoff);
       m << "        n.a *= smoothstep(" << bounds.x << ", " << bounds.y << ", n.a);\n";
     }
     // pow(0, y) is undefined for y <= 0: a reflection that misses the viewer gives no highlight at all.
@@ -307,14 +307,14 @@ void PigmoraGraphicsController::SurfacePrograms::BuildLighting() {
     if (c.m_dryBrushBlendMode < 3) slot.Uniform4f("uConstantColor", constantColor);
   }
   // A zero direction stays zero (Normalize leaves it): the painting then gets the ambient light only.
-  CVector3<float> direction = c.m_paintLightDirection;
+  CVector3<float> direction = m_parameters.lightDirection;
   direction.Normalize();
   PigmoraShaderSetsShaderProgram& light = Slot(EProgramSlot::PaintLighting);
   light.Uniform4f("uLightDirection", CVector4<float>(direction, 0.0f));
-  light.Uniform1f("uAmbientLight", c.m_paintAmbientLight);
-  light.Uniform1f("uDiffuseLight", c.m_paintDiffuseLight);
+  light.Uniform1f("uAmbientLight", m_parameters.ambientLight);
+  light.Uniform1f("uDiffuseLight", m_parameters.diffuseLight);
   light.Uniform1f("uShininessMaterial", c.m_paintShininessMaterial);
-  light.Uniform1f("uShininess", c.m_paintShininess);
+  light.Uniform1f("uShininess", m_parameters.shininess);
 }
 
 // The controller's operations on the surface programs.

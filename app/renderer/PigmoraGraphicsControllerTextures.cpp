@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraPaintingStages.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -38,7 +39,7 @@ void PigmoraGraphicsController::CreateWorkingTextures() {
   const CIVector2<int> level0 = m_levelSizes[0];
   KeepPoolForWorkingSize(device, level0);
 
-  m_fineFlowFieldTexture = MakeTexture(device, m_levelSizes[1], EPixelFormat::RGBA16F);
+  m_paintingResults.fineFlowField = MakeTexture(device, m_levelSizes[1], EPixelFormat::RGBA16F);
   for (int i = 0; i < 5; ++i) {
     m_levelTextures[static_cast<std::size_t>(i)] = MakeTexture(device, m_levelSizes[static_cast<std::size_t>(i)],
                                                                EPixelFormat::RGBA8);
@@ -64,10 +65,10 @@ void PigmoraGraphicsController::CreateWorkingTextures() {
         device,
         CIVector2<int>(m_levelSizes[static_cast<std::size_t>(i)].x, m_levelSizes[static_cast<std::size_t>(i + 1)].y),
         EPixelFormat::RGBA8);
-  m_workTexture = MakeTexture(device, level0, EPixelFormat::RGBA8);
-  m_layerTexture = MakeTexture(device, level0, EPixelFormat::RGBA8);
-  m_colorTexture = MakeTexture(device, level0, EPixelFormat::RGBA8);
-  m_strokeTexture = MakeTexture(device, level0, EPixelFormat::RG8);
+  m_paintingResults.work = MakeTexture(device, level0, EPixelFormat::RGBA8);
+  m_paintingResults.layer = MakeTexture(device, level0, EPixelFormat::RGBA8);
+  m_paintingResults.color = MakeTexture(device, level0, EPixelFormat::RGBA8);
+  m_reliefStage->StrokeTexture() = MakeTexture(device, level0, EPixelFormat::RG8);
   if (!cachedOutput) m_pixelBufferTexture = MakeTexture(device, level0, EPixelFormat::BGRA8, true);
   CreateLevelTargets();
 }
@@ -90,10 +91,10 @@ void PigmoraGraphicsController::CreateCacheTextures() {
   IDevice* device = IDevice::Instance();
   if (device == nullptr) return;
   const CIVector2<int> level0 = m_levelSizes[0];
-  if (m_paintingCacheTexture == nullptr) m_paintingCacheTexture = MakeTexture(device, level0, EPixelFormat::RGBA8);
-  if (m_resultCacheTexture == nullptr) m_resultCacheTexture = MakeTexture(device, level0, EPixelFormat::RGBA8);
+  for (ITexture2D** cache : {&m_paintingResults.paintingCache, &m_resultStage->ResultCacheTexture()})
+    if (*cache == nullptr) *cache = MakeTexture(device, level0, EPixelFormat::RGBA8);
   if (m_cacheMaskTextures)
-    for (ITexture2D*& texture : m_layerCacheTextures)
+    for (ITexture2D*& texture : m_paintingResults.layerCaches)
       if (texture == nullptr) texture = MakeTexture(device, level0, EPixelFormat::RGBA8);
 }
 
@@ -113,7 +114,7 @@ void PigmoraGraphicsController::DeleteTemporaryTextures() {
     for (ITexture2D*& texture : list) RecycleTexture(texture);
     list.clear();
   };
-  RecycleTexture(m_fineFlowFieldTexture);
+  RecycleTexture(m_paintingResults.fineFlowField);
   for (ITexture2D*& texture : m_levelTextures) RecycleTexture(texture);
   for (ITexture2D*& texture : m_flowFieldTextures) RecycleTexture(texture);
   m_texturesDeleted = true;
@@ -124,8 +125,8 @@ void PigmoraGraphicsController::DeleteTemporaryTextures() {
   for (ITexture2D*& texture : m_downsampleTextures) RecycleTexture(texture);
   for (ITexture2D*& texture : m_flowTapOffsetsTextures) RecycleTexture(texture);
   // The read-back texture is a pixel-buffer texture, which the pool does not keep: it is deleted.
-  for (ITexture2D** texture : {&m_workTexture, &m_layerTexture, &m_colorTexture, &m_strokeTexture,
-                               &m_pixelBufferTexture})
+  for (ITexture2D** texture : {&m_paintingResults.work, &m_paintingResults.layer, &m_paintingResults.color,
+                               &m_reliefStage->StrokeTexture(), &m_pixelBufferTexture})
     RecycleTexture(*texture);
   m_transparencyMask.DropCombinedTexture();
   // Whatever the last frame left current is gone with the list.
@@ -138,9 +139,9 @@ void PigmoraGraphicsController::DeleteTemporaryTextures() {
 
 void PigmoraGraphicsController::ClearImage() {
   for (sInputFrame& frame : m_inputFrames) DeleteTexture(frame.texture);
-  DeleteTexture(m_paintingCacheTexture);
-  DeleteTexture(m_resultCacheTexture);
-  for (ITexture2D*& texture : m_layerCacheTextures) DeleteTexture(texture);
+  DeleteTexture(m_paintingResults.paintingCache);
+  DeleteTexture(m_resultStage->ResultCacheTexture());
+  for (ITexture2D*& texture : m_paintingResults.layerCaches) DeleteTexture(texture);
   DeleteTemporaryTextures();
   if (IDevice* device = IDevice::Instance()) device->PurgeTexturePool();
   m_pooledWorkingSizes = {};

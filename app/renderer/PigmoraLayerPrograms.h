@@ -6,7 +6,8 @@
 //
 // The set owns the slots of these families (LayerBlend to BaseLayerMaskToRed) and lends them to the
 // controller's shader sets, through which the parameter stages retire them. It builds them from the
-// painting's parameters, which stay on the controller (the adjustment rules store into it).
+// parameters only it reads, which it holds (Parameters; the adjustment rules store into them), and from the
+// painting's parameters that other stages read too, which stay on the controller.
 //
 // Threading: as the controller's, on the render queue with the painting device current.
 
@@ -47,6 +48,17 @@ public:
   // accumulates over the base alpha), else 1 (opaque result).
   float StrengthOffset() const;
 
+  // The parameters the layer programs alone are built from: the turbulence sub-tiles, the paint-on-layers
+  // exponent and the surface constant colour's strength.
+  struct sParameters {
+    sSubTilesSettings turbulenceSubTiles;
+    float paintOnLayersOnlyExponent = 0.04f;
+    float surfaceConstantColorStrength = 0.0f;
+  };
+  sParameters& Parameters() { return m_parameters; }
+  const sParameters& Parameters() const { return m_parameters; }
+
 private:
   PigmoraGraphicsController& m_controller;
+  sParameters m_parameters;
 };

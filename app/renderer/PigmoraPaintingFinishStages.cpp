@@ -82,10 +82,10 @@ void C::ResultStage::Run(sPaintingRun& run) {
   C& c = m_controller;
   if (run.kind == kOutputCachedPainting) {
     // A cached redraw starts from the last full render's result.
-    c.m_outputTexture = c.m_resultCacheTexture;
+    c.m_outputTexture = m_resultCacheTexture;
   } else if (run.kind == kOutputFull || run.kind == kOutputCachedLayers) {
-    c.CopyTexture(run.device, c.m_workTexture, c.m_paintingCacheTexture);
-    if (c.CopyTexture(run.device, c.m_outputTexture, c.m_resultCacheTexture)) c.m_outputTexture = c.m_resultCacheTexture;
+    c.CopyTexture(run.device, m_results.work, m_results.paintingCache);
+    if (c.CopyTexture(run.device, c.m_outputTexture, m_resultCacheTexture)) c.m_outputTexture = m_resultCacheTexture;
   }
   if (c.m_outputTexture == nullptr) {
     CLog::Line("PigmoraGraphicsController::RenderPainting: nothing was painted to finish");
@@ -93,8 +93,8 @@ void C::ResultStage::Run(sPaintingRun& run) {
     return;
   }
   // Cached redraws read the cached normal map wherever a full render reads the work texture.
-  run.normals = run.kind == kOutputCachedPainting || run.kind == kOutputCachedLayers ? c.m_paintingCacheTexture
-                                                                                     : c.m_workTexture;
+  run.normals = run.kind == kOutputCachedPainting || run.kind == kOutputCachedLayers ? m_results.paintingCache
+                                                                                     : m_results.work;
 }
 
 // --- Sharpness ---
@@ -128,8 +128,9 @@ void C::ColorStage::Run(sPaintingRun& run) {
   C& c = m_controller;
   IDevice* device = run.device;
   if (c.m_colorDensity != 1.0f) c.DrawIntoNext(device, EProgramSlot::ColorDensity, 0, {{c.m_outputTexture, &Linear()}});
-  if (c.m_globalSaturation != 1.0f ||
-      (c.m_globalExponentialSaturation && (c.m_globalBrightness != 1.0f || c.m_globalVibrancy != 0.0f)))
+  const ColorPrograms::sParameters& global = m_programs.Parameters();
+  if (global.globalSaturation != 1.0f ||
+      (global.globalExponentialSaturation && (global.globalBrightness != 1.0f || global.globalVibrancy != 0.0f)))
     c.DrawIntoNext(device, EProgramSlot::GlobalColor, 0, {{c.m_outputTexture, &Linear()}});
   ITexture2D* target = c.OtherOutput();
   if (c.m_basicColorGraphicsController->Render(device, QV::Shaders::gBlack, c.m_outputTexture, target))
@@ -210,7 +211,7 @@ void C::TransparencyStage::Run(sPaintingRun& run) {
     toAlpha->UniformMatrix4f("uModelViewProjectionMatrix", run.fullScreen);
   }
   c.DrawPassWith(run.device, toAlpha, "m_baseLayerMaskToRedShader", c.m_outputTexture,
-                 {{c.m_layerTexture, &Nearest()}}, false);
+                 {{m_results.layer, &Nearest()}}, false);
 }
 
 void C::OutputStage::Run(sPaintingRun& run) {

@@ -81,7 +81,7 @@ void C::PyramidStage::Run(sPaintingRun& run) {
     CLog::Line("PigmoraGraphicsController: the pyramid is not built: its smoothing programs were not made");
   }
   c.PrepareFineFlowField(fine.relaxPerturbFlowField, fine.perturbFlowField, c.m_levelTextures[0],
-                         c.m_fineFlowFieldTexture);
+                         m_results.fineFlowField);
   const int coarseFlowIndex = std::min(coarse.flowFieldIndex, c.m_coarseScaledImageIndex + 1);
   c.ComputeFlowField(nullptr, ScaledLevel(coarse.flowFieldIndex), ScaledLevel(coarseFlowIndex), c.m_stSmooth,
                      coarse.relaxPerturbFlowField, coarse.perturbFlowField);
@@ -101,8 +101,8 @@ void C::LayersStage::Mask(int levelCode) {
                      .smoothingCount = c.m_shaderSets.Sizes().sizeB,
                      .levelCode = levelCode,
                      .maskProgram = c.Program(EProgramSlot::MaskXDoG, levelCode),
-                     .fineFlowField = c.m_fineFlowFieldTexture,
-                     .work = c.m_workTexture,
+                     .fineFlowField = m_results.fineFlowField,
+                     .work = m_results.work,
                      .saturationExponent = level.maskSaturationExponent,
                      .hueExponent = level.maskHueExponent,
                      .colorfulnessWeight = level.maskColorfulnessWeight});
@@ -120,7 +120,7 @@ void C::LayersStage::Layer(int index, int levelCode, ITexture2D* flow, ITexture2
 }
 
 void C::LayersStage::Coverage(const sPaintingRun& run, int index, int levelCode, ITexture2D* flow) {
-  Layer(index, levelCode, flow, nullptr, nullptr, m_controller.m_layerTexture, true, false, run.fullScreen, true);
+  Layer(index, levelCode, flow, nullptr, nullptr, m_controller.m_paintingResults.layer, true, false, run.fullScreen, true);
 }
 
 void C::LayersStage::Run(sPaintingRun& run) {
@@ -132,8 +132,8 @@ void C::LayersStage::Run(sPaintingRun& run) {
   }
   // The coverage is cached with the layers, and given back on a re-blend.
   if (c.m_cacheMaskTextures) {
-    if (run.kind == kOutputCachedLayers) c.CopyTexture(run.device, c.m_layerCacheTextures[3], c.m_layerTexture);
-    if (run.kind == kOutputFull) c.CopyTexture(run.device, c.m_layerTexture, c.m_layerCacheTextures[3]);
+    if (run.kind == kOutputCachedLayers) c.CopyTexture(run.device, m_results.layerCaches[3], m_results.layer);
+    if (run.kind == kOutputFull) c.CopyTexture(run.device, m_results.layer, m_results.layerCaches[3]);
   }
 }
 
@@ -143,36 +143,36 @@ void C::LayersStage::Reblend(sPaintingRun& run) {
   const auto& strength = c.m_effectiveStrength;
   const std::vector<CMatrix4<float>>& faces = c.FaceTransforms();
   const bool featuresTakePart = !faces.empty() && strength[kFeatures] > 0.0f;
-  ITexture2D* base = c.m_layerCacheTextures[0];
-  ITexture2D* fineCache = c.m_layerCacheTextures[1];
-  ITexture2D* featuresCache = c.m_layerCacheTextures[2];
+  ITexture2D* base = m_results.layerCaches[0];
+  ITexture2D* fineCache = m_results.layerCaches[1];
+  ITexture2D* featuresCache = m_results.layerCaches[2];
   IShaderProgram* fineBlend = c.Program(EProgramSlot::LayerBlend, kFine);
   IShaderProgram* featuresBlend = c.Program(EProgramSlot::LayerBlend, kFeatures);
   if (fineBlend != nullptr) fineBlend->Uniform1f("uStrength", strength[kFine]);
   if (featuresBlend != nullptr) featuresBlend->Uniform1f("uStrength", strength[kFeatures]);
-  ITexture2D* featuresBase = c.m_colorTexture;
+  ITexture2D* featuresBase = m_results.color;
   if (c.m_shaderFramebufferFetch) {
     // In place: the blend reads the colour it blends over from its target (unit 0 only holds a texture that
     // is not the target).
-    c.CopyTexture(device, base, c.m_colorTexture);
-    c.DrawPassWith(device, fineBlend, SlotPassName(EProgramSlot::LayerBlend, kFine), c.m_colorTexture,
+    c.CopyTexture(device, base, m_results.color);
+    c.DrawPassWith(device, fineBlend, SlotPassName(EProgramSlot::LayerBlend, kFine), m_results.color,
                    {{fineCache, &Nearest()}, {fineCache, &Nearest()}}, false);
   } else {
     ITexture2D* output0 = c.OutputPairTexture(0);
     ITexture2D* output1 = c.OutputPairTexture(1);
     c.CopyTexture(device, base, output1);
-    ITexture2D* fineTarget = featuresTakePart ? output0 : c.m_colorTexture;
+    ITexture2D* fineTarget = featuresTakePart ? output0 : m_results.color;
     c.DrawPassWith(device, fineBlend, SlotPassName(EProgramSlot::LayerBlend, kFine), fineTarget,
                    {{output1, &Nearest()}, {fineCache, &Nearest()}}, false);
     if (featuresTakePart) {
-      c.CopyTexture(device, output0, c.m_colorTexture);
+      c.CopyTexture(device, output0, m_results.color);
       featuresBase = output0;
     }
   }
   if (featuresTakePart && featuresBlend != nullptr) {
     for (const CMatrix4<float>& face : faces) {
       featuresBlend->UniformMatrix4f("uModelViewProjectionMatrix", face);
-      c.DrawPassWith(device, featuresBlend, SlotPassName(EProgramSlot::LayerBlend, kFeatures), c.m_colorTexture,
+      c.DrawPassWith(device, featuresBlend, SlotPassName(EProgramSlot::LayerBlend, kFeatures), m_results.color,
                      {{featuresBase, &Nearest()}, {featuresCache, &Nearest()}, {c.m_featureMaskTexture, &Linear()}},
                      false);
     }
@@ -188,9 +188,9 @@ void C::LayersStage::Paint(sPaintingRun& run) {
   const sMaskLevel& medium = c.m_maskLevels[kMedium];
   const sMaskLevel& features = c.m_maskLevels[kFeatures];
   ITexture2D* flow0 = c.m_flowFieldTextures[0];
-  ITexture2D* work = c.m_workTexture;
-  ITexture2D* color = c.m_colorTexture;
-  ITexture2D* layers = c.m_layerTexture;
+  ITexture2D* work = m_results.work;
+  ITexture2D* color = m_results.color;
+  ITexture2D* layers = m_results.layer;
   const CMatrix4<float>& fullScreen = run.fullScreen;
 
   // The colour texture starts as the canvas colour (or the working image), the layer texture as "no
@@ -237,7 +237,7 @@ void C::LayersStage::Paint(sPaintingRun& run) {
   }
 
   // The colour before the fine layer, for re-blending.
-  if (run.kind == kOutputFull && c.m_cacheMaskTextures) c.CopyTexture(device, color, c.m_layerCacheTextures[0]);
+  if (run.kind == kOutputFull && c.m_cacheMaskTextures) c.CopyTexture(device, color, m_results.layerCaches[0]);
 
   // Fine layer. Its flow field is made before anything reads flow-field texture 0 (the coverage pass of a
   // painting without coarse and medium layers would otherwise read whatever it last held).
@@ -287,28 +287,28 @@ void C::ReliefStage::Run(sPaintingRun& run) {
   const int height = c.m_levelSizes[0].y;
   if (c.m_highQualitySignature && strokes) {
     ITexture2D* output1 = c.OutputPairTexture(1);
-    c.CopyTexture(device, c.m_colorTexture, output1);
+    c.CopyTexture(device, m_results.color, output1);
     stroke->SetDrawMode(2);
-    stroke->Render(device, QV::Shaders::gBlack, output1, c.m_colorTexture, width, height,
+    stroke->Render(device, QV::Shaders::gBlack, output1, m_results.color, width, height,
                    c.Program(EProgramSlot::PassThru));
     c.ClearTexture(device, output1, QV::Shaders::gBlack);
     stroke->SetDrawMode(4);
-    stroke->Render(device, QV::Shaders::gBlack, output1, c.m_strokeTexture, width, height,
+    stroke->Render(device, QV::Shaders::gBlack, output1, m_strokeTexture, width, height,
                    c.Program(EProgramSlot::PassThru));
   } else {
-    c.ClearTexture(device, c.m_strokeTexture, QV::Shaders::gBlack);
+    c.ClearTexture(device, m_strokeTexture, QV::Shaders::gBlack);
   }
 
   if (run.kind != kOutputCachedLayers) PaintHeights(run, strokes);
 
   // The heights are cached with the layers, and given back on a re-blend.
   if (c.m_cacheMaskTextures) {
-    if (run.kind == kOutputCachedLayers) c.CopyTexture(device, c.m_layerCacheTextures[4], c.m_workTexture);
-    if (run.kind == kOutputFull) c.CopyTexture(device, c.m_workTexture, c.m_layerCacheTextures[4]);
+    if (run.kind == kOutputCachedLayers) c.CopyTexture(device, m_results.layerCaches[4], m_results.work);
+    if (run.kind == kOutputFull) c.CopyTexture(device, m_results.work, m_results.layerCaches[4]);
   }
 
   NormalMap(run);
-  c.m_outputTexture = c.m_colorTexture;
+  c.m_outputTexture = m_results.color;
 }
 
 void C::ReliefStage::PaintHeights(const sPaintingRun& run, bool strokes) {
@@ -319,7 +319,7 @@ void C::ReliefStage::PaintHeights(const sPaintingRun& run, bool strokes) {
   const sMaskLevel& medium = c.m_maskLevels[kMedium];
   const sMaskLevel& coarse = c.m_maskLevels[kCoarse];
   ITexture2D* flow0 = c.m_flowFieldTextures[0];
-  c.ClearTexture(device, c.m_workTexture, QV::Shaders::gBlack);
+  c.ClearTexture(device, m_results.work, QV::Shaders::gBlack);
   if (c.m_surfaceUseForNormalMap && c.m_surfaceTexture != nullptr) c.RenderSurfaceHeight(device);
   if (c.m_paintEnabled) {
     if (strength[kCoarse] > 0.0f || !c.m_useStrengthForCoarseNormalMap) {
@@ -335,12 +335,12 @@ void C::ReliefStage::PaintHeights(const sPaintingRun& run, bool strokes) {
       ITexture2D* coarseField = keepMedium ? c.m_temporaryTextureLists[0][1] : flow0;
       c.ComputeFlowField(nullptr, coarseIndex, 0, c.m_stSmooth, coarse.relaxPerturbFlowField,
                          coarse.perturbFlowField, coarseField);
-      c.RenderLayerPaintHeight(kCoarse, coarseField, c.m_workTexture);
+      c.RenderLayerPaintHeight(kCoarse, coarseField, m_results.work);
     }
     if (strength[kMedium] > 0.0f) {
       c.ComputeFlowField(nullptr, ScaledLevel(c.m_mediumNormalMapFlowFieldIndex), 0, c.m_stSmooth,
                          medium.relaxPerturbFlowField, medium.perturbFlowField);
-      c.RenderLayerPaintHeight(kMedium, flow0, c.m_workTexture);
+      c.RenderLayerPaintHeight(kMedium, flow0, m_results.work);
     }
   }
   const bool signatureHeight = c.m_paintEnabled && c.m_highQualitySignature && strokes;
@@ -351,10 +351,10 @@ void C::ReliefStage::PaintHeights(const sPaintingRun& run, bool strokes) {
     c.m_strokeGraphicsController->SetDrawMode(5);
     c.m_strokeGraphicsController->Render(device, QV::Shaders::gBlack, output1, output0, c.m_levelSizes[0].x,
                                          c.m_levelSizes[0].y, c.Program(EProgramSlot::PassThru));
-    c.PrepareFineFlowField(fine.relaxPerturbFlowField, fine.perturbFlowField, output0, c.m_fineFlowFieldTexture);
-    c.RenderLayerPaintHeight(kMedium, c.m_fineFlowFieldTexture, c.m_strokeTexture);
+    c.PrepareFineFlowField(fine.relaxPerturbFlowField, fine.perturbFlowField, output0, m_results.fineFlowField);
+    c.RenderLayerPaintHeight(kMedium, m_results.fineFlowField, m_strokeTexture);
   } else if (run.fineInNormalMap) {
-    c.RenderLayerPaintHeight(kMedium, c.m_fineFlowFieldTexture, c.m_strokeTexture);
+    c.RenderLayerPaintHeight(kMedium, m_results.fineFlowField, m_strokeTexture);
   }
 }
 
@@ -363,11 +363,11 @@ void C::ReliefStage::NormalMap(const sPaintingRun& run) {
   IDevice* device = run.device;
   // Without paint and canvas relief the "normal map" is the colour itself.
   if (!c.m_paintEnabled && !c.m_surfaceUseForNormalMap) {
-    c.CopyTexture(device, c.m_colorTexture, c.m_workTexture);
+    c.CopyTexture(device, m_results.color, m_results.work);
     return;
   }
   ITexture2D* output1 = c.OutputPairTexture(1);
-  c.CopyTexture(device, c.m_workTexture, output1);
+  c.CopyTexture(device, m_results.work, output1);
   IShaderProgram* normalMap = c.Program(EProgramSlot::NormalMap);
   if (normalMap != nullptr) {
     // The slopes are taken over the same stretch of the picture at any output size (the record's scale is
@@ -382,7 +382,7 @@ void C::ReliefStage::NormalMap(const sPaintingRun& run) {
                                          c.m_layerPaintStrength[1], c.m_layerPaintStrength[2],
                                          c.m_layerPaintStrength[3]));
   }
-  c.DrawPassWith(device, normalMap, "m_normalMapShader", c.m_workTexture,
-                 {{output1, &Nearest()}, {c.m_layerTexture, &Nearest()}, {c.m_colorTexture, &Nearest()},
-                  {c.m_strokeTexture, &Nearest()}});
+  c.DrawPassWith(device, normalMap, "m_normalMapShader", m_results.work,
+                 {{output1, &Nearest()}, {m_results.layer, &Nearest()}, {m_results.color, &Nearest()},
+                  {m_strokeTexture, &Nearest()}});
 }

@@ -15,8 +15,9 @@
 //   transparency  the layer texture's alpha into the painting
 //   output        the output pass and the frame's finish
 //
-// A stage reads the painting's parameters from the controller that owns it (the adjustment rules store
-// into the controller) and hands what later stages need on through the run record. The first four stages
+// A stage reads the parameters only its program sets are built from from those sets, and the painting's
+// other parameters from the controller that owns it (the adjustment rules store into both); it hands what
+// later stages need on through the run record. The first four stages
 // draw only in a full render (or a re-blend of the layers); a cached redraw starts at the result stage.
 //
 // Threading: as the controller's, on the render queue with the painting device current.
@@ -25,8 +26,10 @@
 #include <vector>
 
 #include "app/renderer/PigmoraColorPrograms.h"
+#include "app/renderer/PigmoraFlowFieldPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraLayerPrograms.h"
+#include "app/renderer/PigmoraMaskPrograms.h"
 #include "app/renderer/PigmoraSmoothingPrograms.h"
 #include "app/renderer/PigmoraSurfacePrograms.h"
 #include "math/CMatrix.h"
@@ -58,7 +61,8 @@ struct PigmoraGraphicsController::sPaintingRun {
 // One stage: a run of passes with a name, the render kinds it draws in, and the draw itself.
 class PigmoraGraphicsController::PaintingStage {
 public:
-  explicit PaintingStage(PigmoraGraphicsController& controller) : m_controller(controller) {}
+  explicit PaintingStage(PigmoraGraphicsController& controller)
+      : m_controller(controller), m_results(controller.m_paintingResults) {}
   virtual ~PaintingStage() = default;
   PaintingStage(const PaintingStage&) = delete;
   PaintingStage& operator=(const PaintingStage&) = delete;
@@ -72,34 +76,45 @@ public:
 
 protected:
   PigmoraGraphicsController& m_controller;
+  // The textures the stages hand on to each other (the controller's).
+  sPaintingResults& m_results;
 };
 
 // The stages a full render draws and a cached redraw skips.
 class PigmoraGraphicsController::PyramidStage final : public PaintingStage {
 public:
-  explicit PyramidStage(PigmoraGraphicsController& controller) : PaintingStage(controller), m_programs(controller) {}
+  explicit PyramidStage(PigmoraGraphicsController& controller)
+      : PaintingStage(controller), m_programs(controller), m_flowFields(controller) {}
   const char* Name() const override { return "pyramid"; }
   bool RunsFor(int kind) const override { return kind != kOutputCachedPainting; }
   void Run(sPaintingRun& run) override;
   // The smoothing, line-integral and morphology programs, which the stage owns; the layers draw with most
   // of them.
   SmoothingPrograms& Programs() { return m_programs; }
+  // The flow-field programs, which the stage owns; the layers and the normal map draw their fields too.
+  FlowFieldPrograms& FlowFields() { return m_flowFields; }
 
 private:
   SmoothingPrograms m_programs;
+  FlowFieldPrograms m_flowFields;
 };
 
 class PigmoraGraphicsController::LayersStage final : public PaintingStage {
 public:
-  explicit LayersStage(PigmoraGraphicsController& controller) : PaintingStage(controller), m_programs(controller) {}
+  explicit LayersStage(PigmoraGraphicsController& controller)
+      : PaintingStage(controller), m_programs(controller), m_masks(controller) {}
   const char* Name() const override { return "layers"; }
   bool RunsFor(int kind) const override { return kind != kOutputCachedPainting; }
   void Run(sPaintingRun& run) override;
   // The layer programs, which the stage owns; the later stages draw with some of them too.
   LayerPrograms& Programs() { return m_programs; }
+  // The mask programs (each level's mask and sharpness, the unsharp mask, RGB to SG, hue Sobel), which the
+  // stage owns; the sharpness stage draws the unsharp mask with them.
+  MaskPrograms& Masks() { return m_masks; }
 
 private:
   LayerPrograms m_programs;
+  MaskPrograms m_masks;
 
   // The fine and features layers blended again over the cached base.
   void Reblend(sPaintingRun& run);
@@ -124,9 +139,13 @@ public:
   // The surface programs (paint heights, normal map, lighting, dry paint), which the stage owns; the
   // texture and surface stages draw with some of them too.
   SurfacePrograms& Programs() { return m_programs; }
+  // The stage's own texture: the fine layer's (or the signature's) paint heights, which only the normal
+  // map reads. The controller makes, recycles and deletes it with the working textures.
+  QV::Graphics::ITexture2D*& StrokeTexture() { return m_strokeTexture; }
 
 private:
   SurfacePrograms m_programs;
+  QV::Graphics::ITexture2D* m_strokeTexture = nullptr;
 
   // The coarse and medium layers' paint heights into the work texture, the fine layer's (or the signature's)
   // into the stroke texture.
@@ -149,6 +168,12 @@ public:
   const char* Name() const override { return "result"; }
   bool RunsFor(int) const override { return true; }
   void Run(sPaintingRun& run) override;
+  // The stage's own texture: the painting a cached redraw starts from. The controller makes and deletes it
+  // with the caches.
+  QV::Graphics::ITexture2D*& ResultCacheTexture() { return m_resultCacheTexture; }
+
+private:
+  QV::Graphics::ITexture2D* m_resultCacheTexture = nullptr;
 };
 
 class PigmoraGraphicsController::SharpnessStage final : public PaintingStage {

@@ -6,9 +6,10 @@
 // distorts the painting, and the weighted 3 x 3 dilation and erosion, plain and oriented by the flow.
 //
 // The set owns the slots of these families (Blur to AlphaFlowFieldDilationErosion) and lends them to the
-// controller's shader sets, through which the parameter stages retire them and which empties the
-// scale-dependent ones when the detail scale changes. It builds them from the painting's parameters, which
-// stay on the controller (the adjustment rules store into it).
+// controller's shader sets, through which the parameter stages retire them and which empties the scale-
+// dependent ones when the detail scale changes. It builds them from the parameters only it reads, which it
+// holds (Parameters; the adjustment rules store into them), and from the painting's parameters that other
+// stages read too, which stay on the controller.
 //
 // Threading: as the controller's, on the render queue with the painting device current.
 
@@ -42,6 +43,16 @@ public:
   // whole index, rising towards 2 as the fractional part approaches 1; not a number for a non-finite index.
   static double DownsampleSmoothingScale(float downsampleIndex);
 
+  // The parameters the smoothing programs alone are built from: the channels the image perturbation moves
+  // ("Distort Texture Format") and whether the flow-field dilation and erosion pass the mask through.
+  struct sParameters {
+    int distortTextureFormat = 0;
+    bool dilationErosionPassThruMask = false;
+  };
+  sParameters& Parameters() { return m_parameters; }
+  const sParameters& Parameters() const { return m_parameters; }
+
 private:
   PigmoraGraphicsController& m_controller;
+  sParameters m_parameters;
 };

@@ -5,8 +5,9 @@
 // those normals, and the three dry paint-stroke programs.
 //
 // The set owns the slots of these families (HeightMap to DryDabwork) and lends them to the controller's
-// shader sets, through which the parameter stages retire them. It builds them from the painting's
-// parameters, which stay on the controller (the adjustment rules store into it).
+// shader sets, through which the parameter stages retire them. It builds them from the parameters only it
+// reads, which it holds (Parameters; the adjustment rules store into them), and from the painting's
+// parameters that other stages read too, which stay on the controller.
 //
 // Threading: as the controller's, on the render queue with the painting device current.
 
@@ -34,6 +35,24 @@ public:
   // shininess cutoff above 0: the cutoff -/+ 0.025, kept inside [0, 1].
   static QV::Math::CVector2<float> ShininessCutoffBounds(float cutoff);
 
+  // The parameters the surface programs alone are built from: the paint heights' sub-tiles, the light, the
+  // impasto switches, the height scales and the shininess.
+  struct sParameters {
+    sSubTilesSettings paintSubTiles;
+    QV::Math::CVector3<float> lightDirection{0.46f, -0.46f, 1.0f};
+    float ambientLight = 0.09f;
+    float diffuseLight = 1.0f;
+    std::array<float, 4> layerPaintHeightScale{1.0f, 1.0f, 1.0f, 0.3333333f};
+    float shininessCutoff = 0.0f;
+    float shininess = 21.8f;
+    bool impasto = false;
+    bool impastoCoversSurface = false;
+    float globalHeightScale = 0.36f;
+  };
+  sParameters& Parameters() { return m_parameters; }
+  const sParameters& Parameters() const { return m_parameters; }
+
 private:
   PigmoraGraphicsController& m_controller;
+  sParameters m_parameters;
 };

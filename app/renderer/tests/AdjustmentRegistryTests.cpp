@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraSmoothingPrograms.h"
+#include "app/renderer/PigmoraSurfacePrograms.h"
+#include "app/renderer/PigmoraMaskPrograms.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CLog.h"
 #include "graphics/IShaderProgram.h"
@@ -44,16 +47,19 @@ struct AdjustmentRegistryTestAccess {
   static int QuantizationLevels(C& c) { return c.m_quantizationLevels; }
   static int StyleMode(C& c) { return c.m_styleMode; }
   static int TurbulenceTexture(C& c) { return c.m_turbulenceTextureId[0]; }
-  static float AmbientLight(C& c) { return c.m_paintAmbientLight; }
+  static float AmbientLight(C& c) { return c.SurfaceProgramSet().Parameters().ambientLight; }
   static float PaintEnabled(C& c) { return c.m_paintEnabled ? 1.0f : 0.0f; }
   static float OriginalBlendBug(C& c) { return c.m_originalBlendShaderProgramBug ? 1.0f : 0.0f; }
-  static int DistortTextureFormat(C& c) { return c.m_distortTextureFormat; }
+  static int DistortTextureFormat(C& c) { return c.SmoothingProgramSet().Parameters().distortTextureFormat; }
   static float DistortDimensionMultiplier(C& c, int level) { return c.m_distortDimensionMultiplier[level]; }
   static int LineIntegralIterations(C& c, int level) { return c.m_lineIntegralIterations[level]; }
-  static QV::Math::CVector3<float> LightDirection(C& c) { return c.m_paintLightDirection; }
-  static QV::Math::CVector2<float> SharpnessStrengths(C& c) { return c.m_sharpnessSaturationAndValueStrength; }
-  static bool& ToneMappingPerComponent(C& c) { return c.m_toneMappingPerComponent; }
-  static bool ClampBug(C& c) { return c.m_clampBug; }
+  static QV::Math::CVector3<float> LightDirection(C& c) { return c.SurfaceProgramSet().Parameters().lightDirection; }
+  // The mask programs hold these.
+  static QV::Math::CVector2<float> SharpnessStrengths(C& c) {
+    return c.MaskProgramSet().Parameters().saturationAndValueStrength;
+  }
+  static bool& ToneMappingPerComponent(C& c) { return c.MaskProgramSet().Parameters().toneMappingPerComponent; }
+  static bool ClampBug(C& c) { return c.MaskProgramSet().Parameters().clampBug; }
   static float SurfaceStrength(C& c) { return c.m_surfaceStrength; }
   static float GlobalSurfaceStrength(C& c) { return c.m_globalSurfaceStrength; }
   static const std::array<float, 4>& EffectiveStrength(C& c) { return c.m_effectiveStrength; }

@@ -23,10 +23,10 @@
 struct ColorProgramsTestAccess {
   static float& PurpleCutoff(PigmoraGraphicsController& c) { return c.m_purpleCutoff; }
   static float& PurpleMix(PigmoraGraphicsController& c) { return c.m_purpleMix; }
-  static bool& GlobalExponentialSaturation(PigmoraGraphicsController& c) { return c.m_globalExponentialSaturation; }
-  static float& GlobalSaturation(PigmoraGraphicsController& c) { return c.m_globalSaturation; }
-  static float& GlobalBrightness(PigmoraGraphicsController& c) { return c.m_globalBrightness; }
-  static float& GlobalVibrancy(PigmoraGraphicsController& c) { return c.m_globalVibrancy; }
+  static bool& GlobalExponentialSaturation(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().globalExponentialSaturation; }
+  static float& GlobalSaturation(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().globalSaturation; }
+  static float& GlobalBrightness(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().globalBrightness; }
+  static float& GlobalVibrancy(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().globalVibrancy; }
   static QV::Math::CVector3<float>& LevelHSV(PigmoraGraphicsController& c, int level) {
     return c.m_maskLevels[static_cast<std::size_t>(level)].hsv;
   }

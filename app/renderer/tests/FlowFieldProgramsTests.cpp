@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/renderer/PigmoraFlowFieldPrograms.h"
+#include "app/renderer/PigmoraMaskPrograms.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CLog.h"
 #include "graphics/CTextureTemplate.h"
@@ -36,35 +38,40 @@ using renderer_testing::PendingUniform;
 using QV::Shaders::EToneMappingInputAlpha;
 using QV::Shaders::EToneMappingOutputAlpha;
 
-// The settings the family's programs are generated from (the controller names this class its friend).
-class FlowFieldProgramsTestAccess {
+// The settings the family's programs are generated from, through the sets that hold them (the level's mask
+// settings and the device's limits through the controller).
+class FlowFieldProgramsSettings {
 public:
-  explicit FlowFieldProgramsTestAccess(PigmoraGraphicsController& controller) : m_c(controller) {}
+  explicit FlowFieldProgramsSettings(PigmoraGraphicsController& controller)
+      : m_c(controller), m_flowFields(controller.FlowFieldProgramSet()), m_masks(controller.MaskProgramSet()) {}
 
-  PigmoraGraphicsController::sMaskLevel& MaskLevel(int level) { return m_c.m_maskLevels[Index(level)]; }
-  QV::Shaders::CVariance& SharpnessVariance(int level) { return m_c.m_sharpnessVariance[Index(level)]; }
-  QV::Shaders::CStructureTensorSobel& StructureTensor() { return m_c.m_structureTensor; }
-  float& Sharpness(int level) { return m_c.m_sharpness[Index(level)]; }
-  float& MaskSharpness(int level) { return m_c.m_maskSharpness[Index(level)]; }
-  bool& UseMaskSharpness(int level) { return m_c.m_useMaskSharpness[Index(level)]; }
-  int& SharpnessComponents(int level) { return m_c.m_sharpnessComponents[Index(level)]; }
-  CVector2<float>& DarkenBrighten(int level) { return m_c.m_sharpnessDarkenBrighten[Index(level)]; }
-  CVector2<float>& SaturationAndValue() { return m_c.m_sharpnessSaturationAndValueStrength; }
-  float& SharpnessSigma() { return m_c.m_sharpnessSigma; }
-  float& SharpnessK() { return m_c.m_sharpnessK; }
-  bool& PerComponent() { return m_c.m_toneMappingPerComponent; }
-  bool& NonPerComponentMethod() { return m_c.m_toneMappingNonPerComponentMethod; }
-  int& ThreeMethods() { return m_c.m_threeToneMappingMethods; }
-  bool& ClampBug() { return m_c.m_clampBug; }
-  float& UnsharpSigma() { return m_c.m_unsharpMaskSigma; }
-  float RelaxPerturbation() const { return m_c.m_stRelaxPerturbationStrength; }
-  float Perturbation() const { return m_c.m_stPerturbationStrength; }
-  int MaxVaryings() const { return m_c.m_maxVaryingVectors; }
-  bool FramebufferFetch() const { return m_c.m_shaderFramebufferFetch; }
+  PigmoraGraphicsController::sMaskLevel& MaskLevel(int level) { return m_c.MutableMaskLevel(level); }
+  QV::Shaders::CVariance& SharpnessVariance(int level) { return m_masks.SharpnessVariance(level); }
+  QV::Shaders::CStructureTensorSobel& StructureTensor() { return m_flowFields.StructureTensor(); }
+  float& Sharpness(int level) { return Masks().sharpness[Index(level)]; }
+  float& MaskSharpness(int level) { return Masks().maskSharpness[Index(level)]; }
+  bool& UseMaskSharpness(int level) { return Masks().useMaskSharpness[Index(level)]; }
+  int& SharpnessComponents(int level) { return Masks().sharpnessComponents[Index(level)]; }
+  CVector2<float>& DarkenBrighten(int level) { return Masks().darkenBrighten[Index(level)]; }
+  CVector2<float>& SaturationAndValue() { return Masks().saturationAndValueStrength; }
+  float& SharpnessSigma() { return Masks().sharpnessSigma; }
+  float& SharpnessK() { return Masks().sharpnessK; }
+  bool& PerComponent() { return Masks().toneMappingPerComponent; }
+  bool& NonPerComponentMethod() { return Masks().toneMappingNonPerComponentMethod; }
+  int& ThreeMethods() { return Masks().threeToneMappingMethods; }
+  bool& ClampBug() { return Masks().clampBug; }
+  float& UnsharpSigma() { return Masks().unsharpMaskSigma; }
+  float RelaxPerturbation() const { return m_flowFields.Parameters().relaxPerturbationStrength; }
+  float Perturbation() const { return m_flowFields.Parameters().perturbationStrength; }
+  int MaxVaryings() const { return m_c.MaxVaryingVectors(); }
+  bool FramebufferFetch() const { return m_c.ShaderFramebufferFetch(); }
 
 private:
   static std::size_t Index(int level) { return static_cast<std::size_t>(level); }
+  PigmoraGraphicsController::MaskPrograms::sParameters& Masks() { return m_masks.Parameters(); }
   PigmoraGraphicsController& m_c;
+  PigmoraGraphicsController::FlowFieldPrograms& m_flowFields;
+  PigmoraGraphicsController::MaskPrograms& m_masks;
 };
 
 namespace FlowFieldProgramsTests {
@@ -170,7 +177,12 @@ protected:
     return texts;
   }
 
-  IShaderProgram* Program(EProgramSlot slot, int index = 0) const { return m_controller->Program(slot, index); }
+  // The program of a family entry, from the set that owns the family.
+  IShaderProgram* Program(EProgramSlot slot, int index = 0) const {
+    PigmoraGraphicsController::FlowFieldPrograms& flowFields = m_controller->FlowFieldProgramSet();
+    if (flowFields.Owns(slot)) return flowFields.Program(slot, index);
+    return m_controller->MaskProgramSet().Program(slot, index);
+  }
 
   // The texts of a program made directly by a generator with the given call; the program is deleted again.
   std::string Expected(const std::function<void(IShaderProgram*&)>& generate) {
@@ -196,7 +208,7 @@ protected:
     return programs;
   }
 
-  FlowFieldProgramsTestAccess Access() { return FlowFieldProgramsTestAccess(*m_controller); }
+  FlowFieldProgramsSettings Settings() { return FlowFieldProgramsSettings(*m_controller); }
 };
 
 // ---- Small rules ----
@@ -215,7 +227,7 @@ TEST(FlowFieldProgramsRules, MaskComponentsFollowTheSaturationAndHueSwitches) {
   };
   for (const sCase& c : cases) {
     std::vector<int> components{7, 7, 7, 7, 7};  // whatever was there is replaced
-    EXPECT_EQ(PigmoraGraphicsController::MaskComponents(c.saturation, c.hue, components), c.source)
+    EXPECT_EQ(PigmoraGraphicsController::MaskPrograms::MaskComponents(c.saturation, c.hue, components), c.source)
         << c.saturation << " " << c.hue;
     EXPECT_EQ(components, c.components) << c.saturation << " " << c.hue;
   }
@@ -231,7 +243,8 @@ TEST(FlowFieldProgramsRules, UnsharpMaskDimensionIsAnOddKernelOfAtLeastThree) {
       // Not a usable sigma: the smallest kernel, never an undefined conversion.
       {-1.0f, 3}, {std::numeric_limits<float>::quiet_NaN(), 3}, {std::numeric_limits<float>::infinity(), 3},
   };
-  for (const sCase& c : cases) EXPECT_EQ(PigmoraGraphicsController::UnsharpMaskDimension(c.sigma), c.n) << c.sigma;
+  for (const sCase& c : cases)
+    EXPECT_EQ(PigmoraGraphicsController::MaskPrograms::UnsharpMaskDimension(c.sigma), c.n) << c.sigma;
 }
 
 TEST_F(FlowFieldProgramsTest, ToneMappingColorFromFollowsTheMethodAndTheNonPerComponentSwitch) {
@@ -243,12 +256,74 @@ TEST_F(FlowFieldProgramsTest, ToneMappingColorFromFollowsTheMethodAndTheNonPerCo
   const sCase cases[] = {
       {0, false, 6}, {0, true, 5}, {1, false, 3}, {1, true, 2}, {2, false, 0}, {2, true, 0}, {-1, false, 0}, {7, true, 0},
   };
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   for (const sCase& c : cases) {
     access.ThreeMethods() = c.methods;
     access.NonPerComponentMethod() = c.nonPerComponent;
-    EXPECT_EQ(m_controller->ToneMappingColorFrom(), c.colorFrom) << c.methods << " " << c.nonPerComponent;
+    EXPECT_EQ(m_controller->MaskProgramSet().ToneMappingColorFrom(), c.colorFrom) << c.methods << " " << c.nonPerComponent;
   }
+}
+
+// ---- Ownership ----
+
+TEST_F(FlowFieldProgramsTest, TheSetsOwnTheFamilysSlotsAndLendThemToTheShaderSets) {
+  PigmoraShaderSets& sets = m_controller->ShaderSets();
+  PigmoraGraphicsController::FlowFieldPrograms& flowFields = m_controller->FlowFieldProgramSet();
+  PigmoraGraphicsController::MaskPrograms& masks = m_controller->MaskProgramSet();
+  for (const sFamilySlot& s : FamilySlots()) {
+    const bool flowField = static_cast<int>(s.slot) <= static_cast<int>(EProgramSlot::FlowFieldSmoothing);
+    EXPECT_EQ(flowFields.Owns(s.slot), flowField) << s.name;
+    EXPECT_EQ(masks.Owns(s.slot), !flowField) << s.name;
+    EXPECT_TRUE(sets.Lent(PigmoraShaderSets::Position(s.slot, s.index))) << s.name;
+    PigmoraShaderSetsShaderProgram& owned = flowField ? flowFields.Slot(s.slot, s.index) : masks.Slot(s.slot, s.index);
+    EXPECT_EQ(&sets.Slot(s.slot, s.index), &owned) << s.name;
+  }
+  EXPECT_FALSE(flowFields.Owns(EProgramSlot::Purple));
+  EXPECT_FALSE(masks.Owns(EProgramSlot::Blur));
+
+  // The controller's operations answer as the sets do.
+  m_controller->RebuildShaderPrograms();
+  for (const sFamilySlot& s : FamilySlots()) EXPECT_EQ(m_controller->Program(s.slot, s.index), Program(s.slot, s.index)) << s.name;
+  std::vector<int> components;
+  EXPECT_EQ(PigmoraGraphicsController::MaskComponents(true, false, components), 1);
+  EXPECT_EQ(components, (std::vector<int>{0, 1}));
+  EXPECT_EQ(PigmoraGraphicsController::UnsharpMaskDimension(2.0f), 9);
+  EXPECT_EQ(m_controller->ToneMappingColorFrom(), masks.ToneMappingColorFrom());
+}
+
+TEST_F(FlowFieldProgramsTest, TheParameterStagesRetireTheSlotsTheSetsLend) {
+  m_controller->RebuildShaderPrograms();
+  FlowFieldProgramsSettings access = Settings();
+  ASSERT_NE(Program(EProgramSlot::StructureTensor), nullptr);
+  ASSERT_NE(Program(EProgramSlot::MaskXDoG, PigmoraGraphicsController::kMedium), nullptr);
+  ASSERT_NE(Program(EProgramSlot::Sharpness, PigmoraGraphicsController::kCoarse), nullptr);
+  access.StructureTensor().DeleteAssociatedShaders();
+  access.MaskLevel(PigmoraGraphicsController::kMedium).variance.DeleteAssociatedShaders();
+  access.SharpnessVariance(PigmoraGraphicsController::kCoarse).DeleteAssociatedShaders();
+  m_controller->ShaderSets().DeletePendingPrograms();
+  EXPECT_EQ(Program(EProgramSlot::StructureTensor), nullptr);
+  EXPECT_EQ(Program(EProgramSlot::MaskXDoG, PigmoraGraphicsController::kMedium), nullptr);
+  EXPECT_EQ(Program(EProgramSlot::Sharpness, PigmoraGraphicsController::kCoarse), nullptr);
+  // Only the stages' own entries.
+  EXPECT_NE(Program(EProgramSlot::MaskXDoG, PigmoraGraphicsController::kFine), nullptr);
+  EXPECT_NE(Program(EProgramSlot::Sharpness, PigmoraGraphicsController::kMedium), nullptr);
+  EXPECT_NE(Program(EProgramSlot::Restrict), nullptr);
+}
+
+TEST_F(FlowFieldProgramsTest, TheAdjustmentsStoreIntoTheParametersTheSetsHold) {
+  FlowFieldProgramsSettings settings = Settings();
+  // "ST Perturbation Strength" over 0 to 2, "Medium Sharpness" over 0 to 800, "Unsharp Mask Sigma" over 0.1 to 4,
+  // the brighten strength over 0 to 4.
+  m_controller->SetAdjustment("ST Perturbation Strength", false, 0.25f);
+  EXPECT_FLOAT_EQ(settings.Perturbation(), 0.5f);
+  m_controller->SetAdjustment("Medium Sharpness", false, 0.5f);
+  EXPECT_FLOAT_EQ(settings.Sharpness(PigmoraGraphicsController::kMedium), 400.0f);
+  settings.UnsharpSigma() = 2.0f;
+  EXPECT_NEAR(m_controller->GetAdjustment("Unsharp Mask Sigma"), (2.0f - 0.1f) / 3.9f, 1e-6);
+  m_controller->SetAdjustment("Tone Mapping Per Component On/Off", false, 0.0f);
+  EXPECT_FALSE(settings.PerComponent());
+  m_controller->SetAdjustment("Coarse Sharpness Brighten Strength", false, 0.75f);
+  EXPECT_FLOAT_EQ(settings.DarkenBrighten(PigmoraGraphicsController::kCoarse).y, 3.0f);
 }
 
 // ---- Generation and caching ----
@@ -282,7 +357,7 @@ TEST_F(FlowFieldProgramsTest, APhotoConfiguresEveryProgramOfTheFamilyInEitherCol
     for (const sFamilySlot& s : FamilySlots()) EXPECT_NE(Program(s.slot, s.index), nullptr) << s.name;
 
     const EColorSpace space = displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
-    const int maxVaryings = Access().MaxVaryings();
+    const int maxVaryings = Settings().MaxVaryings();
     EXPECT_EQ(Texts(Program(EProgramSlot::RgbToSG)), Expected([&](IShaderProgram*& p) {
                 CShaderPrograms::CreateRGBToSGShader(p, space, true, false, kD65, EGrayType::Alpha, 0, true, 1,
                                                      maxVaryings, kLowp, kHighp);
@@ -295,7 +370,7 @@ TEST_F(FlowFieldProgramsTest, APhotoConfiguresEveryProgramOfTheFamilyInEitherCol
               }));
   }
   // The colour space reaches the text: the two RGB-to-SG texts differ.
-  const int maxVaryings = Access().MaxVaryings();
+  const int maxVaryings = Settings().MaxVaryings();
   EXPECT_NE(Expected([&](IShaderProgram*& p) {
               CShaderPrograms::CreateRGBToSGShader(p, EColorSpace::SRGB, true, false, kD65, EGrayType::Alpha, 0, true,
                                                    1, maxVaryings, kLowp, kHighp);
@@ -307,7 +382,7 @@ TEST_F(FlowFieldProgramsTest, APhotoConfiguresEveryProgramOfTheFamilyInEitherCol
 
 TEST_F(FlowFieldProgramsTest, TheFlowFieldProgramsAreThoseOfTheMultigridGeneratorForBothSmoothingVariants) {
   m_controller->RebuildShaderPrograms();
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   EXPECT_EQ(access.StructureTensor().m_components, std::vector<int>{3});
 
   // The whole set as the generator makes it with the controller's arguments, once per variant.
@@ -348,9 +423,9 @@ TEST_F(FlowFieldProgramsTest, TheMultigridPositionsThePaintingDoesNotUseAreNever
   // Seven shared programs and two smoothing pairs; the second structure tensor, the anisotropic pair and
   // the quantization are not even attempted, in either variant.
   const int before = m_recorder->ProgramsAsked();
-  m_controller->CreateFlowFieldShaders();
+  m_controller->FlowFieldProgramSet().Build();
   EXPECT_EQ(m_recorder->ProgramsAsked() - before, 11);
-  m_controller->CreateFlowFieldShaders();
+  m_controller->FlowFieldProgramSet().Build();
   EXPECT_EQ(m_recorder->ProgramsAsked() - before, 11);
 }
 
@@ -374,7 +449,7 @@ TEST_F(FlowFieldProgramsTest, ARetiredSmoothingPairIsRemadeAloneByItsVariant) {
 // ---- Masks ----
 
 TEST_F(FlowFieldProgramsTest, EachMaskLevelUsesTheXDoGFormItsSwitchesAndScaleAskFor) {
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   access.MaskLevel(PigmoraGraphicsController::kMedium).maskScale = 1.5f;
   access.MaskLevel(PigmoraGraphicsController::kMedium).maskP = 40.0f;
   access.MaskLevel(PigmoraGraphicsController::kCoarse).maskHue = true;
@@ -418,7 +493,7 @@ TEST_F(FlowFieldProgramsTest, EachMaskLevelUsesTheXDoGFormItsSwitchesAndScaleAsk
 }
 
 TEST_F(FlowFieldProgramsTest, VarianceUniformsAreRefreshedOnEveryRebuildWithoutRemakingThePrograms) {
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   QV::Shaders::CVariance& maskVariance = access.MaskLevel(PigmoraGraphicsController::kFine).variance;
   QV::Shaders::CVariance& sharpnessVariance = access.SharpnessVariance(PigmoraGraphicsController::kCoarse);
   for (QV::Shaders::CVariance* variance : {&maskVariance, &sharpnessVariance}) {
@@ -475,7 +550,7 @@ TEST_F(FlowFieldProgramsTest, TheSharpnessProgramFollowsTheToneMappingSettings) 
       {"ratio", false, 2, 2, false, false, true, 2, EToneMappingOutputAlpha::FilteredAlpha,
        EToneMappingColorFrom::Ratio, false},
   };
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   constexpr int kLevel = PigmoraGraphicsController::kMedium;
   access.DarkenBrighten(kLevel) = CVector2<float>(0.25f, 0.75f);
   access.SaturationAndValue() = CVector2<float>(0.3f, 0.6f);
@@ -525,7 +600,7 @@ TEST_F(FlowFieldProgramsTest, TheSharpnessProgramFollowsTheToneMappingSettings) 
 }
 
 TEST_F(FlowFieldProgramsTest, SharpnessUniformsAreRefreshedOnEveryRebuild) {
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   access.PerComponent() = false;
   m_controller->RebuildShaderPrograms();
   const std::vector<IShaderProgram*> programs = FamilyPrograms();
@@ -544,7 +619,7 @@ TEST_F(FlowFieldProgramsTest, SharpnessUniformsAreRefreshedOnEveryRebuild) {
 }
 
 TEST_F(FlowFieldProgramsTest, ASharpnessProgramTheGeneratorRefusesStaysEmptyAndTakesNoUniforms) {
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   QV::Shaders::CVariance& variance = access.SharpnessVariance(PigmoraGraphicsController::kFine);
   const std::string format = variance.m_sampleFormat;
   variance.m_enable = true;
@@ -570,7 +645,7 @@ TEST_F(FlowFieldProgramsTest, ASharpnessProgramTheGeneratorRefusesStaysEmptyAndT
 TEST_F(FlowFieldProgramsTest, TheSharpnessVarianceMeasuresTheLuminanceOfTheColour) {
   // The stages' sample template completes a one-channel read (".r") to the colour (".rgb"); the builder
   // gives a stage without channels that one channel, so that switching the mask on keeps the program.
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   for (int level = 0; level < 4; ++level) {
     access.SharpnessVariance(level).m_enable = true;
     access.MaskLevel(level).variance.m_enable = true;
@@ -591,7 +666,7 @@ TEST_F(FlowFieldProgramsTest, TheSharpnessVarianceMeasuresTheLuminanceOfTheColou
 // ---- Unsharp mask, RGB to SG, hue Sobel ----
 
 TEST_F(FlowFieldProgramsTest, TheUnsharpMaskPairUsesTheKernelOfItsSigma) {
-  FlowFieldProgramsTestAccess access = Access();
+  FlowFieldProgramsSettings access = Settings();
   access.UnsharpSigma() = 2.0f;
   m_controller->RebuildShaderPrograms();
   const int maxVaryings = access.MaxVaryings();
@@ -611,7 +686,7 @@ TEST_F(FlowFieldProgramsTest, TheHueSobelProgramsWriteTheirChannelsAndHaveTheHue
   IShaderProgram* hueAlpha = Program(EProgramSlot::HueSobelAlpha);
   ASSERT_NE(hue, nullptr);
   ASSERT_NE(hueAlpha, nullptr);
-  const int maxVaryings = Access().MaxVaryings();
+  const int maxVaryings = Settings().MaxVaryings();
   EXPECT_EQ(Texts(hueAlpha), Expected([&](IShaderProgram*& p) {
               CShaderPrograms::CreateMultiSobelShader(p, true, false, false, true, QV::Graphics::sColorMask(),
                                                       EColorSpace::SRGB, true, false, kD65, "vec4(0.0, c0.a, hueMag)",

@@ -31,11 +31,11 @@ using C = PigmoraGraphicsController;
 struct LayerProgramsTestAccess {
   static C::sMaskLevel& Level(C& c, int level) { return c.m_maskLevels[static_cast<std::size_t>(level)]; }
   static bool& PaintOnLayersOnly(C& c) { return c.m_paintOnLayersOnly; }
-  static float& PaintOnLayersOnlyExponent(C& c) { return c.m_paintOnLayersOnlyExponent; }
+  static float& PaintOnLayersOnlyExponent(C& c) { return c.LayerProgramSet().Parameters().paintOnLayersOnlyExponent; }
   static float& ColorDensity(C& c) { return c.m_colorDensity; }
   static float& TurbulenceStrength(C& c) { return c.m_turbulenceStrength; }
-  static C::sSubTilesSettings& TurbulenceSubTiles(C& c) { return c.m_turbulenceSubTiles; }
-  static float& SurfaceConstantColorStrength(C& c) { return c.m_surfaceConstantColorStrength; }
+  static C::sSubTilesSettings& TurbulenceSubTiles(C& c) { return c.LayerProgramSet().Parameters().turbulenceSubTiles; }
+  static float& SurfaceConstantColorStrength(C& c) { return c.LayerProgramSet().Parameters().surfaceConstantColorStrength; }
   static QV::Math::CVector3<float>& SurfaceConstantColor(C& c) { return c.m_surfaceConstantColor; }
   static std::vector<QV::Math::CIVector2<int>>& LevelSizes(C& c) { return c.m_levelSizes; }
   static bool& FramebufferFetch(C& c) { return c.m_shaderFramebufferFetch; }

@@ -9,13 +9,14 @@
 
 #include "app/media/FaceFeature.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraColorPrograms.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CHalf.h"
 #include "foundation/CImage.h"
 #include "graphics/ITexture.h"
 
 struct PaintingTestAccess {
-  static float& GlobalSaturation(PigmoraGraphicsController& c) { return c.m_globalSaturation; }
+  static float& GlobalSaturation(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().globalSaturation; }
   static float& DispersionStrength(PigmoraGraphicsController& c) { return c.m_dispersionStrength; }
   static int& FeaturesType(PigmoraGraphicsController& c) { return c.m_featuresType; }
   static bool& CacheMaskTextures(PigmoraGraphicsController& c) { return c.m_cacheMaskTextures; }

@@ -21,8 +21,8 @@
 struct SmoothingProgramsTestAccess {
   static float& BlurSigma(PigmoraGraphicsController& c) { return c.m_blurSigma; }
   static float& DownsampleIndex(PigmoraGraphicsController& c) { return c.m_scaledInputTextureDownsampleIndex; }
-  static int& DistortTextureFormat(PigmoraGraphicsController& c) { return c.m_distortTextureFormat; }
-  static bool& PassThruMask(PigmoraGraphicsController& c) { return c.m_flowFieldDilationErosionPassThruMask; }
+  static int& DistortTextureFormat(PigmoraGraphicsController& c) { return c.SmoothingProgramSet().Parameters().distortTextureFormat; }
+  static bool& PassThruMask(PigmoraGraphicsController& c) { return c.SmoothingProgramSet().Parameters().dilationErosionPassThruMask; }
   static float& IsotropicGaussianSigma(PigmoraGraphicsController& c, int level) {
     return c.m_maskLevels[static_cast<std::size_t>(level)].isotropicGaussianSigma;
   }

@@ -29,19 +29,19 @@
 struct SurfaceProgramsTestAccess {
   using C = PigmoraGraphicsController;
   static bool& FixSubTileCenterBug(C& c) { return c.m_fixSubTileCenterBug; }
-  static bool& Impasto(C& c) { return c.m_paintImpasto; }
-  static bool& ImpastoCoversSurface(C& c) { return c.m_paintImpastoCoversSurface; }
-  static float& ShininessCutoff(C& c) { return c.m_paintOnLayersOnlyShininessCutoff; }
-  static QV::Math::CVector3<float>& LightDirection(C& c) { return c.m_paintLightDirection; }
-  static float& AmbientLight(C& c) { return c.m_paintAmbientLight; }
-  static float& DiffuseLight(C& c) { return c.m_paintDiffuseLight; }
+  static bool& Impasto(C& c) { return c.SurfaceProgramSet().Parameters().impasto; }
+  static bool& ImpastoCoversSurface(C& c) { return c.SurfaceProgramSet().Parameters().impastoCoversSurface; }
+  static float& ShininessCutoff(C& c) { return c.SurfaceProgramSet().Parameters().shininessCutoff; }
+  static QV::Math::CVector3<float>& LightDirection(C& c) { return c.SurfaceProgramSet().Parameters().lightDirection; }
+  static float& AmbientLight(C& c) { return c.SurfaceProgramSet().Parameters().ambientLight; }
+  static float& DiffuseLight(C& c) { return c.SurfaceProgramSet().Parameters().diffuseLight; }
   static float& ShininessMaterial(C& c) { return c.m_paintShininessMaterial; }
-  static float& Shininess(C& c) { return c.m_paintShininess; }
-  static float& GlobalHeightScale(C& c) { return c.m_globalHeightScale; }
-  static std::array<float, 4>& LayerPaintHeightScale(C& c) { return c.m_layerPaintHeightScale; }
+  static float& Shininess(C& c) { return c.SurfaceProgramSet().Parameters().shininess; }
+  static float& GlobalHeightScale(C& c) { return c.SurfaceProgramSet().Parameters().globalHeightScale; }
+  static std::array<float, 4>& LayerPaintHeightScale(C& c) { return c.SurfaceProgramSet().Parameters().layerPaintHeightScale; }
   static bool& UseSurfaceConstantColor(C& c) { return c.m_useSurfaceConstantColor; }
   static QV::Math::CVector3<float>& SurfaceConstantColor(C& c) { return c.m_surfaceConstantColor; }
-  static C::sSubTilesSettings& PaintSubTiles(C& c) { return c.m_paintSubTiles; }
+  static C::sSubTilesSettings& PaintSubTiles(C& c) { return c.SurfaceProgramSet().Parameters().paintSubTiles; }
   static C::sSubTilesSettings& DryBrushSubTiles(C& c) { return c.m_dryBrushSubTiles; }
   static int& MaxVaryings(C& c) { return c.m_maxVaryingVectors; }
 };
