@@ -2,6 +2,7 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QSet>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -31,10 +32,19 @@ using QV::Foundation::CLog;
 using QV::Foundation::CMainQueue;
 using QV::Foundation::QVFileUtility;
 
+// A folder's path as the index keeps folders: absolute, without "." or ".." steps or a trailing slash.
+std::string NormalFolder(const std::string& folder) {
+  if (folder.empty()) return folder;
+  std::error_code code;
+  std::string normal = std::filesystem::absolute(folder, code).lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
 // The folders to scan, without those that lie inside another of them (a scan covers its sub-folders).
 std::vector<std::string> OutermostFolders(std::vector<std::string> folders) {
-  for (std::string& folder : folders)
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  for (std::string& folder : folders) folder = NormalFolder(folder);
+  std::erase(folders, std::string());
   std::sort(folders.begin(), folders.end());
   folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
   std::vector<std::string> outermost;
@@ -127,6 +137,7 @@ PhotoLibrary::PhotoLibrary(PhotoLibraryConfiguration configuration)
       m_worker(std::make_unique<Worker>()) {
   if (m_configuration.picturesFolder.empty() && !m_configuration.folders.empty())
     m_configuration.picturesFolder = m_configuration.folders.front();
+  m_configuration.picturesFolder = NormalFolder(m_configuration.picturesFolder);
   m_watcher = std::make_unique<Watcher>();
   m_watcher->debounce.setSingleShot(true);
   m_watcher->debounce.setInterval(static_cast<int>(m_configuration.debounce.count()));
@@ -149,10 +160,15 @@ void PhotoLibrary::post(std::function<void()> work) {
   m_worker->wake.notify_one();
 }
 
-void PhotoLibrary::cancelIndexing() { m_cancel.store(true); }
+void PhotoLibrary::cancelIndexing() {
+  std::lock_guard lock(m_cancelMutex);
+  for (const std::weak_ptr<std::atomic<bool>>& weak : m_cancelFlags)
+    if (const std::shared_ptr<std::atomic<bool>> flag = weak.lock()) flag->store(true);
+  m_cancelFlags.clear();
+}
 
 void PhotoLibrary::open(Progress progress, IndexingCompletion completion) {
-  indexFolders(m_configuration.folders, true, std::move(progress), std::move(completion));
+  indexFolders(OutermostFolders(m_configuration.folders), true, std::move(progress), std::move(completion));
 }
 
 void PhotoLibrary::rescanFolders(std::vector<std::string> folders, IndexingCompletion completion) {
@@ -161,10 +177,16 @@ void PhotoLibrary::rescanFolders(std::vector<std::string> folders, IndexingCompl
 
 void PhotoLibrary::indexFolders(std::vector<std::string> roots, bool openIndex, Progress progress,
                                 IndexingCompletion completion) {
-  m_cancel.store(false);
+  // Each indexing has a flag of its own: cancelling stops those under way and queued, never a later one.
+  auto cancelled = std::make_shared<std::atomic<bool>>(false);
+  {
+    std::lock_guard lock(m_cancelMutex);
+    std::erase_if(m_cancelFlags, [](const std::weak_ptr<std::atomic<bool>>& flag) { return flag.expired(); });
+    m_cancelFlags.push_back(cancelled);
+  }
   ++m_indexing;
   std::weak_ptr<int> alive = m_alive;
-  post([this, alive, roots = std::move(roots), openIndex, progress = std::move(progress),
+  post([this, alive, cancelled, roots = std::move(roots), openIndex, progress = std::move(progress),
         completion = std::move(completion)] {
     PhotoIndexingResult result;
     PhotoScanResult scan;
@@ -184,7 +206,7 @@ void PhotoLibrary::indexFolders(std::vector<std::string> roots, bool openIndex, 
             if (alive.lock()) progress(done, total);
           });
         };
-      scan = PhotoLibraryScanner::scan(*m_index, roots, &m_cancel, report);
+      scan = PhotoLibraryScanner::scan(*m_index, roots, cancelled.get(), report);
       result.cancelled = scan.cancelled;
       result.ok = !scan.cancelled && scan.written;
       result.error = scan.cancelled ? "cancelled" : scan.error;
@@ -201,11 +223,15 @@ void PhotoLibrary::indexFolders(std::vector<std::string> roots, bool openIndex, 
 
 void PhotoLibrary::afterScan(const std::vector<std::string>& folders, const PhotoLibraryChange& change) {
   if (m_configuration.watchFolders && !folders.empty()) {
-    const QStringList watched = m_watcher->watcher.directories();
+    const QStringList directories = m_watcher->watcher.directories();
+    QSet<QString> watched(directories.begin(), directories.end());
     QStringList added;
     for (const std::string& folder : folders) {
       const QString path = QString::fromStdString(folder);
-      if (!watched.contains(path) && !added.contains(path)) added.push_back(path);
+      if (!watched.contains(path)) {
+        watched.insert(path);
+        added.push_back(path);
+      }
     }
     if (!added.isEmpty()) m_watcher->watcher.addPaths(added);
   }

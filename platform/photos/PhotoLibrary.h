@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,7 +113,8 @@ public:
   // completion arrive on the main queue. The library can be read before indexing ends: it shows what the
   // index held.
   void open(Progress progress, IndexingCompletion completion);
-  // Any thread: stops the indexing under way; its completion reports cancelled and nothing of it is written.
+  // Any thread: stops the indexing under way and any queued (not those asked for later); their completions
+  // report cancelled and nothing of them is written.
   void cancelIndexing();
   bool isIndexing() const { return m_indexing.load() > 0; }
 
@@ -181,7 +183,8 @@ private:
 
   PhotoLibraryConfiguration m_configuration;
   std::unique_ptr<PhotoLibraryIndex> m_index;
-  std::atomic<bool> m_cancel{false};
+  std::mutex m_cancelMutex;
+  std::vector<std::weak_ptr<std::atomic<bool>>> m_cancelFlags;
   std::atomic<int> m_indexing{0};
   std::vector<std::pair<int, ChangeObserver>> m_observers;
   int m_nextObserver = 1;

@@ -122,6 +122,23 @@ TEST_F(PhotoLibraryTest, IndexesPicturesAndMoviesWithProgress) {
   EXPECT_FALSE(library.updateDuration("no such asset", 1.0));
 }
 
+TEST_F(PhotoLibraryTest, FoldersAreTakenAsTheIndexKeepsThem) {
+  ASSERT_TRUE(writePicture(pictures + "/a.png", 10, 10));
+  std::filesystem::create_directories(pictures + "/Sub");
+  ASSERT_TRUE(writePicture(pictures + "/Sub/b.png", 10, 10));
+  PhotoLibraryConfiguration odd = configuration();
+  // A trailing slash, a needless step, and a folder inside another.
+  odd.folders = {pictures + "/", pictures + "/./Sub"};
+  for (int run = 0; run < 2; ++run) {
+    PhotoLibrary library(odd);
+    const PhotoIndexingResult result = open(library);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.assetCount, 2u);
+    EXPECT_EQ(library.applicationAlbumFolder(), pictures + "/Dabwork");
+    EXPECT_TRUE(library.index().assetAtPath(pictures + "/Sub/b.png").has_value());
+  }
+}
+
 TEST_F(PhotoLibraryTest, AStillAndAMovieOfOneNameAreOneLivePhoto) {
   ASSERT_TRUE(writePicture(pictures + "/IMG_1.JPG", 8, 8));
   WriteJunk(pictures + "/IMG_1.MOV", 64);
