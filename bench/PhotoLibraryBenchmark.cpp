@@ -3,6 +3,8 @@
 //   photo_library_pictures         the number of pictures generated (small JPEGs in folders of 500);
 //   photo_library_first_index_s    opening the library the first time: every file found and its header read;
 //   photo_library_reopen_s         opening it again with nothing changed (sizes and times compared only);
+//   photo_library_albums_ms        the album list with every album's count, on the main thread;
+//   photo_library_fetch_ms         fetching the whole library's assets (the largest album), on the main thread;
 //   photo_library_thumbnails_ms    the first screen of thumbnails (60, normal size) from a warm cache, from
 //                                  the first request to the last completion on the main queue;
 //   photo_library_thumbnails_made_ms   the same 60 made from the pictures (a cold cache), for comparison.
@@ -94,6 +96,21 @@ double TimeOpen(const photos::PhotoLibraryConfiguration& configuration, std::siz
   return seconds;
 }
 
+// The main thread's reads of an open library: the album list and the largest fetch, in milliseconds.
+void TimeReads(const photos::PhotoLibraryConfiguration& configuration, double& albumsMs, double& fetchMs) {
+  photos::PhotoLibrary library(configuration);
+  std::optional<photos::PhotoIndexingResult> result;
+  library.open({}, [&](const photos::PhotoIndexingResult& done) { result = done; });
+  Pump([&] { return result.has_value(); });
+  Clock::time_point start = Clock::now();
+  const std::vector<photos::PhotoAlbum> albums = library.albums();
+  albumsMs = Seconds(start) * 1000.0;
+  start = Clock::now();
+  const photos::PhotoFetchResult all = library.fetchAssets(albums.front());
+  fetchMs = Seconds(start) * 1000.0;
+  if (all.count() != albums.front().count) std::fprintf(stderr, "unexpected: the fetch and the count differ\n");
+}
+
 double TimeThumbnails(const std::string& cacheRoot, const std::vector<std::string>& pictures, int& made) {
   photos::ThumbnailCache cache(cacheRoot);
   int completed = 0;
@@ -139,6 +156,10 @@ int main(int argc, char** argv) {
   std::size_t again = 0;
   const double reopen = TimeOpen(configuration, again, false);
 
+  double albumsMs = 0.0;
+  double fetchMs = 0.0;
+  TimeReads(configuration, albumsMs, fetchMs);
+
   const std::vector<std::string> screen(pictures.begin(), pictures.begin() + std::min<std::size_t>(kScreen, pictures.size()));
   int made = 0;
   const double cold = TimeThumbnails(root + "/cache/thumbnails", screen, made);
@@ -148,6 +169,8 @@ int main(int argc, char** argv) {
   std::printf("photo_library_pictures %zu\n", assets);
   std::printf("photo_library_first_index_s %.3f\n", first);
   std::printf("photo_library_reopen_s %.3f\n", reopen);
+  std::printf("photo_library_albums_ms %.1f\n", albumsMs);
+  std::printf("photo_library_fetch_ms %.1f\n", fetchMs);
   std::printf("photo_library_thumbnails_ms %.1f\n", warm);
   std::printf("photo_library_thumbnails_made_ms %.1f\n", cold);
   if (again != assets || made != static_cast<int>(screen.size()) || remade != 0) {
