@@ -168,15 +168,15 @@ void PhotoLibrary::cancelIndexing() {
 }
 
 void PhotoLibrary::open(Progress progress, IndexingCompletion completion) {
-  indexFolders(OutermostFolders(m_configuration.folders), true, std::move(progress), std::move(completion));
+  indexFolders(OutermostFolders(m_configuration.folders), true, std::move(progress), std::move(completion), false);
 }
 
 void PhotoLibrary::rescanFolders(std::vector<std::string> folders, IndexingCompletion completion) {
-  indexFolders(OutermostFolders(std::move(folders)), false, {}, std::move(completion));
+  indexFolders(OutermostFolders(std::move(folders)), false, {}, std::move(completion), false);
 }
 
 void PhotoLibrary::indexFolders(std::vector<std::string> roots, bool openIndex, Progress progress,
-                                IndexingCompletion completion) {
+                                IndexingCompletion completion, bool settle) {
   // Each indexing has a flag of its own: cancelling stops those under way and queued, never a later one.
   auto cancelled = std::make_shared<std::atomic<bool>>(false);
   {
@@ -186,7 +186,7 @@ void PhotoLibrary::indexFolders(std::vector<std::string> roots, bool openIndex, 
   }
   ++m_indexing;
   std::weak_ptr<int> alive = m_alive;
-  post([this, alive, cancelled, roots = std::move(roots), openIndex, progress = std::move(progress),
+  post([this, alive, cancelled, roots = std::move(roots), openIndex, settle, progress = std::move(progress),
         completion = std::move(completion)] {
     PhotoIndexingResult result;
     PhotoScanResult scan;
@@ -212,10 +212,15 @@ void PhotoLibrary::indexFolders(std::vector<std::string> roots, bool openIndex, 
       result.error = scan.cancelled ? "cancelled" : scan.error;
       result.assetCount = m_index->countIn(PhotoAlbum::smart(PhotoSmartAlbum::Library), true);
     }
-    CMainQueue::Shared().Async([this, alive, completion, result, scan] {
+    CMainQueue::Shared().Async([this, alive, completion, result, scan, settle] {
       if (!alive.lock()) return;
       --m_indexing;
       afterScan(scan.folders, ChangeOf(scan));
+      // The watcher is not told when a file it saw appear is written further (a copy still running, a
+      // picture written in place): the folders where this scan found new or changed files are looked at
+      // once more after the debounce time, and again while that finds changes.
+      if (settle)
+        for (const std::string& folder : scan.touchedFolders) folderChanged(folder);
       if (completion) completion(result);
     });
   });
@@ -258,7 +263,7 @@ void PhotoLibrary::flushChangedFolders() {
   if (m_pendingFolders.empty()) return;
   std::vector<std::string> folders(m_pendingFolders.begin(), m_pendingFolders.end());
   m_pendingFolders.clear();
-  rescanFolders(std::move(folders), {});
+  indexFolders(OutermostFolders(std::move(folders)), false, {}, {}, true);
 }
 
 std::string PhotoLibrary::applicationAlbumFolder() const {

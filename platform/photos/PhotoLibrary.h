@@ -175,8 +175,10 @@ private:
   struct Worker;
 
   void post(std::function<void()> work);
-  // Opens the index first when asked, then scans roots on the worker.
-  void indexFolders(std::vector<std::string> roots, bool openIndex, Progress progress, IndexingCompletion completion);
+  // Opens the index first when asked, then scans roots on the worker. settle: the scan answers the watcher,
+  // and the folders where it found changes are looked at again.
+  void indexFolders(std::vector<std::string> roots, bool openIndex, Progress progress, IndexingCompletion completion,
+                    bool settle);
   void afterScan(const std::vector<std::string>& folders, const PhotoLibraryChange& change);
   // Indexes a file just saved, completes the save with its asset (or the error) and tells the observers.
   void completeSave(const std::string& path, const std::function<void(PhotoSaveResult)>& finish);

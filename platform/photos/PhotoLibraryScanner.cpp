@@ -270,6 +270,7 @@ PhotoScanResult PhotoLibraryScanner::scan(PhotoLibraryIndex& index, const std::v
       asset->favorite = row->second.favorite;
       if (asset->broken && !row->second.broken) LogBroken(*asset);
       result.changed.insert(asset->localIdentifier);
+      result.touchedFolders.insert(asset->folder);
       edits.updated.push_back(std::move(*asset));
       continue;
     }
@@ -297,6 +298,7 @@ PhotoScanResult PhotoLibraryScanner::scan(PhotoLibraryIndex& index, const std::v
       asset.favorite = old.favorite;
       renamed.insert(old.localIdentifier);
       result.changed.insert(asset.localIdentifier);
+      result.touchedFolders.insert(asset.folder);
       edits.updated.push_back(std::move(asset));
       continue;
     }
@@ -304,6 +306,7 @@ PhotoScanResult PhotoLibraryScanner::scan(PhotoLibraryIndex& index, const std::v
     asset.addedDate = now;
     if (asset.broken) LogBroken(asset);
     result.inserted.insert(asset.localIdentifier);
+    result.touchedFolders.insert(asset.folder);
     edits.inserted.push_back(std::move(asset));
   }
   for (const PhotoAsset* row : gone) {
@@ -319,6 +322,7 @@ PhotoScanResult PhotoLibraryScanner::scan(PhotoLibraryIndex& index, const std::v
     result.inserted.clear();
     result.removed.clear();
     result.changed.clear();
+    result.touchedFolders.clear();
     CLog::Format("Photo library: the index could not be written (%s)", result.error.c_str());
   }
   return result;

@@ -28,6 +28,8 @@ struct PhotoScanResult {
   std::unordered_set<std::string> inserted;
   std::unordered_set<std::string> removed;
   std::unordered_set<std::string> changed;   // re-read, renamed or moved
+  // The folders of the assets inserted or changed (a file may still be being written there).
+  std::unordered_set<std::string> touchedFolders;
   // Every folder found under the roots that still exist (the roots included), for watching.
   std::vector<std::string> folders;
   bool anyChange() const { return !inserted.empty() || !removed.empty() || !changed.empty(); }

@@ -48,6 +48,13 @@ protected:
   }
 
   // Opens the library and waits for its indexing to complete.
+  // The same library, with its folders watched.
+  PhotoLibraryConfiguration watchingConfiguration() const {
+    PhotoLibraryConfiguration watching = configuration();
+    watching.watchFolders = true;
+    return watching;
+  }
+
   PhotoIndexingResult open(PhotoLibrary& library) {
     std::optional<PhotoIndexingResult> result;
     library.open({}, [&](const PhotoIndexingResult& done) { result = done; });
@@ -401,9 +408,7 @@ TEST_F(PhotoLibraryTest, AFolderRemovedWhileOpenEmptiesItsAlbum) {
 
 TEST_F(PhotoLibraryTest, AFileCopiedInWhileOpenIsNoticed) {
   ASSERT_TRUE(writePicture(pictures + "/first.png", 10, 10));
-  PhotoLibraryConfiguration watching = configuration();
-  watching.watchFolders = true;
-  PhotoLibrary library(watching);
+  PhotoLibrary library(watchingConfiguration());
   ASSERT_TRUE(open(library).ok);
   EXPECT_EQ(library.watchedFolders(), (std::vector<std::string>{pictures}));
   const PhotoAlbum all = PhotoAlbum::smart(PhotoSmartAlbum::Library);
@@ -424,10 +429,34 @@ TEST_F(PhotoLibraryTest, AFileCopiedInWhileOpenIsNoticed) {
   EXPECT_EQ(library.asset(*notice->inserted.begin())->path, pictures + "/copied.png");
 }
 
+TEST_F(PhotoLibraryTest, AFileWrittenFurtherAfterItAppearedIsReadAgain) {
+  PhotoLibrary library(watchingConfiguration());
+  ASSERT_TRUE(open(library).ok);
+  std::vector<PhotoLibraryChange> notices;
+  library.addChangeObserver([&](const PhotoLibraryChange& change) { notices.push_back(change); });
+  // The first half of a picture appears (as a copy that is still running), and is indexed as broken.
+  ASSERT_TRUE(writePicture(root + "/whole.png", 48, 24));
+  const std::vector<std::uint8_t> whole = FileBytes(root + "/whole.png");
+  {
+    std::ofstream half(pictures + "/copy.png", std::ios::binary);
+    half.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size() / 2));
+  }
+  ASSERT_TRUE(waitUntil([&] { return !notices.empty(); }));
+  ASSERT_EQ(notices[0].inserted.size(), 1u);
+  const std::string id = *notices[0].inserted.begin();
+  // The rest is written in place, which the folder's watcher does not report: the settling look finds it.
+  {
+    std::ofstream rest(pictures + "/copy.png", std::ios::binary | std::ios::app);
+    rest.write(reinterpret_cast<const char*>(whole.data() + whole.size() / 2),
+               static_cast<std::streamsize>(whole.size() - whole.size() / 2));
+  }
+  ASSERT_TRUE(waitUntil([&] { return library.asset(id).has_value() && !library.asset(id)->broken; }));
+  EXPECT_EQ(library.asset(id)->pixelWidth, 48);
+  EXPECT_EQ(library.asset(id)->file.size, static_cast<std::int64_t>(whole.size()));
+}
+
 TEST_F(PhotoLibraryTest, ANewSubFolderIsWatchedOnceIndexed) {
-  PhotoLibraryConfiguration watching = configuration();
-  watching.watchFolders = true;
-  PhotoLibrary library(watching);
+  PhotoLibrary library(watchingConfiguration());
   ASSERT_TRUE(open(library).ok);
   std::optional<PhotoLibraryChange> notice;
   library.addChangeObserver([&](const PhotoLibraryChange& change) { notice = change; });
