@@ -47,3 +47,6 @@ qv_fuzzer(DabworkFuzzProjectFile app/shell/fuzz/FuzzProjectFile.cpp
   SOURCES app/shell/ZipContainer.cpp app/shell/DocumentProjectCoder.cpp app/shell/DocumentProject.cpp app/media/ImageEncoder.cpp
   foundation/QVFileUtility.cpp
   PACKAGES zlib Qt6Core)
+# The adjustment data kept beside edited pictures of the photo library.
+qv_fuzzer(DabworkFuzzPhotoAdjustments platform/photos/fuzz/FuzzPhotoAdjustmentSidecar.cpp
+  SOURCES platform/photos/PhotoAdjustmentSidecar.cpp)

@@ -1,0 +1,60 @@
+#pragma once
+
+// One asset of the photo library: a picture, a movie, or a Live Photo (a still and a movie that share a
+// content identifier, shown as one asset). Plain values, copied freely.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace photos {
+
+enum class PhotoAssetKind : int { Photo = 1, Movie = 2, LivePhoto = 3 };
+
+// What a file of a library folder is, from its extension (case does not matter).
+enum class PhotoFileType { None, Still, Movie };
+PhotoFileType photoFileType(std::string_view path);
+
+// What tells whether a file changed since the index read it.
+struct PhotoFileStamp {
+  std::int64_t size = 0;
+  // Nanoseconds since 1970 of the file's last change.
+  std::int64_t modificationTime = 0;
+  bool operator==(const PhotoFileStamp& other) const = default;
+};
+
+struct PhotoAsset {
+  // Stays the same for the asset's file while the index lives, also when the file is renamed or moved.
+  std::string localIdentifier;
+  // The still of a photo or Live Photo, the movie of a movie.
+  std::string path;
+  // The movie of a Live Photo (empty otherwise).
+  std::string moviePath;
+  // The folder that holds path.
+  std::string folder;
+  PhotoAssetKind kind = PhotoAssetKind::Photo;
+  // Pixels as the file declares them; 0 when not known yet (the caller may fill them in later).
+  int pixelWidth = 0;
+  int pixelHeight = 0;
+  // Seconds, for movies and Live Photos; 0 when not known yet.
+  double duration = 0.0;
+  // Milliseconds since 1970 (UTC): when the picture was taken, or the file's time when the file does not say.
+  std::int64_t captureDate = 0;
+  // Milliseconds since 1970 (UTC): when the index first saw the asset.
+  std::int64_t addedDate = 0;
+  bool favorite = false;
+  // Pairs a still with its movie: the folder and the file name without its extension.
+  std::string contentIdentifier;
+  // The still's file (the movie's, for a movie) and a Live Photo's movie, as last read.
+  PhotoFileStamp file;
+  PhotoFileStamp movieFile;
+  // The file's inode number: a file renamed or moved within the library keeps it (and its identifier).
+  std::uint64_t fileNode = 0;
+  // The file could not be read as what its extension says (truncated, corrupt or unreadable).
+  bool broken = false;
+
+  bool isMovie() const { return kind == PhotoAssetKind::Movie; }
+  bool operator==(const PhotoAsset& other) const = default;
+};
+
+}  // namespace photos

@@ -1,0 +1,200 @@
+#pragma once
+
+// The photo library of the user's picture folders: the Pictures folder by default, plus the folders the user
+// added (the caller keeps that list in its settings). An SQLite index (PhotoLibraryIndex) keeps one row per
+// asset; opening the library brings it in step with the folders on a worker thread, with progress, and
+// can be cancelled. While it is open the folders are watched: changes on disk are collected for a moment
+// (debounced), the changed folders are indexed again, and observers get a change notice from which every
+// fetch result gets its change details (PhotoChange). Paintings are saved into the application's own album,
+// a folder "Dabwork" in the Pictures folder, made on the first save.
+//
+// Main thread, unless documented: the folder watcher and the debounce timer live on the thread that made
+// the library, which must run a Qt event loop for them (in tests: QCoreApplication::processEvents). Work
+// runs on one worker thread of the library's own; every completion, progress report and change notice
+// arrives on the main queue (CMainQueue). Requests complete exactly once, with an error when their time
+// limit passes first. Indexing never writes, moves or deletes the user's pictures.
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/photos/PhotoAdjustmentSidecar.h"
+#include "platform/photos/PhotoAlbum.h"
+#include "platform/photos/PhotoAsset.h"
+#include "platform/photos/PhotoChange.h"
+#include "platform/photos/PhotoLibraryIndex.h"
+
+namespace photos {
+
+struct PhotoLibraryConfiguration {
+  // The library's folders, the Pictures folder first.
+  std::vector<std::string> folders;
+  // The folder that holds the application's album; the first of folders when empty.
+  std::string picturesFolder;
+  // The index's database file.
+  std::string databasePath;
+  // Whether movies (and the movie albums) are offered.
+  bool includeMovies = true;
+  // Watch the folders for changes while open.
+  bool watchFolders = true;
+  // How long changes on disk are collected before the changed folders are indexed again.
+  std::chrono::milliseconds debounce{300};
+  // The time limit of every request.
+  std::chrono::milliseconds requestTimeout{30000};
+
+  // The user's library: $XDG_PICTURES_DIR (xdg-user-dirs) and the added folders; the index in the user's
+  // data folder ($XDG_DATA_HOME/dabwork/library.sqlite).
+  static PhotoLibraryConfiguration standard(const std::vector<std::string>& addedFolders = {});
+};
+
+struct PhotoIndexingResult {
+  bool ok = false;
+  bool cancelled = false;
+  // The index found was unusable and was rebuilt from the folders.
+  bool rebuilt = false;
+  std::string error;
+  std::size_t assetCount = 0;
+};
+
+struct PhotoRequestResult {
+  bool ok = false;
+  std::string error;
+};
+
+struct PhotoSaveResult {
+  bool ok = false;
+  PhotoAsset asset;
+  std::string error;
+};
+
+// One album's assets, in the library's order (capture date, then path), as fetched at one moment.
+struct PhotoFetchResult {
+  PhotoAlbum album;
+  std::vector<PhotoAsset> assets;
+  std::size_t count() const { return assets.size(); }
+  std::vector<std::string> identifiers() const;
+};
+
+// What one change of the library touched, by local identifier.
+struct PhotoLibraryChange {
+  std::unordered_set<std::string> inserted;
+  std::unordered_set<std::string> removed;
+  std::unordered_set<std::string> changed;
+};
+
+class PhotoLibrary {
+public:
+  using Progress = std::function<void(std::size_t done, std::size_t total)>;
+  using IndexingCompletion = std::function<void(const PhotoIndexingResult&)>;
+  using RequestCompletion = std::function<void(const PhotoRequestResult&)>;
+  using SaveCompletion = std::function<void(const PhotoSaveResult&)>;
+  using ChangeObserver = std::function<void(const PhotoLibraryChange&)>;
+
+  static constexpr const char* kApplicationAlbumName = "Dabwork";
+
+  explicit PhotoLibrary(PhotoLibraryConfiguration configuration);
+  // Cancels indexing and waits for the worker; completions not yet delivered are dropped.
+  ~PhotoLibrary();
+  PhotoLibrary(const PhotoLibrary&) = delete;
+  PhotoLibrary& operator=(const PhotoLibrary&) = delete;
+
+  const PhotoLibraryConfiguration& configuration() const { return m_configuration; }
+
+  // Opens the index (setting a damaged one aside) and brings it in step with the folders. Progress and the
+  // completion arrive on the main queue. The library can be read before indexing ends: it shows what the
+  // index held.
+  void open(Progress progress, IndexingCompletion completion);
+  // Any thread: stops the indexing under way and any queued (not those asked for later); their completions
+  // report cancelled and nothing of them is written.
+  void cancelIndexing();
+  bool isIndexing() const { return m_indexing.load() > 0; }
+
+  // The albums: the smart albums in their fixed order, the application's album, then one album per folder
+  // that holds assets, by path. Each with its count.
+  std::vector<PhotoAlbum> albums() const;
+  PhotoAlbum applicationAlbum() const;
+  std::string applicationAlbumFolder() const;
+  PhotoFetchResult fetchAssets(const PhotoAlbum& album) const;
+  std::optional<PhotoAsset> asset(const std::string& localIdentifier) const;
+
+  // Change notices, on the main queue, after every change that touched an asset.
+  int addChangeObserver(ChangeObserver observer);
+  void removeChangeObserver(int token);
+  // What a change did to a fetch result: empty when it touched none of its assets and none of the album's
+  // new ones. after (when given) receives the fetch result after the change.
+  std::optional<PhotoChange> changeDetails(const PhotoLibraryChange& change, const PhotoFetchResult& before,
+                                           PhotoFetchResult* after = nullptr) const;
+
+  // The watcher's report of a changed folder: collected, and indexed again once the debounce time passed
+  // without another report.
+  void folderChanged(const std::string& folder);
+  // Indexes the collected folders now, without waiting for the debounce time.
+  void flushChangedFolders();
+  // Indexes the given folders again (their sub-folders too).
+  void rescanFolders(std::vector<std::string> folders, IndexingCompletion completion);
+  // The folders the watcher watches.
+  std::vector<std::string> watchedFolders() const;
+
+  // The index's own fields and what the caller learnt of an asset later. Favourites complete on the main
+  // queue; the others answer whether the asset was found.
+  void setFavorite(const std::string& localIdentifier, bool favorite, RequestCompletion completion);
+  bool updatePixelSize(const std::string& localIdentifier, int width, int height);
+  bool updateDuration(const std::string& localIdentifier, double seconds);
+
+  // Saves a finished painting (the encoded file's bytes) as a new file of the application's album, written
+  // atomically under a unique name made from displayName (sanitised; its extension tells the type), and
+  // indexes it. The completion gets the new asset.
+  void saveNewAsset(std::vector<std::uint8_t> bytes, std::string displayName, SaveCompletion completion);
+  // Saves an edit of an asset: the edited picture (encoded bytes, of the type extension names) beside the
+  // original, which stays as it was, and the adjustment data in a sidecar beside the edited file. The
+  // completion reports success only when both files were written and the edited version indexed.
+  void saveEditedVersion(const std::string& originalIdentifier, std::vector<std::uint8_t> bytes,
+                         std::string extension, PhotoAdjustmentData adjustment, SaveCompletion completion);
+  // The adjustment data kept beside an edited asset; empty when there is none or it cannot be read.
+  std::optional<PhotoAdjustmentData> adjustmentData(const PhotoAsset& asset) const;
+
+  // A file name safe to create from a name a user or a document gave: no folders, no control characters,
+  // no leading dots, at most 120 bytes, with an extension of a still picture (fallbackExtension when it has
+  // none that is).
+  static std::string sanitizedFileName(std::string_view displayName, std::string_view fallbackExtension = "jpg");
+
+  // For tests and the benchmark: the index itself.
+  const PhotoLibraryIndex& index() const { return *m_index; }
+
+private:
+  struct Watcher;
+  struct Worker;
+
+  void post(std::function<void()> work);
+  // Opens the index first when asked, then scans roots on the worker. settle: the scan answers the watcher,
+  // and the folders where it found changes are looked at again.
+  void indexFolders(std::vector<std::string> roots, bool openIndex, Progress progress, IndexingCompletion completion,
+                    bool settle);
+  void afterScan(const std::vector<std::string>& folders, const PhotoLibraryChange& change);
+  // Indexes a file just saved, completes the save with its asset (or the error) and tells the observers.
+  void completeSave(const std::string& path, const std::function<void(PhotoSaveResult)>& finish);
+
+  PhotoLibraryConfiguration m_configuration;
+  std::unique_ptr<PhotoLibraryIndex> m_index;
+  std::mutex m_cancelMutex;
+  std::vector<std::weak_ptr<std::atomic<bool>>> m_cancelFlags;
+  std::atomic<int> m_indexing{0};
+  std::vector<std::pair<int, ChangeObserver>> m_observers;
+  int m_nextObserver = 1;
+  std::unordered_set<std::string> m_pendingFolders;
+  std::unique_ptr<Watcher> m_watcher;
+  // Main-queue blocks of the library hold this weakly: they do nothing once the library is gone.
+  std::shared_ptr<int> m_alive;
+  std::unique_ptr<Worker> m_worker;
+};
+
+}  // namespace photos

@@ -1,0 +1,331 @@
+#include "platform/photos/PhotoLibraryScanner.h"
+
+#include <sys/stat.h>
+
+#include <QByteArray>
+#include <QImageReader>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <unordered_map>
+#include <utility>
+
+#include "foundation/CLog.h"
+
+namespace photos {
+
+namespace {
+
+using QV::Foundation::CLog;
+
+std::string LowerExtension(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+// The last bytes of a file (up to count).
+std::string FileTail(const std::string& path, long count) {
+  std::string tail;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return tail;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long size = std::ftell(file);
+    const long start = std::max(0L, size - count);
+    if (size > 0 && std::fseek(file, start, SEEK_SET) == 0) {
+      tail.resize(static_cast<std::size_t>(size - start));
+      tail.resize(std::fread(tail.data(), 1, tail.size(), file));
+    }
+  }
+  std::fclose(file);
+  return tail;
+}
+
+// Whether a JPEG or PNG file ends as a whole one does: a PNG with its closing chunk, a JPEG with its
+// end-of-image marker within the last kilobyte (cameras pad or append a little after it). A file cut short
+// while copying fails this though its header reads well.
+bool EndsWhole(const std::string& path, const std::string& extension) {
+  if (extension == "png") {
+    static const std::string kEnd("IEND\xAE\x42\x60\x82", 8);
+    const std::string tail = FileTail(path, 8);
+    return tail == kEnd;
+  }
+  if (extension == "jpg" || extension == "jpeg") return FileTail(path, 1024).find("\xFF\xD9") != std::string::npos;
+  return true;
+}
+
+// The header of a still: its pixel size when Qt can read the format here; broken when Qt knows the
+// format and cannot read it, or when the file is cut short.
+void ReadStillHeader(const std::string& path, PhotoAsset& asset) {
+  const std::string extension = LowerExtension(path);
+  static const QList<QByteArray> kReadable = QImageReader::supportedImageFormats();
+  const QByteArray format = extension == "jpg" ? QByteArray("jpeg") : extension == "tif" ? QByteArray("tiff")
+                                                                                        : QByteArray::fromStdString(extension);
+  if (!kReadable.contains(format)) return;
+  QImageReader reader(QString::fromStdString(path));
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty() || !EndsWhole(path, extension)) {
+    asset.broken = true;
+    return;
+  }
+  // The size as the picture is shown: a quarter turn swaps the sides.
+  const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+  asset.pixelWidth = turned ? size.height() : size.width();
+  asset.pixelHeight = turned ? size.width() : size.height();
+}
+
+struct FileFacts {
+  PhotoFileStamp stamp;
+  std::uint64_t node = 0;
+};
+
+std::optional<FileFacts> Stat(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  FileFacts facts;
+  facts.stamp.size = static_cast<std::int64_t>(info.st_size);
+  facts.stamp.modificationTime = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+  facts.node = static_cast<std::uint64_t>(info.st_ino);
+  return facts;
+}
+
+// One asset as found on disk: a still, a movie, or both (a Live Photo).
+struct Found {
+  std::string still;
+  std::string movie;
+  std::string folder;
+  std::string contentIdentifier;
+  const std::string& path() const { return still.empty() ? movie : still; }
+};
+
+// Walks the roots and groups the files into assets; the folders seen are appended to folders.
+std::vector<Found> Walk(const std::vector<std::string>& roots, std::vector<std::string>& folders,
+                        const std::atomic<bool>* cancelled) {
+  // (folder, name without extension) -> stills and movies of that name, sorted for a stable pairing.
+  std::map<std::pair<std::string, std::string>, std::pair<std::vector<std::string>, std::vector<std::string>>> groups;
+  for (const std::string& root : roots) {
+    std::error_code code;
+    if (!std::filesystem::is_directory(root, code)) continue;
+    folders.push_back(root);
+    std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied,
+                                                     code);
+    for (; !code && it != std::filesystem::recursive_directory_iterator(); it.increment(code)) {
+      if (cancelled != nullptr && cancelled->load()) return {};
+      const std::filesystem::directory_entry& entry = *it;
+      const std::string name = entry.path().filename().string();
+      std::error_code kind;
+      if (entry.is_directory(kind)) {
+        // Hidden folders (caches, trash) are not albums; symbolic links to folders are not followed.
+        if (name.starts_with('.') || entry.is_symlink(kind)) {
+          it.disable_recursion_pending();
+          continue;
+        }
+        folders.push_back(entry.path().string());
+        continue;
+      }
+      const PhotoFileType type = photoFileType(name);
+      if (type == PhotoFileType::None) continue;
+      const std::string folder = entry.path().parent_path().string();
+      const std::string stem = entry.path().stem().string();
+      auto& group = groups[{folder, stem}];
+      (type == PhotoFileType::Still ? group.first : group.second).push_back(entry.path().string());
+    }
+  }
+  std::vector<Found> found;
+  for (auto& [key, group] : groups) {
+    auto& [stills, movies] = group;
+    std::sort(stills.begin(), stills.end());
+    std::sort(movies.begin(), movies.end());
+    const std::string contentIdentifier = key.first + "/" + key.second;
+    // The first still and the first movie of one name are a Live Photo; any others stand alone.
+    std::size_t s = 0;
+    std::size_t m = 0;
+    if (!stills.empty() && !movies.empty()) found.push_back(Found{stills[s++], movies[m++], key.first, contentIdentifier});
+    for (; s < stills.size(); ++s) found.push_back(Found{stills[s], {}, key.first, contentIdentifier});
+    for (; m < movies.size(); ++m) found.push_back(Found{{}, movies[m], key.first, contentIdentifier});
+  }
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  return found;
+}
+
+// Whether a row still describes what is on disk (same files, same sizes and times).
+bool Unchanged(const PhotoAsset& row, const Found& found, const FileFacts& main, const std::optional<FileFacts>& movie) {
+  if (row.moviePath != (found.still.empty() ? std::string() : found.movie)) return false;
+  return row.file == main.stamp && (!movie || row.movieFile == movie->stamp);
+}
+
+// The record of a found asset, read from disk.
+std::optional<PhotoAsset> ReadFound(const Found& found) {
+  std::optional<PhotoAsset> asset = PhotoLibraryScanner::readFile(found.path());
+  if (!asset) return asset;
+  asset->contentIdentifier = found.contentIdentifier;
+  if (!found.still.empty() && !found.movie.empty()) {
+    const std::optional<FileFacts> movie = Stat(found.movie);
+    if (movie) {
+      asset->kind = PhotoAssetKind::LivePhoto;
+      asset->moviePath = found.movie;
+      asset->movieFile = movie->stamp;
+    }
+  }
+  return asset;
+}
+
+void LogBroken(const PhotoAsset& asset) {
+  CLog::Format("Photo library: %s cannot be read as a picture (cut short or damaged); it is shown as a broken item",
+               asset.path.c_str());
+}
+
+}  // namespace
+
+std::int64_t PhotoLibraryScanner::nowMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string PhotoLibraryScanner::makeIdentifier() {
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  char text[33];
+  std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(generator()),
+                static_cast<unsigned long long>(generator()));
+  return text;
+}
+
+std::optional<PhotoAsset> PhotoLibraryScanner::readFile(const std::string& path) {
+  const PhotoFileType type = photoFileType(path);
+  const std::optional<FileFacts> facts = Stat(path);
+  if (type == PhotoFileType::None || !facts) return std::nullopt;
+  PhotoAsset asset;
+  asset.path = path;
+  const std::filesystem::path file(path);
+  asset.folder = file.parent_path().string();
+  asset.contentIdentifier = asset.folder + "/" + file.stem().string();
+  asset.kind = type == PhotoFileType::Movie ? PhotoAssetKind::Movie : PhotoAssetKind::Photo;
+  asset.file = facts->stamp;
+  asset.fileNode = facts->node;
+  // Without a metadata reader in this layer the file's time stands for the capture date.
+  asset.captureDate = facts->stamp.modificationTime / 1000000;
+  if (type == PhotoFileType::Still) {
+    if (facts->stamp.size == 0)
+      asset.broken = true;
+    else
+      ReadStillHeader(path, asset);
+  }
+  return asset;
+}
+
+PhotoScanResult PhotoLibraryScanner::scan(PhotoLibraryIndex& index, const std::vector<std::string>& roots,
+                                          const std::atomic<bool>* cancelled, const Progress& progress) {
+  PhotoScanResult result;
+  const std::vector<Found> found = Walk(roots, result.folders, cancelled);
+  if (cancelled != nullptr && cancelled->load()) {
+    result.cancelled = true;
+    return result;
+  }
+
+  // The rows under the roots, by path; a root inside another root is read once.
+  std::unordered_map<std::string, PhotoAsset> rows;
+  for (const std::string& root : roots)
+    for (PhotoAsset& row : index.assetsUnder(root)) rows.emplace(row.path, std::move(row));
+
+  PhotoIndexEdits edits;
+  std::vector<PhotoAsset> fresh;   // new on disk: inserted, unless one is a gone row renamed
+  const std::size_t total = found.size();
+  auto lastReport = std::chrono::steady_clock::now();
+  std::unordered_set<std::string> seen;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (cancelled != nullptr && cancelled->load()) {
+      result.cancelled = true;
+      return result;
+    }
+    if (progress) {
+      const auto now = std::chrono::steady_clock::now();
+      if (i == 0 || now - lastReport > std::chrono::milliseconds(50)) {
+        progress(i, total);
+        lastReport = now;
+      }
+    }
+    const Found& item = found[i];
+    seen.insert(item.path());
+    const std::optional<FileFacts> main = Stat(item.path());
+    if (!main) continue;
+    const auto row = rows.find(item.path());
+    if (row != rows.end()) {
+      const std::optional<FileFacts> movie = item.still.empty() || item.movie.empty() ? std::nullopt : Stat(item.movie);
+      if (Unchanged(row->second, item, *main, movie)) continue;
+      std::optional<PhotoAsset> asset = ReadFound(item);
+      if (!asset) continue;
+      asset->localIdentifier = row->second.localIdentifier;
+      asset->addedDate = row->second.addedDate;
+      asset->favorite = row->second.favorite;
+      if (asset->broken && !row->second.broken) LogBroken(*asset);
+      result.changed.insert(asset->localIdentifier);
+      result.touchedFolders.insert(asset->folder);
+      edits.updated.push_back(std::move(*asset));
+      continue;
+    }
+    std::optional<PhotoAsset> asset = ReadFound(item);
+    if (asset) fresh.push_back(std::move(*asset));
+  }
+
+  // Rows whose file is gone: a new file with the same inode, size and time is the same file renamed.
+  std::unordered_map<std::uint64_t, const PhotoAsset*> goneByNode;
+  std::vector<const PhotoAsset*> gone;
+  for (const auto& [path, row] : rows) {
+    if (seen.contains(path)) continue;
+    gone.push_back(&row);
+    if (row.fileNode != 0) goneByNode.emplace(row.fileNode, &row);
+  }
+  std::unordered_set<std::string> renamed;
+  const std::int64_t now = nowMilliseconds();
+  for (PhotoAsset& asset : fresh) {
+    const auto match = goneByNode.find(asset.fileNode);
+    if (match != goneByNode.end() && match->second->file == asset.file &&
+        !renamed.contains(match->second->localIdentifier)) {
+      const PhotoAsset& old = *match->second;
+      asset.localIdentifier = old.localIdentifier;
+      asset.addedDate = old.addedDate;
+      asset.favorite = old.favorite;
+      renamed.insert(old.localIdentifier);
+      result.changed.insert(asset.localIdentifier);
+      result.touchedFolders.insert(asset.folder);
+      edits.updated.push_back(std::move(asset));
+      continue;
+    }
+    asset.localIdentifier = makeIdentifier();
+    asset.addedDate = now;
+    if (asset.broken) LogBroken(asset);
+    result.inserted.insert(asset.localIdentifier);
+    result.touchedFolders.insert(asset.folder);
+    edits.inserted.push_back(std::move(asset));
+  }
+  for (const PhotoAsset* row : gone) {
+    if (renamed.contains(row->localIdentifier)) continue;
+    result.removed.insert(row->localIdentifier);
+    edits.removed.push_back(row->localIdentifier);
+  }
+  // A renamed file may take the path of a row updated or removed in the same batch: the index removes
+  // first, and updates of renamed rows go after the re-read ones.
+  if (progress) progress(total, total);
+  if (!index.apply(edits, &result.error)) {
+    result.written = false;
+    result.inserted.clear();
+    result.removed.clear();
+    result.changed.clear();
+    result.touchedFolders.clear();
+    CLog::Format("Photo library: the index could not be written (%s)", result.error.c_str());
+  }
+  return result;
+}
+
+}  // namespace photos

@@ -1,0 +1,583 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QFile>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "foundation/CLog.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/tests/PhotoTestSupport.h"
+
+namespace photos {
+namespace {
+
+using testing::PhotoTest;
+using testing::waitUntil;
+using testing::writePicture;
+
+// Writes bytes that no reader takes for a picture.
+void WriteJunk(const std::string& path, std::size_t size) {
+  std::ofstream file(path, std::ios::binary);
+  for (std::size_t i = 0; i < size; ++i) file.put(static_cast<char>(i * 31 + 7));
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+class PhotoLibraryTest : public PhotoTest {
+protected:
+  void SetUp() override {
+    PhotoTest::SetUp();
+    pictures = root + "/Pictures";
+    std::filesystem::create_directories(pictures);
+  }
+
+  PhotoLibraryConfiguration configuration() const {
+    PhotoLibraryConfiguration configuration;
+    configuration.folders = {pictures};
+    configuration.databasePath = root + "/data/dabwork/library.sqlite";
+    configuration.debounce = std::chrono::milliseconds(50);
+    // Only the tests of the watcher watch: elsewhere the test says when folders are indexed again.
+    configuration.watchFolders = false;
+    return configuration;
+  }
+
+  // Opens the library and waits for its indexing to complete.
+  // The same library, with its folders watched.
+  PhotoLibraryConfiguration watchingConfiguration() const {
+    PhotoLibraryConfiguration watching = configuration();
+    watching.watchFolders = true;
+    return watching;
+  }
+
+  PhotoIndexingResult open(PhotoLibrary& library) {
+    std::optional<PhotoIndexingResult> result;
+    library.open({}, [&](const PhotoIndexingResult& done) { result = done; });
+    EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+    return result.value_or(PhotoIndexingResult{});
+  }
+
+  PhotoIndexingResult rescan(PhotoLibrary& library, std::vector<std::string> folders) {
+    std::optional<PhotoIndexingResult> result;
+    library.rescanFolders(std::move(folders), [&](const PhotoIndexingResult& done) { result = done; });
+    EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+    return result.value_or(PhotoIndexingResult{});
+  }
+
+  static std::size_t countOf(const std::vector<PhotoAlbum>& albums, const std::string& title) {
+    for (const PhotoAlbum& album : albums)
+      if (album.title == title) return album.count;
+    return static_cast<std::size_t>(-1);
+  }
+
+  std::string pictures;
+};
+
+TEST_F(PhotoLibraryTest, IndexesPicturesAndMoviesWithProgress) {
+  ASSERT_TRUE(writePicture(pictures + "/a.png", 40, 30));
+  std::filesystem::create_directories(pictures + "/Trip");
+  ASSERT_TRUE(writePicture(pictures + "/Trip/b.jpg", 20, 10));
+  WriteJunk(pictures + "/Trip/clip.mp4", 100);
+  std::ofstream(pictures + "/notes.txt") << "not a picture";
+  PhotoLibrary library(configuration());
+  std::size_t lastDone = 0;
+  std::size_t lastTotal = 0;
+  int reports = 0;
+  std::optional<PhotoIndexingResult> result;
+  library.open(
+      [&](std::size_t done, std::size_t total) {
+        ++reports;
+        lastDone = done;
+        lastTotal = total;
+      },
+      [&](const PhotoIndexingResult& done) { result = done; });
+  EXPECT_TRUE(library.isIndexing());
+  ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(result->ok);
+  EXPECT_EQ(result->assetCount, 3u);
+  EXPECT_FALSE(library.isIndexing());
+  EXPECT_GE(reports, 1);
+  EXPECT_EQ(lastDone, 3u);
+  EXPECT_EQ(lastTotal, 3u);
+
+  const PhotoFetchResult all = library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::Library));
+  ASSERT_EQ(all.count(), 3u);
+  const std::optional<PhotoAsset> a = library.index().assetAtPath(pictures + "/a.png");
+  ASSERT_TRUE(a.has_value());
+  EXPECT_EQ(a->kind, PhotoAssetKind::Photo);
+  EXPECT_EQ(a->pixelWidth, 40);
+  EXPECT_EQ(a->pixelHeight, 30);
+  EXPECT_EQ(a->folder, pictures);
+  EXPECT_FALSE(a->broken);
+  EXPECT_EQ(a->file.size, static_cast<std::int64_t>(std::filesystem::file_size(pictures + "/a.png")));
+  EXPECT_GT(a->captureDate, 0);
+  EXPECT_EQ(a->localIdentifier.size(), 32u);
+  const std::optional<PhotoAsset> clip = library.index().assetAtPath(pictures + "/Trip/clip.mp4");
+  ASSERT_TRUE(clip.has_value());
+  EXPECT_EQ(clip->kind, PhotoAssetKind::Movie);
+  EXPECT_EQ(clip->pixelWidth, 0);
+  // The caller fills in what the index could not read.
+  EXPECT_TRUE(library.updatePixelSize(clip->localIdentifier, 640, 480));
+  EXPECT_TRUE(library.updateDuration(clip->localIdentifier, 2.5));
+  EXPECT_EQ(library.asset(clip->localIdentifier)->pixelWidth, 640);
+  EXPECT_DOUBLE_EQ(library.asset(clip->localIdentifier)->duration, 2.5);
+  EXPECT_FALSE(library.updateDuration("no such asset", 1.0));
+}
+
+TEST_F(PhotoLibraryTest, FoldersAreTakenAsTheIndexKeepsThem) {
+  ASSERT_TRUE(writePicture(pictures + "/a.png", 10, 10));
+  std::filesystem::create_directories(pictures + "/Sub");
+  ASSERT_TRUE(writePicture(pictures + "/Sub/b.png", 10, 10));
+  PhotoLibraryConfiguration odd = configuration();
+  // A trailing slash, a needless step, and a folder inside another.
+  odd.folders = {pictures + "/", pictures + "/./Sub"};
+  for (int run = 0; run < 2; ++run) {
+    PhotoLibrary library(odd);
+    const PhotoIndexingResult result = open(library);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.assetCount, 2u);
+    EXPECT_EQ(library.applicationAlbumFolder(), pictures + "/Dabwork");
+    EXPECT_TRUE(library.index().assetAtPath(pictures + "/Sub/b.png").has_value());
+  }
+}
+
+TEST_F(PhotoLibraryTest, AStillAndAMovieOfOneNameAreOneLivePhoto) {
+  ASSERT_TRUE(writePicture(pictures + "/IMG_1.JPG", 8, 8));
+  WriteJunk(pictures + "/IMG_1.MOV", 64);
+  ASSERT_TRUE(writePicture(pictures + "/IMG_2.JPG", 8, 8));
+  WriteJunk(pictures + "/IMG_3.MOV", 64);
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  const PhotoFetchResult all = library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::Library));
+  ASSERT_EQ(all.count(), 3u);
+  const std::optional<PhotoAsset> live = library.index().assetAtPath(pictures + "/IMG_1.JPG");
+  ASSERT_TRUE(live.has_value());
+  EXPECT_EQ(live->kind, PhotoAssetKind::LivePhoto);
+  EXPECT_EQ(live->moviePath, pictures + "/IMG_1.MOV");
+  EXPECT_EQ(live->contentIdentifier, pictures + "/IMG_1");
+  EXPECT_FALSE(library.index().assetAtPath(pictures + "/IMG_1.MOV").has_value());
+  EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::LivePhotos)).count(), 1u);
+  EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::Movies)).count(), 1u);
+
+  // The movie going makes the Live Photo a photo again, with its identifier kept.
+  std::filesystem::remove(pictures + "/IMG_1.MOV");
+  ASSERT_TRUE(rescan(library, {pictures}).ok);
+  const std::optional<PhotoAsset> still = library.index().assetAtPath(pictures + "/IMG_1.JPG");
+  ASSERT_TRUE(still.has_value());
+  EXPECT_EQ(still->kind, PhotoAssetKind::Photo);
+  EXPECT_EQ(still->localIdentifier, live->localIdentifier);
+  EXPECT_TRUE(still->moviePath.empty());
+}
+
+TEST_F(PhotoLibraryTest, SmartAlbumsComeInOrderWithTheirCounts) {
+  ASSERT_TRUE(writePicture(pictures + "/wide.png", 300, 100));
+  ASSERT_TRUE(writePicture(pictures + "/IMG_5.png", 10, 10));
+  WriteJunk(pictures + "/IMG_5.mov", 10);
+  WriteJunk(pictures + "/movie.mp4", 10);
+  std::filesystem::create_directories(pictures + "/Sub/Deeper");
+  ASSERT_TRUE(writePicture(pictures + "/Sub/Deeper/x.png", 10, 10));
+  std::filesystem::create_directories(pictures + "/Empty");
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  const std::vector<PhotoAlbum> albums = library.albums();
+  std::vector<std::string> titles;
+  for (const PhotoAlbum& album : albums) titles.push_back(album.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Library", "Favourites", "Videos", "Selfies", "Live Photos", "Panoramas",
+                                              "Time-lapse", "Slo-mo", "Portrait", "Dabwork", "Pictures", "Deeper"}));
+  EXPECT_EQ(countOf(albums, "Library"), 4u);
+  EXPECT_EQ(countOf(albums, "Favourites"), 0u);
+  EXPECT_EQ(countOf(albums, "Videos"), 1u);
+  EXPECT_EQ(countOf(albums, "Live Photos"), 1u);
+  EXPECT_EQ(countOf(albums, "Panoramas"), 1u);
+  EXPECT_EQ(countOf(albums, "Dabwork"), 0u);
+  EXPECT_EQ(countOf(albums, "Pictures"), 3u);
+  EXPECT_EQ(countOf(albums, "Deeper"), 1u);
+  EXPECT_TRUE(albums[9].isApplicationAlbum);
+  EXPECT_EQ(albums[9].folder, pictures + "/Dabwork");
+
+  // Without movies the movie albums go, and so do the movies.
+  PhotoLibraryConfiguration stills = configuration();
+  stills.includeMovies = false;
+  PhotoLibrary stillLibrary(stills);
+  ASSERT_TRUE(open(stillLibrary).ok);
+  const std::vector<PhotoAlbum> stillAlbums = stillLibrary.albums();
+  EXPECT_EQ(stillAlbums.size(), 9u);
+  EXPECT_EQ(countOf(stillAlbums, "Library"), 3u);
+  EXPECT_EQ(countOf(stillAlbums, "Videos"), static_cast<std::size_t>(-1));
+}
+
+TEST_F(PhotoLibraryTest, FavouritesAreKeptAndReported) {
+  ASSERT_TRUE(writePicture(pictures + "/a.png", 10, 10));
+  ASSERT_TRUE(writePicture(pictures + "/b.png", 10, 10));
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  const std::string id = library.index().assetAtPath(pictures + "/b.png")->localIdentifier;
+  std::optional<PhotoLibraryChange> notice;
+  library.addChangeObserver([&](const PhotoLibraryChange& change) { notice = change; });
+  const PhotoFetchResult before = library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::Favorites));
+  std::optional<PhotoRequestResult> result;
+  library.setFavorite(id, true, [&](const PhotoRequestResult& done) { result = done; });
+  ASSERT_TRUE(waitUntil([&] { return result.has_value() && notice.has_value(); }));
+  EXPECT_TRUE(result->ok);
+  EXPECT_EQ(notice->changed, (std::unordered_set<std::string>{id}));
+  PhotoFetchResult after;
+  const std::optional<PhotoChange> details = library.changeDetails(*notice, before, &after);
+  ASSERT_TRUE(details.has_value());
+  EXPECT_EQ(details->insertedIndexes(), (PhotoIndexSet{0}));
+  EXPECT_EQ(after.count(), 1u);
+  EXPECT_TRUE(library.asset(id)->favorite);
+
+  result.reset();
+  library.setFavorite("nobody", true, [&](const PhotoRequestResult& done) { result = done; });
+  ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+  EXPECT_FALSE(result->ok);
+  EXPECT_FALSE(result->error.empty());
+}
+
+TEST_F(PhotoLibraryTest, ReopeningReadsOnlyFilesWhoseSizeOrTimeChanged) {
+  ASSERT_TRUE(writePicture(pictures + "/same.png", 10, 10));
+  ASSERT_TRUE(writePicture(pictures + "/grows.png", 10, 10));
+  ASSERT_TRUE(writePicture(pictures + "/goes.png", 10, 10));
+  std::string sameId;
+  std::string growsId;
+  {
+    PhotoLibrary library(configuration());
+    ASSERT_TRUE(open(library).ok);
+    sameId = library.index().assetAtPath(pictures + "/same.png")->localIdentifier;
+    growsId = library.index().assetAtPath(pictures + "/grows.png")->localIdentifier;
+  }
+  // same.png gets other bytes of the same length and its old time back: not read again, so its size stays.
+  struct stat before {};
+  ASSERT_EQ(::stat((pictures + "/same.png").c_str(), &before), 0);
+  const std::uintmax_t length = std::filesystem::file_size(pictures + "/same.png");
+  {
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(pictures + "/other.png")));
+  }
+  std::filesystem::resize_file(pictures + "/other.png", length);
+  std::filesystem::rename(pictures + "/other.png", pictures + "/same.png");
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (pictures + "/same.png").c_str(), times, 0), 0);
+  ASSERT_TRUE(writePicture(pictures + "/grows.png", 64, 32));
+  std::filesystem::remove(pictures + "/goes.png");
+  ASSERT_TRUE(writePicture(pictures + "/new.png", 10, 10));
+
+  PhotoLibrary library(configuration());
+  std::optional<PhotoLibraryChange> notice;
+  library.addChangeObserver([&](const PhotoLibraryChange& change) { notice = change; });
+  ASSERT_TRUE(open(library).ok);
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(notice->changed, (std::unordered_set<std::string>{growsId}));
+  EXPECT_EQ(notice->removed.size(), 1u);
+  EXPECT_EQ(notice->inserted.size(), 1u);
+  const std::optional<PhotoAsset> same = library.index().assetAtPath(pictures + "/same.png");
+  ASSERT_TRUE(same.has_value());
+  EXPECT_EQ(same->localIdentifier, sameId);
+  // The inode changed with the rename, yet size and time decide: the row was not read again.
+  EXPECT_EQ(same->pixelWidth, 10);
+  const std::optional<PhotoAsset> grows = library.index().assetAtPath(pictures + "/grows.png");
+  EXPECT_EQ(grows->localIdentifier, growsId);
+  EXPECT_EQ(grows->pixelWidth, 64);
+  EXPECT_FALSE(library.index().assetAtPath(pictures + "/goes.png").has_value());
+  EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::Library)).count(), 3u);
+}
+
+TEST_F(PhotoLibraryTest, ARenamedFileKeepsItsIdentifierAndFavourite) {
+  ASSERT_TRUE(writePicture(pictures + "/before.png", 10, 10));
+  std::filesystem::create_directories(pictures + "/Other");
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  const std::string id = library.index().assetAtPath(pictures + "/before.png")->localIdentifier;
+  std::optional<PhotoRequestResult> favourite;
+  library.setFavorite(id, true, [&](const PhotoRequestResult& done) { favourite = done; });
+  ASSERT_TRUE(waitUntil([&] { return favourite.has_value(); }));
+  std::filesystem::rename(pictures + "/before.png", pictures + "/Other/after.png");
+  std::optional<PhotoLibraryChange> notice;
+  library.addChangeObserver([&](const PhotoLibraryChange& change) { notice = change; });
+  ASSERT_TRUE(rescan(library, {pictures}).ok);
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(notice->changed, (std::unordered_set<std::string>{id}));
+  EXPECT_TRUE(notice->removed.empty());
+  EXPECT_TRUE(notice->inserted.empty());
+  const std::optional<PhotoAsset> moved = library.asset(id);
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_EQ(moved->path, pictures + "/Other/after.png");
+  EXPECT_EQ(moved->folder, pictures + "/Other");
+  EXPECT_TRUE(moved->favorite);
+}
+
+TEST_F(PhotoLibraryTest, ATruncatedFileIsABrokenItemLoggedOnce) {
+  ASSERT_TRUE(writePicture(pictures + "/whole.png", 64, 64));
+  ASSERT_TRUE(writePicture(pictures + "/cut.png", 64, 64));
+  std::filesystem::resize_file(pictures + "/cut.png", std::filesystem::file_size(pictures + "/cut.png") / 2);
+  ASSERT_TRUE(writePicture(pictures + "/cut.jpg", 64, 64));
+  std::filesystem::resize_file(pictures + "/cut.jpg", std::filesystem::file_size(pictures + "/cut.jpg") - 40);
+  WriteJunk(pictures + "/junk.jpg", 500);
+  std::ofstream(pictures + "/empty.png");
+  const std::vector<std::uint8_t> cutBytes = FileBytes(pictures + "/cut.png");
+  QV::Foundation::CLogCapture log;
+  {
+    PhotoLibrary library(configuration());
+    ASSERT_TRUE(open(library).ok);
+    for (const char* name : {"cut.png", "cut.jpg", "junk.jpg", "empty.png"}) {
+      const std::optional<PhotoAsset> asset = library.index().assetAtPath(pictures + "/" + name);
+      ASSERT_TRUE(asset.has_value()) << name;
+      EXPECT_TRUE(asset->broken) << name;
+    }
+    EXPECT_FALSE(library.index().assetAtPath(pictures + "/whole.png")->broken);
+  }
+  PhotoLibrary again(configuration());
+  ASSERT_TRUE(open(again).ok);
+  EXPECT_EQ(log.Count("cut.png"), 1);
+  EXPECT_EQ(log.Count("junk.jpg"), 1);
+  EXPECT_EQ(log.Count("whole.png"), 0);
+  // Indexing read the file and left it as it was.
+  EXPECT_EQ(FileBytes(pictures + "/cut.png"), cutBytes);
+}
+
+TEST_F(PhotoLibraryTest, ADamagedIndexIsRebuiltFromTheFolders) {
+  ASSERT_TRUE(writePicture(pictures + "/a.png", 10, 10));
+  ASSERT_TRUE(writePicture(pictures + "/b.png", 10, 10));
+  const std::vector<std::uint8_t> picture = FileBytes(pictures + "/a.png");
+  {
+    PhotoLibrary library(configuration());
+    ASSERT_TRUE(open(library).ok);
+  }
+  // The database file is overwritten from its middle on.
+  {
+    std::fstream file(configuration().databasePath, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(0);
+    for (int i = 0; i < 2048; ++i) file.put(static_cast<char>(i * 13));
+  }
+  std::filesystem::remove(configuration().databasePath + "-wal");
+  PhotoLibrary library(configuration());
+  const PhotoIndexingResult result = open(library);
+  EXPECT_TRUE(result.ok);
+  EXPECT_TRUE(result.rebuilt);
+  EXPECT_EQ(result.assetCount, 2u);
+  EXPECT_EQ(FileBytes(pictures + "/a.png"), picture);
+  EXPECT_FALSE(library.index().setAsidePath().empty());
+}
+
+TEST_F(PhotoLibraryTest, CancellingStopsIndexingWithoutWriting) {
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(writePicture(pictures + "/p" + std::to_string(i) + ".png", 8, 8));
+  PhotoLibrary library(configuration());
+  std::optional<PhotoIndexingResult> result;
+  library.open({}, [&](const PhotoIndexingResult& done) { result = done; });
+  library.cancelIndexing();
+  ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(result->cancelled);
+  EXPECT_FALSE(result->ok);
+  EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::Library)).count(), 0u);
+  // A later opening indexes everything.
+  EXPECT_EQ(open(library).assetCount, 50u);
+}
+
+TEST_F(PhotoLibraryTest, AFolderRemovedWhileOpenEmptiesItsAlbum) {
+  std::filesystem::create_directories(pictures + "/Trip");
+  ASSERT_TRUE(writePicture(pictures + "/Trip/a.png", 10, 10));
+  ASSERT_TRUE(writePicture(pictures + "/Trip/b.png", 10, 10));
+  ASSERT_TRUE(writePicture(pictures + "/keep.png", 10, 10));
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  const PhotoAlbum trip = PhotoAlbum::forFolder(pictures + "/Trip");
+  const PhotoFetchResult before = library.fetchAssets(trip);
+  ASSERT_EQ(before.count(), 2u);
+  std::optional<PhotoLibraryChange> notice;
+  library.addChangeObserver([&](const PhotoLibraryChange& change) { notice = change; });
+  std::filesystem::remove_all(pictures + "/Trip");
+  // What the watcher reports for a removed folder: the folder and its parent.
+  library.folderChanged(pictures + "/Trip");
+  library.folderChanged(pictures);
+  library.flushChangedFolders();
+  ASSERT_TRUE(waitUntil([&] { return notice.has_value(); }));
+  EXPECT_EQ(notice->removed.size(), 2u);
+  const std::optional<PhotoChange> details = library.changeDetails(*notice, before);
+  ASSERT_TRUE(details.has_value());
+  EXPECT_EQ(details->removedIndexes(), (PhotoIndexSet{0, 1}));
+  EXPECT_EQ(library.fetchAssets(trip).count(), 0u);
+  EXPECT_EQ(countOf(library.albums(), "Trip"), static_cast<std::size_t>(-1));
+  EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::Library)).count(), 1u);
+}
+
+TEST_F(PhotoLibraryTest, AFileCopiedInWhileOpenIsNoticed) {
+  ASSERT_TRUE(writePicture(pictures + "/first.png", 10, 10));
+  PhotoLibrary library(watchingConfiguration());
+  ASSERT_TRUE(open(library).ok);
+  EXPECT_EQ(library.watchedFolders(), (std::vector<std::string>{pictures}));
+  const PhotoAlbum all = PhotoAlbum::smart(PhotoSmartAlbum::Library);
+  const PhotoFetchResult before = library.fetchAssets(all);
+  std::optional<PhotoLibraryChange> notice;
+  library.addChangeObserver([&](const PhotoLibraryChange& change) { notice = change; });
+  // Written elsewhere, then moved in whole, as a file manager's copy ends.
+  ASSERT_TRUE(writePicture(root + "/copied.png", 10, 10));
+  std::filesystem::rename(root + "/copied.png", pictures + "/copied.png");
+  ASSERT_TRUE(waitUntil([&] { return notice.has_value(); }));
+  EXPECT_EQ(notice->inserted.size(), 1u);
+  PhotoFetchResult after;
+  const std::optional<PhotoChange> details = library.changeDetails(*notice, before, &after);
+  ASSERT_TRUE(details.has_value());
+  EXPECT_EQ(details->insertedIndexes().count(), 1u);
+  EXPECT_FALSE(details->needsFullReload(true));
+  EXPECT_EQ(after.count(), 2u);
+  EXPECT_EQ(library.asset(*notice->inserted.begin())->path, pictures + "/copied.png");
+}
+
+TEST_F(PhotoLibraryTest, AFileWrittenFurtherAfterItAppearedIsReadAgain) {
+  PhotoLibrary library(watchingConfiguration());
+  ASSERT_TRUE(open(library).ok);
+  std::vector<PhotoLibraryChange> notices;
+  library.addChangeObserver([&](const PhotoLibraryChange& change) { notices.push_back(change); });
+  // The first half of a picture appears (as a copy that is still running), and is indexed as broken.
+  ASSERT_TRUE(writePicture(root + "/whole.png", 48, 24));
+  const std::vector<std::uint8_t> whole = FileBytes(root + "/whole.png");
+  {
+    std::ofstream half(pictures + "/copy.png", std::ios::binary);
+    half.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size() / 2));
+  }
+  ASSERT_TRUE(waitUntil([&] { return !notices.empty(); }));
+  ASSERT_EQ(notices[0].inserted.size(), 1u);
+  const std::string id = *notices[0].inserted.begin();
+  // The rest is written in place, which the folder's watcher does not report: the settling look finds it.
+  {
+    std::ofstream rest(pictures + "/copy.png", std::ios::binary | std::ios::app);
+    rest.write(reinterpret_cast<const char*>(whole.data() + whole.size() / 2),
+               static_cast<std::streamsize>(whole.size() - whole.size() / 2));
+  }
+  ASSERT_TRUE(waitUntil([&] { return library.asset(id).has_value() && !library.asset(id)->broken; }));
+  EXPECT_EQ(library.asset(id)->pixelWidth, 48);
+  EXPECT_EQ(library.asset(id)->file.size, static_cast<std::int64_t>(whole.size()));
+}
+
+TEST_F(PhotoLibraryTest, ANewSubFolderIsWatchedOnceIndexed) {
+  PhotoLibrary library(watchingConfiguration());
+  ASSERT_TRUE(open(library).ok);
+  std::optional<PhotoLibraryChange> notice;
+  library.addChangeObserver([&](const PhotoLibraryChange& change) { notice = change; });
+  std::filesystem::create_directories(pictures + "/New");
+  ASSERT_TRUE(waitUntil([&] { return library.watchedFolders().size() == 2; }));
+  ASSERT_TRUE(writePicture(root + "/x.png", 10, 10));
+  std::filesystem::rename(root + "/x.png", pictures + "/New/x.png");
+  ASSERT_TRUE(waitUntil([&] { return notice.has_value(); }));
+  EXPECT_EQ(library.fetchAssets(PhotoAlbum::forFolder(pictures + "/New")).count(), 1u);
+}
+
+TEST_F(PhotoLibraryTest, SavingAddsAFileToTheApplicationAlbum) {
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  ASSERT_TRUE(writePicture(root + "/painting.png", 30, 20));
+  const std::vector<std::uint8_t> bytes = FileBytes(root + "/painting.png");
+  std::unordered_set<std::string> noticed;
+  library.addChangeObserver(
+      [&](const PhotoLibraryChange& change) { noticed.insert(change.inserted.begin(), change.inserted.end()); });
+  std::vector<PhotoSaveResult> saved;
+  library.saveNewAsset(bytes, "../My painting.png", [&](const PhotoSaveResult& done) { saved.push_back(done); });
+  library.saveNewAsset(bytes, "My painting.png", [&](const PhotoSaveResult& done) { saved.push_back(done); });
+  ASSERT_TRUE(waitUntil([&] { return saved.size() == 2 && noticed.size() == 2; }));
+  ASSERT_TRUE(saved[0].ok) << saved[0].error;
+  ASSERT_TRUE(saved[1].ok) << saved[1].error;
+  EXPECT_EQ(saved[0].asset.path, pictures + "/Dabwork/My painting.png");
+  EXPECT_EQ(saved[1].asset.path, pictures + "/Dabwork/My painting1.png");
+  EXPECT_EQ(FileBytes(saved[1].asset.path), bytes);
+  EXPECT_EQ(saved[0].asset.pixelWidth, 30);
+  EXPECT_EQ(library.applicationAlbum().count, 2u);
+  EXPECT_EQ(library.fetchAssets(library.applicationAlbum()).assets.front().localIdentifier,
+            saved[0].asset.localIdentifier);
+  EXPECT_TRUE(noticed.contains(saved[0].asset.localIdentifier));
+  EXPECT_TRUE(noticed.contains(saved[1].asset.localIdentifier));
+  // Only the two pictures: no partial files are left behind.
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(pictures + "/Dabwork")) ++files;
+  EXPECT_EQ(files, 2u);
+}
+
+TEST_F(PhotoLibraryTest, SavingFailsWithAnErrorWhenTheAlbumCannotBeMade) {
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  // A file where the album's folder would go.
+  std::ofstream(pictures + "/Dabwork") << "in the way";
+  std::optional<PhotoSaveResult> saved;
+  library.saveNewAsset({1, 2, 3}, "x.png", [&](const PhotoSaveResult& done) { saved = done; });
+  ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
+  EXPECT_FALSE(saved->ok);
+  EXPECT_FALSE(saved->error.empty());
+}
+
+TEST_F(PhotoLibraryTest, SavingBeforeOpeningFailsWithAnError) {
+  PhotoLibrary library(configuration());
+  std::optional<PhotoSaveResult> saved;
+  library.saveNewAsset({1, 2, 3}, "x.png", [&](const PhotoSaveResult& done) { saved = done; });
+  ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
+  EXPECT_FALSE(saved->ok);
+}
+
+TEST_F(PhotoLibraryTest, AnEditIsSavedBesideTheOriginalWithItsAdjustmentData) {
+  ASSERT_TRUE(writePicture(pictures + "/IMG_7.png", 20, 20));
+  const std::vector<std::uint8_t> original = FileBytes(pictures + "/IMG_7.png");
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  const std::string id = library.index().assetAtPath(pictures + "/IMG_7.png")->localIdentifier;
+  ASSERT_TRUE(writePicture(root + "/edited.jpg", 20, 20, QColor(10, 200, 30)));
+  const PhotoAdjustmentData adjustment{"com.quorvane.dabwork", "1.0", "", {9, 8, 7}};
+  std::optional<PhotoSaveResult> saved;
+  library.saveEditedVersion(id, FileBytes(root + "/edited.jpg"), "jpg", adjustment,
+                            [&](const PhotoSaveResult& done) { saved = done; });
+  ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
+  ASSERT_TRUE(saved->ok) << saved->error;
+  EXPECT_EQ(saved->asset.path, pictures + "/IMG_7 (edited).jpg");
+  EXPECT_EQ(FileBytes(pictures + "/IMG_7.png"), original);
+  const std::optional<PhotoAdjustmentData> readBack = library.adjustmentData(saved->asset);
+  ASSERT_TRUE(readBack.has_value());
+  EXPECT_EQ(readBack->data, adjustment.data);
+  EXPECT_EQ(readBack->formatVersion, "1.0");
+  EXPECT_EQ(readBack->originalFileName, "IMG_7.png");
+  EXPECT_FALSE(library.adjustmentData(*library.asset(id)).has_value());
+  // The sidecar is no asset; the edited version is one of its own.
+  EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::Library)).count(), 2u);
+
+  // A damaged sidecar reads as none.
+  std::filesystem::resize_file(saved->asset.path + PhotoAdjustmentSidecar::kSuffix, 10);
+  EXPECT_FALSE(library.adjustmentData(saved->asset).has_value());
+
+  std::optional<PhotoSaveResult> missing;
+  library.saveEditedVersion("nobody", {1}, "jpg", adjustment, [&](const PhotoSaveResult& done) { missing = done; });
+  ASSERT_TRUE(waitUntil([&] { return missing.has_value(); }));
+  EXPECT_FALSE(missing->ok);
+}
+
+TEST_F(PhotoLibraryTest, TheStandardLibraryIsTheUsersPicturesAndDataFolders) {
+  const PhotoLibraryConfiguration standard = PhotoLibraryConfiguration::standard({"/media/photos", "/media/photos"});
+  ASSERT_EQ(standard.folders.size(), 2u);
+  EXPECT_EQ(standard.folders[1], "/media/photos");
+  EXPECT_EQ(standard.picturesFolder, standard.folders[0]);
+  const std::string data = std::getenv("XDG_DATA_HOME");
+  EXPECT_EQ(standard.databasePath, data + "/dabwork/library.sqlite");
+}
+
+TEST(PhotoLibraryNamesTest, SanitisesDisplayNames) {
+  EXPECT_EQ(PhotoLibrary::sanitizedFileName("Sunset.png"), "Sunset.png");
+  EXPECT_EQ(PhotoLibrary::sanitizedFileName("../../etc/passwd"), "passwd.jpg");
+  EXPECT_EQ(PhotoLibrary::sanitizedFileName("..hidden.jpg"), "hidden.jpg");
+  EXPECT_EQ(PhotoLibrary::sanitizedFileName("a\nb\tc:d.jpg"), "abc_d.jpg");
+  EXPECT_EQ(PhotoLibrary::sanitizedFileName(""), "Painting.jpg");
+  EXPECT_EQ(PhotoLibrary::sanitizedFileName("...", "png"), "Painting.png");
+  EXPECT_EQ(PhotoLibrary::sanitizedFileName("C:\\Users\\me\\x.tiff"), "x.tiff");
+  const std::string longName = PhotoLibrary::sanitizedFileName(std::string(300, 'a') + ".jpg");
+  EXPECT_EQ(longName.size(), 120u);
+  EXPECT_TRUE(longName.ends_with(".jpg"));
+  // A long name of two-byte characters is never cut inside one.
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
+  const std::string cut = PhotoLibrary::sanitizedFileName(accents + ".png");
+  EXPECT_LE(cut.size(), 120u);
+  EXPECT_EQ((cut.size() - 4) % 2, 0u);
+}
+
+}  // namespace
+}  // namespace photos
