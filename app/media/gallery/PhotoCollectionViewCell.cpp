@@ -21,6 +21,27 @@ namespace {
 constexpr unsigned kFlexibleSize = tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight;
 constexpr unsigned kFlexibleWidthAndTop = tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleTopMargin;
 
+// The selection frame's border.
+constexpr double kSelectionBorderWidth = 3.0;
+// The duration strip: its height and the alpha of its dark end; its label stops 5 points short of the
+// right edge and writes in 12 points; the movie mark's frame.
+constexpr double kVideoDecoratorHeight = 20.0;
+constexpr float kVideoDecoratorShadeAlpha = 0.7f;
+constexpr double kVideoDecoratorLabelInset = 5.0;
+constexpr double kVideoDecoratorFontSize = 12.0;
+constexpr tk::Rect kVideoPreviewFrame{6.0, 7.0, 15.0, 8.0};
+// The edit badge, its corner radius, and the frames of its mark and its label.
+constexpr tk::Rect kEditDecoratorFrame{8.0, 8.0, 58.0, 24.0};
+constexpr double kEditDecoratorCornerRadius = 4.0;
+constexpr tk::Rect kEditDecoratorImageFrame{2.0, 2.0, 20.0, 20.0};
+constexpr tk::Rect kEditDecoratorLabelFrame{24.0, 2.0, 40.0, 20.0};
+// The progress ring: its side in the cell, its border, its distance from the picture's bottom-right
+// corner, and how long it takes to fade in.
+constexpr double kProgressDecoratorSide = 40.0;
+constexpr double kProgressDecoratorBorderWidth = 2.0;
+constexpr double kProgressDecoratorMargin = 10.0;
+constexpr double kProgressDecoratorFadeDuration = 0.2;
+
 std::optional<bool> g_alternativeVideoDecoratorForTesting;
 
 bool isFinite(const tk::Rect& rect) {

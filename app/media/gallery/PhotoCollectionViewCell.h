@@ -48,26 +48,8 @@ using PhotoCollectionViewCellPtr = std::shared_ptr<PhotoCollectionViewCell>;
 
 class PhotoCollectionViewCell : public tk::CollectionViewCell {
 public:
-  static constexpr double kSelectionBorderWidth = 3.0;
-  // The duration strip: its height, the alpha of its dark end, the tag of its label, how far the label
-  // stops short of the right edge, the label's font size and the movie mark's frame.
-  static constexpr double kVideoDecoratorHeight = 20.0;
-  static constexpr float kVideoDecoratorShadeAlpha = 0.7f;
+  // The tag of the duration strip's label.
   static constexpr int kVideoDecoratorLabelTag = 1;
-  static constexpr double kVideoDecoratorLabelInset = 5.0;
-  static constexpr double kVideoDecoratorFontSize = 12.0;
-  static constexpr tk::Rect kVideoPreviewFrame{6.0, 7.0, 15.0, 8.0};
-  // The edit badge, its corner radius, and the frames of its mark and its label.
-  static constexpr tk::Rect kEditDecoratorFrame{8.0, 8.0, 58.0, 24.0};
-  static constexpr double kEditDecoratorCornerRadius = 4.0;
-  static constexpr tk::Rect kEditDecoratorImageFrame{2.0, 2.0, 20.0, 20.0};
-  static constexpr tk::Rect kEditDecoratorLabelFrame{24.0, 2.0, 40.0, 20.0};
-  // The progress ring: its side in the cell, its border, its distance from the picture's bottom-right
-  // corner and how long it takes to fade in.
-  static constexpr double kProgressDecoratorSide = 40.0;
-  static constexpr double kProgressDecoratorBorderWidth = 2.0;
-  static constexpr double kProgressDecoratorMargin = 10.0;
-  static constexpr double kProgressDecoratorFadeDuration = 0.2;
 
   explicit PhotoCollectionViewCell(const tk::Rect& frame = tk::Rect());
   // Switches every decorator off.

@@ -7,16 +7,19 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/controls/VideoPlayerView.h"
+#include "app/media/ColorAnalyzer.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/gallery/PhotoCollectionViewCell.h"
 #include "app/media/testsupport/MovieFixtures.h"
 #include "app/utilities/AppAppearance.h"
-#include "app/utilities/ColorAnalysis.h"
-#include "app/utilities/ColorAnalysisProvider.h"
 #include "app/utilities/TouchViewUtility.h"
 #include "app/utilities/ViewAppearanceUtility.h"
 #include "platform/toolkit/layers/GradientLayer.h"
@@ -35,16 +38,6 @@ using Cell = PhotoCollectionViewCell;
 
 constexpr unsigned kFlexibleSize = tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight;
 constexpr unsigned kFlexibleWidthAndTop = tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleTopMargin;
-
-// Answers every request at once with one analysis.
-class FixedColorAnalysisProvider : public ColorAnalysisProvider {
-public:
-  explicit FixedColorAnalysisProvider(ColorAnalysisPtr analysis) : m_analysis(std::move(analysis)) {}
-  void analyzeImage(const tk::ImagePtr&, const tk::Color&, Completion completion) override { completion(m_analysis); }
-
-private:
-  ColorAnalysisPtr m_analysis;
-};
 
 // A landscape to look at: a sky darkening upwards, a sun, a green hill and a darker field in front.
 QImage Landscape(int width, int height) {
@@ -103,6 +96,13 @@ protected:
     m_window->sendTouch(tk::TouchPhase::Ended, point);
   }
 
+  void ShowEveryDecorator() {
+    m_cell->setShowVideoDecorator(true);
+    m_cell->setShowVideoPlayDecorator(true);
+    m_cell->setShowEditDecorator(true);
+    m_cell->setShowProgressDecorator(true);
+  }
+
   tk::Label* DurationLabel() const {
     return dynamic_cast<tk::Label*>(m_cell->videoDecorator()->viewWithTag(Cell::kVideoDecoratorLabelTag));
   }
@@ -135,32 +135,26 @@ TEST_F(PhotoCollectionViewCellTest, SwitchingADecoratorOnTwiceMakesItOnceAndOffT
   tk::View& content = m_cell->contentView();
   const std::size_t before = content.subviews().size();
 
-  m_cell->setShowVideoDecorator(true);
-  const tk::ViewPtr strip = m_cell->videoDecorator();
-  m_cell->setShowVideoDecorator(true);
-  EXPECT_EQ(m_cell->videoDecorator(), strip);
-
-  m_cell->setShowVideoPlayDecorator(true);
-  const VideoButtonViewPtr play = m_cell->videoPlayDecorator();
-  m_cell->setShowVideoPlayDecorator(true);
-  EXPECT_EQ(m_cell->videoPlayDecorator(), play);
-
-  m_cell->setShowEditDecorator(true);
-  const tk::ViewPtr badge = m_cell->editDecorator();
-  m_cell->setShowEditDecorator(true);
-  EXPECT_EQ(m_cell->editDecorator(), badge);
-
-  m_cell->setShowProgressDecorator(true);
-  const CircularProgressViewPtr ring = m_cell->progressDecorator();
-  m_cell->setShowProgressDecorator(true);
-  EXPECT_EQ(m_cell->progressDecorator(), ring);
-
+  // Each switch with the decorator it makes.
+  const std::vector<std::pair<void (Cell::*)(bool), std::function<tk::ViewPtr()>>> switches{
+      {&Cell::setShowVideoDecorator, [this] { return m_cell->videoDecorator(); }},
+      {&Cell::setShowVideoPlayDecorator, [this] { return tk::ViewPtr(m_cell->videoPlayDecorator()); }},
+      {&Cell::setShowEditDecorator, [this] { return m_cell->editDecorator(); }},
+      {&Cell::setShowProgressDecorator, [this] { return tk::ViewPtr(m_cell->progressDecorator()); }}};
+  std::vector<tk::ViewPtr> made;
+  for (const auto& [show, decorator] : switches) {
+    (m_cell.get()->*show)(true);
+    made.push_back(decorator());
+    (m_cell.get()->*show)(true);
+    EXPECT_EQ(decorator(), made.back()) << "decorator " << made.size();
+  }
+  const tk::ViewPtr strip = made[0], play = made[1], badge = made[2], ring = made[3];
   ASSERT_TRUE(strip && play && badge && ring);
   EXPECT_TRUE(m_cell->showVideoDecorator() && m_cell->showVideoPlayDecorator() && m_cell->showEditDecorator() &&
               m_cell->showProgressDecorator());
   // One each: the strip, the button and the badge in the content view, the ring over the picture.
   EXPECT_EQ(content.subviews().size(), before + 3);
-  for (const tk::ViewPtr& decorator : {strip, tk::ViewPtr(play), badge}) EXPECT_EQ(decorator->superview(), &content);
+  for (const tk::ViewPtr& decorator : {strip, play, badge}) EXPECT_EQ(decorator->superview(), &content);
   EXPECT_EQ(ring->superview(), m_cell->imageView().get());
   EXPECT_EQ(m_cell->imageView()->subviews().size(), 1u);
 
@@ -171,8 +165,7 @@ TEST_F(PhotoCollectionViewCellTest, SwitchingADecoratorOnTwiceMakesItOnceAndOffT
   m_cell->setShowProgressDecorator(false);
   EXPECT_FALSE(m_cell->videoDecorator() || m_cell->videoPlayDecorator() || m_cell->editDecorator() ||
                m_cell->progressDecorator());
-  for (const tk::ViewPtr& decorator : {strip, tk::ViewPtr(play), badge, tk::ViewPtr(ring)})
-    EXPECT_EQ(decorator->superview(), nullptr);
+  for (const tk::ViewPtr& decorator : made) EXPECT_EQ(decorator->superview(), nullptr);
   EXPECT_EQ(content.subviews().size(), before);
   // Switched on again, a decorator is a new one.
   m_cell->setShowEditDecorator(true);
@@ -188,6 +181,7 @@ TEST_F(PhotoCollectionViewCellTest, TheDurationStripLiesAlongTheCellsBottomWithT
   EXPECT_EQ(strip->autoresizingMask(), kFlexibleWidthAndTop);
   tk::Label* label = DurationLabel();
   ASSERT_TRUE(label);
+  EXPECT_EQ(Cell::kVideoDecoratorLabelTag, 1);
   EXPECT_EQ(label->text(), "");
   EXPECT_EQ(label->frame(), tk::Rect(0, 0, 195, 20));
   EXPECT_EQ(label->autoresizingMask(), kFlexibleWidthAndTop);
@@ -231,9 +225,11 @@ TEST_F(PhotoCollectionViewCellTest, AnAspectFitPictureNarrowerThanTheCellCarries
   m_cell->setShowProgressDecorator(true);
   EXPECT_EQ(m_cell->progressDecorator()->frame(), tk::Rect(100, 100, 40, 40));
 
-  // Landscape and lower than the cell: 200 × 100, from y = 25 to y = 125.
+  // Landscape and lower than the cell: 200 × 100, from y = 25 to y = 125. The new picture's view stays
+  // below the ring.
   m_cell->setImage(Picture(400, 200));
   EXPECT_EQ(m_cell->videoDecorator()->frame(), tk::Rect(0, 105, 200, 20));
+  EXPECT_EQ(m_cell->imageView()->subviews().back(), m_cell->progressDecorator());
   m_cell->layoutIfNeeded();
   m_cell->layoutProgressDecorator();
   EXPECT_EQ(m_cell->progressDecorator()->frame(), tk::Rect(150, 75, 40, 40));
@@ -278,14 +274,15 @@ TEST_F(PhotoCollectionViewCellTest, TheRingSitsInTheBottomRightCornerOfTheCellWi
 TEST_F(PhotoCollectionViewCellTest, TheRingFadesInOverAFifthOfASecond) {
   m_cell->setShowProgressDecorator(true);
   const CircularProgressViewPtr ring = m_cell->progressDecorator();
+  // The alpha seen now, while the fade runs.
+  const auto seen = [&ring] { return ring->layer().presentation().opacity; };
   EXPECT_DOUBLE_EQ(ring->alpha(), 1.0);
-  EXPECT_DOUBLE_EQ(ring->layer().presentation().opacity, 0.0);
+  EXPECT_DOUBLE_EQ(seen(), 0.0);
   advance(0.1);
-  const double halfway = ring->layer().presentation().opacity;
-  EXPECT_GT(halfway, 0.2);
-  EXPECT_LT(halfway, 0.8);
+  EXPECT_GT(seen(), 0.2);
+  EXPECT_LT(seen(), 0.8);
   advance(0.1);
-  EXPECT_DOUBLE_EQ(ring->layer().presentation().opacity, 1.0);
+  EXPECT_DOUBLE_EQ(seen(), 1.0);
   EXPECT_FALSE(ring->layer().animationForKey("opacity"));
 }
 
@@ -372,15 +369,14 @@ TEST_F(PhotoCollectionViewCellTest, TheSelectionFrameTakesTheHighlightColourOfEa
   EXPECT_EQ(frame->layer().borderWidth(), 3.0);
   EXPECT_EQ(frame->layer().borderColor(), tk::Color::whiteColor());
 
-  // A new picture's colours come in: the frame keeps its colour until it is asked for again.
-  const tk::Color bright = tk::Color::rgb(0.9, 0.3, 0.1);
-  AppAppearance::setColorAnalysisProvider(std::make_shared<FixedColorAnalysisProvider>(
-      std::make_shared<ColorAnalysis>(tk::Color::rgb(0.1, 0.1, 0.1), bright, bright, bright, bright)));
-  QImage pixels(8, 8, QImage::Format_RGB32);
-  pixels.fill(Qt::red);
-  AppAppearance::setColorAnalysisWithImage(tk::Image::make(pixels));
-  tk::MainQueue::drain();
-  ASSERT_EQ(AppAppearance::defaultAssetsViewHighlightColor(), bright);
+  // A new picture's colours come in (the media subsystem's analysis, on the global queue): the frame keeps
+  // its colour until it is asked for again.
+  ColorAnalyzer::registerWithAppearance();
+  bool analysed = false;
+  AppAppearance::setColorAnalysisWithImage(Picture(300, 200), [&analysed] { analysed = true; });
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&analysed] { return analysed; }, std::chrono::seconds(30)));
+  const tk::Color bright = AppAppearance::defaultAssetsViewHighlightColor();
+  ASSERT_NE(bright, tk::Color::whiteColor()) << "the landscape's bright colour";
   EXPECT_EQ(frame->layer().borderColor(), tk::Color::whiteColor());
   m_cell->showSelectedView(true);
   EXPECT_EQ(m_cell->selectionView(), frame);
@@ -396,10 +392,7 @@ TEST_F(PhotoCollectionViewCellTest, TheSelectionFrameTakesTheHighlightColourOfEa
 TEST_F(PhotoCollectionViewCellTest, ShowDecoratorsInViewMovesTheBadgeTheRingAndThePlayButton) {
   const auto elsewhere = tk::View::make(tk::Rect(210, 0, 190, 300));
   m_window->addSubview(elsewhere);
-  m_cell->setShowVideoDecorator(true);
-  m_cell->setShowVideoPlayDecorator(true);
-  m_cell->setShowEditDecorator(true);
-  m_cell->setShowProgressDecorator(true);
+  ShowEveryDecorator();
   const tk::ViewPtr badge = m_cell->editDecorator();
   const tk::ViewPtr ring = m_cell->progressDecorator();
   const tk::ViewPtr play = m_cell->videoPlayDecorator();
@@ -482,10 +475,7 @@ TEST_F(PhotoCollectionViewCellTest, PrepareForReuseLeavesAPlainDeselectedCell) {
   m_cell->setAlpha(0.4);
   m_cell->imageView()->setAlpha(0.3);
   m_cell->showSelectedView(true);
-  m_cell->setShowVideoDecorator(true);
-  m_cell->setShowVideoPlayDecorator(true);
-  m_cell->setShowEditDecorator(true);
-  m_cell->setShowProgressDecorator(true);
+  ShowEveryDecorator();
   const tk::ViewPtr ring = m_cell->progressDecorator();
   const tk::ViewPtr frame = m_cell->selectionView();
   m_cell->setTag(7);
