@@ -188,6 +188,9 @@ endfunction()
 # names every folder of app/ below this one that its code may include; the library links them (and
 # through dabwork_app_base the libraries of the tree and Qt). EXCLUDE leaves out files of the folder that a
 # smaller library of their own compiles (for a program that must not link the whole application).
+# A folder inside a folder of app/ that has a CMakeLists.txt of its own is a floor of its own
+# ("media/gallery", library DabworkMediaGallery): its files are its own, not the enclosing folder's, and
+# the floors above it name it by that path.
 # Sources with definitions or options of their own get them before this call (they are compiled alone).
 #
 # The floors are checked on every build that changes the folder: a step before the folder's compilation
@@ -196,7 +199,7 @@ endfunction()
 # could not stop it: every target includes from the top of the tree.
 function(qv_add_app_floor)
   cmake_parse_arguments(ARG "" "" "FLOORS;EXCLUDE" ${ARGN})
-  cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME folder)
+  cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY ${QV_SOURCE_ROOT}/app OUTPUT_VARIABLE folder)
   qv_app_floor_target(${folder} name)
   file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(excluded IN LISTS ARG_EXCLUDE)
@@ -215,6 +218,13 @@ function(qv_add_app_floor)
 
   file(GLOB_RECURSE checked_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER checked_files EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
+  # A nested folder with a CMakeLists.txt of its own is a floor of its own, checked on its own.
+  file(GLOB_RECURSE nested_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt)
+  list(REMOVE_ITEM nested_lists ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt)
+  foreach(nested_list IN LISTS nested_lists)
+    cmake_path(GET nested_list PARENT_PATH nested)
+    list(FILTER checked_files EXCLUDE REGEX "^${nested}/")
+  endforeach()
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.floors)
   add_custom_command(
     OUTPUT ${stamp}
@@ -229,10 +239,15 @@ function(qv_add_app_floor)
 endfunction()
 
 # qv_app_floor_target(FOLDER VARIABLE)
-# The library of an app/ folder: "media" gives DabworkMedia.
+# The library of an app/ folder: "media" gives DabworkMedia, the nested "media/gallery" DabworkMediaGallery.
 function(qv_app_floor_target folder variable)
-  string(SUBSTRING ${folder} 0 1 first)
-  string(SUBSTRING ${folder} 1 -1 rest)
-  string(TOUPPER ${first} first)
-  set(${variable} Dabwork${first}${rest} PARENT_SCOPE)
+  string(REPLACE "/" ";" names ${folder})
+  set(target Dabwork)
+  foreach(name IN LISTS names)
+    string(SUBSTRING ${name} 0 1 first)
+    string(SUBSTRING ${name} 1 -1 rest)
+    string(TOUPPER ${first} first)
+    string(APPEND target ${first}${rest})
+  endforeach()
+  set(${variable} ${target} PARENT_SCOPE)
 endfunction()

@@ -5,7 +5,8 @@
 #
 # Every folder of the tree passes with the floors its CMakeLists.txt names (FLOORS), and in a small tree
 # of its own under WORK, planted includes of a folder above or beside are refused, by their file and
-# include, while those of the folder itself, of its floors and of its tests pass.
+# include, while those of the folder itself, of its floors and of its tests pass; the same holds for a
+# nested floor (a folder of a folder with a floor of its own) and for the folders around and below it.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -82,6 +83,49 @@ run_check(beside ${planted} controls "utilities;media")
 expect("NOT beside_result EQUAL 0" "an include of a folder beside passes")
 string(FIND "${beside_output}" "app/controls/Sideways.h includes \"app/signature/Beside.h\"" at_beside)
 expect("at_beside GREATER -1" "the refusal does not name the include beside:\n${beside_output}")
+
+# A nested floor: media/gallery, a folder of media with a CMakeLists.txt and a floor of its own, above
+# controls. Its files are its own: the enclosing folder's check leaves them out, and an include of them is
+# an include of the nested floor, not of the enclosing folder.
+set(nested ${WORK}/nested)
+file(WRITE ${nested}/app/utilities/Down.h "#pragma once\n")
+file(WRITE ${nested}/app/media/Own.h "#pragma once\n#include \"app/utilities/Down.h\"\n")
+file(WRITE ${nested}/app/controls/Control.h "#pragma once\n#include \"app/media/Own.h\"\n")
+file(WRITE ${nested}/app/renderer/Up.h "#pragma once\n")
+file(WRITE ${nested}/app/media/gallery/CMakeLists.txt "qv_add_app_floor(FLOORS utilities media controls)\n")
+file(WRITE ${nested}/app/media/gallery/Cell.h
+     "#pragma once\n#include \"app/controls/Control.h\"\n#include \"../Own.h\"\n#include \"app/utilities/Down.h\"\n")
+file(WRITE ${nested}/app/media/gallery/Cell.cpp "#include \"app/media/gallery/Cell.h\"\n")
+file(WRITE ${nested}/app/media/gallery/tests/CellTests.cpp "#include \"app/renderer/Up.h\"\n")
+
+run_check(gallery ${nested} media/gallery "utilities;media;controls")
+expect("gallery_result EQUAL 0" "a nested floor that includes itself and its floors is refused:\n${gallery_output}")
+expect("EXISTS ${WORK}/media/gallery.stamp" "a passing nested floor writes no stamp")
+run_check(enclosing ${nested} media utilities)
+expect("enclosing_result EQUAL 0" "the nested floor's includes are counted against the folder around it:\n${enclosing_output}")
+run_check(above ${nested} controls "utilities;media")
+expect("above_result EQUAL 0" "a folder below the nested floor is refused:\n${above_output}")
+
+file(WRITE ${nested}/app/media/Reach.cpp "#include \"app/media/gallery/Cell.h\"\n")
+file(WRITE ${nested}/app/controls/Reach.cpp "#include \"../media/gallery/Cell.h\"\n")
+run_check(into ${nested} media utilities)
+expect("NOT into_result EQUAL 0" "the folder around a nested floor includes it and passes")
+string(FIND "${into_output}" "app/media/Reach.cpp includes \"app/media/gallery/Cell.h\"" at_into)
+expect("at_into GREATER -1" "the refusal does not name the include of the nested floor:\n${into_output}")
+run_check(below ${nested} controls "utilities;media")
+expect("NOT below_result EQUAL 0" "a floor that names only the folder around a nested floor includes it and passes")
+string(FIND "${below_output}" "app/controls/Reach.cpp includes \"../media/gallery/Cell.h\"" at_below)
+expect("at_below GREATER -1" "the refusal does not name the relative include of the nested floor:\n${below_output}")
+
+file(WRITE ${nested}/app/media/gallery/Planted.cpp "#include \"app/media/gallery/Cell.h\"\n#include \"../../renderer/Up.h\"\n")
+run_check(gallery_up ${nested} media/gallery "utilities;media;controls")
+expect("NOT gallery_up_result EQUAL 0" "a nested floor's include of a higher floor passes")
+string(FIND "${gallery_up_output}" "app/media/gallery/Planted.cpp includes \"../../renderer/Up.h\"" at_gallery_up)
+expect("at_gallery_up GREATER -1" "the refusal does not name the nested floor's include:\n${gallery_up_output}")
+foreach(quiet Cell.h Cell.cpp CellTests.cpp)
+  string(FIND "${gallery_up_output}" "${quiet}" at_quiet)
+  expect("at_quiet EQUAL -1" "the refusal names ${quiet}:\n${gallery_up_output}")
+endforeach()
 
 if(failures)
   list(JOIN failures "\n" text)

@@ -5,8 +5,10 @@
 #include <QPainterPath>
 #include <QSaveFile>
 
+#include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 
 #include "foundation/CLog.h"
 
@@ -202,6 +204,32 @@ const std::map<std::string, sIcon>& Icons() {
                                 p.setBrush(Qt::NoBrush);
                                 p.drawPath(Polyline({{11.5, 23.0}, {19.0, 30.5}, {33.0, 14.5}}));
                               }};
+    // The mark of a movie on the gallery's duration strip: a small movie camera, its body and the lens
+    // hood opening to the right. Drawn in white: the strip shows it as it is over its dark gradient.
+    table["videoPreview"] = {QSizeF(15.0, 8.0), [](QPainter& p) {
+                               p.setPen(Qt::NoPen);
+                               p.setBrush(Qt::white);
+                               p.drawRoundedRect(QRectF(0.5, 0.5, 9.0, 7.0), 1.5, 1.5);
+                               QPainterPath hood;
+                               hood.moveTo(10.8, 3.0);
+                               hood.lineTo(14.5, 0.8);
+                               hood.lineTo(14.5, 7.2);
+                               hood.lineTo(10.8, 5.0);
+                               hood.closeSubpath();
+                               p.drawPath(hood);
+                             }};
+    // The brightness mark of the gallery's edit badge: a sun, a disc with eight short rays around it.
+    table["adjustBrightness"] = {QSizeF(20.0, 20.0), [](QPainter& p) {
+                                   QPainterPath disc;
+                                   disc.addEllipse(QPointF(10.0, 10.0), 4.0, 4.0);
+                                   Fill(p, disc);
+                                   for (int ray = 0; ray < 8; ++ray) {
+                                     const double angle = ray * std::numbers::pi / 4.0;
+                                     const QPointF direction(std::cos(angle), std::sin(angle));
+                                     Stroke(p, Polyline({QPointF(10.0, 10.0) + 6.3 * direction,
+                                                         QPointF(10.0, 10.0) + 8.6 * direction}));
+                                   }
+                                 }};
     return table;
   }();
   return icons;

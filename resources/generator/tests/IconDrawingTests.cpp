@@ -82,7 +82,27 @@ TEST(IconDrawingTest, GlyphsAreInkedTemplatesInsideTheirSquareAndTheCropFrameIsW
       }
       continue;
     }
+    if (name == "videoPreview") {
+      // White, not a template: a 15 × 8 point movie camera, its body on the left and its hood on the right.
+      EXPECT_EQ(icon.size(), QSize(30, 16));
+      EXPECT_EQ(QColor(icon.pixel(10, 8)), QColor(Qt::white)) << "the body";
+      EXPECT_EQ(QColor(icon.pixel(27, 8)), QColor(Qt::white)) << "the hood";
+      EXPECT_EQ(qAlpha(icon.pixel(20, 8)), 0) << "between body and hood";
+      EXPECT_EQ(qAlpha(icon.pixel(24, 1)), 0) << "above the hood's narrow end";
+      continue;
+    }
     const sCoverage coverage = Coverage(icon);
+    if (name == "adjustBrightness") {
+      // A sun of 20 points: a solid disc in the middle, rays around it with gaps between them.
+      EXPECT_EQ(icon.size(), QSize(40, 40));
+      EXPECT_EQ(qAlpha(icon.pixel(20, 20)), 255);
+      EXPECT_EQ(qAlpha(icon.pixel(20, 30)), 0) << "between the disc and the rays";
+      EXPECT_GT(qAlpha(icon.pixel(20, 35)), 128) << "the lower ray";
+      EXPECT_GT(coverage.inked, 0.1);
+      EXPECT_LT(coverage.inked, 0.5);
+      EXPECT_TRUE(coverage.clearBorder);
+      continue;
+    }
     if (name == "backButtonAlt") {
       EXPECT_EQ(icon.size(), QSize(44, 60));
       EXPECT_GT(coverage.inked, 0.5);
