@@ -1,7 +1,6 @@
 #include "app/media/gallery/PhotoCollectionViewCell.h"
 
 #include <QCoreApplication>
-#include <QImage>
 
 #include <cmath>
 #include <vector>
@@ -51,18 +50,6 @@ bool isFinite(const tk::Rect& rect) {
 
 tk::Rect aspectFitRect(const tk::ImagePtr& image, const tk::Rect& bounds) {
   return tk::ImageView::imageRect(image->size(), bounds, tk::ContentMode::ScaleAspectFit);
-}
-
-// A resource image as a template. Qt reads a file named "NAME@2x.png" with a device pixel ratio of 2,
-// and a template is drawn by masking a plain fill of its pixel size with the pixels at their own ratio,
-// which would cover only a quarter of it: the template is made of the same pixels at ratio 1 (its scale
-// still 2, so its size in points is unchanged).
-tk::ImagePtr templateImageNamed(const char* name) {
-  const tk::ImagePtr image = tk::Image::named(name);
-  if (!image) return nullptr;
-  QImage pixels = image->pixels();
-  pixels.setDevicePixelRatio(1.0);
-  return tk::Image::make(pixels, image->scale())->withRenderingMode(tk::Image::RenderingMode::AlwaysTemplate);
 }
 
 }  // namespace
@@ -310,7 +297,8 @@ tk::ViewPtr PhotoCollectionViewCell::editDecoratorView() {
       *badge, EffectColor::colorWithVisualEffect(tk::VisualEffect::blur(tk::BlurEffectStyle::Light)));
   badge->layer().setCornerRadius(kEditDecoratorCornerRadius);
   auto mark = tk::ImageView::make(kEditDecoratorImageFrame);
-  mark->setImage(templateImageNamed("adjustBrightness"));
+  if (const tk::ImagePtr sun = tk::Image::named("adjustBrightness"))
+    mark->setImage(sun->withRenderingMode(tk::Image::RenderingMode::AlwaysTemplate));
   mark->setTintColor(AppAppearance::defaultDarkColor());
   badge->addSubview(mark);
   auto label = tk::Label::make(kEditDecoratorLabelFrame);

@@ -270,7 +270,8 @@ void Image::draw(QPainter& painter, const Rect& rect, const Color* tint) const {
     shape.fill(tint ? tint->toQt() : QColor(Qt::black));
     QPainter p(&shape);
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.drawImage(0, 0, source);
+    // Pixel for pixel: a picture read at two pixels per point would otherwise cover a quarter of the shape.
+    p.drawImage(QRectF(shape.rect()), source, QRectF(source.rect()));
     p.end();
     source = shape;
   }
