@@ -127,35 +127,30 @@ TEST_F(ImageTest, ResizableImagesKeepTheirCaps) {
   EXPECT_TRUE(colorNear(pixelAt(target, 36, 17), QColor(Qt::green)));
 }
 
-TEST_F(ImageTest, TemplateImagesDrawTheirShapeInTheTint) {
+// A 4 x 4 picture, clear but for one opaque pixel, drawn as a template tinted blue over 4 x 4 pixels.
+QImage DrawnTemplate(int opaqueX, int opaqueY, double devicePixelRatio) {
   QImage source(4, 4, QImage::Format_ARGB32);
   source.fill(Qt::transparent);
-  source.setPixel(1, 1, qRgba(10, 200, 30, 255));
+  source.setPixel(opaqueX, opaqueY, qRgba(10, 200, 30, 255));
+  source.setDevicePixelRatio(devicePixelRatio);
   ImagePtr image = Image::make(source)->withRenderingMode(Image::RenderingMode::AlwaysTemplate);
   QImage target(4, 4, QImage::Format_ARGB32_Premultiplied);
   target.fill(Qt::transparent);
-  {
-    QPainter painter(&target);
-    const Color tint = Color::rgb(0, 0, 1);
-    image->draw(painter, Rect(0, 0, 4, 4), &tint);
-  }
+  QPainter painter(&target);
+  const Color tint = Color::rgb(0, 0, 1);
+  image->draw(painter, Rect(0, 0, 4, 4), &tint);
+  painter.end();
+  return target;
+}
+
+TEST_F(ImageTest, TemplateImagesDrawTheirShapeInTheTint) {
+  const QImage target = DrawnTemplate(1, 1, 1.0);
   EXPECT_TRUE(colorNear(QColor::fromRgba(target.pixel(1, 1)), QColor(Qt::blue)));
   EXPECT_EQ(qAlpha(target.pixel(2, 2)), 0);
 }
 
 TEST_F(ImageTest, ATemplateReadAtTwoPixelsPerPointMasksItsWholeShape) {
-  QImage source(4, 4, QImage::Format_ARGB32);
-  source.fill(Qt::transparent);
-  source.setPixel(3, 3, qRgba(10, 200, 30, 255));
-  source.setDevicePixelRatio(2.0);  // as a picture named "...@2x" is read
-  ImagePtr image = Image::make(source)->withRenderingMode(Image::RenderingMode::AlwaysTemplate);
-  QImage target(4, 4, QImage::Format_ARGB32_Premultiplied);
-  target.fill(Qt::transparent);
-  {
-    QPainter painter(&target);
-    const Color tint = Color::rgb(0, 0, 1);
-    image->draw(painter, Rect(0, 0, 4, 4), &tint);
-  }
+  const QImage target = DrawnTemplate(3, 3, 2.0);  // as a picture named "...@2x" is read
   EXPECT_TRUE(colorNear(QColor::fromRgba(target.pixel(3, 3)), QColor(Qt::blue)));
   for (const auto& [x, y] : {std::pair{3, 0}, std::pair{0, 3}, std::pair{2, 2}, std::pair{0, 0}})
     EXPECT_EQ(qAlpha(target.pixel(x, y)), 0) << "at " << x << ", " << y << ": the tint shows where the shape is clear";
