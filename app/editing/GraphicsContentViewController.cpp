@@ -1,6 +1,7 @@
 #include "app/editing/GraphicsContentViewController.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "app/editing/PaintingViewVideoAssetPainter.h"
 #include "app/media/DetectUtility.h"
@@ -45,10 +46,28 @@ void keepVideoAsset(tk::Image& image, const std::shared_ptr<VideoAsset>& movie) 
 
 }  // namespace
 
-// The working-size copy of a picture and the faces in it.
+// The faces of a working copy, searched on the global queue from the moment the copy exists. The first
+// to need them (the render queue, once the picture's textures are made and filled) takes the search's
+// result: waits for it, or searches itself if no worker has begun. Any thread.
+struct GraphicsContentFaceSearch {
+  explicit GraphicsContentFaceSearch(const tk::ImagePtr& image)
+      : task([image] { return DetectUtility::detectFaceFeaturesInImage(image); }) {}
+
+  const std::vector<sFaceFeature>& features() {
+    std::lock_guard lock(mutex);
+    if (task.valid()) found = task.take();
+    return found;
+  }
+
+  std::mutex mutex;
+  GlobalQueueTask<std::vector<sFaceFeature>> task;
+  std::vector<sFaceFeature> found;
+};
+
+// The working-size copy of a picture and the search for the faces in it.
 struct GraphicsContentWorkingCopy {
   tk::ImagePtr image;
-  std::vector<sFaceFeature> features;
+  std::shared_ptr<GraphicsContentFaceSearch> faces;
 };
 
 namespace {
@@ -61,7 +80,8 @@ sWorkingCopy makeWorkingCopy(const tk::ImagePtr& image, const tk::Size& previewS
   copy.image = image->size() == previewSize
                    ? image
                    : ImageUtility::resizedImage(image, previewSize, ImageUtility::InterpolationQuality::Default);
-  if (copy.image != nullptr) copy.features = DetectUtility::detectFaceFeaturesInImage(copy.image);
+  // The painting needs the picture's textures before its faces: the search goes on beside their making.
+  if (copy.image != nullptr) copy.faces = std::make_shared<GraphicsContentFaceSearch>(copy.image);
   return copy;
 }
 
@@ -137,11 +157,11 @@ void GraphicsContentViewController::setImage(const tk::ImagePtr& image, const tk
   m_imageName = imageName;
   m_imageData = imageData;
   m_imageFromSnap = fromSnap;
-  m_imageFeatures = std::move(working.features);
+  m_faceSearch = std::move(working.faces);
   m_videoAsset = VideoAsset::associatedVideoAsset(*image);
   keepVideoAsset(*m_previewSizedImage, m_videoAsset);
   setGraphicsViewWithImageSize(previewSize, [this] {
-    if (m_imageFromSnap) m_graphicsView->setImageWithImage(m_previewSizedImage, &m_imageFeatures);
+    if (m_imageFromSnap) m_graphicsView->setImageWithImage(m_previewSizedImage, faceFeatureSource());
   });
   // Once the painting view sits in its container, so that the play button lies over the content.
   m_graphicsView->setVideoAsset(m_videoAsset);
@@ -171,7 +191,18 @@ void GraphicsContentViewController::setGraphicsViewWithImageSize(const tk::Size&
 
 void GraphicsContentViewController::restorePreviewSizedImage() {
   if (m_graphicsView == nullptr || m_previewSizedImage == nullptr) return;
-  m_graphicsView->setImageWithImage(m_previewSizedImage, &m_imageFeatures);
+  m_graphicsView->setImageWithImage(m_previewSizedImage, faceFeatureSource());
+}
+
+const std::vector<sFaceFeature>& GraphicsContentViewController::imageFeatures() const {
+  static const std::vector<sFaceFeature> none;
+  return m_faceSearch != nullptr ? m_faceSearch->features() : none;
+}
+
+std::function<const std::vector<sFaceFeature>*()> GraphicsContentViewController::faceFeatureSource() const {
+  return [search = m_faceSearch]() -> const std::vector<sFaceFeature>* {
+    return search != nullptr ? &search->features() : nullptr;
+  };
 }
 
 void GraphicsContentViewController::clearImageCache() {

@@ -40,6 +40,7 @@
 #include "platform/toolkit/views/View.h"
 
 class CameraGraphicsView;
+struct GraphicsContentFaceSearch;
 class ContentView;
 class MemoryMappedImage;
 class VideoAsset;
@@ -125,7 +126,8 @@ public:
   const tk::ImagePtr& thumbnailSizedImage() const { return m_thumbnailSizedImage; }
   const tk::Size& thumbnailSize() const { return m_thumbnailSize; }
   void setThumbnailSize(const tk::Size& size) { m_thumbnailSize = size; }
-  const std::vector<sFaceFeature>& imageFeatures() const { return m_imageFeatures; }
+  // The faces in the working copy; waits for their search when it has not ended.
+  const std::vector<sFaceFeature>& imageFeatures() const;
   const QVariantMap& imageMetadata() const { return m_imageMetadata; }
   const std::string& imageName() const { return m_imageName; }
   const QByteArray& imageData() const { return m_imageData; }
@@ -183,6 +185,8 @@ public:
 private:
   bool styleActive();
   void releasePreparedImageOnceTaken();
+  // The faces for the painting view, asked for when its first painting needs them.
+  std::function<const std::vector<sFaceFeature>*()> faceFeatureSource() const;
   tk::ImagePtr drawPreview(bool useCachedTexture, bool withSignature);
   tk::ImagePtr analysisImage(bool withSignature);
   void paintMovie(const tk::ImagePtr& still, const std::function<void(tk::ImagePtr, bool cancelled)>& done);
@@ -202,7 +206,7 @@ private:
   tk::Size m_previewSizedImageSize;
   tk::ImagePtr m_thumbnailSizedImage;
   tk::Size m_thumbnailSize;
-  std::vector<sFaceFeature> m_imageFeatures;
+  std::shared_ptr<GraphicsContentFaceSearch> m_faceSearch;
   QVariantMap m_imageMetadata;
   std::string m_imageName;
   QByteArray m_imageData;

@@ -196,12 +196,21 @@ int CameraGraphicsView::maxTextureSize() {
 void CameraGraphicsView::setImageWithImage(const tk::ImagePtr& image) { setImageWithImage(image, nullptr); }
 
 void CameraGraphicsView::setImageWithImage(const tk::ImagePtr& image, const std::vector<sFaceFeature>* features) {
+  setImageAndThen(image, [&] { m_graphicsController->SetFaceFeatures(features); });
+}
+
+void CameraGraphicsView::setImageWithImage(const tk::ImagePtr& image,
+                                           const std::function<const std::vector<sFaceFeature>*()>& features) {
+  setImageAndThen(image, [&] { m_graphicsController->SetFaceFeatureSource(features); });
+}
+
+void CameraGraphicsView::setImageAndThen(const tk::ImagePtr& image, const Block& then) {
   // A movie's still shows through the layer, a photo through the image view (views change on the main
   // thread, so this comes before the render-queue block).
   setUseRenderOutputImageView(!hasVideoAsset());
   runOnRenderQueueAndWait([&] {
     if (m_graphicsController == nullptr) return;
-    setControllerImage(image, [&] { m_graphicsController->SetFaceFeatures(features); });
+    setControllerImage(image, then);
   });
 }
 

@@ -111,6 +111,9 @@ public:
   // --- Image input ---
   void setImageWithImage(const tk::ImagePtr& image);
   void setImageWithImage(const tk::ImagePtr& image, const std::vector<sFaceFeature>* features);
+  // The same with faces still being searched: the block is asked for them on the render queue when the
+  // first painting of the picture needs them (which may wait there for the search to end).
+  void setImageWithImage(const tk::ImagePtr& image, const std::function<const std::vector<sFaceFeature>*()>& features);
   void restoreImageWithImage(const tk::ImagePtr& image);
   // Turns the image into tightly packed pixels and calls the block with them; returns its result.
   void* processImage(const tk::ImagePtr& image, const PixelBlock& block);
@@ -277,6 +280,8 @@ private:
   // On the render queue: hands the image to the controller as a still at time zero, records its buffer
   // size, then runs then while the pixels are still at hand.
   void setControllerImage(const tk::ImagePtr& image, const Block& then);
+  // The image set on the render queue (waited for), then the block run there.
+  void setImageAndThen(const tk::ImagePtr& image, const Block& then);
 
   bool m_adjustmentDefaultsCaptured = false;
   AdjustmentDefaultList m_defaultAdjustmentList;

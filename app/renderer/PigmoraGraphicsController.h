@@ -209,6 +209,11 @@ public:
   void SetDryBrushBlendMode(int mode);
   void SetDryBrushConstantColor(const QV::Math::CVector3<float>& color);
   void SetFaceFeatures(const std::vector<sFaceFeature>* features);
+  // The faces of a picture whose search may still run: source is asked for them when a painting first
+  // needs them (its layers, after the pyramid), and they are placed as SetFaceFeatures would have placed
+  // them now. Render queue.
+  using FaceFeatureSource = std::function<const std::vector<sFaceFeature>*()>;
+  void SetFaceFeatureSource(FaceFeatureSource source);
 
   // --- Textures ---
   void CreateInputTextures(int width, int height);
@@ -327,8 +332,10 @@ public:
   sPaintingRun BeginPaintingRun(QV::Graphics::IDevice* device, bool recording, bool present, bool directPresent);
   // One colour-adjustment stage ("CA 0" or "CA 1") over the current texture.
   void ApplyColorAdjustments(QV::Graphics::IDevice* device, int stage);
-  // The face boxes of the chosen "Features Type" (none for a type other than 0 and 1).
-  const std::vector<QV::Math::CMatrix4<float>>& FaceTransforms() const;
+  // The face boxes of the chosen "Features Type" (none for a type other than 0 and 1); faces still
+  // promised (SetFaceFeatureSource) are asked for and placed first.
+  const std::vector<QV::Math::CMatrix4<float>>& FaceTransforms();
+  void SetFaceTransforms(const std::vector<sFaceFeature>* features, float width, float height);
   void ClearTexture(QV::Graphics::IDevice* device, QV::Graphics::ITexture2D* texture,
                     const QV::Math::CVector4<float>& color);
   bool CopyTexture(QV::Graphics::IDevice* device, QV::Graphics::ITexture2D* source, QV::Graphics::ITexture2D* target);
@@ -920,6 +927,8 @@ private:
   // Face features.
   std::vector<QV::Math::CMatrix4<float>> m_faceFeatureTransforms;
   std::vector<QV::Math::CMatrix4<float>> m_facePartTransforms;
+  FaceFeatureSource m_pendingFaceFeatures;
+  QV::Math::CVector2<float> m_pendingFaceViewport;
   float m_featureOriginalStrength = 0.5f;
   int m_featuresType = 1;
   bool m_featureOriginal = false;

@@ -413,6 +413,34 @@ void PigmoraGraphicsController::SetDryBrushConstantColor(const CVector3<float>& 
 }
 
 void PigmoraGraphicsController::SetFaceFeatures(const std::vector<sFaceFeature>* features) {
+  m_pendingFaceFeatures = nullptr;
+  SetFaceTransforms(features, float(m_viewport.z), float(m_viewport.w));
+}
+
+void PigmoraGraphicsController::SetFaceFeatureSource(FaceFeatureSource source) {
+  m_faceFeatureTransforms.clear();
+  m_facePartTransforms.clear();
+  m_pendingFaceFeatures = std::move(source);
+  m_pendingFaceViewport = CVector2<float>(float(m_viewport.z), float(m_viewport.w));
+  m_needsUpdate = true;
+}
+
+const std::vector<CMatrix4<float>>& PigmoraGraphicsController::FaceTransforms() {
+  if (m_pendingFaceFeatures) {
+    const FaceFeatureSource source = std::move(m_pendingFaceFeatures);
+    m_pendingFaceFeatures = nullptr;
+    // Asked in the middle of a painting: the painting under way takes the faces, no other is due for them.
+    const bool needsUpdate = m_needsUpdate;
+    SetFaceTransforms(source(), m_pendingFaceViewport.x, m_pendingFaceViewport.y);
+    m_needsUpdate = needsUpdate;
+  }
+  static const std::vector<CMatrix4<float>> none;
+  if (m_featuresType == 1) return m_faceFeatureTransforms;
+  if (m_featuresType == 0) return m_facePartTransforms;
+  return none;
+}
+
+void PigmoraGraphicsController::SetFaceTransforms(const std::vector<sFaceFeature>* features, float W, float H) {
   m_faceFeatureTransforms.clear();
   m_facePartTransforms.clear();
   if (features == nullptr || features->empty()) return;
@@ -420,7 +448,6 @@ void PigmoraGraphicsController::SetFaceFeatures(const std::vector<sFaceFeature>*
   CMatrix4<float> mvp;
   mvp.Identity();
   if (device != nullptr) mvp = device->FullScreenQuadModelViewProjectionMatrix();
-  const float W = float(m_viewport.z), H = float(m_viewport.w);
 
   for (const sFaceFeature& feature : *features) {
     const double r = DetectUtility::faceRotationForFeature(feature, false);

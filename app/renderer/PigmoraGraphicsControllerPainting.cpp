@@ -32,13 +32,6 @@ bool PigmoraGraphicsController::CopyTexture(IDevice* device, ITexture2D* source,
   return DrawPass(device, program, "copy", target, {source}, Nearest(), NeedsClear(program, true));
 }
 
-const std::vector<CMatrix4<float>>& PigmoraGraphicsController::FaceTransforms() const {
-  static const std::vector<CMatrix4<float>> none;
-  if (m_featuresType == 1) return m_faceFeatureTransforms;
-  if (m_featuresType == 0) return m_facePartTransforms;
-  return none;
-}
-
 void PigmoraGraphicsController::ApplyColorAdjustments(IDevice* device, int stage) {
   QV::Shaders::CColorAdjustments& adjustments = m_colorAdjustments[static_cast<std::size_t>(stage)];
   IShaderProgram* program = Program(EProgramSlot::ColorAdjustment, stage);

@@ -274,6 +274,42 @@ TEST_F(PaintingPipelineTest, FeaturesTypeTwoNeverPaintsFaces) {
   EXPECT_FALSE(Ran("m_maskXDoGShaders[3]"));
 }
 
+// A picture's faces may still be searched when it is set: the painting asks for them when its layers need
+// them, once, and paints them where they would have been placed when the picture was set.
+TEST_F(PaintingPipelineTest, FacesStillBeingSearchedAreAskedForOnceAndPaintAsFacesGivenAtOnce) {
+  Prepare();
+  sFaceFeature face;
+  face.bounds = {4, 4, 10, 10};
+  std::vector<sFaceFeature> faces{face};
+  m_controller->SetFaceFeatures(&faces);
+  const CImage given = Paint();
+  ASSERT_TRUE(Ran("m_layerBlendShaders[3]"));
+
+  int asked = 0;
+  m_controller->SetFaceFeatureSource([&] {
+    ++asked;
+    return &faces;
+  });
+  EXPECT_EQ(asked, 0) << "nothing asks before a painting needs them";
+  EXPECT_TRUE(m_controller->NeedsUpdate());
+  const CImage pending = Paint();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(Ran("m_layerBlendShaders[3]"));
+  EXPECT_TRUE(pending.SamePixels(given));
+  Paint();
+  EXPECT_EQ(asked, 1);
+
+  // Faces set at once replace a promise not yet kept.
+  m_controller->SetFaceFeatureSource([&] {
+    ++asked;
+    return &faces;
+  });
+  m_controller->SetFaceFeatures(nullptr);
+  Paint();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(Ran("m_layerBlendShaders[3]"));
+}
+
 TEST_F(PaintingPipelineTest, AnUnknownColourSpaceClearsTheColourToWhite) {
   m_controller->SetStyleMode(C::kStylePainting);
   m_controller->SetViewport(0, 0, 32, 24);
