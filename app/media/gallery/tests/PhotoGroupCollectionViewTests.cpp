@@ -89,7 +89,8 @@ class PhotoGroupCollectionViewTest : public tk::testing::ToolkitTest {
     WriteMovie(pictures + "/Clips/clip.mp4");
     ASSERT_TRUE(WritePicture(pictures + "/Single/one.png", 64, 96));
     ASSERT_TRUE(WritePicture(pictures + "/Mixed/x.png", 64, 64));
-    ASSERT_TRUE(WritePicture(pictures + "/Mixed/y.png", 64, 64));
+    // A red evening: a cover that is easy to tell from the others.
+    ASSERT_TRUE(WritePicture(pictures + "/Mixed/y.png", 64, 64, QColor(170, 40, 30), QColor(120, 30, 20)));
     WriteMovie(pictures + "/Mixed/z.mov");
   }
 
@@ -119,6 +120,15 @@ class PhotoGroupCollectionViewTest : public tk::testing::ToolkitTest {
     ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return opened.has_value(); }, kPatience));
     ASSERT_TRUE(opened->ok) << opened->error;
     thumbnails = std::make_unique<photos::ThumbnailCache>(root + "/thumbnails", 1);
+  }
+
+  // The movies (which have no thumbnail here) taken a day ago and the red picture an hour from now: the
+  // whole library's cover, its newest asset, is then the red picture.
+  void makeTheRedPictureNewest() {
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const char* movie : {"/Clips/clip.mp4", "/Mixed/z.mov"})
+      std::filesystem::last_write_time(pictures + movie, now - std::chrono::hours(24));
+    std::filesystem::last_write_time(pictures + "/Mixed/y.png", now + std::chrono::hours(1));
   }
 
   // The list in a window of the given size, once its rows are read.
@@ -343,6 +353,43 @@ TEST_F(PhotoGroupCollectionViewTest, ALateCoverForAReusedCellIsDropped) {
   EXPECT_EQ(cell->imageView()->image(), nullptr);
 }
 
+TEST_F(PhotoGroupCollectionViewTest, ACellReusedBeforeItsCoverArrivesNeverShowsIt) {
+  makeTheRedPictureNewest();
+  // A window that shows one row.
+  showList(400, 60);
+  const PhotoGroupPtr library = list->groupAtIndexPath(IndexPath::forItem(0, 0));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return library->isCounted(); }, kPatience));
+  ASSERT_EQ(library->firstAsset()->path, pictures + "/Mixed/y.png");
+  const tk::CollectionViewCell* first = list->collectionView()->cellForItem(IndexPath::forItem(0, 0));
+  // The red cover is on its way when the list scrolls to its end: the cell goes to the last row.
+  const IndexPath trip = *rowNamed("Trip");
+  PhotoGroupCollectionViewCell* cell = showRow(trip);
+  ASSERT_EQ(cell, first);
+  // The thumbnail cache has one worker: a request made now completes after the cells' requests.
+  bool later = false;
+  list->assetCollectionImageForAsset(*library->firstAsset(),
+                                     [&](const tk::ImagePtr&, const photos::ThumbnailResult&) { later = true; });
+  bool red = false;
+  ASSERT_TRUE(tk::MainQueue::spinUntil(
+      [&] {
+        if (const tk::ImagePtr& image = cell->imageView()->image()) {
+          const QColor average =
+              image->pixels().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+          if (average.red() > average.blue()) red = true;
+        }
+        return later && cell->imageView()->image() != nullptr;
+      },
+      kPatience));
+  EXPECT_FALSE(red);
+  // The row's own cover, the blue sky of the trip's first picture.
+  const QColor average = cell->imageView()
+                             ->image()
+                             ->pixels()
+                             .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .pixelColor(0, 0);
+  EXPECT_GT(average.blue(), average.red());
+}
+
 TEST_F(PhotoGroupCollectionViewTest, RowsFillTheWidthOnTheDesktopAndOnAPhone) {
   showList(400, 600);
   const tk::CollectionViewFlowLayoutPtr& layout = list->photoCollectionGroupLayout();
@@ -465,11 +512,7 @@ TEST_F(PhotoGroupCollectionViewTest, TheListAsItLooks) {
       std::filesystem::copy_file(from, pictures + "/" + album + "/" + name);
     }
   }
-  // The movies (which have no thumbnail here) taken a day ago: the whole library's cover, its newest
-  // asset, is a picture.
-  for (const char* movie : {"/Clips/clip.mp4", "/Mixed/z.mov"})
-    std::filesystem::last_write_time(pictures + movie,
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+  makeTheRedPictureNewest();
   showList(480, 720);
   // As on a dark desktop.
   tk::TraitCollection traits = window->windowTraits();
