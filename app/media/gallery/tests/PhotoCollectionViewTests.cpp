@@ -8,12 +8,16 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -396,6 +400,52 @@ TEST_F(PhotoCollectionViewTest, AReusedCellNeverReceivesThePictureOfItsPreviousA
   const tk::ImagePtr shown = cell->imageView()->image();
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->pixels().pixelColor(shown->pixels().width() / 2, shown->pixels().height() / 2), QColor(40, 40, 200));
+}
+
+// --- A large album ---
+
+// The main thread's longest turn while a large album arrives and while the grid scrolls through it. Run
+// with DABWORK_GALLERY_ALBUM_SIZE set to the number of pictures (10000 for the figure the gallery is held
+// to: no turn over 16 ms); skipped otherwise, since writing and indexing them takes a while.
+TEST_F(PhotoCollectionViewTest, ALargeAlbumNeverHoldsTheMainThreadLong) {
+  const char* size = std::getenv("DABWORK_GALLERY_ALBUM_SIZE");
+  if (size == nullptr) GTEST_SKIP() << "DABWORK_GALLERY_ALBUM_SIZE is not set";
+  const int count = std::atoi(size);
+  QImage tile(8, 8, QImage::Format_RGB32);
+  tile.fill(QColor(120, 130, 140));
+  for (int i = 0; i < count; ++i) {
+    const std::string folder = pictures + "/f" + std::to_string(i / 500);
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(tile.save(QString::fromStdString(folder + "/p" + std::to_string(i) + ".png")));
+  }
+  Open(FolderAlbum(pictures));
+  using Clock = std::chrono::steady_clock;
+  double longest = 0.0;
+  auto turn = [&](const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  };
+  const std::size_t applied = gallery->appliedFetchCount();
+  turn([&] { gallery->setPhotoCollectionAssetsGroup(PhotoAlbum::smart(PhotoSmartAlbum::Library)); });
+  while (gallery->appliedFetchCount() == applied) turn([] { tk::MainQueue::runPending(); });
+  turn([&] { window->layoutIfNeeded(); });
+  const double arrival = longest;
+  ASSERT_EQ(gallery->collectionView()->numberOfItemsInSection(0), count + 3);
+  // A screen at a time, half the album down.
+  const double screen = gallery->collectionView()->bounds().height();
+  const double end = gallery->collectionView()->contentSize().height / 2.0;
+  for (double y = 0.0; y < end; y += screen) {
+    turn([&] {
+      gallery->collectionView()->setContentOffset(tk::Point(0.0, y));
+      window->layoutIfNeeded();
+    });
+    turn([] { tk::MainQueue::runPending(); });
+  }
+  std::printf("gallery_album_pictures %d\ngallery_album_arrival_longest_turn_ms %.2f\n"
+              "gallery_scroll_longest_turn_ms %.2f\n",
+              count + 3, arrival, longest);
+  EXPECT_LE(longest, 16.0);
 }
 
 // --- A look at it ---
