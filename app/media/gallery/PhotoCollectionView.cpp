@@ -604,22 +604,29 @@ void PhotoCollectionView::applyChange(photos::PhotoFetchResult assets, const std
     // The same assets in the same order: the records may still have changed.
     m_assets = std::move(assets);
     cloudReloadReceivedEmptyChange();
+    notifyAssetsChanged();
     return;
   }
   const std::size_t oldCount = m_assets.count();
   m_assets = std::move(assets);
-  if (shouldIgnoreCloudReload()) return;
+  if (shouldIgnoreCloudReload()) {
+    notifyAssetsChanged();
+    return;
+  }
   if (details->needsFullReload(assetsGroupIsSmartAlbum())) {
     reloadAll();
+    notifyAssetsChanged();
     return;
   }
   const std::vector<tk::IndexPath> removed = indexPathsFromIndexSet(details->removedIndexes(), oldCount);
   const std::vector<tk::IndexPath> inserted = indexPathsFromIndexSet(details->insertedIndexes(), m_assets.count());
   const std::vector<tk::IndexPath> changed = indexPathsFromIndexSet(details->changedIndexes(), m_assets.count());
-  if (removed.empty() && inserted.empty() && changed.empty()) return;
+  if (removed.empty() && inserted.empty() && changed.empty()) {
+    notifyAssetsChanged();
+    return;
+  }
   photoAssetsWillChange();
   std::weak_ptr<int> alive = m_alive;
-  const bool hadChanged = !changed.empty();
   auto updates = [&] {
     m_collectionView->performBatchUpdates(
         [&] {
@@ -627,15 +634,10 @@ void PhotoCollectionView::applyChange(photos::PhotoFetchResult assets, const std
           if (!inserted.empty()) m_collectionView->insertItems(inserted);
           if (!changed.empty()) m_collectionView->reloadItems(changed);
         },
-        [this, alive, hadChanged](bool) {
+        [this, alive](bool) {
           if (!alive.lock()) return;
           photoAssetsChanged();
-          if (hadChanged && m_assetsChangedBlock) {
-            // One-shot: taken before the call, which may set the next one.
-            std::function<void(bool)> block = std::move(m_assetsChangedBlock);
-            m_assetsChangedBlock = nullptr;
-            block(true);
-          }
+          notifyAssetsChanged();
         });
   };
   if (m_assetsChangedBlock && !inserted.empty())
@@ -644,6 +646,11 @@ void PhotoCollectionView::applyChange(photos::PhotoFetchResult assets, const std
     updates();
   // The selection follows its asset at once; the rest waits for the animation's end.
   followSelectedAsset();
+}
+
+void PhotoCollectionView::notifyAssetsChanged() {
+  // A copy: the block may clear or replace itself.
+  if (std::function<void(bool)> block = m_assetsChangedBlock) block(true);
 }
 
 void PhotoCollectionView::followSelectedAsset() {

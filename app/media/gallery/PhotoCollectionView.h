@@ -182,7 +182,8 @@ public:
   void setSelectedBlock(IndexPathBlock block) { m_selectedBlock = std::move(block); }
   void setSelectedChangedBlock(IndexPathBlock block) { m_selectedChangedBlock = std::move(block); }
   void setPanBlock(std::function<void(tk::GestureRecognizer&)> block) { m_panBlock = std::move(block); }
-  // Called once with true after the next library change that changed rows was applied (content editing).
+  // Called with true after every library change notice the gallery has applied to the grid, until it is
+  // cleared (content editing sets it for the change it waits for).
   void setAssetsChangedBlock(std::function<void(bool)> block) { m_assetsChangedBlock = std::move(block); }
 
   // --- Display requests ---
@@ -288,6 +289,53 @@ public:
   void requestLivePhotoForIndexPath(const tk::IndexPath& path, LivePhotoCompletion completion,
                                     ImageProgress progress = {});
 
+  // --- Content editing and saving ---
+  // Edits are written beside the original, which stays as it was (PhotoLibrary::saveEditedVersion), with
+  // the application's adjustment data; paintings saved anew go into the application's album
+  // (PhotoLibrary::saveNewAsset). Both are written as rendered content: the picture upright, a JPEG of
+  // quality 0.9, with the caller's metadata marked as the application's edit. A change is complete for the
+  // caller when the library's own request has finished and the grid has applied the change notice it
+  // brings (performAssetChanges); the completion carries the request's own result, at once on failure and
+  // when the notice does not come within the request time limit.
+  static constexpr const char* kAdjustmentFormatIdentifier = "com.quorvane.dabwork";
+  static constexpr const char* kAdjustmentFormatVersion = "1.0";
+  static constexpr double kRenderedContentQuality = 0.9;
+  // (preview, the adjustment bytes of the edit to resume, or none).
+  using EditingCompletion =
+      std::function<void(const tk::ImagePtr& preview, const std::optional<std::vector<std::uint8_t>>& adjustment)>;
+  using FinishCompletion = std::function<void(bool success, bool inPlace)>;
+  using SuccessCompletion = std::function<void(bool success)>;
+  using AssetChanges = std::function<void(SuccessCompletion done)>;
+
+  static bool canHandleAdjustmentData(const photos::PhotoAdjustmentData& adjustment);
+  // The metadata and the bytes of rendered content (see above).
+  static QVariantMap renderedContentMetadata(const QVariantMap& metadata);
+  static std::vector<std::uint8_t> renderedContent(const tk::ImagePtr& image, const QVariantMap& metadata);
+  // Reads the asset for editing (its picture, its adjustment data) and keeps it as the editing input; the
+  // completion once, on the main queue (the interaction of the application suspended meanwhile).
+  void requestAssetEditingInputAtIndexPath(const tk::IndexPath& path, std::function<void()> completion);
+  // The same, handing over the preview and the adjustment bytes this application wrote, when it did.
+  void beginEditingAssetAtIndexPath(const tk::IndexPath& path, EditingCompletion completion);
+  bool editingAsset() const { return m_assetEditingInput != nullptr; }
+  // Drops the editing input and whatever request for one is under way.
+  void cancelEditingForAssetIndexPath(const tk::IndexPath& path);
+  // The picture under edit (the whole of it for the zero rectangle, else the part the relative rectangle,
+  // origin at the top left, names), no larger than the application's high-resolution size; null without
+  // an editing input.
+  tk::ImagePtr imageForEditingAssetAtIndexPath(const tk::IndexPath& path, const tk::Rect& relativeRect = tk::Rect());
+  // Writes the painting as the edit of the asset under edit (copy: as a new asset instead). The completion
+  // gets whether it was saved and whether in place.
+  void finishEditingAssetAtIndexPath(const tk::IndexPath& path, const tk::ImagePtr& image,
+                                     const std::vector<std::uint8_t>& data, const QVariantMap& metadata, bool copy,
+                                     FinishCompletion completion);
+  // Saves a painting as a new asset of the application's album.
+  void saveNewAssetWithImage(const tk::ImagePtr& image, const QVariantMap& metadata, SuccessCompletion completion);
+  // The change handshake (see above). changes gets the callback its library request calls with its result.
+  void performAssetChanges(AssetChanges changes, SuccessCompletion completion);
+  void assetChangesCompleted(bool success) { m_assetChangesCompleted = success; }
+  bool favoritedAtIndexPath(const tk::IndexPath& path) const;
+  void favoriteItemAtIndexPath(const tk::IndexPath& path, bool favorite, SuccessCompletion completion = {});
+
   // --- Gestures and colours ---
   void handlePanGesture(tk::GestureRecognizer& recognizer);
   void colorAnalysisChanged();
@@ -314,6 +362,9 @@ private:
   void applyAlbum(photos::PhotoFetchResult assets);
   void applyChange(photos::PhotoFetchResult assets, const std::optional<photos::PhotoChange>& details);
   void reloadAll();
+  // Calls the assets-changed block, when there is one, after a change notice was applied.
+  void notifyAssetsChanged();
+  struct EditingInput;
   // The decorators and zoom of a cell, as the decisions say.
   void applyDecoratorDecisions(PhotoCollectionViewCell& cell, const tk::IndexPath& path, PhotoCollectionLayout layout);
   // Keeps the selection on its asset after a change (else on its row, clamped later).
@@ -343,6 +394,12 @@ private:
   std::function<void(tk::GestureRecognizer&)> m_panBlock;
   std::function<void(bool)> m_assetsChangedBlock;
   std::weak_ptr<tk::ImageView> m_transitioningImageView;
+  std::shared_ptr<EditingInput> m_assetEditingInput;
+  // The request for an editing input under way: a result for another one is dropped.
+  std::uint64_t m_assetEditingInputId = 0;
+  bool m_assetChangesCompleted = false;
+  // The latest change handshake: the one whose block is set.
+  std::uint64_t m_handshake = 0;
   std::weak_ptr<CircularProgressView> m_progressView;
   bool m_ignoreCloudReload = false;
   bool m_ignoreCloudReloadIsDownloading = false;

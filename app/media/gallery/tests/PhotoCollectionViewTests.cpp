@@ -32,6 +32,7 @@
 #include "app/utilities/DeviceUtility.h"
 #include "foundation/CDispatchQueue.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 #include "platform/toolkit/views/Window.h"
@@ -132,6 +133,16 @@ protected:
     advance(1.0);
     tk::MainQueue::drain();
     window->layoutIfNeeded();
+  }
+
+  // Waits for done while the toolkit's clock moves on, so that the grid's animations end.
+  bool WaitAdvancing(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!tk::MainQueue::spinUntil(done, std::chrono::milliseconds(5))) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      advance(0.05);
+    }
+    return true;
   }
 
   // Waits until every visible cell has a picture.
@@ -400,6 +411,163 @@ TEST_F(PhotoCollectionViewTest, AReusedCellNeverReceivesThePictureOfItsPreviousA
   const tk::ImagePtr shown = cell->imageView()->image();
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->pixels().pixelColor(shown->pixels().width() / 2, shown->pixels().height() / 2), QColor(40, 40, 200));
+}
+
+// --- Content editing and saving ---
+
+TEST(PhotoCollectionViewRules, OnlyThisApplicationsAdjustmentDataOfItsVersionIsResumed) {
+  EXPECT_TRUE(PhotoCollectionView::canHandleAdjustmentData({"com.quorvane.dabwork", "1.0", "a.png", {1, 2}}));
+  EXPECT_FALSE(PhotoCollectionView::canHandleAdjustmentData({"com.quorvane.dabwork", "1.1", "a.png", {1, 2}}));
+  EXPECT_FALSE(PhotoCollectionView::canHandleAdjustmentData({"com.example.other", "1.0", "a.png", {1, 2}}));
+}
+
+TEST(PhotoCollectionViewRules, RenderedContentIsMarkedAsTheApplicationsEditAndUpright) {
+  const QVariantMap metadata = PhotoCollectionView::renderedContentMetadata({{"Orientation", 6}});
+  EXPECT_EQ(metadata.value("Orientation").toInt(), 1);
+  const QStringList keywords = metadata.value("{IPTC}").toMap().value("Keywords").toStringList();
+  EXPECT_TRUE(keywords.contains("Dabwork"));
+  EXPECT_TRUE(keywords.contains("Dabwork Edit"));
+  EXPECT_TRUE(metadata.value("{TIFF}").toMap().value("Software").toString().startsWith("Dabwork"));
+}
+
+// Begins editing the asset at the row and waits for the input.
+std::optional<std::vector<std::uint8_t>> BeginEditing(PhotoCollectionView& gallery, int row, tk::ImagePtr* preview = nullptr) {
+  bool done = false;
+  std::optional<std::vector<std::uint8_t>> adjustment;
+  gallery.beginEditingAssetAtIndexPath(IndexPath(0, row), [&](const tk::ImagePtr& image,
+                                                              const std::optional<std::vector<std::uint8_t>>& data) {
+    done = true;
+    adjustment = data;
+    if (preview) *preview = image;
+  });
+  EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return done; }, kPatience));
+  return adjustment;
+}
+
+TEST_F(PhotoCollectionViewTest, AnAssetUnderEditGivesItsPictureWholeOrInPart) {
+  Open(FolderAlbum(pictures));
+  EXPECT_FALSE(gallery->editingAsset());
+  EXPECT_FALSE(gallery->imageForEditingAssetAtIndexPath(IndexPath(0, 0)));
+  tk::ImagePtr preview;
+  EXPECT_FALSE(BeginEditing(*gallery, 0, &preview));
+  ASSERT_TRUE(preview);
+  EXPECT_TRUE(gallery->editingAsset());
+  EXPECT_EQ(gallery->imageForEditingAssetAtIndexPath(IndexPath(0, 0))->pixels().size(), QSize(80, 60));
+  // (0, 0, 1, 0.5): the top half.
+  EXPECT_EQ(gallery->imageForEditingAssetAtIndexPath(IndexPath(0, 0), tk::Rect(0, 0, 1, 0.5))->pixels().size(),
+            QSize(80, 30));
+  gallery->cancelEditingForAssetIndexPath(IndexPath(0, 0));
+  EXPECT_FALSE(gallery->editingAsset());
+
+  // An input asked for and cancelled before it came is not kept.
+  bool answered = false;
+  gallery->beginEditingAssetAtIndexPath(IndexPath(0, 1), [&](const tk::ImagePtr& image,
+                                                             const std::optional<std::vector<std::uint8_t>>&) {
+    answered = true;
+    EXPECT_FALSE(image);
+  });
+  gallery->cancelEditingForAssetIndexPath(IndexPath(0, 1));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return answered; }, kPatience));
+  EXPECT_FALSE(gallery->editingAsset());
+}
+
+TEST_F(PhotoCollectionViewTest, AnEditFinishedInPlaceIsSavedBesideTheOriginalAndResumesFromItsData) {
+  Open(FolderAlbum(pictures));
+  ASSERT_FALSE(BeginEditing(*gallery, 0));
+  QImage painting(80, 60, QImage::Format_RGB32);
+  painting.fill(QColor(20, 160, 220));
+  int completions = 0;
+  bool saved = false, inPlace = false;
+  gallery->finishEditingAssetAtIndexPath(IndexPath(0, 0), tk::Image::make(painting), {7, 8, 9}, {}, false,
+                                         [&](bool success, bool place) {
+                                           ++completions;
+                                           saved = success;
+                                           inPlace = place;
+                                         });
+  // Complete once the library saved it and the grid shows it.
+  ASSERT_TRUE(WaitAdvancing([&] { return completions > 0; }));
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(inPlace);
+  EXPECT_FALSE(gallery->editingAsset());
+  EXPECT_EQ(gallery->collectionView()->numberOfItemsInSection(0), 4);
+  EXPECT_TRUE(std::filesystem::exists(pictures + "/a.png")) << "the original stays";
+  Settle();
+  tk::MainQueue::drain();
+  EXPECT_EQ(completions, 1);
+
+  // The edited version carries the data, which the next edit resumes from.
+  std::optional<int> edited;
+  for (int row = 0; row < 4; ++row)
+    if (PathAt(row).find("edited") != std::string::npos) edited = row;
+  ASSERT_TRUE(edited);
+  const std::optional<std::vector<std::uint8_t>> resumed = BeginEditing(*gallery, *edited);
+  ASSERT_TRUE(resumed);
+  EXPECT_EQ(*resumed, (std::vector<std::uint8_t>{7, 8, 9}));
+}
+
+TEST_F(PhotoCollectionViewTest, APaintingSavedAnewAppearsInTheApplicationsAlbum) {
+  Open(PhotoAlbum::smart(PhotoSmartAlbum::Library));
+  QImage painting(64, 64, QImage::Format_RGB32);
+  painting.fill(QColor(220, 120, 20));
+  int completions = 0;
+  bool saved = false;
+  gallery->saveNewAssetWithImage(tk::Image::make(painting), {}, [&](bool success) {
+    ++completions;
+    saved = success;
+  });
+  ASSERT_TRUE(WaitAdvancing([&] { return completions > 0; }));
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(gallery->collectionView()->numberOfItemsInSection(0), 4);
+  const photos::PhotoFetchResult album = PhotoCollectionView::assetsInAssetCollection(*library, library->applicationAlbum());
+  ASSERT_EQ(album.count(), 1u);
+  const std::optional<QVariantMap> metadata = PhotoCollectionView::metadataForAsset(album.assets.front());
+  ASSERT_TRUE(metadata);
+  EXPECT_TRUE(metadata->value("{TIFF}").toMap().value("Software").toString().startsWith("Dabwork"));
+  Settle();
+  EXPECT_EQ(completions, 1);
+}
+
+TEST_F(PhotoCollectionViewTest, TheChangeHandshakeCompletesFromTheRequestsOwnResult) {
+  photos::PhotoLibraryConfiguration config = configuration();
+  config.requestTimeout = std::chrono::milliseconds(200);
+  Open(FolderAlbum(pictures), config);
+  // A failed request completes at once, with its failure.
+  std::vector<bool> failed;
+  gallery->performAssetChanges([](PhotoCollectionView::SuccessCompletion done) { done(false); },
+                               [&](bool success) { failed.push_back(success); });
+  EXPECT_EQ(failed, std::vector<bool>{false});
+  // A request that succeeds but brings no change notice completes when the time limit passes, with its
+  // own result.
+  std::vector<bool> quiet;
+  gallery->performAssetChanges([](PhotoCollectionView::SuccessCompletion done) { done(true); },
+                               [&](bool success) { quiet.push_back(success); });
+  EXPECT_TRUE(quiet.empty());
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !quiet.empty(); }, kPatience));
+  EXPECT_EQ(quiet, std::vector<bool>{true});
+  // A notice applied before the request's result does not complete it.
+  std::vector<bool> early;
+  PhotoCollectionView::SuccessCompletion later;
+  gallery->performAssetChanges([&](PhotoCollectionView::SuccessCompletion done) { later = std::move(done); },
+                               [&](bool success) { early.push_back(success); });
+  WritePicture(pictures + "/d.png", 50, 50, QColor(250, 250, 40), 4);
+  Rescan(4);
+  EXPECT_TRUE(early.empty());
+  later(true);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !early.empty(); }, kPatience));
+  tk::MainQueue::drain();
+  EXPECT_EQ(early, std::vector<bool>{true});
+}
+
+TEST_F(PhotoCollectionViewTest, AFavouriteIsKeptAndShownAfterTheChangeItBrings) {
+  Open(PhotoAlbum::smart(PhotoSmartAlbum::Library));
+  EXPECT_FALSE(gallery->favoritedAtIndexPath(IndexPath(0, 0)));
+  std::optional<bool> done;
+  gallery->favoriteItemAtIndexPath(IndexPath(0, 0), true, [&](bool success) { done = success; });
+  EXPECT_TRUE(tk::Application::shared().isIgnoringInteractionEvents());
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return done.has_value(); }, kPatience));
+  EXPECT_TRUE(*done);
+  EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents());
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return gallery->favoritedAtIndexPath(IndexPath(0, 0)); }, kPatience));
 }
 
 // --- A large album ---
