@@ -56,6 +56,7 @@
 #include "platform/toolkit/views/ImageView.h"
 #include "platform/toolkit/views/View.h"
 
+class ImageData;
 class VideoAsset;
 
 namespace QV::Foundation {
@@ -319,10 +320,11 @@ public:
   bool editingAsset() const { return m_assetEditingInput != nullptr; }
   // Drops the editing input and whatever request for one is under way.
   void cancelEditingForAssetIndexPath(const tk::IndexPath& path);
-  // The picture under edit (the whole of it for the zero rectangle, else the part the relative rectangle,
-  // origin at the top left, names), no larger than the application's high-resolution size; null without
-  // an editing input.
-  tk::ImagePtr imageForEditingAssetAtIndexPath(const tk::IndexPath& path, const tk::Rect& relativeRect = tk::Rect());
+  // The picture under edit as a payload for the editing screen (the whole of it for the zero rectangle,
+  // else the part the relative rectangle, origin at the top left, names), upright and no larger than the
+  // application's high-resolution size; null without an editing input.
+  std::shared_ptr<ImageData> imageDataForEditingAssetAtIndexPath(const tk::IndexPath& path,
+                                                                 const tk::Rect& relativeRect = tk::Rect());
   // Writes the painting as the edit of the asset under edit (copy: as a new asset instead). The completion
   // gets whether it was saved and whether in place.
   void finishEditingAssetAtIndexPath(const tk::IndexPath& path, const tk::ImagePtr& image,

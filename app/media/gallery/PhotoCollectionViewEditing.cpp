@@ -13,6 +13,7 @@
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageUtility.h"
 #include "app/media/ImageWriter.h"
+#include "app/media/ToolkitImageData.h"
 #include "app/media/gallery/PhotoAssetReader.h"
 #include "app/media/gallery/PhotoCollectionView.h"
 #include "app/utilities/AppConstants.h"
@@ -115,7 +116,8 @@ void PhotoCollectionView::cancelEditingForAssetIndexPath(const tk::IndexPath&) {
   m_assetEditingInput.reset();
 }
 
-tk::ImagePtr PhotoCollectionView::imageForEditingAssetAtIndexPath(const tk::IndexPath&, const tk::Rect& relativeRect) {
+std::shared_ptr<ImageData> PhotoCollectionView::imageDataForEditingAssetAtIndexPath(const tk::IndexPath&,
+                                                                                   const tk::Rect& relativeRect) {
   if (!m_assetEditingInput) return nullptr;
   tk::ImagePtr image = ImageUtility::normalizeOrientation(m_assetEditingInput->image);
   if (!image) return nullptr;
@@ -126,12 +128,14 @@ tk::ImagePtr PhotoCollectionView::imageForEditingAssetAtIndexPath(const tk::Inde
     image = ImageUtility::resizedImage(image, tk::Size(std::round(size.width * scale), std::round(size.height * scale)),
                                        ImageUtility::InterpolationQuality::High);
   }
-  if (relativeRect.size.width <= 0.0 || relativeRect.size.height <= 0.0) return image;
-  const tk::Size extent = image->size();
-  return ImageUtility::croppedImage(image, tk::Rect(std::round(extent.width * relativeRect.origin.x),
-                                                    std::round(extent.height * relativeRect.origin.y),
-                                                    std::round(extent.width * relativeRect.size.width),
-                                                    std::round(extent.height * relativeRect.size.height)));
+  if (relativeRect.size.width > 0.0 && relativeRect.size.height > 0.0) {
+    const tk::Size extent = image->size();
+    image = ImageUtility::croppedImage(image, tk::Rect(std::round(extent.width * relativeRect.origin.x),
+                                                       std::round(extent.height * relativeRect.origin.y),
+                                                       std::round(extent.width * relativeRect.size.width),
+                                                       std::round(extent.height * relativeRect.size.height)));
+  }
+  return image ? ToolkitImageData::make(image) : nullptr;
 }
 
 // --- Writing back ---

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/media/ImageData.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/gallery/PhotoAssetReader.h"
 #include "app/media/gallery/PhotoCollectionView.h"
@@ -447,15 +448,19 @@ std::optional<std::vector<std::uint8_t>> BeginEditing(PhotoCollectionView& galle
 TEST_F(PhotoCollectionViewTest, AnAssetUnderEditGivesItsPictureWholeOrInPart) {
   Open(FolderAlbum(pictures));
   EXPECT_FALSE(gallery->editingAsset());
-  EXPECT_FALSE(gallery->imageForEditingAssetAtIndexPath(IndexPath(0, 0)));
+  EXPECT_FALSE(gallery->imageDataForEditingAssetAtIndexPath(IndexPath(0, 0)));
   tk::ImagePtr preview;
   EXPECT_FALSE(BeginEditing(*gallery, 0, &preview));
   ASSERT_TRUE(preview);
   EXPECT_TRUE(gallery->editingAsset());
-  EXPECT_EQ(gallery->imageForEditingAssetAtIndexPath(IndexPath(0, 0))->pixels().size(), QSize(80, 60));
+  const std::shared_ptr<ImageData> whole = gallery->imageDataForEditingAssetAtIndexPath(IndexPath(0, 0));
+  ASSERT_TRUE(whole && whole->uiImage());
+  EXPECT_EQ(whole->uiImage()->pixels().size(), QSize(80, 60));
   // (0, 0, 1, 0.5): the top half.
-  EXPECT_EQ(gallery->imageForEditingAssetAtIndexPath(IndexPath(0, 0), tk::Rect(0, 0, 1, 0.5))->pixels().size(),
-            QSize(80, 30));
+  const std::shared_ptr<ImageData> top = gallery->imageDataForEditingAssetAtIndexPath(IndexPath(0, 0), tk::Rect(0, 0, 1, 0.5));
+  ASSERT_TRUE(top && top->uiImage());
+  EXPECT_EQ(top->uiImage()->pixels().size(), QSize(80, 30));
+  EXPECT_EQ(top->uiImage()->pixels().pixelColor(40, 15), QColor(200, 40, 40));
   gallery->cancelEditingForAssetIndexPath(IndexPath(0, 0));
   EXPECT_FALSE(gallery->editingAsset());
 
@@ -649,6 +654,44 @@ TEST_F(PhotoCollectionViewTest, TheGridOfTheDevelopmentPhotographsLooksLikeAGall
     ASSERT_TRUE(cell);
     ASSERT_TRUE(cell->imageView()->image()) << row;
   }
+}
+
+// --- The single layout ---
+
+TEST_F(PhotoCollectionViewTest, TheSingleLayoutFillsACellWithTheFullScreenPictureAndAMoviesPlayer) {
+  const std::string movie = pictures + "/clip.mov";
+  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(movie, 64, 48, 10));
+  std::filesystem::last_write_time(movie, std::filesystem::file_time_type(std::chrono::seconds(1'700'000'000)) +
+                                              std::chrono::minutes(9));
+  Open(FolderAlbum(pictures));
+  PhotoCollectionViewCellPtr cell = PhotoCollectionViewCell::make(tk::Rect(0, 0, 400, 600));
+  int completions = 0;
+  bool degraded = true;
+  gallery->updatePhotoCollectionViewCell(cell, IndexPath(0, 0), PhotoCollectionLayout::Single, true, [&](bool flag) {
+    ++completions;
+    degraded = flag;
+  });
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return completions > 0; }, kPatience));
+  EXPECT_FALSE(degraded);
+  ASSERT_TRUE(cell->imageView()->image());
+  // The whole picture (smaller than the page, so not scaled), zoomable, with no ring left over.
+  EXPECT_EQ(cell->imageView()->image()->pixels().size(), QSize(80, 60));
+  EXPECT_TRUE(cell->imageView()->zoomEnabled());
+  EXPECT_FALSE(cell->showProgressDecorator());
+  EXPECT_FALSE(cell->showVideoDecorator());
+  EXPECT_FALSE(cell->videoPlayer());
+  if (!AppConstants::usePhotoCollectionVideo()) return;
+
+  // A movie: its first frame, the play button, and a player once the movie is open; no zoom.
+  ASSERT_EQ(PathAt(3), "clip.mov");
+  gallery->updatePhotoCollectionViewCell(cell, IndexPath(0, 3), PhotoCollectionLayout::Single, true);
+  EXPECT_TRUE(cell->showVideoPlayDecorator());
+  EXPECT_FALSE(cell->showVideoDecorator());
+  EXPECT_FALSE(cell->imageView()->zoomEnabled());
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return cell->videoPlayer() != nullptr; }, kPatience));
+  EXPECT_EQ(cell->videoPlayer()->item()->asset()->path(), movie);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return cell->imageView()->image()->pixels().size() == QSize(64, 48); },
+                                       kPatience));
 }
 
 // --- Asset requests ---
