@@ -46,14 +46,24 @@ using tk::IndexPath;
 
 constexpr std::chrono::seconds kPatience(20);
 
-// Writes a picture of one colour (PNG, JPEG or TIFF by the extension) and gives it a modification time
-// of minute minutes after a fixed moment, which the library takes as its capture date.
+// A file time minute minutes after a fixed moment; the library takes it as the capture date of a file
+// that does not say.
+std::filesystem::file_time_type Moment(int minute) {
+  return std::filesystem::file_time_type(std::chrono::seconds(1'700'000'000)) + std::chrono::minutes(minute);
+}
+
+// Writes a picture of one colour (PNG, JPEG or TIFF by the extension) taken at Moment(minute).
 void WritePicture(const std::string& path, int width, int height, QColor color, int minute) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(color);
   ASSERT_TRUE(image.save(QString::fromStdString(path)));
-  const auto moment = std::filesystem::file_time_type(std::chrono::seconds(1'700'000'000)) + std::chrono::minutes(minute);
-  std::filesystem::last_write_time(path, moment);
+  std::filesystem::last_write_time(path, Moment(minute));
+}
+
+// Writes a movie of 64 × 48 taken at Moment(minute).
+void WriteMovie(const std::string& path, int frames, int minute) {
+  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(path, 64, 48, frames));
+  std::filesystem::last_write_time(path, Moment(minute));
 }
 
 void WriteJunk(const std::string& path) {
@@ -355,7 +365,7 @@ TEST_F(PhotoCollectionViewTest, AChangeThatReordersTheAlbumReloadsItInTheNewOrde
   Open(FolderAlbum(pictures));
   const std::size_t inconsistent = tk::CollectionView::inconsistentUpdateCount();
   // a.png now taken last: a move.
-  std::filesystem::last_write_time(pictures + "/a.png", std::filesystem::file_time_type(std::chrono::seconds(1'800'000'000)));
+  std::filesystem::last_write_time(pictures + "/a.png", Moment(60));
   Rescan(3);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"b.png", "c.png", "a.png"}));
   EXPECT_EQ(tk::CollectionView::inconsistentUpdateCount(), inconsistent);
@@ -379,9 +389,7 @@ TEST_F(PhotoCollectionViewTest, ChangesToTheLibraryAlbumAreMappedToItsReversedRo
 
 TEST_F(PhotoCollectionViewTest, ACorruptFileIsABrokenItemLoggedOnce) {
   WriteJunk(pictures + "/broken.jpg");
-  std::filesystem::last_write_time(pictures + "/broken.jpg",
-                                   std::filesystem::file_time_type(std::chrono::seconds(1'700'000'000)) +
-                                       std::chrono::minutes(5));
+  std::filesystem::last_write_time(pictures + "/broken.jpg", Moment(5));
   Open(FolderAlbum(pictures));
   ASSERT_EQ(PathAt(3), "broken.jpg");
   ASSERT_TRUE(WaitForPictures());
@@ -635,8 +643,7 @@ TEST_F(PhotoCollectionViewTest, TheGridOfTheDevelopmentPhotographsLooksLikeAGall
     if (entry.path().extension() != ".jpg") continue;
     const std::string copy = pictures + "/" + entry.path().filename().string();
     std::filesystem::copy_file(entry.path(), copy);
-    std::filesystem::last_write_time(copy, std::filesystem::file_time_type(std::chrono::seconds(1'700'000'000)) +
-                                               std::chrono::minutes(minute++));
+    std::filesystem::last_write_time(copy, Moment(minute++));
   }
   WriteJunk(pictures + "/damaged.jpg");
   Open(PhotoAlbum::smart(PhotoSmartAlbum::Library));
@@ -660,9 +667,7 @@ TEST_F(PhotoCollectionViewTest, TheGridOfTheDevelopmentPhotographsLooksLikeAGall
 
 TEST_F(PhotoCollectionViewTest, TheSingleLayoutFillsACellWithTheFullScreenPictureAndAMoviesPlayer) {
   const std::string movie = pictures + "/clip.mov";
-  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(movie, 64, 48, 10));
-  std::filesystem::last_write_time(movie, std::filesystem::file_time_type(std::chrono::seconds(1'700'000'000)) +
-                                              std::chrono::minutes(9));
+  WriteMovie(movie, 10, 9);
   Open(FolderAlbum(pictures));
   PhotoCollectionViewCellPtr cell = PhotoCollectionViewCell::make(tk::Rect(0, 0, 400, 600));
   int completions = 0;
@@ -877,9 +882,7 @@ TEST_F(PhotoCollectionViewTest, MetadataRequestsCompleteOnceAndANilAssetGivesNon
 
 TEST_F(PhotoCollectionViewTest, AMovieIsDeliveredAsItsFirstFrameWithTheMovieAndShowsItsDurationInTheGrid) {
   const std::string movie = pictures + "/clip.mov";
-  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(movie, 64, 48, 30));
-  std::filesystem::last_write_time(movie, std::filesystem::file_time_type(std::chrono::seconds(1'700'000'000)) +
-                                              std::chrono::minutes(9));
+  WriteMovie(movie, 30, 9);
   Open(FolderAlbum(pictures));
   if (!AppConstants::usePhotoCollectionVideo()) GTEST_SKIP() << "movies are not offered";
   ASSERT_EQ(PathAt(3), "clip.mov");
@@ -905,7 +908,7 @@ TEST_F(PhotoCollectionViewTest, AMovieIsDeliveredAsItsFirstFrameWithTheMovieAndS
 
 TEST_F(PhotoCollectionViewTest, ALivePhotoIsDeliveredAsItsStillAndItsMovie) {
   WritePicture(pictures + "/live.png", 64, 48, QColor(90, 90, 90), 8);
-  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(pictures + "/live.mov", 64, 48, 5));
+  WriteMovie(pictures + "/live.mov", 5, 8);
   Open(FolderAlbum(pictures));
   std::optional<IndexPath> live;
   for (int row = 0; row < gallery->collectionView()->numberOfItemsInSection(0); ++row)
