@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/controls/PhotoGroupCollectionViewCell.h"
+#include "app/media/gallery/PhotoCollectionView.h"
 #include "app/media/ImageUtility.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/DeviceUtility.h"
@@ -150,18 +151,13 @@ bool PhotoGroupCollectionView::assetsGroupIsSmartAlbum(const photos::PhotoAlbum&
   return collection.isSmartAlbum();
 }
 
-photos::PhotoFetchResult PhotoGroupCollectionView::assetsInAssetCollection(const photos::PhotoLibrary& library,
-                                                                           const photos::PhotoAlbum& collection) {
-  return library.fetchAssets(collection);
-}
-
 void PhotoGroupCollectionView::countGroup(const tk::IndexPath& path, const PhotoGroupPtr& group) {
   group->setCounting(true);
   const photos::PhotoLibrary* library = &m_library;
   const photos::PhotoAlbum collection = group->collection();
   runOnWorker<PhotoGroup::Contents>(
       [library, collection] {
-        const photos::PhotoFetchResult fetched = assetsInAssetCollection(*library, collection);
+        const photos::PhotoFetchResult fetched = PhotoCollectionView::assetsInAssetCollection(*library, collection);
         return PhotoGroup::contentsOf(fetched.assets, assetsGroupIsSmartAlbum(collection));
       },
       [this, path, group](PhotoGroup::Contents contents) {

@@ -139,9 +139,6 @@ class PhotoGroupCollectionView : public tk::View,
   void layoutSubviews() override;
 
  private:
-  // What the gallery answers for an album's assets; asked of the library directly for now. Any thread.
-  static photos::PhotoFetchResult assetsInAssetCollection(const photos::PhotoLibrary& library,
-                                                          const photos::PhotoAlbum& collection);
   // Counts the row's album on the worker queue; the cell of the row, when it shows, is filled again.
   void countGroup(const tk::IndexPath& path, const PhotoGroupPtr& group);
   // The cell's texts and cover for the group, under a new request number.

@@ -38,6 +38,7 @@
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 #include "platform/toolkit/views/Window.h"
 
+namespace gallery_testing {
 namespace {
 
 using photos::PhotoAlbum;
@@ -936,3 +937,4 @@ TEST_F(PhotoCollectionViewTest, ALivePhotoIsDeliveredAsItsStillAndItsMovie) {
 }
 
 }  // namespace
+}  // namespace gallery_testing

@@ -31,6 +31,7 @@
 #include "platform/toolkit/views/Label.h"
 #include "platform/toolkit/views/Window.h"
 
+namespace album_list_testing {
 namespace {
 
 using tk::IndexPath;
@@ -544,3 +545,4 @@ TEST_F(PhotoGroupCollectionViewTest, TheListAsItLooks) {
 }
 
 }  // namespace
+}  // namespace album_list_testing
