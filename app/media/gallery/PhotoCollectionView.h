@@ -46,6 +46,8 @@
 #include "app/media/gallery/PhotoCachingImageManager.h"
 #include "app/media/gallery/PhotoCollectionViewCell.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/toolkit/input/ContextMenuAnimator.h"
+#include "platform/toolkit/input/ContextMenuConfiguration.h"
 #include "platform/toolkit/input/GestureRecognizer.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/values/Geometry.h"
@@ -56,6 +58,7 @@
 #include "platform/toolkit/views/ImageView.h"
 #include "platform/toolkit/views/View.h"
 
+class ContextMenuPreviewProviderViewController;
 class ImageData;
 class VideoAsset;
 
@@ -337,6 +340,92 @@ public:
   void assetChangesCompleted(bool success) { m_assetChangesCompleted = success; }
   bool favoritedAtIndexPath(const tk::IndexPath& path) const;
   void favoriteItemAtIndexPath(const tk::IndexPath& path, bool favorite, SuccessCompletion completion = {});
+  // Favourites are the index's own field: every asset of the library takes one.
+  bool canEditPropertiesAtIndexPath(const tk::IndexPath& path) const { return assetAtIndexPath(path).has_value(); }
+  // An asset whose file is still there, in a folder the user may change.
+  bool canDeleteItemAtIndexPath(const tk::IndexPath& path) const;
+  // Deletion the desktop's way: the asset's files (a Live Photo's still and movie) move to the user's
+  // trash, never unlinked, and the library indexes the folder again, so that the grid hears the change.
+  // The completion (on the main queue) gets whether every file went to the trash.
+  void deleteItemAtIndexPath(const tk::IndexPath& path, SuccessCompletion completion = {});
+
+  // --- Context menu ---
+  // A secondary click on a thumbnail of the grid opens a menu with a live preview of the asset: "Copy",
+  // "Share", "Favorite" or "Unfavorite" (assets that take property edits), "Delete" (assets that can be
+  // deleted; it asks first). The configuration's identifier is the item's row; it carries the item's
+  // index path as its associated value. Choosing the preview selects the asset as if it had been picked
+  // and posts kPhotoCollectionContextWillPerformPreviewActionNotification (no object, main thread).
+  static constexpr const char* kPhotoCollectionContextWillPerformPreviewActionNotification =
+      "kPhotoCollectionContextWillPerformPreviewActionNotification";
+  // The menu's titles (translated under the "PhotoCollection" context; the key itself without one) and
+  // the names of the symbols the menu asks for (the desktop's resources hold none of them, so the rows
+  // show their titles alone).
+  static constexpr const char* kCopyTitle = "Copy";
+  static constexpr const char* kShareTitle = "Share";
+  static constexpr const char* kFavoriteTitle = "Favorite";
+  static constexpr const char* kUnfavoriteTitle = "Unfavorite";
+  static constexpr const char* kDeleteTitle = "Delete";
+  static constexpr const char* kCopySymbol = "doc.on.doc";
+  static constexpr const char* kShareSymbol = "square.and.arrow.up";
+  static constexpr const char* kFavoriteSymbol = "heart";
+  static constexpr const char* kUnfavoriteSymbol = "heart.slash";
+  static constexpr const char* kDeleteSymbol = "trash";
+  static std::string localizedMenuText(const char* key);
+  // The symbol name an action of the menu asks for, by its identifier (empty for another).
+  static std::string contextMenuSymbolForIdentifier(const std::string& identifier);
+
+  // In a window's view tree and showing the grid.
+  bool contextMenuIsActive() const;
+  // Null while the menu is not active or for a path beyond the items.
+  tk::ContextMenuConfigurationPtr contextMenuConfigurationForIndexPath(const tk::IndexPath& path);
+  // The preview's controller (the last one made is kept while its menu may show); null while the menu is
+  // not active or the item has no cell.
+  std::shared_ptr<ContextMenuPreviewProviderViewController> previewingViewControllerForIndexPath(
+      const tk::IndexPath& path);
+  // The view the menu highlights and shrinks back into: the cell's content view (null without a cell).
+  tk::View* previewForContextMenuWithConfiguration(const tk::ContextMenuConfiguration& configuration) const;
+  void contextMenuConfigurationWillPerformPreviewAction(tk::ContextMenuConfiguration& configuration,
+                                                        tk::ContextMenuAnimator& animator);
+
+  // --- The menu's actions ---
+  // The full-resolution picture onto the clipboard (a movie's file as a QuickTime movie, a picture as
+  // PNG); the cell's ring shows the progress meanwhile.
+  void copyAction(const tk::IndexPath& path);
+  // Hands the picture (or the movie's temporary file) to the share presenter (see below).
+  void shareAction(const tk::IndexPath& path);
+  void favoriteAction(const tk::IndexPath& path, bool favorite);
+  // Asks first (an alert); "Delete" then moves the asset to the trash (deleteItemAtIndexPath).
+  void deleteAction(const tk::IndexPath& path);
+  // A picture standing for a movie file: the movie's bytes as "com.apple.quicktime-movie" (the temporary
+  // file removed again); one standing for another kind of movie copies nothing; any other picture: its
+  // PNG under "public.png". False when nothing was copied.
+  static bool copyImageToClipboard(const tk::ImagePtr& image);
+  // The temporary movie file of copy and share: the temporary folder, the source's file name with
+  // ".mov". An older file of that name is replaced.
+  static std::string temporaryMovieFileForVideoAsset(const VideoAsset& asset);
+  // Writes the movie's stream as it is (a pass-through copy) to its temporary movie file and answers the
+  // file; a failed write is not detected (the file may then not exist).
+  static std::string writeUrlForVideoAsset(const std::shared_ptr<VideoAsset>& asset);
+  // Posted to the main queue: the cell's ring, determinate, at max(0.05, progress), hidden again at
+  // exactly 1.0 or with an error.
+  void reportProgress(double progress, const tk::IndexPath& path, const std::string& error);
+
+  // What a share hands over: the picture, or a temporary movie file (then the image is the movie's
+  // frame), and where it was asked for. finished(activityChosen, completed) ends the share: a movie file
+  // is removed unless an activity was chosen and did not complete.
+  struct ShareRequest {
+    tk::ImagePtr image;
+    std::string movieFile;
+    tk::View* anchorView = nullptr;
+    tk::Rect anchorRect;
+    std::function<void(bool activityChosen, bool completed)> finished;
+  };
+  using SharePresenter = std::function<void(const ShareRequest& request)>;
+  // The desktop has no share sheet yet: the default presenter says so in an alert ("Sharing is not
+  // available yet.") and finishes the share as cancelled. A screen (or a test) may put its own in place;
+  // null brings the default back.
+  static void setSharePresenter(SharePresenter presenter);
+  static constexpr const char* kShareUnavailableMessage = "Sharing is not available yet.";
 
   // --- Gestures and colours ---
   void handlePanGesture(tk::GestureRecognizer& recognizer);
@@ -349,6 +438,10 @@ public:
   void didDeselectItem(tk::CollectionView&, const tk::IndexPath& path) override;
   void scrollViewDidScroll(tk::ScrollView&) override;
   void scrollViewDidEndDecelerating(tk::ScrollView&) override;
+  tk::ContextMenuConfigurationPtr contextMenuConfigurationForItem(tk::CollectionView&, const tk::IndexPath& path,
+                                                                  const tk::Point& point) override;
+  void contextMenuWillPerformPreviewAction(tk::CollectionView&, tk::ContextMenuConfiguration& configuration,
+                                           tk::ContextMenuAnimator& animator) override;
   bool shouldRecognizeSimultaneouslyWith(tk::GestureRecognizer&, tk::GestureRecognizer&) override { return true; }
 
   // Tests: the number of fetches and change diffs handed to the main queue and applied.
@@ -372,6 +465,10 @@ private:
   // Keeps the selection on its asset after a change (else on its row, clamped later).
   void followSelectedAsset();
   PhotoCollectionViewCell* photoCellForItem(const tk::IndexPath& path) const;
+  // The full-resolution picture for copy and share, its progress on the cell's ring; then runs while the
+  // gallery lives, after the ring is finished, with the picture or null.
+  void requestFullResolutionImageForMenuAtIndexPath(const tk::IndexPath& path,
+                                                   std::function<void(const tk::ImagePtr&)> then);
   std::chrono::milliseconds requestTimeout() const;
   std::vector<photos::PhotoAsset> assetsInRect(const tk::Rect& rect) const;
 
@@ -396,6 +493,7 @@ private:
   std::function<void(tk::GestureRecognizer&)> m_panBlock;
   std::function<void(bool)> m_assetsChangedBlock;
   std::weak_ptr<tk::ImageView> m_transitioningImageView;
+  std::shared_ptr<ContextMenuPreviewProviderViewController> m_previewingViewController;
   std::shared_ptr<EditingInput> m_assetEditingInput;
   // The request for an editing input under way: a result for another one is dropped.
   std::uint64_t m_assetEditingInputId = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/controllers/Action.h"
 #include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/input/ContextMenuInteraction.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingMenuPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
@@ -727,6 +729,37 @@ TEST_F(CollectionViewTest, ASecondaryClickOnAnItemAsksTheDelegateForItsMenu) {
   EXPECT_FALSE(window->sendContextMenuRequest(Point(20, 80)));
   view->setDelegate(nullptr);
   MenuPresenter::setShared(previous);
+}
+
+// Offers a menu with a preview and writes down when its preview is chosen.
+class PreviewMenus : public CollectionViewDelegate {
+public:
+  ContextMenuConfigurationPtr contextMenuConfigurationForItem(CollectionView&, const IndexPath& item,
+                                                              const Point&) override {
+    return ContextMenuConfiguration::make(str(item), [] { return View::make(Rect(0, 0, 40, 30)); },
+                                          [](const std::vector<MenuElementPtr>&) { return Menu::make(""); });
+  }
+  void contextMenuWillPerformPreviewAction(CollectionView&, ContextMenuConfiguration& configuration,
+                                           ContextMenuAnimator& animator) override {
+    chosen.push_back(configuration.identifier());
+    animator.addCompletion([this] { completed = true; });
+  }
+  Log chosen;
+  bool completed = false;
+};
+
+TEST_F(CollectionViewTest, ChoosingAnItemMenusPreviewTellsTheDelegate) {
+  PreviewMenus menus;
+  show({{"Aquarell", "Gouache"}});
+  view->setDelegate(&menus);
+  ASSERT_TRUE(window->sendContextMenuRequest(Point(20, 70)));  // the second item
+  ContextMenuInteraction* interaction = ContextMenuInteraction::of(*view);
+  ASSERT_NE(interaction, nullptr);
+  ASSERT_NE(interaction->overlay(), nullptr);
+  ASSERT_TRUE(interaction->overlay()->choosePreview());
+  EXPECT_TRUE(MainQueue::spinUntil([&] { return menus.completed; }, std::chrono::seconds(5)));
+  EXPECT_EQ(menus.chosen, Log{"0.1"});
+  view->setDelegate(nullptr);
 }
 
 }  // namespace

@@ -111,6 +111,11 @@ public:
     if (!item) return nullptr;
     return m_view.m_delegate->contextMenuConfigurationForItem(m_view, *item, location);
   }
+  void contextMenuWillPerformPreviewAction(ContextMenuInteraction&, ContextMenuConfiguration& configuration,
+                                           ContextMenuAnimator& animator) override {
+    if (m_view.m_delegate != nullptr)
+      m_view.m_delegate->contextMenuWillPerformPreviewAction(m_view, configuration, animator);
+  }
 
 private:
   CollectionView& m_view;

@@ -57,6 +57,7 @@
 #include "platform/toolkit/views/CollectionViewLayout.h"
 #include "platform/toolkit/views/CollectionViewUpdateItem.h"
 #include "platform/toolkit/values/IndexPath.h"
+#include "platform/toolkit/input/ContextMenuAnimator.h"
 #include "platform/toolkit/input/ContextMenuConfiguration.h"
 #include "platform/toolkit/views/ScrollView.h"
 
@@ -123,6 +124,8 @@ public:
                                                                       const Point& /*point*/) {
     return nullptr;
   }
+  // The preview of an item's menu was chosen (see ContextMenuInteraction.h).
+  virtual void contextMenuWillPerformPreviewAction(CollectionView&, ContextMenuConfiguration&, ContextMenuAnimator&) {}
 };
 
 class CollectionView : public ScrollView {

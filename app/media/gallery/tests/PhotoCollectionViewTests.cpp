@@ -28,6 +28,7 @@
 #include "app/media/VideoAsset.h"
 #include "app/media/gallery/PhotoAssetReader.h"
 #include "app/media/gallery/PhotoCollectionView.h"
+#include "app/media/gallery/tests/GalleryTestFiles.h"
 #include "app/media/testsupport/MovieFixtures.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
@@ -47,25 +48,9 @@ using tk::IndexPath;
 
 constexpr std::chrono::seconds kPatience(20);
 
-// A file time minute minutes after a fixed moment; the library takes it as the capture date of a file
-// that does not say.
-std::filesystem::file_time_type Moment(int minute) {
-  return std::filesystem::file_time_type(std::chrono::seconds(1'700'000'000)) + std::chrono::minutes(minute);
-}
-
-// Writes a picture of one colour (PNG, JPEG or TIFF by the extension) taken at Moment(minute).
-void WritePicture(const std::string& path, int width, int height, QColor color, int minute) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(color);
-  ASSERT_TRUE(image.save(QString::fromStdString(path)));
-  std::filesystem::last_write_time(path, Moment(minute));
-}
-
-// Writes a movie of 64 × 48 taken at Moment(minute).
-void WriteMovie(const std::string& path, int frames, int minute) {
-  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(path, 64, 48, frames));
-  std::filesystem::last_write_time(path, Moment(minute));
-}
+using gallery_test_files::Moment;
+using gallery_test_files::WriteMovie;
+using gallery_test_files::WritePicture;
 
 void WriteJunk(const std::string& path) {
   std::ofstream file(path, std::ios::binary);

@@ -1,0 +1,475 @@
+// The gallery's context menu over a real library folder, on the manual clock: when it is offered, its
+// rows, the live preview that switches to the full-screen picture, choosing the preview, copying a
+// picture or a movie to the clipboard, sharing (the desktop's stand-in for the share sheet and the
+// temporary movie file), favourites, and deleting to the trash after a confirmation. The menu is drawn
+// once offscreen.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/controls/VideoPlayerView.h"
+#include "app/media/gallery/ContextMenuPreviewProviderViewController.h"
+#include "app/media/gallery/PhotoCollectionView.h"
+#include "app/media/gallery/tests/GalleryTestFiles.h"
+#include "app/media/testsupport/MovieFixtures.h"
+#include "app/utilities/AppConstants.h"
+#include "app/utilities/DeviceUtility.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/toolkit/controllers/Action.h"
+#include "platform/toolkit/controllers/AlertController.h"
+#include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/input/ContextMenuInteraction.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/services/Pasteboard.h"
+#include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/Window.h"
+
+namespace gallery_menu_testing {
+namespace {
+
+using photos::PhotoAlbum;
+using tk::IndexPath;
+
+constexpr std::chrono::seconds kPatience(20);
+
+using gallery_test_files::WriteMovie;
+using gallery_test_files::WritePicture;
+
+QByteArray FileBytes(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class PhotoCollectionMenuTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    ASSERT_TRUE(m_folder.isValid());
+    root = m_folder.path().toStdString();
+    pictures = root + "/Pictures";
+    // The user's trash lives under the data folder: the test's own.
+    for (const std::string& folder : {pictures, root + "/data-home"}) std::filesystem::create_directories(folder);
+    m_previousDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(root + "/data-home"));
+    alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
+    WritePicture(pictures + "/a.png", 80, 60, QColor(200, 40, 40), 1);
+    WritePicture(pictures + "/b.png", 60, 80, QColor(40, 200, 40), 2);
+  }
+
+  void TearDown() override {
+    PhotoCollectionView::setSharePresenter(nullptr);
+    gallery.reset();
+    window.reset();
+    library.reset();
+    tk::MainQueue::drain();
+    tk::AlertPresenter::setShared(m_previousAlerts);
+    if (m_previousDataHome.isNull())
+      qunsetenv("XDG_DATA_HOME");
+    else
+      qputenv("XDG_DATA_HOME", m_previousDataHome);
+    std::filesystem::permissions(pictures, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    DeviceUtility::resetForTesting();
+    ToolkitTest::TearDown();
+  }
+
+  // Opens the library of the pictures folder and shows its folder album in a window.
+  void Open() {
+    photos::PhotoLibraryConfiguration configuration;
+    configuration.folders = {pictures};
+    configuration.databasePath = root + "/data/library.sqlite";
+    configuration.watchFolders = false;
+    configuration.requestTimeout = std::chrono::milliseconds(5000);
+    library = std::make_shared<photos::PhotoLibrary>(std::move(configuration));
+    std::optional<photos::PhotoIndexingResult> indexed;
+    library->open({}, [&](const photos::PhotoIndexingResult& result) { indexed = result; });
+    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return indexed.has_value(); }, kPatience));
+    ASSERT_TRUE(indexed->ok) << indexed->error;
+    window = tk::Window::make(tk::Rect(0, 0, 400, 600));
+    window->makeKeyAndVisible();
+    gallery = PhotoCollectionView::make(window->bounds(), library,
+                                        std::make_shared<photos::ThumbnailCache>(root + "/cache/thumbnails"));
+    window->addSubview(gallery);
+    window->layoutIfNeeded();
+    const PhotoAlbum album = PhotoAlbum::forFolder(pictures);
+    gallery->setPhotoCollectionAssetsGroup(album);
+    ASSERT_TRUE(WaitForItems(PhotoCollectionView::assetsInAssetCollection(*library, album).count()));
+    ASSERT_TRUE(WaitForPictures());
+  }
+
+  bool WaitForItems(std::size_t count) {
+    const bool shown = tk::MainQueue::spinUntil(
+        [&] {
+          return gallery->appliedFetchCount() > 0 &&
+                 gallery->collectionView()->numberOfItemsInSection(0) == static_cast<int>(count);
+        },
+        kPatience);
+    Settle();
+    return shown;
+  }
+
+  void Settle() {
+    advance(1.0);
+    tk::MainQueue::drain();
+    window->layoutIfNeeded();
+  }
+
+  bool WaitForPictures() {
+    return tk::MainQueue::spinUntil(
+        [&] {
+          window->layoutIfNeeded();
+          for (tk::CollectionViewCell* cell : gallery->collectionView()->visibleCells()) {
+            auto* photo = dynamic_cast<PhotoCollectionViewCell*>(cell);
+            if (!photo || !photo->imageView()->image()) return false;
+          }
+          return true;
+        },
+        kPatience);
+  }
+
+  int RowOf(const std::string& name) const {
+    for (int row = 0; row < gallery->collectionView()->numberOfItemsInSection(0); ++row) {
+      const std::optional<photos::PhotoAsset> asset = gallery->assetAtIndexPath(IndexPath(0, row));
+      if (asset && std::filesystem::path(asset->path).filename() == name) return row;
+    }
+    return -1;
+  }
+
+  PhotoCollectionViewCell* CellAt(int row) const {
+    return dynamic_cast<PhotoCollectionViewCell*>(gallery->collectionView()->cellForItem(IndexPath(0, row)));
+  }
+
+  // The titles of the menu of an item, in order.
+  std::vector<std::string> Titles(const tk::ContextMenuConfigurationPtr& configuration) const {
+    std::vector<std::string> titles;
+    if (!configuration) return titles;
+    const tk::MenuPtr menu = configuration->makeMenu();
+    for (const tk::MenuElementPtr& element : menu->children()) titles.push_back(element->title());
+    return titles;
+  }
+
+  tk::Action* ActionNamed(const tk::MenuPtr& menu, const std::string& title) const {
+    for (const tk::MenuElementPtr& element : menu->children())
+      if (element->title() == title) return dynamic_cast<tk::Action*>(element.get());
+    return nullptr;
+  }
+
+  // Opens the menu of the item by a secondary click on its centre.
+  tk::ContextMenuInteraction* OpenMenuAt(int row) {
+    PhotoCollectionViewCell* cell = CellAt(row);
+    if (!cell) return nullptr;
+    tk::ContextMenuInteraction* interaction = tk::ContextMenuInteraction::of(*gallery->collectionView());
+    if (!interaction || !interaction->openMenu(cell->frame().center())) return nullptr;
+    return interaction;
+  }
+
+  std::string root;
+  std::string pictures;
+  std::shared_ptr<photos::PhotoLibrary> library;
+  tk::WindowPtr window;
+  PhotoCollectionViewPtr gallery;
+  std::shared_ptr<tk::testing::RecordingAlertPresenter> alerts;
+
+private:
+  QTemporaryDir m_folder;
+  QByteArray m_previousDataHome;
+  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
+};
+
+// --- When the menu is offered ---
+
+TEST_F(PhotoCollectionMenuTest, TheGridOnScreenOffersAMenuAndAGalleryOffScreenOffersNone) {
+  Open();
+  EXPECT_TRUE(gallery->contextMenuIsActive());
+  const tk::ContextMenuConfigurationPtr configuration = gallery->contextMenuConfigurationForIndexPath(IndexPath(0, 1));
+  ASSERT_TRUE(configuration);
+  // The row as text, the index path carried along.
+  EXPECT_EQ(configuration->identifier(), "1");
+  ASSERT_TRUE(configuration->associatedValue<IndexPath>());
+  EXPECT_EQ(*configuration->associatedValue<IndexPath>(), IndexPath(0, 1));
+  EXPECT_FALSE(gallery->contextMenuConfigurationForIndexPath(IndexPath(0, 9)));
+
+  gallery->removeFromSuperview();
+  EXPECT_FALSE(gallery->contextMenuIsActive());
+  EXPECT_FALSE(gallery->contextMenuConfigurationForIndexPath(IndexPath(0, 1)));
+  EXPECT_FALSE(gallery->previewingViewControllerForIndexPath(IndexPath(0, 1)));
+}
+
+TEST_F(PhotoCollectionMenuTest, TheMenuCopiesSharesMarksAndDeletesInThatOrder) {
+  Open();
+  const tk::ContextMenuConfigurationPtr configuration = gallery->contextMenuConfigurationForIndexPath(IndexPath(0, 0));
+  ASSERT_TRUE(configuration);
+  EXPECT_EQ(Titles(configuration), (std::vector<std::string>{"Copy", "Share", "Favorite", "Delete"}));
+  const tk::MenuPtr menu = configuration->makeMenu();
+  EXPECT_EQ(menu->title(), "");
+  // The second reads "Share" with the share symbol; each identifier is its title; only "Delete" is
+  // destructive.
+  ASSERT_EQ(menu->children().size(), 4u);
+  auto* share = dynamic_cast<tk::Action*>(menu->children()[1].get());
+  ASSERT_TRUE(share);
+  EXPECT_EQ(share->title(), "Share");
+  EXPECT_EQ(PhotoCollectionView::contextMenuSymbolForIdentifier(share->identifier()), "square.and.arrow.up");
+  for (const tk::MenuElementPtr& element : menu->children()) {
+    auto* action = dynamic_cast<tk::Action*>(element.get());
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->identifier(), action->title());
+    EXPECT_EQ(action->isDestructive(), action->title() == "Delete") << action->title();
+  }
+  EXPECT_EQ(PhotoCollectionView::contextMenuSymbolForIdentifier("Copy"), "doc.on.doc");
+  EXPECT_EQ(PhotoCollectionView::contextMenuSymbolForIdentifier("Delete"), "trash");
+}
+
+TEST_F(PhotoCollectionMenuTest, AFavouriteReadsUnfavorite) {
+  Open();
+  const int row = RowOf("a.png");
+  std::optional<bool> marked;
+  gallery->favoriteItemAtIndexPath(IndexPath(0, row), true, [&](bool ok) { marked = ok; });
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return marked.has_value(); }, kPatience));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return gallery->favoritedAtIndexPath(IndexPath(0, row)); }, kPatience));
+  EXPECT_EQ(Titles(gallery->contextMenuConfigurationForIndexPath(IndexPath(0, row))),
+            (std::vector<std::string>{"Copy", "Share", "Unfavorite", "Delete"}));
+  EXPECT_EQ(PhotoCollectionView::contextMenuSymbolForIdentifier("Unfavorite"), "heart.slash");
+}
+
+TEST_F(PhotoCollectionMenuTest, AnAssetWhoseFileWasRemovedBehindTheLibrarysBackHasNoDelete) {
+  Open();
+  const int row = RowOf("b.png");
+  ASSERT_TRUE(std::filesystem::remove(pictures + "/b.png"));
+  EXPECT_FALSE(gallery->canDeleteItemAtIndexPath(IndexPath(0, row)));
+  EXPECT_EQ(Titles(gallery->contextMenuConfigurationForIndexPath(IndexPath(0, row))),
+            (std::vector<std::string>{"Copy", "Share", "Favorite"}));
+  std::optional<bool> deleted;
+  gallery->deleteItemAtIndexPath(IndexPath(0, row), [&](bool ok) { deleted = ok; });
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return deleted.has_value(); }, kPatience));
+  EXPECT_FALSE(*deleted);
+}
+
+TEST_F(PhotoCollectionMenuTest, AnAssetInAFolderThatCannotChangeHasNoDelete) {
+  Open();
+  const int row = RowOf("a.png");
+  std::filesystem::permissions(pictures, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  if (QFileInfo(QString::fromStdString(pictures)).isWritable()) GTEST_SKIP() << "the folder stays writable (root)";
+  EXPECT_EQ(Titles(gallery->contextMenuConfigurationForIndexPath(IndexPath(0, row))),
+            (std::vector<std::string>{"Copy", "Share", "Favorite"}));
+}
+
+TEST_F(PhotoCollectionMenuTest, ChoosingFavoriteMarksTheAssetInTheLibrary) {
+  Open();
+  const int row = RowOf("b.png");
+  tk::ContextMenuInteraction* interaction = OpenMenuAt(row);
+  ASSERT_TRUE(interaction);
+  ASSERT_TRUE(interaction->overlay());
+  ASSERT_TRUE(interaction->overlay()->chooseElement("Favorite"));
+  const std::string identifier = gallery->assetAtIndexPath(IndexPath(0, row))->localIdentifier;
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return library->asset(identifier)->favorite; }, kPatience));
+}
+
+// --- The preview ---
+
+TEST_F(PhotoCollectionMenuTest, APreviewShowsTheThumbnailFirstAndSwitchesToTheFullScreenPicture) {
+  WritePicture(pictures + "/large.jpg", 4000, 3000, QColor(30, 90, 160), 3);
+  Open();
+  const int row = RowOf("large.jpg");
+  ASSERT_GE(row, 0);
+  const tk::ImagePtr thumbnail = CellAt(row)->imageView()->image();
+  ASSERT_TRUE(thumbnail);
+  const ContextMenuPreviewProviderViewControllerPtr controller =
+      gallery->previewingViewControllerForIndexPath(IndexPath(0, row));
+  ASSERT_TRUE(controller);
+  auto* picture = dynamic_cast<tk::ImageView*>(controller->previewingView());
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->image(), thumbnail);
+  EXPECT_EQ(picture->contentMode(), tk::ContentMode::ScaleAspectFit);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return picture->image() != thumbnail; }, kPatience));
+  EXPECT_GT(picture->image()->size().width, thumbnail->size().width);
+  // The preview takes the picture's shape: 4 : 3 inside the host's bounds.
+  controller->view()->setFrame(tk::Rect(0, 0, 400, 600));
+  controller->layoutForPreview();
+  EXPECT_NEAR(controller->preferredContentSize().width, 400.0, 1.0);
+  EXPECT_NEAR(controller->preferredContentSize().height, 300.0, 1.0);
+  EXPECT_EQ(controller->preferredContentSize(), controller->previewingView()->bounds().size);
+}
+
+TEST_F(PhotoCollectionMenuTest, AMoviesPreviewPlaysItOverThePicture) {
+  if (!AppConstants::usePhotoCollectionVideo()) GTEST_SKIP() << "the gallery shows no movies";
+  WriteMovie(pictures + "/clip.mov", 10, 3);
+  Open();
+  const int row = RowOf("clip.mov");
+  ASSERT_GE(row, 0);
+  const ContextMenuPreviewProviderViewControllerPtr controller =
+      gallery->previewingViewControllerForIndexPath(IndexPath(0, row));
+  ASSERT_TRUE(controller);
+  tk::View* picture = controller->previewingView();
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->subviews().size(), 1u);
+  auto* player = dynamic_cast<VideoPlayerView*>(picture->subviews().front().get());
+  ASSERT_TRUE(player);
+  EXPECT_FALSE(player->videoButtonView());
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return player->isPlaying(); }, kPatience));
+  EXPECT_EQ(player->playerItem()->asset()->path(), pictures + "/clip.mov");
+}
+
+TEST_F(PhotoCollectionMenuTest, ChoosingThePreviewSelectsTheAssetAndPostsTheNotification) {
+  Open();
+  std::vector<IndexPath> picked;
+  gallery->setSelectedBlock([&](const IndexPath& path) { picked.push_back(path); });
+  std::optional<int> selectedWhenPosted;
+  const auto token = tk::NotificationCenter::defaultCenter().addObserver(
+      PhotoCollectionView::kPhotoCollectionContextWillPerformPreviewActionNotification, nullptr,
+      [&](const tk::Notification&) { selectedWhenPosted = gallery->lastSelectedIndex(); });
+  tk::ContextMenuInteraction* interaction = OpenMenuAt(1);
+  ASSERT_TRUE(interaction);
+  ASSERT_TRUE(interaction->overlay());
+  ASSERT_TRUE(interaction->overlay()->previewView());
+  ASSERT_TRUE(interaction->overlay()->choosePreview());
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return selectedWhenPosted.has_value(); }, kPatience));
+  tk::NotificationCenter::defaultCenter().removeObserver(token);
+  EXPECT_EQ(*selectedWhenPosted, 1);
+  EXPECT_EQ(picked, (std::vector<IndexPath>{IndexPath(0, 1)}));
+  EXPECT_EQ(gallery->collectionView()->indexPathsForSelectedItems(), (std::vector<IndexPath>{IndexPath(0, 1)}));
+}
+
+TEST_F(PhotoCollectionMenuTest, TheMenuWithItsPreviewIsDrawnOverTheDimmedGrid) {
+  WritePicture(pictures + "/large.jpg", 1200, 900, QColor(30, 90, 160), 3);
+  Open();
+  tk::ContextMenuInteraction* interaction = OpenMenuAt(RowOf("large.jpg"));
+  ASSERT_TRUE(interaction);
+  ASSERT_TRUE(interaction->overlay());
+  Settle();
+  EXPECT_EQ(interaction->overlay()->rows().size(), 4u);
+  const tk::Rect preview = interaction->overlay()->previewFrame();
+  // The preview keeps the picture's 4 : 3.
+  ASSERT_GT(preview.height(), 0.0);
+  EXPECT_NEAR(preview.width() / preview.height(), 4.0 / 3.0, 0.05);
+  const QImage shot = window->renderToImage();
+  EXPECT_FALSE(shot.isNull());
+  if (const char* out = std::getenv("DABWORK_GALLERY_MENU_SNAPSHOT")) shot.save(out);
+  interaction->dismissMenu();
+}
+
+// --- Copy and share ---
+
+TEST_F(PhotoCollectionMenuTest, CopyPutsThePictureOnTheClipboardAsPng) {
+  Open();
+  tk::Pasteboard::general().clear();
+  const long before = tk::Pasteboard::general().changeCount();
+  gallery->copyAction(IndexPath(0, RowOf("a.png")));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return tk::Pasteboard::general().changeCount() != before; }, kPatience));
+  const tk::ImagePtr copied = tk::Pasteboard::general().image();
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->pixels().size(), QSize(80, 60));
+  EXPECT_TRUE(tk::Pasteboard::general().containsTypes({"public.png"}));
+  // The ring that showed meanwhile is gone.
+  tk::MainQueue::drain();
+  EXPECT_FALSE(CellAt(RowOf("a.png"))->showProgressDecorator());
+}
+
+TEST_F(PhotoCollectionMenuTest, CopyingAMoviePutsItsBytesOnTheClipboardAndRemovesItsTemporaryFile) {
+  if (!AppConstants::usePhotoCollectionVideo()) GTEST_SKIP() << "the gallery shows no movies";
+  WriteMovie(pictures + "/menu-copy-clip.mov", 10, 3);
+  Open();
+  tk::Pasteboard::general().clear();
+  const long before = tk::Pasteboard::general().changeCount();
+  gallery->copyAction(IndexPath(0, RowOf("menu-copy-clip.mov")));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return tk::Pasteboard::general().changeCount() != before; }, kPatience));
+  const std::optional<QByteArray> bytes = tk::Pasteboard::general().data("com.apple.quicktime-movie");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(*bytes, FileBytes(pictures + "/menu-copy-clip.mov"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "menu-copy-clip.mov"));
+}
+
+TEST_F(PhotoCollectionMenuTest, AMovieIsSharedFromItsOwnNameAndCancellingRemovesTheFile) {
+  if (!AppConstants::usePhotoCollectionVideo()) GTEST_SKIP() << "the gallery shows no movies";
+  WriteMovie(pictures + "/menu-share-clip.mov", 10, 3);
+  Open();
+  std::vector<PhotoCollectionView::ShareRequest> shared;
+  PhotoCollectionView::setSharePresenter([&](const PhotoCollectionView::ShareRequest& request) {
+    shared.push_back(request);
+  });
+  const int row = RowOf("menu-share-clip.mov");
+  const std::string file = (std::filesystem::temp_directory_path() / "menu-share-clip.mov").string();
+
+  gallery->shareAction(IndexPath(0, row));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return shared.size() == 1; }, kPatience));
+  EXPECT_EQ(shared[0].movieFile, file);
+  EXPECT_EQ(FileBytes(file), FileBytes(pictures + "/menu-share-clip.mov"));
+  EXPECT_EQ(shared[0].anchorView, CellAt(row));
+  EXPECT_EQ(shared[0].anchorRect, CellAt(row)->bounds());
+  // An activity chosen that did not complete leaves the file; a cancelled sheet removes it.
+  shared[0].finished(true, false);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  shared[0].finished(false, false);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(PhotoCollectionMenuTest, WithoutAShareSheetSharingSaysSoInsteadOfDoingNothing) {
+  Open();
+  ASSERT_TRUE(alerts->presented().empty());
+  gallery->shareAction(IndexPath(0, 0));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !alerts->presented().empty(); }, kPatience));
+  EXPECT_EQ(alerts->presented().front()->message(), "Sharing is not available yet.");
+}
+
+TEST_F(PhotoCollectionMenuTest, ProgressShowsTheCellsRingFromAFloorAndHidesItWhenDone) {
+  Open();
+  PhotoCollectionViewCell* cell = CellAt(0);
+  gallery->reportProgress(0.01, IndexPath(0, 0), std::string());
+  tk::MainQueue::drain();
+  ASSERT_TRUE(cell->showProgressDecorator());
+  EXPECT_FALSE(cell->indeterminateProgress());
+  EXPECT_DOUBLE_EQ(cell->progressDecorator()->progress(), 0.05);
+  gallery->reportProgress(0.5, IndexPath(0, 0), std::string());
+  tk::MainQueue::drain();
+  EXPECT_DOUBLE_EQ(cell->progressDecorator()->progress(), 0.5);
+  gallery->reportProgress(0.7, IndexPath(0, 0), "the read failed");
+  tk::MainQueue::drain();
+  EXPECT_FALSE(cell->showProgressDecorator());
+  gallery->reportProgress(0.5, IndexPath(0, 0), std::string());
+  gallery->reportProgress(1.0, IndexPath(0, 0), std::string());
+  tk::MainQueue::drain();
+  EXPECT_FALSE(cell->showProgressDecorator());
+}
+
+// --- Delete ---
+
+TEST_F(PhotoCollectionMenuTest, DeleteAsksFirstThenMovesTheFileToTheTrashAndTheGridLosesIt) {
+  Open();
+  const int row = RowOf("a.png");
+  gallery->deleteAction(IndexPath(0, row));
+  ASSERT_TRUE(alerts->current());
+  EXPECT_EQ(alerts->current()->title(), "Delete");
+  // Cancelled: nothing changes.
+  ASSERT_TRUE(alerts->tap("Cancel"));
+  tk::MainQueue::drain();
+  EXPECT_TRUE(std::filesystem::exists(pictures + "/a.png"));
+
+  const std::size_t applied = gallery->appliedFetchCount();
+  gallery->deleteAction(IndexPath(0, row));
+  ASSERT_TRUE(alerts->tap("Delete"));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return gallery->appliedFetchCount() > applied; }, kPatience));
+  ASSERT_TRUE(WaitForItems(1));
+  EXPECT_EQ(RowOf("a.png"), -1);
+  EXPECT_FALSE(std::filesystem::exists(pictures + "/a.png"));
+  // Moved, not unlinked: the trash holds it.
+  EXPECT_TRUE(std::filesystem::exists(root + "/data-home/Trash/files/a.png"));
+}
+
+}  // namespace
+}  // namespace gallery_menu_testing
