@@ -338,6 +338,7 @@ tk::CollectionViewCellPtr PhotoCollectionView::cellForItem(tk::CollectionView& c
   cell->imageView()->setZoomEnabled(zoomEnabledForIndexPath(path, m_photoCollectionLayout));
   cell->imageView()->setContentMode(contentModeForLayout(m_photoCollectionLayout));
   updatePhotoCollectionViewCell(cell, path, m_photoCollectionLayout, true);
+  if (m_flyingIndexPath == path) cell->setFlying(true);
   return cell;
 }
 

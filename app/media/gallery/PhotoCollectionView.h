@@ -42,9 +42,11 @@
 #include <vector>
 
 #include "app/controls/CircularProgressView.h"
+#include "app/controls/ImageContentView.h"
 #include "app/media/MoviePlayer.h"
 #include "app/media/gallery/PhotoCachingImageManager.h"
 #include "app/media/gallery/PhotoCollectionViewCell.h"
+#include "app/utilities/AnimationUtility.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/toolkit/input/ContextMenuAnimator.h"
 #include "platform/toolkit/input/ContextMenuConfiguration.h"
@@ -237,6 +239,48 @@ public:
   void applyPhotoCollectionSingleLayout(tk::CollectionViewFlowLayout& layout);
   void invalidatePhotoCollectionLayout();
   void layoutToolbar();
+  // --- Switching the layout and photo transitions ---
+  // Switching flies the selected picture from its grid cell to its page and back (AnimationUtility does
+  // the animation). The grid's scroll offset is saved when the grid is left and restored when it comes
+  // back. The item that flies is the one asked for when it is visible, else the one under the centre.
+  // Not animated: image transitions are switched off for the switch only. The completion gets the
+  // animation's finished flag.
+  using Completion = std::function<void(bool finished)>;
+  using TransitionFrameBlock = std::function<tk::Rect()>;
+  void setPhotoCollectionLayout(PhotoCollectionLayout layout) { setPhotoCollectionLayout(layout, false); }
+  void setPhotoCollectionLayout(PhotoCollectionLayout layout, bool animated) {
+    setPhotoCollectionLayout(layout, selectedIndexPath(), animated);
+  }
+  void setPhotoCollectionLayout(PhotoCollectionLayout layout, const tk::IndexPath& selectedPath, bool animated) {
+    setPhotoCollectionLayout(layout, selectedPath, animated, {});
+  }
+  void setPhotoCollectionLayout(PhotoCollectionLayout layout, const tk::IndexPath& selectedPath, bool animated,
+                                Completion completion);
+  const tk::Point& gridLayoutContentOffset() const { return m_gridLayoutContentOffset; }
+  // The flying picture while a transition runs (null otherwise); the full-resolution picture goes into it
+  // when it arrives meanwhile.
+  tk::ImageViewPtr transitioningImageView() const { return m_transitioningImageView.lock(); }
+  // The common photo flight: the picture of the cell at the path flies from the cell (in host view) to
+  // the frame the frame block answers, in the content mode given, with the collection view as the view
+  // that cross-dissolves. The cell is transparent from the start until the end, also when the animation
+  // does not finish. Without a picture in the cell (or without a host view) nothing flies: the start and
+  // the transition run at once and the completion gets false. The from-layout is not used.
+  void animatePhotoAtIndexPath(const tk::IndexPath& path, PhotoCollectionLayout fromLayout, tk::ContentMode contentMode,
+                               const tk::ViewPtr& hostView, std::function<void()> transition,
+                               AnimationUtility::ImageTransitionBlock imageTransition, TransitionFrameBlock frame,
+                               std::function<void()> start, Completion completion);
+  // From a gallery cell to an outside image view another screen enlarges the picture in, and back.
+  void animatePhotoAtIndexPath(const tk::IndexPath& path, const ImageContentViewPtr& toImageView,
+                               const tk::ViewPtr& hostView, std::function<void()> transition,
+                               AnimationUtility::ImageTransitionBlock imageTransition, std::function<void()> start,
+                               Completion completion);
+  void animateToPhotoAtIndexPath(const tk::IndexPath& path, const ImageContentViewPtr& fromImageView,
+                                 const tk::ViewPtr& hostView, std::function<void()> transition,
+                                 AnimationUtility::ImageTransitionBlock imageTransition, std::function<void()> start,
+                                 Completion completion);
+  // Resets the view's zoom, then calls the completion; a null view calls it at once with true.
+  static void resetZoomScaleForImageView(ImageContentView* imageView, Completion completion);
+
   const tk::Size& gridLayoutItemSize() const { return m_gridLayoutItemSize; }
   const tk::Size& singleLayoutItemSize() const { return m_singleLayoutItemSize; }
   void layoutSubviews() override;
@@ -493,6 +537,8 @@ private:
   std::function<void(tk::GestureRecognizer&)> m_panBlock;
   std::function<void(bool)> m_assetsChangedBlock;
   std::weak_ptr<tk::ImageView> m_transitioningImageView;
+  // The item whose picture flies: its cell stays transparent, also a cell made for it meanwhile.
+  std::optional<tk::IndexPath> m_flyingIndexPath;
   std::shared_ptr<ContextMenuPreviewProviderViewController> m_previewingViewController;
   std::shared_ptr<EditingInput> m_assetEditingInput;
   // The request for an editing input under way: a result for another one is dropped.

@@ -224,12 +224,23 @@ void PhotoCollectionViewCell::prepareForReuse() {
   m_imageView->setAlpha(1.0);
   m_imageView->setImage(nullptr);
   m_videoPlayer.reset();
+  m_flying = false;
   setAlpha(1.0);
   setShowEditDecorator(false);
   setShowProgressDecorator(false);
   showSelectedView(false);
   setShowVideoDecorator(false);
   setShowVideoPlayDecorator(false);
+}
+
+void PhotoCollectionViewCell::setFlying(bool flying) {
+  m_flying = flying;
+  setAlpha(flying ? 0.0 : 1.0);
+}
+
+void PhotoCollectionViewCell::applyLayoutAttributes(const tk::CollectionViewLayoutAttributes& attributes) {
+  tk::CollectionViewCell::applyLayoutAttributes(attributes);
+  if (m_flying) setAlpha(0.0);
 }
 
 // --- Factories ---

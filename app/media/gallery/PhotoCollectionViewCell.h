@@ -110,7 +110,13 @@ public:
   // itself stands for its content view, null takes them out of any view.
   void showDecoratorsInView(tk::View* view);
   void layoutSubviews() override;
-  // Deselected, the picture at alpha 1 and without an image, no player, the cell at alpha 1, every
+  // While its picture flies elsewhere (a gallery transition) the cell is transparent, also through the
+  // layout passes of the collection view, which would otherwise give it its layout alpha again; false
+  // makes it opaque.
+  bool isFlying() const { return m_flying; }
+  void setFlying(bool flying);
+  void applyLayoutAttributes(const tk::CollectionViewLayoutAttributes& attributes) override;
+  // Deselected, not flying, the picture at alpha 1 and without an image, no player, the cell at alpha 1, every
   // decorator off and the selection frame gone.
   void prepareForReuse() override;
 
@@ -145,4 +151,5 @@ private:
   VideoButtonViewPtr m_videoPlayDecorator;
   tk::ViewPtr m_editDecorator;
   CircularProgressViewPtr m_progressDecorator;
+  bool m_flying = false;
 };

@@ -1,19 +1,30 @@
 #pragma once
 
-// The dated pictures and movies the gallery's tests write into their library folders. Each test file
-// takes these into its own named namespace (the tests are compiled in unity batches).
+// The dated pictures and movies the gallery's tests write into their library folders, and a fixture that
+// shows a gallery of a library folder in a window on the manual clock. Each test file takes these into its
+// own named namespace (the tests are compiled in unity batches).
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "app/media/gallery/PhotoCollectionView.h"
 #include "app/media/testsupport/MovieFixtures.h"
+#include "app/utilities/DeviceUtility.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace gallery_test_files {
 
@@ -36,5 +47,108 @@ inline void WriteMovie(const std::string& path, int frames, int minute) {
   ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(path, 64, 48, frames));
   std::filesystem::last_write_time(path, Moment(minute));
 }
+
+// A library of the folder "Pictures" in a temporary folder, and a gallery of one of its albums filling a
+// window of 400 × 600.
+class GalleryWindowTest : public tk::testing::ToolkitTest {
+protected:
+  static constexpr std::chrono::seconds kPatience{20};
+
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    ASSERT_TRUE(m_folder.isValid());
+    root = m_folder.path().toStdString();
+    pictures = root + "/Pictures";
+    std::filesystem::create_directories(pictures);
+  }
+
+  void TearDown() override {
+    gallery.reset();
+    window.reset();
+    library.reset();
+    tk::MainQueue::drain();
+    DeviceUtility::resetForTesting();
+    ToolkitTest::TearDown();
+  }
+
+  // Opens the library, waits for its indexing, and shows the folder album of the pictures with their
+  // thumbnails.
+  void OpenPictures() {
+    photos::PhotoLibraryConfiguration configuration;
+    configuration.folders = {pictures};
+    configuration.databasePath = root + "/data/library.sqlite";
+    configuration.watchFolders = false;
+    configuration.requestTimeout = std::chrono::milliseconds(5000);
+    library = std::make_shared<photos::PhotoLibrary>(std::move(configuration));
+    std::optional<photos::PhotoIndexingResult> indexed;
+    library->open({}, [&](const photos::PhotoIndexingResult& result) { indexed = result; });
+    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return indexed.has_value(); }, kPatience));
+    ASSERT_TRUE(indexed->ok) << indexed->error;
+    window = tk::Window::make(tk::Rect(0, 0, 400, 600));
+    window->makeKeyAndVisible();
+    gallery = PhotoCollectionView::make(window->bounds(), library,
+                                        std::make_shared<photos::ThumbnailCache>(root + "/cache/thumbnails"));
+    window->addSubview(gallery);
+    window->layoutIfNeeded();
+    const photos::PhotoAlbum album = photos::PhotoAlbum::forFolder(pictures);
+    gallery->setPhotoCollectionAssetsGroup(album);
+    ASSERT_TRUE(WaitForItems(PhotoCollectionView::assetsInAssetCollection(*library, album).count()));
+    ASSERT_TRUE(WaitForVisiblePictures());
+  }
+
+  // Waits until the grid shows count items, then lets it settle.
+  bool WaitForItems(std::size_t count) {
+    const bool shown = tk::MainQueue::spinUntil(
+        [&] {
+          return gallery->appliedFetchCount() > 0 &&
+                 gallery->collectionView()->numberOfItemsInSection(0) == static_cast<int>(count);
+        },
+        kPatience);
+    SettleGallery();
+    return shown;
+  }
+
+  // Lets animations end and the collection view lay out.
+  void SettleGallery() {
+    advance(1.0);
+    tk::MainQueue::drain();
+    window->layoutIfNeeded();
+  }
+
+  bool WaitForVisiblePictures() {
+    return tk::MainQueue::spinUntil(
+        [&] {
+          window->layoutIfNeeded();
+          for (tk::CollectionViewCell* cell : gallery->collectionView()->visibleCells()) {
+            auto* photo = dynamic_cast<PhotoCollectionViewCell*>(cell);
+            if (!photo || !photo->imageView()->image()) return false;
+          }
+          return true;
+        },
+        kPatience);
+  }
+
+  // The row of the file of that name, or -1.
+  int RowOfFile(const std::string& name) const {
+    for (int row = 0; row < gallery->collectionView()->numberOfItemsInSection(0); ++row) {
+      const std::optional<photos::PhotoAsset> asset = gallery->assetAtIndexPath(tk::IndexPath(0, row));
+      if (asset && std::filesystem::path(asset->path).filename() == name) return row;
+    }
+    return -1;
+  }
+
+  PhotoCollectionViewCell* PhotoCellAt(int row) const {
+    return dynamic_cast<PhotoCollectionViewCell*>(gallery->collectionView()->cellForItem(tk::IndexPath(0, row)));
+  }
+
+  std::string root;
+  std::string pictures;
+  std::shared_ptr<photos::PhotoLibrary> library;
+  tk::WindowPtr window;
+  PhotoCollectionViewPtr gallery;
+
+private:
+  QTemporaryDir m_folder;
+};
 
 }  // namespace gallery_test_files

@@ -58,15 +58,12 @@ QByteArray FileBytes(const std::string& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class PhotoCollectionMenuTest : public tk::testing::ToolkitTest {
+class PhotoCollectionMenuTest : public gallery_test_files::GalleryWindowTest {
 protected:
   void SetUp() override {
-    ToolkitTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
-    root = m_folder.path().toStdString();
-    pictures = root + "/Pictures";
+    GalleryWindowTest::SetUp();
     // The user's trash lives under the data folder: the test's own.
-    for (const std::string& folder : {pictures, root + "/data-home"}) std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(root + "/data-home");
     m_previousDataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(root + "/data-home"));
     alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
@@ -76,85 +73,19 @@ protected:
 
   void TearDown() override {
     PhotoCollectionView::setSharePresenter(nullptr);
-    gallery.reset();
-    window.reset();
-    library.reset();
-    tk::MainQueue::drain();
+    std::filesystem::permissions(pictures, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    GalleryWindowTest::TearDown();
     tk::AlertPresenter::setShared(m_previousAlerts);
     if (m_previousDataHome.isNull())
       qunsetenv("XDG_DATA_HOME");
     else
       qputenv("XDG_DATA_HOME", m_previousDataHome);
-    std::filesystem::permissions(pictures, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-    DeviceUtility::resetForTesting();
-    ToolkitTest::TearDown();
   }
 
-  // Opens the library of the pictures folder and shows its folder album in a window.
-  void Open() {
-    photos::PhotoLibraryConfiguration configuration;
-    configuration.folders = {pictures};
-    configuration.databasePath = root + "/data/library.sqlite";
-    configuration.watchFolders = false;
-    configuration.requestTimeout = std::chrono::milliseconds(5000);
-    library = std::make_shared<photos::PhotoLibrary>(std::move(configuration));
-    std::optional<photos::PhotoIndexingResult> indexed;
-    library->open({}, [&](const photos::PhotoIndexingResult& result) { indexed = result; });
-    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return indexed.has_value(); }, kPatience));
-    ASSERT_TRUE(indexed->ok) << indexed->error;
-    window = tk::Window::make(tk::Rect(0, 0, 400, 600));
-    window->makeKeyAndVisible();
-    gallery = PhotoCollectionView::make(window->bounds(), library,
-                                        std::make_shared<photos::ThumbnailCache>(root + "/cache/thumbnails"));
-    window->addSubview(gallery);
-    window->layoutIfNeeded();
-    const PhotoAlbum album = PhotoAlbum::forFolder(pictures);
-    gallery->setPhotoCollectionAssetsGroup(album);
-    ASSERT_TRUE(WaitForItems(PhotoCollectionView::assetsInAssetCollection(*library, album).count()));
-    ASSERT_TRUE(WaitForPictures());
-  }
-
-  bool WaitForItems(std::size_t count) {
-    const bool shown = tk::MainQueue::spinUntil(
-        [&] {
-          return gallery->appliedFetchCount() > 0 &&
-                 gallery->collectionView()->numberOfItemsInSection(0) == static_cast<int>(count);
-        },
-        kPatience);
-    Settle();
-    return shown;
-  }
-
-  void Settle() {
-    advance(1.0);
-    tk::MainQueue::drain();
-    window->layoutIfNeeded();
-  }
-
-  bool WaitForPictures() {
-    return tk::MainQueue::spinUntil(
-        [&] {
-          window->layoutIfNeeded();
-          for (tk::CollectionViewCell* cell : gallery->collectionView()->visibleCells()) {
-            auto* photo = dynamic_cast<PhotoCollectionViewCell*>(cell);
-            if (!photo || !photo->imageView()->image()) return false;
-          }
-          return true;
-        },
-        kPatience);
-  }
-
-  int RowOf(const std::string& name) const {
-    for (int row = 0; row < gallery->collectionView()->numberOfItemsInSection(0); ++row) {
-      const std::optional<photos::PhotoAsset> asset = gallery->assetAtIndexPath(IndexPath(0, row));
-      if (asset && std::filesystem::path(asset->path).filename() == name) return row;
-    }
-    return -1;
-  }
-
-  PhotoCollectionViewCell* CellAt(int row) const {
-    return dynamic_cast<PhotoCollectionViewCell*>(gallery->collectionView()->cellForItem(IndexPath(0, row)));
-  }
+  void Open() { OpenPictures(); }
+  void Settle() { SettleGallery(); }
+  int RowOf(const std::string& name) const { return RowOfFile(name); }
+  PhotoCollectionViewCell* CellAt(int row) const { return PhotoCellAt(row); }
 
   // The titles of the menu of an item, in order.
   std::vector<std::string> Titles(const tk::ContextMenuConfigurationPtr& configuration) const {
@@ -163,12 +94,6 @@ protected:
     const tk::MenuPtr menu = configuration->makeMenu();
     for (const tk::MenuElementPtr& element : menu->children()) titles.push_back(element->title());
     return titles;
-  }
-
-  tk::Action* ActionNamed(const tk::MenuPtr& menu, const std::string& title) const {
-    for (const tk::MenuElementPtr& element : menu->children())
-      if (element->title() == title) return dynamic_cast<tk::Action*>(element.get());
-    return nullptr;
   }
 
   // Opens the menu of the item by a secondary click on its centre.
@@ -180,15 +105,9 @@ protected:
     return interaction;
   }
 
-  std::string root;
-  std::string pictures;
-  std::shared_ptr<photos::PhotoLibrary> library;
-  tk::WindowPtr window;
-  PhotoCollectionViewPtr gallery;
   std::shared_ptr<tk::testing::RecordingAlertPresenter> alerts;
 
 private:
-  QTemporaryDir m_folder;
   QByteArray m_previousDataHome;
   std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
 };
