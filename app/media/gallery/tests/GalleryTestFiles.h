@@ -64,6 +64,7 @@ protected:
 
   void TearDown() override {
     gallery.reset();
+    thumbnails.reset();
     window.reset();
     library.reset();
     tk::MainQueue::drain();
@@ -71,14 +72,20 @@ protected:
     ToolkitTest::TearDown();
   }
 
-  // Opens the library, waits for its indexing, and shows the folder album of the pictures with their
-  // thumbnails.
-  void OpenPictures() {
+  // The library of the pictures folder: not watched unless asked, changes on disk collected for 50 ms.
+  photos::PhotoLibraryConfiguration libraryConfiguration(bool watch = false) const {
     photos::PhotoLibraryConfiguration configuration;
     configuration.folders = {pictures};
     configuration.databasePath = root + "/data/library.sqlite";
-    configuration.watchFolders = false;
+    configuration.debounce = std::chrono::milliseconds(50);
+    configuration.watchFolders = watch;
     configuration.requestTimeout = std::chrono::milliseconds(5000);
+    return configuration;
+  }
+
+  // Opens the library, waits for its indexing, and shows a gallery of the album in a window once its
+  // assets have arrived.
+  void OpenAlbum(const photos::PhotoAlbum& album, photos::PhotoLibraryConfiguration configuration) {
     library = std::make_shared<photos::PhotoLibrary>(std::move(configuration));
     std::optional<photos::PhotoIndexingResult> indexed;
     library->open({}, [&](const photos::PhotoIndexingResult& result) { indexed = result; });
@@ -86,13 +93,17 @@ protected:
     ASSERT_TRUE(indexed->ok) << indexed->error;
     window = tk::Window::make(tk::Rect(0, 0, 400, 600));
     window->makeKeyAndVisible();
-    gallery = PhotoCollectionView::make(window->bounds(), library,
-                                        std::make_shared<photos::ThumbnailCache>(root + "/cache/thumbnails"));
+    thumbnails = std::make_shared<photos::ThumbnailCache>(root + "/cache/thumbnails");
+    gallery = PhotoCollectionView::make(window->bounds(), library, thumbnails);
     window->addSubview(gallery);
     window->layoutIfNeeded();
-    const photos::PhotoAlbum album = photos::PhotoAlbum::forFolder(pictures);
     gallery->setPhotoCollectionAssetsGroup(album);
     ASSERT_TRUE(WaitForItems(PhotoCollectionView::assetsInAssetCollection(*library, album).count()));
+  }
+
+  // The folder album of the pictures, with the thumbnails of the visible cells.
+  void OpenPictures() {
+    OpenAlbum(photos::PhotoAlbum::forFolder(pictures), libraryConfiguration());
     ASSERT_TRUE(WaitForVisiblePictures());
   }
 
@@ -144,6 +155,7 @@ protected:
   std::string root;
   std::string pictures;
   std::shared_ptr<photos::PhotoLibrary> library;
+  std::shared_ptr<photos::ThumbnailCache> thumbnails;
   tk::WindowPtr window;
   PhotoCollectionViewPtr gallery;
 

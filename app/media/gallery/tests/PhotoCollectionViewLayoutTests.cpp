@@ -172,7 +172,8 @@ TEST_F(PhotoCollectionLayoutTest, ASwitchWithoutAnimationSuspendsImageTransition
   EXPECT_EQ(std::count(animatingWhenSelected.begin(), animatingWhenSelected.end(), true), 0);
   EXPECT_TRUE(AnimationUtility::animatesImageTransitions());
 
-  // Animated: they stay on throughout.
+  // Animated: they stay on throughout. (The page's picture first, so that there is one to fly.)
+  ASSERT_TRUE(WaitForVisiblePictures());
   animatingWhenSelected.clear();
   finished.reset();
   gallery->setPhotoCollectionLayout(PhotoCollectionLayout::Grid, IndexPath(0, 1), true,

@@ -57,14 +57,10 @@ void WriteJunk(const std::string& path) {
   for (int i = 0; i < 4000; ++i) file.put(static_cast<char>(i * 31 + 7));
 }
 
-class PhotoCollectionViewTest : public tk::testing::ToolkitTest {
+class PhotoCollectionViewTest : public gallery_test_files::GalleryWindowTest {
 protected:
   void SetUp() override {
-    ToolkitTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
-    root = m_folder.path().toStdString();
-    pictures = root + "/Pictures";
-    std::filesystem::create_directories(pictures);
+    GalleryWindowTest::SetUp();
     WritePicture(pictures + "/a.png", 80, 60, QColor(200, 40, 40), 1);
     WritePicture(pictures + "/b.png", 60, 80, QColor(40, 200, 40), 2);
     WritePicture(pictures + "/c.png", 70, 70, QColor(40, 40, 200), 3);
@@ -72,40 +68,12 @@ protected:
 
   void TearDown() override {
     PhotoAssetReader::setFileReaderForTesting(nullptr);
-    gallery.reset();
-    window.reset();
-    library.reset();
-    tk::MainQueue::drain();
-    DeviceUtility::resetForTesting();
-    ToolkitTest::TearDown();
+    GalleryWindowTest::TearDown();
   }
 
-  photos::PhotoLibraryConfiguration configuration(bool watch = false) const {
-    photos::PhotoLibraryConfiguration configuration;
-    configuration.folders = {pictures};
-    configuration.databasePath = root + "/data/library.sqlite";
-    configuration.debounce = std::chrono::milliseconds(50);
-    configuration.watchFolders = watch;
-    configuration.requestTimeout = std::chrono::milliseconds(5000);
-    return configuration;
-  }
+  photos::PhotoLibraryConfiguration configuration(bool watch = false) const { return libraryConfiguration(watch); }
 
-  // Opens the library, waits for its indexing, and shows a gallery of the album in a window.
-  void Open(const PhotoAlbum& album, photos::PhotoLibraryConfiguration config) {
-    library = std::make_shared<photos::PhotoLibrary>(std::move(config));
-    std::optional<photos::PhotoIndexingResult> indexed;
-    library->open({}, [&](const photos::PhotoIndexingResult& result) { indexed = result; });
-    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return indexed.has_value(); }, kPatience));
-    ASSERT_TRUE(indexed->ok) << indexed->error;
-    window = tk::Window::make(tk::Rect(0, 0, 400, 600));
-    window->makeKeyAndVisible();
-    thumbnails = std::make_shared<photos::ThumbnailCache>(root + "/cache/thumbnails");
-    gallery = PhotoCollectionView::make(window->bounds(), library, thumbnails);
-    window->addSubview(gallery);
-    window->layoutIfNeeded();
-    gallery->setPhotoCollectionAssetsGroup(album);
-    ASSERT_TRUE(WaitForItems(album, CountIn(album)));
-  }
+  void Open(const PhotoAlbum& album, photos::PhotoLibraryConfiguration config) { OpenAlbum(album, std::move(config)); }
   void Open(const PhotoAlbum& album) { Open(album, configuration()); }
 
   std::size_t CountIn(const PhotoAlbum& album) const {
@@ -114,23 +82,9 @@ protected:
 
   // Waits until the grid shows count items (the change that brings them applied and its animation
   // over), its cells laid out.
-  bool WaitForItems(const PhotoAlbum&, std::size_t count) {
-    const bool shown = tk::MainQueue::spinUntil(
-        [&] {
-          return gallery->appliedFetchCount() > 0 &&
-                 gallery->collectionView()->numberOfItemsInSection(0) == static_cast<int>(count);
-        },
-        kPatience);
-    Settle();
-    return shown;
-  }
+  bool WaitForItems(const PhotoAlbum&, std::size_t count) { return GalleryWindowTest::WaitForItems(count); }
 
-  // Lets animations end and the collection view lay out.
-  void Settle() {
-    advance(1.0);
-    tk::MainQueue::drain();
-    window->layoutIfNeeded();
-  }
+  void Settle() { SettleGallery(); }
 
   // Waits for done while the toolkit's clock moves on, so that the grid's animations end.
   bool WaitAdvancing(const std::function<bool()>& done) {
@@ -142,19 +96,7 @@ protected:
     return true;
   }
 
-  // Waits until every visible cell has a picture.
-  bool WaitForPictures() {
-    return tk::MainQueue::spinUntil(
-        [&] {
-          window->layoutIfNeeded();
-          for (tk::CollectionViewCell* cell : gallery->collectionView()->visibleCells()) {
-            auto* photo = dynamic_cast<PhotoCollectionViewCell*>(cell);
-            if (!photo || !photo->imageView()->image()) return false;
-          }
-          return true;
-        },
-        kPatience);
-  }
+  bool WaitForPictures() { return WaitForVisiblePictures(); }
 
   std::string PathAt(int row) const {
     const std::optional<photos::PhotoAsset> asset = gallery->assetAtIndexPath(IndexPath(0, row));
@@ -167,9 +109,7 @@ protected:
     return rows;
   }
 
-  PhotoCollectionViewCell* CellAt(int row) const {
-    return dynamic_cast<PhotoCollectionViewCell*>(gallery->collectionView()->cellForItem(IndexPath(0, row)));
-  }
+  PhotoCollectionViewCell* CellAt(int row) const { return PhotoCellAt(row); }
 
   // Indexes the pictures folder again and waits until the grid shows count items.
   // The change notice it brings is applied when the gallery has applied one more fetch.
@@ -181,16 +121,6 @@ protected:
     ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return gallery->appliedFetchCount() > applied; }, kPatience));
     ASSERT_TRUE(WaitForItems(PhotoAlbum(), count));
   }
-
-  std::string root;
-  std::string pictures;
-  std::shared_ptr<photos::PhotoLibrary> library;
-  std::shared_ptr<photos::ThumbnailCache> thumbnails;
-  tk::WindowPtr window;
-  PhotoCollectionViewPtr gallery;
-
-private:
-  QTemporaryDir m_folder;
 };
 
 PhotoAlbum FolderAlbum(const std::string& folder) { return PhotoAlbum::forFolder(folder); }
