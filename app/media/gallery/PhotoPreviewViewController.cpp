@@ -279,7 +279,10 @@ void PhotoPreviewViewController::crop() {
     std::weak_ptr<bool> alive = m_alive;
     m_cropScreen->setFinishedBlock([this, alive](bool cropped) {
       if (!alive.lock()) return;
-      if (cropped) m_photoView->setImage(m_cropScreen->croppedAndScaledAndRotatedImage());
+      // A crop screen that was never laid out has no cropped picture: the viewer keeps its own.
+      if (cropped) {
+        if (const tk::ImagePtr image = m_cropScreen->croppedAndScaledAndRotatedImage()) m_photoView->setImage(image);
+      }
       if (m_cropContainer) m_cropContainer->dismiss(true);
     });
   }
@@ -361,9 +364,10 @@ void PhotoPreviewViewController::loadFullResolution(const tk::ImagePtr& full, co
   if (cropped) result.imageSize = m_cropScreen->croppedAndScaledAndRotatedImageSizeForImage(full);
   result.fullResolutionImage = passOn ? full : nullptr;
   if (cropped) {
-    result.image = m_cropScreen->croppedAndRotatedImageForImage(result.image);
+    if (const tk::ImagePtr image = m_cropScreen->croppedAndRotatedImageForImage(result.image)) result.image = image;
     if (result.fullResolutionImage) {
-      result.fullResolutionImage = m_cropScreen->croppedAndScaledAndRotatedImageForImage(full);
+      if (const tk::ImagePtr image = m_cropScreen->croppedAndScaledAndRotatedImageForImage(full))
+        result.fullResolutionImage = image;
       result.imageSize = result.fullResolutionImage->size();
     }
   }
