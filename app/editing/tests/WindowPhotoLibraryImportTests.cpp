@@ -89,8 +89,6 @@ protected:
       return !Importer().indexing() &&
              preview.photoCollectionNavigationController()->photoCollectionView()->assets().count() == 2;
     }));
-    preview.refreshSelectedAsset();
-    if (!preview.selectedAsset()) preview.selectAssetAtIndexPath(tk::IndexPath(0, 0));
     ASSERT_TRUE(RunUntil([&] { return preview.selectedAsset().has_value() && !preview.assetRequested(); }));
   }
 

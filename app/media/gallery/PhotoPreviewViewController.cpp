@@ -80,6 +80,22 @@ void PhotoPreviewViewController::viewDidLoad() {
   m_photoCollectionNavigationController->setErrorBlock([this, alive](const std::string& error) {
     if (alive.lock()) m_assetsError = error;
   });
+  // The gallery selects on its own when its album arrives (the first asset) and when a library change
+  // moves the selected asset: the viewer follows.
+  m_photoCollectionNavigationController->photoCollectionView()->setSelectedChangedBlock(
+      [this, alive](const tk::IndexPath& path) {
+        if (alive.lock()) gallerySelectionChanged(path);
+      });
+  // A library still being indexed fills the gallery by change notices: the first asset to arrive is
+  // shown, and a previewed asset that went is replaced. (The screen never saves through its gallery, so
+  // the gallery's own use of this block while it saves does not arise here.)
+  m_photoCollectionNavigationController->photoCollectionView()->setAssetsChangedBlock([this, alive](bool) {
+    if (!alive.lock()) return;
+    if (!m_selectedAsset || !selectedAssetExists())
+      selectAssetAtIndexPath(tk::IndexPath(0, 0));
+    else
+      refreshSelectedAsset();
+  });
 
   selectAssetAtIndexPath(tk::IndexPath(0, 0));
   m_previewObserver = tk::NotificationCenter::defaultCenter().addObserver(
@@ -166,7 +182,21 @@ void PhotoPreviewViewController::viewWillDisappear(bool animated) {
 
 void PhotoPreviewViewController::selectAssetAtIndexPath(const tk::IndexPath& path) {
   PhotoCollectionView& gallery = *m_photoCollectionNavigationController->photoCollectionView();
-  if (gallery.selectItemAtIndexPath(path, false, tk::CollectionViewScrollPosition::Top)) didSelect(gallery, path);
+  m_selecting = true;
+  const bool selected = gallery.selectItemAtIndexPath(path, false, tk::CollectionViewScrollPosition::Top);
+  m_selecting = false;
+  if (selected) didSelect(gallery, path);
+}
+
+void PhotoPreviewViewController::gallerySelectionChanged(const tk::IndexPath& path) {
+  if (m_selecting) return;
+  PhotoCollectionView& gallery = *m_photoCollectionNavigationController->photoCollectionView();
+  const std::optional<photos::PhotoAsset> asset = gallery.assetAtIndexPath(path);
+  if (!asset) return;
+  if (m_selectedAsset && m_selectedAsset->localIdentifier == asset->localIdentifier && m_selectedIndexPath == path &&
+      m_selectedCollectionView == &gallery)
+    return;
+  didSelect(gallery, path);
 }
 
 void PhotoPreviewViewController::didSelect(PhotoCollectionView& gallery, const tk::IndexPath& path) {

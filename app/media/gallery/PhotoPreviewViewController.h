@@ -145,6 +145,8 @@ public:
 
 private:
   void didSelect(PhotoCollectionView& gallery, const tk::IndexPath& path);
+  // The gallery changed its selection by itself.
+  void gallerySelectionChanged(const tk::IndexPath& path);
   void didPan(PhotoCollectionView& gallery, int state);
   void pictureArrived(bool degraded);
   void setUpPanel();
@@ -173,6 +175,8 @@ private:
   bool m_doneRequested = false;
   bool m_ignoringTouches = false;
   bool m_shownBefore = false;
+  // Set while the screen itself selects in the gallery.
+  bool m_selecting = false;
   tk::ButtonPtr m_titleButton;
   tk::BarButtonItemPtr m_doneButton;
   tk::NotificationCenter::Token m_previewObserver = 0;

@@ -145,9 +145,7 @@ protected:
     window->setRootViewController(container);
     window->makeKeyAndVisible();
     ASSERT_TRUE(WaitAdvancing([&] { return Gallery().collectionView()->numberOfItemsInSection(0) == ItemCount(); }));
-    // The screen selected its first item before the gallery was filled: it selects it again now.
-    preview->refreshSelectedAsset();
-    if (!preview->selectedAsset()) preview->selectAssetAtIndexPath(IndexPath(0, 0));
+    // The gallery selects its first asset once its album arrives, and the screen shows it.
     ASSERT_TRUE(WaitAdvancing([&] { return preview->selectedAsset().has_value() && !preview->assetRequested(); }));
   }
 
