@@ -90,6 +90,8 @@ protected:
              preview.photoCollectionNavigationController()->photoCollectionView()->assets().count() == 2;
     }));
     ASSERT_TRUE(RunUntil([&] { return preview.selectedAsset().has_value() && !preview.assetRequested(); }));
+    // The first picture shows large once it has been read.
+    EXPECT_NE(preview.photoView()->imageView()->image(), nullptr);
   }
 
   void Choose(const std::string& name) {

@@ -92,7 +92,7 @@ void PhotoPreviewViewController::viewDidLoad() {
   m_photoCollectionNavigationController->photoCollectionView()->setAssetsChangedBlock([this, alive](bool) {
     if (!alive.lock()) return;
     if (!m_selectedAsset || !selectedAssetExists())
-      selectAssetAtIndexPath(tk::IndexPath(0, 0));
+      showFirstAsset();
     else
       refreshSelectedAsset();
   });
@@ -186,6 +186,18 @@ void PhotoPreviewViewController::selectAssetAtIndexPath(const tk::IndexPath& pat
   const bool selected = gallery.selectItemAtIndexPath(path, false, tk::CollectionViewScrollPosition::Top);
   m_selecting = false;
   if (selected) didSelect(gallery, path);
+}
+
+void PhotoPreviewViewController::showFirstAsset() {
+  PhotoCollectionView& gallery = *m_photoCollectionNavigationController->photoCollectionView();
+  if (gallery.assets().count() == 0) return;
+  const tk::IndexPath first(0, 0);
+  // The grid may still be taking the change in: the viewer shows the asset whether or not the grid could
+  // mark it yet.
+  m_selecting = true;
+  gallery.selectItemAtIndexPath(first, false, tk::CollectionViewScrollPosition::Top);
+  m_selecting = false;
+  didSelect(gallery, first);
 }
 
 void PhotoPreviewViewController::gallerySelectionChanged(const tk::IndexPath& path) {

@@ -145,6 +145,8 @@ public:
 
 private:
   void didSelect(PhotoCollectionView& gallery, const tk::IndexPath& path);
+  // Shows the gallery's first asset (nothing while the gallery is empty).
+  void showFirstAsset();
   // The gallery changed its selection by itself.
   void gallerySelectionChanged(const tk::IndexPath& path);
   void didPan(PhotoCollectionView& gallery, int state);
