@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/editing/EditingShellScreens.h"
+#include "app/editing/PhotoLibraryImportCommand.h"
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DialogFolders.h"
 #include "app/shell/LaunchOptions.h"
@@ -87,9 +88,12 @@ int main(int argc, char** argv) {
   controller.setProjectController(&fileCommands.projects());
   controller.setStateKeeper(&AppStateKeeper::sharedInstance());
   // The menu commands the delegate hands on: the window's File commands run as their entries do, and
-  // Import from File asks for a photo as Open Photo does.
+  // Import from File asks for a photo as Open Photo does; Import from Photo Library shows the user's
+  // library over the editing screen.
   fileCommands.handOnTo(controller);
   controller.setMenuCommandHandler(MenuCommand::ImportFromFile, [&delegate] { delegate.openPhoto(); });
+  PhotoLibraryImportCommand photoLibraryImport(*delegate.window());
+  photoLibraryImport.handOnTo(controller);
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller.applicationWillTerminate(); });
   if (!options.fileToOpen.isEmpty()) {
     delegate.openFile(options.fileToOpen);

@@ -1,0 +1,123 @@
+#include "app/media/gallery/PhotoLibraryImportController.h"
+
+#include "app/utilities/AppAppearance.h"
+#include "app/utilities/AppError.h"
+#include "app/utilities/ErrorUtility.h"
+#include "foundation/CLog.h"
+#include "platform/photos/ThumbnailCache.h"
+#include "platform/toolkit/controllers/NavigationItem.h"
+#include "platform/toolkit/controls/BarButtonItem.h"
+
+namespace {
+
+constexpr double kIndexingLabelHeight = 24.0;
+
+}  // namespace
+
+PhotoLibraryImportController::PhotoLibraryImportController(photos::PhotoLibraryConfiguration configuration,
+                                                           std::shared_ptr<photos::ThumbnailCache> thumbnails)
+    : m_configuration(std::move(configuration)), m_thumbnails(std::move(thumbnails)) {
+  if (!m_thumbnails) m_thumbnails = std::make_shared<photos::ThumbnailCache>(photos::ThumbnailCache::standardRoot());
+}
+
+PhotoLibraryImportController::~PhotoLibraryImportController() {
+  m_alive.reset();
+  remove();
+}
+
+void PhotoLibraryImportController::openLibrary() {
+  m_library = std::make_shared<photos::PhotoLibrary>(m_configuration);
+  m_indexing = true;
+  std::weak_ptr<bool> alive = m_alive;
+  m_library->open(
+      [this, alive](std::size_t done, std::size_t total) {
+        if (alive.lock()) showIndexing(done, total);
+      },
+      [this, alive](const photos::PhotoIndexingResult& result) {
+        if (!alive.lock()) return;
+        m_indexing = false;
+        if (!result.ok && !result.cancelled)
+          QV::Foundation::CLog::Format("PhotoLibraryImportController: the library could not be read: %s",
+                                       result.error.c_str());
+        if (m_indexingLabel) m_indexingLabel->setHidden(true);
+      });
+}
+
+void PhotoLibraryImportController::showIndexing(std::size_t done, std::size_t total) {
+  if (!m_indexingLabel || !m_indexing) return;
+  m_indexingLabel->setHidden(false);
+  m_indexingLabel->setText("Reading your pictures: " + std::to_string(done) + " of " + std::to_string(total));
+}
+
+bool PhotoLibraryImportController::present(tk::ViewController& host) {
+  if (m_container) return false;
+  if (!m_library) openLibrary();
+  m_preview = PhotoPreviewViewController::make(m_library, m_thumbnails);
+  m_preview->setDelegate(this);
+  m_preview->setCropScreenFactory(m_cropScreenFactory);
+  std::weak_ptr<bool> alive = m_alive;
+  m_preview->navigationItem().setLeftBarButtonItem(tk::BarButtonItem::withTitle(
+      kCancelTitle, tk::BarButtonItemStyle::Plain, [this, alive](tk::BarButtonItem&) {
+        if (alive.lock()) cancel();
+      }));
+  m_container = tk::NavigationController::make(m_preview);
+
+  tk::View& root = *host.view();
+  host.addChildViewController(m_container);
+  const tk::ViewPtr& screen = m_container->view();
+  screen->setFrame(root.bounds());
+  screen->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
+  screen->setBackgroundColor(AppAppearance::defaultDarkColor());
+  root.addSubview(screen);
+  m_container->didMoveToParentViewController(&host);
+
+  m_indexingLabel = tk::Label::make(tk::Rect(0, screen->bounds().height() - kIndexingLabelHeight,
+                                             screen->bounds().width(), kIndexingLabelHeight));
+  m_indexingLabel->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleTopMargin);
+  m_indexingLabel->setTextColor(AppAppearance::defaultLightColor());
+  m_indexingLabel->setFont(AppAppearance::defaultSmallFont());
+  m_indexingLabel->setBackgroundColor(AppAppearance::defaultTransparentCameraBackgroundColor());
+  m_indexingLabel->setTextAlignment(tk::TextAlignment::Center);
+  m_indexingLabel->setHidden(!m_indexing);
+  if (m_indexing) m_indexingLabel->setText("Reading your pictures...");
+  screen->addSubview(m_indexingLabel);
+  return true;
+}
+
+void PhotoLibraryImportController::remove() {
+  if (!m_container) return;
+  const tk::NavigationControllerPtr container = std::move(m_container);
+  m_container = nullptr;
+  container->willMoveToParentViewController(nullptr);
+  container->view()->removeFromSuperview();
+  container->removeFromParentViewController();
+  if (m_preview) m_preview->setDelegate(nullptr);
+  m_preview = nullptr;
+  m_indexingLabel = nullptr;
+}
+
+void PhotoLibraryImportController::cancel() { remove(); }
+
+void PhotoLibraryImportController::assetPreviewViewControllerDidLoadImage(PhotoPreviewViewController&,
+                                                                          const PhotoPreviewResult& result) {
+  const tk::ImagePtr image = result.fullResolutionImage ? result.fullResolutionImage : result.image;
+  const std::string name = result.imageName;
+  const QVariantMap metadata = result.metadata;
+  // The screen goes first: the handler may take a while with a large picture.
+  remove();
+  if (m_picked && image) m_picked(image, name, metadata);
+}
+
+void PhotoLibraryImportController::assetPreviewViewControllerDidFailToLoadImage(PhotoPreviewViewController&,
+                                                                                const std::string& message) {
+  QV::Foundation::CLog::Format("PhotoLibraryImportController: %s", message.c_str());
+  if (m_failed) {
+    m_failed(message);
+    return;
+  }
+  AppError error;
+  error.domain = "Dabwork.PhotoLibrary";
+  error.code = 1;
+  error.localizedDescription = message;
+  ErrorUtility::sharedInstance().showAlertForError(&error, kFailureTitle);
+}
