@@ -230,6 +230,24 @@ const std::map<std::string, sIcon>& Icons() {
                                                          QPointF(10.0, 10.0) + 8.6 * direction}));
                                    }
                                  }};
+    // The handle mark of the photo browser's bar, by which its panel is dragged (the bar shows it faintly):
+    // a cross of four arrows, one for each way the panel moves under the hand.
+    table["pan"] = {QSizeF(44.0, 44.0), [](QPainter& p) {
+                      Stroke(p, Polyline({{22.0, 10.0}, {22.0, 34.0}}), 2.4);
+                      Stroke(p, Polyline({{10.0, 22.0}, {34.0, 22.0}}), 2.4);
+                      for (int arm = 0; arm < 4; ++arm) {
+                        const double angle = arm * std::numbers::pi / 2.0;
+                        const QPointF out(std::cos(angle), std::sin(angle));
+                        const QPointF side(-out.y(), out.x());
+                        const QPointF tip = QPointF(22.0, 22.0) + 15.0 * out;
+                        QPainterPath head;
+                        head.moveTo(tip);
+                        head.lineTo(tip - 6.0 * out + 4.5 * side);
+                        head.lineTo(tip - 6.0 * out - 4.5 * side);
+                        head.closeSubpath();
+                        Fill(p, head);
+                      }
+                    }};
     return table;
   }();
   return icons;

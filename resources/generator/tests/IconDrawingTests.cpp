@@ -103,6 +103,16 @@ TEST(IconDrawingTest, GlyphsAreInkedTemplatesInsideTheirSquareAndTheCropFrameIsW
       EXPECT_TRUE(coverage.clearBorder);
       continue;
     }
+    if (name == "pan") {
+      // A 44-point cross of four arrows: inked along the arms to their heads, clear in the corners.
+      EXPECT_EQ(icon.size(), QSize(88, 88));
+      EXPECT_EQ(qAlpha(icon.pixel(44, 44)), 255) << "the crossing";
+      EXPECT_EQ(qAlpha(icon.pixel(44, 20)), 255) << "the upper arrow's head";
+      EXPECT_EQ(qAlpha(icon.pixel(68, 44)), 255) << "the right arrow's head";
+      EXPECT_EQ(qAlpha(icon.pixel(16, 16)), 0) << "a corner between the arms";
+      EXPECT_TRUE(coverage.clearBorder);
+      continue;
+    }
     if (name == "backButtonAlt") {
       EXPECT_EQ(icon.size(), QSize(44, 60));
       EXPECT_GT(coverage.inked, 0.5);
