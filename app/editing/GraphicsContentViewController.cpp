@@ -217,6 +217,14 @@ void GraphicsContentViewController::prepareImage(const tk::ImagePtr& image, bool
   prepared->image = image;
   // The sizes are the settings' and are taken here; the workers only read the picture.
   prepared->previewSize = AppConstants::maximumContentPreviewSizeForImageSize(cappedFullSize(image->size()));
+  // The painting view makes the working copy's textures while the copy is being made: the copy is the
+  // picture itself at the working size, else the reduction's premultiplied RGBA.
+  loadViewIfNeeded();
+  if (image->size() == prepared->previewSize)
+    m_graphicsView->prepareForImage(tk::Size(image->pixels().width(), image->pixels().height()), image->pixels().format());
+  else
+    m_graphicsView->prepareForImage(tk::Rect(0, 0, prepared->previewSize.width, prepared->previewSize.height).integral().size,
+                                    QImage::Format_RGBA8888_Premultiplied);
   prepared->workingCopy =
       GlobalQueueTask<sWorkingCopy>([image, size = prepared->previewSize] { return makeWorkingCopy(image, size); });
   if (keepFullResolution)

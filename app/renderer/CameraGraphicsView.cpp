@@ -214,6 +214,22 @@ void CameraGraphicsView::setImageAndThen(const tk::ImagePtr& image, const Block&
   });
 }
 
+void CameraGraphicsView::prepareForImage(const tk::Size& pixelSize, QImage::Format format) {
+  const int width = int(pixelSize.width), height = int(pixelSize.height);
+  if (width < 1 || height < 1) return;
+  runOnRenderQueue([this, width, height, format] {
+    if (m_graphicsController == nullptr) return;
+    // The layout the picture's pixels will come in: the one a pixel of that format is handed over in.
+    QImage sample(1, 1, format);
+    sample.fill(0);
+    processImage(tk::Image::make(sample), [&](int, int, int, int, int, int, int, int, int, int pixelOrder, bool,
+                                              const void*) -> void* {
+      m_graphicsController->PrepareInputTextures(width, height, pixelOrder);
+      return nullptr;
+    });
+  });
+}
+
 void CameraGraphicsView::restoreImageWithImage(const tk::ImagePtr& image) {
   runOnRenderQueueAndWait([&] {
     if (m_graphicsController == nullptr) return;

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 #include "app/media/FaceFeature.h"
 #include "app/media/VideoAssetController.h"
 #include "app/media/VideoAssetExportController.h"
@@ -115,6 +117,9 @@ public:
   // first painting of the picture needs them (which may wait there for the search to end).
   void setImageWithImage(const tk::ImagePtr& image, const std::function<const std::vector<sFaceFeature>*()>& features);
   void restoreImageWithImage(const tk::ImagePtr& image);
+  // Makes ahead, on the render queue and not waited for, the input textures of a picture that will be set
+  // soon: pixelSize pixels in the given format.
+  void prepareForImage(const tk::Size& pixelSize, QImage::Format format);
   // Turns the image into tightly packed pixels and calls the block with them; returns its result.
   void* processImage(const tk::ImagePtr& image, const PixelBlock& block);
   // The same over pixels described directly.

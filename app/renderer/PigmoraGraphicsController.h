@@ -217,6 +217,11 @@ public:
 
   // --- Textures ---
   void CreateInputTextures(int width, int height);
+  // Makes the input textures of a picture still to come (width x height pixels in pixelLayout, as SetImage
+  // will be given them) and leaves them in the device's texture pool, where SetImage takes them: the
+  // driver clears the new storage while the picture is still being prepared. Nothing when the current
+  // input textures already fit.
+  void PrepareInputTextures(int width, int height, int pixelLayout);
   void CreateWorkingTextures();
   void CreateCacheTextures();
   void CreateLevelTargets();

@@ -249,6 +249,21 @@ void PigmoraGraphicsController::ReleaseSizedResources(int width, int height) {
   CreateInputTextures(width, height);
 }
 
+void PigmoraGraphicsController::PrepareInputTextures(int width, int height, int pixelLayout) {
+  IDevice* device = IDevice::Instance();
+  if (device == nullptr || width < 1 || height < 1) return;
+  const EPixelFormat format = InputPixelFormat(pixelLayout);
+  const ITexture2D* current = m_inputFrames[0].texture;
+  if (current != nullptr && current->Width() == width && current->Height() == height && current->PixelFormat() == format)
+    return;
+  // All made before any goes back: a texture given back at once would be the next one taken.
+  std::vector<ITexture2D*> made;
+  for (std::size_t i = 0; i < m_inputFrames.size(); ++i)
+    if (ITexture2D* texture = device->Texture()->CreateTexture2D(width, height, format, false, EStorageMode::Shared))
+      made.push_back(texture);
+  for (ITexture2D* texture : made) device->Recycle(texture);
+}
+
 void PigmoraGraphicsController::CreateInputTextures(int width, int height) {
   if (m_inputFrames[0].texture != nullptr) return;
   IDevice* device = IDevice::Instance();
