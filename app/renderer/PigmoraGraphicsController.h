@@ -222,6 +222,8 @@ public:
   // driver clears the new storage while the picture is still being prepared. Nothing when the current
   // input textures already fit.
   void PrepareInputTextures(int width, int height, int pixelLayout);
+  // Whether the current input textures are width x height pixels of the format.
+  bool InputTexturesFit(int width, int height, QV::Graphics::EPixelFormat format) const;
   void CreateWorkingTextures();
   void CreateCacheTextures();
   void CreateLevelTargets();

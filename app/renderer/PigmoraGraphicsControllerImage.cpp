@@ -225,9 +225,7 @@ void PigmoraGraphicsController::UpdateGeometry() {
 
 void PigmoraGraphicsController::ReleaseSizedResources(int width, int height) {
   IDevice* device = IDevice::Instance();
-  const EPixelFormat inputFormat = InputPixelFormat(m_inputPixelLayout);
-  ITexture2D* first = m_inputFrames[0].texture;
-  if (first != nullptr && (first->Width() != width || first->Height() != height || first->PixelFormat() != inputFormat))
+  if (!InputTexturesFit(width, height, InputPixelFormat(m_inputPixelLayout)))
     for (sInputFrame& frame : m_inputFrames) DeleteTexture(frame.texture);
 
   const CIVector2<int> working = m_levelSizes.empty() ? CIVector2<int>(1, 1) : m_levelSizes[0];
@@ -249,13 +247,17 @@ void PigmoraGraphicsController::ReleaseSizedResources(int width, int height) {
   CreateInputTextures(width, height);
 }
 
+bool PigmoraGraphicsController::InputTexturesFit(int width, int height, EPixelFormat format) const {
+  const ITexture2D* current = m_inputFrames[0].texture;
+  return current != nullptr && current->Width() == width && current->Height() == height &&
+         current->PixelFormat() == format;
+}
+
 void PigmoraGraphicsController::PrepareInputTextures(int width, int height, int pixelLayout) {
   IDevice* device = IDevice::Instance();
   if (device == nullptr || width < 1 || height < 1) return;
   const EPixelFormat format = InputPixelFormat(pixelLayout);
-  const ITexture2D* current = m_inputFrames[0].texture;
-  if (current != nullptr && current->Width() == width && current->Height() == height && current->PixelFormat() == format)
-    return;
+  if (InputTexturesFit(width, height, format)) return;
   // All made before any goes back: a texture given back at once would be the next one taken.
   std::vector<ITexture2D*> made;
   for (std::size_t i = 0; i < m_inputFrames.size(); ++i)

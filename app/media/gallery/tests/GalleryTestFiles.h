@@ -1,13 +1,14 @@
 #pragma once
 
-// The dated pictures and movies the gallery's tests write into their library folders, and a fixture that
-// shows a gallery of a library folder in a window on the manual clock. Each test file takes these into its
-// own named namespace (the tests are compiled in unity batches).
+// The pictures and movies the gallery's tests write into their library folders, a fixture of a temporary
+// library folder, and one that shows a gallery of it in a window on the manual clock. Each test file takes
+// these into its own named namespace (the tests are compiled in unity batches).
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -48,9 +49,18 @@ inline void WriteMovie(const std::string& path, int frames, int minute) {
   std::filesystem::last_write_time(path, Moment(minute));
 }
 
-// A library of the folder "Pictures" in a temporary folder, and a gallery of one of its albums filling a
-// window of 400 × 600.
-class GalleryWindowTest : public tk::testing::ToolkitTest {
+// A picture of one colour with a pale quarter at its top left (PNG by the extension).
+inline bool WriteFlatPicture(const std::string& path, int width, int height, QColor colour) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(colour);
+  QPainter painter(&picture);
+  painter.fillRect(QRect(0, 0, width / 2, height / 2), QColor(250, 220, 120));
+  painter.end();
+  return picture.save(QString::fromStdString(path));
+}
+
+// A folder "Pictures" in a temporary folder, and the library of it, opened when a test asks.
+class GalleryLibraryTest : public tk::testing::ToolkitTest {
 protected:
   static constexpr std::chrono::seconds kPatience{20};
 
@@ -63,9 +73,6 @@ protected:
   }
 
   void TearDown() override {
-    gallery.reset();
-    thumbnails.reset();
-    window.reset();
     library.reset();
     tk::MainQueue::drain();
     DeviceUtility::resetForTesting();
@@ -83,14 +90,38 @@ protected:
     return configuration;
   }
 
-  // Opens the library, waits for its indexing, and shows a gallery of the album in a window once its
-  // assets have arrived.
-  void OpenAlbum(const photos::PhotoAlbum& album, photos::PhotoLibraryConfiguration configuration) {
+  // Opens the library and waits for its indexing.
+  void OpenLibrary(photos::PhotoLibraryConfiguration configuration) {
     library = std::make_shared<photos::PhotoLibrary>(std::move(configuration));
     std::optional<photos::PhotoIndexingResult> indexed;
     library->open({}, [&](const photos::PhotoIndexingResult& result) { indexed = result; });
     ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return indexed.has_value(); }, kPatience));
     ASSERT_TRUE(indexed->ok) << indexed->error;
+  }
+
+  std::string root;
+  std::string pictures;
+  std::shared_ptr<photos::PhotoLibrary> library;
+
+private:
+  QTemporaryDir m_folder;
+};
+
+// A gallery of one album of that library filling a window of 400 × 600.
+class GalleryWindowTest : public GalleryLibraryTest {
+protected:
+  void TearDown() override {
+    gallery.reset();
+    thumbnails.reset();
+    window.reset();
+    GalleryLibraryTest::TearDown();
+  }
+
+  // Opens the library, waits for its indexing, and shows a gallery of the album in a window once its
+  // assets have arrived.
+  void OpenAlbum(const photos::PhotoAlbum& album, photos::PhotoLibraryConfiguration configuration) {
+    OpenLibrary(std::move(configuration));
+    if (HasFatalFailure()) return;
     window = tk::Window::make(tk::Rect(0, 0, 400, 600));
     window->makeKeyAndVisible();
     thumbnails = std::make_shared<photos::ThumbnailCache>(root + "/cache/thumbnails");
@@ -152,15 +183,9 @@ protected:
     return dynamic_cast<PhotoCollectionViewCell*>(gallery->collectionView()->cellForItem(tk::IndexPath(0, row)));
   }
 
-  std::string root;
-  std::string pictures;
-  std::shared_ptr<photos::PhotoLibrary> library;
   std::shared_ptr<photos::ThumbnailCache> thumbnails;
   tk::WindowPtr window;
   PhotoCollectionViewPtr gallery;
-
-private:
-  QTemporaryDir m_folder;
 };
 
 }  // namespace gallery_test_files

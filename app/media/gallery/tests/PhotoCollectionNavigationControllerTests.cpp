@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "app/media/gallery/PhotoCollectionNavigationController.h"
+#include "app/media/gallery/tests/GalleryTestFiles.h"
 #include "app/utilities/DeviceUtility.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/ThumbnailCache.h"
@@ -35,22 +35,12 @@ using Browser = PhotoCollectionNavigationController;
 
 constexpr std::chrono::seconds kPatience{20};
 
-bool WriteFlatPicture(const std::string& path, int width, int height, QColor colour) {
-  QImage picture(width, height, QImage::Format_RGB32);
-  picture.fill(colour);
-  QPainter painter(&picture);
-  painter.fillRect(QRect(0, 0, width / 2, height / 2), QColor(250, 220, 120));
-  painter.end();
-  return picture.save(QString::fromStdString(path));
-}
+using gallery_test_files::WriteFlatPicture;
 
-class PhotoCollectionNavigationControllerTest : public tk::testing::ToolkitTest {
+class PhotoCollectionNavigationControllerTest : public gallery_test_files::GalleryLibraryTest {
 protected:
   void SetUp() override {
-    ToolkitTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
-    root = m_folder.path().toStdString();
-    pictures = root + "/Pictures";
+    GalleryLibraryTest::SetUp();
     std::filesystem::create_directories(pictures + "/Trip");
     ASSERT_TRUE(WriteFlatPicture(pictures + "/a.png", 80, 60, QColor(200, 40, 40)));
     ASSERT_TRUE(WriteFlatPicture(pictures + "/Trip/b.png", 60, 80, QColor(40, 200, 40)));
@@ -60,24 +50,14 @@ protected:
   void TearDown() override {
     window.reset();
     browser.reset();
-    library.reset();
     thumbnails.reset();
-    tk::MainQueue::drain();
-    DeviceUtility::resetForTesting();
-    ToolkitTest::TearDown();
+    GalleryLibraryTest::TearDown();
   }
 
   // The browser as the root of a window, its library indexed and its gallery filled.
   void Show() {
-    photos::PhotoLibraryConfiguration configuration;
-    configuration.folders = {pictures};
-    configuration.databasePath = root + "/data/library.sqlite";
-    configuration.watchFolders = false;
-    library = std::make_shared<photos::PhotoLibrary>(configuration);
-    std::optional<photos::PhotoIndexingResult> indexed;
-    library->open({}, [&](const photos::PhotoIndexingResult& result) { indexed = result; });
-    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return indexed.has_value(); }, kPatience));
-    ASSERT_TRUE(indexed->ok) << indexed->error;
+    OpenLibrary(libraryConfiguration());
+    if (HasFatalFailure()) return;
     thumbnails = std::make_shared<photos::ThumbnailCache>(root + "/cache/thumbnails", 1);
     window = tk::Window::make(tk::Rect(0, 0, 400, 600));
     browser = Browser::make(library, thumbnails);
@@ -114,10 +94,6 @@ protected:
     window->sendTouch(TouchPhase::Ended, to);
   }
 
-  QTemporaryDir m_folder;
-  std::string root;
-  std::string pictures;
-  std::shared_ptr<photos::PhotoLibrary> library;
   std::shared_ptr<photos::ThumbnailCache> thumbnails;
   tk::WindowPtr window;
   PhotoCollectionNavigationControllerPtr browser;

@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "app/media/gallery/PhotoPreviewViewController.h"
+#include "app/media/gallery/tests/GalleryTestFiles.h"
 #include "app/utilities/DeviceUtility.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/ThumbnailCache.h"
@@ -34,14 +34,7 @@ using tk::IndexPath;
 
 constexpr std::chrono::seconds kPatience{20};
 
-bool WriteFlatPicture(const std::string& path, int width, int height, QColor colour) {
-  QImage picture(width, height, QImage::Format_RGB32);
-  picture.fill(colour);
-  QPainter painter(&picture);
-  painter.fillRect(QRect(0, 0, width / 2, height / 2), QColor(250, 220, 120));
-  painter.end();
-  return picture.save(QString::fromStdString(path));
-}
+using gallery_test_files::WriteFlatPicture;
 
 // A crop screen that keeps the left half of whatever it is given once the user pressed Crop.
 class HalfCropScreen final : public PhotoPreviewCropScreen {
@@ -97,14 +90,10 @@ public:
   std::vector<std::string> failures;
 };
 
-class PhotoPreviewViewControllerTest : public tk::testing::ToolkitTest {
+class PhotoPreviewViewControllerTest : public gallery_test_files::GalleryLibraryTest {
 protected:
   void SetUp() override {
-    ToolkitTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
-    root = m_folder.path().toStdString();
-    pictures = root + "/Pictures";
-    std::filesystem::create_directories(pictures);
+    GalleryLibraryTest::SetUp();
     ASSERT_TRUE(WriteFlatPicture(pictures + "/wide.png", 120, 60, QColor(200, 40, 40)));
     ASSERT_TRUE(WriteFlatPicture(pictures + "/tall.png", 50, 100, QColor(40, 200, 40)));
   }
@@ -113,26 +102,15 @@ protected:
     window.reset();
     container.reset();
     preview.reset();
-    library.reset();
     thumbnails.reset();
-    tk::MainQueue::drain();
-    DeviceUtility::resetForTesting();
-    ToolkitTest::TearDown();
+    GalleryLibraryTest::TearDown();
   }
 
   // The screen at the root of its own navigation controller in a window, the library indexed, the
   // gallery filled and the first picture shown.
   void Show() {
-    photos::PhotoLibraryConfiguration configuration;
-    configuration.folders = {pictures};
-    configuration.databasePath = root + "/data/library.sqlite";
-    configuration.watchFolders = false;
-    configuration.requestTimeout = std::chrono::milliseconds(5000);
-    library = std::make_shared<photos::PhotoLibrary>(configuration);
-    std::optional<photos::PhotoIndexingResult> indexed;
-    library->open({}, [&](const photos::PhotoIndexingResult& result) { indexed = result; });
-    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return indexed.has_value(); }, kPatience));
-    ASSERT_TRUE(indexed->ok) << indexed->error;
+    OpenLibrary(libraryConfiguration());
+    if (HasFatalFailure()) return;
     thumbnails = std::make_shared<photos::ThumbnailCache>(root + "/cache/thumbnails", 1);
     preview = PhotoPreviewViewController::make(library, thumbnails);
     preview->setDelegate(&delegate);
@@ -178,10 +156,6 @@ protected:
     return true;
   }
 
-  QTemporaryDir m_folder;
-  std::string root;
-  std::string pictures;
-  std::shared_ptr<photos::PhotoLibrary> library;
   std::shared_ptr<photos::ThumbnailCache> thumbnails;
   RecordingDelegate delegate;
   std::shared_ptr<HalfCropScreen> crops;
