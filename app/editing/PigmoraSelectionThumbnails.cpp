@@ -211,7 +211,7 @@ void PigmoraSelectionThumbnailRenderer::generate(EditType editType, const std::v
   }
   // The edit types' lists of one picture share its reduction.
   if (m_reducedSource.lock() != picture || m_reducedSide != side || m_reduced == nullptr) {
-    m_reduced = std::make_shared<const QImage>(reducedPicture(picture, side));
+    m_reduced = std::make_shared<const QImage>(reducedPicture(picture, paintingSide(side)));
     m_reducedSource = picture;
     m_reducedSide = side;
   }
@@ -259,7 +259,9 @@ void PigmoraSelectionThumbnailRenderer::startNext() {
   std::weak_ptr<PigmoraSelectionThumbnailRenderer> weak = weak_from_this();
   std::shared_ptr<SelectionThumbnailPainter> painter = m_painter;
   auto work = [weak, painter, job] {
-    const QImage painted = painter->paint(*job->picture, job->look, job->side);
+    QImage painted = painter->paint(*job->picture, job->look, job->picture->width());
+    if (!painted.isNull() && painted.size() != QSize(job->side, job->side))
+      painted = painted.scaled(job->side, job->side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     bool written = false;
     if (!painted.isNull()) {
       const QString path = PigmoraSelectionThumbnails::cachePath(PigmoraSelectionThumbnails::thumbnailNameForString(job->key));

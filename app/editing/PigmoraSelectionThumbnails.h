@@ -102,6 +102,12 @@ public:
 
   // Thumbnails are this many points on a side, painted at the screen's scale.
   static constexpr int kThumbnailSide = 64;
+  // Strokes, flow and canvas grain are sized in pixels of the picture painted. Painted at 64 pixels, a
+  // stroke crosses a fifth of the picture and the flow of its smooth parts falls back to one direction,
+  // so that every style shows as streaks; thumbnails are therefore painted at least this many pixels on a
+  // side (the width of the application's default thumbnail, in points) and reduced to their side.
+  static constexpr int kSmallestPaintingSide = 176;
+  static int paintingSide(int side) { return side < kSmallestPaintingSide ? kSmallestPaintingSide : side; }
 
   // A null painter is the painting pipeline; a null look provider gives styles their preset values and
   // texture, and every other item the base style's values.
@@ -116,8 +122,8 @@ public:
   // The picture reduced to cover side x side pixels, centred (RGBA bytes). Null for a null picture.
   static QImage reducedPicture(const tk::ImagePtr& picture, int side);
 
-  // Main thread. Queues one job per name (headings are skipped): paint the picture, write the cache file,
-  // then the completion on the main queue. A null picture or a side below 1 is refused with a log line.
+  // Main thread. Queues one job per name (headings are skipped): paint the picture (at paintingSide(side),
+  // reduced to side afterwards), write the cache file, then the completion on the main queue. A null picture or a side below 1 is refused with a log line.
   void generate(EditType editType, const std::vector<std::string>& names, const tk::ImagePtr& picture, int side,
                 Completion completion);
   // Main thread: jobs waiting, the one under way included.
@@ -138,7 +144,9 @@ private:
     // Under which the cache keeps the thumbnail.
     std::string key;
     SelectionThumbnailPainter::Look look;
+    // The picture reduced to the painting's side.
     std::shared_ptr<const QImage> picture;
+    // The thumbnail's side.
     int side = 0;
     Completion completion;
   };

@@ -240,13 +240,38 @@ TEST_F(ThumbnailTest, ItemsArePaintedOffTheMainThreadAndCachedUnderTheirNames) {
   EXPECT_EQ(done, (std::vector<std::string>{"O1", "S3A"}));  // the heading is skipped
   EXPECT_EQ(renderer->pendingCount(), 0u);
   for (const std::thread::id& thread : painter->threads) EXPECT_NE(thread, std::this_thread::get_id());
-  EXPECT_EQ(painter->pictureSizes, (std::vector<QSize>{QSize(12, 12), QSize(12, 12)}));
+  // Painted large enough for the strokes to read, then reduced to the thumbnail's side.
+  const int painted = PigmoraSelectionThumbnailRenderer::kSmallestPaintingSide;
+  EXPECT_EQ(painter->pictureSizes, (std::vector<QSize>{QSize(painted, painted), QSize(painted, painted)}));
   EXPECT_EQ(painter->lookSizes, (std::vector<std::size_t>{1, 1}));
   ASSERT_NE(images[1], nullptr);
   EXPECT_EQ(images[1]->pixels().size(), QSize(12, 12));
   // Cached: the items' thumbnails now read from the files.
   EXPECT_TRUE(QFile::exists(PigmoraSelectionThumbnails::cachePath("thumbnailS3a")));
   EXPECT_EQ(PigmoraSelectionThumbnails::thumbnailForString("S3A")->pixels().pixelColor(5, 5), QColor(Qt::magenta));
+}
+
+// A thumbnail smaller than the smallest painting is painted at that size and reduced; a larger one is
+// painted at its own side.
+TEST_F(ThumbnailTest, SmallThumbnailsArePaintedLargerAndReducedToTheirSide) {
+  struct sCase {
+    int side;
+    int paintedSide;
+  };
+  const int smallest = PigmoraSelectionThumbnailRenderer::kSmallestPaintingSide;
+  const sCase cases[] = {{1, smallest}, {64, smallest}, {smallest, smallest}, {smallest + 16, smallest + 16}};
+  for (const sCase& c : cases) {
+    auto painter = std::make_shared<RecordingPainter>();
+    auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, &FixedLook);
+    tk::ImagePtr made;
+    renderer->generate(EditType::Brush, {"O1"}, GeneratedPicture(300, 200), c.side,
+                       [&](const std::string&, const tk::ImagePtr& image) { made = image; });
+    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return made != nullptr; }, 20s)) << c.side;
+    EXPECT_EQ(painter->pictureSizes, std::vector<QSize>{QSize(c.paintedSide, c.paintedSide)}) << c.side;
+    EXPECT_EQ(made->pixels().size(), QSize(c.side, c.side)) << c.side;
+    EXPECT_EQ(PigmoraSelectionThumbnails::thumbnailForString("O1")->pixels().size(), QSize(c.side, c.side)) << c.side;
+    EXPECT_EQ(made->pixels().pixelColor(c.side / 2, c.side / 2), QColor(Qt::magenta)) << c.side;
+  }
 }
 
 TEST_F(ThumbnailTest, TheMainQueueKeepsTurningWhileAThumbnailIsPainted) {
