@@ -212,6 +212,22 @@ TEST_F(PhotoCollectionSavingTest, APaintingSavedFromItsUnpaintedFileIsItsEditInT
   EXPECT_EQ(completions, 1);
 }
 
+TEST_F(PhotoCollectionSavingTest, AnEditFinishedAsACopyIsANewAssetFromTheOriginalWithThePaintingAsItsEdit) {
+  Open(PhotoAlbum::forFolder(pictures));
+  BeginEditing(RowOfFile("b.png"));
+  std::optional<std::pair<bool, bool>> finished;
+  gallery->finishEditingAssetAtIndexPath(IndexPath(0, RowOfFile("b.png")), Painting(), {3, 4}, {}, true,
+                                         [&](bool success, bool inPlace) { finished.emplace(success, inPlace); });
+  ASSERT_TRUE(WaitAdvancing([&] { return finished.has_value(); }));
+  EXPECT_EQ(*finished, std::make_pair(true, false));
+  EXPECT_FALSE(gallery->editingAsset());
+  const std::optional<photos::PhotoAsset> copy = AlbumAsset("b.png");
+  const std::optional<photos::PhotoAsset> edit = AlbumAsset("b (edited).jpg");
+  ASSERT_TRUE(copy && edit);
+  EXPECT_EQ(FileBytes(copy->path), FileBytes(pictures + "/b.png"));
+  EXPECT_EQ(library->adjustmentData(*edit)->data, (std::vector<std::uint8_t>{3, 4}));
+}
+
 TEST_F(PhotoCollectionSavingTest, AnUnpaintedPictureIsSavedThroughATemporaryFileThatGoesAfterwards) {
   Open(PhotoAlbum::smart(PhotoSmartAlbum::Library));
   QImage picture(30, 20, QImage::Format_RGB32);
