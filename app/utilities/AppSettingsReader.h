@@ -5,7 +5,8 @@
 // lower side reads through current(). Main thread only.
 //
 // Until a reader is installed (and in tests that install none) current() answers the settings' defaults
-// (no native video frame rate, the "h264" export format); the first such answer says so in one log line.
+// (no native video frame rate, the "h264" export format, JPEG as the save type); the first such answer
+// says so in one log line.
 
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@ public:
   virtual bool useNativeVideoFramerate() const = 0;
   // The codec name written movies use when the caller names none ("h264", "hevc").
   virtual std::string videoExportFormat() const = 0;
+  // The image file type pictures are written as when other formats than JPEG are allowed (0 JPEG, 1 PNG,
+  // 2 TIFF). JPEG unless the reader says otherwise.
+  virtual int saveType() const { return 0; }
 
   // Makes reader the one the lower subsystems read (replacing the last); nullptr goes back to the defaults.
   static void install(std::shared_ptr<const AppSettingsReader> reader);

@@ -13,14 +13,12 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 #include "foundation/CLog.h"
 #include "foundation/CMainQueue.h"
-#include "foundation/QVFileUtility.h"
 #include "platform/photos/PhotoLibraryScanner.h"
 #include "platform/photos/PhotoRequestTimer.h"
 
@@ -30,7 +28,6 @@ namespace {
 
 using QV::Foundation::CLog;
 using QV::Foundation::CMainQueue;
-using QV::Foundation::QVFileUtility;
 
 // A folder's path as the index keeps folders: absolute, without "." or ".." steps or a trailing slash.
 std::string NormalFolder(const std::string& folder) {
@@ -59,12 +56,6 @@ std::vector<std::string> OutermostFolders(std::vector<std::string> folders) {
 
 PhotoLibraryChange ChangeOf(const PhotoScanResult& scan) {
   return PhotoLibraryChange{scan.inserted, scan.removed, scan.changed};
-}
-
-PhotoSaveResult SaveFailure(std::string error) {
-  PhotoSaveResult result;
-  result.error = std::move(error);
-  return result;
 }
 
 }  // namespace
@@ -372,108 +363,6 @@ std::string PhotoLibrary::sanitizedFileName(std::string_view displayName, std::s
     name.erase(keep);
   }
   return name + extension;
-}
-
-void PhotoLibrary::completeSave(const std::string& path, const std::function<void(PhotoSaveResult)>& finish) {
-  std::optional<PhotoAsset> asset = PhotoLibraryScanner::readFile(path);
-  std::string error = "the saved file cannot be read back";
-  if (asset) {
-    asset->localIdentifier = PhotoLibraryScanner::makeIdentifier();
-    asset->addedDate = PhotoLibraryScanner::nowMilliseconds();
-    PhotoIndexEdits edits;
-    edits.inserted.push_back(*asset);
-    if (!m_index->apply(edits, &error)) asset.reset();
-  }
-  if (!asset) {
-    finish(SaveFailure(error));
-    return;
-  }
-  finish(PhotoSaveResult{true, *asset, {}});
-  std::weak_ptr<int> alive = m_alive;
-  CMainQueue::Shared().Async([this, alive, folder = asset->folder, id = asset->localIdentifier] {
-    if (alive.lock()) afterScan({folder}, PhotoLibraryChange{{id}, {}, {}});
-  });
-}
-
-void PhotoLibrary::saveNewAsset(std::vector<std::uint8_t> bytes, std::string displayName, SaveCompletion completion) {
-  auto request = PhotoPendingRequest<PhotoSaveResult>::start(std::move(completion), m_configuration.requestTimeout,
-                                                             SaveFailure("the save took too long"));
-  post([this, request, bytes = std::move(bytes), displayName = std::move(displayName)] {
-    if (!m_index->isOpen()) {
-      request->finish(SaveFailure("the library is not open"));
-      return;
-    }
-    const std::string folder = applicationAlbumFolder();
-    std::error_code code;
-    std::filesystem::create_directories(folder, code);
-    // The name is reserved (an empty file made exclusively) and then replaced whole by the content.
-    const std::string target = QVFileUtility::uniqueFilename(folder + "/" + sanitizedFileName(displayName));
-    std::string error;
-    if (target.empty()) {
-      request->finish(SaveFailure("no file can be made in " + folder));
-      return;
-    }
-    if (!QVFileUtility::writeFileAtomically(target, bytes.data(), bytes.size(), &error)) {
-      std::filesystem::remove(target, code);
-      CLog::Format("Photo library: the painting could not be saved to %s (%s)", target.c_str(), error.c_str());
-      request->finish(SaveFailure(error));
-      return;
-    }
-    completeSave(target, [request](PhotoSaveResult result) { request->finish(std::move(result)); });
-  });
-}
-
-void PhotoLibrary::saveEditedVersion(const std::string& originalIdentifier, std::vector<std::uint8_t> bytes,
-                                     std::string extension, PhotoAdjustmentData adjustment, SaveCompletion completion) {
-  auto request = PhotoPendingRequest<PhotoSaveResult>::start(std::move(completion), m_configuration.requestTimeout,
-                                                             SaveFailure("the save took too long"));
-  post([this, request, originalIdentifier, bytes = std::move(bytes), extension = std::move(extension),
-        adjustment = std::move(adjustment)]() mutable {
-    const std::optional<PhotoAsset> original = m_index->asset(originalIdentifier);
-    if (!original) {
-      request->finish(SaveFailure("no such asset"));
-      return;
-    }
-    const std::filesystem::path source(original->path);
-    adjustment.originalFileName = source.filename().string();
-    const std::optional<std::vector<std::uint8_t>> sidecar = PhotoAdjustmentSidecar::encode(adjustment);
-    if (!sidecar) {
-      request->finish(SaveFailure("the adjustment data is too large"));
-      return;
-    }
-    const std::string name = sanitizedFileName(source.stem().string() + " (edited)." + extension, extension);
-    const std::string target = QVFileUtility::uniqueFilename(original->folder + "/" + name);
-    std::string error;
-    std::error_code code;
-    if (target.empty()) {
-      request->finish(SaveFailure("no file can be made beside " + original->path));
-      return;
-    }
-    // Both files or neither: the edited picture is only kept once its sidecar is written.
-    const std::string sidecarPath = target + PhotoAdjustmentSidecar::kSuffix;
-    if (!QVFileUtility::writeFileAtomically(target, bytes.data(), bytes.size(), &error) ||
-        !QVFileUtility::writeFileAtomically(sidecarPath, sidecar->data(), sidecar->size(), &error)) {
-      std::filesystem::remove(target, code);
-      CLog::Format("Photo library: the edit of %s could not be saved (%s)", original->path.c_str(), error.c_str());
-      request->finish(SaveFailure(error));
-      return;
-    }
-    completeSave(target, [request](PhotoSaveResult result) { request->finish(std::move(result)); });
-  });
-}
-
-std::optional<PhotoAdjustmentData> PhotoLibrary::adjustmentData(const PhotoAsset& asset) const {
-  const std::string path = asset.path + PhotoAdjustmentSidecar::kSuffix;
-  std::error_code code;
-  const std::uintmax_t size = std::filesystem::file_size(path, code);
-  // Never more than the largest sidecar a writer makes.
-  constexpr std::uintmax_t kLimit =
-      PhotoAdjustmentSidecar::kMaximumDataBytes + 4 * PhotoAdjustmentSidecar::kMaximumTextBytes + 64;
-  if (code || size > kLimit) return std::nullopt;
-  std::ifstream file(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
-  return PhotoAdjustmentSidecar::decode(bytes);
 }
 
 }  // namespace photos

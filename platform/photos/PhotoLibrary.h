@@ -74,6 +74,20 @@ struct PhotoSaveResult {
   bool ok = false;
   PhotoAsset asset;
   std::string error;
+  // The failure may pass when the save is tried again: the system was busy or a write failed midway
+  // (isTransientFileError), or the time limit ran out. A missing file, a missing asset or a refused
+  // folder is not.
+  bool transient = false;
+  // The edited version written with a new asset (saveNewAssetFromFile with edited content).
+  std::optional<PhotoAsset> editedVersion;
+};
+
+// The edited content a new asset is saved with: the picture's encoded bytes (of the type extension names)
+// and the adjustment data that goes into the sidecar.
+struct PhotoEditedContent {
+  std::vector<std::uint8_t> bytes;
+  std::string extension = "jpg";
+  PhotoAdjustmentData adjustment;
 };
 
 // One album's assets, in the library's order (capture date, then path), as fetched at one moment.
@@ -161,6 +175,31 @@ public:
                          std::string extension, PhotoAdjustmentData adjustment, SaveCompletion completion);
   // The adjustment data kept beside an edited asset; empty when there is none or it cannot be read.
   std::optional<PhotoAdjustmentData> adjustmentData(const PhotoAsset& asset) const;
+  // Saves the file at sourcePath (left as it was) as a new asset of the application's album: copied there
+  // atomically under a unique name made from its own, and indexed. With edited content, the content is
+  // written as the new asset's edited version beside the copy, as saveEditedVersion does; both files or
+  // neither. The completion gets the copy and, with edited content, the edited version.
+  void saveNewAssetFromFile(std::string sourcePath, std::optional<PhotoEditedContent> edited,
+                            SaveCompletion completion);
+
+  // An asset "is edited" when it has edited versions: files of its folder whose sidecar names its file as
+  // the original. An edited version itself reverts to the original its sidecar names. The index keeps no
+  // flag of its own for this: the sidecar on disk is the record, so an edit made or removed by hand is
+  // seen as it is.
+  //   The edited versions of an asset (or, for an edited version, of its original), by path.
+  std::vector<std::string> editedVersions(const PhotoAsset& asset) const;
+  // Reverts an asset to its unedited version: its edited versions and their sidecars move to the user's
+  // trash the desktop's way (nothing is unlinked), the folder is indexed again, and the completion gets the
+  // original. Fails, touching nothing, for an asset without an edit.
+  void revertToOriginal(const std::string& localIdentifier, SaveCompletion completion);
+
+  // An errno value that may not come again when the same read or write is tried once more (interrupted,
+  // busy, out of handles or memory, an I/O error, a stale or timed-out network file).
+  static bool isTransientFileError(int error);
+  // For tests: called before every file the library writes when saving; a nonzero errno value fails that
+  // write with it. Empty: the writes go to disk. Any thread.
+  using WriteFault = std::function<int(const std::string& path)>;
+  static void setWriteFaultForTesting(WriteFault fault);
 
   // A file name safe to create from a name a user or a document gave: no folders, no control characters,
   // no leading dots, at most 120 bytes, with an extension of a still picture (fallbackExtension when it has
@@ -180,8 +219,14 @@ private:
   void indexFolders(std::vector<std::string> roots, bool openIndex, Progress progress, IndexingCompletion completion,
                     bool settle);
   void afterScan(const std::vector<std::string>& folders, const PhotoLibraryChange& change);
-  // Indexes a file just saved, completes the save with its asset (or the error) and tells the observers.
-  void completeSave(const std::string& path, const std::function<void(PhotoSaveResult)>& finish);
+  // On the worker: indexes the files just saved (all or none) and tells the observers. The assets in the
+  // order of the paths, or empty with the reason in error.
+  std::optional<std::vector<PhotoAsset>> indexSavedFiles(const std::vector<std::string>& paths, std::string& error);
+  // On the worker: writes bytes as an edited version of the file at originalPath, beside it, with its
+  // sidecar (both or neither). The edited file's path, or empty with the failure in result.
+  std::string writeEditedVersion(const std::string& originalPath, const std::vector<std::uint8_t>& bytes,
+                                 const std::string& extension, PhotoAdjustmentData adjustment,
+                                 PhotoSaveResult& result);
 
   PhotoLibraryConfiguration m_configuration;
   std::unique_ptr<PhotoLibraryIndex> m_index;

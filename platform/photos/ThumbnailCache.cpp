@@ -166,10 +166,46 @@ bool WriteThumbnail(const std::string& root, ThumbnailSize size, const std::stri
   return true;
 }
 
+std::mutex g_movieFrameMutex;
+ThumbnailCache::MovieFrameReader g_movieFrameReader;
+
+ThumbnailCache::MovieFrameReader MovieFrames() {
+  std::lock_guard lock(g_movieFrameMutex);
+  return g_movieFrameReader;
+}
+
+// The picture scaled into the square box of the size (never larger than it is), read from its file, or
+// for a movie its first frame; null with the reason in error when it cannot be read.
+QImage ReadScaled(const std::string& picture, ThumbnailSize size, std::string& error) {
+  const int box = static_cast<int>(size);
+  if (photoFileType(picture) == PhotoFileType::Movie) {
+    const ThumbnailCache::MovieFrameReader frames = MovieFrames();
+    if (!frames) {
+      error = "movies have no thumbnail here";
+      return {};
+    }
+    const QImage frame = frames(picture, error);
+    if (frame.isNull() || (frame.width() <= box && frame.height() <= box)) return frame;
+    return frame.scaled(box, box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+  QImageReader reader(QString::fromStdString(picture));
+  reader.setAutoTransform(true);
+  QSize full = reader.size();
+  if (!full.isValid() || full.isEmpty()) {
+    error = "the picture cannot be read: " + reader.errorString().toStdString();
+    return {};
+  }
+  // The reader scales before the turn of the picture's orientation: the box is square, so the turn does not
+  // change what fits.
+  if (full.width() > box || full.height() > box) reader.setScaledSize(full.scaled(box, box, Qt::KeepAspectRatio));
+  QImage image = reader.read();
+  if (image.isNull()) error = "the picture cannot be decoded: " + reader.errorString().toStdString();
+  return image;
+}
+
 ThumbnailResult Make(const std::string& root, const std::string& picture, ThumbnailSize size) {
   struct stat info {};
   if (::stat(picture.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Failure("the picture is missing");
-  if (photoFileType(picture) == PhotoFileType::Movie) return Failure("movies have no thumbnail here");
   const QString uri = QString::fromStdString(ThumbnailCache::fileUri(picture));
   const QString mtime = QString::number(static_cast<qlonglong>(info.st_mtim.tv_sec));
   ThumbnailResult result;
@@ -179,21 +215,10 @@ ThumbnailResult Make(const std::string& root, const std::string& picture, Thumbn
     result.fromCache = true;
     return result;
   }
-  QImageReader reader(QString::fromStdString(picture));
-  reader.setAutoTransform(true);
-  QSize full = reader.size();
-  if (!full.isValid() || full.isEmpty()) {
-    const std::string why = "the picture cannot be read: " + reader.errorString().toStdString();
-    LogOnce(picture, why);
-    return Failure(why);
-  }
-  // The reader scales before the turn of the picture's orientation: the box is square, so the turn does not
-  // change what fits. Never larger than the picture itself.
-  const int box = static_cast<int>(size);
-  if (full.width() > box || full.height() > box) reader.setScaledSize(full.scaled(box, box, Qt::KeepAspectRatio));
-  QImage image = reader.read();
+  std::string why;
+  QImage image = ReadScaled(picture, size, why);
   if (image.isNull()) {
-    const std::string why = "the picture cannot be decoded: " + reader.errorString().toStdString();
+    if (why.empty()) why = "its first frame cannot be read";
     LogOnce(picture, why);
     return Failure(why);
   }
@@ -284,6 +309,13 @@ void ThumbnailCache::request(const std::string& picturePath, ThumbnailSize size,
   }
   m_workers->wake.notify_one();
 }
+
+void ThumbnailCache::setMovieFrameReader(MovieFrameReader reader) {
+  std::lock_guard lock(g_movieFrameMutex);
+  g_movieFrameReader = std::move(reader);
+}
+
+bool ThumbnailCache::readsMovieFrames() { return static_cast<bool>(MovieFrames()); }
 
 void ThumbnailCache::cancelAll() {
   std::deque<Workers::Job> dropped;

@@ -9,7 +9,8 @@
 //
 // Thumbnails are read and made on worker threads, never on the calling thread; every request completes once
 // on the main queue, with the thumbnail or with an error (a picture that cannot be decoded, a time limit).
-// Movies get no thumbnail from this layer (a failure result): making one needs a frame reader.
+// A movie's thumbnail is its first frame, kept in the cache like a picture's, once the media layer gave the
+// cache its movie frame reader (setMovieFrameReader); until then a movie gets a failure result.
 
 #include <QImage>
 
@@ -55,6 +56,13 @@ public:
   void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
   // Requests whose work has not begun are dropped with a "cancelled" failure.
   void cancelAll();
+
+  // The first frame of the movie at path, whole; null with the reason in error when it cannot be read.
+  // Called on the cache's worker threads.
+  using MovieFrameReader = std::function<QImage(const std::string& path, std::string& error)>;
+  // Any thread: the movie frame reader of every cache of the process (empty: movies get no thumbnail).
+  static void setMovieFrameReader(MovieFrameReader reader);
+  static bool readsMovieFrames();
 
 private:
   struct Workers;

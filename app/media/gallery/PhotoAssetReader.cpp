@@ -20,6 +20,7 @@
 #include "app/media/VideoAssetMetadata.h"
 #include "foundation/CDispatchQueue.h"
 #include "foundation/CLog.h"
+#include "platform/photos/PhotoLibrary.h"
 
 using QV::Foundation::CDispatchQueue;
 using QV::Foundation::CLog;
@@ -80,22 +81,7 @@ std::chrono::milliseconds PhotoAssetReader::retryDelay(int attempt) {
   return std::chrono::milliseconds(25 << std::clamp(attempt - 1, 0, 8));
 }
 
-bool PhotoAssetReader::isTransientError(int error) {
-  switch (error) {
-    case EINTR:
-    case EAGAIN:
-    case EBUSY:
-    case EIO:
-    case ENFILE:
-    case EMFILE:
-    case ENOMEM:
-    case ETIMEDOUT:
-    case ESTALE:
-      return true;
-    default:
-      return false;
-  }
-}
+bool PhotoAssetReader::isTransientError(int error) { return photos::PhotoLibrary::isTransientFileError(error); }
 
 bool PhotoAssetReader::readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
   FileReader reader;

@@ -5,14 +5,13 @@
 #include <QPen>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 #include "app/media/VideoAsset.h"
-#include "foundation/CDispatchQueue.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/services/MainQueue.h"
 
-using QV::Foundation::CDispatchQueue;
 using QV::Foundation::CLog;
 
 namespace {
@@ -24,8 +23,28 @@ constexpr int kBrokenImageSide = 128;
 
 PhotoCachingImageManager::PhotoCachingImageManager(std::shared_ptr<photos::ThumbnailCache> cache)
     : m_cache(cache ? std::move(cache)
-                    : std::make_shared<photos::ThumbnailCache>(photos::ThumbnailCache::standardRoot())),
-      m_movieFrames(std::make_unique<CDispatchQueue>("com.quorvane.gallery.movie-thumbnails")) {}
+                    : std::make_shared<photos::ThumbnailCache>(photos::ThumbnailCache::standardRoot())) {
+  readMovieFramesIntoThumbnails();
+}
+
+void PhotoCachingImageManager::readMovieFramesIntoThumbnails() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    photos::ThumbnailCache::setMovieFrameReader([](const std::string& path, std::string& error) {
+      // One movie at a time: each is opened afresh, and decoders are heavy.
+      static std::mutex reading;
+      std::lock_guard lock(reading);
+      QImage frame;
+      if (const std::shared_ptr<VideoAsset> movie = VideoAsset::open(path, &error)) {
+        if (const tk::ImagePtr first = movie->imageForVideoAsset())
+          frame = first->pixels();
+        else
+          error = "its first frame cannot be read";
+      }
+      return frame;
+    });
+  });
+}
 
 PhotoCachingImageManager::~PhotoCachingImageManager() {
   m_alive.reset();
@@ -112,37 +131,15 @@ void PhotoCachingImageManager::make(const std::string& key, const photos::PhotoA
     });
     return;
   }
-  if (asset.isMovie()) {
-    const int side = static_cast<int>(size);
-    m_movieFrames->Async([this, alive, key, movieAsset = asset, side] {
-      std::string error;
-      QImage frame;
-      // The asset and its picture are new here and held by no other thread.
-      if (const std::shared_ptr<VideoAsset> movie = VideoAsset::open(movieAsset.path, &error)) {
-        if (const tk::ImagePtr first = movie->imageForVideoAsset())
-          frame = first->pixels().scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        else
-          error = "its first frame cannot be read";
-      }
-      tk::MainQueue::async([this, alive, key, movieAsset, frame = std::move(frame), error] {
-        if (!alive.lock()) return;
-        if (frame.isNull())
-          deliverBroken(key, movieAsset, error);
-        else
-          deliver(key, tk::Image::make(frame), PhotoImageInfo());
-      });
-    });
-    return;
-  }
-  photos::PhotoAsset still = asset;
-  m_cache->request(asset.path, size, [this, alive, key, still](const photos::ThumbnailResult& result) {
+  photos::PhotoAsset shown = asset;
+  m_cache->request(asset.path, size, [this, alive, key, shown](const photos::ThumbnailResult& result) {
     if (!alive.lock()) return;
     if (result.ok)
       deliver(key, tk::Image::make(result.image), PhotoImageInfo());
     else if (result.error == "cancelled")
       deliver(key, nullptr, PhotoImageInfo{false, false, result.error});
     else
-      deliverBroken(key, still, result.error);
+      deliverBroken(key, shown, result.error);
   });
 }
 

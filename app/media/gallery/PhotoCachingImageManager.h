@@ -3,8 +3,8 @@
 // The gallery's thumbnails: asked for asynchronously, made on worker threads and delivered on the main
 // queue, and kept in memory for the assets around the rows the grid shows (preheating), so that scrolling
 // finds them ready. Pictures come from the desktop's shared thumbnail cache (photos::ThumbnailCache, the
-// normal or large size, whichever is the smallest that covers the target size); movies from their first
-// frame, read on a worker of the manager's own. An asset the library found unreadable, or whose file
+// normal or large size, whichever is the smallest that covers the target size), movies too: their
+// thumbnail is their first frame (readMovieFramesIntoThumbnails). An asset the library found unreadable, or whose file
 // cannot be read into a thumbnail, is a broken item: it gets the broken-picture placeholder, and is logged
 // once.
 //
@@ -26,10 +26,6 @@
 #include "platform/toolkit/values/Geometry.h"
 #include "platform/toolkit/values/Image.h"
 
-namespace QV::Foundation {
-class CDispatchQueue;
-}
-
 // What comes with a picture the gallery asked for.
 struct PhotoImageInfo {
   // A first, smaller picture; the final one follows.
@@ -46,6 +42,9 @@ public:
 
   // A null cache uses the user's (ThumbnailCache::standardRoot).
   explicit PhotoCachingImageManager(std::shared_ptr<photos::ThumbnailCache> cache = nullptr);
+  // Gives the thumbnail caches of the process the first frame of a movie (VideoAsset), read one movie at a
+  // time, so that a movie's thumbnail is made once and kept in the shared cache; the first call only.
+  static void readMovieFramesIntoThumbnails();
   // Completions not yet delivered are dropped.
   ~PhotoCachingImageManager();
   PhotoCachingImageManager(const PhotoCachingImageManager&) = delete;
@@ -90,7 +89,6 @@ private:
   void deliverBroken(const std::string& key, const photos::PhotoAsset& asset, const std::string& why);
 
   std::shared_ptr<photos::ThumbnailCache> m_cache;
-  std::unique_ptr<QV::Foundation::CDispatchQueue> m_movieFrames;
   std::map<std::string, Entry> m_entries;
   std::unordered_set<std::string> m_loggedBroken;
   // Main-queue blocks hold this weakly: they do nothing once the manager is gone.

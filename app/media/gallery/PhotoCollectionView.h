@@ -377,20 +377,104 @@ public:
   void finishEditingAssetAtIndexPath(const tk::IndexPath& path, const tk::ImagePtr& image,
                                      const std::vector<std::uint8_t>& data, const QVariantMap& metadata, bool copy,
                                      FinishCompletion completion);
-  // Saves a painting as a new asset of the application's album.
+  // Reverts the asset to its unedited version (PhotoLibrary::revertToOriginal: its edits go to the trash),
+  // inside the change handshake. Success clears the editing input; a failure (an asset without an edit)
+  // keeps it.
+  void revertEditingForAssetIndexPath(const tk::IndexPath& path, SuccessCompletion completion);
+
+  // --- Saving new assets ---
+  // Saves a painting as a new asset of the application's album, written as rendered content.
   void saveNewAssetWithImage(const tk::ImagePtr& image, const QVariantMap& metadata, SuccessCompletion completion);
+  // The unpainted picture saved anew (through a temporary file, removed before the completion) with the
+  // painting (image, none for the picture alone) as its edited version and data as the adjustment data.
+  void saveNewAssetWithImage(const tk::ImagePtr& image, const tk::ImagePtr& originalImage,
+                             const std::vector<std::uint8_t>& data, const QVariantMap& metadata,
+                             SuccessCompletion completion);
+  // The same from the unpainted file at originalImageURL. Inside the change handshake: the gallery shows the
+  // whole library from its start, the file is saved (saveAsset), and a success with a file that existed
+  // before (the original of an asset under edit) clears the editing input.
+  void saveNewAssetWithImage(const tk::ImagePtr& image, const std::string& originalImageURL,
+                             const std::vector<std::uint8_t>& data, const QVariantMap& metadata,
+                             SuccessCompletion completion) {
+    saveNewAssetWithImage(image, originalImageURL, true, data, metadata, std::move(completion));
+  }
+  void saveNewAssetWithImage(const tk::ImagePtr& image, const std::string& originalImageURL,
+                             bool originalImageExisted, const std::vector<std::uint8_t>& data,
+                             const QVariantMap& metadata, SuccessCompletion completion);
+  // (success, the failure's reason).
+  using SaveAssetCompletion = std::function<void(bool success, const std::string& error)>;
+  // Saves the file at originalImageURL as a new asset of the library's application album, with the painting
+  // (when given) written as rendered content into its edited version, with the adjustment data of data
+  // (PhotoLibrary::saveNewAssetFromFile). A failure that may pass (PhotoSaveResult::transient) is tried
+  // again after a growing pause, up to kSaveAttempts attempts in all; any other failure completes at once.
+  // (A library that kept failing the same creation request was tried eleven times back to back; a missing
+  // file or a refused folder never succeeds on another try, and a busy disk needs a pause, so a save here
+  // is tried a few times, with back-off, on transient failures only.) tryCount: the attempts made before.
+  // The instance form saves into the gallery's library and calls assetChangesCompleted first.
+  static constexpr int kSaveAttempts = 4;
+  void saveAsset(const tk::ImagePtr& image, const std::string& originalImageURL, bool originalImageExisted,
+                 const std::vector<std::uint8_t>& data, const QVariantMap& metadata, SaveAssetCompletion completion);
+  static void saveAsset(const std::shared_ptr<photos::PhotoLibrary>& library, const tk::ImagePtr& image,
+                        const std::string& originalImageURL, bool originalImageExisted,
+                        const std::vector<std::uint8_t>& data, const QVariantMap& metadata,
+                        SaveAssetCompletion completion, int tryCount = 0);
+
+  // --- Exporting finished paintings ---
+  // Writes the painting to a temporary file (writeImage: the settings' save type, auto-populated when
+  // asked) and saves it as a new asset with no edit; the file is removed before the completion, saved or
+  // not.
+  void exportNewAssetWithImage(const tk::ImagePtr& image, const QVariantMap& metadata, SuccessCompletion completion) {
+    exportNewAssetWithImage(image, metadata, true, std::move(completion));
+  }
+  void exportNewAssetWithImage(const tk::ImagePtr& image, const QVariantMap& metadata, bool autoPopulateMetadata,
+                               SuccessCompletion completion);
+  // The class forms, into the library given; the completion gets the failure's reason, empty on success.
+  using ExportCompletion = std::function<void(const std::string& error)>;
+  static void exportNewAssetWithImage(const std::shared_ptr<photos::PhotoLibrary>& library, const tk::ImagePtr& image,
+                                      const QVariantMap& metadata, bool autoPopulateMetadata,
+                                      ExportCompletion completion);
+  // Saves the file at imageURL as a new asset; removeWhenExported: the file is removed once the save
+  // completed, whether it succeeded or not.
+  static void exportNewAssetWithImageUrl(const std::shared_ptr<photos::PhotoLibrary>& library,
+                                         const std::string& imageURL, const QVariantMap& metadata,
+                                         bool removeWhenExported, ExportCompletion completion);
+
+  // --- Writing pictures ---
+  // Writes the image into a new file of the private temporary folder, named by a globally unique string
+  // (ImageWriter::writeImage: a picture standing for a movie writes the movie). The type is the settings'
+  // save type (AppSettingsReader::saveType) when other formats are allowed, else JPEG. The metadata is the
+  // caller's with the image's own orientation; auto-populated, it also gets the digitised date, the product
+  // keyword and software entry, and the keyword "Dabwork Edit". copyData is taken for the callers' sake:
+  // the writers always encode the pixels whole. The file's path, or empty when nothing could be written.
+  static std::string writeImage(const tk::ImagePtr& image, const QVariantMap& metadata,
+                                bool autoPopulateMetadata = false, bool copyData = false,
+                                bool useAlternateFormats = false);
+  // Writes the image as rendered content (see above) to path, atomically; false when it was not written.
+  static bool writeImageForRenderedContent(const tk::ImagePtr& image, const QVariantMap& metadata,
+                                           const std::string& path, bool copyData = true);
+  // Whether the file at path is a picture by its extension (else the library takes it for a movie).
+  static bool urlIsImage(const std::string& path);
+
+  // --- Library edits ---
   // The change handshake (see above). changes gets the callback its library request calls with its result.
   void performAssetChanges(AssetChanges changes, SuccessCompletion completion);
   void assetChangesCompleted(bool success) { m_assetChangesCompleted = success; }
-  bool favoritedAtIndexPath(const tk::IndexPath& path) const;
-  void favoriteItemAtIndexPath(const tk::IndexPath& path, bool favorite, SuccessCompletion completion = {});
-  // Favourites are the index's own field: every asset of the library takes one.
-  bool canEditPropertiesAtIndexPath(const tk::IndexPath& path) const { return assetAtIndexPath(path).has_value(); }
+  // An asset takes content edits when it is a picture (a still or a Live Photo's still) that is not broken,
+  // whose file is still there in a folder the user may change: the edit is written beside it.
+  bool editableAtIndexPath(const tk::IndexPath& path) const;
   // An asset whose file is still there, in a folder the user may change.
+  bool deletableAtIndexPath(const tk::IndexPath& path) const { return canDeleteItemAtIndexPath(path); }
+  // Favourites are the index's own field: every asset of the library takes one.
+  bool favoriteableAtIndexPath(const tk::IndexPath& path) const { return assetAtIndexPath(path).has_value(); }
+  bool favoritedAtIndexPath(const tk::IndexPath& path) const;
+  // Ignored (the completion gets false) for an asset that takes no favourite.
+  void favoriteItemAtIndexPath(const tk::IndexPath& path, bool favorite, SuccessCompletion completion = {});
+  // The context menu's names of favoriteableAtIndexPath and deletableAtIndexPath.
+  bool canEditPropertiesAtIndexPath(const tk::IndexPath& path) const { return favoriteableAtIndexPath(path); }
   bool canDeleteItemAtIndexPath(const tk::IndexPath& path) const;
-  // Deletion the desktop's way: the asset's files (a Live Photo's still and movie) move to the user's
-  // trash, never unlinked, and the library indexes the folder again, so that the grid hears the change.
-  // The completion (on the main queue) gets whether every file went to the trash.
+  // Deletion the desktop's way (only when deletable): the asset's files (a Live Photo's still and movie)
+  // move to the user's trash, never unlinked, and the library indexes the folder again, so that the grid
+  // hears the change. The completion (on the main queue) gets whether every file went to the trash.
   void deleteItemAtIndexPath(const tk::IndexPath& path, SuccessCompletion completion = {});
 
   // --- Context menu ---

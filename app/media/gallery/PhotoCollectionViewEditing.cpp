@@ -4,6 +4,8 @@
 // applied the change it brought.
 
 #include <QByteArray>
+#include <QFile>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +19,16 @@
 #include "app/media/gallery/PhotoAssetReader.h"
 #include "app/media/gallery/PhotoCollectionView.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/AppSettingsReader.h"
 #include "foundation/CDispatchQueue.h"
 #include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
 #include "platform/photos/PhotoRequestTimer.h"
 #include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
+using QV::Foundation::QVFileUtility;
 
 // The asset under edit as it was read when editing began.
 struct PhotoCollectionView::EditingInput {
@@ -46,6 +51,15 @@ struct Handshake {
   std::uint64_t timer = 0;
   std::uint64_t id = 0;
 };
+
+// Calls completion (when set) with the arguments on the main queue: the answer of a request that cannot
+// start.
+template <class Completion, class... Arguments>
+void AnswerLater(Completion completion, Arguments... arguments) {
+  tk::MainQueue::async([completion = std::move(completion), arguments...] {
+    if (completion) completion(arguments...);
+  });
+}
 
 }  // namespace
 
@@ -144,17 +158,21 @@ void PhotoCollectionView::finishEditingAssetAtIndexPath(const tk::IndexPath&, co
                                                         const std::vector<std::uint8_t>& data,
                                                         const QVariantMap& metadata, bool copy,
                                                         FinishCompletion completion) {
+  const std::shared_ptr<EditingInput> input = m_assetEditingInput;
   if (copy) {
-    saveNewAssetWithImage(image, metadata, [completion = std::move(completion)](bool success) {
+    auto saved = [completion = std::move(completion)](bool success) {
       if (completion) completion(success, false);
-    });
+    };
+    // The picture under edit saved anew, the painting as its edited version; without one (or for a movie,
+    // whose painting is no edit of the movie file) the painting alone.
+    if (input && !input->asset.isMovie())
+      saveNewAssetWithImage(image, input->asset.path, data, metadata, std::move(saved));
+    else
+      saveNewAssetWithImage(image, metadata, std::move(saved));
     return;
   }
-  const std::shared_ptr<EditingInput> input = m_assetEditingInput;
   if (!input || !image || !m_library) {
-    tk::MainQueue::async([completion = std::move(completion)] {
-      if (completion) completion(false, true);
-    });
+    AnswerLater(std::move(completion), false, true);
     return;
   }
   photos::PhotoAdjustmentData adjustment{kAdjustmentFormatIdentifier, kAdjustmentFormatVersion, {}, data};
@@ -192,9 +210,7 @@ void PhotoCollectionView::finishEditingAssetAtIndexPath(const tk::IndexPath&, co
 void PhotoCollectionView::saveNewAssetWithImage(const tk::ImagePtr& image, const QVariantMap& metadata,
                                                 SuccessCompletion completion) {
   if (!m_library || !image) {
-    tk::MainQueue::async([completion = std::move(completion)] {
-      if (completion) completion(false);
-    });
+    AnswerLater(std::move(completion), false);
     return;
   }
   std::weak_ptr<int> alive = m_alive;
@@ -218,6 +234,196 @@ void PhotoCollectionView::saveNewAssetWithImage(const tk::ImagePtr& image, const
         });
       },
       std::move(completion));
+}
+
+void PhotoCollectionView::revertEditingForAssetIndexPath(const tk::IndexPath& path, SuccessCompletion completion) {
+  const std::optional<photos::PhotoAsset> asset = assetAtIndexPath(path);
+  if (!asset || !m_library) {
+    AnswerLater(std::move(completion), false);
+    return;
+  }
+  std::weak_ptr<int> alive = m_alive;
+  performAssetChanges(
+      [this, alive, identifier = asset->localIdentifier](SuccessCompletion done) {
+        m_library->revertToOriginal(identifier, [this, alive, done](const photos::PhotoSaveResult& result) {
+          if (!result.ok) CLog::Format("Gallery: the edit was not reverted (%s)", result.error.c_str());
+          // A failed revert keeps the input, so that it can be tried again.
+          if (alive.lock() && result.ok) m_assetEditingInput.reset();
+          done(result.ok);
+          if (alive.lock()) assetChangesCompleted(result.ok);
+        });
+      },
+      std::move(completion));
+}
+
+// --- Saving new assets ---
+
+void PhotoCollectionView::saveNewAssetWithImage(const tk::ImagePtr& image, const tk::ImagePtr& originalImage,
+                                                const std::vector<std::uint8_t>& data, const QVariantMap& metadata,
+                                                SuccessCompletion completion) {
+  const std::string file = originalImage ? writeImage(originalImage, metadata) : std::string();
+  if (file.empty()) {
+    AnswerLater(std::move(completion), false);
+    return;
+  }
+  saveNewAssetWithImage(image, file, false, data, metadata, [file, completion = std::move(completion)](bool success) {
+    QFile::remove(QString::fromStdString(file));
+    if (completion) completion(success);
+  });
+}
+
+void PhotoCollectionView::saveNewAssetWithImage(const tk::ImagePtr& image, const std::string& originalImageURL,
+                                                bool originalImageExisted, const std::vector<std::uint8_t>& data,
+                                                const QVariantMap& metadata, SuccessCompletion completion) {
+  if (!m_library) {
+    AnswerLater(std::move(completion), false);
+    return;
+  }
+  std::weak_ptr<int> alive = m_alive;
+  performAssetChanges(
+      [this, alive, image, originalImageURL, originalImageExisted, data, metadata](SuccessCompletion done) {
+        // The new asset shows at the start of the whole library.
+        setPhotoCollectionAssetsSavedPhotosGroup();
+        resetScrollPosition();
+        saveAsset(image, originalImageURL, originalImageExisted, data, metadata,
+                  [this, alive, originalImageExisted, done](bool success, const std::string&) {
+                    if (alive.lock() && success && originalImageExisted) m_assetEditingInput.reset();
+                    done(success);
+                  });
+      },
+      std::move(completion));
+}
+
+void PhotoCollectionView::saveAsset(const tk::ImagePtr& image, const std::string& originalImageURL,
+                                    bool originalImageExisted, const std::vector<std::uint8_t>& data,
+                                    const QVariantMap& metadata, SaveAssetCompletion completion) {
+  std::weak_ptr<int> alive = m_alive;
+  saveAsset(m_library, image, originalImageURL, originalImageExisted, data, metadata,
+            [this, alive, completion = std::move(completion)](bool success, const std::string& error) {
+              if (alive.lock()) assetChangesCompleted(success);
+              if (completion) completion(success, error);
+            });
+}
+
+void PhotoCollectionView::saveAsset(const std::shared_ptr<photos::PhotoLibrary>& library, const tk::ImagePtr& image,
+                                    const std::string& originalImageURL, bool originalImageExisted,
+                                    const std::vector<std::uint8_t>& data, const QVariantMap& metadata,
+                                    SaveAssetCompletion completion, int tryCount) {
+  auto fail = [completion](const std::string& error) {
+    CLog::Format("Gallery: the asset was not saved (%s)", error.c_str());
+    AnswerLater(completion, false, error);
+  };
+  if (!library) return fail("there is no photo library");
+  std::weak_ptr<photos::PhotoLibrary> weak = library;
+  // One attempt with the painting encoded: the library copies the file and writes the edit beside it.
+  auto attempt = [weak, image, originalImageURL, originalImageExisted, data, metadata, completion,
+                  tryCount](std::vector<std::uint8_t> painting) {
+    const std::shared_ptr<photos::PhotoLibrary> library = weak.lock();
+    if (!library) {
+      if (completion) completion(false, "the photo library was closed");
+      return;
+    }
+    std::optional<photos::PhotoEditedContent> edited;
+    if (image)
+      edited = photos::PhotoEditedContent{
+          std::move(painting), "jpg", {kAdjustmentFormatIdentifier, kAdjustmentFormatVersion, {}, data}};
+    library->saveNewAssetFromFile(
+        originalImageURL, std::move(edited),
+        [weak, image, originalImageURL, originalImageExisted, data, metadata, completion,
+         tryCount](const photos::PhotoSaveResult& result) {
+          const int attempts = tryCount + 1;
+          if (result.ok || !result.transient || attempts >= kSaveAttempts) {
+            if (!result.ok)
+              CLog::Format("Gallery: %s was not saved after %d attempts (%s)", originalImageURL.c_str(), attempts,
+                           result.error.c_str());
+            if (completion) completion(result.ok, result.error);
+            return;
+          }
+          photos::PhotoRequestTimer::shared().schedule(PhotoAssetReader::retryDelay(attempts), [=] {
+            tk::MainQueue::async([=] {
+              saveAsset(weak.lock(), image, originalImageURL, originalImageExisted, data, metadata, completion,
+                        attempts);
+            });
+          });
+        });
+  };
+  if (!image) return attempt({});
+  // Encoding a large painting takes a while: on the worker, then the library's request on the main queue.
+  PhotoAssetReader::queue().Async([image, metadata, attempt, fail]() {
+    std::vector<std::uint8_t> painting = renderedContent(image, metadata);
+    tk::MainQueue::async([painting = std::move(painting), attempt, fail]() mutable {
+      if (painting.empty()) return fail("the painting cannot be encoded");
+      attempt(std::move(painting));
+    });
+  });
+}
+
+// --- Exporting finished paintings ---
+
+void PhotoCollectionView::exportNewAssetWithImage(const tk::ImagePtr& image, const QVariantMap& metadata,
+                                                  bool autoPopulateMetadata, SuccessCompletion completion) {
+  const std::string file = writeImage(image, metadata, autoPopulateMetadata, true, true);
+  if (file.empty()) {
+    AnswerLater(std::move(completion), false);
+    return;
+  }
+  saveNewAssetWithImage(nullptr, file, true, {}, metadata, [file, completion = std::move(completion)](bool success) {
+    QFile::remove(QString::fromStdString(file));
+    if (completion) completion(success);
+  });
+}
+
+void PhotoCollectionView::exportNewAssetWithImage(const std::shared_ptr<photos::PhotoLibrary>& library,
+                                                  const tk::ImagePtr& image, const QVariantMap& metadata,
+                                                  bool autoPopulateMetadata, ExportCompletion completion) {
+  const std::string file = writeImage(image, metadata, autoPopulateMetadata, true, true);
+  if (file.empty()) {
+    AnswerLater(std::move(completion), "the picture cannot be written");
+    return;
+  }
+  exportNewAssetWithImageUrl(library, file, metadata, true, std::move(completion));
+}
+
+void PhotoCollectionView::exportNewAssetWithImageUrl(const std::shared_ptr<photos::PhotoLibrary>& library,
+                                                     const std::string& imageURL, const QVariantMap& metadata,
+                                                     bool removeWhenExported, ExportCompletion completion) {
+  saveAsset(library, nullptr, imageURL, true, {}, metadata,
+            [imageURL, removeWhenExported, completion = std::move(completion)](bool success, const std::string& error) {
+              // Saved or not, the file given for the export goes.
+              if (removeWhenExported) QFile::remove(QString::fromStdString(imageURL));
+              if (completion) completion(success ? std::string() : error.empty() ? "the picture was not saved" : error);
+            });
+}
+
+// --- Writing pictures ---
+
+std::string PhotoCollectionView::writeImage(const tk::ImagePtr& image, const QVariantMap& metadata,
+                                            bool autoPopulateMetadata, bool, bool useAlternateFormats) {
+  if (!image) return {};
+  ImageMetadata written(metadata);
+  written.setImageOrientation(image->orientation());
+  if (autoPopulateMetadata)
+    written.autoPopulate(ImageMetadata::kOptionDigitizedDate | ImageMetadata::kOptionSoftware |
+                         ImageMetadata::kOptionEditKeyword);
+  const int type = useAlternateFormats ? AppSettingsReader::current().saveType() : int(ImageWriter::kFileTypeJPEG);
+  const std::string name = "Dabwork-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  std::string error;
+  const std::string path = ImageWriter::writeImage(*image, name, type, written.dictionary(), &error);
+  if (path.empty()) CLog::Format("Gallery: the picture cannot be written to a temporary file (%s)", error.c_str());
+  return path;
+}
+
+bool PhotoCollectionView::writeImageForRenderedContent(const tk::ImagePtr& image, const QVariantMap& metadata,
+                                                       const std::string& path, bool) {
+  const std::vector<std::uint8_t> bytes = renderedContent(image, metadata);
+  std::string error;
+  if (!bytes.empty() && QVFileUtility::writeFileAtomically(path, bytes.data(), bytes.size(), &error)) return true;
+  CLog::Format("Gallery: the rendered content cannot be written to %s (%s)", path.c_str(), error.c_str());
+  return false;
+}
+
+bool PhotoCollectionView::urlIsImage(const std::string& path) {
+  return photos::photoFileType(path) == photos::PhotoFileType::Still;
 }
 
 // --- The change handshake ---
@@ -255,7 +461,12 @@ void PhotoCollectionView::performAssetChanges(AssetChanges changes, SuccessCompl
   });
 }
 
-// --- Favourites ---
+// --- Library edits ---
+
+bool PhotoCollectionView::editableAtIndexPath(const tk::IndexPath& path) const {
+  const std::optional<photos::PhotoAsset> asset = assetAtIndexPath(path);
+  return asset && !asset->isMovie() && !asset->broken && deletableAtIndexPath(path);
+}
 
 bool PhotoCollectionView::favoritedAtIndexPath(const tk::IndexPath& path) const {
   const std::optional<photos::PhotoAsset> asset = assetAtIndexPath(path);
@@ -266,7 +477,7 @@ void PhotoCollectionView::favoriteItemAtIndexPath(const tk::IndexPath& path, boo
                                                   SuccessCompletion completion) {
   const std::optional<photos::PhotoAsset> asset = assetAtIndexPath(path);
   if (!asset || !m_library) {
-    if (completion) tk::MainQueue::async([completion] { completion(false); });
+    AnswerLater(std::move(completion), false);
     return;
   }
   tk::Application::shared().beginIgnoringInteractionEvents();

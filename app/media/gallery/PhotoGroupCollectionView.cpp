@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/controls/PhotoGroupCollectionViewCell.h"
+#include "app/media/gallery/PhotoCachingImageManager.h"
 #include "app/media/gallery/PhotoCollectionView.h"
 #include "app/media/ImageUtility.h"
 #include "app/utilities/AppAppearance.h"
@@ -49,6 +50,8 @@ PhotoGroupCollectionView::PhotoGroupCollectionView(const tk::Rect& frame, photos
       m_worker(std::make_unique<QV::Foundation::CDispatchQueue>("com.quorvane.photoalbums")) {
   setBackgroundColor(AppAppearance::defaultDarkBackgroundColor());
   addSubview(collectionView());
+  // An album whose cover is a movie shows the movie's first frame.
+  PhotoCachingImageManager::readMovieFramesIntoThumbnails();
   m_changeObserver =
       m_library.addChangeObserver([this](const photos::PhotoLibraryChange& change) { photoLibraryDidChange(change); });
   m_pan = tk::PanGestureRecognizer::make([this](tk::GestureRecognizer& recognizer) {

@@ -1,8 +1,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QStorageInfo>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -577,6 +582,168 @@ TEST(PhotoLibraryNamesTest, SanitisesDisplayNames) {
   const std::string cut = PhotoLibrary::sanitizedFileName(accents + ".png");
   EXPECT_LE(cut.size(), 120u);
   EXPECT_EQ((cut.size() - 4) % 2, 0u);
+}
+
+// --- Saving anew, reverting ---
+
+// Whether a file whose name starts with stem lies in a trash of the user: the home trash or the one at the
+// top of the file system that holds folder.
+bool InTrash(const std::string& folder, const std::string& stem) {
+  const std::string home = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files";
+  const std::string top = QStorageInfo(QString::fromStdString(folder)).rootPath().toStdString() + "/.Trash-" +
+                          std::to_string(getuid()) + "/files";
+  for (const std::string& trash : {home, top}) {
+    std::error_code code;
+    for (const auto& entry : std::filesystem::directory_iterator(trash, code))
+      if (entry.path().filename().string().starts_with(stem)) return true;
+  }
+  return false;
+}
+
+// Saves an edit of the asset at path: a small green picture with the data {1, 2}.
+PhotoSaveResult SaveEdit(PhotoLibrary& library, const std::string& path) {
+  QImage edit(20, 20, QImage::Format_RGB32);
+  edit.fill(QColor(10, 200, 30));
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  edit.save(&buffer, "JPG");
+  std::optional<PhotoSaveResult> saved;
+  library.saveEditedVersion(library.index().assetAtPath(path)->localIdentifier,
+                            std::vector<std::uint8_t>(encoded.begin(), encoded.end()), "jpg",
+                            PhotoAdjustmentData{"com.quorvane.dabwork", "1.0", "", {1, 2}},
+                            [&](const PhotoSaveResult& done) { saved = done; });
+  EXPECT_TRUE(waitUntil([&] { return saved.has_value(); }));
+  return saved.value_or(PhotoSaveResult{});
+}
+
+PhotoSaveResult Revert(PhotoLibrary& library, const std::string& identifier) {
+  std::optional<PhotoSaveResult> reverted;
+  library.revertToOriginal(identifier, [&](const PhotoSaveResult& done) { reverted = done; });
+  EXPECT_TRUE(waitUntil([&] { return reverted.has_value(); }));
+  return reverted.value_or(PhotoSaveResult{});
+}
+
+TEST_F(PhotoLibraryTest, RevertingMovesTheEditAndItsSidecarToTheTrashAndTheOriginalStays) {
+  ASSERT_TRUE(writePicture(pictures + "/Revert_1.png", 20, 20));
+  const std::vector<std::uint8_t> original = FileBytes(pictures + "/Revert_1.png");
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  const std::string id = library.index().assetAtPath(pictures + "/Revert_1.png")->localIdentifier;
+  const PhotoSaveResult edit = SaveEdit(library, pictures + "/Revert_1.png");
+  ASSERT_TRUE(edit.ok) << edit.error;
+  EXPECT_EQ(library.editedVersions(*library.asset(id)), std::vector<std::string>{edit.asset.path});
+  // The edited version answers the same family.
+  EXPECT_EQ(library.editedVersions(edit.asset), std::vector<std::string>{edit.asset.path});
+  std::vector<PhotoLibraryChange> notices;
+  library.addChangeObserver([&](const PhotoLibraryChange& change) { notices.push_back(change); });
+
+  const PhotoSaveResult reverted = Revert(library, id);
+  ASSERT_TRUE(reverted.ok) << reverted.error;
+  EXPECT_EQ(reverted.asset.localIdentifier, id);
+  EXPECT_FALSE(std::filesystem::exists(edit.asset.path));
+  EXPECT_FALSE(std::filesystem::exists(edit.asset.path + PhotoAdjustmentSidecar::kSuffix));
+  EXPECT_TRUE(InTrash(pictures, "Revert_1 (edited).jpg"));
+  EXPECT_TRUE(InTrash(pictures, "Revert_1 (edited).jpg.adjustments"));
+  EXPECT_EQ(FileBytes(pictures + "/Revert_1.png"), original);
+  EXPECT_TRUE(library.editedVersions(*library.asset(id)).empty());
+  // The index forgot the edited version, and the observers hear it.
+  EXPECT_FALSE(library.asset(edit.asset.localIdentifier).has_value());
+  ASSERT_TRUE(waitUntil([&] { return !notices.empty(); }));
+  EXPECT_TRUE(notices.front().removed.contains(edit.asset.localIdentifier));
+}
+
+TEST_F(PhotoLibraryTest, RevertingAnEditedVersionShowsItsOriginalAgain) {
+  ASSERT_TRUE(writePicture(pictures + "/Revert_2.png", 20, 20));
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  const PhotoSaveResult edit = SaveEdit(library, pictures + "/Revert_2.png");
+  ASSERT_TRUE(edit.ok) << edit.error;
+  const PhotoSaveResult reverted = Revert(library, edit.asset.localIdentifier);
+  ASSERT_TRUE(reverted.ok) << reverted.error;
+  EXPECT_EQ(reverted.asset.path, pictures + "/Revert_2.png");
+  EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::Library)).count(), 1u);
+}
+
+TEST_F(PhotoLibraryTest, RevertingAnAssetWithoutAnEditFailsAndTouchesNothing) {
+  ASSERT_TRUE(writePicture(pictures + "/Plain.png", 20, 20));
+  // A sidecar that names another file is no edit of this one.
+  ASSERT_TRUE(writePicture(pictures + "/Other.png", 20, 20));
+  const std::optional<std::vector<std::uint8_t>> stray =
+      PhotoAdjustmentSidecar::encode(PhotoAdjustmentData{"com.quorvane.dabwork", "1.0", "Elsewhere.png", {3}});
+  ASSERT_TRUE(stray);
+  std::ofstream(pictures + "/Other.png" + PhotoAdjustmentSidecar::kSuffix, std::ios::binary)
+      .write(reinterpret_cast<const char*>(stray->data()), static_cast<std::streamsize>(stray->size()));
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  const PhotoSaveResult plain = Revert(library, library.index().assetAtPath(pictures + "/Plain.png")->localIdentifier);
+  EXPECT_FALSE(plain.ok);
+  EXPECT_FALSE(plain.transient);
+  EXPECT_EQ(plain.error, "the asset has no edit");
+  const PhotoSaveResult other = Revert(library, library.index().assetAtPath(pictures + "/Other.png")->localIdentifier);
+  EXPECT_FALSE(other.ok);
+  EXPECT_TRUE(std::filesystem::exists(pictures + "/Other.png"));
+  EXPECT_TRUE(std::filesystem::exists(pictures + "/Other.png" + PhotoAdjustmentSidecar::kSuffix));
+  EXPECT_FALSE(Revert(library, "nobody").ok);
+}
+
+TEST_F(PhotoLibraryTest, AFileSavedAnewIsCopiedIntoTheApplicationsAlbumWithItsEditBeside) {
+  ASSERT_TRUE(writePicture(root + "/Unpainted.png", 30, 20));
+  const std::vector<std::uint8_t> unpainted = FileBytes(root + "/Unpainted.png");
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  const std::vector<std::uint8_t> painting = FileBytes(root + "/Unpainted.png");
+  std::optional<PhotoSaveResult> saved;
+  library.saveNewAssetFromFile(root + "/Unpainted.png",
+                               PhotoEditedContent{painting, "png", {"com.quorvane.dabwork", "1.0", "", {4, 5}}},
+                               [&](const PhotoSaveResult& done) { saved = done; });
+  ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
+  ASSERT_TRUE(saved->ok) << saved->error;
+  EXPECT_EQ(saved->asset.path, library.applicationAlbumFolder() + "/Unpainted.png");
+  EXPECT_EQ(FileBytes(saved->asset.path), unpainted);
+  EXPECT_TRUE(std::filesystem::exists(root + "/Unpainted.png")) << "the source stays";
+  ASSERT_TRUE(saved->editedVersion);
+  EXPECT_EQ(saved->editedVersion->path, library.applicationAlbumFolder() + "/Unpainted (edited).png");
+  const std::optional<PhotoAdjustmentData> adjustment = library.adjustmentData(*saved->editedVersion);
+  ASSERT_TRUE(adjustment);
+  EXPECT_EQ(adjustment->data, (std::vector<std::uint8_t>{4, 5}));
+  EXPECT_EQ(adjustment->originalFileName, "Unpainted.png");
+  EXPECT_EQ(library.editedVersions(saved->asset), std::vector<std::string>{saved->editedVersion->path});
+  EXPECT_EQ(library.applicationAlbum().count, 2u);
+
+  // Without an edit, the file alone; a second save of the same name takes a new one.
+  std::optional<PhotoSaveResult> again;
+  library.saveNewAssetFromFile(root + "/Unpainted.png", std::nullopt, [&](const PhotoSaveResult& done) { again = done; });
+  ASSERT_TRUE(waitUntil([&] { return again.has_value(); }));
+  ASSERT_TRUE(again->ok) << again->error;
+  EXPECT_NE(again->asset.path, saved->asset.path);
+  EXPECT_FALSE(again->editedVersion);
+}
+
+TEST_F(PhotoLibraryTest, ASaveOfAMissingFileFailsForGoodAndAFailedWriteMayPass) {
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  std::optional<PhotoSaveResult> missing;
+  library.saveNewAssetFromFile(root + "/Gone.png", std::nullopt, [&](const PhotoSaveResult& done) { missing = done; });
+  ASSERT_TRUE(waitUntil([&] { return missing.has_value(); }));
+  EXPECT_FALSE(missing->ok);
+  EXPECT_FALSE(missing->transient);
+
+  ASSERT_TRUE(writePicture(root + "/Busy.png", 10, 10));
+  PhotoLibrary::setWriteFaultForTesting([](const std::string&) { return EIO; });
+  std::optional<PhotoSaveResult> busy;
+  library.saveNewAssetFromFile(root + "/Busy.png", std::nullopt, [&](const PhotoSaveResult& done) { busy = done; });
+  ASSERT_TRUE(waitUntil([&] { return busy.has_value(); }));
+  PhotoLibrary::setWriteFaultForTesting({});
+  EXPECT_FALSE(busy->ok);
+  EXPECT_TRUE(busy->transient);
+  // Nothing of the failed save is left in the album.
+  std::error_code code;
+  EXPECT_TRUE(!std::filesystem::exists(library.applicationAlbumFolder()) ||
+              std::filesystem::is_empty(library.applicationAlbumFolder(), code));
+  EXPECT_TRUE(PhotoLibrary::isTransientFileError(EAGAIN));
+  EXPECT_FALSE(PhotoLibrary::isTransientFileError(ENOENT));
+  EXPECT_FALSE(PhotoLibrary::isTransientFileError(EACCES));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QImageReader>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -182,6 +183,38 @@ TEST_F(ThumbnailCacheTest, MoviesGetNoThumbnailHere) {
   const ThumbnailResult result = thumbnail(cache, movie, ThumbnailSize::Normal);
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(result.error.empty());
+}
+
+TEST_F(ThumbnailCacheTest, AMoviesFirstFrameIsKeptInTheCacheOnceAFrameReaderIsGiven) {
+  const std::string movie = root + "/clip.mp4";
+  std::ofstream(movie) << "movie";
+  const std::string unreadable = root + "/torn.mov";
+  std::ofstream(unreadable) << "torn";
+  auto reads = std::make_shared<std::atomic<int>>(0);
+  ThumbnailCache::setMovieFrameReader([reads](const std::string& path, std::string& error) {
+    ++*reads;
+    if (path.ends_with("torn.mov")) {
+      error = "no frame";
+      return QImage();
+    }
+    QImage frame(400, 300, QImage::Format_RGB32);
+    frame.fill(QColor(30, 60, 90));
+    return frame;
+  });
+  ThumbnailCache cache(cacheRoot());
+  EXPECT_TRUE(ThumbnailCache::readsMovieFrames());
+  const ThumbnailResult made = thumbnail(cache, movie, ThumbnailSize::Normal);
+  EXPECT_TRUE(IsThumbnail(made, QSize(128, 96), false));
+  EXPECT_EQ(made.thumbnailPath, cache.thumbnailPath(movie, ThumbnailSize::Normal));
+  EXPECT_TRUE(HasPngText(made.thumbnailPath, "Thumb::URI", ThumbnailCache::fileUri(movie)));
+  // Asked again, the frame is not read again.
+  EXPECT_TRUE(IsThumbnail(thumbnail(cache, movie, ThumbnailSize::Normal), QSize(128, 96), true));
+  EXPECT_EQ(reads->load(), 1);
+  const ThumbnailResult torn = thumbnail(cache, unreadable, ThumbnailSize::Large);
+  EXPECT_FALSE(torn.ok);
+  EXPECT_EQ(torn.error, "no frame");
+  ThumbnailCache::setMovieFrameReader({});
+  EXPECT_FALSE(ThumbnailCache::readsMovieFrames());
 }
 
 TEST_F(ThumbnailCacheTest, ManyRequestsEachCompleteOnce) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -155,6 +156,16 @@ protected:
     advance(1.0);
     tk::MainQueue::drain();
     window->layoutIfNeeded();
+  }
+
+  // Waits for done while the toolkit's clock moves on, so that the grid's animations end.
+  bool WaitAdvancing(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!tk::MainQueue::spinUntil(done, std::chrono::milliseconds(5))) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      advance(0.05);
+    }
+    return true;
   }
 
   bool WaitForVisiblePictures() {

@@ -86,16 +86,6 @@ protected:
 
   void Settle() { SettleGallery(); }
 
-  // Waits for done while the toolkit's clock moves on, so that the grid's animations end.
-  bool WaitAdvancing(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!tk::MainQueue::spinUntil(done, std::chrono::milliseconds(5))) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      advance(0.05);
-    }
-    return true;
-  }
-
   bool WaitForPictures() { return WaitForVisiblePictures(); }
 
   std::string PathAt(int row) const {
