@@ -93,6 +93,56 @@ void ShareGlyph(QPainter& p) {
   Stroke(p, Polyline({{7.8, 5.7}, {11.0, 2.5}, {14.2, 5.7}}));
 }
 
+// Two sheets of paper, the back one showing above and to the right of the front one.
+void TwoSheets(QPainter& p) {
+  const QRectF front(3.5, 6.5, 11.0, 13.0), back(7.5, 2.5, 11.0, 13.0);
+  QPainterPath outside;
+  outside.addRect(QRectF(0.0, 0.0, 22.0, 22.0));
+  QPainterPath covered;
+  covered.addRoundedRect(front.adjusted(-1.6, -1.6, 1.6, 1.6), 3.0, 3.0);
+  p.save();
+  p.setClipPath(outside.subtracted(covered));
+  QPainterPath behind;
+  behind.addRoundedRect(back, 2.0, 2.0);
+  Stroke(p, behind);
+  p.restore();
+  QPainterPath sheet;
+  sheet.addRoundedRect(front, 2.0, 2.0);
+  Stroke(p, sheet);
+}
+
+// A heart's outline, its point at the bottom.
+QPainterPath Heart() {
+  QPainterPath heart;
+  heart.moveTo(11.0, 18.5);
+  heart.cubicTo(5.5, 14.5, 2.5, 11.5, 2.5, 8.0);
+  heart.cubicTo(2.5, 5.2, 4.6, 3.5, 7.0, 3.5);
+  heart.cubicTo(8.8, 3.5, 10.2, 4.6, 11.0, 6.2);
+  heart.cubicTo(11.8, 4.6, 13.2, 3.5, 15.0, 3.5);
+  heart.cubicTo(17.4, 3.5, 19.5, 5.2, 19.5, 8.0);
+  heart.cubicTo(19.5, 11.5, 16.5, 14.5, 11.0, 18.5);
+  return heart;
+}
+
+// The heart struck through from top left to bottom right, the outline cut back on both sides of the stroke.
+void HeartSlash(QPainter& p) {
+  Stroke(p, Heart());
+  const QPainterPath slash = Polyline({{3.5, 3.0}, {18.5, 19.0}});
+  p.setCompositionMode(QPainter::CompositionMode_Clear);
+  Stroke(p, slash, 4.4);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  Stroke(p, slash);
+}
+
+// A waste bin: the lid with its handle, a body narrowing to the foot, two ribs.
+void Bin(QPainter& p) {
+  Stroke(p, Polyline({{3.5, 5.5}, {18.5, 5.5}}));
+  Stroke(p, Polyline({{8.5, 5.5}, {8.5, 3.0}, {13.5, 3.0}, {13.5, 5.5}}));
+  Stroke(p, Polyline({{5.5, 5.5}, {6.5, 19.0}, {15.5, 19.0}, {16.5, 5.5}}));
+  Stroke(p, Polyline({{9.2, 8.5}, {9.2, 16.0}}), 1.2);
+  Stroke(p, Polyline({{12.8, 8.5}, {12.8, 16.0}}), 1.2);
+}
+
 // Detail levels 1 (coarse) to 5 (finest): a square field of dots, more and smaller the finer the level.
 void DetailDots(QPainter& p, int level) {
   const int count = level + 1;
@@ -149,6 +199,11 @@ const std::map<std::string, sIcon>& Icons() {
                             Stroke(p, Polyline({{3.0, 18.5}, {19.0, 18.5}}), 1.1);
                           }};
     table["square.and.arrow.up"] = {glyph, ShareGlyph};
+    // The gallery's context menu: copy, favourite and its removal, delete.
+    table["doc.on.doc"] = {glyph, TwoSheets};
+    table["heart"] = {glyph, [](QPainter& p) { Stroke(p, Heart()); }};
+    table["heart.slash"] = {glyph, HeartSlash};
+    table["trash"] = {glyph, Bin};
     table["square.fill.and.line.vertical.and.square"] = {glyph, [](QPainter& p) {
                                                            QPainterPath left;
                                                            left.addRoundedRect(QRectF(2.0, 6.0, 7.0, 10.0), 1.5, 1.5);
