@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <vector>
 
 #include "foundation/CLog.h"
 
@@ -53,6 +54,15 @@ QPainterPath Polyline(std::initializer_list<QPointF> points) {
     else path.lineTo(point);
     first = false;
   }
+  return path;
+}
+
+// From start, one cubic curve for each three points (two controls and the end).
+QPainterPath Curves(const QPointF& start, std::initializer_list<QPointF> points) {
+  QPainterPath path;
+  path.moveTo(start);
+  const std::vector<QPointF> list(points);
+  for (std::size_t i = 0; i + 2 < list.size(); i += 3) path.cubicTo(list[i], list[i + 1], list[i + 2]);
   return path;
 }
 
@@ -113,15 +123,9 @@ void TwoSheets(QPainter& p) {
 
 // A heart's outline, its point at the bottom.
 QPainterPath Heart() {
-  QPainterPath heart;
-  heart.moveTo(11.0, 18.5);
-  heart.cubicTo(5.5, 14.5, 2.5, 11.5, 2.5, 8.0);
-  heart.cubicTo(2.5, 5.2, 4.6, 3.5, 7.0, 3.5);
-  heart.cubicTo(8.8, 3.5, 10.2, 4.6, 11.0, 6.2);
-  heart.cubicTo(11.8, 4.6, 13.2, 3.5, 15.0, 3.5);
-  heart.cubicTo(17.4, 3.5, 19.5, 5.2, 19.5, 8.0);
-  heart.cubicTo(19.5, 11.5, 16.5, 14.5, 11.0, 18.5);
-  return heart;
+  return Curves({11.0, 18.5}, {{5.5, 14.5}, {2.5, 11.5}, {2.5, 8.0}, {2.5, 5.2}, {4.6, 3.5}, {7.0, 3.5},
+                               {8.8, 3.5}, {10.2, 4.6}, {11.0, 6.2}, {11.8, 4.6}, {13.2, 3.5}, {15.0, 3.5},
+                               {17.4, 3.5}, {19.5, 5.2}, {19.5, 8.0}, {19.5, 11.5}, {16.5, 14.5}, {11.0, 18.5}});
 }
 
 // The heart struck through from top left to bottom right, the outline cut back on both sides of the stroke.
@@ -188,13 +192,10 @@ const std::map<std::string, sIcon>& Icons() {
                        Stroke(p, Polyline({{2.5, 6.0}, {16.0, 6.0}, {16.0, 19.5}}));
                      }};
     table["signature"] = {glyph, [](QPainter& p) {
-                            QPainterPath pen;
-                            pen.moveTo(3.0, 14.0);
-                            pen.cubicTo(4.5, 7.0, 7.5, 4.0, 8.0, 8.0);
-                            pen.cubicTo(8.5, 12.0, 6.0, 16.0, 7.5, 15.5);
-                            pen.cubicTo(9.5, 14.8, 10.5, 10.0, 12.0, 10.5);
-                            pen.cubicTo(13.2, 11.0, 12.5, 14.5, 14.0, 14.0);
-                            pen.cubicTo(15.5, 13.5, 16.5, 11.5, 19.0, 12.0);
+                            const QPainterPath pen = Curves(
+                                {3.0, 14.0}, {{4.5, 7.0}, {7.5, 4.0}, {8.0, 8.0}, {8.5, 12.0}, {6.0, 16.0},
+                                              {7.5, 15.5}, {9.5, 14.8}, {10.5, 10.0}, {12.0, 10.5}, {13.2, 11.0},
+                                              {12.5, 14.5}, {14.0, 14.0}, {15.5, 13.5}, {16.5, 11.5}, {19.0, 12.0}});
                             Stroke(p, pen, 1.4);
                             Stroke(p, Polyline({{3.0, 18.5}, {19.0, 18.5}}), 1.1);
                           }};
