@@ -15,7 +15,7 @@ using QV::Foundation::CLog;
 ContextMenuInteraction::ContextMenuInteraction(ContextMenuInteractionDelegate* delegate) : m_delegate(delegate) {}
 
 ContextMenuInteraction::~ContextMenuInteraction() {
-  if (m_press) m_press->removeTargets(this);
+  if (m_press.recognizer) m_press.recognizer->removeTargets(this);
 }
 
 ContextMenuInteractionPtr ContextMenuInteraction::make(ContextMenuInteractionDelegate* delegate) {
@@ -41,19 +41,20 @@ ContextMenuInteraction* ContextMenuInteraction::of(const View& view) {
 }
 
 void ContextMenuInteraction::setOpensOnLongPress(bool opens) {
-  if (opens == m_opensOnLongPress) return;
-  m_opensOnLongPress = opens;
+  if (opens == opensOnLongPress()) return;
   if (!opens) {
-    if (m_press && view() != nullptr) view()->removeGestureRecognizer(m_press.get());
-    m_press.reset();
+    if (view() != nullptr) view()->removeGestureRecognizer(m_press.recognizer.get());
+    m_press.recognizer->removeTargets(this);
+    m_press.recognizer.reset();
     return;
   }
-  m_press = LongPressGestureRecognizer::make();
-  m_press->setMinimumPressDuration(kLongPressDuration);
-  m_press->setName("context menu press");
-  m_press->setDelegate(this);
-  m_press->addTarget([this](GestureRecognizer& recognizer) { pressChanged(recognizer); }, this);
-  if (view() != nullptr) view()->addGestureRecognizer(m_press);
+  auto press = LongPressGestureRecognizer::make();
+  press->setMinimumPressDuration(kLongPressDuration);
+  press->setName("context menu press");
+  press->setDelegate(this);
+  press->addTarget([this](GestureRecognizer& recognizer) { pressChanged(recognizer); }, this);
+  m_press.recognizer = press;
+  if (view() != nullptr) view()->addGestureRecognizer(press);
 }
 
 void ContextMenuInteraction::willMoveToView(View* newView) {
@@ -61,19 +62,19 @@ void ContextMenuInteraction::willMoveToView(View* newView) {
     // Leaving its view, a shown menu closes at once, without asking where its preview goes back.
     if (m_overlay) m_overlay->setReturnFrameProvider({});
     dismissMenu();
-    putBack(m_lift);
-    if (m_press) view()->removeGestureRecognizer(m_press.get());
+    putBack(m_lift.count);
+    if (m_press.recognizer) view()->removeGestureRecognizer(m_press.recognizer.get());
   }
   Interaction::willMoveToView(newView);
 }
 
 void ContextMenuInteraction::didMoveToView(View* view) {
   Interaction::didMoveToView(view);
-  if (view != nullptr && m_press) view->addGestureRecognizer(m_press);
+  if (view != nullptr && m_press.recognizer) view->addGestureRecognizer(m_press.recognizer);
 }
 
 bool ContextMenuInteraction::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
-  m_pressConfiguration = nullptr;
+  m_press.configuration = nullptr;
   View* view = this->view();
   Window* window = view != nullptr ? view->window() : nullptr;
   if (window == nullptr || m_delegate == nullptr || Application::shared().isIgnoringInteractionEvents()) return false;
@@ -82,18 +83,18 @@ bool ContextMenuInteraction::gestureRecognizerShouldBegin(GestureRecognizer& rec
   View* decides = window->hitTest(inWindow, nullptr);
   while (decides != nullptr && of(*decides) == nullptr) decides = decides->superview();
   if (decides != view) return false;
-  m_pressLocation = view->convertPointFrom(inWindow, nullptr);
-  m_pressConfiguration = configurationAt(m_pressLocation);
-  return m_pressConfiguration != nullptr;
+  m_press.location = view->convertPointFrom(inWindow, nullptr);
+  m_press.configuration = configurationAt(m_press.location);
+  return m_press.configuration != nullptr;
 }
 
 void ContextMenuInteraction::pressChanged(GestureRecognizer& recognizer) {
   if (recognizer.state() != GestureRecognizerState::Began) return;
-  ContextMenuConfigurationPtr configuration = std::move(m_pressConfiguration);
-  m_pressConfiguration = nullptr;
+  ContextMenuConfigurationPtr configuration = std::move(m_press.configuration);
+  m_press.configuration = nullptr;
   if (!configuration || view() == nullptr) return;
   dismissMenu();
-  present(configuration, m_pressLocation);
+  present(configuration, m_press.location);
 }
 
 Point ContextMenuInteraction::locationIn(const View* view) const {
@@ -154,7 +155,7 @@ bool ContextMenuInteraction::present(const ContextMenuConfigurationPtr& configur
       const std::optional<Rect> target = dismissing ? dismissing->frameIn(&window) : std::nullopt;
       return target.value_or(Rect());
     });
-    const std::uint64_t lifted = m_lift + 1;
+    const std::uint64_t lifted = m_lift.count + 1;
     m_overlay->setGoneHandler([weak = weak_from_this(), lifted] {
       if (auto self = std::static_pointer_cast<ContextMenuInteraction>(weak.lock())) self->putBack(lifted);
     });
@@ -186,26 +187,26 @@ bool ContextMenuInteraction::present(const ContextMenuConfigurationPtr& configur
 }
 
 void ContextMenuInteraction::lift(const TargetedPreviewPtr& highlight) {
-  putBack(m_lift);
-  ++m_lift;
+  putBack(m_lift.count);
+  ++m_lift.count;
   View* window = view() != nullptr ? view()->window() : nullptr;
   if (!highlight || !highlight->frameIn(window)) return;
-  m_lifted = highlight->view();
-  m_liftedWasHidden = highlight->view()->isHidden();
+  m_lift.view = highlight->view();
+  m_lift.wasHidden = highlight->view()->isHidden();
   highlight->view()->setHidden(true);
 }
 
 void ContextMenuInteraction::putBack(std::uint64_t lift) {
-  if (lift != m_lift) return;
-  if (const ViewPtr lifted = m_lifted.lock()) lifted->setHidden(m_liftedWasHidden);
-  m_lifted.reset();
+  if (lift != m_lift.count) return;
+  if (const ViewPtr lifted = m_lift.view.lock()) lifted->setHidden(m_lift.wasHidden);
+  m_lift.view.reset();
 }
 
 void ContextMenuInteraction::ended() {
   auto configuration = std::move(m_configuration);
   m_configuration = nullptr;
   // The overlay puts the lifted view back when it has gone; a presenter's menu at its end.
-  if (!m_overlay) putBack(m_lift);
+  if (!m_overlay) putBack(m_lift.count);
   m_overlay = nullptr;
   m_presenterShowing = false;
   if (configuration && m_delegate != nullptr) m_delegate->contextMenuWillEnd(*this, *configuration);

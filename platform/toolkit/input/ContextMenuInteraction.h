@@ -68,19 +68,19 @@ public:
 
 class ContextMenuInteraction : public Interaction, private GestureRecognizerDelegate {
 public:
-  static constexpr double kLongPressDuration = 0.5;
-
   explicit ContextMenuInteraction(ContextMenuInteractionDelegate* delegate);
   ~ContextMenuInteraction() override;
   static ContextMenuInteractionPtr make(ContextMenuInteractionDelegate* delegate);
 
   ContextMenuInteractionDelegate* delegate() const { return m_delegate; }
 
-  // Off by default.
-  bool opensOnLongPress() const { return m_opensOnLongPress; }
+  // How long a press is held still before the menu opens, where the interaction opens on a long press
+  // (off by default).
+  static constexpr double kLongPressDuration = 0.5;
+  bool opensOnLongPress() const { return m_press.recognizer != nullptr; }
   void setOpensOnLongPress(bool opens);
   // The view lifted out of its place while a menu shows or its preview returns, or null.
-  View* liftedView() const { return m_lifted.lock().get(); }
+  View* liftedView() const { return m_lift.view.lock().get(); }
 
   // The view keeps the interaction until detach or another attach (Interaction::add and remove work too).
   static void attach(View& view, ContextMenuInteractionPtr interaction);
@@ -122,14 +122,19 @@ private:
   ContextMenuOverlayViewPtr m_overlay;
   Point m_windowLocation;
   bool m_presenterShowing = false;
-  bool m_opensOnLongPress = false;
-  std::shared_ptr<LongPressGestureRecognizer> m_press;
-  // What the press asked the delegate for as it was about to begin.
-  ContextMenuConfigurationPtr m_pressConfiguration;
-  Point m_pressLocation;
-  std::weak_ptr<View> m_lifted;
-  bool m_liftedWasHidden = false;
-  std::uint64_t m_lift = 0;  // counts the lifts, so a late put-back of an earlier one does nothing
+  // The long press, and what it asked the delegate for (and where) as it was about to begin.
+  struct {
+    std::shared_ptr<LongPressGestureRecognizer> recognizer;
+    ContextMenuConfigurationPtr configuration;
+    Point location;
+  } m_press;
+  // The view lifted out of its place and whether it was hidden before; the count of lifts, so that a late
+  // put-back of an earlier one does nothing.
+  struct {
+    std::weak_ptr<View> view;
+    bool wasHidden = false;
+    std::uint64_t count = 0;
+  } m_lift;
 };
 
 }  // namespace tk
