@@ -394,11 +394,13 @@ public:
   void deleteItemAtIndexPath(const tk::IndexPath& path, SuccessCompletion completion = {});
 
   // --- Context menu ---
-  // A secondary click on a thumbnail of the grid opens a menu with a live preview of the asset: "Copy",
-  // "Share", "Favorite" or "Unfavorite" (assets that take property edits), "Delete" (assets that can be
-  // deleted; it asks first). The configuration's identifier is the item's row; it carries the item's
-  // index path as its associated value. Choosing the preview selects the asset as if it had been picked
-  // and posts kPhotoCollectionContextWillPerformPreviewActionNotification (no object, main thread).
+  // A secondary click (or a press held still) on a thumbnail of the grid opens a menu with a live preview
+  // of the asset: "Copy", "Share", "Favorite" or "Unfavorite" (assets that take property edits), "Delete"
+  // (assets that can be deleted; it asks first). The preview rises from the cell's content, which is
+  // lifted out of the grid until the preview has gone back into it. The configuration's identifier is the
+  // item's row; it carries the item's index path as its associated value. Choosing the preview selects
+  // the asset as if it had been picked and posts kPhotoCollectionContextWillPerformPreviewActionNotification
+  // (no object, main thread).
   static constexpr const char* kPhotoCollectionContextWillPerformPreviewActionNotification =
       "kPhotoCollectionContextWillPerformPreviewActionNotification";
   // The menu's titles (translated under the "PhotoCollection" context; the key itself without one) and
