@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <vector>
 
 #include "foundation/CLog.h"
 
@@ -56,6 +57,15 @@ QPainterPath Polyline(std::initializer_list<QPointF> points) {
   return path;
 }
 
+// From start, one cubic curve for each three points (two controls and the end).
+QPainterPath Curves(const QPointF& start, std::initializer_list<QPointF> points) {
+  QPainterPath path;
+  path.moveTo(start);
+  const std::vector<QPointF> list(points);
+  for (std::size_t i = 0; i + 2 < list.size(); i += 3) path.cubicTo(list[i], list[i + 1], list[i + 2]);
+  return path;
+}
+
 // A U-turn arrow inside a circle: the arrow's head at the left (backward) or mirrored (forward).
 void UTurn(QPainter& p, bool forward) {
   if (forward) {
@@ -91,6 +101,50 @@ void ShareGlyph(QPainter& p) {
   Stroke(p, Polyline({{8.0, 8.5}, {5.0, 8.5}, {5.0, 19.5}, {17.0, 19.5}, {17.0, 8.5}, {14.0, 8.5}}));
   Stroke(p, Polyline({{11.0, 2.5}, {11.0, 13.5}}));
   Stroke(p, Polyline({{7.8, 5.7}, {11.0, 2.5}, {14.2, 5.7}}));
+}
+
+// Two sheets of paper, the back one showing above and to the right of the front one.
+void TwoSheets(QPainter& p) {
+  const QRectF front(3.5, 6.5, 11.0, 13.0), back(7.5, 2.5, 11.0, 13.0);
+  QPainterPath outside;
+  outside.addRect(QRectF(0.0, 0.0, 22.0, 22.0));
+  QPainterPath covered;
+  covered.addRoundedRect(front.adjusted(-1.6, -1.6, 1.6, 1.6), 3.0, 3.0);
+  p.save();
+  p.setClipPath(outside.subtracted(covered));
+  QPainterPath behind;
+  behind.addRoundedRect(back, 2.0, 2.0);
+  Stroke(p, behind);
+  p.restore();
+  QPainterPath sheet;
+  sheet.addRoundedRect(front, 2.0, 2.0);
+  Stroke(p, sheet);
+}
+
+// A heart's outline, its point at the bottom.
+QPainterPath Heart() {
+  return Curves({11.0, 18.5}, {{5.5, 14.5}, {2.5, 11.5}, {2.5, 8.0}, {2.5, 5.2}, {4.6, 3.5}, {7.0, 3.5},
+                               {8.8, 3.5}, {10.2, 4.6}, {11.0, 6.2}, {11.8, 4.6}, {13.2, 3.5}, {15.0, 3.5},
+                               {17.4, 3.5}, {19.5, 5.2}, {19.5, 8.0}, {19.5, 11.5}, {16.5, 14.5}, {11.0, 18.5}});
+}
+
+// The heart struck through from top left to bottom right, the outline cut back on both sides of the stroke.
+void HeartSlash(QPainter& p) {
+  Stroke(p, Heart());
+  const QPainterPath slash = Polyline({{3.5, 3.0}, {18.5, 19.0}});
+  p.setCompositionMode(QPainter::CompositionMode_Clear);
+  Stroke(p, slash, 4.4);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  Stroke(p, slash);
+}
+
+// A waste bin: the lid with its handle, a body narrowing to the foot, two ribs.
+void Bin(QPainter& p) {
+  Stroke(p, Polyline({{3.5, 5.5}, {18.5, 5.5}}));
+  Stroke(p, Polyline({{8.5, 5.5}, {8.5, 3.0}, {13.5, 3.0}, {13.5, 5.5}}));
+  Stroke(p, Polyline({{5.5, 5.5}, {6.5, 19.0}, {15.5, 19.0}, {16.5, 5.5}}));
+  Stroke(p, Polyline({{9.2, 8.5}, {9.2, 16.0}}), 1.2);
+  Stroke(p, Polyline({{12.8, 8.5}, {12.8, 16.0}}), 1.2);
 }
 
 // Detail levels 1 (coarse) to 5 (finest): a square field of dots, more and smaller the finer the level.
@@ -138,17 +192,19 @@ const std::map<std::string, sIcon>& Icons() {
                        Stroke(p, Polyline({{2.5, 6.0}, {16.0, 6.0}, {16.0, 19.5}}));
                      }};
     table["signature"] = {glyph, [](QPainter& p) {
-                            QPainterPath pen;
-                            pen.moveTo(3.0, 14.0);
-                            pen.cubicTo(4.5, 7.0, 7.5, 4.0, 8.0, 8.0);
-                            pen.cubicTo(8.5, 12.0, 6.0, 16.0, 7.5, 15.5);
-                            pen.cubicTo(9.5, 14.8, 10.5, 10.0, 12.0, 10.5);
-                            pen.cubicTo(13.2, 11.0, 12.5, 14.5, 14.0, 14.0);
-                            pen.cubicTo(15.5, 13.5, 16.5, 11.5, 19.0, 12.0);
+                            const QPainterPath pen = Curves(
+                                {3.0, 14.0}, {{4.5, 7.0}, {7.5, 4.0}, {8.0, 8.0}, {8.5, 12.0}, {6.0, 16.0},
+                                              {7.5, 15.5}, {9.5, 14.8}, {10.5, 10.0}, {12.0, 10.5}, {13.2, 11.0},
+                                              {12.5, 14.5}, {14.0, 14.0}, {15.5, 13.5}, {16.5, 11.5}, {19.0, 12.0}});
                             Stroke(p, pen, 1.4);
                             Stroke(p, Polyline({{3.0, 18.5}, {19.0, 18.5}}), 1.1);
                           }};
     table["square.and.arrow.up"] = {glyph, ShareGlyph};
+    // The gallery's context menu: copy, favourite and its removal, delete.
+    table["doc.on.doc"] = {glyph, TwoSheets};
+    table["heart"] = {glyph, [](QPainter& p) { Stroke(p, Heart()); }};
+    table["heart.slash"] = {glyph, HeartSlash};
+    table["trash"] = {glyph, Bin};
     table["square.fill.and.line.vertical.and.square"] = {glyph, [](QPainter& p) {
                                                            QPainterPath left;
                                                            left.addRoundedRect(QRectF(2.0, 6.0, 7.0, 10.0), 1.5, 1.5);

@@ -478,16 +478,17 @@ public:
   void deleteItemAtIndexPath(const tk::IndexPath& path, SuccessCompletion completion = {});
 
   // --- Context menu ---
-  // A secondary click on a thumbnail of the grid opens a menu with a live preview of the asset: "Copy",
-  // "Share", "Favorite" or "Unfavorite" (assets that take property edits), "Delete" (assets that can be
-  // deleted; it asks first). The configuration's identifier is the item's row; it carries the item's
-  // index path as its associated value. Choosing the preview selects the asset as if it had been picked
-  // and posts kPhotoCollectionContextWillPerformPreviewActionNotification (no object, main thread).
+  // A secondary click (or a press held still) on a thumbnail of the grid opens a menu with a live preview
+  // of the asset: "Copy", "Share", "Favorite" or "Unfavorite" (assets that take property edits), "Delete"
+  // (assets that can be deleted; it asks first). The preview rises from the cell's content, which is
+  // lifted out of the grid until the preview has gone back into it. The configuration's identifier is the
+  // item's row; it carries the item's index path as its associated value. Choosing the preview selects
+  // the asset as if it had been picked and posts kPhotoCollectionContextWillPerformPreviewActionNotification
+  // (no object, main thread).
   static constexpr const char* kPhotoCollectionContextWillPerformPreviewActionNotification =
       "kPhotoCollectionContextWillPerformPreviewActionNotification";
   // The menu's titles (translated under the "PhotoCollection" context; the key itself without one) and
-  // the names of the symbols the menu asks for (the desktop's resources hold none of them, so the rows
-  // show their titles alone).
+  // the names of the symbols the rows show, glyphs of the icon generator found among the resource images.
   static constexpr const char* kCopyTitle = "Copy";
   static constexpr const char* kShareTitle = "Share";
   static constexpr const char* kFavoriteTitle = "Favorite";
@@ -501,6 +502,9 @@ public:
   static std::string localizedMenuText(const char* key);
   // The symbol name an action of the menu asks for, by its identifier (empty for another).
   static std::string contextMenuSymbolForIdentifier(const std::string& identifier);
+  // The glyph of a symbol as a template, drawn in its row's colour (null, with a log line, when the
+  // resources lack it).
+  static tk::ImagePtr contextMenuSymbolImage(const char* symbol);
 
   // In a window's view tree and showing the grid.
   bool contextMenuIsActive() const;
@@ -510,8 +514,9 @@ public:
   // not active or the item has no cell.
   std::shared_ptr<ContextMenuPreviewProviderViewController> previewingViewControllerForIndexPath(
       const tk::IndexPath& path);
-  // The view the menu highlights and shrinks back into: the cell's content view (null without a cell).
-  tk::View* previewForContextMenuWithConfiguration(const tk::ContextMenuConfiguration& configuration) const;
+  // The view the menu rises from and goes back into: the cell's content view with clear parameters, the
+  // row read back from the configuration's identifier (null without a cell).
+  tk::TargetedPreviewPtr previewForContextMenuWithConfiguration(const tk::ContextMenuConfiguration& configuration) const;
   void contextMenuConfigurationWillPerformPreviewAction(tk::ContextMenuConfiguration& configuration,
                                                         tk::ContextMenuAnimator& animator);
 
@@ -570,6 +575,10 @@ public:
                                                                   const tk::Point& point) override;
   void contextMenuWillPerformPreviewAction(tk::CollectionView&, tk::ContextMenuConfiguration& configuration,
                                            tk::ContextMenuAnimator& animator) override;
+  tk::TargetedPreviewPtr previewForHighlightingContextMenu(tk::CollectionView&,
+                                                           tk::ContextMenuConfiguration& configuration) override;
+  tk::TargetedPreviewPtr previewForDismissingContextMenu(tk::CollectionView&,
+                                                         tk::ContextMenuConfiguration& configuration) override;
   bool shouldRecognizeSimultaneouslyWith(tk::GestureRecognizer&, tk::GestureRecognizer&) override { return true; }
 
   // Tests: the number of fetches and change diffs handed to the main queue and applied.

@@ -86,6 +86,12 @@ std::string PhotoCollectionView::contextMenuSymbolForIdentifier(const std::strin
   return {};
 }
 
+tk::ImagePtr PhotoCollectionView::contextMenuSymbolImage(const char* symbol) {
+  // The symbols' names hold dots: they are asked for by file name.
+  const tk::ImagePtr glyph = tk::Image::named(std::string(symbol) + ".png");
+  return glyph ? glyph->withRenderingMode(tk::Image::RenderingMode::AlwaysTemplate) : nullptr;
+}
+
 // --- The menu ---
 
 bool PhotoCollectionView::contextMenuIsActive() const {
@@ -104,23 +110,25 @@ tk::ContextMenuConfigurationPtr PhotoCollectionView::contextMenuConfigurationFor
   if (!asset) return nullptr;
   std::weak_ptr<int> alive = m_alive;
   // Each action runs only while the gallery lives.
-  auto action = [this, alive, path](const char* key, std::function<void(PhotoCollectionView&)> perform) {
+  auto action = [this, alive](const char* key, const char* symbol, std::function<void(PhotoCollectionView&)> perform) {
     const std::string title = localizedMenuText(key);
-    return tk::Action::make(title, nullptr, title, [this, alive, perform = std::move(perform)](tk::Action&) {
-      if (!alive.expired()) perform(*this);
-    });
+    return tk::Action::make(title, contextMenuSymbolImage(symbol), title,
+                            [this, alive, perform = std::move(perform)](tk::Action&) {
+                              if (!alive.expired()) perform(*this);
+                            });
   };
   std::vector<tk::MenuElementPtr> actions;
-  actions.push_back(action(kCopyTitle, [path](PhotoCollectionView& gallery) { gallery.copyAction(path); }));
-  actions.push_back(action(kShareTitle, [path](PhotoCollectionView& gallery) { gallery.shareAction(path); }));
+  actions.push_back(action(kCopyTitle, kCopySymbol, [path](PhotoCollectionView& gallery) { gallery.copyAction(path); }));
+  actions.push_back(
+      action(kShareTitle, kShareSymbol, [path](PhotoCollectionView& gallery) { gallery.shareAction(path); }));
   if (canEditPropertiesAtIndexPath(path)) {
     const bool favorite = asset->favorite;
-    actions.push_back(action(favorite ? kUnfavoriteTitle : kFavoriteTitle, [path, favorite](PhotoCollectionView& gallery) {
-      gallery.favoriteAction(path, !favorite);
-    }));
+    actions.push_back(action(favorite ? kUnfavoriteTitle : kFavoriteTitle, favorite ? kUnfavoriteSymbol : kFavoriteSymbol,
+                             [path, favorite](PhotoCollectionView& gallery) { gallery.favoriteAction(path, !favorite); }));
   }
   if (canDeleteItemAtIndexPath(path)) {
-    tk::ActionPtr remove = action(kDeleteTitle, [path](PhotoCollectionView& gallery) { gallery.deleteAction(path); });
+    tk::ActionPtr remove =
+        action(kDeleteTitle, kDeleteSymbol, [path](PhotoCollectionView& gallery) { gallery.deleteAction(path); });
     remove->setAttributes(tk::MenuElementAttributes::Destructive);
     actions.push_back(std::move(remove));
   }
@@ -197,7 +205,7 @@ std::shared_ptr<ContextMenuPreviewProviderViewController> PhotoCollectionView::p
   return controller;
 }
 
-tk::View* PhotoCollectionView::previewForContextMenuWithConfiguration(
+tk::TargetedPreviewPtr PhotoCollectionView::previewForContextMenuWithConfiguration(
     const tk::ContextMenuConfiguration& configuration) const {
   int row = -1;
   try {
@@ -206,7 +214,17 @@ tk::View* PhotoCollectionView::previewForContextMenuWithConfiguration(
     return nullptr;
   }
   PhotoCollectionViewCell* cell = photoCellForItem(tk::IndexPath(0, row));
-  return cell ? &cell->contentView() : nullptr;
+  return cell ? tk::TargetedPreview::make(cell->contentViewPtr(), tk::PreviewParameters::clear()) : nullptr;
+}
+
+tk::TargetedPreviewPtr PhotoCollectionView::previewForHighlightingContextMenu(
+    tk::CollectionView&, tk::ContextMenuConfiguration& configuration) {
+  return previewForContextMenuWithConfiguration(configuration);
+}
+
+tk::TargetedPreviewPtr PhotoCollectionView::previewForDismissingContextMenu(
+    tk::CollectionView&, tk::ContextMenuConfiguration& configuration) {
+  return previewForContextMenuWithConfiguration(configuration);
 }
 
 void PhotoCollectionView::contextMenuWillPerformPreviewAction(tk::CollectionView&,

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 
 #include <cctype>
@@ -11,6 +12,7 @@
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/controllers/Action.h"
 #include "platform/toolkit/controllers/Command.h"
+#include "platform/toolkit/views/ContextMenuOverlayView.h"
 #include "platform/toolkit/views/View.h"
 #include "platform/toolkit/views/Window.h"
 #include "platform/toolkit/views/WindowHost.h"
@@ -21,11 +23,24 @@ using QV::Foundation::CLog;
 
 namespace {
 
-QIcon iconFor(const ImagePtr& image) {
+// A template image takes the item's colour: the menu's text colour, red for a destructive item.
+QIcon iconFor(const ImagePtr& image, const QColor& templateColor = QColor()) {
   if (!image || image->pixels().isNull()) return {};
-  QPixmap pixmap = QPixmap::fromImage(image->uprightPixels());
+  QImage pixels = image->uprightPixels();
+  if (image->renderingMode() == Image::RenderingMode::AlwaysTemplate && templateColor.isValid()) {
+    pixels = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter tint(&pixels);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(pixels.rect(), templateColor);
+  }
+  QPixmap pixmap = QPixmap::fromImage(pixels);
   pixmap.setDevicePixelRatio(image->scale());
   return QIcon(pixmap);
+}
+
+bool isDestructiveElement(const MenuElement& element) {
+  auto* action = dynamic_cast<const Action*>(&element);
+  return action != nullptr && action->isDestructive();
 }
 
 int qtKeyFor(const std::string& input) {
@@ -82,13 +97,16 @@ void fillInto(QMenu& qmenu, const Menu& menu, const std::function<void(const Men
       }
       continue;
     }
-    QAction* item = qmenu.addAction(iconFor(element->image()), QString::fromStdString(element->title()));
+    const bool destructive = isDestructiveElement(*element);
+    const QColor glyphColor =
+        destructive ? ContextMenuOverlayView::destructiveColor().toQt() : qmenu.palette().color(QPalette::Active, QPalette::Text);
+    QAction* item = qmenu.addAction(iconFor(element->image(), glyphColor), QString::fromStdString(element->title()));
     if (!element->subtitle().empty()) item->setToolTip(QString::fromStdString(element->subtitle()));
     item->setEnabled(!element->isDisabled());
     MenuElementState state = MenuElementState::Off;
     if (auto* action = dynamic_cast<const Action*>(element.get())) {
       state = action->state();
-      item->setProperty("destructive", action->isDestructive());
+      item->setProperty("destructive", destructive);
     } else if (auto* command = dynamic_cast<const Command*>(element.get())) {
       state = command->state();
     }

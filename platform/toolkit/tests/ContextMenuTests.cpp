@@ -55,10 +55,21 @@ public:
   void contextMenuWillEnd(ContextMenuInteraction&, ContextMenuConfiguration& c) override {
     log.push_back("end " + c.identifier());
   }
+  TargetedPreviewPtr previewForHighlightingMenu(ContextMenuInteraction&, ContextMenuConfiguration& c) override {
+    if (!highlight) return nullptr;
+    log.push_back("highlight " + c.identifier());
+    return TargetedPreview::make(highlight, PreviewParameters::clear());
+  }
+  TargetedPreviewPtr previewForDismissingMenu(ContextMenuInteraction&, ContextMenuConfiguration& c) override {
+    if (!highlight) return nullptr;
+    log.push_back("dismissing " + c.identifier());
+    return TargetedPreview::make(highlight);
+  }
 
   bool offersMenu = true;
   std::string identifier = "3";
   Size previewSize;
+  ViewPtr highlight;  // the view the menu rises from and goes back into, when set
   std::vector<MenuElementPtr> actions;
   std::vector<std::string> log;
 };
@@ -230,6 +241,114 @@ TEST_F(ContextMenuTest, OverlayShowsGroupsAndOpensSubmenusInPlace) {
   EXPECT_EQ(delegate.log.back(), "end 3");
 }
 
+TEST_F(ContextMenuTest, APressHeldStillOpensTheMenuWhereTheInteractionAllowsIt) {
+  ContextMenuInteraction* interaction = ContextMenuInteraction::of(*cell);
+  // Off by default: a held press is no secondary click.
+  EXPECT_FALSE(interaction->opensOnLongPress());
+  window->sendTouch(TouchPhase::Began, Point(60, 50));
+  advance(ContextMenuInteraction::kLongPressDuration + 0.1);
+  window->sendTouch(TouchPhase::Ended, Point(60, 50));
+  EXPECT_TRUE(presenter->shown().empty());
+  EXPECT_TRUE(delegate.log.empty());
+
+  interaction->setOpensOnLongPress(true);
+  window->sendTouch(TouchPhase::Began, Point(60, 50));
+  advance(ContextMenuInteraction::kLongPressDuration - 0.1);
+  EXPECT_TRUE(presenter->shown().empty());
+  advance(0.2);
+  ASSERT_EQ(presenter->shown().size(), 1u);
+  EXPECT_EQ(presenter->shown().back().view, cell.get());
+  EXPECT_EQ(presenter->shown().back().location, Point(10, 10));
+  EXPECT_EQ(delegate.log, (std::vector<std::string>{"asked 10,10", "display 3"}));
+  window->sendTouch(TouchPhase::Ended, Point(60, 50));
+  EXPECT_TRUE(presenter->isShowingMenu()) << "lifting the press leaves the menu open";
+  presenter->dismissMenu();
+  MainQueue::drain();
+  EXPECT_EQ(delegate.log.back(), "end 3");
+}
+
+TEST_F(ContextMenuTest, APressThatMovesOrFindsNoMenuOpensNothing) {
+  ContextMenuInteraction::of(*cell)->setOpensOnLongPress(true);
+  window->sendTouch(TouchPhase::Began, Point(60, 50));
+  advance(0.1);
+  window->sendTouch(TouchPhase::Moved, Point(60, 75));
+  advance(ContextMenuInteraction::kLongPressDuration + 0.5);
+  window->sendTouch(TouchPhase::Ended, Point(60, 75));
+  EXPECT_TRUE(presenter->shown().empty());
+  EXPECT_TRUE(delegate.log.empty()) << "a moved press never asks";
+  // Where the delegate answers no menu, the press does not begin: nothing opens and the menu is asked
+  // for once.
+  delegate.offersMenu = false;
+  window->sendTouch(TouchPhase::Began, Point(60, 50));
+  advance(ContextMenuInteraction::kLongPressDuration + 0.1);
+  window->sendTouch(TouchPhase::Ended, Point(60, 50));
+  EXPECT_TRUE(presenter->shown().empty());
+  EXPECT_EQ(delegate.log, (std::vector<std::string>{"asked 10,10"}));
+  // Turned off again, the press is gone from the view.
+  ContextMenuInteraction::of(*cell)->setOpensOnLongPress(false);
+  EXPECT_TRUE(cell->gestureRecognizers().empty());
+}
+
+TEST_F(ContextMenuTest, TheMenuRisesFromTheHighlightedViewAndGoesBackIntoTheDismissingOne) {
+  delegate.previewSize = Size(160, 120);
+  delegate.highlight = cell;
+  ASSERT_TRUE(window->sendContextMenuRequest(Point(100, 70)));
+  ContextMenuInteraction* interaction = ContextMenuInteraction::of(*cell);
+  auto overlay = interaction->overlay()->sharedAs<ContextMenuOverlayView>();
+  ASSERT_TRUE(overlay);
+  EXPECT_EQ(delegate.log, (std::vector<std::string>{"asked 50,30", "display 3", "highlight 3"}));
+  // Lifted out of its place while the menu shows; the preview's platter takes the clear background.
+  EXPECT_EQ(interaction->liftedView(), cell.get());
+  EXPECT_TRUE(cell->isHidden());
+  window->layoutIfNeeded();
+  View* platter = overlay->previewView()->superview();
+  ASSERT_NE(platter, nullptr);
+  ASSERT_TRUE(platter->backgroundColor());
+  EXPECT_EQ(platter->backgroundColor()->toQt().alpha(), 0);
+  // The model frame is the preview's place at once; it grows there from the cell's frame.
+  EXPECT_EQ(platter->frame(), overlay->previewFrame());
+  const Point corner(overlay->previewFrame().maxX() - 5, overlay->previewFrame().maxY() - 5);
+  ASSERT_FALSE(cell->frame().contains(corner));
+  const QColor previewColor(40, 120, 200);
+  EXPECT_FALSE(testing::colorNear(testing::pixelAt(window->renderToImage(), corner.x, corner.y), previewColor, 4))
+      << "at first the preview covers the cell's frame only";
+  advance(ContextMenuOverlayView::kLiftDuration);
+  EXPECT_TRUE(testing::colorNear(testing::pixelAt(window->renderToImage(), corner.x, corner.y), previewColor, 4));
+  // Dismissed: the preview goes back into the cell's frame, and only then is the cell back.
+  click(Point(2, 2));
+  EXPECT_EQ(delegate.log.back(), "dismissing 3");
+  EXPECT_TRUE(overlay->isReturning());
+  EXPECT_EQ(overlay->superview(), window.get());
+  EXPECT_TRUE(overlay->rows().empty());
+  EXPECT_EQ(platter->frame(), cell->frame());
+  MainQueue::drain();
+  EXPECT_EQ(delegate.log.back(), "end 3") << "the delegate hears the end at once all the same";
+  EXPECT_TRUE(cell->isHidden());
+  advance(ContextMenuOverlayView::kLiftDuration);
+  MainQueue::drain();
+  EXPECT_EQ(overlay->superview(), nullptr);
+  EXPECT_FALSE(overlay->isReturning());
+  EXPECT_FALSE(cell->isHidden());
+  EXPECT_EQ(interaction->liftedView(), nullptr);
+}
+
+TEST_F(ContextMenuTest, AViewLiftedForAPresentersMenuIsBackWhenItEndsAndAHiddenOneStaysHidden) {
+  delegate.highlight = cell;
+  rightClick(60, 50);
+  ASSERT_TRUE(presenter->isShowingMenu());
+  EXPECT_TRUE(cell->isHidden());
+  presenter->dismissMenu();
+  MainQueue::drain();
+  EXPECT_FALSE(cell->isHidden());
+  // A view hidden before the menu is still hidden after it.
+  cell->setHidden(true);
+  ASSERT_TRUE(ContextMenuInteraction::of(*cell)->openMenu(Point(10, 10)));
+  EXPECT_EQ(ContextMenuInteraction::of(*cell)->liftedView(), cell.get());
+  presenter->dismissMenu();
+  MainQueue::drain();
+  EXPECT_TRUE(cell->isHidden());
+}
+
 TEST_F(ContextMenuTest, QtPresenterShowsAQMenuAndRunsTheChoiceAfterItHid) {
   MenuPresenter::setShared(nullptr);
   auto& qt = dynamic_cast<QtMenuPresenter&>(MenuPresenter::shared());
@@ -253,6 +372,30 @@ TEST_F(ContextMenuTest, QtPresenterShowsAQMenuAndRunsTheChoiceAfterItHid) {
   EXPECT_TRUE(closed);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(ContextMenuTest, QtPresenterTintsTemplateGlyphsAndADestructiveOneRed) {
+  MenuPresenter::setShared(nullptr);
+  auto& qt = dynamic_cast<QtMenuPresenter&>(MenuPresenter::shared());
+  QImage square(8, 8, QImage::Format_ARGB32_Premultiplied);
+  square.fill(Qt::black);
+  const ImagePtr glyph = Image::make(square)->withRenderingMode(Image::RenderingMode::AlwaysTemplate);
+  auto copy = Action::make("Copy", glyph, "Copy");
+  auto remove = Action::make("Delete", glyph, "Delete");
+  remove->setAttributes(MenuElementAttributes::Destructive);
+  auto picture = Action::make("As it is", Image::make(square), "As it is");
+  qt.showMenu(Menu::make("", {copy, remove, picture}), cell.get(), Point(10, 10), {});
+  QMenu* qmenu = qt.shownMenu();
+  ASSERT_NE(qmenu, nullptr);
+  ASSERT_EQ(qmenu->actions().size(), 3);
+  auto colourOf = [](QAction* action) { return action->icon().pixmap(QSize(8, 8)).toImage().pixelColor(4, 4); };
+  EXPECT_TRUE(testing::colorNear(colourOf(qmenu->actions()[0]), qmenu->palette().color(QPalette::Active, QPalette::Text), 2));
+  EXPECT_TRUE(testing::colorNear(colourOf(qmenu->actions()[1]), ContextMenuOverlayView::destructiveColor().toQt(), 2));
+  EXPECT_TRUE(qmenu->actions()[1]->property("destructive").toBool());
+  EXPECT_EQ(colourOf(qmenu->actions()[2]), QColor(Qt::black)) << "a picture shows as it is";
+  qt.dismissMenu();
+  MainQueue::drain();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace ContextMenuTests

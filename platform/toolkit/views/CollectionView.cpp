@@ -101,7 +101,8 @@ struct CollectionView::Leaving {
 
 // --- Creation ---
 
-// Asks the delegate for the menu of the item under a secondary click.
+// Asks the delegate for the menu of the item under a secondary click or a press held still, and for
+// the views the menu rises from and goes back into.
 class CollectionView::ItemContextMenus : public ContextMenuInteractionDelegate {
 public:
   explicit ItemContextMenus(CollectionView& view) : m_view(view) {}
@@ -116,6 +117,14 @@ public:
     if (m_view.m_delegate != nullptr)
       m_view.m_delegate->contextMenuWillPerformPreviewAction(m_view, configuration, animator);
   }
+  TargetedPreviewPtr previewForHighlightingMenu(ContextMenuInteraction&, ContextMenuConfiguration& configuration) override {
+    return m_view.m_delegate != nullptr ? m_view.m_delegate->previewForHighlightingContextMenu(m_view, configuration)
+                                        : nullptr;
+  }
+  TargetedPreviewPtr previewForDismissingMenu(ContextMenuInteraction&, ContextMenuConfiguration& configuration) override {
+    return m_view.m_delegate != nullptr ? m_view.m_delegate->previewForDismissingContextMenu(m_view, configuration)
+                                        : nullptr;
+  }
 
 private:
   CollectionView& m_view;
@@ -123,7 +132,9 @@ private:
 
 CollectionView::CollectionView(const Rect& frame, CollectionViewLayoutPtr layout)
     : ScrollView(frame), m_itemContextMenus(std::make_unique<ItemContextMenus>(*this)) {
-  ContextMenuInteraction::attach(*this, ContextMenuInteraction::make(m_itemContextMenus.get()));
+  auto itemMenus = ContextMenuInteraction::make(m_itemContextMenus.get());
+  itemMenus->setOpensOnLongPress(true);
+  ContextMenuInteraction::attach(*this, itemMenus);
   if (!layout) {
     CLog::Line("CollectionView: made without a layout; it shows nothing until it gets one");
     layout = std::make_shared<CollectionViewLayout>();

@@ -59,6 +59,7 @@
 #include "platform/toolkit/values/IndexPath.h"
 #include "platform/toolkit/input/ContextMenuAnimator.h"
 #include "platform/toolkit/input/ContextMenuConfiguration.h"
+#include "platform/toolkit/input/TargetedPreview.h"
 #include "platform/toolkit/views/ScrollView.h"
 
 namespace tk {
@@ -118,14 +119,21 @@ public:
   virtual IndexPath targetIndexPathForMove(CollectionView&, const IndexPath& /*original*/, const IndexPath& proposed) {
     return proposed;
   }
-  // A context menu (a secondary click) on the item at point (the collection view's coordinates), or
-  // null: no menu there.
+  // A context menu (a secondary click, or a press held still) on the item at point (the collection
+  // view's coordinates), or null: no menu there.
   virtual ContextMenuConfigurationPtr contextMenuConfigurationForItem(CollectionView&, const IndexPath& /*item*/,
                                                                       const Point& /*point*/) {
     return nullptr;
   }
   // The preview of an item's menu was chosen (see ContextMenuInteraction.h).
   virtual void contextMenuWillPerformPreviewAction(CollectionView&, ContextMenuConfiguration&, ContextMenuAnimator&) {}
+  // The views an item's menu rises from and goes back into (see ContextMenuInteraction.h); none by default.
+  virtual TargetedPreviewPtr previewForHighlightingContextMenu(CollectionView&, ContextMenuConfiguration&) {
+    return nullptr;
+  }
+  virtual TargetedPreviewPtr previewForDismissingContextMenu(CollectionView&, ContextMenuConfiguration&) {
+    return nullptr;
+  }
 };
 
 class CollectionView : public ScrollView {

@@ -9,6 +9,7 @@
 #include "platform/toolkit/controllers/Command.h"
 #include "platform/toolkit/layers/Layer.h"
 #include "platform/toolkit/values/Font.h"
+#include "platform/toolkit/values/Image.h"
 
 namespace tk {
 
@@ -84,7 +85,16 @@ void ContextMenuOverlayView::addRows(const Menu& menu, bool& groupBreak) {
   }
 }
 
+void ContextMenuOverlayView::riseFrom(const Rect& frame, const std::optional<Color>& backgroundColor) {
+  if (!m_previewFrameView) return;
+  m_riseFrom = frame;
+  if (backgroundColor) m_previewFrameView->setBackgroundColor(*backgroundColor);
+  setNeedsLayout();
+}
+
 void ContextMenuOverlayView::layoutSubviews() {
+  // Going back, the preview keeps to its return.
+  if (m_returning) return;
   const Rect area = bounds().insetBy(kMargin, kMargin);
   double menuHeight = 0.0;
   for (const Row& row : m_rows) menuHeight += kRowHeight + (row.startsGroup ? kGroupGap : 0.0);
@@ -106,8 +116,21 @@ void ContextMenuOverlayView::layoutSubviews() {
   const double top = std::clamp(m_location.y - stackHeight / 2, area.minY(), std::max(area.minY(), area.maxY() - stackHeight));
   m_previewFrame = m_preview ? Rect(left + (stackWidth - preview.width) / 2, top, preview.width, preview.height) : Rect();
   if (m_previewFrameView) {
-    m_previewFrameView->setFrame(m_previewFrame);
-    m_preview->setFrame(Rect(0, 0, preview.width, preview.height));
+    if (m_riseFrom) {
+      const Rect source = *m_riseFrom;
+      m_riseFrom.reset();
+      View::performWithoutAnimation([&] {
+        m_previewFrameView->setFrame(source);
+        m_preview->setFrame(Rect(Point(), source.size));
+      });
+      View::animate(kLiftDuration, [&] {
+        m_previewFrameView->setFrame(m_previewFrame);
+        m_preview->setFrame(Rect(0, 0, preview.width, preview.height));
+      });
+    } else {
+      m_previewFrameView->setFrame(m_previewFrame);
+      m_preview->setFrame(Rect(0, 0, preview.width, preview.height));
+    }
   }
   const double menuTop = top + preview.height + (m_preview ? kPreviewGap : 0.0);
   const double menuLeft = left + (stackWidth - menuWidth) / 2;
@@ -142,10 +165,10 @@ void ContextMenuOverlayView::draw(QPainter& painter, const Rect&) {
     else if (i > 0)
       painter.fillRect(QRectF(frame.minX(), frame.minY(), frame.width(), 0.5), separator);
     const MenuElement& element = *row.element;
-    QColor color = Color::label().toQt();
-    if (isDestructive(element)) color = Color::rgb(1.0, 0.23, 0.19).toQt();
-    if (element.isDisabled()) color = Color::white(0.55).toQt();
-    painter.setPen(color);
+    Color color = Color::label();
+    if (isDestructive(element)) color = destructiveColor();
+    if (element.isDisabled()) color = Color::white(0.55);
+    painter.setPen(color.toQt());
     const MenuElementState state = stateOf(element);
     if (state != MenuElementState::Off)
       painter.drawText(QRectF(frame.minX(), frame.minY(), kStateInset, frame.height()), Qt::AlignCenter,
@@ -162,13 +185,17 @@ void ContextMenuOverlayView::draw(QPainter& painter, const Rect&) {
     if (isSubmenu) {
       painter.drawText(iconRect, Qt::AlignCenter, QStringLiteral("\u203A"));
     } else if (hasIcon) {
-      painter.setOpacity(element.isDisabled() ? 0.4 : 1.0);
-      const QImage icon = element.image()->uprightPixels();
-      const QSizeF fitted = QSizeF(icon.size()).scaled(iconRect.size(), Qt::KeepAspectRatio);
-      painter.drawImage(QRectF(iconRect.center().x() - fitted.width() / 2, iconRect.center().y() - fitted.height() / 2,
-                               fitted.width(), fitted.height()),
-                        icon);
-      painter.setOpacity(1.0);
+      const Image& image = *element.image();
+      const QSizeF fitted = QSizeF(image.size().width, image.size().height).scaled(iconRect.size(), Qt::KeepAspectRatio);
+      const Rect place(iconRect.center().x() - fitted.width() / 2, iconRect.center().y() - fitted.height() / 2,
+                       fitted.width(), fitted.height());
+      if (image.renderingMode() == Image::RenderingMode::AlwaysTemplate) {
+        image.draw(painter, place, &color);
+      } else {
+        painter.setOpacity(element.isDisabled() ? 0.4 : 1.0);
+        painter.drawImage(place.toQt(), image.uprightPixels());
+        painter.setOpacity(1.0);
+      }
     }
   }
   painter.restore();
@@ -227,8 +254,32 @@ void ContextMenuOverlayView::close(MenuElementPtr chosen) {
   if (m_closing) return;
   m_closing = true;
   auto keep = sharedAs<ContextMenuOverlayView>();
-  removeFromSuperview();
+  const Rect target = m_returnFrame && m_previewFrameView && superview() ? m_returnFrame(*superview()) : Rect();
+  if (target.width() > 0 && target.height() > 0) {
+    m_returning = true;
+    setUserInteractionEnabled(false);
+    m_rows.clear();
+    m_menuFrame = Rect();
+    setNeedsDisplay();
+    View::animate(
+        kLiftDuration,
+        [&] {
+          m_previewFrameView->setFrame(target);
+          m_preview->setFrame(Rect(Point(), target.size));
+          setBackgroundColor(Color::clear());
+        },
+        [keep](bool) { keep->leave(); });
+  } else {
+    leave();
+  }
   if (auto closed = std::move(m_closed)) closed(std::move(chosen));
+}
+
+void ContextMenuOverlayView::leave() {
+  auto keep = sharedAs<ContextMenuOverlayView>();
+  m_returning = false;
+  removeFromSuperview();
+  if (auto gone = std::move(m_gone)) gone();
 }
 
 }  // namespace tk

@@ -154,6 +154,38 @@ TEST(IconDrawingTest, MirroredGlyphsAreMirrorImagesAndDetailLevelsHaveMoreDotsEa
   }
 }
 
+TEST(IconDrawingTest, TheGalleryMenusSymbolsAreDistinctGlyphs) {
+  // Copy, share, favourite, unfavourite and delete: each one of the glyphs, and no two alike.
+  const std::vector<std::string> symbols = {"doc.on.doc", "square.and.arrow.up", "heart", "heart.slash", "trash"};
+  std::vector<QImage> drawn;
+  for (const std::string& name : symbols) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(std::find(IconNames().begin(), IconNames().end(), name), IconNames().end());
+    drawn.push_back(DrawIcon(name, 2));
+    ASSERT_EQ(drawn.back().size(), QSize(44, 44));
+  }
+  for (std::size_t a = 0; a < drawn.size(); ++a)
+    for (std::size_t b = a + 1; b < drawn.size(); ++b) EXPECT_NE(drawn[a], drawn[b]) << symbols[a] << " and " << symbols[b];
+  // The heart is its own mirror image; its hollow middle is clear.
+  const QImage heart = DrawIcon("heart", 2);
+  int mirrored = 0;
+  for (int y = 0; y < 44; ++y)
+    for (int x = 0; x < 44; ++x) mirrored += std::abs(qAlpha(heart.pixel(x, y)) - qAlpha(heart.pixel(43 - x, y)));
+  EXPECT_LT(double(mirrored) / (44 * 44), 1.0);
+  EXPECT_EQ(qAlpha(heart.pixel(22, 22)), 0);
+  // The slash crosses the heart's middle, and the outline is cut back beside it.
+  const QImage slashed = DrawIcon("heart.slash", 2);
+  EXPECT_EQ(qAlpha(slashed.pixel(22, 23)), 255);
+  EXPECT_EQ(qAlpha(slashed.pixel(8, 6)), 255) << "the slash's upper end";
+  // The back sheet of the copy glyph shows above the front one; the bin is open between its ribs.
+  const QImage sheets = DrawIcon("doc.on.doc", 2);
+  EXPECT_EQ(qAlpha(sheets.pixel(26, 5)), 255) << "the back sheet's top edge";
+  EXPECT_EQ(qAlpha(sheets.pixel(15, 26)), 0) << "inside the front sheet";
+  const QImage bin = DrawIcon("trash", 2);
+  EXPECT_EQ(qAlpha(bin.pixel(22, 11)), 255) << "the lid";
+  EXPECT_EQ(qAlpha(bin.pixel(22, 24)), 0) << "between the ribs";
+}
+
 TEST(IconDrawingTest, UnknownNamesAndScalesAreRefused) {
   CLogCapture log;
   EXPECT_TRUE(DrawIcon("no.such.icon", 2).isNull());

@@ -34,11 +34,13 @@
 #include "platform/toolkit/controllers/AlertController.h"
 #include "platform/toolkit/controllers/Menu.h"
 #include "platform/toolkit/input/ContextMenuInteraction.h"
+#include "platform/toolkit/input/TargetedPreview.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/services/Pasteboard.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/views/ContextMenuOverlayView.h"
 #include "platform/toolkit/views/ImageView.h"
 #include "platform/toolkit/views/Window.h"
 
@@ -67,6 +69,8 @@ protected:
     m_previousDataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(root + "/data-home"));
     alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
+    // The rows' symbols are generated icons, found by name in the built resources.
+    tk::Image::addResourceDirectory(std::string(DABWORK_TEST_RESOURCE_DIR) + "/icons");
     WritePicture(pictures + "/a.png", 80, 60, QColor(200, 40, 40), 1);
     WritePicture(pictures + "/b.png", 60, 80, QColor(40, 200, 40), 2);
   }
@@ -104,6 +108,14 @@ protected:
     if (!interaction || !interaction->openMenu(cell->frame().center())) return nullptr;
     return interaction;
   }
+
+  // The centre of the item's cell in the window.
+  tk::Point CentreInWindow(int row) const {
+    PhotoCollectionViewCell* cell = CellAt(row);
+    return cell ? cell->convertPoint(cell->bounds().center(), nullptr) : tk::Point();
+  }
+
+  tk::ContextMenuInteraction* GridMenus() const { return tk::ContextMenuInteraction::of(*gallery->collectionView()); }
 
   std::shared_ptr<tk::testing::RecordingAlertPresenter> alerts;
 
@@ -153,6 +165,75 @@ TEST_F(PhotoCollectionMenuTest, TheMenuCopiesSharesMarksAndDeletesInThatOrder) {
   }
   EXPECT_EQ(PhotoCollectionView::contextMenuSymbolForIdentifier("Copy"), "doc.on.doc");
   EXPECT_EQ(PhotoCollectionView::contextMenuSymbolForIdentifier("Delete"), "trash");
+}
+
+TEST_F(PhotoCollectionMenuTest, EachRowShowsItsSymbolAsATemplateAndOnlyDeleteIsDestructive) {
+  Open();
+  struct Row {
+    const char* title;
+    const char* symbol;
+    bool destructive;
+  };
+  const int row = RowOf("a.png");
+  std::optional<bool> marked;
+  for (const bool favorite : {false, true}) {
+    SCOPED_TRACE(favorite ? "a favourite" : "not a favourite");
+    const std::vector<Row> expected = {{"Copy", "doc.on.doc", false},
+                                       {"Share", "square.and.arrow.up", false},
+                                       {favorite ? "Unfavorite" : "Favorite", favorite ? "heart.slash" : "heart", false},
+                                       {"Delete", "trash", true}};
+    const tk::ContextMenuConfigurationPtr configuration =
+        gallery->contextMenuConfigurationForIndexPath(IndexPath(0, row));
+    ASSERT_TRUE(configuration);
+    const tk::MenuPtr menu = configuration->makeMenu();
+    ASSERT_EQ(menu->children().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(expected[i].title);
+      auto* action = dynamic_cast<tk::Action*>(menu->children()[i].get());
+      ASSERT_TRUE(action);
+      EXPECT_EQ(action->title(), expected[i].title);
+      EXPECT_EQ(PhotoCollectionView::contextMenuSymbolForIdentifier(action->identifier()), expected[i].symbol);
+      EXPECT_EQ(action->isDestructive(), expected[i].destructive);
+      // The generated glyph of that name, drawn in the row's colour.
+      const tk::ImagePtr glyph = tk::Image::named(std::string(expected[i].symbol) + ".png");
+      ASSERT_TRUE(glyph);
+      ASSERT_TRUE(action->image());
+      EXPECT_EQ(action->image()->renderingMode(), tk::Image::RenderingMode::AlwaysTemplate);
+      EXPECT_EQ(action->image()->pixels(), glyph->pixels());
+    }
+    if (favorite) break;
+    gallery->favoriteItemAtIndexPath(IndexPath(0, row), true, [&](bool ok) { marked = ok; });
+    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return marked.has_value(); }, kPatience));
+    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return gallery->favoritedAtIndexPath(IndexPath(0, row)); }, kPatience));
+  }
+}
+
+TEST_F(PhotoCollectionMenuTest, TheSingleLayoutOffersNoMenuBySecondaryClickOrHeldPress) {
+  Open();
+  ASSERT_TRUE(gallery->contextMenuConfigurationForIndexPath(IndexPath(0, 0)));
+  std::optional<bool> finished;
+  gallery->setPhotoCollectionLayout(PhotoCollectionLayout::Single, IndexPath(0, 0), false,
+                                    [&](bool flag) { finished = flag; });
+  for (int turn = 0; turn < 200 && !finished; ++turn) {
+    advance(0.05);
+    tk::MainQueue::drain();
+  }
+  ASSERT_TRUE(finished.has_value());
+  Settle();
+  EXPECT_FALSE(gallery->contextMenuIsActive());
+  EXPECT_FALSE(gallery->contextMenuConfigurationForIndexPath(IndexPath(0, 0)));
+  EXPECT_FALSE(gallery->previewingViewControllerForIndexPath(IndexPath(0, 0)));
+  // The page's cell is there, and neither a secondary click nor a held press on it opens anything.
+  PhotoCollectionViewCell* page = CellAt(0);
+  ASSERT_TRUE(page);
+  const tk::Point centre = page->convertPoint(page->bounds().center(), nullptr);
+  EXPECT_FALSE(window->sendContextMenuRequest(centre));
+  window->sendTouch(tk::TouchPhase::Began, centre);
+  advance(tk::ContextMenuInteraction::kLongPressDuration + 0.1);
+  EXPECT_FALSE(GridMenus()->isMenuShown());
+  window->sendTouch(tk::TouchPhase::Ended, centre);
+  tk::MainQueue::drain();
+  EXPECT_FALSE(GridMenus()->isMenuShown());
 }
 
 TEST_F(PhotoCollectionMenuTest, AFavouriteReadsUnfavorite) {
@@ -277,10 +358,90 @@ TEST_F(PhotoCollectionMenuTest, TheMenuWithItsPreviewIsDrawnOverTheDimmedGrid) {
   // The preview keeps the picture's 4 : 3.
   ASSERT_GT(preview.height(), 0.0);
   EXPECT_NEAR(preview.width() / preview.height(), 4.0 / 3.0, 0.05);
+  // The preview has risen from the cell into its place.
+  Settle();
   const QImage shot = window->renderToImage();
   EXPECT_FALSE(shot.isNull());
   if (const char* out = std::getenv("DABWORK_GALLERY_MENU_SNAPSHOT")) shot.save(out);
   interaction->dismissMenu();
+}
+
+// --- A held press, and the cell the menu rises from ---
+
+TEST_F(PhotoCollectionMenuTest, APressHeldStillOnAThumbnailOpensTheMenuWithoutPickingIt) {
+  Open();
+  const std::vector<IndexPath> selected = gallery->collectionView()->indexPathsForSelectedItems();
+  const tk::Point centre = CentreInWindow(1);
+  window->sendTouch(tk::TouchPhase::Began, centre);
+  advance(tk::ContextMenuInteraction::kLongPressDuration - 0.1);
+  EXPECT_FALSE(GridMenus()->isMenuShown()) << "not before the press has lasted";
+  advance(0.2);
+  ASSERT_TRUE(GridMenus()->isMenuShown());
+  ASSERT_TRUE(GridMenus()->overlay());
+  EXPECT_EQ(GridMenus()->shownConfiguration()->identifier(), "1");
+  EXPECT_EQ(GridMenus()->overlay()->rows().size(), 4u);
+  // Lifting the finger leaves the menu open and picks nothing.
+  window->sendTouch(tk::TouchPhase::Ended, centre);
+  tk::MainQueue::drain();
+  EXPECT_TRUE(GridMenus()->isMenuShown());
+  EXPECT_EQ(gallery->collectionView()->indexPathsForSelectedItems(), selected);
+  ASSERT_TRUE(GridMenus()->overlay()->chooseElement("Favorite"));
+  const std::string identifier = gallery->assetAtIndexPath(IndexPath(0, 1))->localIdentifier;
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return library->asset(identifier)->favorite; }, kPatience));
+}
+
+TEST_F(PhotoCollectionMenuTest, APressThatMovesOpensNoMenu) {
+  Open();
+  const tk::Point centre = CentreInWindow(0);
+  window->sendTouch(tk::TouchPhase::Began, centre);
+  advance(0.1);
+  window->sendTouch(tk::TouchPhase::Moved, tk::Point(centre.x, centre.y + 15));
+  window->sendTouch(tk::TouchPhase::Moved, tk::Point(centre.x, centre.y + 40));
+  advance(tk::ContextMenuInteraction::kLongPressDuration + 0.5);
+  EXPECT_FALSE(GridMenus()->isMenuShown());
+  window->sendTouch(tk::TouchPhase::Ended, tk::Point(centre.x, centre.y + 40));
+  tk::MainQueue::drain();
+  EXPECT_FALSE(GridMenus()->isMenuShown());
+}
+
+TEST_F(PhotoCollectionMenuTest, TheTargetedPreviewIsTheCellsContentViewWithClearParametersAndNoneWithoutACell) {
+  Open();
+  const tk::ContextMenuConfigurationPtr configuration = gallery->contextMenuConfigurationForIndexPath(IndexPath(0, 1));
+  ASSERT_TRUE(configuration);
+  const tk::TargetedPreviewPtr preview = gallery->previewForContextMenuWithConfiguration(*configuration);
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->view(), CellAt(1)->contentViewPtr());
+  ASSERT_TRUE(preview->parameters().backgroundColor);
+  EXPECT_EQ(preview->parameters().backgroundColor->toQt().alpha(), 0);
+  // The row is read back from the identifier alone.
+  EXPECT_EQ(gallery->previewForContextMenuWithConfiguration(*tk::ContextMenuConfiguration::make("0"))->view(),
+            CellAt(0)->contentViewPtr());
+  EXPECT_FALSE(gallery->previewForContextMenuWithConfiguration(*tk::ContextMenuConfiguration::make("9")));
+  EXPECT_FALSE(gallery->previewForContextMenuWithConfiguration(*tk::ContextMenuConfiguration::make("none")));
+}
+
+TEST_F(PhotoCollectionMenuTest, TheCellsContentIsLiftedWhileTheMenuShowsAndReturnsWhenItIsDismissed) {
+  Open();
+  PhotoCollectionViewCell* cell = CellAt(1);
+  ASSERT_TRUE(cell);
+  ASSERT_FALSE(cell->contentView().isHidden());
+  tk::ContextMenuInteraction* interaction = OpenMenuAt(1);
+  ASSERT_TRUE(interaction);
+  EXPECT_EQ(interaction->liftedView(), &cell->contentView());
+  EXPECT_TRUE(cell->contentView().isHidden());
+  Settle();
+  EXPECT_TRUE(cell->contentView().isHidden()) << "lifted for as long as the menu shows";
+  // Dismissed: the preview goes back into the cell, which shows again once it is there.
+  auto overlay = interaction->overlay()->sharedAs<tk::ContextMenuOverlayView>();
+  overlay->dismiss();
+  EXPECT_TRUE(overlay->isReturning());
+  EXPECT_TRUE(cell->contentView().isHidden());
+  advance(tk::ContextMenuOverlayView::kLiftDuration + 0.05);
+  tk::MainQueue::drain();
+  EXPECT_FALSE(overlay->superview());
+  EXPECT_FALSE(cell->contentView().isHidden());
+  EXPECT_FALSE(interaction->isMenuShown());
+  EXPECT_EQ(interaction->liftedView(), nullptr);
 }
 
 // --- Copy and share ---
