@@ -20,6 +20,8 @@ std::string PigmoraAppSettingsReader::videoExportFormat() const {
   return PigmoraAppSettings::sharedInstance().videoExportFormat().toStdString();
 }
 
+int PigmoraAppSettingsReader::saveType() const { return PigmoraAppSettings::sharedInstance().saveType(); }
+
 void ShellServices::installShared() {
   DesktopWindowFacts::install(std::make_shared<DeskBridgeWindowFacts>());
   AppSettingsReader::install(std::make_shared<PigmoraAppSettingsReader>());

@@ -21,6 +21,7 @@ class PigmoraAppSettingsReader final : public AppSettingsReader {
 public:
   bool useNativeVideoFramerate() const override;
   std::string videoExportFormat() const override;
+  int saveType() const override;
 };
 
 class ShellServices {

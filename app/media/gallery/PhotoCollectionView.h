@@ -463,15 +463,12 @@ public:
   // whose file is still there in a folder the user may change: the edit is written beside it.
   bool editableAtIndexPath(const tk::IndexPath& path) const;
   // An asset whose file is still there, in a folder the user may change.
-  bool deletableAtIndexPath(const tk::IndexPath& path) const { return canDeleteItemAtIndexPath(path); }
+  bool deletableAtIndexPath(const tk::IndexPath& path) const;
   // Favourites are the index's own field: every asset of the library takes one.
   bool favoriteableAtIndexPath(const tk::IndexPath& path) const { return assetAtIndexPath(path).has_value(); }
   bool favoritedAtIndexPath(const tk::IndexPath& path) const;
   // Ignored (the completion gets false) for an asset that takes no favourite.
   void favoriteItemAtIndexPath(const tk::IndexPath& path, bool favorite, SuccessCompletion completion = {});
-  // The context menu's names of favoriteableAtIndexPath and deletableAtIndexPath.
-  bool canEditPropertiesAtIndexPath(const tk::IndexPath& path) const { return favoriteableAtIndexPath(path); }
-  bool canDeleteItemAtIndexPath(const tk::IndexPath& path) const;
   // Deletion the desktop's way (only when deletable): the asset's files (a Live Photo's still and movie)
   // move to the user's trash, never unlinked, and the library indexes the folder again, so that the grid
   // hears the change. The completion (on the main queue) gets whether every file went to the trash.

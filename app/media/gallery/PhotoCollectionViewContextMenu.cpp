@@ -121,12 +121,12 @@ tk::ContextMenuConfigurationPtr PhotoCollectionView::contextMenuConfigurationFor
   actions.push_back(action(kCopyTitle, kCopySymbol, [path](PhotoCollectionView& gallery) { gallery.copyAction(path); }));
   actions.push_back(
       action(kShareTitle, kShareSymbol, [path](PhotoCollectionView& gallery) { gallery.shareAction(path); }));
-  if (canEditPropertiesAtIndexPath(path)) {
+  if (favoriteableAtIndexPath(path)) {
     const bool favorite = asset->favorite;
     actions.push_back(action(favorite ? kUnfavoriteTitle : kFavoriteTitle, favorite ? kUnfavoriteSymbol : kFavoriteSymbol,
                              [path, favorite](PhotoCollectionView& gallery) { gallery.favoriteAction(path, !favorite); }));
   }
-  if (canDeleteItemAtIndexPath(path)) {
+  if (deletableAtIndexPath(path)) {
     tk::ActionPtr remove =
         action(kDeleteTitle, kDeleteSymbol, [path](PhotoCollectionView& gallery) { gallery.deleteAction(path); });
     remove->setAttributes(tk::MenuElementAttributes::Destructive);
@@ -372,7 +372,7 @@ void PhotoCollectionView::deleteAction(const tk::IndexPath& path) {
 
 // --- Deleting ---
 
-bool PhotoCollectionView::canDeleteItemAtIndexPath(const tk::IndexPath& path) const {
+bool PhotoCollectionView::deletableAtIndexPath(const tk::IndexPath& path) const {
   const std::optional<photos::PhotoAsset> asset = assetAtIndexPath(path);
   // A file removed behind the library's back cannot go to the trash any more.
   return asset && QFileInfo(QString::fromStdString(asset->folder)).isWritable() &&
@@ -380,7 +380,7 @@ bool PhotoCollectionView::canDeleteItemAtIndexPath(const tk::IndexPath& path) co
 }
 
 void PhotoCollectionView::deleteItemAtIndexPath(const tk::IndexPath& path, SuccessCompletion completion) {
-  const std::optional<photos::PhotoAsset> asset = canDeleteItemAtIndexPath(path) ? assetAtIndexPath(path) : std::nullopt;
+  const std::optional<photos::PhotoAsset> asset = deletableAtIndexPath(path) ? assetAtIndexPath(path) : std::nullopt;
   if (!asset || !m_library) {
     if (completion) tk::MainQueue::async([completion] { completion(false); });
     return;

@@ -46,12 +46,16 @@ TEST_F(ShellServicesTest, TheSettingsReaderReadsTheStoreAtEveryQuestion) {
   EXPECT_FALSE(AppSettingsReader::current().useNativeVideoFramerate());
   EXPECT_FALSE(AppConstants::useNativeFramerateForVideo());
   EXPECT_EQ(AppSettingsReader::current().videoExportFormat(), "h264");
+  settings.setSaveType(1);
+  EXPECT_EQ(AppSettingsReader::current().saveType(), 1);
 
   settings.setUseNativeVideoFramerate(true);
   settings.setVideoExportFormat(QStringLiteral("hevc"));
   EXPECT_TRUE(AppSettingsReader::current().useNativeVideoFramerate());
   EXPECT_TRUE(AppConstants::useNativeFramerateForVideo());
   EXPECT_EQ(AppSettingsReader::current().videoExportFormat(), "hevc");
+  settings.setSaveType(2);
+  EXPECT_EQ(AppSettingsReader::current().saveType(), 2);
 }
 
 TEST_F(ShellServicesTest, TheStoresDefaultsAreTheReadersDefaults) {
@@ -59,9 +63,11 @@ TEST_F(ShellServicesTest, TheStoresDefaultsAreTheReadersDefaults) {
   const AppSettingsReader& defaults = AppSettingsReader::current();
   const bool nativeByDefault = defaults.useNativeVideoFramerate();
   const std::string formatByDefault = defaults.videoExportFormat();
+  const int saveTypeByDefault = defaults.saveType();
   ShellServices::installShared();
   EXPECT_EQ(AppSettingsReader::current().useNativeVideoFramerate(), nativeByDefault);
   EXPECT_EQ(AppSettingsReader::current().videoExportFormat(), formatByDefault);
+  EXPECT_EQ(AppSettingsReader::current().saveType(), saveTypeByDefault);
 }
 
 TEST_F(ShellServicesTest, LaunchingInstallsTheShellsAnswers) {

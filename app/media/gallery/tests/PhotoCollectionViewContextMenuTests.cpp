@@ -252,7 +252,7 @@ TEST_F(PhotoCollectionMenuTest, AnAssetWhoseFileWasRemovedBehindTheLibrarysBackH
   Open();
   const int row = RowOf("b.png");
   ASSERT_TRUE(std::filesystem::remove(pictures + "/b.png"));
-  EXPECT_FALSE(gallery->canDeleteItemAtIndexPath(IndexPath(0, row)));
+  EXPECT_FALSE(gallery->deletableAtIndexPath(IndexPath(0, row)));
   EXPECT_EQ(Titles(gallery->contextMenuConfigurationForIndexPath(IndexPath(0, row))),
             (std::vector<std::string>{"Copy", "Share", "Favorite"}));
   std::optional<bool> deleted;
