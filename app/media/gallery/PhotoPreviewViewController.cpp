@@ -114,7 +114,9 @@ void PhotoPreviewViewController::setUpPanel() {
   panel->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
   view()->addSubview(panel);
   m_panningViewController->didMoveToParentViewController(this);
-  m_panningViewController->setTopViewAdjustsSize(false);
+  // The viewer fills the space above the panel, so the picture stands in the middle of what shows of it,
+  // also after the screen changed size.
+  m_panningViewController->setTopViewAdjustsSize(true);
   m_panningViewController->setBottomViewAdjustsSize(true);
   m_panningViewController->setTapToExpandCollapse(true);
   m_panningViewController->setAnimationDuration(kPanelAnimationDuration);
@@ -123,14 +125,21 @@ void PhotoPreviewViewController::setUpPanel() {
   m_panningViewController->enablePanning(m_photoCollectionNavigationController->navigationBar().sharedAs<tk::View>());
 }
 
+tk::Color PhotoPreviewViewController::barTextColor() { return tk::Color::label(); }
+
 void PhotoPreviewViewController::setUpBar() {
   setTitle(kTitle);
   navigationItem().setTitle(kTitle);
+  const tk::Color text = barTextColor();
   if (!navigationItem().titleView()) {
     m_titleButton = tk::Button::make(tk::ButtonType::Custom);
     if (const tk::ImagePtr mark = tk::Image::named("crop")) m_titleButton->setImage(mark, tk::ControlState::Normal);
     m_titleButton->setTitle(std::string(kTitleButtonText), tk::ControlState::Normal);
     m_titleButton->titleLabel()->setFont(AppAppearance::defaultTitleFont());
+    m_titleButton->setTitleColor(text, tk::ControlState::Normal);
+    m_titleButton->setTitleColor(text.withAlpha(0.5), tk::ControlState::Highlighted);
+    m_titleButton->setTitleColor(text.withAlpha(0.35), tk::ControlState::Disabled);
+    m_titleButton->setTintColor(text);
     std::weak_ptr<bool> alive = m_alive;
     m_titleButton->addAction(tk::ControlEvents::TouchUpInside, [this, alive](tk::Control&, const tk::Event*) {
       if (alive.lock()) crop();
@@ -146,15 +155,20 @@ void PhotoPreviewViewController::setUpBar() {
   }
   navigationItem().setBackBarButtonItem(AppAppearance::defaultBackBarButtonItem());
   if (!m_doneButton) {
+    // Done says what it does: the bar's picture button would read as sharing here.
     std::weak_ptr<bool> alive = m_alive;
-    m_doneButton = AppAppearance::defaultBarButtonItemWithAction([this, alive](tk::Control&, const tk::Event*) {
+    m_doneButton = tk::BarButtonItem::withTitle(kDoneTitle, tk::BarButtonItemStyle::Done, [this, alive](tk::BarButtonItem&) {
       if (alive.lock()) doneAction();
     });
     navigationItem().setRightBarButtonItem(m_doneButton);
   }
   if (tk::NavigationController* own = navigationController()) {
-    AppAppearance::setDefaultNavigationBarAppearance(&own->navigationBar(), false);
-    AppAppearance::setNavigationBarWithColor(&own->navigationBar(), AppAppearance::defaultBackgroundColor());
+    tk::NavigationBar& bar = own->navigationBar();
+    AppAppearance::setDefaultNavigationBarAppearance(&bar, false);
+    AppAppearance::setNavigationBarWithColor(&bar, AppAppearance::defaultBackgroundColor());
+    // The bar's buttons (the owner's Cancel among them) take the bar's word colour, not the application's
+    // light tint, which would read as disabled on the light bar.
+    bar.setTintColor(text);
   }
 }
 
@@ -345,18 +359,13 @@ void PhotoPreviewViewController::doneAction() {
     }
     return;
   }
-  if (m_doneButton) {
-    m_doneButton->setEnabled(false);
-    if (auto control = std::dynamic_pointer_cast<tk::Control>(m_doneButton->customView())) control->setEnabled(false);
-  }
+  if (m_doneButton) m_doneButton->setEnabled(false);
   PhotoCollectionView& gallery = *m_selectedCollectionView;
   const tk::IndexPath path = *m_selectedIndexPath;
   const std::string name = m_selectedAsset ? imageNameForAsset(*m_selectedAsset) : std::string();
   std::weak_ptr<bool> alive = m_alive;
   auto enableDone = [this, alive] {
-    if (!alive.lock() || !m_doneButton) return;
-    m_doneButton->setEnabled(true);
-    if (auto control = std::dynamic_pointer_cast<tk::Control>(m_doneButton->customView())) control->setEnabled(true);
+    if (alive.lock() && m_doneButton) m_doneButton->setEnabled(true);
   };
   gallery.requestFullResolutionImageForIndexPath(
       path, tk::Rect(),

@@ -82,6 +82,8 @@ public:
   static constexpr const char* kTitle = "Select Photo";
   // The title button's text: the crop mark stands after it.
   static constexpr const char* kTitleButtonText = " Select Photo  ";
+  // The bar's right item, which hands the chosen picture over.
+  static constexpr const char* kDoneTitle = "Done";
   // Posted by the gallery's context menu before its preview action: the screen runs Done.
   static constexpr const char* kPreviewActionNotification = "kPhotoCollectionContextWillPerformPreviewActionNotification";
   static constexpr double kPanelAnimationDuration = 0.25;
@@ -116,6 +118,8 @@ public:
   bool doneRequested() const { return m_doneRequested; }
   const tk::ButtonPtr& titleButton() const { return m_titleButton; }
   const tk::BarButtonItemPtr& doneButton() const { return m_doneButton; }
+  // The colour of the bar's words (title, Cancel, Done): dark on the light bar, light on the dark one.
+  static tk::Color barTextColor();
 
   // --- Selection ---
   void selectAssetAtIndexPath(const tk::IndexPath& path);
