@@ -70,9 +70,10 @@ void PhotoPreviewViewController::viewDidLoad() {
   AppAppearance::setDefaultViewControllerBehavior(this);
 
   std::weak_ptr<bool> alive = m_alive;
-  m_photoCollectionNavigationController->setPanBlock([this, alive](tk::View*, int state, tk::GestureRecognizer&) {
-    if (alive.lock()) didPan(*m_photoCollectionNavigationController->photoCollectionView(), state);
-  });
+  m_photoCollectionNavigationController->setPanBlock(
+      [this, alive](tk::View*, int state, tk::GestureRecognizer& recognizer) {
+        if (alive.lock()) didPan(*m_photoCollectionNavigationController->photoCollectionView(), state, recognizer);
+      });
   m_photoCollectionNavigationController->setSelectedBlock(
       [this, alive](PhotoCollectionView& gallery, const tk::IndexPath& path) {
         if (alive.lock()) didSelect(gallery, path);
@@ -266,13 +267,23 @@ void PhotoPreviewViewController::pictureArrived(bool degraded) {
   }
 }
 
-void PhotoPreviewViewController::didPan(PhotoCollectionView& gallery, int state) {
-  if (!m_panningViewController || m_panningViewController->bottomViewExpanded()) return;
-  // Pulling a list up onto the bar takes the panel up with it.
+void PhotoPreviewViewController::didPan(PhotoCollectionView& gallery, int state, tk::GestureRecognizer& recognizer) {
+  if (!m_panningViewController) return;
+  // Pulling a list up onto the bar takes the panel up with it: the panel follows the finger while it moves
+  // on the bar and settles (open or back down) when the finger lets go or leaves the bar. A pull that
+  // begins while the panel is open is the list's own scrolling.
   if (state == PhotoCollectionNavigationController::kPanBegan) {
+    if (m_panningViewController->bottomViewExpanded()) return;
+    m_panelFollowsPan = true;
     gallery.collectionView()->setScrollEnabled(false);
+    m_panningViewController->handleGestureBegan(recognizer);
+  } else if (!m_panelFollowsPan) {
+    return;
+  } else if (state == PhotoCollectionNavigationController::kPanChanged) {
+    m_panningViewController->handleGestureChanged(recognizer);
   } else if (state == PhotoCollectionNavigationController::kPanEnded) {
-    m_panningViewController->expandBottomView();
+    m_panelFollowsPan = false;
+    m_panningViewController->handleGestureEnded(recognizer);
     gallery.collectionView()->setScrollEnabled(true);
   }
 }

@@ -153,7 +153,7 @@ private:
   void showFirstAsset();
   // The gallery changed its selection by itself.
   void gallerySelectionChanged(const tk::IndexPath& path);
-  void didPan(PhotoCollectionView& gallery, int state);
+  void didPan(PhotoCollectionView& gallery, int state, tk::GestureRecognizer& recognizer);
   void pictureArrived(bool degraded);
   void setUpPanel();
   void setUpBar();
@@ -183,6 +183,8 @@ private:
   bool m_shownBefore = false;
   // Set while the screen itself selects in the gallery.
   bool m_selecting = false;
+  // A list pulled onto the browser's bar is taking the panel with it.
+  bool m_panelFollowsPan = false;
   tk::ButtonPtr m_titleButton;
   tk::BarButtonItemPtr m_doneButton;
   tk::NotificationCenter::Token m_previewObserver = 0;

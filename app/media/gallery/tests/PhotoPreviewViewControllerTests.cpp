@@ -241,6 +241,62 @@ TEST_F(PhotoPreviewViewControllerTest, ThePictureStandsInTheMiddleOfTheRoomAbove
   expectCentred("shrunk");
 }
 
+TEST_F(PhotoPreviewViewControllerTest, AListPulledOntoTheBarTakesThePanelWithTheFingerAndItSettlesOnRelease) {
+  Show();
+  PanningViewController& panel = *preview->panningViewController();
+  const tk::View& bar = preview->photoCollectionNavigationController()->navigationBar();
+  const auto panelTop = [this] {
+    return preview->assetsView()->convertRect(preview->assetsView()->bounds(), nullptr).minY();
+  };
+  const double rest = panelTop();
+  const double barHeight = bar.bounds().height();
+
+  // A slow pull from the grid up onto the bar and on upwards, 8 points every tenth of a second.
+  tk::Point at(400.0, rest + barHeight + 40.0);
+  window->sendTouch(tk::TouchPhase::Began, at);
+  const auto moveUp = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      advance(0.1);
+      at = at + tk::Point(0.0, -8.0);
+      window->sendTouch(tk::TouchPhase::Moved, at);
+    }
+  };
+  moveUp(10);  // the finger is on the bar now
+  EXPECT_LE(at.y, rest + barHeight);
+  moveUp(3);
+  const double grip = at.y - panelTop();
+  EXPECT_LT(panelTop(), rest) << "the panel came up before the finger let go";
+  moveUp(40);
+  EXPECT_DOUBLE_EQ(at.y - panelTop(), grip) << "the panel keeps under the finger";
+  EXPECT_TRUE(panel.isExpandingCollapsing());
+  EXPECT_FALSE(Gallery().collectionView()->isScrollEnabled()) << "the list holds still while the panel moves";
+
+  // Past half way, a slow release opens the panel.
+  ASSERT_LT(panelTop(), rest - (rest - PhotoPreviewViewController::kPanelExpandedY) / 2.0);
+  advance(0.5);
+  window->sendTouch(tk::TouchPhase::Ended, at);
+  advance(PhotoPreviewViewController::kPanelAnimationDuration + 0.05);
+  tk::MainQueue::drain();
+  EXPECT_TRUE(panel.bottomViewExpanded());
+  EXPECT_FALSE(panel.isExpandingCollapsing());
+  EXPECT_TRUE(Gallery().collectionView()->isScrollEnabled());
+
+  // Down again, then a short pull that stops early settles back down.
+  panel.collapseBottomView();
+  advance(PhotoPreviewViewController::kPanelAnimationDuration + 0.05);
+  ASSERT_DOUBLE_EQ(panelTop(), rest);
+  at = tk::Point(400.0, rest + barHeight + 20.0);
+  window->sendTouch(tk::TouchPhase::Began, at);
+  moveUp(10);
+  EXPECT_LT(panelTop(), rest);
+  advance(0.5);
+  window->sendTouch(tk::TouchPhase::Ended, at);
+  advance(PhotoPreviewViewController::kPanelAnimationDuration + 0.05);
+  tk::MainQueue::drain();
+  EXPECT_DOUBLE_EQ(panelTop(), rest);
+  EXPECT_FALSE(panel.bottomViewExpanded());
+}
+
 TEST_F(PhotoPreviewViewControllerTest, ChoosingAThumbnailShowsItAbove) {
   Show();
   Choose("tall");
