@@ -1,5 +1,7 @@
 #include "app/media/gallery/PhotoPreviewViewController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "app/controls/ImageContentView.h"
@@ -20,6 +22,7 @@ PhotoPreviewViewController::~PhotoPreviewViewController() {
   m_alive.reset();
   tk::NotificationCenter::defaultCenter().removeObserver(m_previewObserver);
   resumeTouches();
+  if (m_panningViewController) m_panningViewController->setDelegate(nullptr);
   if (m_photoCollectionNavigationController) {
     m_photoCollectionNavigationController->setSelectedBlock(nullptr);
     m_photoCollectionNavigationController->setPanBlock(nullptr);
@@ -115,18 +118,35 @@ void PhotoPreviewViewController::setUpPanel() {
   panel->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
   view()->addSubview(panel);
   m_panningViewController->didMoveToParentViewController(this);
-  // The viewer fills the space above the panel, so the picture stands in the middle of what shows of it,
-  // also after the screen changed size.
-  m_panningViewController->setTopViewAdjustsSize(true);
+  m_panningViewController->setTopViewAdjustsSize(false);
   m_panningViewController->setBottomViewAdjustsSize(true);
   m_panningViewController->setTapToExpandCollapse(true);
   m_panningViewController->setAnimationDuration(kPanelAnimationDuration);
   const double restY = m_assetsView->frame().origin.y;
+  m_panningViewController->setDelegate(this);
   m_panningViewController->setBottomView(m_assetsView, m_photoView, kPanelExpandedY, restY, restY);
   m_panningViewController->enablePanning(m_photoCollectionNavigationController->navigationBar().sharedAs<tk::View>());
 }
 
 tk::Color PhotoPreviewViewController::barTextColor() { return tk::Color::label(); }
+
+void PhotoPreviewViewController::panningViewControllerViewFrameChanged(PanningViewController& panel, bool animated) {
+  // The viewer keeps its height while the panel moves and slides up under the open panel; at rest below
+  // it is exactly as high as the room above the panel, so the picture stands in the middle of that room,
+  // also after the screen changed size. (The panel lays the views out again with the new height.)
+  const tk::ViewPtr& assets = panel.bottomView();
+  if (!animated && !panel.isExpandingCollapsing() && assets && !panel.bottomViewExpanded()) {
+    const double rest = assets->frame().origin.y;
+    if (std::abs(m_photoView->frame().height() - rest) > 0.5) {
+      m_photoView->setFrame(tk::Rect(0.0, 0.0, view()->bounds().width(), rest));
+      panel.layoutViews();
+      return;
+    }
+  }
+  // What shows of the picture above the open panel is a strip: the viewer fades out on the way there.
+  const double shown = m_photoView->frame().maxY() - kPanelExpandedY;
+  m_photoView->setAlpha(std::clamp(shown / kViewerFadeHeight, 0.0, 1.0));
+}
 
 void PhotoPreviewViewController::setUpBar() {
   setTitle(kTitle);

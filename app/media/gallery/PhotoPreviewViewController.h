@@ -77,7 +77,9 @@ public:
   virtual void assetPreviewViewControllerDidFailToLoadImage(PhotoPreviewViewController&, const std::string& /*message*/) {}
 };
 
-class PhotoPreviewViewController : public tk::ViewController, public tk::NavigationControllerDelegate {
+class PhotoPreviewViewController : public tk::ViewController,
+                                   public tk::NavigationControllerDelegate,
+                                   public PanningViewControllerDelegate {
 public:
   static constexpr const char* kTitle = "Select Photo";
   // The title button's text: the crop mark stands after it.
@@ -88,6 +90,8 @@ public:
   static constexpr const char* kPreviewActionNotification = "kPhotoCollectionContextWillPerformPreviewActionNotification";
   static constexpr double kPanelAnimationDuration = 0.25;
   static constexpr double kPanelExpandedY = 10.0;
+  // The viewer fades out over the last points that show of it as the panel opens over it.
+  static constexpr double kViewerFadeHeight = 60.0;
 
   // Null thumbnails: the user's thumbnail cache.
   PhotoPreviewViewController(std::shared_ptr<photos::PhotoLibrary> library,
@@ -146,6 +150,8 @@ public:
                                                                tk::ViewController&, tk::ViewController&) override {
     return nullptr;
   }
+  // The panel moved: the viewer fits the room above the resting panel, and fades as the panel opens.
+  void panningViewControllerViewFrameChanged(PanningViewController& controller, bool animated) override;
 
 private:
   void didSelect(PhotoCollectionView& gallery, const tk::IndexPath& path);

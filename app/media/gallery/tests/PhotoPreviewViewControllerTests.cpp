@@ -239,6 +239,16 @@ TEST_F(PhotoPreviewViewControllerTest, ThePictureStandsInTheMiddleOfTheRoomAbove
   expectCentred("grown");
   window->setFrame(tk::Rect(0, 0, 700, 760));
   expectCentred("shrunk");
+
+  // The panel opens over the viewer, which fades on its way up, and comes back down.
+  preview->panningViewController()->expandBottomView();
+  advance(PhotoPreviewViewController::kPanelAnimationDuration + 0.05);
+  ASSERT_TRUE(preview->panningViewController()->bottomViewExpanded());
+  EXPECT_EQ(preview->photoView()->alpha(), 0.0);
+  preview->panningViewController()->collapseBottomView();
+  advance(PhotoPreviewViewController::kPanelAnimationDuration + 0.05);
+  expectCentred("after the panel opened and closed");
+  EXPECT_EQ(preview->photoView()->alpha(), 1.0);
 }
 
 TEST_F(PhotoPreviewViewControllerTest, AListPulledOntoTheBarTakesThePanelWithTheFingerAndItSettlesOnRelease) {
@@ -280,6 +290,7 @@ TEST_F(PhotoPreviewViewControllerTest, AListPulledOntoTheBarTakesThePanelWithThe
   EXPECT_TRUE(panel.bottomViewExpanded());
   EXPECT_FALSE(panel.isExpandingCollapsing());
   EXPECT_TRUE(Gallery().collectionView()->isScrollEnabled());
+  EXPECT_EQ(preview->photoView()->alpha(), 0.0) << "no speck of the picture above the open panel";
 
   // Down again, then a short pull that stops early settles back down.
   panel.collapseBottomView();
@@ -295,6 +306,7 @@ TEST_F(PhotoPreviewViewControllerTest, AListPulledOntoTheBarTakesThePanelWithThe
   tk::MainQueue::drain();
   EXPECT_DOUBLE_EQ(panelTop(), rest);
   EXPECT_FALSE(panel.bottomViewExpanded());
+  EXPECT_EQ(preview->photoView()->alpha(), 1.0);
 }
 
 TEST_F(PhotoPreviewViewControllerTest, ChoosingAThumbnailShowsItAbove) {
