@@ -227,47 +227,56 @@ void PanningViewController::snapBottomViewToClosestEdge() {
 // --- Recognisers ---
 
 void PanningViewController::didRecognizePan(tk::GestureRecognizer& recognizer) {
-  tk::View* own = viewIfLoaded();
-  if (!own || !m_bottomView) return;
   switch (recognizer.state()) {
-    case GestureRecognizerState::Began:
-      m_expandingCollapsing = true;
-      m_bottomViewWasExpandedAtStartOfGesture = bottomViewExpanded();
-      m_initialTouchLocation = m_previousTouchLocation = recognizer.locationInView(own);
-      break;
-    case GestureRecognizerState::Changed: {
-      const Point location = recognizer.locationInView(own);
-      const double dy = location.y - m_previousTouchLocation.y;
-      m_previousTouchLocation = location;
-      const Rect panel = m_bottomView->frame();
-      const double y = panel.origin.y + dy;
-      if (y < expandedY() || y > collapsedY()) break;  // the whole step is dropped
-      const double width = own->bounds().size.width;
-      m_bottomView->setFrame(Rect(panel.origin.x, y, width,
-                                  m_bottomViewAdjustsSize ? own->bounds().size.height - y : m_bottomView->bounds().size.height));
-      if (m_topView) {
-        const Rect topFrame = m_topView->frame();
-        const double topHeight = m_topView->bounds().size.height;
-        m_topView->setFrame(m_topViewAdjustsSize ? Rect(topFrame.origin.x, topFrame.origin.y, width, topHeight + dy)
-                                                 : Rect(topFrame.origin.x, topFrame.origin.y + dy, width, topHeight));
-      }
-      tellDelegate(false);
-      break;
-    }
+    case GestureRecognizerState::Began: handleGestureBegan(recognizer); break;
+    case GestureRecognizerState::Changed: handleGestureChanged(recognizer); break;
     case GestureRecognizerState::Ended:
     case GestureRecognizerState::Cancelled:
-    case GestureRecognizerState::Failed: {
-      m_expandingCollapsing = false;
-      const double velocity = m_pan ? m_pan->velocityInView(own).y : 0.0;
-      apply(releaseMove(velocity, m_bottomView->frame().origin.y, expandedY(), collapsedY(),
-                        m_autoSnapViewToOppositeEdge, m_bottomViewWasExpandedAtStartOfGesture));
-      if (m_pan) m_pan->setEnabled(true);
-      break;
-    }
+    case GestureRecognizerState::Failed: handleGestureEnded(recognizer); break;
     default:
       if (m_pan) m_pan->setEnabled(true);
       break;
   }
+}
+
+void PanningViewController::handleGestureBegan(tk::GestureRecognizer& recognizer) {
+  tk::View* own = viewIfLoaded();
+  if (!own || !m_bottomView) return;
+  m_expandingCollapsing = true;
+  m_bottomViewWasExpandedAtStartOfGesture = bottomViewExpanded();
+  m_initialTouchLocation = m_previousTouchLocation = recognizer.locationInView(own);
+}
+
+void PanningViewController::handleGestureChanged(tk::GestureRecognizer& recognizer) {
+  tk::View* own = viewIfLoaded();
+  if (!own || !m_bottomView) return;
+  const Point location = recognizer.locationInView(own);
+  const double dy = location.y - m_previousTouchLocation.y;
+  m_previousTouchLocation = location;
+  const Rect panel = m_bottomView->frame();
+  const double y = panel.origin.y + dy;
+  if (y < expandedY() || y > collapsedY()) return;  // the whole step is dropped
+  const double width = own->bounds().size.width;
+  m_bottomView->setFrame(Rect(panel.origin.x, y, width,
+                              m_bottomViewAdjustsSize ? own->bounds().size.height - y : m_bottomView->bounds().size.height));
+  if (m_topView) {
+    const Rect topFrame = m_topView->frame();
+    const double topHeight = m_topView->bounds().size.height;
+    m_topView->setFrame(m_topViewAdjustsSize ? Rect(topFrame.origin.x, topFrame.origin.y, width, topHeight + dy)
+                                             : Rect(topFrame.origin.x, topFrame.origin.y + dy, width, topHeight));
+  }
+  tellDelegate(false);
+}
+
+void PanningViewController::handleGestureEnded(tk::GestureRecognizer& recognizer) {
+  tk::View* own = viewIfLoaded();
+  if (!own || !m_bottomView) return;
+  m_expandingCollapsing = false;
+  const auto* pan = dynamic_cast<const tk::PanGestureRecognizer*>(&recognizer);
+  const double velocity = pan ? pan->velocityInView(own).y : 0.0;
+  apply(releaseMove(velocity, m_bottomView->frame().origin.y, expandedY(), collapsedY(), m_autoSnapViewToOppositeEdge,
+                    m_bottomViewWasExpandedAtStartOfGesture));
+  if (m_pan) m_pan->setEnabled(true);
 }
 
 void PanningViewController::didRecognizeTap() {

@@ -128,6 +128,14 @@ public:
   void snapBottomViewToOppositeEdge();
   void snapBottomViewToClosestEdge();
 
+  // --- Following a drag ---
+  // The panel's own drag, in three steps that an owner may also call with a pan of another view (the
+  // photo preview's lists pulled onto their bar): began remembers where the touch is, each change moves
+  // the panel with it, and the end settles the panel (by the recogniser's velocity when it is a pan).
+  void handleGestureBegan(tk::GestureRecognizer& recognizer);
+  void handleGestureChanged(tk::GestureRecognizer& recognizer);
+  void handleGestureEnded(tk::GestureRecognizer& recognizer);
+
   // --- View controller and recognisers ---
   void viewWillLayoutSubviews() override;
   bool gestureRecognizerShouldBegin(tk::GestureRecognizer& recognizer) override;

@@ -1,17 +1,10 @@
 #include "app/shell/EditingColumnViewController.h"
 
 #include "app/controls/MacAppAppearance.h"
-#include "app/utilities/AppAppearance.h"
 #include "app/utilities/FlexibleSize.h"
 #include "foundation/CLog.h"
 
 using QV::Foundation::CLog;
-
-namespace {
-constexpr double kLabelHeight = 30.0;
-constexpr double kButtonWidth = 180.0;
-constexpr double kButtonGap = 16.0;
-}  // namespace
 
 EditingColumnViewController::EditingColumnViewController(EditingScreenPtr editingScreen)
     : m_editingScreen(std::move(editingScreen)) {}
@@ -36,36 +29,16 @@ void EditingColumnViewController::viewDidLoad() {
     CLog::Line("EditingColumnViewController: no editing screen to show");
   }
 
-  m_loadPhotoView = tk::View::make(root.bounds());
-  m_loadPhotoView->setAutoresizingMask(kFlexibleSize);
-  m_loadPhotoView->setBackgroundColor(MacAppAppearance::defaultContentViewColor());
-
-  m_loadPhotoLabel = tk::Label::make();
-  m_loadPhotoLabel->setText(kLoadPhotoTitle);
-  m_loadPhotoLabel->setFont(AppAppearance::defaultFontOfSize(20.0, tk::Font::kWeightMedium));
-  m_loadPhotoLabel->setTextColor(MacAppAppearance::defaultSideBarLabelColor());
-  m_loadPhotoLabel->setTextAlignment(tk::TextAlignment::Center);
-  m_loadPhotoView->addSubview(m_loadPhotoLabel);
-
-  m_loadPhotoButton = tk::Button::make(
-      tk::ButtonType::Custom, tk::Rect(0.0, 0.0, kButtonWidth, MacAppAppearance::sideBarButtonHeight()));
-  m_loadPhotoButton->setTitle(std::string(kLoadPhotoButtonTitle), tk::ControlState::Normal);
-  MacAppAppearance::setDefaultButtonAppearance(m_loadPhotoButton.get(), MacAppAppearance::defaultSystemTintColor());
-  m_loadPhotoButton->addAction(tk::ControlEvents::TouchUpInside, [this](tk::Control&, const tk::Event*) {
+  // The prompt lies over the editing screen, as large as the column.
+  m_loadPhotoViewController = MacLoadPhotoViewController::make();
+  addChildViewController(m_loadPhotoViewController);
+  m_loadPhotoView = m_loadPhotoViewController->view();
+  m_loadPhotoView->setFrame(root.bounds());
+  root.addSubview(m_loadPhotoView);
+  m_loadPhotoViewController->didMoveToParentViewController(this);
+  m_loadPhotoViewController->setImportHandler([this] {
     if (m_openPhoto) m_openPhoto();
   });
-  m_loadPhotoView->addSubview(m_loadPhotoButton);
-  root.addSubview(m_loadPhotoView);
-}
-
-void EditingColumnViewController::viewDidLayoutSubviews() {
-  if (!m_loadPhotoView) return;
-  const tk::Rect bounds = view()->bounds();
-  const double buttonHeight = MacAppAppearance::sideBarButtonHeight();
-  const double top = (bounds.size.height - kLabelHeight - kButtonGap - buttonHeight) / 2.0;
-  m_loadPhotoLabel->setFrame(tk::Rect(0.0, top, bounds.size.width, kLabelHeight));
-  m_loadPhotoButton->setFrame(tk::Rect((bounds.size.width - kButtonWidth) / 2.0, top + kLabelHeight + kButtonGap,
-                                       kButtonWidth, buttonHeight));
 }
 
 void EditingColumnViewController::hideLoadPhotoView(bool animated) {

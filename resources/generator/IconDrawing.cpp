@@ -304,6 +304,18 @@ const std::map<std::string, sIcon>& Icons() {
                         Fill(p, head);
                       }
                     }};
+    // The arrow of the empty window's import panel, drawn light on its round tinted button: an arrow
+    // coming down into an open tray.
+    table["importMediaArrow"] = {QSizeF(32.0, 32.0), [](QPainter& p) {
+                                   Stroke(p, Polyline({{16.0, 4.0}, {16.0, 19.0}}), 2.6);
+                                   QPainterPath head;
+                                   head.moveTo(16.0, 23.0);
+                                   head.lineTo(9.0, 15.0);
+                                   head.lineTo(23.0, 15.0);
+                                   head.closeSubpath();
+                                   Fill(p, head);
+                                   Stroke(p, Polyline({{5.0, 20.0}, {5.0, 27.0}, {27.0, 27.0}, {27.0, 20.0}}), 2.6);
+                                 }};
     return table;
   }();
   return icons;

@@ -9,7 +9,8 @@
 // The glyph names follow the symbol names the screens ask for ("plus", "crop", "sidebar.left"...); the
 // pictures of the application's own bundle keep their names ("detailLevel1" ... "detailLevel5",
 // "barButtonAltNew", "barButtonClear", "backButtonAlt", "cropResize", "cameraConfirm", and the photo
-// gallery's marks "videoPreview" and "adjustBrightness", and the photo browser's handle mark "pan").
+// gallery's marks "videoPreview" and "adjustBrightness", the photo browser's handle mark "pan", and the empty window's import arrow
+// "importMediaArrow").
 
 #include <QImage>
 

@@ -22,6 +22,11 @@ constexpr unsigned kFlexibleWidthAndTop = tk::AutoresizingMask::FlexibleWidth | 
 
 // The selection frame's border.
 constexpr double kSelectionBorderWidth = 3.0;
+// The dark line along the band's inner side, and its colour in the light and the dark look.
+constexpr double kSelectionEdgeWidth = 1.0;
+tk::Color SelectionEdgeColor() {
+  return tk::Color::dynamic(tk::Color::white(0.0, 0.45), tk::Color::white(0.0, 0.6));
+}
 // The duration strip: its height and the alpha of its dark end; its label stops 5 points short of the
 // right edge and writes in 12 points; the movie mark's frame.
 constexpr double kVideoDecoratorHeight = 20.0;
@@ -96,6 +101,16 @@ void PhotoCollectionViewCell::showSelectedView(bool show) {
     m_selectionView->setBackgroundColor(tk::Color::clear());
     m_selectionView->setAutoresizingMask(kFlexibleSize);
     m_selectionView->layer().setBorderWidth(kSelectionBorderWidth);
+    // The highlight colour is white until the first colour analysis and may be any light colour after:
+    // a thin dark line along the band's inner side keeps the frame visible on the light grid and on a
+    // light picture alike.
+    auto edge = tk::View::make(bounds().insetBy(kSelectionBorderWidth, kSelectionBorderWidth));
+    edge->setBackgroundColor(tk::Color::clear());
+    edge->setAutoresizingMask(kFlexibleSize);
+    edge->setUserInteractionEnabled(false);
+    edge->layer().setBorderWidth(kSelectionEdgeWidth);
+    edge->layer().setBorderColor(SelectionEdgeColor());
+    m_selectionView->addSubview(edge);
     contentView().addSubview(m_selectionView);
   }
   m_selectionView->layer().setBorderColor(AppAppearance::defaultAssetsViewHighlightColor());

@@ -1,5 +1,7 @@
 #include "app/media/gallery/PhotoPreviewViewController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "app/controls/ImageContentView.h"
@@ -20,6 +22,7 @@ PhotoPreviewViewController::~PhotoPreviewViewController() {
   m_alive.reset();
   tk::NotificationCenter::defaultCenter().removeObserver(m_previewObserver);
   resumeTouches();
+  if (m_panningViewController) m_panningViewController->setDelegate(nullptr);
   if (m_photoCollectionNavigationController) {
     m_photoCollectionNavigationController->setSelectedBlock(nullptr);
     m_photoCollectionNavigationController->setPanBlock(nullptr);
@@ -70,9 +73,10 @@ void PhotoPreviewViewController::viewDidLoad() {
   AppAppearance::setDefaultViewControllerBehavior(this);
 
   std::weak_ptr<bool> alive = m_alive;
-  m_photoCollectionNavigationController->setPanBlock([this, alive](tk::View*, int state, tk::GestureRecognizer&) {
-    if (alive.lock()) didPan(*m_photoCollectionNavigationController->photoCollectionView(), state);
-  });
+  m_photoCollectionNavigationController->setPanBlock(
+      [this, alive](tk::View*, int state, tk::GestureRecognizer& recognizer) {
+        if (alive.lock()) didPan(*m_photoCollectionNavigationController->photoCollectionView(), state, recognizer);
+      });
   m_photoCollectionNavigationController->setSelectedBlock(
       [this, alive](PhotoCollectionView& gallery, const tk::IndexPath& path) {
         if (alive.lock()) didSelect(gallery, path);
@@ -119,18 +123,44 @@ void PhotoPreviewViewController::setUpPanel() {
   m_panningViewController->setTapToExpandCollapse(true);
   m_panningViewController->setAnimationDuration(kPanelAnimationDuration);
   const double restY = m_assetsView->frame().origin.y;
+  m_panningViewController->setDelegate(this);
   m_panningViewController->setBottomView(m_assetsView, m_photoView, kPanelExpandedY, restY, restY);
   m_panningViewController->enablePanning(m_photoCollectionNavigationController->navigationBar().sharedAs<tk::View>());
+}
+
+tk::Color PhotoPreviewViewController::barTextColor() { return tk::Color::label(); }
+
+void PhotoPreviewViewController::panningViewControllerViewFrameChanged(PanningViewController& panel, bool animated) {
+  // The viewer keeps its height while the panel moves and slides up under the open panel; at rest below
+  // it is exactly as high as the room above the panel, so the picture stands in the middle of that room,
+  // also after the screen changed size. (The panel lays the views out again with the new height.)
+  const tk::ViewPtr& assets = panel.bottomView();
+  if (!animated && !panel.isExpandingCollapsing() && assets && !panel.bottomViewExpanded()) {
+    const double rest = assets->frame().origin.y;
+    if (std::abs(m_photoView->frame().height() - rest) > 0.5) {
+      m_photoView->setFrame(tk::Rect(0.0, 0.0, view()->bounds().width(), rest));
+      panel.layoutViews();
+      return;
+    }
+  }
+  // What shows of the picture above the open panel is a strip: the viewer fades out on the way there.
+  const double shown = m_photoView->frame().maxY() - kPanelExpandedY;
+  m_photoView->setAlpha(std::clamp(shown / kViewerFadeHeight, 0.0, 1.0));
 }
 
 void PhotoPreviewViewController::setUpBar() {
   setTitle(kTitle);
   navigationItem().setTitle(kTitle);
+  const tk::Color text = barTextColor();
   if (!navigationItem().titleView()) {
     m_titleButton = tk::Button::make(tk::ButtonType::Custom);
     if (const tk::ImagePtr mark = tk::Image::named("crop")) m_titleButton->setImage(mark, tk::ControlState::Normal);
     m_titleButton->setTitle(std::string(kTitleButtonText), tk::ControlState::Normal);
     m_titleButton->titleLabel()->setFont(AppAppearance::defaultTitleFont());
+    m_titleButton->setTitleColor(text, tk::ControlState::Normal);
+    m_titleButton->setTitleColor(text.withAlpha(0.5), tk::ControlState::Highlighted);
+    m_titleButton->setTitleColor(text.withAlpha(0.35), tk::ControlState::Disabled);
+    m_titleButton->setTintColor(text);
     std::weak_ptr<bool> alive = m_alive;
     m_titleButton->addAction(tk::ControlEvents::TouchUpInside, [this, alive](tk::Control&, const tk::Event*) {
       if (alive.lock()) crop();
@@ -146,15 +176,20 @@ void PhotoPreviewViewController::setUpBar() {
   }
   navigationItem().setBackBarButtonItem(AppAppearance::defaultBackBarButtonItem());
   if (!m_doneButton) {
+    // Done says what it does: the bar's picture button would read as sharing here.
     std::weak_ptr<bool> alive = m_alive;
-    m_doneButton = AppAppearance::defaultBarButtonItemWithAction([this, alive](tk::Control&, const tk::Event*) {
+    m_doneButton = tk::BarButtonItem::withTitle(kDoneTitle, tk::BarButtonItemStyle::Done, [this, alive](tk::BarButtonItem&) {
       if (alive.lock()) doneAction();
     });
     navigationItem().setRightBarButtonItem(m_doneButton);
   }
   if (tk::NavigationController* own = navigationController()) {
-    AppAppearance::setDefaultNavigationBarAppearance(&own->navigationBar(), false);
-    AppAppearance::setNavigationBarWithColor(&own->navigationBar(), AppAppearance::defaultBackgroundColor());
+    tk::NavigationBar& bar = own->navigationBar();
+    AppAppearance::setDefaultNavigationBarAppearance(&bar, false);
+    AppAppearance::setNavigationBarWithColor(&bar, AppAppearance::defaultBackgroundColor());
+    // The bar's buttons (the owner's Cancel among them) take the bar's word colour, not the application's
+    // light tint, which would read as disabled on the light bar.
+    bar.setTintColor(text);
   }
 }
 
@@ -252,13 +287,23 @@ void PhotoPreviewViewController::pictureArrived(bool degraded) {
   }
 }
 
-void PhotoPreviewViewController::didPan(PhotoCollectionView& gallery, int state) {
-  if (!m_panningViewController || m_panningViewController->bottomViewExpanded()) return;
-  // Pulling a list up onto the bar takes the panel up with it.
+void PhotoPreviewViewController::didPan(PhotoCollectionView& gallery, int state, tk::GestureRecognizer& recognizer) {
+  if (!m_panningViewController) return;
+  // Pulling a list up onto the bar takes the panel up with it: the panel follows the finger while it moves
+  // on the bar and settles (open or back down) when the finger lets go or leaves the bar. A pull that
+  // begins while the panel is open is the list's own scrolling.
   if (state == PhotoCollectionNavigationController::kPanBegan) {
+    if (m_panningViewController->bottomViewExpanded()) return;
+    m_panelFollowsPan = true;
     gallery.collectionView()->setScrollEnabled(false);
+    m_panningViewController->handleGestureBegan(recognizer);
+  } else if (!m_panelFollowsPan) {
+    return;
+  } else if (state == PhotoCollectionNavigationController::kPanChanged) {
+    m_panningViewController->handleGestureChanged(recognizer);
   } else if (state == PhotoCollectionNavigationController::kPanEnded) {
-    m_panningViewController->expandBottomView();
+    m_panelFollowsPan = false;
+    m_panningViewController->handleGestureEnded(recognizer);
     gallery.collectionView()->setScrollEnabled(true);
   }
 }
@@ -345,18 +390,13 @@ void PhotoPreviewViewController::doneAction() {
     }
     return;
   }
-  if (m_doneButton) {
-    m_doneButton->setEnabled(false);
-    if (auto control = std::dynamic_pointer_cast<tk::Control>(m_doneButton->customView())) control->setEnabled(false);
-  }
+  if (m_doneButton) m_doneButton->setEnabled(false);
   PhotoCollectionView& gallery = *m_selectedCollectionView;
   const tk::IndexPath path = *m_selectedIndexPath;
   const std::string name = m_selectedAsset ? imageNameForAsset(*m_selectedAsset) : std::string();
   std::weak_ptr<bool> alive = m_alive;
   auto enableDone = [this, alive] {
-    if (!alive.lock() || !m_doneButton) return;
-    m_doneButton->setEnabled(true);
-    if (auto control = std::dynamic_pointer_cast<tk::Control>(m_doneButton->customView())) control->setEnabled(true);
+    if (alive.lock() && m_doneButton) m_doneButton->setEnabled(true);
   };
   gallery.requestFullResolutionImageForIndexPath(
       path, tk::Rect(),

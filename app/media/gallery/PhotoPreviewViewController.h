@@ -77,15 +77,21 @@ public:
   virtual void assetPreviewViewControllerDidFailToLoadImage(PhotoPreviewViewController&, const std::string& /*message*/) {}
 };
 
-class PhotoPreviewViewController : public tk::ViewController, public tk::NavigationControllerDelegate {
+class PhotoPreviewViewController : public tk::ViewController,
+                                   public tk::NavigationControllerDelegate,
+                                   public PanningViewControllerDelegate {
 public:
   static constexpr const char* kTitle = "Select Photo";
   // The title button's text: the crop mark stands after it.
   static constexpr const char* kTitleButtonText = " Select Photo  ";
+  // The bar's right item, which hands the chosen picture over.
+  static constexpr const char* kDoneTitle = "Done";
   // Posted by the gallery's context menu before its preview action: the screen runs Done.
   static constexpr const char* kPreviewActionNotification = "kPhotoCollectionContextWillPerformPreviewActionNotification";
   static constexpr double kPanelAnimationDuration = 0.25;
   static constexpr double kPanelExpandedY = 10.0;
+  // The viewer fades out over the last points that show of it as the panel opens over it.
+  static constexpr double kViewerFadeHeight = 60.0;
 
   // Null thumbnails: the user's thumbnail cache.
   PhotoPreviewViewController(std::shared_ptr<photos::PhotoLibrary> library,
@@ -116,6 +122,8 @@ public:
   bool doneRequested() const { return m_doneRequested; }
   const tk::ButtonPtr& titleButton() const { return m_titleButton; }
   const tk::BarButtonItemPtr& doneButton() const { return m_doneButton; }
+  // The colour of the bar's words (title, Cancel, Done): dark on the light bar, light on the dark one.
+  static tk::Color barTextColor();
 
   // --- Selection ---
   void selectAssetAtIndexPath(const tk::IndexPath& path);
@@ -142,6 +150,8 @@ public:
                                                                tk::ViewController&, tk::ViewController&) override {
     return nullptr;
   }
+  // The panel moved: the viewer fits the room above the resting panel, and fades as the panel opens.
+  void panningViewControllerViewFrameChanged(PanningViewController& controller, bool animated) override;
 
 private:
   void didSelect(PhotoCollectionView& gallery, const tk::IndexPath& path);
@@ -149,7 +159,7 @@ private:
   void showFirstAsset();
   // The gallery changed its selection by itself.
   void gallerySelectionChanged(const tk::IndexPath& path);
-  void didPan(PhotoCollectionView& gallery, int state);
+  void didPan(PhotoCollectionView& gallery, int state, tk::GestureRecognizer& recognizer);
   void pictureArrived(bool degraded);
   void setUpPanel();
   void setUpBar();
@@ -179,6 +189,8 @@ private:
   bool m_shownBefore = false;
   // Set while the screen itself selects in the gallery.
   bool m_selecting = false;
+  // A list pulled onto the browser's bar is taking the panel with it.
+  bool m_panelFollowsPan = false;
   tk::ButtonPtr m_titleButton;
   tk::BarButtonItemPtr m_doneButton;
   tk::NotificationCenter::Token m_previewObserver = 0;

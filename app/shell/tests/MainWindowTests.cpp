@@ -344,6 +344,30 @@ TEST_F(MainWindowTest, ChoosingColorInTheStripShowsTheColorList) {
   EXPECT_EQ(list->view()->frame().origin.y, StandInEditingScreen::kStripHeight);
 }
 
+TEST_F(MainWindowTest, AClickOnTheEmptyWindowsImportPanelAsksForAPictureAndTheChosenOneReplacesThePanel) {
+  skipFirstLaunch();
+  recordFileDialogs();
+  ASSERT_TRUE(m_delegate->connectScene(1000.0));
+  MainWindow* window = m_delegate->window();
+  window->resize(1200, 820);
+  QApplication::processEvents();
+  auto* host = window->editingHost();
+  host->window().layoutIfNeeded();
+  ASSERT_TRUE(window->editingColumn().isLoadPhotoViewShowing());
+
+  const tk::View& panel = *window->editingColumn().loadPhotoViewController()->importMediaBackgroundView();
+  clickAt(host, panel.convertPoint(tk::Point(panel.bounds().width() / 2.0, panel.bounds().height() / 2.0), nullptr));
+  ASSERT_EQ(m_dialogs->openRequests().size(), 1u) << "the click opens the file dialog";
+  EXPECT_FALSE(m_dialogs->openRequests().front().types.empty());
+
+  const std::size_t before = m_finished.size();
+  ASSERT_TRUE(m_dialogs->answer({writePicture("chosen.png").toStdString()}));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return m_finished.size() > before; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(m_finished.back());
+  advance(EditingColumnViewController::kFadeDuration);
+  EXPECT_FALSE(window->editingColumn().isLoadPhotoViewShowing());
+}
+
 TEST_F(MainWindowTest, ADamagedPictureShowsAnErrorAndTheWindowStaysUsable) {
   skipFirstLaunch();
   ASSERT_TRUE(m_delegate->connectScene(1000.0));

@@ -292,18 +292,6 @@ protected:
     ShellTest::TearDown();
   }
 
-  // Presses and releases the left button at a point of the host (its points are its pixels).
-  static void clickAt(QWidget* widget, const tk::Point& point) {
-    const QPointF at(point.x, point.y);
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-    tk::MainQueue::drain();
-  }
-
   std::unique_ptr<PigmoraAppDelegate> m_delegate;
 };
 

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <memory>
 
@@ -63,6 +66,18 @@ protected:
     if (m_dialogs) tk::FileDialogPresenter::setShared(m_previousDialogs);
     tk::AlertPresenter::setShared(m_previousAlerts);
     tk::testing::ToolkitTest::TearDown();
+  }
+
+  // Presses and releases the left button at a point of a window's host (its points are its pixels).
+  static void clickAt(QWidget* widget, const tk::Point& point) {
+    const QPointF at(point.x, point.y);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    tk::MainQueue::drain();
   }
 
   // Open and save dialogs are recorded (in m_dialogs) instead of shown, until the test ends.

@@ -103,6 +103,18 @@ TEST(IconDrawingTest, GlyphsAreInkedTemplatesInsideTheirSquareAndTheCropFrameIsW
       EXPECT_TRUE(coverage.clearBorder);
       continue;
     }
+    if (name == "importMediaArrow") {
+      // A 32-point arrow coming down into an open tray: the shaft, the head, a gap, the tray's floor.
+      EXPECT_EQ(icon.size(), QSize(64, 64));
+      EXPECT_EQ(qAlpha(icon.pixel(32, 16)), 255) << "the shaft";
+      EXPECT_EQ(qAlpha(icon.pixel(32, 40)), 255) << "the head";
+      EXPECT_EQ(qAlpha(icon.pixel(32, 49)), 0) << "between the head and the tray";
+      EXPECT_EQ(qAlpha(icon.pixel(32, 54)), 255) << "the tray's floor";
+      EXPECT_EQ(qAlpha(icon.pixel(10, 46)), 255) << "the tray's left side";
+      EXPECT_EQ(qAlpha(icon.pixel(10, 20)), 0) << "above the tray's side";
+      EXPECT_TRUE(coverage.clearBorder);
+      continue;
+    }
     if (name == "pan") {
       // A 44-point cross of four arrows: inked along the arms to their heads, clear in the corners.
       EXPECT_EQ(icon.size(), QSize(88, 88));

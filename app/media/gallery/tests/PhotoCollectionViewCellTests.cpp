@@ -389,6 +389,26 @@ TEST_F(PhotoCollectionViewCellTest, TheSelectionFrameTakesTheHighlightColourOfEa
   EXPECT_EQ(frame->superview(), nullptr);
 }
 
+TEST_F(PhotoCollectionViewCellTest, AWhiteSelectionFrameStandsOutOnAWhiteGroundInTheLightLookAndOnADarkOneInTheDark) {
+  // The highlight is white before any colour analysis: on the light grid the frame's dark inner line shows it.
+  m_cell->showSelectedView(true);
+  ASSERT_EQ(m_cell->selectionView()->layer().borderColor(), tk::Color::whiteColor());
+  m_window->setBackgroundColor(tk::Color::whiteColor());
+  m_window->setOverrideUserInterfaceStyle(tk::UserInterfaceStyle::Light);
+  const QImage light = m_window->renderToImage();
+  EXPECT_TRUE(colorNear(pixelAt(light, 1, 75), QColor(255, 255, 255), 4)) << "the band";
+  EXPECT_LT(pixelAt(light, 3, 75).value(), 200) << "the inner line";
+  EXPECT_LT(pixelAt(light, 100, 3).value(), 200) << "along the top";
+  EXPECT_LT(pixelAt(light, 196, 75).value(), 200) << "along the right";
+  EXPECT_TRUE(colorNear(pixelAt(light, 100, 75), QColor(255, 255, 255), 4)) << "inside the frame";
+
+  m_window->setBackgroundColor(tk::Color::black());
+  m_window->setOverrideUserInterfaceStyle(tk::UserInterfaceStyle::Dark);
+  const QImage dark = m_window->renderToImage();
+  EXPECT_TRUE(colorNear(pixelAt(dark, 1, 75), QColor(255, 255, 255), 4)) << "the band";
+  EXPECT_LT(pixelAt(dark, 100, 75).value(), 40) << "inside the frame";
+}
+
 TEST_F(PhotoCollectionViewCellTest, ShowDecoratorsInViewMovesTheBadgeTheRingAndThePlayButton) {
   const auto elsewhere = tk::View::make(tk::Rect(210, 0, 190, 300));
   m_window->addSubview(elsewhere);

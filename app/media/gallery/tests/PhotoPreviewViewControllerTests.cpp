@@ -25,12 +25,14 @@
 #include "platform/toolkit/controllers/NavigationItem.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/TraitCollection.h"
 #include "platform/toolkit/views/Window.h"
 
 namespace photo_preview_testing {
 namespace {
 
 using tk::IndexPath;
+using tk::testing::pixelAt;
 
 constexpr std::chrono::seconds kPatience{20};
 
@@ -183,6 +185,128 @@ TEST_F(PhotoPreviewViewControllerTest, ShowsTheFirstPictureLargeUnderItsTitleWit
   EXPECT_DOUBLE_EQ(preview->assetsView()->frame().origin.y, preview->photoView()->frame().maxY());
   EXPECT_EQ(preview->photoCollectionNavigationController()->view()->superview(), preview->assetsView().get());
   EXPECT_TRUE(preview->assetsError().empty());
+}
+
+TEST_F(PhotoPreviewViewControllerTest, TheBarsWordsAreDarkOnTheLightBarAndLightOnTheDarkOneAndDoneIsAWord) {
+  Show();
+  // The owner's Cancel, as the import puts it on the bar.
+  preview->navigationItem().setLeftBarButtonItem(tk::BarButtonItem::withTitle("Cancel", tk::BarButtonItemStyle::Plain));
+  ASSERT_NE(preview->doneButton(), nullptr);
+  EXPECT_EQ(preview->doneButton()->title(), "Done");
+  EXPECT_EQ(preview->doneButton()->customView(), nullptr);
+  EXPECT_EQ(preview->doneButton()->image(), nullptr);
+
+  for (tk::UserInterfaceStyle style : {tk::UserInterfaceStyle::Light, tk::UserInterfaceStyle::Dark}) {
+    window->setOverrideUserInterfaceStyle(style);
+    window->layoutIfNeeded();
+    const QImage shown = window->renderToImage();
+    const bool lightLook = style == tk::UserInterfaceStyle::Light;
+    const tk::View* cancel = preview->navigationItem().leftBarButtonItem()->view();
+    const tk::View* done = preview->doneButton()->view();
+    ASSERT_TRUE(cancel && done);
+    const auto* doneButton = dynamic_cast<const tk::Button*>(done);
+    ASSERT_NE(doneButton, nullptr);
+    EXPECT_EQ(doneButton->titleForState(tk::ControlState::Normal), "Done");
+    // Each word has strokes of the bar's word colour: near black on the light bar, near white on the dark.
+    for (const tk::View* word : {cancel, done, static_cast<const tk::View*>(preview->titleButton().get())}) {
+      const tk::Rect area = word->convertRect(word->bounds(), nullptr);
+      int strokes = 0;
+      for (double y = area.minY(); y < area.maxY(); y += 1.0)
+        for (double x = area.minX(); x < area.maxX(); x += 1.0) {
+          const int value = pixelAt(shown, x, y).value();
+          if (lightLook ? value < 80 : value > 200) ++strokes;
+        }
+      EXPECT_GT(strokes, 20) << (lightLook ? "light look" : "dark look") << " at " << area.minX() << ", " << area.minY();
+    }
+  }
+}
+
+TEST_F(PhotoPreviewViewControllerTest, ThePictureStandsInTheMiddleOfTheRoomAboveThePanelAlsoAfterTheScreenGrew) {
+  Show();
+  const auto expectCentred = [this](const char* when) {
+    window->layoutIfNeeded();
+    const tk::View& bar = container->navigationBar();
+    const double barBottom = bar.convertRect(bar.bounds(), nullptr).maxY();
+    const double panelTop = preview->assetsView()->convertRect(preview->assetsView()->bounds(), nullptr).minY();
+    const tk::View& viewer = *preview->photoView()->imageView();
+    const tk::Rect shown = viewer.convertRect(viewer.bounds(), nullptr);
+    EXPECT_NEAR(shown.minY(), barBottom, 0.5) << when << ": the viewer begins under the bar";
+    EXPECT_NEAR(shown.maxY(), panelTop, 0.5) << when << ": and ends at the panel";
+    EXPECT_NEAR(shown.midY(), (barBottom + panelTop) / 2.0, 0.5) << when;
+  };
+  expectCentred("as shown");
+  window->setFrame(tk::Rect(0, 0, 1100, 1200));
+  expectCentred("grown");
+  window->setFrame(tk::Rect(0, 0, 700, 760));
+  expectCentred("shrunk");
+
+  // The panel opens over the viewer, which fades on its way up, and comes back down.
+  preview->panningViewController()->expandBottomView();
+  advance(PhotoPreviewViewController::kPanelAnimationDuration + 0.05);
+  ASSERT_TRUE(preview->panningViewController()->bottomViewExpanded());
+  EXPECT_EQ(preview->photoView()->alpha(), 0.0);
+  preview->panningViewController()->collapseBottomView();
+  advance(PhotoPreviewViewController::kPanelAnimationDuration + 0.05);
+  expectCentred("after the panel opened and closed");
+  EXPECT_EQ(preview->photoView()->alpha(), 1.0);
+}
+
+TEST_F(PhotoPreviewViewControllerTest, AListPulledOntoTheBarTakesThePanelWithTheFingerAndItSettlesOnRelease) {
+  Show();
+  PanningViewController& panel = *preview->panningViewController();
+  const tk::View& bar = preview->photoCollectionNavigationController()->navigationBar();
+  const auto panelTop = [this] {
+    return preview->assetsView()->convertRect(preview->assetsView()->bounds(), nullptr).minY();
+  };
+  const double rest = panelTop();
+  const double barHeight = bar.bounds().height();
+
+  // A slow pull from the grid up onto the bar and on upwards, 8 points every tenth of a second.
+  tk::Point at(400.0, rest + barHeight + 40.0);
+  window->sendTouch(tk::TouchPhase::Began, at);
+  const auto moveUp = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      advance(0.1);
+      at = at + tk::Point(0.0, -8.0);
+      window->sendTouch(tk::TouchPhase::Moved, at);
+    }
+  };
+  moveUp(10);  // the finger is on the bar now
+  EXPECT_LE(at.y, rest + barHeight);
+  moveUp(3);
+  const double grip = at.y - panelTop();
+  EXPECT_LT(panelTop(), rest) << "the panel came up before the finger let go";
+  moveUp(40);
+  EXPECT_DOUBLE_EQ(at.y - panelTop(), grip) << "the panel keeps under the finger";
+  EXPECT_TRUE(panel.isExpandingCollapsing());
+  EXPECT_FALSE(Gallery().collectionView()->isScrollEnabled()) << "the list holds still while the panel moves";
+
+  // Past half way, a slow release opens the panel.
+  ASSERT_LT(panelTop(), rest - (rest - PhotoPreviewViewController::kPanelExpandedY) / 2.0);
+  advance(0.5);
+  window->sendTouch(tk::TouchPhase::Ended, at);
+  advance(PhotoPreviewViewController::kPanelAnimationDuration + 0.05);
+  tk::MainQueue::drain();
+  EXPECT_TRUE(panel.bottomViewExpanded());
+  EXPECT_FALSE(panel.isExpandingCollapsing());
+  EXPECT_TRUE(Gallery().collectionView()->isScrollEnabled());
+  EXPECT_EQ(preview->photoView()->alpha(), 0.0) << "no speck of the picture above the open panel";
+
+  // Down again, then a short pull that stops early settles back down.
+  panel.collapseBottomView();
+  advance(PhotoPreviewViewController::kPanelAnimationDuration + 0.05);
+  ASSERT_DOUBLE_EQ(panelTop(), rest);
+  at = tk::Point(400.0, rest + barHeight + 20.0);
+  window->sendTouch(tk::TouchPhase::Began, at);
+  moveUp(10);
+  EXPECT_LT(panelTop(), rest);
+  advance(0.5);
+  window->sendTouch(tk::TouchPhase::Ended, at);
+  advance(PhotoPreviewViewController::kPanelAnimationDuration + 0.05);
+  tk::MainQueue::drain();
+  EXPECT_DOUBLE_EQ(panelTop(), rest);
+  EXPECT_FALSE(panel.bottomViewExpanded());
+  EXPECT_EQ(preview->photoView()->alpha(), 1.0);
 }
 
 TEST_F(PhotoPreviewViewControllerTest, ChoosingAThumbnailShowsItAbove) {
