@@ -158,16 +158,28 @@ void PhotoLibrary::cancelIndexing() {
   m_cancelFlags.clear();
 }
 
+struct PhotoLibrary::IndexOpening {
+  PhotoLibraryIndex::OpenResult result = PhotoLibraryIndex::OpenResult::Failed;
+  std::string error;
+};
+
 void PhotoLibrary::open(Progress progress, IndexingCompletion completion) {
-  indexFolders(OutermostFolders(m_configuration.folders), true, std::move(progress), std::move(completion), false);
+  // Opened here rather than on the worker: whoever reads the library right after opening it (the gallery
+  // fetches its album at once, on a queue of its own) must find what the index held. Opened on the worker,
+  // a read that came first found no index, and reopening an unchanged library brought no change notice to
+  // correct it: the library stayed empty on screen.
+  IndexOpening opening;
+  opening.result = m_index->isOpen() ? PhotoLibraryIndex::OpenResult::Opened : m_index->open(&opening.error);
+  indexFolders(OutermostFolders(m_configuration.folders), std::move(opening), std::move(progress),
+               std::move(completion), false);
 }
 
 void PhotoLibrary::rescanFolders(std::vector<std::string> folders, IndexingCompletion completion) {
-  indexFolders(OutermostFolders(std::move(folders)), false, {}, std::move(completion), false);
+  indexFolders(OutermostFolders(std::move(folders)), std::nullopt, {}, std::move(completion), false);
 }
 
-void PhotoLibrary::indexFolders(std::vector<std::string> roots, bool openIndex, Progress progress,
-                                IndexingCompletion completion, bool settle) {
+void PhotoLibrary::indexFolders(std::vector<std::string> roots, std::optional<IndexOpening> opening,
+                                Progress progress, IndexingCompletion completion, bool settle) {
   // Each indexing has a flag of its own: cancelling stops those under way and queued, never a later one.
   auto cancelled = std::make_shared<std::atomic<bool>>(false);
   {
@@ -177,16 +189,15 @@ void PhotoLibrary::indexFolders(std::vector<std::string> roots, bool openIndex, 
   }
   ++m_indexing;
   std::weak_ptr<int> alive = m_alive;
-  post([this, alive, cancelled, roots = std::move(roots), openIndex, settle, progress = std::move(progress),
-        completion = std::move(completion)] {
+  post([this, alive, cancelled, roots = std::move(roots), opening = std::move(opening), settle,
+        progress = std::move(progress), completion = std::move(completion)] {
     PhotoIndexingResult result;
     PhotoScanResult scan;
-    std::string error;
     const PhotoLibraryIndex::OpenResult opened =
-        openIndex ? m_index->open(&error)
-                  : m_index->isOpen() ? PhotoLibraryIndex::OpenResult::Opened : PhotoLibraryIndex::OpenResult::Failed;
+        opening ? opening->result
+                : m_index->isOpen() ? PhotoLibraryIndex::OpenResult::Opened : PhotoLibraryIndex::OpenResult::Failed;
     if (opened == PhotoLibraryIndex::OpenResult::Failed) {
-      result.error = openIndex ? "the library index cannot be opened: " + error : "the library is not open";
+      result.error = opening ? "the library index cannot be opened: " + opening->error : "the library is not open";
       CLog::Format("Photo library: %s", result.error.c_str());
     } else {
       result.rebuilt = opened == PhotoLibraryIndex::OpenResult::Rebuilt;
@@ -254,7 +265,7 @@ void PhotoLibrary::flushChangedFolders() {
   if (m_pendingFolders.empty()) return;
   std::vector<std::string> folders(m_pendingFolders.begin(), m_pendingFolders.end());
   m_pendingFolders.clear();
-  indexFolders(OutermostFolders(std::move(folders)), false, {}, {}, true);
+  indexFolders(OutermostFolders(std::move(folders)), std::nullopt, {}, {}, true);
 }
 
 std::string PhotoLibrary::applicationAlbumFolder() const {

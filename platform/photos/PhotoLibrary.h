@@ -123,9 +123,10 @@ public:
 
   const PhotoLibraryConfiguration& configuration() const { return m_configuration; }
 
-  // Opens the index (setting a damaged one aside) and brings it in step with the folders. Progress and the
-  // completion arrive on the main queue. The library can be read before indexing ends: it shows what the
-  // index held.
+  // Opens the index at once, on the calling thread (setting a damaged one aside), then brings it in step
+  // with the folders on the worker. Progress and the completion arrive on the main queue. The library can be
+  // read as soon as this returns, before indexing ends: it shows what the index held, and the indexing's
+  // changes follow as change notices. (An index that was already open is kept as it is.)
   void open(Progress progress, IndexingCompletion completion);
   // Any thread: stops the indexing under way and any queued (not those asked for later); their completions
   // report cancelled and nothing of them is written.
@@ -214,10 +215,12 @@ private:
   struct Worker;
 
   void post(std::function<void()> work);
-  // Opens the index first when asked, then scans roots on the worker. settle: the scan answers the watcher,
-  // and the folders where it found changes are looked at again.
-  void indexFolders(std::vector<std::string> roots, bool openIndex, Progress progress, IndexingCompletion completion,
-                    bool settle);
+  // Scans roots on the worker. opening: how open() found the index (its result and, on failure, why);
+  // none: the index must already be open. settle: the scan answers the watcher, and the folders where it
+  // found changes are looked at again.
+  struct IndexOpening;
+  void indexFolders(std::vector<std::string> roots, std::optional<IndexOpening> opening, Progress progress,
+                    IndexingCompletion completion, bool settle);
   void afterScan(const std::vector<std::string>& folders, const PhotoLibraryChange& change);
   // On the worker: indexes the files just saved (all or none) and tells the observers. The assets in the
   // order of the paths, or empty with the reason in error.

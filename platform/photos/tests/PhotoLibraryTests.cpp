@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "foundation/CLog.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -291,6 +292,31 @@ TEST_F(PhotoLibraryTest, ReopeningReadsOnlyFilesWhoseSizeOrTimeChanged) {
   EXPECT_EQ(grows->pixelWidth, 64);
   EXPECT_FALSE(library.index().assetAtPath(pictures + "/goes.png").has_value());
   EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::Library)).count(), 3u);
+}
+
+// What the index held can be read the moment open() returns, on any thread: a gallery that fetches its
+// album at once, on a queue of its own, finds the pictures of an unchanged library (no change notice would
+// come to correct an empty fetch).
+TEST_F(PhotoLibraryTest, AReopenedLibraryCanBeReadAsSoonAsItIsOpened) {
+  ASSERT_TRUE(writePicture(pictures + "/a.png", 10, 10));
+  ASSERT_TRUE(writePicture(pictures + "/b.png", 10, 10));
+  {
+    PhotoLibrary library(configuration());
+    ASSERT_TRUE(open(library).ok);
+  }
+  PhotoLibrary library(configuration());
+  int notices = 0;
+  library.addChangeObserver([&](const PhotoLibraryChange&) { ++notices; });
+  std::optional<PhotoIndexingResult> result;
+  library.open({}, [&](const PhotoIndexingResult& done) { result = done; });
+  std::size_t fetchedElsewhere = 0;
+  std::thread reader([&] { fetchedElsewhere = library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::Library)).count(); });
+  reader.join();
+  EXPECT_EQ(fetchedElsewhere, 2u);
+  EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::Library)).count(), 2u);
+  ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(result->ok);
+  EXPECT_EQ(notices, 0);
 }
 
 TEST_F(PhotoLibraryTest, ARenamedFileKeepsItsIdentifierAndFavourite) {
