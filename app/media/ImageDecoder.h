@@ -76,6 +76,8 @@ public:
 
   // The pixel cap (above).
   static constexpr std::uint64_t kMaximumPixelCount = kImageMaximumPixelCount;
+  // The most bytes a picture file (or a dropped or pasted picture) may have: 1 GiB.
+  static constexpr std::uint64_t kMaximumFileSize = std::uint64_t(1) << 30;
 
   using Options = ImageDecodeOptions;
 
