@@ -567,22 +567,40 @@ void DragDropUtility::removeContextIfNeccessary(tk::View& view) {
   view.setAssociatedValue(&kContextKey, std::any());
 }
 
-void DragDropUtility::enableImageDropping(tk::View& view, bool enable, ImageDragDropContext::ImageDropped block) {
-  if (!DeviceUtility::isIPad()) return;
-  const tk::DropInteractionPtr attached = dropInteraction(view);
+namespace {
+
+// Attaches (enable) or detaches the view's interaction of class T kept under key, the view's context
+// taking the callback (adopt) when it attaches; true when it did either.
+template <class T, class Adopt>
+bool switchInteraction(tk::View& view, bool enable, const char* key, Adopt adopt) {
+  const auto* kept = view.associatedValue<std::shared_ptr<T>>(key);
+  const std::shared_ptr<T> attached = kept ? *kept : nullptr;
   if (enable && !attached) {
-    auto drop = context(view);
-    drop->imageDropped = std::move(block);
-    auto interaction = tk::DropInteraction::make(drop.get());
+    const std::shared_ptr<ImageDragDropContext> owner = DragDropUtility::context(view);
+    adopt(*owner);
+    auto interaction = T::make(owner.get());
     tk::Interaction::add(&view, interaction);
-    view.setAssociatedValue(&kDropInteractionKey, interaction);
-    log("Adding interaction");
-  } else if (!enable && attached) {
+    view.setAssociatedValue(key, interaction);
+    return true;
+  }
+  if (!enable && attached) {
     tk::Interaction::remove(&view, attached.get());
     attached->setDelegate(nullptr);
-    view.setAssociatedValue(&kDropInteractionKey, std::any());
-    removeContextIfNeccessary(view);
-    log("Removing interaction");
+    view.setAssociatedValue(key, std::any());
+    DragDropUtility::removeContextIfNeccessary(view);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void DragDropUtility::enableImageDropping(tk::View& view, bool enable, ImageDragDropContext::ImageDropped block) {
+  if (!DeviceUtility::isIPad()) return;
+  if (switchInteraction<tk::DropInteraction>(view, enable, &kDropInteractionKey, [&block](ImageDragDropContext& owner) {
+        owner.imageDropped = std::move(block);
+      })) {
+    log(enable ? "Adding interaction" : "Removing interaction");
   }
 }
 
@@ -597,17 +615,7 @@ void DragDropUtility::enableDocumentDropping(tk::View& view, bool enable, ImageD
 
 void DragDropUtility::enableImageDragging(tk::View& view, bool enable, ImageDragDropContext::ImageDragged block) {
   if (!DeviceUtility::isIPad()) return;
-  const tk::DragInteractionPtr attached = dragInteraction(view);
-  if (enable && !attached) {
-    auto drag = context(view);
-    drag->imageDragged = std::move(block);
-    auto interaction = tk::DragInteraction::make(drag.get());
-    tk::Interaction::add(&view, interaction);
-    view.setAssociatedValue(&kDragInteractionKey, interaction);
-  } else if (!enable && attached) {
-    tk::Interaction::remove(&view, attached.get());
-    attached->setDelegate(nullptr);
-    view.setAssociatedValue(&kDragInteractionKey, std::any());
-    removeContextIfNeccessary(view);
-  }
+  switchInteraction<tk::DragInteraction>(view, enable, &kDragInteractionKey, [&block](ImageDragDropContext& owner) {
+    owner.imageDragged = std::move(block);
+  });
 }
