@@ -83,10 +83,6 @@ bool readCappedFile(const QString& path, QByteArray* bytes, std::string* error) 
 
 // --- DragDropImage ---
 
-std::shared_ptr<DragDropImage> DragDropImage::objectWithItemProviderData(const QByteArray& data, const std::string&) {
-  return std::make_shared<DragDropImage>(data);
-}
-
 const tk::ObjectReading& DragDropImage::reading() {
   static const tk::ObjectReading reading{
       "DragDropImage",
@@ -146,10 +142,6 @@ tk::ImagePtr DragDropImage::imageForRawImageFormat(const std::string& rawType, s
 }
 
 // --- DragDropVideo ---
-
-std::shared_ptr<DragDropVideo> DragDropVideo::objectWithItemProviderData(const QByteArray& data, const std::string&) {
-  return std::make_shared<DragDropVideo>(data);
-}
 
 const tk::ObjectReading& DragDropVideo::reading() {
   static const tk::ObjectReading reading{

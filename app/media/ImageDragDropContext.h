@@ -43,16 +43,28 @@
 
 class VideoAsset;
 
-// A dropped picture's bytes, and the picture read from them through the picture readers.
-class DragDropImage {
+// The bytes of a dropped item, as the toolkit's item providers hand them over (T: the reading class).
+template <class T>
+class DragDropData {
 public:
-  explicit DragDropImage(QByteArray data) : m_data(std::move(data)) {}
+  explicit DragDropData(QByteArray data) : m_data(std::move(data)) {}
   // A new object holding the data; never fails.
-  static std::shared_ptr<DragDropImage> objectWithItemProviderData(const QByteArray& data, const std::string& typeIdentifier);
+  static std::shared_ptr<T> objectWithItemProviderData(const QByteArray& data, const std::string&) {
+    return std::make_shared<T>(data);
+  }
+  const QByteArray& data() const { return m_data; }
+
+protected:
+  QByteArray m_data;
+};
+
+// A dropped picture's bytes, and the picture read from them through the picture readers.
+class DragDropImage : public DragDropData<DragDropImage> {
+public:
+  using DragDropData::DragDropData;
   // The system's image type, HEIC and HEIF, in that order.
   static const tk::ObjectReading& reading();
 
-  const QByteArray& data() const { return m_data; }
   // The picture decoded from the data (null with the reason in error): the size cap first, then the
   // header against the pixel cap, then the decoder.
   tk::ImagePtr image(std::string* error = nullptr) const;
@@ -63,18 +75,15 @@ public:
 
 private:
   tk::ImagePtr decoded(bool raw, std::string* error) const;
-  QByteArray m_data;
 };
 
 // A dropped movie: the bytes as the provider handed them, or the file they were streamed to.
-class DragDropVideo {
+class DragDropVideo : public DragDropData<DragDropVideo> {
 public:
-  explicit DragDropVideo(QByteArray data) : m_data(std::move(data)) {}
-  static std::shared_ptr<DragDropVideo> objectWithItemProviderData(const QByteArray& data, const std::string& typeIdentifier);
+  using DragDropData::DragDropData;
   // The system's movie type.
   static const tk::ObjectReading& reading();
 
-  const QByteArray& data() const { return m_data; }
   // Writes the data to a new file of a unique name in the private temporary folder and opens it; null
   // (error) when it cannot be written or is no movie. Any thread.
   std::shared_ptr<VideoAsset> asset(const std::string& extension, std::string* error = nullptr) const;
@@ -84,9 +93,6 @@ public:
   // A new, exclusively created file for a dropped movie ("DabworkDragDrop-XXXXXX.<extension>"); its
   // descriptor, or -1. The path is written to path.
   static int createTemporaryMovieFile(const std::string& extension, std::string* path);
-
-private:
-  QByteArray m_data;
 };
 
 class ImageDragDropContext : public tk::Object, public tk::DropInteractionDelegate, public tk::DragInteractionDelegate {
