@@ -212,6 +212,11 @@ void EditingScreenAdapter::clearPicture() {
   content->clearImageCache();
 }
 
+tk::View* EditingScreenAdapter::dropTargetView() {
+  GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+  return content == nullptr ? nullptr : content->view().get();
+}
+
 tk::ImagePtr EditingScreenAdapter::paintingPreview(double side) {
   CameraGraphicsView* painting = m_screen->graphicsView();
   const tk::ImagePtr picture = sourcePicture();

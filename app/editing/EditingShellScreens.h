@@ -71,6 +71,8 @@ public:
   void clearPicture() override;
   // The content controller's zoomable view around the painting.
   ContentView* zoomableContentView() const override;
+  // The content controller's view.
+  tk::View* dropTargetView() override;
   // The ground: the zoomable view's scroll view and the content controller's view (applied again to a
   // content controller made later, when a picture is put in place).
   void setGraphicsBackgroundColor(const tk::Color& color) override;

@@ -18,10 +18,6 @@ using QV::Foundation::CLog;
 
 namespace {
 
-// Picture files larger than this are refused before they are read (a 100-megapixel TIFF of 16-bit RGB
-// takes 600 MB).
-constexpr std::uint64_t kMaximumFileSize = std::uint64_t(1) << 30;
-
 bool startsWith(const std::uint8_t* data, std::size_t size, const char* magic, std::size_t length,
                 std::size_t offset = 0) {
   return size >= offset + length && std::memcmp(data + offset, magic, length) == 0;

@@ -76,6 +76,9 @@ public:
 
   // The pixel cap (above).
   static constexpr std::uint64_t kMaximumPixelCount = kImageMaximumPixelCount;
+  // The most bytes a picture file (or a dropped picture) may have: 1 GiB (a 100-megapixel TIFF of 16-bit
+  // RGB takes 600 MB). Larger files are refused before they are read.
+  static constexpr std::uint64_t kMaximumFileSize = std::uint64_t(1) << 30;
 
   using Options = ImageDecodeOptions;
 

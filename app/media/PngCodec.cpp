@@ -90,6 +90,21 @@ bool pngSizeAllowed(PngDecodeContext& context) {
   return context.refusal.empty();
 }
 
+// The size in the IHDR chunk, checked against the cap before libpng reads it: libpng refuses sides above
+// its own limit as "invalid" data, which would not tell the user that the picture is too large.
+bool pngDeclaredSizeAllowed(PngDecodeContext& context) {
+  constexpr std::size_t kIhdrData = 16;  // signature 8, chunk length 4, chunk type 4
+  if (context.size < kIhdrData + 8 || std::memcmp(context.data + 12, "IHDR", 4) != 0) return true;
+  auto bigEndian = [&](std::size_t at) {
+    return std::uint32_t(context.data[at]) << 24 | std::uint32_t(context.data[at + 1]) << 16 |
+           std::uint32_t(context.data[at + 2]) << 8 | std::uint32_t(context.data[at + 3]);
+  };
+  context.width = bigEndian(kIhdrData);
+  context.height = bigEndian(kIhdrData + 4);
+  context.refusal = ImageDecoder::checkSize(context.width, context.height, *context.options);
+  return context.refusal.empty();
+}
+
 void collectChunks(PngDecodeContext& context) {
   png_charp name = nullptr;
   int compression = 0;
@@ -122,6 +137,10 @@ bool allocatePngImage(PngDecodeContext& context, CImage::EFormat format) {
 bool runPngDecode(PngDecodeContext& context, bool headerOnly) {
   if (chunkRunsPastEnd(context.data, context.size)) {
     context.failure = PngFailure::Truncated;
+    return false;
+  }
+  if (!pngDeclaredSizeAllowed(context)) {
+    context.failure = PngFailure::Refused;
     return false;
   }
   context.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, fatalError, warning);

@@ -106,6 +106,9 @@ public:
   }
   // Lets the picture go: hasImage answers false until the next one.
   virtual void clearPicture() {}
+  // The view pictures, movies and projects are dropped on and the painting is dragged from (the
+  // painting's content view); null when the screen has none.
+  virtual tk::View* dropTargetView() { return nullptr; }
   // The finished painting at the picture's full size. completion runs once, on the main queue, with null
   // when nothing could be drawn or the work was cancelled.
   virtual void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) {

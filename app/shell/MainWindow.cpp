@@ -25,6 +25,7 @@
 #include "app/shell/CommandRules.h"
 #include "app/shell/KeyTable.h"
 #include "app/shell/SelectionListStepping.h"
+#include "app/shell/WindowDragDrop.h"
 #include "app/shell/WindowToolbar.h"
 #include "app/shell/PigmoraAppDelegate.h"
 #include "app/shell/PigmoraAppSettings.h"
@@ -125,6 +126,8 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
   });
   // The empty screen has nothing to compare with.
   m_editingColumn->setLoadPhotoViewChangedHandler([this](bool) { updateCompareButton(); });
+  // Pictures, movies and projects dropped on the painting open; the painting can be dragged out.
+  WindowDragDrop::enable(*this);
 
   m_splitter = new QSplitter(Qt::Horizontal, this);
   m_splitter->setChildrenCollapsible(false);

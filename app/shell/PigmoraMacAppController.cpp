@@ -219,13 +219,29 @@ void PigmoraMacAppController::registerObservers() {
           [this](const tk::Notification&) { editViewControllerAdjustmentTypeChanged(); });
   observe(kAutoCanvasChangedNotification, nothing);  // the canvas list draws its own items
   observe(kSignatureDismissedNotification, [this](const tk::Notification&) { signatureViewDismissed(); });
-  observe(kViewControllerDocumentNotification, nothing);  // projects arrive through the delegate's openFile
+  observe(kViewControllerDocumentNotification, [this](const tk::Notification& notification) {
+    const auto* url = infoValue<QUrl>(notification, kDocumentURLKey);
+    projectDropped(url ? *url : QUrl());
+  });
   observe(kAppDelegateKeyboardNotification, nothing);  // the window's key filter takes the keys first
 }
 
 // --- Reactions ---
 
 void PigmoraMacAppController::editViewControllerDidAppear() { installCloseHandlers(); }
+
+void PigmoraMacAppController::projectDropped(const QUrl& url) {
+  if (!url.isLocalFile()) {
+    CLog::Line("PigmoraMacAppController: a dropped project without a file");
+    return;
+  }
+  if (!m_projects) {
+    CLog::Line("PigmoraMacAppController: no project commands for a dropped project");
+    return;
+  }
+  // As Open opens a project: the save question first when work would be lost.
+  m_projects->openProjectAtPath(url.toLocalFile().toStdString(), true);
+}
 
 void PigmoraMacAppController::installCloseHandlers() {
   std::weak_ptr<bool> alive = m_alive;

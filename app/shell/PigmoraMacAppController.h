@@ -16,6 +16,8 @@
 //   kContinuationKey: the continuation that goes on taking it): while a project's picture is loading the
 //   continuation runs at once; otherwise an alert ("Dabwork Image" or "Dabwork Video") offers "Continue",
 //   which runs the continuation, and "Cancel", which drops it. The continuation runs at most once.
+// - A project is dropped on the painting (kViewControllerDocumentNotification, userInfo kDocumentURLKey:
+//   its file URL): it opens as File > Open Project opens one, the save question first.
 // - The editing screen appears (kDidAppearNotification): the close handlers go to the desktop bridge.
 // - The edit type or its adjustment changes: the menus are validated again.
 // - The settings change (kPigmoraAppSettingsChangedNotification, userInfo "key"): geotagging starts or
@@ -49,6 +51,8 @@
 // again (updateAdjustments: kAdjustmentValueChangedNotification on the next turn of the main queue, the
 // controller as object). Resetting the adjustments records the state before the reset at once and the
 // state after it once the render queue has taken up the reset, so that one undo brings the values back.
+
+#include <QUrl>
 
 #include <array>
 #include <functional>
@@ -97,6 +101,8 @@ public:
   static constexpr const char* kImageKey = EditingNotifications::kImageKey;
   static constexpr const char* kContinuationKey = EditingNotifications::kContinuationKey;
   static constexpr const char* kEditTypeKey = EditingNotifications::kEditTypeKey;
+  // userInfo key of kViewControllerDocumentNotification: the dropped project's file URL (a QUrl).
+  static constexpr const char* kDocumentURLKey = "url";
 
   // The question about one of our own paintings.
   static constexpr const char* kAppName = "Dabwork";
@@ -251,6 +257,8 @@ public:
   // --- Reactions (the notifications' handlers) ---
   void editViewControllerDidAppear();
   void editViewControllerImageChanged();
+  // A project dropped on the painting (kViewControllerDocumentNotification): opened as Open opens one.
+  void projectDropped(const QUrl& url);
   // continuation is run at most once.
   void editViewControllerAppImageSelected(const tk::ImagePtr& image, std::function<void()> continuation);
   void editViewControllerTypeChanged();

@@ -1,0 +1,47 @@
+#include "app/shell/WindowDragDrop.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+#include "app/media/ImageDragDropContext.h"
+#include "app/shell/Document.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/PictureFileOpener.h"
+#include "app/shell/PigmoraAppDelegate.h"
+#include "app/shell/PigmoraMacAppController.h"
+#include "app/utilities/ErrorUtility.h"
+#include "platform/toolkit/services/NotificationCenter.h"
+
+void WindowDragDrop::enable(MainWindow& window) {
+  EditingScreen& screen = window.editingScreen();
+  tk::View* view = screen.dropTargetView();
+  if (view == nullptr) return;
+  DragDropUtility::enableImageDropping(*view, true, [&window](const tk::ImagePtr& image, const std::string& name,
+                                                              const QByteArray&, const QVariantMap& metadata) {
+    // As Open hands a file's picture over: the picture carries what its file says of it.
+    image->setMetadata(metadata);
+    window.setPicture(image, name);
+  });
+  DragDropUtility::enableDocumentDropping(
+      *view, true,
+      [](const QUrl& url, const std::string&) {
+        tk::NotificationCenter::defaultCenter().post(PigmoraMacAppController::kViewControllerDocumentNotification, &url,
+                                                     {{PigmoraMacAppController::kDocumentURLKey, url}});
+      },
+      [](const QUrl& url, std::string* reason) {
+        if (Document::isProject(url.toLocalFile().toStdString())) return true;
+        *reason = "It is not a Dabwork project, or the project is damaged.";
+        return false;
+      });
+  DragDropUtility::context(*view)->dropFailed = [](const std::string& name, const std::string& reason) {
+    const AppError error = PictureFileOpener::openError(QString::fromStdString(name), PictureFileOpener::kUnreadablePicture, reason);
+    ErrorUtility::sharedInstance().showAlertForError(&error, PigmoraAppDelegate::kOpenErrorTitle);
+  };
+  DragDropUtility::enableImageDragging(*view, true, [&screen] {
+    const tk::ImagePtr picture = screen.sourcePicture();
+    if (!picture) return tk::ImagePtr();
+    const tk::Size size = picture->size();
+    return screen.paintingPreview(std::max(size.width, size.height));
+  });
+}
