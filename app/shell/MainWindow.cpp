@@ -126,8 +126,6 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
   });
   // The empty screen has nothing to compare with.
   m_editingColumn->setLoadPhotoViewChangedHandler([this](bool) { updateCompareButton(); });
-  // Pictures, movies and projects dropped on the painting open; the painting can be dragged out.
-  WindowDragDrop::enable(*this);
 
   m_splitter = new QSplitter(Qt::Horizontal, this);
   m_splitter->setChildrenCollapsible(false);
@@ -137,6 +135,9 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
   m_selectionHost = makeHost(m_selectionColumn, false);
   m_selectionHost->setFixedWidth(toPixels(selectionColumnWidth()));
   m_editingHost = makeHost(m_editingColumn, true);
+  // Pictures, movies and projects dropped on the painting (or on the empty window's prompt) open; the
+  // painting can be dragged out.
+  WindowDragDrop::enable(*this);
   m_editingHost->setMinimumWidth(1);
   m_rightColumn = new QStackedWidget(m_splitter);
   m_rightColumn->setFixedWidth(toPixels(rightColumnWidth()));

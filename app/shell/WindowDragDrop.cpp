@@ -13,18 +13,18 @@
 #include "app/utilities/ErrorUtility.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 
-void WindowDragDrop::enable(MainWindow& window) {
-  EditingScreen& screen = window.editingScreen();
-  tk::View* view = screen.dropTargetView();
-  if (view == nullptr) return;
-  DragDropUtility::enableImageDropping(*view, true, [&window](const tk::ImagePtr& image, const std::string& name,
+namespace {
+
+// Takes dropped pictures, movies and projects on the view.
+void EnableDropping(MainWindow& window, tk::View& view) {
+  DragDropUtility::enableImageDropping(view, true, [&window](const tk::ImagePtr& image, const std::string& name,
                                                               const QByteArray&, const QVariantMap& metadata) {
     // As Open hands a file's picture over: the picture carries what its file says of it.
     image->setMetadata(metadata);
     window.setPicture(image, name);
   });
   DragDropUtility::enableDocumentDropping(
-      *view, true,
+      view, true,
       [](const QUrl& url, const std::string&) {
         tk::NotificationCenter::defaultCenter().post(PigmoraMacAppController::kViewControllerDocumentNotification, &url,
                                                      {{PigmoraMacAppController::kDocumentURLKey, url}});
@@ -34,10 +34,22 @@ void WindowDragDrop::enable(MainWindow& window) {
         *reason = "It is not a Dabwork project, or the project is damaged.";
         return false;
       });
-  DragDropUtility::context(*view)->dropFailed = [](const std::string& name, const std::string& reason) {
+  DragDropUtility::context(view)->dropFailed = [](const std::string& name, const std::string& reason) {
     const AppError error = PictureFileOpener::openError(QString::fromStdString(name), PictureFileOpener::kUnreadablePicture, reason);
     ErrorUtility::sharedInstance().showAlertForError(&error, PigmoraAppDelegate::kOpenErrorTitle);
   };
+}
+
+}  // namespace
+
+void WindowDragDrop::enable(MainWindow& window) {
+  EditingScreen& screen = window.editingScreen();
+  tk::View* view = screen.dropTargetView();
+  if (view == nullptr) return;
+  EnableDropping(window, *view);
+  // The empty window's import prompt covers the painting view until a picture arrives: a first photo
+  // dropped on the window lands there.
+  if (const tk::ViewPtr& prompt = window.editingColumn().loadPhotoView()) EnableDropping(window, *prompt);
   DragDropUtility::enableImageDragging(*view, true, [&screen] {
     const tk::ImagePtr picture = screen.sourcePicture();
     if (!picture) return tk::ImagePtr();

@@ -172,6 +172,17 @@ TEST_F(WindowDragDropTest, AJpegAMovieAndAProjectDroppedOnTheWindowOpenAsIfChose
   EXPECT_EQ(m_alerts->current(), nullptr);
 }
 
+// The first photo of a session is dropped on the empty window, over its import prompt.
+TEST_F(WindowDragDropTest, APhotoDroppedOnTheEmptyWindowOpens) {
+  ASSERT_TRUE(m_window->loadPhotoViewShowing());
+  const std::string jpeg = WritePicture("First.jpg", ImageFileFormat::JPEG, 64, 40);
+  EXPECT_EQ(DropFile(jpeg), Qt::CopyAction);
+  ASSERT_TRUE(RunUntil([&] { return m_adapter->imageName() == "First"; }));
+  Settle();
+  EXPECT_EQ(m_window->windowTitle().toStdString(), "First \u2014 Dabwork");
+  EXPECT_EQ(m_alerts->current(), nullptr);
+}
+
 TEST_F(WindowDragDropTest, ATextFileACorruptPictureAndAHugePictureSayWhyAndTheWindowKeepsItsPicture) {
   ShowPicture("Harbour");
   const QImage before = FullSizePainting(*m_adapter);
