@@ -190,7 +190,8 @@ void PhotoLibrary::indexFolders(std::vector<std::string> roots, std::optional<In
   ++m_indexing;
   std::weak_ptr<int> alive = m_alive;
   post([this, alive, cancelled, roots = std::move(roots), opening = std::move(opening), settle,
-        progress = std::move(progress), completion = std::move(completion)] {
+        progress = std::move(progress), completion = std::move(completion), scanStart = m_scanStartForTesting] {
+    if (scanStart) scanStart();
     PhotoIndexingResult result;
     PhotoScanResult scan;
     const PhotoLibraryIndex::OpenResult opened =

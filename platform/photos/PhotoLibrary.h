@@ -201,6 +201,9 @@ public:
   // write with it. Empty: the writes go to disk. Any thread.
   using WriteFault = std::function<int(const std::string& path)>;
   static void setWriteFaultForTesting(WriteFault fault);
+  // For tests: called on the worker as each indexing begins its scan, so that a test can hold the scan
+  // while it does something it must do first (set it before asking for the indexing).
+  void setScanStartForTesting(std::function<void()> hook) { m_scanStartForTesting = std::move(hook); }
 
   // A file name safe to create from a name a user or a document gave: no folders, no control characters,
   // no leading dots, at most 120 bytes, with an extension of a still picture (fallbackExtension when it has
@@ -242,6 +245,7 @@ private:
   std::unique_ptr<Watcher> m_watcher;
   // Main-queue blocks of the library hold this weakly: they do nothing once the library is gone.
   std::shared_ptr<int> m_alive;
+  std::function<void()> m_scanStartForTesting;
   std::unique_ptr<Worker> m_worker;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -399,9 +400,15 @@ TEST_F(PhotoLibraryTest, ADamagedIndexIsRebuiltFromTheFolders) {
 TEST_F(PhotoLibraryTest, CancellingStopsIndexingWithoutWriting) {
   for (int i = 0; i < 50; ++i) ASSERT_TRUE(writePicture(pictures + "/p" + std::to_string(i) + ".png", 8, 8));
   PhotoLibrary library(configuration());
+  // The scan waits until the cancel has been asked for: cancelling must reach an indexing under way.
+  std::promise<void> cancelAsked;
+  std::shared_future<void> cancelAskedFuture = cancelAsked.get_future().share();
+  library.setScanStartForTesting([cancelAskedFuture] { cancelAskedFuture.wait(); });
   std::optional<PhotoIndexingResult> result;
   library.open({}, [&](const PhotoIndexingResult& done) { result = done; });
   library.cancelIndexing();
+  cancelAsked.set_value();
+  library.setScanStartForTesting({});
   ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
   EXPECT_TRUE(result->cancelled);
   EXPECT_FALSE(result->ok);
