@@ -43,6 +43,7 @@
 
 #include "app/controls/CircularProgressView.h"
 #include "app/controls/ImageContentView.h"
+#include "app/controls/LivePhotoView.h"
 #include "app/media/MoviePlayer.h"
 #include "app/media/gallery/PhotoCachingImageManager.h"
 #include "app/media/gallery/PhotoCollectionViewCell.h"
@@ -77,11 +78,8 @@ using PhotoCollectionViewPtr = std::shared_ptr<PhotoCollectionView>;
 
 enum class PhotoCollectionLayout : int { Grid = 0, Single = 1 };
 
-// A Live Photo as the gallery delivers it: its still and its movie.
-struct PhotoLivePhoto {
-  tk::ImagePtr image;
-  std::shared_ptr<VideoAsset> movie;
-};
+// A Live Photo as the gallery delivers it: its still and its movie, as the Live Photo view shows it.
+using PhotoLivePhoto = LivePhoto;
 
 // The grid's numbers for a width (grid metrics): columns, spacing, the side of a square item in points.
 struct PhotoCollectionGridMetrics {
@@ -508,7 +506,9 @@ public:
   // Null while the menu is not active or for a path beyond the items.
   tk::ContextMenuConfigurationPtr contextMenuConfigurationForIndexPath(const tk::IndexPath& path);
   // The preview's controller (the last one made is kept while its menu may show); null while the menu is
-  // not active or the item has no cell.
+  // not active or the item has no cell. The preview shows the cell's thumbnail until the full-screen
+  // picture arrives; over it a movie plays (a VideoPlayerView) and a Live Photo plays its hint once it
+  // arrives (a LivePhotoView).
   std::shared_ptr<ContextMenuPreviewProviderViewController> previewingViewControllerForIndexPath(
       const tk::IndexPath& path);
   // The view the menu rises from and goes back into: the cell's content view with clear parameters, the

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "app/controls/LivePhotoView.h"
 #include "app/controls/VideoPlayerView.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/gallery/ContextMenuPreviewProviderViewController.h"
@@ -65,6 +66,19 @@ void presentShareUnavailable(const PhotoCollectionView::ShareRequest& request) {
 // The movie a picture stands for, when it stands for one.
 std::shared_ptr<VideoAsset> movieOf(const tk::ImagePtr& image) {
   return image ? VideoAsset::associatedVideoAsset(*image) : nullptr;
+}
+
+// The completion of the request for what a preview's player plays: on the main queue, while the player is
+// still there, play hands it the result.
+template <typename Player, typename Result>
+std::function<void(const Result&, const PhotoImageInfo&)> playWhenItArrives(
+    const std::shared_ptr<Player>& player, std::function<void(Player&, const Result&)> play) {
+  std::weak_ptr<Player> weakPlayer = player;
+  return [weakPlayer, play = std::move(play)](const Result& result, const PhotoImageInfo&) {
+    tk::MainQueue::async([weakPlayer, play, result] {
+      if (const auto shown = weakPlayer.lock()) play(*shown, result);
+    });
+  };
 }
 
 }  // namespace
@@ -191,15 +205,24 @@ std::shared_ptr<ContextMenuPreviewProviderViewController> PhotoCollectionView::p
     player->setShouldSeekToStartOnStop(false);
     player->setShouldIgnoreMuteSwitch(false);
     imageView->addSubview(player);
-    std::weak_ptr<VideoPlayerView> weakPlayer = player;
-    requestVideoPlayerForIndexPath(path, [weakPlayer](const MoviePlayerItemPtr& item, const PhotoImageInfo&) {
-      tk::MainQueue::async([weakPlayer, item] {
-        const auto shown = weakPlayer.lock();
-        if (!shown || !item) return;
-        shown->setPlayerItem(item);
-        shown->play();
-      });
-    });
+    requestVideoPlayerForIndexPath(path, playWhenItArrives<VideoPlayerView, MoviePlayerItemPtr>(
+                                             player, [](VideoPlayerView& shown, const MoviePlayerItemPtr& item) {
+                                               if (!item) return;
+                                               shown.setPlayerItem(item);
+                                               shown.play();
+                                             }));
+  }
+  const std::optional<photos::PhotoAsset> asset = assetAtIndexPath(path);
+  if (asset && asset->kind == photos::PhotoAssetKind::LivePhoto) {
+    LivePhotoViewPtr livePhotoView = LivePhotoView::make(imageView->bounds());
+    livePhotoView->setAutoresizingMask(kMenuPreviewFlexibleSize);
+    imageView->addSubview(livePhotoView);
+    requestLivePhotoForIndexPath(path, playWhenItArrives<LivePhotoView, PhotoLivePhoto>(
+                                           livePhotoView, [](LivePhotoView& shown, const PhotoLivePhoto& livePhoto) {
+                                             if (!livePhoto.movie) return;
+                                             shown.setLivePhoto(livePhoto);
+                                             shown.startPlaybackWithStyle(LivePhotoView::PlaybackStyle::Hint);
+                                           }));
   }
   m_previewingViewController = controller;
   return controller;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/LivePhotoView.h"
 #include "app/controls/VideoPlayerView.h"
 #include "app/media/gallery/ContextMenuPreviewProviderViewController.h"
 #include "app/media/gallery/PhotoCollectionView.h"
@@ -113,6 +114,18 @@ protected:
   tk::Point CentreInWindow(int row) const {
     PhotoCollectionViewCell* cell = CellAt(row);
     return cell ? cell->convertPoint(cell->bounds().center(), nullptr) : tk::Point();
+  }
+
+  // The preview of the item of that file, made as the menu makes it (null without the item).
+  ContextMenuPreviewProviderViewControllerPtr PreviewOf(const std::string& name) {
+    const int row = RowOf(name);
+    return row < 0 ? nullptr : gallery->previewingViewControllerForIndexPath(IndexPath(0, row));
+  }
+
+  // What lies over the preview's picture: its one subview (null with none or more).
+  static tk::View* OverPicture(const ContextMenuPreviewProviderViewControllerPtr& controller) {
+    tk::View* picture = controller ? controller->previewingView() : nullptr;
+    return picture && picture->subviews().size() == 1 ? picture->subviews().front().get() : nullptr;
   }
 
   tk::ContextMenuInteraction* GridMenus() const { return tk::ContextMenuInteraction::of(*gallery->collectionView()); }
@@ -311,19 +324,52 @@ TEST_F(PhotoCollectionMenuTest, AMoviesPreviewPlaysItOverThePicture) {
   if (!AppConstants::usePhotoCollectionVideo()) GTEST_SKIP() << "the gallery shows no movies";
   WriteMovie(pictures + "/clip.mov", 10, 3);
   Open();
-  const int row = RowOf("clip.mov");
-  ASSERT_GE(row, 0);
-  const ContextMenuPreviewProviderViewControllerPtr controller =
-      gallery->previewingViewControllerForIndexPath(IndexPath(0, row));
+  const ContextMenuPreviewProviderViewControllerPtr controller = PreviewOf("clip.mov");
   ASSERT_TRUE(controller);
-  tk::View* picture = controller->previewingView();
-  ASSERT_TRUE(picture);
-  ASSERT_EQ(picture->subviews().size(), 1u);
-  auto* player = dynamic_cast<VideoPlayerView*>(picture->subviews().front().get());
+  auto* player = dynamic_cast<VideoPlayerView*>(OverPicture(controller));
   ASSERT_TRUE(player);
   EXPECT_FALSE(player->videoButtonView());
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return player->isPlaying(); }, kPatience));
   EXPECT_EQ(player->playerItem()->asset()->path(), pictures + "/clip.mov");
+}
+
+TEST_F(PhotoCollectionMenuTest, ALivePhotosPreviewHoldsALivePhotoViewAndPlaysTheHintOnceTheLivePhotoArrives) {
+  // A still and a movie of one name: one Live Photo asset; its movie lasts three seconds.
+  WritePicture(pictures + "/live.png", 64, 48, QColor(90, 90, 90), 3);
+  WriteMovie(pictures + "/live.mov", 30, 3);
+  Open();
+  const std::optional<photos::PhotoAsset> asset = gallery->assetAtIndexPath(IndexPath(0, RowOf("live.png")));
+  ASSERT_TRUE(asset);
+  ASSERT_EQ(asset->kind, photos::PhotoAssetKind::LivePhoto);
+  const ContextMenuPreviewProviderViewControllerPtr controller = PreviewOf("live.png");
+  ASSERT_TRUE(controller);
+  auto* live = dynamic_cast<LivePhotoView*>(OverPicture(controller));
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->frame(), controller->previewingView()->bounds());
+  EXPECT_EQ(live->autoresizingMask(), tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
+  // Nothing plays before the Live Photo is there: the thumbnail shows through.
+  EXPECT_FALSE(live->livePhoto().movie);
+  EXPECT_FALSE(live->isPlaying());
+  std::vector<LivePhotoView::PlaybackStyle> ended;
+  live->setPlaybackEndedBlock([&](LivePhotoView::PlaybackStyle style) { ended.push_back(style); });
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return live->isPlaying(); }, kPatience));
+  EXPECT_EQ(live->playbackStyle(), LivePhotoView::PlaybackStyle::Hint);
+  ASSERT_TRUE(live->livePhoto().movie);
+  EXPECT_EQ(live->livePhoto().movie->path(), pictures + "/live.mov");
+  EXPECT_TRUE(live->imageView()->image());
+  EXPECT_TRUE(live->moviePlayerView()->player()->isMuted());
+  // The hint ends after its second and the still shows again.
+  advance(LivePhotoView::kHintDuration);
+  EXPECT_EQ(ended, (std::vector<LivePhotoView::PlaybackStyle>{LivePhotoView::PlaybackStyle::Hint}));
+  EXPECT_TRUE(live->moviePlayerView()->isHidden());
+}
+
+TEST_F(PhotoCollectionMenuTest, APlainPicturesPreviewHasNothingOverIt) {
+  Open();
+  const ContextMenuPreviewProviderViewControllerPtr controller = PreviewOf("a.png");
+  ASSERT_TRUE(controller);
+  ASSERT_TRUE(controller->previewingView());
+  EXPECT_TRUE(controller->previewingView()->subviews().empty());
 }
 
 TEST_F(PhotoCollectionMenuTest, ChoosingThePreviewSelectsTheAssetAndPostsTheNotification) {
