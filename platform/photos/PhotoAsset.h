@@ -4,6 +4,8 @@
 // content identifier, shown as one asset). Plain values, copied freely.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,9 @@ struct PhotoAsset {
   double duration = 0.0;
   // Milliseconds since 1970 (UTC): when the picture was taken, or the file's time when the file does not say.
   std::int64_t captureDate = 0;
+  // Where the picture was taken, in degrees (north and east positive); none when the file does not say.
+  std::optional<double> latitude;
+  std::optional<double> longitude;
   // Milliseconds since 1970 (UTC): when the index first saw the asset.
   std::int64_t addedDate = 0;
   bool favorite = false;
@@ -56,5 +61,23 @@ struct PhotoAsset {
   bool isMovie() const { return kind == PhotoAssetKind::Movie; }
   bool operator==(const PhotoAsset& other) const = default;
 };
+
+// What a file's metadata says of it; each fact is given only when the file states it.
+struct PhotoMetadataFacts {
+  // Seconds since 1970 (UTC) of the capture.
+  std::optional<std::int64_t> captureDate;
+  std::optional<double> latitude;
+  std::optional<double> longitude;
+  // Pixels as shown (a quarter turn already applied).
+  std::optional<int> pixelWidth;
+  std::optional<int> pixelHeight;
+  // Seconds, for movies.
+  std::optional<double> duration;
+};
+
+// Reads the metadata of a file the index takes in (a still, or a movie for PhotoAssetKind::Movie); empty when
+// the file says nothing or cannot be read. Called on the library's worker thread, so it must not touch the
+// main thread's objects.
+using PhotoMetadataReader = std::function<std::optional<PhotoMetadataFacts>(const std::string& path, PhotoAssetKind kind)>;
 
 }  // namespace photos

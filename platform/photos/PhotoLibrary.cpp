@@ -209,7 +209,7 @@ void PhotoLibrary::indexFolders(std::vector<std::string> roots, std::optional<In
             if (alive.lock()) progress(done, total);
           });
         };
-      scan = PhotoLibraryScanner::scan(*m_index, roots, cancelled.get(), report);
+      scan = PhotoLibraryScanner::scan(*m_index, roots, cancelled.get(), report, m_configuration.metadataReader);
       result.cancelled = scan.cancelled;
       result.ok = !scan.cancelled && scan.written;
       result.error = scan.cancelled ? "cancelled" : scan.error;

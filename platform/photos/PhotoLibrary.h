@@ -50,6 +50,9 @@ struct PhotoLibraryConfiguration {
   std::chrono::milliseconds debounce{300};
   // The time limit of every request.
   std::chrono::milliseconds requestTimeout{30000};
+  // Reads capture date, place, pixel size and duration from the files' metadata while indexing (on the
+  // worker); without one the index takes the file's time and what the headers Qt reads say.
+  PhotoMetadataReader metadataReader;
 
   // The user's library: $XDG_PICTURES_DIR (xdg-user-dirs) and the added folders; the index in the user's
   // data folder ($XDG_DATA_HOME/dabwork/library.sqlite).

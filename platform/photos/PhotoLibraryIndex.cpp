@@ -30,6 +30,12 @@ public:
   }
   void bind(int column, std::int64_t value) { sqlite3_bind_int64(m_statement, column, value); }
   void bind(int column, double value) { sqlite3_bind_double(m_statement, column, value); }
+  void bind(int column, const std::optional<double>& value) {
+    if (value)
+      sqlite3_bind_double(m_statement, column, *value);
+    else
+      sqlite3_bind_null(m_statement, column);
+  }
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int step() { return m_statement == nullptr ? SQLITE_MISUSE : sqlite3_step(m_statement); }
   void reset() {
@@ -38,6 +44,10 @@ public:
   }
   std::int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
   double real(int column) const { return sqlite3_column_double(m_statement, column); }
+  std::optional<double> optionalReal(int column) const {
+    if (sqlite3_column_type(m_statement, column) == SQLITE_NULL) return std::nullopt;
+    return real(column);
+  }
   std::string text(int column) const {
     const unsigned char* value = sqlite3_column_text(m_statement, column);
     return value == nullptr ? std::string()
@@ -52,7 +62,7 @@ private:
 constexpr const char* kColumns =
     "local_identifier, path, movie_path, folder, kind, pixel_width, pixel_height, duration, capture_date, "
     "added_date, favorite, content_identifier, file_size, modification_time, broken, inode, movie_file_size, "
-    "movie_modification_time";
+    "movie_modification_time, latitude, longitude";
 
 // Binds an asset's columns in the order of kColumns, from column first on.
 void BindAsset(Statement& statement, const PhotoAsset& asset, int first) {
@@ -75,6 +85,8 @@ void BindAsset(Statement& statement, const PhotoAsset& asset, int first) {
   statement.bind(c++, static_cast<std::int64_t>(asset.fileNode));
   statement.bind(c++, asset.movieFile.size);
   statement.bind(c++, asset.movieFile.modificationTime);
+  statement.bind(c++, asset.latitude);
+  statement.bind(c++, asset.longitude);
 }
 
 PhotoAsset ReadAsset(const Statement& statement) {
@@ -99,6 +111,8 @@ PhotoAsset ReadAsset(const Statement& statement) {
   asset.fileNode = static_cast<std::uint64_t>(statement.integer(c++));
   asset.movieFile.size = statement.integer(c++);
   asset.movieFile.modificationTime = statement.integer(c++);
+  asset.latitude = statement.optionalReal(c++);
+  asset.longitude = statement.optionalReal(c++);
   return asset;
 }
 
@@ -128,6 +142,9 @@ constexpr const char* kMigrations[PhotoLibraryIndex::kSchemaVersion] = {
     "ALTER TABLE assets ADD COLUMN inode INTEGER NOT NULL DEFAULT 0;"
     "ALTER TABLE assets ADD COLUMN movie_file_size INTEGER NOT NULL DEFAULT 0;"
     "ALTER TABLE assets ADD COLUMN movie_modification_time INTEGER NOT NULL DEFAULT 0;",
+    // 3: where the picture was taken (degrees; NULL when the file does not say).
+    "ALTER TABLE assets ADD COLUMN latitude REAL;"
+    "ALTER TABLE assets ADD COLUMN longitude REAL;",
 };
 
 // The condition (with ?n parameters appended to parameters) that selects an album's assets.
@@ -352,7 +369,7 @@ bool PhotoLibraryIndex::apply(const PhotoIndexEdits& edits, std::string* error) 
         "UPDATE assets SET local_identifier = ?1, path = ?2, movie_path = ?3, folder = ?4, kind = ?5, "
         "pixel_width = ?6, pixel_height = ?7, duration = ?8, capture_date = ?9, content_identifier = ?12, "
         "file_size = ?13, modification_time = ?14, broken = ?15, inode = ?16, movie_file_size = ?17, "
-        "movie_modification_time = ?18"
+        "movie_modification_time = ?18, latitude = ?19, longitude = ?20"
         " WHERE local_identifier = ?1");
     Statement updating(m_database, update.c_str());
     for (const PhotoAsset& asset : edits.updated) {
@@ -361,7 +378,7 @@ bool PhotoLibraryIndex::apply(const PhotoIndexEdits& edits, std::string* error) 
       updating.reset();
     }
     const std::string insert = std::string("INSERT INTO assets (") + kColumns +
-                               ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)";
+                               ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)";
     Statement inserting(m_database, insert.c_str());
     for (const PhotoAsset& asset : edits.inserted) {
       BindAsset(inserting, asset, 1);

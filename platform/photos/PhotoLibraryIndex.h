@@ -33,7 +33,7 @@ struct PhotoIndexEdits {
 
 class PhotoLibraryIndex {
 public:
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   enum class OpenResult { Opened, Created, Rebuilt, Failed };
 

@@ -136,7 +136,7 @@ std::optional<std::vector<PhotoAsset>> PhotoLibrary::indexSavedFiles(const std::
                                                                      std::string& error) {
   PhotoIndexEdits edits;
   for (const std::string& path : paths) {
-    std::optional<PhotoAsset> asset = PhotoLibraryScanner::readFile(path);
+    std::optional<PhotoAsset> asset = PhotoLibraryScanner::readFile(path, m_configuration.metadataReader);
     if (!asset) {
       error = "the saved file cannot be read back";
       return std::nullopt;
@@ -348,7 +348,8 @@ void PhotoLibrary::revertToOriginal(const std::string& localIdentifier, SaveComp
       trashed = MoveToTrash(version + PhotoAdjustmentSidecar::kSuffix, true) && trashed;
     }
     if (moved > 0) {
-      const PhotoScanResult scan = PhotoLibraryScanner::scan(*m_index, {asset->folder});
+      const PhotoScanResult scan =
+          PhotoLibraryScanner::scan(*m_index, {asset->folder}, nullptr, {}, m_configuration.metadataReader);
       CMainQueue::Shared().Async([this, alive, scan] {
         if (alive.lock()) afterScan(scan.folders, PhotoLibraryChange{scan.inserted, scan.removed, scan.changed});
       });

@@ -159,6 +159,20 @@ std::vector<Found> Walk(const std::vector<std::string>& roots, std::vector<std::
   return found;
 }
 
+// Lays the facts of the file's metadata over those of its header.
+void TakeMetadata(const PhotoMetadataFacts& facts, PhotoAsset& asset) {
+  if (facts.captureDate) asset.captureDate = *facts.captureDate * 1000;
+  if (facts.latitude && facts.longitude) {
+    asset.latitude = facts.latitude;
+    asset.longitude = facts.longitude;
+  }
+  if (facts.pixelWidth && facts.pixelHeight && *facts.pixelWidth > 0 && *facts.pixelHeight > 0) {
+    asset.pixelWidth = *facts.pixelWidth;
+    asset.pixelHeight = *facts.pixelHeight;
+  }
+  if (facts.duration && *facts.duration >= 0.0) asset.duration = *facts.duration;
+}
+
 // Whether a row still describes what is on disk (same files, same sizes and times).
 bool Unchanged(const PhotoAsset& row, const Found& found, const FileFacts& main, const std::optional<FileFacts>& movie) {
   if (row.moviePath != (found.still.empty() ? std::string() : found.movie)) return false;
@@ -166,8 +180,8 @@ bool Unchanged(const PhotoAsset& row, const Found& found, const FileFacts& main,
 }
 
 // The record of a found asset, read from disk.
-std::optional<PhotoAsset> ReadFound(const Found& found) {
-  std::optional<PhotoAsset> asset = PhotoLibraryScanner::readFile(found.path());
+std::optional<PhotoAsset> ReadFound(const Found& found, const PhotoMetadataReader& reader) {
+  std::optional<PhotoAsset> asset = PhotoLibraryScanner::readFile(found.path(), reader);
   if (!asset) return asset;
   asset->contentIdentifier = found.contentIdentifier;
   if (!found.still.empty() && !found.movie.empty()) {
@@ -176,6 +190,11 @@ std::optional<PhotoAsset> ReadFound(const Found& found) {
       asset->kind = PhotoAssetKind::LivePhoto;
       asset->moviePath = found.movie;
       asset->movieFile = movie->stamp;
+      // A Live Photo's duration is its movie's.
+      if (reader)
+        if (const std::optional<PhotoMetadataFacts> facts = reader(found.movie, PhotoAssetKind::Movie);
+            facts && facts->duration && *facts->duration >= 0.0)
+          asset->duration = *facts->duration;
     }
   }
   return asset;
@@ -201,7 +220,7 @@ std::string PhotoLibraryScanner::makeIdentifier() {
   return text;
 }
 
-std::optional<PhotoAsset> PhotoLibraryScanner::readFile(const std::string& path) {
+std::optional<PhotoAsset> PhotoLibraryScanner::readFile(const std::string& path, const PhotoMetadataReader& reader) {
   const PhotoFileType type = photoFileType(path);
   const std::optional<FileFacts> facts = Stat(path);
   if (type == PhotoFileType::None || !facts) return std::nullopt;
@@ -213,7 +232,7 @@ std::optional<PhotoAsset> PhotoLibraryScanner::readFile(const std::string& path)
   asset.kind = type == PhotoFileType::Movie ? PhotoAssetKind::Movie : PhotoAssetKind::Photo;
   asset.file = facts->stamp;
   asset.fileNode = facts->node;
-  // Without a metadata reader in this layer the file's time stands for the capture date.
+  // The file's time stands for the capture date when its metadata does not say.
   asset.captureDate = facts->stamp.modificationTime / 1000000;
   if (type == PhotoFileType::Still) {
     if (facts->stamp.size == 0)
@@ -221,11 +240,14 @@ std::optional<PhotoAsset> PhotoLibraryScanner::readFile(const std::string& path)
     else
       ReadStillHeader(path, asset);
   }
+  if (reader && !asset.broken)
+    if (const std::optional<PhotoMetadataFacts> metadata = reader(path, asset.kind)) TakeMetadata(*metadata, asset);
   return asset;
 }
 
 PhotoScanResult PhotoLibraryScanner::scan(PhotoLibraryIndex& index, const std::vector<std::string>& roots,
-                                          const std::atomic<bool>* cancelled, const Progress& progress) {
+                                          const std::atomic<bool>* cancelled, const Progress& progress,
+                                          const PhotoMetadataReader& reader) {
   PhotoScanResult result;
   const std::vector<Found> found = Walk(roots, result.folders, cancelled);
   if (cancelled != nullptr && cancelled->load()) {
@@ -263,7 +285,7 @@ PhotoScanResult PhotoLibraryScanner::scan(PhotoLibraryIndex& index, const std::v
     if (row != rows.end()) {
       const std::optional<FileFacts> movie = item.still.empty() || item.movie.empty() ? std::nullopt : Stat(item.movie);
       if (Unchanged(row->second, item, *main, movie)) continue;
-      std::optional<PhotoAsset> asset = ReadFound(item);
+      std::optional<PhotoAsset> asset = ReadFound(item, reader);
       if (!asset) continue;
       asset->localIdentifier = row->second.localIdentifier;
       asset->addedDate = row->second.addedDate;
@@ -274,7 +296,7 @@ PhotoScanResult PhotoLibraryScanner::scan(PhotoLibraryIndex& index, const std::v
       edits.updated.push_back(std::move(*asset));
       continue;
     }
-    std::optional<PhotoAsset> asset = ReadFound(item);
+    std::optional<PhotoAsset> asset = ReadFound(item, reader);
     if (asset) fresh.push_back(std::move(*asset));
   }
 

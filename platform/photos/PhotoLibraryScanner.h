@@ -43,12 +43,15 @@ public:
   // Scans the folders below roots (all of them, recursively) against the index rows under the same roots,
   // and writes the differences in one transaction. Cancelling (the flag set from any thread) stops before
   // anything is written.
+  // Every file read is also given to reader when there is one: the facts it gives replace those of the header.
   static PhotoScanResult scan(PhotoLibraryIndex& index, const std::vector<std::string>& roots,
-                              const std::atomic<bool>* cancelled = nullptr, const Progress& progress = {});
+                              const std::atomic<bool>* cancelled = nullptr, const Progress& progress = {},
+                              const PhotoMetadataReader& reader = {});
 
   // The record of one still or movie file as the index keeps it (no identifier or added date yet); empty
-  // when the file cannot be looked at (gone, not a regular file). Reads only the file's header.
-  static std::optional<PhotoAsset> readFile(const std::string& path);
+  // when the file cannot be looked at (gone, not a regular file). Reads only the file's header, and what
+  // reader (when given) says of the file's metadata.
+  static std::optional<PhotoAsset> readFile(const std::string& path, const PhotoMetadataReader& reader = {});
 
   // The time of day in milliseconds since 1970 (UTC), as the index keeps dates.
   static std::int64_t nowMilliseconds();

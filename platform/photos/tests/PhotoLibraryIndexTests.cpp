@@ -123,12 +123,48 @@ TEST_F(PhotoLibraryIndexTest, MigratesADatabaseOfTheFirstSchema) {
   }
   PhotoLibraryIndex index(database());
   EXPECT_EQ(index.open(), PhotoLibraryIndex::OpenResult::Opened);
-  EXPECT_EQ(index.schemaVersion(), 2);
+  EXPECT_EQ(index.schemaVersion(), PhotoLibraryIndex::kSchemaVersion);
   const std::optional<PhotoAsset> kept = index.asset("old");
   ASSERT_TRUE(kept.has_value());
   EXPECT_TRUE(kept->favorite);
   EXPECT_FALSE(kept->broken);
   EXPECT_EQ(kept->file.size, 7);
+}
+
+TEST_F(PhotoLibraryIndexTest, MigratesADatabaseOfTheSecondSchemaWithoutPlaces) {
+  {
+    PhotoLibraryIndex index(database());
+    ASSERT_NE(index.open(), PhotoLibraryIndex::OpenResult::Failed);
+  }
+  // Back to the second schema: the place columns gone, one row kept.
+  sqlite3* connection = nullptr;
+  ASSERT_EQ(sqlite3_open(database().c_str(), &connection), SQLITE_OK);
+  const char* second =
+      "ALTER TABLE assets DROP COLUMN latitude;"
+      "ALTER TABLE assets DROP COLUMN longitude;"
+      "INSERT INTO assets (local_identifier, path, folder, kind, capture_date, added_date, favorite,"
+      " content_identifier, file_size, modification_time, broken) VALUES ('old', '/p/old.jpg', '/p', 1, 5, 6, 1,"
+      " '/p/old', 7, 8, 1);"
+      "PRAGMA user_version=2;";
+  ASSERT_EQ(sqlite3_exec(connection, second, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(connection);
+  PhotoLibraryIndex index(database());
+  EXPECT_EQ(index.open(), PhotoLibraryIndex::OpenResult::Opened);
+  EXPECT_EQ(index.schemaVersion(), 3);
+  const std::optional<PhotoAsset> kept = index.asset("old");
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_TRUE(kept->favorite);
+  EXPECT_TRUE(kept->broken);
+  EXPECT_EQ(kept->captureDate, 5);
+  EXPECT_FALSE(kept->latitude.has_value());
+  EXPECT_FALSE(kept->longitude.has_value());
+  // A place written after the migration is read back.
+  PhotoAsset placed = IndexRow("new", "/p/new.jpg", 9);
+  placed.latitude = -33.5;
+  placed.longitude = 151.25;
+  ASSERT_TRUE(index.apply(PhotoIndexEdits{{placed}, {}, {}}));
+  EXPECT_EQ(index.asset("new")->latitude, -33.5);
+  EXPECT_EQ(index.asset("new")->longitude, 151.25);
 }
 
 TEST_F(PhotoLibraryIndexTest, ADamagedDatabaseIsSetAsideAndMadeAnew) {

@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QStorageInfo>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -777,6 +780,110 @@ TEST_F(PhotoLibraryTest, ASaveOfAMissingFileFailsForGoodAndAFailedWriteMayPass) 
   EXPECT_TRUE(PhotoLibrary::isTransientFileError(EAGAIN));
   EXPECT_FALSE(PhotoLibrary::isTransientFileError(ENOENT));
   EXPECT_FALSE(PhotoLibrary::isTransientFileError(EACCES));
+}
+
+
+TEST_F(PhotoLibraryTest, TheMetadataReaderGivesDatePlaceSizeAndDuration) {
+  ASSERT_TRUE(writePicture(pictures + "/shot.jpg", 40, 30));
+  ASSERT_TRUE(writePicture(pictures + "/plain.png", 20, 10));
+  std::ofstream(pictures + "/shot.heic") << "not read by the headers here";
+  WriteJunk(pictures + "/clip.mp4", 100);
+  PhotoLibraryConfiguration withReader = configuration();
+  std::mutex mutex;
+  std::vector<std::pair<std::string, PhotoAssetKind>> asked;
+  withReader.metadataReader = [&](const std::string& path, PhotoAssetKind kind) -> std::optional<PhotoMetadataFacts> {
+    {
+      std::lock_guard lock(mutex);
+      asked.emplace_back(std::filesystem::path(path).filename().string(), kind);
+    }
+    PhotoMetadataFacts facts;
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (name == "shot.jpg") {
+      facts.captureDate = 1500000000;
+      facts.latitude = 48.5;
+      facts.longitude = -3.25;
+    } else if (name == "shot.heic") {
+      facts.pixelWidth = 4032;
+      facts.pixelHeight = 3024;
+    } else if (name == "clip.mp4") {
+      facts.duration = 2.5;
+      facts.pixelWidth = 320;
+      facts.pixelHeight = 240;
+    } else {
+      return std::nullopt;
+    }
+    return facts;
+  };
+  PhotoLibrary library(withReader);
+  ASSERT_TRUE(open(library).ok);
+  const std::optional<PhotoAsset> shot = library.index().assetAtPath(pictures + "/shot.jpg");
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->captureDate, 1500000000000LL);
+  EXPECT_EQ(shot->latitude, 48.5);
+  EXPECT_EQ(shot->longitude, -3.25);
+  EXPECT_EQ(shot->pixelWidth, 40);
+  const std::optional<PhotoAsset> heic = library.index().assetAtPath(pictures + "/shot.heic");
+  ASSERT_TRUE(heic.has_value());
+  EXPECT_EQ(heic->pixelWidth, 4032);
+  EXPECT_EQ(heic->pixelHeight, 3024);
+  const std::optional<PhotoAsset> clip = library.index().assetAtPath(pictures + "/clip.mp4");
+  ASSERT_TRUE(clip.has_value());
+  EXPECT_EQ(clip->duration, 2.5);
+  EXPECT_EQ(clip->pixelWidth, 320);
+  // A file whose metadata says nothing keeps the file's time and its header's size, and no place.
+  const std::optional<PhotoAsset> plain = library.index().assetAtPath(pictures + "/plain.png");
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_EQ(plain->captureDate, plain->file.modificationTime / 1000000);
+  EXPECT_EQ(plain->pixelWidth, 20);
+  EXPECT_FALSE(plain->latitude.has_value());
+  EXPECT_FALSE(plain->longitude.has_value());
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(asked.size(), 4u);
+  EXPECT_NE(std::find(asked.begin(), asked.end(), std::make_pair(std::string("clip.mp4"), PhotoAssetKind::Movie)),
+            asked.end());
+}
+
+TEST_F(PhotoLibraryTest, WithoutAMetadataReaderTheFileTimeIsTheCaptureDate) {
+  ASSERT_TRUE(writePicture(pictures + "/a.jpg", 40, 30));
+  std::ofstream(pictures + "/b.heic") << "x";
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  const std::optional<PhotoAsset> a = library.index().assetAtPath(pictures + "/a.jpg");
+  ASSERT_TRUE(a.has_value());
+  EXPECT_EQ(a->captureDate, a->file.modificationTime / 1000000);
+  EXPECT_EQ(a->pixelWidth, 40);
+  EXPECT_FALSE(a->latitude.has_value());
+  EXPECT_EQ(library.index().assetAtPath(pictures + "/b.heic")->pixelWidth, 0);
+}
+
+TEST_F(PhotoLibraryTest, ABrokenFileStaysBrokenWhenTheReaderSaysNothing) {
+  WriteJunk(pictures + "/junk.jpg", 500);
+  PhotoLibraryConfiguration withReader = configuration();
+  withReader.metadataReader = [](const std::string&, PhotoAssetKind) { return std::optional<PhotoMetadataFacts>(); };
+  PhotoLibrary library(withReader);
+  ASSERT_TRUE(open(library).ok);
+  const std::optional<PhotoAsset> junk = library.index().assetAtPath(pictures + "/junk.jpg");
+  ASSERT_TRUE(junk.has_value());
+  EXPECT_TRUE(junk->broken);
+  EXPECT_EQ(junk->pixelWidth, 0);
+}
+
+TEST_F(PhotoLibraryTest, AFileReadAgainTakesItsNewMetadata) {
+  ASSERT_TRUE(writePicture(pictures + "/a.png", 40, 30));
+  std::atomic<std::int64_t> date{1000};
+  PhotoLibraryConfiguration withReader = configuration();
+  withReader.metadataReader = [&date](const std::string&, PhotoAssetKind) {
+    PhotoMetadataFacts facts;
+    facts.captureDate = date.load();
+    return std::optional<PhotoMetadataFacts>(facts);
+  };
+  PhotoLibrary library(withReader);
+  ASSERT_TRUE(open(library).ok);
+  EXPECT_EQ(library.index().assetAtPath(pictures + "/a.png")->captureDate, 1000000);
+  date = 2000;
+  ASSERT_TRUE(writePicture(pictures + "/a.png", 41, 30));
+  ASSERT_TRUE(rescan(library, {pictures}).ok);
+  EXPECT_EQ(library.index().assetAtPath(pictures + "/a.png")->captureDate, 2000000);
 }
 
 }  // namespace
