@@ -1,5 +1,13 @@
 #include "app/media/gallery/PhotoLibraryImportController.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <cmath>
+
+#include "app/media/ImageMetadata.h"
+#include "app/media/ImageMetadataIO.h"
+#include "app/media/VideoFileReader.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppError.h"
 #include "app/utilities/ErrorUtility.h"
@@ -12,11 +20,75 @@ namespace {
 
 constexpr double kIndexingLabelHeight = 24.0;
 
+// The EXIF original date in seconds since 1970: local time unless the file gives the offset ("+02:00").
+std::optional<std::int64_t> CaptureDate(const ImageMetadata& metadata) {
+  const QString text = metadata.value(ImageMetadata::kExifDictionary, "DateTimeOriginal").toString();
+  QDateTime date = QDateTime::fromString(text, ImageMetadata::kDateFormat);
+  if (!date.isValid()) return std::nullopt;
+  const QString offset = metadata.value(ImageMetadata::kExifDictionary, "OffsetTimeOriginal").toString().trimmed();
+  if (offset.size() == 6 && (offset[0] == '+' || offset[0] == '-') && offset[3] == ':') {
+    bool hoursRead = false, minutesRead = false;
+    const int hours = offset.mid(1, 2).toInt(&hoursRead);
+    const int minutes = offset.mid(4, 2).toInt(&minutesRead);
+    if (hoursRead && minutesRead) {
+      const int seconds = (offset[0] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60);
+      date.setTimeZone(QTimeZone(seconds));
+    }
+  }
+  return date.toSecsSinceEpoch();
+}
+
+std::optional<photos::PhotoMetadataFacts> StillFacts(const std::string& path) {
+  const std::optional<QVariantMap> dictionary = ImageMetadataIO::readMetadataFromFile(path);
+  if (!dictionary) return std::nullopt;
+  const ImageMetadata metadata(*dictionary);
+  photos::PhotoMetadataFacts facts;
+  facts.captureDate = CaptureDate(metadata);
+  if (const std::optional<LocationUtility::Location> place = metadata.location()) {
+    facts.latitude = place->latitude;
+    facts.longitude = place->longitude;
+  }
+  const int width = dictionary->value(ImageMetadata::kPixelWidthKey).toInt();
+  const int height = dictionary->value(ImageMetadata::kPixelHeightKey).toInt();
+  if (width > 0 && height > 0) {
+    // Orientations 5 to 8 turn the picture a quarter.
+    const bool turned = metadata.orientation() >= 5 && metadata.orientation() <= 8;
+    facts.pixelWidth = turned ? height : width;
+    facts.pixelHeight = turned ? width : height;
+  }
+  return facts;
+}
+
+std::optional<photos::PhotoMetadataFacts> MovieFacts(const std::string& path) {
+  const std::optional<VideoFileReader::Facts> movie = VideoFileReader::readFacts(path);
+  if (!movie) return std::nullopt;
+  photos::PhotoMetadataFacts facts;
+  if (movie->duration > 0.0) facts.duration = movie->duration;
+  if (!movie->videoTracks.empty()) {
+    const VideoFileReader::TrackFacts& track = movie->videoTracks.front();
+    const bool turned = std::abs(track.preferredTransform.b) > std::abs(track.preferredTransform.a);
+    const int width = static_cast<int>(std::lround(turned ? track.naturalHeight : track.naturalWidth));
+    const int height = static_cast<int>(std::lround(turned ? track.naturalWidth : track.naturalHeight));
+    if (width > 0 && height > 0) {
+      facts.pixelWidth = width;
+      facts.pixelHeight = height;
+    }
+  }
+  return facts;
+}
+
 }  // namespace
+
+photos::PhotoMetadataReader PhotoLibraryImportController::metadataReader() {
+  return [](const std::string& path, photos::PhotoAssetKind kind) {
+    return kind == photos::PhotoAssetKind::Movie ? MovieFacts(path) : StillFacts(path);
+  };
+}
 
 PhotoLibraryImportController::PhotoLibraryImportController(photos::PhotoLibraryConfiguration configuration,
                                                            std::shared_ptr<photos::ThumbnailCache> thumbnails)
     : m_configuration(std::move(configuration)), m_thumbnails(std::move(thumbnails)) {
+  if (!m_configuration.metadataReader) m_configuration.metadataReader = metadataReader();
   if (!m_thumbnails) m_thumbnails = std::make_shared<photos::ThumbnailCache>(photos::ThumbnailCache::standardRoot());
 }
 

@@ -31,10 +31,16 @@ public:
   static constexpr const char* kCancelTitle = "Cancel";
   static constexpr const char* kFailureTitle = "Import from Photo Library";
 
-  // The library's folders and index; the thumbnails are the user's unless given.
+  // The library's folders and index; the thumbnails are the user's unless given. A configuration without a
+  // metadata reader gets metadataReader().
   explicit PhotoLibraryImportController(photos::PhotoLibraryConfiguration configuration,
                                         std::shared_ptr<photos::ThumbnailCache> thumbnails = nullptr);
   ~PhotoLibraryImportController() override;
+
+  // What the library's index takes from the files' metadata, read with the media readers: for a still the
+  // EXIF original date (with its offset when the file gives one, else in local time), the GPS place and the
+  // pixel size as shown; for a movie its duration and frame size as shown. Any thread.
+  static photos::PhotoMetadataReader metadataReader();
 
   void setPickedHandler(Picked picked) { m_picked = std::move(picked); }
   void setFailureHandler(Failed failed) { m_failed = std::move(failed); }
