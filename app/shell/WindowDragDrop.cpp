@@ -10,6 +10,7 @@
 #include "app/shell/PictureFileOpener.h"
 #include "app/shell/PigmoraAppDelegate.h"
 #include "app/shell/PigmoraMacAppController.h"
+#include "app/utilities/ContentView.h"
 #include "app/utilities/ErrorUtility.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 
@@ -56,4 +57,11 @@ void WindowDragDrop::enable(MainWindow& window) {
     const tk::Size size = picture->size();
     return screen.paintingPreview(std::max(size.width, size.height));
   });
+  // The hold on the painting is the comparison with the photo, so the painting is dragged out as on the
+  // desktop: pressed and moved, while there is nothing to pan (zoomed in, the move pans).
+  if (const tk::DragInteractionPtr drag = DragDropUtility::dragInteraction(*view))
+    drag->setLiftsOnPointerMove([&screen] {
+      const ContentView* content = screen.zoomableContentView();
+      return screen.sourcePicture() != nullptr && (content == nullptr || !content->zoomed());
+    });
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -32,6 +33,7 @@
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/ContentView.h"
 #include "app/utilities/ErrorUtility.h"
 #include "foundation/QVFileUtility.h"
 #include "platform/toolkit/input/DragInteraction.h"
@@ -78,8 +80,8 @@ protected:
   }
 
   // A picture put in the window as Open puts one there.
-  void ShowPicture(const std::string& name) {
-    m_window->setPicture(QuadrantImage(48, 32), name);
+  void ShowPicture(const std::string& name, int width = 48, int height = 32) {
+    m_window->setPicture(QuadrantImage(width, height), name);
     ASSERT_TRUE(RunUntil([&] { return m_adapter->hasImage() && m_adapter->imageName() == name; }));
     Settle();
   }
@@ -107,6 +109,32 @@ protected:
     return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
   }
 
+  // The left button pressed on the editing host at a point of the window, moved by offset in steps of the
+  // toolkit's clock (held there for hold seconds first), and left pressed: Release lets it go.
+  void Press(const tk::Point& at, const tk::Point& offset, double hold = 0.0) {
+    QWidget* host = m_window->editingHost();
+    const QPointF start(at.x, at.y);
+    QMouseEvent press(QEvent::MouseButtonPress, start, host->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(host, &press);
+    if (hold > 0.0) advance(hold);
+    constexpr int kSteps = 6;
+    for (int step = 1; step <= kSteps && (offset.x != 0.0 || offset.y != 0.0); ++step) {
+      advance(0.016);
+      m_pointer = QPointF(at.x + offset.x * step / kSteps, at.y + offset.y * step / kSteps);
+      QMouseEvent move(QEvent::MouseMove, m_pointer, host->mapToGlobal(m_pointer), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(host, &move);
+    }
+    if (offset.x == 0.0 && offset.y == 0.0) m_pointer = start;
+    tk::MainQueue::drain();
+  }
+  void Release() {
+    QWidget* host = m_window->editingHost();
+    advance(0.016);
+    QMouseEvent release(QEvent::MouseButtonRelease, m_pointer, host->mapToGlobal(m_pointer), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(host, &release);
+    tk::MainQueue::drain();
+  }
+
   void Trigger(Command command) {
     QAction* action = m_window->fileCommandAction(command);
     ASSERT_NE(action, nullptr);
@@ -115,6 +143,7 @@ protected:
   }
 
   QTemporaryDir m_folder;
+  QPointF m_pointer;
   std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
   std::shared_ptr<tk::FileDialogPresenter> m_previousDialogs;
   std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
@@ -269,6 +298,46 @@ TEST_F(WindowDragDropTest, ADragOutOfThePaintingCarriesACompletePngFileOfIt) {
   const QImage carried = QImage::fromData(*data, "PNG");
   EXPECT_EQ(carried.size(), painting.size());
   context->sessionDidEnd(*drag, session, tk::DropOperation::Copy);
+  EXPECT_FALSE(context->imageIsDragging);
+}
+
+// The hold on the painting belongs to the comparison with the photo, so the painting is dragged out as on
+// the desktop: pressed and moved. Zoomed in, the same move pans instead.
+TEST_F(WindowDragDropTest, APressMovedOnThePaintingLiftsItsDragWhileAHoldOrAPanOfAZoomedPaintingDoNot) {
+  // Larger than the window, so that it can be zoomed in.
+  ShowPicture("Harbour", 1800, 1200);
+  tk::View* view = m_adapter->dropTargetView();
+  ASSERT_NE(view, nullptr);
+  auto drag = DragDropUtility::dragInteraction(*view);
+  ASSERT_NE(drag, nullptr);
+  auto context = DragDropUtility::existingContext(*view);
+  ASSERT_NE(context, nullptr);
+  const tk::Rect frame = view->convertRect(view->bounds(), nullptr);
+  const tk::Point centre(frame.midX(), frame.midY());
+
+  Press(centre, tk::Point(40.0, 24.0));
+  EXPECT_NE(drag->session(), nullptr);
+  EXPECT_TRUE(context->imageIsDragging);
+  Release();
+  EXPECT_EQ(drag->session(), nullptr);
+  EXPECT_FALSE(context->imageIsDragging);
+  EXPECT_EQ(m_adapter->imageName(), "Harbour");
+  EXPECT_EQ(m_alerts->current(), nullptr);
+
+  // Held still, then moved: no drag.
+  Press(centre, tk::Point(40.0, 24.0), tk::DragInteraction::kLiftDelay + 0.2);
+  EXPECT_EQ(drag->session(), nullptr);
+  Release();
+  EXPECT_FALSE(context->imageIsDragging);
+
+  ContentView* content = m_adapter->zoomableContentView();
+  ASSERT_NE(content, nullptr);
+  content->setRelativeZoomScale(1.0, false);
+  Settle();
+  ASSERT_TRUE(content->zoomed());
+  Press(centre, tk::Point(40.0, 24.0));
+  EXPECT_EQ(drag->session(), nullptr);
+  Release();
   EXPECT_FALSE(context->imageIsDragging);
 }
 

@@ -24,14 +24,20 @@ void DragInteractionDelegate::sessionDidEnd(DragInteraction&, DragSession&, Drop
 // --- Interaction ---
 
 DragInteraction::DragInteraction(DragInteractionDelegate* delegate)
-    : m_delegate(delegate), m_lift(LongPressGestureRecognizer::make()) {
+    : m_delegate(delegate), m_lift(LongPressGestureRecognizer::make()), m_moveLift(PanGestureRecognizer::make()) {
   m_lift->setMinimumPressDuration(kLiftDelay);
   m_lift->setName("drag lift");
   m_lift->addTarget([this](GestureRecognizer& recognizer) { liftChanged(recognizer); }, this);
+  m_moveLift->setMaximumNumberOfTouches(1);
+  m_moveLift->setName("drag lift on move");
+  m_moveLift->setDelegate(this);
+  m_moveLift->addTarget([this](GestureRecognizer& recognizer) { liftChanged(recognizer); }, this);
 }
 
 DragInteraction::~DragInteraction() {
   m_lift->removeTargets(this);
+  m_moveLift->removeTargets(this);
+  m_moveLift->setDelegate(nullptr);
   if (m_previewView) m_previewView->removeFromSuperview();
 }
 
@@ -44,6 +50,12 @@ void DragInteraction::setEnabled(bool enabled) {
   m_enabled = enabled;
   // A running lift is cancelled, which ends the drag.
   m_lift->setEnabled(enabled);
+  m_moveLift->setEnabled(enabled);
+}
+
+bool DragInteraction::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+  if (&recognizer != m_moveLift.get()) return true;
+  return m_pointerMoveLift && m_pointerMoveLift() && !m_session;
 }
 
 void DragInteraction::willMoveToView(View* newView) {
@@ -51,12 +63,15 @@ void DragInteraction::willMoveToView(View* newView) {
   (void)newView;
   if (m_session && !m_handedOff) cancelDrag();
   view()->removeGestureRecognizer(m_lift.get());
+  view()->removeGestureRecognizer(m_moveLift.get());
 }
 
 void DragInteraction::didMoveToView(View* view) {
   if (view == nullptr) return;
   m_lift->setEnabled(m_enabled);
+  m_moveLift->setEnabled(m_enabled);
   view->addGestureRecognizer(m_lift);
+  view->addGestureRecognizer(m_moveLift);
 }
 
 // The drop targets hear that the drag left them, the source that it was cancelled, then the targets that
@@ -104,9 +119,11 @@ void DragInteraction::lift(const Point& location) {
   for (DragItemPtr& item : m_delegate->itemsForBeginningSession(*this, *session))
     if (item) items.push_back(std::move(item));
   if (items.empty()) {
-    // Nothing to drag: the press is let go (the recogniser is cancelled, which ends nothing here).
-    m_lift->setEnabled(false);
-    m_lift->setEnabled(m_enabled);
+    // Nothing to drag: the press is let go (the recognisers are cancelled, which ends nothing here).
+    for (GestureRecognizer* recognizer : {static_cast<GestureRecognizer*>(m_lift.get()), static_cast<GestureRecognizer*>(m_moveLift.get())}) {
+      recognizer->setEnabled(false);
+      recognizer->setEnabled(m_enabled);
+    }
     return;
   }
   session->m_items = std::move(items);

@@ -6,12 +6,18 @@
 // drop targets (DropRouter.h) until the touch lifts (a drop) or is cancelled. A drag that leaves the
 // window goes on as a drag of the desktop when the window's host allows it (the external drag handler).
 //
+// A source may also lift as desktop drag sources do (setLiftsOnPointerMove): a single pointer pressed on
+// the view and moved past the pan's hysteresis lifts at once, when the source's predicate allows it at
+// that moment (the painting allows it while there is nothing to pan). Held still instead, the press is
+// left to the view's other recognisers.
+//
 // The delegate is asked, in this order: itemsForBeginningSession, previewForLiftingItem (none: a
 // snapshot of the view), sessionAllowsMoveOperation, sessionIsRestrictedToDraggingApplication,
 // sessionWillBegin; sessionDidMove as the pointer moves; sessionDidEnd with the operation that
 // happened (cancel when nothing took the drop). It is not owned: it must outlive the interaction or be
 // cleared. Main thread.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +27,7 @@
 #include "platform/toolkit/input/DropSession.h"
 #include "platform/toolkit/input/Interaction.h"
 #include "platform/toolkit/input/LongPressGestureRecognizer.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
 #include "platform/toolkit/input/TargetedDragPreview.h"
 
 namespace tk {
@@ -40,7 +47,7 @@ public:
   virtual void sessionDidEnd(DragInteraction& interaction, DragSession& session, DropOperation operation);
 };
 
-class DragInteraction : public Interaction {
+class DragInteraction : public Interaction, private GestureRecognizerDelegate {
 public:
   // How long a press is held before the drag lifts.
   static constexpr double kLiftDelay = 0.5;
@@ -59,6 +66,12 @@ public:
 
   // The recogniser that lifts (on the interaction's view while attached).
   const LongPressGestureRecognizerPtr& liftRecognizer() const { return m_lift; }
+
+  // Whether, and when, a pointer pressed and moved lifts without the hold (null: never, the default).
+  using PointerMoveLift = std::function<bool()>;
+  void setLiftsOnPointerMove(PointerMoveLift allowed) { m_pointerMoveLift = std::move(allowed); }
+  // The recogniser of that move (on the interaction's view while attached).
+  const PanGestureRecognizerPtr& moveLiftRecognizer() const { return m_moveLift; }
   // The drag under way from this interaction, or null.
   const DragSessionPtr& session() const { return m_session; }
   // The view that shows the lifted preview in the window during the drag, or null.
@@ -69,6 +82,7 @@ protected:
   void didMoveToView(View* view) override;
 
 private:
+  bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
   void liftChanged(GestureRecognizer& recognizer);
   void lift(const Point& location);
   void move(const Point& location);
@@ -80,6 +94,8 @@ private:
   DragInteractionDelegate* m_delegate = nullptr;
   bool m_enabled = true;
   LongPressGestureRecognizerPtr m_lift;
+  PanGestureRecognizerPtr m_moveLift;
+  PointerMoveLift m_pointerMoveLift;
   DragSessionPtr m_session;
   DropSessionPtr m_dropSession;
   bool m_handedOff = false;
