@@ -115,6 +115,7 @@ tk::ImagePtr DragDropImage::decoded(bool raw, std::string* error) const {
       reason = picture.error.empty() ? std::string("the file holds no picture") : picture.error;
     } else {
       image = tk::Image::fromCImage(picture.image);
+      if (image && raw) ImageMetadata::setIsRawFormat(*image, true);
       profile = std::move(picture.iccProfile);
       if (!image || image->isEmpty()) {
         image = nullptr;

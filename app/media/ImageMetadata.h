@@ -168,6 +168,11 @@ public:
   // The media type itself when RAW formats are supported and it is a camera RAW type, else empty.
   static std::string rawFormatTypeForType(const std::string& mediaType);
 
+  // The RAW mark of a picture decoded from a camera RAW file (false when nothing is attached). Set by
+  // whoever decodes the picture, before the picture is shared: associated values are main-thread state.
+  static void setIsRawFormat(tk::Image& image, bool raw);
+  static bool isRawFormat(const tk::Image& image);
+
 private:
   QVariantMap m_dictionary;
 };

@@ -71,3 +71,14 @@ std::string ImageMetadata::rawFormatTypeForType(const std::string& mediaType) {
   if (!type.isValid() || !type.inherits(kRawImageType)) return {};
   return mediaType;
 }
+
+namespace {
+const char kIsRawPhotoFormat = 0;
+}  // namespace
+
+void ImageMetadata::setIsRawFormat(tk::Image& image, bool raw) { image.setAssociatedValue(&kIsRawPhotoFormat, raw); }
+
+bool ImageMetadata::isRawFormat(const tk::Image& image) {
+  const bool* raw = image.associatedValue<bool>(&kIsRawPhotoFormat);
+  return raw != nullptr && *raw;
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/media/ImageDecoder.h"
+#include "app/media/ImageMetadata.h"
 #include "app/media/ImageMetadataIO.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetMetadata.h"
@@ -86,6 +87,7 @@ OpenedPicture PictureFileOpener::readPicture(const QString& path) {
         result.error = openError(path, kUnreadablePicture, "The picture could not be prepared for showing.");
         break;
       }
+      if (decoded.format == ImageFileFormat::RAW) ImageMetadata::setIsRawFormat(*result.image, true);
       // The picture keeps what its file says of it, for the paintings made from it.
       result.image->setMetadata(ImageMetadataIO::pictureMetadataFromFile(path.toStdString(), decoded.iccProfile));
       break;

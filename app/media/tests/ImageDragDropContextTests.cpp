@@ -11,8 +11,10 @@
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageDragDropContext.h"
 #include "app/media/ImageEncoder.h"
+#include "app/media/ImageMetadata.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/testsupport/MovieFixtures.h"
+#include "app/media/tests/DngFixture.h"
 #include "foundation/CImage.h"
 #include "foundation/QVFileUtility.h"
 #include "platform/toolkit/input/DropSession.h"
@@ -188,7 +190,22 @@ TEST_F(DragDropContextTest, APngArrivesWithoutFileBytes) {
   ASSERT_TRUE(waitForOutcome());
   ASSERT_TRUE(dropped) << failed;
   EXPECT_EQ(dropped->name, "Chart");
-  EXPECT_NE(dropped->image, nullptr);
+  ASSERT_NE(dropped->image, nullptr);
+  EXPECT_FALSE(ImageMetadata::isRawFormat(*dropped->image));
+  EXPECT_TRUE(dropped->data.isEmpty());
+}
+
+TEST_F(DragDropContextTest, ACameraRawFileArrivesMarkedAsRaw) {
+  const std::vector<std::uint8_t> dng = dngfixture::makeDng(32, 24);
+  ASSERT_FALSE(dng.empty());
+  const std::string path = writeText("Field.dng", QByteArray(reinterpret_cast<const char*>(dng.data()), qsizetype(dng.size())));
+  drop(*sessionOfFiles({path}));
+  ASSERT_TRUE(waitForOutcome());
+  ASSERT_TRUE(dropped) << failed;
+  ASSERT_NE(dropped->image, nullptr);
+  EXPECT_TRUE(ImageMetadata::isRawFormat(*dropped->image));
+  EXPECT_EQ(dropped->image->size().width, 32);
+  // Only JPEG and HEIF pictures travel with their file's bytes.
   EXPECT_TRUE(dropped->data.isEmpty());
 }
 

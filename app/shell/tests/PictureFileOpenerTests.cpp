@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "app/media/ImageMetadata.h"
+#include "app/media/tests/DngFixture.h"
 #include "app/shell/PictureFileOpener.h"
 #include "app/shell/PigmoraAppDelegate.h"
 #include "platform/toolkit/services/MainQueue.h"
@@ -77,6 +79,18 @@ TEST_F(PictureFileOpenerTest, APictureIsReadWithItsName) {
   const QImage pixels = opened.image->uprightPixels();
   EXPECT_EQ(QColor(pixels.pixel(0, 0)), QColor(255, 0, 0));
   EXPECT_EQ(QColor(pixels.pixel(3, 2)), QColor(0, 0, 255));
+}
+
+TEST_F(PictureFileOpenerTest, OnlyAPictureReadFromACameraRawFileIsMarkedAsRaw) {
+  const OpenedPicture png = PictureFileOpener::readPicture(writePicture("tiny.png"));
+  ASSERT_TRUE(png.ok());
+  EXPECT_FALSE(ImageMetadata::isRawFormat(*png.image));
+  const std::vector<std::uint8_t> dng = dngfixture::makeDng(32, 24);
+  ASSERT_FALSE(dng.empty());
+  const OpenedPicture raw =
+      PictureFileOpener::readPicture(writeBytes("field.dng", QByteArray(reinterpret_cast<const char*>(dng.data()), qsizetype(dng.size()))));
+  ASSERT_TRUE(raw.ok());
+  EXPECT_TRUE(ImageMetadata::isRawFormat(*raw.image));
 }
 
 TEST_F(PictureFileOpenerTest, FilesThatCannotBeReadGiveAnErrorNamingTheFile) {
