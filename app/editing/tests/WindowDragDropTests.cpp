@@ -21,6 +21,7 @@
 
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/tests/EditingTest.h"
+#include "app/editing/tests/WindowCommandsTest.h"
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageDragDropContext.h"
 #include "app/media/ImageEncoder.h"
@@ -47,21 +48,13 @@
 namespace editing_testing {
 namespace window_drag_drop_testing {
 
-using Command = MainWindow::FileCommand;
 
-class WindowDragDropTest : public EditingTest {
+class WindowDragDropTest : public WindowCommandsTest {
 protected:
+  WindowDragDropTest() : WindowCommandsTest(900, 800) {}
+
   void SetUp() override {
-    EditingTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
-    InstallTestResources();
-    AppConstants::setDetailLevel(0);
-    ErrorUtility::sharedInstance().resetForTesting();
-    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
-    m_dialogs = tk::testing::RecordingFileDialogPresenter::install(&m_previousDialogs);
-    m_window = MakeEditingWindow(900, 800, m_adapter);
-    ASSERT_NE(m_adapter, nullptr);
-    m_commands = std::make_unique<WindowFileCommands>(*m_window, StateController::sharedInstance());
+    WindowCommandsTest::SetUp();
     m_controller = std::make_unique<PigmoraMacAppController>();
     m_controller->initializeWithWindow(*m_window);
     m_controller->setProjectController(&m_commands->projects());
@@ -70,13 +63,7 @@ protected:
   void TearDown() override {
     Settle();
     m_controller.reset();
-    m_commands.reset();
-    m_window.reset();
-    tk::MainQueue::drain();
-    ErrorUtility::sharedInstance().resetForTesting();
-    tk::AlertPresenter::setShared(m_previousAlerts);
-    tk::FileDialogPresenter::setShared(m_previousDialogs);
-    EditingTest::TearDown();
+    WindowCommandsTest::TearDown();
   }
 
   // A picture put in the window as Open puts one there.
@@ -135,22 +122,7 @@ protected:
     tk::MainQueue::drain();
   }
 
-  void Trigger(Command command) {
-    QAction* action = m_window->fileCommandAction(command);
-    ASSERT_NE(action, nullptr);
-    ASSERT_TRUE(action->isEnabled());
-    action->trigger();
-  }
-
-  QTemporaryDir m_folder;
   QPointF m_pointer;
-  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
-  std::shared_ptr<tk::FileDialogPresenter> m_previousDialogs;
-  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
-  std::shared_ptr<tk::testing::RecordingFileDialogPresenter> m_dialogs;
-  std::unique_ptr<MainWindow> m_window;
-  EditingScreenAdapter* m_adapter = nullptr;
-  std::unique_ptr<WindowFileCommands> m_commands;
   std::unique_ptr<PigmoraMacAppController> m_controller;
 };
 
@@ -214,7 +186,7 @@ TEST_F(WindowDragDropTest, APhotoDroppedOnTheEmptyWindowOpens) {
 
 TEST_F(WindowDragDropTest, ATextFileACorruptPictureAndAHugePictureSayWhyAndTheWindowKeepsItsPicture) {
   ShowPicture("Harbour");
-  const QImage before = FullSizePainting(*m_adapter);
+  const QImage before = FullSizePainting();
 
   QFile text(m_folder.filePath("notes.txt"));
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -263,13 +235,13 @@ TEST_F(WindowDragDropTest, ATextFileACorruptPictureAndAHugePictureSayWhyAndTheWi
     Settle();
     EXPECT_TRUE(m_adapter->hasImage());
     EXPECT_EQ(m_adapter->imageName(), "Harbour");
-    EXPECT_EQ(FullSizePainting(*m_adapter), before);
+    EXPECT_EQ(FullSizePainting(), before);
   }
 }
 
 TEST_F(WindowDragDropTest, ADragOutOfThePaintingCarriesACompletePngFileOfIt) {
   ShowPicture("Harbour");
-  const QImage painting = FullSizePainting(*m_adapter);
+  const QImage painting = FullSizePainting();
   tk::View* view = m_adapter->dropTargetView();
   ASSERT_NE(view, nullptr);
   auto drag = DragDropUtility::dragInteraction(*view);

@@ -29,6 +29,7 @@
 #include "app/editing/SelectionSideBarViewController.h"
 #include "app/editing/SelectionToolbar.h"
 #include "app/editing/tests/EditingTest.h"
+#include "app/editing/tests/WindowCommandsTest.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetReader.h"
 #include "app/media/tests/Exiftool.h"
@@ -51,7 +52,6 @@
 namespace editing_testing {
 namespace WindowProjectTests {
 
-using Command = MainWindow::FileCommand;
 
 // The mean difference per channel (0...255) between two pictures of the same size; 256 when they differ.
 double meanDifference(const QImage& a, const QImage& b) {
@@ -85,35 +85,13 @@ double texture(const QImage& image) {
   return count == 0 ? 0.0 : sum / (3.0 * count);
 }
 
-class WindowProjectTest : public EditingTest {
+class WindowProjectTest : public WindowCommandsTest {
 protected:
-  void SetUp() override {
-    EditingTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
-    InstallTestResources();
-    AppConstants::setDetailLevel(0);
-    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
-    ErrorUtility::sharedInstance().resetForTesting();
-    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
-    m_dialogs = tk::testing::RecordingFileDialogPresenter::install(&m_previousDialogs);
-    tk::Pasteboard::general().clear();
-    m_window = MakeEditingWindow(900, 800, m_adapter);
-    ASSERT_NE(m_adapter, nullptr);
-    m_commands = std::make_unique<WindowFileCommands>(*m_window, StateController::sharedInstance());
-  }
+  WindowProjectTest() : WindowCommandsTest(900, 800) {}
 
-  void TearDown() override {
-    Settle();
-    m_commands.reset();
-    m_window.reset();
-    tk::MainQueue::drain();
-    tk::Pasteboard::general().clear();
-    ErrorUtility::sharedInstance().resetForTesting();
-    tk::AlertPresenter::setShared(m_previousAlerts);
-    tk::FileDialogPresenter::setShared(m_previousDialogs);
-    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
-    EditingTest::TearDown();
-  }
+  void BeforeWindow() override { tk::Pasteboard::general().clear(); }
+
+  void AfterWindow() override { tk::Pasteboard::general().clear(); }
 
   GraphicsContentViewController& Content() { return *m_adapter->screen().graphicsContentViewController(); }
 
@@ -123,22 +101,7 @@ protected:
   }
 
   // A picture through the window as a file import brings it, with metadata.
-  void ShowPicture(int width = 48, int height = 32) {
-    bool shown = false;
-    m_commands->showProjectPicture(QuadrantImage(width, height), "Harbour", QByteArray(), SourceMetadata(),
-                                   [&] { shown = true; });
-    ASSERT_TRUE(RunUntil([&] { return shown; }));
-    Settle();
-  }
-
-  QImage FullSizePainting() { return EditingTest::FullSizePainting(*m_adapter); }
-
-  void Trigger(Command command) {
-    QAction* action = m_window->fileCommandAction(command);
-    ASSERT_NE(action, nullptr);
-    ASSERT_TRUE(action->isEnabled());
-    action->trigger();
-  }
+  void ShowPicture(int width = 48, int height = 32) { ShowProjectPicture(width, height, SourceMetadata()); }
 
   // The preview inside a project file.
   static QImage ProjectPreview(const QString& path) {
@@ -157,15 +120,6 @@ protected:
     ASSERT_TRUE(RunUntil([&] { return m_dialogs->waiting() > 0; })) << "no file dialog was asked for";
     ASSERT_TRUE(m_dialogs->answer({path.toStdString()}));
   }
-
-  QTemporaryDir m_folder;
-  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
-  std::shared_ptr<tk::FileDialogPresenter> m_previousDialogs;
-  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
-  std::shared_ptr<tk::testing::RecordingFileDialogPresenter> m_dialogs;
-  std::unique_ptr<MainWindow> m_window;
-  EditingScreenAdapter* m_adapter = nullptr;
-  std::unique_ptr<WindowFileCommands> m_commands;
 };
 
 TEST_F(WindowProjectTest, ExportWritesTheFullSizePaintingWithTheSourcesExifAndAnSrgbProfile) {

@@ -33,6 +33,7 @@
 #include "app/editing/SignatureSelectionTableViewController.h"
 #include "app/editing/SelectionSideBarViewController.h"
 #include "app/editing/tests/EditingTest.h"
+#include "app/editing/tests/WindowCommandsTest.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/shell/MainWindow.h"
 #include "app/utilities/ContentView.h"
@@ -82,23 +83,18 @@ SegmentList OneStroke(int seed) {
   return strokes;
 }
 
-class WindowSignatureTest : public EditingTest {
+class WindowSignatureTest : public WindowCommandsTest {
 protected:
-  void SetUp() override {
-    EditingTest::SetUp();
-    ASSERT_TRUE(m_folder.isValid());
-    InstallTestResources();
-    AppConstants::setDetailLevel(0);
-    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+  WindowSignatureTest() : WindowCommandsTest(1200, 800) {}
+
+  void BeforeWindow() override {
     SignatureGraphicsController::ForgetLeftStrokes();
     DebounceUtility::resetForTesting();
-    ErrorUtility::sharedInstance().resetForTesting();
     ResetSignatureSettings();
-    m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
-    m_dialogs = tk::testing::RecordingFileDialogPresenter::install(&m_previousDialogs);
-    m_window = MakeEditingWindow(1200, 800, m_adapter);
-    ASSERT_NE(m_adapter, nullptr);
-    m_commands = std::make_unique<WindowFileCommands>(*m_window, StateController::sharedInstance());
+  }
+
+  void SetUp() override {
+    WindowCommandsTest::SetUp();
     m_observers.push_back(tk::NotificationCenter::defaultCenter().addObserver(
         Mode::kSignatureDidSignNotification, nullptr, [this](const tk::Notification&) { ++m_didSign; }));
     m_observers.push_back(tk::NotificationCenter::defaultCenter().addObserver(
@@ -110,17 +106,12 @@ protected:
 
   void TearDown() override {
     for (auto token : m_observers) tk::NotificationCenter::defaultCenter().removeObserver(token);
-    Settle();
-    m_commands.reset();
-    m_window.reset();
-    tk::MainQueue::drain();
+    WindowCommandsTest::TearDown();
+  }
+
+  void AfterWindow() override {
     DebounceUtility::resetForTesting();
     SignatureGraphicsController::ForgetLeftStrokes();
-    ErrorUtility::sharedInstance().resetForTesting();
-    tk::AlertPresenter::setShared(m_previousAlerts);
-    tk::FileDialogPresenter::setShared(m_previousDialogs);
-    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
-    EditingTest::TearDown();
   }
 
   // The stored signature and its placement at the settings' defaults (the old form), on file too.
@@ -137,14 +128,7 @@ protected:
   PlacementViewController& Placement() { return *Mode::signaturePlacementViewController(); }
   CameraGraphicsView& Painting() { return *Screen().graphicsView(); }
 
-  void ShowPicture(int width, int height) {
-    bool shown = false;
-    m_commands->showProjectPicture(QuadrantImage(width, height), "Harbour", QByteArray(), {}, [&] { shown = true; });
-    ASSERT_TRUE(RunUntil([&] { return shown; }));
-    Settle();
-  }
-
-  QImage FullSizePainting() { return EditingTest::FullSizePainting(*m_adapter); }
+  void ShowPicture(int width, int height) { ShowProjectPicture(width, height); }
 
   // The signature's strokes straight to the editor, as a finished drawing reports them.
   void Sign() {
@@ -155,13 +139,6 @@ protected:
     editor.setSignaturePoints(TwoStrokes());
     SignatureMode().signatureViewDidSign();
     Settle();
-  }
-
-  void Trigger(Command command) {
-    QAction* action = m_window->fileCommandAction(command);
-    ASSERT_NE(action, nullptr);
-    ASSERT_TRUE(action->isEnabled());
-    action->trigger();
   }
 
   // --- Pointer events on the window's hosts (window points) ---
@@ -256,14 +233,6 @@ protected:
   // A point of a view in its window's coordinates (the host's).
   static tk::Point InWindow(const tk::View& view, const tk::Point& point) { return view.convertPoint(point, nullptr); }
 
-  QTemporaryDir m_folder;
-  std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
-  std::shared_ptr<tk::FileDialogPresenter> m_previousDialogs;
-  std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
-  std::shared_ptr<tk::testing::RecordingFileDialogPresenter> m_dialogs;
-  std::unique_ptr<MainWindow> m_window;
-  EditingScreenAdapter* m_adapter = nullptr;
-  std::unique_ptr<WindowFileCommands> m_commands;
   std::vector<tk::NotificationCenter::Token> m_observers;
   int m_didSign = 0;
   int m_states = 0;
