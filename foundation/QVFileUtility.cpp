@@ -505,4 +505,72 @@ void QVAtomicFile::discard() {
   m_partial.clear();
 }
 
+// --- Names from outside ---
+
+namespace {
+
+// Code points that draw nothing but change how a name reads: the format characters (soft hyphen,
+// zero-width characters, the bidirectional marks, embeddings, overrides and isolates, the byte-order
+// mark, interlinear annotations, tags) and the replacement character that stands for bad bytes.
+bool IsInvisibleCodePoint(char32_t c) {
+  return c == 0xAD || (c >= 0x600 && c <= 0x605) || c == 0x61C || c == 0x6DD || c == 0x70F || c == 0x180E ||
+         (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+         c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFD) || (c >= 0xE0000 && c <= 0xE007F);
+}
+
+// The code point of the UTF-8 sequence at text[at] and its length; length 0 for a byte that starts no
+// well-formed sequence (overlong forms and surrogates included).
+std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char first = byte(at);
+  if (first < 0x80) return {first, 1};
+  std::size_t length = first >= 0xF0 && first <= 0xF4 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 && first < 0xE0 ? 2 : 0;
+  if (length == 0 || first > 0xF4 || at + length > text.size()) return {0, 0};
+  char32_t c = first & (0xFF >> (length + 1));
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return {0, 0};
+    c = (c << 6) | (byte(at + i) & 0x3F);
+  }
+  constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0, 0};
+  return {c, length};
+}
+
+}  // namespace
+
+std::string QVFileUtility::safeFileName(std::string_view suggested, std::size_t maximumBytes) {
+  const std::size_t slash = suggested.find_last_of("/\\");
+  if (slash != std::string_view::npos) suggested.remove_prefix(slash + 1);
+  std::string name;
+  for (std::size_t at = 0; at < suggested.size();) {
+    const auto [c, length] = DecodeUtf8(suggested, at);
+    if (length == 0) {
+      ++at;
+      continue;
+    }
+    const std::string_view sequence = suggested.substr(at, length);
+    at += length;
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || IsInvisibleCodePoint(c)) continue;
+    if (c < 0x80 && std::string_view(":*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) name += '_';
+    else name += sequence;
+  }
+  const auto blankOrDot = [](char c) { return c == '.' || c == ' ' || c == '\t'; };
+  std::size_t begin = 0;
+  while (begin < name.size() && blankOrDot(name[begin])) ++begin;
+  std::size_t end = name.size();
+  while (end > begin && blankOrDot(name[end - 1])) --end;
+  name = name.substr(begin, end - begin);
+  if (name.size() <= maximumBytes) return name;
+  // Too long: the stem is cut between characters (never before a continuation byte 10xxxxxx) and a short
+  // extension is kept.
+  const std::size_t dot = name.rfind('.');
+  std::string extension = dot != std::string::npos && dot > 0 && name.size() - dot <= 10 ? name.substr(dot) : std::string();
+  if (extension.size() >= maximumBytes) extension.clear();
+  std::size_t keep = maximumBytes - extension.size();
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  name.erase(keep);
+  while (!name.empty() && blankOrDot(name.back())) name.pop_back();
+  return name.empty() ? std::string() : name + extension;
+}
+
 }  // namespace QV::Foundation

@@ -81,6 +81,14 @@ public:
   // in *error, when it could not; the file at target is then as it was. The caller logs what it failed at.
   static bool writeFileAtomically(const std::string& target, const void* bytes, std::size_t size,
                                   std::string* error = nullptr);
+
+  // A name that came from outside (a dropped item's suggested name, a picture's display name) made safe
+  // to be one component of a path: only its last component ('/' or '\\'); without control and
+  // invisible formatting characters (which can disguise an extension) or bytes that are not UTF-8; the
+  // characters other systems refuse in names (:*?"<>|) as '_'; no leading dots or blanks (no hidden
+  // files, no ".."), no trailing dots or blanks; at most maximumBytes long, cut between characters and
+  // keeping a short extension. Empty when nothing is left: the caller names the file itself then.
+  static std::string safeFileName(std::string_view suggested, std::size_t maximumBytes);
 };
 
 // A file's next content, written whole before it takes the file's place: the bytes go into a partial file

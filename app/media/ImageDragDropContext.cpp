@@ -231,33 +231,8 @@ void ImageDragDropContext::declareDocumentType() {
 }
 
 std::string ImageDragDropContext::sanitizedName(const std::string& suggested) {
-  QString name = QString::fromUtf8(suggested.data(), static_cast<qsizetype>(suggested.size()));
-  // Only the last component of a path: the sender's folders are none of ours.
-  const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-  if (slash >= 0) name = name.mid(slash + 1);
-  QString kept;
-  for (const QChar c : name) {
-    if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
-        c == QChar::ReplacementCharacter) continue;
-    if (QStringLiteral(":*?\"<>|").contains(c)) {
-      kept += QLatin1Char('_');
-      continue;
-    }
-    kept += c;
-  }
-  // No hidden files and no "..": leading dots and blanks go, and trailing blanks.
-  while (!kept.isEmpty() && (kept.front() == QLatin1Char('.') || kept.front().isSpace())) kept.remove(0, 1);
-  while (!kept.isEmpty() && kept.back().isSpace()) kept.chop(1);
-  if (kept.size() > kMaximumNameLength) {
-    // Keep the extension where there is a short one.
-    const qsizetype dot = kept.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot > 0 && kept.size() - dot <= 10 ? kept.mid(dot) : QString();
-    kept = kept.left(kMaximumNameLength - extension.size());
-    if (!kept.isEmpty() && kept.back().isHighSurrogate()) kept.chop(1);
-    kept += extension;
-  }
-  if (kept.isEmpty()) return kUntitledName;
-  return kept.toStdString();
+  const std::string name = QV::Foundation::QVFileUtility::safeFileName(suggested, kMaximumNameLength);
+  return name.empty() ? std::string(kUntitledName) : name;
 }
 
 void ImageDragDropContext::splitName(const std::string& name, std::string* base, std::string* extension) {

@@ -128,9 +128,8 @@ public:
 
   // The project type, declared with the toolkit's types on first use (main thread).
   static void declareDocumentType();
-  // The suggested name as a name the program may build file names from: its last path component, without
-  // control characters and the characters file systems refuse, without leading dots and blanks, at most
-  // kMaximumNameLength characters; kUntitledName when nothing is left.
+  // The suggested name as a name the program may build file names from (QVFileUtility::safeFileName, at
+  // most kMaximumNameLength bytes); kUntitledName when nothing is left.
   static std::string sanitizedName(const std::string& suggested);
   // The name without its extension, and the extension (lower case), of a sanitised name.
   static void splitName(const std::string& name, std::string* base, std::string* extension);

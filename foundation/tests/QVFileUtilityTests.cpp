@@ -466,5 +466,40 @@ TEST_F(QVFileUtilityTest, AnAtomicWriteWithoutAFolderFailsWithAReason) {
   EXPECT_EQ(error, "no file to write");
 }
 
+TEST(QVFileUtilitySafeNameTest, OutsideNamesBecomeOneHarmlessComponent) {
+  struct Case {
+    const char* suggested;
+    std::size_t maximum;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Beach.jpg", 120, "Beach.jpg"},
+      {"../../.config/evil.jpg", 120, "evil.jpg"},
+      {"C:\\Users\\me\\pic.png", 120, "pic.png"},
+      {"..hidden.png", 120, "hidden.png"},
+      {"a\nb\tc\x7f.jpg", 120, "abc.jpg"},
+      {"what?<is>this|:\".jpg", 120, "what__is_this___.jpg"},
+      {"trailing. . ", 120, "trailing"},
+      // A right-to-left override that would show "photo\u202Egpj.exe" as "photoexe.jpg".
+      {"photo\xE2\x80\xAEgpj.exe", 120, "photogpj.exe"},
+      // Zero-width space, byte-order mark, and bytes that are not UTF-8 (a lone continuation byte, an
+      // overlong slash, a surrogate).
+      {"a\xE2\x80\x8B" "b\xEF\xBB\xBF" "c\x80\xC0\xAF\xED\xA0\x80.png", 120, "abc.png"},
+      {"caf\xC3\xA9.jpg", 120, "caf\xC3\xA9.jpg"},
+      {"", 120, ""},
+      {"/", 120, ""},
+      {" ... ", 120, ""},
+      // Cut between characters, keeping the extension.
+      {"\xC3\xA9\xC3\xA9\xC3\xA9.jpeg", 9, "\xC3\xA9\xC3\xA9.jpeg"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9.jpeg", 8, "\xC3\xA9.jpeg"},
+      {"abcdefgh", 4, "abcd"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(QVFileUtility::safeFileName(c.suggested, c.maximum), c.expected) << "for \"" << c.suggested << "\"";
+  const std::string longName = QVFileUtility::safeFileName(std::string(500, 'x') + ".jpeg", 120);
+  EXPECT_EQ(longName.size(), 120u);
+  EXPECT_TRUE(longName.ends_with(".jpeg"));
+}
+
 }  // namespace
 }  // namespace QV::Foundation

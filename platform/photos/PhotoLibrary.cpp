@@ -19,6 +19,7 @@
 
 #include "foundation/CLog.h"
 #include "foundation/CMainQueue.h"
+#include "foundation/QVFileUtility.h"
 #include "platform/photos/PhotoLibraryScanner.h"
 #include "platform/photos/PhotoRequestTimer.h"
 
@@ -347,33 +348,13 @@ bool PhotoLibrary::updateDuration(const std::string& localIdentifier, double sec
 }
 
 std::string PhotoLibrary::sanitizedFileName(std::string_view displayName, std::string_view fallbackExtension) {
-  const std::size_t slash = displayName.find_last_of("/\\");
-  if (slash != std::string_view::npos) displayName.remove_prefix(slash + 1);
-  std::string name;
-  for (char c : displayName) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) continue;
-    name.push_back(c == ':' ? '_' : c);
-  }
-  // No hidden files, no names of spaces and dots.
-  while (!name.empty() && (name.front() == '.' || name.front() == ' ')) name.erase(0, 1);
-  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
-  std::string extension;
-  if (photoFileType(name) == PhotoFileType::Still) {
-    const std::size_t dot = name.rfind('.');
-    extension = name.substr(dot);
-    name.erase(dot);
-  } else {
-    extension = "." + std::string(fallbackExtension);
-  }
-  if (name.empty()) name = "Painting";
   constexpr std::size_t kMaximumBytes = 120;
-  if (name.size() + extension.size() > kMaximumBytes) {
-    std::size_t keep = kMaximumBytes > extension.size() ? kMaximumBytes - extension.size() : 1;
-    // Cut between characters, never inside one (UTF-8 continuation bytes are 10xxxxxx).
-    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-    name.erase(keep);
-  }
+  std::string name = QV::Foundation::QVFileUtility::safeFileName(displayName, kMaximumBytes);
+  if (photoFileType(name) == PhotoFileType::Still && name.rfind('.') > 0) return name;
+  // Not a picture's name: the fallback extension is added.
+  const std::string extension = "." + std::string(fallbackExtension);
+  name = QV::Foundation::QVFileUtility::safeFileName(displayName, kMaximumBytes - extension.size());
+  if (name.empty()) name = "Painting";
   return name + extension;
 }
 
