@@ -57,10 +57,11 @@ void WindowDragDrop::enable(MainWindow& window) {
     const tk::Size size = picture->size();
     return screen.paintingPreview(std::max(size.width, size.height));
   });
-  // The hold on the painting is the comparison with the photo, so the painting is dragged out as on the
-  // desktop: pressed and moved, while there is nothing to pan (zoomed in, the move pans).
+  // On the painting a hold is the comparison with the photo and a drag changes the strength of the edit,
+  // so the painting is dragged out with Ctrl (the toolkit's command key) held, pressed and moved, while
+  // there is nothing to pan (zoomed in, the move pans).
   if (const tk::DragInteractionPtr drag = DragDropUtility::dragInteraction(*view))
-    drag->setLiftsOnPointerMove([&screen] {
+    drag->setLiftsOnPointerMove(tk::KeyModifierFlags::Command, [&screen] {
       const ContentView* content = screen.zoomableContentView();
       return screen.sourcePicture() != nullptr && (content == nullptr || !content->zoomed());
     });

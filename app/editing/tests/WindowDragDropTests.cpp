@@ -97,18 +97,19 @@ protected:
   }
 
   // The left button pressed on the editing host at a point of the window, moved by offset in steps of the
-  // toolkit's clock (held there for hold seconds first), and left pressed: Release lets it go.
-  void Press(const tk::Point& at, const tk::Point& offset, double hold = 0.0) {
+  // toolkit's clock (held there for hold seconds first) with the modifier keys held, and left pressed:
+  // Release lets it go.
+  void Press(const tk::Point& at, const tk::Point& offset, Qt::KeyboardModifiers modifiers, double hold = 0.0) {
     QWidget* host = m_window->editingHost();
     const QPointF start(at.x, at.y);
-    QMouseEvent press(QEvent::MouseButtonPress, start, host->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, start, host->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, modifiers);
     QApplication::sendEvent(host, &press);
     if (hold > 0.0) advance(hold);
     constexpr int kSteps = 6;
     for (int step = 1; step <= kSteps && (offset.x != 0.0 || offset.y != 0.0); ++step) {
       advance(0.016);
       m_pointer = QPointF(at.x + offset.x * step / kSteps, at.y + offset.y * step / kSteps);
-      QMouseEvent move(QEvent::MouseMove, m_pointer, host->mapToGlobal(m_pointer), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent move(QEvent::MouseMove, m_pointer, host->mapToGlobal(m_pointer), Qt::NoButton, Qt::LeftButton, modifiers);
       QApplication::sendEvent(host, &move);
     }
     if (offset.x == 0.0 && offset.y == 0.0) m_pointer = start;
@@ -273,9 +274,9 @@ TEST_F(WindowDragDropTest, ADragOutOfThePaintingCarriesACompletePngFileOfIt) {
   EXPECT_FALSE(context->imageIsDragging);
 }
 
-// The hold on the painting belongs to the comparison with the photo, so the painting is dragged out as on
-// the desktop: pressed and moved. Zoomed in, the same move pans instead.
-TEST_F(WindowDragDropTest, APressMovedOnThePaintingLiftsItsDragWhileAHoldOrAPanOfAZoomedPaintingDoNot) {
+// On the painting a hold is the comparison with the photo and a drag changes the strength of the edit, so
+// the painting is dragged out with Ctrl held, pressed and moved. Zoomed in, the same move pans instead.
+TEST_F(WindowDragDropTest, ACtrlDragOfThePaintingLiftsItWhileAPlainDragAHoldOrAZoomedPaintingDoNot) {
   // Larger than the window, so that it can be zoomed in.
   ShowPicture("Harbour", 1800, 1200);
   tk::View* view = m_adapter->dropTargetView();
@@ -286,8 +287,9 @@ TEST_F(WindowDragDropTest, APressMovedOnThePaintingLiftsItsDragWhileAHoldOrAPanO
   ASSERT_NE(context, nullptr);
   const tk::Rect frame = view->convertRect(view->bounds(), nullptr);
   const tk::Point centre(frame.midX(), frame.midY());
+  const double paint = m_adapter->screen().adjustmentValue(StateAdjustment::StyleStrength);
 
-  Press(centre, tk::Point(40.0, 24.0));
+  Press(centre, tk::Point(40.0, 24.0), Qt::ControlModifier);
   EXPECT_NE(drag->session(), nullptr);
   EXPECT_TRUE(context->imageIsDragging);
   Release();
@@ -295,9 +297,14 @@ TEST_F(WindowDragDropTest, APressMovedOnThePaintingLiftsItsDragWhileAHoldOrAPanO
   EXPECT_FALSE(context->imageIsDragging);
   EXPECT_EQ(m_adapter->imageName(), "Harbour");
   EXPECT_EQ(m_alerts->current(), nullptr);
+  EXPECT_EQ(m_adapter->screen().adjustmentValue(StateAdjustment::StyleStrength), paint) << "the lift took the drag for itself";
 
-  // Held still, then moved: no drag.
-  Press(centre, tk::Point(40.0, 24.0), tk::DragInteraction::kLiftDelay + 0.2);
+  // Without Ctrl the drag is the painting's own; held still, then moved, it is no lift either.
+  Press(centre, tk::Point(40.0, 24.0), Qt::NoModifier);
+  EXPECT_EQ(drag->session(), nullptr);
+  Release();
+  EXPECT_NE(m_adapter->screen().adjustmentValue(StateAdjustment::StyleStrength), paint) << "a plain drag changes the painting's strength";
+  Press(centre, tk::Point(40.0, 24.0), Qt::ControlModifier, tk::DragInteraction::kLiftDelay + 0.2);
   EXPECT_EQ(drag->session(), nullptr);
   Release();
   EXPECT_FALSE(context->imageIsDragging);
@@ -307,7 +314,7 @@ TEST_F(WindowDragDropTest, APressMovedOnThePaintingLiftsItsDragWhileAHoldOrAPanO
   content->setRelativeZoomScale(1.0, false);
   Settle();
   ASSERT_TRUE(content->zoomed());
-  Press(centre, tk::Point(40.0, 24.0));
+  Press(centre, tk::Point(40.0, 24.0), Qt::ControlModifier);
   EXPECT_EQ(drag->session(), nullptr);
   Release();
   EXPECT_FALSE(context->imageIsDragging);

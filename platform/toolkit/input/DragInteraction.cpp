@@ -21,15 +21,39 @@ void DragInteractionDelegate::sessionWillBegin(DragInteraction&, DragSession&) {
 void DragInteractionDelegate::sessionDidMove(DragInteraction&, DragSession&) {}
 void DragInteractionDelegate::sessionDidEnd(DragInteraction&, DragSession&, DropOperation) {}
 
+// --- The lift without the hold ---
+
+namespace {
+
+// A pan that fails at once when its press does not hold the modifier keys, so that the drags waiting for
+// it are not held back.
+class PointerMoveLiftRecognizer : public PanGestureRecognizer {
+public:
+  explicit PointerMoveLiftRecognizer(const unsigned* modifierFlags) : m_modifierFlags(modifierFlags) {}
+
+  void touchesBegan(const TouchSet& touches, const Event& event) override {
+    PanGestureRecognizer::touchesBegan(touches, event);
+    if ((event.modifierFlags() & *m_modifierFlags) != *m_modifierFlags && state() == State::Possible) setState(State::Failed);
+  }
+
+private:
+  const unsigned* m_modifierFlags;
+};
+
+}  // namespace
+
 // --- Interaction ---
 
 DragInteraction::DragInteraction(DragInteractionDelegate* delegate)
-    : m_delegate(delegate), m_lift(LongPressGestureRecognizer::make()), m_moveLift(PanGestureRecognizer::make()) {
+    : m_delegate(delegate),
+      m_lift(LongPressGestureRecognizer::make()),
+      m_moveLift(std::make_shared<PointerMoveLiftRecognizer>(&m_pointerMoveLiftModifiers)) {
   m_lift->setMinimumPressDuration(kLiftDelay);
   m_lift->setName("drag lift");
   m_lift->addTarget([this](GestureRecognizer& recognizer) { liftChanged(recognizer); }, this);
   m_moveLift->setMaximumNumberOfTouches(1);
   m_moveLift->setName("drag lift on move");
+  m_moveLift->setEnabled(false);
   m_moveLift->setDelegate(this);
   m_moveLift->addTarget([this](GestureRecognizer& recognizer) { liftChanged(recognizer); }, this);
 }
@@ -50,12 +74,22 @@ void DragInteraction::setEnabled(bool enabled) {
   m_enabled = enabled;
   // A running lift is cancelled, which ends the drag.
   m_lift->setEnabled(enabled);
-  m_moveLift->setEnabled(enabled);
+  m_moveLift->setEnabled(enabled && m_pointerMoveLift);
+}
+
+void DragInteraction::setLiftsOnPointerMove(unsigned modifierFlags, PointerMoveLift allowed) {
+  m_pointerMoveLiftModifiers = modifierFlags;
+  m_pointerMoveLift = std::move(allowed);
+  m_moveLift->setEnabled(m_enabled && m_pointerMoveLift);
 }
 
 bool DragInteraction::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
   if (&recognizer != m_moveLift.get()) return true;
   return m_pointerMoveLift && m_pointerMoveLift() && !m_session;
+}
+
+bool DragInteraction::shouldBeRequiredToFailBy(GestureRecognizer& recognizer, GestureRecognizer& other) {
+  return &recognizer == m_moveLift.get() && &other != &recognizer && dynamic_cast<PanGestureRecognizer*>(&other) != nullptr;
 }
 
 void DragInteraction::willMoveToView(View* newView) {
@@ -69,7 +103,7 @@ void DragInteraction::willMoveToView(View* newView) {
 void DragInteraction::didMoveToView(View* view) {
   if (view == nullptr) return;
   m_lift->setEnabled(m_enabled);
-  m_moveLift->setEnabled(m_enabled);
+  m_moveLift->setEnabled(m_enabled && m_pointerMoveLift);
   view->addGestureRecognizer(m_lift);
   view->addGestureRecognizer(m_moveLift);
 }
@@ -120,10 +154,10 @@ void DragInteraction::lift(const Point& location) {
     if (item) items.push_back(std::move(item));
   if (items.empty()) {
     // Nothing to drag: the press is let go (the recognisers are cancelled, which ends nothing here).
-    for (GestureRecognizer* recognizer : {static_cast<GestureRecognizer*>(m_lift.get()), static_cast<GestureRecognizer*>(m_moveLift.get())}) {
-      recognizer->setEnabled(false);
-      recognizer->setEnabled(m_enabled);
-    }
+    m_lift->setEnabled(false);
+    m_lift->setEnabled(m_enabled);
+    m_moveLift->setEnabled(false);
+    m_moveLift->setEnabled(m_enabled && m_pointerMoveLift);
     return;
   }
   session->m_items = std::move(items);

@@ -6,10 +6,10 @@
 // drop targets (DropRouter.h) until the touch lifts (a drop) or is cancelled. A drag that leaves the
 // window goes on as a drag of the desktop when the window's host allows it (the external drag handler).
 //
-// A source may also lift as desktop drag sources do (setLiftsOnPointerMove): a single pointer pressed on
-// the view and moved past the pan's hysteresis lifts at once, when the source's predicate allows it at
-// that moment (the painting allows it while there is nothing to pan). Held still instead, the press is
-// left to the view's other recognisers.
+// A source may also lift at once, without the hold (setLiftsOnPointerMove): a single pointer pressed on
+// the view with the given modifier keys held and moved past the pan's hysteresis lifts, when the source's
+// predicate allows it at that moment. Until that press has failed to lift, the other drags of the press
+// wait for it, so the view's own drags never run along with the lift.
 //
 // The delegate is asked, in this order: itemsForBeginningSession, previewForLiftingItem (none: a
 // snapshot of the view), sessionAllowsMoveOperation, sessionIsRestrictedToDraggingApplication,
@@ -67,9 +67,10 @@ public:
   // The recogniser that lifts (on the interaction's view while attached).
   const LongPressGestureRecognizerPtr& liftRecognizer() const { return m_lift; }
 
-  // Whether, and when, a pointer pressed and moved lifts without the hold (null: never, the default).
+  // Whether, and when, a pointer pressed with modifierFlags (KeyModifierFlags, all of them) and moved lifts
+  // without the hold (allowed null: never, the default).
   using PointerMoveLift = std::function<bool()>;
-  void setLiftsOnPointerMove(PointerMoveLift allowed) { m_pointerMoveLift = std::move(allowed); }
+  void setLiftsOnPointerMove(unsigned modifierFlags, PointerMoveLift allowed);
   // The recogniser of that move (on the interaction's view while attached).
   const PanGestureRecognizerPtr& moveLiftRecognizer() const { return m_moveLift; }
   // The drag under way from this interaction, or null.
@@ -83,6 +84,7 @@ protected:
 
 private:
   bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
+  bool shouldBeRequiredToFailBy(GestureRecognizer& recognizer, GestureRecognizer& other) override;
   void liftChanged(GestureRecognizer& recognizer);
   void lift(const Point& location);
   void move(const Point& location);
@@ -94,6 +96,7 @@ private:
   DragInteractionDelegate* m_delegate = nullptr;
   bool m_enabled = true;
   LongPressGestureRecognizerPtr m_lift;
+  unsigned m_pointerMoveLiftModifiers = 0;
   PanGestureRecognizerPtr m_moveLift;
   PointerMoveLift m_pointerMoveLift;
   DragSessionPtr m_session;
