@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/controls/MacAppAppearance.h"
+#include "app/media/LivePhoto.h"
 #include "app/media/VideoAsset.h"
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DeskBridge.h"
@@ -352,6 +353,12 @@ bool PigmoraMacAppController::hasAssociatedVideoAsset() const {
   return picture && VideoAsset::hasAssociatedVideoAsset(*picture);
 }
 
+bool PigmoraMacAppController::hasAssociatedLivePhoto() const {
+  if (!m_window) return false;
+  const tk::ImagePtr picture = m_window->editingScreen().sourcePicture();
+  return picture && LivePhoto::hasAssociatedLivePhoto(*picture);
+}
+
 bool PigmoraMacAppController::editViewControllerCanImport() const {
   return m_window && !m_presenting && !m_cropBusy;
 }
@@ -677,7 +684,8 @@ CommandState PigmoraMacAppController::commandState() const {
   state.cropBusy = m_cropBusy;
   state.presenting = m_presenting;
   state.picture = hasImage();
-  state.pictureHasVideo = hasAssociatedVideoAsset();
+  // A movie, or a Live Photo with its movie.
+  state.pictureHasVideo = hasAssociatedVideoAsset() || hasAssociatedLivePhoto();
   state.canImport = editViewControllerCanImport();
   state.document = m_projects && m_projects->currentDocument() != nullptr;
   state.projectHasChanges = state.picture && m_projects && m_projects->currentProjectHasChanges();
@@ -748,7 +756,7 @@ bool PigmoraMacAppController::toolbarItemEnabled(const std::string& identifier) 
 MenuBarShape PigmoraMacAppController::menuBarShape() const {
   MenuBarShape shape;
   if (!m_window) return shape;
-  shape.pictureHasVideo = hasAssociatedVideoAsset();
+  shape.pictureHasVideo = hasAssociatedVideoAsset() || hasAssociatedLivePhoto();
   shape.stylesShown = m_window->selectionColumnVisible();
   shape.adjustmentsShown =
       m_window->rightColumnVisible() && m_window->currentRightSideBar() == ShellScreens::RightSideBar::Adjustments;
