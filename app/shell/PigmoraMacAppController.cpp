@@ -684,8 +684,7 @@ CommandState PigmoraMacAppController::commandState() const {
   state.cropBusy = m_cropBusy;
   state.presenting = m_presenting;
   state.picture = hasImage();
-  // A movie, or a Live Photo with its movie.
-  state.pictureHasVideo = hasAssociatedVideoAsset() || hasAssociatedLivePhoto();
+  state.pictureHasVideo = hasAssociatedVideoAsset();
   state.canImport = editViewControllerCanImport();
   state.document = m_projects && m_projects->currentDocument() != nullptr;
   state.projectHasChanges = state.picture && m_projects && m_projects->currentProjectHasChanges();
@@ -756,6 +755,8 @@ bool PigmoraMacAppController::toolbarItemEnabled(const std::string& identifier) 
 MenuBarShape PigmoraMacAppController::menuBarShape() const {
   MenuBarShape shape;
   if (!m_window) return shape;
+  // The menus of a picture with video serve a movie and a Live Photo with its movie alike (a Live Photo can
+  // still be cropped and shipped: the commands' rules ask for a movie only).
   shape.pictureHasVideo = hasAssociatedVideoAsset() || hasAssociatedLivePhoto();
   shape.stylesShown = m_window->selectionColumnVisible();
   shape.adjustmentsShown =

@@ -2,8 +2,8 @@
 // Open on a still whose movie (carrying its identifier) lies beside it, or on a phone's motion photo, and a
 // Live Photo chosen in Import from Photo Library, put the still on the editing screen carrying the Live
 // Photo, so that the content controller and the application controller answer hasAssociatedLivePhoto and
-// the menu bar takes the shape of a picture with video; a plain picture opened afterwards brings the still
-// picture's menus back.
+// the menu bar takes the shape of a picture with video; a crop keeps the Live Photo; a plain picture opened
+// afterwards brings the still picture's menus back.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "app/editing/CropViewController.h"
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PhotoLibraryImportCommand.h"
@@ -31,6 +32,7 @@
 #include "app/utilities/ErrorUtility.h"
 #include "foundation/QVFileUtility.h"
 #include "platform/photos/ThumbnailCache.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
 
@@ -145,6 +147,22 @@ TEST_F(WindowLivePhotoTest, OpeningAStillWithItsMovieBesideItOpensALivePhoto) {
   EXPECT_FALSE(Content().hasAssociatedVideoAsset());
   EXPECT_TRUE(MenusShowAPictureWithVideo());
   EXPECT_EQ(m_alerts->current(), nullptr);
+  // Unlike a movie, a Live Photo can be cropped; the cropped picture still stands for it.
+  EXPECT_TRUE(m_controller->commandState().picture);
+  EXPECT_FALSE(m_controller->commandState().pictureHasVideo);
+  m_adapter->presentCropScreen();
+  ASSERT_TRUE(m_adapter->cropScreenShowing());
+  CropViewController& crop = *m_adapter->cropScreen();
+  ASSERT_NE(crop.cropView(), nullptr);
+  tk::MainQueue::drain();
+  crop.cropView()->setImageCropRect({0, 0, 48, 32});
+  Settle();
+  ASSERT_TRUE(crop.isCropped());
+  m_adapter->endCropScreen(true);
+  ASSERT_TRUE(RunUntil([&] { return !m_adapter->cropScreenShowing(); }));
+  Settle();
+  EXPECT_EQ(ShownLivePhoto(), livePhoto);
+  EXPECT_TRUE(MenusShowAPictureWithVideo());
 
   // A plain picture: no Live Photo, the still picture's menus again.
   Open(pictures + "/plain.png", "plain");
