@@ -36,6 +36,8 @@ qv_fuzzer(DabworkFuzzMovieAssetReader app/media/fuzz/FuzzMovieAssetReader.cpp
 qv_fuzzer(DabworkFuzzMetadata app/media/fuzz/FuzzMetadata.cpp
   SOURCES app/media/ImageMetadataIO.cpp app/media/ImageMetadata.cpp
   PACKAGES exiv2 Qt6Core Qt6Gui)
+# Phone motion photos: the description of the movie appended to a JPEG.
+qv_fuzzer(DabworkFuzzMotionPhoto app/media/fuzz/FuzzMotionPhoto.cpp SOURCES app/media/MotionPhoto.cpp)
 # Programs kept on disk between runs, as the graphics device reads them back.
 qv_fuzzer(DabworkFuzzProgramBinary graphics/fuzz/FuzzProgramBinary.cpp SOURCES graphics/gl/CProgramBinaryFile.cpp)
 # Stored signatures (strokes or a grey image in their CBOR schema), as projects and settings hand them over.

@@ -273,6 +273,8 @@ const std::shared_ptr<CropViewController>& EditingScreenAdapter::cropScreen() {
     tk::ImagePtr cropped = m_crop->croppedAndScaledAndRotatedImage();
     if (cropped && hasImage()) {
       const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+      // The cropped picture keeps the Live Photo the picture stands for.
+      if (content->hasAssociatedLivePhoto()) cropped->setAssociatedValue(content->associatedLivePhoto());
       m_cropUpdatingImage = true;
       m_screen->setShouldResetAdjustments(false);
       // At once, under the cover the crop side bar's Apply puts up: no second cover of the screen's own.

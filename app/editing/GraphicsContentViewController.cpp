@@ -44,6 +44,11 @@ void keepVideoAsset(tk::Image& image, const std::shared_ptr<VideoAsset>& movie) 
   if (movie != nullptr) image.setAssociatedValue(movie);
 }
 
+// The same for the Live Photo a picture stands for.
+void keepLivePhoto(tk::Image& image, const LivePhotoPtr& livePhoto) {
+  if (livePhoto != nullptr) image.setAssociatedValue(livePhoto);
+}
+
 }  // namespace
 
 // The faces of a working copy, searched on the global queue from the moment the copy exists. The first
@@ -160,6 +165,8 @@ void GraphicsContentViewController::setImage(const tk::ImagePtr& image, const tk
   m_faceSearch = std::move(working.faces);
   m_videoAsset = VideoAsset::associatedVideoAsset(*image);
   keepVideoAsset(*m_previewSizedImage, m_videoAsset);
+  m_livePhoto = LivePhoto::associatedLivePhoto(*image);
+  keepLivePhoto(*m_previewSizedImage, m_livePhoto);
   setGraphicsViewWithImageSize(previewSize, [this] {
     if (m_imageFromSnap) m_graphicsView->setImageWithImage(m_previewSizedImage, faceFeatureSource());
   });
@@ -254,6 +261,7 @@ tk::ImagePtr GraphicsContentViewController::fullResolutionImage() const {
   if (m_fullResolution == nullptr) return nullptr;
   tk::ImagePtr image = MemoryMappedImage::imageFromMemoryMappedImage(m_fullResolution);
   if (image != nullptr) keepVideoAsset(*image, m_videoAsset);
+  if (image != nullptr) keepLivePhoto(*image, m_livePhoto);
   return image;
 }
 
@@ -451,6 +459,7 @@ tk::ImagePtr GraphicsContentViewController::highQualityResizeOfPreviewSizedImage
   if (m_fullSizedImageSize == m_previewSizedImageSize) return image;
   tk::ImagePtr resized = ImageUtility::highQualityResizedImage(image, m_fullSizedImageSize, false);
   if (resized != nullptr) keepVideoAsset(*resized, VideoAsset::associatedVideoAsset(*image));
+  if (resized != nullptr) keepLivePhoto(*resized, LivePhoto::associatedLivePhoto(*image));
   return resized;
 }
 

@@ -34,6 +34,7 @@
 #include <QVariantMap>
 
 #include "app/media/FaceFeature.h"
+#include "app/media/LivePhoto.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/values/Geometry.h"
 #include "platform/toolkit/values/Image.h"
@@ -137,6 +138,9 @@ public:
   // The movie of the last picture set, or null.
   const std::shared_ptr<VideoAsset>& associatedVideoAsset() const { return m_videoAsset; }
   bool hasAssociatedVideoAsset() const { return m_videoAsset != nullptr; }
+  // The Live Photo the last picture set stands for (its associated object), or null.
+  const LivePhotoPtr& associatedLivePhoto() const { return m_livePhoto; }
+  bool hasAssociatedLivePhoto() const { return m_livePhoto != nullptr; }
   void setVideoAssetPainter(std::shared_ptr<VideoAssetPainter> painter) { m_videoPainter = std::move(painter); }
 
   // --- Forwarded switches ---
@@ -213,6 +217,7 @@ private:
   bool m_imageFromSnap = false;
 
   std::shared_ptr<VideoAsset> m_videoAsset;
+  LivePhotoPtr m_livePhoto;
   std::shared_ptr<VideoAssetPainter> m_videoPainter;
   std::shared_ptr<tk::Label> m_movieCaption;
   tk::ViewPtr m_movieCancel;

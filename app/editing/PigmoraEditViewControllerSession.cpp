@@ -64,6 +64,7 @@ void PigmoraEditViewController::setDetailLevelForImage(unsigned level, bool asyn
 void PigmoraEditViewController::finishDetailResize(const tk::ImagePtr& scaled, bool shouldRender) {
   if (scaled != nullptr) {
     if (m_content->hasAssociatedVideoAsset()) scaled->setAssociatedValue(m_content->associatedVideoAsset());
+    if (m_content->hasAssociatedLivePhoto()) scaled->setAssociatedValue(m_content->associatedLivePhoto());
     auto work = [this, scaled, shouldRender] {
       const bool fromSnap = m_content->imageFromSnap();
       m_content->setImage(scaled, m_content->fullResolutionImageSize(), false, m_content->imageMetadata(),

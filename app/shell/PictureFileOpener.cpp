@@ -10,6 +10,7 @@
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageMetadataIO.h"
+#include "app/media/LivePhotoReader.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetMetadata.h"
 #include "app/utilities/GlobalQueue.h"
@@ -90,6 +91,13 @@ OpenedPicture PictureFileOpener::readPicture(const QString& path) {
       if (decoded.format == ImageFileFormat::RAW) ImageMetadata::setIsRawFormat(*result.image, true);
       // The picture keeps what its file says of it, for the paintings made from it.
       result.image->setMetadata(ImageMetadataIO::pictureMetadataFromFile(path.toStdString(), decoded.iccProfile));
+      // A still with its movie beside it (one identifier), or a motion photo, is a Live Photo: the still is
+      // painted and carries the Live Photo. A Live Photo whose movie cannot be had opens as its still.
+      std::string livePhotoError;
+      if (const LivePhotoPtr livePhoto = LivePhotoReader::open(path.toStdString(), &livePhotoError))
+        result.image->setAssociatedValue(livePhoto);
+      else if (!livePhotoError.empty())
+        CLog::Format("PictureFileOpener: %s opens as a still: %s", path.toStdString().c_str(), livePhotoError.c_str());
       break;
     }
     case OpenFileKind::Movie: {

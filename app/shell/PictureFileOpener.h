@@ -4,7 +4,9 @@
 // the window. The kind of file decides the road: a picture is read through the media layer's decoder
 // (with its pixel cap) on a worker thread and handed to the main thread; a movie (by its extension) is
 // opened as a movie asset and handed over as its poster, the first frame upright, carrying the movie
-// (VideoAsset::associatedVideoAsset); a project (".dabwork": a file, or a folder saved by an earlier
+// (VideoAsset::associatedVideoAsset); a still that is a Live Photo (a movie of its folder carries its
+// identifier, or it is a motion photo: LivePhotoReader) carries the Live Photo (LivePhoto::associatedLivePhoto);
+// a project (".dabwork": a file, or a folder saved by an earlier
 // version) goes to the project opener; anything else is refused with an error the user can read.
 //
 // Errors are return values (OpenedPicture::error) plus a single log line; nothing is thrown and nothing

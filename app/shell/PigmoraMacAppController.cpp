@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/controls/MacAppAppearance.h"
+#include "app/media/LivePhoto.h"
 #include "app/media/VideoAsset.h"
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DeskBridge.h"
@@ -350,6 +351,12 @@ bool PigmoraMacAppController::hasAssociatedVideoAsset() const {
   if (!m_window) return false;
   const tk::ImagePtr picture = m_window->editingScreen().sourcePicture();
   return picture && VideoAsset::hasAssociatedVideoAsset(*picture);
+}
+
+bool PigmoraMacAppController::hasAssociatedLivePhoto() const {
+  if (!m_window) return false;
+  const tk::ImagePtr picture = m_window->editingScreen().sourcePicture();
+  return picture && LivePhoto::hasAssociatedLivePhoto(*picture);
 }
 
 bool PigmoraMacAppController::editViewControllerCanImport() const {
@@ -748,7 +755,9 @@ bool PigmoraMacAppController::toolbarItemEnabled(const std::string& identifier) 
 MenuBarShape PigmoraMacAppController::menuBarShape() const {
   MenuBarShape shape;
   if (!m_window) return shape;
-  shape.pictureHasVideo = hasAssociatedVideoAsset();
+  // The menus of a picture with video serve a movie and a Live Photo with its movie alike (a Live Photo can
+  // still be cropped and shipped: the commands' rules ask for a movie only).
+  shape.pictureHasVideo = hasAssociatedVideoAsset() || hasAssociatedLivePhoto();
   shape.stylesShown = m_window->selectionColumnVisible();
   shape.adjustmentsShown =
       m_window->rightColumnVisible() && m_window->currentRightSideBar() == ShellScreens::RightSideBar::Adjustments;

@@ -270,6 +270,8 @@ public:
   // --- Questions ---
   bool hasImage() const;
   bool hasAssociatedVideoAsset() const;
+  // Whether the picture on the editing screen stands for a Live Photo (carries one as its associated object).
+  bool hasAssociatedLivePhoto() const;
   // Whether the editing screen can take a new picture now (not while a question is up).
   bool editViewControllerCanImport() const;
   // Whether an alert of the controller is up.

@@ -1,7 +1,8 @@
 #pragma once
 
-// One asset of the photo library: a picture, a movie, or a Live Photo (a still and a movie that share a
-// content identifier, shown as one asset). Plain values, copied freely.
+// One asset of the photo library: a picture, a movie, or a Live Photo (a still and a movie of one folder
+// that share a content identifier, or a motion photo: a JPEG with its movie appended; shown as one asset).
+// Plain values, copied freely.
 
 #include <cstdint>
 #include <functional>
@@ -30,7 +31,7 @@ struct PhotoAsset {
   std::string localIdentifier;
   // The still of a photo or Live Photo, the movie of a movie.
   std::string path;
-  // The movie of a Live Photo (empty otherwise).
+  // The movie of a Live Photo (empty otherwise, and for a motion photo, whose movie is inside its still).
   std::string moviePath;
   // The folder that holds path.
   std::string folder;
@@ -48,7 +49,8 @@ struct PhotoAsset {
   // Milliseconds since 1970 (UTC): when the index first saw the asset.
   std::int64_t addedDate = 0;
   bool favorite = false;
-  // Pairs a still with its movie: the folder and the file name without its extension.
+  // The Live Photo content identifier the file's metadata carries (empty when none): a still and a movie of
+  // one folder that carry the same one are a Live Photo.
   std::string contentIdentifier;
   // The still's file (the movie's, for a movie) and a Live Photo's movie, as last read.
   PhotoFileStamp file;
@@ -73,6 +75,10 @@ struct PhotoMetadataFacts {
   std::optional<int> pixelHeight;
   // Seconds, for movies.
   std::optional<double> duration;
+  // The Live Photo content identifier of a still or a movie.
+  std::optional<std::string> contentIdentifier;
+  // The still is a motion photo: a JPEG with its movie appended.
+  bool motionPhoto = false;
 };
 
 // Reads the metadata of a file the index takes in (a still, or a movie for PhotoAssetKind::Movie); empty when

@@ -145,6 +145,9 @@ constexpr const char* kMigrations[PhotoLibraryIndex::kSchemaVersion] = {
     // 3: where the picture was taken (degrees; NULL when the file does not say).
     "ALTER TABLE assets ADD COLUMN latitude REAL;"
     "ALTER TABLE assets ADD COLUMN longitude REAL;",
+    // 4: Live Photos are paired by the identifier the files carry, no longer by name: the names kept as
+    // identifiers go, and the file times are cleared so that the next scan reads every file again.
+    "UPDATE assets SET content_identifier = '', modification_time = -1, movie_modification_time = -1;",
 };
 
 // The condition (with ?n parameters appended to parameters) that selects an album's assets.

@@ -33,7 +33,7 @@ struct PhotoIndexEdits {
 
 class PhotoLibraryIndex {
 public:
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
 
   enum class OpenResult { Opened, Created, Rebuilt, Failed };
 

@@ -64,24 +64,27 @@ bool EndsWhole(const std::string& path, const std::string& extension) {
 }
 
 // The header of a still: its pixel size when Qt can read the format here; broken when Qt knows the
-// format and cannot read it, or when the file is cut short.
-void ReadStillHeader(const std::string& path, PhotoAsset& asset) {
+// format and cannot read it. Answers false when the file does not end as a whole one does (cut short, or a
+// motion photo, which ends with its movie), true otherwise.
+bool ReadStillHeader(const std::string& path, PhotoAsset& asset) {
   const std::string extension = LowerExtension(path);
   static const QList<QByteArray> kReadable = QImageReader::supportedImageFormats();
   const QByteArray format = extension == "jpg" ? QByteArray("jpeg") : extension == "tif" ? QByteArray("tiff")
                                                                                         : QByteArray::fromStdString(extension);
-  if (!kReadable.contains(format)) return;
+  if (!kReadable.contains(format)) return true;
   QImageReader reader(QString::fromStdString(path));
   reader.setAutoTransform(true);
   const QSize size = reader.size();
-  if (!size.isValid() || size.isEmpty() || !EndsWhole(path, extension)) {
+  if (!size.isValid() || size.isEmpty()) {
     asset.broken = true;
-    return;
+    return true;
   }
+  if (!EndsWhole(path, extension)) return false;
   // The size as the picture is shown: a quarter turn swaps the sides.
   const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
   asset.pixelWidth = turned ? size.height() : size.width();
   asset.pixelHeight = turned ? size.width() : size.height();
+  return true;
 }
 
 struct FileFacts {
@@ -99,20 +102,22 @@ std::optional<FileFacts> Stat(const std::string& path) {
   return facts;
 }
 
-// One asset as found on disk: a still, a movie, or both (a Live Photo).
+// One asset as found on disk: a still, a movie, or both (a Live Photo); or a motion photo.
 struct Found {
   std::string still;
   std::string movie;
   std::string folder;
   std::string contentIdentifier;
+  bool motionPhoto = false;
   const std::string& path() const { return still.empty() ? movie : still; }
 };
 
-// Walks the roots and groups the files into assets; the folders seen are appended to folders.
-std::vector<Found> Walk(const std::vector<std::string>& roots, std::vector<std::string>& folders,
-                        const std::atomic<bool>* cancelled) {
-  // (folder, name without extension) -> stills and movies of that name, sorted for a stable pairing.
-  std::map<std::pair<std::string, std::string>, std::pair<std::vector<std::string>, std::vector<std::string>>> groups;
+// The stills and movies of each folder under the roots, sorted; the folders seen are appended to folders.
+using FolderFiles = std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>>;
+
+FolderFiles Walk(const std::vector<std::string>& roots, std::vector<std::string>& folders,
+                 const std::atomic<bool>* cancelled) {
+  FolderFiles files;
   for (const std::string& root : roots) {
     std::error_code code;
     if (!std::filesystem::is_directory(root, code)) continue;
@@ -135,27 +140,55 @@ std::vector<Found> Walk(const std::vector<std::string>& roots, std::vector<std::
       }
       const PhotoFileType type = photoFileType(name);
       if (type == PhotoFileType::None) continue;
-      const std::string folder = entry.path().parent_path().string();
-      const std::string stem = entry.path().stem().string();
-      auto& group = groups[{folder, stem}];
+      auto& group = files[entry.path().parent_path().string()];
       (type == PhotoFileType::Still ? group.first : group.second).push_back(entry.path().string());
     }
   }
-  std::vector<Found> found;
-  for (auto& [key, group] : groups) {
-    auto& [stills, movies] = group;
-    std::sort(stills.begin(), stills.end());
-    std::sort(movies.begin(), movies.end());
-    const std::string contentIdentifier = key.first + "/" + key.second;
-    // The first still and the first movie of one name are a Live Photo; any others stand alone.
-    std::size_t s = 0;
-    std::size_t m = 0;
-    if (!stills.empty() && !movies.empty()) found.push_back(Found{stills[s++], movies[m++], key.first, contentIdentifier});
-    for (; s < stills.size(); ++s) found.push_back(Found{stills[s], {}, key.first, contentIdentifier});
-    for (; m < movies.size(); ++m) found.push_back(Found{{}, movies[m], key.first, contentIdentifier});
+  for (auto& [folder, group] : files) {
+    std::sort(group.first.begin(), group.first.end());
+    std::sort(group.second.begin(), group.second.end());
   }
   std::sort(folders.begin(), folders.end());
   folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  return files;
+}
+
+// What the pairing needs of a file: its identifier and whether it is a motion photo.
+struct PairingFacts {
+  std::string contentIdentifier;
+  bool motionPhoto = false;
+};
+
+// Groups each folder's files into assets: a still and a movie that carry the same identifier are a Live
+// Photo (the first of each, in name order; others of the same identifier stand alone), a motion photo is a
+// Live Photo of its own, any other file stands alone.
+std::vector<Found> Pair(const FolderFiles& files, const std::function<PairingFacts(const std::string&, bool)>& factsOf,
+                        const std::atomic<bool>* cancelled) {
+  std::vector<Found> found;
+  for (const auto& [folder, group] : files) {
+    const auto& [stills, movies] = group;
+    std::map<std::string, std::string> movieByIdentifier;
+    std::vector<PairingFacts> movieFacts;
+    for (const std::string& movie : movies) {
+      if (cancelled != nullptr && cancelled->load()) return {};
+      movieFacts.push_back(factsOf(movie, false));
+      if (!movieFacts.back().contentIdentifier.empty()) movieByIdentifier.emplace(movieFacts.back().contentIdentifier, movie);
+    }
+    std::unordered_set<std::string> paired;
+    for (const std::string& still : stills) {
+      if (cancelled != nullptr && cancelled->load()) return {};
+      const PairingFacts facts = factsOf(still, true);
+      Found item{still, {}, folder, facts.contentIdentifier, facts.motionPhoto};
+      const auto movie = facts.contentIdentifier.empty() ? movieByIdentifier.end() : movieByIdentifier.find(facts.contentIdentifier);
+      if (!facts.motionPhoto && movie != movieByIdentifier.end() && !paired.contains(movie->second)) {
+        item.movie = movie->second;
+        paired.insert(movie->second);
+      }
+      found.push_back(std::move(item));
+    }
+    for (std::size_t m = 0; m < movies.size(); ++m)
+      if (!paired.contains(movies[m])) found.push_back(Found{{}, movies[m], folder, movieFacts[m].contentIdentifier});
+  }
   return found;
 }
 
@@ -184,6 +217,8 @@ std::optional<PhotoAsset> ReadFound(const Found& found, const PhotoMetadataReade
   std::optional<PhotoAsset> asset = PhotoLibraryScanner::readFile(found.path(), reader);
   if (!asset) return asset;
   asset->contentIdentifier = found.contentIdentifier;
+  // A motion photo's movie is inside its still: taken out only when it is asked for.
+  if (found.motionPhoto && !asset->broken) asset->kind = PhotoAssetKind::LivePhoto;
   if (!found.still.empty() && !found.movie.empty()) {
     const std::optional<FileFacts> movie = Stat(found.movie);
     if (movie) {
@@ -228,20 +263,32 @@ std::optional<PhotoAsset> PhotoLibraryScanner::readFile(const std::string& path,
   asset.path = path;
   const std::filesystem::path file(path);
   asset.folder = file.parent_path().string();
-  asset.contentIdentifier = asset.folder + "/" + file.stem().string();
   asset.kind = type == PhotoFileType::Movie ? PhotoAssetKind::Movie : PhotoAssetKind::Photo;
   asset.file = facts->stamp;
   asset.fileNode = facts->node;
   // The file's time stands for the capture date when its metadata does not say.
   asset.captureDate = facts->stamp.modificationTime / 1000000;
+  bool endsWhole = true;
   if (type == PhotoFileType::Still) {
     if (facts->stamp.size == 0)
       asset.broken = true;
     else
-      ReadStillHeader(path, asset);
+      endsWhole = ReadStillHeader(path, asset);
   }
+  // A still that does not end whole is broken unless it is a motion photo, which ends with its movie.
+  const PhotoAsset header = asset;
   if (reader && !asset.broken)
-    if (const std::optional<PhotoMetadataFacts> metadata = reader(path, asset.kind)) TakeMetadata(*metadata, asset);
+    if (const std::optional<PhotoMetadataFacts> metadata = reader(path, asset.kind)) {
+      TakeMetadata(*metadata, asset);
+      asset.contentIdentifier = metadata->contentIdentifier.value_or(std::string());
+      if (metadata->motionPhoto && type == PhotoFileType::Still) asset.kind = PhotoAssetKind::LivePhoto;
+    }
+  if (!endsWhole && asset.kind != PhotoAssetKind::LivePhoto) {
+    asset = header;
+    asset.pixelWidth = 0;
+    asset.pixelHeight = 0;
+    asset.broken = true;
+  }
   return asset;
 }
 
@@ -249,7 +296,7 @@ PhotoScanResult PhotoLibraryScanner::scan(PhotoLibraryIndex& index, const std::v
                                           const std::atomic<bool>* cancelled, const Progress& progress,
                                           const PhotoMetadataReader& reader) {
   PhotoScanResult result;
-  const std::vector<Found> found = Walk(roots, result.folders, cancelled);
+  const FolderFiles files = Walk(roots, result.folders, cancelled);
   if (cancelled != nullptr && cancelled->load()) {
     result.cancelled = true;
     return result;
@@ -259,6 +306,37 @@ PhotoScanResult PhotoLibraryScanner::scan(PhotoLibraryIndex& index, const std::v
   std::unordered_map<std::string, PhotoAsset> rows;
   for (const std::string& root : roots)
     for (PhotoAsset& row : index.assetsUnder(root)) rows.emplace(row.path, std::move(row));
+
+  // What the rows know of each file they hold, good while the file is unchanged.
+  std::unordered_map<std::string, std::pair<PhotoFileStamp, PairingFacts>> known;
+  for (const auto& [path, row] : rows) {
+    const bool motionPhoto = row.kind == PhotoAssetKind::LivePhoto && row.moviePath.empty();
+    known.emplace(path, std::pair{row.file, PairingFacts{row.contentIdentifier, motionPhoto}});
+    if (!row.moviePath.empty()) known.emplace(row.moviePath, std::pair{row.movieFile, PairingFacts{row.contentIdentifier}});
+  }
+  // The reader's answers, each file read once per scan.
+  std::unordered_map<std::string, std::optional<PhotoMetadataFacts>> answers;
+  PhotoMetadataReader once;
+  if (reader)
+    once = [&](const std::string& path, PhotoAssetKind kind) {
+      const auto answer = answers.find(path);
+      if (answer != answers.end()) return answer->second;
+      return answers.emplace(path, reader(path, kind)).first->second;
+    };
+  const auto factsOf = [&](const std::string& path, bool still) {
+    const std::optional<FileFacts> stat = Stat(path);
+    const auto row = known.find(path);
+    if (stat && row != known.end() && row->second.first == stat->stamp) return row->second.second;
+    std::optional<PhotoMetadataFacts> facts;
+    if (once && stat && stat->stamp.size > 0) facts = once(path, still ? PhotoAssetKind::Photo : PhotoAssetKind::Movie);
+    if (!facts) return PairingFacts{};
+    return PairingFacts{facts->contentIdentifier.value_or(std::string()), still && facts->motionPhoto};
+  };
+  const std::vector<Found> found = Pair(files, factsOf, cancelled);
+  if (cancelled != nullptr && cancelled->load()) {
+    result.cancelled = true;
+    return result;
+  }
 
   PhotoIndexEdits edits;
   std::vector<PhotoAsset> fresh;   // new on disk: inserted, unless one is a gone row renamed
@@ -285,7 +363,7 @@ PhotoScanResult PhotoLibraryScanner::scan(PhotoLibraryIndex& index, const std::v
     if (row != rows.end()) {
       const std::optional<FileFacts> movie = item.still.empty() || item.movie.empty() ? std::nullopt : Stat(item.movie);
       if (Unchanged(row->second, item, *main, movie)) continue;
-      std::optional<PhotoAsset> asset = ReadFound(item, reader);
+      std::optional<PhotoAsset> asset = ReadFound(item, once);
       if (!asset) continue;
       asset->localIdentifier = row->second.localIdentifier;
       asset->addedDate = row->second.addedDate;
@@ -296,7 +374,7 @@ PhotoScanResult PhotoLibraryScanner::scan(PhotoLibraryIndex& index, const std::v
       edits.updated.push_back(std::move(*asset));
       continue;
     }
-    std::optional<PhotoAsset> asset = ReadFound(item, reader);
+    std::optional<PhotoAsset> asset = ReadFound(item, once);
     if (asset) fresh.push_back(std::move(*asset));
   }
 

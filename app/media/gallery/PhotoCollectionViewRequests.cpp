@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/media/ImageUtility.h"
+#include "app/media/LivePhotoReader.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/gallery/PhotoAssetReader.h"
 #include "app/media/gallery/PhotoCollectionView.h"
@@ -269,7 +270,11 @@ void PhotoCollectionView::requestLivePhotoForIndexPath(const tk::IndexPath& path
         ReadResult read = resultOf(PhotoAssetReader::readPicture(asset));
         if (!read.error.empty()) return read;
         read.image = fittedImage(read.image, size);
-        read.movie = VideoAsset::open(asset.moviePath, &read.error);
+        // A motion photo's movie is inside its still: taken out to a file of its own first.
+        const std::string movie =
+            asset.moviePath.empty() ? LivePhotoReader::extractMotionPhotoMovie(asset.path, &read.error) : asset.moviePath;
+        if (movie.empty()) return read;
+        read.movie = VideoAsset::open(movie, &read.error);
         if (!read.movie && read.error.empty()) read.error = "the Live Photo's movie cannot be read";
         return read;
       },

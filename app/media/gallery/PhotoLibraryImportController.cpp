@@ -7,6 +7,8 @@
 
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageMetadataIO.h"
+#include "app/media/LivePhotoReader.h"
+#include "app/media/MotionPhoto.h"
 #include "app/media/VideoFileReader.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppError.h"
@@ -56,6 +58,9 @@ std::optional<photos::PhotoMetadataFacts> StillFacts(const std::string& path) {
     facts.pixelWidth = turned ? height : width;
     facts.pixelHeight = turned ? width : height;
   }
+  if (const std::optional<QString> identifier = metadata.livePhotoIdentifier(); identifier && !identifier->isEmpty())
+    facts.contentIdentifier = identifier->toStdString();
+  facts.motionPhoto = MotionPhoto::hasJpegExtension(path) && MotionPhoto::readFile(path).has_value();
   return facts;
 }
 
@@ -74,6 +79,7 @@ std::optional<photos::PhotoMetadataFacts> MovieFacts(const std::string& path) {
       facts.pixelHeight = height;
     }
   }
+  facts.contentIdentifier = LivePhotoReader::movieIdentifier(path);
   return facts;
 }
 
@@ -170,11 +176,30 @@ void PhotoLibraryImportController::remove() {
 
 void PhotoLibraryImportController::cancel() { remove(); }
 
-void PhotoLibraryImportController::assetPreviewViewControllerDidLoadImage(PhotoPreviewViewController&,
+LivePhotoPtr PhotoLibraryImportController::livePhotoForAsset(const photos::PhotoAsset& asset, std::string* error) {
+  if (asset.kind != photos::PhotoAssetKind::LivePhoto) return nullptr;
+  const std::string movie =
+      asset.moviePath.empty() ? LivePhotoReader::extractMotionPhotoMovie(asset.path, error) : asset.moviePath;
+  if (movie.empty()) return nullptr;
+  LivePhotoPtr livePhoto = LivePhoto::make(asset.path, movie, asset.contentIdentifier);
+  livePhoto->setLivePhotoResourcePhotoURL(asset.path);
+  livePhoto->setLivePhotoResourceVideoURL(movie);
+  return livePhoto;
+}
+
+void PhotoLibraryImportController::assetPreviewViewControllerDidLoadImage(PhotoPreviewViewController& preview,
                                                                           const PhotoPreviewResult& result) {
   const tk::ImagePtr image = result.fullResolutionImage ? result.fullResolutionImage : result.image;
   const std::string name = result.imageName;
   const QVariantMap metadata = result.metadata;
+  // A Live Photo rides along with its still as the picture's associated object.
+  if (image && preview.selectedAsset()) {
+    std::string error;
+    if (const LivePhotoPtr livePhoto = livePhotoForAsset(*preview.selectedAsset(), &error))
+      image->setAssociatedValue(livePhoto);
+    else if (!error.empty())
+      QV::Foundation::CLog::Format("PhotoLibraryImportController: the Live Photo's movie is left out: %s", error.c_str());
+  }
   // The screen goes first: the handler may take a while with a large picture.
   remove();
   if (m_picked && image) m_picked(image, name, metadata);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "app/media/LivePhoto.h"
 #include "app/media/gallery/PhotoPreviewViewController.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/toolkit/controllers/NavigationController.h"
@@ -39,8 +40,13 @@ public:
 
   // What the library's index takes from the files' metadata, read with the media readers: for a still the
   // EXIF original date (with its offset when the file gives one, else in local time), the GPS place and the
-  // pixel size as shown; for a movie its duration and frame size as shown. Any thread.
+  // pixel size as shown, its Live Photo identifier and whether it is a motion photo; for a movie its duration,
+  // frame size as shown and Live Photo identifier. Any thread.
   static photos::PhotoMetadataReader metadataReader();
+  // The Live Photo of a Live Photo asset (a motion photo's movie taken out to a file of its own), with its
+  // two files as its resource locations; null for another asset, and null (error) when the movie cannot be
+  // taken out. A picture picked from a Live Photo asset carries it as its associated object.
+  static LivePhotoPtr livePhotoForAsset(const photos::PhotoAsset& asset, std::string* error = nullptr);
 
   void setPickedHandler(Picked picked) { m_picked = std::move(picked); }
   void setFailureHandler(Failed failed) { m_failed = std::move(failed); }

@@ -150,7 +150,7 @@ TEST_F(PhotoLibraryIndexTest, MigratesADatabaseOfTheSecondSchemaWithoutPlaces) {
   sqlite3_close(connection);
   PhotoLibraryIndex index(database());
   EXPECT_EQ(index.open(), PhotoLibraryIndex::OpenResult::Opened);
-  EXPECT_EQ(index.schemaVersion(), 3);
+  EXPECT_EQ(index.schemaVersion(), PhotoLibraryIndex::kSchemaVersion);
   const std::optional<PhotoAsset> kept = index.asset("old");
   ASSERT_TRUE(kept.has_value());
   EXPECT_TRUE(kept->favorite);
@@ -158,6 +158,9 @@ TEST_F(PhotoLibraryIndexTest, MigratesADatabaseOfTheSecondSchemaWithoutPlaces) {
   EXPECT_EQ(kept->captureDate, 5);
   EXPECT_FALSE(kept->latitude.has_value());
   EXPECT_FALSE(kept->longitude.has_value());
+  // The name that stood for a Live Photo identifier is gone, and the file is read again at the next scan.
+  EXPECT_TRUE(kept->contentIdentifier.empty());
+  EXPECT_EQ(kept->file.modificationTime, -1);
   // A place written after the migration is read back.
   PhotoAsset placed = IndexRow("new", "/p/new.jpg", 9);
   placed.latitude = -33.5;

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -54,8 +56,22 @@ protected:
     configuration.debounce = std::chrono::milliseconds(50);
     // Only the tests of the watcher watch: elsewhere the test says when folders are indexed again.
     configuration.watchFolders = false;
+    // The Live Photo identifiers the files carry, as a metadata reader would read them (by file name).
+    if (!identifiers.empty() || !motionPhotos.empty())
+      configuration.metadataReader = [identifiers = identifiers, motion = motionPhotos](const std::string& path,
+                                                                                        PhotoAssetKind) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        PhotoMetadataFacts facts;
+        if (const auto found = identifiers.find(name); found != identifiers.end()) facts.contentIdentifier = found->second;
+        facts.motionPhoto = motion.contains(name);
+        return std::optional<PhotoMetadataFacts>(facts);
+      };
     return configuration;
   }
+
+  // File name -> the Live Photo identifier its metadata carries; the names of motion photos.
+  std::map<std::string, std::string> identifiers;
+  std::set<std::string> motionPhotos;
 
   // Opens the library and waits for its indexing to complete.
   // The same library, with its folders watched.
@@ -156,7 +172,8 @@ TEST_F(PhotoLibraryTest, FoldersAreTakenAsTheIndexKeepsThem) {
   }
 }
 
-TEST_F(PhotoLibraryTest, AStillAndAMovieOfOneNameAreOneLivePhoto) {
+TEST_F(PhotoLibraryTest, AStillAndAMovieWithOneIdentifierAreOneLivePhoto) {
+  identifiers = {{"IMG_1.JPG", "5D3E-A"}, {"IMG_1.MOV", "5D3E-A"}};
   ASSERT_TRUE(writePicture(pictures + "/IMG_1.JPG", 8, 8));
   WriteJunk(pictures + "/IMG_1.MOV", 64);
   ASSERT_TRUE(writePicture(pictures + "/IMG_2.JPG", 8, 8));
@@ -169,7 +186,7 @@ TEST_F(PhotoLibraryTest, AStillAndAMovieOfOneNameAreOneLivePhoto) {
   ASSERT_TRUE(live.has_value());
   EXPECT_EQ(live->kind, PhotoAssetKind::LivePhoto);
   EXPECT_EQ(live->moviePath, pictures + "/IMG_1.MOV");
-  EXPECT_EQ(live->contentIdentifier, pictures + "/IMG_1");
+  EXPECT_EQ(live->contentIdentifier, "5D3E-A");
   EXPECT_FALSE(library.index().assetAtPath(pictures + "/IMG_1.MOV").has_value());
   EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::LivePhotos)).count(), 1u);
   EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::Movies)).count(), 1u);
@@ -184,7 +201,52 @@ TEST_F(PhotoLibraryTest, AStillAndAMovieOfOneNameAreOneLivePhoto) {
   EXPECT_TRUE(still->moviePath.empty());
 }
 
+TEST_F(PhotoLibraryTest, PairsGoByIdentifierNotByName) {
+  // One name, other identifiers (or none): two assets. Other names, one identifier: a Live Photo.
+  identifiers = {{"IMG_1.JPG", "ONE"}, {"IMG_1.MOV", "TWO"}, {"IMG_2.MOV", "TWO"}, {"IMG_4.JPG", "FOUR"},
+                 {"clip.mov", "FOUR"}, {"IMG_5.png", "FIVE"}, {"IMG_5.MOV", "FIVE"}, {"IMG_5.JPG", "FIVE"}};
+  motionPhotos = {"PXL_6.MP.jpg"};
+  ASSERT_TRUE(writePicture(pictures + "/IMG_1.JPG", 8, 8));
+  WriteJunk(pictures + "/IMG_1.MOV", 64);
+  ASSERT_TRUE(writePicture(pictures + "/IMG_2.JPG", 8, 8));
+  WriteJunk(pictures + "/IMG_2.MOV", 64);
+  ASSERT_TRUE(writePicture(pictures + "/IMG_4.JPG", 8, 8));
+  WriteJunk(pictures + "/clip.mov", 64);
+  // Two stills of one identifier: the first in name order takes the movie.
+  ASSERT_TRUE(writePicture(pictures + "/IMG_5.JPG", 8, 8));
+  ASSERT_TRUE(writePicture(pictures + "/IMG_5.png", 8, 8));
+  WriteJunk(pictures + "/IMG_5.MOV", 64);
+  ASSERT_TRUE(writePicture(pictures + "/PXL_6.MP.jpg", 8, 8));
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  const PhotoLibraryIndex& index = library.index();
+  EXPECT_EQ(index.assetAtPath(pictures + "/IMG_1.JPG")->kind, PhotoAssetKind::Photo);
+  EXPECT_EQ(index.assetAtPath(pictures + "/IMG_1.MOV")->kind, PhotoAssetKind::Movie);
+  EXPECT_EQ(index.assetAtPath(pictures + "/IMG_2.JPG")->kind, PhotoAssetKind::Photo);
+  EXPECT_EQ(index.assetAtPath(pictures + "/IMG_2.MOV")->kind, PhotoAssetKind::Movie);
+  const std::optional<PhotoAsset> paired = index.assetAtPath(pictures + "/IMG_4.JPG");
+  ASSERT_TRUE(paired.has_value());
+  EXPECT_EQ(paired->kind, PhotoAssetKind::LivePhoto);
+  EXPECT_EQ(paired->moviePath, pictures + "/clip.mov");
+  EXPECT_FALSE(index.assetAtPath(pictures + "/clip.mov").has_value());
+  EXPECT_EQ(index.assetAtPath(pictures + "/IMG_5.JPG")->moviePath, pictures + "/IMG_5.MOV");
+  EXPECT_EQ(index.assetAtPath(pictures + "/IMG_5.png")->kind, PhotoAssetKind::Photo);
+  // A motion photo is a Live Photo whose movie is inside its still.
+  const std::optional<PhotoAsset> motion = index.assetAtPath(pictures + "/PXL_6.MP.jpg");
+  ASSERT_TRUE(motion.has_value());
+  EXPECT_EQ(motion->kind, PhotoAssetKind::LivePhoto);
+  EXPECT_TRUE(motion->moviePath.empty());
+  EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::LivePhotos)).count(), 3u);
+
+  // Unchanged files keep their pairing when scanned again.
+  ASSERT_TRUE(rescan(library, {pictures}).ok);
+  EXPECT_EQ(index.assetAtPath(pictures + "/IMG_4.JPG")->moviePath, pictures + "/clip.mov");
+  EXPECT_EQ(index.assetAtPath(pictures + "/PXL_6.MP.jpg")->kind, PhotoAssetKind::LivePhoto);
+  EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::LivePhotos)).count(), 3u);
+}
+
 TEST_F(PhotoLibraryTest, SmartAlbumsComeInOrderWithTheirCounts) {
+  identifiers = {{"IMG_5.png", "5"}, {"IMG_5.mov", "5"}};
   ASSERT_TRUE(writePicture(pictures + "/wide.png", 300, 100));
   ASSERT_TRUE(writePicture(pictures + "/IMG_5.png", 10, 10));
   WriteJunk(pictures + "/IMG_5.mov", 10);

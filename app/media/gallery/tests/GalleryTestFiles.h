@@ -20,7 +20,9 @@
 #include <optional>
 #include <string>
 
+#include "app/media/LivePhotoReader.h"
 #include "app/media/gallery/PhotoCollectionView.h"
+#include "app/media/testsupport/LivePhotoFixtures.h"
 #include "app/media/testsupport/MovieFixtures.h"
 #include "app/utilities/DeviceUtility.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -36,18 +38,42 @@ inline std::filesystem::file_time_type Moment(int minute) {
   return std::filesystem::file_time_type(std::chrono::seconds(1'700'000'000)) + std::chrono::minutes(minute);
 }
 
-// Writes a picture of one colour (PNG, JPEG or TIFF by the extension) taken at Moment(minute).
-inline void WritePicture(const std::string& path, int width, int height, QColor color, int minute) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(color);
-  ASSERT_TRUE(image.save(QString::fromStdString(path)));
+// Writes a picture of one colour (PNG, JPEG or TIFF by the extension) taken at Moment(minute); with a Live
+// Photo identifier, its metadata carries it (a movie of the same folder carrying it too makes a Live Photo).
+inline void WritePicture(const std::string& path, int width, int height, QColor color, int minute,
+                         const std::string& livePhotoIdentifier = {}) {
+  if (livePhotoIdentifier.empty()) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    ASSERT_TRUE(image.save(QString::fromStdString(path)));
+  } else {
+    ASSERT_TRUE(dabwork::testing::WriteLivePhotoStill(path, width, height, color, livePhotoIdentifier));
+  }
   std::filesystem::last_write_time(path, Moment(minute));
 }
 
-// Writes a movie of 64 × 48 taken at Moment(minute).
-inline void WriteMovie(const std::string& path, int frames, int minute) {
-  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(path, 64, 48, frames));
+// Writes a movie of 64 × 48 taken at Moment(minute), carrying the Live Photo identifier when one is given.
+inline void WriteMovie(const std::string& path, int frames, int minute, const std::string& livePhotoIdentifier = {}) {
+  if (livePhotoIdentifier.empty())
+    ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(path, 64, 48, frames));
+  else
+    ASSERT_TRUE(dabwork::testing::WriteLivePhotoMovie(path, 64, 48, frames, livePhotoIdentifier));
   std::filesystem::last_write_time(path, Moment(minute));
+}
+
+// What the tests' libraries read of their files' metadata: only the Live Photo identifiers and whether a
+// still is a motion photo, so that the other facts stay those of the files' headers.
+inline photos::PhotoMetadataReader LivePhotoIdentifierReader() {
+  return [](const std::string& path, photos::PhotoAssetKind kind) {
+    photos::PhotoMetadataFacts facts;
+    if (kind == photos::PhotoAssetKind::Movie) {
+      facts.contentIdentifier = LivePhotoReader::movieIdentifier(path);
+    } else {
+      facts.contentIdentifier = LivePhotoReader::stillIdentifier(path);
+      facts.motionPhoto = LivePhotoReader::isMotionPhoto(path);
+    }
+    return std::optional<photos::PhotoMetadataFacts>(facts);
+  };
 }
 
 // A picture of one colour with a pale quarter at its top left (PNG by the extension).
@@ -88,6 +114,7 @@ protected:
     configuration.debounce = std::chrono::milliseconds(50);
     configuration.watchFolders = watch;
     configuration.requestTimeout = std::chrono::milliseconds(5000);
+    configuration.metadataReader = LivePhotoIdentifierReader();
     return configuration;
   }
 

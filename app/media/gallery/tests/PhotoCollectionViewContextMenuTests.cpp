@@ -334,9 +334,9 @@ TEST_F(PhotoCollectionMenuTest, AMoviesPreviewPlaysItOverThePicture) {
 }
 
 TEST_F(PhotoCollectionMenuTest, ALivePhotosPreviewHoldsALivePhotoViewAndPlaysTheHintOnceTheLivePhotoArrives) {
-  // A still and a movie of one name: one Live Photo asset; its movie lasts three seconds.
-  WritePicture(pictures + "/live.png", 64, 48, QColor(90, 90, 90), 3);
-  WriteMovie(pictures + "/live.mov", 30, 3);
+  // A still and a movie with one identifier: one Live Photo asset; its movie lasts three seconds.
+  WritePicture(pictures + "/live.png", 64, 48, QColor(90, 90, 90), 3, "LIVE-3");
+  WriteMovie(pictures + "/live.mov", 30, 3, "LIVE-3");
   Open();
   const std::optional<photos::PhotoAsset> asset = gallery->assetAtIndexPath(IndexPath(0, RowOf("live.png")));
   ASSERT_TRUE(asset);

@@ -813,8 +813,8 @@ TEST_F(PhotoCollectionViewTest, AMovieIsDeliveredAsItsFirstFrameWithTheMovieAndS
 }
 
 TEST_F(PhotoCollectionViewTest, ALivePhotoIsDeliveredAsItsStillAndItsMovie) {
-  WritePicture(pictures + "/live.png", 64, 48, QColor(90, 90, 90), 8);
-  WriteMovie(pictures + "/live.mov", 5, 8);
+  WritePicture(pictures + "/live.png", 64, 48, QColor(90, 90, 90), 8, "LIVE-1");
+  WriteMovie(pictures + "/live.mov", 5, 8, "LIVE-1");
   Open(FolderAlbum(pictures));
   std::optional<IndexPath> live;
   for (int row = 0; row < gallery->collectionView()->numberOfItemsInSection(0); ++row)

@@ -1,0 +1,156 @@
+#include "app/media/LivePhotoReader.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <vector>
+
+#include "app/media/ImageMetadata.h"
+#include "app/media/ImageMetadataIO.h"
+#include "app/media/MotionPhoto.h"
+#include "app/media/VideoAssetMetadata.h"
+#include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
+
+using QV::Foundation::CLog;
+
+namespace {
+
+// A movie is copied in pieces of this size: never held whole in memory.
+constexpr qint64 kCopyPiece = 1 << 20;
+
+std::string LowerExtension(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+// Copies length bytes at offset of in to the descriptor fd (which it closes); false on any failure.
+bool CopyRange(QFile& in, qint64 offset, qint64 length, int fd) {
+  QFile out;
+  if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  bool ok = in.seek(offset);
+  for (qint64 left = length; ok && left > 0;) {
+    const QByteArray piece = in.read(std::min(left, kCopyPiece));
+    ok = !piece.isEmpty() && out.write(piece) == piece.size();
+    left -= piece.size();
+  }
+  ok = ok && out.flush();
+  out.close();
+  return ok;
+}
+
+bool Failed(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> LivePhotoReader::stillIdentifier(const std::string& path) {
+  const std::optional<QVariantMap> metadata = ImageMetadataIO::readMetadataFromFile(path);
+  if (!metadata) return std::nullopt;
+  const std::optional<QString> identifier = ImageMetadata(*metadata).livePhotoIdentifier();
+  if (!identifier || identifier->isEmpty()) return std::nullopt;
+  return identifier->toStdString();
+}
+
+std::optional<std::string> LivePhotoReader::movieIdentifier(const std::string& path) {
+  const std::optional<VideoAssetMetadata::Items> items = VideoAssetMetadata::readItems(path);
+  if (!items) return std::nullopt;
+  std::optional<std::string> identifier = VideoAssetMetadata::livePhotoIdentifier(*items);
+  if (identifier && identifier->empty()) return std::nullopt;
+  return identifier;
+}
+
+bool LivePhotoReader::isPairedMovieFile(const std::string& path) {
+  const std::string extension = LowerExtension(path);
+  return extension == ".mov" || extension == ".qt" || extension == ".mp4" || extension == ".m4v";
+}
+
+std::string LivePhotoReader::pairedMovie(const std::string& stillPath, const std::string& identifier) {
+  if (identifier.empty()) return {};
+  const std::filesystem::path still(stillPath);
+  std::error_code code;
+  std::vector<std::filesystem::path> movies;
+  for (std::filesystem::directory_iterator it(still.parent_path(), code); !code && it != std::filesystem::directory_iterator();
+       it.increment(code))
+    if (isPairedMovieFile(it->path().string()) && it->is_regular_file(code)) movies.push_back(it->path());
+  // A movie of the still's name first, then the others in name order.
+  std::sort(movies.begin(), movies.end(), [&](const std::filesystem::path& a, const std::filesystem::path& b) {
+    const bool aSame = a.stem() == still.stem(), bSame = b.stem() == still.stem();
+    return aSame != bSame ? aSame : a < b;
+  });
+  for (const std::filesystem::path& movie : movies)
+    if (movieIdentifier(movie.string()) == identifier) return movie.string();
+  return {};
+}
+
+bool LivePhotoReader::isMotionPhoto(const std::string& path) {
+  return MotionPhoto::hasJpegExtension(path) && MotionPhoto::readFile(path).has_value();
+}
+
+std::string LivePhotoReader::extractMotionPhotoMovie(const std::string& path, std::string* error) {
+  std::string reason;
+  const std::optional<MotionPhoto::Layout> layout = MotionPhoto::readFile(path, &reason);
+  if (!layout) {
+    Failed(error, reason.empty() ? "the picture carries no movie" : reason);
+    return {};
+  }
+  QFile in(QString::fromStdString(path));
+  if (!in.open(QIODevice::ReadOnly)) {
+    Failed(error, "the motion photo cannot be opened");
+    return {};
+  }
+  // Each extraction gets a file of its own, made exclusively: two never share one, nothing is written over.
+  const std::string folder = QV::Foundation::QVFileUtility::temporaryDirectory();
+  std::string movie = folder + "/DabworkMotionPhoto-XXXXXX.mp4";
+  const int fd = folder.empty() ? -1 : ::mkstemps(movie.data(), 4);
+  if (fd < 0) {
+    Failed(error, "there is no room for the motion photo's movie");
+    return {};
+  }
+  if (!CopyRange(in, layout->movieOffset, layout->movieLength, fd)) {
+    ::unlink(movie.c_str());
+    Failed(error, "the motion photo's movie could not be copied");
+    return {};
+  }
+  return movie;
+}
+
+LivePhotoPtr LivePhotoReader::open(const std::string& stillPath, std::string* error) {
+  if (error) error->clear();
+  std::string movie;
+  std::string identifier;
+  if (MotionPhoto::hasJpegExtension(stillPath)) {
+    std::string reason;
+    if (MotionPhoto::readFile(stillPath, &reason)) {
+      movie = extractMotionPhotoMovie(stillPath, error);
+      if (movie.empty()) return nullptr;
+    } else if (!reason.empty() && reason.find("motion photo") != std::string::npos) {
+      // A description of a movie that is not there: say so rather than open a plain picture.
+      CLog::Format("Live Photo: %s: %s", stillPath.c_str(), reason.c_str());
+      Failed(error, reason);
+      return nullptr;
+    }
+  }
+  if (movie.empty()) {
+    identifier = stillIdentifier(stillPath).value_or(std::string());
+    movie = pairedMovie(stillPath, identifier);
+    if (movie.empty()) return nullptr;
+  }
+  LivePhotoPtr livePhoto = LivePhoto::make(stillPath, movie, identifier);
+  livePhoto->setLivePhotoResourcePhotoURL(stillPath);
+  livePhoto->setLivePhotoResourceVideoURL(movie);
+  return livePhoto;
+}
