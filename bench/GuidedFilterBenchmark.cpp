@@ -20,18 +20,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchmarkClock.h"
+#include "bench/BenchmarkContext.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
 #include "graphics/gl/CDevice.h"
-#include "graphics/platform/CEGLHeadlessContext.h"
 #include "shaders/core/QVRender.h"
 #include "shaders/core/QVShaderPrograms.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace benchmark_clock;
 using QV::Graphics::EPixelFormat;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
@@ -39,11 +40,6 @@ using QV::Shaders::CRender;
 using QV::Shaders::CShaderPrograms;
 using QV::Shaders::EGuidedMean;
 using QV::Shaders::EShaderPrecision;
-
-double MedianMilliseconds(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 }  // namespace
 
@@ -61,12 +57,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [--runs R >= 1] [--radius N >= 0] [--size S >= 16]\n", argv[0]);
     return 2;
   }
-  std::string error;
-  auto context = QV::Graphics::CEGLHeadlessContext::Create(&error);
-  if (!context || !context->MakeCurrent()) {
-    std::fprintf(stderr, "no headless OpenGL context: %s\n", error.c_str());
-    return 1;
-  }
+  const auto context = benchmark_context::CurrentHeadlessContext();
+  if (!context) return 1;
   {
     QV::Graphics::CDevice device(nullptr, true, QV::Graphics::IDevice::EColorFormat::RGBA8, false, 3);
     const int varyings = device.MaxVaryingElements() / 2;
@@ -142,9 +134,9 @@ int main(int argc, char** argv) {
                       input, nullptr, output);
       device.Flush();
       glFinish();
-      if (i > 0) times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      if (i > 0) times.push_back(Milliseconds(start, Clock::now()));
     }
-    std::printf("guided_filter_ms %.1f (%dx%d, box %d, %d runs)\n", MedianMilliseconds(times), side, side,
+    std::printf("guided_filter_ms %.1f (%dx%d, box %d, %d runs)\n", Median(times), side, side,
                 dimension, runs);
 
     for (IShaderProgram* program : programs) device.Delete(program);

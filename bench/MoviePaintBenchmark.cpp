@@ -29,6 +29,7 @@
 #include "app/media/VideoAssetReader.h"
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "app/renderer/CameraGraphicsView.h"
+#include "bench/BenchmarkClock.h"
 #include "foundation/QVFileUtility.h"
 #include "foundation/QVVideoRecorder.h"
 #include "graphics/gl/CProgramCache.h"
@@ -37,15 +38,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace benchmark_clock;
 using QV::Foundation::QVAudioSample;
 using QV::Foundation::QVMetadataSample;
 using QV::Foundation::QVRecorderTime;
 using QV::Foundation::VideoRecorderFrameRequest;
-
-double Milliseconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
-}
 
 // The source movie: frameCount frames of a gradient that moves a little with every frame.
 class GradientMovie : public QV::Foundation::QVVideoRecorderDelegate {

@@ -95,22 +95,14 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/MemoryMappedData.h"
+#include "bench/BenchmarkClock.h"
 #include "graphics/gl/CProgramCache.h"
 #include "graphics/platform/CommonRenderThreading.h"
 #include "platform/toolkit/values/Image.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::time_point start, Clock::time_point end) {
-  return std::chrono::duration<double, std::milli>(end - start).count();
-}
-
-double MedianMilliseconds(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0.0 : values[values.size() / 2];
-}
+using namespace benchmark_clock;
 
 // Times R renders of size; the last image is kept.
 double Time(CameraGraphicsView& view, const tk::Size& size, int runs, tk::ImagePtr& last) {
@@ -122,7 +114,7 @@ double Time(CameraGraphicsView& view, const tk::Size& size, int runs, tk::ImageP
     if (!last) return -1.0;
     times.push_back(Milliseconds(start, end));
   }
-  return MedianMilliseconds(times);
+  return Median(times);
 }
 
 tk::Size Fit(const QSize& size, int side) {
@@ -465,7 +457,7 @@ int TimePreviewRenders(CameraGraphicsView& view, const tk::Size& preview, const 
   }
   std::printf("first_render_ms %.1f (%dx%d)\n", firstMs, int(preview.width), int(preview.height));
   if (!times.empty())
-    std::printf("preview_render_ms %.1f (%dx%d)\n", MedianMilliseconds(times), int(preview.width), int(preview.height));
+    std::printf("preview_render_ms %.1f (%dx%d)\n", Median(times), int(preview.width), int(preview.height));
   return 0;
 }
 
@@ -486,7 +478,7 @@ int TimeSliderChange(CameraGraphicsView& view, const tk::Size& preview, int runs
     times.push_back(Milliseconds(start, Clock::now()));
   }
   view.setAdjustment(adjustment, initial, true);
-  std::printf("slider_change_ms %.1f (%dx%d, %s)\n", MedianMilliseconds(times), int(preview.width),
+  std::printf("slider_change_ms %.1f (%dx%d, %s)\n", Median(times), int(preview.width),
               int(preview.height), adjustment);
   return 0;
 }

@@ -28,13 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchmarkClock.h"
 #include "foundation/CMainQueue.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/ThumbnailCache.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace benchmark_clock;
 using QV::Foundation::CMainQueue;
 
 constexpr int kFolderSize = 500;

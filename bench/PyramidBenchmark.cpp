@@ -17,17 +17,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchmarkClock.h"
+#include "bench/BenchmarkContext.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
 #include "graphics/IVertexArray.h"
-#include "graphics/platform/CEGLHeadlessContext.h"
 #include "shaders/core/QVRender.h"
 #include "shaders/core/QVShaderPrograms.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace benchmark_clock;
 using QV::Graphics::EPixelFormat;
 using QV::Graphics::IDevice;
 using QV::Graphics::IShaderProgram;
@@ -37,15 +38,6 @@ using QV::Shaders::CShaderPrograms;
 using QV::Shaders::EShaderPrecision;
 
 constexpr int kSide = 2048;
-
-double Milliseconds(Clock::time_point start, Clock::time_point end) {
-  return std::chrono::duration<double, std::milli>(end - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 }  // namespace
 
@@ -63,12 +55,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [--runs R >= 1] [--taps N odd >= 3] [--sigma S > 0]\n", argv[0]);
     return 2;
   }
-  std::string error;
-  auto context = QV::Graphics::CEGLHeadlessContext::Create(&error);
-  if (!context || !context->MakeCurrent()) {
-    std::fprintf(stderr, "no headless OpenGL context: %s\n", error.c_str());
-    return 1;
-  }
+  const auto context = benchmark_context::CurrentHeadlessContext();
+  if (!context) return 1;
   IDevice* device = IDevice::Create(IDevice::EDeviceType::OpenGL);
   if (device == nullptr) {
     std::fprintf(stderr, "no graphics device\n");

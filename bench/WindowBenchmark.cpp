@@ -52,9 +52,9 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/SliderView.h"
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/SelectionSideBarViewController.h"
-#include "app/controls/SliderView.h"
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageEncoder.h"
 #include "app/renderer/CameraGraphicsView.h"
@@ -65,6 +65,7 @@
 #include "app/shell/PigmoraMacAppController.h"
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
+#include "bench/BenchmarkClock.h"
 #include "graphics/gl/CProgramCache.h"
 #include "graphics/platform/CommonRenderThreading.h"
 #include "platform/toolkit/services/Application.h"
@@ -74,21 +75,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace benchmark_clock;
 
 constexpr int kSliderSteps = 24;
 constexpr int kSliderStepMs = 20;
 // A guard against a painting that never comes.
 constexpr std::chrono::milliseconds kPatience{600000};
-
-double Milliseconds(Clock::time_point start, Clock::time_point end) {
-  return std::chrono::duration<double, std::milli>(end - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? -1.0 : values[values.size() / 2];
-}
 
 double LoadAverage() {
   double load = -1.0;
@@ -191,8 +183,8 @@ std::string ListCounts(const std::vector<std::size_t>& values) {
 
 void Print(const char* name, const sFigure& figure) {
   if (!figure.first.empty())
-    std::printf("%s_first_ms %.1f [%s]\n", name, Median(figure.first), List(figure.first).c_str());
-  std::printf("%s_final_ms %.1f [%s] paintings [%s] load [%s]\n", name, Median(figure.final),
+    std::printf("%s_first_ms %.1f [%s]\n", name, Median(figure.first, -1.0), List(figure.first).c_str());
+  std::printf("%s_final_ms %.1f [%s] paintings [%s] load [%s]\n", name, Median(figure.final, -1.0),
               List(figure.final).c_str(), ListCounts(figure.paintings).c_str(), [&] {
                 std::string loads;
                 char item[32];
@@ -437,7 +429,7 @@ bool TimeSliderDrags(MainWindow& window, PaintingLog& log, int runs) {
   }
   tk::NotificationCenter::defaultCenter().removeObserver(changes);
   Print("slider", figure);
-  std::printf("slider_grab_ms %.1f [%s]\n", Median(grabs), List(grabs).c_str());
+  std::printf("slider_grab_ms %.1f [%s]\n", Median(grabs, -1.0), List(grabs).c_str());
   return true;
 }
 

@@ -118,17 +118,10 @@ bool QVRealTimeVideoRecorder::startWithFrameRate(int frameRate, double bitRateMu
   }
   m_assetWriter = std::make_unique<sWriter>();
   sWriter& w = *m_assetWriter;
-  CMovieFile::sVideoSettings video;
-  video.format = format;
-  video.sourceWidth = width;
-  video.sourceHeight = height;
-  video.width = outputWidth;
-  video.height = outputHeight;
-  video.frameRate = frameRate;
-  video.bitRateMultiplier = bitRateMultiplier;
-  video.timeScale = kVideoTimeScale;
-  video.realTime = true;
-  video.transform = transform;
+  const CMovieFile::sVideoSettings video{.format = format, .sourceWidth = width, .sourceHeight = height,
+                                         .width = outputWidth, .height = outputHeight, .frameRate = frameRate,
+                                         .bitRateMultiplier = bitRateMultiplier, .timeScale = kVideoTimeScale,
+                                         .realTime = true, .transform = transform};
   if (!w.movie.Open(m_filename, metadata) || !w.movie.AddVideo(video) ||
       (audio && !w.movie.AddAudio(kAudioSampleRate, 1)) || !w.movie.Begin()) {
     stop();

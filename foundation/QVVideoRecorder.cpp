@@ -182,16 +182,10 @@ bool QVVideoRecorder::startWithFrameRate(int frameRate, double bitRateMultiplier
   // Frame times keep the source's time base.
   s.timeScale = videoTime.timescale <= 1000000 ? int(videoTime.timescale) : kFallbackTimeScale;
 
-  CMovieFile::sVideoSettings video;
-  video.format = format;
-  video.sourceWidth = width;
-  video.sourceHeight = height;
-  video.width = width;
-  video.height = height;
-  video.frameRate = frameRate;
-  video.bitRateMultiplier = bitRateMultiplier;
-  video.timeScale = s.timeScale;
-  video.transform = transform;
+  const CMovieFile::sVideoSettings video{.format = format, .sourceWidth = width, .sourceHeight = height,
+                                         .width = width, .height = height, .frameRate = frameRate,
+                                         .bitRateMultiplier = bitRateMultiplier, .timeScale = s.timeScale,
+                                         .transform = transform};
   if (!s.movie->AddVideo(video)) return giveUp();
   if (firstAudio != nullptr && !s.movie->AddAudio(firstAudio->sampleRate, firstAudio->channels)) return giveUp();
   if (!s.movie->Begin()) return giveUp();

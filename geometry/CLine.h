@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "geometry/LineCrossing.h"
 #include "math/CVector.h"
 
 namespace QV::ComputationalGeometry {
@@ -63,13 +64,10 @@ public:
   bool Intersection(const CLine2& other, Vector& out) const {
     const Vector& p0 = this->Origin();
     const Vector& q0 = other.Origin();
-    const Vector a = p0 + this->Slope();
-    const Vector b = q0 + other.Slope();
-    const Vector d = a - p0;
-    const Vector e = b - q0;
-    const T den = d.y * e.x - d.x * e.y;
-    if (!(Abs(den) > T(1e-6))) return false;
-    const T t = (e.x * (q0.y - p0.y) + (p0.x - q0.x) * e.y) / den;
+    // The directions as the differences of two points of each line, as a segment has them.
+    const Vector d = (p0 + this->Slope()) - p0;
+    T t;
+    if (!LineCrossingParameter(p0, d, q0, (q0 + other.Slope()) - q0, t)) return false;
     out = p0 + d * t;
     return true;
   }

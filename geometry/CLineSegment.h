@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/LineCrossing.h"
 #include "math/CVector.h"
 
 namespace QV::ComputationalGeometry {
@@ -64,11 +65,8 @@ public:
   // The parameter along a at which the line through a meets the line through b, from the end points;
   // MaxT() when the directions have a cross product of magnitude 1e-6 or less. This segment takes no part.
   T IntersectionT(const CLineSegment2& a, const CLineSegment2& b) const {
-    const Vector da = a.p1() - a.p0();
-    const Vector db = b.p1() - b.p0();
-    const T den = da.y * db.x - da.x * db.y;
-    if (!(Abs(den) > T(1e-6))) return MaxT();
-    return (db.x * (b.p0().y - a.p0().y) + (a.p0().x - b.p0().x) * db.y) / den;
+    T t;
+    return LineCrossingParameter(a.p0(), a.p1() - a.p0(), b.p0(), b.p1() - b.p0(), t) ? t : MaxT();
   }
 
   // The crossing of the two segments, ends included. out and t are written on every call: when the lines

@@ -412,16 +412,6 @@ bool CDiscreteTentFilter::Coefficients1D(double width, int n, double factor, int
   return true;
 }
 
-bool CDiscreteTentFilter::LinearFilteringCoefficients1D(int n, double factor, int minimum, double threshold,
-                                                        bool normalise, std::vector<double>& weights,
-                                                        std::vector<double>& offsets) {
-  return Fold(
-      [&](std::vector<double>& kernel) {
-        return Coefficients1D(static_cast<double>(n), n, factor, minimum, threshold, normalise, kernel);
-      },
-      weights, offsets);
-}
-
 double CDiscreteTentFilter::DimensionFromGaussianFilter(double sigma, double factor) {
   return sigma * 2.3529411764705883 * factor;
 }
@@ -444,19 +434,25 @@ bool CRaisedCosineFilter::Coefficients1D(double width, int n, double factor, int
   return true;
 }
 
-bool CRaisedCosineFilter::LinearFilteringCoefficients1D(int n, double factor, int minimum, double threshold,
-                                                        bool normalise, std::vector<double>& weights,
-                                                        std::vector<double>& offsets) {
+double CRaisedCosineFilter::DimensionFromGaussianFilter(double sigma, double factor) {
+  return sigma * 5.65685424949238 * factor;
+}
+
+// ---- CWidthKernelFilter ----
+
+template <typename Filter>
+bool CWidthKernelFilter<Filter>::LinearFilteringCoefficients1D(int n, double factor, int minimum, double threshold,
+                                                               bool normalise, std::vector<double>& weights,
+                                                               std::vector<double>& offsets) {
   return Fold(
       [&](std::vector<double>& kernel) {
-        return Coefficients1D(static_cast<double>(n), n, factor, minimum, threshold, normalise, kernel);
+        return Filter::Coefficients1D(static_cast<double>(n), n, factor, minimum, threshold, normalise, kernel);
       },
       weights, offsets);
 }
 
-double CRaisedCosineFilter::DimensionFromGaussianFilter(double sigma, double factor) {
-  return sigma * 5.65685424949238 * factor;
-}
+template class CWidthKernelFilter<CDiscreteTentFilter>;
+template class CWidthKernelFilter<CRaisedCosineFilter>;
 
 // ---- CDiscreteDualExponentialFilter ----
 

@@ -92,28 +92,35 @@ public:
                            std::vector<double>& weights);
 };
 
+// What the kernels shaped by a width (the tent and the raised cosine) share: Filter is the kernel's class,
+// with Coefficients1D(width, n, factor, minimum, threshold, normalise, kernel).
+template <typename Filter>
+class CWidthKernelFilter {
+public:
+  // The bilinear form of the kernel of width n and n taps.
+  static bool LinearFilteringCoefficients1D(int n, double factor, int minimum, double threshold, bool normalise,
+                                            std::vector<double>& weights, std::vector<double>& offsets);
+};
+
 // A triangle of half-width 0.5 w f and peak 1.
-class CDiscreteTentFilter {
+class CDiscreteTentFilter : public CWidthKernelFilter<CDiscreteTentFilter> {
 public:
   static bool Coefficients1D(double width, int n, double factor, int minimum, double threshold, bool normalise,
                              std::vector<double>& kernel);
-  // The tent of width n.
-  static bool LinearFilteringCoefficients1D(int n, double factor, int minimum, double threshold, bool normalise,
-                                            std::vector<double>& weights, std::vector<double>& offsets);
   // The tent width that blurs about as much as a Gaussian of sigma: sigma x 40/17 x f.
   static double DimensionFromGaussianFilter(double sigma, double factor);
 };
 
 // (cos(2 pi d / w) + 1) / 2 at every distance d; it is not cut off beyond half the width.
-class CRaisedCosineFilter {
+class CRaisedCosineFilter : public CWidthKernelFilter<CRaisedCosineFilter> {
 public:
   static bool Coefficients1D(double width, int n, double factor, int minimum, double threshold, bool normalise,
                              std::vector<double>& kernel);
-  // The raised cosine of width n.
-  static bool LinearFilteringCoefficients1D(int n, double factor, int minimum, double threshold, bool normalise,
-                                            std::vector<double>& weights, std::vector<double>& offsets);
   static double DimensionFromGaussianFilter(double sigma, double factor);
 };
+
+extern template class CWidthKernelFilter<CDiscreteTentFilter>;
+extern template class CWidthKernelFilter<CRaisedCosineFilter>;
 
 // The two-sided exponential exp(-d / (scale f)), with the Gaussian builder's rules otherwise.
 class CDiscreteDualExponentialFilter {

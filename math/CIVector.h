@@ -20,6 +20,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "math/ComponentWise.h"
+
 namespace QV::Math {
 
 namespace IntegerWrap {
@@ -59,23 +61,57 @@ constexpr T Div(T a, T b) {
 template <typename T>
 using TLeadingScalar = std::conditional_t<std::is_signed_v<T>, int, T>;
 
+// The integer vectors' arithmetic (ComponentWise::sArithmetic).
+template <typename T>
+struct sVectorArithmetic {
+  static constexpr bool kVector = true;
+  using TLeadingScalar = IntegerWrap::TLeadingScalar<T>;
+  static constexpr auto Add = [](T a, T b) { return IntegerWrap::Add(a, b); };
+  static constexpr auto Sub = [](T a, T b) { return IntegerWrap::Sub(a, b); };
+  static constexpr auto Mul = [](T a, T b) { return IntegerWrap::Mul(a, b); };
+  static constexpr auto Div = [](T a, T b) { return IntegerWrap::Div(a, b); };
+  static constexpr auto Neg = [](T a) { return IntegerWrap::Neg(a); };
+};
+
 }  // namespace IntegerWrap
 
-namespace ComponentWise {
+// The members every size has, written once; V is the vector class, T its component type.
+template <typename V, typename T>
+class CIntegerVectorMembers {
+public:
+  // Every partial sum wraps as well; summing in the wide unsigned type and cutting once is the same.
+  constexpr T Dot(const V& v) const {
+    using W = IntegerWrap::TWide<T>;
+    W sum = 0;
+    for (auto c : V::kComponents) sum += W(Self().*c) * W(v.*c);
+    return static_cast<T>(sum);
+  }
+  constexpr T MagnitudeSquared() const { return Dot(Self()); }
+  constexpr void Square() { Self() = Self() * Self(); }
+  // this = s * a + b; b comes by value so that it may alias this.
+  constexpr void MAD(T s, const V& a, V b) { Self() = a * s + b; }
+  constexpr void Negate()
+    requires std::is_signed_v<T>
+  {
+    Self() = -Self();
+  }
 
-// The integer vector class templates, marked below each of them.
-template <typename V>
-inline constexpr bool kIsIntegerVector = false;
+  static constexpr V Zero() { return V(T(0)); }
+  static constexpr V Max() { return V(std::numeric_limits<T>::max()); }
 
-}  // namespace ComponentWise
+private:
+  constexpr V& Self() { return static_cast<V&>(*this); }
+  constexpr const V& Self() const { return static_cast<const V&>(*this); }
+};
 
 // 2 integer components.
 template <typename T>
-class CIntegerVector2 {
+class CIntegerVector2 : public CIntegerVectorMembers<CIntegerVector2<T>, T> {
 public:
   using V = CIntegerVector2;
 
   T x, y;
+  static constexpr T CIntegerVector2::* kComponents[] = {&CIntegerVector2::x, &CIntegerVector2::y};
 
   // Leaves the components uninitialised, like a plain integer.
   CIntegerVector2() = default;
@@ -86,53 +122,17 @@ public:
 
   constexpr void operator=(T s) { *this = V(s); }
   constexpr void Set(T x_, T y_) { *this = V(x_, y_); }
-
-  // Every partial sum wraps as well; summing in the wide unsigned type and cutting once is the same.
-  constexpr T Dot(const V& v) const {
-    using W = IntegerWrap::TWide<T>;
-    return static_cast<T>(W(x) * W(v.x) + W(y) * W(v.y));
-  }
-  constexpr T MagnitudeSquared() const { return Dot(*this); }
-  constexpr void Square() { *this = *this * *this; }
-  // this = s * a + b; b comes by value so that it may alias this.
-  constexpr void MAD(T s, const V& a, V b) { *this = a * s + b; }
-  constexpr void Negate()
-    requires std::is_signed_v<T>
-  {
-    *this = -*this;
-  }
-
-  static constexpr V Zero() { return V(T(0)); }
-  static constexpr V Max() { return V(std::numeric_limits<T>::max()); }
 };
-
-namespace ComponentWise {
-
-template <typename T>
-inline constexpr bool kIsIntegerVector<CIntegerVector2<T>> = true;
-
-template <typename T, typename F>
-constexpr CIntegerVector2<T> Zip(const CIntegerVector2<T>& a, const CIntegerVector2<T>& b, F f) {
-  return CIntegerVector2<T>(f(a.x, b.x), f(a.y, b.y));
-}
-template <typename T, typename F>
-constexpr CIntegerVector2<T> Map(const CIntegerVector2<T>& a, F f) {
-  return CIntegerVector2<T>(f(a.x), f(a.y));
-}
-template <typename T>
-constexpr bool Equal(const CIntegerVector2<T>& a, const CIntegerVector2<T>& b) {
-  return a.x == b.x && a.y == b.y;
-}
-
-}  // namespace ComponentWise
 
 // 3 integer components.
 template <typename T>
-class CIntegerVector3 {
+class CIntegerVector3 : public CIntegerVectorMembers<CIntegerVector3<T>, T> {
 public:
   using V = CIntegerVector3;
 
   T x, y, z;
+  static constexpr T CIntegerVector3::* kComponents[] = {&CIntegerVector3::x, &CIntegerVector3::y,
+                                                          &CIntegerVector3::z};
 
   // Leaves the components uninitialised, like a plain integer.
   CIntegerVector3() = default;
@@ -143,53 +143,17 @@ public:
 
   constexpr void operator=(T s) { *this = V(s); }
   constexpr void Set(T x_, T y_, T z_) { *this = V(x_, y_, z_); }
-
-  // Every partial sum wraps as well; summing in the wide unsigned type and cutting once is the same.
-  constexpr T Dot(const V& v) const {
-    using W = IntegerWrap::TWide<T>;
-    return static_cast<T>(W(x) * W(v.x) + W(y) * W(v.y) + W(z) * W(v.z));
-  }
-  constexpr T MagnitudeSquared() const { return Dot(*this); }
-  constexpr void Square() { *this = *this * *this; }
-  // this = s * a + b; b comes by value so that it may alias this.
-  constexpr void MAD(T s, const V& a, V b) { *this = a * s + b; }
-  constexpr void Negate()
-    requires std::is_signed_v<T>
-  {
-    *this = -*this;
-  }
-
-  static constexpr V Zero() { return V(T(0)); }
-  static constexpr V Max() { return V(std::numeric_limits<T>::max()); }
 };
-
-namespace ComponentWise {
-
-template <typename T>
-inline constexpr bool kIsIntegerVector<CIntegerVector3<T>> = true;
-
-template <typename T, typename F>
-constexpr CIntegerVector3<T> Zip(const CIntegerVector3<T>& a, const CIntegerVector3<T>& b, F f) {
-  return CIntegerVector3<T>(f(a.x, b.x), f(a.y, b.y), f(a.z, b.z));
-}
-template <typename T, typename F>
-constexpr CIntegerVector3<T> Map(const CIntegerVector3<T>& a, F f) {
-  return CIntegerVector3<T>(f(a.x), f(a.y), f(a.z));
-}
-template <typename T>
-constexpr bool Equal(const CIntegerVector3<T>& a, const CIntegerVector3<T>& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-}  // namespace ComponentWise
 
 // 4 integer components.
 template <typename T>
-class CIntegerVector4 {
+class CIntegerVector4 : public CIntegerVectorMembers<CIntegerVector4<T>, T> {
 public:
   using V = CIntegerVector4;
 
   T x, y, z, w;
+  static constexpr T CIntegerVector4::* kComponents[] = {&CIntegerVector4::x, &CIntegerVector4::y,
+                                                          &CIntegerVector4::z, &CIntegerVector4::w};
 
   // Leaves the components uninitialised, like a plain integer.
   CIntegerVector4() = default;
@@ -200,43 +164,16 @@ public:
 
   constexpr void operator=(T s) { *this = V(s); }
   constexpr void Set(T x_, T y_, T z_, T w_) { *this = V(x_, y_, z_, w_); }
-
-  // Every partial sum wraps as well; summing in the wide unsigned type and cutting once is the same.
-  constexpr T Dot(const V& v) const {
-    using W = IntegerWrap::TWide<T>;
-    return static_cast<T>(W(x) * W(v.x) + W(y) * W(v.y) + W(z) * W(v.z) + W(w) * W(v.w));
-  }
-  constexpr T MagnitudeSquared() const { return Dot(*this); }
-  constexpr void Square() { *this = *this * *this; }
-  // this = s * a + b; b comes by value so that it may alias this.
-  constexpr void MAD(T s, const V& a, V b) { *this = a * s + b; }
-  constexpr void Negate()
-    requires std::is_signed_v<T>
-  {
-    *this = -*this;
-  }
-
-  static constexpr V Zero() { return V(T(0)); }
-  static constexpr V Max() { return V(std::numeric_limits<T>::max()); }
 };
 
 namespace ComponentWise {
 
 template <typename T>
-inline constexpr bool kIsIntegerVector<CIntegerVector4<T>> = true;
-
-template <typename T, typename F>
-constexpr CIntegerVector4<T> Zip(const CIntegerVector4<T>& a, const CIntegerVector4<T>& b, F f) {
-  return CIntegerVector4<T>(f(a.x, b.x), f(a.y, b.y), f(a.z, b.z), f(a.w, b.w));
-}
-template <typename T, typename F>
-constexpr CIntegerVector4<T> Map(const CIntegerVector4<T>& a, F f) {
-  return CIntegerVector4<T>(f(a.x), f(a.y), f(a.z), f(a.w));
-}
+struct sArithmetic<CIntegerVector2<T>> : IntegerWrap::sVectorArithmetic<T> {};
 template <typename T>
-constexpr bool Equal(const CIntegerVector4<T>& a, const CIntegerVector4<T>& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
+struct sArithmetic<CIntegerVector3<T>> : IntegerWrap::sVectorArithmetic<T> {};
+template <typename T>
+struct sArithmetic<CIntegerVector4<T>> : IntegerWrap::sVectorArithmetic<T> {};
 
 }  // namespace ComponentWise
 
@@ -252,106 +189,6 @@ template <typename T>
 using CUIVector3 = CIntegerVector3<T>;
 template <typename T>
 using CUIVector4 = CIntegerVector4<T>;
-
-namespace ComponentWise {
-
-template <typename V>
-concept CIntegerVector = kIsIntegerVector<V>;
-
-template <typename V>
-using TComponent = decltype(V::x);
-
-}  // namespace ComponentWise
-
-// The operators, written once for every size. A scalar operand stands for a vector with the scalar in
-// every component; the compound forms return nothing.
-
-template <ComponentWise::CIntegerVector V>
-constexpr V operator+(const V& a, const V& b) {
-  return ComponentWise::Zip(a, b, IntegerWrap::Add<ComponentWise::TComponent<V>>);
-}
-template <ComponentWise::CIntegerVector V>
-constexpr V operator-(const V& a, const V& b) {
-  return ComponentWise::Zip(a, b, IntegerWrap::Sub<ComponentWise::TComponent<V>>);
-}
-template <ComponentWise::CIntegerVector V>
-constexpr V operator*(const V& a, const V& b) {
-  return ComponentWise::Zip(a, b, IntegerWrap::Mul<ComponentWise::TComponent<V>>);
-}
-template <ComponentWise::CIntegerVector V>
-constexpr V operator/(const V& a, const V& b) {
-  return ComponentWise::Zip(a, b, IntegerWrap::Div<ComponentWise::TComponent<V>>);
-}
-template <ComponentWise::CIntegerVector V>
-constexpr V operator-(const V& a) {
-  return ComponentWise::Map(a, IntegerWrap::Neg<ComponentWise::TComponent<V>>);
-}
-
-template <ComponentWise::CIntegerVector V>
-constexpr V operator+(const V& a, ComponentWise::TComponent<V> s) {
-  return a + V(s);
-}
-template <ComponentWise::CIntegerVector V>
-constexpr V operator-(const V& a, ComponentWise::TComponent<V> s) {
-  return a - V(s);
-}
-template <ComponentWise::CIntegerVector V>
-constexpr V operator*(const V& a, ComponentWise::TComponent<V> s) {
-  return a * V(s);
-}
-template <ComponentWise::CIntegerVector V>
-constexpr V operator/(const V& a, ComponentWise::TComponent<V> s) {
-  return a / V(s);
-}
-
-// The scalar comes first; IntegerWrap::TLeadingScalar says of which type.
-template <ComponentWise::CIntegerVector V>
-constexpr V operator+(IntegerWrap::TLeadingScalar<ComponentWise::TComponent<V>> s, const V& v) {
-  return V(ComponentWise::TComponent<V>(s)) + v;
-}
-template <ComponentWise::CIntegerVector V>
-constexpr V operator-(IntegerWrap::TLeadingScalar<ComponentWise::TComponent<V>> s, const V& v) {
-  return V(ComponentWise::TComponent<V>(s)) - v;
-}
-template <ComponentWise::CIntegerVector V>
-constexpr V operator*(IntegerWrap::TLeadingScalar<ComponentWise::TComponent<V>> s, const V& v) {
-  return V(ComponentWise::TComponent<V>(s)) * v;
-}
-
-// Operand is a vector or a scalar, as for the binary operator.
-template <ComponentWise::CIntegerVector V, typename Operand>
-constexpr void operator+=(V& a, const Operand& b) {
-  a = a + b;
-}
-template <ComponentWise::CIntegerVector V, typename Operand>
-constexpr void operator-=(V& a, const Operand& b) {
-  a = a - b;
-}
-template <ComponentWise::CIntegerVector V, typename Operand>
-constexpr void operator*=(V& a, const Operand& b) {
-  a = a * b;
-}
-template <ComponentWise::CIntegerVector V, typename Operand>
-constexpr void operator/=(V& a, const Operand& b) {
-  a = a / b;
-}
-
-template <ComponentWise::CIntegerVector V>
-constexpr bool operator==(const V& a, const V& b) {
-  return ComponentWise::Equal(a, b);
-}
-template <ComponentWise::CIntegerVector V>
-constexpr bool operator==(const V& a, ComponentWise::TComponent<V> s) {
-  return a == V(s);
-}
-template <ComponentWise::CIntegerVector V>
-constexpr bool operator!=(const V& a, const V& b) {
-  return !(a == b);
-}
-template <ComponentWise::CIntegerVector V>
-constexpr bool operator!=(const V& a, ComponentWise::TComponent<V> s) {
-  return !(a == s);
-}
 
 // Made once, in the library, for the component types it supports.
 extern template class CIntegerVector2<int>;

@@ -544,6 +544,13 @@ inline CVector4<T> CVector4<T>::operator*(const CMatrix4<T>& a) const {
       x * a.m[8] + y * a.m[9] + z * a.m[10] + w * a.m[11], x * a.m[12] + y * a.m[13] + z * a.m[14] + w * a.m[15]);
 }
 
+// The vectors (math/CVector.h) and matrices are made once, in the library.
+extern template class CVector2<float>;
+extern template class CVector2<double>;
+extern template class CVector3<float>;
+extern template class CVector3<double>;
+extern template class CVector4<float>;
+extern template class CVector4<double>;
 extern template class CMatrix2<float>;
 extern template class CMatrix2<double>;
 extern template class CMatrix3<float>;

@@ -1,6 +1,6 @@
 #include "math/CVector.h"
 
-// The library's exported instances of the vectors and of their scalar-first operators.
+// The library's exported instances of the vectors.
 
 namespace QV::Math {
 
@@ -11,17 +11,6 @@ template class CVector3<double>;
 template class CVector4<float>;
 template class CVector4<double>;
 
-#define QV_MATH_SCALAR_FIRST_OPERATORS(V, T)  \
-  template V<T> operator+<T>(T, const V<T>&); \
-  template V<T> operator-<T>(T, const V<T>&); \
-  template V<T> operator*<T>(T, const V<T>&);
-QV_MATH_SCALAR_FIRST_OPERATORS(CVector2, float)
-QV_MATH_SCALAR_FIRST_OPERATORS(CVector2, double)
-QV_MATH_SCALAR_FIRST_OPERATORS(CVector3, float)
-QV_MATH_SCALAR_FIRST_OPERATORS(CVector3, double)
-QV_MATH_SCALAR_FIRST_OPERATORS(CVector4, float)
-QV_MATH_SCALAR_FIRST_OPERATORS(CVector4, double)
-#undef QV_MATH_SCALAR_FIRST_OPERATORS
 
 // Callers copy these as raw components (uniform upload, vertex arrays): keep them plain.
 static_assert(std::is_trivially_copyable_v<CVector4<float>> && std::is_standard_layout_v<CVector4<float>>);

@@ -46,11 +46,24 @@ struct sFurtherTaps {
   std::string positiveRead;
 };
 
+// What the reads of the taps beyond the varyings add to the centre coordinate for the taps at -k and +k.
+struct sOffsetTexts {
+  std::string negative;
+  std::string positive;
+};
+// k along one axis (a float k).
+sOffsetTexts AlongAxis(bool vertical) {
+  return {std::string(" + vec2(") + NegativeOffset(vertical) + ")",
+          std::string(" + vec2(") + PositiveOffset(vertical) + ")"};
+}
+// k in both dimensions (a vec2 k).
+sOffsetTexts AlongVector() { return {" - k", " + k"}; }
+
 // Writes the reads of the taps that have a varying (1 to m - 1); true when taps remain beyond them, with what
 // their reads need in further.
-bool VaryingTapReads(CSource& text, int n, int unit, const std::string& name, bool vertical, const std::string& type,
-                     const std::string& swizzle, int maxTextureVaryings, const std::string& prefix,
-                     sFurtherTaps& further) {
+bool VaryingTapReads(CSource& text, int n, int unit, const std::string& name, const sOffsetTexts& offsetTexts,
+                     const std::string& type, const std::string& swizzle, int maxTextureVaryings,
+                     const std::string& prefix, sFurtherTaps& further) {
   if (n < 2) return false;
   const std::string call = CShaderProgramsTextureReads::TextureCall(unit);
   further.declaration = type + " " + name;
@@ -60,8 +73,8 @@ bool VaryingTapReads(CSource& text, int n, int unit, const std::string& name, bo
     text << "    " << further.declaration << i << " = " << call << prefix << i << ")" << swizzle << ";\n";
   if (further.limit >= n) return false;
   further.centre = prefix + "0";
-  further.negativeRead = call + further.centre + " + vec2(" + NegativeOffset(vertical) + "))" + swizzle + ";\n";
-  further.positiveRead = call + further.centre + " + vec2(" + PositiveOffset(vertical) + "))" + swizzle + ";\n";
+  further.negativeRead = call + further.centre + offsetTexts.negative + ")" + swizzle + ";\n";
+  further.positiveRead = call + further.centre + offsetTexts.positive + ")" + swizzle + ";\n";
   return true;
 }
 
@@ -126,7 +139,8 @@ CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int n, int uni
                                                                   int maxTextureVaryings, const std::string& prefix) {
   CSource text;
   sFurtherTaps further;
-  if (!VaryingTapReads(text, n, unit, name, vertical, type, swizzle, maxTextureVaryings, prefix, further)) return text;
+  if (!VaryingTapReads(text, n, unit, name, AlongAxis(vertical), type, swizzle, maxTextureVaryings, prefix, further))
+    return text;
   const auto& [declaration, limit, m, centre, negativeRead, positiveRead] = further;
 
   // The remaining taps continue the pattern from the last varying, measured in texture space.
@@ -156,7 +170,8 @@ CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int n, const s
                                                                   int maxTextureVaryings, const std::string& prefix) {
   CSource text;
   sFurtherTaps further;
-  if (!VaryingTapReads(text, n, unit, name, vertical, type, swizzle, maxTextureVaryings, prefix, further)) return text;
+  if (!VaryingTapReads(text, n, unit, name, AlongAxis(vertical), type, swizzle, maxTextureVaryings, prefix, further))
+    return text;
   const auto& [declaration, limit, m, centre, negativeRead, positiveRead] = further;
   const long h = static_cast<long>(offsets.size() / 2);
   long index = 0;
@@ -226,16 +241,10 @@ CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int count, con
                                                                   const std::string& swizzle, int maxTextureVaryings,
                                                                   const std::string& prefix) {
   CSource text;
-  if (count < 2) return text;
-  const std::string call = TextureCall(unit);
-  const std::string declaration = "    " + type + " " + name;
-  const int limit = EffectiveLimit(maxTextureVaryings);
-  const int m = std::min(count, limit);
-  for (int i = 1; i < m; ++i) text << declaration << i << " = " << call << prefix << i << ")" << swizzle << ";\n";
-  if (limit >= count) return text;
-
-  const std::string negativeRead = " = " + call + prefix + "0 - k)" + swizzle + ";\n";
-  const std::string positiveRead = " = " + call + prefix + "0 + k)" + swizzle + ";\n";
+  sFurtherTaps further;
+  if (!VaryingTapReads(text, count, unit, name, AlongVector(), type, swizzle, maxTextureVaryings, prefix, further))
+    return text;
+  const auto& [declaration, limit, m, centre, negativeRead, positiveRead] = further;
   const long half = static_cast<long>(offsets.size() / 2);
   const auto pairOf = [](int tap) { return static_cast<long>((tap + 1) / 2); };
   double offset = 0.0;
@@ -243,7 +252,8 @@ CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int count, con
   if (limit % 2 == 0) {
     // The last varying is the negative member of a pair; its positive partner comes first.
     if (!OffsetAt(offsets, half - pairOf(limit), count, offset)) return CSource();
-    text << "    vec2 k = " << offset << " * uInvTextureDimensions;\n" << declaration << limit << positiveRead;
+    text << "    vec2 k = " << offset << " * uInvTextureDimensions;\n"
+         << "    " << declaration << limit << " = " << positiveRead;
     ++i;
   } else {
     text << "    vec2 k;\n";
@@ -251,7 +261,8 @@ CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int count, con
   for (; i < count; i += 2) {
     if (!OffsetAt(offsets, half - pairOf(i), count, offset)) return CSource();
     text << "    k = " << offset << " * uInvTextureDimensions;\n"
-         << declaration << i << negativeRead << declaration << (i + 1) << positiveRead;
+         << "    " << declaration << i << " = " << negativeRead << "    " << declaration << (i + 1) << " = "
+         << positiveRead;
   }
   return text;
 }
@@ -260,27 +271,23 @@ CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int count, int
                                                                   const std::string& type, const std::string& swizzle,
                                                                   int maxTextureVaryings, const std::string& prefix) {
   CSource text;
-  if (count < 2) return text;
-  const std::string call = TextureCall(unit);
-  const std::string declaration = "    " + type + " " + name;
-  const int limit = EffectiveLimit(maxTextureVaryings);
-  const int m = std::min(count, limit);
-  for (int i = 1; i < m; ++i) text << declaration << i << " = " << call << prefix << i << ")" << swizzle << ";\n";
-  if (limit >= count) return text;
-
-  const std::string negativeRead = " = " + call + prefix + "0 - k)" + swizzle + ";\n";
-  const std::string positiveRead = " = " + call + prefix + "0 + k)" + swizzle + ";\n";
+  sFurtherTaps further;
+  if (!VaryingTapReads(text, count, unit, name, AlongVector(), type, swizzle, maxTextureVaryings, prefix, further))
+    return text;
+  const auto& [declaration, limit, m, centre, negativeRead, positiveRead] = further;
   int i = limit;
   if (limit % 2 == 0) {
     // The last varying lies one pair's distance before the centre.
-    text << "    vec2 k = vTexture0 - vTexture" << (limit - 1) << ";\n" << declaration << limit << positiveRead;
+    text << "    vec2 k = vTexture0 - vTexture" << (limit - 1) << ";\n"
+         << "    " << declaration << limit << " = " << positiveRead;
     ++i;
   } else {
     // The last varying lies after the centre (or is the centre itself for a limit of 1).
     text << "    vec2 k = vTexture" << (limit - 1) << " - vTexture0;\n";
   }
   for (; i < count; i += 2)
-    text << "    k += uInvTextureDimensions;\n" << declaration << i << negativeRead << declaration << (i + 1)
+    text << "    k += uInvTextureDimensions;\n"
+         << "    " << declaration << i << " = " << negativeRead << "    " << declaration << (i + 1) << " = "
          << positiveRead;
   return text;
 }
