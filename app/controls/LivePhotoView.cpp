@@ -37,7 +37,7 @@ LivePhotoView::~LivePhotoView() {
 
 LivePhotoViewPtr LivePhotoView::make(const tk::Rect& frame) { return std::make_shared<LivePhotoView>(frame); }
 
-void LivePhotoView::setLivePhoto(LivePhoto livePhoto) {
+void LivePhotoView::setLivePhoto(LivePhotoPair livePhoto) {
   stopPlayback();
   m_livePhoto = std::move(livePhoto);
   m_imageView->setImage(m_livePhoto.image);

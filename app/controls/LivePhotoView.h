@@ -27,8 +27,8 @@
 #include "platform/toolkit/views/ImageView.h"
 #include "platform/toolkit/views/View.h"
 
-// A Live Photo: its still and its movie (either may be missing).
-struct LivePhoto {
+// A Live Photo as the view shows it: its still picture and its movie (either may be missing).
+struct LivePhotoPair {
   tk::ImagePtr image;
   std::shared_ptr<VideoAsset> movie;
 };
@@ -48,8 +48,8 @@ public:
   ~LivePhotoView() override;
   static LivePhotoViewPtr make(const tk::Rect& frame = tk::Rect());
 
-  const LivePhoto& livePhoto() const { return m_livePhoto; }
-  void setLivePhoto(LivePhoto livePhoto);
+  const LivePhotoPair& livePhoto() const { return m_livePhoto; }
+  void setLivePhoto(LivePhotoPair livePhoto);
 
   // --- Playing ---
   // The style playing now; Undefined while the still shows.
@@ -73,7 +73,7 @@ public:
 private:
   void movieDidStop();
 
-  LivePhoto m_livePhoto;
+  LivePhotoPair m_livePhoto;
   PlaybackStyle m_playbackStyle = PlaybackStyle::Undefined;
   PlaybackBlock m_playbackEndedBlock;
   tk::Clock::EventId m_hintEnd = 0;

@@ -74,10 +74,10 @@ protected:
     ToolkitTest::TearDown();
   }
 
-  static LivePhoto Pair(const std::string& movie) {
+  static LivePhotoPair Pair(const std::string& movie) {
     QImage still(64, 48, QImage::Format_RGB32);
     still.fill(kStillColour);
-    return LivePhoto{tk::Image::make(still), VideoAsset::open(movie)};
+    return LivePhotoPair{tk::Image::make(still), VideoAsset::open(movie)};
   }
 
   QColor CentreColour() const { return tk::testing::pixelAt(m_window->renderToImage(), 100, 75); }
@@ -105,7 +105,7 @@ TEST_F(LivePhotoViewTest, ShowsTheStillWithTheMovieHiddenUntilAPlaybackStarts) {
   EXPECT_EQ(m_view->imageView()->contentMode(), tk::ContentMode::ScaleAspectFit);
   EXPECT_EQ(m_view->moviePlayerView()->frame(), tk::Rect(0, 0, 160, 120));
   EXPECT_FALSE(m_view->moviePlayerView()->videoButtonView());
-  const LivePhoto pair = Pair(s_long);
+  const LivePhotoPair pair = Pair(s_long);
   ASSERT_TRUE(pair.movie);
   m_view->setLivePhoto(pair);
   EXPECT_EQ(m_view->imageView()->image(), pair.image);
@@ -199,7 +199,7 @@ TEST_F(LivePhotoViewTest, StoppingANewLivePhotoOrAnotherStyleEndsThePlaybackUnde
   advance(1.5);
   EXPECT_TRUE(m_view->isPlaying());
 
-  const LivePhoto next = Pair(s_short);
+  const LivePhotoPair next = Pair(s_short);
   m_view->setLivePhoto(next);
   EXPECT_EQ(m_ended, (std::vector<Style>{Style::Full, Style::Hint, Style::Full}));
   EXPECT_FALSE(m_view->isPlaying());
@@ -210,7 +210,7 @@ TEST_F(LivePhotoViewTest, StoppingANewLivePhotoOrAnotherStyleEndsThePlaybackUnde
 TEST_F(LivePhotoViewTest, WithoutAMovieOrWithoutAStyleNothingPlays) {
   m_view->startPlaybackWithStyle(Style::Hint);
   EXPECT_FALSE(m_view->isPlaying());
-  LivePhoto stillOnly = Pair(s_long);
+  LivePhotoPair stillOnly = Pair(s_long);
   stillOnly.movie = nullptr;
   m_view->setLivePhoto(stillOnly);
   EXPECT_FALSE(m_view->moviePlayerView()->player());

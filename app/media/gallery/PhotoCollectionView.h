@@ -79,7 +79,7 @@ using PhotoCollectionViewPtr = std::shared_ptr<PhotoCollectionView>;
 enum class PhotoCollectionLayout : int { Grid = 0, Single = 1 };
 
 // A Live Photo as the gallery delivers it: its still and its movie, as the Live Photo view shows it.
-using PhotoLivePhoto = LivePhoto;
+using PhotoLivePhoto = LivePhotoPair;
 
 // The grid's numbers for a width (grid metrics): columns, spacing, the side of a square item in points.
 struct PhotoCollectionGridMetrics {
