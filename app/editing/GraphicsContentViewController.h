@@ -138,6 +138,7 @@ public:
   const std::shared_ptr<VideoAsset>& associatedVideoAsset() const { return m_videoAsset; }
   bool hasAssociatedVideoAsset() const { return m_videoAsset != nullptr; }
   void setVideoAssetPainter(std::shared_ptr<VideoAssetPainter> painter) { m_videoPainter = std::move(painter); }
+  const std::shared_ptr<VideoAssetPainter>& videoAssetPainter() const { return m_videoPainter; }
 
   // --- Forwarded switches ---
   void setUseTwoTouchPanning(bool twoTouches);
