@@ -13,14 +13,15 @@ namespace {
 // How close an angle must be to a quarter turn to count as one.
 constexpr double kQuarterTurnTolerance = 0.001;
 
-std::mutex& cropRoutineMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
+// The one crop routine of the program, set once at start and read by every crop.
+struct CropRoutineSlot {
+  std::mutex mutex;
+  LivePhotoCropContext::CropRoutine routine;
+};
 
-LivePhotoCropContext::CropRoutine& cropRoutineSlot() {
-  static LivePhotoCropContext::CropRoutine routine;
-  return routine;
+CropRoutineSlot& installedCropRoutine() {
+  static CropRoutineSlot slot;
+  return slot;
 }
 
 }  // namespace
@@ -47,8 +48,9 @@ tk::ImagePtr LivePhotoCropContext::crop(const tk::ImagePtr& image) const {
   if (image == nullptr) return nullptr;
   CropRoutine routine;
   {
-    std::lock_guard lock(cropRoutineMutex());
-    routine = cropRoutineSlot();
+    CropRoutineSlot& slot = installedCropRoutine();
+    std::lock_guard lock(slot.mutex);
+    routine = slot.routine;
   }
   if (!routine) {
     QV::Foundation::CLog::Line("LivePhotoCropContext: no crop routine is installed; the frame is not cropped");
@@ -58,11 +60,13 @@ tk::ImagePtr LivePhotoCropContext::crop(const tk::ImagePtr& image) const {
 }
 
 void LivePhotoCropContext::setCropRoutine(CropRoutine routine) {
-  std::lock_guard lock(cropRoutineMutex());
-  cropRoutineSlot() = std::move(routine);
+  CropRoutineSlot& slot = installedCropRoutine();
+  std::lock_guard lock(slot.mutex);
+  slot.routine = std::move(routine);
 }
 
 bool LivePhotoCropContext::hasCropRoutine() {
-  std::lock_guard lock(cropRoutineMutex());
-  return static_cast<bool>(cropRoutineSlot());
+  CropRoutineSlot& slot = installedCropRoutine();
+  std::lock_guard lock(slot.mutex);
+  return static_cast<bool>(slot.routine);
 }

@@ -31,7 +31,6 @@
 #include "foundation/QVFileUtility.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
-#include "testsupport/ChildProcess.h"
 
 namespace live_photo_context_testing {
 namespace {
@@ -53,12 +52,7 @@ std::string contentOf(const std::string& path) {
 
 // The movie-level content identifier as ffprobe reads it.
 std::string probedIdentifier(const std::string& movie) {
-  const QV::Testing::ProgramRun run =
-      QV::Testing::RunProgram("ffprobe", {"-v", "error", "-show_entries", "format_tags=content.identifier", "-of",
-                                          "default=noprint_wrappers=1:nokey=1", movie});
-  std::string text = run.output;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+  return dabwork::testing::ProbeFormatTag(movie, VideoAssetMetadata::kContentIdentifierKey);
 }
 
 class LivePhotoContextTest : public tk::testing::ToolkitTest {

@@ -99,6 +99,19 @@ std::string Probe(const std::string& path, const std::string& stream, const std:
   return output;
 }
 
+std::string ProbeFormatTag(const std::string& path, const std::string& tag) {
+  const std::string command = "ffprobe -v error -show_entries format_tags=" + tag +
+                              " -of default=noprint_wrappers=1:nokey=1 " + Quoted(path) + " 2>/dev/null";
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) output += chunk;
+    pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  return output;
+}
+
 bool RunFfmpeg(const std::vector<std::string>& arguments) {
   std::string command = "ffmpeg -nostdin -loglevel error -y";
   for (const std::string& argument : arguments) command += " " + Quoted(argument);

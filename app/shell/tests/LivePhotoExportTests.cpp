@@ -24,7 +24,6 @@
 #include "app/shell/StandInEditingScreen.h"
 #include "app/shell/tests/ShellTest.h"
 #include "platform/toolkit/services/MainQueue.h"
-#include "testsupport/ChildProcess.h"
 
 namespace live_photo_export_testing {
 namespace {
@@ -41,13 +40,9 @@ public:
   }
 };
 
+// The movie-level content identifier as ffprobe reads it.
 std::string probedIdentifier(const std::string& movie) {
-  const QV::Testing::ProgramRun run =
-      QV::Testing::RunProgram("ffprobe", {"-v", "error", "-show_entries", "format_tags=content.identifier", "-of",
-                                          "default=noprint_wrappers=1:nokey=1", movie});
-  std::string text = run.output;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+  return dabwork::testing::ProbeFormatTag(movie, VideoAssetMetadata::kContentIdentifierKey);
 }
 
 class LivePhotoExportTest : public dabwork::testing::ShellTest {
