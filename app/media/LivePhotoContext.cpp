@@ -53,7 +53,7 @@ struct LivePhotoContext::WorkingFolder {
 
 LivePhotoContext::LivePhotoContext() : m_folder(std::make_shared<WorkingFolder>()) {
   const std::string root = QVFileUtility::temporaryDirectory();
-  std::string folder = root + "/" + kWorkingFolderPrefix + "XXXXXX";
+  std::string folder = root + "/DabworkLivePhoto-XXXXXX";
   if (root.empty() || mkdtemp(folder.data()) == nullptr) {
     CLog::Format("LivePhotoContext: no working folder could be made in %s", root.c_str());
     return;
@@ -64,17 +64,14 @@ LivePhotoContext::LivePhotoContext() : m_folder(std::make_shared<WorkingFolder>(
 
 LivePhotoContext::~LivePhotoContext() = default;
 
-std::string LivePhotoContext::livePhotoContextAdjustmentURL() const {
-  return m_workingFolder.empty() ? std::string() : m_workingFolder + "/" + kAdjustmentName;
+// Every working file is named by the product word followed by its role.
+std::string LivePhotoContext::workingFile(const std::string& role) const {
+  return m_workingFolder.empty() ? std::string() : m_workingFolder + "/Dabwork" + role;
 }
 
-std::string LivePhotoContext::livePhotoContextEditingPhotoUrl() const {
-  return m_workingFolder.empty() ? std::string() : m_workingFolder + "/" + kEditingPhotoName;
-}
-
-std::string LivePhotoContext::livePhotoContextEditingVideoUrl() const {
-  return m_workingFolder.empty() ? std::string() : m_workingFolder + "/" + kEditingVideoName;
-}
+std::string LivePhotoContext::livePhotoContextAdjustmentURL() const { return workingFile("LivePhotoInfo.plist"); }
+std::string LivePhotoContext::livePhotoContextEditingPhotoUrl() const { return workingFile("LivePhotoEditing.jpg"); }
+std::string LivePhotoContext::livePhotoContextEditingVideoUrl() const { return workingFile("LivePhotoEditing.mov"); }
 
 // --- Making a context ---
 
@@ -118,9 +115,11 @@ void LivePhotoContext::livePhotoContextWithLivePhoto(const LivePhotoPtr& livePho
     if (completion) completion(nullptr, "no working folder could be made for the Live Photo");
     return;
   }
-  const std::string base = context->workingFolder() + "/" + kPhotoName;
-  const std::string photo = base + std::filesystem::path(livePhoto->photoPath()).extension().string();
-  const std::string video = base + std::filesystem::path(livePhoto->videoPath()).extension().string();
+  // The copies keep their files' extensions (a HEIC still stays HEIC).
+  const std::string photo =
+      context->workingFile("LivePhoto" + std::filesystem::path(livePhoto->photoPath()).extension().string());
+  const std::string video =
+      context->workingFile("LivePhoto" + std::filesystem::path(livePhoto->videoPath()).extension().string());
   writeLivePhoto(*livePhoto, photo, video, progress, [&](const std::string& error) {
     if (!error.empty()) {
       if (completion) completion(nullptr, error);
@@ -341,9 +340,8 @@ using live_photo_context_files::LivePhotoFramePainter;
 
 struct LivePhotoContext::Save {
   SaveCompletion completion;
-  std::string identifier;
-  std::string photoPath;
-  std::string videoPath;
+  // The new identifier, and the edited still's and movie's paths.
+  std::string identifier, photoPath, videoPath;
   VideoAssetMetadata::Items items;
   std::unique_ptr<VideoAssetOutputController> output;
   std::unique_ptr<LivePhotoFramePainter> painter;

@@ -77,19 +77,13 @@ public:
   // The edited still's and movie's paths, both empty after a failure.
   using SaveCompletion = std::function<void(const std::string& photoPath, const std::string& videoPath)>;
 
-  static constexpr const char* kWorkingFolderPrefix = "DabworkLivePhoto-";
-  static constexpr const char* kPhotoName = "DabworkLivePhoto";
-  static constexpr const char* kAdjustmentName = "DabworkLivePhotoInfo.plist";
-  static constexpr const char* kEditingPhotoName = "DabworkLivePhotoEditing.jpg";
-  static constexpr const char* kEditingVideoName = "DabworkLivePhotoEditing.mov";
+  // The edited still's JPEG quality.
   static constexpr double kStillQuality = 0.9;
 
   // A context with a working folder of its own (empty, logged, when none could be made).
   LivePhotoContext();
   // The working folder goes with the last context that uses it.
   ~LivePhotoContext() override;
-  LivePhotoContext(const LivePhotoContext&) = delete;
-  LivePhotoContext& operator=(const LivePhotoContext&) = delete;
 
   // --- Working files (paths inside the context's own folder) ---
   const std::string& workingFolder() const { return m_workingFolder; }
@@ -177,6 +171,8 @@ private:
   void finishSave(bool success);
 
   struct WorkingFolder;
+  // The working file of the role ("LivePhotoInfo.plist"...) in the folder; empty without a folder.
+  std::string workingFile(const std::string& role) const;
   // Shared with the contexts made from this one; removed when the last of them goes.
   std::shared_ptr<WorkingFolder> m_folder;
   std::string m_workingFolder;

@@ -1,7 +1,7 @@
 #include "app/media/LivePhotoCropContext.h"
 
+#include <atomic>
 #include <cmath>
-#include <mutex>
 #include <numbers>
 #include <utility>
 
@@ -13,16 +13,8 @@ namespace {
 // How close an angle must be to a quarter turn to count as one.
 constexpr double kQuarterTurnTolerance = 0.001;
 
-// The one crop routine of the program, set once at start and read by every crop.
-struct CropRoutineSlot {
-  std::mutex mutex;
-  LivePhotoCropContext::CropRoutine routine;
-};
-
-CropRoutineSlot& installedCropRoutine() {
-  static CropRoutineSlot slot;
-  return slot;
-}
+// The one crop routine of the program, set once at start and read by every crop (from any thread).
+std::atomic<std::shared_ptr<const LivePhotoCropContext::CropRoutine>> g_cropRoutine;
 
 }  // namespace
 
@@ -46,27 +38,16 @@ tk::Size LivePhotoCropContext::cropRenderSizeForDimensions(const tk::Size& p, co
 
 tk::ImagePtr LivePhotoCropContext::crop(const tk::ImagePtr& image) const {
   if (image == nullptr) return nullptr;
-  CropRoutine routine;
-  {
-    CropRoutineSlot& slot = installedCropRoutine();
-    std::lock_guard lock(slot.mutex);
-    routine = slot.routine;
-  }
+  const std::shared_ptr<const CropRoutine> routine = g_cropRoutine.load();
   if (!routine) {
     QV::Foundation::CLog::Line("LivePhotoCropContext: no crop routine is installed; the frame is not cropped");
     return nullptr;
   }
-  return routine(image, relativeCropRect, rotationAngle, rotationOffsetAngle);
+  return (*routine)(image, relativeCropRect, rotationAngle, rotationOffsetAngle);
 }
 
 void LivePhotoCropContext::setCropRoutine(CropRoutine routine) {
-  CropRoutineSlot& slot = installedCropRoutine();
-  std::lock_guard lock(slot.mutex);
-  slot.routine = std::move(routine);
+  g_cropRoutine.store(routine ? std::make_shared<const CropRoutine>(std::move(routine)) : nullptr);
 }
 
-bool LivePhotoCropContext::hasCropRoutine() {
-  CropRoutineSlot& slot = installedCropRoutine();
-  std::lock_guard lock(slot.mutex);
-  return static_cast<bool>(slot.routine);
-}
+bool LivePhotoCropContext::hasCropRoutine() { return g_cropRoutine.load() != nullptr; }
