@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/editing/CropView.h"
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/PhotoLibraryImportCommand.h"
+#include "app/media/LivePhotoCropContext.h"
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DialogFolders.h"
 #include "app/shell/LaunchOptions.h"
@@ -71,6 +73,9 @@ int main(int argc, char** argv) {
   if (!options.ignored.isEmpty()) {
     std::fprintf(stderr, "Dabwork: ignoring %s\n", qUtf8Printable(options.ignored.join(' ')));
   }
+
+  // A Live Photo edit crops its still and every movie frame the way the crop tools crop a picture.
+  LivePhotoCropContext::setCropRoutine(&CropView::croppedAndRotatedImageForImage);
 
   PigmoraAppDelegate delegate(std::make_shared<EditingShellScreens>());
   delegate.didFinishLaunching();

@@ -22,6 +22,7 @@
 #include "app/editing/SelectionSideBarViewController.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/utilities/ContentView.h"
+#include "app/shell/EditingNotifications.h"
 #include "app/shell/MacAdjustmentCollectionViewController.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
@@ -259,6 +260,24 @@ void EditingScreenAdapter::processedFullSizedImage(std::function<void(tk::ImageP
     m_waitingForCover.pop_front();
     processedFullSizedImage(std::move(next));
   });
+}
+
+void EditingScreenAdapter::paintMovie(const std::shared_ptr<VideoAsset>& movie, PaintedMovieCompletion completion) {
+  GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+  const std::shared_ptr<VideoAssetPainter> painter = content != nullptr ? content->videoAssetPainter() : nullptr;
+  if (painter == nullptr || movie == nullptr) {
+    QV::Foundation::CLog::Line("EditingScreenAdapter: nothing paints movies; the movie is not painted");
+    if (completion) tk::MainQueue::async([completion] { completion(nullptr, false); });
+    return;
+  }
+  painter->processVideoAsset(
+      movie, [completion](std::shared_ptr<VideoAsset> painted, bool cancelled) {
+        if (completion) completion(std::move(painted), cancelled);
+      },
+      [](double fraction) {
+        tk::NotificationCenter::defaultCenter().post(EditingNotifications::kMovieProgress, nullptr,
+                                                     {{EditingNotifications::kProgressKey, fraction}});
+      });
 }
 
 // --- Crop ---

@@ -90,6 +90,8 @@ public:
   tk::ImagePtr paintingPreview(double side) override;
   // Behind the screen's "Processing..." cover; a request made while the cover is up waits for it to go.
   void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) override;
+  // Through the painting view's movie painter, with its progress told as a painted movie's is.
+  void paintMovie(const std::shared_ptr<VideoAsset>& movie, PaintedMovieCompletion completion) override;
 
   // --- Crop ---
   // The one crop screen (made on first use, rotation offset enabled): its Crop replaces the picture by

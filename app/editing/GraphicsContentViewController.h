@@ -142,6 +142,7 @@ public:
   const LivePhotoPtr& associatedLivePhoto() const { return m_livePhoto; }
   bool hasAssociatedLivePhoto() const { return m_livePhoto != nullptr; }
   void setVideoAssetPainter(std::shared_ptr<VideoAssetPainter> painter) { m_videoPainter = std::move(painter); }
+  const std::shared_ptr<VideoAssetPainter>& videoAssetPainter() const { return m_videoPainter; }
 
   // --- Forwarded switches ---
   void setUseTwoTouchPanning(bool twoTouches);

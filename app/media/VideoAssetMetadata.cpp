@@ -148,7 +148,15 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
       continue;
     }
     AVStream* out = output->streams[streamMap[source]];
-    av_packet_rescale_ts(packet.get(), input->streams[source]->time_base, out->time_base);
+    const AVStream* in = input->streams[source];
+    // A frame read without a duration (the demuxer leaves it out when the samples are reordered) would be
+    // written as lasting nothing, and the last frame of the copy would fall outside the movie's edit: it
+    // lasts one frame at the stream's rate.
+    if (packet->duration <= 0 && in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && in->avg_frame_rate.num > 0 &&
+        in->avg_frame_rate.den > 0) {
+      packet->duration = av_rescale_q(1, av_inv_q(in->avg_frame_rate), in->time_base);
+    }
+    av_packet_rescale_ts(packet.get(), in->time_base, out->time_base);
     packet->stream_index = out->index;
     packet->pos = -1;
     result = av_interleaved_write_frame(output.get(), packet.get());

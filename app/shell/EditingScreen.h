@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "app/media/VideoAsset.h"
 #include "app/utilities/AppConstants.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/values/Color.h"
@@ -113,6 +114,15 @@ public:
   // when nothing could be drawn or the work was cancelled.
   virtual void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) {
     if (completion) completion(nullptr);
+  }
+  // Paints a movie other than the picture's own (a Live Photo's movie) with the painting's present
+  // settings, the way the export of a painted movie paints its frames. completion runs once, on the main
+  // queue, with the painted movie (a file of the private temporary folder, the receiver's to give up) or
+  // null when none was made (cancelled: the user stopped it). The default paints nothing.
+  using PaintedMovieCompletion = std::function<void(std::shared_ptr<VideoAsset> painted, bool cancelled)>;
+  virtual void paintMovie(const std::shared_ptr<VideoAsset>& movie, PaintedMovieCompletion completion) {
+    (void)movie;
+    if (completion) completion(nullptr, false);
   }
 
   // --- Crop ---

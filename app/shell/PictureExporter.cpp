@@ -1,6 +1,7 @@
 #include "app/shell/PictureExporter.h"
 
 #include <QFileInfo>
+#include <QUuid>
 
 #include <algorithm>
 #include <any>
@@ -14,6 +15,7 @@
 
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageWriter.h"
+#include "app/media/LivePhotoContext.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetMetadata.h"
 #include "app/shell/EditingNotifications.h"
@@ -68,6 +70,8 @@ struct PictureExporter::Job {
   std::atomic<bool> cancelled{false};
   bool finished = false;
   bool movie = false;
+  // The Live Photo identifier the file carries (empty: none).
+  std::string livePhotoIdentifier;
   // The observation of the movie's painting progress (0: none).
   tk::NotificationCenter::Token progressToken = 0;
 };
@@ -138,14 +142,23 @@ QVariantMap PictureExporter::exportMetadata(const QVariantMap& source, int width
   return dictionary;
 }
 
-void PictureExporter::exportAs(Format format, const std::string& name, Done done) {
-  if (isExporting()) {
-    CLog::Line("PictureExporter: an export is running; another is not started");
-    presentFailure(safeFileName(name) + "." + (standsForMovie() ? kMovieExtension : extensionFor(format)),
-                   kAnotherExportRunning);
-    if (done) done(false, kAnotherExportRunning);
+bool PictureExporter::refusedWhileExporting(const std::string& target, const Done& done) {
+  if (!isExporting()) return false;
+  CLog::Line("PictureExporter: an export is running; another is not started");
+  presentFailure(target, kAnotherExportRunning);
+  if (done) done(false, kAnotherExportRunning);
+  return true;
+}
+
+LivePhotoPtr PictureExporter::livePhoto() const {
+  const tk::ImagePtr source = m_screen.sourcePicture();
+  return source != nullptr ? LivePhotoContext::associatedLivePhoto(*source) : nullptr;
+}
+
+void PictureExporter::exportAs(Format format, const std::string& name, Done done, Done movieDone) {
+  if (refusedWhileExporting(safeFileName(name) + "." + (standsForMovie() ? kMovieExtension : extensionFor(format)),
+                            done))
     return;
-  }
   if (!m_screen.hasImage()) {
     CLog::Line("PictureExporter: no picture to export");
     return;
@@ -155,27 +168,81 @@ void PictureExporter::exportAs(Format format, const std::string& name, Done done
   request.suggestedName = safeFileName(name) + "." + extension;
   request.types = {extension};
   std::weak_ptr<bool> alive = m_alive;
-  tk::FileDialogPresenter::shared().saveFile(request, [this, alive, format, done](const std::vector<std::string>& paths) {
-    if (alive.expired() || paths.empty()) return;
-    exportToPath(format, paths.front(), done);
-  });
+  // A Live Photo's still and movie share a new identifier; the movie is offered once the still is done.
+  const LivePhotoPtr live = livePhoto();
+  const std::string identifier =
+      live != nullptr ? QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() : std::string();
+  const auto offerMovie = [this, alive, live, name, identifier, movieDone] {
+    if (live != nullptr && !alive.expired()) exportLivePhotoMovie(live, name, identifier, movieDone);
+  };
+  tk::FileDialogPresenter::shared().saveFile(
+      request, [this, alive, format, done, identifier, offerMovie](const std::vector<std::string>& paths) {
+        if (alive.expired()) return;
+        if (paths.empty()) return offerMovie();
+        exportToPath(
+            format, paths.front(),
+            [done, offerMovie](bool ok, const std::string& error) {
+              if (done) done(ok, error);
+              offerMovie();
+            },
+            identifier);
+      });
 }
 
-void PictureExporter::exportToPath(Format format, const std::string& path, Done done) {
-  if (isExporting()) {
-    CLog::Line("PictureExporter: an export is running; another is not started");
-    presentFailure(path, kAnotherExportRunning);
-    if (done) done(false, kAnotherExportRunning);
-    return;
-  }
+void PictureExporter::exportLivePhotoMovie(const LivePhotoPtr& livePhoto, const std::string& name,
+                                           const std::string& identifier, Done done) {
+  if (livePhoto == nullptr) return;
+  tk::FileDialogPresenter::SaveRequest request;
+  request.suggestedName = safeFileName(name + kLivePhotoMovieSuffix) + "." + kMovieExtension;
+  request.types = {kMovieExtension};
+  std::weak_ptr<bool> alive = m_alive;
+  tk::FileDialogPresenter::shared().saveFile(
+      request, [this, alive, livePhoto, identifier, done](const std::vector<std::string>& paths) {
+        if (alive.expired() || paths.empty()) return;
+        exportLivePhotoMovieToPath(livePhoto, paths.front(), identifier, done);
+      });
+}
+
+void PictureExporter::exportLivePhotoMovieToPath(const LivePhotoPtr& livePhoto, const std::string& path,
+                                                 const std::string& identifier, Done done) {
+  if (refusedWhileExporting(path, done)) return;
+  auto job = std::make_shared<Job>();
+  job->target = path;
+  job->done = std::move(done);
+  job->movie = true;
+  job->livePhotoIdentifier = identifier;
+  const std::shared_ptr<VideoAsset> movie = livePhoto != nullptr ? VideoAsset::open(livePhoto->videoPath()) : nullptr;
+  std::weak_ptr<bool> alive = m_alive;
+  startExport(job, livePhoto != nullptr ? livePhoto->videoPath() : std::string(),
+              [this, alive, movie](std::function<void(tk::ImagePtr)> deliver) {
+                if (movie == nullptr) return deliver(nullptr);
+                m_screen.paintMovie(movie, [deliver](std::shared_ptr<VideoAsset> painted, bool) {
+                  // The painted movie's first frame, which carries it, stands for it as a movie's painting does.
+                  deliver(painted != nullptr ? painted->imageForVideoAsset() : nullptr);
+                });
+              });
+}
+
+void PictureExporter::exportToPath(Format format, const std::string& path, Done done,
+                                   const std::string& livePhotoIdentifier) {
+  if (refusedWhileExporting(path, done)) return;
   auto job = std::make_shared<Job>();
   job->format = format;
   job->target = path;
   job->done = std::move(done);
-  m_job = job;
-
-  std::weak_ptr<bool> alive = m_alive;
   job->movie = standsForMovie();
+  job->livePhotoIdentifier = livePhotoIdentifier;
+  const tk::ImagePtr sourcePicture = job->movie ? m_screen.sourcePicture() : nullptr;
+  const std::shared_ptr<VideoAsset> sourceMovie = sourcePicture ? VideoAsset::associatedVideoAsset(*sourcePicture) : nullptr;
+  startExport(job, sourceMovie ? sourceMovie->path() : std::string(),
+              [this](std::function<void(tk::ImagePtr)> deliver) { m_screen.processedFullSizedImage(std::move(deliver)); });
+}
+
+void PictureExporter::startExport(const std::shared_ptr<Job>& job, const std::string& sourceMoviePath,
+                                  const ImageProducer& producer) {
+  m_job = job;
+  std::weak_ptr<bool> alive = m_alive;
+  const std::string& path = job->target;
   const std::string fileName = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
   job->progress = tk::AlertController::make(kExportingTitle, progressMessage(fileName, job->movie, std::nullopt));
   if (job->movie) {
@@ -204,14 +271,11 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
   const QVariantMap source = m_screen.imageMetadata();
   const bool includeLocation = PigmoraAppSettings::sharedInstance().useGeotagging();
   const bool movie = job->movie;
-  const tk::ImagePtr sourcePicture = movie ? m_screen.sourcePicture() : nullptr;
-  const std::shared_ptr<VideoAsset> sourceMovie = sourcePicture ? VideoAsset::associatedVideoAsset(*sourcePicture) : nullptr;
-  const std::string sourceMoviePath = sourceMovie ? sourceMovie->path() : std::string();
-  m_screen.processedFullSizedImage([this, alive, job, source, includeLocation, movie, sourceMoviePath](tk::ImagePtr image) {
+  producer([this, alive, job, source, includeLocation, movie, sourceMoviePath](tk::ImagePtr image) {
     if (alive.expired() || job->finished) return;
     if (job->cancelled) return;
     if (!image || image->isEmpty()) {
-      finish(job, false, "The painting could not be made at full size.");
+      finish(job, false, movie ? "The movie could not be painted." : "The painting could not be made at full size.");
       return;
     }
     const QFileInfo target(QString::fromStdString(job->target));
@@ -222,7 +286,12 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
       return;
     }
     const QSize size = image->pixels().size();
-    const QVariantMap metadata = exportMetadata(source, size.width(), size.height(), includeLocation);
+    QVariantMap metadata = exportMetadata(source, size.width(), size.height(), includeLocation);
+    if (!job->livePhotoIdentifier.empty()) {
+      ImageMetadata marked(metadata);
+      marked.setLivePhotoIdentifier(QString::fromStdString(job->livePhotoIdentifier));
+      metadata = marked.dictionary();
+    }
     const std::shared_ptr<VideoAsset> paintedMovie = movie ? VideoAsset::associatedVideoAsset(*image) : nullptr;
     if (movie && paintedMovie == nullptr) {
       finish(job, false, "The movie could not be painted.");
@@ -238,8 +307,12 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
       if (!moviePath.empty()) {
         // The painted movie, copied whole over the new file (a copy that fails leaves it empty), which is
         // then flushed to the disk.
+        VideoAssetMetadata::Items items =
+            VideoAssetMetadata::assetMetadataForImageMetadata(metadata).value_or(VideoAssetMetadata::Items());
+        if (!job->livePhotoIdentifier.empty())
+          items = VideoAssetMetadata::metadataWithLivePhotoIdentifier(std::move(items), job->livePhotoIdentifier);
         const bool copied = !job->cancelled &&
-                            VideoAssetMetadata::writeAsset(moviePath, job->file->partialPath(), metadata, &why) &&
+                            VideoAssetMetadata::writeAsset(moviePath, job->file->partialPath(), items, &why) &&
                             finishFile(*job->file, why);
         // Copied or not, the export no longer needs it.
         if (ownsPaintedMovie) QVFileUtility::markUniqueFilenameForDelete(moviePath);

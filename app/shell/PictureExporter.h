@@ -24,6 +24,13 @@
 //   and an alert says why. Every export that fails says why in an alert; only the user's own cancel ends
 //   one without a word.
 //
+// - A picture that stands for a Live Photo (LivePhotoContext::associatedLivePhoto of the screen's source
+//   picture) is exported as a pair: the painted still as asked, then, once the still's export has ended
+//   (also when its save dialog was cancelled or it failed), a second save dialog offers the movie under the
+//   same name with "Video" appended, as a QuickTime movie painted with the painting's present settings
+//   (EditingScreen::paintMovie). Both carry one new Live Photo identifier (a fresh UUID): the still's
+//   metadata and the movie's content-identifier item.
+//
 // Errors are alerts plus a single log line. Main thread (the encoding runs on a worker thread).
 
 #include <QVariantMap>
@@ -33,6 +40,7 @@
 #include <optional>
 #include <string>
 
+#include "app/media/LivePhoto.h"
 #include "app/shell/EditingScreen.h"
 #include "platform/toolkit/controllers/AlertController.h"
 
@@ -64,19 +72,35 @@ public:
   // The metadata written with the painting (see the rules); width and height in pixels.
   static QVariantMap exportMetadata(const QVariantMap& source, int width, int height, bool includeLocation);
 
-  // Asks where to save (suggesting name) and exports there.
-  void exportAs(Format format, const std::string& name, Done done = {});
+  static constexpr const char* kLivePhotoMovieSuffix = "Video";
+
+  // Asks where to save (suggesting name) and exports there. For a Live Photo, movieDone hears the movie half.
+  void exportAs(Format format, const std::string& name, Done done = {}, Done movieDone = {});
+  // The Live Photo the screen's picture stands for; null when none.
+  LivePhotoPtr livePhoto() const;
+  // The movie half of a Live Photo's export: asks where to save the movie (the name with "Video" appended,
+  // "mov") and exports it there, painted, with identifier as its content identifier.
+  void exportLivePhotoMovie(const LivePhotoPtr& livePhoto, const std::string& name, const std::string& identifier,
+                            Done done = {});
+  void exportLivePhotoMovieToPath(const LivePhotoPtr& livePhoto, const std::string& path,
+                                  const std::string& identifier, Done done = {});
   // The progress box's text for the file name: for a movie, with the share painted so far when known.
   static std::string progressMessage(const std::string& fileName, bool movie, std::optional<double> done);
 
-  // Exports to path now.
-  void exportToPath(Format format, const std::string& path, Done done = {});
+  // Exports to path now; a Live Photo identifier given goes into the still's metadata.
+  void exportToPath(Format format, const std::string& path, Done done = {}, const std::string& livePhotoIdentifier = {});
   bool isExporting() const { return m_job != nullptr; }
   // Stops the running export; its done hears (false, "").
   void cancel();
 
 private:
   struct Job;
+  // Hands the full-size painting (carrying the painted movie for a movie) to its callback, or null.
+  using ImageProducer = std::function<void(std::function<void(tk::ImagePtr)>)>;
+  // The export itself: the progress box, the painting from producer, the file written beside the target.
+  void startExport(const std::shared_ptr<Job>& job, const std::string& sourceMoviePath, const ImageProducer& producer);
+  // While an export runs, says why another is not started (an alert for target, done told) and answers true.
+  bool refusedWhileExporting(const std::string& target, const Done& done);
   // Whether the screen's picture stands for a movie.
   bool standsForMovie() const;
   // Takes its own hold of the job: the caller's may be m_job, which this clears.

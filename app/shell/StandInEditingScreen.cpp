@@ -6,10 +6,12 @@
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/FlexibleSize.h"
 #include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 
 #include <algorithm>
+#include <filesystem>
 
 using QV::Foundation::CLog;
 
@@ -143,6 +145,18 @@ void StandInEditingScreen::clearPicture() {
 void StandInEditingScreen::processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) {
   if (!completion) return;
   tk::MainQueue::async([image = m_image, completion = std::move(completion)] { completion(image); });
+}
+
+void StandInEditingScreen::paintMovie(const std::shared_ptr<VideoAsset>& movie, PaintedMovieCompletion completion) {
+  if (!completion) return;
+  std::shared_ptr<VideoAsset> painted;
+  const std::string copy = movie != nullptr ? QV::Foundation::QVFileUtility::uniqueFilename(
+                                                  QV::Foundation::QVFileUtility::temporaryPath("PaintedMovie.mov"))
+                                            : std::string();
+  std::error_code code;
+  if (!copy.empty() && std::filesystem::copy_file(movie->path(), copy, std::filesystem::copy_options::overwrite_existing, code))
+    painted = VideoAsset::open(copy);
+  tk::MainQueue::async([painted, completion = std::move(completion)] { completion(painted, false); });
 }
 
 tk::ImagePtr StandInEditingScreen::paintingPreview(double side) {

@@ -40,6 +40,8 @@ public:
                          const QVariantMap& metadata, std::function<void()> completion) override;
   void clearPicture() override;
   void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) override;
+  // The "painted" movie is a copy of the movie in the private temporary folder.
+  void paintMovie(const std::shared_ptr<VideoAsset>& movie, PaintedMovieCompletion completion) override;
   // The "painting" is the picture, fitted into the side.
   tk::ImagePtr paintingPreview(double side) override;
 

@@ -83,6 +83,8 @@ struct PhotoSaveResult {
   bool transient = false;
   // The edited version written with a new asset (saveNewAssetFromFile with edited content).
   std::optional<PhotoAsset> editedVersion;
+  // The movie of a Live Photo saved as a pair (saveLivePhoto); asset is its still.
+  std::optional<PhotoAsset> pairedVideo;
 };
 
 // The edited content a new asset is saved with: the picture's encoded bytes (of the type extension names)
@@ -185,6 +187,10 @@ public:
   // neither. The completion gets the copy and, with edited content, the edited version.
   void saveNewAssetFromFile(std::string sourcePath, std::optional<PhotoEditedContent> edited,
                             SaveCompletion completion);
+  // Saves a Live Photo, a still and its movie (both left as they were), as one new asset of the
+  // application's album: both copied there atomically under unique names made from their own, and indexed
+  // together; both or neither. The completion gets the still as the asset and the movie as pairedVideo.
+  void saveLivePhoto(std::string photoPath, std::string videoPath, SaveCompletion completion);
 
   // An asset "is edited" when it has edited versions: files of its folder whose sidecar names its file as
   // the original. An edited version itself reverts to the original its sidecar names. The index keeps no

@@ -82,6 +82,47 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path, std:
 }
 
 // The sidecar beside the file at path, read and checked; empty when there is none or it cannot be read.
+// A file to be saved anew into a folder: its bytes and the unique file reserved for its copy there, or
+// why not (failure.error set).
+struct SourceCopy {
+  std::vector<std::uint8_t> bytes;
+  std::string target;
+  PhotoSaveResult failure;
+};
+
+SourceCopy ReadSourceCopy(const std::string& sourcePath, const std::string& folder) {
+  SourceCopy copy;
+  const std::filesystem::path source(sourcePath);
+  const PhotoFileType type = photoFileType(sourcePath);
+  std::error_code code;
+  if (type == PhotoFileType::None) {
+    copy.failure = SaveFailure(sourcePath + " is neither a picture nor a movie");
+    return copy;
+  }
+  if (!std::filesystem::is_regular_file(source, code)) {
+    copy.failure = SaveFailure("the file to save is missing: " + sourcePath);
+    return copy;
+  }
+  std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(sourcePath, UINTMAX_MAX);
+  if (!bytes) {
+    const int failure = errno;
+    copy.failure =
+        SaveFailure("the file to save cannot be read: " + sourcePath, PhotoLibrary::isTransientFileError(failure));
+    return copy;
+  }
+  copy.bytes = std::move(*bytes);
+  // A still keeps its name; a movie keeps its own extension, which the still names never take.
+  const std::string extension = source.extension().string();
+  const std::string name =
+      type == PhotoFileType::Still
+          ? PhotoLibrary::sanitizedFileName(source.filename().string())
+          : PhotoLibrary::sanitizedFileName(source.stem().string(), extension.empty() ? "mov" : extension.substr(1));
+  std::filesystem::create_directories(folder, code);
+  copy.target = QVFileUtility::uniqueFilename(folder + "/" + name);
+  if (copy.target.empty()) copy.failure = SaveFailure("no file can be made in " + folder);
+  return copy;
+}
+
 std::optional<PhotoAdjustmentData> ReadSidecar(const std::string& path) {
   // Never more than the largest sidecar a writer makes.
   constexpr std::uintmax_t kLimit =
@@ -206,7 +247,7 @@ void PhotoLibrary::saveNewAsset(std::vector<std::uint8_t> bytes, std::string dis
     }
     std::string error;
     const std::optional<std::vector<PhotoAsset>> saved = indexSavedFiles({target}, error);
-    request->finish(saved ? PhotoSaveResult{true, saved->front(), {}, false, {}} : SaveFailure(error, true));
+    request->finish(saved ? PhotoSaveResult{true, saved->front(), {}, false, {}, {}} : SaveFailure(error, true));
   });
 }
 
@@ -228,7 +269,7 @@ void PhotoLibrary::saveEditedVersion(const std::string& originalIdentifier, std:
     }
     std::string error;
     const std::optional<std::vector<PhotoAsset>> saved = indexSavedFiles({target}, error);
-    request->finish(saved ? PhotoSaveResult{true, saved->front(), {}, false, {}} : SaveFailure(error, true));
+    request->finish(saved ? PhotoSaveResult{true, saved->front(), {}, false, {}, {}} : SaveFailure(error, true));
   });
 }
 
@@ -240,38 +281,16 @@ void PhotoLibrary::saveNewAssetFromFile(std::string sourcePath, std::optional<Ph
       request->finish(SaveFailure("the library is not open"));
       return;
     }
-    const std::filesystem::path source(sourcePath);
-    const PhotoFileType type = photoFileType(sourcePath);
     std::error_code code;
-    if (type == PhotoFileType::None) {
-      request->finish(SaveFailure(sourcePath + " is neither a picture nor a movie"));
+    SourceCopy copy = ReadSourceCopy(sourcePath, applicationAlbumFolder());
+    if (!copy.failure.error.empty()) {
+      request->finish(std::move(copy.failure));
       return;
     }
-    if (!std::filesystem::is_regular_file(source, code)) {
-      request->finish(SaveFailure("the file to save is missing: " + sourcePath));
-      return;
-    }
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(sourcePath, UINTMAX_MAX);
-    if (!bytes) {
-      const int failure = errno;
-      request->finish(SaveFailure("the file to save cannot be read: " + sourcePath, isTransientFileError(failure)));
-      return;
-    }
-    // A still keeps its name; a movie keeps its own extension, which the still names never take.
-    const std::string extension = source.extension().string();
-    const std::string name = type == PhotoFileType::Still
-                                 ? sanitizedFileName(source.filename().string())
-                                 : sanitizedFileName(source.stem().string(), extension.empty() ? "mov" : extension.substr(1));
-    const std::string folder = applicationAlbumFolder();
-    std::filesystem::create_directories(folder, code);
-    const std::string target = QVFileUtility::uniqueFilename(folder + "/" + name);
-    if (target.empty()) {
-      request->finish(SaveFailure("no file can be made in " + folder));
-      return;
-    }
+    const std::string& target = copy.target;
     PhotoSaveResult result;
     std::vector<std::string> written;
-    if (WriteBytes(target, *bytes, result)) written.push_back(target);
+    if (WriteBytes(target, copy.bytes, result)) written.push_back(target);
     if (!written.empty() && edited) {
       const std::string version =
           writeEditedVersion(target, edited->bytes, edited->extension, std::move(edited->adjustment), result);
@@ -291,8 +310,43 @@ void PhotoLibrary::saveNewAssetFromFile(std::string sourcePath, std::optional<Ph
       request->finish(written.empty() ? std::move(result) : SaveFailure(error, true));
       return;
     }
-    result = PhotoSaveResult{true, saved->front(), {}, false, {}};
+    result = PhotoSaveResult{true, saved->front(), {}, false, {}, {}};
     if (saved->size() > 1) result.editedVersion = saved->back();
+    request->finish(std::move(result));
+  });
+}
+
+void PhotoLibrary::saveLivePhoto(std::string photoPath, std::string videoPath, SaveCompletion completion) {
+  auto request = StartSave(std::move(completion), m_configuration.requestTimeout);
+  post([this, request, photoPath = std::move(photoPath), videoPath = std::move(videoPath)] {
+    if (!m_index->isOpen()) {
+      request->finish(SaveFailure("the library is not open"));
+      return;
+    }
+    if (photoFileType(photoPath) != PhotoFileType::Still || photoFileType(videoPath) != PhotoFileType::Movie) {
+      request->finish(SaveFailure("a Live Photo is a still and a movie: " + photoPath + ", " + videoPath));
+      return;
+    }
+    const std::string folder = applicationAlbumFolder();
+    SourceCopy still = ReadSourceCopy(photoPath, folder);
+    SourceCopy movie = still.failure.error.empty() ? ReadSourceCopy(videoPath, folder) : SourceCopy();
+    PhotoSaveResult result = !still.failure.error.empty() ? std::move(still.failure) : std::move(movie.failure);
+    std::vector<std::string> written;
+    if (result.error.empty() && WriteBytes(still.target, still.bytes, result)) written.push_back(still.target);
+    if (written.size() == 1 && WriteBytes(movie.target, movie.bytes, result)) written.push_back(movie.target);
+    std::string error;
+    const std::optional<std::vector<PhotoAsset>> saved =
+        written.size() == 2 ? indexSavedFiles(written, error) : std::nullopt;
+    if (!saved) {
+      // Both or neither: whatever was made of the pair goes again, reservations included.
+      std::error_code code;
+      for (const std::string& made : {still.target, movie.target})
+        if (!made.empty()) std::filesystem::remove(made, code);
+      request->finish(written.size() == 2 ? SaveFailure(error, true) : std::move(result));
+      return;
+    }
+    result = PhotoSaveResult{true, saved->front(), {}, false, {}, {}};
+    result.pairedVideo = saved->back();
     request->finish(std::move(result));
   });
 }
@@ -359,7 +413,7 @@ void PhotoLibrary::revertToOriginal(const std::string& localIdentifier, SaveComp
       request->finish(SaveFailure(trashed ? "the original is not in the library" : "the edit cannot be moved to the trash"));
       return;
     }
-    request->finish(PhotoSaveResult{true, *reverted, {}, false, {}});
+    request->finish(PhotoSaveResult{true, *reverted, {}, false, {}, {}});
   });
 }
 

@@ -20,6 +20,7 @@ extern "C" {
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetMetadata.h"
 #include "app/media/testsupport/MovieFixtures.h"
+#include "foundation/CMovieFile.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 #include "testsupport/FileSizeLimit.h"
@@ -134,6 +135,34 @@ TEST_F(VideoAssetMetadataTest, CopyCarriesTheItemsAndStillPlays) {
 
 // A copy that fails half-way (the file-size cap, as a full disk would) leaves the file it was to replace
 // whole and nothing beside it.
+// A movie whose frames are stored out of order (B-frames) keeps every frame and its length in the copy:
+// the last frame, read without a duration, used to fall outside the copy's edit.
+TEST_F(VideoAssetMetadataTest, CopyOfAMovieWithReorderedFramesKeepsEveryFrame) {
+  // Written as the painted-movie export writes (H.264 with look-ahead): its frames come without durations.
+  const std::string source = path("reordered.mov");
+  {
+    QV::Foundation::CMovieFile movie("VideoAssetMetadataTest");
+    ASSERT_TRUE(movie.Open(source, nullptr));
+    QV::Foundation::CMovieFile::sVideoSettings video;
+    video.sourceWidth = video.width = 64;
+    video.sourceHeight = video.height = 32;
+    video.frameRate = 10;
+    ASSERT_TRUE(movie.AddVideo(video));
+    ASSERT_TRUE(movie.Begin());
+    std::vector<std::uint8_t> pixels(64 * 32 * 4);
+    for (int i = 0; i < 4; ++i) {
+      std::fill(pixels.begin(), pixels.end(), std::uint8_t(40 * i));
+      ASSERT_TRUE(movie.AppendVideo(pixels.data(), 64 * 4, std::int64_t(i) * 9000));
+    }
+    ASSERT_TRUE(movie.Finish());
+  }
+  ASSERT_EQ(Probe(source, "v:0", "nb_read_frames"), "4");
+  const std::string copy = path("copy.mov");
+  ASSERT_TRUE(VideoAssetMetadata::writeAsset(source, copy, Items{{VideoAssetMetadata::kContentIdentifierKey, "ID"}}));
+  EXPECT_EQ(Probe(copy, "v:0", "nb_read_frames"), "4");
+  EXPECT_EQ(Probe(copy, "v:0", "duration"), Probe(source, "v:0", "duration"));
+}
+
 TEST_F(VideoAssetMetadataTest, ACopyThatFailsLeavesThePreviousFileWhole) {
   const std::string source = movie("source.mov");
   const std::string copy = path("copy.mov");

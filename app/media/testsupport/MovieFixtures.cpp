@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -86,17 +87,32 @@ void ToneTrack::next(int length, std::unique_ptr<QVAudioSample>* slot) {
   *slot = std::move(sample);
 }
 
-std::string Probe(const std::string& path, const std::string& stream, const std::string& entries) {
-  const std::string command = "ffprobe -v error -count_frames -select_streams " + stream +
-                              " -show_entries stream=" + entries + " -of csv=p=0 " + Quoted(path) + " 2>/dev/null";
+namespace {
+
+// What the command writes to its standard output, without the trailing characters given.
+std::string CommandOutput(const std::string& command, const char* trailing) {
   std::string output;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char chunk[256];
     while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) output += chunk;
     pclose(pipe);
   }
-  while (!output.empty() && (output.back() == '\n' || output.back() == ',')) output.pop_back();
+  while (!output.empty() && output.back() != '\0' && std::strchr(trailing, output.back()) != nullptr) output.pop_back();
   return output;
+}
+
+}  // namespace
+
+std::string Probe(const std::string& path, const std::string& stream, const std::string& entries) {
+  return CommandOutput("ffprobe -v error -count_frames -select_streams " + stream + " -show_entries stream=" +
+                           entries + " -of csv=p=0 " + Quoted(path) + " 2>/dev/null",
+                       "\n,");
+}
+
+std::string ProbeFormatTag(const std::string& path, const std::string& tag) {
+  return CommandOutput("ffprobe -v error -show_entries format_tags=" + tag + " -of default=noprint_wrappers=1:nokey=1 " +
+                           Quoted(path) + " 2>/dev/null",
+                       "\n\r");
 }
 
 bool RunFfmpeg(const std::vector<std::string>& arguments) {

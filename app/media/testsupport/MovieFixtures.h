@@ -44,6 +44,9 @@ private:
 // with frames counted (nb_read_frames); empty when the stream or the file is not there.
 std::string Probe(const std::string& path, const std::string& stream, const std::string& entries);
 
+// What ffprobe reports of one movie-level tag ("content.identifier"); empty when there is none.
+std::string ProbeFormatTag(const std::string& path, const std::string& tag);
+
 // Runs the ffmpeg tool with the arguments (quoted here) and an output path; false when it fails.
 bool RunFfmpeg(const std::vector<std::string>& arguments);
 

@@ -845,6 +845,52 @@ TEST_F(PhotoLibraryTest, ASaveOfAMissingFileFailsForGoodAndAFailedWriteMayPass) 
 }
 
 
+TEST_F(PhotoLibraryTest, ALivePhotoIsSavedAsBothFilesOrNeither) {
+  ASSERT_TRUE(writePicture(root + "/Pair.jpg", 30, 20));
+  WriteJunk(root + "/Pair.mov", 200);
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  std::optional<PhotoSaveResult> saved;
+  library.saveLivePhoto(root + "/Pair.jpg", root + "/Pair.mov", [&](const PhotoSaveResult& done) { saved = done; });
+  ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
+  ASSERT_TRUE(saved->ok) << saved->error;
+  EXPECT_EQ(saved->asset.path, library.applicationAlbumFolder() + "/Pair.jpg");
+  ASSERT_TRUE(saved->pairedVideo);
+  EXPECT_EQ(saved->pairedVideo->path, library.applicationAlbumFolder() + "/Pair.mov");
+  EXPECT_EQ(FileBytes(saved->pairedVideo->path), FileBytes(root + "/Pair.mov"));
+  EXPECT_TRUE(library.index().assetAtPath(saved->asset.path).has_value());
+  EXPECT_TRUE(library.index().assetAtPath(saved->pairedVideo->path).has_value());
+  EXPECT_TRUE(std::filesystem::exists(root + "/Pair.mov")) << "the sources stay";
+
+  // A movie that cannot be written takes the still's copy with it.
+  PhotoLibrary::setWriteFaultForTesting([](const std::string& path) { return path.ends_with(".mov") ? EIO : 0; });
+  std::optional<PhotoSaveResult> failed;
+  library.saveLivePhoto(root + "/Pair.jpg", root + "/Pair.mov", [&](const PhotoSaveResult& done) { failed = done; });
+  ASSERT_TRUE(waitUntil([&] { return failed.has_value(); }));
+  PhotoLibrary::setWriteFaultForTesting({});
+  EXPECT_FALSE(failed->ok);
+  EXPECT_TRUE(failed->transient);
+  std::vector<std::string> album;
+  for (const auto& entry : std::filesystem::directory_iterator(library.applicationAlbumFolder()))
+    album.push_back(entry.path().filename().string());
+  std::sort(album.begin(), album.end());
+  EXPECT_EQ(album, (std::vector<std::string>{"Pair.jpg", "Pair.mov"}));
+
+  // Two stills, or a missing movie, are no Live Photo.
+  std::optional<PhotoSaveResult> wrong;
+  library.saveLivePhoto(root + "/Pair.jpg", root + "/Pair.jpg", [&](const PhotoSaveResult& done) { wrong = done; });
+  ASSERT_TRUE(waitUntil([&] { return wrong.has_value(); }));
+  EXPECT_FALSE(wrong->ok);
+  std::optional<PhotoSaveResult> missing;
+  library.saveLivePhoto(root + "/Pair.jpg", root + "/Gone.mov", [&](const PhotoSaveResult& done) { missing = done; });
+  ASSERT_TRUE(waitUntil([&] { return missing.has_value(); }));
+  EXPECT_FALSE(missing->ok);
+  EXPECT_FALSE(missing->transient);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(library.applicationAlbumFolder()),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
 TEST_F(PhotoLibraryTest, TheMetadataReaderGivesDatePlaceSizeAndDuration) {
   ASSERT_TRUE(writePicture(pictures + "/shot.jpg", 40, 30));
   ASSERT_TRUE(writePicture(pictures + "/plain.png", 20, 10));
