@@ -89,7 +89,9 @@ inline bool WriteFlatPicture(const std::string& path, int width, int height, QCo
 // A folder "Pictures" in a temporary folder, and the library of it, opened when a test asks.
 class GalleryLibraryTest : public tk::testing::ToolkitTest {
 protected:
-  static constexpr std::chrono::seconds kPatience{20};
+  // How long a test waits for the library's workers before it fails. The waits end as soon as what they
+  // wait for happens; this only has to outlast a loaded two-core machine decoding a 12-megapixel picture.
+  static constexpr std::chrono::seconds kPatience{90};
 
   void SetUp() override {
     ToolkitTest::SetUp();
