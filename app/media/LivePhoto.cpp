@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/media/LivePhotoContext.h"
+
 LivePhoto::LivePhoto(std::string photoPath, std::string videoPath, std::string identifier)
     : m_photoPath(std::move(photoPath)), m_videoPath(std::move(videoPath)), m_identifier(std::move(identifier)) {}
 
@@ -44,6 +46,8 @@ bool LivePhoto::wasLoadedFromResourceURLs() const {
 bool LivePhoto::hasAssociatedLivePhoto(tk::Object& object) { return associatedLivePhoto(object) != nullptr; }
 
 LivePhotoPtr LivePhoto::associatedLivePhoto(tk::Object& object) {
+  // A picture being edited carries the context around its Live Photo instead.
+  if (const LivePhotoContextPtr context = LivePhotoContext::associatedLivePhotoContext(object)) return context->livePhoto;
   const LivePhotoPtr* livePhoto = object.associatedValue<LivePhotoPtr>();
   return livePhoto != nullptr ? *livePhoto : nullptr;
 }

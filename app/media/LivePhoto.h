@@ -47,8 +47,8 @@ public:
   bool wasLoadedFromResourceURLs() const;
 
   // --- Associated-object helpers ---
-  // Whether the object's default associated value is a Live Photo, and that Live Photo (null when it holds
-  // something else or nothing).
+  // Whether the object's default associated value is a Live Photo, or a LivePhotoContext whose Live Photo
+  // is set, and that Live Photo (null when it holds something else or nothing).
   static bool hasAssociatedLivePhoto(tk::Object& object);
   static LivePhotoPtr associatedLivePhoto(tk::Object& object);
 

@@ -188,7 +188,7 @@ LivePhotoPtr LivePhotoContext::livePhotoWithPhotoUrl(const std::string& photoPat
 
 tk::ImagePtr LivePhotoContext::imageForLivePhotoImage(const tk::ImagePtr& image) {
   if (image == nullptr) return image;
-  const LivePhotoPtr livePhoto = associatedLivePhoto(*image);
+  const LivePhotoPtr livePhoto = LivePhoto::associatedLivePhoto(*image);
   if (livePhoto == nullptr) return image;
   livePhotoContextWithLivePhoto(
       livePhoto, [](double progress) { CLog::Format("%f", progress); },
@@ -266,13 +266,6 @@ LivePhotoContextPtr LivePhotoContext::associatedLivePhotoContext(tk::Object& obj
 bool LivePhotoContext::hasAssociatedLivePhotoEditingContext(tk::Object& object) {
   const LivePhotoContextPtr context = associatedLivePhotoContext(object);
   return context != nullptr && context->hasEditing();
-}
-
-bool LivePhotoContext::hasAssociatedLivePhoto(tk::Object& object) { return associatedLivePhoto(object) != nullptr; }
-
-LivePhotoPtr LivePhotoContext::associatedLivePhoto(tk::Object& object) {
-  if (const LivePhotoContextPtr context = associatedLivePhotoContext(object)) return context->livePhoto;
-  return LivePhoto::associatedLivePhoto(object);
 }
 
 // --- Saving an edit ---

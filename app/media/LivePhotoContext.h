@@ -161,9 +161,6 @@ public:
   static LivePhotoContextPtr associatedLivePhotoContext(tk::Object& object);
   // It has a context and the context has an editing callback.
   static bool hasAssociatedLivePhotoEditingContext(tk::Object& object);
-  // The value is a Live Photo, or a context whose Live Photo is set.
-  static bool hasAssociatedLivePhoto(tk::Object& object);
-  static LivePhotoPtr associatedLivePhoto(tk::Object& object);
 
 private:
   struct Save;

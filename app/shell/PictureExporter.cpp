@@ -152,7 +152,7 @@ bool PictureExporter::refusedWhileExporting(const std::string& target, const Don
 
 LivePhotoPtr PictureExporter::livePhoto() const {
   const tk::ImagePtr source = m_screen.sourcePicture();
-  return source != nullptr ? LivePhotoContext::associatedLivePhoto(*source) : nullptr;
+  return source != nullptr ? LivePhoto::associatedLivePhoto(*source) : nullptr;
 }
 
 void PictureExporter::exportAs(Format format, const std::string& name, Done done, Done movieDone) {

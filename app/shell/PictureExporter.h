@@ -24,7 +24,7 @@
 //   and an alert says why. Every export that fails says why in an alert; only the user's own cancel ends
 //   one without a word.
 //
-// - A picture that stands for a Live Photo (LivePhotoContext::associatedLivePhoto of the screen's source
+// - A picture that stands for a Live Photo (LivePhoto::associatedLivePhoto of the screen's source
 //   picture) is exported as a pair: the painted still as asked, then, once the still's export has ended
 //   (also when its save dialog was cancelled or it failed), a second save dialog offers the movie under the
 //   same name with "Video" appended, as a QuickTime movie painted with the painting's present settings

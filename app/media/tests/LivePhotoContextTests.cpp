@@ -219,22 +219,22 @@ TEST_F(LivePhotoContextTest, TheAssociatedValueHelpers) {
   const LivePhotoPtr livePhoto = makePair("pair");
   const tk::ImagePtr bare = tk::Image::make(QImage(4, 4, QImage::Format_RGBA8888));
   bare->setAssociatedValue(livePhoto);
-  EXPECT_TRUE(LivePhotoContext::hasAssociatedLivePhoto(*bare));
+  EXPECT_TRUE(LivePhoto::hasAssociatedLivePhoto(*bare));
   EXPECT_FALSE(LivePhotoContext::hasAssociatedLivePhotoContext(*bare));
-  EXPECT_EQ(LivePhotoContext::associatedLivePhoto(*bare), livePhoto);
+  EXPECT_EQ(LivePhoto::associatedLivePhoto(*bare), livePhoto);
 
   const tk::ImagePtr empty = tk::Image::make(QImage(4, 4, QImage::Format_RGBA8888));
   empty->setAssociatedValue(std::make_shared<LivePhotoContext>());
   EXPECT_TRUE(LivePhotoContext::hasAssociatedLivePhotoContext(*empty));
-  EXPECT_FALSE(LivePhotoContext::hasAssociatedLivePhoto(*empty));
+  EXPECT_FALSE(LivePhoto::hasAssociatedLivePhoto(*empty));
   EXPECT_FALSE(LivePhotoContext::hasAssociatedLivePhotoEditingContext(*empty));
 
   // A picture made for a Live Photo gets a context in its place.
   const tk::ImagePtr picture = LivePhotoContext::imageForLivePhotoImage(bare);
   EXPECT_EQ(picture, bare);
   ASSERT_TRUE(LivePhotoContext::hasAssociatedLivePhotoContext(*picture));
-  EXPECT_TRUE(LivePhotoContext::hasAssociatedLivePhoto(*picture));
-  EXPECT_EQ(LivePhotoContext::associatedLivePhoto(*picture), livePhoto);
+  EXPECT_TRUE(LivePhoto::hasAssociatedLivePhoto(*picture));
+  EXPECT_EQ(LivePhoto::associatedLivePhoto(*picture), livePhoto);
   LivePhotoContext::associatedLivePhotoContext(*picture)->editingBlock =
       [](const LivePhotoFrame& frame, std::string*, CMTime, CMTime) { return frame.image; };
   EXPECT_TRUE(LivePhotoContext::hasAssociatedLivePhotoEditingContext(*picture));
