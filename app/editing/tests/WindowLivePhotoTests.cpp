@@ -22,12 +22,17 @@
 #include "app/editing/PhotoLibraryImportCommand.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/media/LivePhoto.h"
+#include "app/media/LivePhotoReader.h"
 #include "app/media/VideoAsset.h"
+#include "app/media/VideoAssetMetadata.h"
 #include "app/media/testsupport/LivePhotoFixtures.h"
+#include "app/media/testsupport/MovieFixtures.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuIdentifiers.h"
 #include "app/shell/PigmoraAppDelegate.h"
 #include "app/shell/PigmoraMacAppController.h"
+#include "app/shell/StateController.h"
+#include "app/shell/WindowFileCommands.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/ErrorUtility.h"
 #include "foundation/QVFileUtility.h"
@@ -220,6 +225,64 @@ TEST_F(WindowLivePhotoTest, ALivePhotoChosenInThePhotoLibraryOpensAsALivePhoto) 
   EXPECT_EQ(livePhoto->identifier(), "9A41-NINE");
   EXPECT_TRUE(livePhoto->wasLoadedFromResourceURLs());
   EXPECT_TRUE(MenusShowAPictureWithVideo());
+}
+
+// A Live Photo opened in the window, from a camera's pair or a phone's motion photo, is exported through
+// File > Export...: the painted still, then the painted movie offered as "<name>Video", written with one new
+// identifier, so that the reader takes the two back as one Live Photo.
+TEST_F(WindowLivePhotoTest, ALivePhotoIsExportedAsAPaintedPairThatReopensAsOneLivePhoto) {
+  struct Source {
+    std::string file;
+    std::string name;
+    bool motionPhoto;
+  };
+  ASSERT_TRUE(WriteLivePhotoStill(pictures + "/IMG_0011.JPG", 96, 64, QColor(70, 120, 190), "9A41-ELEVEN"));
+  ASSERT_TRUE(WriteLivePhotoMovie(pictures + "/IMG_0011.MOV", 96, 64, 8, "9A41-ELEVEN"));
+  ASSERT_TRUE(WriteMotionPhoto(pictures + "/PXL_0012.MP.jpg", 96, 64, QColor(20, 160, 60), 6));
+  WindowFileCommands commands(*m_window, StateController::sharedInstance());
+  commands.handOnTo(*m_controller);
+  m_controller->setProjectController(&commands.projects());
+  int round = 0;
+  for (const Source& source : {Source{"IMG_0011.JPG", "IMG_0011", false}, Source{"PXL_0012.MP.jpg", "PXL_0012.MP", true}}) {
+    SCOPED_TRACE(source.file);
+    Open(pictures + "/" + source.file, source.name);
+    const LivePhotoPtr opened = ShownLivePhoto();
+    ASSERT_NE(opened, nullptr);
+    const std::string folder = root + "/export" + std::to_string(++round);
+    std::filesystem::create_directories(folder);
+    const std::string still = folder + "/Painted.jpg", movie = folder + "/PaintedVideo.mov";
+
+    m_window->revalidateMenus();
+    QAction* exportEntry = m_window->menuAction(MenuIdentifiers::kExportMovie);
+    ASSERT_NE(exportEntry, nullptr);
+    ASSERT_TRUE(exportEntry->isEnabled());
+    const std::size_t asked = m_dialogs->saveRequests().size();
+    exportEntry->trigger();
+    ASSERT_TRUE(RunUntil([&] { return m_dialogs->waiting() > 0; }));
+    ASSERT_TRUE(m_dialogs->answer({still}));
+    // The movie is offered once the still is written.
+    ASSERT_TRUE(RunUntil([&] { return m_dialogs->waiting() > 0; }));
+    ASSERT_EQ(m_dialogs->saveRequests().size(), asked + 2);
+    EXPECT_TRUE(QString::fromStdString(m_dialogs->saveRequests().back().suggestedName).endsWith("Video.mov"));
+    ASSERT_TRUE(m_dialogs->answer({movie}));
+    ASSERT_TRUE(RunUntil([&] {
+      std::string error;
+      return std::filesystem::exists(movie) && VideoAsset::open(movie, &error) != nullptr;
+    }));
+    Settle();
+    EXPECT_EQ(m_alerts->current(), nullptr);
+
+    std::string error;
+    const LivePhotoPtr reopened = LivePhotoReader::open(still, &error);
+    ASSERT_NE(reopened, nullptr) << error;
+    EXPECT_EQ(reopened->videoPath(), movie);
+    EXPECT_FALSE(reopened->identifier().empty());
+    EXPECT_NE(reopened->identifier(), opened->identifier());
+    EXPECT_EQ(dabwork::testing::ProbeFormatTag(movie, VideoAssetMetadata::kContentIdentifierKey), reopened->identifier());
+    // Painted still and moving, at the source's size.
+    EXPECT_EQ(dabwork::testing::Probe(movie, "v:0", "width,height"), "96,64");
+    EXPECT_EQ(dabwork::testing::Probe(movie, "v:0", "nb_read_frames"), source.motionPhoto ? "6" : "8");
+  }
 }
 
 }  // namespace
