@@ -1157,19 +1157,19 @@ private:
   std::vector<std::unique_ptr<PaintingStage>> m_paintingStages;
 
   // --- Reduced redraws (PigmoraGraphicsControllerReducedRedraw.cpp) ---
-  // The reduced copies of what a cached redraw reads, with the pair and the halfway textures of their
-  // size, and the generation of the working textures they were made from.
+  // The reduced copies of what a cached redraw reads, their size and the generation of the working
+  // textures they were made from, with the output pair and the halfway textures of their size.
   struct sReducedCopies {
+    QV::Math::CIVector2<int> size{0, 0};
+    std::uint64_t generation = 0;
     QV::Graphics::ITexture2D* painting = nullptr;
     QV::Graphics::ITexture2D* normals = nullptr;
     QV::Graphics::ITexture2D* image = nullptr;
     QV::Graphics::ITexture2D* layer = nullptr;
     QV::Graphics::ITexture2D* flowField = nullptr;
-    QV::Graphics::ITexture2D* halfway = nullptr;
-    QV::Graphics::ITexture2D* halfwayField = nullptr;
+    // What a reduction passes through at twice the reduced size: a colour texture and a field texture.
+    std::array<QV::Graphics::ITexture2D*, 2> halfway{};
     std::array<QV::Graphics::ITexture2D*, 2> output{};
-    QV::Math::CIVector2<int> size{0, 0};
-    std::uint64_t generation = 0;
     // Whether the optional copies hold what they copy (the others do once the generation is current).
     bool layerMade = false;
     bool flowFieldMade = false;

@@ -25,7 +25,7 @@ ITexture2D* MakeReducedTexture(IDevice* device, CIVector2<int> size, EPixelForma
 void PigmoraGraphicsController::DeleteReducedCopies() {
   sReducedCopies& copies = m_reducedCopies;
   for (ITexture2D** texture : {&copies.painting, &copies.normals, &copies.image, &copies.layer, &copies.flowField,
-                               &copies.halfway, &copies.halfwayField, &copies.output[0], &copies.output[1]})
+                               &copies.halfway[0], &copies.halfway[1], &copies.output[0], &copies.output[1]})
     DeleteTexture(*texture);
   copies.size = CIVector2<int>(0, 0);
   copies.generation = 0;
@@ -54,14 +54,14 @@ bool PigmoraGraphicsController::MakeReducedCopies(IDevice* device, CIVector2<int
     copies.image = MakeReducedTexture(device, size, EPixelFormat::RGBA8);
     copies.layer = MakeReducedTexture(device, size, EPixelFormat::RGBA8);
     copies.flowField = MakeReducedTexture(device, size, EPixelFormat::RGBA16F);
-    copies.halfway = MakeReducedTexture(device, halfway, EPixelFormat::RGBA8);
-    copies.halfwayField = MakeReducedTexture(device, halfway, EPixelFormat::RGBA16F);
+    copies.halfway[0] = MakeReducedTexture(device, halfway, EPixelFormat::RGBA8);
+    copies.halfway[1] = MakeReducedTexture(device, halfway, EPixelFormat::RGBA16F);
     // The output pair as the working size's: the read-back tells its byte order by its format.
     copies.output[0] = MakeReducedTexture(device, size, EPixelFormat::BGRA8);
     copies.output[1] = MakeReducedTexture(device, size, EPixelFormat::BGRA8);
     copies.size = size;
     for (ITexture2D* texture : {copies.painting, copies.normals, copies.image, copies.layer, copies.flowField,
-                                copies.halfway, copies.halfwayField, copies.output[0], copies.output[1]})
+                                copies.halfway[0], copies.halfway[1], copies.output[0], copies.output[1]})
       if (texture == nullptr) {
         DeleteReducedCopies();
         return false;
@@ -69,18 +69,19 @@ bool PigmoraGraphicsController::MakeReducedCopies(IDevice* device, CIVector2<int
   }
   if (copies.generation != m_workingGeneration) {
     copies.layerMade = copies.flowFieldMade = false;
-    const bool reduced = ReduceInto(device, m_resultStage->ResultCacheTexture(), copies.halfway, copies.painting) &&
-                         ReduceInto(device, m_paintingResults.paintingCache, copies.halfway, copies.normals) &&
-                         ReduceInto(device, m_levelTextures[0], copies.halfway, copies.image);
+    ITexture2D* halfway = copies.halfway[0];
+    const bool reduced = ReduceInto(device, m_resultStage->ResultCacheTexture(), halfway, copies.painting) &&
+                         ReduceInto(device, m_paintingResults.paintingCache, halfway, copies.normals) &&
+                         ReduceInto(device, m_levelTextures[0], halfway, copies.image);
     copies.generation = reduced ? m_workingGeneration : 0;
     if (!reduced) return false;
   }
   // The layers' coverage only for a transparent surface, and flow field 0 only for the turbulence read from
   // the texture, which reads it; otherwise the field's copy is only the sharpening's scratch texture.
   if (!copies.layerMade && m_transparencyMask.SurfaceTransparent())
-    copies.layerMade = ReduceInto(device, m_paintingResults.layer, copies.halfway, copies.layer);
+    copies.layerMade = ReduceInto(device, m_paintingResults.layer, copies.halfway[0], copies.layer);
   if (!copies.flowFieldMade && !m_turbulenceUseFlowField && m_turbulenceStrength > 0.0f && m_turbulenceMultitexture)
-    copies.flowFieldMade = ReduceInto(device, m_flowFieldTextures[0], copies.halfwayField, copies.flowField);
+    copies.flowFieldMade = ReduceInto(device, m_flowFieldTextures[0], copies.halfway[1], copies.flowField);
   return true;
 }
 

@@ -100,24 +100,19 @@ const std::vector<std::string>& Styles() {
   return styles;
 }
 
-// The side bar's sliders and the global saturation; those that act on the finish are dragged.
-const std::vector<std::string>& Names() {
-  static const std::vector<std::string> names = {
-      "Global Strength",         "CA 1 Effect Strength",         "Global Surface Strength",
-      "Global Original Strength", "CA 1 Exponential Brightness Strength", "CA 1 Luminance Contrast Strength",
-      "CA 1 Exponential Saturation Strength", "Color Density", "CA 1 Vibrancy Strength", "CA 1 Exposure",
-      "CA 1 Shadows Strength",   "CA 1 Highlights Strength",     "CA 1 Temperature",
-      "CA 1 HSV Hue Offset",     "Features Strength",            "Paint Height Scale",
-      "Paint Shininess Material", "Dispersion Strength",          "Turbulence Strength",
-      "Unsharp Mask Strength",   "Global Saturation"};
+// Every adjustment that acts on the finish: those a drag redraws from the cached painting.
+std::vector<std::string> FinishAdjustments(CameraGraphicsView& view) {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : view.defaultAdjustmentsList())
+    if (PigmoraGraphicsController::AdjustmentActsOnFinish(name)) names.push_back(name);
   return names;
 }
 
 TEST_F(ReducedRedrawTest, ADragsChangePaintedReducedLooksLikeTheRedrawInFullReducedToItsSize) {
   ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device";
+  ASSERT_GE(FinishAdjustments(*m_view).size(), 10u);
   for (const std::string& style : Styles()) {
-    for (const std::string& name : Names()) {
-      if (!PigmoraGraphicsController::AdjustmentActsOnFinish(name)) continue;
+    for (const std::string& name : FinishAdjustments(*m_view)) {
       // One change from the style's own values: the value is put back after.
       Paint(style);
       const float value = m_view->getAdjustment(name);
