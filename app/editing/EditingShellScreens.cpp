@@ -512,6 +512,12 @@ tk::ViewControllerPtr EditingShellScreens::makeRightSideBar(RightSideBar sideBar
     else
       screen->redrawPainting();
   });
+  // While a slider is dragged the painting shows each change at the size it is shown at first.
+  adjustments->setInteractionBlock([weakAdapter](bool finished) {
+    auto screen = weakAdapter.lock();
+    if (CameraGraphicsView* painting = screen ? screen->screen().graphicsView() : nullptr)
+      painting->setAdjustmentDragging(!finished);
+  });
   adjustments->setStyleProvider([weakAdapter] {
     auto screen = weakAdapter.lock();
     return screen ? screen->screen().editSelection(EditType::Brush).value_or(std::string())

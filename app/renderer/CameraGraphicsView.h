@@ -166,6 +166,14 @@ public:
   // them.
   static constexpr double kQuickRenderMinimumPixels = 2.0e6;
   static constexpr double kQuickRenderShare = 1.0 / 3.0;
+  // Main thread: whether a slider is being dragged. While it is, a redraw from the cached painting is
+  // painted at the size the painting shows at (when a quick painting would be, by the figures above) from
+  // reduced copies of the cached painting (PigmoraGraphicsController::RenderReducedCachedPainting), and is
+  // shown as a painting that is not final; the redraw at the working size follows as a request of its own
+  // once the drag has paused for kDragPauseSeconds, or at once when it ends.
+  void setAdjustmentDragging(bool dragging);
+  bool adjustmentDragging() const { return m_adjustmentDragging.load(); }
+  static constexpr double kDragPauseSeconds = 0.3;
   void applyRenderBlock(Block block);
   void applyRenderBlock(Block block, bool willRender);
   void renderAdjustments();
@@ -512,6 +520,16 @@ private:
   std::atomic<bool> m_quickFirst{false};
   // The next render is in full without a quick one first (the one that follows a quick one).
   std::atomic<bool> m_fullOnly{false};
+  // Set while a slider is dragged (setAdjustmentDragging).
+  std::atomic<bool> m_adjustmentDragging{false};
+  // Render queue: a redraw from the cached painting at the quick size, shown as not final, with the
+  // redraw at the working size owed; false (nothing rendered) when it cannot be made that way.
+  bool renderReducedFrame();
+  // Main thread: the painting at the working size that a reduced one owes, as a request of its own; the
+  // request is only answered when nothing is owed.
+  void paintOwedInFull();
+  // Render queue: the rendered image becomes the frame the image view shows next.
+  void storeRenderedFrame(const QV::Foundation::CImage& image);
   // The size in pixels the painting showed at when a render was last asked for, and its lock.
   tk::Size m_shownPixelSize{0.0, 0.0};
   mutable std::mutex m_shownSizeLock;

@@ -71,6 +71,12 @@ void CameraGraphicsView::renderBody(bool deliver) {
   }
   const bool quickOnly = m_quickFirst.exchange(false);
   const bool fullOnly = m_fullOnly.exchange(false);
+  if (m_renderOutputImageView && deliver && !quickOnly && !fullOnly && m_adjustmentDragging.load() &&
+      renderReducedFrame()) {
+    deliverRenderedFrame();
+    if (graphicsDidFinishRender) graphicsDidFinishRender();
+    return;
+  }
   if (m_renderOutputImageView) {
     // A painting in full at a working size much larger than the painting shows is preceded by a quick one
     // at the size shown.
@@ -163,17 +169,73 @@ void CameraGraphicsView::renderOutputFrame(const tk::Size& size, int outputMode)
   m_graphicsController->SetDirectToScreenOutput(true);
   const QV::Foundation::CImage image =
       m_graphicsController->RenderToImage(static_cast<int>(size.width), static_cast<int>(size.height));
+  m_graphicsController->SetDirectToScreenOutput(false);
+  m_graphicsController->SetOutputMode(mode);
+  storeRenderedFrame(image);
+}
+
+void CameraGraphicsView::storeRenderedFrame(const QV::Foundation::CImage& image) {
   tk::ImagePtr frame = image.Empty() ? nullptr : tk::Image::fromCImage(image);
   // Here rather than on the main thread's first drawing of the frame.
   if (const double across = m_shownScreenWidth.load(); frame && across > 0.0)
     frame->prepareReducedCopies(across / static_cast<double>(image.Width()));
   const StrokeGraphicsController* strokes = m_graphicsController->StrokeController();
   const bool signedFrame = strokes != nullptr && strokes->IsEnabled() && strokes->HasStrokes();
-  m_graphicsController->SetDirectToScreenOutput(false);
-  m_graphicsController->SetOutputMode(mode);
   std::lock_guard lock(m_lock);
   m_renderOutputImage = std::move(frame);
   m_renderOutputImageSigned = signedFrame;
+}
+
+bool CameraGraphicsView::renderReducedFrame() {
+  if (m_graphicsController->OutputMode() != PigmoraGraphicsController::kOutputCachedPainting) return false;
+  const tk::Size size = quickRenderSize();
+  if (!(size.width > 0.0)) return false;
+  const QV::Foundation::CImage image = m_graphicsController->RenderReducedCachedPainting(
+      static_cast<int>(size.width), static_cast<int>(size.height));
+  if (image.Empty()) return false;
+  storeRenderedFrame(image);
+  // The redraw at the working size is owed: a request that renders before it redraws in full.
+  const int cached = PigmoraGraphicsController::kOutputCachedPainting;
+  m_supersededOutputMode = m_supersededOutputMode < 0 ? cached : CombinedOutputMode(m_supersededOutputMode, cached);
+  // Unless another change comes first, it is painted once the drag has paused.
+  const std::uint64_t request = m_renderRequestRunning.load();
+  std::weak_ptr<bool> alive = m_alive;
+  tk::MainQueue::after(kDragPauseSeconds, [alive, this, request] {
+    if (auto flag = alive.lock(); !flag || !*flag) return;
+    if (m_renderRequests.load() == request) paintOwedInFull();
+  });
+  return true;
+}
+
+void CameraGraphicsView::setAdjustmentDragging(bool dragging) {
+  if (m_adjustmentDragging.exchange(dragging) == dragging) return;
+  if (dragging) {
+    // The reduced copies are made while the slider's own threshold holds its first change back.
+    if (m_renderOutputImageView)
+      runOnRenderQueue([this] {
+        const tk::Size size = quickRenderSize();
+        if (m_graphicsController != nullptr && size.width > 0.0)
+          m_graphicsController->PrepareReducedCachedPainting(static_cast<int>(size.width),
+                                                             static_cast<int>(size.height));
+      });
+    return;
+  }
+  // The drag's last change is painted at the working size now, in place of any request still waiting.
+  paintOwedInFull();
+}
+
+void CameraGraphicsView::paintOwedInFull() {
+  runRenderRequest([this] {
+    // A later request paints what is owed (and keeps the owed kind: nothing is recorded for this one).
+    if (m_renderRequestRunning.load() < m_renderRequests.load()) return;
+    if (m_supersededOutputMode < 0 || m_graphicsController == nullptr) {
+      answerRenderRequest();
+      return;
+    }
+    m_graphicsController->SetOutputMode(PigmoraGraphicsController::kOutputCachedPainting);
+    m_fullOnly = true;
+    reconstructAndDrawView();
+  });
 }
 
 void CameraGraphicsView::deliverRenderedFrame() {

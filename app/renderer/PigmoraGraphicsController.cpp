@@ -131,6 +131,7 @@ PigmoraGraphicsController::~PigmoraGraphicsController() {
                                &m_resultStage->ResultCacheTexture()})
     DeleteTexture(*texture);
   for (ITexture2D*& texture : m_paintingResults.layerCaches) DeleteTexture(texture);
+  DeleteReducedCopies();
   for (auto& stage : m_colorAdjustments) stage.ToneMapTexture(nullptr);
   for (ITexture2D*& texture : m_brushTextures) DeleteTexture(texture);
   if (device != nullptr) {

@@ -478,6 +478,10 @@ public:
   // (kOutputCachedPainting) runs again from the cached painting, so that a cached redraw shows it exactly
   // as a full render does. False for any other name.
   static bool AdjustmentActsOnFinish(const std::string& name);
+  // Whether a change of the named adjustment shows only in detail a few working pixels across: a reduced
+  // redraw (RenderReducedCachedPainting) cannot show it, and refuses until the next render at the working
+  // size once it has been set.
+  static bool AdjustmentActsAtFineScale(const std::string& name);
   // A unit value as text, and text back to a unit value ("%f" and 0 for a name without a rule).
   std::string GetAdjustmentValueDescription(const std::string& name, float value);
   float GetAdjustmentDescriptionValue(const std::string& name, const std::string& text);
@@ -486,6 +490,17 @@ public:
   // Renders the current image off screen at width x height; top row first, RGBA bytes (alpha 255 unless
   // the output keeps transparency). Empty when there is no image or a recording runs.
   QV::Foundation::CImage RenderToImage(int width, int height);
+  // The cached painting's finish (the stages a cached redraw runs) redrawn at width x height, smaller than
+  // the working size: the size the painting shows at while a slider is dragged. It reads reduced copies
+  // of the cached painting, its normal map, the working image, the layers' coverage and flow field 0, made
+  // on the first such redraw after a render that changes them and kept until the next; the working
+  // textures and caches stay as they were, so the next redraw at the working size is unchanged. Empty when
+  // there is no cached painting of the working size to start from, or when an adjustment that acts at a
+  // fine scale changed since the last render (the caller paints at the working size instead).
+  QV::Foundation::CImage RenderReducedCachedPainting(int width, int height);
+  // Makes the reduced copies a redraw at width x height reads now (when a drag begins), so that its first
+  // change waits for nothing; false when no reduced redraw can be made.
+  bool PrepareReducedCachedPainting(int width, int height);
   QV::Foundation::CImage ReadBackImage(bool hasAlpha);
   // Copies the output frame into buffer in the texture's own byte order (BGRA), rows bytesPerRow apart
   // (mode 0 as stored, mode 1 bottom row first). False when there is nothing to copy.
@@ -1140,4 +1155,34 @@ private:
   ResultStage* m_resultStage = nullptr;
   // The painting's stages, in the order RenderPainting walks them.
   std::vector<std::unique_ptr<PaintingStage>> m_paintingStages;
+
+  // --- Reduced redraws (PigmoraGraphicsControllerReducedRedraw.cpp) ---
+  // The reduced copies of what a cached redraw reads, their size and the generation of the working
+  // textures they were made from, with the output pair and the halfway textures of their size.
+  struct sReducedCopies {
+    QV::Math::CIVector2<int> size{0, 0};
+    std::uint64_t generation = 0;
+    QV::Graphics::ITexture2D* painting = nullptr;
+    QV::Graphics::ITexture2D* normals = nullptr;
+    QV::Graphics::ITexture2D* image = nullptr;
+    QV::Graphics::ITexture2D* layer = nullptr;
+    QV::Graphics::ITexture2D* flowField = nullptr;
+    // What a reduction passes through at twice the reduced size: a colour texture and a field texture.
+    std::array<QV::Graphics::ITexture2D*, 2> halfway{};
+    std::array<QV::Graphics::ITexture2D*, 2> output{};
+    // Whether the optional copies hold what they copy (the others do once the generation is current).
+    bool layerMade = false;
+    bool flowFieldMade = false;
+  };
+  sReducedCopies m_reducedCopies;
+  // Counts the frames that may have redrawn what a cached redraw starts from (every frame but a cached
+  // redraw, and every loss of the working textures); reduced copies of an older count are made again.
+  std::uint64_t m_workingGeneration = 1;
+  // Set when an adjustment that acts at a fine scale was set after the last render at the working size.
+  bool m_fineScaleChangePending = false;
+  bool MakeReducedCopies(QV::Graphics::IDevice* device, QV::Math::CIVector2<int> size);
+  bool ReducedRedrawPossible(int width, int height) const;
+  bool ReduceInto(QV::Graphics::IDevice* device, QV::Graphics::ITexture2D* source, QV::Graphics::ITexture2D* halfway,
+                  QV::Graphics::ITexture2D* target);
+  void DeleteReducedCopies();
 };

@@ -771,8 +771,15 @@ void PigmoraGraphicsController::SetAdjustment(const std::string& name, bool reco
     if (!m_setBlocks) PigmoraAdjustmentRegistry::BuildSet(*this);
     const auto found = m_setBlocks->find(name);
     if (found != m_setBlocks->end()) found->second(unitValue);
+    if (AdjustmentActsAtFineScale(name)) m_fineScaleChangePending = true;
   }
   if (reconstruct) m_needsUpdate = true;
+}
+
+bool PigmoraGraphicsController::AdjustmentActsAtFineScale(const std::string& name) {
+  // The sharpening's overshoots and the lighting's highlights come from detail a few working pixels
+  // across, which a reduced copy of the cached painting and its normal map has averaged away.
+  return name == "Unsharp Mask Strength" || name == "Paint Shininess Material";
 }
 
 bool PigmoraGraphicsController::AdjustmentActsOnFinish(const std::string& name) {

@@ -164,6 +164,10 @@ void PigmoraGraphicsController::RenderFrame() {
   }
 
   m_needsUpdate = false;
+  // Anything but a cached redraw from textures still there may redraw what a cached redraw starts from.
+  if (m_styleMode != kStylePainting || m_outputMode != kOutputCachedPainting || m_texturesDeleted)
+    ++m_workingGeneration;
+  m_fineScaleChangePending = false;
   device->BeginRendering();
 
   if (OutputPairTexture(0) == nullptr || OutputPairTexture(1) == nullptr || m_levelTextures[0] == nullptr) {

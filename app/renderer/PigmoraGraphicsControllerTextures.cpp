@@ -118,6 +118,7 @@ void PigmoraGraphicsController::DeleteTemporaryTextures() {
   for (ITexture2D*& texture : m_levelTextures) RecycleTexture(texture);
   for (ITexture2D*& texture : m_flowFieldTextures) RecycleTexture(texture);
   m_texturesDeleted = true;
+  ++m_workingGeneration;
   for (auto& list : m_textureLists) recycleList(list);
   m_textureLists.clear();
   for (auto& list : m_temporaryTextureLists) recycleList(list);
@@ -142,6 +143,7 @@ void PigmoraGraphicsController::ClearImage() {
   DeleteTexture(m_paintingResults.paintingCache);
   DeleteTexture(m_resultStage->ResultCacheTexture());
   for (ITexture2D*& texture : m_paintingResults.layerCaches) DeleteTexture(texture);
+  DeleteReducedCopies();
   DeleteTemporaryTextures();
   if (IDevice* device = IDevice::Instance()) device->PurgeTexturePool();
   m_pooledWorkingSizes = {};

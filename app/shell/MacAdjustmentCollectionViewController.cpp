@@ -251,6 +251,7 @@ bool MacAdjustmentCollectionViewController::showRowValue(const void* adjustment,
 }
 
 void MacAdjustmentCollectionViewController::rowInteractionChanged(bool finished) {
+  if (m_interactionBlock) m_interactionBlock(finished);
   StateController& states = StateController::sharedInstance();
   if (!finished) {
     states.pushState();

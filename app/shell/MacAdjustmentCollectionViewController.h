@@ -114,6 +114,8 @@ public:
   using ResetBlock = std::function<void(bool render)>;
   // Asked after a row's slider moved, with the row's adjustment.
   using RenderBlock = std::function<void(const Adjustment1D& changed)>;
+  // Told when a row's slider begins to be dragged (false) and when the drag ends (true).
+  using InteractionBlock = std::function<void(bool finished)>;
   // The selected style's code (empty: none).
   using StyleProvider = std::function<std::string()>;
 
@@ -129,6 +131,7 @@ public:
   const std::vector<Row>& rows() const { return m_rows; }
   void setResetAdjustmentsBlock(ResetBlock block) { m_resetBlock = std::move(block); }
   void setRenderBlock(RenderBlock block) { m_renderBlock = std::move(block); }
+  void setInteractionBlock(InteractionBlock block) { m_interactionBlock = std::move(block); }
   void setStyleProvider(StyleProvider provider) { m_styleProvider = std::move(provider); }
 
   // Whether the value lies more than kTolerance from the default, or either is not a number.
@@ -180,6 +183,7 @@ private:
   std::vector<Row> m_rows;
   ResetBlock m_resetBlock;
   RenderBlock m_renderBlock;
+  InteractionBlock m_interactionBlock;
   StyleProvider m_styleProvider;
   std::optional<std::map<std::string, double>> m_defaults;
   std::map<std::string, std::weak_ptr<MacAdjustmentCollectionViewCell>> m_cells;

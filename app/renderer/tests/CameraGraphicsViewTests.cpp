@@ -605,6 +605,34 @@ TEST_F(QuickPaintingTest, AQuickPaintingShowsThePhotoAsThePaintingInFullDoes) {
   EXPECT_TRUE(ShowsQuadrants(quick->toCImage(), kTopLeft, kTopRight, kBottomLeft, kBottomRight));
 }
 
+TEST_F(QuickPaintingTest, ASliderDragsChangeIsPaintedAtTheSizeShownAndItsReleaseInFullAsWithoutTheDrag) {
+  m_view->drawViewAndUseCachedTexture(false);
+  ASSERT_TRUE(WaitForFinal());
+  m_shown.clear();
+  m_view->setAdjustmentDragging(true);
+  m_view->setAdjustment("Global Saturation", 0.2f);
+  m_view->drawViewAndUseCachedTexture(true);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !m_shown.empty(); }, 120s));
+  EXPECT_EQ(m_shown, (std::vector<sShown>{{500, false}})) << "the change at the size shown, with more to come";
+  EXPECT_TRUE(m_view->rendersPending());
+
+  m_view->setAdjustmentDragging(false);
+  ASSERT_TRUE(WaitForFinal());
+  EXPECT_EQ(m_shown, (std::vector<sShown>{{500, false}, {2000, true}}));
+  const tk::ImagePtr released = m_view->renderOutputImage();
+  const tk::ImagePtr expected = m_view->drawCurrentImageToImageOfSize(tk::Size(2000, 1500), true);
+  ASSERT_NE(released, nullptr);
+  ASSERT_NE(expected, nullptr);
+  EXPECT_EQ(released->pixels(), expected->pixels()) << "the released painting is the cached redraw in full";
+
+  // Without a drag a cached redraw comes in full at once, as before.
+  m_shown.clear();
+  m_view->setAdjustment("Global Saturation", 0.4f);
+  m_view->drawViewAndUseCachedTexture(true);
+  ASSERT_TRUE(WaitForFinal());
+  EXPECT_EQ(m_shown, (std::vector<sShown>{{2000, true}}));
+}
+
 TEST_F(CameraGraphicsViewTest, PreparingThePaintingShowsNothingKeepsNoPictureAndChangesNoPainting) {
   MakeView(16, 12);
   const tk::ImagePtr photo = tk::Image::fromCImage(QuadrantPhoto(16, 12));
