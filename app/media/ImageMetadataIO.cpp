@@ -455,9 +455,28 @@ void removeXmp(Exiv2::XmpData& xmp, const std::function<bool(const std::string&)
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// The picture's own XMP, made true of the new file: no thumbnails, the dictionary's orientation and pixel
-// size where the packet states them, no location when the dictionary has none, and the keywords and the
-// application's own entries left to the dictionary (added after this).
+// Whether an XMP key describes a movie appended to the picture's file, as a phone's motion photo does (the
+// camera's MotionPhoto... and MicroVideo... properties, whatever their prefix, and the container's
+// directory of the file's items). A new file has no such movie: a reader that believed the description
+// would look for one where there is none.
+bool describesAppendedMovie(const std::string& key) {
+  const std::size_t dot = key.find('.', 4);
+  if (!startsWith(key, "Xmp.") || dot == std::string::npos) return false;
+  const std::string prefix = key.substr(4, dot - 4);
+  const std::string property = key.substr(dot + 1);
+  if (startsWith(property, "MotionPhoto") || startsWith(property, "MicroVideo")) return true;
+  if (!startsWith(property, "Directory")) return false;
+  try {
+    return Exiv2::XmpProperties::ns(prefix).find("/container/") != std::string::npos;
+  } catch (...) {
+    return false;
+  }
+}
+
+// The picture's own XMP, made true of the new file: no thumbnails, no description of an appended movie,
+// the dictionary's orientation and pixel size where the packet states them, no location when the
+// dictionary has none, and the keywords and the application's own entries left to the dictionary (added
+// after this).
 void addXmpPacket(Exiv2::XmpData& xmp, const ImageMetadata& metadata) {
   const QString packet = metadata.dictionary().value(ImageMetadata::kXMPPacketKey).toString();
   if (packet.isEmpty()) return;
@@ -469,7 +488,7 @@ void addXmpPacket(Exiv2::XmpData& xmp, const ImageMetadata& metadata) {
   const bool location = !metadata.dictionaryForKey(ImageMetadata::kGPSDictionary).isEmpty();
   removeXmp(xmp, [location](const std::string& key) {
     return startsWith(key, "Xmp.xmp.Thumbnails") || startsWith(key, "Xmp.xmpGImg.") || key == kXmpSubjectKey ||
-           startsWith(key, "Xmp.dabwork.") || (!location && startsWith(key, "Xmp.exif.GPS"));
+           startsWith(key, "Xmp.dabwork.") || (!location && startsWith(key, "Xmp.exif.GPS")) || describesAppendedMovie(key);
   });
   const int orientation = metadata.orientation();
   if (xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation")) != xmp.end() && orientation >= 1 && orientation <= 8)

@@ -78,6 +78,7 @@ protected:
     Settle();
     m_command.reset();
     m_controller.reset();
+    m_fileCommands.reset();
     m_delegate.reset();
     ErrorUtility::sharedInstance().resetForTesting();
     tk::AlertPresenter::setShared(m_previousAlerts);
@@ -132,6 +133,7 @@ protected:
   EditingScreenAdapter* m_adapter = nullptr;
   std::unique_ptr<PigmoraMacAppController> m_controller;
   std::unique_ptr<PhotoLibraryImportCommand> m_command;
+  std::unique_ptr<WindowFileCommands> m_fileCommands;
   std::vector<bool> m_opened;
 };
 
@@ -239,9 +241,9 @@ TEST_F(WindowLivePhotoTest, ALivePhotoIsExportedAsAPaintedPairThatReopensAsOneLi
   ASSERT_TRUE(WriteLivePhotoStill(pictures + "/IMG_0011.JPG", 96, 64, QColor(70, 120, 190), "9A41-ELEVEN"));
   ASSERT_TRUE(WriteLivePhotoMovie(pictures + "/IMG_0011.MOV", 96, 64, 8, "9A41-ELEVEN"));
   ASSERT_TRUE(WriteMotionPhoto(pictures + "/PXL_0012.MP.jpg", 96, 64, QColor(20, 160, 60), 6));
-  WindowFileCommands commands(*m_window, StateController::sharedInstance());
-  commands.handOnTo(*m_controller);
-  m_controller->setProjectController(&commands.projects());
+  m_fileCommands = std::make_unique<WindowFileCommands>(*m_window, StateController::sharedInstance());
+  m_fileCommands->handOnTo(*m_controller);
+  m_controller->setProjectController(&m_fileCommands->projects());
   int round = 0;
   for (const Source& source : {Source{"IMG_0011.JPG", "IMG_0011", false}, Source{"PXL_0012.MP.jpg", "PXL_0012.MP", true}}) {
     SCOPED_TRACE(source.file);
@@ -270,7 +272,10 @@ TEST_F(WindowLivePhotoTest, ALivePhotoIsExportedAsAPaintedPairThatReopensAsOneLi
       return std::filesystem::exists(movie) && VideoAsset::open(movie, &error) != nullptr;
     }));
     Settle();
-    EXPECT_EQ(m_alerts->current(), nullptr);
+    // At most the note that the movie is saved.
+    if (m_alerts->current() != nullptr) {
+      EXPECT_NE(m_alerts->current()->message().find("is saved"), std::string::npos);
+    }
 
     std::string error;
     const LivePhotoPtr reopened = LivePhotoReader::open(still, &error);
@@ -279,8 +284,12 @@ TEST_F(WindowLivePhotoTest, ALivePhotoIsExportedAsAPaintedPairThatReopensAsOneLi
     EXPECT_FALSE(reopened->identifier().empty());
     EXPECT_NE(reopened->identifier(), opened->identifier());
     EXPECT_EQ(dabwork::testing::ProbeFormatTag(movie, VideoAssetMetadata::kContentIdentifierKey), reopened->identifier());
-    // Painted still and moving, at the source's size.
-    EXPECT_EQ(dabwork::testing::Probe(movie, "v:0", "width,height"), "96,64");
+    // Painted still and moving, in the source's shape (a movie is painted at least at the movie export's
+    // smallest size).
+    const std::string size = dabwork::testing::Probe(movie, "v:0", "width,height");
+    const std::size_t comma = size.find(',');
+    ASSERT_NE(comma, std::string::npos) << size;
+    EXPECT_NEAR(std::stod(size.substr(0, comma)) / std::stod(size.substr(comma + 1)), 96.0 / 64.0, 0.01) << size;
     EXPECT_EQ(dabwork::testing::Probe(movie, "v:0", "nb_read_frames"), source.motionPhoto ? "6" : "8");
   }
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/media/ImageMetadata.h"
+#include "app/media/ImageMetadataIO.h"
+#include "app/media/ImageWriter.h"
 #include "app/media/LivePhotoReader.h"
 #include "app/media/MotionPhoto.h"
 #include "app/media/VideoAsset.h"
@@ -130,6 +134,25 @@ TEST_F(LivePhotoReaderTest, AMotionPhotosMovieIsStreamedToAFileOfItsOwn) {
     const auto movie = VideoAsset::open(first->videoPath(), &error);
     ASSERT_TRUE(movie) << error;
     EXPECT_EQ(Probe(first->videoPath(), "v:0", "width,height,nb_read_frames"), "64,48,6");
+  }
+}
+
+// A picture written with a motion photo's metadata (an export of its painting) has no movie appended, so
+// its XMP must not describe one.
+TEST_F(LivePhotoReaderTest, APictureWrittenWithAMotionPhotosMetadataDescribesNoMovie) {
+  for (MotionPhotoForm form : {MotionPhotoForm::Container, MotionPhotoForm::MicroVideo}) {
+    ASSERT_TRUE(WriteMotionPhoto(file("PXL_2.MP.jpg"), 64, 48, Qt::green, 6, form));
+    const std::optional<QVariantMap> metadata = ImageMetadataIO::readMetadataFromFile(file("PXL_2.MP.jpg"));
+    ASSERT_TRUE(metadata.has_value());
+    ASSERT_TRUE(metadata->value(ImageMetadata::kXMPPacketKey).toString().contains("MotionPhoto") ||
+                metadata->value(ImageMetadata::kXMPPacketKey).toString().contains("MicroVideo"));
+    QImage pixels(64, 48, QImage::Format_ARGB32);
+    pixels.fill(qRgba(200, 80, 40, 255));
+    ASSERT_TRUE(ImageWriter::writeJpegRepresentation(*tk::Image::make(pixels), 0.9, *metadata, file("Painted.jpg")));
+    EXPECT_FALSE(LivePhotoReader::isMotionPhoto(file("Painted.jpg")));
+    std::string error;
+    EXPECT_EQ(LivePhotoReader::open(file("Painted.jpg"), &error), nullptr);
+    EXPECT_EQ(error.find("movie should start"), std::string::npos) << error;
   }
 }
 
