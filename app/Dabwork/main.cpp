@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/editing/CameraImportCommand.h"
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/PhotoLibraryImportCommand.h"
 #include "app/shell/AppStateKeeper.h"
@@ -23,10 +24,14 @@
 #include "app/shell/ProjectController.h"
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
+#include "app/utilities/DeviceUtility.h"
 #include "foundation/QVFileUtility.h"
 #include "graphics/gl/CProgramCache.h"
 #include "platform/toolkit/presentation/QtFileDialogPresenter.h"
 #include "platform/toolkit/services/Application.h"
+#ifdef DABWORK_WITH_FAKE_CAMERA
+#include "platform/camera/testsupport/FakeCaptureSession.h"
+#endif
 
 namespace {
 
@@ -34,6 +39,18 @@ QStringList argumentsOf(int argc, char** argv) {
   QStringList arguments;
   for (int index = 1; index < argc; ++index) arguments << QString::fromLocal8Bit(argv[index]);
   return arguments;
+}
+
+// The machine's camera; in a build with tests, DABWORK_FAKE_CAMERA=1 puts the fake camera in its place
+// (frames drawn by the program), so the camera screen can be looked at on a machine without a camera.
+CameraImportCommand::SessionFactory cameraSessionFactory() {
+#ifdef DABWORK_WITH_FAKE_CAMERA
+  if (qEnvironmentVariableIntValue("DABWORK_FAKE_CAMERA") == 1) {
+    DeviceUtility::setCameraQuery([] { return true; });
+    return [] { return std::make_shared<camera::testing::FakeCaptureSession>(); };
+  }
+#endif
+  return {};
 }
 
 }  // namespace
@@ -94,6 +111,9 @@ int main(int argc, char** argv) {
   controller.setMenuCommandHandler(MenuCommand::ImportFromFile, [&delegate] { delegate.openPhoto(); });
   PhotoLibraryImportCommand photoLibraryImport(*delegate.window());
   photoLibraryImport.handOnTo(controller);
+  // Import from Camera shows the camera screen over the editing screen and paints the photo taken.
+  CameraImportCommand cameraImport(*delegate.window(), cameraSessionFactory());
+  cameraImport.handOnTo(controller);
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller.applicationWillTerminate(); });
   if (!options.fileToOpen.isEmpty()) {
     delegate.openFile(options.fileToOpen);
