@@ -16,57 +16,45 @@ bool MotionUtility::isDeviceMotionAvailable() const { return camera::PlatformFac
 
 bool MotionUtility::isAccelerometerAvailable() const { return camera::PlatformFacts::kAccelerometerAvailable; }
 
+void MotionUtility::setUpdating(bool MotionUtility::*active, bool on, bool available) {
+  std::lock_guard lock(m_mutex);
+  if (!on) {
+    this->*active = false;
+  } else if (available) {
+    this->*active = true;
+  }
+}
+
+bool MotionUtility::isUpdating(bool MotionUtility::*active) const {
+  std::lock_guard lock(m_mutex);
+  return this->*active;
+}
+
 void MotionUtility::startDeviceMotionUpdates() {
-  std::lock_guard lock(m_mutex);
-  if (!isDeviceMotionAvailable() || m_deviceMotionActive) return;
-  m_deviceMotionActive = true;
+  setUpdating(&MotionUtility::m_deviceMotionActive, true, isDeviceMotionAvailable());
 }
-
-void MotionUtility::stopDeviceMotionUpdates() {
-  std::lock_guard lock(m_mutex);
-  m_deviceMotionActive = false;
-}
-
-bool MotionUtility::isDeviceMotionActive() const {
-  std::lock_guard lock(m_mutex);
-  return m_deviceMotionActive;
-}
+void MotionUtility::stopDeviceMotionUpdates() { setUpdating(&MotionUtility::m_deviceMotionActive, false, false); }
+bool MotionUtility::isDeviceMotionActive() const { return isUpdating(&MotionUtility::m_deviceMotionActive); }
 
 void MotionUtility::startAccelerometerUpdates() {
-  std::lock_guard lock(m_mutex);
-  if (!isAccelerometerAvailable()) return;
-  m_accelerometerActive = true;
+  setUpdating(&MotionUtility::m_accelerometerActive, true, isAccelerometerAvailable());
 }
-
-void MotionUtility::stopAccelerometerUpdates() {
-  std::lock_guard lock(m_mutex);
-  m_accelerometerActive = false;
-}
-
-bool MotionUtility::isAccelerometerActive() const {
-  std::lock_guard lock(m_mutex);
-  return m_accelerometerActive;
-}
+void MotionUtility::stopAccelerometerUpdates() { setUpdating(&MotionUtility::m_accelerometerActive, false, false); }
+bool MotionUtility::isAccelerometerActive() const { return isUpdating(&MotionUtility::m_accelerometerActive); }
 
 void MotionUtility::beginObservingDeviceMotionWithThreshold(double threshold, Block block) {
   std::lock_guard lock(m_mutex);
-  m_observedRotationMatrixThresholdBlock = std::move(block);
-  m_observedRotationMatrixThreshold = threshold;
-  m_observedRotationMatrix = m_currentRotationMatrix;
-  m_observedRotationMatrixSet = true;
+  m_observedRotationMatrix.arm(m_currentRotationMatrix, threshold, std::move(block));
 }
 
 bool MotionUtility::isObservingDeviceMotion() const {
   std::lock_guard lock(m_mutex);
-  return m_observedRotationMatrixSet;
+  return m_observedRotationMatrix.set;
 }
 
 void MotionUtility::beginObservingAccelerationWithThreshold(double threshold, Block block) {
   std::lock_guard lock(m_mutex);
-  m_observedAccelerationThresholdBlock = std::move(block);
-  m_observedAccelerationThreshold = threshold;
-  m_observedAcceleration = m_currentAcceleration;
-  m_observedAccelerationSet = true;
+  m_observedAcceleration.arm(m_currentAcceleration, threshold, std::move(block));
 }
 
 double MotionUtility::zAxisCosine(const RotationMatrix& observed, const RotationMatrix& current) {
@@ -78,11 +66,11 @@ void MotionUtility::deviceMotionUpdateWithData(const std::optional<RotationMatri
   {
     std::lock_guard lock(m_mutex);
     m_currentRotationMatrix = attitude.value_or(RotationMatrix{});
-    if (m_observedRotationMatrixSet &&
-        m_observedRotationMatrixThreshold > zAxisCosine(m_observedRotationMatrix, m_currentRotationMatrix)) {
-      fired = std::move(m_observedRotationMatrixThresholdBlock);
-      m_observedRotationMatrixThresholdBlock = nullptr;
-      m_observedRotationMatrixSet = false;
+    Observation<RotationMatrix>& observation = m_observedRotationMatrix;
+    if (observation.set && observation.threshold > zAxisCosine(observation.observed, m_currentRotationMatrix)) {
+      fired = std::move(observation.block);
+      observation.block = nullptr;
+      observation.set = false;
     }
   }
   if (fired) fired();

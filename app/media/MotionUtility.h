@@ -84,19 +84,33 @@ public:
   static std::optional<int> orientationForAngle(float theta);
 
 private:
+  // Starting (on) an available sensor's updates, or stopping them; and whether they run.
+  void setUpdating(bool MotionUtility::*active, bool on, bool available);
+  bool isUpdating(bool MotionUtility::*active) const;
+
   mutable std::mutex m_mutex;
   bool m_deviceMotionActive = false;
   bool m_accelerometerActive = false;
+  // One pending observation: what was observed, the threshold and the block, armed or not.
+  template <typename Value>
+  struct Observation {
+    Value observed{};
+    double threshold = 0.0;
+    Block block;
+    bool set = false;
+
+    void arm(const Value& current, double newThreshold, Block newBlock) {
+      block = std::move(newBlock);
+      threshold = newThreshold;
+      observed = current;
+      set = true;
+    }
+  };
+
   RotationMatrix m_currentRotationMatrix{};
-  RotationMatrix m_observedRotationMatrix{};
-  double m_observedRotationMatrixThreshold = 0.0;
-  Block m_observedRotationMatrixThresholdBlock;
-  bool m_observedRotationMatrixSet = false;
+  Observation<RotationMatrix> m_observedRotationMatrix;
   Acceleration m_currentAcceleration;
-  Acceleration m_observedAcceleration;
-  double m_observedAccelerationThreshold = 0.0;
-  Block m_observedAccelerationThresholdBlock;
-  bool m_observedAccelerationSet = false;
+  Observation<Acceleration> m_observedAcceleration;
   int m_interfaceOrientation = kOrientationUnknown;
   int m_deviceOrientation = kOrientationUnknown;
 };

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <initializer_list>
+#include <utility>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -64,6 +66,16 @@ SessionError startFailure(const QString& uniqueID) {
   return SessionError::kCouldNotStart;
 }
 
+// off followed by the other modes the camera has, or nothing when it has none of them.
+template <typename Mode>
+std::vector<Mode> modesWithOff(Mode off, std::initializer_list<std::pair<Mode, bool>> others) {
+  std::vector<Mode> modes;
+  for (const auto& [mode, supported] : others)
+    if (supported) modes.push_back(mode);
+  if (!modes.empty()) modes.insert(modes.begin(), off);
+  return modes;
+}
+
 // The controls an opened camera has, added to what the device list knew of it.
 CameraDevice withControls(CameraDevice device, const QCamera& camera) {
   const QCamera::Features features = camera.supportedFeatures();
@@ -86,18 +98,11 @@ CameraDevice withControls(CameraDevice device, const QCamera& camera) {
   device.minAvailableVideoZoomFactor = std::max(1.0, static_cast<double>(camera.minimumZoomFactor()));
   device.maxAvailableVideoZoomFactor =
       std::max(device.minAvailableVideoZoomFactor, static_cast<double>(camera.maximumZoomFactor()));
-  device.flashModes.clear();
-  if (camera.isFlashModeSupported(QCamera::FlashOn) || camera.isFlashModeSupported(QCamera::FlashAuto)) {
-    device.flashModes.push_back(FlashMode::kOff);
-    if (camera.isFlashModeSupported(QCamera::FlashOn)) device.flashModes.push_back(FlashMode::kOn);
-    if (camera.isFlashModeSupported(QCamera::FlashAuto)) device.flashModes.push_back(FlashMode::kAuto);
-  }
-  device.torchModes.clear();
-  if (camera.isTorchModeSupported(QCamera::TorchOn) || camera.isTorchModeSupported(QCamera::TorchAuto)) {
-    device.torchModes.push_back(TorchMode::kOff);
-    if (camera.isTorchModeSupported(QCamera::TorchOn)) device.torchModes.push_back(TorchMode::kOn);
-    if (camera.isTorchModeSupported(QCamera::TorchAuto)) device.torchModes.push_back(TorchMode::kAuto);
-  }
+  // Every camera can be "off": a flash or torch is there only when it can be on or automatic.
+  device.flashModes = modesWithOff(FlashMode::kOff, {{FlashMode::kOn, camera.isFlashModeSupported(QCamera::FlashOn)},
+                                                     {FlashMode::kAuto, camera.isFlashModeSupported(QCamera::FlashAuto)}});
+  device.torchModes = modesWithOff(TorchMode::kOff, {{TorchMode::kOn, camera.isTorchModeSupported(QCamera::TorchOn)},
+                                                     {TorchMode::kAuto, camera.isTorchModeSupported(QCamera::TorchAuto)}});
   device.lowLightBoostSupported = PlatformFacts::kLowLightBoostAvailable;
   return device;
 }
@@ -110,28 +115,12 @@ QCamera::ExposureMode qtExposureMode(ExposureMode mode) {
   return mode == ExposureMode::kCustom ? QCamera::ExposureManual : QCamera::ExposureAuto;
 }
 
-QCamera::FlashMode qtFlashMode(FlashMode mode) {
-  switch (mode) {
-    case FlashMode::kOn:
-      return QCamera::FlashOn;
-    case FlashMode::kAuto:
-      return QCamera::FlashAuto;
-    case FlashMode::kOff:
-      break;
-  }
-  return QCamera::FlashOff;
-}
-
-QCamera::TorchMode qtTorchMode(TorchMode mode) {
-  switch (mode) {
-    case TorchMode::kOn:
-      return QCamera::TorchOn;
-    case TorchMode::kAuto:
-      return QCamera::TorchAuto;
-    case TorchMode::kOff:
-      break;
-  }
-  return QCamera::TorchOff;
+// Flash and torch modes: ours are numbered off, on, auto as Qt's are not promised to be.
+template <typename QtMode, typename Mode>
+QtMode qtOnOffAutoMode(Mode mode, QtMode off, QtMode on, QtMode automatic) {
+  if (static_cast<int>(mode) == 1) return on;
+  if (static_cast<int>(mode) == 2) return automatic;
+  return off;
 }
 
 // The dictionary of a still as the camera gives it: its pixel size, upright, and the camera as the model.
@@ -227,6 +216,12 @@ struct QtCaptureSession::Worker : std::enable_shared_from_this<QtCaptureSession:
   Value read(Value Worker::*field) const {
     std::lock_guard lock(mutex);
     return this->*field;
+  }
+
+  template <typename Value>
+  void write(Value Worker::*field, Value value) {
+    std::lock_guard lock(mutex);
+    this->*field = std::move(value);
   }
 
   template <typename Block>
@@ -334,8 +329,8 @@ struct QtCaptureSession::Worker : std::enable_shared_from_this<QtCaptureSession:
     if (device.isExposureModeSupported(exposure)) qtCamera->setExposureMode(qtExposureMode(exposure));
     if (device.isExposureTargetBiasSupported()) qtCamera->setExposureCompensation(static_cast<float>(exposureBias));
     if (device.isZoomSupported()) qtCamera->setZoomFactor(static_cast<float>(zoomFactor));
-    if (device.hasFlash()) qtCamera->setFlashMode(qtFlashMode(flashMode));
-    if (device.hasTorch()) qtCamera->setTorchMode(qtTorchMode(torchMode));
+    if (device.hasFlash()) qtCamera->setFlashMode(qtOnOffAutoMode(flashMode, QCamera::FlashOff, QCamera::FlashOn, QCamera::FlashAuto));
+    if (device.hasTorch()) qtCamera->setTorchMode(qtOnOffAutoMode(torchMode, QCamera::TorchOff, QCamera::TorchOn, QCamera::TorchAuto));
   }
 
   void closeCamera() {
@@ -494,15 +489,9 @@ SessionState QtCaptureSession::state() const { return m_worker->read(&Worker::st
 
 SessionError QtCaptureSession::lastError() const { return m_worker->read(&Worker::error); }
 
-void QtCaptureSession::setStateHandler(StateHandler handler) {
-  std::lock_guard lock(m_worker->mutex);
-  m_worker->stateHandler = std::move(handler);
-}
+void QtCaptureSession::setStateHandler(StateHandler handler) { m_worker->write(&Worker::stateHandler, std::move(handler)); }
 
-void QtCaptureSession::setPreviewSink(FrameSink sink) {
-  std::lock_guard lock(m_worker->mutex);
-  m_worker->previewSink = std::move(sink);
-}
+void QtCaptureSession::setPreviewSink(FrameSink sink) { m_worker->write(&Worker::previewSink, std::move(sink)); }
 
 void QtCaptureSession::setPreviewEnabled(bool enabled) {
   std::lock_guard lock(m_worker->mutex);

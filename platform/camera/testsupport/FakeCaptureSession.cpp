@@ -220,8 +220,11 @@ bool FakeCaptureSession::captureStillImage(StillHandler handler) {
   return true;
 }
 
-bool FakeCaptureSession::currentHas(bool (*supports)(const CameraDevice&)) const {
-  return m_current && supports(*m_current);
+template <typename Supports, typename Store>
+bool FakeCaptureSession::changeControl(Supports supports, Store store) {
+  if (!m_current || !supports(*m_current)) return false;
+  store();
+  return true;
 }
 
 void FakeCaptureSession::beginFocusing() {
@@ -237,72 +240,66 @@ void FakeCaptureSession::beginFocusing() {
 }
 
 bool FakeCaptureSession::setFocusMode(FocusMode mode) {
-  if (!m_current || !m_current->isFocusModeSupported(mode)) return false;
-  m_focusMode = mode;
-  if (mode != FocusMode::kLocked) beginFocusing();
-  return true;
+  return changeControl([mode](const CameraDevice& d) { return d.isFocusModeSupported(mode); }, [&] {
+    m_focusMode = mode;
+    if (mode != FocusMode::kLocked) beginFocusing();
+  });
 }
 
 bool FakeCaptureSession::setFocusPointOfInterest(QPointF point) {
-  if (!currentHas([](const CameraDevice& d) { return d.focusPointOfInterestSupported; })) return false;
-  m_focusPoint = point;
-  m_focusMark = point;
-  return true;
+  return changeControl([](const CameraDevice& d) { return d.focusPointOfInterestSupported; }, [&] {
+    m_focusPoint = point;
+    m_focusMark = point;
+  });
 }
 
 bool FakeCaptureSession::setExposureMode(ExposureMode mode) {
-  if (!m_current || !m_current->isExposureModeSupported(mode)) return false;
-  m_exposureMode = mode;
-  return true;
+  return changeControl([mode](const CameraDevice& d) { return d.isExposureModeSupported(mode); },
+                       [&] { m_exposureMode = mode; });
 }
 
 bool FakeCaptureSession::setExposurePointOfInterest(QPointF point) {
-  if (!currentHas([](const CameraDevice& d) { return d.exposurePointOfInterestSupported; })) return false;
-  m_exposurePoint = point;
-  return true;
+  return changeControl([](const CameraDevice& d) { return d.exposurePointOfInterestSupported; },
+                       [&] { m_exposurePoint = point; });
 }
 
 bool FakeCaptureSession::setExposureTargetBias(double bias) {
-  if (!currentHas([](const CameraDevice& d) { return d.isExposureTargetBiasSupported(); })) return false;
-  m_bias = m_current->exposureTargetBiasRange.clamped(bias);
-  return true;
+  return changeControl([](const CameraDevice& d) { return d.isExposureTargetBiasSupported(); },
+                       [&] { m_bias = m_current->exposureTargetBiasRange.clamped(bias); });
 }
 
 bool FakeCaptureSession::setVideoZoomFactor(double factor) {
-  if (!currentHas([](const CameraDevice& d) { return d.isZoomSupported(); })) return false;
-  m_zoom = std::clamp(factor, m_current->minAvailableVideoZoomFactor, m_current->maxAvailableVideoZoomFactor);
-  m_rampRate.reset();
-  return true;
+  return changeControl([](const CameraDevice& d) { return d.isZoomSupported(); }, [&] {
+    m_zoom = std::clamp(factor, m_current->minAvailableVideoZoomFactor, m_current->maxAvailableVideoZoomFactor);
+    m_rampRate.reset();
+  });
 }
 
 bool FakeCaptureSession::rampToVideoZoomFactor(double factor, double rate) {
-  if (!currentHas([](const CameraDevice& d) { return d.isZoomSupported(); })) return false;
-  m_rampTarget = std::clamp(factor, m_current->minAvailableVideoZoomFactor, m_current->maxAvailableVideoZoomFactor);
-  if (rate <= 0.0 || m_rampTarget == m_zoom) {
-    m_zoom = m_rampTarget;
-    m_rampRate.reset();
-  } else {
-    m_rampRate = rate;
-  }
-  return true;
+  return changeControl([](const CameraDevice& d) { return d.isZoomSupported(); }, [&] {
+    m_rampTarget = std::clamp(factor, m_current->minAvailableVideoZoomFactor, m_current->maxAvailableVideoZoomFactor);
+    if (rate <= 0.0 || m_rampTarget == m_zoom) {
+      m_zoom = m_rampTarget;
+      m_rampRate.reset();
+    } else {
+      m_rampRate = rate;
+    }
+  });
 }
 
 bool FakeCaptureSession::setFlashMode(FlashMode mode) {
-  if (!m_current || !m_current->isFlashModeSupported(mode)) return false;
-  m_flashMode = mode;
-  return true;
+  return changeControl([mode](const CameraDevice& d) { return d.isFlashModeSupported(mode); },
+                       [&] { m_flashMode = mode; });
 }
 
 bool FakeCaptureSession::setTorchMode(TorchMode mode) {
-  if (!m_current || !m_current->isTorchModeSupported(mode)) return false;
-  m_torchMode = mode;
-  return true;
+  return changeControl([mode](const CameraDevice& d) { return d.isTorchModeSupported(mode); },
+                       [&] { m_torchMode = mode; });
 }
 
 bool FakeCaptureSession::setAutomaticallyEnablesLowLightBoostWhenAvailable(bool enabled) {
-  if (!currentHas([](const CameraDevice& d) { return d.lowLightBoostSupported; })) return false;
-  m_lowLightBoost = enabled;
-  return true;
+  return changeControl([](const CameraDevice& d) { return d.lowLightBoostSupported; },
+                       [&] { m_lowLightBoost = enabled; });
 }
 
 }  // namespace camera::testing

@@ -117,7 +117,9 @@ private:
   void beginFocusing();
   void advanceRamp(double seconds);
   void resetControls();
-  bool currentHas(bool (*supports)(const CameraDevice&)) const;
+  // Runs store when the current camera has the control (supports says), and answers whether it has.
+  template <typename Supports, typename Store>
+  bool changeControl(Supports supports, Store store);
 
   std::vector<CameraDevice> m_devices;
   std::optional<CameraDevice> m_current;
