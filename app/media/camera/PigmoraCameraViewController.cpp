@@ -248,12 +248,14 @@ void PigmoraCameraViewController::viewDidLoad() {
   m_overlay->view()->setHidden(true);
   m_overlay->view()->setBackgroundColor(tk::Color::white(0.0));
 
-  m_focusIndicator = tk::View::make(tk::Rect(0.0, 0.0, kFocusIndicatorSize, kFocusIndicatorSize));
-  m_focusIndicator->layer().setBorderColor(AppAppearance::defaultHighlightColor());
-  m_focusIndicator->layer().setBorderWidth(1.5);
-  m_focusIndicator->setUserInteractionEnabled(false);
-  m_focusIndicator->setHidden(true);
-  m_cameraPreview->addSubview(m_focusIndicator);
+  // The focus marks lie over the preview and take no touches.
+  m_cameraFocusViewController = std::make_shared<FocusViewController>();
+  addChildViewController(m_cameraFocusViewController);
+  m_cameraFocusViewController->view()->setUserInteractionEnabled(false);
+  m_cameraFocusViewController->view()->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth |
+                                                           tk::AutoresizingMask::FlexibleHeight);
+  m_cameraPreview->addSubview(m_cameraFocusViewController->view());
+  m_cameraFocusViewController->didMoveToParentViewController(this);
 
   m_messageLabel = tk::Label::make();
   m_messageLabel->setTextColor(tk::Color::white(1.0));
@@ -436,6 +438,7 @@ void PigmoraCameraViewController::layoutViews() {
   m_cameraPreview->setFrame(m_geometry.previewFrame);
   const tk::Rect previewBounds = m_cameraPreview->bounds();
   m_overlay->view()->setFrame(previewBounds);
+  m_cameraFocusViewController->view()->setFrame(previewBounds);
   const tk::AffineTransform zoom = m_previewImageView->transform();
   m_previewImageView->setTransform(tk::AffineTransform::identity());
   m_previewImageView->setFrame(previewBounds);

@@ -12,7 +12,9 @@
 // front and a back camera; controls the camera lacks are hidden, never faked.
 //
 // Gestures on the preview: a tap focuses and exposes at that point (when the camera has points of
-// interest) and puts the exposure bias back to the middle; a vertical drag moves the exposure bias
+// interest), shows the point-focus indicator with its exposure scale (FocusViewController) and puts the
+// exposure bias back to the middle; while the camera refocuses on the centre by itself the auto-focus
+// indicator shows; a vertical drag moves the exposure bias
 // (dragging up brightens); a pinch zooms. Zoom buttons under the preview step the zoom. The zoom is the
 // camera's own when it can zoom, else the preview is enlarged and the still cropped by the same factor.
 //
@@ -38,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/FocusViewController.h"
 #include "app/controls/GridView.h"
 #include "app/controls/ImageViewController.h"
 #include "platform/camera/CaptureSession.h"
@@ -97,7 +100,6 @@ public:
   static constexpr double kTintInterval = 0.1;
   static constexpr double kExposureDragStep = 0.015;
   static constexpr double kMotionThreshold = 0.94;
-  static constexpr double kFocusIndicatorSize = 80.0;
   static constexpr double kShutterSize = 66.0;
   static constexpr double kBarHeight = 96.0;
   static constexpr double kToolbarHeight = 44.0;
@@ -254,7 +256,7 @@ public:
   const tk::ViewPtr& topAspectRatioView() const { return m_topMask; }
   const tk::ViewPtr& bottomAspectRatioView() const { return m_bottomMask; }
   const GridViewPtr& gridView() const { return m_gridView; }
-  const tk::ViewPtr& focusIndicator() const { return m_focusIndicator; }
+  const FocusViewControllerPtr& cameraFocusViewController() const { return m_cameraFocusViewController; }
   const std::vector<tk::ButtonPtr>& zoomButtons() const { return m_zoomButtons; }
 
   // --- tk::ViewController ---
@@ -276,7 +278,7 @@ private:
   void stillPictureArrived(const camera::StillPicture& picture, double scaleAndCropFactor, ResultHandler handler);
   void handOn(tk::ImagePtr image, tk::ImagePtr originalImage, tk::Size size, const QVariantMap& metadata);
   void delayUnlockFocusAndExposureMode();
-  void showFocusIndicator(const tk::Point& point);
+  void focusAdjustingChanged(bool adjusting);
   void updateZoomButtons();
   tk::ButtonPtr makeButton(const std::string& title, std::function<void()> action);
 
@@ -324,7 +326,7 @@ private:
   tk::ViewPtr m_topMask;
   tk::ViewPtr m_bottomMask;
   GridViewPtr m_gridView;
-  tk::ViewPtr m_focusIndicator;
+  FocusViewControllerPtr m_cameraFocusViewController;
   tk::ViewPtr m_zoomView;
   std::vector<tk::ButtonPtr> m_zoomButtons;
   std::shared_ptr<tk::GestureRecognizer> m_tapRecognizer;

@@ -79,12 +79,15 @@ void PigmoraCameraViewController::initializeCamera() {
   if (device && device->lowLightBoostSupported && !m_session->automaticallyEnablesLowLightBoostWhenAvailable()) {
     m_session->setAutomaticallyEnablesLowLightBoostWhenAvailable(true);
   }
+  m_session->setFocusAdjustingHandler([this, alive](bool adjusting) {
+    if (alive.lock()) focusAdjustingChanged(adjusting);
+  });
   enableFocus();
   enableZoom();
 }
 
 void PigmoraCameraViewController::startCamera() {
-  m_focusIndicator->setHidden(true);
+  m_cameraFocusViewController->dismissFocusView(false);
   if (!m_initialized) return;
   const SessionState state = m_session->state();
   if (state != SessionState::kRunning && state != SessionState::kStarting) {
@@ -177,7 +180,7 @@ void PigmoraCameraViewController::swapFrontAndBackCameras() {
   } else {
     enableZoom();
   }
-  m_focusIndicator->setHidden(true);
+  m_cameraFocusViewController->dismissFocusView(false);
 }
 
 // --- Tint ---
@@ -401,36 +404,53 @@ void PigmoraCameraViewController::enableFocus() {
   });
   pan->setDelegate(this);
   m_tapRecognizer = tap;
+  if (!FocusViewController::useExposureAdjustment()) pan = nullptr;
   m_panRecognizer = pan;
   m_cameraPreview->addGestureRecognizer(m_tapRecognizer);
-  m_cameraPreview->addGestureRecognizer(m_panRecognizer);
+  if (m_panRecognizer) m_cameraPreview->addGestureRecognizer(m_panRecognizer);
 }
 
 void PigmoraCameraViewController::disableFocus() {
   if (!m_tapRecognizer) return;
-  m_focusIndicator->setHidden(true);
+  m_cameraFocusViewController->dismissFocusView();
   m_cameraPreview->removeGestureRecognizer(m_tapRecognizer.get());
-  m_cameraPreview->removeGestureRecognizer(m_panRecognizer.get());
+  if (m_panRecognizer) m_cameraPreview->removeGestureRecognizer(m_panRecognizer.get());
   m_tapRecognizer = nullptr;
   m_panRecognizer = nullptr;
   MotionUtility::sharedInstance().stopDeviceMotionUpdates();
 }
 
-bool PigmoraCameraViewController::pointFocusViewActive() const { return !m_focusIndicator->isHidden(); }
+bool PigmoraCameraViewController::pointFocusViewActive() const {
+  return m_cameraFocusViewController->isPointFocusViewActive();
+}
 
-void PigmoraCameraViewController::showFocusIndicator(const tk::Point& point) {
-  m_focusIndicator->setCenter(point);
-  m_focusIndicator->setAlpha(1.0);
-  m_focusIndicator->setHidden(false);
-  m_cameraPreview->bringSubviewToFront(m_focusIndicator.get());
-  tk::View::animate(1.0, 0.5, 0, [this] { m_focusIndicator->setAlpha(0.5); });
+void PigmoraCameraViewController::focusAdjustingChanged(bool adjusting) {
+  // The camera refocusing on the centre by itself shows the auto-focus indicator while it lasts.
+  if (m_session->focusMode() != camera::FocusMode::kContinuousAutoFocus ||
+      m_session->focusPointOfInterest() != QPointF(0.5, 0.5)) {
+    return;
+  }
+  FocusViewController& focus = *m_cameraFocusViewController;
+  if (adjusting) {
+    if (!focus.isAutoFocusViewActive()) {
+      const tk::Rect bounds = m_cameraPreview->bounds();
+      focus.presentAutoFocusView(tk::Point(bounds.size.width / 2.0, bounds.size.height / 2.0));
+    }
+    resetExposureTargetBias();
+  } else if (focus.isAutoFocusViewActive()) {
+    std::weak_ptr<bool> alive = m_alive;
+    tk::MainQueue::after(0.5, [this, alive] {
+      if (alive.lock()) m_cameraFocusViewController->dismissFocusView();
+    }, this);
+  }
 }
 
 void PigmoraCameraViewController::handleTap(const tk::Point& pointInPreview) {
   if (!cameraShowing()) return;
   m_lastFocusPoint = pointInPreview;
   focusAndExposureAtPoint(viewPointToDevicePointOfInterest(pointInPreview), true);
-  showFocusIndicator(pointInPreview);
+  m_cameraFocusViewController->presentPointFocusView(pointInPreview);
+  m_cameraFocusViewController->resetExposureViewMidpointAndValue();
   resetExposureTargetBias();
 }
 
@@ -439,8 +459,11 @@ void PigmoraCameraViewController::handleDrag(double translation) {
   if (!m_exposureDragValue || m_exposureReset) {
     m_exposureReset = false;
     m_exposureDragValue = 0.5;
+    m_cameraFocusViewController->setExposureViewMidpointValue(0.5);
+    m_cameraFocusViewController->setExposureViewValue(0.5);
   }
   m_exposureDragValue = exposureDragValue(*m_exposureDragValue, translation, m_cameraPreview->bounds().size.height);
+  m_cameraFocusViewController->setExposureViewValue(*m_exposureDragValue);
   setExposureTargetBias(*m_exposureDragValue);
 }
 
@@ -523,7 +546,7 @@ void PigmoraCameraViewController::restoreFocusAndExposureToDefault() {
     m_session->setExposurePointOfInterest(centre);
     m_session->setExposureTargetBias(static_cast<float>(normalizeExposureTargetBias(0.5)));
   }
-  m_focusIndicator->setHidden(true);
+  m_cameraFocusViewController->dismissFocusView();
 }
 
 // --- Zoom ---

@@ -363,6 +363,7 @@ TEST_F(CameraScreenTest, ATapFocusesAndADragMovesTheExposure) {
   EXPECT_NEAR(m_session->focusPointOfInterest().y(), 0.5, 1e-9);
   EXPECT_LT(m_session->focusPointOfInterest().x(), 0.5);
   EXPECT_TRUE(m_screen->pointFocusViewActive());
+  EXPECT_TRUE(m_screen->cameraFocusViewController()->isPointFocusViewActive());
   // The tap put the bias in the middle of -2...2.
   EXPECT_NEAR(m_session->exposureTargetBias(), 0.0, 1e-6);
   // A drag up over the whole height brightens by one step.
@@ -370,6 +371,8 @@ TEST_F(CameraScreenTest, ATapFocusesAndADragMovesTheExposure) {
   EXPECT_NEAR(*m_screen->exposureDragValue(), 0.515, 1e-9);
   EXPECT_NEAR(m_session->exposureTargetBias(), 0.015 * 4.0, 1e-6);
   EXPECT_NEAR(m_screen->currentExposureTargetBias(), 0.515, 1e-6);
+  // The exposure scale beside the indicator moves up with it.
+  EXPECT_GT(m_screen->cameraFocusViewController()->exposureView()->value(), 0.5);
   // A new tap starts the next drag from the middle again.
   m_screen->handleTap(tk::Point(preview.width / 2.0, preview.height / 2.0));
   m_screen->handleDrag(0.0);
@@ -378,7 +381,21 @@ TEST_F(CameraScreenTest, ATapFocusesAndADragMovesTheExposure) {
   m_screen->restoreFocusAndExposureToDefault();
   EXPECT_EQ(m_session->focusMode(), camera::FocusMode::kContinuousAutoFocus);
   EXPECT_EQ(m_session->focusPointOfInterest(), QPointF(0.5, 0.5));
+  Run(0.5);
   EXPECT_FALSE(m_screen->pointFocusViewActive());
+}
+
+TEST_F(CameraScreenTest, RefocusingOnTheCentreShowsTheAutoFocusIndicatorWhileItLasts) {
+  Open();
+  Run(1.0);
+  m_screen->restoreFocusAndExposureToDefault();
+  ASSERT_TRUE(m_session->isAdjustingFocus());
+  EXPECT_TRUE(m_screen->cameraFocusViewController()->isAutoFocusViewActive());
+  // Focus found: the indicator goes half a second later.
+  Run(FakeCaptureSession::kFocusDuration + 0.1);
+  EXPECT_FALSE(m_session->isAdjustingFocus());
+  Run(0.8);
+  EXPECT_FALSE(m_screen->cameraFocusViewController()->isAutoFocusViewActive());
 }
 
 TEST_F(CameraScreenTest, ADragWithoutAFocusPointChangesNothing) {
