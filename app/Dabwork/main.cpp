@@ -13,6 +13,7 @@
 
 #include "app/editing/CameraImportCommand.h"
 #include "app/editing/EditingShellScreens.h"
+#include "app/editing/MacSignatureViewController.h"
 #include "app/editing/PhotoLibraryImportCommand.h"
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DialogFolders.h"
@@ -47,6 +48,8 @@ CameraImportCommand::SessionFactory cameraSessionFactory() {
 #ifdef DABWORK_WITH_FAKE_CAMERA
   if (qEnvironmentVariableIntValue("DABWORK_FAKE_CAMERA") == 1) {
     DeviceUtility::setCameraQuery([] { return true; });
+    MacSignatureViewController::setCameraSessionFactory(
+        [] { return std::make_shared<camera::testing::FakeCaptureSession>(); });
     return [] { return std::make_shared<camera::testing::FakeCaptureSession>(); };
   }
 #endif
