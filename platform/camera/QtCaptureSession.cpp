@@ -155,6 +155,7 @@ struct QtCaptureSession::Worker : std::enable_shared_from_this<QtCaptureSession:
   QVideoSink* videoSink = nullptr;
   std::map<int, StillHandler> stills;
   double zoomTarget = 1.0;
+  bool cameraHasRun = false;  // the current QCamera has been active
 
   mutable std::mutex mutex;
   std::uint64_t generation = 0;  // a start or stop makes results of the one before stale
@@ -193,11 +194,11 @@ struct QtCaptureSession::Worker : std::enable_shared_from_this<QtCaptureSession:
           delete videoSink;
           delete qtCamera;
           delete mediaDevices;
-          delete context;
         },
         Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
+    delete context;  // its thread has ended: no event of it can run any more
   }
 
   // Main thread: stores a control value when the current camera has the control, then applies it there.
@@ -283,13 +284,16 @@ struct QtCaptureSession::Worker : std::enable_shared_from_this<QtCaptureSession:
     delete qtCamera;
     qtCamera = new QCamera(input);
     captureSession->setCamera(qtCamera);
+    cameraHasRun = false;
     QObject::connect(qtCamera, &QCamera::activeChanged, context, [this, run](bool active) {
-      if (active) cameraBecameActive(run);
+      if (!active) return;
+      cameraHasRun = true;
+      cameraBecameActive(run);
     });
+    // An error of a camera that ran means it went away; one of a camera that never ran, that it would not start.
     QObject::connect(qtCamera, &QCamera::errorOccurred, context, [this, run, uniqueID](QCamera::Error, const QString&) {
-      const bool wasRunning = qtCamera->isActive();
       qtCamera->stop();
-      postState(run, SessionState::kFailed, wasRunning ? SessionError::kDeviceLost : startFailure(uniqueID));
+      postState(run, SessionState::kFailed, cameraHasRun ? SessionError::kDeviceLost : startFailure(uniqueID));
     });
     QObject::connect(qtCamera, &QCamera::zoomFactorChanged, context, [this](float factor) {
       std::lock_guard lock(mutex);
