@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/editing/CameraImportCommand.h"
 #include "app/editing/CropView.h"
 #include "app/editing/EditingShellScreens.h"
+#include "app/editing/MacSignatureViewController.h"
 #include "app/editing/PhotoLibraryImportCommand.h"
 #include "app/media/LivePhotoCropContext.h"
 #include "app/shell/AppStateKeeper.h"
@@ -25,10 +27,14 @@
 #include "app/shell/ProjectController.h"
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
+#include "app/utilities/DeviceUtility.h"
 #include "foundation/QVFileUtility.h"
 #include "graphics/gl/CProgramCache.h"
 #include "platform/toolkit/presentation/QtFileDialogPresenter.h"
 #include "platform/toolkit/services/Application.h"
+#ifdef DABWORK_WITH_FAKE_CAMERA
+#include "platform/camera/testsupport/FakeCaptureSession.h"
+#endif
 
 namespace {
 
@@ -36,6 +42,20 @@ QStringList argumentsOf(int argc, char** argv) {
   QStringList arguments;
   for (int index = 1; index < argc; ++index) arguments << QString::fromLocal8Bit(argv[index]);
   return arguments;
+}
+
+// The machine's camera; in a build with tests, DABWORK_FAKE_CAMERA=1 puts the fake camera in its place
+// (frames drawn by the program), so the camera screen can be looked at on a machine without a camera.
+CameraImportCommand::SessionFactory cameraSessionFactory() {
+#ifdef DABWORK_WITH_FAKE_CAMERA
+  if (qEnvironmentVariableIntValue("DABWORK_FAKE_CAMERA") == 1) {
+    DeviceUtility::setCameraQuery([] { return true; });
+    MacSignatureViewController::setCameraSessionFactory(
+        [] { return std::make_shared<camera::testing::FakeCaptureSession>(); });
+    return [] { return std::make_shared<camera::testing::FakeCaptureSession>(); };
+  }
+#endif
+  return {};
 }
 
 }  // namespace
@@ -99,6 +119,9 @@ int main(int argc, char** argv) {
   controller.setMenuCommandHandler(MenuCommand::ImportFromFile, [&delegate] { delegate.openPhoto(); });
   PhotoLibraryImportCommand photoLibraryImport(*delegate.window());
   photoLibraryImport.handOnTo(controller);
+  // Import from Camera shows the camera screen over the editing screen and paints the photo taken.
+  CameraImportCommand cameraImport(*delegate.window(), cameraSessionFactory());
+  cameraImport.handOnTo(controller);
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller.applicationWillTerminate(); });
   if (!options.fileToOpen.isEmpty()) {
     delegate.openFile(options.fileToOpen);

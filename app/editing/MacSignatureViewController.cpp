@@ -15,10 +15,13 @@
 #include "app/shell/PictureFileOpener.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/BlockUtility.h"
+#include "app/utilities/DeviceUtility.h"
 #include "foundation/CLog.h"
+#include "platform/camera/QtCaptureSession.h"
 #include "platform/toolkit/controllers/Action.h"
 #include "platform/toolkit/controls/Toolbar.h"
 #include "platform/toolkit/presentation/FileDialogPresenter.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
 
@@ -57,9 +60,49 @@ tk::Size MacSignatureViewController::windowSize() {
                       area.height + kMargin);
 }
 
-const std::vector<MacSignatureViewController::SignatureType>& MacSignatureViewController::offeredTypes() {
-  static const std::vector<SignatureType> types{SignatureType::Mouse, SignatureType::Photo};
+namespace {
+
+MacSignatureViewController::CameraSessionFactory& cameraSessionFactory() {
+  static MacSignatureViewController::CameraSessionFactory factory;
+  return factory;
+}
+
+// The camera screen's answers, handed to the window.
+class SignatureCameraDelegate final : public PigmoraCameraViewControllerDelegate {
+public:
+  explicit SignatureCameraDelegate(std::function<void(const tk::ImagePtr&)> done) : m_done(std::move(done)) {}
+  void pigmoraCameraViewControllerDidCaptureImage(PigmoraCameraViewController& screen, const tk::ImagePtr& image,
+                                                 const tk::ImagePtr& originalImage, const tk::Size&,
+                                                 const QVariantMap&) override {
+    m_taken = originalImage ? originalImage : image;
+    screen.setOverlayImage(image, true);
+  }
+  void pigmoraCameraViewControllerDidConfirm(PigmoraCameraViewController&, bool) override {
+    const tk::ImagePtr taken = std::move(m_taken);
+    m_taken = nullptr;
+    m_done(taken);
+  }
+  void pigmoraCameraViewControllerDidRetake(PigmoraCameraViewController&, bool) override { m_taken = nullptr; }
+  void pigmoraCameraViewControllerDidCancel(PigmoraCameraViewController&, bool) override {
+    m_taken = nullptr;
+    m_done(nullptr);
+  }
+
+private:
+  std::function<void(const tk::ImagePtr&)> m_done;
+  tk::ImagePtr m_taken;
+};
+
+}  // namespace
+
+std::vector<MacSignatureViewController::SignatureType> MacSignatureViewController::offeredTypes() {
+  std::vector<SignatureType> types{SignatureType::Mouse, SignatureType::Photo};
+  if (DeviceUtility::hasCamera()) types.push_back(SignatureType::Camera);
   return types;
+}
+
+void MacSignatureViewController::setCameraSessionFactory(CameraSessionFactory factory) {
+  cameraSessionFactory() = std::move(factory);
 }
 
 SignatureGraphicsView* MacSignatureViewController::pad() const {
@@ -109,7 +152,10 @@ void MacSignatureViewController::viewDidLoad() {
   m_content->addSubview(m_options);
 
   std::vector<std::string> titles;
-  for (SignatureType type : offeredTypes()) titles.push_back(localized(type == SignatureType::Photo ? "Photo" : "Mouse"));
+  m_offeredTypes = offeredTypes();
+  for (SignatureType type : m_offeredTypes) {
+    titles.push_back(localized(type == SignatureType::Photo ? "Photo" : type == SignatureType::Camera ? "Camera" : "Mouse"));
+  }
   m_typeSwitch = tk::SegmentedControl::make(titles);
   tk::TextAttributes attributes;
   attributes.font = tk::Font::systemFont(kSegmentFontSize);
@@ -236,8 +282,8 @@ void MacSignatureViewController::returnEditor() {
 void MacSignatureViewController::typeSwitchViewTouched() {
   if (!m_typeSwitch) return;
   const int index = m_typeSwitch->selectedSegmentIndex();
-  if (index < 0 || index >= int(offeredTypes().size())) return;
-  setSignatureType(offeredTypes()[std::size_t(index)]);
+  if (index < 0 || index >= int(m_offeredTypes.size())) return;
+  setSignatureType(m_offeredTypes[std::size_t(index)]);
 }
 
 void MacSignatureViewController::setHint(const std::string& text) {
@@ -248,18 +294,23 @@ void MacSignatureViewController::setHint(const std::string& text) {
 }
 
 void MacSignatureViewController::setSignatureType(SignatureType type) {
-  if (type == SignatureType::Trackpad || type == SignatureType::Camera) {
+  if (type == SignatureType::Trackpad || (type == SignatureType::Camera && !DeviceUtility::hasCamera())) {
     CLog::Format("MacSignatureViewController: the way of signing %d is not offered on this desktop", int(type));
     return;
   }
   m_type = type;
   finishPhotoSignature();
+  finishCameraSignature();
   std::shared_ptr<PigmoraSignatureView> editor = m_editor.lock();
   if (editor) SignaturePanelController::preserveSignaturePlacement([&editor] { editor->clearSignature(); });
   if (type == SignatureType::Photo) {
     if (m_description) m_description->setText(localized(kPhotoInstruction));
     setHint(localized(kPhotoHint));
     beginPhotoSignature();
+  } else if (type == SignatureType::Camera) {
+    if (m_description) m_description->setText(localized(kPhotoInstruction));
+    setHint(localized(kCameraHint));
+    beginCameraSignature();
   } else {
     if (m_description) m_description->setText(localized(kMouseInstruction));
     setHint(localized(kMouseHint));
@@ -299,12 +350,14 @@ void MacSignatureViewController::cancel() {
 }
 
 void MacSignatureViewController::save() {
-  if (m_type == SignatureType::Photo && m_imageContentView) setSignatureGraphicsImage(croppedImage());
+  if ((m_type == SignatureType::Photo || m_type == SignatureType::Camera) && m_imageContentView) {
+    setSignatureGraphicsImage(croppedImage());
+  }
   CallBlock(saveBlock);
 }
 
 void MacSignatureViewController::undo() {
-  if (m_type == SignatureType::Photo) {
+  if (m_type == SignatureType::Photo || m_type == SignatureType::Camera) {
     setSignatureType(m_type);
     return;
   }
@@ -312,7 +365,7 @@ void MacSignatureViewController::undo() {
 }
 
 void MacSignatureViewController::clear() {
-  if (m_type == SignatureType::Photo) {
+  if (m_type == SignatureType::Photo || m_type == SignatureType::Camera) {
     setSignatureType(m_type);
     return;
   }
@@ -346,6 +399,66 @@ void MacSignatureViewController::finishPhotoSignature() {
   if (m_photoButton) m_photoButton->removeFromSuperview();
   m_photoButton.reset();
   setHint(localized(kPhotoHint));
+  if (m_description) m_description->setText(localized(kPhotoInstruction));
+  removeCroppingView();
+}
+
+// --- The camera ---
+
+void MacSignatureViewController::beginCameraSignature() {
+  if (!m_background) return;
+  m_cameraButton = MacButton::make(m_background->bounds());
+  m_cameraButton->setBackgroundColor(tk::Color::clear());
+  std::weak_ptr<bool> alive = m_alive;
+  m_cameraButton->addAction(tk::ControlEvents::TouchDown, [this, alive](tk::Control&, const tk::Event*) {
+    if (!alive.expired()) continueCameraSignature();
+  });
+  m_background->addSubview(m_cameraButton);
+}
+
+void MacSignatureViewController::continueCameraSignature() {
+  if (m_cameraScreen) return;
+  std::shared_ptr<camera::CaptureSession> session =
+      cameraSessionFactory() ? cameraSessionFactory()() : std::make_shared<camera::QtCaptureSession>();
+  std::weak_ptr<bool> alive = m_alive;
+  m_cameraDelegate = std::make_unique<SignatureCameraDelegate>([this, alive](const tk::ImagePtr& photo) {
+    if (alive.expired()) return;
+    // After the screen's own handling of the button has finished.
+    tk::MainQueue::async([this, alive, photo] {
+      if (!alive.expired()) cameraPhotoTaken(photo);
+    });
+  });
+  m_cameraScreen = PigmoraCameraViewController::make(std::move(session));
+  m_cameraScreen->setDelegate(m_cameraDelegate.get());
+  addChildViewController(m_cameraScreen);
+  const tk::ViewPtr& screen = m_cameraScreen->view();
+  screen->setFrame(view()->bounds());
+  screen->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
+  view()->addSubview(screen);
+  m_cameraScreen->didMoveToParentViewController(this);
+}
+
+void MacSignatureViewController::cameraPhotoTaken(const tk::ImagePtr& photo) {
+  if (m_cameraScreen) {
+    const PigmoraCameraViewControllerPtr screen = std::move(m_cameraScreen);
+    m_cameraScreen = nullptr;
+    screen->setDelegate(nullptr);
+    screen->willMoveToParentViewController(nullptr);
+    screen->view()->removeFromSuperview();
+    screen->removeFromParentViewController();
+  }
+  m_cameraDelegate.reset();
+  // Taken while another way was taken up: the photo is not wanted any more.
+  if (!photo || m_type != SignatureType::Camera) return;
+  setSignatureImage(photo);
+  signatureChanged();
+}
+
+void MacSignatureViewController::finishCameraSignature() {
+  if (m_cameraButton) m_cameraButton->removeFromSuperview();
+  m_cameraButton.reset();
+  if (m_type != SignatureType::Camera) return;
+  setHint(localized(kCameraHint));
   if (m_description) m_description->setText(localized(kPhotoInstruction));
   removeCroppingView();
 }

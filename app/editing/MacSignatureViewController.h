@@ -10,8 +10,10 @@
 // Ways of signing: with the mouse on the pad, or from a photograph of a signature written on paper. The
 // photograph comes from an open-file dialog (the shared file dialog presenter); it shows in the area,
 // zoomed to the ink the extraction found, and the user pans and zooms it; Save keeps what the area shows
-// (at most 800 by 800 points) and hands it to the pad as its signature image. The desktop has no trackpad
-// contact stream and no camera source, so those two ways are not offered.
+// (at most 800 by 800 points) and hands it to the pad as its signature image. With a camera connected the
+// camera way is offered too: a click on the area shows the camera screen (PigmoraCameraViewController)
+// over the window, and the photo the user confirms is positioned as a loaded photograph is. The desktop
+// has no trackpad contact stream, so that way is not offered.
 //
 // Rules:
 // - Every switch of way starts from an empty signature with the placement settings kept; on every
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "app/controls/MacButton.h"
+#include "app/media/camera/PigmoraCameraViewController.h"
 #include "app/signature/PigmoraSignatureView.h"
 #include "app/utilities/ContentView.h"
 #include "platform/toolkit/controllers/Menu.h"
@@ -60,6 +63,7 @@ public:
   static constexpr const char* kPhotoInstruction = "Sign your name on white paper, then position";
   static constexpr const char* kMouseHint = "Sign here";
   static constexpr const char* kPhotoHint = "Click here to load photo";
+  static constexpr const char* kCameraHint = "Click here to take photo";
   static constexpr double kMargin = 24.0;
   static constexpr double kBarHeight = 44.0;
   static constexpr double kBarSpace = 20.0;
@@ -93,8 +97,12 @@ public:
 
   // The size the sheet asks for.
   static tk::Size windowSize();
-  // The ways offered, in segment order.
-  static const std::vector<SignatureType>& offeredTypes();
+  // The ways offered now, in segment order (the camera only while one is connected); the window keeps the
+  // ways offered when its view loaded.
+  static std::vector<SignatureType> offeredTypes();
+  // Where the camera way's sessions come from (null: the machine's camera). Process-wide.
+  using CameraSessionFactory = std::function<std::shared_ptr<camera::CaptureSession>()>;
+  static void setCameraSessionFactory(CameraSessionFactory factory);
 
   // --- Parts (null before the view loads) ---
   // What the parts below sit in, at windowSize().
@@ -111,6 +119,9 @@ public:
   const MacButtonPtr& saveButton() const { return m_save; }
   // The transparent button over the area while the photograph way waits for a photograph.
   const MacButtonPtr& photoButton() const { return m_photoButton; }
+  // The same for the camera way, and the camera screen while it shows (null otherwise).
+  const MacButtonPtr& cameraButton() const { return m_cameraButton; }
+  const PigmoraCameraViewControllerPtr& cameraScreen() const { return m_cameraScreen; }
   // The photograph being positioned, and its view; null without one.
   ContentView* imageContentView() const { return m_imageContentView.get(); }
   tk::ImageView* imageView() const { return m_imageView.get(); }
@@ -142,6 +153,14 @@ public:
   void setSignatureImage(const tk::ImagePtr& photo);
   void addCroppingViewWithImage(const tk::ImagePtr& photo);
   void removeCroppingView();
+
+  // --- The camera ---
+  void beginCameraSignature();
+  // Shows the camera screen over the window.
+  void continueCameraSignature();
+  void finishCameraSignature();
+  // The confirmed photo (null: the camera screen was left without one); the screen goes away.
+  void cameraPhotoTaken(const tk::ImagePtr& photo);
   // The part of the photograph the area shows, resized; null without a photograph.
   tk::ImagePtr croppedImage() const;
   // The image cut to the rectangle (pixels), then resized; null when nothing is inside.
@@ -195,6 +214,10 @@ private:
   MacButtonPtr m_options;
   MacButtonPtr m_save;
   MacButtonPtr m_photoButton;
+  MacButtonPtr m_cameraButton;
+  PigmoraCameraViewControllerPtr m_cameraScreen;
+  std::unique_ptr<PigmoraCameraViewControllerDelegate> m_cameraDelegate;
+  std::vector<SignatureType> m_offeredTypes;
   ContentViewPtr m_imageContentView;
   tk::ImageViewPtr m_imageView;
   tk::NotificationCenter::Token m_signObserver = 0;

@@ -19,6 +19,7 @@
 #include "app/shell/WindowToolbar.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/ContentView.h"
+#include "app/utilities/DeviceUtility.h"
 #include "app/utilities/LocationUtility.h"
 #include "foundation/CLog.h"
 #include "graphics/platform/CommonRenderThreading.h"
@@ -717,6 +718,8 @@ bool PigmoraMacAppController::menuItemEnabled(const std::string& identifier) con
     state.atDefaultState = initial && host && initial->isEqualToState(State::currentState(host), host);
   }
   if (!CommandRules::menuItemEnabled(identifier, state)) return false;
+  // Import from Camera only with a camera to take the photo with (asked each time the menus are shown).
+  if (identifier == MenuIdentifiers::kImportFromCamera && !DeviceUtility::hasCamera()) return false;
   // Something must carry the command out.
   return commandAvailable(identifier);
 }

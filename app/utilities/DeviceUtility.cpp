@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/utilities/AppConstants.h"
+#include "platform/camera/QtCaptureSession.h"
 #include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/DesktopFacts.h"
 #include "platform/toolkit/views/Window.h"
@@ -17,6 +18,7 @@ namespace {
 
 struct DeviceState {
   bool cameraConnection = false;
+  std::function<bool()> cameraQuery;
   std::optional<std::string> modelIdentifier;  // read once
   std::uint32_t memoryMegabytes = 0;           // 0: not yet measured
   std::optional<std::uint64_t> memoryBytesOverride;
@@ -30,9 +32,11 @@ DeviceState& deviceState() {
   return s;
 }
 
-// Whether a camera is there to take pictures with. We have no camera query without Qt Multimedia, and
-// the application does not depend on it yet: the answer is no until capture is built on top of it.
-bool cameraSourceIsAvailable() { return false; }
+// Whether a camera is there to take pictures with: the installed query's answer, else Qt Multimedia's.
+bool cameraSourceIsAvailable() {
+  if (deviceState().cameraQuery) return deviceState().cameraQuery();
+  return camera::QtCaptureSession::hasCamera();
+}
 
 std::uint64_t physicalMemoryBytes() {
   if (deviceState().memoryBytesOverride) return *deviceState().memoryBytesOverride;
@@ -100,6 +104,7 @@ bool DeviceUtility::isIPad() { return userInterfaceIdiom() == kUserInterfaceIdio
 // --- Camera ---
 
 bool DeviceUtility::hasCamera() { return cameraSourceIsAvailable(); }
+void DeviceUtility::setCameraQuery(std::function<bool()> query) { deviceState().cameraQuery = std::move(query); }
 bool DeviceUtility::hasCameraConnection() { return deviceState().cameraConnection; }
 void DeviceUtility::setHasCameraConnection(bool connected) { deviceState().cameraConnection = connected; }
 

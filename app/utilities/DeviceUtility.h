@@ -11,8 +11,8 @@
 // - The hardware model identifier is the machine field of uname() (for example "x86_64"), so every
 //   phone and tablet model test answers no.
 // - Physical memory comes from sysconf (pages times page size).
-// - There is no camera query yet (no Qt Multimedia dependency): hasCamera answers no. See
-//   cameraSourceIsAvailable in DeviceUtility.cpp, the one place to change that.
+// - hasCamera asks Qt Multimedia whether a camera is connected now (camera::QtCaptureSession), unless
+//   a camera query was installed (setCameraQuery: the fake camera of a headless run answers for itself).
 // - Wide colour is not reported: Qt gives no portable display-gamut question, so supportsWideColor
 //   answers no.
 // - Safe-area insets are the key window's (zero on the desktop), zero without a key window.
@@ -20,6 +20,7 @@
 // Tests replace the machine's answers through the ...ForTesting hooks; resetForTesting removes them.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,8 @@ public:
 
   // --- Camera ---
   static bool hasCamera();
+  // Replaces the question hasCamera asks (null: the machine's cameras again).
+  static void setCameraQuery(std::function<bool()> query);
   static bool hasCameraConnection();
   static void setHasCameraConnection(bool connected);
 
@@ -125,7 +128,7 @@ public:
   static void setModelIdentifierForTesting(std::optional<std::string> identifier);
   static void setUserInterfaceIdiomForTesting(std::optional<int> idiom);
   static void setStatusBarOrientationForTesting(std::optional<int> orientation);
-  // Removes every hook and forgets the cached memory size and model identifier; clears the
-  // camera-connection flag.
+  // Removes every hook (the camera query among them) and forgets the cached memory size and model
+  // identifier; clears the camera-connection flag.
   static void resetForTesting();
 };

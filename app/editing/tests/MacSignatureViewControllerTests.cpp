@@ -23,6 +23,8 @@
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/signature/PigmoraSignatureView.h"
 #include "app/signature/SignatureGraphicsController.h"
+#include "app/utilities/DeviceUtility.h"
+#include "platform/camera/testsupport/FakeCaptureSession.h"
 #include "platform/toolkit/controllers/Action.h"
 #include "platform/toolkit/presentation/FileDialogPresenter.h"
 #include "platform/toolkit/services/MainQueue.h"
@@ -368,6 +370,57 @@ TEST_F(CaptureWindowTest, TheWaysThisDesktopCannotFeedAreRefused) {
     capture.setSignatureType(type);
     EXPECT_EQ(capture.signatureType(), Type::Mouse);
   }
+}
+
+// With a camera connected (the fake one here) the camera way is offered: a press on the area shows the
+// camera screen over the window, and the confirmed photo is positioned in the area as a loaded one is.
+TEST_F(CaptureWindowTest, WithACameraTheCameraWayPositionsTheConfirmedPhoto) {
+  DeviceUtility::setCameraQuery([] { return true; });
+  std::shared_ptr<camera::testing::FakeCaptureSession> session;
+  Capture::setCameraSessionFactory([&session] {
+    session = std::make_shared<camera::testing::FakeCaptureSession>();
+    return session;
+  });
+  Capture& capture = show();
+  ASSERT_EQ(capture.typeSwitchView()->numberOfSegments(), 3);
+  EXPECT_EQ(capture.typeSwitchView()->titleForSegment(2), "Camera");
+  capture.typeSwitchView()->setSelectedSegmentIndex(2);
+  capture.typeSwitchViewTouched();
+  EXPECT_EQ(capture.signatureType(), Type::Camera);
+  EXPECT_EQ(m_editor->labelView()->text(), Capture::kCameraHint);
+  ASSERT_NE(capture.cameraButton(), nullptr);
+
+  capture.continueCameraSignature();
+  ASSERT_NE(capture.cameraScreen(), nullptr);
+  const PigmoraCameraViewControllerPtr screen = capture.cameraScreen();
+  EXPECT_EQ(screen->view()->superview(), capture.view().get());
+  ASSERT_TRUE(RunUntil([&] { return session && session->isRunning() && session->framesDelivered() > 0; }));
+  screen->cameraButton()->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  ASSERT_TRUE(RunUntil([&] { return screen->confirmShowing(); }));
+  screen->cameraConfirmButton()->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  ASSERT_TRUE(RunUntil([&] { return capture.cameraScreen() == nullptr; }));
+  EXPECT_EQ(screen->view()->superview(), nullptr);
+  ASSERT_NE(capture.imageContentView(), nullptr);
+  EXPECT_EQ(capture.imageView()->image()->size(), tk::Size(1280, 960));
+  EXPECT_EQ(keepButtonsEnabled(), std::vector<bool>(3, true)) << "a taken photo can be kept";
+  Capture::setCameraSessionFactory({});
+  DeviceUtility::setCameraQuery({});
+}
+
+TEST_F(CaptureWindowTest, LeavingTheCameraScreenKeepsTheAreaWaiting) {
+  DeviceUtility::setCameraQuery([] { return true; });
+  Capture::setCameraSessionFactory([] { return std::make_shared<camera::testing::FakeCaptureSession>(); });
+  Capture& capture = show();
+  capture.setSignatureType(Type::Camera);
+  capture.continueCameraSignature();
+  ASSERT_NE(capture.cameraScreen(), nullptr);
+  capture.cameraScreen()->dismissButton()->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  ASSERT_TRUE(RunUntil([&] { return capture.cameraScreen() == nullptr; }));
+  EXPECT_EQ(capture.imageContentView(), nullptr);
+  EXPECT_NE(capture.cameraButton(), nullptr);
+  EXPECT_EQ(capture.signatureType(), Type::Camera);
+  Capture::setCameraSessionFactory({});
+  DeviceUtility::setCameraQuery({});
 }
 
 TEST_F(CaptureWindowTest, APadThatCannotSignKeepsSayingSoInEveryWayAndKeepsNothing) {

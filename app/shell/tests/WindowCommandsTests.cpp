@@ -41,6 +41,7 @@
 #include "app/shell/tests/ProjectTestSupport.h"
 #include "app/shell/tests/ShellTest.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/DeviceUtility.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/services/Pasteboard.h"
@@ -486,7 +487,9 @@ TEST_F(WindowCommandsTest, ACommandNothingCarriesOutIsDisabledWhereverItShowsAnd
   EXPECT_EQ(toolbar().item(kExportItem)->toolTip(), "Export: Share is not available yet.");
   // The menus show the tool tips.
   EXPECT_TRUE(window().menu(kHelpMenu)->toolTipsVisible());
-  // Given something to carry it out, each is enabled everywhere and the note goes.
+  // Given something to carry it out (and, for Import from Camera, a camera), each is enabled everywhere
+  // and the note goes.
+  DeviceUtility::setCameraQuery([] { return true; });
   for (const CommandPlaces& c : cases) {
     int ran = 0;
     m_controller->setMenuCommandHandler(c.command, [&ran] { ++ran; });
@@ -496,6 +499,17 @@ TEST_F(WindowCommandsTest, ACommandNothingCarriesOutIsDisabledWhereverItShowsAnd
     }
     m_controller->setMenuCommandHandler(c.command, {});
   }
+  // Without a camera Import from Camera stays disabled, handler or not, with no note.
+  DeviceUtility::setCameraQuery([] { return false; });
+  m_controller->setMenuCommandHandler(MenuCommand::ImportFromCamera, [] {});
+  Q_EMIT window().menu(kFileMenu)->aboutToShow();
+  EXPECT_FALSE(window().menuAction(kImportFromCamera)->isEnabled());
+  EXPECT_FALSE(window().menuAction(kImportFromCamera)->toolTip().contains(QLatin1String("not available")));
+  DeviceUtility::setCameraQuery([] { return true; });
+  Q_EMIT window().menu(kFileMenu)->aboutToShow();
+  EXPECT_TRUE(window().menuAction(kImportFromCamera)->isEnabled());
+  m_controller->setMenuCommandHandler(MenuCommand::ImportFromCamera, {});
+  DeviceUtility::setCameraQuery({});
   // A command the program carries out never had the note.
   EXPECT_TRUE(window().menuAction(kImportFromFile)->isEnabled());
   EXPECT_FALSE(window().menuAction(kImportFromFile)->toolTip().contains(QLatin1String("not available")));

@@ -7,6 +7,7 @@
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
 #include "app/utilities/tests/UtilitiesTest.h"
+#include "platform/camera/QtCaptureSession.h"
 
 namespace {
 
@@ -47,9 +48,21 @@ TEST_F(DeviceUtilityTest, TheDesktopIsATabletInPortrait) {
 
 // --- Camera, wide colour ---
 
-TEST_F(DeviceUtilityTest, CameraAndWideColourAreNotReported) {
-  EXPECT_FALSE(DeviceUtility::hasCamera());
+TEST_F(DeviceUtilityTest, TheCameraIsTheMachinesAndWideColourIsNotReported) {
+  EXPECT_EQ(DeviceUtility::hasCamera(), camera::QtCaptureSession::hasCamera());
   EXPECT_FALSE(DeviceUtility::supportsWideColor());
+}
+
+TEST_F(DeviceUtilityTest, AnInstalledCameraQueryAnswersUntilRemoved) {
+  DeviceUtility::setCameraQuery([] { return true; });
+  EXPECT_TRUE(DeviceUtility::hasCamera());
+  DeviceUtility::setCameraQuery([] { return false; });
+  EXPECT_FALSE(DeviceUtility::hasCamera());
+  DeviceUtility::setCameraQuery({});
+  EXPECT_EQ(DeviceUtility::hasCamera(), camera::QtCaptureSession::hasCamera());
+  DeviceUtility::setCameraQuery([] { return true; });
+  DeviceUtility::resetForTesting();
+  EXPECT_EQ(DeviceUtility::hasCamera(), camera::QtCaptureSession::hasCamera());
 }
 
 TEST_F(DeviceUtilityTest, CameraConnectionFlag) {

@@ -1,0 +1,336 @@
+#pragma once
+
+// The camera screen: the live picture of the computer's camera, one still photo taken with the shutter (or
+// a volume key), the confirm page with Retake and Confirm, and the delegate that paints the confirmed
+// photo. The camera is reached through camera::CaptureSession (platform/camera): the real session over Qt
+// Multimedia, or the fake one of the tests and of a headless run.
+//
+// The screen is laid out as the tablet lays it out, which is what the desktop runs: the preview fills the
+// screen, the shutter and its tint circle sit at the right edge, the pages (capture, confirm) slide along a
+// bar at the bottom, and a toolbar at the top carries Cancel and the flash, grid, 1:1 and flip buttons.
+// The flash button shows only when the current camera has a flash, the flip button only when there is a
+// front and a back camera; controls the camera lacks are hidden, never faked.
+//
+// Gestures on the preview: a tap focuses and exposes at that point (when the camera has points of
+// interest), shows the point-focus indicator with its exposure scale (FocusViewController) and puts the
+// exposure bias back to the middle; while the camera refocuses on the centre by itself the auto-focus
+// indicator shows; a vertical drag moves the exposure bias
+// (dragging up brightens); a pinch zooms. Zoom buttons under the preview step the zoom. The zoom is the
+// camera's own when it can zoom, else the preview is enlarged and the still cropped by the same factor.
+//
+// What the desktop changes:
+// - Camera frames are upright as delivered, so the device point of interest is the point in the frame
+//   ((0, 0) top left), not the rotated sensor's.
+// - Access is asked by the session itself: a refused camera, a camera that goes away or one that will not
+//   run ends the session with the session's message written over the preview; the screen stays usable
+//   (Cancel works, and Try Again starts the camera anew). A machine without a camera shows that message
+//   at once and makes no session run.
+// - The stored pixels of a still need not be turned against the displayed picture: the preview image is
+//   drawn in the stored aspect and turned with its orientation.
+//
+// Main thread. The frame-colour tint samples on the thread the session delivers video frames on, at most
+// one frame per 0.1 second, and hands the colour to the main thread.
+
+#include <QImage>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/controls/FocusViewController.h"
+#include "app/controls/GridView.h"
+#include "app/controls/ImageViewController.h"
+#include "platform/camera/CaptureSession.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/input/GestureRecognizer.h"
+#include "platform/toolkit/views/ImageView.h"
+#include "platform/toolkit/views/Label.h"
+#include "platform/toolkit/views/View.h"
+
+class PigmoraCameraViewController;
+class VolumeButtonController;
+using PigmoraCameraViewControllerPtr = std::shared_ptr<PigmoraCameraViewController>;
+
+class PigmoraCameraViewControllerDelegate {
+public:
+  virtual ~PigmoraCameraViewControllerDelegate() = default;
+  // A photo was taken and the confirm page shows: the preview-sized picture, the full-size one (or null),
+  // the picture's size and its metadata.
+  virtual void pigmoraCameraViewControllerDidCaptureImage(PigmoraCameraViewController& screen,
+                                                         const tk::ImagePtr& image, const tk::ImagePtr& originalImage,
+                                                         const tk::Size& imageSize, const QVariantMap& metadata) = 0;
+  virtual void pigmoraCameraViewControllerDidConfirm(PigmoraCameraViewController& screen, bool confirmed) = 0;
+  virtual void pigmoraCameraViewControllerDidRetake(PigmoraCameraViewController& screen, bool retake) = 0;
+  virtual void pigmoraCameraViewControllerDidCancel(PigmoraCameraViewController& screen, bool cancelled) = 0;
+};
+
+// The geometry of the screen for one size, the worked rules of the layout as values.
+struct CameraScreenGeometry {
+  tk::Rect previewFrame;
+  tk::Rect topMaskExpanded, topMaskCollapsed, bottomMaskExpanded, bottomMaskCollapsed;
+  double aspectRatioOffset = 0.0;
+  bool aspectRatioLandscape = false;
+  // The rectangle the grid covers in the 1:1 frame (the visible square) and without it.
+  tk::Rect squareGridFrame;
+};
+
+struct CameraScreenGeometryInput {
+  tk::Size view;                 // the screen view's bounds
+  tk::Size screen;               // the screen's bounds (AppConstants::screenBounds)
+  double barTop = 0.0;           // the top of the bottom bar
+  bool transparentCamera = true;
+  bool hasSafeAreaInsets = false;
+  bool threePointFiveInchDisplay = false;
+  bool previousAspectRatioLandscape = false;
+};
+
+class PigmoraCameraViewController : public tk::ViewController, public tk::GestureRecognizerDelegate {
+public:
+  using ResultHandler = std::function<void(const tk::ImagePtr& image, const tk::ImagePtr& originalImage,
+                                           const tk::Size& size, const QVariantMap& metadata)>;
+
+  static constexpr const char* kTryAgainTitle = "Try Again";
+  static constexpr const char* kCancelTitle = "Cancel";
+  static constexpr const char* kRetakeTitle = "Retake";
+  static constexpr const char* kConfirmTitle = "Use Photo";
+  static constexpr double kTintInterval = 0.1;
+  static constexpr double kExposureDragStep = 0.015;
+  static constexpr double kMotionThreshold = 0.94;
+  static constexpr double kShutterSize = 66.0;
+  static constexpr double kBarHeight = 96.0;
+  static constexpr double kToolbarHeight = 44.0;
+
+  // The session is the screen's from here on; it is never torn down while the screen lives.
+  explicit PigmoraCameraViewController(std::shared_ptr<camera::CaptureSession> session);
+  ~PigmoraCameraViewController() override;
+  static PigmoraCameraViewControllerPtr make(std::shared_ptr<camera::CaptureSession> session);
+
+  PigmoraCameraViewControllerDelegate* delegate() const { return m_delegate; }
+  void setDelegate(PigmoraCameraViewControllerDelegate* delegate) { m_delegate = delegate; }
+  camera::CaptureSession& session() const { return *m_session; }
+
+  // --- The worked rules, as functions of their inputs ---
+  // Device orientation 2 gives 2, 3 gives 4, 4 gives 3, anything else 1.
+  static int videoOrientationFromDeviceOrientation(int deviceOrientation);
+  // 2, 3 and 4 stay, anything else gives 1.
+  static int videoOrientationFromInterfaceOrientation(int interfaceOrientation);
+  // The orientation of a taken picture from the device orientation at capture, the camera side and the
+  // decoded picture's own orientation (the capture orientation table).
+  static int capturedImageOrientation(int stillImageOrientation, bool frontFacing, int decodedOrientation);
+  // The s x s square centred in size (s the shorter side), x and y exchanged for the turned orientations.
+  static tk::Rect squareCropRectForImageSize(const tk::Size& size, int imageOrientation);
+  // The picture's size turned so that it is landscape exactly when the preview image is.
+  static tk::Size reportedImageSize(const tk::Size& displayed, bool previewLandscape);
+  // The flash cycle off -> auto -> on -> off; -1 (no flash) stays.
+  static int toggledFlashMode(int mode);
+  // The stored upright orientation after a device orientation reading.
+  static int storedOrientation(int stored, int deviceOrientation);
+  static CameraScreenGeometry geometry(const CameraScreenGeometryInput& input);
+  static tk::Rect gridFrame(const CameraScreenGeometry& geometry, bool aspectRatioShowing);
+  // The exposure drag: the next unit value from the current one and the drag's total translation.
+  static double exposureDragValue(double value, double translation, double height);
+  // The zoom for a drag of the zoom control from the start value b to v, started at zoom s0, largest m.
+  static double zoomForDrag(double startZoom, double startValue, double value, double maximum);
+  // A view point of the preview as a point of interest of the camera's frame (upright frames).
+  static tk::Point devicePointOfInterest(const tk::Point& point, const tk::Size& frame, const tk::Size& picture,
+                                         double zoom, bool mirrored, bool aspectFill);
+  // The still of a camera that cannot zoom itself: cropped about its centre by factor, drawn back at its size.
+  static QImage scaledAndCroppedStill(const QImage& image, double factor);
+
+  // --- Session ---
+  void initializeCamera();
+  void startCamera();
+  void stopCamera();
+  void initializeAndStartCamera();
+  void enableVideoLayer(bool enable);
+  bool cameraFrontFacing() const;
+  bool cameraShowing() const;
+  bool hasFrontAndBackCameras() const;
+  // The message over the preview ("" while the camera runs).
+  std::string failureMessage() const;
+
+  // --- Flash and cameras ---
+  int flashMode() const;
+  void setFlashMode(int mode);
+  void toggleFlashMode();
+  void setButtonForFlashMode();
+  void swapFrontAndBackCameras();
+
+  // --- Capture and the confirm flow ---
+  void captureStillImage(ResultHandler handler, int orientation, double scaleAndCropFactor);
+  void cameraTouched();
+  void cameraRetakeTouched();
+  void cameraConfirmTouched();
+  void cameraDismissTouched();
+  void showConfirm(bool show, bool animated);
+  void setOverlayImage(const tk::ImagePtr& image, bool animated, std::function<void(bool)> completion = {});
+  bool confirmShowing() const { return m_confirmShowing; }
+  const QVariantMap& metadata() const { return m_metadata; }
+  int stillImageOrientation() const { return m_stillImageOrientation; }
+  // Whether a still's orientation follows the way the device is held (the capture orientation table): a
+  // camera whose stills come turned with the device. The desktop's cameras give upright stills (off).
+  void setStillsTurnWithDevice(bool turn) { m_stillsTurnWithDevice = turn; }
+
+  // --- Buttons, grid and 1:1 ---
+  void enableButtons(bool enable);
+  void enableToolbarButtons(bool enable);
+  void toggleGridView();
+  void showGridView(bool show, bool animated);
+  void toggleAspectRatio();
+  void setAspectRatio();
+  bool gridViewShowing() const { return m_gridViewShowing; }
+  bool aspectRatioShowing() const { return m_aspectRatioShowing; }
+  tk::Rect gridViewFrame() const;
+
+  // --- Orientation ---
+  void setOrientation(int deviceOrientation);
+  int orientation();
+
+  // --- Tint ---
+  // One frame of the video data (the session's frame thread).
+  void sampleFrameForTint(const camera::VideoFrame& frame);
+  void updateCameraTintColor(const tk::Color& color);
+
+  // --- Focus and exposure ---
+  void enableFocus();
+  void disableFocus();
+  bool focusEnabled() const { return m_tapRecognizer != nullptr; }
+  void handleTap(const tk::Point& pointInPreview);
+  // The drag's total vertical translation so far in the preview.
+  void handleDrag(double translation);
+  void focusAndExposureAtPoint(const tk::Point& devicePoint, bool lockAfterFocus);
+  tk::Point viewPointToDevicePointOfInterest(const tk::Point& point) const;
+  double normalizedExposureTargetBias(double bias) const;
+  double normalizeExposureTargetBias(double value) const;
+  double currentExposureTargetBias() const;
+  void setExposureTargetBias(double value);
+  void resetExposureTargetBias();
+  void restoreFocusAndExposureToDefault();
+  bool pointFocusViewActive() const;
+  std::optional<double> exposureDragValue() const { return m_exposureDragValue; }
+
+  // --- Zoom ---
+  void enableZoom();
+  void disableZoom();
+  void enableZoomGestures();
+  void disableZoomGestures();
+  void resetZoom();
+  void setZoom(double zoom, bool animated = false);
+  void setZoomWithZoomScale(double scale);
+  double maxScaleFactor() const;
+  double cameraZoomScale() const { return m_cameraZoomScale; }
+  // The factor the still is cropped by: 1 when the camera zooms itself, else the zoom.
+  double scaleAndCropFactor() const;
+  bool zoomsInCamera() const;
+  void handlePinch(double scale, bool began);
+  // A tap on zoom button index.
+  void zoomButtonTouched(std::size_t index);
+  std::vector<float> zoomLevels() const;
+
+  // --- Volume keys ---
+  bool useVolumeSnap() const;
+  VolumeButtonController* volumeButtonController();
+  void enableVolumeButtonController();
+  void disableVolumeButtonController();
+
+  // --- Views (for the host and the tests) ---
+  const tk::ViewPtr& cameraPreview() const { return m_cameraPreview; }
+  const tk::ImageViewPtr& previewImageView() const { return m_previewImageView; }
+  const ImageViewControllerPtr& cameraPreviewOverlay() const { return m_overlay; }
+  const tk::ButtonPtr& cameraButton() const { return m_cameraButton; }
+  const tk::ButtonPtr& cameraTintView() const { return m_cameraTintView; }
+  const tk::ButtonPtr& dismissButton() const { return m_dismissButton; }
+  const tk::ButtonPtr& cameraRetakeButton() const { return m_retakeButton; }
+  const tk::ButtonPtr& cameraConfirmButton() const { return m_confirmButton; }
+  const tk::ButtonPtr& cameraToolbarFlash() const { return m_flashButton; }
+  const tk::ButtonPtr& cameraToolbarGrid() const { return m_gridButton; }
+  const tk::ButtonPtr& cameraToolbarAspectRatio() const { return m_aspectRatioButton; }
+  const tk::ButtonPtr& cameraToolbarFlip() const { return m_flipButton; }
+  const tk::ButtonPtr& tryAgainButton() const { return m_tryAgainButton; }
+  const tk::LabelPtr& messageLabel() const { return m_messageLabel; }
+  const tk::ViewPtr& cameraView() const { return m_cameraView; }
+  const tk::ViewPtr& topAspectRatioView() const { return m_topMask; }
+  const tk::ViewPtr& bottomAspectRatioView() const { return m_bottomMask; }
+  const GridViewPtr& gridView() const { return m_gridView; }
+  const FocusViewControllerPtr& cameraFocusViewController() const { return m_cameraFocusViewController; }
+  const std::vector<tk::ButtonPtr>& zoomButtons() const { return m_zoomButtons; }
+
+  // --- tk::ViewController ---
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  void viewWillLayoutSubviews() override;
+
+  // --- tk::GestureRecognizerDelegate ---
+  bool gestureRecognizerShouldBegin(tk::GestureRecognizer& recognizer) override;
+
+private:
+  void layoutViews();
+  void layoutZoomView();
+  void sessionStateChanged(camera::SessionState state, camera::SessionError error);
+  void showFailure(const std::string& message);
+  void stillPictureArrived(const camera::StillPicture& picture, double scaleAndCropFactor, ResultHandler handler);
+  void handOn(tk::ImagePtr image, tk::ImagePtr originalImage, tk::Size size, const QVariantMap& metadata);
+  void delayUnlockFocusAndExposureMode();
+  void focusAdjustingChanged(bool adjusting);
+  void updateZoomButtons();
+  tk::ButtonPtr makeButton(const std::string& title, std::function<void()> action);
+
+  std::shared_ptr<camera::CaptureSession> m_session;
+  PigmoraCameraViewControllerDelegate* m_delegate = nullptr;
+  bool m_initialized = false;
+  bool m_confirmShowing = false;
+  bool m_gridViewShowing = false;
+  bool m_aspectRatioShowing = false;
+  bool m_hasFlash = false;
+  bool m_stillsTurnWithDevice = false;
+  int m_flashMode = -1;
+  int m_stillImageOrientation = 1;
+  int m_orientation = 0;
+  QVariantMap m_metadata;
+  std::string m_failure;
+  CameraScreenGeometry m_geometry;
+  double m_cameraZoomScale = 1.0;
+  double m_zoomAtGestureStart = 1.0;
+  std::optional<double> m_exposureDragValue;
+  bool m_exposureReset = false;
+  std::optional<double> m_lastTintSample;  // the frame thread's alone
+  tk::Point m_lastFocusPoint;
+  std::unique_ptr<VolumeButtonController> m_volumeButtonController;
+
+  tk::ViewPtr m_cameraPreview;
+  tk::ImageViewPtr m_previewImageView;
+  ImageViewControllerPtr m_overlay;
+  tk::ViewPtr m_cameraBottomView;
+  tk::ViewPtr m_cameraView;
+  tk::ViewPtr m_cameraBackgroundView;
+  tk::ViewPtr m_confirmBackgroundView;
+  tk::ButtonPtr m_cameraButton;
+  tk::ButtonPtr m_cameraTintView;
+  tk::ButtonPtr m_dismissButton;
+  tk::ButtonPtr m_retakeButton;
+  tk::ButtonPtr m_confirmButton;
+  tk::ViewPtr m_toolbar;
+  tk::ButtonPtr m_flashButton;
+  tk::ButtonPtr m_gridButton;
+  tk::ButtonPtr m_aspectRatioButton;
+  tk::ButtonPtr m_flipButton;
+  tk::ButtonPtr m_tryAgainButton;
+  tk::LabelPtr m_messageLabel;
+  tk::ViewPtr m_topMask;
+  tk::ViewPtr m_bottomMask;
+  GridViewPtr m_gridView;
+  FocusViewControllerPtr m_cameraFocusViewController;
+  tk::ViewPtr m_zoomView;
+  std::vector<tk::ButtonPtr> m_zoomButtons;
+  std::shared_ptr<tk::GestureRecognizer> m_tapRecognizer;
+  std::shared_ptr<tk::GestureRecognizer> m_panRecognizer;
+  std::shared_ptr<tk::GestureRecognizer> m_pinchRecognizer;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,721 @@
+// The camera screen's session, capture, confirm flow, focus, exposure and zoom (the views and their layout
+// are in PigmoraCameraViewController.cpp).
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/media/CameraUtility.h"
+#include "app/media/ImageMetadata.h"
+#include "app/media/ImageUtility.h"
+#include "app/media/MotionUtility.h"
+#include "app/media/VolumeButtonController.h"
+#include "app/media/camera/PigmoraCameraViewController.h"
+#include "app/utilities/AppConstants.h"
+#include "app/utilities/DeviceUtility.h"
+#include "foundation/CLog.h"
+#include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/input/PinchGestureRecognizer.h"
+#include "platform/toolkit/input/TapGestureRecognizer.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/services/MainQueue.h"
+
+using camera::SessionError;
+using camera::SessionState;
+
+namespace {
+
+constexpr double kBlinkDuration = 0.1;
+constexpr double kBlinkAlpha = 0.8;
+
+bool turnsPicture(int orientation) { return orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7; }
+
+}  // namespace
+
+// --- Session ---
+
+bool PigmoraCameraViewController::cameraFrontFacing() const {
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  return device && device->position == camera::DevicePosition::kFront;
+}
+
+bool PigmoraCameraViewController::cameraShowing() const { return !m_overlay || m_overlay->view()->isHidden(); }
+
+bool PigmoraCameraViewController::hasFrontAndBackCameras() const {
+  const std::vector<camera::CameraDevice> devices = m_session->devices();
+  return camera::deviceWithPosition(devices, camera::DevicePosition::kBack) != nullptr &&
+         camera::deviceWithPosition(devices, camera::DevicePosition::kFront) != nullptr;
+}
+
+std::string PigmoraCameraViewController::failureMessage() const { return m_failure; }
+
+void PigmoraCameraViewController::initializeCamera() {
+  loadViewIfNeeded();
+  if (m_initialized) return;
+  // A machine without a camera gets no session at all, and says so.
+  if (m_session->devices().empty()) {
+    m_failure = camera::messageForError(SessionError::kNoCamera).toStdString();
+    return;
+  }
+  m_initialized = true;
+  std::weak_ptr<bool> alive = m_alive;
+  m_session->setStateHandler([this, alive](SessionState state, SessionError error) {
+    if (alive.lock()) sessionStateChanged(state, error);
+  });
+  m_session->setPreviewSink([this, alive](const camera::VideoFrame& frame) {
+    if (!alive.lock()) return;
+    m_previewImageView->setImage(tk::Image::make(frame.image));
+  });
+  if (DeviceUtility::hasHighMemory()) {
+    // The frame thread's own: the screen outlives its session's sinks (the destructor clears them).
+    m_session->setVideoDataSink([this](const camera::VideoFrame& frame) { sampleFrameForTint(frame); }, 0.0);
+  }
+  // Both cameras present: the back one is current (the session's default).
+  if (const std::optional<camera::CameraDevice> device = camera::defaultDevice(m_session->devices())) {
+    m_session->setCurrentDevice(device->uniqueID);
+  }
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  if (device && device->lowLightBoostSupported && !m_session->automaticallyEnablesLowLightBoostWhenAvailable()) {
+    m_session->setAutomaticallyEnablesLowLightBoostWhenAvailable(true);
+  }
+  m_session->setFocusAdjustingHandler([this, alive](bool adjusting) {
+    if (alive.lock()) focusAdjustingChanged(adjusting);
+  });
+  enableFocus();
+  enableZoom();
+}
+
+void PigmoraCameraViewController::startCamera() {
+  m_cameraFocusViewController->dismissFocusView(false);
+  if (!m_initialized) return;
+  const SessionState state = m_session->state();
+  if (state != SessionState::kRunning && state != SessionState::kStarting) {
+    enableFocus();
+    m_session->start();
+    enableVideoLayer(true);
+  }
+}
+
+void PigmoraCameraViewController::stopCamera() {
+  const SessionState state = m_session->state();
+  if (state == SessionState::kRunning || state == SessionState::kStarting) {
+    disableFocus();
+    enableVideoLayer(false);
+    m_session->stop();
+  }
+}
+
+void PigmoraCameraViewController::initializeAndStartCamera() {
+  initializeCamera();
+  startCamera();
+  setButtonForFlashMode();
+  enableButtons(true);
+  if (!m_failure.empty()) showFailure(m_failure);
+}
+
+void PigmoraCameraViewController::enableVideoLayer(bool enable) { m_session->setPreviewEnabled(enable); }
+
+void PigmoraCameraViewController::sessionStateChanged(SessionState state, SessionError error) {
+  if (state == SessionState::kRunning) {
+    m_failure.clear();
+    m_messageLabel->setHidden(true);
+    m_tryAgainButton->setHidden(true);
+    setButtonForFlashMode();
+    enableToolbarButtons(!m_confirmShowing);
+  } else if (state == SessionState::kFailed) {
+    // A refused or lost camera ends the session; the screen says why and stays usable.
+    disableFocus();
+    showFailure(camera::messageForError(error).toStdString());
+  }
+}
+
+void PigmoraCameraViewController::showFailure(const std::string& message) {
+  m_failure = message;
+  QV::Foundation::CLog::Format("PigmoraCameraViewController: %s", message.c_str());
+  enableButtons(false);
+  disableVolumeButtonController();
+  m_dismissButton->setEnabled(true);
+  m_dismissButton->setUserInteractionEnabled(true);
+  m_messageLabel->setText(message);
+  m_messageLabel->setHidden(false);
+  // Try Again only where there is a camera to try.
+  m_tryAgainButton->setHidden(m_session->devices().empty());
+  view()->bringSubviewToFront(m_messageLabel.get());
+  view()->bringSubviewToFront(m_tryAgainButton.get());
+}
+
+// --- Flash and cameras ---
+
+int PigmoraCameraViewController::flashMode() const {
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  if (!device || !device->hasFlash()) return -1;
+  return static_cast<int>(m_session->flashMode());
+}
+
+void PigmoraCameraViewController::setFlashMode(int mode) {
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  if (!device || !device->hasFlash()) return;
+  m_session->setFlashMode(static_cast<camera::FlashMode>(mode));
+  if (device->lowLightBoostSupported) m_session->setAutomaticallyEnablesLowLightBoostWhenAvailable(true);
+}
+
+void PigmoraCameraViewController::toggleFlashMode() {
+  const int mode = flashMode();
+  if (mode < 0) return;
+  setFlashMode(toggledFlashMode(mode));
+}
+
+void PigmoraCameraViewController::swapFrontAndBackCameras() {
+  const std::vector<camera::CameraDevice> devices = m_session->devices();
+  const camera::DevicePosition target =
+      cameraFrontFacing() ? camera::DevicePosition::kBack : camera::DevicePosition::kFront;
+  const camera::CameraDevice* device = camera::deviceWithPosition(devices, target);
+  if (!device) return;
+  m_session->setCurrentDevice(device->uniqueID);
+  setButtonForFlashMode();
+  if (cameraFrontFacing()) {
+    disableZoom();
+    enableZoomGestures();
+  } else {
+    enableZoom();
+  }
+  m_cameraFocusViewController->dismissFocusView(false);
+}
+
+// --- Tint ---
+
+void PigmoraCameraViewController::sampleFrameForTint(const camera::VideoFrame& frame) {
+  if (m_lastTintSample && std::abs(frame.time - *m_lastTintSample) <= kTintInterval) return;
+  m_lastTintSample = frame.time;
+  const tk::Color color = ImageUtility::averageColor(tk::Image::make(frame.image));
+  std::weak_ptr<bool> alive = m_alive;
+  tk::MainQueue::sync([this, alive, color] {
+    if (alive.lock()) updateCameraTintColor(color);
+  });
+}
+
+void PigmoraCameraViewController::updateCameraTintColor(const tk::Color& color) {
+  m_cameraTintView->setBackgroundColor(color);
+}
+
+// --- Capture ---
+
+void PigmoraCameraViewController::cameraTouched() {
+  if (!m_session->isRunning() || !cameraShowing()) return;
+  tk::Application::shared().beginIgnoringInteractionEvents();
+  tk::Application::shared().endIgnoringInteractionEvents();
+  disableFocus();
+  enableButtons(false);
+  // The blink of the shutter over the preview.
+  tk::ViewPtr blink = tk::View::make(m_cameraPreview->bounds());
+  blink->setBackgroundColor(tk::Color::white(0.0));
+  blink->setAlpha(0.0);
+  blink->setUserInteractionEnabled(false);
+  m_cameraPreview->addSubview(blink);
+  tk::View::animate(
+      kBlinkDuration, [blink] { blink->setAlpha(kBlinkAlpha); },
+      [blink](bool) { tk::View::animate(kBlinkDuration, [blink] { blink->setAlpha(0.0); }, [blink](bool) { blink->removeFromSuperview(); }); });
+
+  std::weak_ptr<bool> alive = m_alive;
+  captureStillImage(
+      [this, alive](const tk::ImagePtr& image, const tk::ImagePtr& originalImage, const tk::Size& size,
+                    const QVariantMap& metadata) {
+        if (alive.lock()) handOn(image, originalImage, size, metadata);
+      },
+      1, scaleAndCropFactor());
+}
+
+void PigmoraCameraViewController::captureStillImage(ResultHandler handler, int, double scaleAndCropFactor) {
+  // Without the flash the preview freezes at once; with it the picture runs until the photo arrives.
+  if (!m_hasFlash || m_flashMode == 0) enableVideoLayer(false);
+  std::weak_ptr<bool> alive = m_alive;
+  const bool started = m_session->captureStillImage([this, alive, handler, scaleAndCropFactor](const camera::StillPicture& picture) {
+    auto arrived = [this, alive, handler, scaleAndCropFactor, picture] {
+      if (alive.lock()) stillPictureArrived(picture, scaleAndCropFactor, handler);
+    };
+    if (tk::MainQueue::isMainThread()) arrived();
+    else tk::MainQueue::async(arrived);
+  });
+  if (!started) handler(nullptr, nullptr, tk::Size(), QVariantMap());
+}
+
+void PigmoraCameraViewController::stillPictureArrived(const camera::StillPicture& picture, double scaleAndCropFactor,
+                                                      ResultHandler handler) {
+  stopCamera();
+  if (!picture.isValid()) {
+    if (!picture.errorMessage.isEmpty()) {
+      QV::Foundation::CLog::Format("PigmoraCameraViewController: %s", qUtf8Printable(picture.errorMessage));
+    }
+    handler(nullptr, nullptr, tk::Size(), QVariantMap());
+    return;
+  }
+  QVariantMap metadata;
+  if (!picture.metadata.isEmpty()) {
+    ImageMetadata completed(picture.metadata);
+    completed.autoPopulate(ImageMetadata::kOptionLocation | ImageMetadata::kOptionCaptureDate |
+                           ImageMetadata::kOptionSoftware | ImageMetadata::kOptionDevice);
+    metadata = completed.dictionary();
+  }
+  const QImage stored = scaledAndCroppedStill(picture.image, scaleAndCropFactor);
+  const int decoded = picture.orientation;
+  const tk::Size displayed = turnsPicture(decoded) ? tk::Size(stored.height(), stored.width())
+                                                    : tk::Size(stored.width(), stored.height());
+  const tk::Size previewSize = AppConstants::maximumContentPreviewSizeForImageSize(displayed);
+  m_stillImageOrientation = orientation();
+  const int o = m_stillsTurnWithDevice ? capturedImageOrientation(m_stillImageOrientation, cameraFrontFacing(), decoded)
+                                       : decoded;
+  // The stored pixels drawn at the preview's size, in the stored aspect, tagged with the orientation.
+  const QSize bitmap = turnsPicture(o) ? QSize(std::max(1, static_cast<int>(std::lround(previewSize.height))),
+                                               std::max(1, static_cast<int>(std::lround(previewSize.width))))
+                                       : QSize(std::max(1, static_cast<int>(std::lround(previewSize.width))),
+                                               std::max(1, static_cast<int>(std::lround(previewSize.height))));
+  const tk::ImagePtr preview =
+      tk::Image::make(stored.scaled(bitmap, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 1.0,
+                      static_cast<tk::ImageOrientation>(o));
+  const bool previewLandscape = turnsPicture(o) ? bitmap.height() > bitmap.width() : bitmap.width() > bitmap.height();
+  const tk::Size reported = reportedImageSize(displayed, previewLandscape);
+  const tk::ImagePtr full =
+      AppConstants::useDetailAdjustment() ? tk::Image::make(stored, 1.0, static_cast<tk::ImageOrientation>(o)) : nullptr;
+  handler(ImageUtility::normalize(preview), full, reported, metadata);
+}
+
+QImage PigmoraCameraViewController::scaledAndCroppedStill(const QImage& image, double factor) {
+  if (factor <= 1.0 || image.isNull()) return image;
+  const int width = std::max(1, static_cast<int>(std::lround(image.width() / factor)));
+  const int height = std::max(1, static_cast<int>(std::lround(image.height() / factor)));
+  const QImage cropped = image.copy((image.width() - width) / 2, (image.height() - height) / 2, width, height);
+  return cropped.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void PigmoraCameraViewController::handOn(tk::ImagePtr image, tk::ImagePtr originalImage, tk::Size size,
+                                         const QVariantMap& metadata) {
+  if (!image) {
+    // A failed capture: the camera runs again so the shutter can be pressed anew.
+    startCamera();
+    enableButtons(true);
+    return;
+  }
+  if (m_aspectRatioShowing) {
+    const double side = AppConstants::contentPreviewSize();
+    const tk::Rect crop = squareCropRectForImageSize(image->size(), static_cast<int>(image->orientation()));
+    if (tk::ImagePtr cropped = ImageUtility::croppedImage(image, crop)) {
+      image = ImageUtility::resizedImage(cropped, tk::Size(side, side), ImageUtility::InterpolationQuality::Default);
+    }
+    size = squareCropRectForImageSize(size, 0).size;
+    if (originalImage) {
+      const tk::Rect fullCrop =
+          squareCropRectForImageSize(originalImage->size(), static_cast<int>(originalImage->orientation()));
+      if (tk::ImagePtr cropped = ImageUtility::croppedImage(originalImage, fullCrop)) originalImage = cropped;
+    }
+  }
+  m_metadata = metadata;
+  showConfirm(true, true);
+  if (m_delegate) m_delegate->pigmoraCameraViewControllerDidCaptureImage(*this, image, originalImage, size, m_metadata);
+}
+
+void PigmoraCameraViewController::cameraRetakeTouched() {
+  if (m_delegate) m_delegate->pigmoraCameraViewControllerDidRetake(*this, true);
+  showConfirm(false, true);
+  initializeAndStartCamera();
+  m_overlay->setImage(nullptr);
+}
+
+void PigmoraCameraViewController::cameraConfirmTouched() {
+  if (m_delegate) m_delegate->pigmoraCameraViewControllerDidConfirm(*this, true);
+}
+
+void PigmoraCameraViewController::cameraDismissTouched() {
+  disableVolumeButtonController();
+  enableButtons(false);
+  if (m_delegate) m_delegate->pigmoraCameraViewControllerDidCancel(*this, true);
+  resetZoom();
+}
+
+void PigmoraCameraViewController::showConfirm(bool show, bool animated) {
+  loadViewIfNeeded();
+  const double width = view()->bounds().size.width;
+  double targetX = 0.0;
+  if (show) {
+    disableZoomGestures();
+    targetX = -width;
+  } else {
+    enableZoomGestures();
+    m_overlay->view()->setHidden(true);
+  }
+  m_confirmShowing = show;
+  const bool sideShutter = AppConstants::useSideCameraButtonFrame();
+  auto change = [this, show, sideShutter, targetX] {
+    if (sideShutter || !show) {
+      m_cameraButton->setAlpha(show ? 0.0 : 1.0);
+      m_cameraTintView->setAlpha(show ? 0.0 : 1.0);
+    }
+    const tk::Rect frame = m_cameraView->frame();
+    m_cameraView->setFrame(tk::Rect(targetX, 0.0, frame.size.width, frame.size.height));
+    enableToolbarButtons(!show);
+  };
+  std::weak_ptr<bool> alive = m_alive;
+  auto done = [this, alive, show](bool) {
+    if (alive.lock() && show) disableVolumeButtonController();
+  };
+  if (animated) {
+    tk::View::animate(0.2, change, done);
+  } else {
+    change();
+    done(true);
+  }
+}
+
+void PigmoraCameraViewController::setOverlayImage(const tk::ImagePtr& image, bool animated,
+                                                  std::function<void(bool)> completion) {
+  const tk::ViewPtr& overlay = m_overlay->view();
+  overlay->setAlpha(0.0);
+  overlay->setHidden(false);
+  const bool square = image && image->size().width == image->size().height;
+  m_overlay->setContentMode(m_aspectRatioShowing || square ? tk::ContentMode::ScaleAspectFit
+                                                           : tk::ContentMode::ScaleAspectFill);
+  m_overlay->setImage(image);
+  std::weak_ptr<bool> alive = m_alive;
+  auto done = [this, alive, completion](bool finished) {
+    if (!alive.lock() || !completion) return;
+    tk::MainQueue::after(1.0, [completion, finished] { completion(finished); }, this);
+  };
+  if (animated) {
+    tk::View::animate(0.2, [overlay] { overlay->setAlpha(1.0); }, done);
+  } else {
+    overlay->setAlpha(1.0);
+    done(true);
+  }
+}
+
+// --- Focus and exposure ---
+
+void PigmoraCameraViewController::enableFocus() {
+  if (m_tapRecognizer) return;
+  MotionUtility::sharedInstance().startDeviceMotionUpdates();
+  std::weak_ptr<bool> alive = m_alive;
+  auto tap = tk::TapGestureRecognizer::make([this, alive](tk::GestureRecognizer& recognizer) {
+    if (alive.lock()) handleTap(recognizer.locationInView(m_cameraPreview.get()));
+  });
+  tap->setDelegate(this);
+  auto pan = tk::PanGestureRecognizer::make([this, alive](tk::GestureRecognizer& recognizer) {
+    if (!alive.lock()) return;
+    handleDrag(static_cast<tk::PanGestureRecognizer&>(recognizer).translationInView(m_cameraPreview.get()).y);
+  });
+  pan->setDelegate(this);
+  m_tapRecognizer = tap;
+  if (!FocusViewController::useExposureAdjustment()) pan = nullptr;
+  m_panRecognizer = pan;
+  m_cameraPreview->addGestureRecognizer(m_tapRecognizer);
+  if (m_panRecognizer) m_cameraPreview->addGestureRecognizer(m_panRecognizer);
+}
+
+void PigmoraCameraViewController::disableFocus() {
+  if (!m_tapRecognizer) return;
+  m_cameraFocusViewController->dismissFocusView();
+  m_cameraPreview->removeGestureRecognizer(m_tapRecognizer.get());
+  if (m_panRecognizer) m_cameraPreview->removeGestureRecognizer(m_panRecognizer.get());
+  m_tapRecognizer = nullptr;
+  m_panRecognizer = nullptr;
+  MotionUtility::sharedInstance().stopDeviceMotionUpdates();
+}
+
+bool PigmoraCameraViewController::pointFocusViewActive() const {
+  return m_cameraFocusViewController->isPointFocusViewActive();
+}
+
+void PigmoraCameraViewController::focusAdjustingChanged(bool adjusting) {
+  // The camera refocusing on the centre by itself shows the auto-focus indicator while it lasts.
+  if (m_session->focusMode() != camera::FocusMode::kContinuousAutoFocus ||
+      m_session->focusPointOfInterest() != QPointF(0.5, 0.5)) {
+    return;
+  }
+  FocusViewController& focus = *m_cameraFocusViewController;
+  if (adjusting) {
+    if (!focus.isAutoFocusViewActive()) {
+      const tk::Rect bounds = m_cameraPreview->bounds();
+      focus.presentAutoFocusView(tk::Point(bounds.size.width / 2.0, bounds.size.height / 2.0));
+    }
+    resetExposureTargetBias();
+  } else if (focus.isAutoFocusViewActive()) {
+    std::weak_ptr<bool> alive = m_alive;
+    tk::MainQueue::after(0.5, [this, alive] {
+      if (alive.lock()) m_cameraFocusViewController->dismissFocusView();
+    }, this);
+  }
+}
+
+void PigmoraCameraViewController::handleTap(const tk::Point& pointInPreview) {
+  if (!cameraShowing()) return;
+  m_lastFocusPoint = pointInPreview;
+  focusAndExposureAtPoint(viewPointToDevicePointOfInterest(pointInPreview), true);
+  m_cameraFocusViewController->presentPointFocusView(pointInPreview);
+  m_cameraFocusViewController->resetExposureViewMidpointAndValue();
+  resetExposureTargetBias();
+}
+
+void PigmoraCameraViewController::handleDrag(double translation) {
+  if (!pointFocusViewActive()) return;
+  if (!m_exposureDragValue || m_exposureReset) {
+    m_exposureReset = false;
+    m_exposureDragValue = 0.5;
+    m_cameraFocusViewController->setExposureViewMidpointValue(0.5);
+    m_cameraFocusViewController->setExposureViewValue(0.5);
+  }
+  m_exposureDragValue = exposureDragValue(*m_exposureDragValue, translation, m_cameraPreview->bounds().size.height);
+  m_cameraFocusViewController->setExposureViewValue(*m_exposureDragValue);
+  setExposureTargetBias(*m_exposureDragValue);
+}
+
+tk::Point PigmoraCameraViewController::viewPointToDevicePointOfInterest(const tk::Point& point) const {
+  const tk::ImagePtr& frame = m_previewImageView->image();
+  const tk::Size picture = frame ? frame->size() : m_cameraPreview->bounds().size;
+  return devicePointOfInterest(point, m_cameraPreview->bounds().size, picture,
+                               zoomsInCamera() ? 1.0 : m_cameraZoomScale, false, !m_aspectRatioShowing);
+}
+
+void PigmoraCameraViewController::focusAndExposureAtPoint(const tk::Point& devicePoint, bool lockAfterFocus) {
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  if (!device) return;
+  const camera::FocusMode focusMode = lockAfterFocus ? camera::FocusMode::kAutoFocus : camera::FocusMode::kContinuousAutoFocus;
+  const camera::ExposureMode exposureMode =
+      lockAfterFocus ? camera::ExposureMode::kAutoExpose : camera::ExposureMode::kContinuousAutoExposure;
+  const QPointF point(devicePoint.x, devicePoint.y);
+  if (device->focusPointOfInterestSupported && device->isFocusModeSupported(focusMode)) {
+    m_session->setFocusPointOfInterest(point);
+    m_session->setFocusMode(focusMode);
+  }
+  if (device->exposurePointOfInterestSupported && device->isExposureModeSupported(exposureMode)) {
+    m_session->setExposurePointOfInterest(point);
+    m_session->setExposureMode(exposureMode);
+  }
+}
+
+double PigmoraCameraViewController::normalizedExposureTargetBias(double bias) const {
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  if (!device || !device->isExposureTargetBiasSupported()) return 0.5;
+  const camera::ValueRange& range = device->exposureTargetBiasRange;
+  if (range.maximum <= range.minimum) return 0.5;
+  return (bias - range.minimum) / (range.maximum - range.minimum);
+}
+
+double PigmoraCameraViewController::normalizeExposureTargetBias(double value) const {
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  if (!device || !device->isExposureTargetBiasSupported()) return 0.0;
+  const camera::ValueRange& range = device->exposureTargetBiasRange;
+  return range.minimum + value * (range.maximum - range.minimum);
+}
+
+double PigmoraCameraViewController::currentExposureTargetBias() const {
+  return static_cast<float>(normalizedExposureTargetBias(m_session->exposureTargetBias()));
+}
+
+void PigmoraCameraViewController::setExposureTargetBias(double value) {
+  delayUnlockFocusAndExposureMode();
+  m_session->setExposureTargetBias(static_cast<float>(normalizeExposureTargetBias(value)));
+}
+
+void PigmoraCameraViewController::resetExposureTargetBias() {
+  m_exposureReset = true;
+  m_session->setExposureTargetBias(static_cast<float>(normalizeExposureTargetBias(0.5)));
+}
+
+void PigmoraCameraViewController::delayUnlockFocusAndExposureMode() {
+  std::weak_ptr<bool> alive = m_alive;
+  MotionUtility::sharedInstance().beginObservingDeviceMotionWithThreshold(kMotionThreshold, [this, alive] {
+    tk::MainQueue::async([this, alive] {
+      if (!alive.lock()) return;
+      tk::MainQueue::after(0.001, [this, alive] {
+        if (alive.lock()) restoreFocusAndExposureToDefault();
+      }, this);
+    });
+  });
+}
+
+void PigmoraCameraViewController::restoreFocusAndExposureToDefault() {
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  if (!device) return;
+  const QPointF centre(0.5, 0.5);
+  if (device->focusPointOfInterestSupported && device->isFocusModeSupported(camera::FocusMode::kContinuousAutoFocus)) {
+    m_session->setFocusMode(camera::FocusMode::kContinuousAutoFocus);
+    m_session->setFocusPointOfInterest(centre);
+  }
+  if (device->exposurePointOfInterestSupported &&
+      device->isExposureModeSupported(camera::ExposureMode::kContinuousAutoExposure)) {
+    m_session->setExposureMode(camera::ExposureMode::kContinuousAutoExposure);
+    m_session->setExposurePointOfInterest(centre);
+    m_session->setExposureTargetBias(static_cast<float>(normalizeExposureTargetBias(0.5)));
+  }
+  m_cameraFocusViewController->dismissFocusView();
+}
+
+// --- Zoom ---
+
+bool PigmoraCameraViewController::zoomsInCamera() const {
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  return device && device->isZoomSupported();
+}
+
+double PigmoraCameraViewController::scaleAndCropFactor() const { return zoomsInCamera() ? 1.0 : m_cameraZoomScale; }
+
+double PigmoraCameraViewController::maxScaleFactor() const {
+  double largest = 5.0;
+  if (CameraUtility::hasMultiCamera()) largest *= CameraUtility::multiCameraMaximumZoomFactor();
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  // The camera's own zoom goes no further than the camera allows; the preview's is cut at 5.
+  if (device && device->isZoomSupported()) largest = std::min(largest, device->maxAvailableVideoZoomFactor);
+  return largest;
+}
+
+void PigmoraCameraViewController::setZoom(double zoom, bool animated) {
+  if (zoomsInCamera()) {
+    if (animated) {
+      m_session->cancelVideoZoomRamp();
+      m_session->rampToVideoZoomFactor(zoom, static_cast<float>(maxScaleFactor()));
+    } else {
+      m_session->setVideoZoomFactor(zoom);
+    }
+    m_previewImageView->setTransform(tk::AffineTransform::identity());
+  } else {
+    m_previewImageView->setTransform(tk::AffineTransform::makeScale(zoom, zoom));
+  }
+  updateZoomButtons();
+}
+
+void PigmoraCameraViewController::setZoomWithZoomScale(double scale) {
+  double limit = maxScaleFactor();
+  if (cameraFrontFacing()) limit = CameraUtility::hasMultiCamera() ? 1.35 : 1.0;
+  const double zoom = std::min(std::max(scale, 1.0), limit);
+  QV::Foundation::CLog::Format("%f - %f", zoom, limit);
+  m_cameraZoomScale = zoom;
+  setZoom(zoom);
+}
+
+void PigmoraCameraViewController::resetZoom() {
+  m_cameraZoomScale = CameraUtility::defaultCameraZoomScale(cameraFrontFacing());
+  setZoom(m_cameraZoomScale);
+}
+
+void PigmoraCameraViewController::handlePinch(double scale, bool began) {
+  if (began) m_zoomAtGestureStart = m_cameraZoomScale;
+  setZoomWithZoomScale(scale * m_zoomAtGestureStart);
+}
+
+bool PigmoraCameraViewController::gestureRecognizerShouldBegin(tk::GestureRecognizer& recognizer) {
+  if (&recognizer == m_pinchRecognizer.get()) m_zoomAtGestureStart = m_cameraZoomScale;
+  return true;
+}
+
+void PigmoraCameraViewController::enableZoomGestures() {
+  if (!m_pinchRecognizer) {
+    std::weak_ptr<bool> alive = m_alive;
+    auto pinch = tk::PinchGestureRecognizer::make([this, alive](tk::GestureRecognizer& recognizer) {
+      if (!alive.lock()) return;
+      handlePinch(static_cast<tk::PinchGestureRecognizer&>(recognizer).scale(), false);
+    });
+    pinch->setDelegate(this);
+    m_pinchRecognizer = pinch;
+    m_cameraPreview->addGestureRecognizer(m_pinchRecognizer);
+  }
+  m_zoomView->setHidden(m_zoomButtons.empty());
+}
+
+void PigmoraCameraViewController::disableZoomGestures() {
+  if (m_pinchRecognizer) {
+    m_cameraPreview->removeGestureRecognizer(m_pinchRecognizer.get());
+    m_pinchRecognizer = nullptr;
+  }
+  m_zoomView->setHidden(true);
+}
+
+std::vector<float> PigmoraCameraViewController::zoomLevels() const {
+  std::vector<float> levels = CameraUtility::multiCameraNormalizedZoomLevels();
+  // One lens: the buttons step between the whole picture and twice as close.
+  if (levels.empty()) levels = {1.0f, 2.0f};
+  return levels;
+}
+
+void PigmoraCameraViewController::enableZoom() {
+  resetZoom();
+  for (const tk::ButtonPtr& button : m_zoomButtons) button->removeFromSuperview();
+  m_zoomButtons.clear();
+  const std::vector<float> levels = zoomLevels();
+  for (std::size_t index = 0; index < levels.size(); ++index) {
+    const float level = levels[index];
+    const std::string title = level == std::floor(level) ? std::to_string(static_cast<int>(level)) + "\u00D7"
+                                                         : std::to_string(level).substr(0, 3) + "\u00D7";
+    tk::ButtonPtr button = makeButton(title, [this, index] { zoomButtonTouched(index); });
+    m_zoomView->addSubview(button);
+    m_zoomButtons.push_back(button);
+  }
+  enableZoomGestures();
+  updateZoomButtons();
+  layoutZoomView();
+}
+
+void PigmoraCameraViewController::disableZoom() {
+  resetZoom();
+  disableZoomGestures();
+  for (const tk::ButtonPtr& button : m_zoomButtons) button->removeFromSuperview();
+  m_zoomButtons.clear();
+}
+
+void PigmoraCameraViewController::zoomButtonTouched(std::size_t index) {
+  const std::vector<float> levels = zoomLevels();
+  if (levels.empty()) return;
+  const bool wide = CameraUtility::hasWideAngleLens();
+  const double defaultZoom = CameraUtility::defaultCameraZoomScale(cameraFrontFacing());
+  double zoom = 0.0;
+  if (levels.size() >= 3) {
+    const std::vector<float> deviceLevels = CameraUtility::multiCameraZoomLevels();
+    if (index >= deviceLevels.size()) return;
+    zoom = deviceLevels[index];
+  } else {
+    // Two levels: a tap goes to the other one.
+    const double current = wide ? m_cameraZoomScale / defaultZoom : m_cameraZoomScale;
+    std::optional<std::size_t> target;
+    for (std::size_t j = 0; j < levels.size(); ++j) {
+      const double level = levels[j] == 0.5f ? 0.5 : std::floor(levels[j]);
+      const double shown = current == 0.5 ? 0.5 : std::floor(current);
+      if (level == shown) {
+        target = j == 0 ? 1 : 0;
+        break;
+      }
+    }
+    std::size_t chosen = target.value_or(CameraUtility::multiCameraDefaultZoomLevelIndex());
+    if (chosen >= levels.size()) chosen = 0;
+    zoom = levels[chosen] * (wide ? defaultZoom : 1.0);
+  }
+  m_cameraZoomScale = zoom;
+  setZoom(zoom, true);
+}
+
+void PigmoraCameraViewController::updateZoomButtons() {
+  const std::vector<float> levels = zoomLevels();
+  const bool wide = CameraUtility::hasWideAngleLens();
+  const double shown = wide ? m_cameraZoomScale / CameraUtility::defaultCameraZoomScale(cameraFrontFacing())
+                            : m_cameraZoomScale;
+  for (std::size_t index = 0; index < m_zoomButtons.size() && index < levels.size(); ++index) {
+    m_zoomButtons[index]->setSelected(std::abs(shown - levels[index]) < 1e-3);
+    m_zoomButtons[index]->setTitleColor(m_zoomButtons[index]->isSelected() ? AppAppearance::defaultHighlightColor()
+                                                                           : tk::Color::white(1.0),
+                                        tk::ControlState::Normal);
+  }
+}
+
+void PigmoraCameraViewController::layoutZoomView() {
+  if (!m_zoomView || m_zoomButtons.empty()) return;
+  constexpr double kButton = 44.0;
+  const double height = kButton * static_cast<double>(m_zoomButtons.size());
+  for (std::size_t index = 0; index < m_zoomButtons.size(); ++index) {
+    m_zoomButtons[index]->setFrame(tk::Rect(0.0, kButton * static_cast<double>(index), kButton, kButton));
+  }
+  m_zoomView->setBounds(tk::Rect(0.0, 0.0, kButton, height));
+  const tk::Rect bounds = view()->bounds();
+  if (AppConstants::useSideCameraButtonFrame()) {
+    m_zoomView->setCenter(tk::Point(kButton, bounds.size.height / 2.0));
+  } else {
+    const double mask = m_aspectRatioShowing ? m_geometry.bottomMaskExpanded.size.height : 0.0;
+    m_zoomView->setCenter(tk::Point(bounds.size.width / 2.0, bounds.size.height - mask - 20.0 - height / 2.0));
+  }
+}
