@@ -5,10 +5,14 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "app/media/ImageMetadata.h"
 #include "foundation/CLog.h"
@@ -237,6 +241,40 @@ QVariantMap iptcEntriesOf(const Exiv2::IptcData& iptc) {
   return entries;
 }
 
+// The phone maker's note of a camera photo: its ten-byte signature, a two-byte version, the byte order ("MM"
+// or "II") and an IFD whose offsets count from the note's start. exiv2 0.27 does not read this note, so the
+// two entries the metadata dictionary names are read here: the burst (0x000B) and the Live Photo
+// identifier (0x0011), both text. Anything malformed is no entry.
+std::map<int, std::string> phoneMakerNoteTexts(const Exiv2::ExifData& exif) {
+  std::map<int, std::string> texts;
+  const auto note = exif.findKey(Exiv2::ExifKey("Exif.Photo.MakerNote"));
+  if (note == exif.end()) return texts;
+  std::vector<Exiv2::byte> bytes(static_cast<std::size_t>(note->size()));
+  if (bytes.size() < 16 || bytes.size() > (1u << 20)) return texts;
+  note->copy(bytes.data(), Exiv2::invalidByteOrder);
+  static constexpr char kSignature[] = "Apple iOS";
+  if (!std::equal(kSignature, kSignature + 10, bytes.begin())) return texts;
+  const bool big = bytes[12] == 'M' && bytes[13] == 'M';
+  if (!big && !(bytes[12] == 'I' && bytes[13] == 'I')) return texts;
+  const auto u16 = [&](std::size_t at) {
+    return big ? std::uint32_t(bytes[at] << 8 | bytes[at + 1]) : std::uint32_t(bytes[at + 1] << 8 | bytes[at]);
+  };
+  const auto u32 = [&](std::size_t at) { return big ? (u16(at) << 16 | u16(at + 2)) : (u16(at + 2) << 16 | u16(at)); };
+  const std::size_t count = u16(14);
+  for (std::size_t i = 0; i < count && 16 + (i + 1) * 12 <= bytes.size(); ++i) {
+    const std::size_t entry = 16 + i * 12;
+    const int tag = static_cast<int>(u16(entry));
+    if ((tag != 0x000B && tag != 0x0011) || u16(entry + 2) != 2) continue;  // ASCII only
+    const std::size_t length = u32(entry + 4);
+    const std::size_t at = length <= 4 ? entry + 8 : u32(entry + 8);
+    if (length == 0 || length > 256 || at > bytes.size() || bytes.size() - at < length) continue;
+    std::string text(reinterpret_cast<const char*>(bytes.data() + at), length);
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+    if (!text.empty()) texts[tag] = text;
+  }
+  return texts;
+}
+
 QVariantMap dictionaryOf(Exiv2::Image& image) {
   QVariantMap dictionary;
   if (image.pixelWidth() > 0) dictionary.insert(ImageMetadata::kPixelWidthKey, image.pixelWidth());
@@ -284,7 +322,12 @@ QVariantMap dictionaryOf(Exiv2::Image& image) {
     if (!text.isEmpty()) dictionary.insert(ImageMetadata::kXMPPacketKey, text);
   }
 
+  // The burst and the Live Photo identifier: ours in the XMP, or the phone maker's note of a camera photo.
   QVariantMap maker;
+  for (const auto& [tag, text] : phoneMakerNoteTexts(exif)) {
+    const QString value = trimmedText(text);
+    if (!value.isEmpty()) maker.insert(tag == 0x0011 ? ImageMetadata::kLivePhotoIdentifierKey : ImageMetadata::kBurstKey, value);
+  }
   const auto burst = xmp.findKey(Exiv2::XmpKey(kXmpBurstKey));
   if (burst != xmp.end()) maker.insert(ImageMetadata::kBurstKey, trimmedText(burst->toString()));
   const auto livePhoto = xmp.findKey(Exiv2::XmpKey(kXmpLivePhotoKey));

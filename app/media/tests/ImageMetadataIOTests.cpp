@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <exiv2/exiv2.hpp>
+
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageMetadataIO.h"
 #include "app/media/tests/MetadataTestImages.h"
@@ -173,6 +179,82 @@ TEST_F(ImageMetadataIOBadInputTest, TheExifBlockIsATiffStructure) {
   ASSERT_GT(block.size(), 8);
   EXPECT_EQ(block.left(4), QByteArray("II*\0", 4));
   EXPECT_TRUE(ImageMetadataIO::exifBlock(QVariantMap{}).isEmpty());
+}
+
+// The phone maker's note of a camera photo, built here: signature, version, byte order, and an IFD of
+// entries (tag, ASCII text), the texts of more than four bytes after the IFD.
+QByteArray PhoneMakerNote(bool bigEndian, const std::vector<std::pair<int, std::string>>& entries, std::size_t badOffset = 0) {
+  QByteArray note("Apple iOS\0", 10);
+  note.append(bigEndian ? QByteArray("\0\x01MM", 4) : QByteArray("\x01\0II", 4));
+  const auto put16 = [&](QByteArray& to, std::uint32_t v) {
+    if (bigEndian) to.append(char(v >> 8)).append(char(v & 0xFF));
+    else to.append(char(v & 0xFF)).append(char(v >> 8));
+  };
+  const auto put32 = [&](QByteArray& to, std::uint32_t v) {
+    if (bigEndian) { put16(to, v >> 16); put16(to, v & 0xFFFF); }
+    else { put16(to, v & 0xFFFF); put16(to, v >> 16); }
+  };
+  put16(note, std::uint32_t(entries.size()));
+  std::size_t data = 16 + entries.size() * 12 + 4;
+  QByteArray tail;
+  for (const auto& [tag, text] : entries) {
+    const std::uint32_t length = std::uint32_t(text.size() + 1);
+    put16(note, std::uint32_t(tag));
+    put16(note, 2);
+    put32(note, length);
+    if (length <= 4) {
+      QByteArray inline4(text.c_str(), qsizetype(text.size()));
+      inline4.resize(4, '\0');
+      note.append(inline4);
+    } else {
+      put32(note, std::uint32_t(badOffset != 0 ? badOffset : data + std::size_t(tail.size())));
+      tail.append(text.c_str(), qsizetype(length));
+    }
+  }
+  put32(note, 0);
+  (void)data;
+  return note + tail;
+}
+
+// A JPEG with that note, as a phone's camera writes it.
+QByteArray JpegWithMakerNote(const QByteArray& note) {
+  QByteArray jpeg = encoded("jpeg");
+  Exiv2::Image::AutoPtr image =
+      Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));
+  image->readMetadata();
+  Exiv2::ExifData exif;
+  exif["Exif.Image.Make"] = "Phone Maker";
+  Exiv2::DataValue value(reinterpret_cast<const Exiv2::byte*>(note.constData()), long(note.size()), Exiv2::invalidByteOrder,
+                         Exiv2::undefined);
+  exif.add(Exiv2::ExifKey("Exif.Photo.MakerNote"), &value);
+  image->setExifData(exif);
+  image->writeMetadata();
+  Exiv2::BasicIo& io = image->io();
+  io.seek(0, Exiv2::BasicIo::beg);
+  const Exiv2::DataBuf buffer = io.read(long(io.size()));
+  return QByteArray(reinterpret_cast<const char*>(buffer.pData_), qsizetype(buffer.size_));
+}
+
+// A camera photo's Live Photo identifier and burst are read from the phone maker's note, in either byte
+// order; a note that points outside itself gives nothing and breaks nothing.
+TEST_F(ImageMetadataIOBadInputTest, ThePhoneMakersNoteGivesTheLivePhotoIdentifierAndTheBurst) {
+  const std::string identifier = "A1B2C3D4-0000-4000-8000-0123456789AB";
+  for (bool bigEndian : {true, false}) {
+    const QByteArray jpeg = JpegWithMakerNote(PhoneMakerNote(bigEndian, {{0x000B, "BURST-7"}, {0x0011, identifier}, {0x0002, "other"}}));
+    const std::optional<QVariantMap> read = ImageMetadataIO::readMetadata(jpeg);
+    ASSERT_TRUE(read.has_value());
+    const ImageMetadata metadata(*read);
+    ASSERT_TRUE(metadata.livePhotoIdentifier().has_value()) << bigEndian;
+    EXPECT_EQ(metadata.livePhotoIdentifier()->toStdString(), identifier);
+    EXPECT_EQ(read->value(ImageMetadata::kMakerDictionary).toMap().value(ImageMetadata::kBurstKey).toString(), "BURST-7");
+  }
+  for (std::size_t offset : {std::size_t(60000), std::size_t(30)}) {
+    const QByteArray jpeg = JpegWithMakerNote(PhoneMakerNote(true, {{0x0011, identifier}}, offset));
+    const std::optional<QVariantMap> read = ImageMetadataIO::readMetadata(jpeg);
+    ASSERT_TRUE(read.has_value());
+    const std::optional<QString> found = ImageMetadata(*read).livePhotoIdentifier();
+    EXPECT_TRUE(!found.has_value() || found->toStdString() != identifier) << offset;
+  }
 }
 
 }  // namespace
