@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/editing/EditingShellScreens.h"
+#include "app/editing/PigmoraEditViewController.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/editing/tests/WindowCommandsTest.h"
 #include "app/media/ImageDecoder.h"
