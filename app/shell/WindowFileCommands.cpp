@@ -17,7 +17,9 @@ using QV::Foundation::CLog;
 WindowFileCommands::WindowFileCommands(MainWindow& window, StateController& states)
     : m_window(window),
       m_projects(std::make_unique<ProjectController>(*this, states)),
-      m_exporter(std::make_unique<PictureExporter>(window.editingScreen())) {
+      m_exporter(std::make_unique<PictureExporter>(window.editingScreen())),
+      m_share(std::make_unique<WindowShareCommands>(window, *m_exporter)) {
+  m_share->setExportHandler([this](PictureExporter::Format format) { exportAs(format); });
   for (int index = 0; index < kFileCommandCount; ++index) {
     const auto command = static_cast<FileCommand>(index);
     m_window.setFileCommandHandler(command, handler(command));
@@ -59,6 +61,7 @@ void WindowFileCommands::handOnTo(PigmoraMacAppController& controller) {
   for (const CommandRow& row : CommandTable::rows()) {
     if (row.fileCommand) controller.setMenuCommandHandler(row.command, handler(*row.fileCommand));
   }
+  m_share->handOnTo(controller);
 }
 
 bool WindowFileCommands::windowMayClose() {

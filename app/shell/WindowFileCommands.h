@@ -17,6 +17,7 @@
 #include "app/shell/MenuCommand.h"
 #include "app/shell/PictureExporter.h"
 #include "app/shell/ProjectController.h"
+#include "app/shell/WindowShareCommands.h"
 #include "app/utilities/AppError.h"
 
 class MainWindow;
@@ -42,6 +43,7 @@ public:
   // hold this object: the controller must stop using them before it goes.
   void handOnTo(PigmoraMacAppController& controller);
   PictureExporter& exporter() { return *m_exporter; }
+  WindowShareCommands& shareCommands() { return *m_share; }
 
   // Puts the clipboard's picture on screen, read through the picture decoders (with their pixel cap).
   // An alert says why nothing is pasted when the clipboard holds no picture (text, or nothing) and when
@@ -68,5 +70,6 @@ private:
   MainWindow& m_window;
   std::unique_ptr<ProjectController> m_projects;
   std::unique_ptr<PictureExporter> m_exporter;
+  std::unique_ptr<WindowShareCommands> m_share;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

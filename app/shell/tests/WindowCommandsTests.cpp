@@ -37,6 +37,7 @@
 #include "app/shell/SelectionListStepping.h"
 #include "app/shell/StandInEditingScreen.h"
 #include "app/shell/WindowFileCommands.h"
+#include "app/shell/WindowShareCommands.h"
 #include "app/shell/WindowToolbar.h"
 #include "app/shell/tests/ProjectTestSupport.h"
 #include "app/shell/tests/ShellTest.h"
@@ -45,6 +46,8 @@
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/services/Pasteboard.h"
+#include "platform/toolkit/testsupport/RecordingPrintPresenter.h"
+#include "platform/toolkit/testsupport/RecordingSharePresenter.h"
 
 namespace WindowCommandsTests {
 
@@ -802,6 +805,116 @@ TEST_F(WindowCommandsTest, RemovingARecentDocumentKeepsTheOthersInOrder) {
   EXPECT_EQ(recent.paths(), (QStringList{c}));
   openRecent->findChild<QAction*>(QLatin1String(kClearRecent))->trigger();
   EXPECT_TRUE(recent.paths().isEmpty());
+}
+
+// Share and Print hand on the export file: the painting at full size written as DabworkExport into the
+// private temporary folder. Share offers it with the window's own export activities; Print turns the page
+// to the picture's shape.
+class WindowShareCommandsTest : public WindowCommandsTest {
+protected:
+  void SetUp() override {
+    WindowCommandsTest::SetUp();
+    recordFileDialogs();
+    m_shares = tk::testing::RecordingSharePresenter::install(&m_previousShares);
+    m_prints = tk::testing::RecordingPrintPresenter::install(&m_previousPrints);
+  }
+  void TearDown() override {
+    WindowCommandsTest::TearDown();
+    tk::SharePresenter::setShared(m_previousShares);
+    tk::PrintPresenter::setShared(m_previousPrints);
+  }
+
+  void showPictureOfSize(int width, int height) {
+    window().setPicture(dabwork::testing::FlatPicture(width, height), "Lake");
+    tk::MainQueue::drain();
+    advance(EditingColumnViewController::kFadeDuration);
+  }
+
+  std::shared_ptr<tk::testing::RecordingSharePresenter> m_shares;
+  std::shared_ptr<tk::testing::RecordingPrintPresenter> m_prints;
+  std::shared_ptr<tk::SharePresenter> m_previousShares;
+  std::shared_ptr<tk::PrintPresenter> m_previousPrints;
+};
+
+TEST_F(WindowShareCommandsTest, ShareAndPrintAreEnabledWithAPictureOnceHandedOn) {
+  start();
+  m_commands->handOnTo(*m_controller);
+  EXPECT_FALSE(m_controller->menuItemEnabled(kShare)) << "no picture";
+  EXPECT_FALSE(m_controller->menuItemEnabled(kPrint));
+  EXPECT_FALSE(m_commands->shareCommands().share());
+  EXPECT_FALSE(m_commands->shareCommands().printImage());
+  showPictureOfSize(30, 20);
+  EXPECT_TRUE(m_controller->canPerformMenuCommand(MenuCommand::Share));
+  EXPECT_TRUE(m_controller->canPerformMenuCommand(MenuCommand::PrintImage));
+  EXPECT_TRUE(m_controller->menuItemEnabled(kShare));
+  EXPECT_TRUE(m_controller->menuItemEnabled(kPrint));
+  EXPECT_TRUE(m_shares->requests().empty());
+  EXPECT_TRUE(m_prints->requests().empty());
+}
+
+TEST_F(WindowShareCommandsTest, ShareOffersTheJpegExportFileWithTheExportActivities) {
+  start();
+  m_commands->handOnTo(*m_controller);
+  showPictureOfSize(30, 20);
+  ASSERT_TRUE(m_controller->performMenuCommand(MenuCommand::Share));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !m_shares->requests().empty(); }, std::chrono::seconds(20)));
+  const tk::SharePresenter::Request& request = m_shares->requests().front();
+  ASSERT_EQ(request.items.size(), 1u);
+  const QString path = request.items.front().url.toLocalFile();
+  EXPECT_TRUE(path.endsWith("/DabworkExport.jpg")) << path.toStdString();
+  EXPECT_EQ(QImage(path).size(), QSize(30, 20));
+  std::vector<std::string> titles;
+  for (const auto& activity : request.activities) titles.push_back(activity.title);
+  // Ship... only once something carries the ship command out.
+  EXPECT_EQ(titles, (std::vector<std::string>{WindowShareCommands::kExportAsJPEGTitle, WindowShareCommands::kExportAsPNGTitle,
+                                              WindowShareCommands::kExportAsTIFFTitle}));
+  EXPECT_NE(request.view, nullptr);
+  // Choosing Export as PNG... asks where to save, as File > Export > PNG does.
+  ASSERT_TRUE(m_shares->complete(WindowShareCommands::kExportAsPNGActivity, true));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !m_dialogs->saveRequests().empty(); }, std::chrono::seconds(5)));
+  EXPECT_EQ(m_dialogs->saveRequests().back().suggestedName, "Lake.png");
+}
+
+TEST_F(WindowShareCommandsTest, ShipIsOfferedWhileTheShipCommandIsCarriedOut) {
+  start();
+  m_commands->handOnTo(*m_controller);
+  int ships = 0;
+  m_controller->setMenuCommandHandler(MenuCommand::ShipImage, [&] { ++ships; });
+  showPictureOfSize(30, 20);
+  ASSERT_TRUE(m_commands->shareCommands().share());
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !m_shares->requests().empty(); }, std::chrono::seconds(20)));
+  ASSERT_EQ(m_shares->requests().front().activities.size(), 4u);
+  EXPECT_EQ(m_shares->requests().front().activities.back().title, WindowShareCommands::kShipTitle);
+  ASSERT_TRUE(m_shares->complete(WindowShareCommands::kShipActivity, true));
+  tk::MainQueue::drain();
+  EXPECT_EQ(ships, 0) << "the ship command follows the list's closing";
+  advance(WindowShareCommands::kShipDelay);
+  EXPECT_EQ(ships, 1);
+}
+
+TEST_F(WindowShareCommandsTest, PrintTurnsThePageToThePicturesShape) {
+  start();
+  m_commands->handOnTo(*m_controller);
+  const struct {
+    int width, height;
+    tk::PrintPresenter::Orientation orientation;
+  } cases[] = {{30, 20, tk::PrintPresenter::Orientation::Landscape},
+               {20, 30, tk::PrintPresenter::Orientation::Portrait},
+               {25, 25, tk::PrintPresenter::Orientation::Portrait}};
+  std::size_t printed = 0;
+  for (const auto& c : cases) {
+    showPictureOfSize(c.width, c.height);
+    ASSERT_TRUE(m_controller->performMenuCommand(MenuCommand::PrintImage));
+    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return m_prints->requests().size() > printed; }, std::chrono::seconds(20)));
+    const tk::ImagePtr& image = m_prints->requests().back().image;
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size(), tk::Size(c.width, c.height));
+    EXPECT_EQ(tk::PrintPresenter::orientationFor(image->size()), c.orientation) << c.width << "x" << c.height;
+    EXPECT_TRUE(m_prints->answer(true));
+    tk::MainQueue::drain();
+    printed = m_prints->requests().size();
+  }
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(WindowShareCommands::exportFilePath(PictureExporter::Format::PNG, false))));
 }
 
 }  // namespace WindowCommandsTests

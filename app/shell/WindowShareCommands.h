@@ -1,0 +1,78 @@
+#pragma once
+
+// The painting leaving the window: Share (the desktop's share list) and Print (the print panel). Both
+// hand on the export file: the painting at full size written by the picture exporter, with its progress
+// box and the export's metadata, into this process's private temporary folder as "DabworkExport" with the
+// format's extension (a movie's painting as its painted movie, "DabworkExport.mov").
+//
+// Share offers that file to the desktop's activities (Copy, Save As..., Open With...) and adds the
+// window's own: for a still "Export as JPEG...", "Export as PNG...", "Export as TIFF..." and, while the
+// ship command can be carried out, "Ship..."; for a movie only "Export...". The list opens at the top
+// right of the editing column. Print sends the PNG export file, read back, to the print panel, which
+// turns the page to the picture's shape. Main thread; the window and the exporter must outlive it.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/shell/PictureExporter.h"
+
+class MainWindow;
+class PigmoraMacAppController;
+
+class WindowShareCommands {
+public:
+  // The file name of the export file, without its extension.
+  static constexpr const char* kExportFileName = "DabworkExport";
+  static constexpr const char* kExportAsJPEGTitle = "Export as JPEG...";
+  static constexpr const char* kExportAsPNGTitle = "Export as PNG...";
+  static constexpr const char* kExportAsTIFFTitle = "Export as TIFF...";
+  static constexpr const char* kExportMovieTitle = "Export...";
+  static constexpr const char* kShipTitle = "Ship...";
+  // The types of the window's own activities in the share list.
+  static constexpr const char* kExportAsJPEGActivity = "com.quorvane.dabwork.exportAsJPEG";
+  static constexpr const char* kExportAsPNGActivity = "com.quorvane.dabwork.exportAsPNG";
+  static constexpr const char* kExportAsTIFFActivity = "com.quorvane.dabwork.exportAsTIFF";
+  static constexpr const char* kShipActivity = "com.quorvane.dabwork.ship";
+  // Where the share list opens: this far left of the editing column's right edge, this far down.
+  static constexpr double kShareAnchorFromRight = 89;
+  static constexpr double kShareAnchorFromTop = 16;
+  // The ship activity runs the ship command this long after the list closed.
+  static constexpr double kShipDelay = 0.5;
+
+  using ExportHandler = std::function<void(PictureExporter::Format format)>;
+
+  WindowShareCommands(MainWindow& window, PictureExporter& exporter);
+  ~WindowShareCommands();
+  WindowShareCommands(const WindowShareCommands&) = delete;
+  WindowShareCommands& operator=(const WindowShareCommands&) = delete;
+
+  // The controller runs Share and Print from the File menu, the toolbar and their keys.
+  void handOnTo(PigmoraMacAppController& controller);
+  // What the list's export activities run (the File menu's export with its save dialog) and what its
+  // ship activity runs (the ship command).
+  void setExportHandler(ExportHandler handler) { m_export = std::move(handler); }
+  void setShipHandler(std::function<void()> handler) { m_ship = std::move(handler); }
+
+  // The export file's path for the format (".mov" for a movie's painting).
+  static std::string exportFilePath(PictureExporter::Format format, bool movie);
+  // Writes the export file of the painting; done hears its path, or "" when none was written (no
+  // picture, cancelled, a failure the exporter has shown). A request while another export runs is
+  // refused by the exporter, which says so.
+  void exportFile(PictureExporter::Format format, std::function<void(const std::string& path)> done);
+
+  // Share: the export file (JPEG, or the painted movie) in the share list. False when there is no picture.
+  bool share();
+  // Print: the PNG export file in the print panel. False when there is no picture or it stands for a movie.
+  bool printImage();
+
+private:
+  bool standsForMovie() const;
+
+  MainWindow& m_window;
+  PictureExporter& m_exporter;
+  ExportHandler m_export;
+  std::function<void()> m_ship;
+  std::function<bool()> m_shipAvailable;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
