@@ -103,6 +103,103 @@ void ShareGlyph(QPainter& p) {
   Stroke(p, Polyline({{7.8, 5.7}, {11.0, 2.5}, {14.2, 5.7}}));
 }
 
+// The share screen's buttons: a glyph of the 22-point grid drawn white, 1.3 times its size, in the middle
+// of a 64-point square (the round button shows it as it is over its own colour).
+constexpr double kShareIconSide = 64.0;
+constexpr double kShareGlyphScale = 1.3;
+
+std::function<void(QPainter&)> ShareIcon(std::function<void(QPainter&)> glyph) {
+  return [glyph](QPainter& p) {
+    p.save();
+    const double offset = (kShareIconSide - 22.0 * kShareGlyphScale) / 2.0;
+    p.translate(offset, offset);
+    p.scale(kShareGlyphScale, kShareGlyphScale);
+    glyph(p);
+    p.restore();
+    // Whatever was drawn turns white.
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRectF(0.0, 0.0, kShareIconSide, kShareIconSide), Qt::white);
+  };
+}
+
+// An arrow coming down into an open tray: saving.
+void SaveGlyph(QPainter& p) {
+  Stroke(p, Polyline({{11.0, 2.5}, {11.0, 13.0}}));
+  Stroke(p, Polyline({{7.0, 9.5}, {11.0, 13.5}, {15.0, 9.5}}));
+  Stroke(p, Polyline({{3.5, 13.5}, {3.5, 18.5}, {18.5, 18.5}, {18.5, 13.5}}));
+}
+
+// A stretched canvas on an easel.
+void CanvasGlyph(QPainter& p) {
+  QPainterPath canvas;
+  canvas.addRect(QRectF(4.0, 3.0, 14.0, 11.0));
+  Stroke(p, canvas);
+  Stroke(p, Polyline({{8.0, 14.0}, {5.5, 20.0}}));
+  Stroke(p, Polyline({{14.0, 14.0}, {16.5, 20.0}}));
+  Stroke(p, Polyline({{11.0, 14.0}, {11.0, 19.0}}));
+}
+
+// A frame around a picture: two nested rectangles with mitred corners.
+void FrameGlyph(QPainter& p) {
+  QPainterPath outer;
+  outer.addRect(QRectF(3.0, 4.0, 16.0, 14.0));
+  QPainterPath inner;
+  inner.addRect(QRectF(6.5, 7.5, 9.0, 7.0));
+  Stroke(p, outer);
+  Stroke(p, inner, 1.1);
+  for (const QLineF& corner : {QLineF(3.0, 4.0, 6.5, 7.5), QLineF(19.0, 4.0, 15.5, 7.5), QLineF(3.0, 18.0, 6.5, 14.5),
+                               QLineF(19.0, 18.0, 15.5, 14.5)}) {
+    p.setPen(Line(1.1));
+    p.drawLine(corner);
+  }
+}
+
+// The size: a two-headed arrow across a square's diagonal, with the square's corners.
+void SizeGlyph(QPainter& p) {
+  Stroke(p, Polyline({{5.5, 16.5}, {16.5, 5.5}}));
+  Stroke(p, Polyline({{10.5, 5.5}, {16.5, 5.5}, {16.5, 11.5}}));
+  Stroke(p, Polyline({{5.5, 10.5}, {5.5, 16.5}, {11.5, 16.5}}));
+  Stroke(p, Polyline({{3.0, 7.0}, {3.0, 3.0}, {7.0, 3.0}}), 1.1);
+  Stroke(p, Polyline({{15.0, 19.0}, {19.0, 19.0}, {19.0, 15.0}}), 1.1);
+}
+
+// A number sign: the tag a post carries.
+void TagGlyph(QPainter& p) {
+  Stroke(p, Polyline({{9.0, 3.5}, {7.0, 18.5}}));
+  Stroke(p, Polyline({{15.0, 3.5}, {13.0, 18.5}}));
+  Stroke(p, Polyline({{4.5, 8.0}, {18.0, 8.0}}));
+  Stroke(p, Polyline({{4.0, 14.0}, {17.5, 14.0}}));
+}
+
+// Two people, one behind the other: friends.
+void PeopleGlyph(QPainter& p) {
+  QPainterPath front;
+  front.addEllipse(QPointF(9.0, 8.0), 3.2, 3.2);
+  Stroke(p, front);
+  Stroke(p, Curves({3.0, 19.0}, {{3.0, 13.5}, {15.0, 13.5}, {15.0, 19.0}}));
+  QPainterPath back;
+  back.moveTo(14.0, 4.6);
+  back.arcTo(QRectF(12.6, 4.6, 6.4, 6.4), 120.0, -280.0);
+  Stroke(p, back, 1.1);
+  Stroke(p, Curves({17.0, 13.2}, {{19.0, 14.0}, {20.0, 16.0}, {20.0, 18.0}}), 1.1);
+}
+
+// An envelope.
+void EnvelopeGlyph(QPainter& p) {
+  QPainterPath body;
+  body.addRoundedRect(QRectF(2.5, 5.0, 17.0, 12.0), 1.5, 1.5);
+  Stroke(p, body);
+  Stroke(p, Polyline({{3.0, 6.0}, {11.0, 12.0}, {19.0, 6.0}}));
+}
+
+// A speech bubble with its tail at the lower left.
+void BubbleGlyph(QPainter& p) {
+  QPainterPath bubble;
+  bubble.addEllipse(QRectF(2.5, 3.5, 17.0, 13.0));
+  Stroke(p, bubble);
+  Stroke(p, Polyline({{6.0, 14.5}, {4.0, 19.5}, {9.5, 16.2}}));
+}
+
 // Two sheets of paper, the back one showing above and to the right of the front one.
 void TwoSheets(QPainter& p) {
   const QRectF front(3.5, 6.5, 11.0, 13.0), back(7.5, 2.5, 11.0, 13.0);
@@ -316,6 +413,22 @@ const std::map<std::string, sIcon>& Icons() {
                                    Fill(p, head);
                                    Stroke(p, Polyline({{5.0, 20.0}, {5.0, 27.0}, {27.0, 27.0}, {27.0, 20.0}}), 2.6);
                                  }};
+    // The share screen's round buttons: save, share, ship, the ship panel's frame and size, and the outside
+    // services (a tag for posts, friends, mail, messages).
+    const QSizeF shareButton(kShareIconSide, kShareIconSide);
+    table["shareAlbum"] = {shareButton, ShareIcon(SaveGlyph)};
+    table["shareInstagram"] = {shareButton, ShareIcon(ShareGlyph)};
+    table["shareCanvas"] = {shareButton, ShareIcon(CanvasGlyph)};
+    table["shareCanvasFrame"] = {shareButton, ShareIcon(FrameGlyph)};
+    table["shareCanvasSize"] = {shareButton, ShareIcon(SizeGlyph)};
+    table["shareTwitter"] = {shareButton, ShareIcon(TagGlyph)};
+    table["shareFacebook"] = {shareButton, ShareIcon(PeopleGlyph)};
+    table["shareMail"] = {shareButton, ShareIcon(EnvelopeGlyph)};
+    table["shareMessage"] = {shareButton, ShareIcon(BubbleGlyph)};
+    // The ship panel's price title opens the product page: a small chevron pointing down after the price.
+    table["downArrowIndicator"] = {QSizeF(12.0, 12.0), [](QPainter& p) {
+                                     Stroke(p, Polyline({{2.5, 4.5}, {6.0, 8.0}, {9.5, 4.5}}));
+                                   }};
     return table;
   }();
   return icons;

@@ -10,7 +10,8 @@
 // pictures of the application's own bundle keep their names ("detailLevel1" ... "detailLevel5",
 // "barButtonAltNew", "barButtonClear", "backButtonAlt", "cropResize", "cameraConfirm", and the photo
 // gallery's marks "videoPreview" and "adjustBrightness", the photo browser's handle mark "pan", and the empty window's import arrow
-// "importMediaArrow").
+// "importMediaArrow", the share screen's buttons "shareAlbum" ... "shareMessage" and the ship panel's
+// "downArrowIndicator").
 
 #include <QImage>
 

@@ -91,6 +91,32 @@ TEST(IconDrawingTest, GlyphsAreInkedTemplatesInsideTheirSquareAndTheCropFrameIsW
       EXPECT_EQ(qAlpha(icon.pixel(24, 1)), 0) << "above the hood's narrow end";
       continue;
     }
+    if (name.rfind("share", 0) == 0) {
+      // White, not a template: a glyph in the middle of a 64-point square, for the share screen's round
+      // buttons; visible, not a blot, clear at the edges.
+      EXPECT_EQ(icon.size(), QSize(128, 128));
+      int inked = 0;
+      for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+          const QRgb pixel = icon.pixel(x, y);
+          if (qAlpha(pixel) == 0) continue;
+          ++inked;
+          EXPECT_EQ(qRed(pixel) & qGreen(pixel) & qBlue(pixel), qAlpha(pixel)) << "white at " << x << ", " << y;
+          EXPECT_TRUE(x > 16 && y > 16 && x < 112 && y < 112) << "inside the middle at " << x << ", " << y;
+        }
+      EXPECT_GT(inked, 128 * 128 / 50);
+      EXPECT_LT(inked, 128 * 128 / 4);
+      continue;
+    }
+    if (name == "downArrowIndicator") {
+      // A 12-point template chevron: the point below the middle, clear above it.
+      const sCoverage chevron = Coverage(icon);
+      EXPECT_EQ(icon.size(), QSize(24, 24));
+      EXPECT_GT(qAlpha(icon.pixel(12, 15)), 128) << "the point";
+      EXPECT_EQ(qAlpha(icon.pixel(12, 8)), 0) << "above the point";
+      EXPECT_TRUE(chevron.clearBorder);
+      continue;
+    }
     const sCoverage coverage = Coverage(icon);
     if (name == "adjustBrightness") {
       // A sun of 20 points: a solid disc in the middle, rays around it with gaps between them.
