@@ -77,26 +77,14 @@ const CanvasRow& canvasRow(std::int32_t canvasType) {
              : kCanvases[std::size_t(CanvasShareUtility::kFallbackCanvasType)];
 }
 
-// A JSON number, or the number a numeric text starts with (0 when it has none).
-double numberValue(const QJsonValue& value) {
-  if (value.isDouble()) return value.toDouble();
-  if (!value.isString()) return 0.0;
-  const std::string text = value.toString().trimmed().toStdString();
-  double number = 0.0;
-  const char* begin = text.c_str();
-  if (!text.empty() && text.front() == '+') ++begin;
-  std::from_chars(begin, text.c_str() + text.size(), number);
-  return std::isfinite(number) ? number : 0.0;
-}
-
 std::int32_t integerValue(const QJsonValue& value) {
-  const double number = std::trunc(numberValue(value));
+  const double number = std::trunc(CanvasShareUtility::numberValue(value));
   if (number >= 2147483647.0) return 2147483647;
   if (number <= -2147483648.0) return std::int32_t(-2147483647 - 1);
   return std::int32_t(number);
 }
 
-float floatValue(const QJsonValue& value) { return float(numberValue(value)); }
+float floatValue(const QJsonValue& value) { return float(CanvasShareUtility::numberValue(value)); }
 
 std::string textValue(const QJsonValue& value) { return value.toString().toStdString(); }
 
@@ -143,6 +131,18 @@ QString currencySymbolFor(const QLocale& locale, const QString& code) {
 }  // namespace
 
 // --- CanvasShareUtility ---
+
+double CanvasShareUtility::numberValue(const QJsonValue& value) {
+  if (value.isDouble()) return value.toDouble();
+  if (!value.isString()) return 0.0;
+  const std::string text = value.toString().trimmed().toStdString();
+  double number = 0.0;
+  const char* begin = text.c_str();
+  if (!text.empty() && text.front() == '+') ++begin;
+  std::from_chars(begin, text.c_str() + text.size(), number);
+  return std::isfinite(number) ? number : 0.0;
+}
+
 
 CanvasShareUtility& CanvasShareUtility::sharedInstance() {
   static CanvasShareUtility instance;
