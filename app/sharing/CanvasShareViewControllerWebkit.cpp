@@ -158,7 +158,8 @@ void CanvasShareViewControllerWebkit::startRequest(Request request, QNetworkRequ
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply, request, take] {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || status.toInt() == 200 || !take(reply)) return;
-    reply->abort();
+    // The body is not read: the reply is dropped once this signal has returned.
+    QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
     requestFailed(request, PrintStoreProtocol::statusError(status.toInt()));
   });
   QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, request, take] {
@@ -581,7 +582,6 @@ void CanvasShareViewControllerWebkit::receivePageMessage(const QString& origin, 
     CLog::Format("CanvasShareViewControllerWebkit: ignored a page message that is not an event");
     return;
   }
-  CLog::Format("%s - getMessage - mainFrame", message->event.c_str());
   struct Callback {
     const char* name;
     bool takesArguments;
@@ -597,6 +597,8 @@ void CanvasShareViewControllerWebkit::receivePageMessage(const QString& origin, 
       {"userClickedCartContinue", false},
   }};
   for (const Callback& callback : kCallbacks) {
+    if (message->event == callback.name || message->event + ":" == callback.name)
+      CLog::Format("%s - getMessage - mainFrame", callback.name);
     if (message->event == callback.name) {
       dispatchPageCallback(callback.name, QJsonObject(), false);
       return;
@@ -606,6 +608,7 @@ void CanvasShareViewControllerWebkit::receivePageMessage(const QString& origin, 
       return;
     }
   }
+  CLog::Format("CanvasShareViewControllerWebkit: ignored a page message with an unknown event");
 }
 
 void CanvasShareViewControllerWebkit::dispatchPageCallback(const std::string& name, const QJsonObject& args,
