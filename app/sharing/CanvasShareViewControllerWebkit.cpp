@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QVariant>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
@@ -92,16 +93,24 @@ private:
 
 // The web engine's objects: an off-the-record profile (nothing kept on disk, no cookies beyond the
 // page's life), the page, its view, and the channel with the bridge.
+// The view becomes a child of the window's host widget when shown, so the host may delete it first.
 struct CanvasShareViewControllerWebkit::Page {
   QWebEngineProfile profile;
   CanvasShareStorePage page;
-  QWebEngineView view;
+  QPointer<QWebEngineView> view;
   QWebChannel channel;
   PrintStorePageBridge bridge;
 
   Page(std::function<bool(const QUrl&)> allowed, PrintStorePageBridge::Receiver receiver)
-      : page(&profile, std::move(allowed)), bridge(std::move(receiver)) {}
-  ~Page() { view.setPage(nullptr); }
+      : page(&profile, std::move(allowed)), view(new QWebEngineView), bridge(std::move(receiver)) {}
+  ~Page() {
+    if (!view) return;
+    view->setPage(nullptr);
+    delete view.data();
+  }
+  void hideView() {
+    if (view) view->hide();
+  }
 };
 
 CanvasShareViewControllerWebkit::CanvasShareViewControllerWebkit(CanvasShareUtility& catalogue)
@@ -230,7 +239,7 @@ void CanvasShareViewControllerWebkit::reportError(const AppError& error) {
   m_pageLoading = false;
   if (m_page) {
     m_page->page.triggerAction(QWebEnginePage::Stop);
-    m_page->view.hide();
+    m_page->hideView();
   }
   m_storeReady = false;
   m_previewImageUploaded = false;
@@ -349,7 +358,7 @@ void CanvasShareViewControllerWebkit::startPrintUploadIfReady() {
 
 // --- The page ---
 
-QWidget* CanvasShareViewControllerWebkit::webView() const { return m_page ? &m_page->view : nullptr; }
+QWidget* CanvasShareViewControllerWebkit::webView() const { return m_page ? m_page->view.data() : nullptr; }
 
 void CanvasShareViewControllerWebkit::viewDidLoad() {
   tk::ViewController::viewDidLoad();
@@ -376,8 +385,8 @@ void CanvasShareViewControllerWebkit::viewDidLoad() {
   m_page->page.setBackgroundColor(Qt::white);
   m_page->page.settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
   m_page->page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-  m_page->view.setPage(&m_page->page);
-  m_page->view.hide();
+  m_page->view->setPage(&m_page->page);
+  m_page->view->hide();
   QObject::connect(&m_page->page, &QWebEnginePage::loadingChanged, &m_page->page,
                    [this](const QWebEngineLoadingInfo& info) {
                      if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) pageLoadFinished(true, {});
@@ -417,8 +426,8 @@ void CanvasShareViewControllerWebkit::viewDidLayoutSubviews() {
 }
 
 void CanvasShareViewControllerWebkit::placeWebView() {
-  if (!m_page || !isViewLoaded()) return;
-  QWidget& web = m_page->view;
+  if (!m_page || !m_page->view || !isViewLoaded()) return;
+  QWidget& web = *m_page->view;
   tk::Window* window = view()->window();
   tk::WindowHost* host = window ? tk::WindowHost::hostOf(window) : nullptr;
   if (!host) return;
@@ -448,7 +457,7 @@ void CanvasShareViewControllerWebkit::viewWillAppear(bool animated) {
 
 void CanvasShareViewControllerWebkit::viewWillDisappear(bool animated) {
   tk::ViewController::viewWillDisappear(animated);
-  if (m_page) m_page->view.hide();
+  if (m_page) m_page->hideView();
   if (m_userSelectedProduct) loadStore();
 }
 
@@ -462,7 +471,7 @@ void CanvasShareViewControllerWebkit::loadStore() {
   loadViewIfNeeded();
   if (!m_page || m_imageToken.isEmpty()) return;
   m_pageLoading = true;
-  m_page->view.hide();
+  m_page->hideView();
   if (m_loadingView) m_loadingView->setAlpha(1.0);
   m_page->page.load(PrintStoreProtocol::orderPageUrl(m_origin, m_imageToken, m_printImageSize));
 }

@@ -431,6 +431,16 @@ TEST_F(CanvasShareFlowTest, HostilePageMessagesEndTheOrderWithNothingOrdered) {
   }
 }
 
+TEST_F(CanvasShareFlowTest, OrderPageCannotLeaveTheStoresOrigin) {
+  m_store.setFailure(FakePrintStore::Endpoint::OrderPage, FakePrintStore::Failure::NavigatesAway);
+  startOrder();
+  // The page tries to leave, stays, and goes on talking to the flow.
+  ASSERT_TRUE(waitFor([&] { return m_delegate.canvasSize == tk::Size(8, 10); }));
+  EXPECT_TRUE(m_store.requestsTo("/elsewhere").empty());
+  EXPECT_TRUE(m_flow->storeLoaded());
+  EXPECT_EQ(m_delegate.failures, 0);
+}
+
 TEST_F(CanvasShareFlowTest, OrderPageThatFailsIsReportedAndNeverLoaded) {
   m_store.setFailure(FakePrintStore::Endpoint::OrderPage, FakePrintStore::Failure::ServerError);
   startOrder();

@@ -97,6 +97,8 @@ FakePrintStore::~FakePrintStore() {
 
 bool FakePrintStore::start() { return m_server->listen(QHostAddress::LocalHost); }
 
+quint16 FakePrintStore::port() const { return m_server->serverPort(); }
+
 QString FakePrintStore::origin() const { return QString("http://127.0.0.1:%1").arg(m_server->serverPort()); }
 
 std::vector<FakePrintStore::Request> FakePrintStore::requestsTo(const QByteArray& pathPrefix) const {
@@ -194,6 +196,11 @@ QByteArray FakePrintStore::orderPage(Failure failure) const {
   if (failure == Failure::HostileMessage) frame = R"(<iframe src="/frame" width="10" height="10"></iframe>)";
   if (failure == Failure::WrongOrigin)
     frame = R"(<iframe sandbox="allow-scripts" src="/frame" width="10" height="10"></iframe>)";
+  if (failure == Failure::NavigatesAway)
+    frame = "<script>window.addEventListener('load', function() { setTimeout(function() {\n"
+            "  location.href = 'http://localhost:" + QByteArray::number(port()) + "/elsewhere';\n"
+            "  setTimeout(function() { post('userChangedSize', {width: 8, height: 10}); }, 200);\n"
+            "}, 50); });</script>";
   QByteArray page(kOrderPage);
   page.replace("%FRAME%", frame);
   return page;

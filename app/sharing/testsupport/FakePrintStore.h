@@ -22,7 +22,8 @@
 // Failures on request, per endpoint: a status of 500, a time-out (the request is read and never answered),
 // an answer that is not JSON, and for the order page a hostile message (a frame of the page posts
 // appOrderComplete to it) or a message of the wrong origin (a sandboxed frame, whose origin is opaque,
-// posts it).
+// posts it), or a page that, once loaded, tries to go to another origin (the same server under the name
+// "localhost", at "/elsewhere") and then posts userChangedSize {8, 10}.
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -39,7 +40,7 @@ class QTcpSocket;
 class FakePrintStore {
 public:
   enum class Endpoint { ProductLookup, PreviewUpload, PrintUpload, OrderPage };
-  enum class Failure { None, ServerError, TimeOut, NotJson, HostileMessage, WrongOrigin };
+  enum class Failure { None, ServerError, TimeOut, NotJson, HostileMessage, WrongOrigin, NavigatesAway };
 
   struct Request {
     QByteArray method;
@@ -84,6 +85,7 @@ private:
   void answer(QTcpSocket* socket, const Request& request);
   Failure failureOf(Endpoint endpoint) const;
   QByteArray orderPage(Failure failure) const;
+  quint16 port() const;
 
   std::unique_ptr<QTcpServer> m_server;
   std::map<QTcpSocket*, QByteArray> m_pending;
