@@ -66,6 +66,14 @@ constexpr std::array<WebstoreRow, 9> kWebstoreIds{{
     {"1816", "250MA"},
 }};
 
+// The index of the table's row with that unique id, else the fallback.
+template <class Table>
+std::int32_t rowWithUniqueId(const Table& table, const std::string& uniqueId, std::int32_t fallback) {
+  for (std::size_t row = 0; row < table.size(); ++row)
+    if (uniqueId == table[row].uniqueId) return std::int32_t(row);
+  return fallback;
+}
+
 const ProductRow& productRow(std::int32_t productType) {
   return productType >= 0 && productType < std::int32_t(kProducts.size()) ? kProducts[std::size_t(productType)]
                                                                            : kProducts[0];
@@ -77,12 +85,16 @@ const CanvasRow& canvasRow(std::int32_t canvasType) {
              : kCanvases[std::size_t(CanvasShareUtility::kFallbackCanvasType)];
 }
 
-std::int32_t integerValue(const QJsonValue& value) {
-  const double number = std::trunc(CanvasShareUtility::numberValue(value));
-  if (number >= 2147483647.0) return 2147483647;
-  if (number <= -2147483648.0) return std::int32_t(-2147483647 - 1);
-  return std::int32_t(number);
+
+std::int32_t truncatedInt(double value) {
+  if (!std::isfinite(value)) return 0;
+  const double truncated = std::trunc(value);
+  if (truncated >= 2147483647.0) return 2147483647;
+  if (truncated <= -2147483648.0) return std::int32_t(-2147483647 - 1);
+  return std::int32_t(truncated);
 }
+
+std::int32_t integerValue(const QJsonValue& value) { return truncatedInt(CanvasShareUtility::numberValue(value)); }
 
 float floatValue(const QJsonValue& value) { return float(CanvasShareUtility::numberValue(value)); }
 
@@ -101,13 +113,6 @@ std::vector<QJsonObject> objectsOf(const QJsonValue& value, bool allowSingle = f
   return objects;
 }
 
-std::int32_t truncatedInt(double value) {
-  if (!std::isfinite(value)) return 0;
-  const double truncated = std::trunc(value);
-  if (truncated >= 2147483647.0) return 2147483647;
-  if (truncated <= -2147483648.0) return std::int32_t(-2147483647 - 1);
-  return std::int32_t(truncated);
-}
 
 float leadingFloat(const std::string& text) {
   double number = 0.0;
@@ -158,9 +163,7 @@ std::string CanvasShareUtility::uniqueIDForProductType(std::int32_t productType)
 }
 
 std::int32_t CanvasShareUtility::productTypeForUniqueID(const std::string& uniqueId) {
-  for (std::size_t type = 0; type < kProducts.size(); ++type)
-    if (uniqueId == kProducts[type].uniqueId) return std::int32_t(type);
-  return kProductTypeCanvas;
+  return rowWithUniqueId(kProducts, uniqueId, kProductTypeCanvas);
 }
 
 std::string CanvasShareUtility::defaultTextForProductType(std::int32_t productType) {
@@ -184,9 +187,7 @@ std::string CanvasShareUtility::uniqueIDForCanvasType(std::int32_t canvasType) {
 }
 
 std::int32_t CanvasShareUtility::canvasTypeForUniqueID(const std::string& uniqueId) {
-  for (std::size_t type = 0; type < kCanvases.size(); ++type)
-    if (uniqueId == kCanvases[type].uniqueId) return std::int32_t(type);
-  return kFallbackCanvasType;
+  return rowWithUniqueId(kCanvases, uniqueId, kFallbackCanvasType);
 }
 
 std::string CanvasShareUtility::frameWebstoreIDForCanvasType(std::int32_t canvasType) {
