@@ -1,0 +1,160 @@
+#include "app/sharing/PrintStoreProtocol.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace {
+
+int truncatedPixels(double value) {
+  if (!std::isfinite(value) || value <= 0.0) return 0;
+  return value >= 2147483647.0 ? 2147483647 : int(value);
+}
+
+QUrl withPath(const QUrl& origin, const QString& path) {
+  QUrl url = origin;
+  url.setPath(path, QUrl::StrictMode);
+  return url;
+}
+
+QString sizePath(const tk::Size& size) {
+  return QString("/%1/%2").arg(truncatedPixels(size.width)).arg(truncatedPixels(size.height));
+}
+
+QString json(const QString& text) {
+  // A JSON array of one text, its brackets taken off: the text as a JSON (and so JavaScript) string.
+  const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+  return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+QString elementExpression(const QString& elementId) {
+  return "document.getElementById(" + json(elementId) + ")";
+}
+
+AppError makeError(const char* domain, int code, std::string description, std::string reason = std::string()) {
+  AppError error;
+  error.domain = domain;
+  error.code = code;
+  error.localizedDescription = std::move(description);
+  error.localizedFailureReason = std::move(reason);
+  return error;
+}
+
+}  // namespace
+
+QUrl PrintStoreProtocol::productLookupUrl(const QUrl& origin, const tk::Size& printImageSize) {
+  return withPath(origin, QString(kProductsPath) + sizePath(printImageSize));
+}
+
+QUrl PrintStoreProtocol::previewUploadUrl(const QUrl& origin) { return withPath(origin, kPreviewPath); }
+
+QUrl PrintStoreProtocol::printUploadUrl(const QUrl& origin) { return withPath(origin, kPrintPath); }
+
+QUrl PrintStoreProtocol::orderPageUrl(const QUrl& origin, const QString& imageToken, const tk::Size& printImageSize) {
+  QUrl url = origin;
+  const QByteArray token = QUrl::toPercentEncoding(imageToken);
+  url.setPath(QString(kLoaderPath) + "/" + QString::fromLatin1(token) + sizePath(printImageSize), QUrl::TolerantMode);
+  return url;
+}
+
+bool PrintStoreProtocol::isSameOrigin(const QUrl& url, const QUrl& origin) {
+  return url.isValid() && origin.isValid() && url.scheme().compare(origin.scheme(), Qt::CaseInsensitive) == 0 &&
+         url.host().compare(origin.host(), Qt::CaseInsensitive) == 0 &&
+         url.port(url.scheme() == "https" ? 443 : 80) == origin.port(origin.scheme() == "https" ? 443 : 80);
+}
+
+QByteArray PrintStoreProtocol::multipartContentType() {
+  return QByteArray("multipart/form-data; boundary=") + kBoundary;
+}
+
+QByteArray PrintStoreProtocol::multipartBody(const std::vector<std::pair<std::string, std::string>>& fields,
+                                             const QByteArray& jpeg) {
+  const QByteArray boundary(kBoundary);
+  QByteArray body;
+  for (const auto& [name, value] : fields) {
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"" + QByteArray::fromStdString(name) + "\"\r\n\r\n";
+    body += QByteArray::fromStdString(value) + "\r\n";
+  }
+  if (!jpeg.isEmpty()) {
+    body += "--" + boundary + "\r\n";
+    body += QByteArray("Content-Disposition: form-data; name=\"") + kImageFieldName + "\"; filename=\"image.jpg\"\r\n";
+    body += "Content-Type: image/jpeg\r\n\r\n";
+    body += jpeg;
+    body += "\r\n";
+  }
+  body += "--" + boundary + "--\r\n";
+  return body;
+}
+
+AppError PrintStoreProtocol::statusError(int status) {
+  return makeError(kStatusErrorDomain, status, "Server returned status code " + std::to_string(status));
+}
+
+AppError PrintStoreProtocol::offlineError() {
+  return makeError(kURLErrorDomain, kURLErrorNotConnectedToInternet, "The Internet connection appears to be offline.");
+}
+
+AppError PrintStoreProtocol::timedOutError() {
+  return makeError(kURLErrorDomain, kURLErrorTimedOut, "The request timed out.");
+}
+
+AppError PrintStoreProtocol::connectionError(const std::string& reason) {
+  return makeError(kURLErrorDomain, kURLErrorCannotConnectToHost, "Could not connect to the print store.", reason);
+}
+
+AppError PrintStoreProtocol::notSetUpError() {
+  return makeError(kPrintStoreErrorDomain, kPrintStoreNotSetUp, "No print store is set up.");
+}
+
+AppError PrintStoreProtocol::refusedMessageError() {
+  return makeError(kPrintStoreErrorDomain, kPrintStoreRefusedMessage,
+                   "The print store's page sent a message that was refused. Nothing was ordered.");
+}
+
+AppError PrintStoreProtocol::pageFailedError(const std::string& reason) {
+  return makeError(kPrintStoreErrorDomain, kPrintStorePageFailed, "The print store's page could not be loaded.",
+                   reason);
+}
+
+AppError PrintStoreProtocol::imageNotEncodedError() {
+  return makeError(kPrintStoreErrorDomain, kPrintStoreImageNotEncoded, "The picture could not be prepared for printing.");
+}
+
+std::optional<PrintStoreProtocol::PageMessage> PrintStoreProtocol::parsePageMessage(const QString& body) {
+  const QByteArray text = QByteArray::fromPercentEncoding(body.toUtf8());
+  QJsonParseError parseError;
+  const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+  if (parseError.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+  const QJsonObject object = document.object();
+  const QJsonValue event = object.value("event");
+  if (!event.isString()) return std::nullopt;
+  return PageMessage{event.toString().toStdString(), object.value("args").toObject()};
+}
+
+QString PrintStoreProtocol::valueScript(const QString& elementId) {
+  return "(function() { var element = " + elementExpression(elementId) +
+         "; return element ? String(element.value) : null; })()";
+}
+
+QString PrintStoreProtocol::setValueScript(const QString& elementId, const QString& value) {
+  return "(function() { var element = " + elementExpression(elementId) + "; if (element) element.value = " +
+         json(value) + "; })()";
+}
+
+QString PrintStoreProtocol::changeEventScript(const QString& elementId) {
+  return "(function() { var element = " + elementExpression(elementId) +
+         "; if (!element) return;\n"
+         "var evt = new Event(\"change\", {bubbles: false, cancelable: true});\n"
+         "element.dispatchEvent(evt);\n})()";
+}
+
+QString PrintStoreProtocol::checkoutContinueScript() {
+  return "(function() { var element = " + elementExpression("checkoutContinue") +
+         "; if (!element) return;\n"
+         "['mouseover', 'mousedown', 'click', 'mouseup'].forEach(function(type) {\n"
+         "element.dispatchEvent(new MouseEvent(type, {bubbles: true, cancelable: true, view: window}));\n"
+         "});\n})()";
+}
