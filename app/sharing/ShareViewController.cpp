@@ -62,6 +62,9 @@ void ShareViewController::setImage(const tk::ImagePtr& image, const QVariantMap&
 void ShareViewController::setImage(const tk::ImagePtr& image) {
   m_image = image;
   m_processedImage = nullptr;
+  if (m_canvasShare) m_canvasShare->setStoreReady(false);
+  CanvasShareUtility::sharedInstance().clearProductInfo();
+  refreshShipPickers();
 }
 
 void ShareViewController::clearImageCache() {
@@ -212,6 +215,8 @@ void ShareViewController::viewWillAppear(bool animated) {
     const tk::Color colour = AppearanceUtility::colorWithMaximumBrightness(
         AppAppearance::defaultHighlightColor(), kButtonMaximumBrightness, kButtonMaximumSaturation);
     for (const CircularViewPtr& button : allButtons()) button->setButtonColor(colour);
+    // Every arrival in a navigation stack opens the ship panel.
+    if (!m_shipShowing) toggleShip();
     showCurrentViews(true, 0.0, false);
   }
 }
@@ -226,7 +231,7 @@ void ShareViewController::viewWillDisappear(bool animated) {
 
 void ShareViewController::setNavigationControllerAppearance() {
   tk::NavigationItem& item = navigationItem();
-  if (m_shipShowing) return;  // the ship panel sets its own
+  if (m_shipShowing) return setShipNavigationItems();
   item.setTitle(kShareTitle);
   item.setTitleView(nullptr);
   item.setLeftBarButtonItem(nullptr);
@@ -238,7 +243,10 @@ void ShareViewController::setNavigationControllerAppearance() {
 
 std::vector<tk::ViewPtr> ShareViewController::currentViews() const {
   if (m_shareShowing) return m_shareViews;
-  if (m_shipShowing) return m_openPickerView ? std::vector<tk::ViewPtr>{m_openPickerView} : m_shipViews;
+  if (m_shipShowing) {
+    if (PickerViewController* picker = openPicker()) return {picker->view()};
+    return m_shipViews;
+  }
   return m_mainViews;
 }
 
@@ -254,7 +262,7 @@ void ShareViewController::showCurrentViews(bool show, double delay, bool animate
       current->setHidden(!show);
     }
   }
-  if (m_shareShowing || m_openPickerView) showDoneButton(show);
+  if (m_shareShowing || openPicker() != nullptr) showDoneButton(show);
 }
 
 void ShareViewController::showDoneButton(bool show) {
@@ -283,11 +291,10 @@ void ShareViewController::toggleShare() {
 
 void ShareViewController::shareTouched(CircularView& sender) {
   if (&sender == m_shareShare.get()) return toggleShare();
-  if (&sender == m_shareCanvas.get() || &sender == m_shipProduct.get() || &sender == m_shipFrame.get() ||
-      &sender == m_shipSize.get()) {
-    if (m_shipButtonHandler) m_shipButtonHandler(sender);
-    return;
-  }
+  if (&sender == m_shareCanvas.get()) return toggleShip();
+  if (&sender == m_shipProduct.get()) return toggleShipProductPicker();
+  if (&sender == m_shipFrame.get()) return toggleShipFramePicker();
+  if (&sender == m_shipSize.get()) return toggleShipSizePicker();
   share(sender);
 }
 
@@ -327,11 +334,11 @@ void ShareViewController::shareToAlbum() {
 
 void ShareViewController::doneButtonTouched() {
   if (m_shareShowing) return toggleShare();
-  if (m_openPickerView && m_closePicker) m_closePicker();
+  closeOpenPicker();
 }
 
 void ShareViewController::canvasPreviewDidTap(bool zoomed) {
-  if (m_shareShowing || m_openPickerView) return doneButtonTouched();
+  if (m_shareShowing || openPicker() != nullptr) return doneButtonTouched();
   if (zoomed) return;
   showCurrentViews(!m_viewsShowing);
 }

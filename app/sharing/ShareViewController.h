@@ -9,7 +9,15 @@
 // The editing screen keeps one share screen for its life and hands it the preview-sized painting, the
 // picture's metadata and, when it has one, the painting already made for sharing; without one, the first
 // share makes it (behind the editing screen's processing cover) and keeps it until the image changes.
-// What the screen needs of the editing screen and the settings comes through its host. Main thread.
+// What the screen needs of the editing screen and the settings comes through its host.
+//
+// The ship panel is the screen's state in which the painting is ordered as a canvas print from the print
+// store: the ship group over the canvas preview, the price in the title, Order, Details and Cancel (Done
+// after a checkout); each of the group's buttons opens a picker of the catalogue's choices. The current
+// choice lives in the catalogue's product type and the preview's canvas type and size, which the panel
+// keeps in step. Order uploads a small preview and the print image and lays the store's page over the
+// screen; every failure of the store shows under "Shipping Not Available" and takes the page away. Main
+// thread.
 
 #include <functional>
 #include <memory>
@@ -19,6 +27,8 @@
 #include <QVariantMap>
 
 #include "app/controls/CircularView.h"
+#include "app/controls/PickerViewController.h"
+#include "app/sharing/CanvasShareViewControllerWebkit.h"
 #include "app/sharing/ShareScreenHost.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/controls/Button.h"
@@ -28,7 +38,7 @@
 class ShareViewController;
 using ShareViewControllerPtr = std::shared_ptr<ShareViewController>;
 
-class ShareViewController : public tk::ViewController {
+class ShareViewController : public tk::ViewController, public CanvasShareViewControllerDelegate {
 public:
   static constexpr const char* kNibName = "ShareViewController";
   // The arcs the groups stand on (arc, spacing).
@@ -58,12 +68,29 @@ public:
   static constexpr const char* kNewImageTitle = "New Image";
   static constexpr const char* kNewImageMessage = "Do you want to discard the current image?";
 
+  // --- Ship panel ---
+  static constexpr double kPickerHeightShare = 0.8;
+  static constexpr double kSizePickerItemWidth = 120.0;
+  static constexpr double kFramePickerItemWidth = 240.0;
+  static constexpr double kProductPickerItemWidth = 140.0;
+  static constexpr double kShipHelpDelay = 0.5;
+  static constexpr double kCancelShipDelay = 0.2;
+  // The print image is fitted into a square of the larger of this and the content preview size.
+  static constexpr double kPrintSizeMaximumDimension = 1700.0;
+  static constexpr const char* kLoadingItem = "Loading";
+  static constexpr const char* kNoSizesItem = "No sizes available";
+  static constexpr const char* kNoFramesItem = "No frames available";
+  static constexpr const char* kNoProductsItem = "No products available";
+  static constexpr const char* kCalculatingTitle = "Calculating";
+  static constexpr const char* kUnavailableTitle = "Unavailable";
+  static constexpr const char* kOrderTitle = "Order";
+  static constexpr const char* kDetailsTitle = "Details";
+  static constexpr const char* kCancelTitle = "Cancel";
+  static constexpr const char* kPriceIndicatorImage = "downArrowIndicator";
+
   // The outside services a button of the share group hands the painting to.
   enum class Service { Mail, Message, Facebook, Twitter, Instagram };
   using ServiceHandler = std::function<void(Service service, const tk::ImagePtr& processedImage)>;
-  // The ship panel's part: opened and closed with the Ship button (shareCanvas), and the product, frame
-  // and size buttons.
-  using ShipButtonHandler = std::function<void(CircularView& button)>;
 
   static ShareViewControllerPtr make(ShareScreenHost& host);
   explicit ShareViewController(ShareScreenHost& host);
@@ -93,7 +120,6 @@ public:
   const std::vector<tk::ViewPtr>& mainViews() const { return m_mainViews; }
   const std::vector<tk::ViewPtr>& shareViews() const { return m_shareViews; }
   const std::vector<tk::ViewPtr>& shipViews() const { return m_shipViews; }
-  void setShipViews(std::vector<tk::ViewPtr> views) { m_shipViews = std::move(views); }
   std::vector<tk::ViewPtr> currentViews() const;
   void shareTouched(CircularView& sender);
   void share(CircularView& sender);
@@ -110,20 +136,80 @@ public:
   void setNavigationControllerAppearance();
 
   void setServiceHandler(ServiceHandler handler) { m_serviceHandler = std::move(handler); }
-  void setShipButtonHandler(ShipButtonHandler handler) { m_shipButtonHandler = std::move(handler); }
-  // Closes the ship panel's open picker (the done button and a tap on the preview).
-  void setClosePickerHandler(std::function<void()> handler) { m_closePicker = std::move(handler); }
   // Run when the user cancels the ship panel (the desktop's sheet goes with it).
   void setCancelBlock(std::function<void()> block) { m_cancelBlock = std::move(block); }
   const std::function<void()>& cancelBlock() const { return m_cancelBlock; }
 
+  // --- Ship panel ---
+  void toggleShip();
+  // Asks the store for the products of the print image's size; the ship help follows.
+  void shipViewWillAppear();
+  void cancelShipIfShowing();
+  void cancelShipButtonTouched();
+  void checkoutButtonTouched() { shareToCanvas(); }
+  void shareToCanvas();
+  // Details (or the price title): the product page, through the handler the screen's holder sets.
+  void productInfoButtonTouched();
+  void setProductPageHandler(std::function<void()> handler) { m_productPage = std::move(handler); }
+  // The store's flow, made on first use with this screen as its delegate.
+  CanvasShareViewControllerWebkit& canvasShareViewController();
+  void setCanvasShareViewController(std::shared_ptr<CanvasShareViewControllerWebkit> flow);
+  void presentShareViewController();
+  void dismissShareViewController();
+  void setTitleViewWithShipPrice();
+  void setTitleViewWithString(const std::string& text, bool showIndicator);
+  // The text of the price title last set (tests and the window).
+  const std::string& shipTitleText() const { return m_shipTitleText; }
+  bool shipTitleIndicator() const { return m_shipTitleIndicator; }
+  PickerViewControllerPtr createShipSizePicker();
+  PickerViewControllerPtr createShipFramePicker();
+  PickerViewControllerPtr createShipProductPicker();
+  void refreshShipPickers();
+  void refreshShipSizePicker();
+  void refreshShipFramePicker();
+  void refreshShipProductPicker();
+  void toggleShipSizePicker();
+  void toggleShipFramePicker();
+  void toggleShipProductPicker();
+  const PickerViewControllerPtr& shipSizePicker() const { return m_shipSizePicker; }
+  const PickerViewControllerPtr& shipFramePicker() const { return m_shipFramePicker; }
+  const PickerViewControllerPtr& shipProductPicker() const { return m_shipProductPicker; }
+  void setProductTypeAndUpdateCanvasTypeAndSize(std::int32_t productType);
+  // The print image's size for a processed painting of that size (see the file comment of the panel).
+  static tk::Size printImageSize(const tk::Size& processed, double contentPreviewSize, double defaultPreviewSize);
+  tk::Size processedImageSizeUsingPrintSizeMaxDimensions() const;
+  bool shipStoreDidCheckout() const { return m_shipStoreDidCheckout; }
+  // Back from another application: a store that failed is asked again.
+  void applicationDidBecomeActive();
+  // The canvas preview's choice (type and size in inches) and its changes.
+  std::int32_t canvasType() const { return m_canvasType; }
+  const tk::Size& canvasSize() const { return m_canvasSize; }
+  void setCanvasTypeAndCanvasSize(std::int32_t canvasType, const tk::Size& canvasSize);
+  void canvasPreviewDidChangeCanvasSize(const tk::Size& canvasSize);
+  void canvasPreviewDidChangeCanvasType(std::int32_t canvasType);
+  void canvasPreviewDidChangeProductType(std::int32_t productType);
+  // The product page finished; order: the user asked to order.
+  void canvasProductPageDidFinish(bool order);
+
+  // --- CanvasShareViewControllerDelegate ---
+  void canvasShareViewControllerDidLoadProductInfo(CanvasShareViewControllerWebkit& controller,
+                                                   CanvasShareUtility& catalogue) override;
+  void canvasShareViewControllerDidUpdateProductType(CanvasShareViewControllerWebkit& controller,
+                                                     std::int32_t productType) override;
+  void canvasShareViewControllerDidUpdateCanvasType(CanvasShareViewControllerWebkit& controller,
+                                                    std::int32_t canvasType) override;
+  void canvasShareViewControllerDidUpdateCanvasSize(CanvasShareViewControllerWebkit& controller,
+                                                    const tk::Size& canvasSize) override;
+  void canvasShareViewControllerDidTapDismiss(CanvasShareViewControllerWebkit& controller, bool dismiss) override;
+  void canvasShareViewControllerDidCheckout(CanvasShareViewControllerWebkit& controller, bool checkout) override;
+  void canvasShareViewControllerDidFailWithError(CanvasShareViewControllerWebkit& controller,
+                                                 const AppError& error) override;
+
   // --- State ---
   bool shareShowing() const { return m_shareShowing; }
   bool shipShowing() const { return m_shipShowing; }
-  void setShipShowing(bool showing) { m_shipShowing = showing; }
   // The ship panel's open picker, or null.
-  const tk::ViewPtr& openPickerView() const { return m_openPickerView; }
-  void setOpenPickerView(tk::ViewPtr view) { m_openPickerView = std::move(view); }
+  PickerViewController* openPicker() const;
   bool viewsShowing() const { return m_viewsShowing; }
 
   // --- Outlets ---
@@ -153,6 +239,13 @@ public:
 
 private:
   std::vector<CircularViewPtr> allButtons() const;
+  // Ship panel.
+  void closeOpenPicker();
+  void togglePicker(PickerViewControllerPtr& picker, bool& showing, CircularView& button,
+                    PickerViewControllerPtr (ShareViewController::*create)(), void (ShareViewController::*refresh)());
+  PickerViewControllerPtr makePicker(double itemWidth, CircularView& button, std::function<void(const std::string&)> chosen);
+  void setShipNavigationItems();
+  void layOutShipViews();
 
   ShareScreenHost& m_host;
   tk::ImagePtr m_image;
@@ -164,7 +257,17 @@ private:
   bool m_shareShowing = false;
   bool m_shipShowing = false;
   bool m_viewsShowing = false;
-  tk::ViewPtr m_openPickerView;
+  bool m_shipProductShowing = false;
+  bool m_shipFrameShowing = false;
+  bool m_shipSizeShowing = false;
+  bool m_shipStoreDidCheckout = false;
+  std::int32_t m_canvasType = 0;
+  tk::Size m_canvasSize = tk::Size(16, 20);
+  std::string m_shipTitleText;
+  bool m_shipTitleIndicator = false;
+  PickerViewControllerPtr m_shipSizePicker, m_shipFramePicker, m_shipProductPicker;
+  std::shared_ptr<CanvasShareViewControllerWebkit> m_canvasShare;
+  std::function<void()> m_productPage;
 
   tk::ViewPtr m_foregroundView;
   tk::ImageViewPtr m_foregroundImageView;
@@ -176,8 +279,6 @@ private:
   std::vector<tk::ViewPtr> m_mainViews, m_shareViews, m_shipViews;
 
   ServiceHandler m_serviceHandler;
-  ShipButtonHandler m_shipButtonHandler;
-  std::function<void()> m_closePicker;
   std::function<void()> m_cancelBlock;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
