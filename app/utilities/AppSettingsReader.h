@@ -22,6 +22,9 @@ public:
   // The image file type pictures are written as when other formats than JPEG are allowed (0 JPEG, 1 PNG,
   // 2 TIFF). JPEG unless the reader says otherwise.
   virtual int saveType() const { return 0; }
+  // Whether the user turned motion off: no parallax and no swinging or curling of the canvas preview.
+  // Motion stays on unless the reader says otherwise.
+  virtual bool disableMotion() const { return false; }
 
   // Makes reader the one the lower subsystems read (replacing the last); nullptr goes back to the defaults.
   static void install(std::shared_ptr<const AppSettingsReader> reader);
