@@ -1,5 +1,6 @@
 #include "app/sharing/ShareViewController.h"
 
+#include "app/controls/VideoButtonView.h"
 #include "app/media/VideoAsset.h"
 #include "app/utilities/AnimationUtility.h"
 #include "app/utilities/AppAppearance.h"
@@ -46,6 +47,8 @@ ShareViewController::ShareViewController(ShareScreenHost& host) : m_host(host) {
 
 ShareViewController::~ShareViewController() {
   *m_alive = false;
+  if (m_preview) m_preview->setDelegate(nullptr);
+  if (m_canvasShare) m_canvasShare->setDelegate(nullptr);
   tk::MainQueue::cancelAll(this);
 }
 
@@ -70,6 +73,7 @@ void ShareViewController::setImage(const tk::ImagePtr& image) {
 void ShareViewController::clearImageCache() {
   m_image = nullptr;
   m_processedImage = nullptr;
+  if (m_preview) m_preview->clearImage();
 }
 
 void ShareViewController::processImageForSharing(std::function<void(const tk::ImagePtr&)> block,
@@ -140,6 +144,17 @@ void ShareViewController::viewDidLoad() {
   m_shareDoneLabel->setText(kDoneTitle);
 }
 
+void ShareViewController::markMovie(bool movie) {
+  // The play mark over the preview's painting, for a movie only.
+  tk::View* painting = m_preview->backgroundCanvasPreviewView()->imageView().get();
+  if (tk::View* mark = painting->viewWithTag(kVideoButtonTag)) mark->removeFromSuperview();
+  if (!movie) return;
+  auto mark = std::make_shared<VideoButtonView>(tk::Rect(tk::Point(), painting->bounds().size));
+  mark->setTag(kVideoButtonTag);
+  mark->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
+  painting->addSubview(mark);
+}
+
 std::vector<CircularViewPtr> ShareViewController::allButtons() const {
   return {m_shareAlbum, m_shareShare, m_shareCanvas, m_shareMail, m_shareMessage, m_shareFacebook,
           m_shareTwitter, m_shareInstagram, m_shipSize, m_shipFrame, m_shipProduct};
@@ -150,6 +165,13 @@ void ShareViewController::createBackgroundCanvasPreviewViewController() {
   if (m_created) return;
   m_created = true;
   AppAppearance::setDefaultTranslucentViewControllerBehavior(this);
+  m_preview = CanvasPreviewViewController::make();
+  m_preview->setDelegate(this);
+  m_preview->view()->setFrame(m_backgroundView->bounds());
+  m_preview->view()->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
+  addChildViewController(m_preview);
+  m_backgroundView->addSubview(m_preview->view());
+  m_preview->didMoveToParentViewController(this);
   m_mainViews = {m_shareAlbum, m_shareShare, m_shareCanvas};
   m_shareViews = {m_shareTwitter, m_shareFacebook, m_shareInstagram, m_shareMail, m_shareMessage};
   m_shipViews = {m_shipProduct, m_shipFrame, m_shipSize};
@@ -212,6 +234,9 @@ void ShareViewController::viewWillAppear(bool animated) {
   m_shareCanvas->setAlpha(movie ? kDisabledShipAlpha : 1.0);
   if (isMovingToParentViewController()) {
     m_foregroundImageView->setImage(AppAppearance::blurredColorAnalysisImage());
+    m_preview->setImageForCanvasMaxSize(m_image, tk::Size(kPreviewMaximumInches, kPreviewMaximumInches),
+                                        m_preview->canvasType());
+    markMovie(movie);
     const tk::Color colour = AppearanceUtility::colorWithMaximumBrightness(
         AppAppearance::defaultHighlightColor(), kButtonMaximumBrightness, kButtonMaximumSaturation);
     for (const CircularViewPtr& button : allButtons()) button->setButtonColor(colour);

@@ -28,6 +28,7 @@
 
 #include "app/controls/CircularView.h"
 #include "app/controls/PickerViewController.h"
+#include "app/sharing/CanvasPreviewViewController.h"
 #include "app/sharing/CanvasShareViewControllerWebkit.h"
 #include "app/sharing/ShareScreenHost.h"
 #include "platform/toolkit/controllers/ViewController.h"
@@ -38,7 +39,9 @@
 class ShareViewController;
 using ShareViewControllerPtr = std::shared_ptr<ShareViewController>;
 
-class ShareViewController : public tk::ViewController, public CanvasShareViewControllerDelegate {
+class ShareViewController : public tk::ViewController,
+                            public CanvasShareViewControllerDelegate,
+                            public CanvasPreviewViewControllerDelegate {
 public:
   static constexpr const char* kNibName = "ShareViewController";
   // The arcs the groups stand on (arc, spacing).
@@ -55,6 +58,8 @@ public:
   static constexpr double kButtonMaximumBrightness = 0.85;
   static constexpr double kButtonMaximumSaturation = 0.5;
   static constexpr double kDisabledShipAlpha = 0.6;
+  // The largest canvas the preview first shows the painting on, in inches.
+  static constexpr double kPreviewMaximumInches = 24.0;
   // The album save's metadata options: the digitised date now, the product keyword and software, upright.
   static constexpr int kAlbumMetadataOptions = 44;
   // Texts.
@@ -181,15 +186,27 @@ public:
   bool shipStoreDidCheckout() const { return m_shipStoreDidCheckout; }
   // Back from another application: a store that failed is asked again.
   void applicationDidBecomeActive();
+  // The canvas preview behind the buttons (made with the buttons).
+  const CanvasPreviewViewControllerPtr& backgroundCanvasPreviewViewController() const { return m_preview; }
   // The canvas preview's choice (type and size in inches) and its changes.
-  std::int32_t canvasType() const { return m_canvasType; }
-  const tk::Size& canvasSize() const { return m_canvasSize; }
+  std::int32_t canvasType() const { return m_preview ? m_preview->canvasType() : m_canvasType; }
+  tk::Size canvasSize() const { return m_preview ? m_preview->canvasSize() : m_canvasSize; }
   void setCanvasTypeAndCanvasSize(std::int32_t canvasType, const tk::Size& canvasSize);
   void canvasPreviewDidChangeCanvasSize(const tk::Size& canvasSize);
   void canvasPreviewDidChangeCanvasType(std::int32_t canvasType);
   void canvasPreviewDidChangeProductType(std::int32_t productType);
   // The product page finished; order: the user asked to order.
   void canvasProductPageDidFinish(bool order);
+
+  // --- CanvasPreviewViewControllerDelegate ---
+  void canvasPreviewViewControllerDidChangeCanvasSize(CanvasPreviewViewController& controller,
+                                                      const tk::Size& canvasSize) override;
+  void canvasPreviewViewControllerDidChangeCanvasType(CanvasPreviewViewController& controller,
+                                                      std::int32_t canvasType) override;
+  void canvasPreviewViewControllerDidChangeProductType(CanvasPreviewViewController& controller,
+                                                       std::int32_t productType) override;
+  void canvasPreviewViewControllerDidTap(CanvasPreviewViewController& controller, tk::View* view) override;
+  void canvasPreviewViewControllerWillZoom(CanvasPreviewViewController& controller, bool zoomIn) override;
 
   // --- CanvasShareViewControllerDelegate ---
   void canvasShareViewControllerDidLoadProductInfo(CanvasShareViewControllerWebkit& controller,
@@ -239,6 +256,7 @@ public:
 
 private:
   std::vector<CircularViewPtr> allButtons() const;
+  void markMovie(bool movie);
   // Ship panel.
   void closeOpenPicker();
   void togglePicker(PickerViewControllerPtr& picker, bool& showing, CircularView& button,
@@ -267,6 +285,7 @@ private:
   bool m_shipTitleIndicator = false;
   PickerViewControllerPtr m_shipSizePicker, m_shipFramePicker, m_shipProductPicker;
   std::shared_ptr<CanvasShareViewControllerWebkit> m_canvasShare;
+  CanvasPreviewViewControllerPtr m_preview;
   std::function<void()> m_productPage;
 
   tk::ViewPtr m_foregroundView;

@@ -117,7 +117,7 @@ void ShareViewController::setCanvasShareViewController(std::shared_ptr<CanvasSha
 void ShareViewController::shareToCanvas() {
   CanvasShareViewControllerWebkit& flow = canvasShareViewController();
   flow.resetErrors();
-  flow.setCanvasTypeAndSize(m_canvasType, m_canvasSize);
+  flow.setCanvasTypeAndSize(canvasType(), canvasSize());
   flow.sharePreviewImageForPrintImageSize(m_image, processedImageSizeUsingPrintSizeMaxDimensions());
   if (flow.error()) return;
   std::weak_ptr<bool> alive = m_alive;
@@ -187,7 +187,7 @@ void ShareViewController::setTitleViewWithShipPrice() {
   if (!catalogue().productInfoLoaded()) return setTitleViewWithString(kCalculatingTitle, false);
   ProductPtr product = productWithSizes();
   if (product == nullptr) return setTitleViewWithString(kUnavailableTitle, false);
-  const double price = product->totalPriceForCanvasType(m_canvasType, m_canvasSize);
+  const double price = product->totalPriceForCanvasType(canvasType(), canvasSize());
   setTitleViewWithString(product->localeFormattedPrice(price), !DeviceUtility::isIPad());
 }
 
@@ -236,13 +236,13 @@ PickerViewControllerPtr ShareViewController::makePicker(double itemWidth, Circul
 
 PickerViewControllerPtr ShareViewController::createShipSizePicker() {
   return makePicker(kSizePickerItemWidth, *m_shipSize, [this](const std::string& item) {
-    if (ProductPtr product = productWithSizes()) setCanvasTypeAndCanvasSize(m_canvasType, product->sizeDisplayNameToSize(item));
+    if (ProductPtr product = productWithSizes()) setCanvasTypeAndCanvasSize(canvasType(), product->sizeDisplayNameToSize(item));
   });
 }
 
 PickerViewControllerPtr ShareViewController::createShipFramePicker() {
   return makePicker(kFramePickerItemWidth, *m_shipFrame, [this](const std::string& item) {
-    if (ProductPtr product = productWithSizes()) setCanvasTypeAndCanvasSize(product->frameDisplayNameToCanvasType(item), m_canvasSize);
+    if (ProductPtr product = productWithSizes()) setCanvasTypeAndCanvasSize(product->frameDisplayNameToCanvasType(item), canvasSize());
   });
 }
 
@@ -263,7 +263,7 @@ void ShareViewController::refreshShipSizePicker() {
     return;
   }
   m_shipSizePicker->setItems(product->sizeDisplayNames());
-  m_shipSizePicker->setSelectedItem(CanvasShareUtility::displayNameForSize(m_canvasSize));
+  m_shipSizePicker->setSelectedItem(CanvasShareUtility::displayNameForSize(canvasSize()));
 }
 
 void ShareViewController::refreshShipFramePicker() {
@@ -276,7 +276,7 @@ void ShareViewController::refreshShipFramePicker() {
     return;
   }
   m_shipFramePicker->setItems(product->frameDisplayNames());
-  m_shipFramePicker->setSelectedItem(product->canvasTypeToDisplayName(m_canvasType));
+  m_shipFramePicker->setSelectedItem(product->canvasTypeToDisplayName(canvasType()));
 }
 
 void ShareViewController::refreshShipProductPicker() {
@@ -355,11 +355,12 @@ void ShareViewController::layOutShipViews() {
 void ShareViewController::setCanvasTypeAndCanvasSize(std::int32_t canvasType, const tk::Size& canvasSize) {
   m_canvasType = canvasType;
   m_canvasSize = canvasSize;
+  if (m_preview) m_preview->setCanvasType(canvasType, canvasSize);
 }
 
 void ShareViewController::setProductTypeAndUpdateCanvasTypeAndSize(std::int32_t productType) {
-  const tk::Size size = m_canvasSize;
-  const std::int32_t type = m_canvasType;
+  const tk::Size size = canvasSize();
+  const std::int32_t type = canvasType();
   catalogue().setProductType(productType);
   layOutShipViews();
   ProductPtr product = catalogue().product();
@@ -371,6 +372,29 @@ void ShareViewController::setProductTypeAndUpdateCanvasTypeAndSize(std::int32_t 
   }
   setCanvasTypeAndCanvasSize(newType, newSize);
   m_shipProduct->setViewText(CanvasShareUtility::defaultTextForProductType(productType));
+}
+
+void ShareViewController::canvasPreviewViewControllerDidChangeCanvasSize(CanvasPreviewViewController&,
+                                                                        const tk::Size& canvasSize) {
+  canvasPreviewDidChangeCanvasSize(canvasSize);
+}
+
+void ShareViewController::canvasPreviewViewControllerDidChangeCanvasType(CanvasPreviewViewController&,
+                                                                        std::int32_t canvasType) {
+  canvasPreviewDidChangeCanvasType(canvasType);
+}
+
+void ShareViewController::canvasPreviewViewControllerDidChangeProductType(CanvasPreviewViewController&,
+                                                                         std::int32_t productType) {
+  canvasPreviewDidChangeProductType(productType);
+}
+
+void ShareViewController::canvasPreviewViewControllerDidTap(CanvasPreviewViewController& controller, tk::View*) {
+  canvasPreviewDidTap(controller.isZoomed());
+}
+
+void ShareViewController::canvasPreviewViewControllerWillZoom(CanvasPreviewViewController&, bool zoomIn) {
+  canvasPreviewWillZoom(zoomIn);
 }
 
 void ShareViewController::canvasPreviewDidChangeCanvasSize(const tk::Size& canvasSize) {
@@ -397,8 +421,8 @@ void ShareViewController::canvasPreviewDidChangeProductType(std::int32_t product
 
 void ShareViewController::canvasShareViewControllerDidLoadProductInfo(CanvasShareViewControllerWebkit&,
                                                                       CanvasShareUtility&) {
-  if (ProductPtr product = productWithSizes(); product && !product->sizeAvailable(m_canvasSize))
-    setCanvasTypeAndCanvasSize(m_canvasType, product->nextAvailableSize(m_canvasSize));
+  if (ProductPtr product = productWithSizes(); product && !product->sizeAvailable(canvasSize()))
+    setCanvasTypeAndCanvasSize(canvasType(), product->nextAvailableSize(canvasSize()));
   layOutShipViews();
   setTitleViewWithShipPrice();
   refreshShipPickers();
@@ -406,17 +430,17 @@ void ShareViewController::canvasShareViewControllerDidLoadProductInfo(CanvasShar
 
 void ShareViewController::canvasShareViewControllerDidUpdateProductType(CanvasShareViewControllerWebkit&,
                                                                        std::int32_t productType) {
-  setCanvasTypeAndCanvasSize(CanvasShareUtility::defaultCanvasTypeForProductType(productType), m_canvasSize);
+  setCanvasTypeAndCanvasSize(CanvasShareUtility::defaultCanvasTypeForProductType(productType), canvasSize());
 }
 
 void ShareViewController::canvasShareViewControllerDidUpdateCanvasType(CanvasShareViewControllerWebkit&,
                                                                       std::int32_t canvasType) {
-  setCanvasTypeAndCanvasSize(canvasType, m_canvasSize);
+  setCanvasTypeAndCanvasSize(canvasType, canvasSize());
 }
 
 void ShareViewController::canvasShareViewControllerDidUpdateCanvasSize(CanvasShareViewControllerWebkit&,
                                                                       const tk::Size& canvasSize) {
-  setCanvasTypeAndCanvasSize(m_canvasType, canvasSize);
+  setCanvasTypeAndCanvasSize(canvasType(), canvasSize);
 }
 
 void ShareViewController::canvasShareViewControllerDidTapDismiss(CanvasShareViewControllerWebkit&, bool) {
