@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/editing/CameraImportCommand.h"
+#include "app/sharing/WebEngineSetup.h"
 #include "app/editing/CropView.h"
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/MacSignatureViewController.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  prepareWebEngineBeforeApplication();
   QApplication::setApplicationName("Dabwork");
   QApplication::setOrganizationName("Dabwork");
   QApplication::setApplicationVersion(DABWORK_VERSION);

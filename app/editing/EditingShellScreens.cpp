@@ -262,6 +262,18 @@ void EditingScreenAdapter::processedFullSizedImage(std::function<void(tk::ImageP
   });
 }
 
+std::shared_ptr<ShareViewController> EditingScreenAdapter::prepareShareScreen(const tk::ImagePtr& image,
+                                                                          const QVariantMap& metadata,
+                                                                          const tk::ImagePtr& processedImage) {
+  if (!m_share) {
+    m_shareHost = std::make_unique<EditingShareHost>(*m_screen);
+    m_share = ShareViewController::make(*m_shareHost);
+    m_shareHost->setShareScreen(m_share);
+  }
+  m_share->setImage(image, metadata, processedImage);
+  return m_share;
+}
+
 void EditingScreenAdapter::paintMovie(const std::shared_ptr<VideoAsset>& movie, PaintedMovieCompletion completion) {
   GraphicsContentViewController* content = m_screen->graphicsContentViewController();
   const std::shared_ptr<VideoAssetPainter> painter = content != nullptr ? content->videoAssetPainter() : nullptr;

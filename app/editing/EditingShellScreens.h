@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/editing/EditingShareHost.h"
 #include "app/shell/EditingScreen.h"
 #include "app/shell/ShellScreens.h"
 #include "platform/toolkit/services/NotificationCenter.h"
@@ -92,6 +93,8 @@ public:
   void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) override;
   // Through the painting view's movie painter, with its progress told as a painted movie's is.
   void paintMovie(const std::shared_ptr<VideoAsset>& movie, PaintedMovieCompletion completion) override;
+  std::shared_ptr<ShareViewController> prepareShareScreen(const tk::ImagePtr& image, const QVariantMap& metadata,
+                                                          const tk::ImagePtr& processedImage) override;
 
   // --- Crop ---
   // The one crop screen (made on first use, rotation offset enabled): its Crop replaces the picture by
@@ -141,6 +144,8 @@ private:
   std::shared_ptr<tk::NavigationController> m_cropContainer;
   std::shared_ptr<CropPresentationTransition> m_cropTransition;
   bool m_cropUpdatingImage = false;
+  std::unique_ptr<EditingShareHost> m_shareHost;
+  std::shared_ptr<ShareViewController> m_share;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -30,11 +30,13 @@ constexpr double kDoneFromBottom = 96.0;
 constexpr double kDoneLabelHeight = 24.0;
 constexpr double kDefaultWidth = 1024.0;
 constexpr double kDefaultHeight = 768.0;
+constexpr double kCaptionShadowAlpha = 0.75;
 // Zooming the preview shows or hides the buttons this long after it began.
 constexpr double kZoomReactionDelay = 0.01;
 
 CircularViewPtr makeButton() {
-  return CircularView::make(tk::Rect(0, 0, kButtonSide, kButtonSide + CircularView::kCaptionHeight));
+  // The caption hangs below the circle, outside the view.
+  return CircularView::make(tk::Rect(0, 0, kButtonSide, kButtonSide));
 }
 
 }  // namespace
@@ -195,8 +197,12 @@ void ShareViewController::createBackgroundCanvasPreviewViewController() {
   m_shipProduct->setViewText("Canvas");
   m_shipProduct->setText("Product");
   m_shipProduct->setShadowView(shadow);
-  for (const CircularViewPtr& button : allButtons())
+  for (const CircularViewPtr& button : allButtons()) {
     button->setTarget(this, [this](CircularView& sender) { shareTouched(sender); });
+    // White captions stay legible over the light wall and the dark figure alike.
+    button->label()->setShadowColor(tk::Color::white(0.0, kCaptionShadowAlpha));
+    button->label()->setShadowOffset(tk::Size(0.0, 1.0));
+  }
 
   m_backgroundView->superview()->bringSubviewToFront(m_foregroundView.get());
   m_shareDoneLabel->setBackgroundColor(AppAppearance::nonAdaptableBackgroundColor());

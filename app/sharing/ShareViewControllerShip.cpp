@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/sharing/PrintStoreProtocol.h"
 #include "app/sharing/ShareViewController.h"
 #include "app/utilities/AnimationUtility.h"
 #include "app/utilities/AppAppearance.h"
@@ -162,6 +163,9 @@ void ShareViewController::setTitleViewWithString(const std::string& text, bool s
   m_shipTitleIndicator = showIndicator;
   tk::ButtonPtr title = tk::Button::make(tk::ButtonType::Custom);
   title->titleLabel()->setFont(AppAppearance::defaultTitleFont());
+  // Read on the bar's light or dark ground.
+  title->setTitleColor(tk::Color::dynamic(AppAppearance::defaultNeutralColor(), AppAppearance::defaultLightColor()),
+                       tk::ControlState::Normal);
   title->setTitle(showIndicator ? " " + text + " " : text, tk::ControlState::Normal);
   if (showIndicator) {
     std::weak_ptr<bool> alive = m_alive;
@@ -419,8 +423,12 @@ void ShareViewController::canvasPreviewDidChangeProductType(std::int32_t product
 
 // --- The flow's reports ---
 
-void ShareViewController::canvasShareViewControllerDidLoadProductInfo(CanvasShareViewControllerWebkit&,
+void ShareViewController::canvasShareViewControllerDidLoadProductInfo(CanvasShareViewControllerWebkit& controller,
                                                                       CanvasShareUtility&) {
+  // Without a print store nothing can be ordered: said at once, not only when Order is pressed.
+  if (controller.error() && controller.error()->code == PrintStoreProtocol::kPrintStoreNotSetUp && m_shipShowing)
+    ErrorUtility::sharedInstance().showAlertForError(&*controller.error(),
+                                                     CanvasShareViewControllerWebkit::kShippingNotAvailableTitle);
   if (ProductPtr product = productWithSizes(); product && !product->sizeAvailable(canvasSize()))
     setCanvasTypeAndCanvasSize(canvasType(), product->nextAvailableSize(canvasSize()));
   layOutShipViews();

@@ -38,6 +38,8 @@ struct PictureCrop {
   double rotationOffsetAngle = 0.0;
 };
 
+class ShareViewController;
+
 class EditingScreen {
 public:
   using EditTypeChanged = std::function<void(EditType editType)>;
@@ -123,6 +125,16 @@ public:
   virtual void paintMovie(const std::shared_ptr<VideoAsset>& movie, PaintedMovieCompletion completion) {
     (void)movie;
     if (completion) completion(nullptr, false);
+  }
+
+  // --- Sharing ---
+  // The share screen, made on the first request and kept for the screen's life, handed the painting to
+  // show (the preview-sized painting, or a picture painted earlier), the picture's metadata and, when
+  // given, the painting already made for sharing. Null for a screen without one.
+  virtual std::shared_ptr<ShareViewController> prepareShareScreen(const tk::ImagePtr& image, const QVariantMap& metadata,
+                                                                  const tk::ImagePtr& processedImage) {
+    (void)image, (void)metadata, (void)processedImage;
+    return nullptr;
   }
 
   // --- Crop ---

@@ -315,6 +315,18 @@ void PigmoraMacAppController::editViewControllerAppImageSelected(const tk::Image
   });
 }
 
+void PigmoraMacAppController::willPresentViewController() {
+  m_presenting = true;
+  revalidateMenuItems();
+  updateToolbar();
+}
+
+void PigmoraMacAppController::willDismissViewController() {
+  m_presenting = false;
+  revalidateMenuItems();
+  updateToolbar();
+}
+
 void PigmoraMacAppController::editViewControllerTypeChanged() {
   rebuildMenuItems();
   revalidateMenuItems();

@@ -276,6 +276,9 @@ public:
   bool editViewControllerCanImport() const;
   // Whether an alert of the controller is up.
   bool presentingViewController() const { return m_presenting; }
+  // A sheet of the window (the canvas-print sheet) comes and goes: commands wait while it shows.
+  void willPresentViewController();
+  void willDismissViewController();
   bool isCommandEnabled(AppWindow::FileCommand command) const;
   // The menus' enabling again.
   void revalidateMenuItems();

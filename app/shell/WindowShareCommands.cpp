@@ -4,9 +4,11 @@
 
 #include "app/media/ImageDecoder.h"
 #include "app/media/VideoAsset.h"
+#include "app/sharing/ShareViewController.h"
 #include "app/shell/EditingColumnViewController.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PigmoraMacAppController.h"
+#include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
 #include "platform/toolkit/presentation/PrintPresenter.h"
@@ -21,11 +23,14 @@ WindowShareCommands::WindowShareCommands(MainWindow& window, PictureExporter& ex
 WindowShareCommands::~WindowShareCommands() {
   *m_alive = false;
   tk::MainQueue::cancelAll(this);
+  if (m_shipSheet) dismissShipSheet();
 }
 
 void WindowShareCommands::handOnTo(PigmoraMacAppController& controller) {
   controller.setMenuCommandHandler(MenuCommand::Share, [this] { share(); });
   controller.setMenuCommandHandler(MenuCommand::PrintImage, [this] { printImage(); });
+  controller.setMenuCommandHandler(MenuCommand::ShipImage, [this] { presentShipWithImage(nullptr); });
+  m_controller = &controller;
   // The list offers Ship... while something carries the ship command out.
   m_shipAvailable = [&controller] { return controller.canPerformMenuCommand(MenuCommand::ShipImage); };
   if (!m_ship) m_ship = [&controller] { controller.performMenuCommand(MenuCommand::ShipImage); };
@@ -110,4 +115,78 @@ bool WindowShareCommands::printImage() {
     });
   });
   return true;
+}
+
+// --- The canvas-print sheet ---
+
+tk::Size WindowShareCommands::shipSheetSize(const tk::Size& editingBounds) {
+  double side = kShipSheetShare * std::min(editingBounds.width, editingBounds.height);
+  if (side < kShipSheetSide) side = kShipSheetSide;
+  if (side > kShipSheetLargestSide) side = kShipSheetLargestSide;
+  return tk::Size(side, side);
+}
+
+bool WindowShareCommands::presentShipWithImage(const tk::ImagePtr& image) {
+  if (m_shipPresenting || m_shipSheet) return false;
+  EditingScreen& screen = m_window.editingScreen();
+  if (!screen.hasImage()) return false;
+  tk::ImagePtr picture = image;
+  if (picture == nullptr) picture = screen.paintingPreview(AppConstants::contentPreviewSize());
+  if (picture == nullptr) return false;
+  const ShareViewControllerPtr share = screen.prepareShareScreen(picture, screen.imageMetadata(), image);
+  if (share == nullptr) return false;
+  m_shipPresenting = true;
+
+  tk::ViewController& host = m_window.editingColumn();
+  const tk::View& column = *host.view();
+  const tk::Size size = shipSheetSize(column.bounds().size);
+  share->view()->setFrame(tk::Rect(tk::Point(), size));
+  share->createBackgroundCanvasPreviewViewController();
+  if (const CanvasPreviewViewControllerPtr& preview = share->backgroundCanvasPreviewViewController())
+    preview->setImageForCanvasMaxSize(share->image(), tk::Size(kShipPreviewMaximumInches, kShipPreviewMaximumInches),
+                                      preview->canvasType());
+  std::weak_ptr<bool> alive = m_alive;
+  share->setCancelBlock([this, alive] {
+    if (!alive.expired()) dismissShipSheet();
+  });
+  m_shipSheet = tk::NavigationController::make();
+
+  tk::MainQueue::after(kShipPresentDelay, [this, alive, size, share] {
+    if (alive.expired() || !m_shipSheet) return;
+    if (m_controller) m_controller->willPresentViewController();
+    tk::ViewController& column = m_window.editingColumn();
+    tk::View& root = *column.view();
+    m_shipCover = tk::View::make(root.bounds());
+    m_shipCover->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
+    m_shipCover->setBackgroundColor(tk::Color::white(0.0, kShipCoverAlpha));
+    column.addChildViewController(m_shipSheet);
+    const tk::ViewPtr& sheet = m_shipSheet->view();
+    sheet->setFrame(tk::Rect((root.bounds().size.width - size.width) / 2.0,
+                             (root.bounds().size.height - size.height) / 2.0, size.width, size.height));
+    sheet->setAutoresizingMask(tk::AutoresizingMask::FlexibleLeftMargin | tk::AutoresizingMask::FlexibleRightMargin |
+                               tk::AutoresizingMask::FlexibleTopMargin | tk::AutoresizingMask::FlexibleBottomMargin);
+    sheet->setClipsToBounds(true);
+    m_shipCover->addSubview(sheet);
+    root.addSubview(m_shipCover);
+    m_shipSheet->didMoveToParentViewController(&column);
+    // Pushed once the sheet shows: the share screen arrives in a navigation, which opens its ship panel.
+    m_shipSheet->pushViewController(share, false);
+    m_shipPresenting = false;
+  }, this);
+  return true;
+}
+
+void WindowShareCommands::dismissShipSheet() {
+  std::shared_ptr<tk::NavigationController> sheet = std::move(m_shipSheet);
+  tk::ViewPtr cover = std::move(m_shipCover);
+  m_shipSheet = nullptr;
+  m_shipCover = nullptr;
+  m_shipPresenting = false;
+  if (sheet) {
+    sheet->willMoveToParentViewController(nullptr);
+    if (tk::View* view = sheet->viewIfLoaded()) view->removeFromSuperview();
+    sheet->removeFromParentViewController();
+  }
+  if (cover) cover->removeFromSuperview();
+  if (m_controller) m_controller->willDismissViewController();
 }

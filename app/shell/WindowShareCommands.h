@@ -9,13 +9,21 @@
 // window's own: for a still "Export as JPEG...", "Export as PNG...", "Export as TIFF..." and, while the
 // ship command can be carried out, "Ship..."; for a movie only "Export...". The list opens at the top
 // right of the editing column. Print sends the PNG export file, read back, to the print panel, which
-// turns the page to the picture's shape. Main thread; the window and the exporter must outlive it.
+// turns the page to the picture's shape.
+//
+// Ship opens the canvas-print sheet: the editing screen's share screen with its ship panel open, in a
+// navigation of its own, centred over the editing column on a dim cover, sized from the column (a square
+// of three quarters of its smaller side, at least 680.58 and at most 1592 points). Cancel takes it away.
+// A second request while one opens is dropped. Main thread; the window and the exporter must outlive it.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/shell/PictureExporter.h"
+#include "platform/toolkit/controllers/NavigationController.h"
+#include "platform/toolkit/values/Geometry.h"
+#include "platform/toolkit/values/Image.h"
 
 class MainWindow;
 class PigmoraMacAppController;
@@ -39,6 +47,15 @@ public:
   static constexpr double kShareAnchorFromTop = 16;
   // The ship activity runs the ship command this long after the list closed.
   static constexpr double kShipDelay = 0.5;
+
+  // The canvas-print sheet.
+  static constexpr double kShipSheetSide = 680.58;
+  static constexpr double kShipSheetLargestSide = 1592.0;
+  static constexpr double kShipSheetShare = 0.75;
+  static constexpr double kShipPresentDelay = 0.1;
+  static constexpr double kShipCoverAlpha = 0.4;
+  // The largest canvas the preview first shows the painting on, in inches.
+  static constexpr double kShipPreviewMaximumInches = 24.0;
 
   using ExportHandler = std::function<void(PictureExporter::Format format)>;
 
@@ -66,6 +83,16 @@ public:
   // Print: the PNG export file in the print panel. False when there is no picture or it stands for a movie.
   bool printImage();
 
+  // The canvas-print sheet's side for an editing column of that size.
+  static tk::Size shipSheetSize(const tk::Size& editingBounds);
+  // Opens the canvas-print sheet on the painting, or on image (a picture painted earlier). False when one
+  // is opening or showing, or there is nothing to show.
+  bool presentShipWithImage(const tk::ImagePtr& image);
+  bool shipPresenting() const { return m_shipPresenting; }
+  // The sheet's navigation while it shows.
+  const std::shared_ptr<tk::NavigationController>& shipSheet() const { return m_shipSheet; }
+  void dismissShipSheet();
+
 private:
   bool standsForMovie() const;
 
@@ -74,5 +101,9 @@ private:
   ExportHandler m_export;
   std::function<void()> m_ship;
   std::function<bool()> m_shipAvailable;
+  PigmoraMacAppController* m_controller = nullptr;
+  bool m_shipPresenting = false;
+  std::shared_ptr<tk::NavigationController> m_shipSheet;
+  tk::ViewPtr m_shipCover;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

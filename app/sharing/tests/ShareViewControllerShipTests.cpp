@@ -219,5 +219,14 @@ TEST_F(ShipPanelTest, AStoreThatFailsSaysShippingIsNotAvailableAndOrdersNothing)
   EXPECT_TRUE(m_screen->shipShowing()) << "the panel stays open";
 }
 
+TEST_F(ShipPanelTest, WithoutAPrintStoreShippingIsNotAvailableAndNothingIsSent) {
+  PrintStoreSettings::install(nullptr);
+  m_screen->toggleShip();
+  ASSERT_TRUE(waitFor([&] { return m_alerts->current() != nullptr; }));
+  EXPECT_EQ(m_alerts->current()->title(), CanvasShareViewControllerWebkit::kShippingNotAvailableTitle);
+  EXPECT_EQ(m_screen->shipTitleText(), ShareViewController::kUnavailableTitle);
+  EXPECT_TRUE(m_store.requests().empty());
+}
+
 }  // namespace
 }  // namespace share_ship_panel_testing
