@@ -345,10 +345,6 @@ void PigmoraCameraViewController::viewDidLoad() {
   m_flipButton->setHidden(true);
   root.addSubview(m_toolbar);
 
-  m_zoomView = tk::View::make();
-  m_zoomView->setHidden(true);
-  root.addSubview(m_zoomView);
-
   setOrientation(MotionUtility::sharedInstance().deviceOrientation());
 }
 

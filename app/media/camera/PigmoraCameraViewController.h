@@ -15,8 +15,12 @@
 // interest), shows the point-focus indicator with its exposure scale (FocusViewController) and puts the
 // exposure bias back to the middle; while the camera refocuses on the centre by itself the auto-focus
 // indicator shows; a vertical drag moves the exposure bias
-// (dragging up brightens); a pinch zooms. Zoom buttons under the preview step the zoom. The zoom is the
-// camera's own when it can zoom, else the preview is enlarged and the still cropped by the same factor.
+// (dragging up brightens); a pinch zooms. The zoom control at the left edge (CameraZoomView, or the
+// capsule of three CameraZoomContainerView for a camera of three lenses) shows the zoom: a tap steps it
+// to the other level (to the tapped lens's level in the capsule), a drag along it zooms in and out. A
+// camera of one lens gets one round button stepping between the whole picture and twice as close. The zoom
+// is the camera's own when it can zoom, else the preview is enlarged and the still cropped by the same
+// factor.
 //
 // What the desktop changes:
 // - Camera frames are upright as delivered, so the device point of interest is the point in the frame
@@ -40,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/CameraZoomView.h"
 #include "app/controls/FocusViewController.h"
 #include "app/controls/GridView.h"
 #include "app/controls/ImageViewController.h"
@@ -227,8 +232,12 @@ public:
   double scaleAndCropFactor() const;
   bool zoomsInCamera() const;
   void handlePinch(double scale, bool began);
-  // A tap on zoom button index.
+  // A tap on the zoom control's level index (0 for the single button).
   void zoomButtonTouched(std::size_t index);
+  // A drag of the zoom control: its value u (0...1) as the drag begins and as it goes on.
+  void zoomTranslationWillBegin(double value);
+  void zoomTranslation(double value);
+  // The normalised levels of the zoom control: the lenses', or 1 and 2 for a camera of one lens.
   std::vector<float> zoomLevels() const;
 
   // --- Volume keys ---
@@ -257,7 +266,8 @@ public:
   const tk::ViewPtr& bottomAspectRatioView() const { return m_bottomMask; }
   const GridViewPtr& gridView() const { return m_gridView; }
   const FocusViewControllerPtr& cameraFocusViewController() const { return m_cameraFocusViewController; }
-  const std::vector<tk::ButtonPtr>& zoomButtons() const { return m_zoomButtons; }
+  // The zoom control: null while the current camera has none (the front camera).
+  const CameraZoomViewPtr& cameraZoomView() const { return m_cameraZoomView; }
 
   // --- tk::ViewController ---
   void viewDidLoad() override;
@@ -279,7 +289,7 @@ private:
   void handOn(tk::ImagePtr image, tk::ImagePtr originalImage, tk::Size size, const QVariantMap& metadata);
   void delayUnlockFocusAndExposureMode();
   void focusAdjustingChanged(bool adjusting);
-  void updateZoomButtons();
+  void updateZoomView();
   tk::ButtonPtr makeButton(const std::string& title, std::function<void()> action);
 
   std::shared_ptr<camera::CaptureSession> m_session;
@@ -327,8 +337,8 @@ private:
   tk::ViewPtr m_bottomMask;
   GridViewPtr m_gridView;
   FocusViewControllerPtr m_cameraFocusViewController;
-  tk::ViewPtr m_zoomView;
-  std::vector<tk::ButtonPtr> m_zoomButtons;
+  CameraZoomViewPtr m_cameraZoomView;
+  double m_zoomDragStartValue = 0.0;
   std::shared_ptr<tk::GestureRecognizer> m_tapRecognizer;
   std::shared_ptr<tk::GestureRecognizer> m_panRecognizer;
   std::shared_ptr<tk::GestureRecognizer> m_pinchRecognizer;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "app/controls/CameraZoomContainerView.h"
+#include "app/media/CameraUtility.h"
 #include "app/media/camera/PigmoraCameraViewController.h"
 #include "app/utilities/AppConstants.h"
 #include "platform/camera/testsupport/FakeCaptureSession.h"
@@ -54,6 +56,7 @@ protected:
     AppConstants::setDetailLevel(0);
   }
   void TearDown() override {
+    CameraUtility::setDiscovery(nullptr);
     if (m_screen) m_screen->stopCamera();
     m_screen.reset();
     m_session.reset();
@@ -416,20 +419,88 @@ TEST_F(CameraScreenTest, ZoomIsClampedAndTheButtonsToggle) {
   // Pinching from 1 by 2.5.
   m_screen->handlePinch(2.5, true);
   EXPECT_EQ(m_screen->cameraZoomScale(), 2.5);
-  // Two buttons, 1x and 2x: a tap goes to the other level, ramping.
-  ASSERT_EQ(m_screen->zoomButtons().size(), 2u);
+  // One lens, two levels (1x and 2x) on one round button: a tap goes to the other level, ramping, and
+  // the button reads the zoom.
+  const CameraZoomViewPtr control = m_screen->cameraZoomView();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(dynamic_cast<CameraZoomContainerView*>(control.get()), nullptr);
+  EXPECT_EQ(control->superview(), m_screen->view().get());
+  EXPECT_FALSE(control->isHidden());
   m_screen->setZoomWithZoomScale(1.0);
-  m_screen->zoomButtons()[1]->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  EXPECT_EQ(control->label()->text(), "1x");
+  control->handleTap();
   EXPECT_EQ(m_screen->cameraZoomScale(), 2.0);
+  EXPECT_EQ(control->label()->text(), "2x");
   Run(2.0);
   EXPECT_NEAR(m_session->videoZoomFactor(), 2.0, 1e-6);
-  m_screen->zoomButtons()[0]->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  control->handleTap();
   EXPECT_EQ(m_screen->cameraZoomScale(), 1.0);
-  // The front camera does not zoom on a single-lens machine.
+  // The control goes with the pinch on the confirm page.
+  m_screen->showConfirm(true, false);
+  EXPECT_TRUE(control->isHidden());
+  m_screen->showConfirm(false, false);
+  EXPECT_FALSE(control->isHidden());
+  // The front camera does not zoom on a single-lens machine, and has no zoom control.
   m_screen->swapFrontAndBackCameras();
   m_screen->setZoomWithZoomScale(3.0);
   EXPECT_EQ(m_screen->cameraZoomScale(), 1.0);
-  EXPECT_TRUE(m_screen->zoomButtons().empty());
+  EXPECT_EQ(m_screen->cameraZoomView(), nullptr);
+  EXPECT_EQ(control->superview(), nullptr);
+}
+
+TEST_F(CameraScreenTest, DraggingTheZoomControlZoomsInAndOut) {
+  Open();
+  const CameraZoomViewPtr control = m_screen->cameraZoomView();
+  ASSERT_NE(control, nullptr);
+  m_screen->setZoomWithZoomScale(2.0);
+  // At the side the drag reads a band of 200 points about the middle of the screen: up zooms in. From
+  // u = 0.5 at zoom 2 (the largest 5) to u = 0.25: half way to the largest.
+  const double middle = m_screen->view()->bounds().size.height / 2.0;
+  control->handlePan(tk::GestureRecognizerState::Began, tk::Point(20.0, middle));
+  control->handlePan(tk::GestureRecognizerState::Changed, tk::Point(20.0, middle - 50.0));
+  EXPECT_NEAR(m_screen->cameraZoomScale(), 3.5, 1e-9);
+  EXPECT_EQ(control->label()->text(), "3.5x");
+  // Back past the start towards the wide end: down to 1 at the bottom of the range left to it.
+  control->handlePan(tk::GestureRecognizerState::Changed, tk::Point(20.0, middle + 100.0));
+  EXPECT_NEAR(m_screen->cameraZoomScale(), 1.0, 1e-9);
+  control->handlePan(tk::GestureRecognizerState::Ended, tk::Point(20.0, middle + 100.0));
+  EXPECT_NEAR(m_session->videoZoomFactor(), 1.0, 1e-9);
+}
+
+// A machine whose back camera has three lenses, switching over at 2 and 6.
+std::optional<CameraUtility::MultiCamera> TripleCamera(CameraUtility::MultiCameraType type, camera::DevicePosition) {
+  if (type != CameraUtility::MultiCameraType::kTripleCamera) return std::nullopt;
+  CameraUtility::MultiCamera found;
+  found.deviceType = QStringLiteral("triple");
+  found.device = FakeCaptureSession::fullBackCamera();
+  found.switchOverVideoZoomFactors = {2.0, 6.0};
+  return found;
+}
+
+TEST_F(CameraScreenTest, ThreeLensesGetTheCapsuleOfThreeLevels) {
+  CameraUtility::setDiscovery(TripleCamera);
+  Open();
+  auto* capsule = dynamic_cast<CameraZoomContainerView*>(m_screen->cameraZoomView().get());
+  ASSERT_NE(capsule, nullptr);
+  EXPECT_EQ(capsule->levels(), (std::array<float, 3>{0.5f, 1.0f, 3.0f}));
+  // The default zoom is the main lens: 2 as the camera counts, 1x on the capsule's middle button.
+  EXPECT_EQ(m_screen->cameraZoomScale(), 2.0);
+  EXPECT_EQ(capsule->selectedZoomViewIndex(), 1);
+  EXPECT_EQ(capsule->zoomView2()->label()->text(), "1x");
+  // A tap on a lens's button goes to that lens's zoom, ramping.
+  capsule->zoomView3()->handleTap();
+  EXPECT_EQ(m_screen->cameraZoomScale(), 6.0);
+  EXPECT_EQ(capsule->selectedZoomViewIndex(), 2);
+  Run(2.0);
+  EXPECT_NEAR(m_session->videoZoomFactor(), 6.0, 1e-6);
+  capsule->zoomView1()->handleTap();
+  EXPECT_EQ(m_screen->cameraZoomScale(), 1.0);
+  EXPECT_EQ(capsule->selectedZoomViewIndex(), 0);
+  EXPECT_EQ(capsule->zoomView1()->label()->text(), "0.5x");
+  // A pinch between the lenses selects the lens below it and reads the zoom there.
+  m_screen->setZoomWithZoomScale(3.0);
+  EXPECT_EQ(capsule->selectedZoomViewIndex(), 1);
+  EXPECT_EQ(capsule->zoomView2()->label()->text(), "1.5x");
 }
 
 TEST_F(CameraScreenTest, ACameraThatCannotZoomEnlargesThePreviewAndCropsTheStill) {
