@@ -41,6 +41,26 @@ const char* flashTitle(int mode) {
   }
 }
 
+const char* flashSymbol(int mode) {
+  switch (mode) {
+    case 2: return PigmoraCameraViewController::kFlashAutoSymbol;
+    case 1: return PigmoraCameraViewController::kFlashOnSymbol;
+    default: return PigmoraCameraViewController::kFlashOffSymbol;
+  }
+}
+
+// A toolbar button shows its generated symbol, drawn in the button's tint; where the symbol is missing, its
+// title stands in.
+void showSymbol(tk::Button& button, const char* symbol, const std::string& title) {
+  if (const tk::ImagePtr image = tk::Image::named(symbol)) {
+    button.setImage(image->withRenderingMode(tk::Image::RenderingMode::AlwaysTemplate), tk::ControlState::Normal);
+    button.setTitle(std::nullopt, tk::ControlState::Normal);
+  } else {
+    button.setImage(nullptr, tk::ControlState::Normal);
+    button.setTitle(title, tk::ControlState::Normal);
+  }
+}
+
 }  // namespace
 
 PigmoraCameraViewController::PigmoraCameraViewController(std::shared_ptr<camera::CaptureSession> session)
@@ -338,7 +358,13 @@ void PigmoraCameraViewController::viewDidLoad() {
   m_gridButton = makeButton("Grid", [this] { toggleGridView(); });
   m_aspectRatioButton = makeButton("4:3", [this] { toggleAspectRatio(); });
   m_flipButton = makeButton("Flip", [this] { swapFrontAndBackCameras(); });
+  showSymbol(*m_dismissButton, kDismissSymbol, kCancelTitle);
+  showSymbol(*m_flashButton, flashSymbol(0), flashTitle(0));
+  showSymbol(*m_gridButton, kGridSymbol, "Grid");
+  showSymbol(*m_aspectRatioButton, kAspectRatio4x3Symbol, "4:3");
+  showSymbol(*m_flipButton, kFlipSymbol, "Flip");
   for (const tk::ButtonPtr& button : {m_dismissButton, m_flashButton, m_gridButton, m_aspectRatioButton, m_flipButton}) {
+    button->setTintColor(tk::Color::white(1.0));
     m_toolbar->addSubview(button);
   }
   m_flashButton->setHidden(true);
@@ -396,12 +422,15 @@ void PigmoraCameraViewController::layoutViews() {
   const double bottomInset = AppConstants::defaultBottomSafeAreaInsetHeight();
 
   m_toolbar->setFrame(tk::Rect(0.0, 0.0, W, kToolbarHeight));
-  const double buttonWidth = 96.0;
-  m_dismissButton->setFrame(tk::Rect(8.0, 0.0, buttonWidth, kToolbarHeight));
+  // A symbol takes a square of the bar's height; a title standing in for one, a wider place.
+  auto buttonWidth = [](const tk::ButtonPtr& button) {
+    return button->imageForState(tk::ControlState::Normal) ? kToolbarHeight + 8.0 : 96.0;
+  };
+  m_dismissButton->setFrame(tk::Rect(8.0, 0.0, buttonWidth(m_dismissButton), kToolbarHeight));
   double x = W - 8.0;
   for (const tk::ButtonPtr& button : {m_flipButton, m_aspectRatioButton, m_gridButton, m_flashButton}) {
-    x -= buttonWidth;
-    button->setFrame(tk::Rect(x, 0.0, buttonWidth, kToolbarHeight));
+    x -= buttonWidth(button);
+    button->setFrame(tk::Rect(x, 0.0, buttonWidth(button), kToolbarHeight));
   }
 
   m_cameraView->setFrame(tk::Rect(m_overlay->view()->isHidden() ? 0.0 : -W, 0.0, 2.0 * W, kBarHeight));
@@ -469,7 +498,8 @@ void PigmoraCameraViewController::setAspectRatio() {
 
 void PigmoraCameraViewController::toggleAspectRatio() {
   m_aspectRatioShowing = !m_aspectRatioShowing;
-  m_aspectRatioButton->setTitle(m_aspectRatioShowing ? "1:1" : "4:3", tk::ControlState::Normal);
+  showSymbol(*m_aspectRatioButton, m_aspectRatioShowing ? kAspectRatio1x1Symbol : kAspectRatio4x3Symbol,
+             m_aspectRatioShowing ? "1:1" : "4:3");
   if (m_topMask->isHidden()) {
     m_topMask->setFrame(m_geometry.topMaskCollapsed);
     m_bottomMask->setFrame(m_geometry.bottomMaskCollapsed);
@@ -553,7 +583,7 @@ void PigmoraCameraViewController::enableToolbarButtons(bool enable) {
 
 void PigmoraCameraViewController::setButtonForFlashMode() {
   m_flashMode = flashMode();
-  m_flashButton->setTitle(flashTitle(m_flashMode), tk::ControlState::Normal);
+  showSymbol(*m_flashButton, flashSymbol(m_flashMode), flashTitle(m_flashMode));
   const std::optional<camera::CameraDevice> device = m_session->currentDevice();
   m_hasFlash = device && device->hasFlash();
   m_flashButton->setEnabled(m_hasFlash);

@@ -7,7 +7,8 @@
 //
 // The screen is laid out as the tablet lays it out, which is what the desktop runs: the preview fills the
 // screen, the shutter and its tint circle sit at the right edge, the pages (capture, confirm) slide along a
-// bar at the bottom, and a toolbar at the top carries Cancel and the flash, grid, 1:1 and flip buttons.
+// bar at the bottom, and a toolbar at the top carries the symbols of Cancel and the flash, grid, 1:1 and
+// flip buttons.
 // The flash button shows only when the current camera has a flash, the flip button only when there is a
 // front and a back camera; controls the camera lacks are hidden, never faked.
 //
@@ -102,6 +103,15 @@ public:
   static constexpr const char* kCancelTitle = "Cancel";
   static constexpr const char* kRetakeTitle = "Retake";
   static constexpr const char* kConfirmTitle = "Use Photo";
+  // The toolbar's symbols, generated icons found by name (their titles stand in where they are missing).
+  static constexpr const char* kDismissSymbol = "cameraDismiss";
+  static constexpr const char* kFlashOffSymbol = "cameraFlashOff";
+  static constexpr const char* kFlashOnSymbol = "cameraFlashOn";
+  static constexpr const char* kFlashAutoSymbol = "cameraFlashAuto";
+  static constexpr const char* kGridSymbol = "cameraGrid";
+  static constexpr const char* kAspectRatio1x1Symbol = "cameraAspectRatio1x1";
+  static constexpr const char* kAspectRatio4x3Symbol = "cameraAspectRatio4x3";
+  static constexpr const char* kFlipSymbol = "cameraFlip";
   static constexpr double kTintInterval = 0.1;
   static constexpr double kExposureDragStep = 0.015;
   static constexpr double kMotionThreshold = 0.94;

@@ -54,6 +54,7 @@ protected:
   void SetUp() override {
     ToolkitTest::SetUp();
     AppConstants::setDetailLevel(0);
+    tk::Image::addResourceDirectory(std::string(DABWORK_TEST_RESOURCE_DIR) + "/icons");
   }
   void TearDown() override {
     CameraUtility::setDiscovery(nullptr);
@@ -88,6 +89,14 @@ protected:
   PigmoraCameraViewControllerPtr m_screen;
   RecordingDelegate m_delegate;
 };
+
+// Whether the button shows the generated symbol of that name (and no title).
+bool ShowsSymbol(const tk::ButtonPtr& button, const char* symbol) {
+  const tk::ImagePtr shown = button->imageForState(tk::ControlState::Normal);
+  const tk::ImagePtr named = tk::Image::named(symbol);
+  return shown && named && shown->pixels() == named->pixels() &&
+         !button->titleForState(tk::ControlState::Normal).has_value();
+}
 
 // --- The worked rules ---
 
@@ -335,11 +344,14 @@ TEST_F(CameraScreenTest, TheFlashCyclesAndItsButtonShowsOnlyWithAFlash) {
   EXPECT_EQ(m_screen->flashMode(), 0);
   m_screen->cameraToolbarFlash()->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
   EXPECT_EQ(m_screen->flashMode(), 2);
-  EXPECT_EQ(m_screen->cameraToolbarFlash()->titleForState(tk::ControlState::Normal), "Flash Auto");
-  m_screen->toggleFlashMode();
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarFlash(), Screen::kFlashAutoSymbol));
+  m_screen->cameraToolbarFlash()->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
   EXPECT_EQ(m_screen->flashMode(), 1);
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarFlash(), Screen::kFlashOnSymbol));
   m_screen->toggleFlashMode();
   EXPECT_EQ(m_screen->flashMode(), 0);
+  m_screen->setButtonForFlashMode();
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarFlash(), Screen::kFlashOffSymbol));
   // The front camera has none: the button goes and the toggle does nothing.
   m_screen->swapFrontAndBackCameras();
   EXPECT_TRUE(m_screen->cameraFrontFacing());
@@ -347,6 +359,30 @@ TEST_F(CameraScreenTest, TheFlashCyclesAndItsButtonShowsOnlyWithAFlash) {
   EXPECT_TRUE(m_screen->cameraToolbarFlash()->isHidden());
   m_screen->toggleFlashMode();
   EXPECT_EQ(m_screen->flashMode(), -1);
+}
+
+TEST_F(CameraScreenTest, TheToolbarShowsSymbols) {
+  Open();
+  EXPECT_TRUE(ShowsSymbol(m_screen->dismissButton(), Screen::kDismissSymbol));
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarFlash(), Screen::kFlashOffSymbol));
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarGrid(), Screen::kGridSymbol));
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarAspectRatio(), Screen::kAspectRatio4x3Symbol));
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarFlip(), Screen::kFlipSymbol));
+  // Drawn light on the dark bar, a square each, side by side at the right and Cancel at the left.
+  EXPECT_EQ(m_screen->cameraToolbarGrid()->imageForState(tk::ControlState::Normal)->renderingMode(),
+            tk::Image::RenderingMode::AlwaysTemplate);
+  EXPECT_EQ(m_screen->cameraToolbarGrid()->effectiveTintColor(), tk::Color::white(1.0));
+  const tk::Rect grid = m_screen->cameraToolbarGrid()->frame();
+  const tk::Rect frame = m_screen->cameraToolbarAspectRatio()->frame();
+  EXPECT_LT(grid.size.width, 60.0);
+  EXPECT_EQ(grid.origin.x + grid.size.width, frame.origin.x);
+  EXPECT_LT(m_screen->dismissButton()->frame().origin.x, grid.origin.x);
+  // The frame's symbol follows the frame.
+  m_screen->cameraToolbarAspectRatio()->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  EXPECT_TRUE(m_screen->aspectRatioShowing());
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarAspectRatio(), Screen::kAspectRatio1x1Symbol));
+  m_screen->toggleAspectRatio();
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarAspectRatio(), Screen::kAspectRatio4x3Symbol));
 }
 
 TEST_F(CameraScreenTest, OnlyAFrontCameraMeansNoFlipButton) {
