@@ -469,11 +469,11 @@ void PigmoraCameraViewController::layoutViews() {
   m_previewImageView->setFrame(previewBounds);
   m_previewImageView->setTransform(zoom);
   tk::View::performWithoutAnimation([this] { setAspectRatio(); });
-  if (m_gridView) m_gridView->setFrame(gridViewFrame());
 
   const tk::Rect preview = m_geometry.previewFrame;
   const double freeSpace = H - bottomInset - (preview.origin.y + preview.size.height) - kBarHeight;
   if (freeSpace > 0.0) m_cameraBottomView->setTransform(tk::AffineTransform::makeTranslation(0.0, -freeSpace / 2.0));
+  layoutGridView();
 
   m_messageLabel->setFrame(tk::Rect(40.0, H / 2.0 - 80.0, std::max(0.0, W - 80.0), 100.0));
   m_tryAgainButton->setFrame(tk::Rect(W / 2.0 - 80.0, H / 2.0 + 30.0, 160.0, 44.0));
@@ -481,6 +481,19 @@ void PigmoraCameraViewController::layoutViews() {
 }
 
 tk::Rect PigmoraCameraViewController::gridViewFrame() const { return gridFrame(m_geometry, m_aspectRatioShowing); }
+
+void PigmoraCameraViewController::layoutGridView() {
+  if (!m_gridView) return;
+  // The lines keep their places on the frame; the clip shows them only between the toolbar and the bar.
+  const tk::Rect frame = gridViewFrame();
+  const tk::Rect toolbar = m_toolbar->frame();
+  const double top = std::max(frame.origin.y, toolbar.origin.y + toolbar.size.height);
+  const double bottom = std::min(frame.origin.y + frame.size.height, m_cameraBottomView->frame().origin.y);
+  const tk::Rect shown(frame.origin.x, top, frame.size.width, std::max(0.0, bottom - top));
+  m_gridClipView->setFrame(shown);
+  m_gridView->setFrame(tk::Rect(frame.origin.x - shown.origin.x, frame.origin.y - shown.origin.y, frame.size.width,
+                                frame.size.height));
+}
 
 void PigmoraCameraViewController::setAspectRatio() {
   if (m_aspectRatioShowing) {
@@ -508,7 +521,7 @@ void PigmoraCameraViewController::toggleAspectRatio() {
   }
   tk::View::animate(kPageAnimation, [this] {
     setAspectRatio();
-    if (m_gridViewShowing && m_gridView) m_gridView->setFrame(gridViewFrame());
+    if (m_gridViewShowing) layoutGridView();
     layoutZoomView();
   });
 }
@@ -516,15 +529,19 @@ void PigmoraCameraViewController::toggleAspectRatio() {
 void PigmoraCameraViewController::showGridView(bool show, bool animated) {
   if (show) {
     if (!m_gridView) {
+      m_gridClipView = tk::View::make();
+      m_gridClipView->setClipsToBounds(true);
+      m_gridClipView->setUserInteractionEnabled(false);
+      view()->insertSubviewBelow(m_gridClipView, m_topMask.get());
       m_gridView = GridView::make(view()->bounds());
       m_gridView->setAlpha(0.0);
       m_gridView->setUserInteractionEnabled(false);
-      view()->insertSubviewBelow(m_gridView, m_topMask.get());
+      m_gridClipView->addSubview(m_gridView);
     }
     m_gridView->setHidden(false);
   }
   if (!m_gridView) return;
-  m_gridView->setFrame(gridViewFrame());
+  layoutGridView();
   std::weak_ptr<bool> alive = m_alive;
   auto change = [this, show] { m_gridView->setAlpha(show ? 0.4 : 0.0); };
   auto done = [this, alive, show](bool) {

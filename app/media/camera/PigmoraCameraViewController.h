@@ -274,6 +274,7 @@ public:
   const tk::ViewPtr& cameraView() const { return m_cameraView; }
   const tk::ViewPtr& topAspectRatioView() const { return m_topMask; }
   const tk::ViewPtr& bottomAspectRatioView() const { return m_bottomMask; }
+  // The grid lies in a view that clips it to the preview left open between the toolbar and the bar.
   const GridViewPtr& gridView() const { return m_gridView; }
   const FocusViewControllerPtr& cameraFocusViewController() const { return m_cameraFocusViewController; }
   // The zoom control: null while the current camera has none (the front camera).
@@ -293,6 +294,8 @@ public:
 private:
   void layoutViews();
   void layoutZoomView();
+  // The grid over gridViewFrame, clipped to the part of it that the toolbar and the bar leave open.
+  void layoutGridView();
   void sessionStateChanged(camera::SessionState state, camera::SessionError error);
   void showFailure(const std::string& message);
   void stillPictureArrived(const camera::StillPicture& picture, double scaleAndCropFactor, ResultHandler handler);
@@ -346,6 +349,7 @@ private:
   tk::ViewPtr m_topMask;
   tk::ViewPtr m_bottomMask;
   GridViewPtr m_gridView;
+  tk::ViewPtr m_gridClipView;
   FocusViewControllerPtr m_cameraFocusViewController;
   CameraZoomViewPtr m_cameraZoomView;
   double m_zoomDragStartValue = 0.0;

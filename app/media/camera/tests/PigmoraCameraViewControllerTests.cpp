@@ -606,17 +606,49 @@ TEST_F(CameraScreenTest, NoCameraSaysSoAndRunsNothing) {
 TEST_F(CameraScreenTest, TheGridCoversTheSquareInTheSquareFrame) {
   Open();
   m_screen->toggleGridView();
-  ASSERT_NE(m_screen->gridView(), nullptr);
-  EXPECT_EQ(m_screen->gridView()->frame(), m_screen->cameraPreview()->frame());
+  const GridViewPtr& gridView = m_screen->gridView();
+  ASSERT_NE(gridView, nullptr);
+  const tk::View* screen = m_screen->view().get();
+  EXPECT_EQ(gridView->convertRect(gridView->bounds(), screen), m_screen->cameraPreview()->frame());
   m_screen->toggleAspectRatio();
   Run(0.3);
   const tk::Rect grid = m_screen->gridViewFrame();
   EXPECT_EQ(grid.size.width, grid.size.height);
+  EXPECT_EQ(gridView->convertRect(gridView->bounds(), screen), grid);
   // Hidden while the buttons are disabled.
   m_screen->enableButtons(false);
   EXPECT_TRUE(m_screen->gridView()->isHidden());
   m_screen->enableButtons(true);
   EXPECT_FALSE(m_screen->gridView()->isHidden());
+}
+
+TEST_F(CameraScreenTest, TheGridsLinesStopAtTheToolbarAndTheBar) {
+  Open();
+  m_screen->toggleGridView();
+  Run(0.3);
+  const GridViewPtr& gridView = m_screen->gridView();
+  ASSERT_NE(gridView, nullptr);
+  const tk::View* clip = gridView->superview();
+  ASSERT_NE(clip, nullptr);
+  EXPECT_TRUE(clip->clipsToBounds());
+  // The preview fills the screen under the toolbar and the bar; the grid shows only between them.
+  const tk::Rect preview = m_screen->cameraPreview()->frame();
+  const tk::View* screen = m_screen->view().get();
+  const tk::Rect shown = clip->convertRect(clip->bounds(), screen);
+  EXPECT_EQ(shown.origin.x, preview.origin.x);
+  EXPECT_EQ(shown.size.width, preview.size.width);
+  EXPECT_EQ(shown.origin.y, Screen::kToolbarHeight);
+  const tk::Rect bar = m_screen->cameraView()->superview()->frame();
+  EXPECT_EQ(shown.origin.y + shown.size.height, bar.origin.y);
+  // The lines stay at the thirds of the whole preview.
+  EXPECT_EQ(gridView->convertRect(gridView->bounds(), screen), preview);
+  // In the square frame the clip narrows to the square, still between the toolbar and the bar.
+  m_screen->toggleAspectRatio();
+  Run(0.3);
+  const tk::Rect square = clip->convertRect(clip->bounds(), screen);
+  EXPECT_EQ(square.size.width, m_screen->gridViewFrame().size.width);
+  EXPECT_EQ(square.origin.y, Screen::kToolbarHeight);
+  EXPECT_EQ(square.origin.y + square.size.height, bar.origin.y);
 }
 
 TEST_F(CameraScreenTest, LeavingStopsTheCamera) {
