@@ -166,9 +166,8 @@ TEST(IconDrawingTest, MirroredGlyphsAreMirrorImagesAndDetailLevelsHaveMoreDotsEa
   }
 }
 
-TEST(IconDrawingTest, TheGalleryMenusSymbolsAreDistinctGlyphs) {
-  // Copy, share, favourite, unfavourite and delete: each one of the glyphs, and no two alike.
-  const std::vector<std::string> symbols = {"doc.on.doc", "square.and.arrow.up", "heart", "heart.slash", "trash"};
+// Each of the symbols is one of the glyphs (22 points square), and no two are alike.
+void ExpectDistinctGlyphs(const std::vector<std::string>& symbols) {
   std::vector<QImage> drawn;
   for (const std::string& name : symbols) {
     SCOPED_TRACE(name);
@@ -178,6 +177,11 @@ TEST(IconDrawingTest, TheGalleryMenusSymbolsAreDistinctGlyphs) {
   }
   for (std::size_t a = 0; a < drawn.size(); ++a)
     for (std::size_t b = a + 1; b < drawn.size(); ++b) EXPECT_NE(drawn[a], drawn[b]) << symbols[a] << " and " << symbols[b];
+}
+
+TEST(IconDrawingTest, TheGalleryMenusSymbolsAreDistinctGlyphs) {
+  // Copy, share, favourite, unfavourite and delete.
+  ExpectDistinctGlyphs({"doc.on.doc", "square.and.arrow.up", "heart", "heart.slash", "trash"});
   // The heart is its own mirror image; its hollow middle is clear.
   const QImage heart = DrawIcon("heart", 2);
   int mirrored = 0;
@@ -208,18 +212,8 @@ QRect InkedBounds(const QImage& image) {
 }
 
 TEST(IconDrawingTest, TheCameraToolbarsGlyphsShowTheirStates) {
-  const std::vector<std::string> symbols = {"cameraDismiss",        "cameraFlashOn",        "cameraFlashOff",
-                                            "cameraFlashAuto",      "cameraGrid",           "cameraAspectRatio1x1",
-                                            "cameraAspectRatio4x3", "cameraFlip"};
-  std::vector<QImage> drawn;
-  for (const std::string& name : symbols) {
-    SCOPED_TRACE(name);
-    EXPECT_NE(std::find(IconNames().begin(), IconNames().end(), name), IconNames().end());
-    drawn.push_back(DrawIcon(name, 2));
-    ASSERT_EQ(drawn.back().size(), QSize(44, 44));
-  }
-  for (std::size_t a = 0; a < drawn.size(); ++a)
-    for (std::size_t b = a + 1; b < drawn.size(); ++b) EXPECT_NE(drawn[a], drawn[b]) << symbols[a] << " and " << symbols[b];
+  ExpectDistinctGlyphs({"cameraDismiss", "cameraFlashOn", "cameraFlashOff", "cameraFlashAuto", "cameraGrid",
+                        "cameraAspectRatio1x1", "cameraAspectRatio4x3", "cameraFlip"});
   // The flash on is a solid bolt; off is its outline, hollow, struck through and cut back beside the stroke.
   const QImage on = DrawIcon("cameraFlashOn", 2), off = DrawIcon("cameraFlashOff", 2);
   EXPECT_EQ(qAlpha(on.pixel(22, 22)), 255) << "inside the bolt";
