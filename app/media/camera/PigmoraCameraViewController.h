@@ -23,6 +23,10 @@
 // is the camera's own when it can zoom, else the preview is enlarged and the still cropped by the same
 // factor.
 //
+// With the setting that keeps originals on (AppSettingsReader::saveOriginal), every photo taken is also
+// saved into the application's album of the photo library, whole and as it was taken, with its metadata
+// (ImageMetadataUtility::saveToAlbumWithMetadata); what is handed on is unchanged.
+//
 // What the desktop changes:
 // - Camera frames are upright as delivered, so the device point of interest is the point in the frame
 //   ((0, 0) top left), not the rotated sensor's.
@@ -300,6 +304,8 @@ private:
   void showFailure(const std::string& message);
   void stillPictureArrived(const camera::StillPicture& picture, double scaleAndCropFactor, ResultHandler handler);
   void handOn(tk::ImagePtr image, tk::ImagePtr originalImage, tk::Size size, const QVariantMap& metadata);
+  // With the setting on (AppSettingsReader::saveOriginal), a taken photo is kept in the photo album too.
+  void saveOriginalToAlbum(const QImage& stored, int orientation, const QVariantMap& metadata);
   void delayUnlockFocusAndExposureMode();
   void focusAdjustingChanged(bool adjusting);
   void updateZoomView();

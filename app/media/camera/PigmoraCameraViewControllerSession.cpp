@@ -14,7 +14,9 @@
 #include "app/media/VolumeButtonController.h"
 #include "app/media/camera/PigmoraCameraViewController.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/AppSettingsReader.h"
 #include "app/utilities/DeviceUtility.h"
+#include "app/utilities/ImageMetadataUtility.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/input/PanGestureRecognizer.h"
 #include "platform/toolkit/input/PinchGestureRecognizer.h"
@@ -274,11 +276,26 @@ void PigmoraCameraViewController::stillPictureArrived(const camera::StillPicture
   const tk::ImagePtr preview =
       tk::Image::make(stored.scaled(bitmap, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 1.0,
                       static_cast<tk::ImageOrientation>(o));
+  if (AppSettingsReader::current().saveOriginal()) saveOriginalToAlbum(stored, o, metadata);
   const bool previewLandscape = turnsPicture(o) ? bitmap.height() > bitmap.width() : bitmap.width() > bitmap.height();
   const tk::Size reported = reportedImageSize(displayed, previewLandscape);
   const tk::ImagePtr full =
       AppConstants::useDetailAdjustment() ? tk::Image::make(stored, 1.0, static_cast<tk::ImageOrientation>(o)) : nullptr;
   handler(ImageUtility::normalize(preview), full, reported, metadata);
+}
+
+void PigmoraCameraViewController::saveOriginalToAlbum(const QImage& stored, int orientation, const QVariantMap& metadata) {
+  // The whole photo as taken (cropped only by a zoom the camera could not do itself), with a copy of its
+  // metadata that carries the orientation it was taken in; the date it was digitised is filled in.
+  const tk::ImagePtr original = tk::Image::make(stored, 1.0, static_cast<tk::ImageOrientation>(orientation));
+  if (metadata.isEmpty()) {
+    ImageMetadataUtility::saveToAlbumWithMetadata(original, nullptr, ImageMetadata::kOptionDigitizedDate, {});
+    return;
+  }
+  ImageMetadata copy(metadata);
+  copy.setImageOrientation(static_cast<tk::ImageOrientation>(orientation));
+  const QVariantMap turned = copy.dictionary();
+  ImageMetadataUtility::saveToAlbumWithMetadata(original, &turned, ImageMetadata::kOptionDigitizedDate, {});
 }
 
 QImage PigmoraCameraViewController::scaledAndCroppedStill(const QImage& image, double factor) {

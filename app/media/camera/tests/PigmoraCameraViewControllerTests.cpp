@@ -6,14 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImageReader>
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <memory>
 #include <optional>
 
 #include "app/controls/CameraZoomContainerView.h"
 #include "app/media/CameraUtility.h"
+#include "app/media/ImageMetadata.h"
+#include "app/media/ImageMetadataIO.h"
+#include "app/media/MediaImageMetadataProvider.h"
 #include "app/media/camera/PigmoraCameraViewController.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/ImageMetadataUtility.h"
+#include "app/utilities/tests/FakeShellServices.h"
 #include "platform/camera/testsupport/FakeCaptureSession.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
@@ -298,6 +307,65 @@ TEST_F(CameraScreenTest, TheShutterTakesAPhotoAndShowsTheConfirmPage) {
   EXPECT_FALSE(m_screen->cameraShowing());
   m_screen->cameraConfirmButton()->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
   EXPECT_EQ(m_delegate.confirmed, 1);
+}
+
+// The album in a folder of the test's own (the desktop grants access to it) and the setting that keeps
+// originals.
+class CameraScreenAlbumTest : public CameraScreenTest {
+protected:
+  void SetUp() override {
+    CameraScreenTest::SetUp();
+    ASSERT_TRUE(m_pictures.isValid());
+    ImageMetadataUtility::setPicturesDirectoryForTesting(m_pictures.path().toStdString());
+    MediaImageMetadataProvider::registerShared();
+    m_settings = dabwork::testing::FakeAppSettingsReader::install();
+  }
+  void TearDown() override {
+    AppSettingsReader::install(nullptr);
+    ImageMetadataUtility::setMetadataProvider(nullptr);
+    ImageMetadataUtility::setPicturesDirectoryForTesting("");
+    CameraScreenTest::TearDown();
+  }
+
+  QStringList AlbumFiles() const {
+    return QDir(QString::fromStdString(ImageMetadataUtility::albumDirectory())).entryList(QDir::Files);
+  }
+
+  QTemporaryDir m_pictures;
+  std::shared_ptr<dabwork::testing::FakeAppSettingsReader> m_settings;
+};
+
+TEST_F(CameraScreenAlbumTest, WithTheSettingOnTheTakenPhotoIsKeptInTheAlbumAsTaken) {
+  m_settings->keepOriginal = true;
+  Open();
+  m_screen->cameraTouched();
+  Run(0.5);
+  ASSERT_EQ(m_delegate.captured, 1);
+  const QStringList files = AlbumFiles();
+  ASSERT_EQ(files.size(), 1);
+  const QString path = QDir(QString::fromStdString(ImageMetadataUtility::albumDirectory())).filePath(files[0]);
+  // The whole still at its own size, not the preview-sized picture handed on.
+  EXPECT_EQ(QImageReader(path).size(), QSize(1280, 960));
+  const std::optional<QVariantMap> read = ImageMetadataIO::readMetadataFromFile(path.toStdString());
+  ASSERT_TRUE(read.has_value());
+  const ImageMetadata saved(*read);
+  EXPECT_FALSE(saved.value(ImageMetadata::kExifDictionary, "DateTimeDigitized").toString().isEmpty());
+  EXPECT_EQ(saved.orientation(), 1) << "written upright";
+  // Each photo taken is kept.
+  m_screen->cameraRetakeTouched();
+  Run(0.5);
+  m_screen->cameraTouched();
+  Run(0.5);
+  EXPECT_EQ(m_delegate.captured, 2);
+  EXPECT_EQ(AlbumFiles().size(), 2);
+}
+
+TEST_F(CameraScreenAlbumTest, WithTheSettingOffNothingIsSaved) {
+  Open();
+  m_screen->cameraTouched();
+  Run(0.5);
+  ASSERT_EQ(m_delegate.captured, 1);
+  EXPECT_TRUE(AlbumFiles().isEmpty());
 }
 
 TEST_F(CameraScreenTest, RetakeRunsTheCameraAgain) {
