@@ -22,6 +22,8 @@ std::string PigmoraAppSettingsReader::videoExportFormat() const {
 
 int PigmoraAppSettingsReader::saveType() const { return PigmoraAppSettings::sharedInstance().saveType(); }
 
+bool PigmoraAppSettingsReader::saveOriginal() const { return PigmoraAppSettings::sharedInstance().saveOriginal(); }
+
 void ShellServices::installShared() {
   DesktopWindowFacts::install(std::make_shared<DeskBridgeWindowFacts>());
   AppSettingsReader::install(std::make_shared<PigmoraAppSettingsReader>());

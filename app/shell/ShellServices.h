@@ -22,6 +22,7 @@ public:
   bool useNativeVideoFramerate() const override;
   std::string videoExportFormat() const override;
   int saveType() const override;
+  bool saveOriginal() const override;
 };
 
 class ShellServices {

@@ -5,7 +5,8 @@
 // lower side reads through current(). Main thread only.
 //
 // Until a reader is installed (and in tests that install none) current() answers the settings' defaults
-// (no native video frame rate, the "h264" export format, JPEG as the save type); the first such answer
+// (no native video frame rate, the "h264" export format, JPEG as the save type, camera photos not kept in
+// the album); the first such answer
 // says so in one log line.
 
 #include <memory>
@@ -25,6 +26,9 @@ public:
   // Whether the user turned motion off: no parallax and no swinging or curling of the canvas preview.
   // Motion stays on unless the reader says otherwise.
   virtual bool disableMotion() const { return false; }
+  // Whether a photo taken with the camera is also kept, as it was taken, in the photo album. Off unless
+  // the reader says otherwise.
+  virtual bool saveOriginal() const { return false; }
 
   // Makes reader the one the lower subsystems read (replacing the last); nullptr goes back to the defaults.
   static void install(std::shared_ptr<const AppSettingsReader> reader);

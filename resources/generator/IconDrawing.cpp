@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <vector>
@@ -257,6 +258,40 @@ void DetailDots(QPainter& p, int level) {
   Fill(p, dots);
 }
 
+// The camera screen's flash: a lightning bolt, drawn at scale about its top left corner moved by offset.
+QPainterPath Bolt(const QPointF& offset = {}, double scale = 1.0) {
+  QPainterPath bolt;
+  const QPointF corners[] = {{13.0, 2.0}, {4.8, 12.6}, {10.2, 12.6}, {8.8, 20.0}, {17.2, 9.2}, {11.8, 9.2}};
+  bolt.moveTo(offset + scale * corners[0]);
+  for (std::size_t i = 1; i < std::size(corners); ++i) bolt.lineTo(offset + scale * corners[i]);
+  bolt.closeSubpath();
+  return bolt;
+}
+
+// An arc about centre, from start turning by sweep (degrees, counter-clockwise positive), with an arrow's
+// head at its end pointing the way it turns.
+void ArcArrow(QPainter& p, const QPointF& centre, double radius, double start, double sweep) {
+  const QRectF circle(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius);
+  QPainterPath arc;
+  arc.arcMoveTo(circle, start);
+  arc.arcTo(circle, start, sweep);
+  Stroke(p, arc, 1.3);
+  const double end = (start + sweep) * std::numbers::pi / 180.0;
+  const QPointF tip = centre + radius * QPointF(std::cos(end), -std::sin(end));
+  // The way the arc runs at its end, and across it.
+  const double turn = sweep < 0.0 ? -1.0 : 1.0;
+  const QPointF along = turn * QPointF(-std::sin(end), -std::cos(end));
+  const QPointF across(-along.y(), along.x());
+  Stroke(p, Polyline({tip - 2.0 * along + 1.6 * across, tip, tip - 2.0 * along - 1.6 * across}), 1.3);
+}
+
+// The camera screen's frame button: the outline of a frame of that width and height, centred.
+void FrameOutline(QPainter& p, double width, double height) {
+  QPainterPath frame;
+  frame.addRoundedRect(QRectF(11.0 - width / 2.0, 11.0 - height / 2.0, width, height), 2.0, 2.0);
+  Stroke(p, frame);
+}
+
 const std::map<std::string, sIcon>& Icons() {
   static const std::map<std::string, sIcon> icons = [] {
     std::map<std::string, sIcon> table;
@@ -401,6 +436,45 @@ const std::map<std::string, sIcon>& Icons() {
                         Fill(p, head);
                       }
                     }};
+    // The camera screen's toolbar: leave the screen, the flash in its three modes (on, off struck through,
+    // automatic with an A beside a smaller bolt), the grid of thirds, the frame's aspect (the 1:1 square and
+    // the whole 4:3 picture) and the switch between the front and the back camera.
+    table["cameraDismiss"] = {glyph, [](QPainter& p) {
+                                Stroke(p, Polyline({{5.5, 5.5}, {16.5, 16.5}}), 1.9);
+                                Stroke(p, Polyline({{16.5, 5.5}, {5.5, 16.5}}), 1.9);
+                              }};
+    table["cameraFlashOn"] = {glyph, [](QPainter& p) { Fill(p, Bolt()); }};
+    table["cameraFlashOff"] = {glyph, [](QPainter& p) {
+                                 Stroke(p, Bolt(), 1.4);
+                                 const QPainterPath slash = Polyline({{3.5, 3.0}, {18.5, 19.0}});
+                                 p.setCompositionMode(QPainter::CompositionMode_Clear);
+                                 Stroke(p, slash, 4.2);
+                                 p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                                 Stroke(p, slash);
+                               }};
+    table["cameraFlashAuto"] = {glyph, [](QPainter& p) {
+                                  Fill(p, Bolt({-1.5, 0.5}, 0.85));
+                                  Stroke(p, Polyline({{13.8, 19.5}, {16.6, 12.0}, {19.4, 19.5}}), 1.3);
+                                  Stroke(p, Polyline({{14.8, 17.0}, {18.4, 17.0}}), 1.2);
+                                }};
+    table["cameraGrid"] = {glyph, [](QPainter& p) {
+                             FrameOutline(p, 16.0, 16.0);
+                             for (double third : {3.0 + 16.0 / 3.0, 3.0 + 32.0 / 3.0}) {
+                               Stroke(p, Polyline({{third, 3.0}, {third, 19.0}}), 1.1);
+                               Stroke(p, Polyline({{3.0, third}, {19.0, third}}), 1.1);
+                             }
+                           }};
+    table["cameraAspectRatio1x1"] = {glyph, [](QPainter& p) { FrameOutline(p, 13.0, 13.0); }};
+    table["cameraAspectRatio4x3"] = {glyph, [](QPainter& p) { FrameOutline(p, 17.0, 12.75); }};
+    table["cameraFlip"] = {glyph, [](QPainter& p) {
+                             QPainterPath body;
+                             body.addRoundedRect(QRectF(2.5, 6.5, 17.0, 12.0), 2.5, 2.5);
+                             Stroke(p, body);
+                             Stroke(p, Polyline({{7.5, 6.5}, {8.8, 4.0}, {13.2, 4.0}, {14.5, 6.5}}));
+                             // Two arrows turning about the lens: the cameras change places.
+                             ArcArrow(p, {11.0, 12.5}, 3.6, 160.0, -140.0);
+                             ArcArrow(p, {11.0, 12.5}, 3.6, 340.0, -140.0);
+                           }};
     // The arrow of the empty window's import panel, drawn light on its round tinted button: an arrow
     // coming down into an open tray.
     table["importMediaArrow"] = {QSizeF(32.0, 32.0), [](QPainter& p) {

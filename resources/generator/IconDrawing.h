@@ -8,7 +8,9 @@
 //
 // The glyph names follow the symbol names the screens ask for ("plus", "crop", "sidebar.left"...); the
 // pictures of the application's own bundle keep their names ("detailLevel1" ... "detailLevel5",
-// "barButtonAltNew", "barButtonClear", "backButtonAlt", "cropResize", "cameraConfirm", and the photo
+// "barButtonAltNew", "barButtonClear", "backButtonAlt", "cropResize", "cameraConfirm", the camera screen's
+// toolbar glyphs "cameraDismiss", "cameraFlashOn", "cameraFlashOff", "cameraFlashAuto", "cameraGrid",
+// "cameraAspectRatio1x1", "cameraAspectRatio4x3" and "cameraFlip", and the photo
 // gallery's marks "videoPreview" and "adjustBrightness", the photo browser's handle mark "pan", and the empty window's import arrow
 // "importMediaArrow", the share screen's buttons "shareAlbum" ... "shareMessage" and the ship panel's
 // "downArrowIndicator").

@@ -41,6 +41,26 @@ const char* flashTitle(int mode) {
   }
 }
 
+const char* flashSymbol(int mode) {
+  switch (mode) {
+    case 2: return PigmoraCameraViewController::kFlashAutoSymbol;
+    case 1: return PigmoraCameraViewController::kFlashOnSymbol;
+    default: return PigmoraCameraViewController::kFlashOffSymbol;
+  }
+}
+
+// A toolbar button shows its generated symbol, drawn in the button's tint; where the symbol is missing, its
+// title stands in.
+void showSymbol(tk::Button& button, const char* symbol, const std::string& title) {
+  if (const tk::ImagePtr image = tk::Image::named(symbol)) {
+    button.setImage(image->withRenderingMode(tk::Image::RenderingMode::AlwaysTemplate), tk::ControlState::Normal);
+    button.setTitle(std::nullopt, tk::ControlState::Normal);
+  } else {
+    button.setImage(nullptr, tk::ControlState::Normal);
+    button.setTitle(title, tk::ControlState::Normal);
+  }
+}
+
 }  // namespace
 
 PigmoraCameraViewController::PigmoraCameraViewController(std::shared_ptr<camera::CaptureSession> session)
@@ -338,16 +358,18 @@ void PigmoraCameraViewController::viewDidLoad() {
   m_gridButton = makeButton("Grid", [this] { toggleGridView(); });
   m_aspectRatioButton = makeButton("4:3", [this] { toggleAspectRatio(); });
   m_flipButton = makeButton("Flip", [this] { swapFrontAndBackCameras(); });
+  showSymbol(*m_dismissButton, kDismissSymbol, kCancelTitle);
+  showSymbol(*m_flashButton, flashSymbol(0), flashTitle(0));
+  showSymbol(*m_gridButton, kGridSymbol, "Grid");
+  showSymbol(*m_aspectRatioButton, kAspectRatio4x3Symbol, "4:3");
+  showSymbol(*m_flipButton, kFlipSymbol, "Flip");
   for (const tk::ButtonPtr& button : {m_dismissButton, m_flashButton, m_gridButton, m_aspectRatioButton, m_flipButton}) {
+    button->setTintColor(tk::Color::white(1.0));
     m_toolbar->addSubview(button);
   }
   m_flashButton->setHidden(true);
   m_flipButton->setHidden(true);
   root.addSubview(m_toolbar);
-
-  m_zoomView = tk::View::make();
-  m_zoomView->setHidden(true);
-  root.addSubview(m_zoomView);
 
   setOrientation(MotionUtility::sharedInstance().deviceOrientation());
 }
@@ -400,12 +422,15 @@ void PigmoraCameraViewController::layoutViews() {
   const double bottomInset = AppConstants::defaultBottomSafeAreaInsetHeight();
 
   m_toolbar->setFrame(tk::Rect(0.0, 0.0, W, kToolbarHeight));
-  const double buttonWidth = 96.0;
-  m_dismissButton->setFrame(tk::Rect(8.0, 0.0, buttonWidth, kToolbarHeight));
+  // A symbol takes a square of the bar's height; a title standing in for one, a wider place.
+  auto buttonWidth = [](const tk::ButtonPtr& button) {
+    return button->imageForState(tk::ControlState::Normal) ? kToolbarHeight + 8.0 : 96.0;
+  };
+  m_dismissButton->setFrame(tk::Rect(8.0, 0.0, buttonWidth(m_dismissButton), kToolbarHeight));
   double x = W - 8.0;
   for (const tk::ButtonPtr& button : {m_flipButton, m_aspectRatioButton, m_gridButton, m_flashButton}) {
-    x -= buttonWidth;
-    button->setFrame(tk::Rect(x, 0.0, buttonWidth, kToolbarHeight));
+    x -= buttonWidth(button);
+    button->setFrame(tk::Rect(x, 0.0, buttonWidth(button), kToolbarHeight));
   }
 
   m_cameraView->setFrame(tk::Rect(m_overlay->view()->isHidden() ? 0.0 : -W, 0.0, 2.0 * W, kBarHeight));
@@ -444,11 +469,11 @@ void PigmoraCameraViewController::layoutViews() {
   m_previewImageView->setFrame(previewBounds);
   m_previewImageView->setTransform(zoom);
   tk::View::performWithoutAnimation([this] { setAspectRatio(); });
-  if (m_gridView) m_gridView->setFrame(gridViewFrame());
 
   const tk::Rect preview = m_geometry.previewFrame;
   const double freeSpace = H - bottomInset - (preview.origin.y + preview.size.height) - kBarHeight;
   if (freeSpace > 0.0) m_cameraBottomView->setTransform(tk::AffineTransform::makeTranslation(0.0, -freeSpace / 2.0));
+  layoutGridView();
 
   m_messageLabel->setFrame(tk::Rect(40.0, H / 2.0 - 80.0, std::max(0.0, W - 80.0), 100.0));
   m_tryAgainButton->setFrame(tk::Rect(W / 2.0 - 80.0, H / 2.0 + 30.0, 160.0, 44.0));
@@ -456,6 +481,19 @@ void PigmoraCameraViewController::layoutViews() {
 }
 
 tk::Rect PigmoraCameraViewController::gridViewFrame() const { return gridFrame(m_geometry, m_aspectRatioShowing); }
+
+void PigmoraCameraViewController::layoutGridView() {
+  if (!m_gridView) return;
+  // The lines keep their places on the frame; the clip shows them only between the toolbar and the bar.
+  const tk::Rect frame = gridViewFrame();
+  const tk::Rect toolbar = m_toolbar->frame();
+  const double top = std::max(frame.origin.y, toolbar.origin.y + toolbar.size.height);
+  const double bottom = std::min(frame.origin.y + frame.size.height, m_cameraBottomView->frame().origin.y);
+  const tk::Rect shown(frame.origin.x, top, frame.size.width, std::max(0.0, bottom - top));
+  m_gridClipView->setFrame(shown);
+  m_gridView->setFrame(tk::Rect(frame.origin.x - shown.origin.x, frame.origin.y - shown.origin.y, frame.size.width,
+                                frame.size.height));
+}
 
 void PigmoraCameraViewController::setAspectRatio() {
   if (m_aspectRatioShowing) {
@@ -473,7 +511,8 @@ void PigmoraCameraViewController::setAspectRatio() {
 
 void PigmoraCameraViewController::toggleAspectRatio() {
   m_aspectRatioShowing = !m_aspectRatioShowing;
-  m_aspectRatioButton->setTitle(m_aspectRatioShowing ? "1:1" : "4:3", tk::ControlState::Normal);
+  showSymbol(*m_aspectRatioButton, m_aspectRatioShowing ? kAspectRatio1x1Symbol : kAspectRatio4x3Symbol,
+             m_aspectRatioShowing ? "1:1" : "4:3");
   if (m_topMask->isHidden()) {
     m_topMask->setFrame(m_geometry.topMaskCollapsed);
     m_bottomMask->setFrame(m_geometry.bottomMaskCollapsed);
@@ -482,7 +521,7 @@ void PigmoraCameraViewController::toggleAspectRatio() {
   }
   tk::View::animate(kPageAnimation, [this] {
     setAspectRatio();
-    if (m_gridViewShowing && m_gridView) m_gridView->setFrame(gridViewFrame());
+    if (m_gridViewShowing) layoutGridView();
     layoutZoomView();
   });
 }
@@ -490,15 +529,19 @@ void PigmoraCameraViewController::toggleAspectRatio() {
 void PigmoraCameraViewController::showGridView(bool show, bool animated) {
   if (show) {
     if (!m_gridView) {
+      m_gridClipView = tk::View::make();
+      m_gridClipView->setClipsToBounds(true);
+      m_gridClipView->setUserInteractionEnabled(false);
+      view()->insertSubviewBelow(m_gridClipView, m_topMask.get());
       m_gridView = GridView::make(view()->bounds());
       m_gridView->setAlpha(0.0);
       m_gridView->setUserInteractionEnabled(false);
-      view()->insertSubviewBelow(m_gridView, m_topMask.get());
+      m_gridClipView->addSubview(m_gridView);
     }
     m_gridView->setHidden(false);
   }
   if (!m_gridView) return;
-  m_gridView->setFrame(gridViewFrame());
+  layoutGridView();
   std::weak_ptr<bool> alive = m_alive;
   auto change = [this, show] { m_gridView->setAlpha(show ? 0.4 : 0.0); };
   auto done = [this, alive, show](bool) {
@@ -557,7 +600,7 @@ void PigmoraCameraViewController::enableToolbarButtons(bool enable) {
 
 void PigmoraCameraViewController::setButtonForFlashMode() {
   m_flashMode = flashMode();
-  m_flashButton->setTitle(flashTitle(m_flashMode), tk::ControlState::Normal);
+  showSymbol(*m_flashButton, flashSymbol(m_flashMode), flashTitle(m_flashMode));
   const std::optional<camera::CameraDevice> device = m_session->currentDevice();
   m_hasFlash = device && device->hasFlash();
   m_flashButton->setEnabled(m_hasFlash);

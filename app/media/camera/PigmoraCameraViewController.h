@@ -7,7 +7,8 @@
 //
 // The screen is laid out as the tablet lays it out, which is what the desktop runs: the preview fills the
 // screen, the shutter and its tint circle sit at the right edge, the pages (capture, confirm) slide along a
-// bar at the bottom, and a toolbar at the top carries Cancel and the flash, grid, 1:1 and flip buttons.
+// bar at the bottom, and a toolbar at the top carries the symbols of Cancel and the flash, grid, 1:1 and
+// flip buttons.
 // The flash button shows only when the current camera has a flash, the flip button only when there is a
 // front and a back camera; controls the camera lacks are hidden, never faked.
 //
@@ -15,8 +16,16 @@
 // interest), shows the point-focus indicator with its exposure scale (FocusViewController) and puts the
 // exposure bias back to the middle; while the camera refocuses on the centre by itself the auto-focus
 // indicator shows; a vertical drag moves the exposure bias
-// (dragging up brightens); a pinch zooms. Zoom buttons under the preview step the zoom. The zoom is the
-// camera's own when it can zoom, else the preview is enlarged and the still cropped by the same factor.
+// (dragging up brightens); a pinch zooms. The zoom control at the left edge (CameraZoomView, or the
+// capsule of three CameraZoomContainerView for a camera of three lenses) shows the zoom: a tap steps it
+// to the other level (to the tapped lens's level in the capsule), a drag along it zooms in and out. A
+// camera of one lens gets one round button stepping between the whole picture and twice as close. The zoom
+// is the camera's own when it can zoom, else the preview is enlarged and the still cropped by the same
+// factor.
+//
+// With the setting that keeps originals on (AppSettingsReader::saveOriginal), every photo taken is also
+// saved into the application's album of the photo library, whole and as it was taken, with its metadata
+// (ImageMetadataUtility::saveToAlbumWithMetadata); what is handed on is unchanged.
 //
 // What the desktop changes:
 // - Camera frames are upright as delivered, so the device point of interest is the point in the frame
@@ -40,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/CameraZoomView.h"
 #include "app/controls/FocusViewController.h"
 #include "app/controls/GridView.h"
 #include "app/controls/ImageViewController.h"
@@ -97,6 +107,15 @@ public:
   static constexpr const char* kCancelTitle = "Cancel";
   static constexpr const char* kRetakeTitle = "Retake";
   static constexpr const char* kConfirmTitle = "Use Photo";
+  // The toolbar's symbols, generated icons found by name (their titles stand in where they are missing).
+  static constexpr const char* kDismissSymbol = "cameraDismiss";
+  static constexpr const char* kFlashOffSymbol = "cameraFlashOff";
+  static constexpr const char* kFlashOnSymbol = "cameraFlashOn";
+  static constexpr const char* kFlashAutoSymbol = "cameraFlashAuto";
+  static constexpr const char* kGridSymbol = "cameraGrid";
+  static constexpr const char* kAspectRatio1x1Symbol = "cameraAspectRatio1x1";
+  static constexpr const char* kAspectRatio4x3Symbol = "cameraAspectRatio4x3";
+  static constexpr const char* kFlipSymbol = "cameraFlip";
   static constexpr double kTintInterval = 0.1;
   static constexpr double kExposureDragStep = 0.015;
   static constexpr double kMotionThreshold = 0.94;
@@ -227,8 +246,12 @@ public:
   double scaleAndCropFactor() const;
   bool zoomsInCamera() const;
   void handlePinch(double scale, bool began);
-  // A tap on zoom button index.
+  // A tap on the zoom control's level index (0 for the single button).
   void zoomButtonTouched(std::size_t index);
+  // A drag of the zoom control: its value u (0...1) as the drag begins and as it goes on.
+  void zoomTranslationWillBegin(double value);
+  void zoomTranslation(double value);
+  // The normalised levels of the zoom control: the lenses', or 1 and 2 for a camera of one lens.
   std::vector<float> zoomLevels() const;
 
   // --- Volume keys ---
@@ -255,9 +278,11 @@ public:
   const tk::ViewPtr& cameraView() const { return m_cameraView; }
   const tk::ViewPtr& topAspectRatioView() const { return m_topMask; }
   const tk::ViewPtr& bottomAspectRatioView() const { return m_bottomMask; }
+  // The grid lies in a view that clips it to the preview left open between the toolbar and the bar.
   const GridViewPtr& gridView() const { return m_gridView; }
   const FocusViewControllerPtr& cameraFocusViewController() const { return m_cameraFocusViewController; }
-  const std::vector<tk::ButtonPtr>& zoomButtons() const { return m_zoomButtons; }
+  // The zoom control: null while the current camera has none (the front camera).
+  const CameraZoomViewPtr& cameraZoomView() const { return m_cameraZoomView; }
 
   // --- tk::ViewController ---
   void viewDidLoad() override;
@@ -273,13 +298,17 @@ public:
 private:
   void layoutViews();
   void layoutZoomView();
+  // The grid over gridViewFrame, clipped to the part of it that the toolbar and the bar leave open.
+  void layoutGridView();
   void sessionStateChanged(camera::SessionState state, camera::SessionError error);
   void showFailure(const std::string& message);
   void stillPictureArrived(const camera::StillPicture& picture, double scaleAndCropFactor, ResultHandler handler);
   void handOn(tk::ImagePtr image, tk::ImagePtr originalImage, tk::Size size, const QVariantMap& metadata);
+  // With the setting on (AppSettingsReader::saveOriginal), a taken photo is kept in the photo album too.
+  void saveOriginalToAlbum(const QImage& stored, int orientation, const QVariantMap& metadata);
   void delayUnlockFocusAndExposureMode();
   void focusAdjustingChanged(bool adjusting);
-  void updateZoomButtons();
+  void updateZoomView();
   tk::ButtonPtr makeButton(const std::string& title, std::function<void()> action);
 
   std::shared_ptr<camera::CaptureSession> m_session;
@@ -326,9 +355,10 @@ private:
   tk::ViewPtr m_topMask;
   tk::ViewPtr m_bottomMask;
   GridViewPtr m_gridView;
+  tk::ViewPtr m_gridClipView;
   FocusViewControllerPtr m_cameraFocusViewController;
-  tk::ViewPtr m_zoomView;
-  std::vector<tk::ButtonPtr> m_zoomButtons;
+  CameraZoomViewPtr m_cameraZoomView;
+  double m_zoomDragStartValue = 0.0;
   std::shared_ptr<tk::GestureRecognizer> m_tapRecognizer;
   std::shared_ptr<tk::GestureRecognizer> m_panRecognizer;
   std::shared_ptr<tk::GestureRecognizer> m_pinchRecognizer;

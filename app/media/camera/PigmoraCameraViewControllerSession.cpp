@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/controls/CameraZoomContainerView.h"
 #include "app/media/CameraUtility.h"
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageUtility.h"
@@ -13,7 +14,9 @@
 #include "app/media/VolumeButtonController.h"
 #include "app/media/camera/PigmoraCameraViewController.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/AppSettingsReader.h"
 #include "app/utilities/DeviceUtility.h"
+#include "app/utilities/ImageMetadataUtility.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/input/PanGestureRecognizer.h"
 #include "platform/toolkit/input/PinchGestureRecognizer.h"
@@ -273,11 +276,26 @@ void PigmoraCameraViewController::stillPictureArrived(const camera::StillPicture
   const tk::ImagePtr preview =
       tk::Image::make(stored.scaled(bitmap, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 1.0,
                       static_cast<tk::ImageOrientation>(o));
+  if (AppSettingsReader::current().saveOriginal()) saveOriginalToAlbum(stored, o, metadata);
   const bool previewLandscape = turnsPicture(o) ? bitmap.height() > bitmap.width() : bitmap.width() > bitmap.height();
   const tk::Size reported = reportedImageSize(displayed, previewLandscape);
   const tk::ImagePtr full =
       AppConstants::useDetailAdjustment() ? tk::Image::make(stored, 1.0, static_cast<tk::ImageOrientation>(o)) : nullptr;
   handler(ImageUtility::normalize(preview), full, reported, metadata);
+}
+
+void PigmoraCameraViewController::saveOriginalToAlbum(const QImage& stored, int orientation, const QVariantMap& metadata) {
+  // The whole photo as taken (cropped only by a zoom the camera could not do itself), with a copy of its
+  // metadata that carries the orientation it was taken in; the date it was digitised is filled in.
+  const tk::ImagePtr original = tk::Image::make(stored, 1.0, static_cast<tk::ImageOrientation>(orientation));
+  if (metadata.isEmpty()) {
+    ImageMetadataUtility::saveToAlbumWithMetadata(original, nullptr, ImageMetadata::kOptionDigitizedDate, {});
+    return;
+  }
+  ImageMetadata copy(metadata);
+  copy.setImageOrientation(static_cast<tk::ImageOrientation>(orientation));
+  const QVariantMap turned = copy.dictionary();
+  ImageMetadataUtility::saveToAlbumWithMetadata(original, &turned, ImageMetadata::kOptionDigitizedDate, {});
 }
 
 QImage PigmoraCameraViewController::scaledAndCroppedStill(const QImage& image, double factor) {
@@ -579,7 +597,7 @@ void PigmoraCameraViewController::setZoom(double zoom, bool animated) {
   } else {
     m_previewImageView->setTransform(tk::AffineTransform::makeScale(zoom, zoom));
   }
-  updateZoomButtons();
+  updateZoomView();
 }
 
 void PigmoraCameraViewController::setZoomWithZoomScale(double scale) {
@@ -617,7 +635,7 @@ void PigmoraCameraViewController::enableZoomGestures() {
     m_pinchRecognizer = pinch;
     m_cameraPreview->addGestureRecognizer(m_pinchRecognizer);
   }
-  m_zoomView->setHidden(m_zoomButtons.empty());
+  if (m_cameraZoomView) m_cameraZoomView->setHidden(false);
 }
 
 void PigmoraCameraViewController::disableZoomGestures() {
@@ -625,39 +643,47 @@ void PigmoraCameraViewController::disableZoomGestures() {
     m_cameraPreview->removeGestureRecognizer(m_pinchRecognizer.get());
     m_pinchRecognizer = nullptr;
   }
-  m_zoomView->setHidden(true);
+  if (m_cameraZoomView) m_cameraZoomView->setHidden(true);
 }
 
 std::vector<float> PigmoraCameraViewController::zoomLevels() const {
   std::vector<float> levels = CameraUtility::multiCameraNormalizedZoomLevels();
-  // One lens: the buttons step between the whole picture and twice as close.
+  // One lens: the control steps between the whole picture and twice as close.
   if (levels.empty()) levels = {1.0f, 2.0f};
   return levels;
 }
 
 void PigmoraCameraViewController::enableZoom() {
   resetZoom();
-  for (const tk::ButtonPtr& button : m_zoomButtons) button->removeFromSuperview();
-  m_zoomButtons.clear();
+  if (m_cameraZoomView) m_cameraZoomView->removeFromSuperview();
   const std::vector<float> levels = zoomLevels();
-  for (std::size_t index = 0; index < levels.size(); ++index) {
-    const float level = levels[index];
-    const std::string title = level == std::floor(level) ? std::to_string(static_cast<int>(level)) + "\u00D7"
-                                                         : std::to_string(level).substr(0, 3) + "\u00D7";
-    tk::ButtonPtr button = makeButton(title, [this, index] { zoomButtonTouched(index); });
-    m_zoomView->addSubview(button);
-    m_zoomButtons.push_back(button);
+  m_cameraZoomView = levels.size() >= 3 ? CameraZoomContainerView::zoomView() : CameraZoomView::zoomView();
+  std::weak_ptr<bool> alive = m_alive;
+  m_cameraZoomView->setZoomViewTappedBlock([this, alive](int index) {
+    if (alive.lock()) zoomButtonTouched(static_cast<std::size_t>(index));
+  });
+  m_cameraZoomView->setZoomTranslationWillBegin([this, alive](double value) {
+    if (alive.lock()) zoomTranslationWillBegin(value);
+  });
+  m_cameraZoomView->setZoomTranslation([this, alive](double value) {
+    if (alive.lock()) zoomTranslation(value);
+  });
+  // Beside the side shutter the control lies on the screen; under a bottom shutter, on the preview.
+  if (AppConstants::useSideCameraButtonFrame()) {
+    view()->insertSubviewBelow(m_cameraZoomView, m_toolbar.get());
+  } else {
+    m_cameraPreview->addSubview(m_cameraZoomView);
   }
   enableZoomGestures();
-  updateZoomButtons();
+  updateZoomView();
   layoutZoomView();
 }
 
 void PigmoraCameraViewController::disableZoom() {
   resetZoom();
   disableZoomGestures();
-  for (const tk::ButtonPtr& button : m_zoomButtons) button->removeFromSuperview();
-  m_zoomButtons.clear();
+  if (m_cameraZoomView) m_cameraZoomView->removeFromSuperview();
+  m_cameraZoomView = nullptr;
 }
 
 void PigmoraCameraViewController::zoomButtonTouched(std::size_t index) {
@@ -690,32 +716,36 @@ void PigmoraCameraViewController::zoomButtonTouched(std::size_t index) {
   setZoom(zoom, true);
 }
 
-void PigmoraCameraViewController::updateZoomButtons() {
-  const std::vector<float> levels = zoomLevels();
-  const bool wide = CameraUtility::hasWideAngleLens();
-  const double shown = wide ? m_cameraZoomScale / CameraUtility::defaultCameraZoomScale(cameraFrontFacing())
-                            : m_cameraZoomScale;
-  for (std::size_t index = 0; index < m_zoomButtons.size() && index < levels.size(); ++index) {
-    m_zoomButtons[index]->setSelected(std::abs(shown - levels[index]) < 1e-3);
-    m_zoomButtons[index]->setTitleColor(m_zoomButtons[index]->isSelected() ? AppAppearance::defaultHighlightColor()
-                                                                           : tk::Color::white(1.0),
-                                        tk::ControlState::Normal);
-  }
+void PigmoraCameraViewController::zoomTranslationWillBegin(double value) {
+  m_zoomAtGestureStart = m_cameraZoomScale;
+  m_zoomDragStartValue = 1.0 - value;
+  QV::Foundation::CLog::Format("beginGestureZoomScale: %f", m_zoomAtGestureStart);
+}
+
+void PigmoraCameraViewController::zoomTranslation(double value) {
+  const double v = 1.0 - value;
+  const double zoom = zoomForDrag(m_zoomAtGestureStart, m_zoomDragStartValue, v, maxScaleFactor());
+  QV::Foundation::CLog::Format("New Zoom scale: %f", zoom);
+  setZoomWithZoomScale(zoom);
+}
+
+void PigmoraCameraViewController::updateZoomView() {
+  if (!m_cameraZoomView) return;
+  // The control shows the zoom against the main lens (the plain factor on the front camera).
+  const double shown = CameraUtility::hasWideAngleLens()
+                           ? m_cameraZoomScale / CameraUtility::defaultCameraZoomScale(cameraFrontFacing())
+                           : m_cameraZoomScale;
+  m_cameraZoomView->setZoomScale(shown);
 }
 
 void PigmoraCameraViewController::layoutZoomView() {
-  if (!m_zoomView || m_zoomButtons.empty()) return;
-  constexpr double kButton = 44.0;
-  const double height = kButton * static_cast<double>(m_zoomButtons.size());
-  for (std::size_t index = 0; index < m_zoomButtons.size(); ++index) {
-    m_zoomButtons[index]->setFrame(tk::Rect(0.0, kButton * static_cast<double>(index), kButton, kButton));
-  }
-  m_zoomView->setBounds(tk::Rect(0.0, 0.0, kButton, height));
-  const tk::Rect bounds = view()->bounds();
+  if (!m_cameraZoomView) return;
+  const tk::Size size = m_cameraZoomView->bounds().size;
   if (AppConstants::useSideCameraButtonFrame()) {
-    m_zoomView->setCenter(tk::Point(kButton, bounds.size.height / 2.0));
-  } else {
+    m_cameraZoomView->setCenter(tk::Point(size.width, view()->bounds().size.height / 2.0));
+  } else if (tk::View* parent = m_cameraZoomView->superview()) {
     const double mask = m_aspectRatioShowing ? m_geometry.bottomMaskExpanded.size.height : 0.0;
-    m_zoomView->setCenter(tk::Point(bounds.size.width / 2.0, bounds.size.height - mask - 20.0 - height / 2.0));
+    const tk::Size area = parent->bounds().size;
+    m_cameraZoomView->setCenter(tk::Point(area.width / 2.0, area.height - mask - 20.0 - size.height / 2.0));
   }
 }

@@ -48,6 +48,8 @@ TEST_F(ShellServicesTest, TheSettingsReaderReadsTheStoreAtEveryQuestion) {
   EXPECT_EQ(AppSettingsReader::current().videoExportFormat(), "h264");
   settings.setSaveType(1);
   EXPECT_EQ(AppSettingsReader::current().saveType(), 1);
+  settings.setSaveOriginal(false);
+  EXPECT_FALSE(AppSettingsReader::current().saveOriginal());
 
   settings.setUseNativeVideoFramerate(true);
   settings.setVideoExportFormat(QStringLiteral("hevc"));
@@ -56,6 +58,8 @@ TEST_F(ShellServicesTest, TheSettingsReaderReadsTheStoreAtEveryQuestion) {
   EXPECT_EQ(AppSettingsReader::current().videoExportFormat(), "hevc");
   settings.setSaveType(2);
   EXPECT_EQ(AppSettingsReader::current().saveType(), 2);
+  settings.setSaveOriginal(true);
+  EXPECT_TRUE(AppSettingsReader::current().saveOriginal());
 }
 
 TEST_F(ShellServicesTest, TheStoresDefaultsAreTheReadersDefaults) {
@@ -64,10 +68,12 @@ TEST_F(ShellServicesTest, TheStoresDefaultsAreTheReadersDefaults) {
   const bool nativeByDefault = defaults.useNativeVideoFramerate();
   const std::string formatByDefault = defaults.videoExportFormat();
   const int saveTypeByDefault = defaults.saveType();
+  const bool saveOriginalByDefault = defaults.saveOriginal();
   ShellServices::installShared();
   EXPECT_EQ(AppSettingsReader::current().useNativeVideoFramerate(), nativeByDefault);
   EXPECT_EQ(AppSettingsReader::current().videoExportFormat(), formatByDefault);
   EXPECT_EQ(AppSettingsReader::current().saveType(), saveTypeByDefault);
+  EXPECT_EQ(AppSettingsReader::current().saveOriginal(), saveOriginalByDefault);
 }
 
 TEST_F(ShellServicesTest, LaunchingInstallsTheShellsAnswers) {

@@ -32,9 +32,11 @@ struct FakeDesktopWindowFacts final : DesktopWindowFacts {
 struct FakeAppSettingsReader final : AppSettingsReader {
   bool nativeVideoFramerate = false;
   std::string exportFormat = "h264";
+  bool keepOriginal = false;
 
   bool useNativeVideoFramerate() const override { return nativeVideoFramerate; }
   std::string videoExportFormat() const override { return exportFormat; }
+  bool saveOriginal() const override { return keepOriginal; }
 
   static std::shared_ptr<FakeAppSettingsReader> install() {
     auto reader = std::make_shared<FakeAppSettingsReader>();

@@ -192,9 +192,8 @@ TEST(IconDrawingTest, MirroredGlyphsAreMirrorImagesAndDetailLevelsHaveMoreDotsEa
   }
 }
 
-TEST(IconDrawingTest, TheGalleryMenusSymbolsAreDistinctGlyphs) {
-  // Copy, share, favourite, unfavourite and delete: each one of the glyphs, and no two alike.
-  const std::vector<std::string> symbols = {"doc.on.doc", "square.and.arrow.up", "heart", "heart.slash", "trash"};
+// Each of the symbols is one of the glyphs (22 points square), and no two are alike.
+void ExpectDistinctGlyphs(const std::vector<std::string>& symbols) {
   std::vector<QImage> drawn;
   for (const std::string& name : symbols) {
     SCOPED_TRACE(name);
@@ -204,6 +203,11 @@ TEST(IconDrawingTest, TheGalleryMenusSymbolsAreDistinctGlyphs) {
   }
   for (std::size_t a = 0; a < drawn.size(); ++a)
     for (std::size_t b = a + 1; b < drawn.size(); ++b) EXPECT_NE(drawn[a], drawn[b]) << symbols[a] << " and " << symbols[b];
+}
+
+TEST(IconDrawingTest, TheGalleryMenusSymbolsAreDistinctGlyphs) {
+  // Copy, share, favourite, unfavourite and delete.
+  ExpectDistinctGlyphs({"doc.on.doc", "square.and.arrow.up", "heart", "heart.slash", "trash"});
   // The heart is its own mirror image; its hollow middle is clear.
   const QImage heart = DrawIcon("heart", 2);
   int mirrored = 0;
@@ -222,6 +226,48 @@ TEST(IconDrawingTest, TheGalleryMenusSymbolsAreDistinctGlyphs) {
   const QImage bin = DrawIcon("trash", 2);
   EXPECT_EQ(qAlpha(bin.pixel(22, 11)), 255) << "the lid";
   EXPECT_EQ(qAlpha(bin.pixel(22, 24)), 0) << "between the ribs";
+}
+
+// The smallest rectangle holding every pixel inked more than half.
+QRect InkedBounds(const QImage& image) {
+  QRect bounds;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 128) bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
+TEST(IconDrawingTest, TheCameraToolbarsGlyphsShowTheirStates) {
+  ExpectDistinctGlyphs({"cameraDismiss", "cameraFlashOn", "cameraFlashOff", "cameraFlashAuto", "cameraGrid",
+                        "cameraAspectRatio1x1", "cameraAspectRatio4x3", "cameraFlip"});
+  // The flash on is a solid bolt; off is its outline, hollow, struck through and cut back beside the stroke.
+  const QImage on = DrawIcon("cameraFlashOn", 2), off = DrawIcon("cameraFlashOff", 2);
+  EXPECT_EQ(qAlpha(on.pixel(22, 22)), 255) << "inside the bolt";
+  EXPECT_EQ(qAlpha(off.pixel(26, 21)), 0) << "inside the hollow bolt";
+  EXPECT_EQ(qAlpha(off.pixel(8, 7)), 255) << "the slash's upper end";
+  // Automatic: a smaller bolt on the left, the A at the lower right.
+  const QImage automatic = DrawIcon("cameraFlashAuto", 2);
+  EXPECT_EQ(qAlpha(automatic.pixel(33, 24)), 255) << "the A's peak";
+  EXPECT_LT(InkedBounds(automatic).top(), 8);
+  // The grid's lines cut the frame in thirds: inked on the lines, clear between them.
+  const QImage grid = DrawIcon("cameraGrid", 2);
+  EXPECT_EQ(qAlpha(grid.pixel(16, 22)), 255) << "the first third";
+  EXPECT_EQ(qAlpha(grid.pixel(22, 16)), 255) << "the upper third";
+  EXPECT_EQ(qAlpha(grid.pixel(12, 12)), 0) << "inside the first cell";
+  // The frames have the aspect they stand for.
+  const QRect square = InkedBounds(DrawIcon("cameraAspectRatio1x1", 2));
+  const QRect picture = InkedBounds(DrawIcon("cameraAspectRatio4x3", 2));
+  EXPECT_EQ(square.width(), square.height());
+  EXPECT_NEAR(double(picture.width()) / picture.height(), 4.0 / 3.0, 0.08);
+  // Leaving: a cross, inked at its crossing and clear between its arms.
+  const QImage dismiss = DrawIcon("cameraDismiss", 2);
+  EXPECT_EQ(qAlpha(dismiss.pixel(22, 22)), 255);
+  EXPECT_EQ(qAlpha(dismiss.pixel(22, 12)), 0);
+  // The switch: the camera's body with the turning arrows inside it, its middle clear.
+  const QImage flip = DrawIcon("cameraFlip", 2);
+  EXPECT_EQ(qAlpha(flip.pixel(22, 25)), 0) << "the lens's middle";
+  EXPECT_GT(qAlpha(flip.pixel(22, 18)), 128) << "the upper arrow";
+  EXPECT_GT(qAlpha(flip.pixel(22, 32)), 128) << "the lower arrow";
 }
 
 TEST(IconDrawingTest, UnknownNamesAndScalesAreRefused) {

@@ -6,12 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImageReader>
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <memory>
 #include <optional>
 
+#include "app/controls/CameraZoomContainerView.h"
+#include "app/media/CameraUtility.h"
+#include "app/media/ImageMetadata.h"
+#include "app/media/ImageMetadataIO.h"
+#include "app/media/MediaImageMetadataProvider.h"
 #include "app/media/camera/PigmoraCameraViewController.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/ImageMetadataUtility.h"
+#include "app/utilities/tests/FakeShellServices.h"
 #include "platform/camera/testsupport/FakeCaptureSession.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
@@ -52,8 +63,10 @@ protected:
   void SetUp() override {
     ToolkitTest::SetUp();
     AppConstants::setDetailLevel(0);
+    tk::Image::addResourceDirectory(std::string(DABWORK_TEST_RESOURCE_DIR) + "/icons");
   }
   void TearDown() override {
+    CameraUtility::setDiscovery(nullptr);
     if (m_screen) m_screen->stopCamera();
     m_screen.reset();
     m_session.reset();
@@ -85,6 +98,14 @@ protected:
   PigmoraCameraViewControllerPtr m_screen;
   RecordingDelegate m_delegate;
 };
+
+// Whether the button shows the generated symbol of that name (and no title).
+bool ShowsSymbol(const tk::ButtonPtr& button, const char* symbol) {
+  const tk::ImagePtr shown = button->imageForState(tk::ControlState::Normal);
+  const tk::ImagePtr named = tk::Image::named(symbol);
+  return shown && named && shown->pixels() == named->pixels() &&
+         !button->titleForState(tk::ControlState::Normal).has_value();
+}
 
 // --- The worked rules ---
 
@@ -288,6 +309,65 @@ TEST_F(CameraScreenTest, TheShutterTakesAPhotoAndShowsTheConfirmPage) {
   EXPECT_EQ(m_delegate.confirmed, 1);
 }
 
+// The album in a folder of the test's own (the desktop grants access to it) and the setting that keeps
+// originals.
+class CameraScreenAlbumTest : public CameraScreenTest {
+protected:
+  void SetUp() override {
+    CameraScreenTest::SetUp();
+    ASSERT_TRUE(m_pictures.isValid());
+    ImageMetadataUtility::setPicturesDirectoryForTesting(m_pictures.path().toStdString());
+    MediaImageMetadataProvider::registerShared();
+    m_settings = dabwork::testing::FakeAppSettingsReader::install();
+  }
+  void TearDown() override {
+    AppSettingsReader::install(nullptr);
+    ImageMetadataUtility::setMetadataProvider(nullptr);
+    ImageMetadataUtility::setPicturesDirectoryForTesting("");
+    CameraScreenTest::TearDown();
+  }
+
+  QStringList AlbumFiles() const {
+    return QDir(QString::fromStdString(ImageMetadataUtility::albumDirectory())).entryList(QDir::Files);
+  }
+
+  QTemporaryDir m_pictures;
+  std::shared_ptr<dabwork::testing::FakeAppSettingsReader> m_settings;
+};
+
+TEST_F(CameraScreenAlbumTest, WithTheSettingOnTheTakenPhotoIsKeptInTheAlbumAsTaken) {
+  m_settings->keepOriginal = true;
+  Open();
+  m_screen->cameraTouched();
+  Run(0.5);
+  ASSERT_EQ(m_delegate.captured, 1);
+  const QStringList files = AlbumFiles();
+  ASSERT_EQ(files.size(), 1);
+  const QString path = QDir(QString::fromStdString(ImageMetadataUtility::albumDirectory())).filePath(files[0]);
+  // The whole still at its own size, not the preview-sized picture handed on.
+  EXPECT_EQ(QImageReader(path).size(), QSize(1280, 960));
+  const std::optional<QVariantMap> read = ImageMetadataIO::readMetadataFromFile(path.toStdString());
+  ASSERT_TRUE(read.has_value());
+  const ImageMetadata saved(*read);
+  EXPECT_FALSE(saved.value(ImageMetadata::kExifDictionary, "DateTimeDigitized").toString().isEmpty());
+  EXPECT_EQ(saved.orientation(), 1) << "written upright";
+  // Each photo taken is kept.
+  m_screen->cameraRetakeTouched();
+  Run(0.5);
+  m_screen->cameraTouched();
+  Run(0.5);
+  EXPECT_EQ(m_delegate.captured, 2);
+  EXPECT_EQ(AlbumFiles().size(), 2);
+}
+
+TEST_F(CameraScreenAlbumTest, WithTheSettingOffNothingIsSaved) {
+  Open();
+  m_screen->cameraTouched();
+  Run(0.5);
+  ASSERT_EQ(m_delegate.captured, 1);
+  EXPECT_TRUE(AlbumFiles().isEmpty());
+}
+
 TEST_F(CameraScreenTest, RetakeRunsTheCameraAgain) {
   Open();
   m_screen->cameraTouched();
@@ -332,11 +412,14 @@ TEST_F(CameraScreenTest, TheFlashCyclesAndItsButtonShowsOnlyWithAFlash) {
   EXPECT_EQ(m_screen->flashMode(), 0);
   m_screen->cameraToolbarFlash()->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
   EXPECT_EQ(m_screen->flashMode(), 2);
-  EXPECT_EQ(m_screen->cameraToolbarFlash()->titleForState(tk::ControlState::Normal), "Flash Auto");
-  m_screen->toggleFlashMode();
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarFlash(), Screen::kFlashAutoSymbol));
+  m_screen->cameraToolbarFlash()->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
   EXPECT_EQ(m_screen->flashMode(), 1);
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarFlash(), Screen::kFlashOnSymbol));
   m_screen->toggleFlashMode();
   EXPECT_EQ(m_screen->flashMode(), 0);
+  m_screen->setButtonForFlashMode();
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarFlash(), Screen::kFlashOffSymbol));
   // The front camera has none: the button goes and the toggle does nothing.
   m_screen->swapFrontAndBackCameras();
   EXPECT_TRUE(m_screen->cameraFrontFacing());
@@ -344,6 +427,30 @@ TEST_F(CameraScreenTest, TheFlashCyclesAndItsButtonShowsOnlyWithAFlash) {
   EXPECT_TRUE(m_screen->cameraToolbarFlash()->isHidden());
   m_screen->toggleFlashMode();
   EXPECT_EQ(m_screen->flashMode(), -1);
+}
+
+TEST_F(CameraScreenTest, TheToolbarShowsSymbols) {
+  Open();
+  EXPECT_TRUE(ShowsSymbol(m_screen->dismissButton(), Screen::kDismissSymbol));
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarFlash(), Screen::kFlashOffSymbol));
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarGrid(), Screen::kGridSymbol));
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarAspectRatio(), Screen::kAspectRatio4x3Symbol));
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarFlip(), Screen::kFlipSymbol));
+  // Drawn light on the dark bar, a square each, side by side at the right and Cancel at the left.
+  EXPECT_EQ(m_screen->cameraToolbarGrid()->imageForState(tk::ControlState::Normal)->renderingMode(),
+            tk::Image::RenderingMode::AlwaysTemplate);
+  EXPECT_EQ(m_screen->cameraToolbarGrid()->effectiveTintColor(), tk::Color::white(1.0));
+  const tk::Rect grid = m_screen->cameraToolbarGrid()->frame();
+  const tk::Rect frame = m_screen->cameraToolbarAspectRatio()->frame();
+  EXPECT_LT(grid.size.width, 60.0);
+  EXPECT_EQ(grid.origin.x + grid.size.width, frame.origin.x);
+  EXPECT_LT(m_screen->dismissButton()->frame().origin.x, grid.origin.x);
+  // The frame's symbol follows the frame.
+  m_screen->cameraToolbarAspectRatio()->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  EXPECT_TRUE(m_screen->aspectRatioShowing());
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarAspectRatio(), Screen::kAspectRatio1x1Symbol));
+  m_screen->toggleAspectRatio();
+  EXPECT_TRUE(ShowsSymbol(m_screen->cameraToolbarAspectRatio(), Screen::kAspectRatio4x3Symbol));
 }
 
 TEST_F(CameraScreenTest, OnlyAFrontCameraMeansNoFlipButton) {
@@ -416,20 +523,88 @@ TEST_F(CameraScreenTest, ZoomIsClampedAndTheButtonsToggle) {
   // Pinching from 1 by 2.5.
   m_screen->handlePinch(2.5, true);
   EXPECT_EQ(m_screen->cameraZoomScale(), 2.5);
-  // Two buttons, 1x and 2x: a tap goes to the other level, ramping.
-  ASSERT_EQ(m_screen->zoomButtons().size(), 2u);
+  // One lens, two levels (1x and 2x) on one round button: a tap goes to the other level, ramping, and
+  // the button reads the zoom.
+  const CameraZoomViewPtr control = m_screen->cameraZoomView();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(dynamic_cast<CameraZoomContainerView*>(control.get()), nullptr);
+  EXPECT_EQ(control->superview(), m_screen->view().get());
+  EXPECT_FALSE(control->isHidden());
   m_screen->setZoomWithZoomScale(1.0);
-  m_screen->zoomButtons()[1]->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  EXPECT_EQ(control->label()->text(), "1x");
+  control->handleTap();
   EXPECT_EQ(m_screen->cameraZoomScale(), 2.0);
+  EXPECT_EQ(control->label()->text(), "2x");
   Run(2.0);
   EXPECT_NEAR(m_session->videoZoomFactor(), 2.0, 1e-6);
-  m_screen->zoomButtons()[0]->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  control->handleTap();
   EXPECT_EQ(m_screen->cameraZoomScale(), 1.0);
-  // The front camera does not zoom on a single-lens machine.
+  // The control goes with the pinch on the confirm page.
+  m_screen->showConfirm(true, false);
+  EXPECT_TRUE(control->isHidden());
+  m_screen->showConfirm(false, false);
+  EXPECT_FALSE(control->isHidden());
+  // The front camera does not zoom on a single-lens machine, and has no zoom control.
   m_screen->swapFrontAndBackCameras();
   m_screen->setZoomWithZoomScale(3.0);
   EXPECT_EQ(m_screen->cameraZoomScale(), 1.0);
-  EXPECT_TRUE(m_screen->zoomButtons().empty());
+  EXPECT_EQ(m_screen->cameraZoomView(), nullptr);
+  EXPECT_EQ(control->superview(), nullptr);
+}
+
+TEST_F(CameraScreenTest, DraggingTheZoomControlZoomsInAndOut) {
+  Open();
+  const CameraZoomViewPtr control = m_screen->cameraZoomView();
+  ASSERT_NE(control, nullptr);
+  m_screen->setZoomWithZoomScale(2.0);
+  // At the side the drag reads a band of 200 points about the middle of the screen: up zooms in. From
+  // u = 0.5 at zoom 2 (the largest 5) to u = 0.25: half way to the largest.
+  const double middle = m_screen->view()->bounds().size.height / 2.0;
+  control->handlePan(tk::GestureRecognizerState::Began, tk::Point(20.0, middle));
+  control->handlePan(tk::GestureRecognizerState::Changed, tk::Point(20.0, middle - 50.0));
+  EXPECT_NEAR(m_screen->cameraZoomScale(), 3.5, 1e-9);
+  EXPECT_EQ(control->label()->text(), "3.5x");
+  // Back past the start towards the wide end: down to 1 at the bottom of the range left to it.
+  control->handlePan(tk::GestureRecognizerState::Changed, tk::Point(20.0, middle + 100.0));
+  EXPECT_NEAR(m_screen->cameraZoomScale(), 1.0, 1e-9);
+  control->handlePan(tk::GestureRecognizerState::Ended, tk::Point(20.0, middle + 100.0));
+  EXPECT_NEAR(m_session->videoZoomFactor(), 1.0, 1e-9);
+}
+
+// A machine whose back camera has three lenses, switching over at 2 and 6.
+std::optional<CameraUtility::MultiCamera> TripleCamera(CameraUtility::MultiCameraType type, camera::DevicePosition) {
+  if (type != CameraUtility::MultiCameraType::kTripleCamera) return std::nullopt;
+  CameraUtility::MultiCamera found;
+  found.deviceType = QStringLiteral("triple");
+  found.device = FakeCaptureSession::fullBackCamera();
+  found.switchOverVideoZoomFactors = {2.0, 6.0};
+  return found;
+}
+
+TEST_F(CameraScreenTest, ThreeLensesGetTheCapsuleOfThreeLevels) {
+  CameraUtility::setDiscovery(TripleCamera);
+  Open();
+  auto* capsule = dynamic_cast<CameraZoomContainerView*>(m_screen->cameraZoomView().get());
+  ASSERT_NE(capsule, nullptr);
+  EXPECT_EQ(capsule->levels(), (std::array<float, 3>{0.5f, 1.0f, 3.0f}));
+  // The default zoom is the main lens: 2 as the camera counts, 1x on the capsule's middle button.
+  EXPECT_EQ(m_screen->cameraZoomScale(), 2.0);
+  EXPECT_EQ(capsule->selectedZoomViewIndex(), 1);
+  EXPECT_EQ(capsule->zoomView2()->label()->text(), "1x");
+  // A tap on a lens's button goes to that lens's zoom, ramping.
+  capsule->zoomView3()->handleTap();
+  EXPECT_EQ(m_screen->cameraZoomScale(), 6.0);
+  EXPECT_EQ(capsule->selectedZoomViewIndex(), 2);
+  Run(2.0);
+  EXPECT_NEAR(m_session->videoZoomFactor(), 6.0, 1e-6);
+  capsule->zoomView1()->handleTap();
+  EXPECT_EQ(m_screen->cameraZoomScale(), 1.0);
+  EXPECT_EQ(capsule->selectedZoomViewIndex(), 0);
+  EXPECT_EQ(capsule->zoomView1()->label()->text(), "0.5x");
+  // A pinch between the lenses selects the lens below it and reads the zoom there.
+  m_screen->setZoomWithZoomScale(3.0);
+  EXPECT_EQ(capsule->selectedZoomViewIndex(), 1);
+  EXPECT_EQ(capsule->zoomView2()->label()->text(), "1.5x");
 }
 
 TEST_F(CameraScreenTest, ACameraThatCannotZoomEnlargesThePreviewAndCropsTheStill) {
@@ -499,17 +674,49 @@ TEST_F(CameraScreenTest, NoCameraSaysSoAndRunsNothing) {
 TEST_F(CameraScreenTest, TheGridCoversTheSquareInTheSquareFrame) {
   Open();
   m_screen->toggleGridView();
-  ASSERT_NE(m_screen->gridView(), nullptr);
-  EXPECT_EQ(m_screen->gridView()->frame(), m_screen->cameraPreview()->frame());
+  const GridViewPtr& gridView = m_screen->gridView();
+  ASSERT_NE(gridView, nullptr);
+  const tk::View* screen = m_screen->view().get();
+  EXPECT_EQ(gridView->convertRect(gridView->bounds(), screen), m_screen->cameraPreview()->frame());
   m_screen->toggleAspectRatio();
   Run(0.3);
   const tk::Rect grid = m_screen->gridViewFrame();
   EXPECT_EQ(grid.size.width, grid.size.height);
+  EXPECT_EQ(gridView->convertRect(gridView->bounds(), screen), grid);
   // Hidden while the buttons are disabled.
   m_screen->enableButtons(false);
   EXPECT_TRUE(m_screen->gridView()->isHidden());
   m_screen->enableButtons(true);
   EXPECT_FALSE(m_screen->gridView()->isHidden());
+}
+
+TEST_F(CameraScreenTest, TheGridsLinesStopAtTheToolbarAndTheBar) {
+  Open();
+  m_screen->toggleGridView();
+  Run(0.3);
+  const GridViewPtr& gridView = m_screen->gridView();
+  ASSERT_NE(gridView, nullptr);
+  const tk::View* clip = gridView->superview();
+  ASSERT_NE(clip, nullptr);
+  EXPECT_TRUE(clip->clipsToBounds());
+  // The preview fills the screen under the toolbar and the bar; the grid shows only between them.
+  const tk::Rect preview = m_screen->cameraPreview()->frame();
+  const tk::View* screen = m_screen->view().get();
+  const tk::Rect shown = clip->convertRect(clip->bounds(), screen);
+  EXPECT_EQ(shown.origin.x, preview.origin.x);
+  EXPECT_EQ(shown.size.width, preview.size.width);
+  EXPECT_EQ(shown.origin.y, Screen::kToolbarHeight);
+  const tk::Rect bar = m_screen->cameraView()->superview()->frame();
+  EXPECT_EQ(shown.origin.y + shown.size.height, bar.origin.y);
+  // The lines stay at the thirds of the whole preview.
+  EXPECT_EQ(gridView->convertRect(gridView->bounds(), screen), preview);
+  // In the square frame the clip narrows to the square, still between the toolbar and the bar.
+  m_screen->toggleAspectRatio();
+  Run(0.3);
+  const tk::Rect square = clip->convertRect(clip->bounds(), screen);
+  EXPECT_EQ(square.size.width, m_screen->gridViewFrame().size.width);
+  EXPECT_EQ(square.origin.y, Screen::kToolbarHeight);
+  EXPECT_EQ(square.origin.y + square.size.height, bar.origin.y);
 }
 
 TEST_F(CameraScreenTest, LeavingStopsTheCamera) {
