@@ -85,17 +85,23 @@ std::vector<std::string> MailUtility::attachmentNames(std::size_t count, const s
   return names;
 }
 
+std::string MailUtility::newAttachmentFolder() {
+  const std::string root = QVFileUtility::temporaryDirectory();
+  std::string folder = root + "/DabworkMail-XXXXXX";
+  if (root.empty() || mkdtemp(folder.data()) == nullptr) {
+    CLog::Line("MailUtility: no folder for the attachments could be made");
+    return {};
+  }
+  return folder;
+}
+
 void MailUtility::mailImages(const std::vector<tk::ImagePtr>& images, const std::vector<std::string>& filenames) {
   MailLauncher& launcher = MailLauncher::shared();
   if (!launcher.canSendMail()) return;
   MailMessage message;
   if (!images.empty()) {
-    const std::string root = QVFileUtility::temporaryDirectory();
-    std::string folder = root + "/DabworkMail-XXXXXX";
-    if (root.empty() || mkdtemp(folder.data()) == nullptr) {
-      CLog::Line("MailUtility: no folder for the attachments could be made");
-      return;
-    }
+    const std::string folder = newAttachmentFolder();
+    if (folder.empty()) return;
     const std::vector<std::string> names = attachmentNames(images.size(), filenames);
     for (std::size_t index = 0; index < images.size(); ++index) {
       const std::string place = folder + "/" + std::to_string(index + 1);

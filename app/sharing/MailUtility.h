@@ -44,6 +44,9 @@ public:
   // is missing or unusable, followed by ".png".
   static std::vector<std::string> attachmentNames(std::size_t count, const std::vector<std::string>& filenames);
   static bool isUsableFilename(const std::string& filename);
+  // A new, empty folder of its own for one mail's files inside the process's private temporary folder
+  // ("DabworkMail-" and six random characters); empty (a log line) when none can be made.
+  static std::string newAttachmentFolder();
 
   // --- What the cache holds (tests) ---
   static bool isCachingImages();

@@ -100,6 +100,28 @@ public:
     });
   }
 
+  // A picture: one upload, then the status update.
+  void startImage() {
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart media;
+    media.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"media\"; filename=\"image.jpg\"");
+    media.setHeader(QNetworkRequest::ContentTypeHeader, "image/jpeg");
+    media.setBody(m_movie);
+    multipart->append(media);
+    m_movie.clear();
+    QNetworkReply* reply = twitterUploadNetwork().post(request(endpoint(m_account.uploadAddress, kUploadPath)),
+                                                       multipart);
+    multipart->setParent(reply);
+    await(reply, [this](const TwitterAnswer& answer) {
+      if (!answer.answered) return fail("Twitter Error image - ", answer.failure);
+      CLog::Format("Twitter Image HTTP Response: %i, responseData: %s", answer.status, loggedBody(answer.body).c_str());
+      if (!isSuccess(answer.status)) return failStatus();
+      m_mediaID = QJsonDocument::fromJson(answer.body).object().value("media_id_string").toString().toStdString();
+      if (m_mediaID.empty()) return failStatus();
+      tweetVideoStage4();
+    });
+  }
+
 private:
   using Handler = std::function<void(const TwitterAnswer& answer)>;
 
@@ -219,20 +241,52 @@ void TwitterVideoUpload::uploadTwitterVideo(const QByteArray& movie, const std::
   uploadTwitterVideo(movie, comment, account, std::move(completion), Options());
 }
 
+namespace {
+
+// A session for the bytes, or none when the account or the bytes cannot make one (the upload has then
+// ended with the reason).
+std::shared_ptr<TwitterVideoUpload::Session> newTwitterSession(const QByteArray& bytes,
+                                                               const std::optional<std::string>& comment,
+                                                               const SocialAccount& account,
+                                                               TwitterVideoUpload::Completion completion,
+                                                               const TwitterVideoUpload::Options& options,
+                                                               const std::string& stage, const std::string& what) {
+  if (!account.isUsable() || account.uploadAddress.isEmpty() || account.apiAddress.isEmpty()) {
+    CLog::Line(stage + "the account cannot be used for an upload");
+    TwitterVideoUpload::twitterUploadError(networkFailure("The Twitter account is not set up for uploads."),
+                                           completion);
+    return nullptr;
+  }
+  if (bytes.isEmpty() || options.chunkSize <= 0) {
+    CLog::Line(stage + "there is no " + what + " to upload");
+    TwitterVideoUpload::twitterUploadError(networkFailure("There is no " + what + " to upload."), completion);
+    return nullptr;
+  }
+  const std::string status = comment ? *comment : AppConstants::defaultShareString();
+  return std::make_shared<TwitterVideoUpload::Session>(bytes, status, account, std::move(completion), options);
+}
+
+}  // namespace
+
 void TwitterVideoUpload::uploadTwitterVideo(const QByteArray& movie, const std::optional<std::string>& comment,
                                             const SocialAccount& account, Completion completion,
                                             const Options& options) {
-  if (!account.isUsable() || account.uploadAddress.isEmpty() || account.apiAddress.isEmpty()) {
-    CLog::Line("Twitter Error stage 1 - the account cannot be used for an upload");
-    return twitterUploadError(networkFailure("The Twitter account is not set up for uploads."), completion);
-  }
-  if (movie.isEmpty() || options.chunkSize <= 0) {
-    CLog::Line("Twitter Error stage 1 - there is no movie to upload");
-    return twitterUploadError(networkFailure("There is no movie to upload."), completion);
-  }
-  const std::string status = comment ? *comment : AppConstants::defaultShareString();
-  auto session = std::make_shared<Session>(movie, status, account, std::move(completion), options);
-  session->start();
+  if (auto session = newTwitterSession(movie, comment, account, std::move(completion), options,
+                                       "Twitter Error stage 1 - ", "movie"))
+    session->start();
+}
+
+void TwitterVideoUpload::uploadTwitterImage(const QByteArray& jpeg, const std::optional<std::string>& comment,
+                                            const SocialAccount& account, Completion completion) {
+  uploadTwitterImage(jpeg, comment, account, std::move(completion), Options());
+}
+
+void TwitterVideoUpload::uploadTwitterImage(const QByteArray& jpeg, const std::optional<std::string>& comment,
+                                            const SocialAccount& account, Completion completion,
+                                            const Options& options) {
+  if (auto session = newTwitterSession(jpeg, comment, account, std::move(completion), options,
+                                       "Twitter Error image - ", "picture"))
+    session->startImage();
 }
 
 std::vector<QByteArray> TwitterVideoUpload::separateToMultipartData(const QByteArray& movie, qsizetype chunkSize) {

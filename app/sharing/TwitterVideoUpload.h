@@ -74,6 +74,16 @@ public:
   static void uploadTwitterVideo(const QByteArray& movie, const std::optional<std::string>& comment,
                                  const SocialAccount& account, Completion completion, const Options& options);
 
+  // Posting a picture: its JPEG bytes in one multipart upload on the media upload path (the part "media",
+  // type "image/jpeg", file name "image.jpg"), whose answer names the media id, then the status update
+  // (stage 4) with it. The same rules: each answer checked, the first failure ends it, the completion once
+  // on the main queue. Log lines "Twitter Image HTTP Response: <status>, responseData: <body>" and
+  // "Twitter Error image - <description>" for the picture, then those of stage 4.
+  static void uploadTwitterImage(const QByteArray& jpeg, const std::optional<std::string>& comment,
+                                 const SocialAccount& account, Completion completion);
+  static void uploadTwitterImage(const QByteArray& jpeg, const std::optional<std::string>& comment,
+                                 const SocialAccount& account, Completion completion, const Options& options);
+
   // The movie in chunks of chunkSize bytes (one chunk when it is no longer; the last holds the rest).
   static std::vector<QByteArray> separateToMultipartData(const QByteArray& movie, qsizetype chunkSize = kChunkSize);
 
