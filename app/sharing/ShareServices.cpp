@@ -8,6 +8,7 @@
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageWriter.h"
 #include "app/media/VideoAsset.h"
+#include "app/sharing/ComposeViewController.h"
 #include "app/sharing/MailLauncher.h"
 #include "app/sharing/MailUtility.h"
 #include "app/sharing/ShareError.h"
@@ -264,10 +265,6 @@ void ShareServices::handOverMovie(const std::string& service, const std::shared_
 }
 
 void ShareServices::composePicture(const std::string& service, const tk::ImagePtr& image, bool withURL) {
-  if (!m_state->composePresenter) {
-    CLog::Format("ShareServices: there is no compose sheet to post to %s", service.c_str());
-    return;
-  }
   ComposeRequest request;
   request.service = service;
   request.account = *ShareServiceAccounts::account(service);
@@ -290,7 +287,30 @@ void ShareServices::composePicture(const std::string& service, const tk::ImagePt
       if (done) tk::MainQueue::async([done] { done(true, std::string()); });
     };
   }
-  m_state->composePresenter(request);
+  if (m_state->composePresenter) return m_state->composePresenter(request);
+  presentComposeSheet(request);
+}
+
+void ShareServices::presentComposeSheet(const ComposeRequest& request) {
+  const std::shared_ptr<tk::ViewController> controller = presenter();
+  if (!controller) {
+    CLog::Format("ShareServices: there is no controller to show the %s compose sheet", request.service.c_str());
+    return;
+  }
+  const ComposeViewControllerPtr sheet = ComposeViewController::make();
+  sheet->setTitle(request.service);
+  sheet->setInitialText(request.initialText);
+  sheet->setImage(request.image);
+  sheet->setAccountTypeIdentifier(request.service);
+  const std::string address = request.url.isEmpty() ? std::string() : request.url.toString().toStdString();
+  sheet->setCompletionHandler([post = request.post, address, service = request.service](
+                                  int result, const std::optional<SocialAccount>&, const std::string& text) {
+    if (result != ComposeViewController::kResultPosted || !post) return;
+    post(address.empty() ? text : text + " " + address, [service](bool success, const std::string& message) {
+      if (!success) reportError(shareError(service, message));
+    });
+  });
+  controller->present(sheet, true);
 }
 
 // --- Instagram ---

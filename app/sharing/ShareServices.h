@@ -16,10 +16,12 @@
 //   offered.
 // - A social service can be used when the user's settings name an account for it
 //   (ShareServiceAccounts); without one it answers with its error and is not offered (offeredServices).
-// - Twitter and Facebook pictures go through a compose sheet that the share screen shows
-//   (setComposePresenter) with the share text, the painting and the store page's address; its post
-//   sends a Twitter picture as a JPEG ("image/jpeg") media upload with a status update
+// - Twitter and Facebook pictures go through a compose sheet (ComposeViewController, presented by the
+//   presenting controller; or whatever setComposePresenter shows instead) with the share text, the
+//   painting and, for Twitter, the store page's address, which goes after the posted text; its post sends
+//   a Twitter picture as a JPEG ("image/jpeg") media upload with a status update
 //   (TwitterVideoUpload::uploadTwitterImage), and hands a Facebook picture over as a movie is handed over.
+//   A post that fails is reported with the share error alert and the failure's description.
 // - A hand-over (a Facebook or Twitter movie, after the user agreed in the alert; a Facebook picture after
 //   its post) saves the painting or movie to the photo album and then opens the service's page in the
 //   browser (the account's web address).
@@ -82,6 +84,7 @@ public:
   // The controller that presents the alerts (kept weakly; none: the application's top one) and whose view
   // the share list opens over.
   void setPresentingViewController(const std::shared_ptr<tk::ViewController>& controller);
+  // Null: the compose sheet (ComposeViewController) over the presenting controller.
   void setComposePresenter(ComposePresenter presenter);
   // Null: the movie is copied into the photo album folder (ImageMetadataUtility::albumDirectory).
   void setVideoSaver(VideoSaver saver);
@@ -134,6 +137,7 @@ private:
                      const std::string& message);
   void saveThenOpen(const std::string& service, const std::function<void(std::function<void(bool)>)>& save);
   void composePicture(const std::string& service, const tk::ImagePtr& image, bool withURL);
+  void presentComposeSheet(const ComposeRequest& request);
   void shareFileToApp(const std::string& path);
   std::shared_ptr<tk::ViewController> presenter() const;
 

@@ -18,12 +18,14 @@
 #include <vector>
 
 #include "app/media/VideoAsset.h"
+#include "app/sharing/ComposeViewController.h"
 #include "app/sharing/MailLauncher.h"
 #include "app/sharing/TwitterVideoUpload.h"
 #include "app/sharing/tests/FakeSocialServer.h"
 #include "app/utilities/AppSettingsReader.h"
 #include "app/utilities/ErrorUtility.h"
 #include "app/utilities/ImageMetadataUtility.h"
+#include "foundation/CLog.h"
 #include "platform/toolkit/controllers/AlertController.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/services/Application.h"
@@ -405,12 +407,55 @@ TEST_F(ShareServicesTest, PostingAFacebookPictureSavesItAndOpensThePage) {
   EXPECT_EQ(opened[0], QUrl("https://Facebook.example.com/"));
 }
 
-TEST_F(ShareServicesTest, WithoutAComposeSheetAPictureIsNotPosted) {
+TEST_F(ShareServicesTest, WithoutAPresenterOfItsOwnTheComposeSheetShowsAndNothingIsPostedYet) {
   accounts->accounts["Twitter"] = accountFor("Twitter");
-  services.shareToTwitter(picture());
+  const tk::ImagePtr image = picture();
+  services.shareToTwitter(image);
   tk::MainQueue::drain();
+  auto* sheet = dynamic_cast<ComposeViewController*>(root->presentedViewController());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->title(), "Twitter");
+  EXPECT_EQ(sheet->initialText(), "Created with Dabwork");
+  EXPECT_EQ(sheet->image(), image);
+  EXPECT_EQ(sheet->accountTypeIdentifier(), "Twitter");
   EXPECT_EQ(alerts->current(), nullptr);
   EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ShareServicesTest, PostingInTheComposeSheetSendsThePictureWithTheTextAndAddress) {
+  FakeSocialServer server([](const ReceivedRequest& request, int) -> std::optional<QByteArray> {
+    if (request.path.endsWith("/1.1/statuses/update.json")) return httpResponse(200, "{}");
+    return httpResponse(200, R"({"media_id_string":"77"})");
+  });
+  accounts->accounts["Twitter"] = accountFor("Twitter", server.url(""));
+  services.shareToTwitter(picture());
+  tk::MainQueue::drain();
+  advance(1.0);
+  auto* sheet = dynamic_cast<ComposeViewController*>(root->presentedViewController());
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(sheet->account().has_value());
+  sheet->setContentText("Evening light");
+  QV::Foundation::CLogCapture log;
+  sheet->didSelectPost();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return log.Count("Twitter upload success !") == 1; },
+                                       std::chrono::milliseconds(20'000)));
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests()[1].body,
+            "status=Evening%20light%20https%3A%2F%2Fwww.dabwork.app%2Fstore&media_ids=77");
+}
+
+TEST_F(ShareServicesTest, APostThatFailsInTheComposeSheetShowsItsShareError) {
+  FakeSocialServer server([](const ReceivedRequest&, int) -> std::optional<QByteArray> { return httpResponse(503); });
+  accounts->accounts["Twitter"] = accountFor("Twitter", server.url(""));
+  services.shareToTwitter(picture());
+  tk::MainQueue::drain();
+  advance(1.0);
+  auto* sheet = dynamic_cast<ComposeViewController*>(root->presentedViewController());
+  ASSERT_NE(sheet, nullptr);
+  sheet->didSelectPost();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return alerts->current() != nullptr; }, std::chrono::milliseconds(20'000)));
+  EXPECT_EQ(shareErrorShown(), "Twitter upload failure");
+  EXPECT_EQ(server.requests().size(), 1u) << "no status after a failed upload";
 }
 
 // --- Movies handed over ---
