@@ -92,7 +92,10 @@ void ComposeViewController::setHideCharacterCount(bool hide) {
 
 void ComposeViewController::setContentText(std::string text) {
   m_contentText = std::move(text);
-  if (m_textLabel) m_textLabel->setText(m_contentText);
+  if (m_textLabel) {
+    m_textLabel->setText(m_contentText);
+    if (tk::View* shown = viewIfLoaded()) shown->setNeedsLayout();
+  }
   validateContent();
 }
 
@@ -162,16 +165,23 @@ void ComposeViewController::accessAnswered(const ConfigurationItemPtr& item, boo
     item->value = "No Accounts";
   }
   for (const SocialAccount& account : *m_accounts) m_accountNames.push_back(accountDescription(account));
-  if (m_accountLabel) m_accountLabel->setText(item->title + ": " + item->value);
+  showAccountItem();
+}
+
+// The account row shows the first item: its title on the left, its value on the right.
+void ComposeViewController::showAccountItem() {
+  if (!m_accountLabel) return;
+  const bool shown = !m_items.empty();
+  for (tk::View* part : {static_cast<tk::View*>(m_accountButton.get()), static_cast<tk::View*>(m_accountLabel.get()),
+                         static_cast<tk::View*>(m_accountValueLabel.get()), m_separator.get()})
+    part->setHidden(!shown);
+  m_accountLabel->setText(shown ? m_items.front()->title : std::string());
+  m_accountValueLabel->setText(shown ? m_items.front()->value : std::string());
 }
 
 void ComposeViewController::reloadConfigurationItems() {
   m_items = configurationItems();
-  if (m_accountButton) m_accountButton->setHidden(m_items.empty());
-  if (m_accountLabel) {
-    m_accountLabel->setHidden(m_items.empty());
-    if (!m_items.empty()) m_accountLabel->setText(m_items.front()->title + ": " + m_items.front()->value);
-  }
+  showAccountItem();
 }
 
 void ComposeViewController::pushConfigurationViewController(tk::ViewControllerPtr controller) {
@@ -206,6 +216,11 @@ std::shared_ptr<tk::ImageView> ComposeViewController::loadPreviewView() {
   return preview;
 }
 
+void ComposeViewController::setTitle(const std::string& title) {
+  tk::ViewController::setTitle(title);
+  if (m_titleLabel) m_titleLabel->setText(title);
+}
+
 void ComposeViewController::loadView() {
   const tk::Size preferred = preferredContentSize();
   const double width = preferred.width > 0.0 ? preferred.width : kComposeSheetWidth;
@@ -228,9 +243,19 @@ void ComposeViewController::loadView() {
   m_accountButton->addAction(tk::ControlEvents::TouchUpInside, [this](tk::Control&, const tk::Event*) {
     if (!m_items.empty() && m_items.front()->tapHandler) m_items.front()->tapHandler();
   });
+  m_titleLabel = tk::Label::make();
+  m_titleLabel->setText(title());
+  m_titleLabel->setFont(tk::Font::systemFont(17.0, tk::Font::kWeightSemibold));
+  m_titleLabel->setTextAlignment(tk::TextAlignment::Center);
   m_accountLabel = tk::Label::make();
+  m_accountValueLabel = tk::Label::make();
+  m_accountValueLabel->setTextColor(tk::Color::gray());
+  m_accountValueLabel->setTextAlignment(tk::TextAlignment::Right);
+  m_separator = tk::View::make();
+  m_separator->setBackgroundColor(tk::Color::white(0.8));
   for (const std::shared_ptr<tk::View>& part : std::initializer_list<std::shared_ptr<tk::View>>{
-           m_cancelButton, m_postButton, m_textLabel, m_countLabel, m_accountLabel, m_accountButton})
+           m_cancelButton, m_postButton, m_titleLabel, m_textLabel, m_countLabel, m_separator, m_accountLabel,
+           m_accountValueLabel, m_accountButton})
     root->addSubview(part);
   reloadConfigurationItems();
   m_preview = loadPreviewView();
@@ -244,13 +269,20 @@ void ComposeViewController::viewDidLayoutSubviews() {
   m_postButton->setFrame(tk::Rect(bounds.width() - kComposeMargin - 80.0, barCentre - 16.0, 80.0, 32.0));
   const double previewX = bounds.width() - kComposeMargin - kComposePreviewSide;
   m_preview->setFrame(tk::Rect(previewX, kComposeBarHeight, kComposePreviewSide, kComposePreviewSide));
+  m_titleLabel->setFrame(tk::Rect(120.0, barCentre - 16.0, std::max(0.0, bounds.width() - 240.0), 32.0));
+  // The text starts at the top of its area, as far down as it needs.
   const double textBottom = bounds.height() - kComposeRowHeight - 28.0;
-  m_textLabel->setFrame(tk::Rect(kComposeMargin, kComposeBarHeight, std::max(0.0, previewX - 2.0 * kComposeMargin),
-                                 std::max(0.0, textBottom - kComposeBarHeight)));
+  const double textWidth = std::max(0.0, previewX - 2.0 * kComposeMargin);
+  const double textTop = kComposeBarHeight + 8.0;
+  const double textHeight = std::min(std::max(0.0, textBottom - textTop), m_textLabel->sizeThatFits(tk::Size(textWidth, 0.0)).height);
+  m_textLabel->setFrame(tk::Rect(kComposeMargin, textTop, textWidth, textHeight));
   m_countLabel->setFrame(tk::Rect(kComposeMargin, textBottom, 80.0, 24.0));
   const tk::Rect row(0.0, bounds.height() - kComposeRowHeight, bounds.width(), kComposeRowHeight);
+  m_separator->setFrame(tk::Rect(kComposeMargin, row.minY(), bounds.width() - kComposeMargin, 1.0));
   m_accountButton->setFrame(row);
-  m_accountLabel->setFrame(tk::Rect(kComposeMargin, row.minY(), bounds.width() - 2.0 * kComposeMargin, kComposeRowHeight));
+  const double half = (bounds.width() - 2.0 * kComposeMargin) / 2.0;
+  m_accountLabel->setFrame(tk::Rect(kComposeMargin, row.minY(), half, kComposeRowHeight));
+  m_accountValueLabel->setFrame(tk::Rect(kComposeMargin + half, row.minY(), half, kComposeRowHeight));
 }
 
 void ComposeViewController::viewDidAppear(bool animated) {

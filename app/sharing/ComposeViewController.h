@@ -144,6 +144,8 @@ public:
   static std::string accountDescription(const SocialAccount& account);
 
   // --- Controller ---
+  // The sheet's title: the service's name, shown in its bar.
+  void setTitle(const std::string& title) override;
   void loadView() override;
   void viewDidLayoutSubviews() override;
   void viewDidAppear(bool animated) override;
@@ -153,6 +155,7 @@ public:
 
 private:
   void updateCountLabel();
+  void showAccountItem();
   void accessAnswered(const ConfigurationItemPtr& item, bool granted, std::vector<SocialAccount> accounts);
   void finish(int result);
 
@@ -175,7 +178,10 @@ private:
 
   std::shared_ptr<tk::Label> m_textLabel;
   std::shared_ptr<tk::Label> m_countLabel;
+  std::shared_ptr<tk::Label> m_titleLabel;
   std::shared_ptr<tk::Label> m_accountLabel;
+  std::shared_ptr<tk::Label> m_accountValueLabel;
+  std::shared_ptr<tk::View> m_separator;
   std::shared_ptr<tk::Button> m_accountButton;
   std::shared_ptr<tk::Button> m_postButton;
   std::shared_ptr<tk::Button> m_cancelButton;
