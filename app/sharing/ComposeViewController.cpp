@@ -8,6 +8,7 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/controllers/AlertController.h"
 #include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/presentation/SharedPresenter.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/values/Color.h"
 #include "platform/toolkit/views/ImageView.h"
@@ -30,11 +31,6 @@ public:
     answer(true, std::move(accounts));
   }
 };
-
-std::shared_ptr<ComposeAccountStore>& sharedComposeAccountStore() {
-  static std::shared_ptr<ComposeAccountStore> store;
-  return store;
-}
 
 std::function<void()>& composeAccountSettingsOpener() {
   static std::function<void()> opener;
@@ -59,15 +55,11 @@ int textLength(const std::string& text) { return static_cast<int>(QString::fromS
 }  // namespace
 
 ComposeAccountStore& ComposeAccountStore::shared() {
-  std::shared_ptr<ComposeAccountStore>& store = sharedComposeAccountStore();
-  if (!store) store = std::make_shared<SettingsComposeAccountStore>();
-  return *store;
+  return tk::SharedPresenter<ComposeAccountStore, SettingsComposeAccountStore>::get();
 }
 
 std::shared_ptr<ComposeAccountStore> ComposeAccountStore::setShared(std::shared_ptr<ComposeAccountStore> store) {
-  std::shared_ptr<ComposeAccountStore> previous = std::move(sharedComposeAccountStore());
-  sharedComposeAccountStore() = std::move(store);
-  return previous;
+  return tk::SharedPresenter<ComposeAccountStore, SettingsComposeAccountStore>::set(std::move(store));
 }
 
 // --- The sheet ---

@@ -6,30 +6,16 @@
 #include <QUrlQuery>
 
 #include "foundation/CLog.h"
+#include "platform/toolkit/presentation/SharedPresenter.h"
 
 using QV::Foundation::CLog;
 
 MailLauncher::~MailLauncher() = default;
 
-namespace {
-
-std::shared_ptr<MailLauncher>& sharedMailLauncherSlot() {
-  static std::shared_ptr<MailLauncher> launcher;
-  return launcher;
-}
-
-}  // namespace
-
-MailLauncher& MailLauncher::shared() {
-  std::shared_ptr<MailLauncher>& launcher = sharedMailLauncherSlot();
-  if (!launcher) launcher = std::make_shared<DesktopMailLauncher>();
-  return *launcher;
-}
+MailLauncher& MailLauncher::shared() { return tk::SharedPresenter<MailLauncher, DesktopMailLauncher>::get(); }
 
 std::shared_ptr<MailLauncher> MailLauncher::setShared(std::shared_ptr<MailLauncher> launcher) {
-  std::shared_ptr<MailLauncher> previous = std::move(sharedMailLauncherSlot());
-  sharedMailLauncherSlot() = std::move(launcher);
-  return previous;
+  return tk::SharedPresenter<MailLauncher, DesktopMailLauncher>::set(std::move(launcher));
 }
 
 DesktopMailLauncher::DesktopMailLauncher() = default;

@@ -212,13 +212,7 @@ void ShareServices::showError() { reportError(errorForService(kMessages)); }
 
 // --- Facebook and Twitter ---
 
-void ShareServices::shareToFacebook(const tk::ImagePtr& image) {
-  if (!image) return;
-  if (const std::shared_ptr<VideoAsset> asset = VideoAsset::associatedVideoAsset(*image))
-    return shareAssetToFacebookApp(asset);
-  if (!isServiceAvailable(kFacebook)) return reportError(errorForService(kFacebook));
-  composePicture(kFacebook, image, false);
-}
+void ShareServices::shareToFacebook(const tk::ImagePtr& image) { sharePictureOrMovie(kFacebook, image, false); }
 
 void ShareServices::shareAssetToFacebookApp(const std::shared_ptr<VideoAsset>& asset) {
   handOverMovie(kFacebook, asset, "Facebook",
@@ -226,12 +220,15 @@ void ShareServices::shareAssetToFacebookApp(const std::shared_ptr<VideoAsset>& a
                 "post to attach the saved video.");
 }
 
-void ShareServices::shareToTwitter(const tk::ImagePtr& image) {
+void ShareServices::shareToTwitter(const tk::ImagePtr& image) { sharePictureOrMovie(kTwitter, image, true); }
+
+// A movie is handed over; a picture goes through the compose sheet.
+void ShareServices::sharePictureOrMovie(const std::string& service, const tk::ImagePtr& image, bool withURL) {
   if (!image) return;
   if (const std::shared_ptr<VideoAsset> asset = VideoAsset::associatedVideoAsset(*image))
-    return shareAssetToTwitter(asset);
-  if (!isServiceAvailable(kTwitter)) return reportError(errorForService(kTwitter));
-  composePicture(kTwitter, image, true);
+    return service == kTwitter ? shareAssetToTwitter(asset) : shareAssetToFacebookApp(asset);
+  if (!isServiceAvailable(service)) return reportError(errorForService(service));
+  composePicture(service, image, withURL);
 }
 
 void ShareServices::shareAssetToTwitter(const std::shared_ptr<VideoAsset>& asset) { shareAssetToTwitterApp(asset); }

@@ -136,6 +136,7 @@ private:
   void handOverMovie(const std::string& service, const std::shared_ptr<VideoAsset>& asset, const std::string& title,
                      const std::string& message);
   void saveThenOpen(const std::string& service, const std::function<void(std::function<void(bool)>)>& save);
+  void sharePictureOrMovie(const std::string& service, const tk::ImagePtr& image, bool withURL);
   void composePicture(const std::string& service, const tk::ImagePtr& image, bool withURL);
   void presentComposeSheet(const ComposeRequest& request);
   void shareFileToApp(const std::string& path);

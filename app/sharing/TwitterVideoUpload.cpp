@@ -243,27 +243,31 @@ void TwitterVideoUpload::uploadTwitterVideo(const QByteArray& movie, const std::
 
 namespace {
 
-// A session for the bytes, or none when the account or the bytes cannot make one (the upload has then
-// ended with the reason).
-std::shared_ptr<TwitterVideoUpload::Session> newTwitterSession(const QByteArray& bytes,
-                                                               const std::optional<std::string>& comment,
-                                                               const SocialAccount& account,
-                                                               TwitterVideoUpload::Completion completion,
-                                                               const TwitterVideoUpload::Options& options,
-                                                               const std::string& stage, const std::string& what) {
+// Starts a session for the bytes (a movie in chunks, or a picture), unless the account or the bytes cannot
+// make one: the upload has then ended with the reason.
+void startTwitterSession(const QByteArray& bytes, const std::optional<std::string>& comment,
+                         const SocialAccount& account, TwitterVideoUpload::Completion completion,
+                         const TwitterVideoUpload::Options& options, bool picture) {
+  const std::string stage = picture ? "Twitter Error image - " : "Twitter Error stage 1 - ";
+  const std::string what = picture ? "picture" : "movie";
   if (!account.isUsable() || account.uploadAddress.isEmpty() || account.apiAddress.isEmpty()) {
     CLog::Line(stage + "the account cannot be used for an upload");
     TwitterVideoUpload::twitterUploadError(networkFailure("The Twitter account is not set up for uploads."),
                                            completion);
-    return nullptr;
+    return;
   }
   if (bytes.isEmpty() || options.chunkSize <= 0) {
     CLog::Line(stage + "there is no " + what + " to upload");
     TwitterVideoUpload::twitterUploadError(networkFailure("There is no " + what + " to upload."), completion);
-    return nullptr;
+    return;
   }
   const std::string status = comment ? *comment : AppConstants::defaultShareString();
-  return std::make_shared<TwitterVideoUpload::Session>(bytes, status, account, std::move(completion), options);
+  auto session = std::make_shared<TwitterVideoUpload::Session>(bytes, status, account, std::move(completion), options);
+  if (picture) {
+    session->startImage();
+  } else {
+    session->start();
+  }
 }
 
 }  // namespace
@@ -271,9 +275,7 @@ std::shared_ptr<TwitterVideoUpload::Session> newTwitterSession(const QByteArray&
 void TwitterVideoUpload::uploadTwitterVideo(const QByteArray& movie, const std::optional<std::string>& comment,
                                             const SocialAccount& account, Completion completion,
                                             const Options& options) {
-  if (auto session = newTwitterSession(movie, comment, account, std::move(completion), options,
-                                       "Twitter Error stage 1 - ", "movie"))
-    session->start();
+  startTwitterSession(movie, comment, account, std::move(completion), options, false);
 }
 
 void TwitterVideoUpload::uploadTwitterImage(const QByteArray& jpeg, const std::optional<std::string>& comment,
@@ -284,9 +286,7 @@ void TwitterVideoUpload::uploadTwitterImage(const QByteArray& jpeg, const std::o
 void TwitterVideoUpload::uploadTwitterImage(const QByteArray& jpeg, const std::optional<std::string>& comment,
                                             const SocialAccount& account, Completion completion,
                                             const Options& options) {
-  if (auto session = newTwitterSession(jpeg, comment, account, std::move(completion), options,
-                                       "Twitter Error image - ", "picture"))
-    session->startImage();
+  startTwitterSession(jpeg, comment, account, std::move(completion), options, true);
 }
 
 std::vector<QByteArray> TwitterVideoUpload::separateToMultipartData(const QByteArray& movie, qsizetype chunkSize) {
