@@ -1,13 +1,17 @@
 #include "app/sharing/ShareServices.h"
 
 #include <QDir>
+#include <QTransform>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageWriter.h"
 #include "app/media/VideoAsset.h"
+#include "app/media/VideoAssetReader.h"
 #include "app/sharing/ComposeViewController.h"
 #include "app/sharing/MailLauncher.h"
 #include "app/sharing/MailUtility.h"
@@ -308,6 +312,27 @@ void ShareServices::presentComposeSheet(const ComposeRequest& request) {
     });
   });
   controller->present(sheet, true);
+}
+
+// --- Thumbnail ---
+
+tk::ImagePtr ShareServices::thumbnailForVideoAsset(const std::shared_ptr<VideoAsset>& asset) {
+  if (!asset) return nullptr;
+  const std::unique_ptr<VideoAssetReader> reader = VideoAssetReader::openVideoTrack(asset->path(), 0, CMTime::Make(1, 1));
+  VideoAssetReader::Frame frame;
+  if (!reader || !reader->copyNextVideoFrame(frame) || frame.width <= 0 || frame.height <= 0) return nullptr;
+  // Blue first in memory: the 32-bit pixels of QImage's RGB32.
+  QImage pixels = QImage(frame.pixels.data(), frame.width, frame.height, qsizetype(frame.bytesPerRow),
+                         QImage::Format_RGB32)
+                      .copy();
+  const QV::Foundation::CAffineTransform& turn = reader->preferredTransform();
+  pixels = pixels.transformed(QTransform(turn.a, turn.b, turn.c, turn.d, 0.0, 0.0));
+  const double scale = std::max(kThumbnailSide / pixels.width(), kThumbnailSide / pixels.height());
+  const QSize filled(std::max(1, int(std::lround(pixels.width() * scale))),
+                     std::max(1, int(std::lround(pixels.height() * scale))));
+  const QImage scaled = pixels.scaled(filled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const int side = std::min(scaled.width(), scaled.height());
+  return tk::Image::make(scaled.copy((scaled.width() - side) / 2, (scaled.height() - side) / 2, side, side));
 }
 
 // --- Instagram ---

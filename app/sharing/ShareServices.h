@@ -128,6 +128,12 @@ public:
   void shareAssetToInstagram(const std::shared_ptr<VideoAsset>& asset);
   void sharePhotoToInstagramApp(const tk::ImagePtr& image);
 
+  // A square thumbnail of a movie: its frame at 1 s (the last one of a shorter movie), turned by the video
+  // track's display transform, scaled with smooth interpolation to fill 70 by 70 points and cut to the
+  // centred square of the shorter side. Null when the movie cannot be read.
+  static tk::ImagePtr thumbnailForVideoAsset(const std::shared_ptr<VideoAsset>& asset);
+  static constexpr double kThumbnailSide = 70.0;
+
   // Shows the share error alert for the error.
   static void reportError(const AppError& error);
 

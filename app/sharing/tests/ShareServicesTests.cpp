@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/media/VideoAsset.h"
+#include "app/media/testsupport/MovieFixtures.h"
 #include "app/sharing/ComposeViewController.h"
 #include "app/sharing/MailLauncher.h"
 #include "app/sharing/TwitterVideoUpload.h"
@@ -524,6 +525,49 @@ TEST_F(ShareServicesTest, TheDefaultMovieSaverCopiesTheMovieIntoTheAlbum) {
   ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
   EXPECT_EQ(copy.readAll(), "not really a movie, but its bytes");
   EXPECT_EQ(album.entryList({".*.part"}, QDir::Files | QDir::Hidden).size(), 0) << "no partial file left";
+}
+
+// --- Thumbnail ---
+
+TEST_F(ShareServicesTest, AMovieThumbnailIsASquareOfSeventyPointsFilledFromTheMovie) {
+  const std::string path = folder.filePath("quadrants.mov").toStdString();
+  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(path, 64, 48, 20));
+  const std::shared_ptr<VideoAsset> asset = VideoAsset::open(path);
+  ASSERT_NE(asset, nullptr);
+  const tk::ImagePtr thumbnail = ShareServices::thumbnailForVideoAsset(asset);
+  ASSERT_NE(thumbnail, nullptr);
+  const QImage pixels = thumbnail->pixels();
+  EXPECT_EQ(pixels.size(), QSize(70, 70));
+  // Filled, not fitted: the quadrants reach every corner (red, green, blue, white).
+  EXPECT_TRUE(tk::testing::colorNear(pixels.pixelColor(4, 4), QColor(255, 0, 0), 40));
+  EXPECT_TRUE(tk::testing::colorNear(pixels.pixelColor(65, 4), QColor(0, 255, 0), 40));
+  EXPECT_TRUE(tk::testing::colorNear(pixels.pixelColor(4, 65), QColor(0, 0, 255), 40));
+  EXPECT_TRUE(tk::testing::colorNear(pixels.pixelColor(65, 65), QColor(255, 255, 255), 40));
+}
+
+TEST_F(ShareServicesTest, AMovieThumbnailIsTurnedAsTheMovieIsShown) {
+  const std::string path = folder.filePath("turned.mov").toStdString();
+  const QV::Foundation::CAffineTransform quarterTurn{0.0, 1.0, -1.0, 0.0, 48.0, 0.0};
+  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(path, 64, 48, 20, &quarterTurn));
+  const std::shared_ptr<VideoAsset> asset = VideoAsset::open(path);
+  ASSERT_NE(asset, nullptr);
+  const tk::ImagePtr upright = asset->imageForVideoAsset();
+  const tk::ImagePtr thumbnail = ShareServices::thumbnailForVideoAsset(asset);
+  ASSERT_TRUE(upright && thumbnail);
+  EXPECT_EQ(upright->pixels().width(), 48) << "the movie is shown upright, taller than wide";
+  const QImage shown = upright->pixels();
+  const QImage pixels = thumbnail->pixels();
+  EXPECT_TRUE(tk::testing::colorNear(pixels.pixelColor(4, 4), shown.pixelColor(2, 2), 40));
+  EXPECT_TRUE(tk::testing::colorNear(pixels.pixelColor(65, 65), shown.pixelColor(45, 61), 40));
+  EXPECT_FALSE(tk::testing::colorNear(pixels.pixelColor(4, 4), QColor(255, 0, 0), 40))
+      << "the stored frame's top left (red) is elsewhere once turned";
+}
+
+TEST_F(ShareServicesTest, NoThumbnailWithoutAReadableMovie) {
+  EXPECT_EQ(ShareServices::thumbnailForVideoAsset(nullptr), nullptr);
+  moviePicture();
+  EXPECT_EQ(ShareServices::thumbnailForVideoAsset(std::make_shared<VideoAsset>(moviePath, VideoFileReader::Facts())),
+            nullptr);
 }
 
 // --- Instagram ---
