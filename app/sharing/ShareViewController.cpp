@@ -1,5 +1,8 @@
 #include "app/sharing/ShareViewController.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "app/controls/VideoButtonView.h"
 #include "app/media/VideoAsset.h"
 #include "app/utilities/AnimationUtility.h"
@@ -175,7 +178,18 @@ void ShareViewController::createBackgroundCanvasPreviewViewController() {
   m_backgroundView->addSubview(m_preview->view());
   m_preview->didMoveToParentViewController(this);
   m_mainViews = {m_shareAlbum, m_shareShare, m_shareCanvas};
-  m_shareViews = {m_shareTwitter, m_shareFacebook, m_shareInstagram, m_shareMail, m_shareMessage};
+  // The outside services that can be used here, in their order.
+  const std::vector<std::string> offered = ShareServices::offeredServices();
+  const auto isOffered = [&offered](const char* service) {
+    return std::find(offered.begin(), offered.end(), service) != offered.end();
+  };
+  m_shareViews.clear();
+  for (const auto& [button, service] : {std::pair{m_shareTwitter, ShareServices::kTwitter},
+                                        std::pair{m_shareFacebook, ShareServices::kFacebook},
+                                        std::pair{m_shareInstagram, ShareServices::kInstagram},
+                                        std::pair{m_shareMail, ShareServices::kMail},
+                                        std::pair{m_shareMessage, ShareServices::kMessages}})
+    if (isOffered(service)) m_shareViews.push_back(button);
   m_shipViews = {m_shipProduct, m_shipFrame, m_shipSize};
 
   const tk::ViewPtr shadow = m_backgroundView;
@@ -344,9 +358,22 @@ void ShareViewController::share(CircularView& sender) {
     std::weak_ptr<bool> alive = m_alive;
     const Service service = entry.service;
     processImageForSharing([this, alive, service](const tk::ImagePtr& image) {
-      if (!alive.expired() && m_serviceHandler) m_serviceHandler(service, image);
+      if (alive.expired()) return;
+      if (m_serviceHandler) return m_serviceHandler(service, image);
+      shareWithService(service, image);
     });
     return;
+  }
+}
+
+void ShareViewController::shareWithService(Service service, const tk::ImagePtr& image) {
+  m_services.setPresentingViewController(sharedAs<tk::ViewController>());
+  switch (service) {
+    case Service::Mail: return m_services.shareToEmail(image, m_metadata.isEmpty() ? nullptr : &m_metadata);
+    case Service::Message: return m_services.shareToMessage(image);
+    case Service::Facebook: return m_services.shareToFacebook(image);
+    case Service::Twitter: return m_services.shareToTwitter(image);
+    case Service::Instagram: return m_services.shareToInstagram(image);
   }
 }
 

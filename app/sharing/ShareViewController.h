@@ -31,6 +31,7 @@
 #include "app/sharing/CanvasPreviewViewController.h"
 #include "app/sharing/CanvasShareViewControllerWebkit.h"
 #include "app/sharing/ShareScreenHost.h"
+#include "app/sharing/ShareServices.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/views/ImageView.h"
@@ -129,6 +130,8 @@ public:
   void shareTouched(CircularView& sender);
   void share(CircularView& sender);
   void shareToAlbum();
+  // Hands the painting to the outside service.
+  void shareWithService(Service service, const tk::ImagePtr& image);
   void toggleShare();
   void doneButtonTouched();
   void newButtonTouched();
@@ -140,7 +143,10 @@ public:
   void showCompletionIndicator(const std::string& text);
   void setNavigationControllerAppearance();
 
+  // What the share group's buttons run; by default the outside services (mail, and the social services
+  // with an account set up). The share group shows only the services that can be used here.
   void setServiceHandler(ServiceHandler handler) { m_serviceHandler = std::move(handler); }
+  ShareServices& shareServices() { return m_services; }
   // Run when the user cancels the ship panel (the desktop's sheet goes with it).
   void setCancelBlock(std::function<void()> block) { m_cancelBlock = std::move(block); }
   const std::function<void()>& cancelBlock() const { return m_cancelBlock; }
@@ -298,6 +304,7 @@ private:
   std::vector<tk::ViewPtr> m_mainViews, m_shareViews, m_shipViews;
 
   ServiceHandler m_serviceHandler;
+  ShareServices m_services;
   std::function<void()> m_cancelBlock;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

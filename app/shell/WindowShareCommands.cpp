@@ -4,6 +4,7 @@
 
 #include "app/media/ImageDecoder.h"
 #include "app/media/VideoAsset.h"
+#include "app/sharing/MacSaveActivity.h"
 #include "app/sharing/ShareViewController.h"
 #include "app/shell/EditingColumnViewController.h"
 #include "app/shell/MainWindow.h"
@@ -65,25 +66,26 @@ bool WindowShareCommands::share() {
     if (alive.expired() || path.empty()) return;
     tk::SharePresenter::Request request;
     request.items.push_back(tk::SharePresenter::Item::file(QUrl::fromLocalFile(QString::fromStdString(path))));
-    const auto exportActivity = [this, alive](const char* type, const char* title, PictureExporter::Format format) {
-      return tk::SharePresenter::Activity{type, title, nullptr, [this, alive, format] {
-                                            if (!alive.expired() && m_export) m_export(format);
-                                          }};
+    const std::vector<ActivityItem> items{request.items.front()};
+    const auto exportActivity = [this, alive, &items](const char* title, PictureExporter::Format format) {
+      return MacSaveActivity::activityWithName(title, kExportSymbol, [this, alive, format] {
+               if (!alive.expired() && m_export) m_export(format);
+             })->shareActivity(items);
     };
     if (movie) {
-      request.activities.push_back(exportActivity(kExportAsJPEGActivity, kExportMovieTitle, PictureExporter::Format::JPEG));
+      request.activities.push_back(exportActivity(kExportMovieTitle, PictureExporter::Format::JPEG));
     } else {
-      request.activities.push_back(exportActivity(kExportAsJPEGActivity, kExportAsJPEGTitle, PictureExporter::Format::JPEG));
-      request.activities.push_back(exportActivity(kExportAsPNGActivity, kExportAsPNGTitle, PictureExporter::Format::PNG));
-      request.activities.push_back(exportActivity(kExportAsTIFFActivity, kExportAsTIFFTitle, PictureExporter::Format::TIFF));
+      request.activities.push_back(exportActivity(kExportAsJPEGTitle, PictureExporter::Format::JPEG));
+      request.activities.push_back(exportActivity(kExportAsPNGTitle, PictureExporter::Format::PNG));
+      request.activities.push_back(exportActivity(kExportAsTIFFTitle, PictureExporter::Format::TIFF));
       if (m_shipAvailable && m_shipAvailable())
-        request.activities.push_back({kShipActivity, kShipTitle, nullptr, [this, alive] {
-                                      if (alive.expired()) return;
-                                      // After the list has gone, as a menu command would come.
-                                      tk::MainQueue::after(kShipDelay, [this, alive] {
-                                        if (!alive.expired() && m_ship) m_ship();
-                                      }, this);
-                                    }});
+        request.activities.push_back(MacSaveActivity::activityWithName(kShipTitle, kShipSymbol, [this, alive] {
+                                       if (alive.expired()) return;
+                                       // After the list has gone, as a menu command would come.
+                                       tk::MainQueue::after(kShipDelay, [this, alive] {
+                                         if (!alive.expired() && m_ship) m_ship();
+                                       }, this);
+                                     })->shareActivity(items));
     }
     request.suggestedName = kExportFileName;
     tk::View* anchor = m_window.editingColumn().view().get();

@@ -37,11 +37,9 @@ public:
   static constexpr const char* kExportAsTIFFTitle = "Export as TIFF...";
   static constexpr const char* kExportMovieTitle = "Export...";
   static constexpr const char* kShipTitle = "Ship...";
-  // The types of the window's own activities in the share list.
-  static constexpr const char* kExportAsJPEGActivity = "com.quorvane.dabwork.exportAsJPEG";
-  static constexpr const char* kExportAsPNGActivity = "com.quorvane.dabwork.exportAsPNG";
-  static constexpr const char* kExportAsTIFFActivity = "com.quorvane.dabwork.exportAsTIFF";
-  static constexpr const char* kShipActivity = "com.quorvane.dabwork.ship";
+  // The symbols of the window's own activities in the share list (whose types are their titles).
+  static constexpr const char* kExportSymbol = "arrow.down.circle";
+  static constexpr const char* kShipSymbol = "shippingbox";
   // Where the share list opens: this far left of the editing column's right edge, this far down.
   static constexpr double kShareAnchorFromRight = 89;
   static constexpr double kShareAnchorFromTop = 16;

@@ -332,6 +332,14 @@ const std::map<std::string, sIcon>& Icons() {
                             Stroke(p, Polyline({{3.0, 18.5}, {19.0, 18.5}}), 1.1);
                           }};
     table["square.and.arrow.up"] = {glyph, ShareGlyph};
+    // The share list's export entries: an arrow pointing down in a circle.
+    table["arrow.down.circle"] = {glyph, [](QPainter& p) {
+                                    QPainterPath circle;
+                                    circle.addEllipse(QPointF(11.0, 11.0), 9.2, 9.2);
+                                    Stroke(p, circle);
+                                    Stroke(p, Polyline({{11.0, 5.5}, {11.0, 16.0}}));
+                                    Stroke(p, Polyline({{7.0, 12.0}, {11.0, 16.0}, {15.0, 12.0}}));
+                                  }};
     // The gallery's context menu: copy, favourite and its removal, delete.
     table["doc.on.doc"] = {glyph, TwoSheets};
     table["heart"] = {glyph, [](QPainter& p) { Stroke(p, Heart()); }};

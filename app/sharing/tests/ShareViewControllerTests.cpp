@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "app/sharing/MailLauncher.h"
 #include "app/sharing/ShareViewController.h"
 #include "app/utilities/ImageMetadataUtility.h"
 #include "platform/toolkit/services/Application.h"
@@ -48,10 +49,22 @@ public:
   int newPictures = 0;
 };
 
+// Mail that can be sent, and what was handed to it.
+class MailDesk : public MailLauncher {
+public:
+  bool canSendMail() const override { return true; }
+  bool send(const MailMessage& message) override {
+    sent.push_back(message);
+    return true;
+  }
+  std::vector<MailMessage> sent;
+};
+
 class ShareViewControllerTest : public tk::testing::ToolkitTest {
 protected:
   void SetUp() override {
     ToolkitTest::SetUp();
+    m_previousMail = MailLauncher::setShared(m_mail);
     m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
     ASSERT_TRUE(m_pictures.isValid());
     ImageMetadataUtility::setPicturesDirectoryForTesting(m_pictures.path().toStdString());
@@ -63,6 +76,7 @@ protected:
     tk::MainQueue::drain();
     ImageMetadataUtility::setPicturesDirectoryForTesting("");
     tk::AlertPresenter::setShared(m_previousAlerts);
+    MailLauncher::setShared(m_previousMail);
     ToolkitTest::TearDown();
   }
   // Lets every animation and queued answer run out.
@@ -82,6 +96,8 @@ protected:
   QTemporaryDir m_pictures;
   std::shared_ptr<tk::testing::RecordingAlertPresenter> m_alerts;
   std::shared_ptr<tk::AlertPresenter> m_previousAlerts;
+  std::shared_ptr<MailDesk> m_mail = std::make_shared<MailDesk>();
+  std::shared_ptr<MailLauncher> m_previousMail;
 };
 
 TEST_F(ShareViewControllerTest, APaintingHandedInReadsSavedAndNoneIsMadeOnceOnTheFirstShare) {
@@ -114,6 +130,15 @@ TEST_F(ShareViewControllerTest, APaintingHandedInReadsSavedAndNoneIsMadeOnceOnTh
   m_screen->share(*m_screen->shareMail());
   settle();
   EXPECT_EQ(m_host.requests.size(), 2u);
+}
+
+TEST_F(ShareViewControllerTest, MailTakesThePaintingMadeForSharingAsAnAttachment) {
+  m_screen->setImage(picture(40, 30), {});
+  m_screen->share(*m_screen->shareMail());
+  settle();
+  ASSERT_EQ(m_mail->sent.size(), 1u);
+  ASSERT_EQ(m_mail->sent.front().attachments.size(), 1u);
+  EXPECT_EQ(QImage(QString::fromStdString(m_mail->sent.front().attachments.front())).size(), QSize(40, 30));
 }
 
 TEST_F(ShareViewControllerTest, NothingMadeMeansNothingShared) {
@@ -150,7 +175,8 @@ TEST_F(ShareViewControllerTest, TheShareGroupTakesTheMainGroupsPlaceWithTheDoneB
   m_screen->createBackgroundCanvasPreviewViewController();
   m_screen->showCurrentViews(true, 0.0, false);
   EXPECT_EQ(m_screen->currentViews(), m_screen->mainViews());
-  ASSERT_EQ(m_screen->shareViews().size(), 5u);
+  // Only mail can be used here (no social account is set up, and the desktop has no message service).
+  ASSERT_EQ(m_screen->shareViews(), std::vector<tk::ViewPtr>{m_screen->shareMail()});
   m_screen->shareTouched(*m_screen->shareShare());
   settle();
   EXPECT_TRUE(m_screen->shareShowing());

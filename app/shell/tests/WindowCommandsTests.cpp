@@ -865,12 +865,11 @@ TEST_F(WindowShareCommandsTest, ShareOffersTheJpegExportFileWithTheExportActivit
   EXPECT_EQ(QImage(path).size(), QSize(30, 20));
   std::vector<std::string> titles;
   for (const auto& activity : request.activities) titles.push_back(activity.title);
-  // Ship... only once something carries the ship command out.
   EXPECT_EQ(titles, (std::vector<std::string>{WindowShareCommands::kExportAsJPEGTitle, WindowShareCommands::kExportAsPNGTitle,
-                                              WindowShareCommands::kExportAsTIFFTitle}));
+                                              WindowShareCommands::kExportAsTIFFTitle, WindowShareCommands::kShipTitle}));
   EXPECT_NE(request.view, nullptr);
   // Choosing Export as PNG... asks where to save, as File > Export > PNG does.
-  ASSERT_TRUE(m_shares->complete(WindowShareCommands::kExportAsPNGActivity, true));
+  ASSERT_TRUE(m_shares->complete(WindowShareCommands::kExportAsPNGTitle, true));
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !m_dialogs->saveRequests().empty(); }, std::chrono::seconds(5)));
   EXPECT_EQ(m_dialogs->saveRequests().back().suggestedName, "Lake.png");
 }
@@ -885,7 +884,7 @@ TEST_F(WindowShareCommandsTest, ShipIsOfferedWhileTheShipCommandIsCarriedOut) {
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !m_shares->requests().empty(); }, std::chrono::seconds(20)));
   ASSERT_EQ(m_shares->requests().front().activities.size(), 4u);
   EXPECT_EQ(m_shares->requests().front().activities.back().title, WindowShareCommands::kShipTitle);
-  ASSERT_TRUE(m_shares->complete(WindowShareCommands::kShipActivity, true));
+  ASSERT_TRUE(m_shares->complete(WindowShareCommands::kShipTitle, true));
   tk::MainQueue::drain();
   EXPECT_EQ(ships, 0) << "the ship command follows the list's closing";
   advance(WindowShareCommands::kShipDelay);
