@@ -1,0 +1,84 @@
+// The canvas-print sheet through the desktop window around the real editing screen: its size from the
+// editing column, one sheet for two quick requests, the share screen arriving with its ship panel open
+// and the painting on the wall, and Cancel taking the sheet away. The print store is a fake of our own.
+
+#include <gtest/gtest.h>
+
+#include "app/editing/EditingShellScreens.h"
+#include "app/editing/tests/WindowCommandsTest.h"
+#include "app/sharing/PrintStoreSettings.h"
+#include "app/sharing/ShareViewController.h"
+#include "app/sharing/testsupport/FakePrintStore.h"
+#include "app/shell/WindowShareCommands.h"
+#include "app/utilities/NetworkUtility.h"
+#include "platform/toolkit/controllers/NavigationController.h"
+
+namespace window_ship_testing {
+namespace {
+
+using editing_testing::WindowCommandsTest;
+
+class WindowShipTest : public WindowCommandsTest {
+protected:
+  WindowShipTest() : WindowCommandsTest(1600, 1000) {}
+
+  void BeforeWindow() override {
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 0);
+    NetworkUtility::setReachabilityForTesting(NetworkUtility::Reachability::Online);
+    ASSERT_TRUE(m_store.start());
+    m_store.expectKey("window-ship-key");
+    PrintStoreSettings::install(std::make_shared<FixedPrintStoreSettings>(m_store.origin(), "window-ship-key"));
+    CanvasShareUtility::sharedInstance().clearProductInfo();
+  }
+  void AfterWindow() override {
+    PrintStoreSettings::install(nullptr);
+    NetworkUtility::setReachabilityForTesting(std::nullopt);
+  }
+
+  WindowShareCommands& ship() { return m_commands->shareCommands(); }
+  FakePrintStore m_store;
+};
+
+TEST_F(WindowShipTest, TheSheetIsThreeQuartersOfTheColumnsSmallerSideWithinItsBounds) {
+  const struct {
+    tk::Size column;
+    double side;
+  } rows[] = {{{1600, 1000}, 750}, {{800, 600}, 680.58}, {{3000, 2400}, 1592}, {{1000, 1600}, 750}};
+  for (const auto& row : rows)
+    EXPECT_EQ(WindowShareCommands::shipSheetSize(row.column), tk::Size(row.side, row.side)) << row.column.width;
+}
+
+TEST_F(WindowShipTest, ShipOpensOneSheetWithTheShipPanelAndCancelTakesItAway) {
+  EXPECT_FALSE(ship().presentShipWithImage(nullptr)) << "nothing to ship without a picture";
+  ShowProjectPicture(640, 480);
+  ASSERT_TRUE(ship().presentShipWithImage(nullptr));
+  EXPECT_FALSE(ship().presentShipWithImage(nullptr)) << "a second request while the first opens is dropped";
+  ASSERT_TRUE(RunUntil([&] { return ship().shipSheet() && !ship().shipPresenting(); }));
+  auto* share = dynamic_cast<ShareViewController*>(ship().shipSheet()->topViewController());
+  ASSERT_NE(share, nullptr);
+  EXPECT_TRUE(share->shipShowing()) << "arriving in its navigation opens the ship panel";
+  EXPECT_EQ(share->currentViews(), share->shipViews());
+  EXPECT_EQ(ship().shipSheet()->view()->bounds().size.width, ship().shipSheet()->view()->bounds().size.height)
+      << "a square sheet";
+  // The painting hangs on the preview's wall, at most 24 inches on its longer side, keeping its shape.
+  ASSERT_NE(share->backgroundCanvasPreviewViewController(), nullptr);
+  EXPECT_NE(share->backgroundCanvasPreviewViewController()->image(), nullptr);
+  const tk::Size inches = share->backgroundCanvasPreviewViewController()->canvasSize();
+  EXPECT_DOUBLE_EQ(inches.width, 24.0);
+  EXPECT_DOUBLE_EQ(inches.height, 18.0);
+  // The store answers with its products.
+  ASSERT_TRUE(RunUntil([] { return CanvasShareUtility::sharedInstance().productInfoLoaded(); }));
+  EXPECT_GE(m_store.lookups(), 1);
+
+  share->cancelShipButtonTouched();
+  EXPECT_EQ(ship().shipSheet(), nullptr);
+  EXPECT_FALSE(ship().shipPresenting());
+  // And it opens again.
+  ASSERT_TRUE(ship().presentShipWithImage(nullptr));
+  ASSERT_TRUE(RunUntil([&] { return ship().shipSheet() && !ship().shipPresenting(); }));
+  ship().dismissShipSheet();
+}
+
+}  // namespace
+}  // namespace window_ship_testing
