@@ -206,9 +206,7 @@ void CanvasShareViewControllerWebkit::requestFinished(Request request, QNetworkR
     case Request::PreviewUpload: {
       const QJsonValue token = document.object().value(PrintStoreProtocol::kImageTokenKey);
       if (!token.isString() || token.toString().isEmpty()) {
-        AppError error = PrintStoreProtocol::connectionError("The preview upload was answered without an image token.");
-        error.code = PrintStoreProtocol::kURLErrorBadServerResponse;
-        reportError(error);
+        reportError(PrintStoreProtocol::badResponseError("The preview upload was answered without an image token."));
         return;
       }
       previewUploaded(token.toString());
@@ -474,6 +472,14 @@ void CanvasShareViewControllerWebkit::loadStore() {
   m_page->hideView();
   if (m_loadingView) m_loadingView->setAlpha(1.0);
   m_page->page.load(PrintStoreProtocol::orderPageUrl(m_origin, m_imageToken, m_printImageSize));
+  // A page that does not finish loading in the requests' time fails as a request would.
+  const std::uint64_t load = ++m_pageLoad;
+  const std::weak_ptr<bool> alive = m_alive;
+  tk::MainQueue::after(m_requestTimeout, [this, alive, load] {
+    if (alive.expired() || !*alive.lock() || !m_pageLoading || load != m_pageLoad) return;
+    m_pageLoading = false;
+    reportError(PrintStoreProtocol::timedOutError());
+  });
 }
 
 void CanvasShareViewControllerWebkit::pageLoadFinished(bool ok, const std::string& reason) {

@@ -18,7 +18,7 @@
 // - a product lookup that fails (connection, time-out, a status other than 200, or an answer that is not
 //   JSON) fills the catalogue from nothing (empty and loaded) and reports didLoadProductInfo, with the
 //   error kept in error();
-// - a failed upload, an order page that does not load, or a page message that is refused sets error(),
+// - a failed upload, an order page that does not load (or not within the requests' time), or a page message that is refused sets error(),
 //   reports didFailWithError once, stops the order's other requests and the page, and resets the order
 //   (storeReady, storeLoaded and previewImageUploaded false, no print image), so that the next
 //   sharePreviewImage starts a new one. Answers of the stopped order that still arrive are dropped; the
@@ -213,6 +213,7 @@ private:
   bool m_storeLoaded = false;
   bool m_storeReady = false;
   bool m_pageLoading = false;
+  std::uint64_t m_pageLoad = 0;  // counts the order page's loads
   QString m_imageToken;
   std::optional<AppError> m_error;
   std::string m_productUniqueId;

@@ -105,6 +105,10 @@ AppError PrintStoreProtocol::connectionError(const std::string& reason) {
   return makeError(kURLErrorDomain, kURLErrorCannotConnectToHost, "Could not connect to the print store.", reason);
 }
 
+AppError PrintStoreProtocol::badResponseError(const std::string& reason) {
+  return makeError(kURLErrorDomain, kURLErrorBadServerResponse, "The print store's answer could not be read.", reason);
+}
+
 AppError PrintStoreProtocol::notSetUpError() {
   return makeError(kPrintStoreErrorDomain, kPrintStoreNotSetUp, "No print store is set up.");
 }

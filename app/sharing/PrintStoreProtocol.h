@@ -84,6 +84,8 @@ public:
   // A connection that failed for another reason; reason is the network's own words (logged, shown as the
   // failure reason).
   static AppError connectionError(const std::string& reason);
+  // An answer that does not say what the protocol needs (a preview upload without an image token).
+  static AppError badResponseError(const std::string& reason);
   static AppError notSetUpError();
   static AppError refusedMessageError();
   static AppError pageFailedError(const std::string& reason);

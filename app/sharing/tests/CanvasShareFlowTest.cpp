@@ -431,6 +431,20 @@ TEST_F(CanvasShareFlowTest, HostilePageMessagesEndTheOrderWithNothingOrdered) {
   }
 }
 
+TEST_F(CanvasShareFlowTest, OrderPageThatIsNotAnsweredTimesOut) {
+  m_store.setFailure(FakePrintStore::Endpoint::OrderPage, FakePrintStore::Failure::TimeOut);
+  m_flow->setRequestTimeout(5.0);
+  startOrder();
+  ASSERT_TRUE(waitFor([&] { return m_store.pageLoads() == 1; }));
+  advance(4.9);
+  EXPECT_EQ(m_delegate.failures, 0);
+  advance(0.1);
+  ASSERT_EQ(m_delegate.failures, 1);
+  EXPECT_EQ(m_delegate.failure->code, PrintStoreProtocol::kURLErrorTimedOut);
+  EXPECT_FALSE(m_flow->storeLoaded());
+  EXPECT_FALSE(m_flow->storeReady());
+}
+
 TEST_F(CanvasShareFlowTest, OrderPageCannotLeaveTheStoresOrigin) {
   m_store.setFailure(FakePrintStore::Endpoint::OrderPage, FakePrintStore::Failure::NavigatesAway);
   startOrder();
