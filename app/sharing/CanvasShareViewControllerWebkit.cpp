@@ -23,6 +23,7 @@
 #include "app/sharing/PrintStorePageBridge.h"
 #include "app/sharing/PrintStoreProtocol.h"
 #include "app/utilities/AppAppearance.h"
+#include "app/utilities/GlobalQueue.h"
 #include "app/utilities/NetworkUtility.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/controls/Button.h"
@@ -233,6 +234,7 @@ void CanvasShareViewControllerWebkit::reportError(const AppError& error) {
   CLog::Format("CanvasShareViewControllerWebkit: the order failed (%s %d): %s", error.domain.c_str(), error.code,
                error.localizedDescription.c_str());
   m_error = error;
+  ++m_order;
   abortOrderRequests();
   m_pageLoading = false;
   if (m_page) {
@@ -292,6 +294,7 @@ void CanvasShareViewControllerWebkit::sharePreviewImageForPrintImageSize(const t
     reportError(PrintStoreProtocol::notSetUpError());
     return;
   }
+  ++m_order;
   abortOrderRequests();
   m_previewImageUploaded = false;
   m_printImage = nullptr;
@@ -346,12 +349,22 @@ void CanvasShareViewControllerWebkit::startPrintUploadIfReady() {
   if (!m_previewImageUploaded || !m_printImage) return;
   m_storeReady = true;
   m_state = kStatePrintUpload;
-  const QByteArray jpeg = ImageWriter::jpegRepresentation(*m_printImage, kPrintJpegQuality, QVariantMap());
-  if (jpeg.isEmpty()) {
-    reportError(PrintStoreProtocol::imageNotEncodedError());
-    return;
-  }
-  uploadImage(Request::PrintUpload, jpeg);
+  // The full-size picture is encoded on a worker thread; its upload starts back on the main thread,
+  // unless the order has ended meanwhile.
+  const tk::ImagePtr image = m_printImage;
+  const std::uint64_t order = m_order;
+  const std::weak_ptr<bool> alive = m_alive;
+  GlobalQueue::async([this, image, order, alive] {
+    QByteArray jpeg = ImageWriter::jpegRepresentation(*image, kPrintJpegQuality, QVariantMap());
+    tk::MainQueue::async([this, order, alive, jpeg = std::move(jpeg)] {
+      if (alive.expired() || !*alive.lock() || order != m_order) return;
+      if (jpeg.isEmpty()) {
+        reportError(PrintStoreProtocol::imageNotEncodedError());
+        return;
+      }
+      uploadImage(Request::PrintUpload, jpeg);
+    });
+  });
 }
 
 // --- The page ---

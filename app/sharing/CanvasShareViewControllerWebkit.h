@@ -25,7 +25,8 @@
 //   page is never reported loaded after a failure.
 // An order lives from sharePreviewImage to its next failure: while storeReady is true, new preview and
 // print images are ignored and the token and page stay in use. Exactly one print upload is made per
-// order, as soon as both the token and the print image are there.
+// order, as soon as both the token and the print image are there; the print image is encoded on a worker
+// thread.
 //
 // The order page runs in a web view (made when the view loads; webView() is its widget, shown over the
 // controller's view in the window that holds it). Its navigation is held to the store's origin and it
@@ -214,6 +215,7 @@ private:
   bool m_storeReady = false;
   bool m_pageLoading = false;
   std::uint64_t m_pageLoad = 0;  // counts the order page's loads
+  std::uint64_t m_order = 0;     // counts the orders started and ended
   QString m_imageToken;
   std::optional<AppError> m_error;
   std::string m_productUniqueId;

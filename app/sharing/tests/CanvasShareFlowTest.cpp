@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/utilities/GlobalQueue.h"
 #include "app/utilities/NetworkUtility.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
@@ -96,6 +98,7 @@ protected:
     m_flow->setDelegate(&m_delegate);
   }
   void TearDown() override {
+    GlobalQueue::waitUntilIdle();
     m_flow.reset();
     NetworkUtility::setReachabilityForTesting(std::nullopt);
     ToolkitTest::TearDown();
@@ -146,6 +149,20 @@ TEST_F(CanvasShareFlowTest, OfflineOrderFailsAtOnceAndSendsNothing) {
   EXPECT_EQ(m_delegate.productInfoLoads, 0) << "an order's failure is not a lookup's";
   EXPECT_FALSE(m_flow->storeReady());
   EXPECT_TRUE(m_store.requests().empty());
+}
+
+TEST_F(CanvasShareFlowTest, OfflineOrderAfterALookupIsAnOrdersFailureAndKeepsTheCatalogue) {
+  m_flow->productInfoForPrintImageSize(tk::Size(400, 300));
+  ASSERT_TRUE(waitFor([&] { return m_delegate.productInfoLoads == 1; }));
+  ASSERT_EQ(m_flow->state(), CanvasShareViewControllerWebkit::kStateProductLookup);
+  NetworkUtility::setReachabilityForTesting(NetworkUtility::Reachability::Disconnected);
+  startOrder();
+  ASSERT_TRUE(m_flow->error().has_value());
+  EXPECT_EQ(m_flow->error()->code, -1009);
+  EXPECT_EQ(m_delegate.failures, 1);
+  EXPECT_EQ(m_delegate.productInfoLoads, 1);
+  EXPECT_EQ(m_catalogue.products().size(), 3u);
+  EXPECT_EQ(m_store.requests().size(), 1u);
 }
 
 TEST_F(CanvasShareFlowTest, ProductLookupFillsTheCatalogueWithTheKeyInAHeaderOnly) {
@@ -391,6 +408,15 @@ TEST_F(CanvasShareFlowTest, OrderPageRunsInTheWebViewWithItsBridge) {
   EXPECT_EQ(m_flow->frameUniqueId(), "075DW");
   EXPECT_EQ(m_flow->edgeUniqueId(), "WB");
   EXPECT_EQ(m_delegate.failures, 0);
+
+  // Attributes loaded with nothing to push: the size, frame and edge are read back from the page.
+  const auto sizeReports = [&] { return std::count(m_delegate.calls.begin(), m_delegate.calls.end(), "didUpdateCanvasSize"); };
+  const auto before = sizeReports();
+  m_delegate.canvasType.reset();
+  m_flow->receivePageMessage(m_store.origin(), true, R"({"event":"cartAttributesLoaded"})");
+  ASSERT_TRUE(waitFor([&] { return sizeReports() == before + 1 && m_delegate.canvasType.has_value(); }));
+  EXPECT_EQ(m_delegate.canvasSize, tk::Size(24, 36));
+  EXPECT_EQ(m_delegate.canvasType, 4);
 
   // The cart's continue button, pressed by script: the page places the order and reports it complete.
   m_flow->checkoutContinue();
