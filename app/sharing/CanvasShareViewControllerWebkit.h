@@ -18,10 +18,10 @@
 // - a product lookup that fails (connection, time-out, a status other than 200, or an answer that is not
 //   JSON) fills the catalogue from nothing (empty and loaded) and reports didLoadProductInfo, with the
 //   error kept in error();
-// - a failed upload, an order page that does not load (or not within the requests' time), or a page message that is refused sets error(),
-//   reports didFailWithError once, stops the order's other requests and the page, and resets the order
-//   (storeReady, storeLoaded and previewImageUploaded false, no print image), so that the next
-//   sharePreviewImage starts a new one. Answers of the stopped order that still arrive are dropped; the
+// - a failed upload, an order page that does not load (or not within the requests' time), or a page
+//   message that is refused sets error(), reports didFailWithError once, stops the order's other requests
+//   and the page, and resets the order (storeReady, storeLoaded and previewImageUploaded false, no print
+//   image), so that the next sharePreviewImage starts a new one. Answers of the stopped order that still arrive are dropped; the
 //   page is never reported loaded after a failure.
 // An order lives from sharePreviewImage to its next failure: while storeReady is true, new preview and
 // print images are ignored and the token and page stay in use. Exactly one print upload is made per
@@ -223,7 +223,7 @@ private:
   std::string m_edgeUniqueId;
 
   std::unique_ptr<QNetworkAccessManager> m_manager;
-  // The replies in flight, with the order they belong to (0: a product lookup).
+  // The replies in flight, each with the kind of request it answers.
   struct Flight {
     QNetworkReply* reply;
     Request request;
