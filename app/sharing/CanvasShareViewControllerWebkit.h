@@ -94,13 +94,6 @@ public:
   static constexpr const char* kShippingNotAvailableTitle = "Shipping Not Available";
   // Seconds a request may take before it fails as timed out.
   static constexpr double kDefaultRequestTimeout = 30.0;
-  // The preview is shrunk to fit this box when its area in points exceeds kPreviewMaximumArea.
-  static constexpr double kPreviewBoxSide = 100.0;
-  static constexpr double kPreviewMaximumArea = 10000.0;
-  static constexpr double kPreviewJpegQuality = 0.1;
-  static constexpr double kPrintJpegQuality = 0.9;
-  // Height of the bar with the dismiss button above the page.
-  static constexpr double kBarHeight = 44.0;
 
   // The request last started (it is not reset when a request completes).
   enum State : std::int32_t { kStateNone = 0, kStatePreviewUpload = 1, kStatePrintUpload = 2, kStateProductLookup = 3 };

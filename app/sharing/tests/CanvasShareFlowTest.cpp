@@ -304,6 +304,29 @@ TEST_F(CanvasShareFlowTest, FailedUploadIsReportedOnceAndResetsTheOrder) {
   }
 }
 
+TEST_F(CanvasShareFlowTest, UploadAnsweredWithAnyStatusButTwoHundredFailsWithThatStatus) {
+  for (const int status : {201, 404}) {
+    for (const FakePrintStore::Endpoint endpoint :
+         {FakePrintStore::Endpoint::PreviewUpload, FakePrintStore::Endpoint::PrintUpload}) {
+      FakePrintStore store;
+      ASSERT_TRUE(store.start());
+      store.setFailure(endpoint, FakePrintStore::Failure::ServerError);
+      store.setErrorStatus(status);
+      m_delegate = RecordingDelegate();
+      m_flow->setSettings(std::make_shared<FixedPrintStoreSettings>(store.origin(), kKey));
+      startOrder();
+      m_flow->sharePrintImage(picture(64, 48));
+      ASSERT_TRUE(waitFor([&] { return m_delegate.failures == 1; })) << status;
+      EXPECT_EQ(m_delegate.failure->domain, "HTTP Property Status Code");
+      EXPECT_EQ(m_delegate.failure->code, status);
+      EXPECT_EQ(m_delegate.failure->localizedDescription, "Server returned status code " + std::to_string(status));
+      EXPECT_FALSE(m_flow->storeReady());
+      EXPECT_FALSE(m_flow->storeLoaded());
+      EXPECT_FALSE(m_flow->previewImageUploaded());
+    }
+  }
+}
+
 // --- The page's messages, as the bridge hands them over ---
 
 class CanvasShareMessageTest : public CanvasShareFlowTest {
