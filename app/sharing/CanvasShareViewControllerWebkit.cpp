@@ -25,6 +25,7 @@
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/GlobalQueue.h"
 #include "app/utilities/NetworkUtility.h"
+#include "app/utilities/PigmoraHorizontalActivityView.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/services/MainQueue.h"
@@ -427,6 +428,8 @@ void CanvasShareViewControllerWebkit::viewDidLoad() {
   label->setTextAlignment(tk::TextAlignment::Center);
   m_loadingLabel = label;
   m_loadingView->addSubview(label);
+  m_loadingActivityView = PigmoraHorizontalActivityView::activityView();
+  m_loadingView->addSubview(m_loadingActivityView);
   view()->addSubview(m_loadingView);
   const tk::ButtonPtr dismiss = tk::Button::make(tk::ButtonType::Custom, tk::Rect(0, 0, kStoreBarHeight, kStoreBarHeight));
   dismiss->setTitle(std::string("Close"), tk::ControlState::Normal);
@@ -442,6 +445,12 @@ void CanvasShareViewControllerWebkit::viewDidLayoutSubviews() {
   const tk::Rect bounds = view()->bounds();
   if (m_loadingView) m_loadingView->setFrame(tk::Rect(0, kStoreBarHeight, bounds.size.width, bounds.size.height - kStoreBarHeight));
   if (m_loadingLabel) m_loadingLabel->setFrame(tk::Rect(0, 0, bounds.size.width, bounds.size.height - kStoreBarHeight));
+  if (m_loadingActivityView) {
+    // Below the label, in the middle.
+    const double width = PigmoraHorizontalActivityView::kDefaultWidth, height = PigmoraHorizontalActivityView::kDefaultHeight;
+    m_loadingActivityView->setFrame(tk::Rect((bounds.size.width - width) / 2,
+                                             (bounds.size.height - kStoreBarHeight) / 2 + 20, width, height));
+  }
   if (m_dismissButton) m_dismissButton->setFrame(tk::Rect(bounds.size.width - 2 * kStoreBarHeight, 0, 2 * kStoreBarHeight, kStoreBarHeight));
   placeWebView();
 }
@@ -468,7 +477,7 @@ void CanvasShareViewControllerWebkit::viewWillAppear(bool animated) {
   tk::MainQueue::after(0.1, [this, alive] {
     if (alive.expired() || !*alive.lock()) return;
     if (!m_storeLoaded) {
-      if (m_loadingView) m_loadingView->setAlpha(1.0);
+      showLoadingCover();
     } else {
       applySelectedCanvasTypeAndSize();
     }
@@ -493,7 +502,7 @@ void CanvasShareViewControllerWebkit::loadStore() {
   if (!m_page || m_imageToken.isEmpty()) return;
   m_pageLoading = true;
   m_page->hideView();
-  if (m_loadingView) m_loadingView->setAlpha(1.0);
+  showLoadingCover();
   m_page->page.load(PrintStoreProtocol::orderPageUrl(m_origin, m_imageToken, m_printImageSize));
   // A page that does not finish loading in the requests' time fails as a request would.
   const std::uint64_t load = ++m_pageLoad;
@@ -515,10 +524,19 @@ void CanvasShareViewControllerWebkit::pageLoadFinished(bool ok, const std::strin
   m_storeLoaded = true;
   if (!m_userSelectedProduct) applySelectedCanvasTypeAndSize();
   if (m_loadingView) {
+    // The cover fades out; the indicator stops when it has.
     const tk::ViewPtr cover = m_loadingView;
-    tk::View::animate(0.2, [cover] { cover->setAlpha(0.0); });
+    const PigmoraHorizontalActivityViewPtr activity = m_loadingActivityView;
+    tk::View::animate(0.2, [cover] { cover->setAlpha(0.0); }, [activity](bool) {
+      if (activity) activity->stopAnimating();
+    });
   }
   placeWebView();
+}
+
+void CanvasShareViewControllerWebkit::showLoadingCover() {
+  if (m_loadingView) m_loadingView->setAlpha(1.0);
+  if (m_loadingActivityView) m_loadingActivityView->startAnimating();
 }
 
 void CanvasShareViewControllerWebkit::runScript(const QString& script, std::function<void(const QVariant&)> result) {

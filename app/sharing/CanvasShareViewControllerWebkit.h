@@ -55,6 +55,7 @@
 #include "app/sharing/CanvasShareUtility.h"
 #include "app/sharing/PrintStoreSettings.h"
 #include "app/utilities/AppError.h"
+#include "app/utilities/PigmoraHorizontalActivityView.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/values/Image.h"
 #include "platform/toolkit/views/View.h"
@@ -153,6 +154,8 @@ public:
   // The loading cover over the page, its label and the dismiss button (null until the view has loaded).
   const tk::ViewPtr& loadingView() const { return m_loadingView; }
   const tk::ViewPtr& dismissButton() const { return m_dismissButton; }
+  // The indicator on the loading cover: it runs while the order page loads.
+  const PigmoraHorizontalActivityViewPtr& loadingActivityView() const { return m_loadingActivityView; }
 
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;
@@ -187,6 +190,7 @@ private:
   void canvasTypeChanged();
   void cartAttributesLoaded();
   void placeWebView();
+  void showLoadingCover();
 
   CanvasShareUtility& m_catalogue;
   CanvasShareViewControllerDelegate* m_delegate = nullptr;
@@ -227,5 +231,6 @@ private:
   tk::ViewPtr m_loadingView;
   tk::ViewPtr m_loadingLabel;
   tk::ViewPtr m_dismissButton;
+  PigmoraHorizontalActivityViewPtr m_loadingActivityView;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

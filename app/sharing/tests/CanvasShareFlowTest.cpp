@@ -431,6 +431,12 @@ TEST_F(CanvasShareFlowTest, OrderPageRunsInTheWebViewWithItsBridge) {
   EXPECT_EQ(m_flow->frameUniqueId(), "075DW");
   EXPECT_EQ(m_flow->edgeUniqueId(), "WB");
   EXPECT_EQ(m_delegate.failures, 0);
+  // The loading cover fades out over 0.2 s and its indicator stops then.
+  ASSERT_NE(m_flow->loadingActivityView(), nullptr);
+  EXPECT_TRUE(m_flow->loadingActivityView()->isAnimating());
+  advance(0.25);
+  EXPECT_EQ(m_flow->loadingView()->alpha(), 0.0);
+  EXPECT_FALSE(m_flow->loadingActivityView()->isAnimating());
 
   // Attributes loaded with nothing to push: the size, frame and edge are read back from the page.
   const auto sizeReports = [&] { return std::count(m_delegate.calls.begin(), m_delegate.calls.end(), "didUpdateCanvasSize"); };
