@@ -23,7 +23,9 @@
 #include "app/sharing/PrintStorePageBridge.h"
 #include "app/sharing/PrintStoreProtocol.h"
 #include "app/utilities/AppAppearance.h"
+#include "app/utilities/GlobalQueue.h"
 #include "app/utilities/NetworkUtility.h"
+#include "app/utilities/PigmoraHorizontalActivityView.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/services/MainQueue.h"
@@ -60,7 +62,16 @@ constexpr const char* kSelectBlurScript =
 
 constexpr const char* kWebChannelScriptResource = ":/qtwebchannel/qwebchannel.js";
 
-QWebEngineScript makeScript(const QString& name, const QString& source, QWebEngineScript::InjectionPoint point) {
+// The preview is shrunk to fit a box of this side when its area in points exceeds the maximum.
+constexpr double kStorePreviewBoxSide = 100.0;
+constexpr double kStorePreviewMaximumArea = 10000.0;
+constexpr double kStorePreviewJpegQuality = 0.1;
+// The print is sent as it is.
+constexpr double kStorePrintJpegQuality = 0.9;
+// Height of the bar with the dismiss button above the page.
+constexpr double kStoreBarHeight = 44.0;
+
+QWebEngineScript makeStoreScript(const QString& name, const QString& source, QWebEngineScript::InjectionPoint point) {
   QWebEngineScript script;
   script.setName(name);
   script.setSourceCode(source);
@@ -196,22 +207,22 @@ void CanvasShareViewControllerWebkit::requestFinished(Request request, QNetworkR
       requestFailed(request, PrintStoreProtocol::connectionError(reply->errorString().toStdString()));
       return;
   }
-  const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+  const QByteArray answer = reply->readAll();
   switch (request) {
-    case Request::ProductLookup:
+    case Request::ProductLookup: {
       // An answer that is not JSON fills the catalogue from nothing, as a failed lookup does.
+      const QJsonDocument document = QJsonDocument::fromJson(answer);
       m_catalogue.setProductInfo(document.isObject() ? QJsonValue(document.object()) : QJsonValue());
       if (m_delegate) m_delegate->canvasShareViewControllerDidLoadProductInfo(*this, m_catalogue);
       break;
+    }
     case Request::PreviewUpload: {
-      const QJsonValue token = document.object().value(PrintStoreProtocol::kImageTokenKey);
-      if (!token.isString() || token.toString().isEmpty()) {
-        AppError error = PrintStoreProtocol::connectionError("The preview upload was answered without an image token.");
-        error.code = PrintStoreProtocol::kURLErrorBadServerResponse;
-        reportError(error);
+      const QString token = PrintStoreProtocol::imageTokenOfAnswer(answer);
+      if (token.isEmpty()) {
+        reportError(PrintStoreProtocol::badResponseError("The preview upload was answered without an image token."));
         return;
       }
-      previewUploaded(token.toString());
+      previewUploaded(token);
       break;
     }
     case Request::PrintUpload:
@@ -235,6 +246,7 @@ void CanvasShareViewControllerWebkit::reportError(const AppError& error) {
   CLog::Format("CanvasShareViewControllerWebkit: the order failed (%s %d): %s", error.domain.c_str(), error.code,
                error.localizedDescription.c_str());
   m_error = error;
+  ++m_order;
   abortOrderRequests();
   m_pageLoading = false;
   if (m_page) {
@@ -294,6 +306,7 @@ void CanvasShareViewControllerWebkit::sharePreviewImageForPrintImageSize(const t
     reportError(PrintStoreProtocol::notSetUpError());
     return;
   }
+  ++m_order;
   abortOrderRequests();
   m_previewImageUploaded = false;
   m_printImage = nullptr;
@@ -306,12 +319,12 @@ void CanvasShareViewControllerWebkit::sharePreviewImageForPrintImageSize(const t
   if (image) {
     tk::ImagePtr preview = image;
     const tk::Size points = image->size();
-    if (points.width * points.height > kPreviewMaximumArea)
+    if (points.width * points.height > kStorePreviewMaximumArea)
       preview = ImageUtility::resizedImageWithContentMode(image, tk::ContentMode::ScaleAspectFit,
-                                                          tk::Size(kPreviewBoxSide, kPreviewBoxSide),
+                                                          tk::Size(kStorePreviewBoxSide, kStorePreviewBoxSide),
                                                           ImageUtility::InterpolationQuality::Low);
     if (preview) preview = ImageUtility::normalize(preview);
-    if (preview) jpeg = ImageWriter::jpegRepresentation(*preview, kPreviewJpegQuality, QVariantMap());
+    if (preview) jpeg = ImageWriter::jpegRepresentation(*preview, kStorePreviewJpegQuality, QVariantMap());
   }
   uploadImage(Request::PreviewUpload, jpeg);
 }
@@ -323,9 +336,8 @@ void CanvasShareViewControllerWebkit::sharePrintImage(const tk::ImagePtr& image)
 }
 
 void CanvasShareViewControllerWebkit::uploadImage(Request request, const QByteArray& jpeg) {
-  std::vector<std::pair<std::string, std::string>> fields;
-  if (request == Request::PrintUpload) fields.emplace_back(PrintStoreProtocol::kTokenFieldName, m_imageToken.toStdString());
-  const QByteArray body = PrintStoreProtocol::multipartBody(fields, jpeg);
+  const QByteArray body = request == Request::PrintUpload ? PrintStoreProtocol::printUploadBody(m_imageToken, jpeg)
+                                                           : PrintStoreProtocol::previewUploadBody(jpeg);
   QNetworkRequest networkRequest(request == Request::PrintUpload ? PrintStoreProtocol::printUploadUrl(m_origin)
                                                                  : PrintStoreProtocol::previewUploadUrl(m_origin));
   networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -348,12 +360,22 @@ void CanvasShareViewControllerWebkit::startPrintUploadIfReady() {
   if (!m_previewImageUploaded || !m_printImage) return;
   m_storeReady = true;
   m_state = kStatePrintUpload;
-  const QByteArray jpeg = ImageWriter::jpegRepresentation(*m_printImage, kPrintJpegQuality, QVariantMap());
-  if (jpeg.isEmpty()) {
-    reportError(PrintStoreProtocol::imageNotEncodedError());
-    return;
-  }
-  uploadImage(Request::PrintUpload, jpeg);
+  // The full-size picture is encoded on a worker thread; its upload starts back on the main thread,
+  // unless the order has ended meanwhile.
+  const tk::ImagePtr image = m_printImage;
+  const std::uint64_t order = m_order;
+  const std::weak_ptr<bool> alive = m_alive;
+  GlobalQueue::async([this, image, order, alive] {
+    QByteArray jpeg = ImageWriter::jpegRepresentation(*image, kStorePrintJpegQuality, QVariantMap());
+    tk::MainQueue::async([this, order, alive, jpeg = std::move(jpeg)] {
+      if (alive.expired() || !*alive.lock() || order != m_order) return;
+      if (jpeg.isEmpty()) {
+        reportError(PrintStoreProtocol::imageNotEncodedError());
+        return;
+      }
+      uploadImage(Request::PrintUpload, jpeg);
+    });
+  });
 }
 
 // --- The page ---
@@ -374,14 +396,14 @@ void CanvasShareViewControllerWebkit::viewDidLoad() {
   m_page->page.setWebChannel(&m_page->channel, QWebEngineScript::ApplicationWorld);
   QFile channelScript(kWebChannelScriptResource);
   if (channelScript.open(QIODevice::ReadOnly)) {
-    m_page->page.scripts().insert(makeScript("qwebchannel", QString::fromUtf8(channelScript.readAll()),
+    m_page->page.scripts().insert(makeStoreScript("qwebchannel", QString::fromUtf8(channelScript.readAll()),
                                              QWebEngineScript::DocumentCreation));
   } else {
     CLog::Format("CanvasShareViewControllerWebkit: the web channel script %s is missing", kWebChannelScriptResource);
   }
   m_page->page.scripts().insert(
-      makeScript("getMessage", kMessageForwarderScript, QWebEngineScript::DocumentCreation));
-  m_page->page.scripts().insert(makeScript("selectBlur", kSelectBlurScript, QWebEngineScript::DocumentReady));
+      makeStoreScript("getMessage", kMessageForwarderScript, QWebEngineScript::DocumentCreation));
+  m_page->page.scripts().insert(makeStoreScript("selectBlur", kSelectBlurScript, QWebEngineScript::DocumentReady));
   m_page->page.setBackgroundColor(Qt::white);
   m_page->page.settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
   m_page->page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -406,8 +428,10 @@ void CanvasShareViewControllerWebkit::viewDidLoad() {
   label->setTextAlignment(tk::TextAlignment::Center);
   m_loadingLabel = label;
   m_loadingView->addSubview(label);
+  m_loadingActivityView = PigmoraHorizontalActivityView::activityView();
+  m_loadingView->addSubview(m_loadingActivityView);
   view()->addSubview(m_loadingView);
-  const tk::ButtonPtr dismiss = tk::Button::make(tk::ButtonType::Custom, tk::Rect(0, 0, kBarHeight, kBarHeight));
+  const tk::ButtonPtr dismiss = tk::Button::make(tk::ButtonType::Custom, tk::Rect(0, 0, kStoreBarHeight, kStoreBarHeight));
   dismiss->setTitle(std::string("Close"), tk::ControlState::Normal);
   dismiss->setTitleColor(tk::Color::black(), tk::ControlState::Normal);
   dismiss->addAction(tk::ControlEvents::TouchUpInside, [this, alive](tk::Control&, const tk::Event*) {
@@ -419,9 +443,15 @@ void CanvasShareViewControllerWebkit::viewDidLoad() {
 
 void CanvasShareViewControllerWebkit::viewDidLayoutSubviews() {
   const tk::Rect bounds = view()->bounds();
-  if (m_loadingView) m_loadingView->setFrame(tk::Rect(0, kBarHeight, bounds.size.width, bounds.size.height - kBarHeight));
-  if (m_loadingLabel) m_loadingLabel->setFrame(tk::Rect(0, 0, bounds.size.width, bounds.size.height - kBarHeight));
-  if (m_dismissButton) m_dismissButton->setFrame(tk::Rect(bounds.size.width - 2 * kBarHeight, 0, 2 * kBarHeight, kBarHeight));
+  if (m_loadingView) m_loadingView->setFrame(tk::Rect(0, kStoreBarHeight, bounds.size.width, bounds.size.height - kStoreBarHeight));
+  if (m_loadingLabel) m_loadingLabel->setFrame(tk::Rect(0, 0, bounds.size.width, bounds.size.height - kStoreBarHeight));
+  if (m_loadingActivityView) {
+    // Below the label, in the middle.
+    const double width = PigmoraHorizontalActivityView::kDefaultWidth, height = PigmoraHorizontalActivityView::kDefaultHeight;
+    m_loadingActivityView->setFrame(tk::Rect((bounds.size.width - width) / 2,
+                                             (bounds.size.height - kStoreBarHeight) / 2 + 20, width, height));
+  }
+  if (m_dismissButton) m_dismissButton->setFrame(tk::Rect(bounds.size.width - 2 * kStoreBarHeight, 0, 2 * kStoreBarHeight, kStoreBarHeight));
   placeWebView();
 }
 
@@ -434,7 +464,7 @@ void CanvasShareViewControllerWebkit::placeWebView() {
   if (web.parentWidget() != host) web.setParent(host);
   const tk::Rect bounds = view()->bounds();
   const tk::Rect area = view()->convertRect(
-      tk::Rect(0, kBarHeight, bounds.size.width, std::max(0.0, bounds.size.height - kBarHeight)), nullptr);
+      tk::Rect(0, kStoreBarHeight, bounds.size.width, std::max(0.0, bounds.size.height - kStoreBarHeight)), nullptr);
   web.setGeometry(QRectF(area.origin.x, area.origin.y, area.size.width, area.size.height).toAlignedRect());
   web.setVisible(m_storeLoaded && !view()->isHidden());
   if (web.isVisible()) web.raise();
@@ -447,7 +477,7 @@ void CanvasShareViewControllerWebkit::viewWillAppear(bool animated) {
   tk::MainQueue::after(0.1, [this, alive] {
     if (alive.expired() || !*alive.lock()) return;
     if (!m_storeLoaded) {
-      if (m_loadingView) m_loadingView->setAlpha(1.0);
+      showLoadingCover();
     } else {
       applySelectedCanvasTypeAndSize();
     }
@@ -472,8 +502,16 @@ void CanvasShareViewControllerWebkit::loadStore() {
   if (!m_page || m_imageToken.isEmpty()) return;
   m_pageLoading = true;
   m_page->hideView();
-  if (m_loadingView) m_loadingView->setAlpha(1.0);
+  showLoadingCover();
   m_page->page.load(PrintStoreProtocol::orderPageUrl(m_origin, m_imageToken, m_printImageSize));
+  // A page that does not finish loading in the requests' time fails as a request would.
+  const std::uint64_t load = ++m_pageLoad;
+  const std::weak_ptr<bool> alive = m_alive;
+  tk::MainQueue::after(m_requestTimeout, [this, alive, load] {
+    if (alive.expired() || !*alive.lock() || !m_pageLoading || load != m_pageLoad) return;
+    m_pageLoading = false;
+    reportError(PrintStoreProtocol::timedOutError());
+  });
 }
 
 void CanvasShareViewControllerWebkit::pageLoadFinished(bool ok, const std::string& reason) {
@@ -486,10 +524,19 @@ void CanvasShareViewControllerWebkit::pageLoadFinished(bool ok, const std::strin
   m_storeLoaded = true;
   if (!m_userSelectedProduct) applySelectedCanvasTypeAndSize();
   if (m_loadingView) {
+    // The cover fades out; the indicator stops when it has.
     const tk::ViewPtr cover = m_loadingView;
-    tk::View::animate(0.2, [cover] { cover->setAlpha(0.0); });
+    const PigmoraHorizontalActivityViewPtr activity = m_loadingActivityView;
+    tk::View::animate(0.2, [cover] { cover->setAlpha(0.0); }, [activity](bool) {
+      if (activity) activity->stopAnimating();
+    });
   }
   placeWebView();
+}
+
+void CanvasShareViewControllerWebkit::showLoadingCover() {
+  if (m_loadingView) m_loadingView->setAlpha(1.0);
+  if (m_loadingActivityView) m_loadingActivityView->startAnimating();
 }
 
 void CanvasShareViewControllerWebkit::runScript(const QString& script, std::function<void(const QVariant&)> result) {

@@ -18,14 +18,15 @@
 // - a product lookup that fails (connection, time-out, a status other than 200, or an answer that is not
 //   JSON) fills the catalogue from nothing (empty and loaded) and reports didLoadProductInfo, with the
 //   error kept in error();
-// - a failed upload, an order page that does not load, or a page message that is refused sets error(),
-//   reports didFailWithError once, stops the order's other requests and the page, and resets the order
-//   (storeReady, storeLoaded and previewImageUploaded false, no print image), so that the next
-//   sharePreviewImage starts a new one. Answers of the stopped order that still arrive are dropped; the
+// - a failed upload, an order page that does not load (or not within the requests' time), or a page
+//   message that is refused sets error(), reports didFailWithError once, stops the order's other requests
+//   and the page, and resets the order (storeReady, storeLoaded and previewImageUploaded false, no print
+//   image), so that the next sharePreviewImage starts a new one. Answers of the stopped order that still arrive are dropped; the
 //   page is never reported loaded after a failure.
 // An order lives from sharePreviewImage to its next failure: while storeReady is true, new preview and
 // print images are ignored and the token and page stay in use. Exactly one print upload is made per
-// order, as soon as both the token and the print image are there.
+// order, as soon as both the token and the print image are there; the print image is encoded on a worker
+// thread.
 //
 // The order page runs in a web view (made when the view loads; webView() is its widget, shown over the
 // controller's view in the window that holds it). Its navigation is held to the store's origin and it
@@ -54,6 +55,7 @@
 #include "app/sharing/CanvasShareUtility.h"
 #include "app/sharing/PrintStoreSettings.h"
 #include "app/utilities/AppError.h"
+#include "app/utilities/PigmoraHorizontalActivityView.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/values/Image.h"
 #include "platform/toolkit/views/View.h"
@@ -93,13 +95,6 @@ public:
   static constexpr const char* kShippingNotAvailableTitle = "Shipping Not Available";
   // Seconds a request may take before it fails as timed out.
   static constexpr double kDefaultRequestTimeout = 30.0;
-  // The preview is shrunk to fit this box when its area in points exceeds kPreviewMaximumArea.
-  static constexpr double kPreviewBoxSide = 100.0;
-  static constexpr double kPreviewMaximumArea = 10000.0;
-  static constexpr double kPreviewJpegQuality = 0.1;
-  static constexpr double kPrintJpegQuality = 0.9;
-  // Height of the bar with the dismiss button above the page.
-  static constexpr double kBarHeight = 44.0;
 
   // The request last started (it is not reset when a request completes).
   enum State : std::int32_t { kStateNone = 0, kStatePreviewUpload = 1, kStatePrintUpload = 2, kStateProductLookup = 3 };
@@ -159,6 +154,8 @@ public:
   // The loading cover over the page, its label and the dismiss button (null until the view has loaded).
   const tk::ViewPtr& loadingView() const { return m_loadingView; }
   const tk::ViewPtr& dismissButton() const { return m_dismissButton; }
+  // The indicator on the loading cover: it runs while the order page loads.
+  const PigmoraHorizontalActivityViewPtr& loadingActivityView() const { return m_loadingActivityView; }
 
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;
@@ -193,6 +190,7 @@ private:
   void canvasTypeChanged();
   void cartAttributesLoaded();
   void placeWebView();
+  void showLoadingCover();
 
   CanvasShareUtility& m_catalogue;
   CanvasShareViewControllerDelegate* m_delegate = nullptr;
@@ -213,6 +211,8 @@ private:
   bool m_storeLoaded = false;
   bool m_storeReady = false;
   bool m_pageLoading = false;
+  std::uint64_t m_pageLoad = 0;  // counts the order page's loads
+  std::uint64_t m_order = 0;     // counts the orders started and ended
   QString m_imageToken;
   std::optional<AppError> m_error;
   std::string m_productUniqueId;
@@ -220,7 +220,7 @@ private:
   std::string m_edgeUniqueId;
 
   std::unique_ptr<QNetworkAccessManager> m_manager;
-  // The replies in flight, with the order they belong to (0: a product lookup).
+  // The replies in flight, each with the kind of request it answers.
   struct Flight {
     QNetworkReply* reply;
     Request request;
@@ -231,5 +231,6 @@ private:
   tk::ViewPtr m_loadingView;
   tk::ViewPtr m_loadingLabel;
   tk::ViewPtr m_dismissButton;
+  PigmoraHorizontalActivityViewPtr m_loadingActivityView;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -8,32 +8,38 @@
 
 namespace {
 
-int truncatedPixels(double value) {
+constexpr const char* kStoreProductsPath = "/api/store/products";
+constexpr const char* kStorePreviewPath = "/api/push/preview";
+constexpr const char* kStorePrintPath = "/api/push/print";
+constexpr const char* kStoreLoaderPath = "/loader";
+constexpr const char* kStoreImageFieldName = "image";
+
+int storePixels(double value) {
   if (!std::isfinite(value) || value <= 0.0) return 0;
   return value >= 2147483647.0 ? 2147483647 : int(value);
 }
 
-QUrl withPath(const QUrl& origin, const QString& path) {
+QUrl storeUrlWithPath(const QUrl& origin, const QString& path) {
   QUrl url = origin;
   url.setPath(path, QUrl::StrictMode);
   return url;
 }
 
-QString sizePath(const tk::Size& size) {
-  return QString("/%1/%2").arg(truncatedPixels(size.width)).arg(truncatedPixels(size.height));
+QString storeSizePath(const tk::Size& size) {
+  return QString("/%1/%2").arg(storePixels(size.width)).arg(storePixels(size.height));
 }
 
-QString json(const QString& text) {
+QString jsonText(const QString& text) {
   // A JSON array of one text, its brackets taken off: the text as a JSON (and so JavaScript) string.
   const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
   return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-QString elementExpression(const QString& elementId) {
-  return "document.getElementById(" + json(elementId) + ")";
+QString storeElementExpression(const QString& elementId) {
+  return "document.getElementById(" + jsonText(elementId) + ")";
 }
 
-AppError makeError(const char* domain, int code, std::string description, std::string reason = std::string()) {
+AppError storeError(const char* domain, int code, std::string description, std::string reason = std::string()) {
   AppError error;
   error.domain = domain;
   error.code = code;
@@ -45,17 +51,17 @@ AppError makeError(const char* domain, int code, std::string description, std::s
 }  // namespace
 
 QUrl PrintStoreProtocol::productLookupUrl(const QUrl& origin, const tk::Size& printImageSize) {
-  return withPath(origin, QString(kProductsPath) + sizePath(printImageSize));
+  return storeUrlWithPath(origin, QString(kStoreProductsPath) + storeSizePath(printImageSize));
 }
 
-QUrl PrintStoreProtocol::previewUploadUrl(const QUrl& origin) { return withPath(origin, kPreviewPath); }
+QUrl PrintStoreProtocol::previewUploadUrl(const QUrl& origin) { return storeUrlWithPath(origin, kStorePreviewPath); }
 
-QUrl PrintStoreProtocol::printUploadUrl(const QUrl& origin) { return withPath(origin, kPrintPath); }
+QUrl PrintStoreProtocol::printUploadUrl(const QUrl& origin) { return storeUrlWithPath(origin, kStorePrintPath); }
 
 QUrl PrintStoreProtocol::orderPageUrl(const QUrl& origin, const QString& imageToken, const tk::Size& printImageSize) {
   QUrl url = origin;
   const QByteArray token = QUrl::toPercentEncoding(imageToken);
-  url.setPath(QString(kLoaderPath) + "/" + QString::fromLatin1(token) + sizePath(printImageSize), QUrl::TolerantMode);
+  url.setPath(QString(kStoreLoaderPath) + "/" + QString::fromLatin1(token) + storeSizePath(printImageSize), QUrl::TolerantMode);
   return url;
 }
 
@@ -80,7 +86,7 @@ QByteArray PrintStoreProtocol::multipartBody(const std::vector<std::pair<std::st
   }
   if (!jpeg.isEmpty()) {
     body += "--" + boundary + "\r\n";
-    body += QByteArray("Content-Disposition: form-data; name=\"") + kImageFieldName + "\"; filename=\"image.jpg\"\r\n";
+    body += QByteArray("Content-Disposition: form-data; name=\"") + kStoreImageFieldName + "\"; filename=\"image.jpg\"\r\n";
     body += "Content-Type: image/jpeg\r\n\r\n";
     body += jpeg;
     body += "\r\n";
@@ -89,38 +95,50 @@ QByteArray PrintStoreProtocol::multipartBody(const std::vector<std::pair<std::st
   return body;
 }
 
+QByteArray PrintStoreProtocol::printUploadBody(const QString& imageToken, const QByteArray& jpeg) {
+  return multipartBody({{"token", imageToken.toStdString()}}, jpeg);
+}
+
+QString PrintStoreProtocol::imageTokenOfAnswer(const QByteArray& answer) {
+  return QJsonDocument::fromJson(answer).object().value("image_token").toString();
+}
+
 AppError PrintStoreProtocol::statusError(int status) {
-  return makeError(kStatusErrorDomain, status, "Server returned status code " + std::to_string(status));
+  return storeError(kStatusErrorDomain, status, "Server returned status code " + std::to_string(status));
 }
 
 AppError PrintStoreProtocol::offlineError() {
-  return makeError(kURLErrorDomain, kURLErrorNotConnectedToInternet, "The Internet connection appears to be offline.");
+  return storeError(kURLErrorDomain, kURLErrorNotConnectedToInternet, "The Internet connection appears to be offline.");
 }
 
 AppError PrintStoreProtocol::timedOutError() {
-  return makeError(kURLErrorDomain, kURLErrorTimedOut, "The request timed out.");
+  return storeError(kURLErrorDomain, kURLErrorTimedOut, "The request timed out.");
 }
 
 AppError PrintStoreProtocol::connectionError(const std::string& reason) {
-  return makeError(kURLErrorDomain, kURLErrorCannotConnectToHost, "Could not connect to the print store.", reason);
+  return storeError(kURLErrorDomain, kURLErrorCannotConnectToHost, "Could not connect to the print store.", reason);
+}
+
+AppError PrintStoreProtocol::badResponseError(const std::string& reason) {
+  return storeError(kURLErrorDomain, kURLErrorBadServerResponse, "The print store's answer could not be read.", reason);
 }
 
 AppError PrintStoreProtocol::notSetUpError() {
-  return makeError(kPrintStoreErrorDomain, kPrintStoreNotSetUp, "No print store is set up.");
+  return storeError(kPrintStoreErrorDomain, kPrintStoreNotSetUp, "No print store is set up.");
 }
 
 AppError PrintStoreProtocol::refusedMessageError() {
-  return makeError(kPrintStoreErrorDomain, kPrintStoreRefusedMessage,
+  return storeError(kPrintStoreErrorDomain, kPrintStoreRefusedMessage,
                    "The print store's page sent a message that was refused. Nothing was ordered.");
 }
 
 AppError PrintStoreProtocol::pageFailedError(const std::string& reason) {
-  return makeError(kPrintStoreErrorDomain, kPrintStorePageFailed, "The print store's page could not be loaded.",
+  return storeError(kPrintStoreErrorDomain, kPrintStorePageFailed, "The print store's page could not be loaded.",
                    reason);
 }
 
 AppError PrintStoreProtocol::imageNotEncodedError() {
-  return makeError(kPrintStoreErrorDomain, kPrintStoreImageNotEncoded, "The picture could not be prepared for printing.");
+  return storeError(kPrintStoreErrorDomain, kPrintStoreImageNotEncoded, "The picture could not be prepared for printing.");
 }
 
 std::optional<PrintStoreProtocol::PageMessage> PrintStoreProtocol::parsePageMessage(const QString& body) {
@@ -135,24 +153,24 @@ std::optional<PrintStoreProtocol::PageMessage> PrintStoreProtocol::parsePageMess
 }
 
 QString PrintStoreProtocol::valueScript(const QString& elementId) {
-  return "(function() { var element = " + elementExpression(elementId) +
+  return "(function() { var element = " + storeElementExpression(elementId) +
          "; return element ? String(element.value) : null; })()";
 }
 
 QString PrintStoreProtocol::setValueScript(const QString& elementId, const QString& value) {
-  return "(function() { var element = " + elementExpression(elementId) + "; if (element) element.value = " +
-         json(value) + "; })()";
+  return "(function() { var element = " + storeElementExpression(elementId) + "; if (element) element.value = " +
+         jsonText(value) + "; })()";
 }
 
 QString PrintStoreProtocol::changeEventScript(const QString& elementId) {
-  return "(function() { var element = " + elementExpression(elementId) +
+  return "(function() { var element = " + storeElementExpression(elementId) +
          "; if (!element) return;\n"
          "var evt = new Event(\"change\", {bubbles: false, cancelable: true});\n"
          "element.dispatchEvent(evt);\n})()";
 }
 
 QString PrintStoreProtocol::checkoutContinueScript() {
-  return "(function() { var element = " + elementExpression("checkoutContinue") +
+  return "(function() { var element = " + storeElementExpression("checkoutContinue") +
          "; if (!element) return;\n"
          "['mouseover', 'mousedown', 'click', 'mouseup'].forEach(function(type) {\n"
          "element.dispatchEvent(new MouseEvent(type, {bubbles: true, cancelable: true, view: window}));\n"

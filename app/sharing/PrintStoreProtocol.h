@@ -38,26 +38,25 @@ public:
   static constexpr const char* kApiKeyHeader = "CP-ApiKey";
   static constexpr const char* kAuthorizationHeader = "CP-Authorization";
   static constexpr const char* kAuthorizationValue = "basic";
-  static constexpr const char* kProductsPath = "/api/store/products";
-  static constexpr const char* kPreviewPath = "/api/push/preview";
-  static constexpr const char* kPrintPath = "/api/push/print";
-  static constexpr const char* kLoaderPath = "/loader";
-  static constexpr const char* kImageFieldName = "image";
-  static constexpr const char* kTokenFieldName = "token";
-  static constexpr const char* kImageTokenKey = "image_token";
 
-  // Error domains and codes of the failures the flow reports.
+  // Error domains and codes of the failures the flow reports: a status other than 200, ...
   static constexpr const char* kStatusErrorDomain = "HTTP Property Status Code";
+  // ... a request that could not be made or answered, ...
   static constexpr const char* kURLErrorDomain = "URLErrorDomain";
-  static constexpr int kURLErrorTimedOut = -1001;
-  static constexpr int kURLErrorCannotConnectToHost = -1004;
-  static constexpr int kURLErrorNotConnectedToInternet = -1009;
-  static constexpr int kURLErrorBadServerResponse = -1011;
+  enum URLErrorCode : int {
+    kURLErrorTimedOut = -1001,
+    kURLErrorCannotConnectToHost = -1004,
+    kURLErrorNotConnectedToInternet = -1009,
+    kURLErrorBadServerResponse = -1011,
+  };
+  // ... and what the flow itself refuses or cannot do.
   static constexpr const char* kPrintStoreErrorDomain = "PrintStore";
-  static constexpr int kPrintStoreNotSetUp = 1;
-  static constexpr int kPrintStoreRefusedMessage = 2;
-  static constexpr int kPrintStorePageFailed = 3;
-  static constexpr int kPrintStoreImageNotEncoded = 4;
+  enum PrintStoreErrorCode : int {
+    kPrintStoreNotSetUp = 1,
+    kPrintStoreRefusedMessage = 2,
+    kPrintStorePageFailed = 3,
+    kPrintStoreImageNotEncoded = 4,
+  };
 
   // --- Addresses (origin as PrintStoreSettings::storeOrigin gives it) ---
   static QUrl productLookupUrl(const QUrl& origin, const tk::Size& printImageSize);
@@ -75,6 +74,12 @@ public:
   // name "image.jpg" and the type "image/jpeg", then the closing line; every line ends in CR LF.
   static QByteArray multipartBody(const std::vector<std::pair<std::string, std::string>>& fields,
                                   const QByteArray& jpeg);
+  // The preview upload's body: the picture only.
+  static QByteArray previewUploadBody(const QByteArray& jpeg) { return multipartBody({}, jpeg); }
+  // The print upload's body: the "token" field, then the picture.
+  static QByteArray printUploadBody(const QString& imageToken, const QByteArray& jpeg);
+  // The "image_token" of the preview upload's answer; empty when the answer has none.
+  static QString imageTokenOfAnswer(const QByteArray& answer);
 
   // --- Errors ---
   // "Server returned status code <status>", the status as the code.
@@ -84,6 +89,8 @@ public:
   // A connection that failed for another reason; reason is the network's own words (logged, shown as the
   // failure reason).
   static AppError connectionError(const std::string& reason);
+  // An answer that does not say what the protocol needs (a preview upload without an image token).
+  static AppError badResponseError(const std::string& reason);
   static AppError notSetUpError();
   static AppError refusedMessageError();
   static AppError pageFailedError(const std::string& reason);

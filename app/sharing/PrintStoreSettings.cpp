@@ -4,12 +4,12 @@
 
 namespace {
 
-std::shared_ptr<const PrintStoreSettings>& installedReader() {
+std::shared_ptr<const PrintStoreSettings>& installedPrintStoreSettings() {
   static std::shared_ptr<const PrintStoreSettings> reader;
   return reader;
 }
 
-bool isLoopback(const QString& host) {
+bool isLoopbackHost(const QString& host) {
   if (host.compare("localhost", Qt::CaseInsensitive) == 0) return true;
   const QHostAddress address(host);
   return !address.isNull() && address.isLoopback();
@@ -23,7 +23,7 @@ QUrl PrintStoreSettings::storeOrigin(const QString& address) {
   const QUrl url(address.trimmed(), QUrl::StrictMode);
   if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return QUrl();
   const QString scheme = url.scheme().toLower();
-  if (scheme != "https" && !(scheme == "http" && isLoopback(url.host()))) return QUrl();
+  if (scheme != "https" && !(scheme == "http" && isLoopbackHost(url.host()))) return QUrl();
   if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) return QUrl();
   if (!url.path().isEmpty() && url.path() != "/") return QUrl();
   QUrl origin;
@@ -39,7 +39,7 @@ bool PrintStoreSettings::storeConfigured() {
 }
 
 void PrintStoreSettings::install(std::shared_ptr<const PrintStoreSettings> reader) {
-  installedReader() = std::move(reader);
+  installedPrintStoreSettings() = std::move(reader);
 }
 
-std::shared_ptr<const PrintStoreSettings> PrintStoreSettings::installed() { return installedReader(); }
+std::shared_ptr<const PrintStoreSettings> PrintStoreSettings::installed() { return installedPrintStoreSettings(); }

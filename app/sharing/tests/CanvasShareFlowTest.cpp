@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/utilities/GlobalQueue.h"
 #include "app/utilities/NetworkUtility.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
@@ -96,6 +98,7 @@ protected:
     m_flow->setDelegate(&m_delegate);
   }
   void TearDown() override {
+    GlobalQueue::waitUntilIdle();
     m_flow.reset();
     NetworkUtility::setReachabilityForTesting(std::nullopt);
     ToolkitTest::TearDown();
@@ -146,6 +149,20 @@ TEST_F(CanvasShareFlowTest, OfflineOrderFailsAtOnceAndSendsNothing) {
   EXPECT_EQ(m_delegate.productInfoLoads, 0) << "an order's failure is not a lookup's";
   EXPECT_FALSE(m_flow->storeReady());
   EXPECT_TRUE(m_store.requests().empty());
+}
+
+TEST_F(CanvasShareFlowTest, OfflineOrderAfterALookupIsAnOrdersFailureAndKeepsTheCatalogue) {
+  m_flow->productInfoForPrintImageSize(tk::Size(400, 300));
+  ASSERT_TRUE(waitFor([&] { return m_delegate.productInfoLoads == 1; }));
+  ASSERT_EQ(m_flow->state(), CanvasShareViewControllerWebkit::kStateProductLookup);
+  NetworkUtility::setReachabilityForTesting(NetworkUtility::Reachability::Disconnected);
+  startOrder();
+  ASSERT_TRUE(m_flow->error().has_value());
+  EXPECT_EQ(m_flow->error()->code, -1009);
+  EXPECT_EQ(m_delegate.failures, 1);
+  EXPECT_EQ(m_delegate.productInfoLoads, 1);
+  EXPECT_EQ(m_catalogue.products().size(), 3u);
+  EXPECT_EQ(m_store.requests().size(), 1u);
 }
 
 TEST_F(CanvasShareFlowTest, ProductLookupFillsTheCatalogueWithTheKeyInAHeaderOnly) {
@@ -287,6 +304,29 @@ TEST_F(CanvasShareFlowTest, FailedUploadIsReportedOnceAndResetsTheOrder) {
   }
 }
 
+TEST_F(CanvasShareFlowTest, UploadAnsweredWithAnyStatusButTwoHundredFailsWithThatStatus) {
+  for (const int status : {201, 404}) {
+    for (const FakePrintStore::Endpoint endpoint :
+         {FakePrintStore::Endpoint::PreviewUpload, FakePrintStore::Endpoint::PrintUpload}) {
+      FakePrintStore store;
+      ASSERT_TRUE(store.start());
+      store.setFailure(endpoint, FakePrintStore::Failure::ServerError);
+      store.setErrorStatus(status);
+      m_delegate = RecordingDelegate();
+      m_flow->setSettings(std::make_shared<FixedPrintStoreSettings>(store.origin(), kKey));
+      startOrder();
+      m_flow->sharePrintImage(picture(64, 48));
+      ASSERT_TRUE(waitFor([&] { return m_delegate.failures == 1; })) << status;
+      EXPECT_EQ(m_delegate.failure->domain, "HTTP Property Status Code");
+      EXPECT_EQ(m_delegate.failure->code, status);
+      EXPECT_EQ(m_delegate.failure->localizedDescription, "Server returned status code " + std::to_string(status));
+      EXPECT_FALSE(m_flow->storeReady());
+      EXPECT_FALSE(m_flow->storeLoaded());
+      EXPECT_FALSE(m_flow->previewImageUploaded());
+    }
+  }
+}
+
 // --- The page's messages, as the bridge hands them over ---
 
 class CanvasShareMessageTest : public CanvasShareFlowTest {
@@ -391,6 +431,21 @@ TEST_F(CanvasShareFlowTest, OrderPageRunsInTheWebViewWithItsBridge) {
   EXPECT_EQ(m_flow->frameUniqueId(), "075DW");
   EXPECT_EQ(m_flow->edgeUniqueId(), "WB");
   EXPECT_EQ(m_delegate.failures, 0);
+  // The loading cover fades out over 0.2 s and its indicator stops then.
+  ASSERT_NE(m_flow->loadingActivityView(), nullptr);
+  EXPECT_TRUE(m_flow->loadingActivityView()->isAnimating());
+  advance(0.25);
+  EXPECT_EQ(m_flow->loadingView()->alpha(), 0.0);
+  EXPECT_FALSE(m_flow->loadingActivityView()->isAnimating());
+
+  // Attributes loaded with nothing to push: the size, frame and edge are read back from the page.
+  const auto sizeReports = [&] { return std::count(m_delegate.calls.begin(), m_delegate.calls.end(), "didUpdateCanvasSize"); };
+  const auto before = sizeReports();
+  m_delegate.canvasType.reset();
+  m_flow->receivePageMessage(m_store.origin(), true, R"({"event":"cartAttributesLoaded"})");
+  ASSERT_TRUE(waitFor([&] { return sizeReports() == before + 1 && m_delegate.canvasType.has_value(); }));
+  EXPECT_EQ(m_delegate.canvasSize, tk::Size(24, 36));
+  EXPECT_EQ(m_delegate.canvasType, 4);
 
   // The cart's continue button, pressed by script: the page places the order and reports it complete.
   m_flow->checkoutContinue();
@@ -429,6 +484,20 @@ TEST_F(CanvasShareFlowTest, HostilePageMessagesEndTheOrderWithNothingOrdered) {
     EXPECT_FALSE(m_flow->storeReady());
     EXPECT_FALSE(m_flow->storeLoaded());
   }
+}
+
+TEST_F(CanvasShareFlowTest, OrderPageThatIsNotAnsweredTimesOut) {
+  m_store.setFailure(FakePrintStore::Endpoint::OrderPage, FakePrintStore::Failure::TimeOut);
+  m_flow->setRequestTimeout(5.0);
+  startOrder();
+  ASSERT_TRUE(waitFor([&] { return m_store.pageLoads() == 1; }));
+  advance(4.9);
+  EXPECT_EQ(m_delegate.failures, 0);
+  advance(0.1);
+  ASSERT_EQ(m_delegate.failures, 1);
+  EXPECT_EQ(m_delegate.failure->code, PrintStoreProtocol::kURLErrorTimedOut);
+  EXPECT_FALSE(m_flow->storeLoaded());
+  EXPECT_FALSE(m_flow->storeReady());
 }
 
 TEST_F(CanvasShareFlowTest, OrderPageCannotLeaveTheStoresOrigin) {

@@ -166,7 +166,8 @@ void FakePrintStore::answer(QTcpSocket* socket, const Request& request) {
   if (api && (m_key.isEmpty() ? false : key == request.headers.end() || key->second != m_key)) {
     reply = response(401, "Unauthorized", "text/plain", "No key");
   } else if (failure == Failure::ServerError) {
-    reply = response(500, "Internal Server Error", "text/plain", "The store is down");
+    reply = response(m_errorStatus, m_errorStatus == 500 ? "Internal Server Error" : "Failure", "text/plain",
+                     "The store is down");
   } else if (failure == Failure::NotJson && api) {
     reply = response(200, "OK", "text/html", "<html>Maintenance</html>");
   } else if (endpoint == Endpoint::ProductLookup && request.method == "GET") {

@@ -19,7 +19,7 @@
 // Every request of the flow must carry the key (expectKey) in the "CP-ApiKey" header; one without it is
 // answered 401.
 //
-// Failures on request, per endpoint: a status of 500, a time-out (the request is read and never answered),
+// Failures on request, per endpoint: a status of 500 (or another), a time-out (the request is read and never answered),
 // an answer that is not JSON, and for the order page a hostile message (a frame of the page posts
 // appOrderComplete to it) or a message of the wrong origin (a sandboxed frame, whose origin is opaque,
 // posts it), or a page that, once loaded, tries to go to another origin (the same server under the name
@@ -61,6 +61,8 @@ public:
 
   void expectKey(const QString& key) { m_key = key.toUtf8(); }
   void setFailure(Endpoint endpoint, Failure failure) { m_failures[endpoint] = failure; }
+  // The status that Failure::ServerError answers with (500 unless set; any status, 201 and 404 too).
+  void setErrorStatus(int status) { m_errorStatus = status; }
   void setProductInfo(const QJsonObject& info) { m_productInfo = info; }
   const QJsonObject& productInfo() const { return m_productInfo; }
   void setImageToken(const QString& token) { m_imageToken = token; }
@@ -96,4 +98,5 @@ private:
   QString m_imageToken = "token-4f2a9c";
   std::vector<Request> m_requests;
   int m_orders = 0;
+  int m_errorStatus = 500;
 };
