@@ -75,7 +75,7 @@ std::string PigmoraMacAppController::appImageMessage(bool movie) {
            ". You can continue to apply effects over the existing painting.";
   }
   return std::string("This image was previously created with ") + kAppName +
-         ". You can continue to apply effects over the existing painting.";
+         ". You can continue to apply effects over the existing painting or use it to create a print.";
 }
 
 PigmoraMacAppController::PigmoraMacAppController() : m_states(&StateController::sharedInstance()) {}
@@ -297,6 +297,14 @@ void PigmoraMacAppController::editViewControllerAppImageSelected(const tk::Image
   tk::AlertActionPtr proceed =
       tk::AlertAction::make(kContinueTitle, tk::AlertActionStyle::Default, [run](tk::AlertAction&) { run(); });
   alert->addAction(proceed);
+  if (!movie && m_createPrint) {
+    // The picture goes to the canvas-print sheet instead of the painting.
+    alert->addAction(tk::AlertAction::make(kCreatePrintTitle, tk::AlertActionStyle::Default,
+                                           [this, alive, once, image](tk::AlertAction&) {
+                                             *once = nullptr;
+                                             if (!alive.expired() && m_createPrint) m_createPrint(image);
+                                           }));
+  }
   alert->addAction(tk::AlertAction::make(kCancelTitle, tk::AlertActionStyle::Cancel, [once](tk::AlertAction&) {
     *once = nullptr;
   }));

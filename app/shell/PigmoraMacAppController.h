@@ -108,6 +108,7 @@ public:
   static constexpr const char* kAppName = "Dabwork";
   static constexpr const char* kContinueTitle = "Continue";
   static constexpr const char* kCancelTitle = "Cancel";
+  static constexpr const char* kCreatePrintTitle = "Create Print";
   static std::string appImageTitle(bool movie);
   static std::string appImageMessage(bool movie);
 
@@ -279,6 +280,9 @@ public:
   // A sheet of the window (the canvas-print sheet) comes and goes: commands wait while it shows.
   void willPresentViewController();
   void willDismissViewController();
+  // What "Create Print" runs for a picture painted earlier by this application (the canvas-print sheet
+  // on that picture); without one the question offers only Continue and Cancel.
+  void setCreatePrintHandler(std::function<void(const tk::ImagePtr&)> handler) { m_createPrint = std::move(handler); }
   bool isCommandEnabled(AppWindow::FileCommand command) const;
   // The menus' enabling again.
   void revalidateMenuItems();
@@ -338,6 +342,7 @@ private:
   StateController* m_states;
   std::array<MenuHandler, kMenuCommandCount> m_menuHandlers;
   bool m_presenting = false;
+  std::function<void(const tk::ImagePtr&)> m_createPrint;
   bool m_closeConfirmed = false;
   bool m_compareEnabled = true;
   // While the crop side bar or the signature panel shows: whether the adjustments showed before it, and

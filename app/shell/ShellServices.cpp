@@ -1,5 +1,7 @@
 #include "app/shell/ShellServices.h"
 
+#include <QSettings>
+
 #include <memory>
 
 #include "app/shell/DeskBridge.h"
@@ -24,7 +26,22 @@ int PigmoraAppSettingsReader::saveType() const { return PigmoraAppSettings::shar
 
 bool PigmoraAppSettingsReader::saveOriginal() const { return PigmoraAppSettings::sharedInstance().saveOriginal(); }
 
+namespace {
+
+QString printStoreValue(const char* key) {
+  QSettings file(PigmoraAppSettings::sharedInstance().filePath(), QSettings::IniFormat);
+  file.beginGroup(QString::fromLatin1(PigmoraPrintStoreSettings::kGroup));
+  return file.value(QString::fromLatin1(key)).toString().trimmed();
+}
+
+}  // namespace
+
+QString PigmoraPrintStoreSettings::printStoreAddress() const { return printStoreValue(kAddressKey); }
+
+QString PigmoraPrintStoreSettings::printStoreKey() const { return printStoreValue(kKeyKey); }
+
 void ShellServices::installShared() {
   DesktopWindowFacts::install(std::make_shared<DeskBridgeWindowFacts>());
   AppSettingsReader::install(std::make_shared<PigmoraAppSettingsReader>());
+  PrintStoreSettings::install(std::make_shared<PigmoraPrintStoreSettings>());
 }

@@ -6,6 +6,7 @@
 // application delegate calls it at launch, and tests of the shell that need the live answers call it
 // too. Both read their source at every question. Main thread.
 
+#include "app/sharing/PrintStoreSettings.h"
 #include <string>
 
 #include "app/utilities/AppSettingsReader.h"
@@ -25,10 +26,23 @@ public:
   bool saveOriginal() const override;
 };
 
+// The print store's address and key: the group "PrintStore" of the settings file, keys "address" (the
+// store's origin, e.g. https://store.example) and "key" (what the store issued to the application). Both
+// are empty until the user or an administrator writes them; read afresh at every request.
+class PigmoraPrintStoreSettings final : public PrintStoreSettings {
+public:
+  static constexpr const char* kGroup = "PrintStore";
+  static constexpr const char* kAddressKey = "address";
+  static constexpr const char* kKeyKey = "key";
+  QString printStoreAddress() const override;
+  QString printStoreKey() const override;
+};
+
 class ShellServices {
 public:
   ShellServices() = delete;
 
-  // Installs a DeskBridgeWindowFacts and a PigmoraAppSettingsReader (again, when they are there already).
+  // Installs a DeskBridgeWindowFacts, a PigmoraAppSettingsReader and a PigmoraPrintStoreSettings (again,
+  // when they are there already).
   static void installShared();
 };

@@ -31,6 +31,7 @@ void WindowShareCommands::handOnTo(PigmoraMacAppController& controller) {
   controller.setMenuCommandHandler(MenuCommand::Share, [this] { share(); });
   controller.setMenuCommandHandler(MenuCommand::PrintImage, [this] { printImage(); });
   controller.setMenuCommandHandler(MenuCommand::ShipImage, [this] { presentShipWithImage(nullptr); });
+  controller.setCreatePrintHandler([this](const tk::ImagePtr& image) { presentShipWithImage(image); });
   m_controller = &controller;
   // The list offers Ship... while something carries the ship command out.
   m_shipAvailable = [&controller] { return controller.canPerformMenuCommand(MenuCommand::ShipImage); };
@@ -131,11 +132,13 @@ tk::Size WindowShareCommands::shipSheetSize(const tk::Size& editingBounds) {
 bool WindowShareCommands::presentShipWithImage(const tk::ImagePtr& image) {
   if (m_shipPresenting || m_shipSheet) return false;
   EditingScreen& screen = m_window.editingScreen();
-  if (!screen.hasImage()) return false;
+  if (image == nullptr && !screen.hasImage()) return false;
   tk::ImagePtr picture = image;
   if (picture == nullptr) picture = screen.paintingPreview(AppConstants::contentPreviewSize());
   if (picture == nullptr) return false;
-  const ShareViewControllerPtr share = screen.prepareShareScreen(picture, screen.imageMetadata(), image);
+  // A picture painted earlier comes with its own metadata.
+  const QVariantMap metadata = image != nullptr ? image->metadata() : screen.imageMetadata();
+  const ShareViewControllerPtr share = screen.prepareShareScreen(picture, metadata, image);
   if (share == nullptr) return false;
   m_shipPresenting = true;
 

@@ -263,6 +263,28 @@ TEST_F(PigmoraMacAppControllerTest, OurOwnPaintingIsAskedAboutAndOnlyContinueGoe
   }
 }
 
+TEST_F(PigmoraMacAppControllerTest, OurOwnPictureCanBecomeAPrintInsteadOfBeingPaintedAgain) {
+  std::vector<tk::ImagePtr> prints;
+  m_controller->setCreatePrintHandler([&](const tk::ImagePtr& image) { prints.push_back(image); });
+  tk::ImagePtr picture = tinyPicture();
+  int continued = 0;
+  std::function<void()> continuation = postOwnPainting(picture, continued);
+  tk::AlertControllerPtr alert = m_alerts->current();
+  ASSERT_NE(alert, nullptr);
+  ASSERT_EQ(alert->actions().size(), 3u);
+  EXPECT_EQ(alert->actions()[1]->title(), Controller::kCreatePrintTitle);
+  ASSERT_TRUE(tap(Controller::kCreatePrintTitle));
+  EXPECT_EQ(continued, 0) << "the picture is not painted";
+  ASSERT_EQ(prints.size(), 1u);
+  EXPECT_EQ(prints.front(), picture);
+  // A movie cannot be printed: no such choice.
+  picture->setAssociatedValue(std::make_shared<VideoAsset>("clip.mov", VideoFileReader::Facts{}));
+  continuation = postOwnPainting(picture, continued);
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(m_alerts->current()->actions().size(), 2u);
+  ASSERT_TRUE(tap(Controller::kCancelTitle));
+}
+
 TEST_F(PigmoraMacAppControllerTest, TheContinuationRunsOnceEvenWhenAnsweredTwice) {
   int continued = 0;
   m_controller->editViewControllerAppImageSelected(tinyPicture(), [&continued] { ++continued; });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSettings>
+
 #include <memory>
 
 #include "app/shell/DeskBridge.h"
@@ -74,6 +76,25 @@ TEST_F(ShellServicesTest, TheStoresDefaultsAreTheReadersDefaults) {
   EXPECT_EQ(AppSettingsReader::current().videoExportFormat(), formatByDefault);
   EXPECT_EQ(AppSettingsReader::current().saveType(), saveTypeByDefault);
   EXPECT_EQ(AppSettingsReader::current().saveOriginal(), saveOriginalByDefault);
+}
+
+TEST_F(ShellServicesTest, ThePrintStoreIsWhatTheSettingsFileNamesAndNoneByDefault) {
+  ShellServices::installShared();
+  EXPECT_FALSE(PrintStoreSettings::storeConfigured()) << "no store unless the settings name one";
+  {
+    QSettings file(PigmoraAppSettings::sharedInstance().filePath(), QSettings::IniFormat);
+    file.setValue("PrintStore/address", "https://store.example");
+    file.setValue("PrintStore/key", " issued-key ");
+    file.sync();
+  }
+  EXPECT_EQ(PrintStoreSettings::installed()->printStoreAddress(), "https://store.example");
+  EXPECT_EQ(PrintStoreSettings::installed()->printStoreKey(), "issued-key");
+  EXPECT_TRUE(PrintStoreSettings::storeConfigured());
+  // The application's own settings still read and save around the group.
+  PigmoraAppSettings::sharedInstance().setSaveType(1);
+  EXPECT_TRUE(PigmoraAppSettings::sharedInstance().saveSettings());
+  EXPECT_EQ(PrintStoreSettings::installed()->printStoreAddress(), "https://store.example");
+  PrintStoreSettings::install(nullptr);
 }
 
 TEST_F(ShellServicesTest, LaunchingInstallsTheShellsAnswers) {
