@@ -18,6 +18,25 @@ namespace {
 
 using Mask = tk::AutoresizingMask;
 
+const char* const kBackgroundImageName = "canvasPreviewBackground";
+const char* const kShadowImageName = "canvasPreviewShadow";
+const char* const kForegroundImageName = "canvasPreviewForeground";
+
+// The parallax of the back layer, and the scroll view's zoom range.
+constexpr double kBackgroundParallaxScale = 1.004;
+constexpr double kMinimumZoomScale = 1.0;
+constexpr double kMaximumZoomScale = 3.0;
+// The fade of a layout; the swing's first tilt in degrees, its first step's duration and its steps.
+constexpr double kLayoutFadeDuration = 0.2;
+constexpr double kSwingTilt = 10.0;
+constexpr double kSwingDuration = 0.25;
+constexpr int kNumberOfSwings = 6;
+constexpr double kDegreesToRadians = 0.0174532925;
+// The poster's curl waits a moment and lasts 0.6 s (single precision); a double tap zooms after 0.2 s.
+constexpr double kPosterCurlDelay = 0.01;
+constexpr double kPosterCurlDuration = double(0.6f);
+constexpr double kDoubleTapZoomDelay = 0.2;
+
 // The scene's layout as fractions of its size: the canvas area in the upper part of the wall, the
 // foreground area below it, and the shadow from above over the upper part.
 constexpr double kCanvasAreaLeft = 0.08;
