@@ -66,43 +66,43 @@ constexpr std::array<WebstoreRow, 9> kWebstoreIds{{
     {"1816", "250MA"},
 }};
 
-const ProductRow& productRow(std::int32_t productType) {
+// The index of the table's row with that unique id, else the fallback.
+template <class Table>
+std::int32_t catalogueRowWithUniqueId(const Table& table, const std::string& uniqueId, std::int32_t fallback) {
+  for (std::size_t row = 0; row < table.size(); ++row)
+    if (uniqueId == table[row].uniqueId) return std::int32_t(row);
+  return fallback;
+}
+
+const ProductRow& catalogueProductRow(std::int32_t productType) {
   return productType >= 0 && productType < std::int32_t(kProducts.size()) ? kProducts[std::size_t(productType)]
                                                                            : kProducts[0];
 }
 
-const CanvasRow& canvasRow(std::int32_t canvasType) {
+const CanvasRow& catalogueCanvasRow(std::int32_t canvasType) {
   return canvasType >= 0 && canvasType < std::int32_t(kCanvases.size())
              ? kCanvases[std::size_t(canvasType)]
              : kCanvases[std::size_t(CanvasShareUtility::kFallbackCanvasType)];
 }
 
-// A JSON number, or the number a numeric text starts with (0 when it has none).
-double numberValue(const QJsonValue& value) {
-  if (value.isDouble()) return value.toDouble();
-  if (!value.isString()) return 0.0;
-  const std::string text = value.toString().trimmed().toStdString();
-  double number = 0.0;
-  const char* begin = text.c_str();
-  if (!text.empty() && text.front() == '+') ++begin;
-  std::from_chars(begin, text.c_str() + text.size(), number);
-  return std::isfinite(number) ? number : 0.0;
+
+std::int32_t catalogueInt(double value) {
+  if (!std::isfinite(value)) return 0;
+  const double truncated = std::trunc(value);
+  if (truncated >= 2147483647.0) return 2147483647;
+  if (truncated <= -2147483648.0) return std::int32_t(-2147483647 - 1);
+  return std::int32_t(truncated);
 }
 
-std::int32_t integerValue(const QJsonValue& value) {
-  const double number = std::trunc(numberValue(value));
-  if (number >= 2147483647.0) return 2147483647;
-  if (number <= -2147483648.0) return std::int32_t(-2147483647 - 1);
-  return std::int32_t(number);
-}
+std::int32_t catalogueInteger(const QJsonValue& value) { return catalogueInt(CanvasShareUtility::numberValue(value)); }
 
-float floatValue(const QJsonValue& value) { return float(numberValue(value)); }
+float catalogueFloat(const QJsonValue& value) { return float(CanvasShareUtility::numberValue(value)); }
 
-std::string textValue(const QJsonValue& value) { return value.toString().toStdString(); }
+std::string catalogueText(const QJsonValue& value) { return value.toString().toStdString(); }
 
 // The objects of an array (a lone object counts as an array of one when allowSingle); other entries are
 // passed over.
-std::vector<QJsonObject> objectsOf(const QJsonValue& value, bool allowSingle = false) {
+std::vector<QJsonObject> catalogueObjects(const QJsonValue& value, bool allowSingle = false) {
   std::vector<QJsonObject> objects;
   if (allowSingle && value.isObject()) {
     objects.push_back(value.toObject());
@@ -113,15 +113,8 @@ std::vector<QJsonObject> objectsOf(const QJsonValue& value, bool allowSingle = f
   return objects;
 }
 
-std::int32_t truncatedInt(double value) {
-  if (!std::isfinite(value)) return 0;
-  const double truncated = std::trunc(value);
-  if (truncated >= 2147483647.0) return 2147483647;
-  if (truncated <= -2147483648.0) return std::int32_t(-2147483647 - 1);
-  return std::int32_t(truncated);
-}
 
-float leadingFloat(const std::string& text) {
+float catalogueLeadingFloat(const std::string& text) {
   double number = 0.0;
   std::size_t start = text.find_first_not_of(" \t");
   if (start == std::string::npos) return 0.0f;
@@ -132,7 +125,7 @@ float leadingFloat(const std::string& text) {
 
 // The symbol of an ISO currency code: the locale's own when it is its currency, else that of a locale
 // whose currency it is, else the code itself.
-QString currencySymbolFor(const QLocale& locale, const QString& code) {
+QString catalogueCurrencySymbol(const QLocale& locale, const QString& code) {
   if (locale.currencySymbol(QLocale::CurrencyIsoCode) == code) return locale.currencySymbol(QLocale::CurrencySymbol);
   const QList<QLocale> all = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
   for (const QLocale& other : all)
@@ -144,23 +137,33 @@ QString currencySymbolFor(const QLocale& locale, const QString& code) {
 
 // --- CanvasShareUtility ---
 
+double CanvasShareUtility::numberValue(const QJsonValue& value) {
+  if (value.isDouble()) return value.toDouble();
+  if (!value.isString()) return 0.0;
+  const std::string text = value.toString().trimmed().toStdString();
+  double number = 0.0;
+  const char* begin = text.c_str();
+  if (!text.empty() && text.front() == '+') ++begin;
+  std::from_chars(begin, text.c_str() + text.size(), number);
+  return std::isfinite(number) ? number : 0.0;
+}
+
+
 CanvasShareUtility& CanvasShareUtility::sharedInstance() {
   static CanvasShareUtility instance;
   return instance;
 }
 
 std::string CanvasShareUtility::productWebstoreIDForProductType(std::int32_t productType) {
-  return productRow(productType).webstoreId;
+  return catalogueProductRow(productType).webstoreId;
 }
 
 std::string CanvasShareUtility::uniqueIDForProductType(std::int32_t productType) {
-  return productRow(productType).uniqueId;
+  return catalogueProductRow(productType).uniqueId;
 }
 
 std::int32_t CanvasShareUtility::productTypeForUniqueID(const std::string& uniqueId) {
-  for (std::size_t type = 0; type < kProducts.size(); ++type)
-    if (uniqueId == kProducts[type].uniqueId) return std::int32_t(type);
-  return kProductTypeCanvas;
+  return catalogueRowWithUniqueId(kProducts, uniqueId, kProductTypeCanvas);
 }
 
 std::string CanvasShareUtility::defaultTextForProductType(std::int32_t productType) {
@@ -169,7 +172,7 @@ std::string CanvasShareUtility::defaultTextForProductType(std::int32_t productTy
 }
 
 std::int32_t CanvasShareUtility::defaultCanvasTypeForProductType(std::int32_t productType) {
-  return productRow(productType).defaultCanvasType;
+  return catalogueProductRow(productType).defaultCanvasType;
 }
 
 std::int32_t CanvasShareUtility::productTypeForCanvasType(std::int32_t canvasType) {
@@ -180,23 +183,21 @@ std::int32_t CanvasShareUtility::productTypeForCanvasType(std::int32_t canvasTyp
 }
 
 std::string CanvasShareUtility::uniqueIDForCanvasType(std::int32_t canvasType) {
-  return canvasRow(canvasType).uniqueId;
+  return catalogueCanvasRow(canvasType).uniqueId;
 }
 
 std::int32_t CanvasShareUtility::canvasTypeForUniqueID(const std::string& uniqueId) {
-  for (std::size_t type = 0; type < kCanvases.size(); ++type)
-    if (uniqueId == kCanvases[type].uniqueId) return std::int32_t(type);
-  return kFallbackCanvasType;
+  return catalogueRowWithUniqueId(kCanvases, uniqueId, kFallbackCanvasType);
 }
 
 std::string CanvasShareUtility::frameWebstoreIDForCanvasType(std::int32_t canvasType) {
-  return canvasRow(canvasType).frameWebstoreId;
+  return catalogueCanvasRow(canvasType).frameWebstoreId;
 }
 
 std::string CanvasShareUtility::edgeWebstoreIDForCanvasType(std::int32_t canvasType) {
   // The framed canvases have no edge of their own; they answer as type 2 does.
-  if (canvasType == 0 || canvasType == 1) return canvasRow(kFallbackCanvasType).edgeWebstoreId;
-  return canvasRow(canvasType).edgeWebstoreId;
+  if (canvasType == 0 || canvasType == 1) return catalogueCanvasRow(kFallbackCanvasType).edgeWebstoreId;
+  return catalogueCanvasRow(canvasType).edgeWebstoreId;
 }
 
 std::string CanvasShareUtility::uniqueIDForWebstoreId(const std::string& webstoreId) {
@@ -213,17 +214,17 @@ bool CanvasShareUtility::frameUniqueIdHasEdge(const std::string& frameUniqueId, 
 }
 
 std::string CanvasShareUtility::uniqueIDForSize(const tk::Size& size) {
-  return std::to_string(truncatedInt(size.width)) + "|" + std::to_string(truncatedInt(size.height));
+  return std::to_string(catalogueInt(size.width)) + "|" + std::to_string(catalogueInt(size.height));
 }
 
 tk::Size CanvasShareUtility::sizeForUniqueID(const std::string& sizeId) {
   const std::size_t bar = sizeId.find('|');
-  if (bar == std::string::npos) return tk::Size(double(leadingFloat(sizeId)), 0.0);
-  return tk::Size(double(leadingFloat(sizeId.substr(0, bar))), double(leadingFloat(sizeId.substr(bar + 1))));
+  if (bar == std::string::npos) return tk::Size(double(catalogueLeadingFloat(sizeId)), 0.0);
+  return tk::Size(double(catalogueLeadingFloat(sizeId.substr(0, bar))), double(catalogueLeadingFloat(sizeId.substr(bar + 1))));
 }
 
 std::string CanvasShareUtility::displayNameForSize(const tk::Size& size) {
-  return std::to_string(truncatedInt(size.height)) + "\" x " + std::to_string(truncatedInt(size.width)) + "\"";
+  return std::to_string(catalogueInt(size.height)) + "\" x " + std::to_string(catalogueInt(size.width)) + "\"";
 }
 
 void CanvasShareUtility::setProductInfo(const QJsonValue& info) {
@@ -262,16 +263,16 @@ ProductPtr CanvasShareUtility::productForProductDisplayName(const std::string& n
 // --- Product ---
 
 Product::Product(const QJsonObject& product) {
-  m_productType = CanvasShareUtility::productTypeForUniqueID(textValue(product.value("code")));
+  m_productType = CanvasShareUtility::productTypeForUniqueID(catalogueText(product.value("code")));
   m_hasName = product.value("name").isString();
-  m_productName = textValue(product.value("name"));
-  m_currency = product.value("currency").isString() ? textValue(product.value("currency")) : "USD";
-  m_locale = product.value("locale").isString() ? textValue(product.value("locale")) : "en_US";
+  m_productName = catalogueText(product.value("name"));
+  m_currency = product.value("currency").isString() ? catalogueText(product.value("currency")) : "USD";
+  m_locale = product.value("locale").isString() ? catalogueText(product.value("locale")) : "en_US";
 
-  const std::vector<QJsonObject> edges = objectsOf(product.value("edges"));
-  for (const QJsonObject& frame : objectsOf(product.value("frames"))) {
-    const std::string frameCode = textValue(frame.value("code"));
-    const std::string frameName = textValue(frame.value("name"));
+  const std::vector<QJsonObject> edges = catalogueObjects(product.value("edges"));
+  for (const QJsonObject& frame : catalogueObjects(product.value("frames"))) {
+    const std::string frameCode = catalogueText(frame.value("code"));
+    const std::string frameName = catalogueText(frame.value("name"));
     const auto add = [this](const std::string& displayName, const std::string& uniqueId) {
       m_frameDisplayNames.push_back(displayName);
       m_frameDisplayNameToUniqueId[displayName] = uniqueId;
@@ -279,29 +280,29 @@ Product::Product(const QJsonObject& product) {
     };
     if (CanvasShareUtility::frameUniqueIdHasEdge(frameCode, m_productType)) {
       for (const QJsonObject& edge : edges)
-        add(frameName + " (" + textValue(edge.value("name")) + ")", frameCode + textValue(edge.value("code")));
+        add(frameName + " (" + catalogueText(edge.value("name")) + ")", frameCode + catalogueText(edge.value("code")));
     } else {
       add(frameName, frameCode);
     }
   }
 
-  for (const QJsonObject& size : objectsOf(product.value("sizes"))) {
-    const tk::Size inches(integerValue(size.value("width")), integerValue(size.value("height")));
+  for (const QJsonObject& size : catalogueObjects(product.value("sizes"))) {
+    const tk::Size inches(catalogueInteger(size.value("width")), catalogueInteger(size.value("height")));
     const std::string sizeId = CanvasShareUtility::uniqueIDForSize(inches);
     const std::string displayName = CanvasShareUtility::displayNameForSize(inches);
-    m_sizeUniqueIdToPrice[sizeId] = floatValue(size.value("price"));
+    m_sizeUniqueIdToPrice[sizeId] = catalogueFloat(size.value("price"));
     m_sizeDisplayNameToUniqueId[displayName] = sizeId;
     m_sizeDisplayNames.push_back(displayName);
     m_sizes.push_back(inches);
 
     std::map<std::string, float> framePrices;
-    const std::vector<QJsonObject> sizeEdges = objectsOf(size.value("edges"));
-    for (const QJsonObject& frame : objectsOf(size.value("frames"))) {
-      const std::string frameCode = textValue(frame.value("code"));
-      const float frameCost = floatValue(frame.value("additional_cost"));
+    const std::vector<QJsonObject> sizeEdges = catalogueObjects(size.value("edges"));
+    for (const QJsonObject& frame : catalogueObjects(size.value("frames"))) {
+      const std::string frameCode = catalogueText(frame.value("code"));
+      const float frameCost = catalogueFloat(frame.value("additional_cost"));
       if (CanvasShareUtility::frameUniqueIdHasEdge(frameCode, m_productType)) {
         for (const QJsonObject& edge : sizeEdges)
-          framePrices[frameCode + textValue(edge.value("code"))] = frameCost + floatValue(edge.value("additional_cost"));
+          framePrices[frameCode + catalogueText(edge.value("code"))] = frameCost + catalogueFloat(edge.value("additional_cost"));
       } else {
         framePrices[frameCode] = frameCost;
       }
@@ -378,5 +379,5 @@ std::string Product::localeFormattedPrice(double price) const {
   std::from_chars(text, written.ptr, decimal);
   const QLocale locale(QString::fromStdString(m_locale));
   const QString currency = QString::fromStdString(m_currency);
-  return locale.toCurrencyString(decimal, currencySymbolFor(locale, currency)).toStdString();
+  return locale.toCurrencyString(decimal, catalogueCurrencySymbol(locale, currency)).toStdString();
 }

@@ -76,6 +76,9 @@ public:
   static tk::Size sizeForUniqueID(const std::string& sizeId);
   // Height, inch sign, " x ", width, inch sign, both truncated towards zero.
   static std::string displayNameForSize(const tk::Size& size);
+  // How the store's numbers are read: a JSON number, or the number a numeric text starts with (0
+  // otherwise).
+  static double numberValue(const QJsonValue& value);
 
   // --- The product information ---
   // Rebuilds products, productDisplayNames and productDisplayNameToProductType from the store's answer
