@@ -15,13 +15,10 @@
 
 namespace {
 
-// The page's layout (points): the product view's rows and the panels' lines.
-constexpr double kMargin = 24.0;
-constexpr double kRowHeight = 30.0;
-constexpr double kPriceWidth = 160.0;
-constexpr double kProductViewHeight = 268.0;
-constexpr double kPanelHeight = 300.0;
-constexpr double kPictureSide = 28.0;
+// The page's layout (points): the margins, rows and price column of the product view; the panels' height
+// and the side of their pictures.
+constexpr double kMargin = 24.0, kRowHeight = 30.0, kPriceWidth = 160.0, kProductViewHeight = 268.0;
+constexpr double kPanelHeight = 300.0, kPictureSide = 28.0;
 
 tk::Color textColor() { return tk::Color::white(0.16); }
 tk::Color secondaryTextColor() { return tk::Color::white(0.38); }
