@@ -29,11 +29,9 @@ public:
   // The scale the framed canvas is drawn at (pixelsToInches): points per inch of canvas.
   static constexpr double kPixelsToInches = 32.0;
   // The depth of the edges around the painting on every side, and the caps that keep the ends of an edge
-  // picture unstretched (the generated edge pictures are made to these measures).
-  static constexpr double kEdgeBorder = 128.0;
-  static constexpr double kEdgeCapInset = 180.0;
-  static constexpr double kPaintingUnderEdges = 2.0;
-  // The view's size as laid out before any canvas is set.
+  // picture unstretched (the generated edge pictures are made to these measures); how far the painting
+  // reaches under the edges; the painting's side as laid out before any canvas is set.
+  static constexpr double kEdgeBorder = 128.0, kEdgeCapInset = 180.0, kPaintingUnderEdges = 2.0;
   static constexpr double kInitialImageSide = 400.0;
 
   static CanvasPreviewViewPtr make();

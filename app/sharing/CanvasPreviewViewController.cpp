@@ -18,17 +18,25 @@ namespace {
 
 using Mask = tk::AutoresizingMask;
 
+const char* const kBackgroundImageName = "canvasPreviewBackground";
+const char* const kShadowImageName = "canvasPreviewShadow";
+const char* const kForegroundImageName = "canvasPreviewForeground";
+
+// The parallax of the back layer, and the scroll view's zoom range.
+constexpr double kBackgroundParallaxScale = 1.004, kMinimumZoomScale = 1.0, kMaximumZoomScale = 3.0;
+// The fade of a layout; the swing's first tilt in degrees, its first step's duration and its steps.
+constexpr double kLayoutFadeDuration = 0.2, kSwingTilt = 10.0, kSwingDuration = 0.25;
+constexpr int kNumberOfSwings = 6;
+constexpr double kDegreesToRadians = 0.0174532925;
+// The poster's curl waits a moment and lasts 0.6 s (single precision); a double tap zooms after 0.2 s.
+constexpr double kPosterCurlDelay = 0.01, kPosterCurlDuration = double(0.6f), kDoubleTapZoomDelay = 0.2;
+
 // The scene's layout as fractions of its size: the canvas area in the upper part of the wall, the
 // foreground area below it, and the shadow from above over the upper part.
-constexpr double kCanvasAreaLeft = 0.08;
-constexpr double kCanvasAreaTop = 0.05;
-constexpr double kCanvasAreaWidth = 0.84;
-constexpr double kCanvasAreaHeight = 0.56;
-constexpr double kForegroundAreaTop = 0.6;
-constexpr double kShadowHeight = 0.5;
+constexpr double kCanvasAreaLeft = 0.08, kCanvasAreaTop = 0.05, kCanvasAreaWidth = 0.84, kCanvasAreaHeight = 0.56;
+constexpr double kForegroundAreaTop = 0.6, kShadowHeight = 0.5;
 // How the smaller displays move the areas (points).
-constexpr double kSmallDisplayShift = 24.0;
-constexpr double kSafeAreaShift = 44.0;
+constexpr double kSmallDisplayShift = 24.0, kSafeAreaShift = 44.0;
 // The framed canvas hangs from a point a quarter of its height below its top edge.
 constexpr double kSwingAnchorY = 0.25;
 

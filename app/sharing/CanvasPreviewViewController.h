@@ -51,24 +51,6 @@ class CanvasPreviewViewController : public tk::ViewController, public tk::Scroll
 public:
   // Wall points per inch of canvas (pixelsToInches).
   static constexpr double kPixelsToInches = 10.6;
-  static constexpr const char* kBackgroundImageName = "canvasPreviewBackground";
-  static constexpr const char* kShadowImageName = "canvasPreviewShadow";
-  static constexpr const char* kForegroundImageName = "canvasPreviewForeground";
-  // The parallax of the back layer, the scroll view's zoom range and the layout's fade.
-  static constexpr double kBackgroundParallaxScale = 1.004;
-  static constexpr double kMinimumZoomScale = 1.0;
-  static constexpr double kMaximumZoomScale = 3.0;
-  static constexpr double kLayoutFadeDuration = 0.2;
-  // The swing: the first tilt in degrees, the first step's duration, and how many steps it has.
-  static constexpr double kSwingTilt = 10.0;
-  static constexpr double kSwingDuration = 0.25;
-  static constexpr int kNumberOfSwings = 6;
-  static constexpr double kDegreesToRadians = 0.0174532925;
-  // The poster's curl: the wait before it and its duration (single precision).
-  static constexpr double kPosterCurlDelay = 0.01;
-  static constexpr double kPosterCurlDuration = double(0.6f);
-  // The wait between a double tap and its zoom.
-  static constexpr double kDoubleTapZoomDelay = 0.2;
   // The scene's size before the share screen gives it one.
   static constexpr double kDefaultWidth = 1024.0;
   static constexpr double kDefaultHeight = 768.0;

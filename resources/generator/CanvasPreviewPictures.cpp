@@ -1,11 +1,9 @@
 #include "resources/generator/CanvasPreviewPictures.h"
 
 #include <QColor>
-#include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include <numbers>
 
 #include "foundation/CLog.h"
+#include "resources/generator/PictureFiles.h"
 
 namespace QV::Resources {
 
@@ -447,29 +446,18 @@ QImage DrawCanvasPreviewPicture(const std::string& name) {
 std::string CanvasPreviewPictureFileName(const std::string& name) { return name + "@2x.png"; }
 
 bool WriteCanvasPreviewPictures(const std::string& folder) {
-  const QString directory = QString::fromStdString(folder);
-  if (!QDir().mkpath(directory)) {
-    CLog::Format("WriteCanvasPreviewPictures: cannot make the folder %s", folder.c_str());
-    return false;
-  }
-  // The four sides of a look share one drawing of its framed square.
-  auto write = [&directory](const std::string& name, const QImage& image) {
-    const QString path = directory + QLatin1Char('/') + QString::fromStdString(CanvasPreviewPictureFileName(name));
-    QSaveFile file(path);
-    if (image.isNull() || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-      CLog::Format("WriteCanvasPreviewPictures: cannot write %s", path.toUtf8().constData());
-      return false;
-    }
-    return true;
-  };
+  const char* const who = "WriteCanvasPreviewPictures";
+  if (!MakePictureFolder(folder, who)) return false;
   for (const char* name : {kWallName, kShadowName, kForegroundName})
-    if (!write(name, DrawCanvasPreviewPicture(name))) return false;
+    if (!WritePicture(folder, CanvasPreviewPictureFileName(name), DrawCanvasPreviewPicture(name), who)) return false;
+  // The four sides of a look share one drawing of its framed square.
   for (const sEdgeLook& look : EdgeLooks()) {
     const QImage withShadow = DrawFramedSquare(look, true), frameOnly = DrawFramedSquare(look, false);
     for (int side = 0; side < 4; ++side) {
       QImage cut = CutSide(withShadow, frameOnly, side);
       cut.setDevicePixelRatio(kScale);
-      if (!write(std::string(look.stem) + kSides[side], cut)) return false;
+      if (!WritePicture(folder, CanvasPreviewPictureFileName(std::string(look.stem) + kSides[side]), cut, who))
+        return false;
     }
   }
   return true;

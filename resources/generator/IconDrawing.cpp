@@ -1,9 +1,7 @@
 #include "resources/generator/IconDrawing.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 
 #include <cmath>
 #include <functional>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "foundation/CLog.h"
+#include "resources/generator/PictureFiles.h"
 
 namespace QV::Resources {
 
@@ -553,20 +552,9 @@ QImage DrawIcon(const std::string& name, int scale) {
 std::string IconFileName(const std::string& name) { return name + "@2x.png"; }
 
 bool WriteIcons(const std::string& folder) {
-  const QString directory = QString::fromStdString(folder);
-  if (!QDir().mkpath(directory)) {
-    CLog::Format("WriteIcons: cannot make the folder %s", folder.c_str());
-    return false;
-  }
-  for (const std::string& name : IconNames()) {
-    const QString path = directory + QLatin1Char('/') + QString::fromStdString(IconFileName(name));
-    QSaveFile file(path);
-    const QImage image = DrawIcon(name, 2);
-    if (image.isNull() || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-      CLog::Format("WriteIcons: cannot write %s", path.toUtf8().constData());
-      return false;
-    }
-  }
+  if (!MakePictureFolder(folder, "WriteIcons")) return false;
+  for (const std::string& name : IconNames())
+    if (!WritePicture(folder, IconFileName(name), DrawIcon(name, 2), "WriteIcons")) return false;
   return true;
 }
 

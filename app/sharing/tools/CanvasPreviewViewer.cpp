@@ -2,7 +2,10 @@
 // drawn into a PNG file. Not part of the application.
 //
 //   CanvasPreviewViewer PICTURE [--type N] [--size WIDTHxHEIGHT] [--max INCHES] [--window WIDTHxHEIGHT]
-//                       [--png OUT.png] [--at SECONDS]
+//                       [--png OUT.png] [--at SECONDS] [--product-page PRODUCTS.json]
+//
+// With --product-page the catalogue is filled from the store's product information in the file and the
+// canvas's product page is shown instead, in a navigation controller, on the wall's colour.
 //
 // The canvas is hung at the given size in inches (or fitted into a square of --max inches, 24 by default),
 // as canvas type N (0 by default). With --png the scene is drawn offscreen on the toolkit's manual clock
@@ -10,7 +13,9 @@
 // ends; otherwise the scene is shown in a window until it is closed.
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QJsonDocument>
 #include <QString>
 
 #include <cstdio>
@@ -18,6 +23,9 @@
 #include <string>
 
 #include "app/sharing/CanvasPreviewViewController.h"
+#include "app/sharing/CanvasProductViewController.h"
+#include "app/sharing/CanvasShareUtility.h"
+#include "platform/toolkit/controllers/NavigationController.h"
 #include "platform/toolkit/services/Clock.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/views/Window.h"
@@ -40,7 +48,7 @@ int main(int argc, char** argv) {
   }
   int type = 0;
   double width = 0.0, height = 0.0, maxInches = 24.0, windowWidth = 1024.0, windowHeight = 768.0, at = 2.0;
-  std::string png;
+  std::string png, products;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     const char* value = argv[i + 1];
@@ -50,6 +58,7 @@ int main(int argc, char** argv) {
     else if (option == "--window") ParseSize(value, windowWidth, windowHeight);
     else if (option == "--png") png = value;
     else if (option == "--at") at = std::atof(value);
+    else if (option == "--product-page") products = value;
   }
   const QImage picture(QString::fromLocal8Bit(argv[1]));
   if (picture.isNull()) {
@@ -68,6 +77,22 @@ int main(int argc, char** argv) {
   const tk::ImagePtr image = tk::Image::make(picture);
   if (width > 0.0) preview->setImage(image, tk::Size(width, height), type);
   else preview->setImageForCanvasMaxSize(image, tk::Size(maxInches, maxInches), type);
+
+  if (!products.empty()) {
+    QFile file(QString::fromStdString(products));
+    if (!file.open(QIODevice::ReadOnly)) {
+      std::fprintf(stderr, "cannot read %s\n", products.c_str());
+      return 1;
+    }
+    CanvasShareUtility& catalogue = CanvasShareUtility::sharedInstance();
+    catalogue.setProductInfo(QJsonDocument::fromJson(file.readAll()).object());
+    catalogue.setProductType(CanvasShareUtility::productTypeForCanvasType(type));
+    auto page = CanvasProductViewController::make();
+    page->setCanvasType(preview->canvasType(), preview->canvasSize());
+    page->loadViewIfNeeded();
+    if (const auto& wall = preview->backgroundWallView()->backgroundColor()) page->view()->setBackgroundColor(*wall);
+    window->setRootViewController(tk::NavigationController::make(page));
+  }
 
   if (!png.empty()) {
     tk::Clock::shared().advance(at);
