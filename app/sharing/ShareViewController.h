@@ -29,9 +29,11 @@
 #include "app/controls/CircularView.h"
 #include "app/controls/PickerViewController.h"
 #include "app/sharing/CanvasPreviewViewController.h"
+#include "app/sharing/CanvasProductViewController.h"
 #include "app/sharing/CanvasShareViewControllerWebkit.h"
 #include "app/sharing/ShareScreenHost.h"
 #include "app/sharing/ShareServices.h"
+#include "platform/toolkit/controllers/NavigationController.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/views/ImageView.h"
@@ -42,7 +44,8 @@ using ShareViewControllerPtr = std::shared_ptr<ShareViewController>;
 
 class ShareViewController : public tk::ViewController,
                             public CanvasShareViewControllerDelegate,
-                            public CanvasPreviewViewControllerDelegate {
+                            public CanvasPreviewViewControllerDelegate,
+                            public CanvasProductViewControllerDelegate {
 public:
   static constexpr const char* kNibName = "ShareViewController";
   // The arcs the groups stand on (arc, spacing).
@@ -159,9 +162,10 @@ public:
   void cancelShipButtonTouched();
   void checkoutButtonTouched() { shareToCanvas(); }
   void shareToCanvas();
-  // Details (or the price title): the product page, through the handler the screen's holder sets.
+  // Details (or the price title): the product page of the preview's choice, over the screen.
   void productInfoButtonTouched();
-  void setProductPageHandler(std::function<void()> handler) { m_productPage = std::move(handler); }
+  // The product page while it shows.
+  const std::shared_ptr<tk::NavigationController>& productPage() const { return m_productPage; }
   // The store's flow, made on first use with this screen as its delegate.
   CanvasShareViewControllerWebkit& canvasShareViewController();
   void setCanvasShareViewController(std::shared_ptr<CanvasShareViewControllerWebkit> flow);
@@ -201,8 +205,9 @@ public:
   void canvasPreviewDidChangeCanvasSize(const tk::Size& canvasSize);
   void canvasPreviewDidChangeCanvasType(std::int32_t canvasType);
   void canvasPreviewDidChangeProductType(std::int32_t productType);
+  // --- CanvasProductViewControllerDelegate ---
   // The product page finished; order: the user asked to order.
-  void canvasProductPageDidFinish(bool order);
+  void canvasProductViewControllerDidFinish(CanvasProductViewController& controller, bool order) override;
 
   // --- CanvasPreviewViewControllerDelegate ---
   void canvasPreviewViewControllerDidChangeCanvasSize(CanvasPreviewViewController& controller,
@@ -292,7 +297,7 @@ private:
   PickerViewControllerPtr m_shipSizePicker, m_shipFramePicker, m_shipProductPicker;
   std::shared_ptr<CanvasShareViewControllerWebkit> m_canvasShare;
   CanvasPreviewViewControllerPtr m_preview;
-  std::function<void()> m_productPage;
+  std::shared_ptr<tk::NavigationController> m_productPage;
 
   tk::ViewPtr m_foregroundView;
   tk::ImageViewPtr m_foregroundImageView;

@@ -149,11 +149,24 @@ void ShareViewController::dismissShareViewController() {
 }
 
 void ShareViewController::productInfoButtonTouched() {
-  if (m_productPage) m_productPage();
+  if (m_productPage) return;
+  CanvasProductViewControllerPtr page = CanvasProductViewController::make();
+  page->setDelegate(this);
+  page->setCanvasType(canvasType(), canvasSize());
+  if (m_preview) page->view()->setBackgroundColor(m_preview->backgroundWallView()->backgroundColor());
+  m_productPage = tk::NavigationController::make(page);
+  tk::ViewController* presenter = navigationController() != nullptr ? static_cast<tk::ViewController*>(navigationController()) : this;
+  presenter->present(m_productPage, true);
 }
 
-void ShareViewController::canvasProductPageDidFinish(bool order) {
-  if (order) checkoutButtonTouched();
+void ShareViewController::canvasProductViewControllerDidFinish(CanvasProductViewController&, bool order) {
+  std::shared_ptr<tk::NavigationController> page = std::move(m_productPage);
+  m_productPage = nullptr;
+  if (page == nullptr) return;
+  std::weak_ptr<bool> alive = m_alive;
+  page->dismiss(true, [this, alive, page, order] {
+    if (!alive.expired() && order) checkoutButtonTouched();
+  });
 }
 
 // --- Title and navigation items ---

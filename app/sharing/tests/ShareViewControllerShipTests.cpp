@@ -219,6 +219,30 @@ TEST_F(ShipPanelTest, AStoreThatFailsSaysShippingIsNotAvailableAndOrdersNothing)
   EXPECT_TRUE(m_screen->shipShowing()) << "the panel stays open";
 }
 
+TEST_F(ShipPanelTest, DetailsShowsTheProductPageOfTheChoiceAndItsOrderButtonOrders) {
+  openLoaded();
+  m_screen->setCanvasTypeAndCanvasSize(0, tk::Size(16, 20));
+  m_screen->productInfoButtonTouched();
+  for (int step = 0; step < 10; ++step) {
+    advance(0.1);
+    tk::MainQueue::drain();
+  }
+  ASSERT_NE(m_screen->productPage(), nullptr);
+  EXPECT_EQ(m_screen->presentedViewController(), m_screen->productPage().get());
+  auto* page = dynamic_cast<CanvasProductViewController*>(m_screen->productPage()->topViewController());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->canvasType(), 0);
+  EXPECT_EQ(page->canvasSize(), tk::Size(16, 20));
+  page->orderButtonTouched();
+  // The page goes (its animation on the manual clock), then the order starts.
+  for (int step = 0; step < 10; ++step) {
+    advance(0.1);
+    tk::MainQueue::drain();
+  }
+  ASSERT_TRUE(waitFor([&] { return m_store.previewUploads() == 1; }));
+  EXPECT_EQ(m_screen->productPage(), nullptr);
+}
+
 TEST_F(ShipPanelTest, WithoutAPrintStoreShippingIsNotAvailableAndNothingIsSent) {
   PrintStoreSettings::install(nullptr);
   m_screen->toggleShip();
