@@ -52,8 +52,7 @@ public:
   // Wall points per inch of canvas (pixelsToInches).
   static constexpr double kPixelsToInches = 10.6;
   // The scene's size before the share screen gives it one.
-  static constexpr double kDefaultWidth = 1024.0;
-  static constexpr double kDefaultHeight = 768.0;
+  static constexpr double kDefaultWidth = 1024.0, kDefaultHeight = 768.0;
 
   CanvasPreviewViewController();
   ~CanvasPreviewViewController() override;
