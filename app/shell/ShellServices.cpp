@@ -26,6 +26,8 @@ int PigmoraAppSettingsReader::saveType() const { return PigmoraAppSettings::shar
 
 bool PigmoraAppSettingsReader::saveOriginal() const { return PigmoraAppSettings::sharedInstance().saveOriginal(); }
 
+bool PigmoraAppSettingsReader::disableMotion() const { return PigmoraAppSettings::sharedInstance().disableMotion(); }
+
 namespace {
 
 QString printStoreValue(const char* key) {

@@ -24,6 +24,7 @@ public:
   std::string videoExportFormat() const override;
   int saveType() const override;
   bool saveOriginal() const override;
+  bool disableMotion() const override;
 };
 
 // The print store's address and key: the group "PrintStore" of the settings file, keys "address" (the

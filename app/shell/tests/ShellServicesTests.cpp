@@ -62,6 +62,8 @@ TEST_F(ShellServicesTest, TheSettingsReaderReadsTheStoreAtEveryQuestion) {
   EXPECT_EQ(AppSettingsReader::current().saveType(), 2);
   settings.setSaveOriginal(true);
   EXPECT_TRUE(AppSettingsReader::current().saveOriginal());
+  settings.setDisableMotion(true);
+  EXPECT_TRUE(AppSettingsReader::current().disableMotion());
 }
 
 TEST_F(ShellServicesTest, TheStoresDefaultsAreTheReadersDefaults) {
@@ -71,11 +73,13 @@ TEST_F(ShellServicesTest, TheStoresDefaultsAreTheReadersDefaults) {
   const std::string formatByDefault = defaults.videoExportFormat();
   const int saveTypeByDefault = defaults.saveType();
   const bool saveOriginalByDefault = defaults.saveOriginal();
+  const bool disableMotionByDefault = defaults.disableMotion();
   ShellServices::installShared();
   EXPECT_EQ(AppSettingsReader::current().useNativeVideoFramerate(), nativeByDefault);
   EXPECT_EQ(AppSettingsReader::current().videoExportFormat(), formatByDefault);
   EXPECT_EQ(AppSettingsReader::current().saveType(), saveTypeByDefault);
   EXPECT_EQ(AppSettingsReader::current().saveOriginal(), saveOriginalByDefault);
+  EXPECT_EQ(AppSettingsReader::current().disableMotion(), disableMotionByDefault);
 }
 
 TEST_F(ShellServicesTest, ThePrintStoreIsWhatTheSettingsFileNamesAndNoneByDefault) {
