@@ -42,8 +42,24 @@ QString PigmoraPrintStoreSettings::printStoreAddress() const { return printStore
 
 QString PigmoraPrintStoreSettings::printStoreKey() const { return printStoreValue(kKeyKey); }
 
+std::optional<SocialAccount> PigmoraShareServiceAccounts::accountForService(const std::string& service) const {
+  QSettings file(PigmoraAppSettings::sharedInstance().filePath(), QSettings::IniFormat);
+  file.beginGroup(QString::fromLatin1(kGroup) + QLatin1Char('/') + QString::fromStdString(service));
+  const auto text = [&file](const char* key) { return file.value(QString::fromLatin1(key)).toString().trimmed(); };
+  SocialAccount account;
+  account.service = service;
+  account.username = text("username").toStdString();
+  account.uploadAddress = QUrl(text("uploadAddress"));
+  account.apiAddress = QUrl(text("apiAddress"));
+  account.webAddress = QUrl(text("webAddress"));
+  account.accessKey = text("key").toStdString();
+  if (!account.isUsable()) return std::nullopt;
+  return account;
+}
+
 void ShellServices::installShared() {
   DesktopWindowFacts::install(std::make_shared<DeskBridgeWindowFacts>());
   AppSettingsReader::install(std::make_shared<PigmoraAppSettingsReader>());
   PrintStoreSettings::install(std::make_shared<PigmoraPrintStoreSettings>());
+  ShareServiceAccounts::install(std::make_shared<PigmoraShareServiceAccounts>());
 }

@@ -7,6 +7,7 @@
 // too. Both read their source at every question. Main thread.
 
 #include "app/sharing/PrintStoreSettings.h"
+#include "app/sharing/SocialAccount.h"
 #include <string>
 
 #include "app/utilities/AppSettingsReader.h"
@@ -39,11 +40,21 @@ public:
   QString printStoreKey() const override;
 };
 
+// The outside services' accounts: the group "Accounts/<service>" of the settings file ("Accounts/Twitter",
+// "Accounts/Facebook", "Accounts/Instagram"), keys "username", "uploadAddress", "apiAddress",
+// "webAddress" and "key". A service is offered only while its group names a usable account (https
+// addresses, or http to this machine, and a key); there is none by default.
+class PigmoraShareServiceAccounts final : public ShareServiceAccounts {
+public:
+  static constexpr const char* kGroup = "Accounts";
+  std::optional<SocialAccount> accountForService(const std::string& service) const override;
+};
+
 class ShellServices {
 public:
   ShellServices() = delete;
 
-  // Installs a DeskBridgeWindowFacts, a PigmoraAppSettingsReader and a PigmoraPrintStoreSettings (again,
-  // when they are there already).
+  // Installs a DeskBridgeWindowFacts, a PigmoraAppSettingsReader, a PigmoraPrintStoreSettings and
+  // PigmoraShareServiceAccounts (again, when they are there already).
   static void installShared();
 };

@@ -101,6 +101,31 @@ TEST_F(ShellServicesTest, ThePrintStoreIsWhatTheSettingsFileNamesAndNoneByDefaul
   PrintStoreSettings::install(nullptr);
 }
 
+TEST_F(ShellServicesTest, AServiceIsOfferedOnlyWhileTheSettingsNameAUsableAccount) {
+  ShellServices::installShared();
+  EXPECT_FALSE(ShareServiceAccounts::account("Twitter").has_value()) << "no account by default";
+  const auto write = [](const QString& upload) {
+    QSettings file(PigmoraAppSettings::sharedInstance().filePath(), QSettings::IniFormat);
+    file.beginGroup("Accounts/Twitter");
+    file.setValue("username", "painter");
+    file.setValue("uploadAddress", upload);
+    file.setValue("apiAddress", "https://api.posts.example");
+    file.setValue("key", "account-key");
+    file.endGroup();
+    file.sync();
+  };
+  write("https://upload.posts.example");
+  const std::optional<SocialAccount> account = ShareServiceAccounts::account("Twitter");
+  ASSERT_TRUE(account.has_value());
+  EXPECT_EQ(account->username, "painter");
+  EXPECT_EQ(account->accessKey, "account-key");
+  EXPECT_FALSE(ShareServiceAccounts::account("Facebook").has_value());
+  // A key that would travel in the clear to another machine is refused.
+  write("http://upload.posts.example");
+  EXPECT_FALSE(ShareServiceAccounts::account("Twitter").has_value());
+  ShareServiceAccounts::install(nullptr);
+}
+
 TEST_F(ShellServicesTest, LaunchingInstallsTheShellsAnswers) {
   DesktopWindowFacts::install(nullptr);
   AppSettingsReader::install(nullptr);
