@@ -1,5 +1,7 @@
+#include "app/media/TemporaryCopy.h"
 #include "app/media/ImageDragDropContext.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -33,7 +35,6 @@ const char kDragInteractionKey = 'g';
 const char kDropInteractionKey = 'd';
 
 // A movie is copied in pieces of this size.
-constexpr qint64 kStreamChunk = 1 << 20;
 
 void log(const char* line) { CLog::Format("ImageDragDropContext: %s", line); }
 
@@ -153,23 +154,28 @@ const tk::ObjectReading& DragDropVideo::reading() {
   return reading;
 }
 
-int DragDropVideo::createTemporaryMovieFile(const std::string& extension, std::string* path) {
-  // Each drop gets a file of its own (created exclusively), so that two drops never share one and no
-  // file that was there before is written over.
+namespace {
+
+// Why a dropped movie's copy was not made.
+std::string copyFailure(const TemporaryCopy& copy) {
+  return copy.failure == TemporaryCopy::Failure::NoFile ? "there is no room for a copy of the movie"
+                                                        : "the movie could not be copied";
+}
+
+}  // namespace
+
+std::string DragDropVideo::movieExtension(const std::string& extension) {
   std::string safeExtension;
   for (char c : extension)
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) safeExtension += c;
   if (safeExtension.empty() || safeExtension.size() > 8) safeExtension = "mov";
-  const std::string folder = QV::Foundation::QVFileUtility::temporaryDirectory();
-  if (folder.empty()) return -1;
-  std::string pattern = folder + "/DabworkDragDrop-XXXXXX." + safeExtension;
-  const int fd = mkstemps(pattern.data(), static_cast<int>(safeExtension.size() + 1));
-  if (fd < 0) {
-    CLog::Format("DragDropVideo: no temporary file for a dropped movie in %s", folder.c_str());
-    return -1;
-  }
-  if (path) *path = pattern;
-  return fd;
+  return safeExtension;
+}
+
+int DragDropVideo::createTemporaryMovieFile(const std::string& extension, std::string* path) {
+  // Each drop gets a file of its own (created exclusively), so that two drops never share one and no
+  // file that was there before is written over.
+  return createTemporaryFile("DragDrop", movieExtension(extension), path);
 }
 
 std::string DragDropVideo::streamToTemporaryFile(const std::string& source, const std::string& extension,
@@ -179,45 +185,21 @@ std::string DragDropVideo::streamToTemporaryFile(const std::string& source, cons
     if (error) *error = "the movie cannot be opened";
     return {};
   }
-  std::string path;
-  const int fd = createTemporaryMovieFile(extension, &path);
-  if (fd < 0) {
-    if (error) *error = "there is no room for a copy of the movie";
-    return {};
-  }
-  QFile out;
-  bool ok = out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
-  QByteArray chunk;
-  while (ok && !in.atEnd()) {
-    chunk = in.read(kStreamChunk);
-    ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
-  }
-  ok = ok && out.flush();
-  out.close();
-  if (!ok) {
-    ::unlink(path.c_str());
-    if (error) *error = "the movie could not be copied";
-    return {};
-  }
-  return path;
+  const TemporaryCopy copy = copyToTemporaryFile(in, 0, -1, "DragDrop", movieExtension(extension));
+  if (!copy.ok() && error) *error = copyFailure(copy);
+  return copy.path;
 }
 
 std::shared_ptr<VideoAsset> DragDropVideo::asset(const std::string& extension, std::string* error) const {
-  std::string path;
-  const int fd = createTemporaryMovieFile(extension, &path);
-  if (fd < 0) {
-    if (error) *error = "there is no room for a copy of the movie";
+  QByteArray data = m_data;
+  QBuffer bytes(&data);
+  bytes.open(QIODevice::ReadOnly);
+  const TemporaryCopy copy = copyToTemporaryFile(bytes, 0, -1, "DragDrop", movieExtension(extension));
+  if (!copy.ok()) {
+    if (error) *error = copyFailure(copy);
     return nullptr;
   }
-  QFile out;
-  bool ok = out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
-  ok = ok && out.write(m_data) == m_data.size() && out.flush();
-  out.close();
-  if (!ok) {
-    ::unlink(path.c_str());
-    if (error) *error = "the movie could not be copied";
-    return nullptr;
-  }
+  const std::string& path = copy.path;
   std::shared_ptr<VideoAsset> asset = VideoAsset::open(path, error);
   if (!asset) ::unlink(path.c_str());
   return asset;

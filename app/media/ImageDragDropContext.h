@@ -93,6 +93,9 @@ public:
   // A new, exclusively created file for a dropped movie ("DabworkDragDrop-XXXXXX.<extension>"); its
   // descriptor, or -1. The path is written to path.
   static int createTemporaryMovieFile(const std::string& extension, std::string* path);
+  // The extension a dropped movie's copy gets: letters and digits of the given one, "mov" when none or
+  // longer than 8.
+  static std::string movieExtension(const std::string& extension);
 };
 
 class ImageDragDropContext : public tk::Object, public tk::DropInteractionDelegate, public tk::DragInteractionDelegate {

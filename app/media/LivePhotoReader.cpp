@@ -1,3 +1,4 @@
+#include "app/media/TemporaryCopy.h"
 #include "app/media/LivePhotoReader.h"
 
 #include <fcntl.h>
@@ -23,7 +24,6 @@ using QV::Foundation::CLog;
 namespace {
 
 // A movie is copied in pieces of this size: never held whole in memory.
-constexpr qint64 kCopyPiece = 1 << 20;
 
 std::string LowerExtension(const std::filesystem::path& path) {
   std::string extension = path.extension().string();
@@ -33,23 +33,6 @@ std::string LowerExtension(const std::filesystem::path& path) {
 }
 
 // Copies length bytes at offset of in to the descriptor fd (which it closes); false on any failure.
-bool CopyRange(QFile& in, qint64 offset, qint64 length, int fd) {
-  QFile out;
-  if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    return false;
-  }
-  bool ok = in.seek(offset);
-  for (qint64 left = length; ok && left > 0;) {
-    const QByteArray piece = in.read(std::min(left, kCopyPiece));
-    ok = !piece.isEmpty() && out.write(piece) == piece.size();
-    left -= piece.size();
-  }
-  ok = ok && out.flush();
-  out.close();
-  return ok;
-}
-
 bool Failed(std::string* error, const std::string& text) {
   if (error) *error = text;
   return false;
@@ -112,20 +95,10 @@ std::string LivePhotoReader::extractMotionPhotoMovie(const std::string& path, st
     Failed(error, "the motion photo cannot be opened");
     return {};
   }
-  // Each extraction gets a file of its own, made exclusively: two never share one, nothing is written over.
-  const std::string folder = QV::Foundation::QVFileUtility::temporaryDirectory();
-  std::string movie = folder + "/DabworkMotionPhoto-XXXXXX.mp4";
-  const int fd = folder.empty() ? -1 : ::mkstemps(movie.data(), 4);
-  if (fd < 0) {
-    Failed(error, "there is no room for the motion photo's movie");
-    return {};
-  }
-  if (!CopyRange(in, layout->movieOffset, layout->movieLength, fd)) {
-    ::unlink(movie.c_str());
-    Failed(error, "the motion photo's movie could not be copied");
-    return {};
-  }
-  return movie;
+  const TemporaryCopy movie = copyToTemporaryFile(in, layout->movieOffset, layout->movieLength, "MotionPhoto", "mp4");
+  if (movie.failure == TemporaryCopy::Failure::NoFile) Failed(error, "there is no room for the motion photo's movie");
+  if (movie.failure == TemporaryCopy::Failure::NotCopied) Failed(error, "the motion photo's movie could not be copied");
+  return movie.path;
 }
 
 LivePhotoPtr LivePhotoReader::open(const std::string& stillPath, std::string* error) {
