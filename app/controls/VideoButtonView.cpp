@@ -60,7 +60,12 @@ void VideoButtonView::initialize() {
 
   const tk::Rect backing(0, 0, kEffectSide, kEffectSide);
   m_effectView = tk::VisualEffectView::make(tk::VisualEffect::blur(tk::BlurEffectStyle::Light), backing);
-  m_effectView->setBackgroundColor(defaultEffectViewColor());
+  // The pane draws its blur over its own background colour, so the colour is laid over the blur as well,
+  // under the content.
+  m_tintView = tk::View::make(backing);
+  m_tintView->setUserInteractionEnabled(false);
+  m_effectView->contentView()->addSubview(m_tintView);
+  setBackingColor(defaultEffectViewColor());
   // Round, so that the backing reads as a disc behind the triangle.
   m_effectView->layer().setCornerRadius(kEffectSide / 2.0);
   m_effectView->setClipsToBounds(true);
@@ -93,9 +98,14 @@ void VideoButtonView::setButtonScale(double scale) {
   m_button->setTransform(transform);
 }
 
-void VideoButtonView::cameraButtonTouchDown() { m_effectView->setBackgroundColor(defaultPressedEffectViewColor()); }
+void VideoButtonView::setBackingColor(const tk::Color& color) {
+  m_effectView->setBackgroundColor(color);
+  m_tintView->setBackgroundColor(color);
+}
 
-void VideoButtonView::cameraButtonTouchCancel() { m_effectView->setBackgroundColor(defaultEffectViewColor()); }
+void VideoButtonView::cameraButtonTouchDown() { setBackingColor(defaultPressedEffectViewColor()); }
+
+void VideoButtonView::cameraButtonTouchCancel() { setBackingColor(defaultEffectViewColor()); }
 
 void VideoButtonView::cameraButtonTouched() {
   // The block may release this button; a button made on the stack is never released by it.

@@ -55,8 +55,10 @@ public:
 
 private:
   void initialize();
+  void setBackingColor(const tk::Color& color);
 
   tk::ButtonPtr m_button;
   tk::VisualEffectViewPtr m_effectView;
+  tk::ViewPtr m_tintView;
   Block m_block;
 };

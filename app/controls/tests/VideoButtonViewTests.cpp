@@ -139,6 +139,10 @@ TEST_F(VideoButtonViewTest, DrawsTheBackingAndTheTriangle) {
   const QColor window = pixelAt(image, 150, 60);
   EXPECT_TRUE(colorNear(window, QColor::fromRgbF(0.55f, 0.6f, 0.65f), 4));
   EXPECT_FALSE(colorNear(backing, window, 6));
+  // Pressed, the backing is darker.
+  view->cameraButtonTouchDown();
+  const QColor pressed = pixelAt(m_window->renderToImage(), 150, 84);
+  EXPECT_LT(pressed.lightness() + 20, backing.lightness());
 }
 
 }  // namespace
