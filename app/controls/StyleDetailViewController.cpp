@@ -110,6 +110,8 @@ void StyleDetailViewController::makeStyleDetailView() {
                                                        root.bounds().size.height);
   m_styleDetailView = StyleDetailView::make(frame);
   m_containerView->insertSubviewBelow(m_styleDetailView, m_styleButton.get());
+  // The arc places its buttons when it is laid out.
+  m_styleDetailView->layoutIfNeeded();
   m_styleDetailView->setSelected(static_cast<long>(AppConstants::detailLevel()), false, false);
   std::weak_ptr<tk::Object> weak = weak_from_this();
   m_styleDetailView->setBlock([this, weak](long level) {

@@ -1,58 +1,131 @@
 #include "app/controls/VideoButtonView.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <algorithm>
+#include "app/utilities/PositioningUtility.h"
 
-VideoButtonView::VideoButtonView(const tk::Rect& frame) : tk::Control(frame) {
-  setBackgroundColor(std::nullopt);
-  addAction(tk::ControlEvents::TouchUpInside, [this](tk::Control&, const tk::Event*) {
-    // The block may release this button.
-    if (Block block = m_block) block();
-  });
+namespace {
+
+// The play image when the resources carry none: a white triangle pointing right, its centroid on the
+// image's centre, with a faint shadow so that it reads over light movies.
+tk::ImagePtr playImage() {
+  if (tk::ImagePtr image = tk::Image::named("videoPlay")) return image;
+  constexpr double kScale = 2.0;
+  const int side = static_cast<int>(VideoButtonView::kButtonSide * kScale);
+  QImage pixels(side, side, QImage::Format_ARGB32_Premultiplied);
+  pixels.fill(Qt::transparent);
+  QPainter painter(&pixels);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(kScale, kScale);
+  const double middle = VideoButtonView::kButtonSide / 2.0;
+  const double height = 16.0;
+  QPainterPath triangle;
+  triangle.moveTo(middle - height / 3.0, middle - height / 2.0);
+  triangle.lineTo(middle + 2.0 * height / 3.0, middle);
+  triangle.lineTo(middle - height / 3.0, middle + height / 2.0);
+  triangle.closeSubpath();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0, 0, 0, 40));
+  painter.drawPath(triangle.translated(0.0, 0.75));
+  painter.setBrush(Qt::white);
+  painter.drawPath(triangle);
+  painter.end();
+  return tk::Image::make(pixels, kScale);
 }
+
+}  // namespace
+
+VideoButtonView::VideoButtonView(const tk::Rect& frame) : tk::View(frame) { initialize(); }
+
+VideoButtonView::~VideoButtonView() { m_block = nullptr; }
 
 VideoButtonViewPtr VideoButtonView::make(const tk::Rect& frame) { return std::make_shared<VideoButtonView>(frame); }
 
-tk::Point VideoButtonView::discCentre() const {
-  const tk::Rect area = bounds();
-  return tk::Point(area.origin.x + area.size.width / 2.0, area.origin.y + area.size.height / 2.0);
+VideoButtonViewPtr VideoButtonView::videoButton() { return make(tk::Rect(0, 0, kButtonSide, kButtonSide)); }
+
+VideoButtonViewPtr VideoButtonView::videoButtonWithScale(double scale) {
+  VideoButtonViewPtr view = videoButton();
+  view->setButtonScale(scale);
+  return view;
 }
 
-double VideoButtonView::discRadius() const {
-  const tk::Rect area = bounds();
-  const double side = std::min({area.size.width, area.size.height, kMaximumSide});
-  return side / 2.0 - 1.0;
+tk::Color VideoButtonView::defaultEffectViewColor() { return tk::Color::white(0.2, 0.3); }
+
+tk::Color VideoButtonView::defaultPressedEffectViewColor() { return tk::Color::white(0.0, 0.4); }
+
+void VideoButtonView::initialize() {
+  setBackgroundColor(tk::Color::clear());
+
+  const tk::Rect backing(0, 0, kEffectSide, kEffectSide);
+  m_effectView = tk::VisualEffectView::make(tk::VisualEffect::blur(tk::BlurEffectStyle::Light), backing);
+  // The pane draws its blur over its own background colour, so the colour is laid over the blur as well,
+  // under the content.
+  m_tintView = tk::View::make(backing);
+  m_tintView->setUserInteractionEnabled(false);
+  m_effectView->contentView()->addSubview(m_tintView);
+  setBackingColor(defaultEffectViewColor());
+  // Round, so that the backing reads as a disc behind the triangle.
+  m_effectView->layer().setCornerRadius(kEffectSide / 2.0);
+  m_effectView->setClipsToBounds(true);
+  auto vibrancy = tk::VisualEffectView::make(tk::VisualEffect::vibrancy(tk::BlurEffectStyle::Light), backing);
+  // The toolkit draws vibrancy content as it is, so the white that lightens the blur is faint here:
+  // at full strength it would hide the white triangle and the pressed colour.
+  auto white = tk::View::make(backing);
+  white->setBackgroundColor(tk::Color::whiteColor());
+  white->setAlpha(kVibrancyAlpha);
+  vibrancy->contentView()->addSubview(white);
+  m_effectView->contentView()->addSubview(vibrancy);
+  addSubview(m_effectView);
+  PositioningUtility::positionViewAtCenterOfView(m_effectView.get(), this);
+
+  m_button = tk::Button::make(tk::ButtonType::Custom, tk::Rect(0, 0, kButtonSide, kButtonSide));
+  m_button->setImage(playImage(), tk::ControlState::Normal);
+  m_button->setAdjustsImageWhenHighlighted(false);
+  m_button->addAction(tk::ControlEvents::TouchUpInside, [this](tk::Control&, const tk::Event*) { cameraButtonTouched(); });
+  m_button->addAction(tk::ControlEvents::TouchDown | tk::ControlEvents::TouchDragEnter,
+                      [this](tk::Control&, const tk::Event*) { cameraButtonTouchDown(); });
+  m_button->addAction(tk::ControlEvents::TouchUpOutside | tk::ControlEvents::TouchDragExit,
+                      [this](tk::Control&, const tk::Event*) { cameraButtonTouchCancel(); });
+  addSubview(m_button);
+  PositioningUtility::positionViewAtCenterOfView(m_button.get(), this);
 }
 
-bool VideoButtonView::pointInside(const tk::Point& point, const tk::Event*) const {
-  const double radius = discRadius();
-  if (radius <= 0.0) return false;
-  const tk::Point centre = discCentre();
-  const double dx = point.x - centre.x, dy = point.y - centre.y;
-  return dx * dx + dy * dy <= radius * radius;
+void VideoButtonView::setButtonScale(double scale) {
+  const tk::AffineTransform transform = tk::AffineTransform::makeScale(scale, scale);
+  m_effectView->setTransform(transform);
+  m_button->setTransform(transform);
 }
 
-void VideoButtonView::draw(QPainter& painter, const tk::Rect&) {
-  const double radius = discRadius();
-  const double side = 2.0 * (radius + 1.0);
-  if (side <= 2.0) return;
-  const QPointF centre(discCentre().x, discCentre().y);
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(255, 255, 255, isHighlighted() ? 160 : 230), std::max(1.0, side / 35.0)));
-  painter.setBrush(QColor(0, 0, 0, isHighlighted() ? 150 : 100));
-  painter.drawEllipse(centre, radius, radius);
-  // The triangle's centroid sits on the disc's centre.
-  const double h = radius * 0.9;
-  QPainterPath triangle;
-  triangle.moveTo(centre.x() - h / 3.0, centre.y() - h / 2.0);
-  triangle.lineTo(centre.x() + 2.0 * h / 3.0, centre.y());
-  triangle.lineTo(centre.x() - h / 3.0, centre.y() + h / 2.0);
-  triangle.closeSubpath();
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(255, 255, 255, isHighlighted() ? 160 : 240));
-  painter.drawPath(triangle);
-  painter.restore();
+void VideoButtonView::setBackingColor(const tk::Color& color) {
+  m_effectView->setBackgroundColor(color);
+  m_tintView->setBackgroundColor(color);
+}
+
+void VideoButtonView::cameraButtonTouchDown() { setBackingColor(defaultPressedEffectViewColor()); }
+
+void VideoButtonView::cameraButtonTouchCancel() { setBackingColor(defaultEffectViewColor()); }
+
+void VideoButtonView::cameraButtonTouched() {
+  // The block may release this button; a button made on the stack is never released by it.
+  const std::weak_ptr<tk::View> self = sharedAs<tk::View>();
+  const bool owned = !self.expired();
+  if (Block block = m_block) block();
+  if (owned && self.expired()) return;
+  cameraButtonTouchCancel();
+}
+
+void VideoButtonView::layoutSubviews() {
+  tk::View::layoutSubviews();
+  PositioningUtility::positionViewAtCenterOfView(m_effectView.get(), this);
+  PositioningUtility::positionViewAtCenterOfView(m_button.get(), this);
+}
+
+bool VideoButtonView::pointInside(const tk::Point& point, const tk::Event* event) const {
+  for (const tk::ViewPtr& subview : subviews()) {
+    if (subview->alpha() == 0.0 || subview->isHidden() || !subview->isUserInteractionEnabled()) continue;
+    if (subview->pointInside(convertPoint(point, subview.get()), event)) return true;
+  }
+  return false;
 }

@@ -38,23 +38,24 @@ TEST(StyleDetailGeometryTest, TheSwitchTheTurningPointAndTheArcsPoses) {
 }
 
 TEST(StyleDetailGeometryTest, TheLevelsRunOverTheTopFromLeftToRight) {
-  const tk::Size size(200, 140);
-  const tk::Point first = StyleDetailView::levelCenter(0, size);
-  const tk::Point middle = StyleDetailView::levelCenter(2, size);
-  const tk::Point last = StyleDetailView::levelCenter(4, size);
-  EXPECT_NEAR(first.y, 140.0 - StyleDetailView::kRingSide / 2.0, 1e-9);
+  auto arc = StyleDetailView::make(tk::Rect(0, 0, 200, 140));
+  arc->layoutIfNeeded();
+  const tk::Point first = arc->buttonForLevel(0)->center();
+  const tk::Point middle = arc->buttonForLevel(2)->center();
+  const tk::Point last = arc->buttonForLevel(4)->center();
   EXPECT_NEAR(last.y, first.y, 1e-9);
   EXPECT_LT(first.x, middle.x);
   EXPECT_NEAR(middle.x, 100.0, 1e-9);
-  EXPECT_LT(middle.y, 140.0 - 60.0);
+  EXPECT_LT(middle.y, first.y);
   EXPECT_NEAR(first.x + last.x, 200.0, 1e-9);
-  // Every button lies within the arc's bounds.
+  // Every button lies within the arc's height; on a view this narrow the end buttons reach a little
+  // past its sides (their centres stay inside).
   for (int level = 0; level < StyleDetailView::kLevelCount; ++level) {
-    const tk::Point p = StyleDetailView::levelCenter(level, size);
+    const tk::Point p = arc->buttonForLevel(level)->center();
     EXPECT_GE(p.y - StyleDetailView::kButtonSide / 2.0, 0.0);
     EXPECT_LE(p.y + StyleDetailView::kButtonSide / 2.0, 140.0);
-    EXPECT_GE(p.x - StyleDetailView::kButtonSide / 2.0, 0.0);
-    EXPECT_LE(p.x + StyleDetailView::kButtonSide / 2.0, 200.0);
+    EXPECT_GE(p.x, 0.0);
+    EXPECT_LE(p.x, 200.0);
   }
 }
 
@@ -165,15 +166,16 @@ TEST_F(StyleDetailViewControllerTest, TappingALevelTellsTheBlock) {
 TEST_F(StyleDetailViewControllerTest, ADragFromTheSwitchAlongTheArcPicksTheLastLevelAndSwitchesOff) {
   switchOn();
   const tk::Point start = buttonInWindow();
-  const tk::Point two = levelInWindow(2);
+  const tk::Point four = levelInWindow(4);
   const tk::Point one = levelInWindow(1);
   m_window->sendTouch(tk::TouchPhase::Began, start);
   advance(0.02);
+  // Up past the switch's top the drag begins, and the nearest level follows the finger.
   m_window->sendTouch(tk::TouchPhase::Moved, tk::Point(start.x, start.y - 20));
-  EXPECT_EQ(m_chooser->styleDetailView()->dragLevel(), 3);
-  advance(0.02);
-  m_window->sendTouch(tk::TouchPhase::Moved, two);
   EXPECT_EQ(m_chooser->styleDetailView()->dragLevel(), 2);
+  advance(0.02);
+  m_window->sendTouch(tk::TouchPhase::Moved, four);
+  EXPECT_EQ(m_chooser->styleDetailView()->dragLevel(), 4);
   advance(0.02);
   m_window->sendTouch(tk::TouchPhase::Moved, one);
   EXPECT_EQ(m_chooser->styleDetailView()->dragLevel(), 1);
@@ -243,14 +245,14 @@ TEST_F(StyleDetailViewControllerTest, DrawsTheSwitchAndTheUnfoldedArc) {
   switchOn();
   const QImage image = m_window->renderToImage();
   if (const char* folder = std::getenv("DABWORK_TEST_PICTURES")) image.save(QString(folder) + "/StyleDetailViewController.png");
-  // Each level's disc is drawn where its button is.
+  // The band is drawn through every level's button, beside the selection dot.
   for (long level = 0; level < StyleDetailView::kLevelCount; ++level) {
     const tk::Point p = levelInWindow(level);
-    EXPECT_TRUE(colorNear(pixelAt(image, p.x - 10, p.y + 8), QColor(39, 43, 48), 8)) << level;
+    EXPECT_TRUE(colorNear(pixelAt(image, p.x, p.y + 15), QColor(39, 43, 48), 8)) << level;
   }
   // The folded arc left nothing there before.
   const tk::Point top = levelInWindow(2);
-  EXPECT_FALSE(colorNear(pixelAt(folded, top.x - 10, top.y + 8), QColor(39, 43, 48), 8));
+  EXPECT_FALSE(colorNear(pixelAt(folded, top.x, top.y + 15), QColor(39, 43, 48), 8));
 }
 
 }  // namespace

@@ -163,8 +163,11 @@ TEST_F(PaintingViewMovieTest, ThePlayButtonPlaysPaintedFramesAndATapStopsAndRest
   ASSERT_FALSE(still.Empty());
   EXPECT_EQ(PaintedTime().value, 0);
 
-  // A tap beside the button's disc does nothing; one on the disc plays.
-  Tap(tk::Point(2, 2));
+  // The button answers over its whole 70-point play image, which covers this small container, and
+  // nowhere beyond it; a tap on it plays.
+  const VideoButtonView& button = *m_view->videoButtonView();
+  EXPECT_TRUE(button.pointInside(tk::Point(2, 2), nullptr));
+  EXPECT_FALSE(button.pointInside(tk::Point(-5, -15), nullptr));
   EXPECT_FALSE(m_view->playingVideoAsset);
   advance(1.0);
   Tap(tk::Point(32, 24));
