@@ -5,8 +5,11 @@
 #include <utility>
 
 #include "app/utilities/AppAppearance.h"
+#include "app/utilities/AppConstants.h"
+#include "app/utilities/ApplicationUtility.h"
 #include "platform/toolkit/controls/Control.h"
 #include "platform/toolkit/values/Color.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace home_sheet {
 
@@ -34,6 +37,9 @@ tk::ButtonPtr makeCloseButton(std::function<void()> action) {
   button->setTitle(std::string("\u00d7"), tk::ControlState::Normal);
   button->titleLabel()->setFont(AppAppearance::defaultFontOfSize(34.0));
   button->setTitleColor(AppAppearance::defaultForegroundColor(), tk::ControlState::Normal);
+  // A dark disc behind the cross keeps it readable over a bright picture.
+  button->setBackgroundColor(tk::Color::white(0.0, kCloseButtonBackingAlpha));
+  button->layer().setCornerRadius(kCloseButtonSide / 2.0);
   runOnTouchUpInside(*button, std::move(action));
   return button;
 }
@@ -45,6 +51,11 @@ bool moveCloseButtonBelowTopInset(tk::View& button, double topInset) {
   frame.origin.y += kCloseButtonInsetShift + topInset;
   button.setFrame(frame);
   return true;
+}
+
+tk::Rect sheetBounds() {
+  if (const tk::Window* window = ApplicationUtility::keyWindow()) return window->bounds();
+  return AppConstants::screenBounds();
 }
 
 std::string localizedText(const char* key) { return QCoreApplication::translate("HomeSheet", key).toStdString(); }

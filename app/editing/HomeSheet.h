@@ -23,8 +23,10 @@ inline constexpr double kDimmedButtonAlpha = 0.6;
 // The close button's side and its distance from the sheet's top left corner.
 inline constexpr double kCloseButtonSide = 44.0;
 inline constexpr double kCloseButtonMargin = 20.0;
+// The opacity of the dark disc behind the close button's cross.
+inline constexpr double kCloseButtonBackingAlpha = 0.5;
 
-// The close button in its place at the top left: a white cross whose touch-up-inside runs action.
+// The close button in its place at the top left: a white cross on a dark disc whose touch-up-inside runs action.
 tk::ButtonPtr makeCloseButton(std::function<void()> action);
 
 // A clear custom button with the frame of view's bounds whose touch-up-inside runs action, inserted into
@@ -34,6 +36,11 @@ tk::ButtonPtr installBackgroundDismissButton(tk::View& view, std::function<void(
 // With a top inset other than 0: moves the button 12 points left and 12 points down, then down by the
 // inset. Answers whether it moved.
 bool moveCloseButtonBelowTopInset(tk::View& button, double topInset);
+
+// The rectangle a sheet covers: the key window's bounds (on the desktop the program's screen is its
+// window, and a sheet laid over the monitor's bounds would sit partly outside it), the screen bounds
+// without a key window.
+tk::Rect sheetBounds();
 
 // The text of key in the sheets' translation context (the key itself when there is no translation).
 std::string localizedText(const char* key);

@@ -4,7 +4,6 @@
 
 #include "app/editing/HomeSheet.h"
 #include "app/utilities/AppAppearance.h"
-#include "app/utilities/AppConstants.h"
 #include "app/utilities/ApplicationUtility.h"
 #include "app/utilities/DeviceUtility.h"
 #include "platform/toolkit/values/Color.h"
@@ -39,7 +38,7 @@ tk::ButtonPtr InfoViewController::makeLinkButton(const char* title, void (InfoVi
 }
 
 void InfoViewController::loadView() {
-  setView(tk::View::make(AppConstants::screenBounds()));
+  setView(tk::View::make(home_sheet::sheetBounds()));
 
   m_infoBackgroundView = tk::View::make(tk::Rect(0.0, 0.0, kPanelWidth, kPanelHeight));
   m_infoBackgroundView->setBackgroundColor(tk::Color::white(0.0, 0.75));
@@ -85,7 +84,7 @@ void InfoViewController::loadView() {
 void InfoViewController::viewDidLoad() {
   tk::ViewController::viewDidLoad();
   const auto& sheet = view();
-  sheet->setFrame(AppConstants::screenBounds());
+  sheet->setFrame(home_sheet::sheetBounds());
   if (m_infoBackgroundView) m_infoBackgroundView->setCenter(sheet->bounds().center());
   sheet->setBackgroundColor(tk::Color::clear());
 

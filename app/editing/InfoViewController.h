@@ -7,6 +7,7 @@
 // or any part of the sheet that no other view takes, calls the dismiss closure, which the home screen
 // installs. Main thread.
 //
+// The sheet covers the key window (home_sheet::sheetBounds), the desktop's counterpart of the screen.
 // The panel (loadView) is ours: a rounded dark panel with the name, a line of text, a row of five link
 // buttons and the more-apps button beneath them.
 

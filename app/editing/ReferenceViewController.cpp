@@ -6,7 +6,6 @@
 
 #include "app/editing/HomeSheet.h"
 #include "app/utilities/AppAppearance.h"
-#include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
 #include "platform/toolkit/values/Color.h"
 
@@ -45,7 +44,8 @@ const std::vector<Panel>& drawingPanels() {
 }
 
 constexpr double kMargin = 20.0;
-constexpr double kTitleHeight = 44.0;
+constexpr double kTitleHeight = 48.0;
+constexpr double kBackingAlpha = 0.6;
 constexpr double kHeadingHeight = 34.0;
 constexpr double kRowHeight = 30.0;
 constexpr double kPanelPadding = 14.0;
@@ -103,23 +103,28 @@ ReferenceViewController::ReferenceViewController() = default;
 ReferenceViewController::~ReferenceViewController() = default;
 
 void ReferenceViewController::loadView() {
-  const tk::Rect screen = AppConstants::screenBounds();
+  const tk::Rect screen = home_sheet::sheetBounds();
   setView(tk::View::make(screen));
 
   const double width = kDrawingWidth;
   const double inner = width - 2.0 * kMargin;
   m_referenceView = tk::View::make();
+  // The title sits on a dark band of its own, as the panels do, so that it reads over a bright picture.
+  auto titleBacking = tk::View::make(tk::Rect(kMargin, kMargin, inner, kTitleHeight));
+  titleBacking->setBackgroundColor(tk::Color::white(0.0, kBackingAlpha));
+  titleBacking->layer().setCornerRadius(kPanelCornerRadius);
   m_captions[DabworkTurnsYourPhotos] =
-      makeCaption(tk::Rect(kMargin, kMargin, inner, kTitleHeight), AppAppearance::defaultFontOfSize(26.0),
+      makeCaption(tk::Rect(0.0, 0.0, inner, kTitleHeight), AppAppearance::defaultFontOfSize(26.0),
                   AppAppearance::defaultForegroundColor(), tk::TextAlignment::Center);
-  m_referenceView->addSubview(m_captions[DabworkTurnsYourPhotos]);
+  titleBacking->addSubview(m_captions[DabworkTurnsYourPhotos]);
+  m_referenceView->addSubview(titleBacking);
 
   double y = kMargin + kTitleHeight + kPanelGap;
   const double column = (inner - 2.0 * kPanelPadding) / 2.0;
   for (const Panel& panel : drawingPanels()) {
     const double height = kPanelPadding * 2.0 + kHeadingHeight + kRowHeight * static_cast<double>(panel.rows.size());
     auto backing = tk::View::make(tk::Rect(kMargin, y, inner, height));
-    backing->setBackgroundColor(tk::Color::white(0.0, 0.6));
+    backing->setBackgroundColor(tk::Color::white(0.0, kBackingAlpha));
     backing->layer().setCornerRadius(kPanelCornerRadius);
     m_captions[panel.heading] =
         makeCaption(tk::Rect(kPanelPadding, kPanelPadding, inner - 2.0 * kPanelPadding, kHeadingHeight),
@@ -156,7 +161,7 @@ void ReferenceViewController::loadView() {
 void ReferenceViewController::viewDidLoad() {
   tk::ViewController::viewDidLoad();
   const auto& sheet = view();
-  sheet->setFrame(AppConstants::screenBounds());
+  sheet->setFrame(home_sheet::sheetBounds());
   if (m_scrollView) m_scrollView->setCenter(sheet->bounds().center());
 
   sheet->setBackgroundColor(tk::Color::clear());

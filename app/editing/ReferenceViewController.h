@@ -7,6 +7,7 @@
 // or any part of the sheet that no other view takes, calls the dismiss closure (the home screen installs it
 // and fades the sheet out). Main thread.
 //
+// The sheet covers the key window (home_sheet::sheetBounds), the desktop's counterpart of the screen.
 // The drawing (loadView) is ours: a title and three panels (the picture, the painting, sharing), each a
 // column of name and hint rows, on a clear sheet.
 

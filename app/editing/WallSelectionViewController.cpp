@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kPadding = 16.0;
 constexpr double kImageHeight = 180.0;
-constexpr double kLabelHeight = 40.0;
+constexpr double kLabelHeight = 48.0;
 constexpr double kButtonHeight = 44.0;
 constexpr double kCornerRadius = 14.0;
 
@@ -58,12 +58,13 @@ void WallSelectionViewController::loadView() {
 
   double y = kPadding + kImageHeight + 8.0;
   m_wallLabel = tk::Label::make(tk::Rect(kPadding, y, inner, kLabelHeight));
-  m_wallLabel->setText(home_sheet::localizedText("Which wall should the painting hang on?"));
+  m_wallLabel->setText(home_sheet::localizedText("Choose a wall for the painting"));
+  m_wallLabel->setNumberOfLines(2);
   m_wallLabel->setTextColor(AppAppearance::defaultForegroundColor());
   m_wallLabel->setTextAlignment(tk::TextAlignment::Center);
   view()->addSubview(m_wallLabel);
 
-  y += kLabelHeight + 12.0;
+  y += kLabelHeight + 8.0;
   const double half = (inner - kPadding) / 2.0;
   m_emptyWallButton = makeChoiceButton(tk::Rect(kPadding, y, half, kButtonHeight), "Empty Wall");
   m_emptyWallButton->addAction(tk::ControlEvents::TouchUpInside,

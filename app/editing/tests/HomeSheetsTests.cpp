@@ -32,7 +32,8 @@ class HomeSheetsTest : public EditingTest {
 protected:
   void SetUp() override {
     EditingTest::SetUp();
-    AppConstants::setNativeScreenBoundsForTesting(tk::Rect(0, 0, 1024, 768));
+    // The monitor is larger than the window: the sheets cover the window.
+    AppConstants::setNativeScreenBoundsForTesting(tk::Rect(0, 0, 1600, 1000));
     MakeWindow(1024, 768);
     tk::Application::shared().setURLOpener([this](const QUrl& url) {
       m_opened.push_back(url.toString().toStdString());
@@ -100,7 +101,11 @@ TEST_F(HomeSheetsTest, ReferenceOnTheTabletIdiomChangesThreeCaptions) {
   EXPECT_EQ(sheet->sharingLabel()->text(), "Sharing");
 }
 
-TEST_F(HomeSheetsTest, ReferenceLaysItselfOutOverTheScreen) {
+TEST_F(HomeSheetsTest, SheetsCoverTheKeyWindow) {
+  EXPECT_EQ(home_sheet::sheetBounds(), tk::Rect(0, 0, 1024, 768));
+}
+
+TEST_F(HomeSheetsTest, ReferenceLaysItselfOutOverTheWindow) {
   auto sheet = ReferenceViewController::make();
   sheet->loadViewIfNeeded();
   EXPECT_EQ(sheet->view()->frame(), tk::Rect(0, 0, 1024, 768));
