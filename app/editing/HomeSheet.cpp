@@ -58,6 +58,12 @@ tk::Rect sheetBounds() {
   return AppConstants::screenBounds();
 }
 
+void spreadSheet(tk::View& sheet, tk::View* centred) {
+  sheet.setFrame(sheetBounds());
+  if (centred != nullptr) centred->setCenter(sheet.bounds().center());
+  sheet.setBackgroundColor(tk::Color::clear());
+}
+
 std::string localizedText(const char* key) { return QCoreApplication::translate("HomeSheet", key).toStdString(); }
 
 }  // namespace home_sheet

@@ -42,6 +42,10 @@ bool moveCloseButtonBelowTopInset(tk::View& button, double topInset);
 // without a key window.
 tk::Rect sheetBounds();
 
+// The first step of loading a sheet: the sheet takes sheetBounds as its frame and a clear background,
+// and centred (when there is one) is centred on the middle of the sheet's bounds.
+void spreadSheet(tk::View& sheet, tk::View* centred);
+
 // The text of key in the sheets' translation context (the key itself when there is no translation).
 std::string localizedText(const char* key);
 

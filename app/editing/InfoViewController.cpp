@@ -84,9 +84,7 @@ void InfoViewController::loadView() {
 void InfoViewController::viewDidLoad() {
   tk::ViewController::viewDidLoad();
   const auto& sheet = view();
-  sheet->setFrame(home_sheet::sheetBounds());
-  if (m_infoBackgroundView) m_infoBackgroundView->setCenter(sheet->bounds().center());
-  sheet->setBackgroundColor(tk::Color::clear());
+  home_sheet::spreadSheet(*sheet, m_infoBackgroundView.get());
 
   if (m_moreAppsButton) {
     m_moreAppsButton->titleLabel()->setFont(AppAppearance::defaultFont());

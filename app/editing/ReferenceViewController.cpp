@@ -161,10 +161,7 @@ void ReferenceViewController::loadView() {
 void ReferenceViewController::viewDidLoad() {
   tk::ViewController::viewDidLoad();
   const auto& sheet = view();
-  sheet->setFrame(home_sheet::sheetBounds());
-  if (m_scrollView) m_scrollView->setCenter(sheet->bounds().center());
-
-  sheet->setBackgroundColor(tk::Color::clear());
+  home_sheet::spreadSheet(*sheet, m_scrollView.get());
   if (m_referenceView) m_referenceView->setBackgroundColor(tk::Color::clear());
   if (m_scrollView) m_scrollView->setBackgroundColor(tk::Color::clear());
 
