@@ -31,8 +31,6 @@ bool EditingShareHost::holdsMovie() const {
 
 bool EditingShareHost::saveHighResolution() const { return PigmoraAppSettings::sharedInstance().saveHighResolution(); }
 
-bool EditingShareHost::disableMotion() const { return PigmoraAppSettings::sharedInstance().disableMotion(); }
-
 void EditingShareHost::startNewPicture() {
   const ShareViewControllerPtr share = m_share.lock();
   if (share != nullptr && share->navigationController() != nullptr)

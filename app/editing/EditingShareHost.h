@@ -24,7 +24,6 @@ public:
   tk::Size fullSizedImageSize() const override;
   bool holdsMovie() const override;
   bool saveHighResolution() const override;
-  bool disableMotion() const override;
   void startNewPicture() override;
 
 private:

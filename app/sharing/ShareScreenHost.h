@@ -2,7 +2,7 @@
 
 // What the share screen needs of the editing screen that holds it and of the settings, which live on
 // floors above sharing: the painting made for sharing behind the editing screen's processing cover, the
-// size of the picture at full size, whether the picture is a movie, the two settings the screen follows,
+// size of the picture at full size, whether the picture is a movie, the full-size setting,
 // and going back to the start for a new picture. The editing floor implements it. Main thread.
 
 #include <functional>
@@ -24,9 +24,8 @@ public:
   virtual tk::Size fullSizedImageSize() const = 0;
   // The picture being painted is a movie.
   virtual bool holdsMovie() const = 0;
-  // The settings: share at full size, and no motion behind the buttons.
+  // The setting: share at full size.
   virtual bool saveHighResolution() const = 0;
-  virtual bool disableMotion() const = 0;
   // Leaves the painting for a new picture (the navigation's root).
   virtual void startNewPicture() = 0;
 };

@@ -38,7 +38,6 @@ public:
   tk::Size fullSizedImageSize() const override { return tk::Size(1600, 1200); }
   bool holdsMovie() const override { return false; }
   bool saveHighResolution() const override { return true; }
-  bool disableMotion() const override { return true; }
   void startNewPicture() override {}
   int processed = 0;
 };

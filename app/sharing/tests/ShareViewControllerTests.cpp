@@ -35,7 +35,6 @@ public:
   tk::Size fullSizedImageSize() const override { return tk::Size(4000, 3000); }
   bool holdsMovie() const override { return movie; }
   bool saveHighResolution() const override { return highResolution; }
-  bool disableMotion() const override { return false; }
   void startNewPicture() override { ++newPictures; }
 
   struct Request {
