@@ -109,13 +109,15 @@ protected:
   }
 
   // The library of the pictures folder: not watched unless asked, changes on disk collected for 50 ms.
+  // Requests get the library's own time limit: a shorter one made a 12-megapixel preview time out when the
+  // machine was busy, and the tests of time limits set their own.
   photos::PhotoLibraryConfiguration libraryConfiguration(bool watch = false) const {
     photos::PhotoLibraryConfiguration configuration;
     configuration.folders = {pictures};
     configuration.databasePath = root + "/data/library.sqlite";
     configuration.debounce = std::chrono::milliseconds(50);
     configuration.watchFolders = watch;
-    configuration.requestTimeout = std::chrono::milliseconds(5000);
+    configuration.requestTimeout = PhotoCollectionView::kDefaultRequestTimeout;
     configuration.metadataReader = LivePhotoIdentifierReader();
     return configuration;
   }
