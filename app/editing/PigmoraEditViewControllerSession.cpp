@@ -135,9 +135,13 @@ EditStateHost::RedrawAttributes PigmoraEditViewController::redrawAttributes(Stat
 }
 
 double PigmoraEditViewController::detailLevel() const { return AppConstants::detailLevel(); }
-// The dial shows the level without telling its block, which would record another change.
+// The dial shows the level without telling its block, which would record another change; a level picked
+// on the dial itself is left to the spring that already carries the dot there.
 void PigmoraEditViewController::setDetailControlLevel(unsigned level) {
-  if (m_detailViewController) m_detailViewController->setDetailViewLevel(static_cast<long>(level), false);
+  if (!m_detailViewController) return;
+  const StyleDetailViewPtr& arc = m_detailViewController->styleDetailView();
+  if (arc && arc->selectedLevel() == static_cast<long>(level)) return;
+  m_detailViewController->setDetailViewLevel(static_cast<long>(level), false);
 }
 bool PigmoraEditViewController::isEditingScreenShown() const {
   return appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
