@@ -530,6 +530,56 @@ TEST_F(WindowEditingTest, ALevelTappedOnTheDetailArcRepaintsAtThatDetailAndUndoB
   EXPECT_EQ(states.states().size(), before + 1);
 }
 
+// The other way of choosing: press the dial's switch, slide onto the arc (which the turned dial opens
+// down and to the left) and let go on a level: the painting takes that level as one undo step and the arc
+// folds away.
+TEST_F(WindowEditingTest, SlidingFromTheDialsSwitchOntoALevelPicksItWhenLetGoAndFoldsTheArc) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(QuadrantImage(400, 300), "slide");
+  StateController& states = StateController::sharedInstance();
+  const std::shared_ptr<StyleDetailViewController>& dial = Screen().detailViewController();
+  ASSERT_NE(dial, nullptr);
+  QWidget* host = m_window->editingHost();
+  const tk::Point knob = CentreInWindow(*dial->styleButton());
+  auto mouse = [host](QEvent::Type type, const tk::Point& at) {
+    const QPointF point(at.x, at.y);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, point, host->mapToGlobal(point), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(host, &event);
+    tk::MainQueue::drain();
+  };
+  const std::size_t before = states.states().size();
+
+  mouse(QEvent::MouseButtonPress, knob);
+  advance(StyleDetailButtonView::kPressDelay + 0.01);
+  ASSERT_NE(dial->styleDetailView(), nullptr) << "the press unfolds the arc";
+  StyleDetailView& arc = *dial->styleDetailView();
+  EXPECT_TRUE(dial->styleButton()->isShowing());
+  // Out of the switch towards the arc: down and to the left on the screen, the dial's up.
+  const double away = 30.0 / std::sqrt(2.0);
+  advance(0.02);
+  mouse(QEvent::MouseMove, tk::Point(knob.x - away, knob.y + away));
+  EXPECT_TRUE(dial->styleButton()->isPanning());
+  EXPECT_EQ(arc.dragLevel(), 0) << "the drag starts at the level shown";
+  advance(0.3);
+  const tk::Point fine = CentreInWindow(*arc.buttonForLevel(2));
+  mouse(QEvent::MouseMove, fine);
+  EXPECT_EQ(arc.dragLevel(), 2);
+  EXPECT_EQ(AppConstants::detailLevel(), 0.0) << "nothing is chosen before the finger lifts";
+  advance(0.02);
+  mouse(QEvent::MouseButtonRelease, fine);
+  EXPECT_FALSE(dial->styleButton()->isShowing()) << "letting go folds the arc";
+  ASSERT_TRUE(RunUntil([] { return !tk::Application::shared().isIgnoringInteractionEvents(); }))
+      << "the detail change never finished";
+  Settle();
+  EXPECT_EQ(AppConstants::detailLevel(), 2.0);
+  EXPECT_EQ(arc.selectedLevel(), 2);
+  EXPECT_DOUBLE_EQ(arc.alpha(), 0.0);
+  EXPECT_FALSE(dial->styleButton()->isShowing()) << "the press that began the slide switched on only once";
+  EXPECT_EQ(states.states().size(), before + 1) << "one undo step";
+}
+
 TEST_F(WindowEditingTest, TheControllerHearsTheScreenUnderItsOwnNames) {
   using Controller = PigmoraMacAppController;
   const std::pair<const char*, const char*> names[] = {
