@@ -2,81 +2,210 @@
 
 #include <QPainter>
 
-#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
 
+#include "app/utilities/DebounceUtility.h"
+#include "platform/toolkit/input/Event.h"
 #include "platform/toolkit/values/Assign.h"
+#include "platform/toolkit/values/Image.h"
 
-// The disc draws its mark over its fill: three dots, or a cross while showing.
-class StyleDetailButtonView::Disc : public tk::Button {
-public:
-  explicit Disc(const tk::Rect& frame) : tk::Button(tk::ButtonType::Custom, frame) {}
-  bool showing = false;
+namespace {
 
-  void draw(QPainter& painter, const tk::Rect& rect) override {
-    tk::Button::draw(painter, rect);
-    const tk::Rect area = bounds();
-    const double side = std::min(area.size.width, area.size.height);
-    const QPointF centre(area.midX(), area.midY());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor white(255, 255, 255, isHighlighted() ? 150 : 235);
-    if (showing) {
-      const double arm = side * 0.16;
-      painter.setPen(QPen(white, std::max(1.5, side / 22.0), Qt::SolidLine, Qt::RoundCap));
-      painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
-      painter.drawLine(centre + QPointF(-arm, arm), centre + QPointF(arm, -arm));
-    } else {
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(white);
-      const double radius = side * 0.05;
-      for (int i = -1; i <= 1; ++i) painter.drawEllipse(centre + QPointF(i * side * 0.18, 0.0), radius, radius);
-    }
-    painter.restore();
+// The icons are drawn at twice their point size on a square of the disc's usual side plus the outset.
+constexpr double kArtworkSide = 44.0 + 2.0 * StyleDetailButtonView::kIconOutset;
+constexpr double kArtworkScale = 2.0;
+
+QImage blankArtwork() {
+  const int side = static_cast<int>(kArtworkSide * kArtworkScale);
+  QImage pixels(side, side, QImage::Format_ARGB32_Premultiplied);
+  pixels.fill(Qt::transparent);
+  return pixels;
+}
+
+// Five white dots on a short arc, the largest on the left: the levels as the arc shows them.
+tk::ImagePtr drawnDetailImage() {
+  QImage pixels = blankArtwork();
+  QPainter painter(&pixels);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(kArtworkScale, kArtworkScale);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(255, 255, 255));
+  const QPointF centre(kArtworkSide / 2.0, kArtworkSide / 2.0 + 9.0);
+  constexpr double kRadius = 13.0;
+  for (int level = 0; level < 5; ++level) {
+    const double angle = std::numbers::pi * (1.0 + 0.15 + 0.175 * level);
+    const double diameter = 6.0 - 1.0 * level;
+    const QPointF at = centre + QPointF(kRadius * std::cos(angle), kRadius * std::sin(angle));
+    painter.drawEllipse(at, diameter / 2.0, diameter / 2.0);
   }
-};
+  painter.end();
+  return tk::Image::make(pixels, kArtworkScale);
+}
+
+// One white bar across the middle; two of them turned either way make the cross.
+tk::ImagePtr drawnDismissImage() {
+  QImage pixels = blankArtwork();
+  QPainter painter(&pixels);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(kArtworkScale, kArtworkScale);
+  painter.setPen(QPen(QColor(255, 255, 255), 2.5, Qt::SolidLine, Qt::RoundCap));
+  const double middle = kArtworkSide / 2.0;
+  painter.drawLine(QPointF(middle - 9.0, middle), QPointF(middle + 9.0, middle));
+  painter.end();
+  return tk::Image::make(pixels, kArtworkScale);
+}
+
+tk::AffineTransform crossArm(double angle) {
+  return tk::AffineTransform::makeRotation(angle).scaled(StyleDetailButtonView::kCrossScale,
+                                                         StyleDetailButtonView::kCrossScale);
+}
+
+}  // namespace
+
+tk::ImagePtr StyleDetailButtonView::detailImage() {
+  if (tk::ImagePtr image = tk::Image::named("detail")) return image;
+  static const tk::ImagePtr drawn = drawnDetailImage();
+  return drawn;
+}
+
+tk::ImagePtr StyleDetailButtonView::detailDismissImage() {
+  if (tk::ImagePtr image = tk::Image::named("detailDismiss")) return image;
+  static const tk::ImagePtr drawn = drawnDismissImage();
+  return drawn;
+}
 
 StyleDetailButtonView::StyleDetailButtonView(const tk::Rect& frame) : tk::View(frame) {
+  // Each switch debounces its presses under a name of its own, never reused by a later switch.
+  static std::uint64_t switches = 0;
+  m_pressIdentifier = "StyleDetailButtonView.press." + std::to_string(++switches);
+
   setBackgroundColor(tk::Color::clear());
-  auto disc = std::make_shared<Disc>(bounds());
-  disc->layer().setCornerRadius(std::min(bounds().size.width, bounds().size.height) / 2.0);
-  disc->addAction(tk::ControlEvents::TouchUpInside, [this](tk::Control&, const tk::Event*) { toggleShowing(); });
-  disc->addGestureRecognizer(tk::PanGestureRecognizer::make([this](tk::GestureRecognizer& r) { handlePan(r); }));
-  m_button = disc;
-  addSubview(m_button);
+  setClipsToBounds(false);
+  m_buttonContainerView = tk::View::make(bounds());
+  m_buttonContainerView->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth |
+                                             tk::AutoresizingMask::FlexibleHeight);
+  m_buttonContainerView->setClipsToBounds(false);
+  addSubview(m_buttonContainerView);
+
+  const double side = bounds().size.width;
+  m_button = tk::Button::make(tk::ButtonType::Custom, tk::Rect(0, 0, side, side));
+  m_button->setBackgroundColor(tk::Color::gray());
+  m_button->layer().setCornerRadius(side / 2.0);
+  std::weak_ptr<bool> alive = m_alive;
+  m_button->addAction(tk::ControlEvents::TouchDown, [this, alive](tk::Control&, const tk::Event*) {
+    if (alive.lock()) pressBegan();
+  });
+  m_button->addAction(tk::ControlEvents::TouchUpInside | tk::ControlEvents::TouchUpOutside,
+                      [this, alive](tk::Control&, const tk::Event*) {
+                        if (alive.lock()) buttonTouchedUp();
+                      });
+  m_button->addAction(tk::ControlEvents::TouchDragInside | tk::ControlEvents::TouchDragOutside,
+                      [this, alive](tk::Control&, const tk::Event* event) {
+                        if (!alive.lock() || event == nullptr || event->allTouches().empty()) return;
+                        buttonDragged(event->allTouches().front()->locationIn(this));
+                      });
+  m_buttonContainerView->addSubview(m_button);
+
+  m_iconContainerView = tk::ImageView::make(bounds());
+  m_iconContainerView->setUserInteractionEnabled(false);
+  m_button->insertSubview(m_iconContainerView, 0);
+  const tk::Rect iconFrame = m_iconContainerView->bounds().insetBy(-kIconOutset, -kIconOutset);
+  m_firstIcon = tk::ImageView::make(iconFrame);
+  m_firstIcon->setContentMode(tk::ContentMode::ScaleAspectFit);
+  m_firstIcon->setImage(detailImage());
+  m_iconContainerView->addSubview(m_firstIcon);
+  m_secondIcon = tk::ImageView::make(iconFrame);
+  m_secondIcon->setContentMode(tk::ContentMode::ScaleAspectFit);
+  m_secondIcon->setImage(detailDismissImage());
+  m_secondIcon->setAlpha(0.0);
+  m_iconContainerView->addSubview(m_secondIcon);
 }
+
+StyleDetailButtonView::~StyleDetailButtonView() { *m_alive = false; }
 
 StyleDetailButtonViewPtr StyleDetailButtonView::make(const tk::Rect& frame) {
   return std::make_shared<StyleDetailButtonView>(frame);
 }
 
+tk::Color StyleDetailButtonView::color() const { return m_button->backgroundColor().value_or(tk::Color::clear()); }
+
 void StyleDetailButtonView::setColor(const tk::Color& color) { m_button->setBackgroundColor(color); }
 
 void StyleDetailButtonView::setShowing(bool showing, bool animated) {
   m_showing = showing;
-  static_cast<Disc&>(*m_button).showing = showing;
-  m_button->setNeedsDisplay();
-  // The block may release the button.
+  // The block may release the switch.
   if (Block block = m_block) block(showing, animated);
 }
 
-void StyleDetailButtonView::setRotationAngle(double radians) {
-  if (tk::assignChanged(m_rotationAngle, radians)) m_button->setTransform(tk::AffineTransform::makeRotation(radians));
+void StyleDetailButtonView::toggleShowing(bool animated, Completion completion) {
+  std::weak_ptr<bool> alive = m_alive;
+  setShowing(!m_showing, animated);
+  if (!alive.lock()) return;
+
+  m_buttonContainerView->setTransform(tk::AffineTransform::makeScale(kPressedScale, kPressedScale));
+  tk::View* container = m_buttonContainerView.get();
+  tk::View::animateSpring(kPressDuration, 0.0, kSpringDamping, kSpringVelocity,
+                          tk::AnimationOptions::AllowUserInteraction,
+                          [container] { container->setTransform(tk::AffineTransform()); });
+
+  const bool showing = m_showing;
+  tk::ImageView* first = m_firstIcon.get();
+  tk::ImageView* second = m_secondIcon.get();
+  tk::View::animateSpring(
+      kIconDuration, 0.0, kSpringDamping, kSpringVelocity, tk::AnimationOptions::AllowUserInteraction,
+      [first, second, showing] {
+        if (showing) {
+          first->setImage(detailDismissImage());
+          first->setTransform(crossArm(std::numbers::pi / 4.0));
+          second->setTransform(crossArm(-std::numbers::pi / 4.0));
+          second->setAlpha(1.0);
+        } else {
+          first->setImage(detailImage());
+          first->setTransform(tk::AffineTransform());
+          second->setTransform(tk::AffineTransform());
+          second->setAlpha(0.0);
+        }
+      },
+      [completion = std::move(completion)](bool finished) {
+        if (completion) completion(finished);
+      });
 }
 
-void StyleDetailButtonView::handlePan(tk::GestureRecognizer& recognizer) {
-  switch (recognizer.state()) {
-    case tk::GestureRecognizerState::Began:
-      if (m_panDidBegin) m_panDidBegin();
-      if (m_panChanged) m_panChanged(recognizer.locationInView(m_button.get()));
-      break;
-    case tk::GestureRecognizerState::Changed:
-      if (m_panChanged) m_panChanged(recognizer.locationInView(m_button.get()));
-      break;
-    case tk::GestureRecognizerState::Ended:
-    case tk::GestureRecognizerState::Cancelled:
-      if (m_panDidFinish) m_panDidFinish();
-      break;
-    default:
-      break;
+void StyleDetailButtonView::setRotationAngle(double radians) {
+  if (tk::assignChanged(m_rotationAngle, radians))
+    m_iconContainerView->setTransform(tk::AffineTransform::makeRotation(radians));
+}
+
+void StyleDetailButtonView::pressBegan() {
+  // One toggle a press, however often the press is reported before it runs.
+  std::weak_ptr<bool> alive = m_alive;
+  DebounceUtility::executeBlock(
+      [this, alive] {
+        if (alive.lock()) buttonTouched();
+      },
+      m_pressIdentifier, kPressDelay, false);
+}
+
+void StyleDetailButtonView::buttonTouched() {
+  m_panning = false;
+  toggleShowing(true);
+}
+
+void StyleDetailButtonView::buttonDragged(const tk::Point& point) {
+  if (m_panning) {
+    if (PanBlock block = m_panChanged) block(point);
+    return;
   }
+  if (point.y >= 0.0) return;
+  m_panning = true;
+  if (PanBlock block = m_panDidBegin) block(point);
+}
+
+void StyleDetailButtonView::buttonTouchedUp() {
+  if (!m_panning) return;
+  PanBlock block = m_panDidFinish;
+  m_panning = false;
+  if (block) block(tk::Point(0, 0));
 }

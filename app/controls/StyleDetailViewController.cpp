@@ -119,14 +119,15 @@ void StyleDetailViewController::makeStyleDetailView() {
     CLog::Format("%li", level);
     if (Block block = m_block) block(level);
   });
-  m_styleButton->setPanDidBeginBlock([this, weak] {
+  m_styleButton->setPanDidBeginBlock([this, weak](const tk::Point&) {
     if (weak.lock()) m_styleDetailView->panningDidStart();
   });
+  // The switch reports points in its own coordinates, which its press bounce leaves alone.
   m_styleButton->setPanChangedBlock([this, weak](const tk::Point& point) {
     if (weak.lock())
-      m_styleDetailView->panningDidChange(m_styleButton->button()->convertPoint(point, m_styleDetailView.get()));
+      m_styleDetailView->panningDidChange(m_styleButton->convertPoint(point, m_styleDetailView.get()));
   });
-  m_styleButton->setPanDidFinishBlock([this, weak] {
+  m_styleButton->setPanDidFinishBlock([this, weak](const tk::Point&) {
     if (!weak.lock()) return;
     m_styleDetailView->panningDidFinish();
     m_styleButton->toggleShowing();

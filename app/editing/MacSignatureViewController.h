@@ -13,7 +13,11 @@
 // (at most 800 by 800 points) and hands it to the pad as its signature image. With a camera connected the
 // camera way is offered too: a click on the area shows the camera screen (PigmoraCameraViewController)
 // over the window, and the photo the user confirms is positioned as a loaded photograph is. The desktop
-// has no trackpad contact stream, so that way is not offered.
+// has no trackpad contact stream, so that way is not offered: under X11 a finger alone on the touchpad
+// only moves the pointer (touch events of a touchpad would begin with a second finger, and no current
+// touchpad driver sends them), and under Wayland the compositor keeps the contacts and passes on pointer
+// motion, scrolling and gestures only; the toolkit's host turns those into its scroll and transform
+// events.
 //
 // Rules:
 // - Every switch of way starts from an empty signature with the placement settings kept; on every

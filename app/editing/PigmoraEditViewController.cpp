@@ -3,6 +3,7 @@
 #include "app/adjustments/AdjustmentColorFactory.h"
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/controls/MacAppAppearance.h"
+#include "app/controls/StyleDetailViewController.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraViewController.h"
 #include "app/media/ImageMetadata.h"
@@ -107,6 +108,8 @@ void PigmoraEditViewController::viewDidLoad() {
   if (auto style = editSelection(EditType::Brush)) AdjustmentStyleFactory::setStyle(*style);
   updateAutoCanvas();
 
+  if (AppConstants::useDetailAdjustment()) buildDetailViewController();
+
   setSharedInstance(this);
   StateController::sharedInstance().setHost(this);
   std::weak_ptr<bool> alive = m_alive;
@@ -115,6 +118,27 @@ void PigmoraEditViewController::viewDidLoad() {
         if (auto flag = alive.lock(); flag && *flag) colorAnalysisChanged();
       });
   colorAnalysisChanged();
+}
+
+void PigmoraEditViewController::buildDetailViewController() {
+  const tk::Rect bounds = view()->bounds();
+  m_detailViewController = StyleDetailViewController::make();
+  addChildViewController(m_detailViewController);
+  tk::View& dial = *m_detailViewController->view();
+  dial.setFrame(tk::Rect(bounds.size.width - kDetailViewInsetFromRight, kDetailViewTop, kDetailViewWidth,
+                         kDetailViewHeight));
+  dial.setAutoresizingMask(tk::AutoresizingMask::FlexibleLeftMargin | tk::AutoresizingMask::FlexibleBottomMargin);
+  m_detailViewController->setDetailViewAngle(kDetailViewAngle);
+  view()->addSubview(m_detailViewController->view());
+  m_detailViewController->didMoveToParentViewController(this);
+  // A level chosen on the dial is one undo step.
+  std::weak_ptr<bool> alive = m_alive;
+  m_detailViewController->setBlock([this, alive](long level) {
+    if (auto flag = alive.lock(); !flag || !*flag) return;
+    if (level < 0) return;
+    StateController::sharedInstance().pushStateWithStateBlock(
+        [this, level] { setDetailLevelForImage(static_cast<unsigned>(level), true, true); });
+  });
 }
 
 void PigmoraEditViewController::buildToolbar() {

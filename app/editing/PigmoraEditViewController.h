@@ -31,6 +31,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@
 class CameraGraphicsView;
 class GraphicsContentViewController;
 class PigmoraEditViewController;
+class StyleDetailViewController;
 
 class PigmoraEditViewControllerDelegate {
 public:
@@ -136,6 +138,18 @@ public:
   GraphicsContentViewController* graphicsContentViewController() const { return m_content.get(); }
   CameraGraphicsView* graphicsView() const;
   tk::View* toolbarBackgroundView() const { return m_toolbarBackgroundView.get(); }
+
+  // The detail dial over the top right of the painting: made when the view loads (when the detail
+  // adjustment is used), its view a frame of 200 by 140 points reaching 34 points above the screen's top
+  // and 64 past its right edge, keeping that place as the screen changes size, turned by 5π/4 so that its
+  // switch sits 36 points in from the right and its arc opens down and to the left. A level chosen on it
+  // is one undo step; the level of an undo, a redo or another control shows on it. Null before the load.
+  const std::shared_ptr<StyleDetailViewController>& detailViewController() const { return m_detailViewController; }
+  static constexpr double kDetailViewInsetFromRight = 136.0;
+  static constexpr double kDetailViewTop = -34.0;
+  static constexpr double kDetailViewWidth = 200.0;
+  static constexpr double kDetailViewHeight = 140.0;
+  static constexpr double kDetailViewAngle = 5.0 * std::numbers::pi / 4.0;
 
   // --- Image intake ---
   void clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
@@ -289,6 +303,7 @@ private:
   void switchOffCanvasGestures();
   void finishDetailResize(const tk::ImagePtr& scaled, bool shouldRender);
   void buildToolbar();
+  void buildDetailViewController();
   // Draws for a gesture when the shown title (which carries the value) changed since the last such draw.
   void drawIfTitleChanged(const PigmoraEditAdjustmentViewAttributes& attributes);
   PigmoraEditAdjustmentViewAttributes currentAdjustmentViewAttributes();
@@ -321,6 +336,7 @@ private:
 
   tk::ViewPtr m_toolbarBackgroundView;
   tk::ViewPtr m_windowStrip;
+  std::shared_ptr<StyleDetailViewController> m_detailViewController;
   std::array<tk::ButtonPtr, kEditTypeCount> m_toolbarButtons;
   std::array<tk::Color, kEditTypeCount> m_buttonColors;
   tk::NotificationCenter::Token m_colorAnalysisObserver = 0;

@@ -1,5 +1,6 @@
 // The editing screen's detail level and its side of the undo states (EditStateHost).
 
+#include "app/controls/StyleDetailViewController.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
 #include "app/media/ImageUtility.h"
@@ -28,6 +29,7 @@ void PigmoraEditViewController::setDetailLevelForImage(unsigned level, bool asyn
   if (unsigned(AppConstants::detailLevel()) == level) return;
   loadViewIfNeeded();
   AppConstants::setDetailLevel(level);
+  setDetailControlLevel(level);
   if (CameraGraphicsView* painting = graphicsView()) painting->setImageScale(AppConstants::scaleForDetailLevel(level));
   ApplicationUtility::beginIgnoringInteractionEvents();
 
@@ -133,14 +135,21 @@ EditStateHost::RedrawAttributes PigmoraEditViewController::redrawAttributes(Stat
 }
 
 double PigmoraEditViewController::detailLevel() const { return AppConstants::detailLevel(); }
-// The detail dial joins here when it exists.
-void PigmoraEditViewController::setDetailControlLevel(unsigned) {}
+// The dial shows the level without telling its block, which would record another change; a level picked
+// on the dial itself is left to the spring that already carries the dot there.
+void PigmoraEditViewController::setDetailControlLevel(unsigned level) {
+  if (!m_detailViewController) return;
+  const StyleDetailViewPtr& arc = m_detailViewController->styleDetailView();
+  if (arc && arc->selectedLevel() == static_cast<long>(level)) return;
+  m_detailViewController->setDetailViewLevel(static_cast<long>(level), false);
+}
 bool PigmoraEditViewController::isEditingScreenShown() const {
   return appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
 }
 void PigmoraEditViewController::changeDetailLevel(unsigned level, bool render) { setDetailLevelForImage(level, true, render); }
 void PigmoraEditViewController::setDetailLevelDirectly(unsigned level) {
   AppConstants::setDetailLevel(level);
+  setDetailControlLevel(level);
   if (CameraGraphicsView* painting = graphicsView()) painting->setImageScale(AppConstants::scaleForDetailLevel(level));
 }
 

@@ -95,8 +95,13 @@ protected:
     tk::Button* button = m_chooser->styleDetailView()->buttonForLevel(level);
     return button->convertPoint(button->bounds().center(), nullptr);
   }
+  // A press on the switch toggles it a moment after it starts.
+  void press(const tk::Point& point) {
+    click(point);
+    advance(StyleDetailButtonView::kPressDelay);
+  }
   void switchOn() {
-    click(buttonInWindow());
+    press(buttonInWindow());
     advance(0.25);
   }
 
@@ -119,7 +124,7 @@ TEST_F(StyleDetailViewControllerTest, TheSwitchSitsAboveTheBottomMiddleAndNoArcE
 }
 
 TEST_F(StyleDetailViewControllerTest, SwitchingOnUnfoldsTheArcAtTheCurrentLevelWhileTheSwitchIgnoresTouches) {
-  click(buttonInWindow());
+  press(buttonInWindow());
   const auto arc = m_chooser->styleDetailView();
   ASSERT_TRUE(arc);
   EXPECT_TRUE(m_chooser->styleButton()->isShowing());
@@ -133,13 +138,13 @@ TEST_F(StyleDetailViewControllerTest, SwitchingOnUnfoldsTheArcAtTheCurrentLevelW
   EXPECT_DOUBLE_EQ(arc->alpha(), 1.0);
   EXPECT_TRUE(arc->transform().isIdentity());
   // A touch on the switch while it unfolds does nothing.
-  click(buttonInWindow());
+  press(buttonInWindow());
   EXPECT_TRUE(m_chooser->styleButton()->isShowing());
   advance(0.25);
   EXPECT_TRUE(m_chooser->styleButton()->isUserInteractionEnabled());
 
   // Switching off folds it; it stays, with its selection, for the next time.
-  click(buttonInWindow());
+  press(buttonInWindow());
   EXPECT_FALSE(m_chooser->styleButton()->isShowing());
   EXPECT_EQ(arc->transform(), StyleDetailGeometry::hiddenTransform());
   EXPECT_FALSE(m_chooser->styleButton()->isUserInteractionEnabled());
@@ -164,14 +169,22 @@ TEST_F(StyleDetailViewControllerTest, TappingALevelTellsTheBlock) {
 }
 
 TEST_F(StyleDetailViewControllerTest, ADragFromTheSwitchAlongTheArcPicksTheLastLevelAndSwitchesOff) {
-  switchOn();
+  // The press unfolds the arc; the finger then slides up onto it.
   const tk::Point start = buttonInWindow();
+  m_window->sendTouch(tk::TouchPhase::Began, start);
+  advance(StyleDetailButtonView::kPressDelay + 0.01);
+  ASSERT_TRUE(m_chooser->styleDetailView());
+  EXPECT_TRUE(m_chooser->styleButton()->isShowing());
   const tk::Point four = levelInWindow(4);
   const tk::Point one = levelInWindow(1);
-  m_window->sendTouch(tk::TouchPhase::Began, start);
+  // Up past the switch's top the drag begins at the selected level; then the nearest level follows the
+  // finger.
+  m_window->sendTouch(tk::TouchPhase::Moved, tk::Point(start.x, start.y - 10));
+  EXPECT_EQ(m_chooser->styleDetailView()->dragLevel(), -1) << "still on the switch";
+  m_window->sendTouch(tk::TouchPhase::Moved, tk::Point(start.x, start.y - 30));
+  EXPECT_EQ(m_chooser->styleDetailView()->dragLevel(), 3);
   advance(0.02);
-  // Up past the switch's top the drag begins, and the nearest level follows the finger.
-  m_window->sendTouch(tk::TouchPhase::Moved, tk::Point(start.x, start.y - 20));
+  m_window->sendTouch(tk::TouchPhase::Moved, levelInWindow(2));
   EXPECT_EQ(m_chooser->styleDetailView()->dragLevel(), 2);
   advance(0.02);
   m_window->sendTouch(tk::TouchPhase::Moved, four);
@@ -200,7 +213,7 @@ TEST_F(StyleDetailViewControllerTest, TurningTheChooserKeepsTheSwitchInPlaceAndU
   expectNear(buttonInWindow(), centre);
   EXPECT_DOUBLE_EQ(m_chooser->styleButton()->rotationAngle(), -angle);
   // The switch's content turns back: its own x axis points along the window's.
-  const tk::Point right = m_chooser->styleButton()->button()->convertPoint(tk::Point(32, 22), nullptr);
+  const tk::Point right = m_chooser->styleButton()->iconContainerView()->convertPoint(tk::Point(32, 22), nullptr);
   expectNear(right, tk::Point(centre.x + 10, centre.y), 1e-6);
   // The arc turns about the switch's centre.
   const tk::Point offset(levelBefore.x - centre.x, levelBefore.y - centre.y);

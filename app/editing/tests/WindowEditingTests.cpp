@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "app/controls/StyleDetailViewController.h"
 #include "app/editing/CropPresentationTransition.h"
 #include "app/editing/CropRectView.h"
 #include "app/editing/CropView.h"
@@ -452,6 +453,131 @@ TEST_F(WindowEditingTest, FineDetailAsksTheScreenForLevelTwoAsOneUndoStep) {
   EXPECT_EQ(AppConstants::detailLevel(), 2.0);
   // Recorded: the change can be undone.
   EXPECT_FALSE(states.empty());
+}
+
+// The detail dial in the top right of the painting: a press on its switch unfolds the arc, a level
+// tapped there paints the picture at that detail as one undo step, Undo brings the old level back to the
+// painting and to the dial, and the toolbar's detail menu and the dial agree either way.
+TEST_F(WindowEditingTest, ALevelTappedOnTheDetailArcRepaintsAtThatDetailAndUndoBringsTheOldLevelBack) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(QuadrantImage(400, 300), "dial");
+  StateController& states = StateController::sharedInstance();
+  const GraphicsContentViewController& content = *Screen().graphicsContentViewController();
+  const tk::Size coarse = content.previewSizedImageSize();
+  EXPECT_EQ(coarse, tk::Size(1280, 960)) << "level 0 works on a square of 1280 points";
+
+  const std::shared_ptr<StyleDetailViewController>& dial = Screen().detailViewController();
+  ASSERT_NE(dial, nullptr);
+  EXPECT_EQ(dial->view()->superview(), Screen().view().get());
+  EXPECT_DOUBLE_EQ(dial->detailViewAngle(), 5.0 * kPi / 4.0);
+  // The switch sits 36 points in from the column's right edge and 84 points down.
+  QWidget* host = m_window->editingHost();
+  const tk::Point knob = CentreInWindow(*dial->styleButton());
+  EXPECT_NEAR(knob.x, host->width() - 36.0, 0.5);
+  EXPECT_NEAR(knob.y, 84.0, 0.5);
+  EXPECT_EQ(dial->styleDetailView(), nullptr);
+
+  // A click on the switch unfolds the arc at the current level.
+  MouseDrag(host, knob, knob);
+  advance(StyleDetailButtonView::kPressDelay + 0.3);
+  ASSERT_NE(dial->styleDetailView(), nullptr);
+  EXPECT_TRUE(dial->styleButton()->isShowing());
+  StyleDetailView& arc = *dial->styleDetailView();
+  EXPECT_EQ(arc.selectedLevel(), 0);
+  // Turned, the arc opens down and to the left of the switch, inside the column.
+  const tk::Point medium = CentreInWindow(*arc.buttonForLevel(1));
+  EXPECT_LT(medium.x, knob.x);
+  EXPECT_GT(medium.y, knob.y);
+  EXPECT_GT(medium.x, 0.0);
+  Grab("dial-open");
+
+  const std::size_t before = states.states().size();
+  MouseDrag(host, medium, medium);
+  ASSERT_TRUE(RunUntil([] { return !tk::Application::shared().isIgnoringInteractionEvents(); }))
+      << "the detail change never finished";
+  Settle();
+  EXPECT_EQ(AppConstants::detailLevel(), 1.0);
+  EXPECT_EQ(arc.selectedLevel(), 1);
+  EXPECT_EQ(content.previewSizedImageSize(), tk::Size(1920, 1440)) << "level 1 works on a square of 1920 points";
+  EXPECT_EQ(states.states().size(), before + 1) << "one undo step";
+  auto* detailItem = qobject_cast<QToolButton*>(m_window->toolbar()->item(MenuIdentifiers::kDetailItem));
+  ASSERT_NE(detailItem, nullptr);
+  QAction* mediumEntry = MenuEntry(*detailItem->menu(), MenuIdentifiers::kMediumDetail);
+  ASSERT_NE(mediumEntry, nullptr);
+  EXPECT_TRUE(mediumEntry->isChecked()) << "the toolbar's menu shows the dial's level";
+  Grab("dial-medium");
+
+  QAction* undo = m_window->undoAction();
+  ASSERT_NE(undo, nullptr);
+  ASSERT_TRUE(undo->isEnabled());
+  undo->trigger();
+  ASSERT_TRUE(RunUntil([] { return !tk::Application::shared().isIgnoringInteractionEvents(); }));
+  Settle();
+  EXPECT_EQ(AppConstants::detailLevel(), 0.0);
+  EXPECT_EQ(content.previewSizedImageSize(), coarse);
+  EXPECT_EQ(arc.selectedLevel(), 0) << "the dial shows the level the undo brought back";
+  EXPECT_EQ(states.states().size(), before);
+
+  // A level chosen in the toolbar's menu shows on the dial too, without another undo step.
+  QAction* fine = MenuEntry(*detailItem->menu(), MenuIdentifiers::kFineDetail);
+  ASSERT_NE(fine, nullptr);
+  fine->trigger();
+  ASSERT_TRUE(RunUntil([] { return !tk::Application::shared().isIgnoringInteractionEvents(); }));
+  Settle();
+  EXPECT_EQ(AppConstants::detailLevel(), 2.0);
+  EXPECT_EQ(arc.selectedLevel(), 2);
+  EXPECT_EQ(states.states().size(), before + 1);
+}
+
+// The other way of choosing: press the dial's switch, slide onto the arc (which the turned dial opens
+// down and to the left) and let go on a level: the painting takes that level as one undo step and the arc
+// folds away.
+TEST_F(WindowEditingTest, SlidingFromTheDialsSwitchOntoALevelPicksItWhenLetGoAndFoldsTheArc) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(QuadrantImage(400, 300), "slide");
+  StateController& states = StateController::sharedInstance();
+  const std::shared_ptr<StyleDetailViewController>& dial = Screen().detailViewController();
+  ASSERT_NE(dial, nullptr);
+  QWidget* host = m_window->editingHost();
+  const tk::Point knob = CentreInWindow(*dial->styleButton());
+  auto mouse = [host](QEvent::Type type, const tk::Point& at) {
+    const QPointF point(at.x, at.y);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, point, host->mapToGlobal(point), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(host, &event);
+    tk::MainQueue::drain();
+  };
+  const std::size_t before = states.states().size();
+
+  mouse(QEvent::MouseButtonPress, knob);
+  advance(StyleDetailButtonView::kPressDelay + 0.01);
+  ASSERT_NE(dial->styleDetailView(), nullptr) << "the press unfolds the arc";
+  StyleDetailView& arc = *dial->styleDetailView();
+  EXPECT_TRUE(dial->styleButton()->isShowing());
+  // Out of the switch towards the arc: down and to the left on the screen, the dial's up.
+  const double away = 30.0 / std::sqrt(2.0);
+  advance(0.02);
+  mouse(QEvent::MouseMove, tk::Point(knob.x - away, knob.y + away));
+  EXPECT_TRUE(dial->styleButton()->isPanning());
+  EXPECT_EQ(arc.dragLevel(), 0) << "the drag starts at the level shown";
+  advance(0.3);
+  const tk::Point fine = CentreInWindow(*arc.buttonForLevel(2));
+  mouse(QEvent::MouseMove, fine);
+  EXPECT_EQ(arc.dragLevel(), 2);
+  EXPECT_EQ(AppConstants::detailLevel(), 0.0) << "nothing is chosen before the finger lifts";
+  advance(0.02);
+  mouse(QEvent::MouseButtonRelease, fine);
+  EXPECT_FALSE(dial->styleButton()->isShowing()) << "letting go folds the arc";
+  ASSERT_TRUE(RunUntil([] { return !tk::Application::shared().isIgnoringInteractionEvents(); }))
+      << "the detail change never finished";
+  Settle();
+  EXPECT_EQ(AppConstants::detailLevel(), 2.0);
+  EXPECT_EQ(arc.selectedLevel(), 2);
+  EXPECT_DOUBLE_EQ(arc.alpha(), 0.0);
+  EXPECT_FALSE(dial->styleButton()->isShowing()) << "the press that began the slide switched on only once";
+  EXPECT_EQ(states.states().size(), before + 1) << "one undo step";
 }
 
 TEST_F(WindowEditingTest, TheControllerHearsTheScreenUnderItsOwnNames) {
