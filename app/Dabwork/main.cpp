@@ -136,6 +136,17 @@ int main(int argc, char** argv) {
   home.setShareHandler(
       [&fileCommands](const tk::ImagePtr& image) { return fileCommands.shareCommands().presentShipWithImage(image); });
   controller.setOwnPaintingAnsweredRule([&home](const tk::ImagePtr& image) { return home.ownPaintingAnswered(image); });
+  // The application's life cycle reaches the home screen: location updating follows the window's
+  // activity, the camera button the cameras connected, and the settings are kept when the program hides.
+  QObject::connect(&application, &QGuiApplication::applicationStateChanged, [&home](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) {
+      home.applicationDidBecomeActive();
+    } else if (state == Qt::ApplicationInactive) {
+      home.applicationWillResignActive();
+    } else {
+      home.applicationDidEnterBackground();
+    }
+  });
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller.applicationWillTerminate(); });
   if (!options.fileToOpen.isEmpty()) {
     delegate.openFile(options.fileToOpen);

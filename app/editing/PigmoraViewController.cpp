@@ -360,19 +360,22 @@ void PigmoraViewController::assetPreviewViewControllerWillLoadImage(PhotoPreview
   showAppImagePrompt(preview, std::move(load), std::move(cancel));
 }
 
-void PigmoraViewController::showAppImagePrompt(PhotoPreviewViewController& preview, std::function<void()> load,
-                                               std::function<void()> cancel) {
+std::pair<std::string, std::string> PigmoraViewController::appImagePromptTexts(bool video) {
   QString title = QString::fromStdString(home_sheet::localizedText(kAppImageTitle));
   QString message = QString::fromStdString(home_sheet::localizedText(kAppImageMessage));
-  if (preview.selectedAssetIsVideo()) {
+  if (video) {
     title = VideoUtility::imageStringToVideoString(title);
     message = VideoUtility::imageStringToVideoString(message);
   }
   message.replace(QStringLiteral("%@"), QString::fromLatin1(kProductName));
+  return {title.toStdString(), message.toStdString()};
+}
 
+void PigmoraViewController::showAppImagePrompt(PhotoPreviewViewController& preview, std::function<void()> load,
+                                               std::function<void()> cancel) {
+  const auto [title, message] = appImagePromptTexts(preview.selectedAssetIsVideo());
   std::weak_ptr<bool> alive = m_alive;
-  tk::AlertControllerPtr alert =
-      tk::AlertController::make(title.toStdString(), message.toStdString(), tk::AlertControllerStyle::Alert);
+  tk::AlertControllerPtr alert = tk::AlertController::make(title, message, tk::AlertControllerStyle::Alert);
   tk::AlertActionPtr proceed = tk::AlertAction::make(
       home_sheet::localizedText(kContinueTitle), tk::AlertActionStyle::Default, [this, alive, load](tk::AlertAction&) {
         tk::MainQueue::after(kContinueDelay, [this, alive, load] {

@@ -31,6 +31,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "app/controls/MacLoadPhotoViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
@@ -134,6 +136,8 @@ public:
   // The open-file prompt, shown under the album and camera buttons (set before the view loads).
   void setLoadPhotoViewController(MacLoadPhotoViewControllerPtr prompt) { m_loadPhoto = std::move(prompt); }
   const MacLoadPhotoViewControllerPtr& loadPhotoViewController() const { return m_loadPhoto; }
+  // The prompt's title and message (placeholder filled), in movie words for a movie.
+  static std::pair<std::string, std::string> appImagePromptTexts(bool video);
   // Whether the picture, a painting of ours, was asked about already on its way here.
   bool ownPaintingAnswered(const tk::ImagePtr& image) const;
 

@@ -38,7 +38,6 @@
 #include "app/utilities/DeviceUtility.h"
 #include "app/utilities/LocationUtility.h"
 #include "app/utilities/TransitionFactory.h"
-#include "app/utilities/VideoUtility.h"
 #include "platform/camera/testsupport/FakeCaptureSession.h"
 #include "platform/photos/ThumbnailCache.h"
 #include "platform/toolkit/controllers/AlertController.h"
@@ -188,6 +187,8 @@ TEST_F(HomeScreenRulesTest, TheKeptShotGoesOnRetakeAndCancelButItsSizeStays) {
 }
 
 TEST_F(HomeScreenRulesTest, InformationAndReferenceTakeTheContentsPlaceAndGiveItBack) {
+  const QString settings = PigmoraAppSettings::sharedInstance().filePath();
+  QFile::remove(settings);
   m_home->infoButtonTouched();
   ASSERT_NE(m_home->infoViewController(), nullptr);
   const std::shared_ptr<InfoViewController> info = m_home->infoViewController();
@@ -216,6 +217,7 @@ TEST_F(HomeScreenRulesTest, InformationAndReferenceTakeTheContentsPlaceAndGiveIt
   EXPECT_EQ(reference->view()->superview(), nullptr);
   EXPECT_EQ(m_home->referenceViewController(), nullptr);
   EXPECT_FALSE(m_home->contentView()->isHidden());
+  EXPECT_FALSE(QFile::exists(settings)) << "panels dismissed without changes save nothing";
 }
 
 TEST_F(HomeScreenRulesTest, TheNewsButtonShowsDisabledAndSaysItIsNotAvailableYet) {
@@ -495,11 +497,14 @@ TEST_F(WindowHomeScreenTest, CancelInTheQuestionLeavesTheAlbumAsItWas) {
   EXPECT_TRUE(m_shared.empty());
 }
 
-TEST_F(WindowHomeScreenTest, AMovieOfOursIsAskedAboutInMovieWords) {
-  QString title = QString::fromLatin1(PigmoraViewController::kAppImageTitle);
-  QString message = QString::fromLatin1(PigmoraViewController::kAppImageMessage);
-  EXPECT_EQ(VideoUtility::imageStringToVideoString(title), "Dabwork Video");
-  EXPECT_TRUE(VideoUtility::imageStringToVideoString(message).startsWith("This video was previously created with %@."));
+TEST_F(HomeScreenRulesTest, AMovieOfOursIsAskedAboutInMovieWords) {
+  const auto [stillTitle, stillMessage] = PigmoraViewController::appImagePromptTexts(false);
+  EXPECT_EQ(stillTitle, "Dabwork Image");
+  const auto [title, message] = PigmoraViewController::appImagePromptTexts(true);
+  EXPECT_EQ(title, "Dabwork Video");
+  EXPECT_EQ(message,
+            "This video was previously created with Dabwork. You can continue to apply effects over the existing "
+            "painting or go directly to sharing.");
 }
 
 TEST_F(WindowHomeScreenTest, ASettingsSheetClosedWithoutChangesSavesNothingAndLeavesLocationAlone) {
