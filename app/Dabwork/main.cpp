@@ -153,5 +153,9 @@ int main(int argc, char** argv) {
   } else {
     controller.restoreStateAtStart();
   }
-  return application.exec();
+  const int status = application.exec();
+  // The imports go before the home screen: it lets go of them first.
+  home.setPhotoLibraryImport(nullptr);
+  home.setCameraImport(nullptr);
+  return status;
 }

@@ -87,8 +87,8 @@ void PigmoraViewController::resetForTesting() {
 
 const std::shared_ptr<PigmoraEditViewController>& PigmoraViewController::editViewController() {
   if (!m_editViewController) {
-    // Its view loads when the window takes the screen, after the window's parts are in place; the window
-    // takes dropped pictures and projects itself (WindowDragDrop), the projects through kDocumentNotification.
+    // Its view loads when the window takes the screen, after the window's parts are in place. The window
+    // takes dropped pictures and projects itself (WindowDragDrop, which posts the document notification).
     m_editViewController = PigmoraEditViewController::make();
     m_editViewController->setDelegate(this);
   }
@@ -160,7 +160,8 @@ void PigmoraViewController::presentAlbumViewController() {
     return;
   }
   const PhotoPreviewViewControllerPtr& preview = m_photoLibraryImport->importer().preview();
-  if (preview && !preview->assetsError().empty()) CLog::Format("PigmoraViewController: %s", preview->assetsError().c_str());
+  if (preview && !preview->assetsError().empty())
+    CLog::Format("PigmoraViewController: %s", preview->assetsError().c_str());
   const tk::NavigationControllerPtr& container = m_photoLibraryImport->importer().container();
   if (!container) {
     s_albumPushing = false;
@@ -327,7 +328,8 @@ void PigmoraViewController::pigmoraCameraViewControllerDidCaptureImage(PigmoraCa
   // The shot waits for Use Photo; the command shows it on the screen and keeps the whole picture.
   m_highResolutionImageFromSnap = image;
   m_highResolutionImageFromSnapSize = imageSize;
-  if (m_cameraImport) m_cameraImport->pigmoraCameraViewControllerDidCaptureImage(screen, image, originalImage, imageSize, metadata);
+  if (m_cameraImport)
+    m_cameraImport->pigmoraCameraViewControllerDidCaptureImage(screen, image, originalImage, imageSize, metadata);
 }
 
 void PigmoraViewController::pigmoraCameraViewControllerDidConfirm(PigmoraCameraViewController& screen, bool confirmed) {
@@ -489,7 +491,8 @@ void PigmoraViewController::buildView() {
   m_albumImageView->setBackgroundColor(TileColor());
   m_albumImageView->setUserInteractionEnabled(false);
   m_albumButton->addSubview(m_albumImageView);
-  for (tk::View* rounded : {static_cast<tk::View*>(m_albumImageView.get()), static_cast<tk::View*>(m_albumButton.get())}) {
+  for (tk::View* rounded :
+       {static_cast<tk::View*>(m_albumImageView.get()), static_cast<tk::View*>(m_albumButton.get())}) {
     rounded->layer().setCornerRadius(rounded->bounds().width() * kAlbumCornerShare);
     rounded->setClipsToBounds(true);
   }

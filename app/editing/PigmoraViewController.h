@@ -61,11 +61,8 @@ public:
   static constexpr double kCoverAlpha = 0.6;
   static constexpr double kCoverFadeDuration = 0.2;
 
-  // Posted (object none) when the home screen's view is about to appear, and (object none, user info
-  // kDocumentURLKey: the file URL) when a project is dropped on the editing screen's painting.
+  // Posted (object none) when the home screen's view is about to appear.
   static constexpr const char* kWillAppearNotification = "kPigmoraViewControllerWillAppearNotification";
-  static constexpr const char* kDocumentNotification = "kPigmoraViewControllerDocumentNotification";
-  static constexpr const char* kDocumentURLKey = "url";
 
   // The prompt for a photo library picture this program made. A movie's texts say "Video" and "video".
   static constexpr const char* kProductName = "Dabwork";
@@ -116,7 +113,7 @@ public:
   // --- The editing screen ---
   // Made on first use with the home screen as its delegate; kept for good. Its view loads when the
   // window takes it, once its parts are in place. Pictures and projects dropped on its painting are the
-  // window's (WindowDragDrop, which posts kDocumentNotification for a project).
+  // window's (WindowDragDrop, which posts "kPigmoraViewControllerDocumentNotification" for a project).
   const std::shared_ptr<PigmoraEditViewController>& editViewController();
   bool hasEditViewController() const { return m_editViewController != nullptr; }
   // Hands a picture to the editing screen without the intake's cover; the screen asks before the picture
@@ -126,7 +123,8 @@ public:
   // The discard-prompt rule of setEditViewControllerWithImage.
   static bool shouldPromptToDiscard(const tk::ImagePtr& image, bool fromSnap);
 
-  // --- The roads (set by the program; all optional) ---
+  // --- The roads (set by the program; all optional; a command must outlive the home screen or be
+  // taken back with null first) ---
   void setPhotoLibraryImport(PhotoLibraryImportCommand* command);
   void setCameraImport(CameraImportCommand* command);
   // What the settings button runs (the window's settings sheet).
@@ -234,7 +232,8 @@ private:
   // The panel takes the contents' place, fading; its dismissal gives it back.
   void showPanel(const tk::ViewControllerPtr& panel);
   void dismissPanel(const tk::ViewControllerPtr& panel);
-  void showAppImagePrompt(PhotoPreviewViewController& preview, std::function<void()> load, std::function<void()> cancel);
+  void showAppImagePrompt(PhotoPreviewViewController& preview, std::function<void()> load,
+                          std::function<void()> cancel);
 
   std::shared_ptr<PigmoraEditViewController> m_editViewController;
   PhotoLibraryImportCommand* m_photoLibraryImport = nullptr;

@@ -363,8 +363,16 @@ TEST_F(WindowHomeScreenTest, TheHomeScreenShowsUntilAPictureArrivesAndItsButtons
   EXPECT_TRUE(column.isLoadPhotoViewShowing());
   EXPECT_EQ(column.loadPhotoViewController(), Home().loadPhotoViewController());
   EXPECT_EQ(Home().loadPhotoViewController()->view()->superview(), Home().contentView().get());
-  EXPECT_EQ(Home().editViewController().get(), &m_adapter->screen()) << "the window's editing screen is the home screen's";
+  EXPECT_EQ(Home().editViewController().get(), &m_adapter->screen())
+      << "the window's editing screen is the home screen's";
   EXPECT_TRUE(Home().cameraButton()->isEnabled());
+  // Today's prompt still opens a file.
+  int openings = 0;
+  m_window->setOpenPhotoHandler([&openings] { ++openings; });
+  const MacLoadPhotoViewController& prompt = *Home().loadPhotoViewController();
+  const tk::Rect panel = prompt.importMediaBackgroundView()->frame();
+  EXPECT_TRUE(Home().loadPhotoViewController()->contentViewTapped(panel.center()));
+  EXPECT_EQ(openings, 1);
 
   // The album once the library has been read: its newest photo as the thumbnail, without a border.
   ASSERT_TRUE(RunUntil([&] { return !Importer().indexing() && Importer().library(); }));
