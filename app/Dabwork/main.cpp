@@ -17,6 +17,7 @@
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/MacSignatureViewController.h"
 #include "app/editing/PhotoLibraryImportCommand.h"
+#include "app/editing/PigmoraViewController.h"
 #include "app/media/LivePhotoCropContext.h"
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DialogFolders.h"
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
   // A Live Photo edit crops its still and every movie frame the way the crop tools crop a picture.
   LivePhotoCropContext::setCropRoutine(&CropView::croppedAndRotatedImageForImage);
 
-  PigmoraAppDelegate delegate(std::make_shared<EditingShellScreens>());
+  const auto screens = std::make_shared<EditingShellScreens>();
+  PigmoraAppDelegate delegate(screens);
   delegate.didFinishLaunching();
   // The file dialogs start where the user last was, one place for each kind of file.
   tk::FileDialogPresenter::setShared(std::make_shared<RememberingFileDialogPresenter>(
@@ -124,11 +126,36 @@ int main(int argc, char** argv) {
   // Import from Camera shows the camera screen over the editing screen and paints the photo taken.
   CameraImportCommand cameraImport(*delegate.window(), cameraSessionFactory());
   cameraImport.handOnTo(controller);
+  // The home screen, which the window shows before a picture arrives, takes the same roads: its album
+  // and camera buttons run the two imports, its settings button the settings sheet, and a photo library
+  // painting of ours that it asked about goes to the share screen or on without a second question.
+  PigmoraViewController& home = *screens->homeScreen();
+  home.setPhotoLibraryImport(&photoLibraryImport);
+  home.setCameraImport(&cameraImport);
+  home.setSettingsPresenter([&delegate] { delegate.window()->showSettingsSheet(); });
+  home.setShareHandler(
+      [&fileCommands](const tk::ImagePtr& image) { return fileCommands.shareCommands().presentShipWithImage(image); });
+  controller.setOwnPaintingAnsweredRule([&home](const tk::ImagePtr& image) { return home.ownPaintingAnswered(image); });
+  // The application's life cycle reaches the home screen: location updating follows the window's
+  // activity, the camera button the cameras connected, and the settings are kept when the program hides.
+  QObject::connect(&application, &QGuiApplication::applicationStateChanged, [&home](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) {
+      home.applicationDidBecomeActive();
+    } else if (state == Qt::ApplicationInactive) {
+      home.applicationWillResignActive();
+    } else {
+      home.applicationDidEnterBackground();
+    }
+  });
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller.applicationWillTerminate(); });
   if (!options.fileToOpen.isEmpty()) {
     delegate.openFile(options.fileToOpen);
   } else {
     controller.restoreStateAtStart();
   }
-  return application.exec();
+  const int status = application.exec();
+  // The imports go before the home screen: it lets go of them first.
+  home.setPhotoLibraryImport(nullptr);
+  home.setCameraImport(nullptr);
+  return status;
 }

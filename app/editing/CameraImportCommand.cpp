@@ -36,7 +36,7 @@ bool CameraImportCommand::run() {
     return false;
   }
   if (!m_screen) m_screen = PigmoraCameraViewController::make(m_factory());
-  m_screen->setDelegate(this);
+  m_screen->setDelegate(m_screenDelegate ? m_screenDelegate : this);
   m_taken = nullptr;
 
   tk::ViewController& host = m_window.editingColumn();

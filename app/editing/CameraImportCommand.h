@@ -39,6 +39,9 @@ public:
   void cancel();
   bool showing() const { return m_showing; }
   const PigmoraCameraViewControllerPtr& screen() const { return m_screen; }
+  // The delegate the camera screen reports to (null: the command itself); one that takes the photo
+  // passes it on to the command.
+  void setScreenDelegate(PigmoraCameraViewControllerDelegate* delegate) { m_screenDelegate = delegate; }
 
   // --- The screen's delegate ---
   void pigmoraCameraViewControllerDidCaptureImage(PigmoraCameraViewController& screen, const tk::ImagePtr& image,
@@ -56,4 +59,5 @@ private:
   PigmoraCameraViewControllerPtr m_screen;
   bool m_showing = false;
   tk::ImagePtr m_taken;
+  PigmoraCameraViewControllerDelegate* m_screenDelegate = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "app/editing/MacCropCollectionViewController.h"
 #include "app/editing/PigmoraEditSignatureModeController.h"
 #include "app/editing/PigmoraEditViewController.h"
+#include "app/editing/PigmoraViewController.h"
 #include "app/editing/SignaturePanelController.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/services/MainQueue.h"
@@ -28,8 +29,8 @@
 #include "app/shell/StateController.h"
 #include "app/shell/PigmoraMacAppController.h"
 
-EditingScreenAdapter::EditingScreenAdapter()
-    : m_screen(PigmoraEditViewController::make()), m_strip(std::make_shared<EditingSelectionStrip>(*m_screen)) {
+EditingScreenAdapter::EditingScreenAdapter(std::shared_ptr<PigmoraEditViewController> screen)
+    : m_screen(screen ? std::move(screen) : PigmoraEditViewController::make()), m_strip(std::make_shared<EditingSelectionStrip>(*m_screen)) {
   m_screen->setSelectionToolbar(m_strip);
   m_screen->setPresets(std::make_shared<CatalogueEditPresets>());
   // Dragging on the painting changes the edit type's adjustment; the adjustment side bar follows.
@@ -462,15 +463,28 @@ void EditingScreenAdapter::restoreCrop(const tk::ImagePtr& uncropped, const Pict
   screen->setRelativeCropRect(crop.relativeRect, crop.rotationAngle, crop.rotationOffsetAngle);
 }
 
-EditingShellScreens::EditingShellScreens() : m_defaults(ShellScreens::makeDefault()) {
+EditingShellScreens::EditingShellScreens()
+    : m_defaults(ShellScreens::makeDefault()), m_home(PigmoraViewController::make()) {
   // The selection side bars' cells draw their items with the editing screen's display views.
   EditingSelectionCellDisplay::install();
 }
 
 EditingScreenPtr EditingShellScreens::makeEditingScreen() {
-  auto adapter = std::make_shared<EditingScreenAdapter>();
+  std::shared_ptr<PigmoraEditViewController> screen;
+  if (!m_homeEditingScreenTaken) {
+    m_homeEditingScreenTaken = true;
+    screen = m_home->editViewController();
+  }
+  auto adapter = std::make_shared<EditingScreenAdapter>(std::move(screen));
   m_lastScreen = adapter;
   return adapter;
+}
+
+tk::ViewControllerPtr EditingShellScreens::makeHomeScreen(const MacLoadPhotoViewControllerPtr& prompt) {
+  // One view for the one home screen: a second window keeps the prompt alone.
+  if (m_home->isViewLoaded()) return nullptr;
+  m_home->setLoadPhotoViewController(prompt);
+  return m_home;
 }
 
 tk::ViewControllerPtr EditingShellScreens::makeSelectionSideBar(EditType editType, const std::string& name) {

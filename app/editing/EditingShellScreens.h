@@ -19,6 +19,7 @@
 #include "platform/toolkit/services/NotificationCenter.h"
 
 class PigmoraEditViewController;
+class PigmoraViewController;
 class PigmoraEditSignatureModeController;
 class EditingSelectionStrip;
 class CropViewController;
@@ -30,9 +31,9 @@ class NavigationController;
 
 class EditingScreenAdapter final : public EditingScreen {
 public:
-  // Makes the editing screen with its selection strip; the screen becomes the shared one when its view
-  // loads.
-  EditingScreenAdapter();
+  // Around the editing screen given (a new one when null), with its selection strip; the screen becomes
+  // the shared one when its view loads.
+  explicit EditingScreenAdapter(std::shared_ptr<PigmoraEditViewController> screen = nullptr);
   ~EditingScreenAdapter() override;
 
   PigmoraEditViewController& screen() { return *m_screen; }
@@ -153,7 +154,12 @@ class EditingShellScreens final : public ShellScreens {
 public:
   EditingShellScreens();
 
+  // The home screen, which owns the editing screen.
+  const std::shared_ptr<PigmoraViewController>& homeScreen() const { return m_home; }
+  // The first editing screen made is the home screen's; later ones are new screens of their own.
   EditingScreenPtr makeEditingScreen() override;
+  // The home screen, holding the prompt.
+  tk::ViewControllerPtr makeHomeScreen(const MacLoadPhotoViewControllerPtr& prompt) override;
   // The list of the editing screen made last, with the favourites the settings keep for the type; the
   // default panel when there is no such screen or the type has no list.
   tk::ViewControllerPtr makeSelectionSideBar(EditType editType, const std::string& name) override;
@@ -164,6 +170,8 @@ public:
 
 private:
   std::shared_ptr<ShellScreens> m_defaults;
+  std::shared_ptr<PigmoraViewController> m_home;
+  bool m_homeEditingScreenTaken = false;
   std::weak_ptr<EditingScreenAdapter> m_lastScreen;
   // The window's signature side bar and its saved signatures.
   std::shared_ptr<SignaturePanelController> m_signaturePanel;

@@ -36,4 +36,8 @@ void PhotoLibraryImportCommand::handOnTo(PigmoraMacAppController& controller) {
   controller.setMenuCommandHandler(MenuCommand::ImportFromPhotoLibrary, [this] { run(); });
 }
 
-bool PhotoLibraryImportCommand::run() { return m_importer.present(m_window.editingColumn()); }
+bool PhotoLibraryImportCommand::run() {
+  if (!m_importer.present(m_window.editingColumn())) return false;
+  if (m_previewDelegate && m_importer.preview()) m_importer.preview()->setDelegate(m_previewDelegate);
+  return true;
+}

@@ -62,8 +62,12 @@ public:
   bool run();
 
   PhotoLibraryImportController& importer() { return m_importer; }
+  // The delegate the preview reports to (null: the importer itself); one that takes the picture passes it
+  // on to the importer.
+  void setPreviewDelegate(AssetPreviewViewControllerDelegate* delegate) { m_previewDelegate = delegate; }
 
 private:
   MainWindow& m_window;
   PhotoLibraryImportController m_importer;
+  AssetPreviewViewControllerDelegate* m_previewDelegate = nullptr;
 };

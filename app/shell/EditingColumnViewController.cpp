@@ -6,11 +6,12 @@
 
 using QV::Foundation::CLog;
 
-EditingColumnViewController::EditingColumnViewController(EditingScreenPtr editingScreen)
-    : m_editingScreen(std::move(editingScreen)) {}
+EditingColumnViewController::EditingColumnViewController(EditingScreenPtr editingScreen, HomeScreenFactory homeScreen)
+    : m_editingScreen(std::move(editingScreen)), m_homeScreenFactory(std::move(homeScreen)) {}
 
-std::shared_ptr<EditingColumnViewController> EditingColumnViewController::make(EditingScreenPtr editingScreen) {
-  return std::make_shared<EditingColumnViewController>(std::move(editingScreen));
+std::shared_ptr<EditingColumnViewController> EditingColumnViewController::make(EditingScreenPtr editingScreen,
+                                                                               HomeScreenFactory homeScreen) {
+  return std::make_shared<EditingColumnViewController>(std::move(editingScreen), std::move(homeScreen));
 }
 
 void EditingColumnViewController::viewDidLoad() {
@@ -29,13 +30,17 @@ void EditingColumnViewController::viewDidLoad() {
     CLog::Line("EditingColumnViewController: no editing screen to show");
   }
 
-  // The prompt lies over the editing screen, as large as the column.
+  // The home screen (or the prompt alone) lies over the editing screen, as large as the column.
   m_loadPhotoViewController = MacLoadPhotoViewController::make();
-  addChildViewController(m_loadPhotoViewController);
-  m_loadPhotoView = m_loadPhotoViewController->view();
+  if (m_homeScreenFactory) m_homeViewController = m_homeScreenFactory(m_loadPhotoViewController);
+  const tk::ViewControllerPtr& cover =
+      m_homeViewController ? m_homeViewController : static_cast<const tk::ViewControllerPtr&>(m_loadPhotoViewController);
+  addChildViewController(cover);
+  m_loadPhotoView = cover->view();
   m_loadPhotoView->setFrame(root.bounds());
+  m_loadPhotoView->setAutoresizingMask(kFlexibleSize);
   root.addSubview(m_loadPhotoView);
-  m_loadPhotoViewController->didMoveToParentViewController(this);
+  cover->didMoveToParentViewController(this);
   m_loadPhotoViewController->setImportHandler([this] {
     if (m_openPhoto) m_openPhoto();
   });

@@ -1,9 +1,10 @@
 #pragma once
 
-// The middle column of the desktop window: the editing screen's view, with the load-photo view (the
-// import prompt of MacLoadPhotoViewController) over it while no picture is loaded. A click on the
-// prompt's panel runs the open-photo handler (Import from File). When a picture arrives the prompt fades
-// out and stays out; closing the project shows it again. Main thread.
+// The middle column of the desktop window: the editing screen's view, with the load-photo view over it
+// while no picture is loaded: the home screen when the window has one (holding the import prompt of
+// MacLoadPhotoViewController), else the prompt alone. A click on the prompt's panel runs the open-photo
+// handler (Import from File). When a picture arrives the load-photo view fades out and stays out; closing
+// the project shows it again. Main thread.
 
 #include <functional>
 #include <memory>
@@ -18,13 +19,20 @@ public:
   // How long the load-photo view takes to fade out (seconds).
   static constexpr double kFadeDuration = 0.3;
 
-  explicit EditingColumnViewController(EditingScreenPtr editingScreen);
-  static std::shared_ptr<EditingColumnViewController> make(EditingScreenPtr editingScreen);
+  // Makes the home screen around the prompt (null: none).
+  using HomeScreenFactory = std::function<tk::ViewControllerPtr(const MacLoadPhotoViewControllerPtr& prompt)>;
+
+  explicit EditingColumnViewController(EditingScreenPtr editingScreen, HomeScreenFactory homeScreen = {});
+  static std::shared_ptr<EditingColumnViewController> make(EditingScreenPtr editingScreen,
+                                                           HomeScreenFactory homeScreen = {});
 
   const EditingScreenPtr& editingScreen() const { return m_editingScreen; }
 
   // The prompt over the editing screen while no picture is loaded, and its view.
   const MacLoadPhotoViewControllerPtr& loadPhotoViewController() const { return m_loadPhotoViewController; }
+  // The home screen, or null without one.
+  const tk::ViewControllerPtr& homeViewController() const { return m_homeViewController; }
+  // The home screen's view, or the prompt's without one.
   const tk::ViewPtr& loadPhotoView() const { return m_loadPhotoView; }
   bool isLoadPhotoViewShowing() const { return m_loadPhotoView && !m_loadPhotoView->isHidden(); }
   // Fades the load-photo view out (once; later calls do nothing until it is shown again).
@@ -45,6 +53,8 @@ public:
 
 private:
   EditingScreenPtr m_editingScreen;
+  HomeScreenFactory m_homeScreenFactory;
+  tk::ViewControllerPtr m_homeViewController;
   MacLoadPhotoViewControllerPtr m_loadPhotoViewController;
   tk::ViewPtr m_loadPhotoView;
   std::function<void()> m_openPhoto;

@@ -120,7 +120,12 @@ MainWindow::MainWindow(std::shared_ptr<ShellScreens> screens, QWidget* parent)
   // Types without a list (signature, adjust) leave the strip alone in the column.
   m_editingScreen->setEditTypeChangedHandler([this](EditType editType) { m_selectionColumn->setCurrentEditType(editType); });
 
-  m_editingColumn = EditingColumnViewController::make(m_editingScreen);
+  std::weak_ptr<ShellScreens> shellScreens = m_screens;
+  m_editingColumn = EditingColumnViewController::make(
+      m_editingScreen, [shellScreens](const MacLoadPhotoViewControllerPtr& prompt) -> tk::ViewControllerPtr {
+        const std::shared_ptr<ShellScreens> shell = shellScreens.lock();
+        return shell ? shell->makeHomeScreen(prompt) : nullptr;
+      });
   m_editingColumn->setOpenPhotoHandler([this] {
     if (m_openPhoto) m_openPhoto();
   });

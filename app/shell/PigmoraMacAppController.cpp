@@ -284,9 +284,11 @@ void PigmoraMacAppController::editViewControllerAppImageSelected(const tk::Image
     *once = nullptr;
     next();
   };
-  // A project's own picture, and the picture an applied crop puts in place, are no new pictures to ask about.
+  // A project's own picture, the picture an applied crop puts in place and one asked about on its way here
+  // are no new pictures to ask about.
   if ((m_projects && m_projects->loadingDocumentImage()) ||
-      (m_window && m_window->editingScreen().cropScreenUpdatingPicture())) {
+      (m_window && m_window->editingScreen().cropScreenUpdatingPicture()) ||
+      (m_ownPaintingAnswered && m_ownPaintingAnswered(image))) {
     run();
     return;
   }

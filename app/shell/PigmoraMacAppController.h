@@ -283,6 +283,9 @@ public:
   // What "Create Print" runs for a picture painted earlier by this application (the canvas-print sheet
   // on that picture); without one the question offers only Continue and Cancel.
   void setCreatePrintHandler(std::function<void(const tk::ImagePtr&)> handler) { m_createPrint = std::move(handler); }
+  // Whether a painting of ours was asked about already on its way to the editing screen (the home
+  // screen's own question for a photo library pick); such a picture goes on without a second question.
+  void setOwnPaintingAnsweredRule(std::function<bool(const tk::ImagePtr&)> rule) { m_ownPaintingAnswered = std::move(rule); }
   bool isCommandEnabled(AppWindow::FileCommand command) const;
   // The menus' enabling again.
   void revalidateMenuItems();
@@ -343,6 +346,7 @@ private:
   std::array<MenuHandler, kMenuCommandCount> m_menuHandlers;
   bool m_presenting = false;
   std::function<void(const tk::ImagePtr&)> m_createPrint;
+  std::function<bool(const tk::ImagePtr&)> m_ownPaintingAnswered;
   bool m_closeConfirmed = false;
   bool m_compareEnabled = true;
   // While the crop side bar or the signature panel shows: whether the adjustments showed before it, and

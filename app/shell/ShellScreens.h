@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/controls/MacLoadPhotoViewController.h"
 #include "app/shell/EditingScreen.h"
 #include "platform/toolkit/controllers/ViewController.h"
 
@@ -24,6 +25,12 @@ public:
   // header name.
   virtual tk::ViewControllerPtr makeSelectionSideBar(EditType editType, const std::string& name) = 0;
   virtual tk::ViewControllerPtr makeRightSideBar(RightSideBar sideBar) = 0;
+  // The screen the editing column shows before a picture arrives, holding the open-file prompt given;
+  // null leaves the prompt alone in its place.
+  virtual tk::ViewControllerPtr makeHomeScreen(const MacLoadPhotoViewControllerPtr& prompt) {
+    (void)prompt;
+    return nullptr;
+  }
 
   // The set that stands in until the screens are wired: the stand-in editing screen, and side bars that
   // say they are not available yet.

@@ -284,6 +284,14 @@ void ArcArrow(QPainter& p, const QPointF& centre, double radius, double start, d
   Stroke(p, Polyline({tip - 2.0 * along + 1.6 * across, tip, tip - 2.0 * along - 1.6 * across}), 1.3);
 }
 
+// A circle about centre: its outline of that width, or filled without one.
+void Disc(QPainter& p, const QPointF& centre, double radius, double outline = 0.0) {
+  QPainterPath circle;
+  circle.addEllipse(centre, radius, radius);
+  if (outline > 0.0) Stroke(p, circle, outline);
+  else Fill(p, circle);
+}
+
 // The camera screen's frame button: the outline of a frame of that width and height, centred.
 void FrameOutline(QPainter& p, double width, double height) {
   QPainterPath frame;
@@ -510,6 +518,61 @@ const std::map<std::string, sIcon>& Icons() {
     table["downArrowIndicator"] = {QSizeF(12.0, 12.0), [](QPainter& p) {
                                      Stroke(p, Polyline({{2.5, 4.5}, {6.0, 8.0}, {9.5, 4.5}}));
                                    }};
+    // The home screen: the camera button's camera and the album's stand-in while the library has no photo
+    // (44 points, drawn on the 22-point grid at twice the size), and the strip of small buttons (settings,
+    // information, gesture reference, news).
+    const QSizeF homeButton(44.0, 44.0);
+    table["homeCamera"] = {homeButton, [](QPainter& p) {
+                             p.scale(2.0, 2.0);
+                             QPainterPath body;
+                             body.addRoundedRect(QRectF(2.5, 6.5, 17.0, 12.0), 2.5, 2.5);
+                             Stroke(p, body, 1.2);
+                             Stroke(p, Polyline({{7.5, 6.5}, {8.8, 4.0}, {13.2, 4.0}, {14.5, 6.5}}), 1.2);
+                             Disc(p, {11.0, 12.5}, 3.6, 1.2);
+                           }};
+    table["homeAlbum"] = {homeButton, [](QPainter& p) {
+                            p.scale(2.0, 2.0);
+                            QPainterPath frame;
+                            frame.addRoundedRect(QRectF(2.5, 4.0, 17.0, 14.0), 2.0, 2.0);
+                            Stroke(p, frame, 1.1);
+                            Stroke(p, Polyline({{4.5, 16.0}, {9.0, 11.0}, {12.0, 14.0}, {14.0, 12.0}, {17.5, 16.0}}), 1.1);
+                            Disc(p, {14.5, 8.0}, 1.4);
+                          }};
+    table["homeSettings"] = {glyph, [](QPainter& p) {
+                               Disc(p, {11.0, 11.0}, 5.2, kStroke);
+                               Disc(p, {11.0, 11.0}, 1.9, 1.3);
+                               // Eight teeth around the wheel.
+                               for (int tooth = 0; tooth < 8; ++tooth) {
+                                 const double angle = tooth * M_PI / 4.0;
+                                 const QPointF along(std::cos(angle), std::sin(angle));
+                                 Stroke(p, Polyline({QPointF(11.0, 11.0) + along * 5.2, QPointF(11.0, 11.0) + along * 7.8}),
+                                        2.2);
+                               }
+                             }};
+    table["homeInfo"] = {glyph, [](QPainter& p) {
+                           Disc(p, {11.0, 11.0}, 8.0, kStroke);
+                           Disc(p, {11.0, 7.2}, 1.1);
+                           Stroke(p, Polyline({{11.0, 10.0}, {11.0, 15.5}}), 1.8);
+                         }};
+    table["homeReference"] = {glyph, [](QPainter& p) {
+                                // An open book: two pages meeting at the spine.
+                                Stroke(p, Polyline({{11.0, 6.0}, {7.5, 4.5}, {3.0, 4.5}, {3.0, 16.5}, {7.5, 16.5},
+                                                    {11.0, 18.0}, {14.5, 16.5}, {19.0, 16.5}, {19.0, 4.5}, {14.5, 4.5},
+                                                    {11.0, 6.0}, {11.0, 18.0}}),
+                                       1.4);
+                                for (double y : {8.5, 11.5})
+                                  for (double x : {5.0, 13.0}) Stroke(p, Polyline({{x, y}, {x + 4.0, y}}), 1.0);
+                              }};
+    table["homeNews"] = {glyph, [](QPainter& p) {
+                           QPainterPath sheet;
+                           sheet.addRoundedRect(QRectF(3.0, 4.0, 16.0, 14.0), 2.0, 2.0);
+                           Stroke(p, sheet);
+                           QPainterPath picture;
+                           picture.addRect(QRectF(5.5, 7.0, 5.0, 4.5));
+                           Fill(p, picture);
+                           for (double y : {8.0, 10.5}) Stroke(p, Polyline({{12.5, y}, {16.5, y}}), 1.1);
+                           Stroke(p, Polyline({{5.5, 14.5}, {16.5, 14.5}}), 1.1);
+                         }};
     return table;
   }();
   return icons;

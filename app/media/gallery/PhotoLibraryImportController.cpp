@@ -118,7 +118,13 @@ void PhotoLibraryImportController::openLibrary() {
           QV::Foundation::CLog::Format("PhotoLibraryImportController: the library could not be read: %s",
                                        result.error.c_str());
         if (m_indexingLabel) m_indexingLabel->setHidden(true);
+        if (m_indexed) m_indexed();
       });
+}
+
+const std::shared_ptr<photos::PhotoLibrary>& PhotoLibraryImportController::openLibraryIfNeeded() {
+  if (!m_library) openLibrary();
+  return m_library;
 }
 
 void PhotoLibraryImportController::showIndexing(std::size_t done, std::size_t total) {

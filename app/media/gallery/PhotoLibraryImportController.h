@@ -59,6 +59,10 @@ public:
   bool showing() const { return m_container != nullptr; }
 
   const std::shared_ptr<photos::PhotoLibrary>& library() const { return m_library; }
+  // Opens the library now (indexing in the background) unless it is open; answers it.
+  const std::shared_ptr<photos::PhotoLibrary>& openLibraryIfNeeded();
+  // Hears each indexing of the library end (after the first opening and later rescans alike).
+  void setIndexedHandler(std::function<void()> handler) { m_indexed = std::move(handler); }
   const PhotoPreviewViewControllerPtr& preview() const { return m_preview; }
   const tk::NavigationControllerPtr& container() const { return m_container; }
   // The line that counts the pictures read while the library indexes (hidden otherwise).
@@ -81,6 +85,7 @@ private:
   std::shared_ptr<photos::PhotoLibrary> m_library;
   Picked m_picked;
   Failed m_failed;
+  std::function<void()> m_indexed;
   PhotoPreviewCropScreenFactory m_cropScreenFactory;
   PhotoPreviewViewControllerPtr m_preview;
   tk::NavigationControllerPtr m_container;

@@ -151,6 +151,14 @@ TEST(IconDrawingTest, GlyphsAreInkedTemplatesInsideTheirSquareAndTheCropFrameIsW
       EXPECT_TRUE(coverage.clearBorder);
       continue;
     }
+    if (name == "homeCamera" || name == "homeAlbum") {
+      // The home screen's 44-point glyphs: visible, not a blot, clear at the edges.
+      EXPECT_EQ(icon.size(), QSize(88, 88));
+      EXPECT_GT(coverage.inked, 0.05);
+      EXPECT_LT(coverage.inked, 0.5);
+      EXPECT_TRUE(coverage.clearBorder);
+      continue;
+    }
     if (name == "backButtonAlt") {
       EXPECT_EQ(icon.size(), QSize(44, 60));
       EXPECT_GT(coverage.inked, 0.5);
