@@ -14,12 +14,14 @@
 #include "app/sharing/ComposeOptionTableViewController.h"
 #include "platform/toolkit/controllers/AlertController.h"
 #include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/controls/TextView.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 #include "platform/toolkit/views/Label.h"
 #include "platform/toolkit/views/TableView.h"
 #include "platform/toolkit/views/Window.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 namespace compose_sheet_testing {
 namespace {
@@ -275,6 +277,51 @@ TEST_F(ComposeViewControllerTest, CancellingThePromptCancelsTheSheet) {
   EXPECT_EQ(completion.calls, 1);
   EXPECT_EQ(completion.result, 1);
   EXPECT_FALSE(completion.account.has_value());
+}
+
+// --- Typing ---
+
+TEST_F(ComposeViewControllerTest, TypedTextIsCountedAndPostedAsTyped) {
+  store->accounts = {account("@painter")};
+  sheet->setInitialText("Hi");
+  presentSheet();
+  tk::TextView* text = sheet->textView();
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->isFirstResponder());
+  EXPECT_EQ(text->text(), "Hi");
+  EXPECT_EQ(text->selectedRange(), (tk::TextView::Range{2, 0})) << "the caret after the initial text";
+  const auto press = [this](int qtKey, const QString& typed) {
+    const tk::Key key = tk::WindowHost::keyFromQt(qtKey, Qt::NoModifier, typed);
+    window->sendKey(tk::PressPhase::Began, key);
+    window->sendKey(tk::PressPhase::Ended, key);
+  };
+  press(Qt::Key_Space, " ");
+  for (const QChar c : QStringLiteral("there")) press(c.toUpper().unicode(), QString(c));
+  EXPECT_EQ(sheet->contentText(), "Hi there");
+  EXPECT_EQ(sheet->charactersRemaining(), 117 - 8);
+  EXPECT_EQ(sheet->countLabel()->text(), "109");
+  press(Qt::Key_Backspace, QString());
+  EXPECT_EQ(sheet->contentText(), "Hi ther");
+  EXPECT_EQ(sheet->charactersRemaining(), 110);
+  EXPECT_TRUE(sheet->postButton()->isEnabled());
+  // Past the limit Post is off until the text is short enough again.
+  text->setSelectedRange({7, 0});
+  text->insertText(std::string(111, 'x'));
+  EXPECT_EQ(sheet->charactersRemaining(), -1);
+  EXPECT_FALSE(sheet->postButton()->isEnabled());
+  press(Qt::Key_Backspace, QString());
+  EXPECT_TRUE(sheet->postButton()->isEnabled());
+  sheet->didSelectPost();
+  EXPECT_EQ(completion.result, ComposeViewController::kResultPosted);
+  EXPECT_EQ(completion.text, "Hi ther" + std::string(110, 'x'));
+}
+
+TEST_F(ComposeViewControllerTest, SettingTheContentTextShowsItInTheTextView) {
+  store->accounts = {account("@painter")};
+  presentSheet();
+  sheet->setContentText("Morning");
+  EXPECT_EQ(sheet->textView()->text(), "Morning");
+  EXPECT_EQ(sheet->charactersRemaining(), 117 - 7);
 }
 
 // --- Ending ---
