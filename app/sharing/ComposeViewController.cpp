@@ -10,6 +10,7 @@
 #include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/controls/TextView.h"
 #include "platform/toolkit/presentation/SharedPresenter.h"
+#include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/values/Color.h"
 #include "platform/toolkit/views/ImageView.h"
@@ -313,7 +314,14 @@ void ComposeViewController::openAccountSettings() {
     opener();
     return;
   }
-  CLog::Line("ComposeViewController: nothing opens the account settings");
+  // The accounts are set up in the application's settings file: its folder is shown.
+  const std::shared_ptr<const ShareServiceAccounts> accounts = ShareServiceAccounts::installed();
+  const std::string folder = accounts ? accounts->settingsFolder() : std::string();
+  if (folder.empty()) {
+    CLog::Line("ComposeViewController: nothing opens the account settings");
+    return;
+  }
+  tk::Application::shared().openFolder(folder);
 }
 
 void ComposeViewController::setAccountSettingsOpener(std::function<void()> opener) {

@@ -137,8 +137,9 @@ public:
   // The sheet's own Cancel.
   void cancel();
   void showAccountsPrompt();
-  // Opens where accounts are set up: the opener the shell installs (setAccountSettingsOpener); without
-  // one a log line.
+  // Opens where accounts are set up: the opener installed with setAccountSettingsOpener, else the folder
+  // of the settings file the accounts are read from (ShareServiceAccounts::settingsFolder) in the
+  // desktop's file manager; without either a log line.
   static void openAccountSettings();
   static void setAccountSettingsOpener(std::function<void()> opener);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/toolkit/controllers/AlertController.h"
 #include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/controls/TextView.h"
+#include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
@@ -268,6 +270,36 @@ TEST_F(ComposeViewControllerTest, WithoutAccountsTheSheetOffersTheSettings) {
   EXPECT_EQ(completion.calls, 1);
   EXPECT_EQ(completion.result, ComposeViewController::kResultCancelled);
   EXPECT_EQ(root->presentedViewController(), nullptr) << "the sheet went";
+}
+
+// Names no account, and the folder where accounts are set up.
+class FolderAccounts : public ShareServiceAccounts {
+public:
+  explicit FolderAccounts(std::string folder) : m_folder(std::move(folder)) {}
+  std::optional<SocialAccount> accountForService(const std::string&) const override { return std::nullopt; }
+  std::string settingsFolder() const override { return m_folder; }
+
+private:
+  std::string m_folder;
+};
+
+TEST_F(ComposeViewControllerTest, SettingsShowsTheFolderOfTheSettingsFileTheAccountsAreReadFrom) {
+  QTemporaryDir settings;
+  ShareServiceAccounts::install(std::make_shared<FolderAccounts>(settings.path().toStdString()));
+  std::vector<QUrl> opened;
+  tk::Application::shared().setURLOpener([&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  presentSheet();
+  ASSERT_TRUE(alerts->tap("Settings"));
+  tk::MainQueue::drain();
+  advance(1.0);
+  tk::Application::shared().setURLOpener({});
+  ShareServiceAccounts::install(nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(settings.path()));
+  EXPECT_EQ(completion.result, ComposeViewController::kResultCancelled);
 }
 
 TEST_F(ComposeViewControllerTest, CancellingThePromptCancelsTheSheet) {
