@@ -122,6 +122,14 @@ protected:
     ToolkitTest::TearDown();
   }
 
+  // Shares a picture to a Twitter account at address, and answers the compose sheet that shows (null: none).
+  ComposeViewController* composeSheetForTwitterAt(const QUrl& address) {
+    accounts->accounts["Twitter"] = accountFor("Twitter", address);
+    services.shareToTwitter(picture());
+    tk::MainQueue::drain();
+    advance(1.0);
+    return dynamic_cast<ComposeViewController*>(root->presentedViewController());
+  }
   static tk::ImagePtr picture(int width = 12, int height = 8) {
     QImage pixels(width, height, QImage::Format_RGB32);
     pixels.fill(QColor(200, 40, 40));
@@ -426,16 +434,17 @@ TEST_F(ShareServicesTest, WithoutAPresenterOfItsOwnTheComposeSheetShowsAndNothin
   EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(ShareServicesTest, PostingInTheComposeSheetSendsThePictureWithTheTextAndAddress) {
-  FakeSocialServer server([](const ReceivedRequest& request, int) -> std::optional<QByteArray> {
+// A service that takes the media upload (answering with mediaId) and the status update.
+FakeSocialServer::Responder acceptingTwitterServer(const char* mediaId) {
+  return [mediaId](const ReceivedRequest& request, int) -> std::optional<QByteArray> {
     if (request.path.endsWith("/1.1/statuses/update.json")) return httpResponse(200, "{}");
-    return httpResponse(200, R"({"media_id_string":"77"})");
-  });
-  accounts->accounts["Twitter"] = accountFor("Twitter", server.url(""));
-  services.shareToTwitter(picture());
-  tk::MainQueue::drain();
-  advance(1.0);
-  auto* sheet = dynamic_cast<ComposeViewController*>(root->presentedViewController());
+    return httpResponse(200, QByteArray(R"({"media_id_string":")") + mediaId + "\"}");
+  };
+}
+
+TEST_F(ShareServicesTest, PostingInTheComposeSheetSendsThePictureWithTheTextAndAddress) {
+  FakeSocialServer server(acceptingTwitterServer("77"));
+  ComposeViewController* sheet = composeSheetForTwitterAt(server.url(""));
   ASSERT_NE(sheet, nullptr);
   ASSERT_TRUE(sheet->account().has_value());
   sheet->setContentText("Evening light");
@@ -459,15 +468,8 @@ void typeInto(tk::Window& window, const QString& letters, Qt::KeyboardModifiers 
 }
 
 TEST_F(ShareServicesTest, TextTypedInTheComposeSheetReachesThePostedStatus) {
-  FakeSocialServer server([](const ReceivedRequest& request, int) -> std::optional<QByteArray> {
-    if (request.path.endsWith("/1.1/statuses/update.json")) return httpResponse(200, "{}");
-    return httpResponse(200, R"({"media_id_string":"78"})");
-  });
-  accounts->accounts["Twitter"] = accountFor("Twitter", server.url(""));
-  services.shareToTwitter(picture());
-  tk::MainQueue::drain();
-  advance(1.0);
-  auto* sheet = dynamic_cast<ComposeViewController*>(root->presentedViewController());
+  FakeSocialServer server(acceptingTwitterServer("78"));
+  ComposeViewController* sheet = composeSheetForTwitterAt(server.url(""));
   ASSERT_NE(sheet, nullptr);
   ASSERT_NE(sheet->textView(), nullptr);
   ASSERT_TRUE(sheet->textView()->isFirstResponder()) << "the sheet's text has the keyboard";

@@ -354,27 +354,19 @@ void TextView::paste() {
   replaceSelection(text, EditKind::Other);
 }
 
-void TextView::undo() {
-  if (m_undo.empty()) return;
-  m_redo.push_back({m_text, m_anchor, m_position});
-  const Snapshot back = m_undo.back();
-  m_undo.pop_back();
+void TextView::undo() { stepBack(m_undo, m_redo); }
+
+void TextView::redo() { stepBack(m_redo, m_undo); }
+
+// Brings back the last state of from, keeping the present one on to.
+void TextView::stepBack(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
+  if (from.empty()) return;
+  to.push_back({m_text, m_anchor, m_position});
+  const Snapshot back = from.back();
+  from.pop_back();
   m_text = back.text;
   m_anchor = back.anchor;
   m_position = back.position;
-  m_lastEdit = EditKind::None;
-  textDidChange();
-  caretDidMove();
-}
-
-void TextView::redo() {
-  if (m_redo.empty()) return;
-  m_undo.push_back({m_text, m_anchor, m_position});
-  const Snapshot again = m_redo.back();
-  m_redo.pop_back();
-  m_text = again.text;
-  m_anchor = again.anchor;
-  m_position = again.position;
   m_lastEdit = EditKind::None;
   textDidChange();
   caretDidMove();

@@ -136,6 +136,7 @@ private:
   // Replaces the selection with text (as one edit of kind), the caret after it.
   void replaceSelection(const QString& text, EditKind kind);
   void deleteBackward(bool forward);
+  void stepBack(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
   void moveCaret(int position, bool extend);
   int lineMove(int lines) const;
   int lineEdge(bool end) const;
