@@ -38,9 +38,7 @@ QString typedText(const Key& key) {
   for (const QChar c : text)
     if (c.unicode() < 0x20 || c.unicode() == 0x7f) return {};
   // Named keys that type nothing report their names as their characters.
-  if (text.size() > 1 && key.characters == key.charactersIgnoringModifiers && key.keyCode != 0 &&
-      (key.characters == KeyInput::PageUp || key.characters == KeyInput::PageDown))
-    return {};
+  if (isNamed(key, KeyInput::PageUp) || isNamed(key, KeyInput::PageDown)) return {};
   return text;
 }
 

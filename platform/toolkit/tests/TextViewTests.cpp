@@ -99,7 +99,9 @@ TEST_F(TextViewTest, TypingIsTheTextViewsEvenWhereAKeyCommandMatches) {
   EXPECT_EQ(text->text(), "hh");
   // Keys it does not take go up the chain.
   key(Qt::Key_Tab, Qt::NoModifier, "\t");
-  EXPECT_EQ(holder->reached, (std::vector<std::string>{"\t"}));
+  key(Qt::Key_PageDown);
+  EXPECT_EQ(holder->reached, (std::vector<std::string>{"\t", tk::KeyInput::PageDown}));
+  EXPECT_EQ(text->text(), "hh");
 }
 
 TEST_F(TextViewTest, BackspaceDeleteArrowsHomeAndEnd) {
