@@ -8,7 +8,9 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/controllers/AlertController.h"
 #include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/controls/TextView.h"
 #include "platform/toolkit/presentation/SharedPresenter.h"
+#include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/values/Color.h"
 #include "platform/toolkit/views/ImageView.h"
@@ -84,11 +86,11 @@ void ComposeViewController::setHideCharacterCount(bool hide) {
 
 void ComposeViewController::setContentText(std::string text) {
   m_contentText = std::move(text);
-  if (m_textLabel) {
-    m_textLabel->setText(m_contentText);
-    if (tk::View* shown = viewIfLoaded()) shown->setNeedsLayout();
-  }
-  validateContent();
+  // The text view tells of its change, which validates.
+  if (m_textView && m_textView->text() != m_contentText)
+    m_textView->setText(m_contentText);
+  else
+    validateContent();
 }
 
 bool ComposeViewController::isContentValid() {
@@ -227,8 +229,12 @@ void ComposeViewController::loadView() {
   m_postButton = tk::Button::make(tk::ButtonType::System);
   m_postButton->setTitle(std::string("Post"), tk::ControlState::Normal);
   m_postButton->addAction(tk::ControlEvents::TouchUpInside, [this](tk::Control&, const tk::Event*) { didSelectPost(); });
-  m_textLabel = tk::Label::make();
-  m_textLabel->setNumberOfLines(0);
+  m_textView = tk::TextView::make();
+  m_textView->setBackgroundColor(std::nullopt);
+  m_textView->setTextDidChangeHandler([this] {
+    m_contentText = m_textView->text();
+    validateContent();
+  });
   m_countLabel = tk::Label::make();
   m_countLabel->setTextColor(tk::Color::gray());
   m_accountButton = tk::Button::make(tk::ButtonType::Custom);
@@ -246,7 +252,7 @@ void ComposeViewController::loadView() {
   m_separator = tk::View::make();
   m_separator->setBackgroundColor(tk::Color::white(0.8));
   for (const std::shared_ptr<tk::View>& part : std::initializer_list<std::shared_ptr<tk::View>>{
-           m_cancelButton, m_postButton, m_titleLabel, m_textLabel, m_countLabel, m_separator, m_accountLabel,
+           m_cancelButton, m_postButton, m_titleLabel, m_textView, m_countLabel, m_separator, m_accountLabel,
            m_accountValueLabel, m_accountButton})
     root->addSubview(part);
   reloadConfigurationItems();
@@ -262,12 +268,11 @@ void ComposeViewController::viewDidLayoutSubviews() {
   const double previewX = bounds.width() - kComposeMargin - kComposePreviewSide;
   m_preview->setFrame(tk::Rect(previewX, kComposeBarHeight, kComposePreviewSide, kComposePreviewSide));
   m_titleLabel->setFrame(tk::Rect(120.0, barCentre - 16.0, std::max(0.0, bounds.width() - 240.0), 32.0));
-  // The text starts at the top of its area, as far down as it needs.
+  // The text fills the room left of the preview, down to the count.
   const double textBottom = bounds.height() - kComposeRowHeight - 28.0;
   const double textWidth = std::max(0.0, previewX - 2.0 * kComposeMargin);
   const double textTop = kComposeBarHeight + 8.0;
-  const double textHeight = std::min(std::max(0.0, textBottom - textTop), m_textLabel->sizeThatFits(tk::Size(textWidth, 0.0)).height);
-  m_textLabel->setFrame(tk::Rect(kComposeMargin, textTop, textWidth, textHeight));
+  m_textView->setFrame(tk::Rect(kComposeMargin, textTop, textWidth, std::max(0.0, textBottom - textTop)));
   m_countLabel->setFrame(tk::Rect(kComposeMargin, textBottom, 80.0, 24.0));
   const tk::Rect row(0.0, bounds.height() - kComposeRowHeight, bounds.width(), kComposeRowHeight);
   m_separator->setFrame(tk::Rect(kComposeMargin, row.minY(), bounds.width() - kComposeMargin, 1.0));
@@ -279,6 +284,8 @@ void ComposeViewController::viewDidLayoutSubviews() {
 
 void ComposeViewController::viewDidAppear(bool animated) {
   tk::ViewController::viewDidAppear(animated);
+  // The keyboard goes to the text, the caret at its end.
+  if (m_textView) m_textView->becomeFirstResponder();
   validateContent();
   if (!m_accounts || m_accounts->empty()) showAccountsPrompt();
 }
@@ -307,7 +314,14 @@ void ComposeViewController::openAccountSettings() {
     opener();
     return;
   }
-  CLog::Line("ComposeViewController: nothing opens the account settings");
+  // The accounts are set up in the application's settings file: its folder is shown.
+  const std::shared_ptr<const ShareServiceAccounts> accounts = ShareServiceAccounts::installed();
+  const std::string folder = accounts ? accounts->settingsFolder() : std::string();
+  if (folder.empty()) {
+    CLog::Line("ComposeViewController: nothing opens the account settings");
+    return;
+  }
+  tk::Application::shared().openFolder(folder);
 }
 
 void ComposeViewController::setAccountSettingsOpener(std::function<void()> opener) {

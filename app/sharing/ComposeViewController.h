@@ -30,7 +30,8 @@
 // Ending: Post dismisses the sheet and calls completionHandler with 0, the account and the text; Cancel
 // dismisses it and calls completionHandler with 1, no account and no text.
 //
-// The desktop's toolkit has no text editor yet: the text is set through setContentText (the initial text
+// The text is typed in the sheet's text view (tk::TextView), which takes the keyboard once the sheet has
+// appeared; every change is counted and validated at once. setContentText replaces it (the initial text
 // when the preview loads).
 
 #include <QVariantMap>
@@ -49,6 +50,7 @@ namespace tk {
 class Button;
 class ImageView;
 class Label;
+class TextView;
 }  // namespace tk
 
 // Where the compose sheet finds the user's accounts of a type (a service's name). The answer may come on
@@ -135,8 +137,9 @@ public:
   // The sheet's own Cancel.
   void cancel();
   void showAccountsPrompt();
-  // Opens where accounts are set up: the opener the shell installs (setAccountSettingsOpener); without
-  // one a log line.
+  // Opens where accounts are set up: the opener installed with setAccountSettingsOpener, else the folder
+  // of the settings file the accounts are read from (ShareServiceAccounts::settingsFolder) in the
+  // desktop's file manager; without either a log line.
   static void openAccountSettings();
   static void setAccountSettingsOpener(std::function<void()> opener);
 
@@ -152,6 +155,8 @@ public:
 
   tk::Button* postButton() const { return m_postButton.get(); }
   tk::Label* countLabel() const { return m_countLabel.get(); }
+  // Where the text is typed (null before the view loads).
+  tk::TextView* textView() const { return m_textView.get(); }
 
 private:
   void updateCountLabel();
@@ -176,7 +181,7 @@ private:
   std::vector<std::string> m_accountNames;
   bool m_finished = false;
 
-  std::shared_ptr<tk::Label> m_textLabel;
+  std::shared_ptr<tk::TextView> m_textView;
   std::shared_ptr<tk::Label> m_countLabel;
   std::shared_ptr<tk::Label> m_titleLabel;
   std::shared_ptr<tk::Label> m_accountLabel;

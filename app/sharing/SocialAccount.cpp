@@ -26,6 +26,8 @@ std::string SocialAccount::description() const {
 
 ShareServiceAccounts::~ShareServiceAccounts() = default;
 
+std::string ShareServiceAccounts::settingsFolder() const { return {}; }
+
 namespace {
 
 std::shared_ptr<const ShareServiceAccounts>& installedShareServiceAccounts() {

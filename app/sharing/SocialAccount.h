@@ -46,6 +46,8 @@ public:
 
   // The usable account the settings name for the service, or none.
   virtual std::optional<SocialAccount> accountForService(const std::string& service) const = 0;
+  // The folder of the file where the user sets the accounts up (empty: none).
+  virtual std::string settingsFolder() const;
 
   // Makes source the one the share paths read (replacing the last); nullptr: no accounts at all.
   static void install(std::shared_ptr<const ShareServiceAccounts> source);

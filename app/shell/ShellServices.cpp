@@ -1,5 +1,7 @@
 #include "app/shell/ShellServices.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <memory>
@@ -55,6 +57,12 @@ std::optional<SocialAccount> PigmoraShareServiceAccounts::accountForService(cons
   account.accessKey = text("key").toStdString();
   if (!account.isUsable()) return std::nullopt;
   return account;
+}
+
+std::string PigmoraShareServiceAccounts::settingsFolder() const {
+  const QString folder = QFileInfo(PigmoraAppSettings::sharedInstance().filePath()).absolutePath();
+  if (!QDir().mkpath(folder)) return {};
+  return folder.toStdString();
 }
 
 void ShellServices::installShared() {

@@ -48,6 +48,8 @@ class PigmoraShareServiceAccounts final : public ShareServiceAccounts {
 public:
   static constexpr const char* kGroup = "Accounts";
   std::optional<SocialAccount> accountForService(const std::string& service) const override;
+  // The settings file's folder (made when it is not there yet).
+  std::string settingsFolder() const override;
 };
 
 class ShellServices {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <memory>
@@ -14,12 +15,15 @@
 #include "app/sharing/ComposeOptionTableViewController.h"
 #include "platform/toolkit/controllers/AlertController.h"
 #include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/controls/TextView.h"
+#include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 #include "platform/toolkit/views/Label.h"
 #include "platform/toolkit/views/TableView.h"
 #include "platform/toolkit/views/Window.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 namespace compose_sheet_testing {
 namespace {
@@ -268,6 +272,36 @@ TEST_F(ComposeViewControllerTest, WithoutAccountsTheSheetOffersTheSettings) {
   EXPECT_EQ(root->presentedViewController(), nullptr) << "the sheet went";
 }
 
+// Names no account, and the folder where accounts are set up.
+class FolderAccounts : public ShareServiceAccounts {
+public:
+  explicit FolderAccounts(std::string folder) : m_folder(std::move(folder)) {}
+  std::optional<SocialAccount> accountForService(const std::string&) const override { return std::nullopt; }
+  std::string settingsFolder() const override { return m_folder; }
+
+private:
+  std::string m_folder;
+};
+
+TEST_F(ComposeViewControllerTest, SettingsShowsTheFolderOfTheSettingsFileTheAccountsAreReadFrom) {
+  QTemporaryDir settings;
+  ShareServiceAccounts::install(std::make_shared<FolderAccounts>(settings.path().toStdString()));
+  std::vector<QUrl> opened;
+  tk::Application::shared().setURLOpener([&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  presentSheet();
+  ASSERT_TRUE(alerts->tap("Settings"));
+  tk::MainQueue::drain();
+  advance(1.0);
+  tk::Application::shared().setURLOpener({});
+  ShareServiceAccounts::install(nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(settings.path()));
+  EXPECT_EQ(completion.result, ComposeViewController::kResultCancelled);
+}
+
 TEST_F(ComposeViewControllerTest, CancellingThePromptCancelsTheSheet) {
   presentSheet();
   ASSERT_TRUE(alerts->tap("Cancel"));
@@ -275,6 +309,51 @@ TEST_F(ComposeViewControllerTest, CancellingThePromptCancelsTheSheet) {
   EXPECT_EQ(completion.calls, 1);
   EXPECT_EQ(completion.result, 1);
   EXPECT_FALSE(completion.account.has_value());
+}
+
+// --- Typing ---
+
+TEST_F(ComposeViewControllerTest, TypedTextIsCountedAndPostedAsTyped) {
+  store->accounts = {account("@painter")};
+  sheet->setInitialText("Hi");
+  presentSheet();
+  tk::TextView* text = sheet->textView();
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->isFirstResponder());
+  EXPECT_EQ(text->text(), "Hi");
+  EXPECT_EQ(text->selectedRange(), (tk::TextView::Range{2, 0})) << "the caret after the initial text";
+  const auto press = [this](int qtKey, const QString& typed) {
+    const tk::Key key = tk::WindowHost::keyFromQt(qtKey, Qt::NoModifier, typed);
+    window->sendKey(tk::PressPhase::Began, key);
+    window->sendKey(tk::PressPhase::Ended, key);
+  };
+  press(Qt::Key_Space, " ");
+  for (const QChar c : QStringLiteral("there")) press(c.toUpper().unicode(), QString(c));
+  EXPECT_EQ(sheet->contentText(), "Hi there");
+  EXPECT_EQ(sheet->charactersRemaining(), 117 - 8);
+  EXPECT_EQ(sheet->countLabel()->text(), "109");
+  press(Qt::Key_Backspace, QString());
+  EXPECT_EQ(sheet->contentText(), "Hi ther");
+  EXPECT_EQ(sheet->charactersRemaining(), 110);
+  EXPECT_TRUE(sheet->postButton()->isEnabled());
+  // Past the limit Post is off until the text is short enough again.
+  text->setSelectedRange({7, 0});
+  text->insertText(std::string(111, 'x'));
+  EXPECT_EQ(sheet->charactersRemaining(), -1);
+  EXPECT_FALSE(sheet->postButton()->isEnabled());
+  press(Qt::Key_Backspace, QString());
+  EXPECT_TRUE(sheet->postButton()->isEnabled());
+  sheet->didSelectPost();
+  EXPECT_EQ(completion.result, ComposeViewController::kResultPosted);
+  EXPECT_EQ(completion.text, "Hi ther" + std::string(110, 'x'));
+}
+
+TEST_F(ComposeViewControllerTest, SettingTheContentTextShowsItInTheTextView) {
+  store->accounts = {account("@painter")};
+  presentSheet();
+  sheet->setContentText("Morning");
+  EXPECT_EQ(sheet->textView()->text(), "Morning");
+  EXPECT_EQ(sheet->charactersRemaining(), 117 - 7);
 }
 
 // --- Ending ---

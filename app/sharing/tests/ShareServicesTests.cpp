@@ -29,11 +29,14 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/controllers/AlertController.h"
 #include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/controls/TextView.h"
 #include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/RecordingSharePresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 #include "platform/toolkit/views/Window.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 namespace share_services_testing {
 namespace {
@@ -119,6 +122,14 @@ protected:
     ToolkitTest::TearDown();
   }
 
+  // Shares a picture to a Twitter account at address, and answers the compose sheet that shows (null: none).
+  ComposeViewController* composeSheetForTwitterAt(const QUrl& address) {
+    accounts->accounts["Twitter"] = accountFor("Twitter", address);
+    services.shareToTwitter(picture());
+    tk::MainQueue::drain();
+    advance(1.0);
+    return dynamic_cast<ComposeViewController*>(root->presentedViewController());
+  }
   static tk::ImagePtr picture(int width = 12, int height = 8) {
     QImage pixels(width, height, QImage::Format_RGB32);
     pixels.fill(QColor(200, 40, 40));
@@ -423,16 +434,17 @@ TEST_F(ShareServicesTest, WithoutAPresenterOfItsOwnTheComposeSheetShowsAndNothin
   EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(ShareServicesTest, PostingInTheComposeSheetSendsThePictureWithTheTextAndAddress) {
-  FakeSocialServer server([](const ReceivedRequest& request, int) -> std::optional<QByteArray> {
+// A service that takes the media upload (answering with mediaId) and the status update.
+FakeSocialServer::Responder acceptingTwitterServer(const char* mediaId) {
+  return [mediaId](const ReceivedRequest& request, int) -> std::optional<QByteArray> {
     if (request.path.endsWith("/1.1/statuses/update.json")) return httpResponse(200, "{}");
-    return httpResponse(200, R"({"media_id_string":"77"})");
-  });
-  accounts->accounts["Twitter"] = accountFor("Twitter", server.url(""));
-  services.shareToTwitter(picture());
-  tk::MainQueue::drain();
-  advance(1.0);
-  auto* sheet = dynamic_cast<ComposeViewController*>(root->presentedViewController());
+    return httpResponse(200, QByteArray(R"({"media_id_string":")") + mediaId + "\"}");
+  };
+}
+
+TEST_F(ShareServicesTest, PostingInTheComposeSheetSendsThePictureWithTheTextAndAddress) {
+  FakeSocialServer server(acceptingTwitterServer("77"));
+  ComposeViewController* sheet = composeSheetForTwitterAt(server.url(""));
   ASSERT_NE(sheet, nullptr);
   ASSERT_TRUE(sheet->account().has_value());
   sheet->setContentText("Evening light");
@@ -443,6 +455,38 @@ TEST_F(ShareServicesTest, PostingInTheComposeSheetSendsThePictureWithTheTextAndA
   ASSERT_EQ(server.requests().size(), 2u);
   EXPECT_EQ(server.requests()[1].body,
             "status=Evening%20light%20https%3A%2F%2Fwww.dabwork.app%2Fstore&media_ids=77");
+}
+
+// Keys as the desktop reports them, to the window's first responder.
+void typeInto(tk::Window& window, const QString& letters, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  for (const QChar c : letters) {
+    const tk::Key key = tk::WindowHost::keyFromQt(c.toUpper().unicode(), modifiers,
+                                                  modifiers == Qt::NoModifier ? QString(c) : QString());
+    window.sendKey(tk::PressPhase::Began, key);
+    window.sendKey(tk::PressPhase::Ended, key);
+  }
+}
+
+TEST_F(ShareServicesTest, TextTypedInTheComposeSheetReachesThePostedStatus) {
+  FakeSocialServer server(acceptingTwitterServer("78"));
+  ComposeViewController* sheet = composeSheetForTwitterAt(server.url(""));
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet->textView(), nullptr);
+  ASSERT_TRUE(sheet->textView()->isFirstResponder()) << "the sheet's text has the keyboard";
+  // Select the initial text and type over it.
+  typeInto(*window, "a", Qt::ControlModifier);
+  typeInto(*window, "Dusk");
+  EXPECT_EQ(sheet->contentText(), "Dusk");
+  ASSERT_TRUE(sheet->postButton()->isEnabled());
+  window->layoutIfNeeded();
+  const tk::Point post = sheet->postButton()->convertPoint(sheet->postButton()->bounds().center(), nullptr);
+  QV::Foundation::CLogCapture log;
+  window->sendTouch(tk::TouchPhase::Began, post);
+  window->sendTouch(tk::TouchPhase::Ended, post);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return log.Count("Twitter upload success !") == 1; },
+                                       std::chrono::milliseconds(20'000)));
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests()[1].body, "status=Dusk%20https%3A%2F%2Fwww.dabwork.app%2Fstore&media_ids=78");
 }
 
 TEST_F(ShareServicesTest, APostThatFailsInTheComposeSheetShowsItsShareError) {

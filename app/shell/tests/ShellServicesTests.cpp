@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSettings>
 
 #include <memory>
@@ -123,6 +124,14 @@ TEST_F(ShellServicesTest, AServiceIsOfferedOnlyWhileTheSettingsNameAUsableAccoun
   // A key that would travel in the clear to another machine is refused.
   write("http://upload.posts.example");
   EXPECT_FALSE(ShareServiceAccounts::account("Twitter").has_value());
+  ShareServiceAccounts::install(nullptr);
+}
+
+TEST_F(ShellServicesTest, TheAccountsAreSetUpInTheSettingsFilesFolder) {
+  ShellServices::installShared();
+  const std::string folder = ShareServiceAccounts::installed()->settingsFolder();
+  EXPECT_EQ(QString::fromStdString(folder), QFileInfo(PigmoraAppSettings::sharedInstance().filePath()).absolutePath());
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(folder)).isDir());
   ShareServiceAccounts::install(nullptr);
 }
 

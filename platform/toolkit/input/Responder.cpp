@@ -23,6 +23,9 @@ void Responder::pressesCancelled(const PressSet& p, const Event& e) { passOn(*th
 void Responder::motionBegan(EventSubtype m, const Event& e) { passOn(*this, &Responder::motionBegan, m, e); }
 void Responder::motionEnded(EventSubtype m, const Event& e) { passOn(*this, &Responder::motionEnded, m, e); }
 void Responder::motionCancelled(EventSubtype m, const Event& e) { passOn(*this, &Responder::motionCancelled, m, e); }
+void Responder::insertText(const std::string&) {}
+void Responder::setMarkedText(const std::string&) {}
+bool Responder::takesKeyBeforeCommands(const Key&) const { return false; }
 void Responder::scrollWheel(const Event& e) { passOn(*this, &Responder::scrollWheel, e); }
 
 }  // namespace tk

@@ -1,6 +1,7 @@
 #include "platform/toolkit/services/Application.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cctype>
@@ -61,6 +62,19 @@ void Application::openURL(const QUrl& url, std::function<void(bool success)> com
   } else {
     opened = m_opener ? m_opener(url) : QDesktopServices::openUrl(url);
     if (!opened) CLog::Line("Application: the desktop could not open the address");
+  }
+  if (completion) MainQueue::async([completion, opened] { completion(opened); });
+}
+
+void Application::openFolder(const std::string& path, std::function<void(bool success)> completion) {
+  bool opened = false;
+  const QFileInfo folder(QString::fromStdString(path));
+  if (path.empty() || !folder.isDir()) {
+    CLog::Line("Application: there is no such folder to show");
+  } else {
+    const QUrl url = QUrl::fromLocalFile(folder.absoluteFilePath());
+    opened = m_opener ? m_opener(url) : QDesktopServices::openUrl(url);
+    if (!opened) CLog::Line("Application: the desktop could not show the folder");
   }
   if (completion) MainQueue::async([completion, opened] { completion(opened); });
 }

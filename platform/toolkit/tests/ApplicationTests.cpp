@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +76,30 @@ TEST_F(ApplicationTest, OnlyAllowedSchemesAreOpened) {
   app.setAllowedURLSchemes({"FILE"});
   EXPECT_TRUE(app.canOpenURL(QUrl(QStringLiteral("file:///tmp/x"))));
   EXPECT_FALSE(app.canOpenURL(QUrl(QStringLiteral("https://example.org"))));
+}
+
+TEST_F(ApplicationTest, AFolderIsShownAsAFileAddressAndOnlyWhenItIsThere) {
+  Application& app = Application::shared();
+  std::vector<QUrl> opened;
+  app.setURLOpener([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  const QString folder = QDir::tempPath();
+  std::optional<bool> result;
+  app.openFolder(folder.toStdString(), [&](bool ok) { result = ok; });
+  MainQueue::runPending();
+  EXPECT_EQ(result, std::optional<bool>(true));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
+  QV::Foundation::CLogCapture log;
+  app.openFolder((folder + "/no such folder here").toStdString(), [&](bool ok) { result = ok; });
+  app.openFolder(std::string(), [&](bool ok) { result = ok; });
+  MainQueue::runPending();
+  EXPECT_EQ(result, std::optional<bool>(false));
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(log.Count("no such folder"), 2);
+  app.setURLOpener({});
 }
 
 TEST_F(ApplicationTest, StateChangesPostTheLifeCycleInOrder) {

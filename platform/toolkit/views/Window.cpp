@@ -287,7 +287,9 @@ bool Window::sendKey(PressPhase phase, const Key& key) {
     if (down != m_keysDown.end()) {
       phase = PressPhase::Changed;
     } else {
-      for (Responder* r = responder; r != nullptr; r = r->nextResponder())
+      // Typing and editing keys of a text input responder are its own, whatever commands match them.
+      const bool typed = responder->takesKeyBeforeCommands(key);
+      for (Responder* r = typed ? nullptr : responder; r != nullptr; r = r->nextResponder())
         for (const KeyCommandPtr& command : r->keyCommands())
           if (command && command->matches(key)) {
             m_keysDown[id] = {key, true};
@@ -373,6 +375,24 @@ bool Window::makeFirstResponder(Responder* responder) {
     m_firstResponder = responder->sharedAs<Object>();
     m_firstResponderRaw = responder;
   }
+  if (m_firstResponderChanged) {
+    const std::function<void()> changed = m_firstResponderChanged;
+    changed();
+  }
+  return true;
+}
+
+Responder* Window::textInputResponder() const {
+  Responder* responder = firstResponder();
+  return responder != nullptr && responder->acceptsTextInput() ? responder : nullptr;
+}
+
+bool Window::sendTextInput(const std::string& committed, const std::string& composing) {
+  Responder* responder = textInputResponder();
+  if (responder == nullptr) return false;
+  auto keep = responder->sharedAs<Object>();
+  if (!committed.empty()) responder->insertText(committed);
+  responder->setMarkedText(composing);
   return true;
 }
 

@@ -101,6 +101,15 @@ public:
   Responder* firstResponder() const;
   // Null clears it. The previous responder is asked to resign first and may refuse (false).
   bool makeFirstResponder(Responder* responder);
+  // Called after the first responder changed (the host tells the input method).
+  void setFirstResponderChangeHandler(std::function<void()> handler) { m_firstResponderChanged = std::move(handler); }
+
+  // --- Text input ---
+  // The first responder when it takes text input, else null.
+  Responder* textInputResponder() const;
+  // What the input method committed and what it is still composing, to the text input responder. False
+  // when there is none.
+  bool sendTextInput(const std::string& committed, const std::string& composing);
 
 private:
   // An event of the pointer's (hover, scroll, transform) at location, stamped now.
@@ -125,6 +134,7 @@ private:
   Point m_lastTapLocation;
   int m_lastTapCount = 0;
   std::unique_ptr<DropRouter> m_dropRouter;
+  std::function<void()> m_firstResponderChanged;
 };
 
 }  // namespace tk

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -81,6 +83,11 @@ WindowHost::WindowHost(WindowPtr window, QWidget* parent) : QWidget(parent), m_w
   setMouseTracking(true);
   setAttribute(Qt::WA_AcceptTouchEvents, true);
   m_window->setDisplayRequestHandler([this] { update(); });
+  // The input method is on exactly while the first responder takes text.
+  setAttribute(Qt::WA_InputMethodEnabled, true);
+  m_window->setFirstResponderChangeHandler([this] {
+    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+  });
   // While layers animate, every refresh draws a new frame.
   m_ticker = DisplayLink::make([this](DisplayLink&) {
     if (Layer::runningAnimationCount() > 0 || m_window->needsDisplay()) update();
@@ -109,6 +116,7 @@ WindowHost::~WindowHost() {
   m_wheelGestureEnd.cancel();
   m_ticker->invalidate();
   m_window->setDisplayRequestHandler(nullptr);
+  m_window->setFirstResponderChangeHandler(nullptr);
   m_window->cancelAllTouches();
 }
 
@@ -279,6 +287,16 @@ bool WindowHost::event(QEvent* event) {
     case QEvent::TabletRelease:
       if (tabletEvent(event)) return true;
       break;
+    case QEvent::ShortcutOverride: {
+      // A key the text input responder takes is not a shortcut: Qt then delivers it as a key press.
+      auto* key = static_cast<QKeyEvent*>(event);
+      const Responder* typing = m_window->textInputResponder();
+      if (typing != nullptr && typing->takesKeyBeforeCommands(keyFromQt(key->key(), key->modifiers(), key->text()))) {
+        event->accept();
+        return true;
+      }
+      break;
+    }
     case QEvent::ToolTip: {
       // The window's views carry their tool tips (ToolTipInteraction); the widget has none of its own.
       auto* help = static_cast<QHelpEvent*>(event);
@@ -395,6 +413,24 @@ void WindowHost::keyPressEvent(QKeyEvent* event) {
 void WindowHost::keyReleaseEvent(QKeyEvent* event) {
   if (event->isAutoRepeat()) return;
   m_window->sendKey(PressPhase::Ended, keyFromQt(event->key(), event->modifiers(), event->text()));
+}
+
+void WindowHost::inputMethodEvent(QInputMethodEvent* event) {
+  if (m_window->sendTextInput(event->commitString().toStdString(), event->preeditString().toStdString()))
+    event->accept();
+  else
+    event->ignore();
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+QVariant WindowHost::inputMethodQuery(Qt::InputMethodQuery query) const {
+  const Responder* typing = m_window->textInputResponder();
+  switch (query) {
+    case Qt::ImEnabled: return typing != nullptr;
+    case Qt::ImCursorRectangle: return typing != nullptr ? typing->textInputCaretRect().toQt() : QRectF();
+    case Qt::ImHints: return int(Qt::ImhMultiLine);
+    default: return QWidget::inputMethodQuery(query);
+  }
 }
 
 void WindowHost::focusOutEvent(QFocusEvent* event) {

@@ -12,6 +12,10 @@
 //   seconds of the clock after the last wheel step;
 // - keys are presses (held keys repeat as changes, never as new presses); losing the focus cancels the
 //   touch and the keys that are down;
+// - while the window's first responder takes text input, the input method is on: what it commits and
+//   composes goes to that responder (Window::sendTextInput), it is told where the caret is, and the keys
+//   the responder takes before key commands (typing, editing, its Ctrl shortcuts) are kept from the
+//   desktop's menu shortcuts, so that a menu never eats a typed letter;
 // - drags from other applications (and from this one's other windows) are drop sessions of the window:
 //   local files, URLs, images and text become its items; a drag from the window that leaves it goes on
 //   as a drag of the desktop (QDrag) carrying the items' data;
@@ -38,6 +42,8 @@ public:
   ~WindowHost() override;
 
   Window& window() const { return *m_window; }
+  // What the input method asks: whether it is on, where the caret is.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   // The host that shows window, or null (a window drawn only into images).
   static WindowHost* hostOf(const Window* window);
 
@@ -69,6 +75,7 @@ protected:
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
