@@ -9,7 +9,13 @@
 // utilities remember the last full-screen transition); every caller that puts it up takes it down again,
 // and interaction stays stopped from the one call to the other.
 
+#include <QUrl>
+
 #include <functional>
+#include <memory>
+#include <string>
+
+#include "app/editing/HomeScreenEntries.h"
 
 #include "platform/toolkit/controllers/ViewController.h"
 
@@ -27,4 +33,19 @@ public:
   static void beginEditViewControllerTransition(Block block);
   // Fades the last full-screen cover out and lets interaction events through again once it has gone.
   static void finishEditViewControllerTransition();
+
+  // --- Entries from outside ---
+  // Quick actions, links of the program's scheme and files handed over by other programs, and loading a
+  // file by URL: the gate and the logic are HomeScreenEntries', which reaches the screens through the
+  // roads the window gives it. On the desktop there is no intro: the window's wiring calls
+  // transitionForIntroWillFinish once it is up.
+  HomeScreenEntries& entries();
+  void setEntryRoads(HomeScreenEntries::Roads roads) { entries().setRoads(std::move(roads)); }
+  void dismissApplicationControllersAndExecuteBlock(Block block);
+  void performActionForShortcutItem(const std::string& type, const HomeScreenEntries::Completion& completion);
+  bool openURL(const QUrl& url);
+  static void loadImageAtUrl(const QUrl& url, const HomeScreenEntries::LoadCompletion& completion);
+
+private:
+  std::unique_ptr<HomeScreenEntries> m_entries;
 };
