@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
   for (const QString& link : options.refused) {
     std::fprintf(stderr, "Dabwork: not opening %s: only dabwork: links and local files are opened\n", qUtf8Printable(link));
   }
+  // Asked only for what is refused: nothing to open, and no second program over the kept work.
+  if (!options.refused.isEmpty() && !options.hasRequest()) return 2;
   // A program already running takes the request in its window, and this start ends.
   InstanceHandOver handOver;
   if (options.hasRequest()) {
@@ -157,8 +159,12 @@ int main(int argc, char** argv) {
     if (!request.shortcut.isEmpty()) home->performActionForShortcutItem(request.shortcut.toStdString(), {});
     return taken;
   };
-  handOver.listen([&delegate, &takeLinkAndShortcut](const LaunchOptions& request) {
-    if (!request.fileToOpen.isEmpty()) delegate.openFile(request.fileToOpen);
+  handOver.listen([&delegate, &home, &takeLinkAndShortcut](const LaunchOptions& request) {
+    // A file handed over opens as one named at start (pictures, movies, projects, with their errors),
+    // once the window is back to its clean state.
+    if (!request.fileToOpen.isEmpty()) {
+      home->dismissApplicationControllersAndExecuteBlock([&delegate, file = request.fileToOpen] { delegate.openFile(file); });
+    }
     const bool taken = takeLinkAndShortcut(request);
     MainWindow& window = *delegate.window();
     if (window.isMinimized()) window.showNormal();
