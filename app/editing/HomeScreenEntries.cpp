@@ -27,9 +27,13 @@ QByteArray originalFileData(const QString& path) {
 
 }  // namespace
 
-HomeScreenEntries::HomeScreenEntries(Roads roads)
-    : m_roads(std::move(roads)),
-      m_containerPath(QString::fromStdString(AppConstants::applicationGroupContainerPath())) {}
+HomeScreenEntries::HomeScreenEntries(Roads roads) : m_roads(std::move(roads)) {}
+
+QString HomeScreenEntries::containerPath() const {
+  // The application group's folder is made on first use, not for entries that never see a link.
+  if (m_containerPath.isEmpty()) m_containerPath = QString::fromStdString(AppConstants::applicationGroupContainerPath());
+  return m_containerPath;
+}
 
 HomeScreenEntries::~HomeScreenEntries() { *m_alive = false; }
 
@@ -75,7 +79,7 @@ bool HomeScreenEntries::openURL(const QUrl& url) {
   if (url.isEmpty() || !url.isValid()) return false;
   if (url.scheme() == kURLScheme) {
     // A file of the application group's container, named with the program's scheme.
-    const QString inside = canonicalPathInside(url.path(), m_containerPath);
+    const QString inside = canonicalPathInside(url.path(), containerPath());
     if (!inside.isEmpty()) return openFileURL(QUrl::fromLocalFile(inside));
     const bool edit = resourceSpecifier(url).endsWith(kEditSpecifierSuffix);
     dismissApplicationControllersAndExecuteBlock([this, edit] {

@@ -66,7 +66,7 @@ public:
 
   void setRoads(Roads roads) { m_roads = std::move(roads); }
   void setContainerPath(const QString& path) { m_containerPath = path; }
-  const QString& containerPath() const { return m_containerPath; }
+  QString containerPath() const;
 
   // --- The gate ---
   bool transitionForIntroFinished() const { return m_introFinished; }
@@ -95,7 +95,7 @@ private:
   void runAfterCleanUp(Block block);
 
   Roads m_roads;
-  QString m_containerPath;
+  mutable QString m_containerPath;
   bool m_introFinished = false;
   Block m_waiting;
   // Set false when the object goes, so that delayed calls already scheduled do nothing.

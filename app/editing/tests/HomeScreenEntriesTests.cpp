@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -20,6 +22,7 @@
 #include "app/media/ImageEncoder.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/gallery/tests/GalleryTestFiles.h"
+#include "app/utilities/AppConstants.h"
 #include "foundation/CImage.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
@@ -247,6 +250,22 @@ TEST_F(HomeScreenEntriesTest, DelayedStepsOfEntriesThatHaveGoneDoNothing) {
   entries.reset();
   advance(1.0);
   EXPECT_EQ(events, Events({"clean-up"}));
+}
+
+TEST_F(HomeScreenEntriesTest, TheApplicationGroupsContainerIsAPrivateFolderInTheUsersDataFolder) {
+  QStandardPaths::setTestModeEnabled(true);
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  const QString path = QString::fromStdString(AppConstants::applicationGroupContainerPath());
+  EXPECT_EQ(path, data + "/dabwork/" + AppConstants::kApplicationGroupIdentifier);
+  const QFileInfo folder(path);
+  EXPECT_TRUE(folder.isDir());
+  EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                    QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+            QFileDevice::Permissions());
+  // Entries without a container of their own use it.
+  EXPECT_EQ(HomeScreenEntries().containerPath(), path);
+  QDir(path).removeRecursively();
+  QStandardPaths::setTestModeEnabled(false);
 }
 
 // --- Loading a file by URL ---
