@@ -49,6 +49,10 @@ qv_fuzzer(DabworkFuzzProjectFile app/shell/fuzz/FuzzProjectFile.cpp
   SOURCES app/shell/ZipContainer.cpp app/shell/DocumentProjectCoder.cpp app/shell/DocumentProject.cpp app/media/ImageEncoder.cpp
   foundation/QVFileUtility.cpp
   PACKAGES zlib Qt6Core)
+# The message a later start hands to the running program over its local socket.
+qv_fuzzer(DabworkFuzzLaunchMessage app/shell/fuzz/FuzzLaunchMessage.cpp
+  SOURCES app/shell/LaunchMessage.cpp app/shell/LaunchOptions.cpp
+  PACKAGES Qt6Core)
 # The adjustment data kept beside edited pictures of the photo library.
 qv_fuzzer(DabworkFuzzPhotoAdjustments platform/photos/fuzz/FuzzPhotoAdjustmentSidecar.cpp
   SOURCES platform/photos/PhotoAdjustmentSidecar.cpp)

@@ -41,6 +41,19 @@ foreach(kind textures sounds icons)
   endif()
 endforeach()
 
+# The desktop entry takes the program's links and offers its two quick actions.
+set(entry "${root}/share/applications/dabwork.desktop")
+if(EXISTS "${entry}")
+  file(READ "${entry}" entry_text)
+  foreach(expected "x-scheme-handler/dabwork;" "Exec=dabwork %u" "Actions=LoadPhoto;TakePhoto;"
+          "Exec=dabwork --shortcut=load-photo" "Exec=dabwork --shortcut=take-photo")
+    string(FIND "${entry_text}" "${expected}" at)
+    if(at EQUAL -1)
+      string(APPEND problems "the desktop entry lacks: ${expected}\n")
+    endif()
+  endforeach()
+endif()
+
 # What must not: anything but the program's own files.
 foreach(path IN LISTS installed)
   if(path MATCHES "CMakeFiles|\\.cmake$|\\.a$|\\.o$|Tests$|Generator$|CTestTestfile|/batches/")

@@ -1,12 +1,15 @@
 // The program: starts the Qt application with the toolkit on its event loop, launches the application
 // delegate, sets up the window with its File menu commands, hands the window to the application controller
 // and opens the file (picture or project) named on the command line, or else brings back the work kept at
-// the last quit.
+// the last quit; a "dabwork:" link or a quick action of the desktop entry goes to the home screen's entries
+// from outside. When the program already runs, a start with a file, a link or a quick action hands it to the
+// running window and ends (InstanceHandOver).
 
 #include <QApplication>
 #include <QIcon>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstdio>
 #include <memory>
@@ -15,12 +18,14 @@
 #include "app/sharing/WebEngineSetup.h"
 #include "app/editing/CropView.h"
 #include "app/editing/EditingShellScreens.h"
+#include "app/editing/HomeScreenWindowRoads.h"
 #include "app/editing/MacSignatureViewController.h"
 #include "app/editing/PhotoLibraryImportCommand.h"
 #include "app/editing/PigmoraViewController.h"
 #include "app/media/LivePhotoCropContext.h"
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DialogFolders.h"
+#include "app/shell/InstanceHandOver.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PigmoraAppDelegate.h"
@@ -96,6 +101,24 @@ int main(int argc, char** argv) {
   if (!options.ignored.isEmpty()) {
     std::fprintf(stderr, "Dabwork: ignoring %s\n", qUtf8Printable(options.ignored.join(' ')));
   }
+  for (const QString& link : options.refused) {
+    std::fprintf(stderr, "Dabwork: not opening %s: only dabwork: links and local files are opened\n", qUtf8Printable(link));
+  }
+  // Asked only for what is refused: nothing to open, and no second program over the kept work.
+  if (!options.refused.isEmpty() && !options.hasRequest()) return 2;
+  // A program already running takes the request in its window, and this start ends.
+  InstanceHandOver handOver;
+  if (options.hasRequest()) {
+    switch (InstanceHandOver::handOver(handOver.socketPath(), options)) {
+      case InstanceHandOver::Result::Taken:
+        return 0;
+      case InstanceHandOver::Result::Refused:
+        std::fprintf(stderr, "Dabwork: the running Dabwork did not take the request\n");
+        return 1;
+      case InstanceHandOver::Result::NoneRunning:
+        break;
+    }
+  }
 
   // A Live Photo edit crops its still and every movie frame the way the crop tools crop a picture.
   LivePhotoCropContext::setCropRoutine(&CropView::croppedAndRotatedImageForImage);
@@ -148,11 +171,44 @@ int main(int argc, char** argv) {
     }
   });
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller.applicationWillTerminate(); });
+  // The home screen's entries from outside, over the window's roads and its own buttons: quick actions,
+  // links and files handed over by later starts. The clean-up takes its panels away as well.
+  HomeScreenEntries::Roads roads = HomeScreenWindowRoads::make(*delegate.window(), photoLibraryImport, cameraImport);
+  roads.album = [&home] { home.albumButtonTouched(); };
+  roads.camera = [&home] { home.cameraButtonTouched(); };
+  roads.cleanUp = [&home, windowCleanUp = std::move(roads.cleanUp)] {
+    home.dismissPanels();
+    if (windowCleanUp) windowCleanUp();
+  };
+  home.setEntryRoads(std::move(roads));
+  const auto takeLinkAndShortcut = [&home](const LaunchOptions& request) {
+    bool taken = true;
+    if (!request.urlToOpen.isEmpty()) taken = home.openURL(QUrl(request.urlToOpen));
+    if (!request.shortcut.isEmpty()) home.performActionForShortcutItem(request.shortcut.toStdString(), {});
+    return taken;
+  };
+  handOver.listen([&delegate, &home, &takeLinkAndShortcut](const LaunchOptions& request) {
+    // A file handed over opens as one named at start (pictures, movies, projects, with their errors),
+    // once the window is back to its clean state.
+    if (!request.fileToOpen.isEmpty()) {
+      home.dismissApplicationControllersAndExecuteBlock([&delegate, file = request.fileToOpen] { delegate.openFile(file); });
+    }
+    const bool taken = takeLinkAndShortcut(request);
+    MainWindow& window = *delegate.window();
+    if (window.isMinimized()) window.showNormal();
+    window.raise();
+    window.activateWindow();
+    return taken;
+  });
   if (!options.fileToOpen.isEmpty()) {
     delegate.openFile(options.fileToOpen);
   } else {
     controller.restoreStateAtStart();
   }
+  if (!takeLinkAndShortcut(options))
+    std::fprintf(stderr, "Dabwork: cannot open %s\n", qUtf8Printable(options.urlToOpen));
+  // The desktop has no intro: the entries run from the first turn of the event loop on.
+  home.transitionForIntroWillFinish();
   const int status = application.exec();
   // The imports go before the home screen: it lets go of them first.
   home.setPhotoLibraryImport(nullptr);

@@ -241,6 +241,10 @@ void PigmoraViewController::dismissPanel(const tk::ViewControllerPtr& panel) {
   });
 }
 
+void PigmoraViewController::dismissPanels() {
+  if (m_shownPanel) dismissPanel(m_shownPanel);
+}
+
 void PigmoraViewController::refreshCameraButton() {
   if (!m_cameraButton) return;
   const bool enabled = m_cameraImport != nullptr && DeviceUtility::hasCamera();
@@ -287,7 +291,11 @@ void PigmoraViewController::refreshAlbumImageView() {
 
 // --- The intro ---
 
-void PigmoraViewController::transitionForIntroWillFinish() { m_transitionForIntroFinished = true; }
+void PigmoraViewController::transitionForIntroWillFinish() {
+  m_transitionForIntroFinished = true;
+  // The gate of the entries from outside opens with it, running what waited.
+  entries().transitionForIntroWillFinish();
+}
 
 // --- Geotagging and the life cycle ---
 

@@ -29,10 +29,14 @@
 
 #include <QVariantMap>
 
+#include <QUrl>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "app/editing/HomeScreenEntries.h"
 
 #include "app/controls/MacLoadPhotoViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
@@ -180,6 +184,8 @@ public:
   const std::shared_ptr<ReferenceViewController>& referenceViewController() const { return m_referenceViewController; }
   // The panel showing in place of the contents, or null.
   const tk::ViewControllerPtr& shownPanel() const { return m_shownPanel; }
+  // The panel showing goes, as its own close button takes it (the clean-up before an entry from outside).
+  void dismissPanels();
 
   // --- Views (null until the view loads) ---
   const tk::ViewPtr& contentView() const { return m_contentView; }
@@ -269,4 +275,20 @@ private:
   std::weak_ptr<tk::Image> m_answeredPainting;
   tk::NotificationCenter::Token m_colorAnalysisObserver = 0;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+public:
+  // --- Entries from outside ---
+  // Quick actions, links of the program's scheme and files handed over by other programs, and loading a
+  // file by URL: the gate and the logic are HomeScreenEntries', which reaches the screens through the
+  // roads the window gives it. On the desktop there is no intro: the window's wiring calls
+  // transitionForIntroWillFinish once it is up.
+  HomeScreenEntries& entries();
+  void setEntryRoads(HomeScreenEntries::Roads roads) { entries().setRoads(std::move(roads)); }
+  void dismissApplicationControllersAndExecuteBlock(Block block);
+  void performActionForShortcutItem(const std::string& type, const HomeScreenEntries::Completion& completion);
+  bool openURL(const QUrl& url);
+  static void loadImageAtUrl(const QUrl& url, const HomeScreenEntries::LoadCompletion& completion);
+
+private:
+  std::unique_ptr<HomeScreenEntries> m_entries;
 };

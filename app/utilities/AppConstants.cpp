@@ -1,7 +1,11 @@
 #include "app/utilities/AppConstants.h"
 
 #include <QGuiApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <array>
@@ -257,6 +261,14 @@ std::string AppConstants::imageForEditType(EditType editType) {
   static const std::array<const char*, 5> images = {"toolbarBrush.png", "toolbarColor.png", "toolbarCanvas.png",
                                                     "toolbarSignature.png", "toolbarAdjustments.png"};
   return isEditType(editType) ? images[editTypeIndex(editType)] : "";
+}
+
+std::string AppConstants::applicationGroupContainerPath() {
+  const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                       QStringLiteral("/dabwork/") + QString::fromLatin1(kApplicationGroupIdentifier);
+  if (!QFileInfo::exists(path) && QDir().mkpath(path))
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return path.toStdString();
 }
 
 bool AppConstants::originalFileSupportedForExtension(const std::string& extension) {

@@ -14,6 +14,9 @@
 // - The toolbar images do not exist yet: imageForEditType answers the resource name.
 // - File-name extensions map to image types through a small table of our own (jpg, jpeg, jpe: JPEG;
 //   heic: HEIC; heif: HEIF; any letter case).
+// - The application group's shared container (the folder other programs of the group put files in for
+//   this one to open) is a folder of our own in the user's data folder:
+//   $XDG_DATA_HOME/dabwork/group.com.quorvane.dabwork (made, private to the user, on first use).
 
 #include <QVariantMap>
 
@@ -103,6 +106,10 @@ public:
   static std::string imageForEditType(EditType editType);
   // No for an empty text; otherwise whether the extension names a JPEG, HEIC or HEIF file.
   static bool originalFileSupportedForExtension(const std::string& extension);
+  // The application group and its shared container's folder (see the decisions above); the folder is made
+  // when missing, readable by the user alone.
+  static constexpr const char* kApplicationGroupIdentifier = "group.com.quorvane.dabwork";
+  static std::string applicationGroupContainerPath();
   // Stores one object reference without taking ownership.
   static void setPreviewingContext(void* context);
   static void* previewingContext();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/shell/LaunchOptions.h"
 #include "app/shell/PictureFileOpener.h"
 #include "app/shell/PigmoraAppDelegate.h"
 #include "platform/toolkit/values/TypeIdentifier.h"
@@ -53,6 +54,48 @@ TEST(DesktopEntryTest, TheEntryListsExactlyTheMovieTypesTheProgramOpens) {
   }
   // Projects too.
   EXPECT_TRUE(listed.contains(QStringLiteral("application/x-dabwork-project")));
+}
+
+QStringList desktopLines() {
+  QFile file(QStringLiteral(DABWORK_SOURCE_DIR "/app/Dabwork/dabwork.desktop"));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+}
+
+// The value of key in the group ("[Desktop Entry]", "[Desktop Action X]").
+QString desktopValue(const QString& group, const QString& key) {
+  QString current;
+  for (const QString& line : desktopLines()) {
+    if (line.startsWith(QLatin1Char('['))) current = line;
+    else if (current == group && line.startsWith(key + QLatin1Char('='))) return line.mid(key.size() + 1);
+  }
+  return {};
+}
+
+TEST(DesktopEntryTest, TheEntryTakesTheProgramsLinksAndHandsThemOnTheCommandLine) {
+  EXPECT_TRUE(desktopMimeTypes().contains(QStringLiteral("x-scheme-handler/dabwork")));
+  // %u: a link, or a file (as a path or a file: link).
+  EXPECT_EQ(desktopValue("[Desktop Entry]", "Exec"), "dabwork %u");
+  const LaunchOptions link = LaunchOptions::parse({QStringLiteral("dabwork:edit")});
+  EXPECT_EQ(link.urlToOpen, "dabwork:edit");
+}
+
+TEST(DesktopEntryTest, TheQuickActionsStartWithTheShortcutsTheyAreNamedFor) {
+  EXPECT_EQ(desktopValue("[Desktop Entry]", "Actions"), "LoadPhoto;TakePhoto;");
+  struct Action {
+    const char* group;
+    const char* shortcut;
+  };
+  for (const Action& action : {Action{"[Desktop Action LoadPhoto]", LaunchOptions::kLoadPhotoShortcut},
+                               Action{"[Desktop Action TakePhoto]", LaunchOptions::kTakePhotoShortcut}}) {
+    EXPECT_EQ(desktopValue(action.group, "Name"), action.shortcut) << action.group;
+    QStringList exec = desktopValue(action.group, "Exec").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_GE(exec.size(), 2) << action.group;
+    EXPECT_EQ(exec.takeFirst(), "dabwork");
+    const LaunchOptions options = LaunchOptions::parse(exec);
+    EXPECT_EQ(options.shortcut, action.shortcut) << action.group;
+    EXPECT_TRUE(options.ignored.isEmpty() && options.refused.isEmpty()) << action.group;
+  }
 }
 
 }  // namespace DesktopEntryTests

@@ -36,4 +36,61 @@ TEST(LaunchOptionsTest, ArgumentsAreReadAsFileOptionsAndLeftovers) {
   }
 }
 
+TEST(LaunchOptionsTest, LinksAndQuickActionsAreReadBesideTheFile) {
+  struct Case {
+    QStringList arguments;
+    QString file;
+    QString url;
+    QString shortcut;
+    QStringList ignored;
+    QStringList refused;
+  };
+  const Case cases[] = {
+      {{"dabwork:edit"}, "", "dabwork:edit", "", {}, {}},
+      {{"DabWork://photos/edit"}, "", "DabWork://photos/edit", "", {}, {}},
+      {{"--shortcut=load-photo"}, "", "", "Load Photo", {}, {}},
+      {{"--shortcut=take-photo"}, "", "", "Take Photo", {}, {}},
+      // Unknown quick actions and a second one are ignored, not guessed at.
+      {{"--shortcut=Load Photo"}, "", "", "", {"--shortcut=Load Photo"}, {}},
+      {{"--shortcut=take-photo", "--shortcut=load-photo"}, "", "", "Take Photo", {"--shortcut=load-photo"}, {}},
+      // A local file as a link is that file.
+      {{"file:///tmp/some%20photo.jpg"}, "/tmp/some photo.jpg", "", "", {}, {}},
+      {{"file://localhost/tmp/a.jpg"}, "/tmp/a.jpg", "", "", {}, {}},
+      // Links of other schemes, and another machine's files, are refused: never opened as files.
+      {{"https://example.org/a.jpg"}, "", "", "", {}, {"https://example.org/a.jpg"}},
+      {{"javascript:alert(1)"}, "", "", "", {}, {"javascript:alert(1)"}},
+      {{"file://server/share/a.jpg"}, "", "", "", {}, {"file://server/share/a.jpg"}},
+      {{"smb://host/a.jpg", "b.jpg"}, "b.jpg", "", "", {}, {"smb://host/a.jpg"}},
+      // After "--" everything is a file, even what looks like a link.
+      {{"--", "dabwork:edit"}, "dabwork:edit", "", "", {}, {}},
+      {{"--", "https:odd.jpg"}, "https:odd.jpg", "", "", {}, {}},
+      // Names that are no links: a path first, one letter before the colon, a colon later in a path.
+      {{"./photo:1.jpg"}, "./photo:1.jpg", "", "", {}, {}},
+      {{"c:photo.jpg"}, "c:photo.jpg", "", "", {}, {}},
+      {{"/home/me/a:b.jpg"}, "/home/me/a:b.jpg", "", "", {}, {}},
+      {{"1x:photo.jpg"}, "1x:photo.jpg", "", "", {}, {}},
+      // All three at once; a second link is ignored.
+      {{"--shortcut=load-photo", "dabwork:edit", "dabwork:other", "a.jpg"}, "a.jpg", "dabwork:edit", "Load Photo",
+       {"dabwork:other"}, {}},
+  };
+  for (const Case& c : cases) {
+    const LaunchOptions options = LaunchOptions::parse(c.arguments);
+    const std::string label = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(options.fileToOpen, c.file) << label;
+    EXPECT_EQ(options.urlToOpen, c.url) << label;
+    EXPECT_EQ(options.shortcut, c.shortcut) << label;
+    EXPECT_EQ(options.ignored, c.ignored) << label;
+    EXPECT_EQ(options.refused, c.refused) << label;
+    EXPECT_EQ(options.hasRequest(), !c.file.isEmpty() || !c.url.isEmpty() || !c.shortcut.isEmpty()) << label;
+  }
+}
+
+TEST(LaunchOptionsTest, TheUsageListsLinksAndQuickActions) {
+  const QString usage = LaunchOptions::usage();
+  EXPECT_TRUE(usage.contains("dabwork:")) << usage.toStdString();
+  EXPECT_TRUE(usage.contains("--shortcut=load-photo"));
+  EXPECT_TRUE(usage.contains("--shortcut=take-photo"));
+  EXPECT_TRUE(usage.contains("--help"));
+}
+
 }  // namespace
