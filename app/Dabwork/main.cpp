@@ -176,8 +176,9 @@ int main(int argc, char** argv) {
   HomeScreenEntries::Roads roads = HomeScreenWindowRoads::make(*delegate.window(), photoLibraryImport, cameraImport);
   roads.album = [&home] { home.albumButtonTouched(); };
   roads.camera = [&home] { home.cameraButtonTouched(); };
-  roads.cleanUp = [&home, windowCleanUp = std::move(roads.cleanUp)] {
+  roads.cleanUp = [&home, &delegate, windowCleanUp = std::move(roads.cleanUp)] {
     home.dismissPanels();
+    delegate.window()->settingsSheet().dismissWithoutSaving();
     if (windowCleanUp) windowCleanUp();
   };
   home.setEntryRoads(std::move(roads));

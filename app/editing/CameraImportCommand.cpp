@@ -48,6 +48,7 @@ bool CameraImportCommand::run() {
   root.addSubview(screen);
   m_screen->didMoveToParentViewController(&host);
   m_showing = true;
+  m_window.setEditingCovered(true);
   return true;
 }
 
@@ -57,6 +58,7 @@ void CameraImportCommand::remove() {
   m_screen->willMoveToParentViewController(nullptr);
   m_screen->view()->removeFromSuperview();
   m_screen->removeFromParentViewController();
+  m_window.setEditingCovered(false);
 }
 
 void CameraImportCommand::cancel() { remove(); }

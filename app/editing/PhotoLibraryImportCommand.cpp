@@ -28,6 +28,7 @@ PhotoLibraryImportCommand::PhotoLibraryImportCommand(MainWindow& window,
     image->setMetadata(metadata);
     m_window.setPicture(image, name);
   });
+  m_importer.setShowingChangedHandler([this](bool showing) { m_window.setEditingCovered(showing); });
 }
 
 PhotoLibraryImportCommand::~PhotoLibraryImportCommand() = default;

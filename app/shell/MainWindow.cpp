@@ -673,9 +673,15 @@ void MainWindow::setCompareButtonShowing(bool showing) {
   updateCompareButton();
 }
 
+void MainWindow::setEditingCovered(bool covered) {
+  m_screensOverEditing = std::max(0, m_screensOverEditing + (covered ? 1 : -1));
+  updateCompareButton();
+}
+
 void MainWindow::updateCompareButton() {
   if (!m_compareButton) return;
-  const bool visible = m_compareShowing && m_editingScreen->hasImage() && !m_editingColumn->loadPhotoViewCovers();
+  const bool visible = m_compareShowing && m_editingScreen->hasImage() && !m_editingColumn->loadPhotoViewCovers() &&
+                       m_screensOverEditing == 0;
   if (visible == m_compareButton->isVisibleTo(this)) return;
   m_compareButton->setVisible(visible);
   if (visible) {

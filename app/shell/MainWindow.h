@@ -181,6 +181,10 @@ public:
   // Whether the compare button is asked for; it is on screen only while there is a picture to compare
   // with, never over the load-photo view.
   bool compareButtonShowing() const override;
+  // A screen shown over the editing column (the photo library, the camera) covers the painting: the
+  // compare button, which floats above the column, hides meanwhile. One call with true and one with
+  // false per screen shown.
+  void setEditingCovered(bool covered);
   void setCompareButtonShowing(bool showing) override;
   static constexpr const char* kCompareToolTip = "Press and hold to see the photo without the paint (or hold O)";
   void setCompareHandler(std::function<void(bool pressed)> handler) override { m_compareHandler = std::move(handler); }
@@ -264,6 +268,7 @@ private:
   std::function<void(const std::string&)> m_contextMenuChosen;
   std::function<void()> m_titleChanged;
   QToolButton* m_compareButton = nullptr;
+  int m_screensOverEditing = 0;
   bool m_compareShowing = false;
   std::function<void(bool)> m_compareHandler;
 };

@@ -36,6 +36,9 @@ public:
   const tk::ViewPtr& coverView() const { return m_cover; }
   // Told, after a sheet closed, whether it saved the settings (tests and the window).
   void setDismissedHandler(std::function<void(bool saved)> handler) { m_dismissed = std::move(handler); }
+  // Closes the sheet showing as if nothing had changed (the window's clean-up before a request from
+  // outside); nothing when none shows.
+  void dismissWithoutSaving() { dismiss(false); }
 
 private:
   void dismiss(bool changed);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <filesystem>
 #include <memory>
@@ -147,6 +148,23 @@ TEST_F(WindowPhotoLibraryImportTest, CancelLeavesEverythingAsItWas) {
   // The command can run again.
   ChooseTheMenuEntry();
   EXPECT_TRUE(Importer().showing());
+}
+
+TEST_F(WindowPhotoLibraryImportTest, TheCompareButtonHidesWhileTheLibraryCoversThePainting) {
+  ChooseTheMenuEntry();
+  Choose("meadow");
+  Importer().preview()->doneAction();
+  ASSERT_TRUE(RunUntil([&] { return m_window->editingScreen().hasImage(); }));
+  Settle();
+  auto* compare = m_window->findChild<QToolButton*>(QLatin1String(MenuIdentifiers::kCompareButton));
+  ASSERT_NE(compare, nullptr);
+  ASSERT_TRUE(compare->isVisibleTo(m_window.get()));
+  // It floats above the column and would stand over the library's Done.
+  ChooseTheMenuEntry();
+  EXPECT_FALSE(compare->isVisibleTo(m_window.get()));
+  Importer().cancel();
+  Settle();
+  EXPECT_TRUE(compare->isVisibleTo(m_window.get()));
 }
 
 TEST_F(WindowPhotoLibraryImportTest, TheCropScreenTurnsWhatIsHandedOver) {

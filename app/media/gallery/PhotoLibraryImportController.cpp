@@ -165,6 +165,7 @@ bool PhotoLibraryImportController::present(tk::ViewController& host) {
   m_indexingLabel->setHidden(!m_indexing);
   if (m_indexing) m_indexingLabel->setText("Reading your pictures...");
   screen->addSubview(m_indexingLabel);
+  if (m_showingChanged) m_showingChanged(true);
   return true;
 }
 
@@ -178,6 +179,7 @@ void PhotoLibraryImportController::remove() {
   if (m_preview) m_preview->setDelegate(nullptr);
   m_preview = nullptr;
   m_indexingLabel = nullptr;
+  if (m_showingChanged) m_showingChanged(false);
 }
 
 void PhotoLibraryImportController::cancel() { remove(); }

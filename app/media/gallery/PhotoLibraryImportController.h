@@ -49,6 +49,8 @@ public:
   static LivePhotoPtr livePhotoForAsset(const photos::PhotoAsset& asset, std::string* error = nullptr);
 
   void setPickedHandler(Picked picked) { m_picked = std::move(picked); }
+  // Told true once the screen shows over its host and false once it has gone.
+  void setShowingChangedHandler(std::function<void(bool)> handler) { m_showingChanged = std::move(handler); }
   void setFailureHandler(Failed failed) { m_failed = std::move(failed); }
   void setCropScreenFactory(PhotoPreviewCropScreenFactory factory) { m_cropScreenFactory = std::move(factory); }
 
@@ -85,6 +87,7 @@ private:
   std::shared_ptr<photos::PhotoLibrary> m_library;
   Picked m_picked;
   Failed m_failed;
+  std::function<void(bool)> m_showingChanged;
   std::function<void()> m_indexed;
   PhotoPreviewCropScreenFactory m_cropScreenFactory;
   PhotoPreviewViewControllerPtr m_preview;

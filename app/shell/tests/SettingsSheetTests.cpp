@@ -283,6 +283,28 @@ TEST_F(SettingsSheetTest, ThePresenterSavesOnlyAChangedSheetAndLetsItGoOnceFaded
   EXPECT_FALSE(m_presenter->isPresenting());
 }
 
+TEST_F(SettingsSheetTest, TheWindowsCleanUpClosesAChangedSheetWithoutSaving) {
+  m_host = tk::ViewController::make();
+  m_host->view()->setFrame(m_window->bounds());
+  m_window->addSubview(m_host->view());
+  m_presenter = std::make_unique<SettingsSheetPresenter>();
+  std::vector<bool> saved;
+  m_presenter->setDismissedHandler([&](bool didSave) { saved.push_back(didSave); });
+  m_presenter->dismissWithoutSaving();  // none shows: nothing happens
+  EXPECT_TRUE(saved.empty());
+
+  ASSERT_TRUE(m_presenter->present(*m_host));
+  m_host->view()->layoutIfNeeded();
+  m_sheet = m_presenter->sheet();
+  advance(SettingsSheetPresenter::kFadeDuration);
+  clickSwitch(Row::Geotagging);
+  m_presenter->dismissWithoutSaving();
+  advance(SettingsSheetPresenter::kFadeDuration);
+  EXPECT_FALSE(m_presenter->isPresenting());
+  EXPECT_EQ(saved, std::vector<bool>{false});
+  EXPECT_FALSE(storedValue("useGeotagging").isValid());
+}
+
 // --- In the window ---
 
 class SettingsSheetWindowTest : public dabwork::testing::ShellTest {
