@@ -54,7 +54,7 @@
 
 #include "app/controls/SliderView.h"
 #include "app/editing/EditingShellScreens.h"
-#include "app/editing/SelectionSideBarViewController.h"
+#include "app/editing/MacSelectionCollectionViewController.h"
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageEncoder.h"
 #include "app/renderer/CameraGraphicsView.h"
@@ -226,7 +226,7 @@ tk::Point CentreInWindow(const tk::View& view) {
 
 // The position of the first style of the family after the one of position (past the next heading),
 // wrapping round to the first family.
-std::size_t StyleOfNextFamily(const SelectionSideBarViewController& list, std::size_t position) {
+std::size_t StyleOfNextFamily(const MacSelectionCollectionViewController& list, std::size_t position) {
   const auto& objects = list.objects();
   for (int pass = 0; pass < 2; ++pass) {
     bool pastHeading = false;
@@ -348,7 +348,7 @@ bool TimeOpen(PigmoraAppDelegate& delegate, PaintingLog& log, const std::string&
 bool TimeStyleClicks(MainWindow& window, PaintingLog& log, int runs) {
   sFigure figure;
   for (int run = 0; run < runs; ++run) {
-    auto* list = dynamic_cast<SelectionSideBarViewController*>(window.selectionColumn().currentSideBar().get());
+    auto* list = dynamic_cast<MacSelectionCollectionViewController*>(window.selectionColumn().currentSideBar().get());
     if (list == nullptr) {
       std::fprintf(stderr, "the style list is not in the window\n");
       return false;

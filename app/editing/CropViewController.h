@@ -37,6 +37,7 @@
 #include "app/editing/CropView.h"
 #include "platform/toolkit/controllers/AlertController.h"
 #include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/controllers/NavigationController.h"
 #include "platform/toolkit/controllers/ViewController.h"
 
 class CropViewController : public tk::ViewController, public CropScreenControls {
@@ -165,3 +166,10 @@ private:
 };
 
 using CropViewControllerPtr = std::shared_ptr<CropViewController>;
+
+// The navigation container the window embeds the crop screen in: a navigation controller of its own name,
+// with no behaviour of its own.
+class CropViewNavigationController final : public tk::NavigationController {
+public:
+  using tk::NavigationController::NavigationController;
+};

@@ -20,7 +20,7 @@
 #include "foundation/CLog.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/controllers/NavigationController.h"
-#include "app/editing/SelectionSideBarViewController.h"
+#include "app/editing/MacSelectionCollectionViewController.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/utilities/ContentView.h"
 #include "app/shell/EditingNotifications.h"
@@ -331,7 +331,7 @@ void EditingScreenAdapter::presentCropScreen() {
   const std::shared_ptr<CropViewController>& crop = cropScreen();
   GraphicsContentViewController* content = m_screen->graphicsContentViewController();
   if (!crop->image()) crop->setImage(content->fullResolutionImage());
-  m_cropContainer = tk::NavigationController::make(crop);
+  m_cropContainer = std::make_shared<CropViewNavigationController>(crop);
   crop->setHideToolbarAndNavigationBar(true);
   tk::View* editing = m_screen->view().get();
   m_cropContainer->view()->setFrame(editing->bounds());
@@ -502,7 +502,7 @@ tk::ViewControllerPtr EditingShellScreens::makeSelectionSideBar(EditType editTyp
   for (const QString& each : stored) names.push_back(each.toStdString());
   toolbar.setFavoriteNames(editType, names);
   auto sideBar =
-      SelectionSideBarViewController::make(adapter->screenPointer(), toolbar.weak_from_this(), editType, name);
+      MacSelectionCollectionViewController::make(adapter->screenPointer(), toolbar.weak_from_this(), editType, name);
   // The first favourite style is the default state's style.
   if (sideBar && editType == EditType::Brush) {
     sideBar->setFavoritesChanged([] { StateController::sharedInstance().updateDefaultStateForFirstFavorite(); });

@@ -2,7 +2,7 @@
 
 // The editing screen as the desktop window sees it (the shell's EditingScreen), and the set of screens
 // the window is built from with the real editing screen in it: the selection side bars list the items
-// of the editing screen made last (SelectionSideBarViewController), the adjustment side bar drives the
+// of the editing screen made last (MacSelectionCollectionViewController), the adjustment side bar drives the
 // catalogue's adjustments of its painting, and the crop side bar is the crop panel
 // (MacCropCollectionViewController), the signature panel is the signature side bar with the saved
 // signatures of that screen (SignaturePanelController). The side bars not built yet still come from the
@@ -23,6 +23,7 @@ class PigmoraViewController;
 class PigmoraEditSignatureModeController;
 class EditingSelectionStrip;
 class CropViewController;
+class CropViewNavigationController;
 class CropPresentationTransition;
 class SignaturePanelController;
 namespace tk {
@@ -142,7 +143,7 @@ private:
   bool m_processing = false;
   std::deque<std::function<void(tk::ImagePtr)>> m_waitingForCover;
   std::shared_ptr<CropViewController> m_crop;
-  std::shared_ptr<tk::NavigationController> m_cropContainer;
+  std::shared_ptr<CropViewNavigationController> m_cropContainer;
   std::shared_ptr<CropPresentationTransition> m_cropTransition;
   bool m_cropUpdatingImage = false;
   std::unique_ptr<EditingShareHost> m_shareHost;

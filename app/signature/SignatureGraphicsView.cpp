@@ -164,8 +164,8 @@ void SignatureGraphicsView::enableGestures() {
   if (!isSigningAvailable()) return;
   if (m_strokeRecognizer && m_strokeRecognizer->view() != nullptr && m_strokeRecognizer->view() != this)
     disableGestures();
-  m_strokeRecognizer = StrokeGestureRecognizer::make(
-      [this](tk::GestureRecognizer& g) { handleStrokeGesture(static_cast<StrokeGestureRecognizer&>(g)); });
+  m_strokeRecognizer = QVUIStrokeGestureRecognizer::make(
+      [this](tk::GestureRecognizer& g) { handleStrokeGesture(static_cast<QVUIStrokeGestureRecognizer&>(g)); });
   m_strokeRecognizer->setDelegate(this);
   addGestureRecognizer(m_strokeRecognizer);
 }
@@ -188,7 +188,7 @@ void SignatureGraphicsView::redraw() {
   onPadDevice([this] { m_controller->Render(true); });
 }
 
-void SignatureGraphicsView::handleStrokeGesture(StrokeGestureRecognizer& g) {
+void SignatureGraphicsView::handleStrokeGesture(QVUIStrokeGestureRecognizer& g) {
   if (!isSigningAvailable()) return;
   const tk::View* view = g.view();
   const tk::Size size = view != nullptr ? view->bounds().size : tk::Size();

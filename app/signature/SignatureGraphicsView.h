@@ -4,7 +4,7 @@
 // own (beside the painting view's) that draws into its render layer, and a SignatureGraphicsController
 // that renders the strokes into it.
 //
-// Input arrives two ways: touches and mouse drags through a StrokeGestureRecognizer, and trackpad contacts
+// Input arrives two ways: touches and mouse drags through a QVUIStrokeGestureRecognizer, and trackpad contacts
 // that the capture window forwards. Either way a sample becomes normalised pad coordinates (x 0 at the
 // left to 1 at the right, y 0 at the bottom to 1 at the top: y = 1 - yView / height) and a velocity in the
 // same units per second, and feeds the stroke renderer, which keeps the strokes in stroke space (the same
@@ -31,7 +31,7 @@
 #include <utility>
 
 #include "app/signature/SignatureStrokes.h"
-#include "app/signature/StrokeGestureRecognizer.h"
+#include "app/signature/QVUIStrokeGestureRecognizer.h"
 #include "foundation/CImage.h"
 #include "graphics/IDevice.h"
 #include "platform/toolkit/values/Color.h"
@@ -90,8 +90,8 @@ public:
   // --- Input ---
   void enableGestures();
   void disableGestures();
-  const StrokeGestureRecognizerPtr& strokeRecognizer() const { return m_strokeRecognizer; }
-  void handleStrokeGesture(StrokeGestureRecognizer& recognizer);
+  const QVUIStrokeGestureRecognizerPtr& strokeRecognizer() const { return m_strokeRecognizer; }
+  void handleStrokeGesture(QVUIStrokeGestureRecognizer& recognizer);
   // A trackpad sample: the point normalised on the trackpad (y up), the trackpad's size, the contact's
   // state and its time in seconds.
   void handleTrackingGesture(const tk::Point& normalizedPoint, const tk::Size& deviceSize, TrackingState state,
@@ -166,7 +166,7 @@ private:
   std::unique_ptr<SignatureGraphicsController> m_controller;
   tk::Color m_signatureColor = tk::Color::black();
   SignatureGraphicsViewDelegate* m_delegate = nullptr;
-  StrokeGestureRecognizerPtr m_strokeRecognizer;
+  QVUIStrokeGestureRecognizerPtr m_strokeRecognizer;
   bool m_useSignatureImage = false;
   tk::Rect m_lastContentRect;
   tk::Rect m_appliedBounds;

@@ -13,7 +13,7 @@
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
-#include "app/editing/SelectionSideBarViewController.h"
+#include "app/editing/MacSelectionCollectionViewController.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/shell/MacAdjustmentCollectionViewController.h"
@@ -38,7 +38,7 @@ protected:
     EditingTest::SetUp();
     InstallTestResources();
     AppConstants::setDetailLevel(0);
-    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+    MacSelectionCollectionViewController::resetFavoriteSelectionForTesting();
     m_mainWindow = MakeEditingWindow(900, 800, m_adapter);
     ASSERT_NE(m_adapter, nullptr);
     m_controller = std::make_unique<PigmoraMacAppController>();
@@ -53,7 +53,7 @@ protected:
     Settle();
     m_controller.reset();
     m_mainWindow.reset();
-    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+    MacSelectionCollectionViewController::resetFavoriteSelectionForTesting();
     EditingTest::TearDown();
   }
 

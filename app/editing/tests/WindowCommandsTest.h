@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/editing/EditingShellScreens.h"
-#include "app/editing/SelectionSideBarViewController.h"
+#include "app/editing/MacSelectionCollectionViewController.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/StateController.h"
@@ -40,7 +40,7 @@ protected:
     ASSERT_TRUE(m_folder.isValid());
     InstallTestResources();
     AppConstants::setDetailLevel(0);
-    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+    MacSelectionCollectionViewController::resetFavoriteSelectionForTesting();
     ErrorUtility::sharedInstance().resetForTesting();
     m_alerts = tk::testing::RecordingAlertPresenter::install(&m_previousAlerts);
     m_dialogs = tk::testing::RecordingFileDialogPresenter::install(&m_previousDialogs);
@@ -65,7 +65,7 @@ protected:
     ErrorUtility::sharedInstance().resetForTesting();
     tk::AlertPresenter::setShared(m_previousAlerts);
     tk::FileDialogPresenter::setShared(m_previousDialogs);
-    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+    MacSelectionCollectionViewController::resetFavoriteSelectionForTesting();
     EditingTest::TearDown();
   }
 

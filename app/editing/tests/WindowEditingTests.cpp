@@ -33,7 +33,7 @@
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/MacCropCollectionViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
-#include "app/editing/SelectionSideBarViewController.h"
+#include "app/editing/MacSelectionCollectionViewController.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageMetadata.h"
@@ -90,20 +90,20 @@ protected:
     EditingTest::SetUp();
     InstallTestResources();
     AppConstants::setDetailLevel(0);
-    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+    MacSelectionCollectionViewController::resetFavoriteSelectionForTesting();
     m_window = MakeEditingWindow(900, 800, m_adapter);
     ASSERT_NE(m_adapter, nullptr);
   }
   void TearDown() override {
     Settle();
     m_window.reset();
-    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+    MacSelectionCollectionViewController::resetFavoriteSelectionForTesting();
     EditingTest::TearDown();
   }
 
   PigmoraEditViewController& Screen() { return m_adapter->screen(); }
-  SelectionSideBarViewController* CurrentList() {
-    return dynamic_cast<SelectionSideBarViewController*>(m_window->selectionColumn().currentSideBar().get());
+  MacSelectionCollectionViewController* CurrentList() {
+    return dynamic_cast<MacSelectionCollectionViewController*>(m_window->selectionColumn().currentSideBar().get());
   }
 
   void SetPicture(const tk::ImagePtr& picture, const std::string& name) {
@@ -130,7 +130,7 @@ protected:
   }
 
   // The position of the first style of the family after the selected style's (past the next heading).
-  std::size_t AnotherStyle(const SelectionSideBarViewController& list) {
+  std::size_t AnotherStyle(const MacSelectionCollectionViewController& list) {
     const std::size_t selected = list.selectedObjectIndex();
     bool pastHeading = false;
     for (std::size_t i = selected + 1; i < list.objects().size(); ++i) {
@@ -182,7 +182,7 @@ TEST_F(WindowEditingTest, TheLeftColumnShowsTheStripOverTheListOfTheCurrentType)
   EXPECT_EQ(m_window->selectionHost()->width(), int(MainWindow::selectionColumnWidth()));
 
   // The style list hangs below the strip, down to the bottom of the column.
-  SelectionSideBarViewController* list = CurrentList();
+  MacSelectionCollectionViewController* list = CurrentList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->editType(), EditType::Brush);
   EXPECT_EQ(list->headerName(), "Paint");
@@ -262,7 +262,7 @@ TEST_F(WindowEditingTest, ChoosingFromTheListIsOneUndoStepAndTheEditMenuUndoesAn
   EXPECT_FALSE(redo->isEnabled());
   const std::size_t before = states.states().size();
 
-  SelectionSideBarViewController* list = CurrentList();
+  MacSelectionCollectionViewController* list = CurrentList();
   ASSERT_NE(list, nullptr);
   const std::size_t first = list->selectedObjectIndex();
   const std::string firstStyle = *Screen().editSelection(EditType::Brush);
@@ -321,7 +321,7 @@ TEST_F(WindowEditingTest, AnotherStyleRepaintsAndUndoAndRedoRestoreThePaintings)
     }
     SetPicture(picture, each.name);
     Screen().buttonForEditType(EditType::Brush)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
-    SelectionSideBarViewController* list = CurrentList();
+    MacSelectionCollectionViewController* list = CurrentList();
     ASSERT_NE(list, nullptr);
 
     const QImage first = Grab((std::string(each.name) + "-first").c_str());
@@ -734,7 +734,7 @@ TEST_F(WindowEditingTest, AddingAFavouriteShowsItAtTheTopOfTheList) {
   controller.initializeWithWindow(*m_window);
   SetPicture(QuadrantImage(64, 48), "favourite");
   Grab("favourite-start");  // drawing lays the columns out
-  SelectionSideBarViewController* list = CurrentList();
+  MacSelectionCollectionViewController* list = CurrentList();
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->favoritesCount(), 0u);
   tk::WindowHost* host = m_window->selectionHost();
@@ -821,6 +821,7 @@ TEST_F(WindowEditingTest, TheCropItemFliesThePaintingOntoTheCropScreenAndADragge
   ASSERT_TRUE(controller.cropViewShowing());
   ASSERT_TRUE(m_adapter->cropScreenShowing());
   CropViewController& crop = *m_adapter->cropScreen();
+  EXPECT_NE(dynamic_cast<CropViewNavigationController*>(crop.navigationController()), nullptr);
   EXPECT_TRUE(crop.isAnimatingPresentation());
   EXPECT_TRUE(controller.cropBusy());
   EXPECT_FALSE(m_window->toolbar()->item(MenuIdentifiers::kStyleItem)->isEnabled());

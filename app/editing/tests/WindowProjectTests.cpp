@@ -26,7 +26,7 @@
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
-#include "app/editing/SelectionSideBarViewController.h"
+#include "app/editing/MacSelectionCollectionViewController.h"
 #include "app/editing/SelectionToolbar.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/editing/tests/WindowCommandsTest.h"

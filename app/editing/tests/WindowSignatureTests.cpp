@@ -31,7 +31,7 @@
 #include "app/editing/MacSignatureViewController.h"
 #include "app/editing/SignaturePanelController.h"
 #include "app/editing/SignatureSelectionTableViewController.h"
-#include "app/editing/SelectionSideBarViewController.h"
+#include "app/editing/MacSelectionCollectionViewController.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/editing/tests/WindowCommandsTest.h"
 #include "app/renderer/CameraGraphicsView.h"

@@ -68,7 +68,7 @@ class PigmoraEditViewController;
 // The arrow keys step through it (SelectionListStepping): its items are a header (item 0) and then the
 // objects, the headings being the separators. The Edit menu's favourite commands act on its selected item
 // (SelectionFavorites).
-class SelectionSideBarViewController : public tk::ViewController,
+class MacSelectionCollectionViewController : public tk::ViewController,
                                        public SelectionListStepping,
                                        public SelectionFavorites,
                                        public tk::ContextMenuInteractionDelegate,
@@ -104,12 +104,12 @@ public:
   };
 
   // Null settings are the shared settings.
-  SelectionSideBarViewController(std::weak_ptr<PigmoraEditViewController> screen,
+  MacSelectionCollectionViewController(std::weak_ptr<PigmoraEditViewController> screen,
                                  std::weak_ptr<SelectionToolbar> toolbar, EditType editType, std::string name,
                                  PigmoraAppSettings* settings = nullptr);
-  ~SelectionSideBarViewController() override;
+  ~MacSelectionCollectionViewController() override;
   // Null (with a log line) for an edit type outside 0..2.
-  static std::shared_ptr<SelectionSideBarViewController> make(std::weak_ptr<PigmoraEditViewController> screen,
+  static std::shared_ptr<MacSelectionCollectionViewController> make(std::weak_ptr<PigmoraEditViewController> screen,
                                                               std::weak_ptr<SelectionToolbar> toolbar, EditType editType,
                                                               std::string name, PigmoraAppSettings* settings = nullptr);
 

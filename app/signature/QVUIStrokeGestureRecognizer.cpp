@@ -1,4 +1,4 @@
-#include "app/signature/StrokeGestureRecognizer.h"
+#include "app/signature/QVUIStrokeGestureRecognizer.h"
 
 #include <array>
 #include <utility>
@@ -9,38 +9,38 @@
 using Segment = QV::ComputationalGeometry::CLineSegment2<double>;
 using Vec2d = QV::Math::CVector2<double>;
 
-StrokeGestureRecognizer::StrokeGestureRecognizer() { m_samples.Resize(2); }
+QVUIStrokeGestureRecognizer::QVUIStrokeGestureRecognizer() { m_samples.Resize(2); }
 
-StrokeGestureRecognizer::StrokeGestureRecognizer(Action action) : GestureRecognizer(std::move(action)) {
+QVUIStrokeGestureRecognizer::QVUIStrokeGestureRecognizer(Action action) : GestureRecognizer(std::move(action)) {
   m_samples.Resize(2);
 }
 
-StrokeGestureRecognizerPtr StrokeGestureRecognizer::make(Action action) {
-  return std::make_shared<StrokeGestureRecognizer>(std::move(action));
+QVUIStrokeGestureRecognizerPtr QVUIStrokeGestureRecognizer::make(Action action) {
+  return std::make_shared<QVUIStrokeGestureRecognizer>(std::move(action));
 }
 
-tk::Point StrokeGestureRecognizer::locationInView(const tk::View* view) const {
+tk::Point QVUIStrokeGestureRecognizer::locationInView(const tk::View* view) const {
   if (view == nullptr || view != this->view() || m_samples.Empty()) return tk::Point();
   return m_samples[0].location;
 }
 
-tk::Point StrokeGestureRecognizer::velocityInView(const tk::View* view) const {
+tk::Point QVUIStrokeGestureRecognizer::velocityInView(const tk::View* view) const {
   if (view == nullptr || view != this->view() || m_samples.Empty()) return tk::Point();
   return m_samples[0].velocity;
 }
 
-void StrokeGestureRecognizer::forgetStroke() {
+void QVUIStrokeGestureRecognizer::forgetStroke() {
   m_samples.Clear();
   m_firstLocation = tk::Point(-1.0, -1.0);
   m_tap = true;
 }
 
-void StrokeGestureRecognizer::reset() {
+void QVUIStrokeGestureRecognizer::reset() {
   GestureRecognizer::reset();
   forgetStroke();
 }
 
-void StrokeGestureRecognizer::touchesBegan(const tk::TouchSet& touches, const tk::Event&) {
+void QVUIStrokeGestureRecognizer::touchesBegan(const tk::TouchSet& touches, const tk::Event&) {
   if (state() != State::Possible) {
     // A second finger on a running stroke takes no part in it.
     for (const tk::TouchPtr& touch : touches) ignoreTouch(*touch);
@@ -59,7 +59,7 @@ void StrokeGestureRecognizer::touchesBegan(const tk::TouchSet& touches, const tk
   setState(State::Began);
 }
 
-void StrokeGestureRecognizer::touchesMoved(const tk::TouchSet& touches, const tk::Event&) {
+void QVUIStrokeGestureRecognizer::touchesMoved(const tk::TouchSet& touches, const tk::Event&) {
   if (touches.empty() || (state() != State::Began && state() != State::Changed)) return;
   const tk::Touch& touch = *touches.front();
   const tk::Point p = touch.locationIn(view());
@@ -107,10 +107,10 @@ void StrokeGestureRecognizer::touchesMoved(const tk::TouchSet& touches, const tk
   setState(State::Cancelled);
 }
 
-void StrokeGestureRecognizer::touchesEnded(const tk::TouchSet&, const tk::Event&) {
+void QVUIStrokeGestureRecognizer::touchesEnded(const tk::TouchSet&, const tk::Event&) {
   if (state() == State::Began || state() == State::Changed) setState(State::Ended);
 }
 
-void StrokeGestureRecognizer::touchesCancelled(const tk::TouchSet&, const tk::Event&) {
+void QVUIStrokeGestureRecognizer::touchesCancelled(const tk::TouchSet&, const tk::Event&) {
   if (state() == State::Began || state() == State::Changed) setState(State::Cancelled);
 }

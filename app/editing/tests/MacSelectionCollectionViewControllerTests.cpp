@@ -1,4 +1,4 @@
-#include "app/editing/SelectionSideBarViewController.h"
+#include "app/editing/MacSelectionCollectionViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@
 #include "platform/toolkit/views/ScrollView.h"
 
 namespace editing_testing {
-namespace SelectionSideBarViewControllerTests {
+namespace MacSelectionCollectionViewControllerTests {
 
 // Short lists with a heading in the style list.
 class ShortLists final : public SelectionItemSource {
@@ -56,7 +56,7 @@ protected:
   void SetUp() override {
     EditingTest::SetUp();
     InstallTestResources();
-    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+    MacSelectionCollectionViewController::resetFavoriteSelectionForTesting();
     MakeWindow(600, 500);
     m_screen = PigmoraEditViewController::make();
     m_strip = std::make_shared<EditingSelectionStrip>(*m_screen, std::make_shared<ShortLists>());
@@ -70,18 +70,18 @@ protected:
     m_window.reset();
     m_strip.reset();
     m_screen.reset();
-    SelectionSideBarViewController::resetFavoriteSelectionForTesting();
+    MacSelectionCollectionViewController::resetFavoriteSelectionForTesting();
     EditingTest::TearDown();
   }
   // The screen in the window's layout beside a side bar of the type, which is put into a parent as the
   // window does.
-  SelectionSideBarViewController& ShowSideBar(EditType editType, const std::vector<std::string>& favorites = {}) {
+  MacSelectionCollectionViewController& ShowSideBar(EditType editType, const std::vector<std::string>& favorites = {}) {
     m_screen->useWindowLayout();
     m_strip->leaveStripForWindow();
     m_window->setRootViewController(m_screen);
     m_window->layoutIfNeeded();
     m_strip->toolbar().setFavoriteNames(editType, favorites);
-    auto sideBar = SelectionSideBarViewController::make(m_screen, m_strip->toolbar().weak_from_this(), editType,
+    auto sideBar = MacSelectionCollectionViewController::make(m_screen, m_strip->toolbar().weak_from_this(), editType,
                                                         "List");
     sideBar->view()->setFrame(tk::Rect(0, 0, 164, 400));
     m_screen->addChildViewController(sideBar);
@@ -90,7 +90,7 @@ protected:
     m_sideBars.push_back(sideBar);
     return *sideBar;
   }
-  std::size_t PositionOf(const SelectionSideBarViewController& sideBar, const std::string& text) {
+  std::size_t PositionOf(const MacSelectionCollectionViewController& sideBar, const std::string& text) {
     const auto& objects = sideBar.objects();
     for (std::size_t i = 0; i < objects.size(); ++i) {
       if (objects[i]->text() == text && !objects[i]->separator()) return i;
@@ -102,7 +102,7 @@ protected:
   std::shared_ptr<PigmoraEditViewController> m_screen;
   std::shared_ptr<EditingSelectionStrip> m_strip;
   std::shared_ptr<RecordingPresets> m_presets;
-  std::vector<std::shared_ptr<SelectionSideBarViewController>> m_sideBars;
+  std::vector<std::shared_ptr<MacSelectionCollectionViewController>> m_sideBars;
 };
 
 TEST_F(SelectionSideBarTest, TheListIsTheTypesItemsWithTheFavouritesBlockNearTheTop) {
@@ -120,7 +120,7 @@ TEST_F(SelectionSideBarTest, TheListIsTheTypesItemsWithTheFavouritesBlockNearThe
       {EditType::Canvas, {"Burlap", "Velvet"}, {"Auto", "None", "Favorites", "Burlap", "Linen", "Burlap"}, 2},
   };
   for (const Case& each : cases) {
-    SelectionSideBarViewController& sideBar = ShowSideBar(each.editType, each.favorites);
+    MacSelectionCollectionViewController& sideBar = ShowSideBar(each.editType, each.favorites);
     EXPECT_EQ(textsOf(sideBar.objects()), each.expected) << each.editType;
     EXPECT_EQ(sideBar.favoritesCount(), each.favoritesCount) << each.editType;
     // Headings are captions; items are display views bound to the very items of the screen's lists.
@@ -144,7 +144,7 @@ TEST_F(SelectionSideBarTest, TheListIsTheTypesItemsWithTheFavouritesBlockNearThe
 }
 
 TEST_F(SelectionSideBarTest, ClickingAnItemAppliesItAsOneUndoStepAndTheListFollowsAnUndo) {
-  SelectionSideBarViewController& sideBar = ShowSideBar(EditType::Color);
+  MacSelectionCollectionViewController& sideBar = ShowSideBar(EditType::Color);
   m_screen->setEditType(EditType::Color);
   StateController& states = StateController::sharedInstance();
   states.clear();
@@ -175,10 +175,10 @@ TEST_F(SelectionSideBarTest, ClickingAnItemAppliesItAsOneUndoStepAndTheListFollo
 }
 
 TEST_F(SelectionSideBarTest, ASelectionOutOfViewIsScrolledIntoViewAndOneInViewStays) {
-  SelectionSideBarViewController& sideBar = ShowSideBar(EditType::Brush, {"O3", "O2", "O1"});
+  MacSelectionCollectionViewController& sideBar = ShowSideBar(EditType::Brush, {"O3", "O2", "O1"});
   m_screen->setEditType(EditType::Brush);
   // The list shows about three rows of its eleven.
-  sideBar.view()->setFrame(tk::Rect(0, 0, 164, 3 * SelectionSideBarViewController::kItemHeight));
+  sideBar.view()->setFrame(tk::Rect(0, 0, 164, 3 * MacSelectionCollectionViewController::kItemHeight));
   sideBar.view()->layoutIfNeeded();
   tk::ScrollView& list = *sideBar.listView();
   ASSERT_GT(list.contentSize().height, 2 * list.bounds().size.height);
@@ -199,9 +199,9 @@ TEST_F(SelectionSideBarTest, ASelectionOutOfViewIsScrolledIntoViewAndOneInViewSt
 }
 
 TEST_F(SelectionSideBarTest, AnItemSteppedToIsCentredEvenWhenItWasInView) {
-  SelectionSideBarViewController& sideBar = ShowSideBar(EditType::Brush, {"O3", "O2", "O1"});
+  MacSelectionCollectionViewController& sideBar = ShowSideBar(EditType::Brush, {"O3", "O2", "O1"});
   m_screen->setEditType(EditType::Brush);
-  sideBar.view()->setFrame(tk::Rect(0, 0, 164, 3 * SelectionSideBarViewController::kItemHeight));
+  sideBar.view()->setFrame(tk::Rect(0, 0, 164, 3 * MacSelectionCollectionViewController::kItemHeight));
   sideBar.view()->layoutIfNeeded();
   tk::ScrollView& list = *sideBar.listView();
   const double height = list.bounds().size.height;
@@ -223,8 +223,8 @@ TEST_F(SelectionSideBarTest, AnItemSteppedToIsCentredEvenWhenItWasInView) {
 }
 
 TEST_F(SelectionSideBarTest, HeadingsOtherListsAndPositionsOutsideSelectNothing) {
-  SelectionSideBarViewController& styles = ShowSideBar(EditType::Brush);
-  SelectionSideBarViewController& colors = ShowSideBar(EditType::Color);
+  MacSelectionCollectionViewController& styles = ShowSideBar(EditType::Brush);
+  MacSelectionCollectionViewController& colors = ShowSideBar(EditType::Color);
   m_screen->setEditType(EditType::Brush);
   const std::optional<std::string> style = m_screen->editSelection(EditType::Brush);
   const std::optional<std::string> color = m_screen->editSelection(EditType::Color);
@@ -238,12 +238,12 @@ TEST_F(SelectionSideBarTest, HeadingsOtherListsAndPositionsOutsideSelectNothing)
 }
 
 TEST_F(SelectionSideBarTest, ATapOnARowSelectsItsItem) {
-  SelectionSideBarViewController& sideBar = ShowSideBar(EditType::Brush);
+  MacSelectionCollectionViewController& sideBar = ShowSideBar(EditType::Brush);
   m_screen->setEditType(EditType::Brush);
   const std::size_t o2 = PositionOf(sideBar, "O2");
   const tk::Rect row = sideBar.rowView(o2)->frame();
   // The row in view, a row below the top.
-  sideBar.listView()->setContentOffset(tk::Point(0, row.minY() - SelectionSideBarViewController::kItemHeight), false);
+  sideBar.listView()->setContentOffset(tk::Point(0, row.minY() - MacSelectionCollectionViewController::kItemHeight), false);
   // Through the window, as a click arrives.
   const tk::Point point = sideBar.listView()->convertPoint(row.center(), nullptr);
   ASSERT_TRUE(m_window->sendTouch(tk::TouchPhase::Began, point));
@@ -255,7 +255,7 @@ TEST_F(SelectionSideBarTest, ATapOnARowSelectsItsItem) {
 
 TEST_F(SelectionSideBarTest, TheFirstFavouriteStyleIsSelectedOnceWithAnEmptyHistory) {
   StateController& states = StateController::sharedInstance();
-  SelectionSideBarViewController& styles = ShowSideBar(EditType::Brush, {"O3", "O2"});
+  MacSelectionCollectionViewController& styles = ShowSideBar(EditType::Brush, {"O3", "O2"});
   SettleRendering();
   EXPECT_EQ(m_screen->editSelection(EditType::Brush), std::optional<std::string>("O3"));
   EXPECT_EQ(styles.selectedObjectIndex(), styles.favoritesIndex() + 1) << "the favourite copy is the selection";
@@ -270,14 +270,14 @@ TEST_F(SelectionSideBarTest, TheFirstFavouriteStyleIsSelectedOnceWithAnEmptyHist
 
 TEST_F(SelectionSideBarTest, TypesWithoutAListGetNoSideBar) {
   for (EditType type : {EditType::None, EditType::Signature, EditType::Adjust, static_cast<EditType>(5)}) {
-    EXPECT_EQ(SelectionSideBarViewController::make(m_screen, m_strip->toolbar().weak_from_this(), type, "List"),
+    EXPECT_EQ(MacSelectionCollectionViewController::make(m_screen, m_strip->toolbar().weak_from_this(), type, "List"),
               nullptr)
         << type;
   }
 }
 
 TEST_F(SelectionSideBarTest, ASideBarWhoseScreenIsGoneShowsNothingAndSelectsNothing) {
-  auto sideBar = SelectionSideBarViewController::make(std::weak_ptr<PigmoraEditViewController>(),
+  auto sideBar = MacSelectionCollectionViewController::make(std::weak_ptr<PigmoraEditViewController>(),
                                                       std::weak_ptr<SelectionToolbar>(), EditType::Brush, "List");
   ASSERT_NE(sideBar, nullptr);
   sideBar->loadViewIfNeeded();
@@ -364,16 +364,16 @@ TEST_F(SelectionSideBarTest, RowsAreOnePointForTheHeaderSeventyFourForAHeadingAn
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.editType);
-    SelectionSideBarViewController& sideBar = ShowSideBar(each.editType, each.favorites);
+    MacSelectionCollectionViewController& sideBar = ShowSideBar(each.editType, each.favorites);
     ASSERT_EQ(sideBar.steppingItemCount(), int(each.heights.size()));
-    double y = SelectionSideBarViewController::kTopInset;
+    double y = MacSelectionCollectionViewController::kTopInset;
     for (int item = 0; item < int(each.heights.size()); ++item) {
       EXPECT_EQ(sideBar.heightForItem(item), each.heights[std::size_t(item)]) << item;
       // One under another, down a column ten points in from each side (144 wide in the 164-point bar).
       EXPECT_EQ(sideBar.itemFrame(item), tk::Rect(10, y, 144, each.heights[std::size_t(item)])) << item;
       y += each.heights[std::size_t(item)];
     }
-    EXPECT_EQ(sideBar.listView()->contentSize().height, y + SelectionSideBarViewController::kBottomInset);
+    EXPECT_EQ(sideBar.listView()->contentSize().height, y + MacSelectionCollectionViewController::kBottomInset);
     // Items outside the list have no row.
     EXPECT_EQ(sideBar.heightForItem(-1), 0.0);
     EXPECT_EQ(sideBar.heightForItem(int(each.heights.size())), 0.0);
@@ -392,19 +392,19 @@ TEST_F(SelectionSideBarTest, RowsAreOnePointForTheHeaderSeventyFourForAHeadingAn
 class SelectionFavoritesTest : public SelectionSideBarTest {
 protected:
   // The side bar with the names stored as the type's favourites.
-  SelectionSideBarViewController& ShowWithStored(EditType editType, const std::vector<std::string>& names) {
+  MacSelectionCollectionViewController& ShowWithStored(EditType editType, const std::vector<std::string>& names) {
     QStringList stored;
     for (const std::string& name : names) stored.push_back(QString::fromStdString(name));
     PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
     if (editType == EditType::Brush) settings.setFavoriteBrushTypes(stored);
     if (editType == EditType::Color) settings.setFavoriteColorTypes(stored);
     if (editType == EditType::Canvas) settings.setFavoriteCanvasTypes(stored);
-    SelectionSideBarViewController& sideBar = ShowSideBar(editType, names);
+    MacSelectionCollectionViewController& sideBar = ShowSideBar(editType, names);
     m_screen->setEditType(editType);
     return sideBar;
   }
   // The item of the first non-heading object with the text at or after the position.
-  int ItemOf(const SelectionSideBarViewController& sideBar, const std::string& text, std::size_t from = 0) {
+  int ItemOf(const MacSelectionCollectionViewController& sideBar, const std::string& text, std::size_t from = 0) {
     for (std::size_t i = from; i < sideBar.objects().size(); ++i) {
       if (sideBar.objects()[i]->text() == text && !sideBar.objects()[i]->separator()) return int(i) + 1;
     }
@@ -412,7 +412,7 @@ protected:
     return -1;
   }
   // The item of the text below the favourites block.
-  int OwnItemOf(const SelectionSideBarViewController& sideBar, const std::string& text) {
+  int OwnItemOf(const MacSelectionCollectionViewController& sideBar, const std::string& text) {
     return ItemOf(sideBar, text, sideBar.favoritesIndex() + sideBar.favoritesCount());
   }
   static std::vector<std::string> StoredStyles() {
@@ -423,7 +423,7 @@ protected:
     return names;
   }
   // Texts and indexes of the block.
-  static std::vector<std::pair<std::string, std::uint32_t>> Block(const SelectionSideBarViewController& sideBar) {
+  static std::vector<std::pair<std::string, std::uint32_t>> Block(const MacSelectionCollectionViewController& sideBar) {
     std::vector<std::pair<std::string, std::uint32_t>> block;
     for (std::size_t k = 0; k < sideBar.favoritesCount(); ++k) {
       const PigmoraSelectionViewPtr& entry = sideBar.objects()[sideBar.favoritesIndex() + k];
@@ -456,11 +456,11 @@ TEST_F(SelectionFavoritesTest, WhatEachItemIsToTheFavourites) {
       {EditType::Canvas, 4, "Burlap", true, true, false, false, true},
       {EditType::Canvas, 5, "Linen", true, false, false, true, false},
   };
-  SelectionSideBarViewController& styles = ShowWithStored(EditType::Brush, {"O3"});
-  SelectionSideBarViewController& canvases = ShowWithStored(EditType::Canvas, {"Burlap"});
+  MacSelectionCollectionViewController& styles = ShowWithStored(EditType::Brush, {"O3"});
+  MacSelectionCollectionViewController& canvases = ShowWithStored(EditType::Canvas, {"Burlap"});
   for (const Case& each : cases) {
     SCOPED_TRACE(std::to_string(editTypeNumber(each.editType)) + " item " + std::to_string(each.item));
-    SelectionSideBarViewController& sideBar = each.editType == EditType::Brush ? styles : canvases;
+    MacSelectionCollectionViewController& sideBar = each.editType == EditType::Brush ? styles : canvases;
     const auto state = sideBar.favoriteStateForItem(each.item);
     EXPECT_EQ(state.text, each.text);
     EXPECT_EQ(state.selectable, each.selectable);
@@ -484,7 +484,7 @@ TEST_F(SelectionFavoritesTest, WhatEachItemIsToTheFavourites) {
 }
 
 TEST_F(SelectionFavoritesTest, TheFirstFavouriteAddsTheHeadingAndItselfAsIndex100001AndIsStoredAtOnce) {
-  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {});
+  MacSelectionCollectionViewController& sideBar = ShowWithStored(EditType::Brush, {});
   int changes = 0;
   sideBar.setFavoritesChanged([&changes] { ++changes; });
   const std::size_t before = sideBar.objects().size();
@@ -497,7 +497,7 @@ TEST_F(SelectionFavoritesTest, TheFirstFavouriteAddsTheHeadingAndItselfAsIndex10
   EXPECT_TRUE(sideBar.objects()[1]->separator());
   EXPECT_EQ(StoredStyles(), (std::vector<std::string>{"O2"}));
   EXPECT_EQ(changes, 1);
-  EXPECT_DOUBLE_EQ(sideBar.listView()->contentOffset().y, 30 + SelectionSideBarViewController::kItemHeight)
+  EXPECT_DOUBLE_EQ(sideBar.listView()->contentOffset().y, 30 + MacSelectionCollectionViewController::kItemHeight)
       << "the rows in view stay in place";
   // Saved: the settings file has it.
   PigmoraAppSettings reread(PigmoraAppSettings::sharedInstance().filePath());
@@ -547,7 +547,7 @@ TEST_F(SelectionFavoritesTest, EveryFavouriteShowsTheThumbnailOfItsOwnItem) {
     std::string trace;
     for (const std::string& name : each.added) trace += name + " ";
     SCOPED_TRACE(trace);
-    SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {});
+    MacSelectionCollectionViewController& sideBar = ShowWithStored(EditType::Brush, {});
     for (const std::string& name : each.added) sideBar.addFavoriteAtItem(OwnItemOf(sideBar, name));
     ASSERT_EQ(sideBar.favoritesCount(), each.added.size() + 1);
     // The favourites and the list's own items alike: each row shows its own item's picture.
@@ -568,7 +568,7 @@ TEST_F(SelectionFavoritesTest, EveryFavouriteShowsTheThumbnailOfItsOwnItem) {
 }
 
 TEST_F(SelectionFavoritesTest, RemovingTheLastFavouriteRemovesTheHeadingAndASelectedOneLeavesItsOwnItemSelected) {
-  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {"O2"});
+  MacSelectionCollectionViewController& sideBar = ShowWithStored(EditType::Brush, {"O2"});
   SettleRendering();
   // The first favourite was selected at start-up.
   ASSERT_EQ(sideBar.selectedItem(), 3);
@@ -583,7 +583,7 @@ TEST_F(SelectionFavoritesTest, RemovingTheLastFavouriteRemovesTheHeadingAndASele
   EXPECT_EQ(sideBar.favoritesCount(), 0u);
   EXPECT_EQ(textsOf(sideBar.objects()), (std::vector<std::string>{"None", "Oil", "O1", "O2", "O3"}));
   EXPECT_TRUE(StoredStyles().empty());
-  EXPECT_DOUBLE_EQ(sideBar.listView()->contentOffset().y, 200 - SelectionSideBarViewController::kItemHeight);
+  EXPECT_DOUBLE_EQ(sideBar.listView()->contentOffset().y, 200 - MacSelectionCollectionViewController::kItemHeight);
   // The list's own item is the selection now; the painting is left as it was.
   EXPECT_EQ(sideBar.selectedObjectIndex(), PositionOf(sideBar, "O2"));
   EXPECT_TRUE(sideBar.objects()[PositionOf(sideBar, "O2")]->selected());
@@ -597,7 +597,7 @@ TEST_F(SelectionFavoritesTest, RemovingTheLastFavouriteRemovesTheHeadingAndASele
 }
 
 TEST_F(SelectionFavoritesTest, ASelectedFavouriteStaysSelectedWhenTheBlockIsRebuilt) {
-  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {"O3"});
+  MacSelectionCollectionViewController& sideBar = ShowWithStored(EditType::Brush, {"O3"});
   SettleRendering();
   const PigmoraSelectionViewPtr copy = sideBar.objects()[2];
   ASSERT_EQ(sideBar.selectedItem(), 3);
@@ -626,7 +626,7 @@ TEST_F(SelectionFavoritesTest, FavouritesMoveOnlyWithinTheBlock) {
       {3, 7, {"O1", "O2", "O3"}},  // below the block
       {5, 1, {"O1", "O2", "O3"}},  // above the block
   };
-  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {"O1", "O2", "O3"});
+  MacSelectionCollectionViewController& sideBar = ShowWithStored(EditType::Brush, {"O1", "O2", "O3"});
   EXPECT_FALSE(sideBar.canMoveItem(1));
   EXPECT_FALSE(sideBar.canMoveItem(2)) << "the heading stays";
   EXPECT_TRUE(sideBar.canMoveItem(3));
@@ -652,7 +652,7 @@ TEST_F(SelectionFavoritesTest, FavouritesMoveOnlyWithinTheBlock) {
 }
 
 TEST_F(SelectionFavoritesTest, DraggingAFavouriteReordersTheBlock) {
-  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {"O1", "O2", "O3"});
+  MacSelectionCollectionViewController& sideBar = ShowWithStored(EditType::Brush, {"O1", "O2", "O3"});
   sideBar.view()->setFrame(tk::Rect(0, 0, 164, 480));
   sideBar.view()->layoutIfNeeded();
   sideBar.listView()->setContentOffset(tk::Point(0, 0), false);
@@ -694,19 +694,19 @@ TEST(SelectionSideBarMoveGapTest, TheRowsBetweenTheDraggedFavouriteAndItsLanding
   for (const Case& each : cases) {
     SCOPED_TRACE(std::to_string(each.from) + " to " + std::to_string(each.to));
     for (int item = 2; item <= 7; ++item) {
-      EXPECT_EQ(SelectionSideBarViewController::moveGapOffset(item, each.from, each.to),
-                each.rows[std::size_t(item - 2)] * SelectionSideBarViewController::kItemHeight)
+      EXPECT_EQ(MacSelectionCollectionViewController::moveGapOffset(item, each.from, each.to),
+                each.rows[std::size_t(item - 2)] * MacSelectionCollectionViewController::kItemHeight)
           << "item " << item;
     }
   }
   // Rows of another height move by that height.
-  EXPECT_EQ(SelectionSideBarViewController::moveGapOffset(4, 3, 5, 50.0), -50.0);
-  EXPECT_EQ(SelectionSideBarViewController::moveGapOffset(4, 5, 3, 50.0), 50.0);
+  EXPECT_EQ(MacSelectionCollectionViewController::moveGapOffset(4, 3, 5, 50.0), -50.0);
+  EXPECT_EQ(MacSelectionCollectionViewController::moveGapOffset(4, 5, 3, 50.0), 50.0);
 }
 
 TEST_F(SelectionFavoritesTest, WhileAFavouriteIsDraggedTheOthersMakeRoomWhereItWouldLand) {
   // None | Favorites, O1, O2, O3 | Oil, ...: the favourites are items 3 to 5.
-  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {"O1", "O2", "O3"});
+  MacSelectionCollectionViewController& sideBar = ShowWithStored(EditType::Brush, {"O1", "O2", "O3"});
   sideBar.view()->setFrame(tk::Rect(0, 0, 164, 900));
   sideBar.view()->layoutIfNeeded();
   sideBar.listView()->setContentOffset(tk::Point(0, 0), false);
@@ -716,7 +716,7 @@ TEST_F(SelectionFavoritesTest, WhileAFavouriteIsDraggedTheOthersMakeRoomWhereItW
   // Where a row shows now (list coordinates), and where it rests.
   auto shownY = [&](int item) { return sideBar.rowView(std::size_t(item - 1))->layer().presentation().position.y; };
   auto restY = [&](int item) { return sideBar.itemFrame(item).midY(); };
-  const double row = SelectionSideBarViewController::kItemHeight;
+  const double row = MacSelectionCollectionViewController::kItemHeight;
   auto dragTo = [&](const tk::Point& from, const tk::Point& to) {
     for (int step = 1; step <= 4; ++step) {
       m_window->sendTouch(tk::TouchPhase::Moved, tk::Point(from.x, from.y + (to.y - from.y) * step / 4.0));
@@ -735,7 +735,7 @@ TEST_F(SelectionFavoritesTest, WhileAFavouriteIsDraggedTheOthersMakeRoomWhereItW
   const double o3Halfway = shownY(5);
   EXPECT_LT(o3Halfway, restY(5)) << "on its way up";
   EXPECT_GT(o3Halfway, restY(5) - row) << "not there yet";
-  advance(SelectionSideBarViewController::kMakeRoomDuration);
+  advance(MacSelectionCollectionViewController::kMakeRoomDuration);
   EXPECT_NEAR(shownY(4), restY(4) - row, 0.5);
   EXPECT_NEAR(shownY(5), restY(5) - row, 0.5);
   EXPECT_NEAR(shownY(6), restY(6), 0.5) << "the heading below the block stays";
@@ -743,18 +743,18 @@ TEST_F(SelectionFavoritesTest, WhileAFavouriteIsDraggedTheOthersMakeRoomWhereItW
 
   // Back over its own place: the rows go back; below the block: it would land where it started.
   dragTo(windowPoint(5), windowPoint(3));
-  advance(SelectionSideBarViewController::kMakeRoomDuration);
+  advance(MacSelectionCollectionViewController::kMakeRoomDuration);
   EXPECT_EQ(sideBar.moveTargetItem(), 3);
   EXPECT_NEAR(shownY(4), restY(4), 0.5);
   EXPECT_NEAR(shownY(5), restY(5), 0.5);
   dragTo(windowPoint(3), windowPoint(7));
-  advance(SelectionSideBarViewController::kMakeRoomDuration);
+  advance(MacSelectionCollectionViewController::kMakeRoomDuration);
   EXPECT_EQ(sideBar.moveTargetItem(), 3);
   EXPECT_NEAR(shownY(4), restY(4), 0.5);
 
   // Dropped over O2: the order follows and the drag is over.
   dragTo(windowPoint(7), windowPoint(4));
-  advance(SelectionSideBarViewController::kMakeRoomDuration);
+  advance(MacSelectionCollectionViewController::kMakeRoomDuration);
   EXPECT_NEAR(shownY(4), restY(4) - row, 0.5);
   m_window->sendTouch(tk::TouchPhase::Ended, windowPoint(4));
   tk::MainQueue::drain();
@@ -765,7 +765,7 @@ TEST_F(SelectionFavoritesTest, WhileAFavouriteIsDraggedTheOthersMakeRoomWhereItW
 }
 
 TEST_F(SelectionFavoritesTest, AClickHeldLongOnAnItemThatCannotMoveStillSelectsIt) {
-  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {"O1"});
+  MacSelectionCollectionViewController& sideBar = ShowWithStored(EditType::Brush, {"O1"});
   // Laid out: the start-up selection of the first favourite is scrolled into view.
   sideBar.view()->setNeedsLayout();
   sideBar.view()->layoutIfNeeded();
@@ -783,7 +783,7 @@ TEST_F(SelectionFavoritesTest, AClickHeldLongOnAnItemThatCannotMoveStillSelectsI
 }
 
 TEST_F(SelectionFavoritesTest, FavouritesAreKeptByTheItemsIdentifiersWhateverTheCaptionSays) {
-  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {"O2"});
+  MacSelectionCollectionViewController& sideBar = ShowWithStored(EditType::Brush, {"O2"});
   // The caption shown for the item changes (another language, a new name); the item is still O2.
   const int own = OwnItemOf(sideBar, "O2");
   sideBar.objects()[std::size_t(own - 1)]->displayView()->setText("Ölfarbe zwei");
@@ -796,14 +796,14 @@ TEST_F(SelectionFavoritesTest, FavouritesAreKeptByTheItemsIdentifiersWhateverThe
   EXPECT_TRUE(sideBar.removeFavoriteName("o2"));
   EXPECT_EQ(StoredStyles(), (std::vector<std::string>{"O2"}));
   // Stored identifiers come back as favourites in a new side bar.
-  SelectionSideBarViewController& again = ShowWithStored(EditType::Brush, StoredStyles());
+  MacSelectionCollectionViewController& again = ShowWithStored(EditType::Brush, StoredStyles());
   EXPECT_TRUE(again.canRemoveFavoriteAtItem(OwnItemOf(again, "O2")));
 }
 
 TEST_F(SelectionFavoritesTest, ASecondaryClickOffersTheFavouriteCommandAndChoosingItRuns) {
   std::shared_ptr<tk::MenuPresenter> previous;
   auto menus = tk::testing::RecordingMenuPresenter::install(&previous);
-  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Brush, {});
+  MacSelectionCollectionViewController& sideBar = ShowWithStored(EditType::Brush, {});
   sideBar.listView()->setContentOffset(tk::Point(0, 0), false);
   auto windowPoint = [&](int item) {
     return sideBar.listView()->convertPoint(sideBar.itemFrame(item).center(), nullptr);
@@ -828,7 +828,7 @@ TEST_F(SelectionFavoritesTest, ASecondaryClickOffersTheFavouriteCommandAndChoosi
 }
 
 TEST_F(SelectionFavoritesTest, TheEditMenuActsOnTheSelectedItem) {
-  SelectionSideBarViewController& sideBar = ShowWithStored(EditType::Color, {});
+  MacSelectionCollectionViewController& sideBar = ShowWithStored(EditType::Color, {});
   SelectionFavorites& favorites = sideBar;
   // "Normal", the first colour, is selected: above the block, never a favourite.
   ASSERT_EQ(sideBar.selectedItem(), 1);
@@ -848,5 +848,5 @@ TEST_F(SelectionFavoritesTest, TheEditMenuActsOnTheSelectedItem) {
   EXPECT_TRUE(PigmoraAppSettings::sharedInstance().favoriteColorTypes().isEmpty());
 }
 
-}  // namespace SelectionSideBarViewControllerTests
+}  // namespace MacSelectionCollectionViewControllerTests
 }  // namespace editing_testing

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/signature/StrokeGestureRecognizer.h"
+#include "app/signature/QVUIStrokeGestureRecognizer.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 #include "platform/toolkit/views/View.h"
 #include "platform/toolkit/views/Window.h"
@@ -23,7 +23,7 @@ struct sReport {
   bool tap;
 };
 
-class StrokeGestureRecognizerTest : public tk::testing::ToolkitTest {
+class QVUIStrokeGestureRecognizerTest : public tk::testing::ToolkitTest {
 protected:
   void SetUp() override {
     ToolkitTest::SetUp();
@@ -32,8 +32,8 @@ protected:
     // The pad sits at (50, 20) in the window, 200 x 100 points.
     m_pad = std::make_shared<tk::View>(tk::Rect(50, 20, 200, 100));
     m_window->addSubview(m_pad);
-    m_recognizer = StrokeGestureRecognizer::make([this](tk::GestureRecognizer& g) {
-      auto& s = static_cast<StrokeGestureRecognizer&>(g);
+    m_recognizer = QVUIStrokeGestureRecognizer::make([this](tk::GestureRecognizer& g) {
+      auto& s = static_cast<QVUIStrokeGestureRecognizer&>(g);
       m_reports.push_back({s.state(), s.locationInView(m_pad.get()), s.velocityInView(m_pad.get()), s.isTap()});
     });
     m_pad->addGestureRecognizer(m_recognizer);
@@ -53,11 +53,11 @@ protected:
 
   tk::WindowPtr m_window;
   std::shared_ptr<tk::View> m_pad;
-  StrokeGestureRecognizerPtr m_recognizer;
+  QVUIStrokeGestureRecognizerPtr m_recognizer;
   std::vector<sReport> m_reports;
 };
 
-TEST_F(StrokeGestureRecognizerTest, AMoveShorterThanTheTapRadiusStaysATapAndReportsNoChange) {
+TEST_F(QVUIStrokeGestureRecognizerTest, AMoveShorterThanTheTapRadiusStaysATapAndReportsNoChange) {
   Touch(TouchPhase::Began, 100, 50);
   Touch(TouchPhase::Moved, 114, 50);
   Touch(TouchPhase::Ended, 114, 50);
@@ -71,7 +71,7 @@ TEST_F(StrokeGestureRecognizerTest, AMoveShorterThanTheTapRadiusStaysATapAndRepo
   EXPECT_EQ(m_reports[1].velocity, tk::Point());
 }
 
-TEST_F(StrokeGestureRecognizerTest, AMoveOfExactlyTheRadiusIsAStrokeWithVelocityAgainstTheLastSampleInside) {
+TEST_F(QVUIStrokeGestureRecognizerTest, AMoveOfExactlyTheRadiusIsAStrokeWithVelocityAgainstTheLastSampleInside) {
   Touch(TouchPhase::Began, 100, 50);
   Touch(TouchPhase::Moved, 105, 50);  // inside: replaces the newest sample
   Touch(TouchPhase::Moved, 109, 62);  // 9² + 12² = 225: no longer a tap
@@ -88,7 +88,7 @@ TEST_F(StrokeGestureRecognizerTest, AMoveOfExactlyTheRadiusIsAStrokeWithVelocity
   EXPECT_EQ(m_reports[2].state, State::Changed);
 }
 
-TEST_F(StrokeGestureRecognizerTest, TwoMovesWithTheSameTimestampGiveZeroVelocity) {
+TEST_F(QVUIStrokeGestureRecognizerTest, TwoMovesWithTheSameTimestampGiveZeroVelocity) {
   Touch(TouchPhase::Began, 10, 10);
   Touch(TouchPhase::Moved, 40, 10);
   m_window->sendTouch(TouchPhase::Moved, tk::Point(50 + 60, 20 + 10));  // no time passes
@@ -102,7 +102,7 @@ struct sExitCase {
   tk::Point inside, outside, clipped;
 };
 
-class StrokeExitTest : public StrokeGestureRecognizerTest, public ::testing::WithParamInterface<sExitCase> {};
+class StrokeExitTest : public QVUIStrokeGestureRecognizerTest, public ::testing::WithParamInterface<sExitCase> {};
 
 TEST_P(StrokeExitTest, AStrokeLeavingThePadEndsCancelledOnTheEdge) {
   const sExitCase c = GetParam();
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, StrokeExitTest,
                                            sExitCase{"Top", {100, 20}, {100, -10}, {100, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StrokeGestureRecognizerTest, OtherViewsAndNoTouchGiveTheZeroPoint) {
+TEST_F(QVUIStrokeGestureRecognizerTest, OtherViewsAndNoTouchGiveTheZeroPoint) {
   EXPECT_EQ(m_recognizer->locationInView(m_pad.get()), tk::Point());
   EXPECT_EQ(m_recognizer->firstLocation(), tk::Point(-1, -1));
   Touch(TouchPhase::Began, 30, 40);
@@ -135,7 +135,7 @@ TEST_F(StrokeGestureRecognizerTest, OtherViewsAndNoTouchGiveTheZeroPoint) {
   EXPECT_EQ(m_recognizer->velocityInView(nullptr), tk::Point());
 }
 
-TEST_F(StrokeGestureRecognizerTest, CancelledTouchesCancelTheStrokeAndTheNextStrokeStartsAfresh) {
+TEST_F(QVUIStrokeGestureRecognizerTest, CancelledTouchesCancelTheStrokeAndTheNextStrokeStartsAfresh) {
   Touch(TouchPhase::Began, 10, 10);
   Touch(TouchPhase::Moved, 60, 10);
   Touch(TouchPhase::Cancelled, 60, 10);
@@ -148,7 +148,7 @@ TEST_F(StrokeGestureRecognizerTest, CancelledTouchesCancelTheStrokeAndTheNextStr
   EXPECT_EQ(m_recognizer->firstLocation(), tk::Point(20, 30));
 }
 
-TEST_F(StrokeGestureRecognizerTest, ASecondFingerTakesNoPartInTheStroke) {
+TEST_F(QVUIStrokeGestureRecognizerTest, ASecondFingerTakesNoPartInTheStroke) {
   Touch(TouchPhase::Began, 10, 10);
   Touch(TouchPhase::Began, 150, 80, 1);
   Touch(TouchPhase::Moved, 160, 80, 1);

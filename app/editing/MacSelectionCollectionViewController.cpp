@@ -1,4 +1,4 @@
-#include "app/editing/SelectionSideBarViewController.h"
+#include "app/editing/MacSelectionCollectionViewController.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ constexpr double kNearbyRowsHeight = 1200.0;
 
 }  // namespace
 
-SelectionSideBarViewController::SelectionSideBarViewController(std::weak_ptr<PigmoraEditViewController> screen,
+MacSelectionCollectionViewController::MacSelectionCollectionViewController(std::weak_ptr<PigmoraEditViewController> screen,
                                                                std::weak_ptr<SelectionToolbar> toolbar, EditType editType,
                                                                std::string name, PigmoraAppSettings* settings)
     : m_screen(std::move(screen)),
@@ -31,7 +31,7 @@ SelectionSideBarViewController::SelectionSideBarViewController(std::weak_ptr<Pig
       m_name(std::move(name)),
       m_settings(settings != nullptr ? settings : &PigmoraAppSettings::sharedInstance()) {}
 
-SelectionSideBarViewController::~SelectionSideBarViewController() {
+MacSelectionCollectionViewController::~MacSelectionCollectionViewController() {
   if (m_selectionObserver != 0) tk::NotificationCenter::defaultCenter().removeObserver(m_selectionObserver);
   if (m_list && m_tap) m_list->removeGestureRecognizer(m_tap.get());
   if (m_list && m_press) m_list->removeGestureRecognizer(m_press.get());
@@ -42,20 +42,20 @@ SelectionSideBarViewController::~SelectionSideBarViewController() {
   }
 }
 
-std::shared_ptr<SelectionSideBarViewController> SelectionSideBarViewController::make(
+std::shared_ptr<MacSelectionCollectionViewController> MacSelectionCollectionViewController::make(
     std::weak_ptr<PigmoraEditViewController> screen, std::weak_ptr<SelectionToolbar> toolbar, EditType editType,
     std::string name, PigmoraAppSettings* settings) {
   if (editType < EditType::Brush || editType > EditType::Canvas) {
-    CLog::Format("SelectionSideBarViewController: edit type %d has no selection side bar", editTypeNumber(editType));
+    CLog::Format("MacSelectionCollectionViewController: edit type %d has no selection side bar", editTypeNumber(editType));
     return nullptr;
   }
-  return std::make_shared<SelectionSideBarViewController>(std::move(screen), std::move(toolbar), editType,
+  return std::make_shared<MacSelectionCollectionViewController>(std::move(screen), std::move(toolbar), editType,
                                                           std::move(name), settings);
 }
 
-void SelectionSideBarViewController::resetFavoriteSelectionForTesting() { g_favoriteSelected = false; }
+void MacSelectionCollectionViewController::resetFavoriteSelectionForTesting() { g_favoriteSelected = false; }
 
-void SelectionSideBarViewController::viewDidLoad() {
+void MacSelectionCollectionViewController::viewDidLoad() {
   tk::View& root = *view();
   root.setAutoresizingMask(tk::AutoresizingMask::FlexibleHeight);
   root.setBackgroundColor(AppAppearance::defaultDarkColor());
@@ -93,7 +93,7 @@ void SelectionSideBarViewController::viewDidLoad() {
   buildObjects();
 }
 
-void SelectionSideBarViewController::buildObjects() {
+void MacSelectionCollectionViewController::buildObjects() {
   for (const PigmoraSelectionDisplayViewPtr& displayView : m_displayViews) {
     if (displayView) displayView->setSelection(nullptr);
   }
@@ -107,7 +107,7 @@ void SelectionSideBarViewController::buildObjects() {
 
   std::shared_ptr<SelectionToolbar> toolbar = m_toolbar.lock();
   if (!toolbar) {
-    CLog::Line("SelectionSideBarViewController: the selection strip is gone; the list stays empty");
+    CLog::Line("MacSelectionCollectionViewController: the selection strip is gone; the list stays empty");
     return;
   }
   m_objects = toolbar->viewsForEditType(m_editType);
@@ -163,16 +163,16 @@ void SelectionSideBarViewController::buildObjects() {
   if (auto screen = m_screen.lock()) screen->setTintColorForSelectionViews();
 }
 
-void SelectionSideBarViewController::reloadObjects() {
+void MacSelectionCollectionViewController::reloadObjects() {
   if (!isViewLoaded()) return;
   buildObjects();
 }
 
-tk::View* SelectionSideBarViewController::rowView(std::size_t position) const {
+tk::View* MacSelectionCollectionViewController::rowView(std::size_t position) const {
   return position < m_rows.size() ? m_rows[position].get() : nullptr;
 }
 
-std::size_t SelectionSideBarViewController::selectedObjectIndex() const {
+std::size_t MacSelectionCollectionViewController::selectedObjectIndex() const {
   std::shared_ptr<SelectionToolbar> toolbar = m_toolbar.lock();
   if (!toolbar) return std::string::npos;
   const PigmoraSelectionViewPtr selected = toolbar->selectedEditViewForEditType(m_editType);
@@ -181,20 +181,20 @@ std::size_t SelectionSideBarViewController::selectedObjectIndex() const {
   return found == m_objects.end() ? std::string::npos : static_cast<std::size_t>(found - m_objects.begin());
 }
 
-int SelectionSideBarViewController::steppingSelectedObject() const {
+int MacSelectionCollectionViewController::steppingSelectedObject() const {
   const std::size_t selected = selectedObjectIndex();
   return selected == std::string::npos ? -1 : static_cast<int>(selected);
 }
 
-bool SelectionSideBarViewController::steppingItemIsSeparator(int item) const {
+bool MacSelectionCollectionViewController::steppingItemIsSeparator(int item) const {
   if (item < 1 || item > static_cast<int>(m_objects.size())) return false;
   const PigmoraSelectionViewPtr& object = m_objects[static_cast<std::size_t>(item - 1)];
   return object && object->separator();
 }
 
-void SelectionSideBarViewController::steppingSelectItem(int item) {
+void MacSelectionCollectionViewController::steppingSelectItem(int item) {
   if (item < 0 || item > static_cast<int>(m_objects.size())) {
-    CLog::Format("SelectionSideBarViewController: there is no item %d to step to", item);
+    CLog::Format("MacSelectionCollectionViewController: there is no item %d to step to", item);
     return;
   }
   if (item == 0) {
@@ -206,26 +206,26 @@ void SelectionSideBarViewController::steppingSelectItem(int item) {
   scrollToItem(selectedItem(), true);
 }
 
-void SelectionSideBarViewController::selectObjectAtIndex(std::size_t position) {
+void MacSelectionCollectionViewController::selectObjectAtIndex(std::size_t position) {
   if (position >= m_objects.size()) {
-    CLog::Format("SelectionSideBarViewController: there is no item %zu in the \"%s\" list", position, m_name.c_str());
+    CLog::Format("MacSelectionCollectionViewController: there is no item %zu in the \"%s\" list", position, m_name.c_str());
     return;
   }
   std::shared_ptr<SelectionToolbar> toolbar = m_toolbar.lock();
   std::shared_ptr<PigmoraEditViewController> screen = m_screen.lock();
   if (!toolbar || !screen) {
-    CLog::Line("SelectionSideBarViewController: the editing screen is gone; nothing is selected");
+    CLog::Line("MacSelectionCollectionViewController: the editing screen is gone; nothing is selected");
     return;
   }
   if (screen->editType() != m_editType) {
-    CLog::Format("SelectionSideBarViewController: the \"%s\" list is not the current one; nothing is selected",
+    CLog::Format("MacSelectionCollectionViewController: the \"%s\" list is not the current one; nothing is selected",
                  m_name.c_str());
     return;
   }
   toolbar->selectSelectionView(m_objects[position]);
 }
 
-void SelectionSideBarViewController::listTapped(tk::GestureRecognizer& recognizer) {
+void MacSelectionCollectionViewController::listTapped(tk::GestureRecognizer& recognizer) {
   if (!m_list) return;
   const tk::Point location = recognizer.locationInView(m_list.get());
   for (std::size_t position = 0; position < m_rows.size(); ++position) {
@@ -237,7 +237,7 @@ void SelectionSideBarViewController::listTapped(tk::GestureRecognizer& recognize
   }
 }
 
-void SelectionSideBarViewController::scrollToSelectedIndexIfNotVisible() {
+void MacSelectionCollectionViewController::scrollToSelectedIndexIfNotVisible() {
   if (!m_list || m_list->contentSize().height <= 0.0) return;
   const std::size_t selected = selectedObjectIndex();
   tk::View* row = rowView(selected);
@@ -248,7 +248,7 @@ void SelectionSideBarViewController::scrollToSelectedIndexIfNotVisible() {
   scrollToItem(static_cast<int>(selected) + 1, false);
 }
 
-void SelectionSideBarViewController::scrollToItem(int item, bool animated) {
+void MacSelectionCollectionViewController::scrollToItem(int item, bool animated) {
   if (!m_list || item < 1 || item > static_cast<int>(m_objects.size())) return;
   const tk::Rect visible = m_list->bounds();
   const double limit = std::max(0.0, m_list->contentSize().height - visible.size.height);
@@ -256,7 +256,7 @@ void SelectionSideBarViewController::scrollToItem(int item, bool animated) {
   m_list->setContentOffset(tk::Point(0.0, y), animated);
 }
 
-void SelectionSideBarViewController::selectFavoriteIfNeeded() {
+void MacSelectionCollectionViewController::selectFavoriteIfNeeded() {
   if (g_favoriteSelected) return;
   g_favoriteSelected = true;
   if (m_editType != EditType::Brush || m_favoritesCount < 2) return;
@@ -266,7 +266,7 @@ void SelectionSideBarViewController::selectFavoriteIfNeeded() {
   StateController::sharedInstance().clear();
 }
 
-void SelectionSideBarViewController::didMoveToParentViewController(tk::ViewController* parent) {
+void MacSelectionCollectionViewController::didMoveToParentViewController(tk::ViewController* parent) {
   tk::ViewController::didMoveToParentViewController(parent);
   if (parent == nullptr) return;
   loadViewIfNeeded();
@@ -275,7 +275,7 @@ void SelectionSideBarViewController::didMoveToParentViewController(tk::ViewContr
   m_scrollPending = true;
 }
 
-void SelectionSideBarViewController::viewDidLayoutSubviews() {
+void MacSelectionCollectionViewController::viewDidLayoutSubviews() {
   if (!m_scrollPending || view()->bounds().size.height <= 0.0) return;
   m_scrollPending = false;
   scrollToSelectedIndexIfNotVisible();
@@ -283,20 +283,20 @@ void SelectionSideBarViewController::viewDidLayoutSubviews() {
 
 // --- Rows ---
 
-double SelectionSideBarViewController::heightForItem(int item) const {
+double MacSelectionCollectionViewController::heightForItem(int item) const {
   if (item == 0) return kHeaderHeight;
   if (item < 0 || item > static_cast<int>(m_objects.size())) return 0.0;
   return m_objects[static_cast<std::size_t>(item - 1)]->separator() ? kHeadingHeight : kItemHeight;
 }
 
-tk::Rect SelectionSideBarViewController::itemFrame(int item) const {
+tk::Rect MacSelectionCollectionViewController::itemFrame(int item) const {
   if (item < 0 || static_cast<std::size_t>(item) >= m_itemFrames.size()) return tk::Rect();
   const double width = m_list ? m_list->bounds().size.width : 0.0;
   const tk::Rect& stored = m_itemFrames[static_cast<std::size_t>(item)];
   return tk::Rect(kSideInset, stored.minY(), std::max(0.0, width - 2 * kSideInset), stored.size.height);
 }
 
-int SelectionSideBarViewController::itemAtPoint(const tk::Point& point) const {
+int MacSelectionCollectionViewController::itemAtPoint(const tk::Point& point) const {
   for (std::size_t item = 0; item < m_itemFrames.size(); ++item) {
     const tk::Rect frame = itemFrame(static_cast<int>(item));
     if (point.y >= frame.minY() && point.y < frame.maxY() && point.x >= frame.minX() && point.x < frame.maxX()) {
@@ -306,14 +306,14 @@ int SelectionSideBarViewController::itemAtPoint(const tk::Point& point) const {
   return -1;
 }
 
-int SelectionSideBarViewController::selectedItem() const {
+int MacSelectionCollectionViewController::selectedItem() const {
   const std::size_t selected = selectedObjectIndex();
   return selected == std::string::npos ? -1 : static_cast<int>(selected) + 1;
 }
 
 // --- Favourites ---
 
-std::vector<std::string> SelectionSideBarViewController::favoriteNames() const {
+std::vector<std::string> MacSelectionCollectionViewController::favoriteNames() const {
   QStringList stored;
   switch (m_editType) {
     case EditType::Brush: stored = m_settings->favoriteBrushTypes(); break;
@@ -327,7 +327,7 @@ std::vector<std::string> SelectionSideBarViewController::favoriteNames() const {
   return names;
 }
 
-void SelectionSideBarViewController::setFavorites(const std::vector<std::string>& names) {
+void MacSelectionCollectionViewController::setFavorites(const std::vector<std::string>& names) {
   QStringList stored;
   for (const std::string& name : names) stored.push_back(QString::fromStdString(name));
   switch (m_editType) {
@@ -336,19 +336,19 @@ void SelectionSideBarViewController::setFavorites(const std::vector<std::string>
     case EditType::Canvas: m_settings->setFavoriteCanvasTypes(stored); break;
     default: return;
   }
-  if (!m_settings->saveSettings()) CLog::Line("SelectionSideBarViewController: the favourites were not saved");
+  if (!m_settings->saveSettings()) CLog::Line("MacSelectionCollectionViewController: the favourites were not saved");
 }
 
-void SelectionSideBarViewController::storeFavorites(const std::vector<std::string>& names) {
+void MacSelectionCollectionViewController::storeFavorites(const std::vector<std::string>& names) {
   setFavorites(names);
   setFavoriteNames(names);
   if (m_favoritesChanged) m_favoritesChanged();
 }
 
-void SelectionSideBarViewController::setFavoriteNames(const std::vector<std::string>& names) {
+void MacSelectionCollectionViewController::setFavoriteNames(const std::vector<std::string>& names) {
   std::shared_ptr<SelectionToolbar> toolbar = m_toolbar.lock();
   if (!toolbar) {
-    CLog::Line("SelectionSideBarViewController: the selection strip is gone; the favourites stay as they were");
+    CLog::Line("MacSelectionCollectionViewController: the selection strip is gone; the favourites stay as they were");
     return;
   }
   const PigmoraSelectionViewPtr selected = toolbar->selectedEditViewForEditType(m_editType);
@@ -366,7 +366,7 @@ void SelectionSideBarViewController::setFavoriteNames(const std::vector<std::str
   reloadObjects();
 }
 
-bool SelectionSideBarViewController::addFavoriteName(const std::string& name) {
+bool MacSelectionCollectionViewController::addFavoriteName(const std::string& name) {
   std::vector<std::string> names = favoriteNames();
   if (std::find(names.begin(), names.end(), name) != names.end()) return false;
   names.push_back(name);
@@ -374,14 +374,14 @@ bool SelectionSideBarViewController::addFavoriteName(const std::string& name) {
   return true;
 }
 
-bool SelectionSideBarViewController::removeFavoriteName(const std::string& name) {
+bool MacSelectionCollectionViewController::removeFavoriteName(const std::string& name) {
   std::vector<std::string> names = favoriteNames();
   names.erase(std::remove(names.begin(), names.end(), name), names.end());
   storeFavorites(names);
   return true;
 }
 
-SelectionSideBarViewController::FavoriteState SelectionSideBarViewController::favoriteStateForItem(int item) const {
+MacSelectionCollectionViewController::FavoriteState MacSelectionCollectionViewController::favoriteStateForItem(int item) const {
   FavoriteState state;
   if (item <= 0 || item > static_cast<int>(m_objects.size())) return state;
   const PigmoraSelectionViewPtr& object = m_objects[static_cast<std::size_t>(item - 1)];
@@ -406,20 +406,20 @@ SelectionSideBarViewController::FavoriteState SelectionSideBarViewController::fa
   return state;
 }
 
-bool SelectionSideBarViewController::canAddFavoriteAtItem(int item) const {
+bool MacSelectionCollectionViewController::canAddFavoriteAtItem(int item) const {
   const FavoriteState state = favoriteStateForItem(item);
   return state.selectable && !state.favorite;
 }
 
-bool SelectionSideBarViewController::canRemoveFavoriteAtItem(int item) const {
+bool MacSelectionCollectionViewController::canRemoveFavoriteAtItem(int item) const {
   const FavoriteState state = favoriteStateForItem(item);
   return state.selectable && state.favorite;
 }
 
-void SelectionSideBarViewController::addFavoriteAtItem(int item) {
+void MacSelectionCollectionViewController::addFavoriteAtItem(int item) {
   const FavoriteState state = favoriteStateForItem(item);
   if (!state.selectable || state.favorite) {
-    CLog::Format("SelectionSideBarViewController: item %d cannot be added to the favourites", item);
+    CLog::Format("MacSelectionCollectionViewController: item %d cannot be added to the favourites", item);
     return;
   }
   const tk::Point offset = m_list ? m_list->contentOffset() : tk::Point();
@@ -428,10 +428,10 @@ void SelectionSideBarViewController::addFavoriteAtItem(int item) {
   if (m_list && offset.y > 0.0) m_list->setContentOffset(tk::Point(offset.x, offset.y + kItemHeight), false);
 }
 
-void SelectionSideBarViewController::removeFavoriteAtItem(int item) {
+void MacSelectionCollectionViewController::removeFavoriteAtItem(int item) {
   const FavoriteState state = favoriteStateForItem(item);
   if (!state.selectable || !state.favorite) {
-    CLog::Format("SelectionSideBarViewController: item %d is no favourite to remove", item);
+    CLog::Format("MacSelectionCollectionViewController: item %d is no favourite to remove", item);
     return;
   }
   const tk::Point offset = m_list ? m_list->contentOffset() : tk::Point();
@@ -448,7 +448,7 @@ void SelectionSideBarViewController::removeFavoriteAtItem(int item) {
   }
 }
 
-void SelectionSideBarViewController::replaceSelection(const PigmoraSelectionViewPtr& item) {
+void MacSelectionCollectionViewController::replaceSelection(const PigmoraSelectionViewPtr& item) {
   std::shared_ptr<SelectionToolbar> toolbar = m_toolbar.lock();
   if (!toolbar) return;
   if (toolbar->replaceSelectedEditView(item, m_editType)) {
@@ -456,7 +456,7 @@ void SelectionSideBarViewController::replaceSelection(const PigmoraSelectionView
   }
 }
 
-tk::ContextMenuConfigurationPtr SelectionSideBarViewController::contextMenuConfigurationForItem(int item) {
+tk::ContextMenuConfigurationPtr MacSelectionCollectionViewController::contextMenuConfigurationForItem(int item) {
   const FavoriteState state = favoriteStateForItem(item);
   if (!state.selectable) return nullptr;
   std::weak_ptr<tk::Object> weak = weak_from_this();
@@ -474,7 +474,7 @@ tk::ContextMenuConfigurationPtr SelectionSideBarViewController::contextMenuConfi
                                             });
 }
 
-tk::ContextMenuConfigurationPtr SelectionSideBarViewController::contextMenuConfigurationForLocation(
+tk::ContextMenuConfigurationPtr MacSelectionCollectionViewController::contextMenuConfigurationForLocation(
     tk::ContextMenuInteraction& interaction, const tk::Point& location) {
   (void)interaction;
   return contextMenuConfigurationForItem(itemAtPoint(location));
@@ -482,19 +482,19 @@ tk::ContextMenuConfigurationPtr SelectionSideBarViewController::contextMenuConfi
 
 // --- Reordering ---
 
-bool SelectionSideBarViewController::canMoveItem(int item) const {
+bool MacSelectionCollectionViewController::canMoveItem(int item) const {
   const auto first = static_cast<int>(favoritesIndex()) + 1;
   const auto last = static_cast<int>(favoritesIndex() + m_favoritesCount);
   return item > first && item <= last;
 }
 
-int SelectionSideBarViewController::targetItemForMove(int from, int proposed) const {
+int MacSelectionCollectionViewController::targetItemForMove(int from, int proposed) const {
   return canMoveItem(proposed) ? proposed : from;
 }
 
-void SelectionSideBarViewController::moveItem(int from, int to) {
+void MacSelectionCollectionViewController::moveItem(int from, int to) {
   if (!canMoveItem(from) || !canMoveItem(to)) {
-    CLog::Format("SelectionSideBarViewController: item %d cannot move to item %d", from, to);
+    CLog::Format("MacSelectionCollectionViewController: item %d cannot move to item %d", from, to);
     return;
   }
   if (from == to) return;
@@ -509,14 +509,14 @@ void SelectionSideBarViewController::moveItem(int from, int to) {
   storeFavorites(names);
 }
 
-double SelectionSideBarViewController::moveGapOffset(int item, int from, int to, double rowHeight) {
+double MacSelectionCollectionViewController::moveGapOffset(int item, int from, int to, double rowHeight) {
   if (item == from || from == to) return 0.0;
   if (from < to && item > from && item <= to) return -rowHeight;
   if (to < from && item >= to && item < from) return rowHeight;
   return 0.0;
 }
 
-void SelectionSideBarViewController::makeRoomForMove(int target) {
+void MacSelectionCollectionViewController::makeRoomForMove(int target) {
   if (target == m_moveTarget || m_movingItem < 0) return;
   m_moveTarget = target;
   const int first = static_cast<int>(favoritesIndex()) + 2;
@@ -533,12 +533,12 @@ void SelectionSideBarViewController::makeRoomForMove(int target) {
   });
 }
 
-bool SelectionSideBarViewController::shouldReceiveTouch(tk::GestureRecognizer& recognizer, const tk::Touch& touch) {
+bool MacSelectionCollectionViewController::shouldReceiveTouch(tk::GestureRecognizer& recognizer, const tk::Touch& touch) {
   if (&recognizer != m_press.get() || !m_list) return true;
   return canMoveItem(itemAtPoint(touch.locationIn(m_list.get())));
 }
 
-void SelectionSideBarViewController::listPressed(tk::GestureRecognizer& recognizer) {
+void MacSelectionCollectionViewController::listPressed(tk::GestureRecognizer& recognizer) {
   if (!m_list) return;
   const tk::Point location = recognizer.locationInView(m_list.get());
   using State = tk::GestureRecognizer::State;

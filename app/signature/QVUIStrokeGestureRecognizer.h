@@ -20,16 +20,16 @@
 #include "foundation/CCircularBuffer.h"
 #include "platform/toolkit/input/GestureRecognizer.h"
 
-class StrokeGestureRecognizer;
-using StrokeGestureRecognizerPtr = std::shared_ptr<StrokeGestureRecognizer>;
+class QVUIStrokeGestureRecognizer;
+using QVUIStrokeGestureRecognizerPtr = std::shared_ptr<QVUIStrokeGestureRecognizer>;
 
-class StrokeGestureRecognizer : public tk::GestureRecognizer {
+class QVUIStrokeGestureRecognizer : public tk::GestureRecognizer {
 public:
   static constexpr double kTapRadius = 15.0;
 
-  StrokeGestureRecognizer();
-  explicit StrokeGestureRecognizer(Action action);
-  static StrokeGestureRecognizerPtr make(Action action = {});
+  QVUIStrokeGestureRecognizer();
+  explicit QVUIStrokeGestureRecognizer(Action action);
+  static QVUIStrokeGestureRecognizerPtr make(Action action = {});
 
   // The newest sample's location and velocity when view is the recogniser's own view; the zero point for
   // any other view and before any touch. No conversion between views is made.
