@@ -47,6 +47,7 @@ class PaintingFullResolution;
 class PaintingMovies;
 class PaintingSignatureSettings;
 class PigmoraGraphicsController;
+class StrokeGraphicsController;
 struct sColorTreatment;
 class VideoButtonView;
 class CameraGraphicsView;
@@ -109,6 +110,10 @@ public:
   static int maxTextureSize();
   bool renderOutputImageViewSupported() const { return true; }
   bool useHighQualitySignature() const { return false; }
+  // The view hands out no stroke renderer and has no stroke mode to switch: strokes are the signature
+  // pad's, drawn by its own renderer.
+  StrokeGraphicsController* strokeGraphicsController() const { return nullptr; }
+  void setStrokeEnabled(bool /*enabled*/) {}
 
   // --- Image input ---
   void setImageWithImage(const tk::ImagePtr& image);
