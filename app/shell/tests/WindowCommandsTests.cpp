@@ -948,19 +948,27 @@ TEST_F(WindowCommandsTest, ACommandIsEnabledOnlyWhileItHasAHandler) {
   const struct {
     MenuCommand command;
     const char* identifier;
-  } cases[] = {{MenuCommand::Copy, kCopy},        {MenuCommand::Share, kShare},       {MenuCommand::PrintImage, kPrint},
-               {MenuCommand::ShipImage, kShip},   {MenuCommand::ShowHelp, kShowHelp}};
+    const char* toolbarItem;  // null: none
+  } cases[] = {{MenuCommand::Copy, kCopy, nullptr},         {MenuCommand::Share, kShare, kExportItem},
+               {MenuCommand::PrintImage, kPrint, nullptr},  {MenuCommand::ShipImage, kShip, kShipItem},
+               {MenuCommand::ShowHelp, kShowHelp, nullptr}};
+  // A command without a toolbar item counts as both.
+  auto toolbarEnabled = [&](const char* item) { return item == nullptr || m_controller->toolbarItemEnabled(item); };
+  auto toolbarDisabled = [&](const char* item) { return item == nullptr || !m_controller->toolbarItemEnabled(item); };
   for (const auto& c : cases) {
     EXPECT_FALSE(m_controller->commandAvailable(c.identifier)) << c.identifier;
     EXPECT_FALSE(m_controller->menuItemEnabled(c.identifier)) << c.identifier;
     EXPECT_FALSE(m_controller->canPerformMenuCommand(c.command)) << c.identifier;
+    EXPECT_TRUE(toolbarDisabled(c.toolbarItem)) << c.identifier;
     m_controller->setMenuCommandHandler(c.command, [] {});
     EXPECT_TRUE(m_controller->commandAvailable(c.identifier)) << c.identifier;
     EXPECT_TRUE(m_controller->menuItemEnabled(c.identifier)) << c.identifier;
     EXPECT_TRUE(m_controller->canPerformMenuCommand(c.command)) << c.identifier;
+    EXPECT_TRUE(toolbarEnabled(c.toolbarItem)) << c.identifier;
     m_controller->setMenuCommandHandler(c.command, {});
     EXPECT_FALSE(m_controller->commandAvailable(c.identifier)) << c.identifier;
     EXPECT_FALSE(m_controller->menuItemEnabled(c.identifier)) << c.identifier;
+    EXPECT_TRUE(toolbarDisabled(c.toolbarItem)) << c.identifier;
   }
 }
 
