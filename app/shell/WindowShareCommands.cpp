@@ -1,8 +1,12 @@
 #include "app/shell/WindowShareCommands.h"
 
+#include <QFile>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "app/media/ImageDecoder.h"
+#include "app/media/ImageWriter.h"
 #include "app/media/VideoAsset.h"
 #include "app/sharing/MacSaveActivity.h"
 #include "app/sharing/ShareViewController.h"
@@ -15,6 +19,8 @@
 #include "platform/toolkit/presentation/PrintPresenter.h"
 #include "platform/toolkit/presentation/SharePresenter.h"
 #include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/Pasteboard.h"
+#include "platform/toolkit/values/TypeIdentifier.h"
 
 using QV::Foundation::CLog;
 
@@ -30,6 +36,7 @@ WindowShareCommands::~WindowShareCommands() {
 void WindowShareCommands::handOnTo(PigmoraMacAppController& controller) {
   controller.setMenuCommandHandler(MenuCommand::Share, [this] { share(); });
   controller.setMenuCommandHandler(MenuCommand::PrintImage, [this] { printImage(); });
+  controller.setMenuCommandHandler(MenuCommand::Copy, [this] { copyToClipboard(); });
   controller.setMenuCommandHandler(MenuCommand::ShipImage, [this] { presentShipWithImage(nullptr); });
   controller.setCreatePrintHandler([this](const tk::ImagePtr& image) { presentShipWithImage(image); });
   m_controller = &controller;
@@ -116,6 +123,51 @@ bool WindowShareCommands::printImage() {
     tk::PrintPresenter::shared().printImage(request, [](bool completed, const std::string& error) {
       if (!completed && !error.empty()) CLog::Format("Print: %s", error.c_str());
     });
+  });
+  return true;
+}
+
+std::string WindowShareCommands::copyFilePath() { return QV::Foundation::QVFileUtility::temporaryPath("Copy.png"); }
+
+namespace {
+
+// The PNG file at path on the clipboard: its picture, its bytes and its URL. False when it cannot be read.
+bool putPictureFileOnClipboard(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  DecodedImage decoded =
+      ImageDecoder::decode(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+  const tk::ImagePtr image = decoded.ok() ? tk::Image::fromCImage(decoded.image) : nullptr;
+  if (image == nullptr || image->isEmpty()) {
+    CLog::Format("Copy: the file %s cannot be read back: %s", path.c_str(), decoded.error.c_str());
+    return false;
+  }
+  tk::Pasteboard::general().setImage(
+      image, {{tk::TypeIdentifier::kPNG, bytes},
+              {tk::TypeIdentifier::kFileURL, QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded()}});
+  return true;
+}
+
+}  // namespace
+
+bool WindowShareCommands::copyToClipboard() {
+  EditingScreen& screen = m_window.editingScreen();
+  const std::string path = screen.hasImage() ? copyFilePath() : std::string();
+  if (path.empty()) return false;
+  if (standsForMovie()) {
+    // The painted movie is not a picture: the frame as it shows, at the picture's size.
+    const tk::ImagePtr source = screen.sourcePicture();
+    const tk::Size size = source != nullptr ? source->size() : tk::Size();
+    const tk::ImagePtr frame = screen.paintingPreview(std::max(size.width, size.height));
+    std::string why = "no painting";
+    if (frame == nullptr || !ImageWriter::writePngRepresentation(*frame, QVariantMap(), path, &why)) {
+      CLog::Format("Copy: %s", why.c_str());
+      return false;
+    }
+    return putPictureFileOnClipboard(path);
+  }
+  m_exporter.exportToPath(PictureExporter::Format::PNG, path, [path](bool ok, const std::string&) {
+    if (ok) putPictureFileOnClipboard(path);
   });
   return true;
 }

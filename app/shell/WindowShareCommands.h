@@ -11,6 +11,12 @@
 // right of the editing column. Print sends the PNG export file, read back, to the print panel, which
 // turns the page to the picture's shape.
 //
+// Copy puts the painting on the clipboard: the PNG export file (the painting at full size, written by the
+// picture exporter with its progress box) as "DabworkCopy.png" in the private temporary folder, offered
+// both as the picture itself (image data and PNG data) and as that file's URL, so that a program that
+// takes pictures pastes the pixels and a file manager pastes the file. For a movie the clipboard gets
+// the painting as it shows, at the picture's size. Each Copy writes the file anew.
+//
 // Ship opens the canvas-print sheet: the editing screen's share screen with its ship panel open, in a
 // navigation of its own, centred over the editing column on a dim cover, sized from the column (a square
 // of three quarters of its smaller side, at least 680.58 and at most 1592 points). Cancel takes it away.
@@ -80,6 +86,11 @@ public:
   bool share();
   // Print: the PNG export file in the print panel. False when there is no picture or it stands for a movie.
   bool printImage();
+  // Copy (see above). False when there is no picture or no file can be written in the temporary folder;
+  // otherwise the clipboard changes once the file is written (not at all when that fails or is cancelled).
+  bool copyToClipboard();
+  // The file Copy writes.
+  static std::string copyFilePath();
 
   // The canvas-print sheet's side for an editing column of that size.
   static tk::Size shipSheetSize(const tk::Size& editingBounds);

@@ -8,6 +8,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -26,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/media/VideoAsset.h"
+#include "app/media/testsupport/MovieFixtures.h"
 #include "app/shell/CommandRules.h"
 #include "app/shell/KeyTable.h"
 #include "app/shell/MainWindow.h"
@@ -914,6 +919,157 @@ TEST_F(WindowShareCommandsTest, PrintTurnsThePageToThePicturesShape) {
     printed = m_prints->requests().size();
   }
   EXPECT_TRUE(QFile::exists(QString::fromStdString(WindowShareCommands::exportFilePath(PictureExporter::Format::PNG, false))));
+}
+
+// A picture whose every pixel differs from its neighbours, so that a copy that loses or moves pixels shows.
+tk::ImagePtr patternedPicture(int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, (x * 11 + y * 7) % 256));
+  return tk::Image::make(image);
+}
+
+// The picture's pixels as RGB values, row by row (whatever its format and attached colour space).
+std::vector<QRgb> rgbPixels(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  std::vector<QRgb> pixels;
+  pixels.reserve(std::size_t(rgb.width()) * std::size_t(rgb.height()) + 1);
+  pixels.push_back(QRgb(rgb.width()) << 16 | QRgb(rgb.height()));
+  for (int y = 0; y < rgb.height(); ++y)
+    for (int x = 0; x < rgb.width(); ++x) pixels.push_back(rgb.pixel(x, y) & 0xFFFFFFu);
+  return pixels;
+}
+
+// The enabling rule for every place a command shows: with a picture, a command is enabled exactly while
+// something carries it out; taking its handler away disables it again.
+TEST_F(WindowCommandsTest, ACommandIsEnabledOnlyWhileItHasAHandler) {
+  start();
+  showPicture();
+  const struct {
+    MenuCommand command;
+    const char* identifier;
+    const char* toolbarItem;  // null: none
+  } cases[] = {{MenuCommand::Copy, kCopy, nullptr},         {MenuCommand::Share, kShare, kExportItem},
+               {MenuCommand::PrintImage, kPrint, nullptr},  {MenuCommand::ShipImage, kShip, kShipItem},
+               {MenuCommand::ShowHelp, kShowHelp, nullptr}};
+  // A command without a toolbar item counts as both.
+  auto toolbarEnabled = [&](const char* item) { return item == nullptr || m_controller->toolbarItemEnabled(item); };
+  auto toolbarDisabled = [&](const char* item) { return item == nullptr || !m_controller->toolbarItemEnabled(item); };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(m_controller->commandAvailable(c.identifier)) << c.identifier;
+    EXPECT_FALSE(m_controller->menuItemEnabled(c.identifier)) << c.identifier;
+    EXPECT_FALSE(m_controller->canPerformMenuCommand(c.command)) << c.identifier;
+    EXPECT_TRUE(toolbarDisabled(c.toolbarItem)) << c.identifier;
+    m_controller->setMenuCommandHandler(c.command, [] {});
+    EXPECT_TRUE(m_controller->commandAvailable(c.identifier)) << c.identifier;
+    EXPECT_TRUE(m_controller->menuItemEnabled(c.identifier)) << c.identifier;
+    EXPECT_TRUE(m_controller->canPerformMenuCommand(c.command)) << c.identifier;
+    EXPECT_TRUE(toolbarEnabled(c.toolbarItem)) << c.identifier;
+    m_controller->setMenuCommandHandler(c.command, {});
+    EXPECT_FALSE(m_controller->commandAvailable(c.identifier)) << c.identifier;
+    EXPECT_FALSE(m_controller->menuItemEnabled(c.identifier)) << c.identifier;
+    EXPECT_TRUE(toolbarDisabled(c.toolbarItem)) << c.identifier;
+  }
+}
+
+// Copy: Edit > Copy puts the painting on the clipboard as its pixels, its PNG data and the URL of the PNG
+// file it wrote, the same pixels the PNG export writes.
+TEST_F(WindowShareCommandsTest, EditCopyPutsTheExportedPaintingOnTheClipboard) {
+  start();
+  m_commands->handOnTo(*m_controller);
+  window().setPicture(patternedPicture(40, 25), "Lake");
+  tk::MainQueue::drain();
+  advance(EditingColumnViewController::kFadeDuration);
+  window().revalidateMenus();
+  QAction* copy = window().menuAction(kCopy);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(copy->isEnabled());
+  EXPECT_FALSE(copy->toolTip().endsWith(QLatin1String("is not available yet."))) << copy->toolTip().toStdString();
+
+  tk::Pasteboard::general().setString("before");
+  const long before = tk::Pasteboard::general().changeCount();
+  copy->trigger();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return tk::Pasteboard::general().changeCount() != before; },
+                                       std::chrono::seconds(20)));
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+  ASSERT_NE(mime, nullptr);
+  EXPECT_TRUE(mime->hasImage());
+  EXPECT_TRUE(mime->hasFormat(QStringLiteral("image/png")));
+  EXPECT_TRUE(mime->hasFormat(QStringLiteral("application/x-qt-image")));
+  ASSERT_TRUE(mime->hasUrls());
+  ASSERT_EQ(mime->urls().size(), 1);
+  const QString file = mime->urls().front().toLocalFile();
+  EXPECT_EQ(file.toStdString(), WindowShareCommands::copyFilePath());
+
+  // The painting as the PNG export writes it.
+  const QString exported = QString::fromStdString(WindowShareCommands::exportFilePath(PictureExporter::Format::PNG, false));
+  bool exportFinished = false;
+  bool exportOk = false;
+  m_commands->exporter().exportToPath(PictureExporter::Format::PNG, exported.toStdString(), [&](bool ok, const std::string&) {
+    exportOk = ok;
+    exportFinished = true;
+  });
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return exportFinished; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(exportOk);
+  ASSERT_EQ(QImage(exported).size(), QSize(40, 25));
+  const std::vector<QRgb> expected = rgbPixels(QImage(exported));
+
+  // The clipboard's picture, its PNG data and the file it names: all the export's pixels.
+  const tk::ImagePtr pasted = tk::Pasteboard::general().image();
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(rgbPixels(pasted->uprightPixels()), expected);
+  EXPECT_EQ(rgbPixels(qvariant_cast<QImage>(mime->imageData())), expected);
+  EXPECT_EQ(rgbPixels(QImage::fromData(mime->data(QStringLiteral("image/png")), "PNG")), expected);
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_EQ(rgbPixels(QImage(file, "PNG")), expected);
+
+  // Paste takes it back in.
+  EXPECT_TRUE(m_controller->canImportFromClipboard());
+}
+
+TEST_F(WindowShareCommandsTest, CopyIsDisabledWithoutAPictureAndLeavesTheClipboardAlone) {
+  start();
+  m_commands->handOnTo(*m_controller);
+  window().revalidateMenus();
+  EXPECT_FALSE(window().menuAction(kCopy)->isEnabled());
+  EXPECT_FALSE(m_controller->canExportToClipboard());
+  EXPECT_FALSE(m_controller->canPerformMenuCommand(MenuCommand::Copy));
+  tk::Pasteboard::general().setString("kept");
+  const long before = tk::Pasteboard::general().changeCount();
+  EXPECT_FALSE(m_controller->performMenuCommand(MenuCommand::Copy));
+  EXPECT_FALSE(m_commands->shareCommands().copyToClipboard());
+  tk::MainQueue::drain();
+  EXPECT_EQ(tk::Pasteboard::general().changeCount(), before);
+  EXPECT_EQ(tk::Pasteboard::general().string(), std::optional<std::string>("kept"));
+  // With a picture it is enabled.
+  showPictureOfSize(30, 20);
+  window().revalidateMenus();
+  EXPECT_TRUE(window().menuAction(kCopy)->isEnabled());
+  EXPECT_TRUE(m_controller->canExportToClipboard());
+}
+
+// A picture that stands for a movie is copied as the painting shows, at the picture's size.
+TEST_F(WindowShareCommandsTest, CopyOfAMoviePutsThePaintingAsItShowsOnTheClipboard) {
+  start();
+  m_commands->handOnTo(*m_controller);
+  const std::string moviePath = m_folder.filePath("Clip.mov").toStdString();
+  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(moviePath, 32, 18, 4));
+  const std::shared_ptr<VideoAsset> movie = VideoAsset::open(moviePath);
+  ASSERT_NE(movie, nullptr);
+  tk::ImagePtr frame = movie->imageForVideoAsset();
+  ASSERT_NE(frame, nullptr);
+  window().setPicture(frame, "Clip");
+  tk::MainQueue::drain();
+  advance(EditingColumnViewController::kFadeDuration);
+  const long before = tk::Pasteboard::general().changeCount();
+  ASSERT_TRUE(m_controller->performMenuCommand(MenuCommand::Copy));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return tk::Pasteboard::general().changeCount() != before; },
+                                       std::chrono::seconds(20)));
+  const tk::ImagePtr pasted = tk::Pasteboard::general().image();
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->uprightPixels().size(), QSize(32, 18));
+  EXPECT_EQ(rgbPixels(QImage(QString::fromStdString(WindowShareCommands::copyFilePath()), "PNG")),
+            rgbPixels(pasted->uprightPixels()));
 }
 
 }  // namespace WindowCommandsTests

@@ -253,8 +253,20 @@ void Pasteboard::setData(const QByteArray& data, const std::string& type) {
   write(mime);
 }
 
+void Pasteboard::setImage(const ImagePtr& image, const Item& item) {
+  auto* mime = new QMimeData;
+  fillItems(*mime, {item});
+  if (image && !image->isEmpty()) mime->setImageData(image->uprightPixels());
+  write(mime);
+}
+
 void Pasteboard::setItems(const std::vector<Item>& items) {
   auto* mime = new QMimeData;
+  fillItems(*mime, items);
+  write(mime);
+}
+
+void Pasteboard::fillItems(QMimeData& mime, const std::vector<Item>& items) {
   QList<QUrl> urls;
   for (std::size_t i = 0; i < items.size(); ++i) {
     for (const auto& [type, bytes] : items[i]) {
@@ -262,14 +274,13 @@ void Pasteboard::setItems(const std::vector<Item>& items) {
         urls.push_back(QUrl::fromEncoded(bytes));
       } else if (i == 0) {
         if (TypeIdentifier::conformsTo(type, TypeIdentifier::kPlainText))
-          mime->setText(QString::fromUtf8(bytes));
+          mime.setText(QString::fromUtf8(bytes));
         else
-          mime->setData(QString::fromStdString(TypeIdentifier::mimeType(type)), bytes);
+          mime.setData(QString::fromStdString(TypeIdentifier::mimeType(type)), bytes);
       }
     }
   }
-  if (!urls.isEmpty()) mime->setUrls(urls);
-  write(mime);
+  if (!urls.isEmpty()) mime.setUrls(urls);
 }
 
 void Pasteboard::clear() { write(new QMimeData); }

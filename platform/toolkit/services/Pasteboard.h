@@ -70,6 +70,9 @@ public:
   // A null image clears the pasteboard.
   void setImage(const ImagePtr& image);
   void setImages(const std::vector<ImagePtr>& images);
+  // The image with further representations of the same content beside it (its encoded data, the URL of
+  // a file that holds it): one write, as setItems writes one item. A null image writes the item alone.
+  void setImage(const ImagePtr& image, const Item& item);
   // An empty type is refused with a log line.
   void setData(const QByteArray& data, const std::string& type);
   // Each representation of the first item; the URL representations of further items join the URL
@@ -80,6 +83,8 @@ public:
 private:
   Pasteboard();
   void write(QMimeData* mime);
+  // The representations of items (setItems) into mime.
+  static void fillItems(QMimeData& mime, const std::vector<Item>& items);
   const QMimeData* current() const;
 
   long m_changeCount = 0;

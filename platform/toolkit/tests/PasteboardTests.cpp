@@ -143,5 +143,26 @@ TEST_F(PasteboardTest, ItemsWriteTheFirstItemAndEveryURL) {
   EXPECT_EQ(board.data(TypeIdentifier::kPlainText), QByteArray("first"));
 }
 
+TEST_F(PasteboardTest, AnImageWithItsItemIsOneWriteOfEveryRepresentation) {
+  Pasteboard& board = Pasteboard::general();
+  const long before = board.changeCount();
+  const QByteArray png = encoded(picture(), "PNG");
+  board.setImage(Image::make(picture()),
+                 {{TypeIdentifier::kPNG, png}, {TypeIdentifier::kFileURL, "file:///tmp/picture.png"}});
+  EXPECT_EQ(board.changeCount(), before + 1);
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+  ASSERT_NE(mime, nullptr);
+  EXPECT_TRUE(mime->hasImage());
+  EXPECT_TRUE(mime->hasFormat(QStringLiteral("application/x-qt-image")));
+  EXPECT_EQ(mime->data(QStringLiteral("image/png")), png);
+  EXPECT_EQ(board.urls(), (std::vector<QUrl>{QUrl("file:///tmp/picture.png")}));
+  ASSERT_TRUE(board.hasImages());
+  EXPECT_EQ(board.image()->pixels().size(), QSize(6, 4));
+  // Without an image only the item is written.
+  board.setImage(nullptr, {{TypeIdentifier::kUTF8PlainText, "alone"}});
+  EXPECT_FALSE(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)->hasImage());
+  EXPECT_EQ(board.string(), std::optional<std::string>("alone"));
+}
+
 }  // namespace
 }  // namespace tk
