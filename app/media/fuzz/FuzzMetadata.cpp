@@ -1,10 +1,12 @@
 // Fuzz target: metadata blocks through the metadata reader (exiv2 reading the EXIF, GPS, IPTC and XMP of
-// JPEG, PNG and TIFF data, and our turning of it into the metadata dictionary).
+// JPEG, PNG and TIFF data, libheif finding the EXIF and XMP items of HEIC data, and our turning of it into
+// the metadata dictionary).
 
 #include <QByteArray>
 #include <QStringList>
 #include <QVariantMap>
 
+#include "app/media/HeifCodec.h"
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageMetadataIO.h"
 #include "app/media/JpegCodec.h"
@@ -44,10 +46,27 @@ QVariantMap seedMetadata() {
   };
 }
 
+// HEIC carries its metadata as items its encoder writes.
+std::vector<std::uint8_t> heicWithMetadata(const QV::Foundation::CImage& image) {
+  const QByteArray exif = ImageMetadataIO::exifBlock(seedMetadata());
+  const QByteArray xmp = ImageMetadataIO::xmpPacket(seedMetadata());
+  std::string error;
+  return HeifCodec::encode(image, 50, {}, std::vector<std::uint8_t>(exif.begin(), exif.end()),
+                           std::vector<std::uint8_t>(xmp.begin(), xmp.end()), &error);
+}
+
 std::vector<std::uint8_t> withMetadata(const std::vector<std::uint8_t>& encoded) {
   QByteArray data(reinterpret_cast<const char*>(encoded.data()), qsizetype(encoded.size()));
   if (encoded.empty() || !ImageMetadataIO::writeMetadata(data, seedMetadata())) return {};
   return std::vector<std::uint8_t>(data.begin(), data.end());
+}
+
+// Nothing to add where this libheif cannot write HEIC.
+bool writeHeicSeeds(const std::string& folder, const QV::Foundation::CImage& image) {
+  if (!HeifCodec::canEncode()) return true;
+  const auto heic = heicWithMetadata(image);
+  return !heic.empty() && fuzzsupport::writeSeed(folder, "metadata.heic", heic) &&
+         fuzzsupport::writeSeed(folder, "truncated.heic", fuzzseeds::firstHalf(heic));
 }
 
 }  // namespace
@@ -61,5 +80,5 @@ bool WriteFuzzSeeds(const std::string& folder) {
   if (jpeg.empty() || png.empty() || tiff.empty()) return false;
   return fuzzsupport::writeSeed(folder, "metadata.jpg", jpeg) && fuzzsupport::writeSeed(folder, "metadata.png", png) &&
          fuzzsupport::writeSeed(folder, "metadata.tiff", tiff) &&
-         fuzzsupport::writeSeed(folder, "truncated.jpg", fuzzseeds::firstHalf(jpeg));
+         fuzzsupport::writeSeed(folder, "truncated.jpg", fuzzseeds::firstHalf(jpeg)) && writeHeicSeeds(folder, image);
 }
