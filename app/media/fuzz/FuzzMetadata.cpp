@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include "app/media/HeifCodec.h"
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageMetadataIO.h"
 #include "app/media/JpegCodec.h"
@@ -46,27 +45,19 @@ QVariantMap seedMetadata() {
   };
 }
 
-// HEIC carries its metadata as items its encoder writes.
-std::vector<std::uint8_t> heicWithMetadata(const QV::Foundation::CImage& image) {
-  const QByteArray exif = ImageMetadataIO::exifBlock(seedMetadata());
-  const QByteArray xmp = ImageMetadataIO::xmpPacket(seedMetadata());
-  std::string error;
-  return HeifCodec::encode(image, 50, {}, std::vector<std::uint8_t>(exif.begin(), exif.end()),
-                           std::vector<std::uint8_t>(xmp.begin(), xmp.end()), &error);
-}
-
 std::vector<std::uint8_t> withMetadata(const std::vector<std::uint8_t>& encoded) {
   QByteArray data(reinterpret_cast<const char*>(encoded.data()), qsizetype(encoded.size()));
   if (encoded.empty() || !ImageMetadataIO::writeMetadata(data, seedMetadata())) return {};
   return std::vector<std::uint8_t>(data.begin(), data.end());
 }
 
-// Nothing to add where this libheif cannot write HEIC.
-bool writeHeicSeeds(const std::string& folder, const QV::Foundation::CImage& image) {
-  if (!HeifCodec::canEncode()) return true;
-  const auto heic = heicWithMetadata(image);
-  return !heic.empty() && fuzzsupport::writeSeed(folder, "metadata.heic", heic) &&
-         fuzzsupport::writeSeed(folder, "truncated.heic", fuzzseeds::firstHalf(heic));
+// A HEIC without items, made by hand (a single ftyp box naming the HEIC brand): the reader's way into
+// libheif for the EXIF and XMP items. Encoded seeds are not made here: the HEVC encoder keeps memory
+// that the leak check of the seed run would report.
+bool writeHeicSeed(const std::string& folder) {
+  const std::vector<std::uint8_t> bareFtyp = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c', 0, 0, 0, 0,
+                                              'm', 'i', 'f', '1', 'h', 'e', 'i', 'c'};
+  return fuzzsupport::writeSeed(folder, "ftyp.heic", bareFtyp);
 }
 
 }  // namespace
@@ -80,5 +71,5 @@ bool WriteFuzzSeeds(const std::string& folder) {
   if (jpeg.empty() || png.empty() || tiff.empty()) return false;
   return fuzzsupport::writeSeed(folder, "metadata.jpg", jpeg) && fuzzsupport::writeSeed(folder, "metadata.png", png) &&
          fuzzsupport::writeSeed(folder, "metadata.tiff", tiff) &&
-         fuzzsupport::writeSeed(folder, "truncated.jpg", fuzzseeds::firstHalf(jpeg)) && writeHeicSeeds(folder, image);
+         fuzzsupport::writeSeed(folder, "truncated.jpg", fuzzseeds::firstHalf(jpeg)) && writeHeicSeed(folder);
 }
