@@ -101,6 +101,24 @@ std::vector<std::uint8_t> exifBlock(heif_image_handle* handle) {
   return std::vector<std::uint8_t>(block.begin() + 4 + std::ptrdiff_t(offset), block.end());
 }
 
+// The XMP packet of the picture: its first metadata item of the XMP content type.
+std::vector<std::uint8_t> xmpPacket(heif_image_handle* handle) {
+  const int count = heif_image_handle_get_number_of_metadata_blocks(handle, "mime");
+  if (count <= 0 || count > 64) return {};
+  std::vector<heif_item_id> ids(static_cast<std::size_t>(count));
+  const int listed = heif_image_handle_get_list_of_metadata_block_IDs(handle, "mime", ids.data(), count);
+  for (int i = 0; i < listed; ++i) {
+    const char* contentType = heif_image_handle_get_metadata_content_type(handle, ids[std::size_t(i)]);
+    if (contentType == nullptr || std::strcmp(contentType, "application/rdf+xml") != 0) continue;
+    const std::size_t size = heif_image_handle_get_metadata_size(handle, ids[std::size_t(i)]);
+    if (size == 0 || size > kMaximumBlockSize) return {};
+    std::vector<std::uint8_t> packet(size);
+    if (heif_image_handle_get_metadata(handle, ids[std::size_t(i)], packet.data()).code != heif_error_Ok) return {};
+    return packet;
+  }
+  return {};
+}
+
 // The ICC profile of the picture: the embedded one, or the one of the space its code points name.
 std::vector<std::uint8_t> colorProfile(heif_image_handle* handle) {
   const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
@@ -131,6 +149,18 @@ ImageHeader HeifCodec::readHeader(const std::uint8_t* data, std::size_t size, co
   Handle handle;
   header.error = openChecked(data, size, options, context, handle, &header.width, &header.height);
   return header;
+}
+
+HeifCodec::MetadataBlocks HeifCodec::readMetadataBlocks(const std::uint8_t* data, std::size_t size) {
+  MetadataBlocks blocks;
+  Context context;
+  Handle handle;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  if (!openChecked(data, size, ImageDecoder::Options(), context, handle, &width, &height).empty()) return blocks;
+  blocks.exif = exifBlock(handle.get());
+  blocks.xmp = xmpPacket(handle.get());
+  return blocks;
 }
 
 DecodedImage HeifCodec::decode(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options) {
@@ -190,7 +220,8 @@ heif_error appendBytes(heif_context*, const void* data, std::size_t size, void* 
 }  // namespace
 
 std::vector<std::uint8_t> HeifCodec::encode(const CImage& image, int quality, const std::vector<std::uint8_t>& profile,
-                                            const std::vector<std::uint8_t>& exif, std::string* error) {
+                                            const std::vector<std::uint8_t>& exif, const std::vector<std::uint8_t>& xmp,
+                                            std::string* error) {
   auto fail = [error](std::string text) {
     if (error != nullptr) *error = std::move(text);
     return std::vector<std::uint8_t>();
@@ -249,6 +280,11 @@ std::vector<std::uint8_t> HeifCodec::encode(const CImage& image, int quality, co
   if (!exif.empty()) {
     status = heif_context_add_exif_metadata(context.get(), handle.get(), exif.data(), int(exif.size()));
     if (status.code != heif_error_Ok) return fail("the EXIF block cannot be embedded: " + describe(status));
+  }
+  if (xmp.size() > kMaximumBlockSize) return fail("the XMP packet is too large");
+  if (!xmp.empty()) {
+    status = heif_context_add_XMP_metadata(context.get(), handle.get(), xmp.data(), int(xmp.size()));
+    if (status.code != heif_error_Ok) return fail("the XMP packet cannot be embedded: " + describe(status));
   }
   std::vector<std::uint8_t> bytes;
   heif_writer writer{};

@@ -34,11 +34,20 @@ public:
   static DecodedImage decode(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options);
   static ImageHeader readHeader(const std::uint8_t* data, std::size_t size, const ImageDecoder::Options& options);
 
+  // The primary picture's EXIF block (from its TIFF header on) and XMP packet, read without decoding the
+  // picture; both empty for a file that cannot be opened or is refused by the size checks.
+  struct MetadataBlocks {
+    std::vector<std::uint8_t> exif;
+    std::vector<std::uint8_t> xmp;
+  };
+  static MetadataBlocks readMetadataBlocks(const std::uint8_t* data, std::size_t size);
+
   // Whether HEIC files can be written: libheif has an HEVC encoder.
   static bool canEncode();
-  // quality 1 to 100 (clamped); profile and exif (from its TIFF header on) are embedded when not empty.
-  // Empty, with the reason, when there is no encoder or the picture cannot be coded.
+  // quality 1 to 100 (clamped); profile, exif (from its TIFF header on) and xmp (a packet) are embedded
+  // when not empty. Empty, with the reason, when there is no encoder or the picture cannot be coded.
   static std::vector<std::uint8_t> encode(const QV::Foundation::CImage& image, int quality,
                                           const std::vector<std::uint8_t>& profile,
-                                          const std::vector<std::uint8_t>& exif, std::string* error);
+                                          const std::vector<std::uint8_t>& exif, const std::vector<std::uint8_t>& xmp,
+                                          std::string* error);
 };

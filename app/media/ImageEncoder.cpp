@@ -35,7 +35,7 @@ std::vector<std::uint8_t> ImageEncoder::encode(const CImage& image, ImageFileFor
       case ImageFileFormat::JPEG: bytes = JpegCodec::encode(image, options.quality, profile, options.exif, &reason); break;
       case ImageFileFormat::PNG: bytes = PngCodec::encode(image, profile, options.exif, &reason); break;
       case ImageFileFormat::TIFF: bytes = TiffCodec::encode(image, profile, &reason); break;
-      case ImageFileFormat::HEIF: bytes = HeifCodec::encode(image, options.quality, profile, options.exif, &reason); break;
+      case ImageFileFormat::HEIF: bytes = HeifCodec::encode(image, options.quality, profile, options.exif, options.xmp, &reason); break;
       default:
         reason = std::string(ImageDecoder::formatName(format)) + " files cannot be written";
         break;

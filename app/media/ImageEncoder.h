@@ -33,6 +33,9 @@ public:
     // An EXIF block from its TIFF header on, embedded as it is (JPEG APP1, PNG eXIf, the HEIC Exif item);
     // TIFF files do not carry it.
     std::vector<std::uint8_t> exif;
+    // An XMP packet, embedded as it is in HEIC files (the HEIC XMP item); the other formats do not carry it
+    // (their metadata is written into the encoded data afterwards).
+    std::vector<std::uint8_t> xmp;
   };
 
   // The file's bytes; empty, with the reason in error, when the image cannot be written in the format

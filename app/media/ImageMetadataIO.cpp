@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "app/media/HeifCodec.h"
 #include "app/media/ImageMetadata.h"
 #include "foundation/CLog.h"
 
@@ -273,6 +274,29 @@ std::map<int, std::string> phoneMakerNoteTexts(const Exiv2::ExifData& exif) {
     if (!text.empty()) texts[tag] = text;
   }
   return texts;
+}
+
+// exiv2 finds no metadata in HEIC files whose items are laid out as libheif writes them (their own
+// pictures among them); libheif reads the EXIF and XMP items, which exiv2 then parses.
+void addHeifItems(Exiv2::Image& image, const QByteArray& data) {
+  if (ImageDecoder::formatOfBytes(reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size())) !=
+      ImageFileFormat::HEIF)
+    return;
+  const HeifCodec::MetadataBlocks blocks =
+      HeifCodec::readMetadataBlocks(reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size()));
+  if (!blocks.exif.empty()) {
+    Exiv2::ExifData exif;
+    Exiv2::ExifParser::decode(exif, blocks.exif.data(), static_cast<uint32_t>(blocks.exif.size()));
+    image.setExifData(exif);
+  }
+  if (!blocks.xmp.empty()) {
+    const std::string packet(blocks.xmp.begin(), blocks.xmp.end());
+    Exiv2::XmpData xmp;
+    if (Exiv2::XmpParser::decode(xmp, packet) == 0) {
+      image.setXmpPacket(packet);
+      image.setXmpData(xmp);
+    }
+  }
 }
 
 QVariantMap dictionaryOf(Exiv2::Image& image) {
@@ -632,6 +656,9 @@ std::optional<QVariantMap> ImageMetadataIO::readMetadata(const QByteArray& data,
       return std::nullopt;
     }
     image->readMetadata();
+    if (image->imageType() != Exiv2::ImageType::jpeg && image->imageType() != Exiv2::ImageType::png &&
+        image->imageType() != Exiv2::ImageType::tiff && image->exifData().empty() && image->xmpData().empty())
+      addHeifItems(*image, data);
     return dictionaryOf(*image);
   } catch (const Exiv2::AnyError& exception) {
     reportFailure(error, std::string("the image's metadata is corrupt: ") + exception.what());
@@ -728,6 +755,25 @@ QByteArray ImageMetadataIO::exifBlock(const QVariantMap& metadata) {
     return QByteArray(reinterpret_cast<const char*>(blob.data()), static_cast<qsizetype>(blob.size()));
   } catch (const std::exception& exception) {
     CLog::Format("ImageMetadataIO: the EXIF block cannot be made: %s", exception.what());
+    return {};
+  }
+}
+
+QByteArray ImageMetadataIO::xmpPacket(const QVariantMap& metadata) {
+  setUpExiv2();
+  try {
+    Exiv2::IptcData iptc;  // HEIC has no IPTC item: its keywords travel as the XMP subject list
+    Exiv2::XmpData xmp;
+    addIptcAndXmp(iptc, xmp, ImageMetadata(metadata));
+    if (xmp.empty()) return {};
+    std::string packet;
+    if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::omitPacketWrapper) != 0 || packet.empty()) {
+      CLog::Line("ImageMetadataIO: the XMP packet cannot be made");
+      return {};
+    }
+    return QByteArray::fromStdString(packet);
+  } catch (const std::exception& exception) {
+    CLog::Format("ImageMetadataIO: the XMP packet cannot be made: %s", exception.what());
     return {};
   }
 }

@@ -30,7 +30,9 @@
 // no image, corrupt metadata, an exception inside exiv2) is a log line and a safe result.
 //
 // HEIC: exiv2 (0.27) reads the metadata of HEIC files but cannot write into them; writers of HEIC store
-// exifBlock() through their encoder instead.
+// exifBlock() and xmpPacket() through their encoder instead. Where exiv2 finds no metadata in a HEIC file
+// (the item layout libheif writes), its EXIF and XMP items are read through libheif (HeifCodec), under the
+// same size checks as its pictures, and parsed by exiv2.
 
 #include <QByteArray>
 #include <QVariantMap>
@@ -70,4 +72,8 @@ public:
   // The dictionary's EXIF as a TIFF-structured block (little-endian, no "Exif" prefix); empty when the
   // dictionary holds nothing EXIF can carry.
   static QByteArray exifBlock(const QVariantMap& metadata);
+  // The XMP packet writeMetadata would put into a file for the dictionary (its own packet made true of the
+  // new file, the keywords as the subject list, the application's entries), without the packet wrapper;
+  // empty when there is nothing to carry or the packet cannot be made (a log line).
+  static QByteArray xmpPacket(const QVariantMap& metadata);
 };

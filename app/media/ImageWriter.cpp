@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/media/ColorProfile.h"
+#include "app/media/HeifCodec.h"
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageEncoder.h"
 #include "app/media/ImageMetadata.h"
@@ -13,6 +14,7 @@
 #include "app/media/MediaErrors.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetMetadata.h"
+#include "foundation/CImaging.h"
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
 
@@ -49,6 +51,33 @@ std::vector<std::uint8_t> profileToKeep(const CImage& pixels, const QVariantMap&
   return ColorProfile::colorSpaceOfProfile(profile) == space ? profile : std::vector<std::uint8_t>();
 }
 
+std::vector<std::uint8_t> bytesOf(const QByteArray& data) { return std::vector<std::uint8_t>(data.begin(), data.end()); }
+
+// HEIC files are written without a rotation in their container, so the picture goes in upright: the
+// stored pixels turned by the metadata's orientation, and the metadata saying up and giving the upright
+// pixel size (where the source's EXIF stated one too). Readers see it as the other formats show it.
+CImage uprightForHeic(const CImage& pixels, QVariantMap& dictionary) {
+  ImageMetadata metadata(dictionary);
+  const int orientation = metadata.orientation() != 0 ? metadata.orientation()
+                                                      : metadata.value(ImageMetadata::kTIFFDictionary, "Orientation").toInt();
+  CImage upright = pixels;
+  if (orientation >= 2 && orientation <= 8) {
+    upright.SetOrientation(QV::Foundation::ImageOrientationFromExif(orientation));
+    const float side = float(std::max(pixels.Width(), pixels.Height()));
+    upright = QV::Foundation::ScaleAndAutoRotate(upright, side, side);
+  }
+  metadata.setOrientation(1);
+  const QVariantMap exif = metadata.dictionaryForKey(ImageMetadata::kExifDictionary);
+  if (exif.contains("PixelXDimension"))
+    metadata.setValue(ImageMetadata::kExifDictionary, "PixelXDimension", int(upright.Width()));
+  if (exif.contains("PixelYDimension"))
+    metadata.setValue(ImageMetadata::kExifDictionary, "PixelYDimension", int(upright.Height()));
+  dictionary = metadata.dictionary();
+  dictionary.insert(ImageMetadata::kPixelWidthKey, int(upright.Width()));
+  dictionary.insert(ImageMetadata::kPixelHeightKey, int(upright.Height()));
+  return upright;
+}
+
 QByteArray representation(const tk::Image& image, ImageFileFormat format, double quality,
                           const QVariantMap& metadata, std::string* error) {
   const char* formatName = ImageDecoder::formatName(format);
@@ -63,6 +92,15 @@ QByteArray representation(const tk::Image& image, ImageFileFormat format, double
   ImageEncoder::Options options;
   options.quality = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100.0));
   options.iccProfile = profileToKeep(pixels, metadata);
+  if (format == ImageFileFormat::HEIF) {
+    // The HEIC encoder stores the metadata itself (it cannot be written into HEIC data afterwards).
+    QVariantMap written = metadata;
+    const CImage upright = uprightForHeic(pixels, written);
+    options.exif = bytesOf(ImageMetadataIO::exifBlock(written));
+    options.xmp = bytesOf(ImageMetadataIO::xmpPacket(written));
+    const std::vector<std::uint8_t> bytes = ImageEncoder::encode(upright, format, options, error);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));  // empty: logged
+  }
   const std::vector<std::uint8_t> bytes = ImageEncoder::encode(pixels, format, options, error);
   if (bytes.empty()) return {};  // the encoder logged it
   QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
@@ -72,8 +110,7 @@ QByteArray representation(const tk::Image& image, ImageFileFormat format, double
 
 bool writeData(const QByteArray& data, const std::string& path, std::string* error) {
   if (data.isEmpty()) return false;
-  const std::vector<std::uint8_t> bytes(data.begin(), data.end());
-  return ImageEncoder::writeBytesAtomically(path, bytes, error);
+  return ImageEncoder::writeBytesAtomically(path, bytesOf(data), error);
 }
 
 }  // namespace
@@ -83,6 +120,7 @@ std::string ImageWriter::extensionForFileType(int type) {
     case kFileTypeJPEG: return ".jpg";
     case kFileTypePNG: return ".png";
     case kFileTypeTIFF: return ".tiff";
+    case kFileTypeHEIC: return ".heic";
     default: return {};
   }
 }
@@ -100,6 +138,21 @@ QByteArray ImageWriter::tiffRepresentation(const tk::Image& image, const QVarian
   return representation(image, ImageFileFormat::TIFF, 1.0, metadata, error);
 }
 
+bool ImageWriter::heicRepresentationSupported() {
+  static const bool supported = HeifCodec::canEncode();
+  return supported;
+}
+
+QByteArray ImageWriter::heicRepresentation(const tk::Image& image, double quality, const QVariantMap& metadata,
+                                           std::string* error) {
+  if (!heicRepresentationSupported()) {
+    CLog::Line("ImageWriter: no HEIC data: HEIC files cannot be written here");
+    setError(error, "HEIC files cannot be written here");
+    return {};
+  }
+  return representation(image, ImageFileFormat::HEIF, quality, metadata, error);
+}
+
 bool ImageWriter::writeJpegRepresentation(const tk::Image& image, double quality, const QVariantMap& metadata,
                                           const std::string& path, std::string* error) {
   return writeData(jpegRepresentation(image, quality, metadata, error), path, error);
@@ -113,6 +166,11 @@ bool ImageWriter::writePngRepresentation(const tk::Image& image, const QVariantM
 bool ImageWriter::writeTiffRepresentation(const tk::Image& image, const QVariantMap& metadata,
                                           const std::string& path, std::string* error) {
   return writeData(tiffRepresentation(image, metadata, error), path, error);
+}
+
+bool ImageWriter::writeHeicRepresentation(const tk::Image& image, double quality, const QVariantMap& metadata,
+                                          const std::string& path, std::string* error) {
+  return writeData(heicRepresentation(image, quality, metadata, error), path, error);
 }
 
 std::string ImageWriter::writeImage(tk::Image& image, const std::string& directory, const std::string& name,
@@ -135,6 +193,7 @@ std::string ImageWriter::writeImage(tk::Image& image, const std::string& directo
   switch (type) {
     case kFileTypeJPEG: written = writeJpegRepresentation(image, kNamedJpegQuality, metadata, path, error); break;
     case kFileTypePNG: written = writePngRepresentation(image, metadata, path, error); break;
+    case kFileTypeHEIC: written = writeHeicRepresentation(image, kNamedJpegQuality, metadata, path, error); break;
     default: written = writeTiffRepresentation(image, metadata, path, error); break;
   }
   return written ? path : std::string();

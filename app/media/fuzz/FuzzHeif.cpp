@@ -31,8 +31,8 @@ bool WriteFuzzSeeds(const std::string& folder) {
   }
   std::string error;
   const auto image = fuzzseeds::smallImage(QV::Foundation::CImage::EFormat::RGBA8);
-  const auto plain = HeifCodec::encode(image, 50, {}, fuzzseeds::exifWithOrientation(6), &error);
-  const auto grey = HeifCodec::encode(fuzzseeds::smallImage(QV::Foundation::CImage::EFormat::Grey8), 50, {}, {}, &error);
+  const auto plain = HeifCodec::encode(image, 50, {}, fuzzseeds::exifWithOrientation(6), {}, &error);
+  const auto grey = HeifCodec::encode(fuzzseeds::smallImage(QV::Foundation::CImage::EFormat::Grey8), 50, {}, {}, {}, &error);
   return fuzzsupport::writeSeed(folder, "plain.heic", plain) && fuzzsupport::writeSeed(folder, "grey.heic", grey) &&
          fuzzsupport::writeSeed(folder, "truncated.heic", fuzzseeds::firstHalf(plain));
 }

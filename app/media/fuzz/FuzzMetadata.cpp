@@ -1,5 +1,6 @@
 // Fuzz target: metadata blocks through the metadata reader (exiv2 reading the EXIF, GPS, IPTC and XMP of
-// JPEG, PNG and TIFF data, and our turning of it into the metadata dictionary).
+// JPEG, PNG and TIFF data, libheif finding the EXIF and XMP items of HEIC data, and our turning of it into
+// the metadata dictionary).
 
 #include <QByteArray>
 #include <QStringList>
@@ -50,6 +51,15 @@ std::vector<std::uint8_t> withMetadata(const std::vector<std::uint8_t>& encoded)
   return std::vector<std::uint8_t>(data.begin(), data.end());
 }
 
+// A HEIC without items, made by hand (a single ftyp box naming the HEIC brand): the reader's way into
+// libheif for the EXIF and XMP items. Encoded seeds are not made here: the HEVC encoder keeps memory
+// that the leak check of the seed run would report.
+bool writeHeicSeed(const std::string& folder) {
+  const std::vector<std::uint8_t> bareFtyp = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c', 0, 0, 0, 0,
+                                              'm', 'i', 'f', '1', 'h', 'e', 'i', 'c'};
+  return fuzzsupport::writeSeed(folder, "ftyp.heic", bareFtyp);
+}
+
 }  // namespace
 
 bool WriteFuzzSeeds(const std::string& folder) {
@@ -61,5 +71,5 @@ bool WriteFuzzSeeds(const std::string& folder) {
   if (jpeg.empty() || png.empty() || tiff.empty()) return false;
   return fuzzsupport::writeSeed(folder, "metadata.jpg", jpeg) && fuzzsupport::writeSeed(folder, "metadata.png", png) &&
          fuzzsupport::writeSeed(folder, "metadata.tiff", tiff) &&
-         fuzzsupport::writeSeed(folder, "truncated.jpg", fuzzseeds::firstHalf(jpeg));
+         fuzzsupport::writeSeed(folder, "truncated.jpg", fuzzseeds::firstHalf(jpeg)) && writeHeicSeed(folder);
 }

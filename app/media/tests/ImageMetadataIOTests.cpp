@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/media/HeifCodec.h"
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageMetadataIO.h"
 #include "app/media/tests/MetadataTestImages.h"
@@ -179,6 +180,59 @@ TEST_F(ImageMetadataIOBadInputTest, TheExifBlockIsATiffStructure) {
   ASSERT_GT(block.size(), 8);
   EXPECT_EQ(block.left(4), QByteArray("II*\0", 4));
   EXPECT_TRUE(ImageMetadataIO::exifBlock(QVariantMap{}).isEmpty());
+}
+
+// HEIC data keeps its metadata in items its encoder writes (the EXIF block and the XMP packet); the reader
+// finds them there.
+TEST_F(ImageMetadataIOBadInputTest, HeicItemsReadBack) {
+  if (!HeifCodec::canEncode()) GTEST_SKIP() << "this libheif has no HEVC encoder";
+  const QByteArray exif = ImageMetadataIO::exifBlock(fullMetadata());
+  const QByteArray xmp = ImageMetadataIO::xmpPacket(fullMetadata());
+  std::string error;
+  const std::vector<std::uint8_t> heic =
+      HeifCodec::encode(QV::Foundation::CImage(8, 6, QV::Foundation::CImage::EFormat::RGBA8), 50, {},
+                        std::vector<std::uint8_t>(exif.begin(), exif.end()),
+                        std::vector<std::uint8_t>(xmp.begin(), xmp.end()), &error);
+  ASSERT_FALSE(heic.empty()) << error;
+  const QByteArray data(reinterpret_cast<const char*>(heic.data()), qsizetype(heic.size()));
+  EXPECT_EQ(ImageMetadataIO::formatOfData(data), ImageMetadataIO::Format::Heif);
+  const std::optional<QVariantMap> read = ImageMetadataIO::readMetadata(data, &error);
+  ASSERT_TRUE(read.has_value()) << error;
+  const ImageMetadata metadata(*read);
+  EXPECT_EQ(metadata.orientation(), 6);
+  EXPECT_EQ(metadata.softwareMetadata(), QString("Dabwork 4.2"));
+  EXPECT_EQ(metadata.value("{TIFF}", "Make"), "Maker");
+  EXPECT_EQ(metadata.value("{Exif}", "UserComment"), "painted");
+  EXPECT_EQ(metadata.keywords(), (QStringList{"Dabwork", "Dabwork Edit", "Hafen \u00fcber"}));
+  EXPECT_EQ(metadata.value("{MakerNote}", "11"), "burst-7");
+  EXPECT_EQ(metadata.livePhotoIdentifier(), QString("4E1F-22"));
+  EXPECT_TRUE(metadata.location().has_value());
+
+  // Without items there is nothing to read; a HEIC cut short is read safely, whatever it still holds.
+  const std::vector<std::uint8_t> bare =
+      HeifCodec::encode(QV::Foundation::CImage(8, 6, QV::Foundation::CImage::EFormat::RGBA8), 50, {}, {}, {}, &error);
+  const auto none = ImageMetadataIO::readMetadata(QByteArray(reinterpret_cast<const char*>(bare.data()), qsizetype(bare.size())));
+  ASSERT_TRUE(none.has_value());
+  EXPECT_FALSE(ImageMetadata(*none).softwareMetadata().has_value());
+  for (const qsizetype size : {qsizetype(12), data.size() / 2, data.size() - 1}) {
+    const auto cut = ImageMetadataIO::readMetadata(data.left(size));
+    if (cut.has_value()) {
+      EXPECT_LE(cut->size(), read->size() + 2) << size;
+    }
+  }
+}
+
+TEST_F(ImageMetadataIOBadInputTest, TheXmpPacketCarriesTheKeywordsAndTheApplicationEntries) {
+  const QByteArray packet = ImageMetadataIO::xmpPacket(fullMetadata());
+  ASSERT_FALSE(packet.isEmpty());
+  EXPECT_TRUE(packet.contains("<x:xmpmeta")) << packet.toStdString();
+  EXPECT_FALSE(packet.contains("<?xpacket")) << "the packet goes into a container item without its wrapper";
+  EXPECT_TRUE(packet.contains("dc:subject"));
+  EXPECT_TRUE(packet.contains("Dabwork Edit"));
+  EXPECT_TRUE(packet.contains(QString("Hafen \u00fcber").toUtf8())) << "keywords in UTF-8";
+  EXPECT_TRUE(packet.contains("burst-7"));
+  EXPECT_TRUE(packet.contains("4E1F-22"));
+  EXPECT_TRUE(ImageMetadataIO::xmpPacket(QVariantMap{}).isEmpty());
 }
 
 // The phone maker's note of a camera photo, built here: signature, version, byte order, and an IFD of
