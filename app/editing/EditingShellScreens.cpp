@@ -159,6 +159,33 @@ bool EditingScreenAdapter::showsOriginal() const {
   return view && view->showOriginal();
 }
 
+bool EditingScreenAdapter::holdsMovie() const {
+  const CameraGraphicsView* view = m_screen->graphicsView();
+  return view && view->hasVideoAsset();
+}
+
+bool EditingScreenAdapter::playsMovie() const {
+  const CameraGraphicsView* view = m_screen->graphicsView();
+  return view && view->playingVideoAsset;
+}
+
+bool EditingScreenAdapter::processesMovie() const {
+  const CameraGraphicsView* view = m_screen->graphicsView();
+  return view && view->processingVideoAsset;
+}
+
+void EditingScreenAdapter::playMovie() {
+  if (CameraGraphicsView* view = m_screen->graphicsView()) view->playVideoAsset();
+}
+
+void EditingScreenAdapter::stopMovie() {
+  if (CameraGraphicsView* view = m_screen->graphicsView()) view->stopVideoAsset();
+}
+
+void EditingScreenAdapter::cancelMovieProcessing() {
+  if (CameraGraphicsView* view = m_screen->graphicsView()) view->cancelVideoAssetProcessing();
+}
+
 void EditingScreenAdapter::preparePainting() {
   m_screen->loadViewIfNeeded();
   if (CameraGraphicsView* view = m_screen->graphicsView()) view->preparePainting();

@@ -89,6 +89,13 @@ public:
   // The painting view shows the picture unpainted while show is true.
   void setShowOriginal(bool show) override;
   bool showsOriginal() const override;
+  // The painting view's movie.
+  bool holdsMovie() const override;
+  bool playsMovie() const override;
+  bool processesMovie() const override;
+  void playMovie() override;
+  void stopMovie() override;
+  void cancelMovieProcessing() override;
   // The painting view's current painting (from its cached painting), drawn at the preview's size.
   tk::ImagePtr paintingPreview(double side) override;
   // Behind the screen's "Processing..." cover; a request made while the cover is up waits for it to go.

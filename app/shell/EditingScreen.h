@@ -175,6 +175,19 @@ public:
   virtual void setShowOriginal(bool show) { m_showOriginal = show; }
   virtual bool showsOriginal() const { return m_showOriginal; }
 
+  // --- The painting's movie (Escape and Space) ---
+  // Whether the painting view holds a movie, plays it, or is painting it for an export. A screen without
+  // movies holds none.
+  virtual bool holdsMovie() const { return false; }
+  virtual bool playsMovie() const { return false; }
+  virtual bool processesMovie() const { return false; }
+  // Plays or stops the movie held; nothing without one.
+  virtual void playMovie() {}
+  virtual void stopMovie() {}
+  // Stops the painting of the movie for an export (its completion is told it was cancelled); nothing
+  // while none is being painted.
+  virtual void cancelMovieProcessing() {}
+
   // --- Signing ---
   // The ground around the painting (behind the zoomable view and in the painting's column). A screen
   // without such views keeps the colour only; none until it is first set.

@@ -62,6 +62,16 @@ bool isTextInput(const QWidget* widget) {
          qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
 }
 
+// Whether the widget shows a toolkit window whose first responder edits text and takes the key as typing
+// or editing (a text view that is being typed in).
+bool toolkitTextTakes(const QWidget* widget, const QKeyEvent& event) {
+  const auto* host = dynamic_cast<const tk::WindowHost*>(widget);
+  if (!host) return false;
+  const tk::Responder* responder = host->window().firstResponder();
+  return responder && responder->acceptsTextInput() &&
+         responder->takesKeyBeforeCommands(tk::WindowHost::keyFromQt(event.key(), event.modifiers(), event.text()));
+}
+
 int toPixels(double points) {
   return static_cast<int>(std::clamp(std::round(points), 0.0, static_cast<double>(QWIDGETSIZE_MAX)));
 }
@@ -609,11 +619,18 @@ void MainWindow::setMaximumSize(const tk::Size& size) {
 bool MainWindow::filterKey(QWidget* receiver, QKeyEvent& event) {
   if (receiver->window() != this) return false;
   // Typing goes to the field.
-  if (isTextInput(QApplication::focusWidget()) || isTextInput(receiver)) return false;
+  QWidget* focus = QApplication::focusWidget();
+  if (isTextInput(focus) || isTextInput(receiver)) return false;
+  if (toolkitTextTakes(focus, event) || toolkitTextTakes(receiver, event)) return false;
   const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
   const std::string key = KeyTable::identifierFor(QKeySequence(QKeyCombination(modifiers, Qt::Key(event.key()))));
   using namespace KeyTable;
   if (key != kCompare && key != kPreviousItem && key != kNextItem && key != kStopProcessing && key != kPlayMovie) {
+    return false;
+  }
+  // Space presses a focused button (keys reach only the focused widget and its parents).
+  if (key == kPlayMovie &&
+      (qobject_cast<const QAbstractButton*>(focus) || qobject_cast<const QAbstractButton*>(receiver))) {
     return false;
   }
   const bool held = m_heldKeys.count(key) > 0;

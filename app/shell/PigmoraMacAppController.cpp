@@ -1110,7 +1110,23 @@ bool PigmoraMacAppController::keyPressed(const std::string& key, bool pressed) {
     if (target >= 0) list->steppingSelectItem(target);
     return true;
   }
-  // Escape and Space work on movies, which the editing screen does not play here.
+  EditingScreen& screen = m_window->editingScreen();
+  if (key == KeyTable::kStopProcessing) {
+    if (!pressed) return true;
+    if (!screen.processesMovie()) return false;
+    screen.cancelMovieProcessing();
+    return true;
+  }
+  if (key == KeyTable::kPlayMovie) {
+    if (!pressed) return true;
+    if (!screen.holdsMovie() || screen.processesMovie() || signatureViewShowing()) return false;
+    if (screen.playsMovie()) {
+      screen.stopMovie();
+    } else {
+      screen.playMovie();
+    }
+    return true;
+  }
   return false;
 }
 

@@ -241,7 +241,9 @@ public:
 
   // --- Keys and the compare button ---
   // The window's own keys (KeyTable's plain keys): nothing without a picture; O shows the original while
-  // held (not while the signature panel shows); the arrows step the current selection list when pressed.
+  // held (not while the signature panel shows); the arrows step the current selection list when pressed;
+  // Escape stops the painting of a movie for an export; Space plays or stops the movie held (not while it
+  // is being painted or the signature panel shows).
   // Answers whether the key was taken.
   bool keyPressed(const std::string& key, bool pressed);
   // The context menu at a point of the editing column.

@@ -48,6 +48,7 @@
 #include "app/shell/tests/ShellTest.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
+#include "platform/toolkit/controls/TextView.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/services/Pasteboard.h"
@@ -709,6 +710,119 @@ TEST_F(WindowCommandsTest, HoldingOShowsTheOriginalAndKeyRepeatsChangeNothing) {
   window().menuAction(kShowCompare)->trigger();
   EXPECT_FALSE(window().compareButtonShowing());
   EXPECT_EQ(window().menuAction(kShowCompare)->text(), "Show Compare Toggle");
+}
+
+// A stand-in screen holding a movie it plays, stops and paints for an export on request.
+class MovieScreen : public StandInEditingScreen {
+public:
+  bool movie = true;
+  bool playing = false;
+  bool processing = false;
+  int cancels = 0;
+
+  bool holdsMovie() const override { return movie; }
+  bool playsMovie() const override { return playing; }
+  bool processesMovie() const override { return processing; }
+  void playMovie() override { playing = true; }
+  void stopMovie() override { playing = false; }
+  void cancelMovieProcessing() override {
+    ++cancels;
+    processing = false;
+  }
+};
+
+// The default screens, with the movie screen as the editing screen.
+class MovieScreens : public ShellScreens {
+public:
+  std::shared_ptr<MovieScreen> screen = std::make_shared<MovieScreen>();
+  std::shared_ptr<ShellScreens> defaults = ShellScreens::makeDefault();
+
+  EditingScreenPtr makeEditingScreen() override { return screen; }
+  tk::ViewControllerPtr makeSelectionSideBar(EditType editType, const std::string& name) override {
+    return defaults->makeSelectionSideBar(editType, name);
+  }
+  tk::ViewControllerPtr makeRightSideBar(RightSideBar sideBar) override { return defaults->makeRightSideBar(sideBar); }
+};
+
+TEST_F(WindowCommandsTest, SpacePlaysAndStopsTheMovieAndEscapeStopsItsPainting) {
+  auto screens = std::make_shared<MovieScreens>();
+  MovieScreen& screen = *screens->screen;
+  start(screens);
+  QWidget* host = window().editingHost();
+  // Without a picture the key does nothing.
+  key(host, QEvent::KeyPress, Qt::Key_Space, false, " ");
+  key(host, QEvent::KeyRelease, Qt::Key_Space, false, " ");
+  EXPECT_FALSE(screen.playing);
+
+  showPicture();
+  EXPECT_TRUE(key(host, QEvent::KeyPress, Qt::Key_Space, false, " "));
+  EXPECT_TRUE(screen.playing);
+  // Held, the key repeats without playing and stopping in turn.
+  key(host, QEvent::KeyRelease, Qt::Key_Space, true, " ");
+  key(host, QEvent::KeyPress, Qt::Key_Space, true, " ");
+  EXPECT_TRUE(screen.playing);
+  key(host, QEvent::KeyRelease, Qt::Key_Space, false, " ");
+  EXPECT_TRUE(screen.playing) << "the release changes nothing";
+  EXPECT_TRUE(key(host, QEvent::KeyPress, Qt::Key_Space, false, " "));
+  key(host, QEvent::KeyRelease, Qt::Key_Space, false, " ");
+  EXPECT_FALSE(screen.playing);
+
+  // Escape without a movie being painted does nothing.
+  key(host, QEvent::KeyPress, Qt::Key_Escape);
+  key(host, QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_EQ(screen.cancels, 0);
+  // While the movie is painted Space leaves it alone and Escape stops the painting.
+  screen.processing = true;
+  key(host, QEvent::KeyPress, Qt::Key_Space, false, " ");
+  key(host, QEvent::KeyRelease, Qt::Key_Space, false, " ");
+  EXPECT_FALSE(screen.playing);
+  EXPECT_TRUE(key(host, QEvent::KeyPress, Qt::Key_Escape));
+  key(host, QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_EQ(screen.cancels, 1);
+  EXPECT_FALSE(screen.processing);
+
+  // A picture without a movie: Space does nothing.
+  screen.movie = false;
+  key(host, QEvent::KeyPress, Qt::Key_Space, false, " ");
+  key(host, QEvent::KeyRelease, Qt::Key_Space, false, " ");
+  EXPECT_FALSE(screen.playing);
+}
+
+TEST_F(WindowCommandsTest, SpaceTypedInATextViewOrPressingAFocusedButtonIsNotTakenForTheMovie) {
+  auto screens = std::make_shared<MovieScreens>();
+  MovieScreen& screen = *screens->screen;
+  start(screens);
+  showPicture();
+  auto* host = window().editingHost();
+
+  // A text view being typed in gets the space (and an O) as text.
+  tk::TextViewPtr text = tk::TextView::make(tk::Rect(0, 0, 200, 40));
+  host->window().addSubview(text);
+  ASSERT_TRUE(text->becomeFirstResponder());
+  key(host, QEvent::KeyPress, Qt::Key_Space, false, " ");
+  key(host, QEvent::KeyRelease, Qt::Key_Space, false, " ");
+  EXPECT_FALSE(screen.playing);
+  key(host, QEvent::KeyPress, Qt::Key_O, false, "o");
+  EXPECT_FALSE(window().editingScreen().showsOriginal());
+  key(host, QEvent::KeyRelease, Qt::Key_O, false, "o");
+  EXPECT_EQ(text->text(), " o");
+  text->resignFirstResponder();
+  text->removeFromSuperview();
+
+  // A focused button is pressed by the space, the movie stays as it is.
+  QToolButton* compare = window().compareButton();
+  ASSERT_TRUE(compare->isVisible());
+  compare->setFocusPolicy(Qt::StrongFocus);
+  compare->setFocus();
+  key(compare, QEvent::KeyPress, Qt::Key_Space, false, " ");
+  key(compare, QEvent::KeyRelease, Qt::Key_Space, false, " ");
+  EXPECT_FALSE(screen.playing);
+  compare->clearFocus();
+
+  // Elsewhere it plays the movie.
+  EXPECT_TRUE(key(host, QEvent::KeyPress, Qt::Key_Space, false, " "));
+  key(host, QEvent::KeyRelease, Qt::Key_Space, false, " ");
+  EXPECT_TRUE(screen.playing);
 }
 
 TEST_F(WindowCommandsTest, TheArrowsStepTheListJumpingASeparatorEvenFromASlider) {
