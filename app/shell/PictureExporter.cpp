@@ -74,6 +74,10 @@ struct PictureExporter::Job {
   std::string livePhotoIdentifier;
   // The observation of the movie's painting progress (0: none).
   tk::NotificationCenter::Token progressToken = 0;
+  // The kept painting's movie this export copies (empty: none), and whether the keep was cleared meanwhile,
+  // so that the export gives the movie up when it ends.
+  std::string keptMovie;
+  bool givesUpKeptMovie = false;
 };
 
 std::string PictureExporter::progressMessage(const std::string& fileName, bool movie, std::optional<double> done) {
@@ -89,6 +93,60 @@ PictureExporter::PictureExporter(EditingScreen& screen) : m_screen(screen) {}
 PictureExporter::~PictureExporter() {
   *m_alive = false;
   if (m_job) m_job->cancelled = true;
+  clearProcessedFullSizedImage();
+}
+
+void PictureExporter::processedFullSizedImage(std::function<void(tk::ImagePtr)> deliver) {
+  if (m_processed != nullptr) {
+    if (deliver) deliver(m_processed);
+    return;
+  }
+  // One painting at a time: a request made while it is being made waits for it.
+  m_processedWaiting.push_back(std::move(deliver));
+  if (m_processedWaiting.size() > 1) return;
+  std::weak_ptr<bool> alive = m_alive;
+  const std::uint64_t generation = m_processedGeneration;
+  m_screen.processedFullSizedImage([this, alive, generation](tk::ImagePtr image) {
+    if (alive.expired()) return;
+    std::vector<std::function<void(tk::ImagePtr)>> waiting;
+    waiting.swap(m_processedWaiting);
+    // Made before a clear, it may not be what the screen shows now: it is handed over but not kept.
+    if (generation == m_processedGeneration && image != nullptr && !image->isEmpty()) keepProcessedFullSizedImage(image);
+    for (const auto& deliver : waiting) {
+      if (deliver) deliver(image);
+    }
+  });
+}
+
+void PictureExporter::keepProcessedFullSizedImage(const tk::ImagePtr& image) {
+  m_processed = image;
+  const std::shared_ptr<VideoAsset> painted = VideoAsset::associatedVideoAsset(*image);
+  const std::string path = painted != nullptr ? painted->path() : std::string();
+  const tk::ImagePtr source = m_screen.sourcePicture();
+  const std::shared_ptr<VideoAsset> sourceMovie = source != nullptr ? VideoAsset::associatedVideoAsset(*source) : nullptr;
+  // Only a painted movie of the private temporary folder is ours to keep and give up, never the source.
+  if (path.empty() || (sourceMovie != nullptr && sourceMovie->path() == path) ||
+      !isInsideFolder(path, QVFileUtility::temporaryDirectory()))
+    return;
+  m_processedMovie = path;
+  QVFileUtility::markUniqueFilename(path, true);
+}
+
+void PictureExporter::clearProcessedFullSizedImage() {
+  ++m_processedGeneration;
+  m_processed = nullptr;
+  if (m_processedMovie.empty()) return;
+  if (m_job != nullptr && m_job->keptMovie == m_processedMovie) {
+    m_job->givesUpKeptMovie = true;  // still being copied: the export gives it up when it ends
+  } else {
+    givePaintedMovieUp(m_processedMovie);
+  }
+  m_processedMovie.clear();
+}
+
+void PictureExporter::givePaintedMovieUp(const std::string& path) {
+  QVFileUtility::markUniqueFilenameForDelete(path);
+  QVFileUtility::markUniqueFilename(path, false);
 }
 
 std::string PictureExporter::extensionFor(Format format) {
@@ -235,7 +293,7 @@ void PictureExporter::exportToPath(Format format, const std::string& path, Done 
   const tk::ImagePtr sourcePicture = job->movie ? m_screen.sourcePicture() : nullptr;
   const std::shared_ptr<VideoAsset> sourceMovie = sourcePicture ? VideoAsset::associatedVideoAsset(*sourcePicture) : nullptr;
   startExport(job, sourceMovie ? sourceMovie->path() : std::string(),
-              [this](std::function<void(tk::ImagePtr)> deliver) { m_screen.processedFullSizedImage(std::move(deliver)); });
+              [this](std::function<void(tk::ImagePtr)> deliver) { processedFullSizedImage(std::move(deliver)); });
 }
 
 void PictureExporter::startExport(const std::shared_ptr<Job>& job, const std::string& sourceMoviePath,
@@ -298,8 +356,10 @@ void PictureExporter::startExport(const std::shared_ptr<Job>& job, const std::st
       return;
     }
     const std::string moviePath = paintedMovie != nullptr ? paintedMovie->path() : std::string();
-    // The painted movie is ours once handed over (a file of the private temporary folder, never the source).
-    const bool ownsPaintedMovie = !moviePath.empty() && moviePath != sourceMoviePath &&
+    // The kept painting's movie stays for the next export; any other painted movie is ours once handed over
+    // (a file of the private temporary folder, never the source).
+    if (!moviePath.empty() && moviePath == m_processedMovie) job->keptMovie = moviePath;
+    const bool ownsPaintedMovie = !moviePath.empty() && job->keptMovie.empty() && moviePath != sourceMoviePath &&
                                   isInsideFolder(moviePath, QVFileUtility::temporaryDirectory());
     GlobalQueue::async([alive, job, image, metadata, moviePath, ownsPaintedMovie, this] {
       std::string why;
@@ -319,6 +379,7 @@ void PictureExporter::startExport(const std::shared_ptr<Job>& job, const std::st
         tk::MainQueue::async([alive, job, copied, why, this] {
           if (alive.expired()) {
             job->file.reset();
+            if (job->givesUpKeptMovie) givePaintedMovieUp(job->keptMovie);
             return;
           }
           settle(job, copied, why);
@@ -393,6 +454,8 @@ void PictureExporter::finish(std::shared_ptr<Job> job, bool ok, const std::strin
   // A file not put in place is given up.
   job->file.reset();
   if (m_job == job) m_job = nullptr;
+  if (job->givesUpKeptMovie) givePaintedMovieUp(job->keptMovie);
+  job->givesUpKeptMovie = false;
   if (job->progressToken != 0) tk::NotificationCenter::defaultCenter().removeObserver(job->progressToken);
   job->progressToken = 0;
   if (job->progress) tk::AlertPresenter::shared().dismissAlert(*job->progress);

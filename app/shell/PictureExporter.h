@@ -31,14 +31,23 @@
 //   (EditingScreen::paintMovie). Both carry one new Live Photo identifier (a fresh UUID): the still's
 //   metadata and the movie's content-identifier item.
 //
+// - The full-size painting is made once and kept for the exports, shares, prints and copies that follow,
+//   until clearProcessedFullSizedImage says it may have changed (another picture, a change of the undo
+//   stacks, of the settings, or of the signature). A painting asked for before a clear and delivered after
+//   it is handed to its request but not kept. A painted movie the kept painting carries (a file of the
+//   private temporary folder) is kept with it and given up when the keep is cleared, or, when an export is
+//   copying it at that moment, once that export has ended.
+//
 // Errors are alerts plus a single log line. Main thread (the encoding runs on a worker thread).
 
 #include <QVariantMap>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/media/LivePhoto.h"
 #include "app/shell/EditingScreen.h"
@@ -90,6 +99,13 @@ public:
   // Exports to path now; a Live Photo identifier given goes into the still's metadata.
   void exportToPath(Format format, const std::string& path, Done done = {}, const std::string& livePhotoIdentifier = {});
   bool isExporting() const { return m_job != nullptr; }
+
+  // The full-size painting (carrying its painted movie for a movie), handed to deliver on the main thread:
+  // the kept one at once, else made by the screen and kept. Null when there is none.
+  void processedFullSizedImage(std::function<void(tk::ImagePtr)> deliver);
+  // Drops the kept painting (the painting may have changed).
+  void clearProcessedFullSizedImage();
+  bool hasProcessedFullSizedImage() const { return m_processed != nullptr; }
   // Stops the running export; its done hears (false, "").
   void cancel();
 
@@ -110,7 +126,18 @@ private:
   // The alert that says why the file at target was not exported.
   static void presentFailure(const std::string& target, const std::string& why);
 
+  // Keeps image as the full-size painting, with the painted movie it carries when that is ours.
+  void keepProcessedFullSizedImage(const tk::ImagePtr& image);
+  // Gives the painted movie at path up: its file goes once nothing uses it.
+  static void givePaintedMovieUp(const std::string& path);
+
   EditingScreen& m_screen;
   std::shared_ptr<Job> m_job;
+  // The kept full-size painting, the painted movie it holds (empty: none), the count of clears (a painting
+  // asked for before a clear is not kept) and the requests waiting for the painting being made.
+  tk::ImagePtr m_processed;
+  std::string m_processedMovie;
+  std::uint64_t m_processedGeneration = 0;
+  std::vector<std::function<void(tk::ImagePtr)>> m_processedWaiting;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

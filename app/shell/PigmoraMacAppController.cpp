@@ -180,6 +180,7 @@ void PigmoraMacAppController::installStateCallbacks() {
   m_states->setStateChanged([this] {
     revalidateMenuItems();
     updateToolbar();
+    clearProcessedFullSizedImage();
     updateAdjustments();
   });
 }
@@ -269,6 +270,7 @@ void PigmoraMacAppController::editViewControllerImageChanged() {
   rebuildMenuItems();
   updateToolbar();
   revalidateMenuItems();
+  clearProcessedFullSizedImage();
 }
 
 void PigmoraMacAppController::editViewControllerAppImageSelected(const tk::ImagePtr& image,
@@ -349,6 +351,8 @@ void PigmoraMacAppController::editViewControllerAdjustmentTypeChanged() {
 
 void PigmoraMacAppController::applySettings(const std::string& key) {
   (void)key;
+  // A setting may change what is painted at full size (the movie's frame rate and format among them).
+  clearProcessedFullSizedImage();
   LocationUtility& location = LocationUtility::sharedInstance();
   if (PigmoraAppSettings::sharedInstance().useGeotagging()) {
     location.startUpdating();
@@ -394,6 +398,10 @@ bool PigmoraMacAppController::isCommandEnabled(AppWindow::FileCommand command) c
 
 void PigmoraMacAppController::revalidateMenuItems() {
   if (m_window) m_window->revalidateMenus();
+}
+
+void PigmoraMacAppController::clearProcessedFullSizedImage() {
+  if (m_clearProcessed) m_clearProcessed();
 }
 
 // --- Menu commands ---
@@ -675,6 +683,7 @@ std::optional<tk::Color> PigmoraMacAppController::signatureColor() const {
 
 void PigmoraMacAppController::setSignatureColor(const tk::Color& color) {
   if (m_window) m_window->editingScreen().setSignatureColor(color);
+  clearProcessedFullSizedImage();
 }
 
 void PigmoraMacAppController::presentEditingScreen(const tk::ImagePtr& image, tk::Size imageSize, bool fromSnap,
@@ -972,6 +981,8 @@ void PigmoraMacAppController::clearSignatureBusyAfter(double delay) { clearBusyA
 
 void PigmoraMacAppController::signatureViewWillShow(bool showing) {
   if (!m_window) return;
+  // The signature is drawn into the painting: what was kept may no longer be it.
+  clearProcessedFullSizedImage();
   // While signing the painting stands on black, without the compare button and the zoom items (the
   // toolbar's Done layout).
   m_window->editingScreen().setGraphicsBackgroundColor(showing ? tk::Color::black() : graphicsBackgroundColor());

@@ -288,6 +288,11 @@ public:
   // Whether a painting of ours was asked about already on its way to the editing screen (the home
   // screen's own question for a photo library pick); such a picture goes on without a second question.
   void setOwnPaintingAnsweredRule(std::function<bool(const tk::ImagePtr&)> rule) { m_ownPaintingAnswered = std::move(rule); }
+  // What drops the full-size painting kept for exports (the exporter's); clearProcessedFullSizedImage runs
+  // it whenever the painting may have changed: another picture, a change of the undo stacks or of the
+  // settings, the signature panel opening or closing, another signature colour.
+  void setProcessedFullSizedImageClearer(std::function<void()> clearer) { m_clearProcessed = std::move(clearer); }
+  void clearProcessedFullSizedImage();
   bool isCommandEnabled(AppWindow::FileCommand command) const;
   // The menus' enabling again.
   void revalidateMenuItems();
@@ -349,6 +354,7 @@ private:
   bool m_presenting = false;
   std::function<void(const tk::ImagePtr&)> m_createPrint;
   std::function<bool(const tk::ImagePtr&)> m_ownPaintingAnswered;
+  std::function<void()> m_clearProcessed;
   bool m_closeConfirmed = false;
   bool m_compareEnabled = true;
   // While the crop side bar or the signature panel shows: whether the adjustments showed before it, and

@@ -62,6 +62,10 @@ void WindowFileCommands::handOnTo(PigmoraMacAppController& controller) {
     if (row.fileCommand) controller.setMenuCommandHandler(row.command, handler(*row.fileCommand));
   }
   m_share->handOnTo(controller);
+  std::weak_ptr<bool> alive = m_alive;
+  controller.setProcessedFullSizedImageClearer([this, alive] {
+    if (!alive.expired()) m_exporter->clearProcessedFullSizedImage();
+  });
 }
 
 bool WindowFileCommands::windowMayClose() {

@@ -291,21 +291,61 @@ TEST_F(PictureExporterTest, AMovieExportShowsItsProgressAndSaysWhenItIsDone) {
 }
 
 // A screen whose painted movie is a copy of its source in the private temporary folder, as the painting
-// view's is.
+// view's is; it counts the paintings it makes.
 class PaintedMovieScreen : public StandInEditingScreen {
 public:
   std::string paintedPath;
+  int paintings = 0;
   void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) override {
+    ++paintings;
     StandInEditingScreen::processedFullSizedImage([this, completion](tk::ImagePtr image) {
       tk::ImagePtr painted = image ? tk::Image::make(image->pixels()) : nullptr;
-      if (painted) painted->setAssociatedValue(VideoAsset::open(paintedPath));
+      if (painted && !paintedPath.empty()) painted->setAssociatedValue(VideoAsset::open(paintedPath));
       completion(painted);
     });
   }
 };
 
-// The painted movie is removed from the temporary folder once the export has copied it; the source stays.
-TEST_F(PictureExporterTest, ThePaintedMovieIsGivenUpWhenTheExportEnds) {
+// The full-size painting is made once for the exports that follow, until the keep is cleared; a painting
+// asked for before a clear is delivered but not kept.
+TEST_F(PictureExporterTest, TheFullSizePaintingIsMadeOnceUntilTheKeepIsCleared) {
+  PaintedMovieScreen screen;
+  QImage image(12, 8, QImage::Format_ARGB32);
+  image.fill(qRgba(200, 60, 30, 255));
+  screen.clearAndSetFullSizeImage(tk::Image::make(image), "Harbour", sourceMetadata(), {});
+  tk::MainQueue::drain();
+  PictureExporter exporter(screen);
+  const auto exportTo = [&](const QString& name) {
+    Result result;
+    exporter.exportToPath(PictureExporter::Format::PNG, m_folder.filePath(name).toStdString(),
+                          [&](bool ok, const std::string& error) { result = {true, ok, error}; });
+    EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return result.finished; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(result.ok) << result.error;
+  };
+  exportTo("one.png");
+  exportTo("two.png");
+  EXPECT_EQ(screen.paintings, 1);
+  EXPECT_TRUE(exporter.hasProcessedFullSizedImage());
+
+  exporter.clearProcessedFullSizedImage();
+  EXPECT_FALSE(exporter.hasProcessedFullSizedImage());
+  exportTo("three.png");
+  EXPECT_EQ(screen.paintings, 2);
+
+  // Two requests while the painting is made share it; a clear meanwhile leaves it unkept.
+  exporter.clearProcessedFullSizedImage();
+  int delivered = 0;
+  exporter.processedFullSizedImage([&](tk::ImagePtr painting) { delivered += painting != nullptr; });
+  exporter.processedFullSizedImage([&](tk::ImagePtr painting) { delivered += painting != nullptr; });
+  exporter.clearProcessedFullSizedImage();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return delivered == 2; }, std::chrono::seconds(20)));
+  EXPECT_EQ(screen.paintings, 3);
+  EXPECT_FALSE(exporter.hasProcessedFullSizedImage()) << "painted before the clear, it may be out of date";
+}
+
+// The painted movie stays with the kept painting across exports and is removed from the temporary folder
+// when the keep is cleared; the source is never touched.
+TEST_F(PictureExporterTest, ThePaintedMovieIsKeptWithThePaintingAndGivenUpWhenTheKeepIsCleared) {
   const std::string source = m_folder.filePath("source.mov").toStdString();
   ASSERT_TRUE(dabwork::testing::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=30", "-frames:v", "4",
                                            "-c:v", "libx264", "-pix_fmt", "yuv420p", source}));
@@ -319,16 +359,51 @@ TEST_F(PictureExporterTest, ThePaintedMovieIsGivenUpWhenTheExportEnds) {
   ASSERT_NE(movie, nullptr);
   screen.clearAndSetFullSizeImage(movie->imageForVideoAsset(), "source", {}, {});
   tk::MainQueue::drain();
-  PictureExporter exporter(screen);
+  auto exporter = std::make_unique<PictureExporter>(screen);
+  const auto exportTo = [&](const QString& path) {
+    Result result;
+    exporter->exportToPath(PictureExporter::Format::JPEG, path.toStdString(),
+                           [&](bool ok, const std::string& error) { result = {true, ok, error}; });
+    EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return result.finished; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(result.ok) << result.error;
+  };
+  const QString painted = QString::fromStdString(screen.paintedPath);
+  exportTo(m_folder.filePath("Painted.mov"));
+  exportTo(m_folder.filePath("Again.mov"));
+  EXPECT_EQ(screen.paintings, 1);
+  EXPECT_TRUE(QFile::exists(m_folder.filePath("Again.mov")));
+  EXPECT_TRUE(QFile::exists(painted)) << "kept for the next export";
+  // Anyone tidying the temporary folder leaves the kept movie alone.
+  QV::Foundation::QVFileUtility::checkAndValidateFileNames();
+  EXPECT_TRUE(QFile::exists(painted));
+
+  exporter->clearProcessedFullSizedImage();
+  EXPECT_FALSE(QFile::exists(painted)) << "given up with the keep";
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(source)));
+
+  // A clear while an export copies the kept movie: the export ends whole, then the movie goes.
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(source), painted));
+  exporter->clearProcessedFullSizedImage();
+  exportTo(m_folder.filePath("Third.mov"));
+  ASSERT_TRUE(QFile::exists(painted));
   Result result;
-  const QString path = m_folder.filePath("Painted.mov");
-  exporter.exportToPath(PictureExporter::Format::JPEG, path.toStdString(),
-                        [&](bool ok, const std::string& error) { result = {true, ok, error}; });
+  exporter->exportToPath(PictureExporter::Format::JPEG, m_folder.filePath("Fourth.mov").toStdString(),
+                         [&](bool ok, const std::string& error) { result = {true, ok, error}; });
+  // Kept: the export has taken the movie to copy in the same turn.
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return exporter->hasProcessedFullSizedImage(); }, std::chrono::seconds(30)));
+  exporter->clearProcessedFullSizedImage();
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return result.finished; }, std::chrono::seconds(30)));
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_TRUE(QFile::exists(path));
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(screen.paintedPath))) << "the painted movie is given up";
-  EXPECT_TRUE(QFile::exists(QString::fromStdString(source))) << "the source is never touched";
+  EXPECT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(QFile::exists(m_folder.filePath("Fourth.mov")));
+  EXPECT_FALSE(QFile::exists(painted)) << "given up once the export that copied it had ended";
+
+  // The exporter's end gives up what it keeps.
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(source), painted));
+  exporter->clearProcessedFullSizedImage();
+  exportTo(m_folder.filePath("Fifth.mov"));
+  ASSERT_TRUE(QFile::exists(painted));
+  exporter.reset();
+  EXPECT_FALSE(QFile::exists(painted));
 }
 
 // Exported files get the mode other programs give new files, whatever the umask.

@@ -460,6 +460,37 @@ TEST_F(PigmoraMacAppControllerTest, TheWorkIsKeptAtQuitAndComesBackAtTheNextStar
   EXPECT_FALSE(controller.restoreStateAtStart());
 }
 
+// The full-size painting kept for exports goes whenever the painting may have changed.
+TEST_F(PigmoraMacAppControllerTest, TheKeptFullSizePaintingIsDroppedWheneverThePaintingMayHaveChanged) {
+  int clears = 0;
+  m_controller->setProcessedFullSizedImageClearer([&clears] { ++clears; });
+  m_controller->setStateController(m_states);
+  showPicture();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"another picture", [&] { showPicture(tinyPicture(qRgb(9, 9, 9))); }},
+      {"a change of the undo stacks", [&] { m_states.pushState(); }},
+      {"a setting", [&] {
+         tk::NotificationCenter::defaultCenter().post(PigmoraAppSettings::kChangedNotification, nullptr,
+                                                      {{PigmoraAppSettings::kChangedKeyInfo, std::string("videoExportFormat")}});
+       }},
+      {"the signature panel opening", [&] { m_controller->signatureViewWillShow(true); }},
+      {"the signature panel closing", [&] { m_controller->signatureViewWillShow(false); }},
+      {"another signature colour", [&] { m_controller->setSignatureColor(tk::Color::whiteColor()); }},
+  };
+  for (const auto& change : cases) {
+    clears = 0;
+    change.change();
+    EXPECT_GE(clears, 1) << change.name;
+  }
+  // Looking at the menus changes nothing.
+  clears = 0;
+  m_controller->revalidateMenuItems();
+  EXPECT_EQ(clears, 0);
+}
+
 TEST_F(PigmoraMacAppControllerTest, HostAnswersWithoutAPictureAndRefusesBadEditTypes) {
   EXPECT_EQ(m_controller->topScreen(), AppStateHost::TopScreen::Other);
   EXPECT_FALSE(m_controller->imageMetadata().has_value());

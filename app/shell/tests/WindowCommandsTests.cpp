@@ -993,6 +993,26 @@ TEST_F(WindowShareCommandsTest, ShareOffersTheJpegExportFileWithTheExportActivit
   EXPECT_EQ(m_dialogs->saveRequests().back().suggestedName, "Lake.png");
 }
 
+// The full-size painting is kept between shares, and another picture is shared as itself, not as the
+// painting kept for the first.
+TEST_F(WindowShareCommandsTest, AnotherPictureIsSharedAfterTheKeptPaintingOfTheFirst) {
+  start();
+  m_commands->handOnTo(*m_controller);
+  const auto sharedSize = [&] {
+    const std::size_t before = m_shares->requests().size();
+    EXPECT_TRUE(m_controller->performMenuCommand(MenuCommand::Share));
+    EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return m_shares->requests().size() > before; }, std::chrono::seconds(20)));
+    if (m_shares->requests().size() <= before) return QSize();
+    return QImage(m_shares->requests().back().items.front().url.toLocalFile()).size();
+  };
+  showPictureOfSize(30, 20);
+  EXPECT_EQ(sharedSize(), QSize(30, 20));
+  EXPECT_TRUE(m_commands->exporter().hasProcessedFullSizedImage());
+  showPictureOfSize(20, 30);
+  EXPECT_FALSE(m_commands->exporter().hasProcessedFullSizedImage());
+  EXPECT_EQ(sharedSize(), QSize(20, 30));
+}
+
 TEST_F(WindowShareCommandsTest, ShipIsOfferedWhileTheShipCommandIsCarriedOut) {
   start();
   m_commands->handOnTo(*m_controller);
