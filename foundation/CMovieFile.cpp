@@ -500,7 +500,8 @@ bool CMovieFile::AppendAudioPacket(const std::uint8_t* data, std::size_t size, s
   sState& s = *m_state;
   if (!s.begun || s.failed || s.closed || !s.audioPassthrough) return Fail("a sound packet came when the movie takes none", 0);
   if (data == nullptr || size == 0 || size > (64u << 20)) return Fail("a sound packet without bytes", 0);
-  if (pts < 0 || (s.lastAudioPacketPts != kNoPts && pts <= s.lastAudioPacketPts)) {
+  // Packets before the start (the priming of the codec) go into the movie behind its edit list.
+  if (s.lastAudioPacketPts != kNoPts && pts <= s.lastAudioPacketPts) {
     CLog::Format("%s: sound packet time %lld is not after the last one (%lld)", m_owner.c_str(), (long long)pts,
                  (long long)s.lastAudioPacketPts);
     return Fail("sound packets must come in time order", 0);

@@ -105,8 +105,8 @@ public:
   // firstPts ticks of the audio track's sample rate; later ones follow on without gaps.
   bool AppendAudio(const float* samples, int frames, int channels, int sampleRate, std::int64_t firstPts);
 
-  // One packet of the passed-through sound at pts ticks of its sample rate, lasting duration ticks (0: as the
-  // codec says). A packet not after the last one is refused (false, logged) and fails the movie.
+  // One packet of the passed-through sound at pts ticks of its sample rate (below 0: before the movie's start,
+  // as a codec's priming), lasting duration ticks (0: as the codec says). A packet not after the last one is refused (false, logged) and fails the movie.
   bool AppendAudioPacket(const std::uint8_t* data, std::size_t size, std::int64_t pts, std::int64_t duration);
   // One timed-metadata sample of items at pts ticks of the metadata time scale, lasting duration ticks (0:
   // until the next). A sample not after the last one, or one whose keys cannot be listed, is refused

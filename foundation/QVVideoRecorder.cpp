@@ -223,8 +223,13 @@ bool QVVideoRecorder::startWithFrameRate(int frameRate, double bitRateMultiplier
   }
   // The movie starts at the earliest of the first samples.
   s.sessionStart = videoTime;
-  if (firstAudio != nullptr && firstAudio->presentationTime.Compare(s.sessionStart) < 0)
-    s.sessionStart = firstAudio->presentationTime;
+  // Coded sound may begin before time zero with samples its decoder drops (an AAC encoder's priming): those
+  // stay before the movie's start, which the movie's edit list skips, instead of delaying the picture.
+  if (firstAudio != nullptr) {
+    QVRecorderTime audioStart = firstAudio->presentationTime;
+    if (firstAudio->isPacket() && audioStart.value < 0) audioStart = QVRecorderTime::Make(0, audioStart.timescale);
+    if (audioStart.Compare(s.sessionStart) < 0) s.sessionStart = audioStart;
+  }
   if (firstMetadata != nullptr && firstMetadata->presentationTime.Valid() &&
       firstMetadata->presentationTime.Compare(s.sessionStart) < 0)
     s.sessionStart = firstMetadata->presentationTime;

@@ -340,6 +340,8 @@ TEST_F(VideoRecorderTest, WritesTheTimedMetadataSamplesItIsGiven) {
   // The sample times are the source's: a thirtieth of a second apart from the start.
   EXPECT_EQ(Probe(movie.finishedPath, "d:0", "time_base,start_time"), "1/600,0.000000");
   EXPECT_EQ(Probe(movie.finishedPath, "a:0", "codec_name"), "aac");
+  // The rewrite of the track's description left no file of its own behind.
+  EXPECT_EQ(QV::Testing::FilesOfTheWriting(movie.finishedPath), std::vector<std::string>{});
   CTimedMetadataKeys keys;
   std::vector<QVMetadataItem> items;
   ReadWrittenMetadata(movie.finishedPath, m_folder.filePath("samples.bin").toStdString(), keys, items);
@@ -379,6 +381,9 @@ TEST_F(VideoRecorderTest, PassesTheSourcesSoundThroughUnchanged) {
     const std::string codecLine = std::string(c.codec) + "," + c.rate + "," + c.channels;
     EXPECT_EQ(Probe(source, "a:0", "codec_name,sample_rate,channels"), codecLine);
     EXPECT_EQ(Probe(movie.finishedPath, "a:0", "codec_name,sample_rate,channels"), codecLine);
+    // A codec's priming stays before the start, as in the source, and the picture starts at zero.
+    EXPECT_EQ(Probe(movie.finishedPath, "a:0", "start_time"), Probe(source, "a:0", "start_time"));
+    EXPECT_EQ(Probe(movie.finishedPath, "v:0", "start_time"), "0.000000");
     // The packets are the source's, byte for byte.
     const std::string sourceSound = m_folder.filePath("source.sound").toStdString();
     const std::string writtenSound = m_folder.filePath("written.sound").toStdString();
