@@ -52,6 +52,15 @@ struct CMovieFile::sState {
   AVCodecContext* audio = nullptr;
   AVStream* videoStream = nullptr;
   AVStream* audioStream = nullptr;
+  // The passed-through sound (audio stays null then).
+  bool audioPassthrough = false;
+  QVAudioPacketFormat audioFormat;
+  std::int64_t lastAudioPacketPts = kNoPts;
+  // The timed-metadata track and the keys its samples use.
+  AVStream* metadataStream = nullptr;
+  CTimedMetadataKeys metadataKeys;
+  std::int64_t lastMetadataPts = kNoPts;
+  std::int64_t metadataSamples = 0;
   SwsContext* scaler = nullptr;
   AVFrame* videoFrame = nullptr;
   AVFrame* audioFrame = nullptr;
@@ -122,8 +131,18 @@ bool CMovieFile::Fail(const char* what, int error) {
 
 bool CMovieFile::Begun() const { return m_state->begun; }
 bool CMovieFile::Failed() const { return m_state->failed; }
-bool CMovieFile::HasAudio() const { return m_state->audio != nullptr; }
-int CMovieFile::AudioSampleRate() const { return m_state->audio != nullptr ? m_state->audio->sample_rate : 0; }
+bool CMovieFile::HasAudio() const { return m_state->audio != nullptr || m_state->audioPassthrough; }
+bool CMovieFile::PassesAudioThrough() const { return m_state->audioPassthrough; }
+const QVAudioPacketFormat& CMovieFile::AudioPacketFormat() const { return m_state->audioFormat; }
+int CMovieFile::AudioSampleRate() const {
+  if (m_state->audioPassthrough) return m_state->audioFormat.sampleRate;
+  return m_state->audio != nullptr ? m_state->audio->sample_rate : 0;
+}
+bool CMovieFile::HasMetadata() const { return m_state->metadataStream != nullptr; }
+int CMovieFile::MetadataTimeScale() const {
+  return m_state->metadataStream != nullptr ? m_state->metadataStream->time_base.den : 0;
+}
+std::int64_t CMovieFile::MetadataSampleCount() const { return m_state->metadataSamples; }
 std::int64_t CMovieFile::VideoFrameCount() const { return m_state->videoFrames; }
 std::int64_t CMovieFile::LastVideoPts() const { return m_state->lastVideoPts; }
 
@@ -255,7 +274,7 @@ bool CMovieFile::AddVideo(const sVideoSettings& settings) {
 
 bool CMovieFile::AddAudio(int sampleRate, int channels) {
   sState& s = *m_state;
-  if (s.format == nullptr || s.begun || s.audio != nullptr || s.failed) return Fail("an audio track cannot be added now", 0);
+  if (s.format == nullptr || s.begun || HasAudio() || s.failed) return Fail("an audio track cannot be added now", 0);
   if (sampleRate < 8000 || sampleRate > 96000 || channels < 1 || channels > 8) {
     CLog::Format("%s: refused an audio track of %d channels at %d Hz", m_owner.c_str(), channels, sampleRate);
     return Fail("no audio track", 0);
@@ -280,6 +299,70 @@ bool CMovieFile::AddAudio(int sampleRate, int channels) {
   s.audioStream->time_base = s.audio->time_base;
   s.fifo = av_audio_fifo_alloc(s.audio->sample_fmt, channels, 4096);
   if (s.fifo == nullptr) return Fail("no audio queue", AVERROR(ENOMEM));
+  return true;
+}
+
+bool CMovieFile::CanKeepAudio(const std::string& codec) {
+  const AVCodecDescriptor* descriptor = avcodec_descriptor_get_by_name(codec.c_str());
+  if (descriptor == nullptr || descriptor->type != AVMEDIA_TYPE_AUDIO) return false;
+  const AVOutputFormat* container = av_guess_format("mov", nullptr, nullptr);
+  return container != nullptr && avformat_query_codec(container, descriptor->id, FF_COMPLIANCE_NORMAL) == 1;
+}
+
+bool CMovieFile::AddAudioPassthrough(const QVAudioPacketFormat& format) {
+  sState& s = *m_state;
+  if (s.format == nullptr || s.begun || HasAudio() || s.failed) return Fail("an audio track cannot be added now", 0);
+  if (!CanKeepAudio(format.codec)) {
+    CLog::Format("%s: a QuickTime movie cannot hold sound coded as \"%s\" unchanged", m_owner.c_str(),
+                 format.codec.c_str());
+    return Fail("no audio track", 0);
+  }
+  if (format.sampleRate < 1000 || format.sampleRate > 384000 || format.channels < 1 || format.channels > 64 ||
+      format.frameSize < 0 || format.blockAlign < 0 || format.bitsPerCodedSample < 0 || format.bitRate < 0 ||
+      format.extradata.size() > (1u << 20)) {
+    CLog::Format("%s: refused passing through sound of %d channels at %d Hz", m_owner.c_str(), format.channels,
+                 format.sampleRate);
+    return Fail("no audio track", 0);
+  }
+  s.audioStream = avformat_new_stream(s.format, nullptr);
+  if (s.audioStream == nullptr) return Fail("no audio track", AVERROR(ENOMEM));
+  AVCodecParameters& p = *s.audioStream->codecpar;
+  p.codec_type = AVMEDIA_TYPE_AUDIO;
+  p.codec_id = avcodec_descriptor_get_by_name(format.codec.c_str())->id;
+  p.codec_tag = 0;
+  p.sample_rate = format.sampleRate;
+  av_channel_layout_default(&p.ch_layout, format.channels);
+  p.frame_size = format.frameSize;
+  p.block_align = format.blockAlign;
+  p.bits_per_coded_sample = format.bitsPerCodedSample;
+  p.bit_rate = format.bitRate;
+  if (!format.extradata.empty()) {
+    p.extradata = static_cast<std::uint8_t*>(av_mallocz(format.extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (p.extradata == nullptr) return Fail("no audio track", AVERROR(ENOMEM));
+    std::memcpy(p.extradata, format.extradata.data(), format.extradata.size());
+    p.extradata_size = int(format.extradata.size());
+  }
+  s.audioStream->time_base = AVRational{1, format.sampleRate};
+  s.audioPassthrough = true;
+  s.audioFormat = format;
+  return true;
+}
+
+bool CMovieFile::AddMetadata(int timeScale) {
+  sState& s = *m_state;
+  if (s.format == nullptr || s.begun || s.metadataStream != nullptr || s.failed)
+    return Fail("a timed-metadata track cannot be added now", 0);
+  if (timeScale <= 0 || timeScale > 1000000) {
+    CLog::Format("%s: refused a timed-metadata track of time scale %d", m_owner.c_str(), timeScale);
+    return Fail("no timed-metadata track", 0);
+  }
+  s.metadataStream = avformat_new_stream(s.format, nullptr);
+  if (s.metadataStream == nullptr) return Fail("no timed-metadata track", AVERROR(ENOMEM));
+  // Written as a data track of the one kind the FFmpeg writer knows; its description is replaced at the end.
+  s.metadataStream->codecpar->codec_type = AVMEDIA_TYPE_DATA;
+  s.metadataStream->codecpar->codec_id = AV_CODEC_ID_BIN_DATA;
+  s.metadataStream->codecpar->codec_tag = MKTAG('g', 'p', 'm', 'd');
+  s.metadataStream->time_base = AVRational{1, timeScale};
   return true;
 }
 
@@ -393,6 +476,61 @@ bool CMovieFile::AppendAudio(const float* samples, int frames, int channels, int
   return true;
 }
 
+namespace {
+
+// Writes one packet of bytes to the stream at pts (its time base), lasting duration.
+int WritePassedPacket(AVFormatContext* format, AVPacket* packet, AVStream* stream, const std::uint8_t* data,
+                      std::size_t size, std::int64_t pts, std::int64_t duration) {
+  av_packet_unref(packet);
+  int result = av_new_packet(packet, int(size));
+  if (result < 0) return result;
+  if (size > 0) std::memcpy(packet->data, data, size);
+  packet->pts = pts;
+  packet->dts = pts;
+  packet->duration = std::max<std::int64_t>(0, duration);
+  packet->flags |= AV_PKT_FLAG_KEY;
+  packet->stream_index = stream->index;
+  return av_interleaved_write_frame(format, packet);
+}
+
+}  // namespace
+
+bool CMovieFile::AppendAudioPacket(const std::uint8_t* data, std::size_t size, std::int64_t pts,
+                                   std::int64_t duration) {
+  sState& s = *m_state;
+  if (!s.begun || s.failed || s.closed || !s.audioPassthrough) return Fail("a sound packet came when the movie takes none", 0);
+  if (data == nullptr || size == 0 || size > (64u << 20)) return Fail("a sound packet without bytes", 0);
+  // Packets before the start (the priming of the codec) go into the movie behind its edit list.
+  if (s.lastAudioPacketPts != kNoPts && pts <= s.lastAudioPacketPts) {
+    CLog::Format("%s: sound packet time %lld is not after the last one (%lld)", m_owner.c_str(), (long long)pts,
+                 (long long)s.lastAudioPacketPts);
+    return Fail("sound packets must come in time order", 0);
+  }
+  s.lastAudioPacketPts = pts;
+  const int result = WritePassedPacket(s.format, s.packet, s.audioStream, data, size, pts, duration);
+  if (result < 0) return Fail("a sound packet could not be written", result);
+  return true;
+}
+
+bool CMovieFile::AppendMetadata(const std::vector<QVMetadataItem>& items, std::int64_t pts, std::int64_t duration) {
+  sState& s = *m_state;
+  if (!s.begun || s.failed || s.closed || s.metadataStream == nullptr)
+    return Fail("a timed-metadata sample came when the movie takes none", 0);
+  if (pts < 0 || (s.lastMetadataPts != kNoPts && pts <= s.lastMetadataPts)) {
+    CLog::Format("%s: timed-metadata time %lld is not after the last one (%lld)", m_owner.c_str(), (long long)pts,
+                 (long long)s.lastMetadataPts);
+    return Fail("timed-metadata samples must come in time order", 0);
+  }
+  std::vector<std::uint8_t> bytes;
+  if (!CMovieAtoms::MetadataSample(items, s.metadataKeys, bytes) || bytes.size() > (64u << 20))
+    return Fail("a timed-metadata sample has a key that cannot be listed or is too large", 0);
+  s.lastMetadataPts = pts;
+  const int result = WritePassedPacket(s.format, s.packet, s.metadataStream, bytes.data(), bytes.size(), pts, duration);
+  if (result < 0) return Fail("a timed-metadata sample could not be written", result);
+  ++s.metadataSamples;
+  return true;
+}
+
 bool CMovieFile::Finish() {
   sState& s = *m_state;
   if (s.closed) return Fail("the movie was already finished", 0);
@@ -429,6 +567,20 @@ bool CMovieFile::Finish() {
   if (s.format != nullptr && s.format->pb != nullptr) {
     const int result = avio_closep(&s.format->pb);
     if (result < 0 && complete) complete = Fail("the movie file could not be closed", result);
+  }
+  // The data track becomes the timed-metadata track: its description is replaced in the finished file.
+  if (complete && s.metadataSamples > 0) {
+    std::string why;
+    if (!s.file->finish()) {
+      why = s.file->error();
+    } else if (!CMovieAtoms::ReplaceSampleEntryInFile(s.partialPath, FourCC("gpmd"),
+                                                      CMovieAtoms::MetadataSampleEntry(s.metadataKeys), &why)) {
+      why = "the timed-metadata track could not be described: " + why;
+    }
+    if (!why.empty()) {
+      CLog::Format("%s: %s", m_owner.c_str(), why.c_str());
+      complete = Fail("the movie could not be finished", 0);
+    }
   }
   if (complete && !s.file->commit()) {
     CLog::Format("%s: the movie could not be moved to \"%s\": %s", m_owner.c_str(), s.path.c_str(),

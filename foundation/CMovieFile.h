@@ -2,7 +2,12 @@
 
 // One QuickTime movie being encoded, the part both movie writers share: H.264 (libx264), HEVC (libx265) or
 // ProRes 422 (prores_ks) video made from 32-bit BGRA frames and tagged as sRGB, AAC audio made from float
-// samples, and the movie's key and value metadata.
+// samples or a source's coded sound passed through unchanged, a timed-metadata track ('mebx', its samples
+// given as key and value items), and the movie's key and value metadata.
+//
+// The FFmpeg writer has no timed-metadata sample description: the track is written as a data track and
+// its description replaced with the 'mebx' one, listing the keys the samples used, when the movie is
+// finished (CMovieAtoms), before the movie takes its path.
 //
 // Rules: the movie is written to a partial file beside its final path (QVAtomicFile: the user's usual
 // mode); Finish flushes it to the disk and moves it onto the final path only when every append, the
@@ -17,8 +22,25 @@
 #include <vector>
 
 #include "foundation/CAffineTransform.h"
+#include "foundation/CMovieAtoms.h"
 
 namespace QV::Foundation {
+
+// The coded form of a sound whose packets pass into a movie unchanged.
+struct QVAudioPacketFormat {
+  // FFmpeg's name of the codec: "aac", "mp3", "alac", "pcm_s16le"...
+  std::string codec;
+  int sampleRate = 0;
+  int channels = 0;
+  // Samples in each packet where fixed (0: not fixed), bytes a block (PCM and ADPCM), bits a coded sample.
+  int frameSize = 0;
+  int blockAlign = 0;
+  int bitsPerCodedSample = 0;
+  std::int64_t bitRate = 0;
+  // The codec's set-up bytes (an AAC stream's AudioSpecificConfig...).
+  std::vector<std::uint8_t> extradata;
+  bool operator==(const QVAudioPacketFormat& other) const = default;
+};
 
 class CMovieFile {
 public:
@@ -66,6 +88,13 @@ public:
   // AAC at sampleRate with channels channels, 128 kbit/s per channel; samples of other rates and channel
   // counts are converted.
   bool AddAudio(int sampleRate, int channels);
+  // The sound's packets of format, written as they come (AppendAudioPacket) at ticks of its sample rate.
+  // False (logged) for a codec a QuickTime movie cannot hold (CanKeepAudio) or a format out of range.
+  bool AddAudioPassthrough(const QVAudioPacketFormat& format);
+  // Whether a QuickTime movie holds sound of the codec (FFmpeg's name) as it is.
+  static bool CanKeepAudio(const std::string& codec);
+  // A timed-metadata track whose sample times count timeScale ticks a second.
+  bool AddMetadata(int timeScale);
   // Opens the partial file and writes the movie's header; the tracks are fixed from here on.
   bool Begin();
 
@@ -76,6 +105,14 @@ public:
   // firstPts ticks of the audio track's sample rate; later ones follow on without gaps.
   bool AppendAudio(const float* samples, int frames, int channels, int sampleRate, std::int64_t firstPts);
 
+  // One packet of the passed-through sound at pts ticks of its sample rate (below 0: before the movie's start,
+  // as a codec's priming), lasting duration ticks (0: as the codec says). A packet not after the last one is refused (false, logged) and fails the movie.
+  bool AppendAudioPacket(const std::uint8_t* data, std::size_t size, std::int64_t pts, std::int64_t duration);
+  // One timed-metadata sample of items at pts ticks of the metadata time scale, lasting duration ticks (0:
+  // until the next). A sample not after the last one, or one whose keys cannot be listed, is refused
+  // (false, logged) and fails the movie.
+  bool AppendMetadata(const std::vector<QVMetadataItem>& items, std::int64_t pts, std::int64_t duration);
+
   // Flushes, writes the trailer, closes and moves the movie onto its path. True only for a complete movie;
   // otherwise the partial file is removed.
   bool Finish();
@@ -85,7 +122,13 @@ public:
   bool Begun() const;
   bool Failed() const;
   bool HasAudio() const;
+  bool PassesAudioThrough() const;
+  // The passed-through sound's format (empty codec when the sound is encoded here or absent).
+  const QVAudioPacketFormat& AudioPacketFormat() const;
   int AudioSampleRate() const;
+  bool HasMetadata() const;
+  int MetadataTimeScale() const;
+  std::int64_t MetadataSampleCount() const;
   std::int64_t VideoFrameCount() const;
   // The last frame's pts, or the smallest int64 before the first.
   std::int64_t LastVideoPts() const;

@@ -18,6 +18,56 @@ constexpr int kFallbackTimeScale = 90000;
 
 double Seconds(const QVRecorderTime& t) { return t.Valid() ? double(t.value) / double(t.timescale) : 0.0; }
 
+// A duration in ticks of timeScale; 0 (as the codec says, or until the next sample) for an invalid or empty one.
+std::int64_t RecorderDurationTicks(const QVRecorderTime& duration, int timeScale) {
+  if (!duration.Valid() || duration.value <= 0) return 0;
+  return duration.TicksSince(QVRecorderTime::Make(0, duration.timescale), timeScale);
+}
+
+// Whether an audio sample carries sound at a valid time.
+bool RecorderUsableAudio(const QVAudioSample& sample) {
+  return sample.presentationTime.Valid() && (sample.isPacket() ? !sample.packet.empty() : sample.frameCount() > 0);
+}
+
+// Writes one audio sample into the movie: a packet of coded sound passes through unchanged, float samples are
+// encoded. A movie without a sound track (its first sample never came) drops it. False, with the reason, when
+// the movie refuses it.
+bool RecorderAppendAudio(CMovieFile& movie, const QVAudioSample& sample, const QVRecorderTime& start,
+                         std::string& failure) {
+  if (!movie.HasAudio() || (!sample.isPacket() && sample.frameCount() <= 0)) return true;
+  if (sample.isPacket() != movie.PassesAudioThrough() ||
+      (sample.isPacket() && !(*sample.packetFormat == movie.AudioPacketFormat()))) {
+    failure = "the sound changes its coding";
+    return false;
+  }
+  const int rate = movie.AudioSampleRate();
+  const std::int64_t pts = sample.presentationTime.TicksSince(start, rate);
+  const bool written =
+      sample.isPacket()
+          ? movie.AppendAudioPacket(sample.packet.data(), sample.packet.size(), pts,
+                                    RecorderDurationTicks(sample.duration, rate))
+          : movie.AppendAudio(sample.samples.data(), sample.frameCount(), sample.channels, sample.sampleRate, pts);
+  if (!written) failure = "audio could not be written";
+  return written;
+}
+
+// Writes one timed-metadata sample into the movie. False, with the reason, when it has no valid time or the
+// movie refuses it.
+bool RecorderAppendMetadata(CMovieFile& movie, const QVMetadataSample& sample, const QVRecorderTime& start,
+                            std::string& failure) {
+  if (!sample.presentationTime.Valid()) {
+    failure = "a timed-metadata sample has no valid time";
+    return false;
+  }
+  const int scale = movie.MetadataTimeScale();
+  if (!movie.AppendMetadata(sample.items, sample.presentationTime.TicksSince(start, scale),
+                            RecorderDurationTicks(sample.duration, scale))) {
+    failure = "timed metadata could not be written";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // What the recorder and its queue share. The queue's blocks hold it, so it outlives a recorder destroyed
@@ -47,7 +97,6 @@ struct QVVideoRecorder::sShared {
   double videoSeconds = 0.0;
   double audioSeconds = 0.0;
   double metadataSeconds = 0.0;
-  int metadataNotWritten = 0;
   std::string failure;
 
   // Runs a delegate call on the main thread and waits for it. False when the recording was abandoned (the
@@ -162,7 +211,7 @@ bool QVVideoRecorder::startWithFrameRate(int frameRate, double bitRateMultiplier
   std::unique_ptr<QVMetadataSample> firstMetadata;
   if (hasAudio) delegate->getAudioSample(&firstAudio);
   if (hasMetadata) delegate->getMetadataSample(&firstMetadata);
-  if (firstAudio != nullptr && (firstAudio->frameCount() <= 0 || !firstAudio->presentationTime.Valid())) {
+  if (firstAudio != nullptr && !RecorderUsableAudio(*firstAudio)) {
     CLog::Line("QVVideoRecorder: the first audio sample is empty or has no valid time; the movie has no sound");
     firstAudio.reset();
   }
@@ -174,8 +223,13 @@ bool QVVideoRecorder::startWithFrameRate(int frameRate, double bitRateMultiplier
   }
   // The movie starts at the earliest of the first samples.
   s.sessionStart = videoTime;
-  if (firstAudio != nullptr && firstAudio->presentationTime.Compare(s.sessionStart) < 0)
-    s.sessionStart = firstAudio->presentationTime;
+  // Coded sound may begin before time zero with samples its decoder drops (an AAC encoder's priming): those
+  // stay before the movie's start, which the movie's edit list skips, instead of delaying the picture.
+  if (firstAudio != nullptr) {
+    QVRecorderTime audioStart = firstAudio->presentationTime;
+    if (firstAudio->isPacket() && audioStart.value < 0) audioStart = QVRecorderTime::Make(0, audioStart.timescale);
+    if (audioStart.Compare(s.sessionStart) < 0) s.sessionStart = audioStart;
+  }
   if (firstMetadata != nullptr && firstMetadata->presentationTime.Valid() &&
       firstMetadata->presentationTime.Compare(s.sessionStart) < 0)
     s.sessionStart = firstMetadata->presentationTime;
@@ -187,17 +241,25 @@ bool QVVideoRecorder::startWithFrameRate(int frameRate, double bitRateMultiplier
                                          .bitRateMultiplier = bitRateMultiplier, .timeScale = s.timeScale,
                                          .transform = transform};
   if (!s.movie->AddVideo(video)) return giveUp();
-  if (firstAudio != nullptr && !s.movie->AddAudio(firstAudio->sampleRate, firstAudio->channels)) return giveUp();
+  if (firstAudio != nullptr && !(firstAudio->isPacket() ? s.movie->AddAudioPassthrough(*firstAudio->packetFormat)
+                                                        : s.movie->AddAudio(firstAudio->sampleRate, firstAudio->channels)))
+    return giveUp();
+  // Metadata times keep the source's time base.
+  const int metadataScale = firstMetadata != nullptr && firstMetadata->presentationTime.Valid() &&
+                                    firstMetadata->presentationTime.timescale <= 1000000
+                                ? int(firstMetadata->presentationTime.timescale)
+                                : s.timeScale;
+  if (hasMetadata && !s.movie->AddMetadata(metadataScale)) return giveUp();
   if (!s.movie->Begin()) return giveUp();
   if (!s.request.skip &&
       !s.movie->AppendVideo(s.buffer.data(), int(stride), videoTime.TicksSince(s.sessionStart, s.timeScale)))
     return giveUp();
-  if (firstAudio != nullptr &&
-      !s.movie->AppendAudio(firstAudio->samples.data(), firstAudio->frameCount(), firstAudio->channels,
-                            firstAudio->sampleRate,
-                            firstAudio->presentationTime.TicksSince(s.sessionStart, s.movie->AudioSampleRate())))
+  std::string why;
+  if ((firstAudio != nullptr && !RecorderAppendAudio(*s.movie, *firstAudio, s.sessionStart, why)) ||
+      (firstMetadata != nullptr && !RecorderAppendMetadata(*s.movie, *firstMetadata, s.sessionStart, why))) {
+    CLog::Format("QVVideoRecorder: %s; nothing recorded", why.c_str());
     return giveUp();
-  if (firstMetadata != nullptr) ++s.metadataNotWritten;
+  }
 
   s.videoRunning = true;
   s.audioRunning = hasAudio;
@@ -260,13 +322,7 @@ void QVVideoRecorder::Pull(const std::shared_ptr<sShared>& shared) {
         break;
       }
       s.audioSeconds = Seconds(sample->presentationTime);
-      // A movie whose first audio sample never came has no sound track: later samples are dropped.
-      if (s.movie->HasAudio() && sample->frameCount() > 0 &&
-          !s.movie->AppendAudio(sample->samples.data(), sample->frameCount(), sample->channels, sample->sampleRate,
-                                sample->presentationTime.TicksSince(s.sessionStart, s.movie->AudioSampleRate()))) {
-        s.failure = "audio could not be written";
-        failed = true;
-      }
+      failed = !RecorderAppendAudio(*s.movie, *sample, s.sessionStart, s.failure);
     } else {
       std::unique_ptr<QVMetadataSample> sample;
       if (!s.CallOnMain([&sample](QVVideoRecorderDelegate* d) { d->getMetadataSample(&sample); })) {
@@ -277,13 +333,8 @@ void QVVideoRecorder::Pull(const std::shared_ptr<sShared>& shared) {
         s.metadataRunning = false;
         continue;
       }
-      // The QuickTime writer has no timed-metadata track: the sample is taken (so the stream runs to its
-      // end) and counted.
-      if (sample->presentationTime.Valid())
-        s.metadataSeconds = Seconds(sample->presentationTime);
-      else
-        s.metadataRunning = false;
-      ++s.metadataNotWritten;
+      failed = !RecorderAppendMetadata(*s.movie, *sample, s.sessionStart, s.failure);
+      s.metadataSeconds = Seconds(sample->presentationTime);
     }
   }
   if (s.abandoned) {
@@ -293,10 +344,6 @@ void QVVideoRecorder::Pull(const std::shared_ptr<sShared>& shared) {
   }
   s.finishing = true;
   sShared::Post(shared, [](QVVideoRecorderDelegate* d) { d->willFinishRecording(); });
-  if (s.metadataNotWritten > 0)
-    CLog::Format("QVVideoRecorder: %d timed-metadata samples were taken but not written (the QuickTime writer has "
-                 "no timed-metadata track)",
-                 s.metadataNotWritten);
   const bool complete = !failed && s.movie->Finish();
   if (!complete) {
     s.movie->Discard();

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "foundation/CAffineTransform.h"
+#include "foundation/CMovieFile.h"
 #include "foundation/QVRecorderTime.h"
 
 namespace QV::Foundation {
@@ -43,21 +44,27 @@ struct VideoRecorderFrameRequest {
   std::uint8_t* baseAddress = nullptr;
 };
 
-// A buffer of audio: frameCount frames of channels interleaved float samples at sampleRate, the first
-// presented at presentationTime.
+// A buffer of audio presented at presentationTime: either frameCount frames of channels interleaved float
+// samples at sampleRate, encoded by the writer, or (packetFormat set) one packet of a source's coded sound,
+// passed into the movie unchanged, lasting duration (invalid: as the codec says).
 struct QVAudioSample {
   std::vector<float> samples;
   int channels = 1;
   int sampleRate = 44100;
   QVRecorderTime presentationTime;
+  std::shared_ptr<const QVAudioPacketFormat> packetFormat;
+  std::vector<std::uint8_t> packet;
+  QVRecorderTime duration = QVRecorderTime::Make(0, 0);
+  bool isPacket() const { return packetFormat != nullptr; }
   int frameCount() const { return channels > 0 ? int(samples.size() / std::size_t(channels)) : 0; }
 };
 
-// One timed-metadata sample: key and value items valid from presentationTime for duration.
+// One timed-metadata sample: key and value items valid from presentationTime for duration (invalid: until
+// the next sample).
 struct QVMetadataSample {
   QVRecorderTime presentationTime;
   QVRecorderTime duration;
-  std::vector<std::pair<std::string, std::string>> items;
+  std::vector<QVMetadataItem> items;
 };
 
 class QVVideoRecorderDelegate {

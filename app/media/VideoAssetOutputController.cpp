@@ -43,6 +43,7 @@ void VideoAssetOutputController::startWithMetadata(const VideoAssetMetadata::Ite
   m_startTime.reset();
   m_cancelled = false;
   m_hasAudioTrack = false;
+  m_soundPassesThrough = false;
   m_active = false;
   m_error.clear();
   m_reported = false;
@@ -61,6 +62,7 @@ void VideoAssetOutputController::startWithMetadata(const VideoAssetMetadata::Ite
   m_preferredTransform = m_reader->preferredTransform();
   QVImageOrientation::fromTransform(m_preferredTransform, m_imageOrientation);
   m_hasAudioTrack = m_reader->hasAudio();
+  m_soundPassesThrough = m_hasAudioTrack && m_reader->soundPassesThrough();
   m_moreVideoTrackSamples = true;
   m_videoRecorder = std::make_unique<QVVideoRecorder>(this);
 
@@ -237,7 +239,10 @@ void VideoAssetOutputController::getAudioSample(std::unique_ptr<QVAudioSample>* 
   if (m_cancelled) return finishCancel();
   if (!m_error.empty() || m_reader == nullptr) return;
   auto sample = std::make_unique<QVAudioSample>();
-  if (m_reader->copyNextAudioSample(*sample)) {
+  // The source's sound goes into the movie unchanged where the movie can hold its coding; otherwise it is
+  // decoded and encoded afresh.
+  const bool read = m_soundPassesThrough ? m_reader->copyNextAudioPacket(*sample) : m_reader->copyNextAudioSample(*sample);
+  if (read) {
     *slot = std::move(sample);
     return;
   }

@@ -2,7 +2,8 @@
 
 // Paints a whole movie and writes the painted movie to a file. The source's frames are read one by one
 // (VideoAssetReader), painted by the painting view straight into the pixel buffer that the pull-model
-// movie writer (QVVideoRecorder) lends for each frame, and written with the source's sound; in the end the
+// movie writer (QVVideoRecorder) lends for each frame, and written with the source's sound (its coded
+// packets unchanged where a QuickTime movie holds that coding, else decoded and encoded); in the end the
 // written movie is handed back as a movie asset through the completion block.
 //
 // The painting view makes one controller and keeps it. To paint a movie it sets progressBlock,
@@ -22,8 +23,9 @@
 // asset, the asset has no video track or cannot be read, reading fails during the run (the partial movie
 // is discarded), or the writer fails or does not start. The movie is moved into a unique file
 // ".../DabworkPaintedMovie.mov" (numbered when in use) in the private temporary folder, which the
-// receiver then owns; the previous run's file is given up when a new run starts. Timed-metadata tracks are
-// not read (the writer has no timed-metadata track), so none is passed on.
+// receiver then owns; the previous run's file is given up when a new run starts. The source's
+// timed-metadata tracks are not read (the FFmpeg reader does not hand over their key tables), so none is
+// passed on, though the writer would write one.
 //
 // Threading: main thread only; every writer delegate call arrives there, and so do both blocks.
 
@@ -185,6 +187,7 @@ private:
   bool m_active = false;
   bool m_cancelled = false;
   bool m_hasAudioTrack = false;
+  bool m_soundPassesThrough = false;
   bool m_recordingOnView = false;
   bool m_reported = true;
   std::string m_error;

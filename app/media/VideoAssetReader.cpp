@@ -11,6 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <memory>
 
 #include "app/media/MovieDemuxer.h"
 #include "foundation/CLog.h"
@@ -86,6 +87,8 @@ struct VideoAssetReader::sState {
   bool hasWaiting = false;
   int outputChannels = 0;
   int sampleRate = 0;
+  // The sound's coding as its packets pass through, made at the first packet.
+  std::shared_ptr<const QV::Foundation::QVAudioPacketFormat> packetFormat;
   bool cancelled = false;
   std::string error;
 
@@ -407,6 +410,58 @@ bool VideoAssetReader::copyNextVideoFrame(Frame& out) {
     return s.fail("a frame's time is out of range");
   out.time = CMTime::Make(ticks * base.num, base.den);
   return true;
+}
+
+bool VideoAssetReader::soundPassesThrough() const {
+  const sState& s = *m_state;
+  if (s.audio.index < 0) return false;
+  const AVCodecParameters* p = s.demuxer.format()->streams[s.audio.index]->codecpar;
+  return QV::Foundation::CMovieFile::CanKeepAudio(avcodec_get_name(p->codec_id));
+}
+
+bool VideoAssetReader::copyNextAudioPacket(QVAudioSample& out) {
+  sState& s = *m_state;
+  if (s.audio.index < 0 || !s.audio.active() || s.cancelled || s.failed()) return false;
+  const AVStream* stream = s.demuxer.format()->streams[s.audio.index];
+  if (s.packetFormat == nullptr) {
+    const AVCodecParameters& p = *stream->codecpar;
+    auto coded = std::make_shared<QV::Foundation::QVAudioPacketFormat>();
+    coded->codec = avcodec_get_name(p.codec_id);
+    coded->sampleRate = p.sample_rate;
+    coded->channels = p.ch_layout.nb_channels;
+    coded->frameSize = p.frame_size;
+    coded->blockAlign = p.block_align;
+    coded->bitsPerCodedSample = p.bits_per_coded_sample;
+    coded->bitRate = p.bit_rate;
+    if (p.extradata != nullptr && p.extradata_size > 0) coded->extradata.assign(p.extradata, p.extradata + p.extradata_size);
+    s.packetFormat = std::move(coded);
+  }
+  const AVRational base = stream->time_base;
+  if (base.num <= 0 || base.den <= 0) return s.fail("the sound has no time base");
+  for (;;) {
+    AVPacket* packet = s.nextPacket(s.audio);
+    if (packet == nullptr) {
+      s.audio.ended = true;
+      return false;
+    }
+    struct Free {
+      AVPacket* packet;
+      ~Free() { av_packet_free(&packet); }
+    } free{packet};
+    const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (pts == AV_NOPTS_VALUE || packet->size <= 0) continue;
+    const std::int64_t limit = std::numeric_limits<std::int64_t>::max() / base.num;
+    if (std::abs(pts) > limit || packet->duration < 0 || packet->duration > limit)
+      return s.fail("a sound packet's time is out of range");
+    out.samples.clear();
+    out.channels = s.packetFormat->channels;
+    out.sampleRate = s.packetFormat->sampleRate;
+    out.packetFormat = s.packetFormat;
+    out.packet.assign(packet->data, packet->data + packet->size);
+    out.presentationTime = QVRecorderTime::Make(pts * base.num, base.den);
+    out.duration = QVRecorderTime::Make(packet->duration * base.num, base.den);
+    return true;
+  }
 }
 
 bool VideoAssetReader::copyNextAudioSample(QVAudioSample& out) {

@@ -84,6 +84,12 @@ public:
   bool copyNextVideoFrame(Frame& frame);
   // The next buffer of sound (frames of interleaved float samples); false at the end or on failure.
   bool copyNextAudioSample(QV::Foundation::QVAudioSample& sample);
+  // Whether the sound's coded packets can pass into a QuickTime movie unchanged (copyNextAudioPacket).
+  bool soundPassesThrough() const;
+  // The next packet of the sound as it is coded: its bytes, its coding (the same object for every packet),
+  // its presentation time and duration in the track's own time base; packets without a time are passed
+  // over. False at the end or on failure. A reader hands its sound out either this way or decoded.
+  bool copyNextAudioPacket(QV::Foundation::QVAudioSample& sample);
 
   // Ends both streams; not a failure.
   void cancelReading();

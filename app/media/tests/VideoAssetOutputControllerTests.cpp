@@ -120,6 +120,44 @@ TEST_F(VideoAssetOutputControllerTest, ThePaintedMovieKeepsTheSourcesRateAndTheP
   std::filesystem::remove(result.movie->path());
 }
 
+// The source's sound goes into the painted movie as it is coded, packet for packet, where a QuickTime movie
+// holds that coding.
+TEST_F(VideoAssetOutputControllerTest, ThePaintedMovieKeepsTheSourcesSoundUnchanged) {
+  struct sCase {
+    const char* codec;
+    const char* probe;
+  };
+  for (const sCase& c : {sCase{"ac3", "ac3,48000,2"}, sCase{"pcm_s16le", "pcm_s16le,22050,1"}}) {
+    SCOPED_TRACE(c.codec);
+    const std::string source = Path(std::string("sound-") + c.codec + ".mov");
+    const std::string rate = std::string(c.probe).find("22050") != std::string::npos ? "22050" : "48000";
+    const std::string channels = std::string(c.probe).back() == '1' ? "1" : "2";
+    ASSERT_TRUE(dabwork::testing::RunFfmpeg(
+        {"-f", "lavfi", "-i", "testsrc=size=32x24:rate=30:duration=0.3", "-f", "lavfi", "-i",
+         "sine=frequency=440:duration=0.3:sample_rate=" + rate, "-map", "0:v", "-map", "1:a", "-c:v", "libx264",
+         "-pix_fmt", "yuv420p", "-ac", channels, "-c:a", c.codec, source}));
+    FakePaintingView view;
+    VideoAssetOutputController controller;
+    controller.setGraphicsView(&view);
+    controller.setAsset(VideoAsset::open(source));
+    ASSERT_NE(controller.asset(), nullptr);
+    controller.scaledOutputSize = tk::Size(32, 24);
+    controller.exportFormat = "h264";
+    int calls = 0;
+    const VideoAssetOutputResult result = Run(controller, &calls);
+    ASSERT_TRUE(result.succeeded()) << result.error;
+    EXPECT_TRUE(controller.hasAudioTrack());
+    EXPECT_EQ(dabwork::testing::Probe(source, "a:0", "codec_name,sample_rate,channels"), c.probe);
+    EXPECT_EQ(dabwork::testing::Probe(result.movie->path(), "a:0", "codec_name,sample_rate,channels"), c.probe);
+    const std::string sourceSound = Path("source.sound"), writtenSound = Path("written.sound");
+    ASSERT_TRUE(dabwork::testing::RunFfmpeg({"-i", source, "-map", "0:a:0", "-c", "copy", "-f", "data", sourceSound}));
+    ASSERT_TRUE(dabwork::testing::RunFfmpeg(
+        {"-i", result.movie->path(), "-map", "0:a:0", "-c", "copy", "-f", "data", writtenSound}));
+    EXPECT_EQ(dabwork::testing::ReadBytes(writtenSound), dabwork::testing::ReadBytes(sourceSound));
+    std::filesystem::remove(result.movie->path());
+  }
+}
+
 TEST_F(VideoAssetOutputControllerTest, ACancelledRunCompletesOnceWithoutAMovie) {
   std::shared_ptr<VideoAsset> asset = Source(9);
   ASSERT_NE(asset, nullptr);

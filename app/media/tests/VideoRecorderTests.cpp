@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include "app/media/testsupport/MovieFixtures.h"
+#include "foundation/CMovieAtoms.h"
 #include "foundation/CLog.h"
 #include "foundation/CMainThread.h"
 #include "foundation/CMovieFile.h"
@@ -25,11 +30,17 @@
 namespace {
 
 using dabwork::testing::Probe;
+using dabwork::testing::ReadBytes;
+using dabwork::testing::RunFfmpeg;
 using dabwork::testing::ToneTrack;
 using QV::Foundation::CLogCapture;
 using QV::Foundation::CMainThread;
+using QV::Foundation::CMovieAtoms;
 using QV::Foundation::CMovieFile;
+using QV::Foundation::CTimedMetadataKeys;
+using QV::Foundation::QVAudioPacketFormat;
 using QV::Foundation::QVAudioSample;
+using QV::Foundation::QVMetadataItem;
 using QV::Foundation::QVMetadataSample;
 using QV::Foundation::QVRecorderTime;
 using QV::Foundation::QVVideoRecorder;
@@ -38,6 +49,44 @@ using QV::Foundation::VideoRecorderFrameRequest;
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
+
+// The coded sound packets of a movie's first audio track, as a source movie's reader hands them over.
+std::vector<QVAudioSample> ReadSoundPackets(const std::string& path) {
+  std::vector<QVAudioSample> packets;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return packets;
+  const int index = avformat_find_stream_info(format, nullptr) >= 0
+                        ? av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0)
+                        : -1;
+  if (index >= 0) {
+    const AVStream* stream = format->streams[index];
+    const AVCodecParameters& p = *stream->codecpar;
+    auto coded = std::make_shared<QVAudioPacketFormat>();
+    coded->codec = avcodec_get_name(p.codec_id);
+    coded->sampleRate = p.sample_rate;
+    coded->channels = p.ch_layout.nb_channels;
+    coded->frameSize = p.frame_size;
+    coded->blockAlign = p.block_align;
+    coded->bitsPerCodedSample = p.bits_per_coded_sample;
+    coded->bitRate = p.bit_rate;
+    coded->extradata.assign(p.extradata, p.extradata + p.extradata_size);
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(format, packet) >= 0) {
+      if (packet->stream_index == index && packet->pts != AV_NOPTS_VALUE) {
+        QVAudioSample sample;
+        sample.packetFormat = coded;
+        sample.packet.assign(packet->data, packet->data + packet->size);
+        sample.presentationTime = QVRecorderTime::Make(packet->pts * stream->time_base.num, stream->time_base.den);
+        sample.duration = QVRecorderTime::Make(packet->duration * stream->time_base.num, stream->time_base.den);
+        packets.push_back(std::move(sample));
+      }
+      av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+  }
+  avformat_close_input(&format);
+  return packets;
+}
 
 // A source movie of sourceFrames frames at sourceRate frames a second (time scale 600), painted into the
 // lent buffer, with an optional 440 Hz tone and a metadata sample a frame. When the output rate is lower,
@@ -57,6 +106,8 @@ public:
   int repeatTimeAtFrame = -1;
   bool deliverFirst = true;
   QVVideoRecorder* recorder = nullptr;
+  // Coded sound handed over packet by packet instead of the tone (with audio set).
+  std::vector<QVAudioSample> soundPackets;
 
   // What happened.
   int videoCalls = 0;
@@ -114,6 +165,10 @@ public:
 
   void getAudioSample(std::unique_ptr<QVAudioSample>* slot) override {
     Check();
+    if (!soundPackets.empty()) {
+      if (m_packetAt < soundPackets.size()) *slot = std::make_unique<QVAudioSample>(soundPackets[m_packetAt++]);
+      return;
+    }
     m_tone.next(int(std::int64_t(ToneTrack::kSampleRate) * sourceFrames / sourceRate), slot);
   }
 
@@ -123,7 +178,8 @@ public:
     auto sample = std::make_unique<QVMetadataSample>();
     sample->presentationTime = QVRecorderTime::Make(std::int64_t(m_metadataAt) * 600 / sourceRate, 600);
     sample->duration = QVRecorderTime::Make(600 / sourceRate, 600);
-    sample->items = {{"mdta/focus", std::to_string(m_metadataAt)}};
+    sample->items = {{"mdta/com.example.focus", std::to_string(m_metadataAt)}};
+    if (m_metadataAt % 2 == 1) sample->items.push_back({"udta/face", std::string("\0\1", 2), QVMetadataItem::kBinary});
     ++m_metadataAt;
     *slot = std::move(sample);
   }
@@ -159,6 +215,7 @@ private:
   bool m_skipped = false;
   std::uint8_t* m_skipAddress = nullptr;
   ToneTrack m_tone;
+  std::size_t m_packetAt = 0;
   int m_metadataAt = 0;
 };
 
@@ -226,7 +283,7 @@ TEST_F(VideoRecorderTest, PullsFramesAsTheDelegateGivesThem) {
       {"30 to 15 fps", 30, 15, 0, false, 5, 5, "15/1"},
       // Frames still in the painting's pipeline come out after the source has ended.
       {"drain", 30, 30, 2, false, 12, 0, "30/1"},
-      // Metadata is pulled to its end; the QuickTime writer keeps no track of it.
+      // Metadata is pulled to its end and written as a timed-metadata track.
       {"with metadata", 30, 30, 0, true, 10, 0, "30/1"},
   };
   for (const sCase& c : cases) {
@@ -245,8 +302,117 @@ TEST_F(VideoRecorderTest, PullsFramesAsTheDelegateGivesThem) {
     EXPECT_EQ(movie.framesAppendedByUs, c.frames);
     EXPECT_EQ(Probe(movie.finishedPath, "v:0", "r_frame_rate,nb_read_frames"),
               std::string(c.rate) + "," + std::to_string(c.frames));
-    EXPECT_EQ(Probe(movie.finishedPath, "d:0", "codec_type"), "");
+    EXPECT_EQ(Probe(movie.finishedPath, "d:0", "codec_type,codec_tag_string,nb_frames"),
+              c.metadata ? "data,mebx,10" : "");
   }
+}
+
+// Reads back what a written movie's timed-metadata track holds: its keys and every sample's items.
+void ReadWrittenMetadata(const std::string& moviePath, const std::string& samplesPath, CTimedMetadataKeys& keys,
+                         std::vector<QVMetadataItem>& items) {
+  const std::vector<std::uint8_t> movie = ReadBytes(moviePath);
+  const std::string text(movie.begin(), movie.end());
+  const std::size_t at = text.find("mebx");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_GE(at, 4u);
+  const std::uint8_t* entry = movie.data() + at - 4;
+  const std::size_t size = (std::size_t(entry[0]) << 24) | (std::size_t(entry[1]) << 16) |
+                           (std::size_t(entry[2]) << 8) | std::size_t(entry[3]);
+  ASSERT_LE(at - 4 + size, movie.size());
+  std::string error;
+  ASSERT_TRUE(CMovieAtoms::ReadMetadataSampleEntry(entry, size, keys, &error)) << error;
+  // The samples one after another: each is a run of item boxes, so together they read as one.
+  ASSERT_TRUE(RunFfmpeg({"-i", moviePath, "-map", "0:d:0", "-c", "copy", "-f", "data", samplesPath}));
+  const std::vector<std::uint8_t> samples = ReadBytes(samplesPath);
+  ASSERT_TRUE(CMovieAtoms::ReadMetadataSample(samples.data(), samples.size(), keys, items, &error)) << error;
+}
+
+TEST_F(VideoRecorderTest, WritesTheTimedMetadataSamplesItIsGiven) {
+  FakeMovie movie;
+  movie.metadata = true;
+  movie.audio = true;
+  movie.sourceFrames = 4;
+  QVVideoRecorder recorder(&movie, MoviePath());
+  ASSERT_TRUE(recorder.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
+  ASSERT_TRUE(WaitForReport(movie));
+  ASSERT_EQ(movie.didFinish, 1) << movie.failure;
+  EXPECT_EQ(Probe(movie.finishedPath, "d:0", "codec_type,codec_tag_string,nb_frames"), "data,mebx,4");
+  // The sample times are the source's: a thirtieth of a second apart from the start.
+  EXPECT_EQ(Probe(movie.finishedPath, "d:0", "time_base,start_time"), "1/600,0.000000");
+  EXPECT_EQ(Probe(movie.finishedPath, "a:0", "codec_name"), "aac");
+  // The rewrite of the track's description left no file of its own behind.
+  EXPECT_EQ(QV::Testing::FilesOfTheWriting(movie.finishedPath), std::vector<std::string>{});
+  CTimedMetadataKeys keys;
+  std::vector<QVMetadataItem> items;
+  ReadWrittenMetadata(movie.finishedPath, m_folder.filePath("samples.bin").toStdString(), keys, items);
+  EXPECT_EQ(keys.Keys(), (std::vector<CTimedMetadataKeys::sKey>{
+                             {QV::Foundation::FourCC("mdta"), "com.example.focus", QVMetadataItem::kUTF8},
+                             {QV::Foundation::FourCC("udta"), "face", QVMetadataItem::kBinary}}));
+  const std::string face("\0\1", 2);
+  EXPECT_EQ(items, (std::vector<QVMetadataItem>{{"com.example.focus", "0"},
+                                                {"com.example.focus", "1"},
+                                                {"udta/face", face, QVMetadataItem::kBinary},
+                                                {"com.example.focus", "2"},
+                                                {"com.example.focus", "3"},
+                                                {"udta/face", face, QVMetadataItem::kBinary}}));
+}
+
+TEST_F(VideoRecorderTest, PassesTheSourcesSoundThroughUnchanged) {
+  struct sCase {
+    const char* codec;
+    const char* rate;
+    const char* channels;
+  };
+  for (const sCase& c : {sCase{"aac", "48000", "2"}, sCase{"ac3", "48000", "2"}, sCase{"alac", "44100", "1"},
+                         sCase{"pcm_s16le", "22050", "1"}}) {
+    SCOPED_TRACE(c.codec);
+    const std::string source = m_folder.filePath(QString("source-%1.mov").arg(c.codec)).toStdString();
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", std::string("sine=frequency=440:duration=0.5:sample_rate=") + c.rate,
+                           "-ac", c.channels, "-c:a", c.codec, source}));
+    FakeMovie movie;
+    movie.audio = true;
+    movie.sourceFrames = 15;
+    movie.soundPackets = ReadSoundPackets(source);
+    ASSERT_FALSE(movie.soundPackets.empty());
+    QVVideoRecorder recorder(&movie, MoviePath());
+    ASSERT_TRUE(recorder.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
+    ASSERT_TRUE(WaitForReport(movie));
+    ASSERT_EQ(movie.didFinish, 1) << movie.failure;
+    const std::string codecLine = std::string(c.codec) + "," + c.rate + "," + c.channels;
+    EXPECT_EQ(Probe(source, "a:0", "codec_name,sample_rate,channels"), codecLine);
+    EXPECT_EQ(Probe(movie.finishedPath, "a:0", "codec_name,sample_rate,channels"), codecLine);
+    // A codec's priming stays before the start, as in the source, and the picture starts at zero.
+    EXPECT_EQ(Probe(movie.finishedPath, "a:0", "start_time"), Probe(source, "a:0", "start_time"));
+    EXPECT_EQ(Probe(movie.finishedPath, "v:0", "start_time"), "0.000000");
+    // The packets are the source's, byte for byte.
+    const std::string sourceSound = m_folder.filePath("source.sound").toStdString();
+    const std::string writtenSound = m_folder.filePath("written.sound").toStdString();
+    ASSERT_TRUE(RunFfmpeg({"-i", source, "-map", "0:a:0", "-c", "copy", "-f", "data", sourceSound}));
+    ASSERT_TRUE(RunFfmpeg({"-i", movie.finishedPath, "-map", "0:a:0", "-c", "copy", "-f", "data", writtenSound}));
+    EXPECT_EQ(ReadBytes(writtenSound), ReadBytes(sourceSound));
+    EXPECT_FALSE(ReadBytes(writtenSound).empty());
+  }
+}
+
+TEST_F(VideoRecorderTest, SoundThatChangesItsCodingMidwayFailsTheMovieAndLeavesNoFile) {
+  const std::string source = m_folder.filePath("source.mov").toStdString();
+  ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=0.5", "-c:a", "aac", source}));
+  FakeMovie movie;
+  movie.audio = true;
+  movie.soundPackets = ReadSoundPackets(source);
+  ASSERT_GT(movie.soundPackets.size(), 3u);
+  // The third packet claims another coding.
+  auto other = std::make_shared<QVAudioPacketFormat>(*movie.soundPackets[2].packetFormat);
+  other->codec = "mp3";
+  movie.soundPackets[2].packetFormat = other;
+  QVVideoRecorder recorder(&movie, MoviePath());
+  CLogCapture log;
+  ASSERT_TRUE(recorder.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
+  ASSERT_TRUE(WaitForReport(movie));
+  EXPECT_EQ(movie.didFail, 1);
+  EXPECT_EQ(movie.failure, "the sound changes its coding");
+  EXPECT_FALSE(std::filesystem::exists(recorder.filename()));
+  EXPECT_EQ(QV::Testing::FilesOfTheWriting(recorder.filename()), std::vector<std::string>{});
 }
 
 TEST_F(VideoRecorderTest, CancelEndsEveryStreamWithOneCompletion) {
@@ -367,6 +533,11 @@ TEST_F(VideoRecorderTest, DestroyingARecorderMidwayCallsNothingMore) {
   EXPECT_EQ(movie.videoCalls, calls);
   EXPECT_FALSE(movie.Reported());
   EXPECT_TRUE(FolderIsEmpty());
+}
+
+TEST(MovieSound, IsKeptUnchangedOnlyInCodingsAQuickTimeMovieHolds) {
+  for (const char* codec : {"aac", "ac3", "alac", "mp3", "pcm_s16le"}) EXPECT_TRUE(CMovieFile::CanKeepAudio(codec)) << codec;
+  for (const char* codec : {"", "no such codec", "h264", "subrip"}) EXPECT_FALSE(CMovieFile::CanKeepAudio(codec)) << codec;
 }
 
 TEST(MovieBitRate, IsComputedInSixtyFourBitsAndClampedToTheEncodersRange) {
