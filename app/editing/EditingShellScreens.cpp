@@ -22,6 +22,7 @@
 #include "platform/toolkit/controllers/NavigationController.h"
 #include "app/editing/MacSelectionCollectionViewController.h"
 #include "app/renderer/CameraGraphicsView.h"
+#include "app/signature/SignatureStrokes.h"
 #include "app/utilities/ContentView.h"
 #include "app/shell/EditingNotifications.h"
 #include "app/shell/MacAdjustmentCollectionViewController.h"
@@ -140,6 +141,40 @@ void EditingScreenAdapter::setSignatureColor(const tk::Color& color) {
   PigmoraSignatureView& editor = m_signatureMode->editor();
   editor.setUseAutoColor(false);
   editor.setCustomColor(color);
+}
+
+void EditingScreenAdapter::showStoredSignature() {
+  // Clearing the painting's signature puts the placement back to its defaults: what the settings hold is
+  // kept across it.
+  PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  const QByteArray points = settings.signaturePoints();
+  const double rotation = settings.signatureRotation(), scale = settings.signatureScale();
+  const double offsetX = settings.signatureOffsetX(), offsetY = settings.signatureOffsetY();
+  const std::int32_t origin = settings.signatureOrigin();
+  const bool normalized = settings.signatureIsNormalized(), shouldShow = settings.signatureShouldShow();
+  m_signatureMode->editor().clearSignature();
+  settings.setSignaturePoints(points);
+  settings.setSignatureRotation(rotation);
+  settings.setSignatureScale(scale);
+  settings.setSignatureOffsetX(offsetX);
+  settings.setSignatureOffsetY(offsetY);
+  settings.setSignatureOrigin(origin);
+  settings.setSignatureIsNormalized(normalized);
+  settings.setSignatureShouldShow(shouldShow);
+  if (const std::shared_ptr<SignaturePanelController> panel = m_signaturePanel.lock()) {
+    panel->selectOrCreateCurrentSignature();
+    return;
+  }
+  if (!shouldShow || points.isEmpty()) return;
+  std::string error;
+  const std::optional<StoredSignature> signature = SignatureStrokeCoder::Decode(points, &error);
+  if (!signature) {
+    QV::Foundation::CLog::Format("EditingScreenAdapter: the stored signature does not decode: %s", error.c_str());
+    return;
+  }
+  m_signatureMode->editor().createSignatureGraphicsView();
+  m_signatureMode->editor().setSignaturePoints(*signature);
+  m_signatureMode->signatureViewDidSign();
 }
 
 void EditingScreenAdapter::setDetailLevel(int level) {
@@ -550,6 +585,7 @@ tk::ViewControllerPtr EditingShellScreens::makeRightSideBar(RightSideBar sideBar
   }
   if (sideBar == RightSideBar::Signature && adapter) {
     m_signaturePanel = SignaturePanelController::make(adapter);
+    adapter->setSignaturePanel(m_signaturePanel);
     return m_signaturePanel->panel();
   }
   if (sideBar != RightSideBar::Adjustments || !adapter) return m_defaults->makeRightSideBar(sideBar);

@@ -85,6 +85,10 @@ public:
   // The editor's colour; setting it makes it the editor's own colour (not the automatic one).
   std::optional<tk::Color> signatureColor() const override;
   void setSignatureColor(const tk::Color& color) override;
+  // Through the window's signature panel when it has one (the saved signatures follow), else straight
+  // into the editor and onto the painting.
+  void showStoredSignature() override;
+  void setSignaturePanel(std::weak_ptr<SignaturePanelController> panel) { m_signaturePanel = std::move(panel); }
   void setDetailLevel(int level) override;
   // The painting view shows the picture unpainted while show is true.
   void setShowOriginal(bool show) override;
@@ -153,6 +157,7 @@ private:
   std::shared_ptr<CropViewNavigationController> m_cropContainer;
   std::shared_ptr<CropPresentationTransition> m_cropTransition;
   bool m_cropUpdatingImage = false;
+  std::weak_ptr<SignaturePanelController> m_signaturePanel;
   std::unique_ptr<EditingShareHost> m_shareHost;
   std::shared_ptr<ShareViewController> m_share;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -279,7 +279,14 @@ QByteArray DocumentProjectCoder::encode(const DocumentProject& project, std::str
   map.insert(QStringLiteral("appVersion"), QString::fromStdString(project.appVersion));
   QCborMap root;
   root.insert(kRootKey, map);
-  return QCborValue(root).toCbor();
+  QByteArray archive = QCborValue(root).toCbor();
+  // An archive that reading would refuse is not written: the project would be lost.
+  if (archive.size() > kMaximumArchiveBytes) {
+    CLog::Format("DocumentProjectCoder: the project's archive would be %lld bytes", static_cast<long long>(archive.size()));
+    if (error) *error = "The project is too large to be kept (its archive would pass 2 GB)";
+    return {};
+  }
+  return archive;
 }
 
 std::optional<DocumentProject> DocumentProjectCoder::decode(const QByteArray& archive, const DocumentStateSchema& schema,

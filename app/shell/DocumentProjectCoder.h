@@ -53,7 +53,8 @@ public:
     std::uint64_t maximumPixelCount = ImageDecoder::kMaximumPixelCount;
   };
 
-  // The archive of the project; empty, with the reason in error, when the project has no picture to store.
+  // The archive of the project; empty, with the reason in error, when the project has no picture to store
+  // or the archive would be larger than reading accepts.
   static QByteArray encode(const DocumentProject& project, std::string* error = nullptr);
 
   // The project the archive holds; nothing, with the reason in error, when it is refused (above).

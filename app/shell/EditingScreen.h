@@ -207,6 +207,11 @@ public:
   // painting). A screen without a signature editor has none and keeps nothing.
   virtual std::optional<tk::Color> signatureColor() const { return std::nullopt; }
   virtual void setSignatureColor(const tk::Color& color) { (void)color; }
+  // The signature the settings hold (strokes, placement, the switch) replaces the one on the painting
+  // and becomes the current entry of the saved signatures (added when it is not one of them). Called
+  // after the settings' signature was replaced (a project applied, or the user's own put back). A screen
+  // without signatures does nothing.
+  virtual void showStoredSignature() {}
 
 private:
   bool m_showOriginal = false;

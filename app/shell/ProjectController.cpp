@@ -2,20 +2,24 @@
 
 #include <QCborMap>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
 #include <sys/stat.h>
 
+#include "app/media/VideoAsset.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/ProjectPackageLayout.h"
 #include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
 #include "platform/toolkit/presentation/AlertPresenter.h"
 #include "platform/toolkit/presentation/FileDialogPresenter.h"
 #include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
+using QV::Foundation::QVFileUtility;
 
 namespace projectcontroller {
 
@@ -34,6 +38,56 @@ QV::Foundation::CImage fittedInto(const QImage& upright, int side) {
                             : upright.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   tk::ImagePtr image = tk::Image::make(scaled);
   return image ? image->toCImage() : QV::Foundation::CImage();
+}
+
+// A movie file is kept whole inside the project's archive, beside the picture and the rest, so it must
+// leave room for them under the archive's limit.
+constexpr std::int64_t kMaximumMovieBytes = DocumentProjectCoder::kMaximumArchiveBytes - (std::int64_t(64) << 20);
+
+// The bytes of the movie file at path; false, with the reason, when it cannot be kept in a project.
+bool readProjectMovie(const std::string& path, QByteArray& bytes, std::string& why) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    why = "The movie \u201C" + QFileInfo(file).fileName().toStdString() + "\u201D cannot be read (" +
+          file.errorString().toStdString() + ").";
+    return false;
+  }
+  if (file.size() > kMaximumMovieBytes) {
+    why = "The movie is too large to be kept in a project (the most is 2 GB).";
+    return false;
+  }
+  bytes = file.readAll();
+  if (bytes.size() != file.size()) {
+    why = "The movie \u201C" + QFileInfo(file).fileName().toStdString() + "\u201D cannot be read whole.";
+    return false;
+  }
+  return true;
+}
+
+// Writes a project's movie into a new file of the private temporary folder and opens it there; null, with
+// the reason, when it cannot be written or is not a movie (the file is then given up). Any thread.
+std::shared_ptr<VideoAsset> writeProjectMovie(const QByteArray& bytes, std::string& why) {
+  const std::string path = QVFileUtility::uniqueFilename(QVFileUtility::temporaryPath("Project.mov"));
+  if (path.empty()) {
+    why = "The project's movie has no place in the temporary folder.";
+    return nullptr;
+  }
+  std::string error;
+  std::shared_ptr<VideoAsset> movie;
+  if (!QVFileUtility::writeFileAtomically(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), &error)) {
+    why = "The project's movie cannot be written to the temporary folder (" + error + ").";
+  } else if (movie = VideoAsset::open(path, &error); !movie || !movie->firstVideoTrack()) {
+    why = "The project's movie is damaged: " + (movie ? std::string("it holds no pictures") : error) + ".";
+    movie.reset();
+  }
+  if (!movie) QVFileUtility::markUniqueFilenameForDelete(path);
+  return movie;
+}
+
+std::optional<DocumentColor> documentColor(const std::optional<tk::Color>& color) {
+  double r = 0.0, g = 0.0, b = 0.0, a = 1.0;
+  if (!color || !color->getRed(&r, &g, &b, &a)) return std::nullopt;
+  return DocumentColor{r, g, b, a};
 }
 
 bool endsWithProjectExtension(const std::string& path) {
@@ -125,6 +179,7 @@ DocumentProject ProjectController::currentWork(tk::ImagePtr* picture) const {
   project.signatureOffsetY = settings.signatureOffsetY();
   project.signatureOrigin = settings.signatureOrigin();
   project.signatureShouldShow = settings.signatureShouldShow();
+  project.signatureColor = projectcontroller::documentColor(m_host.editingScreen().signatureColor());
   return project;
 }
 
@@ -145,6 +200,15 @@ DocumentProject ProjectController::projectWithCurrentState() const {
   tk::ImagePtr picture;
   DocumentProject project = projectToSave(&picture);
   if (picture) project.image = picture->toCImage();
+  if (const std::shared_ptr<VideoAsset> movie = picture && !project.cropImageWasCropped ? VideoAsset::associatedVideoAsset(*picture) : nullptr) {
+    QByteArray bytes;
+    std::string why;
+    if (projectcontroller::readProjectMovie(movie->path(), bytes, why)) {
+      project.video = std::move(bytes);
+    } else {
+      CLog::Format("ProjectController: %s", why.c_str());
+    }
+  }
   return project;
 }
 
@@ -275,18 +339,29 @@ void ProjectController::saveInBackground(const std::string& path, Done done) {
   auto document = std::make_shared<Document>(path);
   fillPreviews(*document);
   WorkMark mark{m_host.editingScreen().pictureToken(), project, picture};
+  // A movie is kept whole (a cropped one as its picture only); its file is read with the pixels.
+  const std::shared_ptr<VideoAsset> movie =
+      picture && !project.cropImageWasCropped ? VideoAsset::associatedVideoAsset(*picture) : nullptr;
+  const std::string moviePath = movie ? movie->path() : std::string();
 
   setBusy(true);
   std::weak_ptr<bool> alive = m_alive;
-  GlobalQueue::async([this, alive, document, picture, mark, done = std::move(done)]() mutable {
+  GlobalQueue::async([this, alive, document, picture, mark, moviePath, done = std::move(done)]() mutable {
     DocumentProject stored = mark.work;
     // The file's own bytes stand for the picture when the project has them.
     if (!stored.imageData && picture) stored.image = picture->toCImage();
-    document->project = std::move(stored);
     auto error = std::make_shared<std::string>();
-    const bool ok = document->save(error.get());
-    // The picture lives on screen; the document keeps the project without its pixels.
+    bool ok = true;
+    if (!moviePath.empty()) {
+      QByteArray bytes;
+      ok = projectcontroller::readProjectMovie(moviePath, bytes, *error);
+      if (ok) stored.video = std::move(bytes);
+    }
+    document->project = std::move(stored);
+    if (ok) ok = document->save(error.get());
+    // The picture and its movie live on screen; the document keeps the project without them.
     document->project->image = {};
+    document->project->video.reset();
     document->previewImage = {};
     document->previewThumbnailImage = {};
     tk::MainQueue::async([this, alive, ok, error, document, mark = std::move(mark), done = std::move(done)] {
@@ -420,6 +495,7 @@ void ProjectController::loadProjectAtPath(const std::string& path, Done done) {
     GlobalQueue::async([this, alive, document, schema, done] {
       auto error = std::make_shared<std::string>();
       tk::ImagePtr picture;
+      std::shared_ptr<VideoAsset> movie;
       bool ok = document->load(*schema, error.get());
       if (ok) {
         picture = tk::Image::fromCImage(document->project->image);
@@ -430,7 +506,16 @@ void ProjectController::loadProjectAtPath(const std::string& path, Done done) {
           *error = "The project's picture could not be prepared for showing.";
         }
       }
-      tk::MainQueue::async([this, alive, document, picture, ok, error, done] {
+      if (ok && document->project->video) {
+        // The movie goes into a file of its own, which the picture carries; the document keeps no copy.
+        movie = projectcontroller::writeProjectMovie(*document->project->video, *error);
+        document->project->video.reset();
+        if (!movie) {
+          ok = false;
+          *error = "The project could not be opened: " + *error;
+        }
+      }
+      tk::MainQueue::async([this, alive, document, picture, movie, ok, error, done] {
         if (alive.expired()) return;
         if (!ok) {
           showAlert(kOpenFailedTitle, "The project " + projectcontroller::quoted(projectcontroller::baseName(document->path())) +
@@ -440,6 +525,12 @@ void ProjectController::loadProjectAtPath(const std::string& path, Done done) {
           return;
         }
         const DocumentProject project = *document->project;
+        if (movie) {
+          picture->setAssociatedValue(movie);
+          setProjectMovieFile(movie->path());
+        }
+        // The project's signature replaces the user's own, which is remembered.
+        rememberUserSignature();
         m_untouched.reset();
         setCurrentDocument(document);
         // Still busy until the screen has the picture: nothing may be saved from the screen before.
@@ -461,6 +552,22 @@ void ProjectController::applyProject(const DocumentProject& project, Block appli
     CLog::Line("ProjectController: the project has no picture to show");
     return;
   }
+  // A movie project's picture carries its movie: the one it carries already, else the project's own.
+  std::shared_ptr<VideoAsset> movie = VideoAsset::associatedVideoAsset(*picture);
+  std::string movieFile = movie && movie->path() == m_projectMovieFile ? m_projectMovieFile : std::string();
+  if (project.video && !movie) {
+    std::string why;
+    movie = projectcontroller::writeProjectMovie(*project.video, why);
+    if (!movie) {
+      CLog::Format("ProjectController: %s", why.c_str());
+      showAlert(kOpenFailedTitle, "The project " + projectcontroller::quoted(currentProjectName()) + " could not be shown.\n" + why);
+      return;
+    }
+    picture->setAssociatedValue(movie);
+    movieFile = movie->path();
+  }
+  setProjectMovieFile(movieFile);
+
   PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
   settings.setSignaturePoints(project.signaturePoints.value_or(QByteArray()));
   settings.setSignatureRotation(project.signatureRotation);
@@ -470,6 +577,8 @@ void ProjectController::applyProject(const DocumentProject& project, Block appli
   settings.setSignatureOrigin(project.signatureOrigin);
   settings.setSignatureShouldShow(project.signatureShouldShow &&
                                   !DocumentProject::signaturePointsEmpty(project.signaturePoints));
+  m_host.editingScreen().showStoredSignature();
+  const std::optional<DocumentColor> signatureColor = project.signatureColor;
 
   std::optional<State> state = StateDocumentSchema::stateOf(project.state);
   if (state && m_states.host()) state->restore(m_states.host(), false, false, {});
@@ -489,10 +598,14 @@ void ProjectController::applyProject(const DocumentProject& project, Block appli
   changed();
   m_host.showProjectPicture(
       shown, project.imageName.value_or(std::string()), project.imageData.value_or(QByteArray()), metadata,
-      [this, alive, state, applied, crop, picture] {
+      [this, alive, state, applied, crop, picture, signatureColor] {
         if (alive.expired()) return;
         m_loadingDocumentImage = false;
         if (crop) m_host.editingScreen().restoreCrop(picture, *crop);
+        if (signatureColor) {
+          const DocumentColor& c = *signatureColor;
+          m_host.editingScreen().setSignatureColor(tk::Color::rgb(c.red, c.green, c.blue, c.alpha));
+        }
         // Taking the picture may have moved the state; the project's state wins.
         EditStateHost* host = m_states.host();
         if (state && host && !state->isEqualToState(State::currentState(host), host)) state->restore(host, true, false, {});
@@ -511,6 +624,7 @@ void ProjectController::dropDocumentForNewPicture() {
   if (m_states.host()) defaults.restore(m_states.host(), false, false, {});
   m_states.clear();
   setCurrentDocument(nullptr);
+  restoreUserSignature();
 }
 
 void ProjectController::takePicture(const tk::ImagePtr& image, const std::string& name, Done done) {
@@ -527,6 +641,7 @@ void ProjectController::takePicture(const tk::ImagePtr& image, const std::string
     m_untouched.reset();
     m_host.showNewPicture(image, name, [this, alive, done] {
       if (alive.expired()) return;
+      setProjectMovieFile({});
       m_untouched = markOfCurrentWork();
       updateTitle();
       changed();
@@ -580,6 +695,8 @@ void ProjectController::closeProject(bool closingApplication, Block closed) {
     if (alive.expired()) return;
     confirmProjectChanges([this, alive, closingApplication, closed] {
       if (alive.expired()) return;
+      // Also when quitting: the user's own signature is what the next start finds.
+      restoreUserSignature();
       if (!closingApplication) {
         if (m_host.editingScreen().hasImage()) {
           const State defaults = m_states.defaultState();
@@ -587,6 +704,7 @@ void ProjectController::closeProject(bool closingApplication, Block closed) {
           m_states.clear();
           m_host.showNoPicture();
         }
+        setProjectMovieFile({});
         m_untouched.reset();
         setCurrentDocument(nullptr);
         changed();
@@ -603,4 +721,52 @@ void ProjectController::newProject() {
     return;
   }
   closeProject(false);
+}
+
+// --- The project's movie and the user's own signature ---
+
+void ProjectController::setProjectMovieFile(std::string path) {
+  if (path == m_projectMovieFile) return;
+  // Only files this controller wrote are given up; the screen lets go of the movie with its picture.
+  QVFileUtility::markUniqueFilenameForDelete(m_projectMovieFile);
+  m_projectMovieFile = std::move(path);
+}
+
+void ProjectController::rememberUserSignature() {
+  if (m_userSignature) return;
+  const PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  UserSignature user;
+  user.points = settings.signaturePoints();
+  user.rotation = settings.signatureRotation();
+  user.scale = settings.signatureScale();
+  user.offsetX = settings.signatureOffsetX();
+  user.offsetY = settings.signatureOffsetY();
+  user.origin = settings.signatureOrigin();
+  user.shouldShow = settings.signatureShouldShow();
+  user.normalized = settings.signatureIsNormalized();
+  user.color = m_host.editingScreen().signatureColor();
+  m_userSignature = std::move(user);
+}
+
+void ProjectController::restoreUserSignature() {
+  if (!m_userSignature) return;
+  const UserSignature user = std::move(*m_userSignature);
+  m_userSignature.reset();
+  PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  auto write = [&settings, &user] {
+    settings.setSignaturePoints(user.points);
+    settings.setSignatureRotation(user.rotation);
+    settings.setSignatureScale(user.scale);
+    settings.setSignatureOffsetX(user.offsetX);
+    settings.setSignatureOffsetY(user.offsetY);
+    settings.setSignatureOrigin(user.origin);
+    settings.setSignatureIsNormalized(user.normalized);
+    settings.setSignatureShouldShow(user.shouldShow && !DocumentProject::signaturePointsEmpty(user.points));
+  };
+  write();
+  m_host.editingScreen().showStoredSignature();
+  if (user.color) m_host.editingScreen().setSignatureColor(*user.color);
+  // Showing it may store the screen's signature on the way: the user's own is what the settings keep.
+  write();
+  settings.saveSettings();
 }

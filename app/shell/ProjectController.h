@@ -31,6 +31,12 @@
 //   open project and the screen stay as they were.
 // - The document held after opening or saving keeps the project without its pixels; its picture is the
 //   picture on screen (savedPicture).
+// - A movie project keeps the whole movie file; opening writes it to a file of its own in the private
+//   temporary folder and the picture carries it again (it plays and exports). A movie that is not one
+//   refuses the project with an alert; nothing on screen changes. A cropped movie is kept as its picture.
+// - The signature colour is part of the project. The settings' signature is the user's own until a
+//   project's signature replaces it: the user's one (strokes, placement, switch, colour) is remembered
+//   then and put back, and saved, when the project is closed or given up for a new picture.
 
 #include <functional>
 #include <memory>
@@ -190,6 +196,23 @@ private:
   bool m_busy = false;
   std::vector<Block> m_waiting;
   Block m_changed;
+  // --- The project's movie and the user's own signature (kept around projects) ---
+  struct UserSignature {
+    QByteArray points;
+    double rotation = 0.0, scale = 0.0, offsetX = 0.0, offsetY = 0.0;
+    std::int32_t origin = 0;
+    bool shouldShow = false, normalized = false;
+    std::optional<tk::Color> color;
+  };
+  // Remembers the settings' signature as the user's own, unless a project's replaced it already.
+  void rememberUserSignature();
+  // Puts the user's own signature back into the settings (saved) and on screen; nothing when none waits.
+  void restoreUserSignature();
+  // The file of the open project's movie (empty: none); given up when another picture comes.
+  void setProjectMovieFile(std::string path);
+  std::optional<UserSignature> m_userSignature;
+  std::string m_projectMovieFile;
+
   // Alive while the controller is: answers that come later check it.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

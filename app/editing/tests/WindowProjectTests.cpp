@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "app/editing/SelectionToolbar.h"
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/GraphicsContentViewController.h"
+#include "app/editing/PigmoraEditSignatureModeController.h"
 #include "app/editing/PigmoraEditViewController.h"
 #include "app/editing/MacSelectionCollectionViewController.h"
 #include "app/editing/SelectionToolbar.h"
@@ -42,6 +44,7 @@
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
 #include "app/shell/ZipContainer.h"
+#include "app/signature/SignatureStrokes.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/ErrorUtility.h"
 #include "platform/toolkit/services/MainQueue.h"
@@ -578,6 +581,83 @@ TEST_F(WindowProjectTest, AMovieOpenedAsAPictureShowsItsPlayButtonAndExportsAsIt
   const QImage sourceFrame(a.pixels.data(), a.width, a.height, qsizetype(a.bytesPerRow), QImage::Format_ARGB32);
   const QImage paintedFrame(b.pixels.data(), b.width, b.height, qsizetype(b.bytesPerRow), QImage::Format_ARGB32);
   EXPECT_GT(meanDifference(sourceFrame, paintedFrame), 8.0);
+}
+
+TEST_F(WindowProjectTest, ASignedMovieProjectComesBackWholeAndTheUsersColourReturnsAfterIt) {
+  PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  PigmoraEditSignatureModeController& mode = m_adapter->signatureMode();
+  const std::string source = m_folder.filePath("Quarters.mov").toStdString();
+  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(source, 64, 48, 6));
+  const OpenedPicture opened = PictureFileOpener::readPicture(QString::fromStdString(source));
+  ASSERT_TRUE(opened.ok());
+  m_window->setPicture(opened.image, opened.name);
+  ASSERT_TRUE(RunUntil([&] { return m_adapter->hasImage(); }));
+  Settle();
+  ASSERT_TRUE(m_adapter->holdsMovie());
+
+  // Signed in red: two strokes across the painting's lower half.
+  SegmentList strokes(2);
+  for (int i = 0; i <= 20; ++i) {
+    strokes[0].points.push_back({{0.1f + 0.04f * float(i), 0.1f + 0.005f * float(i)}, 0.03f});
+    strokes[1].points.push_back({{0.2f + 0.03f * float(i), 0.2f}, 0.03f});
+  }
+  mode.editor().createSignatureGraphicsView();
+  mode.editor().setSignaturePoints(strokes);
+  settings.setSignatureShouldShow(true);
+  mode.signatureViewDidSign();
+  const tk::Color red = tk::Color::rgb(1.0, 0.0, 0.0, 1.0);
+  m_adapter->setSignatureColor(red);
+  Settle();
+  const tk::ImagePtr signedPainting = m_adapter->paintingPreview(1280);
+  ASSERT_NE(signedPainting, nullptr);
+  const QImage before = signedPainting->uprightPixels();
+
+  const QString path = m_folder.filePath("Quarters.dabwork");
+  Trigger(Command::SaveProjectAs);
+  AnswerDialog(path);
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr && !m_commands->projects().busy(); }));
+  Settle();
+  EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
+  // The package's preview is the painting (brush texture over the movie's flat quarters), not the photo.
+  const QImage preview = ProjectPreview(path);
+  ASSERT_EQ(preview.size(), QSize(64, 48));
+  EXPECT_GT(texture(preview), texture(opened.image->pixels()) + 2.0);
+  // Kept for a look in the program when asked for.
+  if (const char* folder = std::getenv("DABWORK_TEST_PICTURES")) QFile::copy(path, QString(folder) + "/Quarters.dabwork");
+
+  // Closed; meanwhile the user signs with a signature of their own in white.
+  Trigger(Command::CloseProject);
+  Settle();
+  ASSERT_FALSE(m_adapter->hasImage());
+  const QByteArray own = SignatureStrokeCoder::Encode(SegmentList{strokes[1]});
+  settings.setSignaturePoints(own);
+  m_adapter->setSignatureColor(tk::Color::whiteColor());
+
+  // Opened again, with the source movie gone: it plays, and carries its signature in red.
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(source)));
+  Trigger(Command::OpenProject);
+  AnswerDialog(path);
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr && m_adapter->hasImage() &&
+                                    !m_commands->projects().busy(); }));
+  Settle();
+  ASSERT_TRUE(m_adapter->holdsMovie());
+  ASSERT_TRUE(m_adapter->signatureColor().has_value());
+  EXPECT_EQ(*m_adapter->signatureColor(), red);
+  EXPECT_TRUE(mode.editor().containsSignature());
+  EXPECT_TRUE(SignatureStrokeCoder::StoredSignaturesEqual(settings.signaturePoints(), SignatureStrokeCoder::Encode(strokes)));
+  const tk::ImagePtr reopened = m_adapter->paintingPreview(1280);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_LT(meanDifference(reopened->uprightPixels(), before), 1.0);
+  EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
+  m_adapter->playMovie();
+  EXPECT_TRUE(m_adapter->playsMovie());
+  m_adapter->stopMovie();
+  Settle();
+
+  // Closed, the user's own colour is back.
+  Trigger(Command::CloseProject);
+  Settle();
+  EXPECT_EQ(*m_adapter->signatureColor(), tk::Color::whiteColor());
 }
 
 }  // namespace WindowProjectTests

@@ -136,7 +136,13 @@ bool WriteFuzzSeeds(const std::string& folder) {
   const Bytes archive(encoded.begin(), encoded.end());
   const Bytes preview = {0xff, 0xd8, 0xff, 0xd9};
   const Bytes whole = Stored({{"Contents.dat", archive}, {"QuickLook/Thumbnail.jpg", preview}});
-  return !archive.empty() && fuzzsupport::writeSeed(folder, "project.dabwork", whole) &&
+  // A movie project signed in a colour of its own (the movie's bytes are kept as they come).
+  project.video = QByteArray("\x00\x00\x00\x14" "ftypqt  \x00\x00\x02\x00qt  ", 20);
+  project.signatureColor = DocumentColor{0.25, 0.5, 0.75, 1.0};
+  const QByteArray movieEncoded = DocumentProjectCoder::encode(project);
+  const Bytes movieArchive(movieEncoded.begin(), movieEncoded.end());
+  return !archive.empty() && !movieArchive.empty() && fuzzsupport::writeSeed(folder, "project.dabwork", whole) &&
+         fuzzsupport::writeSeed(folder, "movie.dabwork", Stored({{"Contents.dat", movieArchive}})) &&
          fuzzsupport::writeSeed(folder, "deflated.dabwork", DeflatedContainer("Contents.dat", archive)) &&
          fuzzsupport::writeSeed(folder, "nested.dabwork", Stored({{"Contents.dat", archive}, {"a/b.jpg", preview}})) &&
          fuzzsupport::writeSeed(folder, "cut.dabwork", Bytes(whole.begin(), whole.begin() + whole.size() / 2));

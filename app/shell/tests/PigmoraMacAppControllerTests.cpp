@@ -306,7 +306,10 @@ TEST_F(PigmoraMacAppControllerTest, OurOwnPaintingWithoutAContinuationIsLoggedAn
 
 TEST_F(PigmoraMacAppControllerTest, AProjectsOwnPaintingLoadsWithoutAQuestion) {
   m_window.projectPicturesAreOurOwn = true;
-  m_projects->applyProject(dabwork::testing::sampleProject());
+  // A still project (the sample's movie bytes are no movie).
+  DocumentProject still = dabwork::testing::sampleProject();
+  still.video.reset();
+  m_projects->applyProject(still);
   EXPECT_TRUE(m_alerts->presented().empty());
   tk::MainQueue::drain();
   EXPECT_FALSE(m_projects->loadingDocumentImage());

@@ -13,6 +13,8 @@
 #include <algorithm>
 
 #include "app/media/ImageDecoder.h"
+#include "app/media/VideoAsset.h"
+#include "app/media/testsupport/MovieFixtures.h"
 #include "app/shell/DocumentProjectCoder.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/ProjectController.h"
@@ -21,6 +23,7 @@
 #include "app/shell/tests/FakeEditSession.h"
 #include "app/shell/tests/ProjectTestSupport.h"
 #include "app/shell/tests/ShellTest.h"
+#include "foundation/QVFileUtility.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
@@ -33,6 +36,16 @@ class PaintingScreen : public StandInEditingScreen {
 public:
   static constexpr QRgb kPaintingColour = qRgb(230, 20, 30);
   bool paints = true;
+  // The signature editor's colour, and the signatures the settings put on the painting (in order).
+  std::optional<tk::Color> colour = tk::Color::whiteColor();
+  std::vector<QByteArray> signaturesShown;
+
+  std::optional<tk::Color> signatureColor() const override { return colour; }
+  void setSignatureColor(const tk::Color& c) override { colour = c; }
+  void showStoredSignature() override {
+    const PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+    signaturesShown.push_back(settings.signatureShouldShow() ? settings.signaturePoints() : QByteArray());
+  }
 
   tk::ImagePtr paintingPreview(double side) override {
     const tk::ImagePtr photo = sourcePicture();
@@ -658,6 +671,198 @@ TEST_F(ProjectControllerTest, NewProjectWithNothingOpenAsksForAPhoto) {
   ASSERT_TRUE(tap("Don't Save"));
   EXPECT_EQ(m_host.picturesAskedFor, 1);
   EXPECT_FALSE(m_host.screen.hasImage());
+}
+
+
+
+// The bytes of a file, or nothing.
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A project file holding the archive given (and nothing else).
+bool writeProjectFile(const QString& path, const QByteArray& archive) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  ZipWriter zip([&](const void* data, std::size_t size) {
+    return file.write(static_cast<const char*>(data), qint64(size)) == qint64(size);
+  });
+  return zip.add("Contents.dat", archive.constData(), std::size_t(archive.size())) && zip.finish();
+}
+
+
+TEST_F(ProjectControllerTest, AMovieProjectKeepsTheWholeMovieAndOpensWithItsMovieAgain) {
+  const QString source = m_folder.filePath("Clip.mov");
+  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(source.toStdString(), 32, 24, 5));
+  const std::shared_ptr<VideoAsset> asset = VideoAsset::open(source.toStdString());
+  ASSERT_NE(asset, nullptr);
+  const tk::ImagePtr poster = asset->imageForVideoAsset();
+  ASSERT_NE(poster, nullptr);
+  m_host.screen.clearAndSetFullSizeImage(poster, "Clip", {}, {});
+  tk::MainQueue::drain();
+
+  const QString path = m_folder.filePath("Clip.dabwork");
+  ASSERT_TRUE(saveAs(path));
+  // The archive holds the movie file byte for byte.
+  const std::optional<std::string> contents = entryOf(path, "Contents.dat");
+  ASSERT_TRUE(contents.has_value());
+  const std::optional<DocumentProject> stored =
+      DocumentProjectCoder::decode(QByteArray::fromStdString(*contents), m_projects->schema());
+  ASSERT_TRUE(stored.has_value());
+  ASSERT_TRUE(stored->video.has_value());
+  EXPECT_EQ(*stored->video, fileBytes(source));
+  // The document keeps no copy: the movie lives with the picture on screen.
+  EXPECT_FALSE(m_projects->currentDocument()->project->video.has_value());
+
+  // After a restart, with the source movie gone, the project brings its movie back.
+  m_host.screen.clearPicture();
+  m_projects = std::make_unique<ProjectController>(m_host, m_states);
+  ASSERT_TRUE(QFile::remove(source));
+  ASSERT_TRUE(open(path));
+  const tk::ImagePtr shown = m_host.screen.sourcePicture();
+  ASSERT_NE(shown, nullptr);
+  const std::shared_ptr<VideoAsset> movie = VideoAsset::associatedVideoAsset(*shown);
+  ASSERT_NE(movie, nullptr);
+  EXPECT_EQ(movie->normalizedVideoDimensions(), tk::Size(32, 24));
+  const QString copy = QString::fromStdString(movie->path());
+  EXPECT_TRUE(copy.startsWith(QString::fromStdString(QV::Foundation::QVFileUtility::temporaryDirectory()) + "/Dabwork"))
+      << copy.toStdString();
+  EXPECT_EQ(fileBytes(copy), *stored->video);
+  EXPECT_FALSE(m_projects->currentProjectHasChanges());
+
+  // Saved again, the movie is still kept whole; revert keeps the same movie.
+  edit(0.3);
+  std::optional<bool> saved;
+  m_projects->saveCurrentProject([&](bool ok) { saved = ok; });
+  ASSERT_EQ(dabwork::testing::WaitForAnswer(saved), std::optional<bool>(true));
+  const std::optional<std::string> again = entryOf(path, "Contents.dat");
+  ASSERT_TRUE(again.has_value());
+  const std::optional<DocumentProject> restored =
+      DocumentProjectCoder::decode(QByteArray::fromStdString(*again), m_projects->schema());
+  ASSERT_TRUE(restored.has_value() && restored->video.has_value());
+  EXPECT_EQ(*restored->video, *stored->video);
+  edit(0.7);
+  m_projects->revertCurrentProject();
+  tk::MainQueue::drain();
+  ASSERT_TRUE(tap("Revert"));
+  ASSERT_NE(m_host.screen.sourcePicture(), nullptr);
+  EXPECT_EQ(VideoAsset::associatedVideoAsset(*m_host.screen.sourcePicture()), movie);
+
+  // A new picture lets the project go, and the movie's file with it.
+  takePicture(tinyPicture(), "Still");
+  EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+TEST_F(ProjectControllerTest, ADamagedMovieInAProjectSaysSoAndLeavesEverythingAsItWas) {
+  showPicture("Before");
+  const QString good = m_folder.filePath("Good.dabwork");
+  ASSERT_TRUE(saveAs(good));
+  DocumentProject broken = m_projects->projectWithCurrentState();
+  broken.video = QByteArray("this is no movie at all");
+  const QString path = m_folder.filePath("Broken movie.dabwork");
+  ASSERT_TRUE(writeProjectFile(path, DocumentProjectCoder::encode(broken)));
+  const QByteArray before = fileBytes(path);
+  const QDir temporary(QString::fromStdString(QV::Foundation::QVFileUtility::temporaryDirectory()));
+  const QStringList movies = temporary.entryList({"DabworkProject*"}, QDir::Files);
+
+  std::optional<bool> opened;
+  m_projects->openProjectAtPath(path.toStdString(), true, [&](bool ok) { opened = ok; });
+  EXPECT_EQ(dabwork::testing::WaitForAnswer(opened), std::optional<bool>(false));
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(m_alerts->current()->title(), ProjectController::kOpenFailedTitle);
+  EXPECT_NE(m_alerts->current()->message().find("movie is damaged"), std::string::npos) << m_alerts->current()->message();
+  ASSERT_TRUE(tap("OK"));
+  // The open project, the screen and the file are as they were; no movie file is left behind.
+  EXPECT_EQ(m_projects->currentDocument()->path(), good.toStdString());
+  EXPECT_EQ(m_host.screen.imageName(), "Before");
+  EXPECT_FALSE(m_projects->currentProjectHasChanges());
+  EXPECT_EQ(fileBytes(path), before);
+  EXPECT_EQ(temporary.entryList({"DabworkProject*"}, QDir::Files), movies);
+}
+
+TEST_F(ProjectControllerTest, TheSignatureColourIsPartOfTheProjectAndAProjectWithoutOneKeepsTheScreens) {
+  showPicture();
+  dabwork::testing::ShowASignature();
+  m_host.screen.colour = tk::Color::rgb(0.25, 0.5, 0.75, 1.0);
+  const QString path = m_folder.filePath("Blue.dabwork");
+  ASSERT_TRUE(saveAs(path));
+  EXPECT_FALSE(m_projects->currentProjectHasChanges());
+  m_host.screen.colour = tk::Color::rgb(1.0, 0.0, 0.0, 1.0);
+  EXPECT_TRUE(m_projects->currentProjectHasChanges());
+
+  ASSERT_TRUE(open(path));
+  ASSERT_TRUE(m_host.screen.colour.has_value());
+  EXPECT_EQ(*m_host.screen.colour, tk::Color::rgb(0.25, 0.5, 0.75, 1.0));
+  EXPECT_FALSE(m_projects->currentProjectHasChanges());
+  // The project's signature was put on the painting.
+  ASSERT_FALSE(m_host.screen.signaturesShown.empty());
+  EXPECT_EQ(m_host.screen.signaturesShown.back(), QByteArray("strokes"));
+
+  // A project of an earlier version stores no colour: it opens with the colour on screen.
+  DocumentProject older = m_projects->projectWithCurrentState();
+  older.signatureColor.reset();
+  const QString olderPath = m_folder.filePath("Older.dabwork");
+  ASSERT_TRUE(writeProjectFile(olderPath, DocumentProjectCoder::encode(older)));
+  m_host.screen.colour = tk::Color::rgb(0.0, 1.0, 0.0, 1.0);
+  ASSERT_TRUE(open(olderPath));
+  EXPECT_EQ(*m_host.screen.colour, tk::Color::rgb(0.0, 1.0, 0.0, 1.0));
+  EXPECT_FALSE(m_projects->currentProjectHasChanges());
+}
+
+TEST_F(ProjectControllerTest, TheUsersOwnSignatureIsPutBackWhenTheProjectGoes) {
+  PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  // A project signed with another signature, in its own colour.
+  showPicture();
+  settings.setSignaturePoints(QByteArray("project strokes"));
+  settings.setSignatureShouldShow(true);
+  settings.setSignatureScale(2.5);
+  m_host.screen.colour = tk::Color::rgb(0.9, 0.1, 0.1, 1.0);
+  const QString path = m_folder.filePath("Signed.dabwork");
+  ASSERT_TRUE(saveAs(path));
+
+  const struct {
+    const char* how;
+    std::function<void()> leave;
+  } cases[] = {
+      {"closing the project", [&] { m_projects->closeProject(false); }},
+      {"quitting", [&] { m_projects->closeProject(true); }},
+      {"taking a new picture", [&] { takePicture(tinyPicture(), "New"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    m_projects->closeProject(false);
+    tk::MainQueue::drain();
+    if (m_alerts->current()) {
+      ASSERT_TRUE(tap("Don't Save"));
+    }
+    // The user's own signature, as the settings hold it between projects.
+    settings.setSignaturePoints(QByteArray("user strokes"));
+    settings.setSignatureShouldShow(true);
+    settings.setSignatureScale(0.75);
+    settings.setSignatureIsNormalized(true);
+    m_host.screen.colour = tk::Color::rgb(0.1, 0.2, 0.9, 1.0);
+    showPicture();
+
+    ASSERT_TRUE(open(path));
+    EXPECT_EQ(settings.signaturePoints(), QByteArray("project strokes"));
+    EXPECT_DOUBLE_EQ(settings.signatureScale(), 2.5);
+    EXPECT_EQ(*m_host.screen.colour, tk::Color::rgb(0.9, 0.1, 0.1, 1.0));
+
+    c.leave();
+    tk::MainQueue::drain();
+    dabwork::testing::WaitUntilIdle(*m_projects);
+    EXPECT_EQ(settings.signaturePoints(), QByteArray("user strokes"));
+    EXPECT_DOUBLE_EQ(settings.signatureScale(), 0.75);
+    EXPECT_TRUE(settings.signatureShouldShow());
+    EXPECT_TRUE(settings.signatureIsNormalized());
+    EXPECT_EQ(*m_host.screen.colour, tk::Color::rgb(0.1, 0.2, 0.9, 1.0));
+    ASSERT_FALSE(m_host.screen.signaturesShown.empty());
+    EXPECT_EQ(m_host.screen.signaturesShown.back(), QByteArray("user strokes"));
+    // Saved: the next start finds the user's own signature.
+    PigmoraAppSettings::sharedInstance().loadSettings();
+    EXPECT_EQ(settings.signaturePoints(), QByteArray("user strokes"));
+  }
 }
 
 }  // namespace
