@@ -17,6 +17,8 @@ DeskBridgeCommon::DeskBridgeCommon() {
 }
 
 DeskBridgeCommon::~DeskBridgeCommon() {
+  // The view's code goes with the plug-in.
+  delete m_trackpadView.data();
   if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(this);
 }
 
@@ -111,4 +113,21 @@ bool DeskBridgeCommon::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return false;
+}
+
+void DeskBridgeCommon::beginListeningForTrackpadEvents(QWidget* window, const QRectF& rect, TrackpadBlock block) {
+  finishListeningForTrackpadEvents();
+  if (window == nullptr) return;
+  auto* view = new MacTrackpadView(window, rect, this);
+  view->setBlock(std::move(block));
+  m_trackpadView = view;
+  view->beginListeningForTrackpadEvents();
+}
+
+void DeskBridgeCommon::finishListeningForTrackpadEvents() {
+  if (m_trackpadView != nullptr) m_trackpadView->finishListeningForTrackpadEvents();
+}
+
+bool DeskBridgeCommon::isListeningForTrackpadEvents() {
+  return m_trackpadView != nullptr && m_trackpadView->listeningForTrackpadEvents();
 }

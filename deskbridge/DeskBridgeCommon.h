@@ -8,12 +8,16 @@
 // event of the application are refused while their handler is set, and the handler runs instead. The
 // final quit passes both; when the window's own close flow or the quit is refused after all, the final
 // quit is cancelled and the terminating flag is cleared, so that the handlers work again.
+//
+// Trackpad capture: one MacTrackpadView at a time; a new capture finishes the one before it. Its reports
+// are queued to this object, so that none is delivered once the plug-in is gone.
 
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
 
 #include "deskbridge/DeskBridgeCommonInterface.h"
+#include "deskbridge/MacTrackpadView.h"
 
 class DeskBridgeCommon : public QObject, public DeskBridgeCommonInterface {
   Q_OBJECT
@@ -42,6 +46,10 @@ public:
   void closeApplication() override;
   bool applicationIsTerminating() override;
 
+  void beginListeningForTrackpadEvents(QWidget* window, const QRectF& rect, TrackpadBlock block) override;
+  void finishListeningForTrackpadEvents() override;
+  bool isListeningForTrackpadEvents() override;
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -52,4 +60,5 @@ private:
   std::function<void()> m_windowCloseHandler;
   std::function<void()> m_applicationCloseHandler;
   bool m_terminating = false;
+  QPointer<MacTrackpadView> m_trackpadView;
 };

@@ -12,6 +12,7 @@
 #include "app/editing/SignaturePanelController.h"
 #include "app/editing/SignatureTexts.h"
 #include "app/media/ImageUtility.h"
+#include "app/shell/DeskBridge.h"
 #include "app/shell/PictureFileOpener.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/BlockUtility.h"
@@ -41,6 +42,7 @@ MacSignatureViewController::MacSignatureViewController(std::weak_ptr<PigmoraSign
     : m_editor(std::move(editor)) {}
 
 MacSignatureViewController::~MacSignatureViewController() {
+  stopTrackpadCapture();
   if (m_signObserver != 0) tk::NotificationCenter::defaultCenter().removeObserver(m_signObserver);
   returnEditor();
 }
@@ -96,7 +98,9 @@ private:
 }  // namespace
 
 std::vector<MacSignatureViewController::SignatureType> MacSignatureViewController::offeredTypes() {
-  std::vector<SignatureType> types{SignatureType::Mouse, SignatureType::Photo};
+  std::vector<SignatureType> types{SignatureType::Mouse};
+  if (DeskBridge::canListenForTrackpadEvents()) types.push_back(SignatureType::Trackpad);
+  types.push_back(SignatureType::Photo);
   if (DeviceUtility::hasCamera()) types.push_back(SignatureType::Camera);
   return types;
 }
@@ -154,7 +158,10 @@ void MacSignatureViewController::viewDidLoad() {
   std::vector<std::string> titles;
   m_offeredTypes = offeredTypes();
   for (SignatureType type : m_offeredTypes) {
-    titles.push_back(localized(type == SignatureType::Photo ? "Photo" : type == SignatureType::Camera ? "Camera" : "Mouse"));
+    titles.push_back(localized(type == SignatureType::Photo      ? "Photo"
+                               : type == SignatureType::Camera   ? "Camera"
+                               : type == SignatureType::Trackpad ? "Trackpad"
+                                                                 : "Mouse"));
   }
   m_typeSwitch = tk::SegmentedControl::make(titles);
   tk::TextAttributes attributes;
@@ -204,6 +211,7 @@ void MacSignatureViewController::viewWillAppear(bool animated) {
 
 void MacSignatureViewController::viewWillDisappear(bool animated) {
   tk::ViewController::viewWillDisappear(animated);
+  stopTrackpadCapture();
   setSignatureImage(nullptr);
 }
 
@@ -294,16 +302,22 @@ void MacSignatureViewController::setHint(const std::string& text) {
 }
 
 void MacSignatureViewController::setSignatureType(SignatureType type) {
-  if (type == SignatureType::Trackpad || (type == SignatureType::Camera && !DeviceUtility::hasCamera())) {
+  if ((type == SignatureType::Trackpad && !DeskBridge::canListenForTrackpadEvents()) ||
+      (type == SignatureType::Camera && !DeviceUtility::hasCamera())) {
     CLog::Format("MacSignatureViewController: the way of signing %d is not offered on this desktop", int(type));
     return;
   }
   m_type = type;
+  finishTrackpadSignature();
   finishPhotoSignature();
   finishCameraSignature();
   std::shared_ptr<PigmoraSignatureView> editor = m_editor.lock();
   if (editor) SignaturePanelController::preserveSignaturePlacement([&editor] { editor->clearSignature(); });
-  if (type == SignatureType::Photo) {
+  if (type == SignatureType::Trackpad) {
+    if (m_description) m_description->setText(localized(kTrackpadInstruction));
+    setHint(localized(kTrackpadHint));
+    beginTrackpadSignature();
+  } else if (type == SignatureType::Photo) {
     if (m_description) m_description->setText(localized(kPhotoInstruction));
     setHint(localized(kPhotoHint));
     beginPhotoSignature();
@@ -370,6 +384,88 @@ void MacSignatureViewController::clear() {
     return;
   }
   CallBlock(clearBlock);
+}
+
+// --- The trackpad ---
+
+void MacSignatureViewController::beginTrackpadSignature() {
+  if (!m_background) return;
+  m_trackpadButton = MacButton::make(m_background->bounds());
+  m_trackpadButton->setBackgroundColor(tk::Color::clear());
+  std::weak_ptr<bool> alive = m_alive;
+  m_trackpadButton->addAction(tk::ControlEvents::TouchUpInside, [this, alive](tk::Control&, const tk::Event*) {
+    if (!alive.expired()) continueTrackpadSignature();
+  });
+  m_background->addSubview(m_trackpadButton);
+}
+
+void MacSignatureViewController::continueTrackpadSignature() {
+  // One capture at a time: a click while one starts or listens changes nothing.
+  if (!m_trackpadButton || m_trackpadCapture) return;
+  if (m_description) m_description->setText(localized(kTrackpadListeningInstruction));
+  setHint(localized(kTrackpadListeningHint));
+  m_trackpadButton->layer().setCornerRadius(kCornerRadius);
+  m_trackpadButton->layer().setBorderWidth(kTrackpadBorderWidth);
+  m_trackpadButton->layer().setBorderColor(tk::Color::white(1.0, kTrackpadBorderAlpha));
+  auto capture = std::make_shared<int>(0);
+  m_trackpadCapture = capture;
+  std::weak_ptr<bool> alive = m_alive;
+  std::weak_ptr<int> current = capture;
+  m_trackpadStart = tk::MainQueue::after(kTrackpadStartDelay, [this, alive, current] {
+    if (alive.expired() || current.expired()) return;
+    m_trackpadStart = 0;
+    const tk::View* area = m_background.get();
+    const tk::Window* window = area != nullptr ? area->window() : nullptr;
+    const bool started =
+        window != nullptr &&
+        DeskBridge::beginListeningForTrackpadEventsInWindow(
+            window, area->convertRect(area->bounds(), nullptr),
+            [this, alive, current](const tk::Point& point, const tk::Size& deviceSize, int state, double timestamp,
+                                   bool finished) {
+              // The reports of a capture this window no longer waits for are dropped.
+              if (alive.expired() || current.expired()) return;
+              trackpadReport(point, deviceSize, state, timestamp, finished);
+            });
+    if (!started) {
+      // Nothing listens: the area waits for a click again.
+      CLog::Line("MacSignatureViewController: the trackpad capture did not start");
+      m_trackpadCapture.reset();
+      finishTrackpadSignature();
+      beginTrackpadSignature();
+    }
+  });
+}
+
+void MacSignatureViewController::trackpadReport(const tk::Point& point, const tk::Size& deviceSize, int state,
+                                                double timestamp, bool finished) {
+  if (finished) {
+    // The capture is over already: nothing is left to stop.
+    m_trackpadCapture.reset();
+    finishTrackpadSignature();
+    beginTrackpadSignature();
+    return;
+  }
+  if (state < int(SignatureGraphicsView::TrackingState::Began) ||
+      state > int(SignatureGraphicsView::TrackingState::Cancelled))
+    return;
+  if (SignatureGraphicsView* signaturePad = pad())
+    signaturePad->handleTrackingGesture(point, deviceSize, SignatureGraphicsView::TrackingState(state), timestamp);
+}
+
+void MacSignatureViewController::stopTrackpadCapture() {
+  if (m_trackpadStart != 0) tk::MainQueue::cancel(m_trackpadStart);
+  m_trackpadStart = 0;
+  if (!m_trackpadCapture) return;
+  m_trackpadCapture.reset();
+  DeskBridge::finishListeningForTrackpadEvents();
+}
+
+void MacSignatureViewController::finishTrackpadSignature() {
+  stopTrackpadCapture();
+  if (m_trackpadButton) m_trackpadButton->removeFromSuperview();
+  m_trackpadButton.reset();
+  setHint(localized(kTrackpadHint));
+  if (m_description) m_description->setText(localized(kTrackpadInstruction));
 }
 
 // --- The photograph ---

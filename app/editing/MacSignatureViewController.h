@@ -7,17 +7,18 @@
 // as long as the window shows (its own toolbar hidden meanwhile), with the signing line over it. Everything
 // is laid out at windowSize(); a sheet the desktop holds narrower shows it scaled down to fit.
 //
-// Ways of signing: with the mouse on the pad, or from a photograph of a signature written on paper. The
-// photograph comes from an open-file dialog (the shared file dialog presenter); it shows in the area,
-// zoomed to the ink the extraction found, and the user pans and zooms it; Save keeps what the area shows
-// (at most 800 by 800 points) and hands it to the pad as its signature image. With a camera connected the
-// camera way is offered too: a click on the area shows the camera screen (PigmoraCameraViewController)
-// over the window, and the photo the user confirms is positioned as a loaded photograph is. The desktop
-// has no trackpad contact stream, so that way is not offered: under X11 a finger alone on the touchpad
-// only moves the pointer (touch events of a touchpad would begin with a second finger, and no current
-// touchpad driver sends them), and under Wayland the compositor keeps the contacts and passes on pointer
-// motion, scrolling and gestures only; the toolkit's host turns those into its scroll and transform
-// events.
+// Ways of signing: with the mouse on the pad, with the pointer as a trackpad finger, or from a photograph
+// of a signature written on paper. The trackpad way is offered while the desktop bridge can capture: a
+// click on the area ("Click here to begin") starts, a tenth of a second later, the bridge's capture over
+// the area, which hides the cursor and turns the pointer's motion into one finger on a pad of the area's
+// size, its left button down touching; the reports go to the pad's trackpad tracking until the capture
+// ends (a key press, the window deactivated or closed, another way chosen, the window going away), and
+// then the area waits for a click again. The photograph comes from an open-file dialog (the shared file
+// dialog presenter); it shows in the area, zoomed to the ink the extraction found, and the user pans and
+// zooms it; Save keeps what the area shows (at most 800 by 800 points) and hands it to the pad as its
+// signature image. With a camera connected the camera way is offered too: a click on the area shows the
+// camera screen (PigmoraCameraViewController) over the window, and the photo the user confirms is
+// positioned as a loaded photograph is.
 //
 // Rules:
 // - Every switch of way starts from an empty signature with the placement settings kept; on every
@@ -44,6 +45,7 @@
 #include "platform/toolkit/controllers/Menu.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/controls/SegmentedControl.h"
+#include "platform/toolkit/services/Clock.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/views/ImageView.h"
 #include "platform/toolkit/views/Label.h"
@@ -64,8 +66,12 @@ public:
   static constexpr const char* kOptionsTitle = "Options";
   static constexpr const char* kSmoothTitle = "Smooth Signature";
   static constexpr const char* kMouseInstruction = "Use mouse to sign";
+  static constexpr const char* kTrackpadInstruction = "Use trackpad to sign";
+  static constexpr const char* kTrackpadListeningInstruction = "Press any key to finish";
   static constexpr const char* kPhotoInstruction = "Sign your name on white paper, then position";
   static constexpr const char* kMouseHint = "Sign here";
+  static constexpr const char* kTrackpadHint = "Click here to begin";
+  static constexpr const char* kTrackpadListeningHint = "Sign with trackpad";
   static constexpr const char* kPhotoHint = "Click here to load photo";
   static constexpr const char* kCameraHint = "Click here to take photo";
   static constexpr double kMargin = 24.0;
@@ -86,6 +92,10 @@ public:
   static constexpr double kLinePosition = 0.72;
   static constexpr double kLineAlpha = 0.3;
   static constexpr double kMaximumPhotoSide = 800.0;
+  // The trackpad capture starts this long (seconds) after the click on the area.
+  static constexpr double kTrackpadStartDelay = 0.1;
+  static constexpr double kTrackpadBorderWidth = 2.0;
+  static constexpr double kTrackpadBorderAlpha = 0.25;
 
   using Block = std::function<void()>;
 
@@ -121,6 +131,8 @@ public:
   const MacButtonPtr& clearButton() const { return m_clear; }
   const MacButtonPtr& optionsButton() const { return m_options; }
   const MacButtonPtr& saveButton() const { return m_save; }
+  // The transparent button over the area while the trackpad way waits for a click or listens.
+  const MacButtonPtr& trackpadButton() const { return m_trackpadButton; }
   // The transparent button over the area while the photograph way waits for a photograph.
   const MacButtonPtr& photoButton() const { return m_photoButton; }
   // The same for the camera way, and the camera screen while it shows (null otherwise).
@@ -145,6 +157,15 @@ public:
   void save();
   void undo();
   void clear();
+
+  // --- The trackpad ---
+  void beginTrackpadSignature();
+  // Marks the area and starts the capture kTrackpadStartDelay later.
+  void continueTrackpadSignature();
+  // Stops a capture that is starting or listening and takes the button away.
+  void finishTrackpadSignature();
+  // Whether a capture of this window is starting or listening.
+  bool trackpadCaptureIsActive() const { return m_trackpadCapture != nullptr; }
 
   // --- The photograph ---
   void beginPhotoSignature();
@@ -198,6 +219,9 @@ private:
   void placeEditor();
   void layoutViews();
   void setHint(const std::string& text);
+  void stopTrackpadCapture();
+  void trackpadReport(const tk::Point& point, const tk::Size& deviceSize, int state, double timestamp,
+                      bool finished);
   void updateOptionsMenu();
   MacButtonPtr makeButton(const std::string& title, void (MacSignatureViewController::*method)());
 
@@ -217,6 +241,10 @@ private:
   MacButtonPtr m_clear;
   MacButtonPtr m_options;
   MacButtonPtr m_save;
+  MacButtonPtr m_trackpadButton;
+  // Set while a capture of this window is starting or listening; its reports count only while it is.
+  std::shared_ptr<int> m_trackpadCapture;
+  tk::Clock::EventId m_trackpadStart = 0;
   MacButtonPtr m_photoButton;
   MacButtonPtr m_cameraButton;
   PigmoraCameraViewControllerPtr m_cameraScreen;

@@ -11,6 +11,7 @@
 #include "deskbridge/DeskBridgeCommonInterface.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/views/Window.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ struct Binding {
   DeskBridgeCommonInterface* bridge = nullptr;
   std::optional<QString> executableFolder;
   std::optional<double> scaleFactor;
+  std::function<void(const tk::Window*, const tk::Rect&, DeskBridge::TrackpadBlock)> beginTrackpadForTesting;
+  std::function<void()> finishTrackpadForTesting;
 };
 
 Binding& binding() {
@@ -170,6 +173,64 @@ tk::Rect DeskBridge::rectForNativeWindow(const tk::Rect& rect, const tk::Window*
   return tk::Rect(kDesktopContentScale * rect.origin.x,
                   kDesktopContentScale * (height - rect.origin.y - rect.size.height),
                   kDesktopContentScale * rect.size.width, kDesktopContentScale * rect.size.height);
+}
+
+QWidget* DeskBridge::nativeWindowForWindow(const tk::Window* window) {
+  tk::WindowHost* host = tk::WindowHost::hostOf(window);
+  return host != nullptr ? host->QWidget::window() : nullptr;
+}
+
+QRectF DeskBridge::rectInNativeWindow(const tk::Rect& rect, const tk::Window* window) {
+  tk::WindowHost* host = tk::WindowHost::hostOf(window);
+  if (host == nullptr) return rect.toQt();
+  return QRectF(host->mapTo(host->QWidget::window(), rect.origin.toQt()), rect.size.toQt());
+}
+
+bool DeskBridge::canListenForTrackpadEvents() {
+  return binding().beginTrackpadForTesting != nullptr || bridge() != nullptr;
+}
+
+bool DeskBridge::beginListeningForTrackpadEventsInWindow(const tk::Window* window, const tk::Rect& rect,
+                                                         TrackpadBlock block) {
+  if (binding().beginTrackpadForTesting) {
+    binding().beginTrackpadForTesting(window, rect, std::move(block));
+    return true;
+  }
+  auto* b = bridge();
+  if (b == nullptr) return false;
+  QWidget* native = nativeWindowForWindow(window);
+  if (native == nullptr) {
+    CLog::Line("DeskBridge: no desktop window shows the window, so the trackpad capture does not start");
+    return false;
+  }
+  b->beginListeningForTrackpadEvents(
+      native, rectInNativeWindow(rect, window),
+      [block = std::move(block)](const DeskBridgeCommonInterface::TrackpadReport& report) {
+        if (block)
+          block(tk::Point::fromQt(report.point), tk::Size::fromQt(report.deviceSize), report.state, report.timestamp,
+                report.finished);
+      });
+  return true;
+}
+
+void DeskBridge::finishListeningForTrackpadEvents() {
+  if (binding().beginTrackpadForTesting) {
+    if (binding().finishTrackpadForTesting) binding().finishTrackpadForTesting();
+    return;
+  }
+  if (auto* b = bridge()) b->finishListeningForTrackpadEvents();
+}
+
+bool DeskBridge::isListeningForTrackpadEvents() {
+  auto* b = bridge();
+  return b != nullptr && b->isListeningForTrackpadEvents();
+}
+
+void DeskBridge::setTrackpadListenerForTesting(
+    std::function<void(const tk::Window* window, const tk::Rect& rect, TrackpadBlock block)> begin,
+    std::function<void()> finish) {
+  binding().beginTrackpadForTesting = std::move(begin);
+  binding().finishTrackpadForTesting = std::move(finish);
 }
 
 void DeskBridge::setMainWindowScaleFactorForTesting(std::optional<double> factor) { binding().scaleFactor = factor; }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The application's client of the desktop bridge: what the desktop tells the screens about its main
-// window, and the interception of the window's close button and of the quit request. Every other part of
+// window, the interception of the window's close button and of the quit request, and the trackpad
+// capture over a rectangle of a toolkit window. Every other part of
 // the application asks this class, never the plug-in. Main thread only.
 //
 // Binding: the first call of any service loads the bridge plug-in, once, from the plug-ins folder beside
@@ -11,6 +12,7 @@
 // the rest of the process: every service then gives its default answer (sizes (0, 0), scale factor 1.0,
 // not active) or does nothing, and nothing fails.
 
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -21,6 +23,7 @@
 #include "platform/toolkit/values/Color.h"
 #include "platform/toolkit/values/Geometry.h"
 
+class QWidget;
 class QWindow;
 
 namespace tk {
@@ -91,6 +94,37 @@ public:
   // points up from the window's bottom edge. x, y, width and height are each scaled once; the window's
   // height is its bounds height, 0 without a window.
   static tk::Rect rectForNativeWindow(const tk::Rect& rect, const tk::Window* window);
+
+  // --- The trackpad capture ---
+  // One report: the finger's position on the pad (0...1 on each axis, y up; (0, 0) without a finger),
+  // the pad's size ((0, 0) without a finger), the state (1 began, 2 moved, 3 ended, 4 cancelled), the
+  // time in seconds of the capture's one monotonic clock, and whether it is the capture's last report.
+  using TrackpadBlock = std::function<void(const tk::Point& point, const tk::Size& deviceSize, int state,
+                                           double timestamp, bool finished)>;
+  // Lays the bridge's capture over rect (in window's points) of the desktop window that shows window, and
+  // listens: the pointer's motion moves one finger on a pad of the rectangle's size, its left button
+  // down touches; the cursor is hidden and held at the rectangle's centre. The block gets every report,
+  // later, on the main thread; the capture ends at the first key press, when the desktop window is
+  // deactivated, hidden or closed, at finishListeningForTrackpadEvents, and when a new capture begins,
+  // with a last report that says so. Without the bridge, or with a window that no desktop window shows,
+  // nothing starts (a log line for the window) and the answer is false.
+  static bool beginListeningForTrackpadEventsInWindow(const tk::Window* window, const tk::Rect& rect,
+                                                      TrackpadBlock block);
+  static void finishListeningForTrackpadEvents();
+  static bool isListeningForTrackpadEvents();
+  // Whether a capture can start at all (the bridge is in use, or a listener for testing is set).
+  static bool canListenForTrackpadEvents();
+  // The desktop window (top-level widget) that shows a toolkit window; null when none does.
+  static QWidget* nativeWindowForWindow(const tk::Window* window);
+  // A rectangle in a toolkit window's points in the coordinates of the desktop window that shows it (the
+  // host shows the toolkit window at one point a pixel, y down); unchanged when no desktop window does.
+  static QRectF rectInNativeWindow(const tk::Rect& rect, const tk::Window* window);
+
+  // Takes the captures instead of the bridge (begin gets the toolkit window and rectangle, finish the
+  // requests to finish) until called with empty functions.
+  static void setTrackpadListenerForTesting(
+      std::function<void(const tk::Window* window, const tk::Rect& rect, TrackpadBlock block)> begin,
+      std::function<void()> finish);
 
   // Answers the factor instead of the bridge until called with no value.
   static void setMainWindowScaleFactorForTesting(std::optional<double> factor);

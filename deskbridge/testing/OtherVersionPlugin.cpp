@@ -1,4 +1,4 @@
-// A plug-in for the bridge client's tests that must be refused: the bridge's identifier with another version.
+// A plug-in for the bridge client's tests that must be refused: the bridge's identifier with an older version.
 
 #include <QObject>
 #include <QtPlugin>

@@ -20,6 +20,7 @@
 #include "app/editing/MacSignatureViewController.h"
 #include "app/editing/PigmoraEditSignatureModeController.h"
 #include "app/editing/tests/EditingTest.h"
+#include "app/shell/DeskBridge.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/signature/PigmoraSignatureView.h"
 #include "app/signature/SignatureGraphicsController.h"
@@ -545,6 +546,143 @@ TEST_F(CaptureWindowTest, ACropIsCutToThePhotographAndFittedIntoEightHundredPoin
   EXPECT_EQ(Capture::croppedImageForImage(nullptr, tk::Rect(0, 0, 10, 10)), nullptr);
   EXPECT_EQ(Capture::croppedImageForImage(photo, tk::Rect(3000, 3000, 10, 10)), nullptr);
   EXPECT_EQ(Capture::resizedImageForImage(nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The trackpad way over a stand-in for the bridge's capture that records what the window asks of it.
+class TrackpadCaptureWindowTest : public CaptureWindowTest {
+protected:
+  struct Begin {
+    const tk::Window* window;
+    tk::Rect rect;
+    DeskBridge::TrackpadBlock block;
+  };
+  void SetUp() override {
+    CaptureWindowTest::SetUp();
+    DeskBridge::setTrackpadListenerForTesting(
+        [this](const tk::Window* window, const tk::Rect& rect, DeskBridge::TrackpadBlock block) {
+          begins.push_back({window, rect, std::move(block)});
+        },
+        [this] { ++finishes; });
+  }
+  void TearDown() override {
+    CaptureWindowTest::TearDown();
+    DeskBridge::setTrackpadListenerForTesting({}, {});
+  }
+  // The trackpad way chosen in the control, and the area clicked.
+  Capture& startTrackpad() {
+    Capture& capture = show();
+    capture.typeSwitchView()->setSelectedSegmentIndex(1);
+    capture.typeSwitchViewTouched();
+    if (capture.trackpadButton()) press(*capture.trackpadButton());
+    return capture;
+  }
+  void report(std::size_t capture, double x, double y, int state, double time, bool finished = false) {
+    ASSERT_LT(capture, begins.size());
+    begins[capture].block(tk::Point(x, y), x == 0 && y == 0 ? tk::Size() : tk::Size(800, 206), state, time, finished);
+  }
+
+  std::vector<Begin> begins;
+  int finishes = 0;
+};
+
+TEST_F(TrackpadCaptureWindowTest, TheTrackpadWayIsOfferedWhileTheBridgeCanCapture) {
+  Capture& capture = show();
+  ASSERT_GE(capture.typeSwitchView()->numberOfSegments(), 3);
+  EXPECT_EQ(capture.typeSwitchView()->titleForSegment(1), "Trackpad");
+  EXPECT_EQ(capture.typeSwitchView()->titleForSegment(2), "Photo");
+  capture.typeSwitchView()->setSelectedSegmentIndex(1);
+  capture.typeSwitchViewTouched();
+  EXPECT_EQ(capture.signatureType(), Type::Trackpad);
+  EXPECT_EQ(capture.descriptionLabel()->text(), Capture::kTrackpadInstruction);
+  EXPECT_EQ(m_editor->labelView()->text(), Capture::kTrackpadHint);
+  ASSERT_NE(capture.trackpadButton(), nullptr);
+  EXPECT_EQ(capture.trackpadButton()->frame(), capture.signatureBackgroundView()->bounds());
+  EXPECT_FALSE(capture.trackpadCaptureIsActive());
+}
+
+// A click marks the area and starts the capture a tenth of a second later over the area's rectangle in
+// the window; the reports draw on the pad; the last one makes the area wait for a click again.
+TEST_F(TrackpadCaptureWindowTest, AClickStartsTheCaptureWhoseReportsDrawOnThePad) {
+  if (!canSign()) GTEST_SKIP() << "no pad device";
+  Capture& capture = startTrackpad();
+  EXPECT_EQ(capture.descriptionLabel()->text(), Capture::kTrackpadListeningInstruction);
+  EXPECT_EQ(m_editor->labelView()->text(), Capture::kTrackpadListeningHint);
+  EXPECT_EQ(capture.trackpadButton()->layer().borderWidth(), Capture::kTrackpadBorderWidth);
+  EXPECT_TRUE(capture.trackpadCaptureIsActive());
+  EXPECT_TRUE(begins.empty());
+  advance(Capture::kTrackpadStartDelay);
+  ASSERT_EQ(begins.size(), 1u);
+  EXPECT_EQ(begins[0].window, m_window.get());
+  const tk::View& area = *capture.signatureBackgroundView();
+  EXPECT_EQ(begins[0].rect, area.convertRect(area.bounds(), nullptr));
+  // A second click while the capture listens starts no other.
+  press(*capture.trackpadButton());
+  advance(Capture::kTrackpadStartDelay);
+  EXPECT_EQ(begins.size(), 1u);
+
+  EXPECT_FALSE(pad().hasSignature());
+  report(0, 0.2, 0.5, 1, 10.0);
+  for (int i = 1; i <= 8; ++i) report(0, 0.2 + 0.07 * i, i % 2 == 0 ? 0.5 : 0.3, 2, 10.0 + 0.02 * i);
+  report(0, 0, 0, 3, 10.2);
+  EXPECT_TRUE(pad().hasSignature());
+  report(0, 0, 0, 3, 10.3, true);
+  EXPECT_FALSE(capture.trackpadCaptureIsActive());
+  EXPECT_EQ(finishes, 0) << "a finished capture is not finished again";
+  ASSERT_NE(capture.trackpadButton(), nullptr);
+  EXPECT_EQ(capture.trackpadButton()->layer().borderWidth(), 0.0);
+  EXPECT_EQ(capture.descriptionLabel()->text(), Capture::kTrackpadInstruction);
+  EXPECT_EQ(m_editor->labelView()->text(), Capture::kTrackpadHint);
+  EXPECT_TRUE(pad().hasSignature()) << "the signature stays";
+  // The area waits for the next click.
+  press(*capture.trackpadButton());
+  advance(Capture::kTrackpadStartDelay);
+  EXPECT_EQ(begins.size(), 2u);
+}
+
+// Leaving the way, or the window going away, stops the capture; its later reports are dropped.
+TEST_F(TrackpadCaptureWindowTest, LeavingTheWayStopsTheCaptureAndDropsItsReports) {
+  struct Case {
+    const char* name;
+    std::function<void(Capture&)> leave;
+  };
+  const Case cases[] = {
+      {"another way", [](Capture& c) { c.setSignatureType(Type::Mouse); }},
+      {"window disappears",
+       [](Capture& c) {
+         c.beginAppearanceTransition(false, false);
+         c.endAppearanceTransition();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    begins.clear();
+    finishes = 0;
+    Capture& capture = startTrackpad();
+    advance(Capture::kTrackpadStartDelay);
+    ASSERT_EQ(begins.size(), 1u);
+    c.leave(capture);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_FALSE(capture.trackpadCaptureIsActive());
+    report(0, 0.5, 0.5, 1, 1.0);
+    report(0, 0.6, 0.5, 2, 1.1);
+    report(0, 0, 0, 3, 1.2, true);
+    EXPECT_FALSE(canSign() && pad().hasSignature());
+    EXPECT_EQ(capture.trackpadButton() != nullptr, capture.signatureType() == Type::Trackpad);
+  }
+}
+
+// A way chosen before the capture started: it never starts.
+TEST_F(TrackpadCaptureWindowTest, AStartThatIsStillWaitingIsCancelled) {
+  Capture& capture = startTrackpad();
+  capture.setSignatureType(Type::Mouse);
+  advance(Capture::kTrackpadStartDelay);
+  EXPECT_TRUE(begins.empty());
+  EXPECT_EQ(finishes, 1);
+  EXPECT_EQ(capture.trackpadButton(), nullptr);
 }
 
 }  // namespace

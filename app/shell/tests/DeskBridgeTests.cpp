@@ -3,18 +3,24 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QWindow>
 
 #include <memory>
+#include <vector>
 
 #include "app/shell/DeskBridge.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 #include "platform/toolkit/views/Window.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 namespace {
 
@@ -327,6 +333,146 @@ TEST_F(DeskBridgeAbsentTest, APluginElsewhereIsNeverLoaded) {
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Count("Failed to load"), 1);
   EXPECT_EQ(log.Count(m_executableFolder.path().toStdString()), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A report as the bridge client hands it on.
+struct ClientTrackpadReport {
+  tk::Point point;
+  tk::Size deviceSize;
+  int state = 0;
+  double timestamp = 0.0;
+  bool finished = false;
+};
+
+// A toolkit window shown by its host, 20 points from the top left of a desktop window of its own.
+class DeskBridgeTrackpadTest : public DeskBridgePresentTest {
+protected:
+  void SetUp() override {
+    DeskBridgePresentTest::SetUp();
+    m_desktopWindow = std::make_unique<QWidget>();
+    m_desktopWindow->setGeometry(60, 50, 700, 500);
+    m_window = tk::Window::make(tk::Rect(0, 0, 600, 400));
+    auto* host = new tk::WindowHost(m_window, m_desktopWindow.get());
+    host->setGeometry(20, 20, 600, 400);
+    m_desktopWindow->show();
+    processEvents();
+  }
+  void TearDown() override {
+    DeskBridge::finishListeningForTrackpadEvents();
+    m_desktopWindow.reset();
+    processEvents();
+    DeskBridgePresentTest::TearDown();
+  }
+
+  DeskBridge::TrackpadBlock recorder(std::vector<ClientTrackpadReport>& into) {
+    return [&into](const tk::Point& point, const tk::Size& deviceSize, int state, double timestamp, bool finished) {
+      into.push_back({point, deviceSize, state, timestamp, finished});
+    };
+  }
+  QWidget* captureView() const { return m_desktopWindow->findChild<QWidget*>(QStringLiteral("MacTrackpadView")); }
+  void mouse(QEvent::Type type, const QPoint& global) {
+    QWidget* view = captureView();
+    ASSERT_NE(view, nullptr);
+    QMouseEvent event(type, view->mapFromGlobal(QPointF(global)), QPointF(global),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &event);
+  }
+
+  std::unique_ptr<QWidget> m_desktopWindow;
+  tk::WindowPtr m_window;
+};
+
+// The capture lies over the rectangle in the desktop window, hides the cursor and holds it at the
+// rectangle's centre; the pointer draws; a key press ends it with a last report and the cursor is back.
+TEST_F(DeskBridgeTrackpadTest, TheCaptureFollowsThePointerOverTheRectangleUntilAKeyIsPressed) {
+  ASSERT_TRUE(DeskBridge::canListenForTrackpadEvents());
+  EXPECT_EQ(DeskBridge::nativeWindowForWindow(m_window.get()), m_desktopWindow.get());
+  std::vector<ClientTrackpadReport> reports;
+  EXPECT_TRUE(
+      DeskBridge::beginListeningForTrackpadEventsInWindow(m_window.get(), tk::Rect(100, 50, 200, 100), recorder(reports)));
+  EXPECT_TRUE(DeskBridge::isListeningForTrackpadEvents());
+  QWidget* view = captureView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->geometry(), QRect(120, 70, 200, 100));
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+  const QPoint center(60 + 120 + 100, 50 + 70 + 50);
+  processEvents();
+  EXPECT_EQ(QCursor::pos(), center);
+  mouse(QEvent::MouseButtonPress, center);
+  mouse(QEvent::MouseMove, center + QPoint(50, -25));
+  mouse(QEvent::MouseButtonRelease, center);
+  processEvents();
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(m_desktopWindow.get(), &key);
+  EXPECT_FALSE(DeskBridge::isListeningForTrackpadEvents());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(captureView(), nullptr);
+  processEvents();
+  ASSERT_EQ(reports.size(), 4u);
+  EXPECT_EQ(reports[0].state, 1);
+  EXPECT_EQ(reports[0].point, tk::Point(0.5, 0.5));
+  EXPECT_EQ(reports[0].deviceSize, tk::Size(200, 100));
+  EXPECT_EQ(reports[1].state, 2);
+  EXPECT_EQ(reports[1].point, tk::Point(0.75, 0.75));
+  EXPECT_EQ(reports[2].state, 3);
+  EXPECT_EQ(reports[2].point, tk::Point(0, 0));
+  EXPECT_FALSE(reports[2].finished);
+  EXPECT_EQ(reports[3].state, 3);
+  EXPECT_TRUE(reports[3].finished);
+  EXPECT_GE(reports[3].timestamp, reports[2].timestamp);
+}
+
+// One capture at a time: a new one, and a request to finish, end the one that listens.
+TEST_F(DeskBridgeTrackpadTest, ANewCaptureFinishesTheOneBeforeIt) {
+  std::vector<ClientTrackpadReport> first;
+  std::vector<ClientTrackpadReport> second;
+  DeskBridge::beginListeningForTrackpadEventsInWindow(m_window.get(), tk::Rect(0, 0, 100, 100), recorder(first));
+  DeskBridge::beginListeningForTrackpadEventsInWindow(m_window.get(), tk::Rect(200, 0, 100, 100), recorder(second));
+  EXPECT_EQ(m_desktopWindow->findChildren<QWidget*>(QStringLiteral("MacTrackpadView")).size(), 1);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+  processEvents();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_TRUE(first[0].finished);
+  EXPECT_TRUE(second.empty());
+  DeskBridge::finishListeningForTrackpadEvents();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  processEvents();
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_TRUE(second[0].finished);
+  EXPECT_EQ(first.size(), 1u);
+}
+
+TEST_F(DeskBridgeTrackpadTest, AWindowThatNoDesktopWindowShowsStartsNothing) {
+  tk::WindowPtr unshown = tk::Window::make(tk::Rect(0, 0, 100, 100));
+  std::vector<ClientTrackpadReport> reports;
+  CLogCapture log;
+  EXPECT_FALSE(
+      DeskBridge::beginListeningForTrackpadEventsInWindow(unshown.get(), tk::Rect(0, 0, 50, 50), recorder(reports)));
+  EXPECT_FALSE(DeskBridge::isListeningForTrackpadEvents());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(log.Count("trackpad capture does not start"), 1);
+  processEvents();
+  EXPECT_TRUE(reports.empty());
+}
+
+// Without the bridge nothing can be captured and nothing starts.
+TEST_F(DeskBridgeAbsentTest, WithoutTheBridgeNoTrackpadCaptureStarts) {
+  CLogCapture log;
+  EXPECT_FALSE(DeskBridge::canListenForTrackpadEvents());
+  int reports = 0;
+  EXPECT_FALSE(DeskBridge::beginListeningForTrackpadEventsInWindow(
+      nullptr, tk::Rect(0, 0, 10, 10), [&](const tk::Point&, const tk::Size&, int, double, bool) { ++reports; }));
+  DeskBridge::finishListeningForTrackpadEvents();
+  EXPECT_FALSE(DeskBridge::isListeningForTrackpadEvents());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(log.Count("Failed to load"), 1);
 }
 
 }  // namespace
