@@ -1,7 +1,7 @@
 #pragma once
 
 // One row of the what's-new sheet: a symbol on the left, a bold title and one sentence beside it. The
-// symbol is our own icon of that symbol name (a template tinted with the label colour); a name without an
+// symbol is our own icon of that symbol name (a template in the system blue); a name without an
 // icon shows the "checkmarkCircle" picture instead. When the sentence takes exactly two lines at the
 // description's width, the title moves down by kTwoLineTitleShift and the sentence up by
 // kTwoLineDescriptionShift once, before the row first appears, so that the pair sits centred by the
@@ -22,13 +22,16 @@ class WhatsNewItemViewController : public tk::ViewController {
 public:
   // The row's size and the places of its parts (points).
   static constexpr double kRowWidth = 440.0;
-  static constexpr double kRowHeight = 64.0;
+  static constexpr double kRowHeight = 84.0;
   static constexpr double kSymbolSide = 40.0;
   static constexpr double kTextLeft = 64.0;
-  static constexpr double kTitleTop = 4.0;
+  // The title sits on the sentence's label, which is three lines high with its text centred: a sentence
+  // of three lines fills it, and one of two lines leaves half a line free above it, which the two-line
+  // adjustment closes.
+  static constexpr double kTitleTop = 6.0;
   static constexpr double kTitleHeight = 22.0;
-  static constexpr double kDescriptionTop = 24.0;
-  static constexpr double kDescriptionHeight = 40.0;
+  static constexpr double kDescriptionTop = 32.0;
+  static constexpr double kDescriptionHeight = 48.0;
   static constexpr double kTwoLineTitleShift = 11.0;
   static constexpr double kTwoLineDescriptionShift = 1.0;
   static constexpr const char* kFallbackSymbolName = "checkmarkCircle";

@@ -14,6 +14,7 @@
 #include "platform/toolkit/controllers/KeyCommand.h"
 #include "platform/toolkit/values/AffineTransform.h"
 #include "platform/toolkit/values/Font.h"
+#include "platform/toolkit/views/Window.h"
 
 namespace {
 
@@ -231,4 +232,12 @@ void WhatsNewViewController::viewWillLayoutSubviews() {
   layoutItemViewControllers();
 }
 
-void WhatsNewViewController::viewDidAppear(bool) { layoutItemViewControllers(); }
+void WhatsNewViewController::viewDidAppear(bool) {
+  layoutItemViewControllers();
+  if (tk::Window* window = view()->window()) window->makeFirstResponder(this);
+}
+
+void WhatsNewViewController::viewWillDisappear(bool) {
+  tk::Window* window = view()->window();
+  if (window != nullptr && window->firstResponder() == this) window->makeFirstResponder(nullptr);
+}

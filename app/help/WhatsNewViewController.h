@@ -30,7 +30,7 @@ using WhatsNewViewControllerPtr = std::shared_ptr<WhatsNewViewController>;
 class WhatsNewViewController : public tk::ViewController {
 public:
   static constexpr double kSheetWidth = 520.0;
-  static constexpr double kSheetHeight = 470.0;
+  static constexpr double kSheetHeight = 560.0;
   static constexpr double kRowSpacing = 10.0;
   static constexpr double kCornerRadius = 8.0;
   static constexpr double kContinueCornerRadius = 22.0;
@@ -79,7 +79,9 @@ public:
   void loadView() override;
   void viewDidLoad() override;
   void viewWillLayoutSubviews() override;
+  // While it shows, the sheet takes the window's keys first (Return).
   void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
 private:
   PigmoraAppSettings* m_settings;
