@@ -34,7 +34,7 @@ foreach(library QVMath QVComputationalGeometry QVFoundation QVGraphics3 QVShader
     string(APPEND problems "missing: lib/dabwork/lib${library}.so.*\n")
   endif()
 endforeach()
-foreach(kind textures sounds icons)
+foreach(kind textures sounds icons examples)
   file(GLOB found "${root}/lib/dabwork/resources/${kind}/*")
   if(NOT found)
     string(APPEND problems "missing: lib/dabwork/resources/${kind}/\n")

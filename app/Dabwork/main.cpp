@@ -1,9 +1,10 @@
 // The program: starts the Qt application with the toolkit on its event loop, launches the application
 // delegate, sets up the window with its File menu commands, hands the window to the application controller
 // and opens the file (picture or project) named on the command line, or else brings back the work kept at
-// the last quit; a "dabwork:" link or a quick action of the desktop entry goes to the home screen's entries
-// from outside. When the program already runs, a start with a file, a link or a quick action hands it to the
-// running window and ends (InstanceHandOver).
+// the last quit, then greets the user (the welcome screen, the what's-new sheet); a "dabwork:" link or a
+// quick action of the desktop entry goes to the home screen's entries from outside. When the program
+// already runs, a start with a file, a link or a quick action hands it to the running window and ends
+// (InstanceHandOver).
 
 #include <QApplication>
 #include <QIcon>
@@ -22,6 +23,7 @@
 #include "app/editing/MacSignatureViewController.h"
 #include "app/editing/PhotoLibraryImportCommand.h"
 #include "app/editing/PigmoraViewController.h"
+#include "app/help/WhatsNewSheet.h"
 #include "app/media/LivePhotoCropContext.h"
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DialogFolders.h"
@@ -202,10 +204,17 @@ int main(int argc, char** argv) {
     return taken;
   });
   if (!options.fileToOpen.isEmpty()) {
+    // A file opened at launch is what the user came for: no welcome screen over it.
+    controller.setShouldDismissSplash(true);
     delegate.openFile(options.fileToOpen);
   } else {
     controller.restoreStateAtStart();
   }
+  // The start-up screens: the welcome screen on the first start, else this version's news when they are
+  // due and the welcome screen when the user asked for it at every start.
+  WhatsNewSheet whatsNew;
+  controller.setWhatsNewSheetSource(&whatsNew);
+  controller.scheduleStartUpScreens();
   if (!takeLinkAndShortcut(options))
     std::fprintf(stderr, "Dabwork: cannot open %s\n", qUtf8Printable(options.urlToOpen));
   // The desktop has no intro: the entries run from the first turn of the event loop on.

@@ -12,6 +12,7 @@
 #include "app/shell/MenuBarTable.h"
 #include "app/shell/MenuCommand.h"
 #include "app/shell/ShellScreens.h"
+#include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/values/Geometry.h"
 
 class SelectionListStepping;
@@ -85,6 +86,9 @@ public:
   }
   // Hears the window title change (the project's name).
   virtual void setTitleChangedHandler(std::function<void()> handler) { (void)handler; }
+
+  // The screen that presents the window's modal sheets (the welcome screen, the what's-new sheet), or null.
+  virtual tk::ViewController* sheetPresenter() const { return nullptr; }
 
   // --- The columns one by one ---
   virtual bool selectionColumnVisible() const { return sideColumnsVisible(); }

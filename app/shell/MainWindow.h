@@ -75,6 +75,8 @@ public:
   SelectionColumnViewController& selectionColumn() const { return *m_selectionColumn; }
   EditingColumnViewController& editingColumn() const { return *m_editingColumn; }
   EditingScreen& editingScreen() const override { return *m_editingScreen; }
+  // The editing column presents the window's sheets.
+  tk::ViewController* sheetPresenter() const override { return m_editingColumn.get(); }
   const tk::ViewControllerPtr& rightSideBar(ShellScreens::RightSideBar sideBar) const;
 
   // Whether a side column shows; setting shows or hides both.

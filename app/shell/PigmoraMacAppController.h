@@ -68,9 +68,12 @@
 #include "app/shell/MenuCommand.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "platform/toolkit/services/NotificationCenter.h"
+#include "platform/toolkit/controllers/ViewController.h"
 
 class AppStateKeeper;
+class MacSplashViewController;
 class ProjectController;
+class WhatsNewSheetSource;
 class StateController;
 
 class PigmoraMacAppController : public AppStateHost {
@@ -297,6 +300,41 @@ public:
   // The menus' enabling again.
   void revalidateMenuItems();
 
+  // --- Start-up screens and the window's modal sheets (PigmoraMacAppControllerSheets.cpp) ---
+  // The start-up step, kStartUpScreensDelay after it is scheduled (once the load-photo view is in): on the
+  // first start (no version of the program has greeted the user yet) the welcome screen, and this version's
+  // news count as shown; on a later start the what's-new sheet when it is due, then the welcome screen when
+  // the setting "showWelcomeScreen" asks for it. Nothing when a file is being opened at launch
+  // (shouldDismissSplash). The first start's welcome screen turns "Show at launch" off (the user ticks it to
+  // keep the screen at every start), so that a second start goes straight to work.
+  static constexpr double kStartUpScreensDelay = 0.5;
+  // The whatsNewVersion of settings that no version of the program has greeted.
+  static constexpr const char* kNeverGreetedVersion = "1.0";
+  void scheduleStartUpScreens(double delay = kStartUpScreensDelay);
+  void presentStartUpScreens();
+  // Where the what's-new sheet comes from (not owned; null: none is shown).
+  void setWhatsNewSheetSource(WhatsNewSheetSource* source) { m_whatsNewSource = source; }
+  // Set once a project or picture is being opened from a file at launch: the welcome screen stays away.
+  void setShouldDismissSplash(bool dismiss) { m_shouldDismissSplash = dismiss; }
+  bool shouldDismissSplash() const { return m_shouldDismissSplash; }
+  // The welcome screen (MacSplashViewController), unless the setting says no or shouldDismissSplash. Its
+  // Continue dismisses it; an example clicked opens as an example project once it has gone. False when it
+  // was not presented.
+  bool presentSplash();
+  void dismissSplash(std::function<void()> completion = {});
+  const std::shared_ptr<MacSplashViewController>& splashViewController() const { return m_splashViewController; }
+  // Where the welcome screen's examples are found (the installed folder unless set; tests).
+  void setExamplesDirectory(std::string directory) { m_examplesDirectory = std::move(directory); }
+  // A sheet over the editing column (form sheet of its own size), commands waiting while it shows
+  // (willPresentViewController); false when the window cannot present now.
+  bool presentModalViewController(const tk::ViewControllerPtr& controller);
+  // Dismisses the sheet (completion at once for none), then willDismissViewController and completion.
+  void dismissModalViewController(const tk::ViewControllerPtr& controller, std::function<void()> completion = {});
+  // The sheets' sizes are their designed sizes on this toolkit (77 % from toolkit version 16 on).
+  static void adjustPreferredContentSize(tk::ViewController& controller);
+  // The sheet showing, if any.
+  const tk::ViewControllerPtr& modalViewController() const { return m_modalViewController; }
+
   // --- Closing ---
   // The bridge's window-close block, and the window's own close request without the bridge.
   void windowCloseRequested();
@@ -367,6 +405,12 @@ private:
   bool m_signatureBusy = false;
   // The edit type the painting was in before the signature panel put it into signature mode.
   EditType m_editTypeBeforeSignature = EditType::Brush;
+  // The start-up screens and the sheet showing.
+  WhatsNewSheetSource* m_whatsNewSource = nullptr;
+  bool m_shouldDismissSplash = false;
+  std::shared_ptr<MacSplashViewController> m_splashViewController;
+  tk::ViewControllerPtr m_modalViewController;
+  std::string m_examplesDirectory;
   // Alive while the controller is: deferred work and alert answers check it.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -227,7 +227,7 @@ bool ProjectController::isCurrentWork(const WorkMark& mark) const {
 }
 
 bool ProjectController::currentProjectHasChanges() const {
-  if (!m_document || !m_document->project) return false;
+  if (!m_document || !m_document->project || m_documentIsExample) return false;
   // While the project's picture is on its way nothing has been changed yet.
   if (!m_saved) return false;
   return !isCurrentWork(*m_saved);
@@ -244,7 +244,10 @@ void ProjectController::updateTitle() {
 }
 
 void ProjectController::setCurrentDocument(std::shared_ptr<Document> document) {
-  if (document != m_document) m_saved.reset();
+  if (document != m_document) {
+    m_saved.reset();
+    m_documentIsExample = false;
+  }
   m_document = std::move(document);
   updateTitle();
 }
@@ -388,7 +391,7 @@ void ProjectController::saveCurrentProject(Done done) {
   std::weak_ptr<bool> alive = m_alive;
   whenIdle([this, alive, done] {
     if (alive.expired()) return;
-    if (!m_document) {
+    if (!m_document || m_documentIsExample) {
       saveProjectAs(done);
       return;
     }
@@ -656,6 +659,21 @@ void ProjectController::takePicture(const tk::ImagePtr& image, const std::string
     } else {
       show();
     }
+  });
+}
+
+// --- Example projects ---
+
+void ProjectController::openExampleProject(const std::string& path, Done done) {
+  std::weak_ptr<bool> alive = m_alive;
+  openProjectAtPath(path, true, [this, alive, done](bool ok) {
+    if (alive.expired()) return;
+    if (ok) {
+      m_documentIsExample = true;
+      updateTitle();
+      changed();
+    }
+    if (done) done(ok);
   });
 }
 

@@ -158,6 +158,14 @@ public:
   // Called whenever the open project or its name changes (the window's title follows).
   void updateTitle();
 
+  // --- Example projects ---
+  // Opens one of the example projects installed with the program (after the save question) as an example
+  // document: it never has changes to save, Save Project asks for a new place rather than write over it,
+  // and it stays out of the recent documents. It stops being the example when another document (or none)
+  // takes its place. done hears whether it opened.
+  void openExampleProject(const std::string& path, Done done = {});
+  bool documentIsExample() const { return m_documentIsExample; }
+
 private:
   // The work as it was saved or as it came: the screen's token of its picture, the project without
   // pixels and, for a saved project, its picture (uncropped) to put back on Revert.
@@ -193,6 +201,7 @@ private:
   std::optional<WorkMark> m_saved;
   std::optional<WorkMark> m_untouched;
   bool m_loadingDocumentImage = false;
+  bool m_documentIsExample = false;
   bool m_busy = false;
   std::vector<Block> m_waiting;
   Block m_changed;

@@ -573,6 +573,40 @@ const std::map<std::string, sIcon>& Icons() {
                            for (double y : {8.0, 10.5}) Stroke(p, Polyline({{12.5, y}, {16.5, y}}), 1.1);
                            Stroke(p, Polyline({{5.5, 14.5}, {16.5, 14.5}}), 1.1);
                          }};
+    // The what's-new sheet's symbols: a desktop computer, three sliders, sparkles, and the ticked circle
+    // that stands in for a symbol without an icon.
+    table["desktopcomputer"] = {glyph, [](QPainter& p) {
+                                  QPainterPath screen;
+                                  screen.addRoundedRect(QRectF(2.5, 3.5, 17.0, 11.5), 1.8, 1.8);
+                                  Stroke(p, screen);
+                                  Stroke(p, Polyline({{11.0, 15.0}, {11.0, 18.0}}));
+                                  Stroke(p, Polyline({{7.0, 18.5}, {15.0, 18.5}}));
+                                }};
+    table["slider.horizontal.3"] = {glyph, [](QPainter& p) {
+                                      const double knobs[] = {14.5, 7.0, 12.0};
+                                      for (int row = 0; row < 3; ++row) {
+                                        const double y = 5.5 + 5.5 * row;
+                                        Stroke(p, Polyline({{2.5, y}, {19.5, y}}), 1.3);
+                                        Disc(p, QPointF(knobs[row], y), 2.2);
+                                      }
+                                    }};
+    table["sparkles"] = {glyph, [](QPainter& p) {
+                           const auto star = [&p](const QPointF& c, double r) {
+                             Fill(p, Curves(c + QPointF(0.0, -r), {c + QPointF(0.0, -0.2 * r), c + QPointF(0.2 * r, 0.0),
+                                                                   c + QPointF(r, 0.0), c + QPointF(0.2 * r, 0.0),
+                                                                   c + QPointF(0.0, 0.2 * r), c + QPointF(0.0, r),
+                                                                   c + QPointF(0.0, 0.2 * r), c + QPointF(-0.2 * r, 0.0),
+                                                                   c + QPointF(-r, 0.0), c + QPointF(-0.2 * r, 0.0),
+                                                                   c + QPointF(0.0, -0.2 * r), c + QPointF(0.0, -r)}));
+                           };
+                           star(QPointF(9.0, 12.5), 7.0);
+                           star(QPointF(16.5, 5.5), 3.5);
+                           star(QPointF(17.0, 16.5), 2.5);
+                         }};
+    table["checkmarkCircle"] = {glyph, [](QPainter& p) {
+                                  Disc(p, QPointF(11.0, 11.0), 8.8, kStroke);
+                                  Stroke(p, Polyline({{7.0, 11.3}, {10.0, 14.2}, {15.2, 8.2}}), 1.9);
+                                }};
     return table;
   }();
   return icons;
