@@ -14,6 +14,7 @@
 #include "app/shell/ShellScreens.h"
 #include "platform/toolkit/values/Geometry.h"
 
+class PigmoraHorizontalActivityView;
 class SelectionListStepping;
 class WindowToolbar;
 
@@ -100,4 +101,9 @@ public:
   virtual bool compareButtonShowing() const { return false; }
   virtual void setCompareButtonShowing(bool showing) { (void)showing; }
   virtual void setCompareHandler(std::function<void(bool pressed)> handler) { (void)handler; }
+  // The button doubles as the render-activity indicator: made with the button's first showing; while it
+  // shows, the button's face gives way to the pulsing discs and the button takes no clicks.
+  virtual PigmoraHorizontalActivityView* compareActivityView() const { return nullptr; }
+  virtual bool compareActivityShowing() const { return false; }
+  virtual void setCompareActivityShowing(bool showing) { (void)showing; }
 };
