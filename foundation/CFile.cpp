@@ -62,6 +62,25 @@ struct SPNGDescription {
   bool displayP3;               // RGBA files carry sRGB or Display P3 tags; grey files none
 };
 
+// The PNG file's bytes of the rows; empty, with the reason in why, when they cannot be encoded.
+std::vector<std::uint8_t> EncodeRows(const SPNGDescription& d, const std::vector<std::uint8_t>& pixels,
+                                     std::string& why) {
+  const bool grey = d.pixels == QVPngWriter::EPixels::Grey8;
+  QVPngWriter::sSettings settings;
+  settings.tag = grey ? QVPngWriter::ETag::None : d.displayP3 ? QVPngWriter::ETag::DisplayP3 : QVPngWriter::ETag::SRGB;
+  return QVPngWriter::Encode({d.width, d.height, d.pixels, pixels.data(), pixels.size() / d.height}, settings, &why);
+}
+
+// The image's rows without padding, and how they are to be written.
+SPNGDescription PackImageRows(const CImage& image, std::vector<std::uint8_t>& pixels) {
+  const bool grey = image.Format() == CImage::EFormat::Grey8;
+  const std::size_t rowBytes = std::size_t(image.Width()) * image.BytesPerPixel();
+  pixels.resize(rowBytes * image.Height());
+  for (std::uint32_t y = 0; y < image.Height(); ++y) std::memcpy(pixels.data() + y * rowBytes, image.Row(y), rowBytes);
+  return {image.Width(), image.Height(), grey ? QVPngWriter::EPixels::Grey8 : QVPngWriter::EPixels::RGBA8,
+          image.ColorSpace() == CColorSpaceName::DisplayP3};
+}
+
 // Writes the rows to path without replacing anything that is not one of our dumps.
 bool WritePNG(const std::string& requested, const SPNGDescription& d, const std::vector<std::uint8_t>& pixels) {
   const std::string path = CFile::DumpPath(requested);
@@ -76,12 +95,8 @@ bool WritePNG(const std::string& requested, const SPNGDescription& d, const std:
     return false;
   }
 
-  const bool grey = d.pixels == QVPngWriter::EPixels::Grey8;
-  QVPngWriter::sSettings settings;
-  settings.tag = grey ? QVPngWriter::ETag::None : d.displayP3 ? QVPngWriter::ETag::DisplayP3 : QVPngWriter::ETag::SRGB;
   std::string why;
-  const std::vector<std::uint8_t> bytes =
-      QVPngWriter::Encode({d.width, d.height, d.pixels, pixels.data(), pixels.size() / d.height}, settings, &why);
+  const std::vector<std::uint8_t> bytes = EncodeRows(d, pixels, why);
   if (bytes.empty()) {
     CLog::Format("CFile: encoding %s failed: %s", path.c_str(), why.c_str());
     return false;
@@ -236,18 +251,37 @@ bool CFile::SaveImageToFile(const std::string& path, const CImage& image) {
     CLog::Format("CFile: SaveImageToFile refused: an empty image for \"%s\"", path.c_str());
     return false;
   }
-  const bool grey = image.Format() == CImage::EFormat::Grey8;
-  const std::size_t rowBytes = std::size_t(image.Width()) * image.BytesPerPixel();
-  std::vector<std::uint8_t> pixels(rowBytes * image.Height());
-  for (std::uint32_t y = 0; y < image.Height(); ++y) std::memcpy(pixels.data() + y * rowBytes, image.Row(y), rowBytes);
   if (path.empty()) {
     CLog::Line("CFile: SaveImageToFile refused: no path");
     return false;
   }
-  const bool displayP3 = image.ColorSpace() == CColorSpaceName::DisplayP3;
-  return WritePNG(
-      path, {image.Width(), image.Height(), grey ? QVPngWriter::EPixels::Grey8 : QVPngWriter::EPixels::RGBA8, displayP3},
-      pixels);
+  std::vector<std::uint8_t> pixels;
+  const SPNGDescription description = PackImageRows(image, pixels);
+  return WritePNG(path, description, pixels);
+}
+
+std::vector<std::uint8_t> CFile::EncodeRGBA(int width, int height, bool alpha255, bool bgra, bool displayP3,
+                                            const std::uint8_t* rgba) {
+  if (!ValidArguments("EncodeRGBA", "(memory)", width, height, rgba)) return {};
+  const std::vector<std::uint8_t> pixels = PrepareRGBA(width, height, alpha255, bgra, rgba);
+  std::string why;
+  std::vector<std::uint8_t> bytes = EncodeRows(
+      {std::uint32_t(width), std::uint32_t(height), QVPngWriter::EPixels::RGBA8, displayP3}, pixels, why);
+  if (bytes.empty()) CLog::Format("CFile: encoding %d x %d pixels failed: %s", width, height, why.c_str());
+  return bytes;
+}
+
+std::vector<std::uint8_t> CFile::EncodeImage(const CImage& image) {
+  if (image.Empty()) {
+    CLog::Line("CFile: EncodeImage refused: an empty image");
+    return {};
+  }
+  std::vector<std::uint8_t> pixels;
+  const SPNGDescription description = PackImageRows(image, pixels);
+  std::string why;
+  std::vector<std::uint8_t> bytes = EncodeRows(description, pixels, why);
+  if (bytes.empty()) CLog::Format("CFile: encoding an image failed: %s", why.c_str());
+  return bytes;
 }
 
 namespace {

@@ -15,7 +15,7 @@
 // is never written over an existing file that is not one of the dump files this program wrote (nor over
 // anything that is not a plain file): that is refused with a log line. Files are written to a new
 // temporary file beside the target and then moved into place, so a reader never sees half a file.
-// Adding a dump to the user's pictures is left to the application, which has the means to show it.
+// Adding a dump to the user's pictures is left to the application (QVFile), which has the photo library.
 //
 // Every operation returns whether it succeeded; bad arguments (a side below 1 or above
 // CImage::kMaximumSide, no buffer, an empty path) are refused with a log line. Any thread.
@@ -68,6 +68,12 @@ public:
                                 const std::uint8_t* rgba);
   // An image of the libraries (RGBA8 or Grey8, rows as stored); an empty image writes nothing.
   static bool SaveImageToFile(const std::string& path, const CImage& image);
+
+  // The PNG file's bytes, as the file forms above would write them (for callers that store them
+  // elsewhere, such as the photo album); empty, with a log line, for bad arguments.
+  static std::vector<std::uint8_t> EncodeRGBA(int width, int height, bool alpha255, bool bgra, bool displayP3,
+                                              const std::uint8_t* rgba);
+  static std::vector<std::uint8_t> EncodeImage(const CImage& image);
 
   // Reads a PNG file (palette and low-bit grey expanded to 8 bits, transparency to alpha).
   static bool ReadPNG(const std::string& path, sPNG& out);

@@ -48,6 +48,7 @@ CImage::CImage(std::uint32_t width, std::uint32_t height, EFormat format, std::s
     m_format = EFormat::RGBA8;
     return;
   }
+  m_bitmapInfo = format == EFormat::Grey8 ? CBitmapInfo::AlphaNone : CBitmapInfo::AlphaLast;
   if (width == 0 || height == 0) return;
   if (width > kMaximumSide || height > kMaximumSide) {
     CLog::Format("CImage: %u x %u pixels is larger than the largest image", width, height);

@@ -51,6 +51,31 @@ struct CColorSpaceName {
   static constexpr std::string_view GreyGamma22 = "Grey Gamma 2.2";
 };
 
+// The bitmap-info word that says how an image's bytes are read: the alpha kind in the low five bits, a
+// float-components flag, the byte order and the pixel format, with the values of the common bitmap-info
+// layout. The libraries store RGBA8 as Last (straight alpha after the colour) and Grey8 as None; a caller
+// that hands over other bytes says so here (CImaging::ChangeBitmapInfo). Pixels are never converted by it.
+struct CBitmapInfo {
+  static constexpr std::uint32_t AlphaInfoMask = 0x1F;
+  static constexpr std::uint32_t AlphaNone = 0;
+  static constexpr std::uint32_t AlphaPremultipliedLast = 1;
+  static constexpr std::uint32_t AlphaPremultipliedFirst = 2;
+  static constexpr std::uint32_t AlphaLast = 3;
+  static constexpr std::uint32_t AlphaFirst = 4;
+  static constexpr std::uint32_t AlphaNoneSkipLast = 5;
+  static constexpr std::uint32_t AlphaNoneSkipFirst = 6;
+  static constexpr std::uint32_t AlphaOnly = 7;
+  static constexpr std::uint32_t FloatComponents = 0x100;
+  static constexpr std::uint32_t ByteOrderMask = 0x7000;
+  static constexpr std::uint32_t ByteOrderDefault = 0;
+  static constexpr std::uint32_t ByteOrder16Little = 0x1000;
+  static constexpr std::uint32_t ByteOrder32Little = 0x2000;
+  static constexpr std::uint32_t ByteOrder16Big = 0x3000;
+  static constexpr std::uint32_t ByteOrder32Big = 0x4000;
+  static constexpr std::uint32_t PixelFormatMask = 0xF0000;
+  static constexpr std::uint32_t PixelFormatPacked = 0;
+};
+
 class CImage {
 public:
   // The value is the number of bytes of one pixel.
@@ -91,6 +116,9 @@ public:
   void SetOrientation(EImageOrientation orientation) { m_orientation = orientation; }
   const std::string& ColorSpace() const { return m_colorSpace; }
   void SetColorSpace(std::string_view name) { m_colorSpace = name; }
+  // How the bytes are read (CBitmapInfo): AlphaLast for RGBA8 and AlphaNone for Grey8 until set.
+  std::uint32_t BitmapInfo() const { return m_bitmapInfo; }
+  void SetBitmapInfo(std::uint32_t bitmapInfo) { m_bitmapInfo = bitmapInfo; }
 
   // Same size, format and pixel bytes (row padding, orientation and colour space aside).
   bool SamePixels(const CImage& other) const;
@@ -105,6 +133,7 @@ private:
   std::size_t m_bytesPerRow = 0;
   std::vector<std::uint8_t> m_pixels;
   std::string m_colorSpace;
+  std::uint32_t m_bitmapInfo = CBitmapInfo::AlphaLast;
 };
 
 }  // namespace QV::Foundation

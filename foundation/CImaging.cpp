@@ -41,6 +41,7 @@ EImageOrientation UsableOrientation(EImageOrientation orientation, const char* o
 
 void CopyDescription(const CImage& from, CImage& to) {
   to.SetColorSpace(from.ColorSpace());
+  to.SetBitmapInfo(from.BitmapInfo());
 }
 
 // The stored pixels moved so that the image reads upright; exact.
@@ -268,6 +269,40 @@ CImage CImaging::FlipVertically(const CImage& image) {
   return result;
 }
 
+namespace {
+
+// Whether 8-bit pixels of the format can be read by the bitmap info.
+bool BitmapInfoFitsFormat(std::uint32_t info, CImage::EFormat format) {
+  if ((info & CBitmapInfo::FloatComponents) != 0) return false;
+  if ((info & CBitmapInfo::PixelFormatMask) != CBitmapInfo::PixelFormatPacked) return false;
+  const std::uint32_t order = info & CBitmapInfo::ByteOrderMask;
+  if (order != CBitmapInfo::ByteOrderDefault && order != CBitmapInfo::ByteOrder32Little &&
+      order != CBitmapInfo::ByteOrder32Big)
+    return false;
+  if ((info & ~(CBitmapInfo::AlphaInfoMask | CBitmapInfo::FloatComponents | CBitmapInfo::ByteOrderMask |
+                CBitmapInfo::PixelFormatMask)) != 0)
+    return false;
+  const std::uint32_t alpha = info & CBitmapInfo::AlphaInfoMask;
+  if (format == CImage::EFormat::Grey8)
+    return alpha == CBitmapInfo::AlphaNone || alpha == CBitmapInfo::AlphaOnly;
+  return alpha >= CBitmapInfo::AlphaPremultipliedLast && alpha <= CBitmapInfo::AlphaNoneSkipFirst;
+}
+
+}  // namespace
+
+CImage CImaging::ChangeBitmapInfo(const CImage& image, std::uint32_t bitmapInfo) {
+  if (image.Empty()) return {};
+  const std::uint32_t info = (image.BitmapInfo() & ~CBitmapInfo::PixelFormatMask) | bitmapInfo;
+  if (!BitmapInfoFitsFormat(info, image.Format())) {
+    CLog::Format("CImaging::ChangeBitmapInfo: bitmap info 0x%x does not fit %u-byte pixels", info,
+                 image.BytesPerPixel());
+    return {};
+  }
+  CImage result = image;
+  result.SetBitmapInfo(info);
+  return result;
+}
+
 bool CImaging::P3(std::string_view colorSpaceName) {
   return !colorSpaceName.empty() && colorSpaceName == CColorSpaceName::DisplayP3;
 }
@@ -293,6 +328,10 @@ CImage ScaleAndAutoRotate(const CImage& image, float maximumWidth, float maximum
 }
 
 CImage FlipVertically(const CImage& image) { return CImaging::FlipVertically(image); }
+
+CImage ChangeBitmapInfo(const CImage& image, std::uint32_t bitmapInfo) {
+  return CImaging::ChangeBitmapInfo(image, bitmapInfo);
+}
 
 std::string_view LinearColorSpaceName(std::string_view colorSpaceName, unsigned long componentCount) {
   return CImaging::LinearColorSpaceName(colorSpaceName, componentCount);

@@ -8,6 +8,7 @@
 // input (an empty image, unusable sizes or angles) gives an empty image and a log line, never an
 // exception.
 
+#include <cstdint>
 #include <string_view>
 
 #include "foundation/CImage.h"
@@ -32,6 +33,13 @@ public:
   // The rows in reverse order (orientation and colour space kept); an empty image gives an empty image.
   static CImage FlipVertically(const CImage& image);
 
+  // A copy of the image whose bytes are read by another bitmap info: the image's own with its pixel-format
+  // bits cleared, ORed with bitmapInfo. Pixels, size, row stride, orientation and colour space are kept.
+  // An empty image gives an empty image; so, with a log line, does an info its 8-bit pixels cannot carry
+  // (float components, a 16-bit byte order, a pixel format other than packed, or an alpha kind that does
+  // not fit the format: Grey8 takes None or Only, RGBA8 any kind with a fourth byte).
+  static CImage ChangeBitmapInfo(const CImage& image, std::uint32_t bitmapInfo);
+
   // Whether the colour-space name is Display P3.
   static bool P3(std::string_view colorSpaceName);
 
@@ -47,6 +55,7 @@ public:
 // The same operations for callers that do not name the class.
 CImage ScaleAndAutoRotate(const CImage& image, float maximumWidth, float maximumHeight);
 CImage FlipVertically(const CImage& image);
+CImage ChangeBitmapInfo(const CImage& image, std::uint32_t bitmapInfo);
 std::string_view LinearColorSpaceName(std::string_view colorSpaceName, unsigned long componentCount);
 
 }  // namespace QV::Foundation

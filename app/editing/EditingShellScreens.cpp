@@ -96,7 +96,9 @@ void EditingScreenAdapter::putPicture(const tk::ImagePtr& image, const std::stri
   // A picture that does not come from the crop screen starts without a crop.
   if (!m_cropUpdatingImage && m_crop) m_crop->setImage(nullptr);
   applyGraphicsBackgroundColor();
+  applyRenderActivityHandlers();
   m_screen->clearAndSetFullSizeImage(image, imageName, imageData, metadata, animated, std::move(completion));
+  applyRenderActivityHandlers();
 }
 
 void EditingScreenAdapter::resetAdjustments() { m_screen->resetAdjustments(); }
@@ -187,6 +189,20 @@ void EditingScreenAdapter::setDetailLevel(int level) {
 
 void EditingScreenAdapter::setShowOriginal(bool show) {
   if (CameraGraphicsView* view = m_screen->graphicsView()) view->setShowOriginal(show);
+}
+
+void EditingScreenAdapter::setRenderActivityHandlers(std::function<void()> began, std::function<void()> finished) {
+  EditingScreen::setRenderActivityHandlers(std::move(began), std::move(finished));
+  applyRenderActivityHandlers();
+}
+
+void EditingScreenAdapter::applyRenderActivityHandlers() {
+  CameraGraphicsView* view = m_screen->graphicsView();
+  if (view == nullptr) return;
+  // The flag is read on the render queue: written only when it changes.
+  if (renderActivityBegan() && !view->showActivityIndicatorOnRender) view->showActivityIndicatorOnRender = true;
+  view->activityViewWillBegin = renderActivityBegan();
+  view->activityViewWillFinish = renderActivityFinished();
 }
 
 bool EditingScreenAdapter::showsOriginal() const {

@@ -93,6 +93,8 @@ public:
   // The painting view shows the picture unpainted while show is true.
   void setShowOriginal(bool show) override;
   bool showsOriginal() const override;
+  // Kept and handed to every painting view the screen makes.
+  void setRenderActivityHandlers(std::function<void()> began, std::function<void()> finished) override;
   // The painting view's movie.
   bool holdsMovie() const override;
   bool playsMovie() const override;
@@ -143,6 +145,7 @@ private:
   void dismissCropScreen(const tk::ImagePtr& flyingPicture);
   // Puts the ground set last on the content controller's views, when it has them.
   void applyGraphicsBackgroundColor();
+  void applyRenderActivityHandlers();
 
   std::shared_ptr<PigmoraEditViewController> m_screen;
   std::shared_ptr<EditingSelectionStrip> m_strip;

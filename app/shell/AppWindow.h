@@ -15,6 +15,7 @@
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/values/Geometry.h"
 
+class PigmoraHorizontalActivityView;
 class SelectionListStepping;
 class WindowToolbar;
 
@@ -104,4 +105,9 @@ public:
   virtual bool compareButtonShowing() const { return false; }
   virtual void setCompareButtonShowing(bool showing) { (void)showing; }
   virtual void setCompareHandler(std::function<void(bool pressed)> handler) { (void)handler; }
+  // The button doubles as the render-activity indicator: made with the button's first showing; while it
+  // shows, the button's face gives way to the pulsing discs and the button takes no clicks.
+  virtual PigmoraHorizontalActivityView* compareActivityView() const { return nullptr; }
+  virtual bool compareActivityShowing() const { return false; }
+  virtual void setCompareActivityShowing(bool showing) { (void)showing; }
 };

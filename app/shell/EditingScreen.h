@@ -172,6 +172,15 @@ public:
   // it back). A screen without painting keeps the level only.
   virtual void setDetailLevel(int level) { AppConstants::setDetailLevel(level); }
   // Shows the original picture in place of the painting while show is true.
+  // Render activity: while set, the painting shows no activity indicator of its own while it renders and
+  // calls began when a render's activity starts and finished when it ends (main thread); empty handlers
+  // give the painting its own indicator back. A screen without a painting view only keeps them.
+  virtual void setRenderActivityHandlers(std::function<void()> began, std::function<void()> finished) {
+    m_renderActivityBegan = std::move(began);
+    m_renderActivityFinished = std::move(finished);
+  }
+  const std::function<void()>& renderActivityBegan() const { return m_renderActivityBegan; }
+  const std::function<void()>& renderActivityFinished() const { return m_renderActivityFinished; }
   virtual void setShowOriginal(bool show) { m_showOriginal = show; }
   virtual bool showsOriginal() const { return m_showOriginal; }
 
@@ -214,6 +223,8 @@ public:
   virtual void showStoredSignature() {}
 
 private:
+  std::function<void()> m_renderActivityBegan;
+  std::function<void()> m_renderActivityFinished;
   bool m_showOriginal = false;
   std::optional<tk::Color> m_graphicsBackground;
 };

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QPointer>
 #include <QToolButton>
 #include <QCloseEvent>
 #include <QKeySequence>
@@ -22,6 +23,7 @@
 
 #include "app/controls/MacAppAppearance.h"
 #include "app/shell/CommandActions.h"
+#include "app/shell/CompareActivityIndicator.h"
 #include "app/shell/CommandRules.h"
 #include "app/shell/KeyTable.h"
 #include "app/shell/SelectionListStepping.h"
@@ -32,6 +34,7 @@
 #include "app/shell/StateController.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/AppearanceUtility.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
@@ -687,7 +690,39 @@ bool MainWindow::compareButtonShowing() const { return m_compareShowing; }
 
 void MainWindow::setCompareButtonShowing(bool showing) {
   m_compareShowing = showing;
+  if (showing && m_compareActivity == nullptr) {
+    m_compareActivity = new CompareActivityIndicator(m_compareButton);
+    m_compareActivity->setColor(compareTintColor(), m_editingHost->window().windowTraits());
+    m_compareActivity->show();
+  }
   updateCompareButton();
+}
+
+tk::Color MainWindow::compareTintColor() {
+  return AppearanceUtility::dynamicColorWithLightModeColor(AppearanceUtility::colorWithHexString("555356"),
+                                                           AppearanceUtility::colorWithHexString("9c9a9e"));
+}
+
+PigmoraHorizontalActivityView* MainWindow::compareActivityView() const {
+  return m_compareActivity ? &m_compareActivity->activityView() : nullptr;
+}
+
+void MainWindow::setCompareActivityShowing(bool showing) {
+  if (m_compareActivity == nullptr || showing == m_compareActivityShowing) return;
+  m_compareActivityShowing = showing;
+  if (showing) {
+    // The discs take the button's face; clicks pass it by until they have gone.
+    m_compareActivity->setColor(compareTintColor(), m_editingHost->window().windowTraits());
+    m_compareButton->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_compareButton->setText(QString());
+    m_compareActivity->showActivity();
+    return;
+  }
+  QPointer<QToolButton> button(m_compareButton);
+  m_compareActivity->hideActivity([button] {
+    if (button) button->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  });
+  m_compareButton->setText(MenuBarTable::translate(MenuIdentifiers::kCompareButton));
 }
 
 void MainWindow::setEditingCovered(bool covered) {

@@ -41,6 +41,8 @@
 #include "platform/toolkit/views/WindowHost.h"
 
 class CommandActions;
+class CompareActivityIndicator;
+class PigmoraHorizontalActivityView;
 class QAction;
 class QCloseEvent;
 class QKeyEvent;
@@ -190,6 +192,14 @@ public:
   void setCompareButtonShowing(bool showing) override;
   static constexpr const char* kCompareToolTip = "Press and hold to see the photo without the paint (or hold O)";
   void setCompareHandler(std::function<void(bool pressed)> handler) override { m_compareHandler = std::move(handler); }
+  // The render-activity indicator in the compare button (CompareActivityIndicator), made with the button's
+  // first showing. While it shows, the button's title gives way to it and clicks pass the button by.
+  CompareActivityIndicator* compareActivityIndicator() const { return m_compareActivity; }
+  PigmoraHorizontalActivityView* compareActivityView() const override;
+  bool compareActivityShowing() const override { return m_compareActivityShowing; }
+  void setCompareActivityShowing(bool showing) override;
+  // The tint of the compare button's face and indicator: "555356" in light mode, "9c9a9e" in dark mode.
+  static tk::Color compareTintColor();
 
   // --- Columns one by one ---
   bool selectionColumnVisible() const override { return m_selectionVisible; }
@@ -270,6 +280,8 @@ private:
   std::function<void(const std::string&)> m_contextMenuChosen;
   std::function<void()> m_titleChanged;
   QToolButton* m_compareButton = nullptr;
+  CompareActivityIndicator* m_compareActivity = nullptr;
+  bool m_compareActivityShowing = false;
   int m_screensOverEditing = 0;
   bool m_compareShowing = false;
   std::function<void(bool)> m_compareHandler;

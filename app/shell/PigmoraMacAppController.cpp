@@ -25,6 +25,7 @@
 #include "graphics/platform/CommonRenderThreading.h"
 #include "platform/toolkit/controllers/AlertController.h"
 #include "platform/toolkit/presentation/AlertPresenter.h"
+#include "app/utilities/PigmoraHorizontalActivityView.h"
 #include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
@@ -96,6 +97,8 @@ PigmoraMacAppController::~PigmoraMacAppController() {
     m_window->setContextMenuHandlers({}, {});
     m_window->setTitleChangedHandler({});
     m_window->setCompareHandler({});
+    if (m_renderActivityHooked) m_window->editingScreen().setRenderActivityHandlers({}, {});
+    if (m_hideActivityEvent != 0) tk::MainQueue::cancel(m_hideActivityEvent);
     if (WindowToolbar* toolbar = m_window->toolbar()) {
       toolbar->setSelectedHandler({});
       toolbar->setEnabledRule({});
@@ -266,7 +269,7 @@ void PigmoraMacAppController::editViewControllerImageChanged() {
   if (hasImage() && m_window->loadPhotoViewShowing()) showLoadPhotoViewController(false);
   // The window may have hidden the load-photo view itself; the side columns follow the picture anyway.
   if (hasImage() && !m_window->sideColumnsVisible()) m_window->setSideColumnsVisible(true);
-  m_window->setCompareButtonShowing(hasImage() && m_compareEnabled && !signatureViewShowing());
+  showCompareView(hasImage() && m_compareEnabled && !signatureViewShowing());
   rebuildMenuItems();
   updateToolbar();
   revalidateMenuItems();
@@ -366,7 +369,7 @@ void PigmoraMacAppController::showLoadPhotoViewController(bool show) {
   m_window->setLoadPhotoViewShowing(show);
   // Both side columns are hidden while no picture is loaded and shown with one.
   m_window->setSideColumnsVisible(!show);
-  m_window->setCompareButtonShowing(!show && m_compareEnabled);
+  showCompareView(!show && m_compareEnabled);
   updateToolbar();
 }
 
@@ -987,9 +990,9 @@ void PigmoraMacAppController::signatureViewWillShow(bool showing) {
   // toolbar's Done layout).
   m_window->editingScreen().setGraphicsBackgroundColor(showing ? tk::Color::black() : graphicsBackgroundColor());
   if (showing) {
-    m_window->setCompareButtonShowing(false);
+    showCompareView(false);
   } else {
-    m_window->setCompareButtonShowing(m_compareEnabled && hasImage() && !m_window->loadPhotoViewShowing());
+    showCompareView(m_compareEnabled && hasImage() && !m_window->loadPhotoViewShowing());
   }
   updateToolbar();
 }
@@ -1036,10 +1039,50 @@ void PigmoraMacAppController::closePanel() {
   revalidateMenuItems();
 }
 
+void PigmoraMacAppController::showCompareView(bool show) {
+  m_window->setCompareButtonShowing(show);
+  if (!show || m_renderActivityHooked || m_window->compareActivityView() == nullptr) return;
+  // The button made, it doubles as the painting's render-activity indicator. A render that starts within
+  // kHideActivityDelay of the last one's end keeps the indicator up without a flicker.
+  m_renderActivityHooked = true;
+  std::weak_ptr<bool> alive = m_alive;
+  m_window->editingScreen().setRenderActivityHandlers(
+      [this, alive] {
+        if (alive.expired()) return;
+        if (m_hideActivityEvent != 0) tk::MainQueue::cancel(m_hideActivityEvent);
+        m_hideActivityEvent = 0;
+        showActivityView();
+      },
+      [this, alive] {
+        if (alive.expired()) return;
+        if (m_hideActivityEvent != 0) tk::MainQueue::cancel(m_hideActivityEvent);
+        m_hideActivityEvent = tk::MainQueue::after(kHideActivityDelay, [this, alive] {
+          if (alive.expired()) return;
+          m_hideActivityEvent = 0;
+          hideActivityView();
+        });
+      });
+}
+
+void PigmoraMacAppController::showActivityView() {
+  if (!m_window || m_window->compareActivityShowing() || m_window->editingScreen().playsMovie()) return;
+  PigmoraHorizontalActivityView* ours = m_window->compareActivityView();
+  if (ours == nullptr) return;
+  // Another indicator made since (a full-screen wait, a movie's painting) has the stage.
+  if (PigmoraHorizontalActivityView* shared = PigmoraHorizontalActivityView::sharedInstance(); shared && shared != ours)
+    return;
+  m_window->setCompareActivityShowing(true);
+}
+
+void PigmoraMacAppController::hideActivityView() {
+  if (!m_window || !m_window->compareActivityShowing()) return;
+  m_window->setCompareActivityShowing(false);
+}
+
 void PigmoraMacAppController::viewShowHideCompare() {
   if (!m_window) return;
   m_compareEnabled = !m_compareEnabled;
-  m_window->setCompareButtonShowing(m_compareEnabled && hasImage() && !m_window->loadPhotoViewShowing() &&
+  showCompareView(m_compareEnabled && hasImage() && !m_window->loadPhotoViewShowing() &&
                                     !signatureViewShowing());
   rebuildMenuItems();
 }

@@ -67,6 +67,7 @@
 #include "app/shell/EditingNotifications.h"
 #include "app/shell/MenuCommand.h"
 #include "app/shell/PigmoraAppSettings.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/controllers/ViewController.h"
 
@@ -228,6 +229,13 @@ public:
   bool cropViewShowing() const;
   bool signatureViewShowing() const;
   bool compareViewShowing() const { return m_compareEnabled; }
+  // The compare button fades in or out; its first showing makes it the painting's render-activity
+  // indicator: a render's start shows the pulsing discs in it (not while a movie plays, nor while another
+  // activity view made since is about), its end hides them kHideActivityDelay later.
+  void showCompareView(bool show);
+  void showActivityView();
+  void hideActivityView();
+  static constexpr double kHideActivityDelay = 0.1;
 
   // --- Zoom and detail ---
   // The displayed zoom is the content view's absolute zoom scale times the content scale
@@ -395,6 +403,8 @@ private:
   std::function<void()> m_clearProcessed;
   bool m_closeConfirmed = false;
   bool m_compareEnabled = true;
+  bool m_renderActivityHooked = false;
+  tk::Clock::EventId m_hideActivityEvent = 0;
   // While the crop side bar or the signature panel shows: whether the adjustments showed before it, and
   // whether the styles column was hidden to make room for it.
   bool m_panelAdjustmentsWereShowing = false;

@@ -148,6 +148,26 @@ TEST_F(CFileTest, Images) {
   EXPECT_EQ(log.Count("empty image"), 1);
 }
 
+TEST_F(CFileTest, EncodedBytesAreWhatTheFileFormsWrite) {
+  const std::uint8_t rgba[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_TRUE(CFile::SaveRGBAToFile(Path("flags.png"), 2, 1, true, true, true, rgba));
+  const std::vector<std::uint8_t> encoded = CFile::EncodeRGBA(2, 1, true, true, true, rgba);
+  const std::string written = Contents(Path("flags.png"));
+  EXPECT_EQ(std::string(encoded.begin(), encoded.end()), written);
+
+  CImage grey(2, 2, CImage::EFormat::Grey8, 8);
+  grey.Row(1)[1] = 77;
+  ASSERT_TRUE(CFile::SaveImageToFile(Path("grey.png"), grey));
+  const std::vector<std::uint8_t> image = CFile::EncodeImage(grey);
+  EXPECT_EQ(std::string(image.begin(), image.end()), Contents(Path("grey.png")));
+
+  CLogCapture log;
+  EXPECT_TRUE(CFile::EncodeRGBA(0, 1, false, false, false, rgba).empty());
+  EXPECT_TRUE(CFile::EncodeRGBA(1, 1, false, false, false, nullptr).empty());
+  EXPECT_TRUE(CFile::EncodeImage(CImage()).empty());
+  EXPECT_EQ(log.Lines().size(), 3u);
+}
+
 TEST_F(CFileTest, Compare) {
   const std::uint8_t a[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   const std::uint8_t b[] = {1, 2, 3, 4, 5, 6, 7, 9, 9, 10, 11, 12};

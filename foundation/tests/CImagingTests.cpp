@@ -257,6 +257,69 @@ TEST(CImaging, FlipVerticallyReversesRowsAndTwiceRestores) {
   EXPECT_TRUE(FlipVertically(CImage()).Empty());
 }
 
+TEST(CImaging, ChangeBitmapInfoRelabelsACopyOfThePixels) {
+  CImage image(3, 2, CImage::EFormat::RGBA8, 16);
+  for (std::uint32_t y = 0; y < 2; ++y)
+    for (std::uint32_t x = 0; x < 3; ++x)
+      for (int c = 0; c < 4; ++c) image.Pixel(x, y)[c] = static_cast<std::uint8_t>(y * 12 + x * 4 + c + 1);
+  image.SetOrientation(EO::Right);
+  image.SetColorSpace(CColorSpaceName::DisplayP3);
+  ASSERT_EQ(image.BitmapInfo(), CBitmapInfo::AlphaLast);
+
+  const CImage changed =
+      CImaging::ChangeBitmapInfo(image, CBitmapInfo::AlphaPremultipliedFirst | CBitmapInfo::ByteOrder32Little);
+  ASSERT_FALSE(changed.Empty());
+  // The old alpha and order bits stay beside the new ones: only the pixel-format bits are cleared.
+  EXPECT_EQ(changed.BitmapInfo(), CBitmapInfo::AlphaLast | CBitmapInfo::AlphaPremultipliedFirst |
+                                      CBitmapInfo::ByteOrder32Little);
+  EXPECT_TRUE(changed.SamePixels(image));
+  EXPECT_EQ(changed.BytesPerRow(), 16u);
+  EXPECT_EQ(changed.Orientation(), EO::Right);
+  EXPECT_EQ(changed.ColorSpace(), CColorSpaceName::DisplayP3);
+  EXPECT_NE(changed.Pixels(), image.Pixels());
+  EXPECT_EQ(image.BitmapInfo(), CBitmapInfo::AlphaLast);
+
+  // A relabelled image keeps its info through the other helpers.
+  EXPECT_EQ(FlipVertically(changed).BitmapInfo(), changed.BitmapInfo());
+  EXPECT_EQ(ChangeBitmapInfo(image, CBitmapInfo::AlphaLast).BitmapInfo(), CBitmapInfo::AlphaLast);
+}
+
+TEST(CImaging, ChangeBitmapInfoRefusesWhatEightBitPixelsCannotCarry) {
+  CImage grey(2, 2, CImage::EFormat::Grey8);
+  EXPECT_EQ(grey.BitmapInfo(), CBitmapInfo::AlphaNone);
+  EXPECT_EQ(CImaging::ChangeBitmapInfo(grey, CBitmapInfo::AlphaOnly).BitmapInfo(), CBitmapInfo::AlphaOnly);
+  CImage ordered(1, 1, CImage::EFormat::RGBA8);
+  ordered.SetBitmapInfo(CBitmapInfo::ByteOrder32Big | 0x30000);  // a stale pixel format goes
+  EXPECT_EQ(CImaging::ChangeBitmapInfo(ordered, CBitmapInfo::AlphaNoneSkipLast).BitmapInfo(),
+            CBitmapInfo::ByteOrder32Big | CBitmapInfo::AlphaNoneSkipLast);
+
+  struct SCase {
+    CImage::EFormat format;
+    std::uint32_t info;
+  };
+  const SCase refused[] = {
+      {CImage::EFormat::RGBA8, CBitmapInfo::FloatComponents},
+      {CImage::EFormat::RGBA8, CBitmapInfo::ByteOrder16Little},
+      {CImage::EFormat::RGBA8, 0x10000},  // a pixel format other than packed
+      {CImage::EFormat::RGBA8, 0x80000000u},
+      {CImage::EFormat::Grey8, CBitmapInfo::AlphaPremultipliedLast},
+      {CImage::EFormat::Grey8, 8},
+  };
+  for (const SCase& c : refused) {
+    CLogCapture capture;
+    EXPECT_TRUE(CImaging::ChangeBitmapInfo(CImage(2, 1, c.format), c.info).Empty()) << std::hex << c.info;
+    EXPECT_EQ(capture.Lines().size(), 1u);
+  }
+  // The old bits take part: None ORed with Only is Only, which RGBA8 pixels cannot be.
+  CImage rgba(2, 1, CImage::EFormat::RGBA8);
+  rgba.SetBitmapInfo(CBitmapInfo::AlphaNone | CBitmapInfo::ByteOrder32Big);
+  EXPECT_TRUE(CImaging::ChangeBitmapInfo(rgba, CBitmapInfo::AlphaOnly).Empty());
+
+  CLogCapture quiet;
+  EXPECT_TRUE(CImaging::ChangeBitmapInfo(CImage(), CBitmapInfo::AlphaLast).Empty());
+  EXPECT_TRUE(quiet.Lines().empty());
+}
+
 TEST(CImaging, LinearColorSpaceNames) {
   struct SCase {
     std::string_view space;

@@ -25,7 +25,7 @@ CSource CShaderProgramsHKLightness::ShaderFunctionHKNVACLightness(bool factorOnl
   const char* angles[4] = {"theta", "theta2", "theta3", "theta4"};
   for (int i = 0; i < 4; ++i) text << "\n        + (" << cosines[i] << " * cos(" << angles[i] << "))";
   for (int i = 0; i < 4; ++i) text << "\n        + (" << sines[i] << " * sin(" << angles[i] << "))";
-  text << ";\n    float factor = 1.0 + (" << 13.0 * 0.0710455 << " - q) * suv;\n"
+  text << ";\n    float factor = 1.0f + (" << 13.0 * 0.0710455 << " - q) * suv;\n"
        << (factorOnly ? "    return factor;\n}\n" : "    return luv.x * factor;\n}\n");
   return text;
 }

@@ -48,6 +48,7 @@
 #include "app/shell/tests/ShellTest.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DeviceUtility.h"
+#include "app/utilities/PigmoraHorizontalActivityView.h"
 #include "platform/toolkit/controls/TextView.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
@@ -1204,6 +1205,81 @@ TEST_F(WindowShareCommandsTest, CopyOfAMoviePutsThePaintingAsItShowsOnTheClipboa
   EXPECT_EQ(pasted->uprightPixels().size(), QSize(32, 18));
   EXPECT_EQ(rgbPixels(QImage(QString::fromStdString(WindowShareCommands::copyFilePath()), "PNG")),
             rgbPixels(pasted->uprightPixels()));
+}
+
+// The compare button doubles as the painting's render-activity indicator.
+TEST_F(WindowCommandsTest, TheCompareButtonShowsTheRenderActivityWithoutFlickerBetweenRenders) {
+  auto screens = std::make_shared<MovieScreens>();
+  MovieScreen& screen = *screens->screen;
+  screen.movie = false;
+  start(screens);
+  QToolButton* compare = window().compareButton();
+  const QString title = compare->text();
+  // Until the button first shows, the painting keeps its own indicator.
+  EXPECT_EQ(window().compareActivityView(), nullptr);
+  EXPECT_FALSE(screen.renderActivityBegan());
+
+  showPicture();
+  PigmoraHorizontalActivityView* indicator = window().compareActivityView();
+  ASSERT_NE(indicator, nullptr);
+  ASSERT_TRUE(screen.renderActivityBegan());
+  ASSERT_TRUE(screen.renderActivityFinished());
+  EXPECT_EQ(indicator->alpha(), 0.0);
+  EXPECT_EQ(indicator->transform(), tk::AffineTransform::makeScale(0.1, 0.1));
+  // Shown again, it makes no second indicator.
+  m_controller->viewShowHideCompare();
+  m_controller->viewShowHideCompare();
+  ASSERT_TRUE(compare->isVisibleTo(&window()));
+  EXPECT_EQ(window().compareActivityView(), indicator);
+
+  screen.renderActivityBegan()();
+  EXPECT_TRUE(window().compareActivityShowing());
+  EXPECT_TRUE(indicator->isAnimating());
+  EXPECT_TRUE(compare->text().isEmpty()) << "the discs take the button's face";
+  EXPECT_TRUE(compare->testAttribute(Qt::WA_TransparentForMouseEvents));
+  advance(0.25);
+  EXPECT_EQ(indicator->alpha(), 1.0);
+  EXPECT_EQ(indicator->transform(), tk::AffineTransform::makeScale(0.4, 0.4));
+
+  // A render that ends and another that starts within the delay: the indicator stays up.
+  screen.renderActivityFinished()();
+  advance(PigmoraMacAppController::kHideActivityDelay / 2);
+  screen.renderActivityBegan()();
+  advance(PigmoraMacAppController::kHideActivityDelay * 3);
+  EXPECT_TRUE(window().compareActivityShowing());
+  EXPECT_TRUE(compare->text().isEmpty());
+
+  // The last render ends: after the delay the discs shrink away and the title comes back; once they have
+  // gone the button takes clicks again.
+  screen.renderActivityFinished()();
+  EXPECT_TRUE(window().compareActivityShowing());
+  advance(PigmoraMacAppController::kHideActivityDelay + 0.01);
+  tk::MainQueue::drain();
+  EXPECT_FALSE(window().compareActivityShowing());
+  EXPECT_EQ(compare->text(), title);
+  EXPECT_TRUE(compare->testAttribute(Qt::WA_TransparentForMouseEvents));
+  advance(0.25);
+  tk::MainQueue::drain();
+  EXPECT_FALSE(compare->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_FALSE(indicator->isAnimating());
+  EXPECT_EQ(indicator->alpha(), 0.0);
+
+  // Not while the movie plays, nor while another activity view made since is about.
+  screen.playing = true;
+  screen.renderActivityBegan()();
+  EXPECT_FALSE(window().compareActivityShowing());
+  screen.playing = false;
+  {
+    PigmoraHorizontalActivityViewPtr other = PigmoraHorizontalActivityView::activityView();
+    screen.renderActivityBegan()();
+    EXPECT_FALSE(window().compareActivityShowing());
+  }
+  screen.renderActivityBegan()();
+  EXPECT_TRUE(window().compareActivityShowing());
+  screen.renderActivityFinished()();
+  advance(PigmoraMacAppController::kHideActivityDelay + 0.3);
+  tk::MainQueue::drain();
+  EXPECT_FALSE(window().compareActivityShowing());
 }
 
 }  // namespace WindowCommandsTests

@@ -23,7 +23,8 @@ TEST(CShaderProgramsHKLightness, CoefficientsAsWritten) {
   for (const char* part : {"(-0.0276107)", "(-0.0525561 * cos(theta))", "(-0.0793655 * cos(theta2))",
                            "(-0.0464591 * cos(theta3))", "(-0.0051389 * cos(theta4))", "(0.254193 * sin(theta))",
                            "(0.0885633 * sin(theta2))", "(-0.033098 * sin(theta3))", "(-0.0133089 * sin(theta4))",
-                           "(0.923591 - q)", "    return luv.x * factor;\n"})
+                           "(0.923591 - q)", "    float factor = 1.0f + (0.923591 - q) * suv;\n",
+                           "    return luv.x * factor;\n"})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   EXPECT_NE(CShaderPrograms::ShaderFunctionHKNVACLightness(true).Text().find("    return factor;\n"),
             std::string::npos);
