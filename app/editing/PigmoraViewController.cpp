@@ -544,6 +544,8 @@ void PigmoraViewController::buildView() {
   m_infoButton = makeSmallButton("homeInfo", act(&PigmoraViewController::infoButtonTouched));
   m_referenceButton = makeSmallButton("homeReference", act(&PigmoraViewController::referenceButtonTouched));
   m_newsButton = NewsButton::make(tk::Rect(0.0, 0.0, kNewsButtonWidth, kNewsButtonHeight));
+  // In the home screen's label colour, light or dark as the system is.
+  m_newsButton->setContentColor(MacAppAppearance::defaultSideBarLabelColor());
   OnTouchUpInside(*m_newsButton, act(&PigmoraViewController::newsButtonTouched));
   m_infoSettingsBackgroundView->addSubview(m_newsButton);
   tk::ToolTipInteraction::of(*m_settingsButton).setDefaultToolTip(home_sheet::localizedText("Settings"));

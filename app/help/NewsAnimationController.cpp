@@ -69,12 +69,14 @@ void NewsAnimationController::animateTransition(tk::ViewControllerContextTransit
         moving->setNewsItemExpanded(presenting);
         moving->setFrame(end);
       },
-      [ctx, fromShared, toShared, sourceShared, targetShared, moving](bool) {
+      [ctx, presenting, fromShared, toShared, sourceShared, targetShared, moving](bool) {
         const bool cancelled = ctx->transitionWasCancelled();
         // The toolkit takes the presenting view away (or puts it back) as the transition ends; here
         // both sides only get their full opacity again.
         if (fromShared) fromShared->setAlpha(1.0);
         if (!cancelled) toShared->setAlpha(1.0);
+        // Once the list has gone, the sheet stands on the list's backdrop.
+        if (presenting && !cancelled) toShared->setBackgroundColor(NewsViewController::backdropColor());
         for (const tk::ViewPtr& card : {sourceShared, targetShared}) {
           card->setAlpha(1.0);
           card->setTransform(tk::AffineTransform());

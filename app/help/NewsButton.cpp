@@ -25,7 +25,7 @@ void NewsButton::initialize() {
   m_outlineView = tk::View::make(bounds());
   m_outlineView->setAutoresizingMask(tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
   m_outlineView->layer().setBorderWidth(kOutlineWidth);
-  m_outlineView->layer().setBorderColor(tk::Color::whiteColor());
+  m_outlineView->layer().setBorderColor(m_contentColor);
   m_outlineView->layer().setCornerRadius(bounds().height() / 2.0);
   m_outlineView->setUserInteractionEnabled(false);
   addSubview(m_outlineView);
@@ -53,10 +53,10 @@ void NewsButton::refreshIsNewBadge() {
   m_badge = tk::Label::make(tk::Rect(bounds().width() - kBadgeRightOffset, -kBadgeTopOffset, kBadgeSide, kBadgeSide));
   m_badge->layer().setCornerRadius(m_badge->bounds().height() / 2.0);
   m_badge->layer().setBorderWidth(kOutlineWidth);
-  m_badge->layer().setBorderColor(tk::Color::whiteColor());
+  m_badge->layer().setBorderColor(m_contentColor);
   m_badge->setFont(AppAppearance::defaultFontOfSize(kBadgeFontSize));
   m_badge->setText(std::to_string(unseen));
-  m_badge->setTextColor(tk::Color::whiteColor());
+  m_badge->setTextColor(m_contentColor);
   m_badge->setTextAlignment(tk::TextAlignment::Center);
   m_badge->setBackgroundColor(std::nullopt);
   addSubview(m_badge);
@@ -76,10 +76,23 @@ void NewsButton::refreshIsNewBadge() {
   m_outlineView->layer().setMask(mask);
 }
 
+void NewsButton::setContentColor(const tk::Color& color) {
+  m_contentColor = color;
+  const bool white = color == tk::Color::whiteColor();
+  const tk::ImagePtr icon = tk::Image::named(kIconName);
+  if (icon)
+    m_iconView->setImage(icon->withRenderingMode(white ? tk::Image::RenderingMode::AlwaysOriginal
+                                                       : tk::Image::RenderingMode::AlwaysTemplate));
+  m_iconView->setTintColor(white ? std::nullopt : std::optional<tk::Color>(color));
+  setTitleColor(color, tk::ControlState::Normal);
+  setHighlighted(isHighlighted());
+  refreshIsNewBadge();
+}
+
 void NewsButton::setHighlighted(bool highlighted) {
   tk::Button::setHighlighted(highlighted);
   const double alpha = highlighted ? kHighlightedAlpha : 1.0;
   if (m_iconView) m_iconView->setAlpha(alpha);
-  if (m_outlineView) m_outlineView->layer().setBorderColor(tk::Color::white(1.0, alpha));
+  if (m_outlineView) m_outlineView->layer().setBorderColor(m_contentColor.withAlpha(alpha));
   if (m_badge) m_badge->setAlpha(alpha);
 }

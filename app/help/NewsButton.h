@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/values/Color.h"
 #include "platform/toolkit/views/ImageView.h"
 #include "platform/toolkit/views/Label.h"
 #include "platform/toolkit/views/View.h"
@@ -42,6 +43,11 @@ public:
 
   void setHighlighted(bool highlighted) override;
 
+  // The colour of the ring, the icon, the title and the badge: white by default (the icon then shows in
+  // its own colours); another colour draws the icon in that colour, for a light background.
+  const tk::Color& contentColor() const { return m_contentColor; }
+  void setContentColor(const tk::Color& color);
+
   const tk::ViewPtr& newsButtonOutlineView() const { return m_outlineView; }
   const tk::ImageViewPtr& newsButtonImageView() const { return m_iconView; }
   // Null while every item has been seen.
@@ -53,4 +59,5 @@ private:
   tk::ViewPtr m_outlineView;
   tk::ImageViewPtr m_iconView;
   tk::LabelPtr m_badge;
+  tk::Color m_contentColor = tk::Color::whiteColor();
 };

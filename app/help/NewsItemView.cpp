@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <limits>
 
@@ -58,8 +59,12 @@ void NewsItemImageView::draw(QPainter& painter, const tk::Rect&) {
   const tk::Rect where = pictureRect(picture->size(), m_contentsRect, bounds());
   if (where.isEmpty()) return;
   painter.save();
+  // Clipped to the rounded box: the picture's own corners follow the layer's.
   const tk::Rect box = bounds();
-  painter.setClipRect(QRectF(box.origin.x, box.origin.y, box.width(), box.height()));
+  const double radius = layer().cornerRadius();
+  QPainterPath rounded;
+  rounded.addRoundedRect(QRectF(box.origin.x, box.origin.y, box.width(), box.height()), radius, radius);
+  painter.setClipPath(rounded, Qt::IntersectClip);
   picture->draw(painter, where, nullptr);
   painter.restore();
 }

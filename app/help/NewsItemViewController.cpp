@@ -39,12 +39,11 @@ void NewsItemViewController::viewDidLoad() {
   m_scrollView->setAlwaysBounceVertical(true);
   m_dismissButton->setAlpha(kDimmedButtonAlpha);
   const double topInset = DeviceUtility::safeAreaInsets().top;
-  if (sheet_layout::moveCloseButtonBelowTopInset(*m_dismissButton, topInset)) {
-    tk::EdgeInsets insets = m_scrollView->contentInset();
-    insets.top += kTopInsetExtra;
-    m_scrollView->setContentInset(insets);
-    m_scrollView->setContentOffset(tk::Point(0.0, -insets.top));
-  }
+  tk::EdgeInsets insets = m_scrollView->contentInset();
+  insets.top += kTopMargin;
+  if (sheet_layout::moveCloseButtonBelowTopInset(*m_dismissButton, topInset)) insets.top += kTopInsetExtra;
+  m_scrollView->setContentInset(insets);
+  m_scrollView->setContentOffset(tk::Point(0.0, -insets.top));
   refreshNewsItemView();
 }
 
@@ -58,7 +57,8 @@ void NewsItemViewController::refreshNewsItemView() {
   tk::ScrollView& scroll = *m_scrollView;
 
   m_newsItemView = NewsItemView::initWithNewsItem(m_newsItem);
-  tk::Rect cardFrame = scroll.bounds();
+  // At the top of the content, whatever the offset.
+  tk::Rect cardFrame(tk::Point(0.0, 0.0), scroll.bounds().size);
   cardFrame.size.height -= kCardShortening;
   m_newsItemView->setFrame(cardFrame);
   const double cardHeight = m_newsItemView->frame().height();

@@ -34,6 +34,8 @@ public:
   static constexpr double kContentFooter = 40.0;
   static constexpr double kDimmedButtonAlpha = 0.6;
   static constexpr double kTopInsetExtra = 18.0;
+  // The card's distance from the top of the sheet, which on the desktop meets the title bar.
+  static constexpr double kTopMargin = 20.0;
 
   NewsItemViewController();
   ~NewsItemViewController() override;

@@ -10,6 +10,8 @@
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/values/Color.h"
 
+tk::Color NewsViewController::backdropColor() { return tk::Color::black(); }
+
 NewsViewController::NewsViewController() = default;
 
 NewsViewController::~NewsViewController() = default;
@@ -38,7 +40,7 @@ void NewsViewController::viewDidLoad() {
 
   root.setFrame(sheet_layout::sheetBounds());
   m_scrollView->setCenter(root.bounds().center());
-  root.setBackgroundColor(tk::Color::clear());
+  root.setBackgroundColor(backdropColor());
   m_scrollView->setBackgroundColor(tk::Color::clear());
   m_scrollView->setAlwaysBounceVertical(true);
 

@@ -8,7 +8,8 @@
 //
 // The list is built once, when its view loads. The cards stand in a column of their own width, centred
 // in the panel by the scroll view's side insets, and centred vertically by its top inset while they fit;
-// on the desktop the window can be resized, so the insets follow the panel's size.
+// on the desktop the window can be resized, so the insets follow the panel's size. The panel stands on a
+// dark backdrop (backdropColor) of its own.
 
 #include <functional>
 #include <memory>
@@ -33,6 +34,10 @@ public:
   static constexpr double kMinimumPressDuration = 0.1;
   static constexpr double kDimmedButtonAlpha = 0.6;
   static constexpr double kTopInsetExtra = 18.0;
+
+  // What the list and the item sheets stand on: the cards are white on dark, and the desktop's home
+  // screen may be light.
+  static tk::Color backdropColor();
 
   NewsViewController();
   ~NewsViewController() override;

@@ -69,6 +69,23 @@ TEST_F(NewsButtonTest, TheBadgeFollowsTheSeenItemsOnlyWhenRefreshedAndGoesWithTh
   EXPECT_EQ(button->newsButtonOutlineView()->layer().mask(), nullptr) << "the ring is whole again";
 }
 
+TEST_F(NewsButtonTest, AnotherContentColourDrawsTheIconInItAndColoursTheRingTitleAndBadge) {
+  const NewsButtonPtr button = MakeButton();
+  const tk::Color grey = tk::Color::white(0.27);
+  button->setContentColor(grey);
+  EXPECT_EQ(button->newsButtonImageView()->image()->renderingMode(), tk::Image::RenderingMode::AlwaysTemplate);
+  EXPECT_EQ(button->newsButtonImageView()->tintColor(), std::optional<tk::Color>(grey));
+  EXPECT_EQ(button->newsButtonOutlineView()->layer().borderColor(), grey);
+  EXPECT_EQ(button->titleColorForState(tk::ControlState::Normal), grey);
+  ASSERT_NE(button->isNewBadgeLabel(), nullptr);
+  EXPECT_EQ(button->isNewBadgeLabel()->textColor(), grey);
+  EXPECT_EQ(button->isNewBadgeLabel()->layer().borderColor(), grey);
+  button->setHighlighted(true);
+  EXPECT_EQ(button->newsButtonOutlineView()->layer().borderColor(), grey.withAlpha(0.4000000059604645));
+  button->setContentColor(tk::Color::whiteColor());
+  EXPECT_EQ(button->newsButtonImageView()->image()->renderingMode(), tk::Image::RenderingMode::AlwaysOriginal);
+}
+
 TEST_F(NewsButtonTest, PressingDimsTheIconTheRingAndTheBadge) {
   for (bool allSeen : {false, true}) {
     SCOPED_TRACE(allSeen ? "no badge" : "with a badge");

@@ -126,6 +126,8 @@ TEST_F(NewsTransitionTest, TheCardSpringsIntoTheSheetAndBackAndBothCardsEndOpaqu
   }
   EXPECT_EQ(sheet->newsItemExtendedView()->alpha(), 1.0);
   EXPECT_EQ(m_root->view()->window(), nullptr) << "the sheet covers the window";
+  EXPECT_EQ(sheet->newsItemView()->convertRect(sheet->newsItemView()->bounds(), nullptr).origin,
+            tk::Point((1000.0 - NewsItemViewController::kColumnWidth) / 2.0, NewsItemViewController::kTopMargin));
 
   sheet->dismissBlock()();
   EXPECT_EQ(m_root->view()->window(), m_window.get()) << "the list is back as the dismissal begins";
