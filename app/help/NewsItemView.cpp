@@ -56,11 +56,13 @@ tk::Rect NewsItemImageView::pictureRect(const tk::Size& picture, const tk::Rect&
 void NewsItemImageView::draw(QPainter& painter, const tk::Rect&) {
   const tk::ImagePtr& picture = image();
   if (!picture || picture->isEmpty()) return;
-  const tk::Rect where = pictureRect(picture->size(), m_contentsRect, bounds());
+  // The box as it is seen: while the card moves between the list and its sheet, the picture follows
+  // the box's animated size rather than its final one.
+  const tk::Rect box = layer().presentation().bounds;
+  const tk::Rect where = pictureRect(picture->size(), m_contentsRect, box);
   if (where.isEmpty()) return;
   painter.save();
   // Clipped to the rounded box: the picture's own corners follow the layer's.
-  const tk::Rect box = bounds();
   const double radius = layer().cornerRadius();
   QPainterPath rounded;
   rounded.addRoundedRect(QRectF(box.origin.x, box.origin.y, box.width(), box.height()), radius, radius);
