@@ -11,9 +11,10 @@
 #include "app/editing/InfoViewController.h"
 #include "app/editing/PhotoLibraryImportCommand.h"
 #include "app/editing/ReferenceViewController.h"
+#include "app/help/NewsItemViewController.h"
+#include "app/help/NewsViewController.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/gallery/PhotoCollectionView.h"
-#include "app/shell/NotAvailableViewController.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/AnimationUtility.h"
 #include "app/utilities/AppAppearance.h"
@@ -204,9 +205,7 @@ void PigmoraViewController::infoButtonTouched() { presentPanel(m_infoViewControl
 
 void PigmoraViewController::referenceButtonTouched() { presentPanel(m_referenceViewController); }
 
-void PigmoraViewController::newsButtonTouched() {
-  CLog::Line("PigmoraViewController: the news are not available yet");
-}
+void PigmoraViewController::newsButtonTouched() { presentPanel(m_newsViewController); }
 
 void PigmoraViewController::showPanel(const tk::ViewControllerPtr& panel) {
   loadViewIfNeeded();
@@ -225,12 +224,20 @@ void PigmoraViewController::showPanel(const tk::ViewControllerPtr& panel) {
   });
 }
 
-void PigmoraViewController::dismissPanel(const tk::ViewControllerPtr& panel) {
-  if (m_shownPanel != panel) return;
+void PigmoraViewController::dismissPanel(tk::ViewControllerPtr panel) {
+  if (!panel || m_shownPanel != panel) return;
   // The panel's field goes as the fade-out begins.
   m_shownPanel = nullptr;
   if (panel == m_infoViewController) m_infoViewController = nullptr;
   if (panel == m_referenceViewController) m_referenceViewController = nullptr;
+  if (panel == m_newsViewController) {
+    // An item sheet still open over the list goes with it, at once.
+    if (const auto& sheet = m_newsViewController->newsItemViewController(); sheet && sheet->presentingViewController())
+      sheet->dismiss(false);
+    m_newsViewController = nullptr;
+    // The items opened meanwhile count as seen now.
+    if (m_newsButton) m_newsButton->refreshIsNewBadge();
+  }
   std::weak_ptr<bool> alive = m_alive;
   AnimationUtility::animateView(panel->view(), AnimationUtility::fadeOut(), [this, alive, panel](bool) {
     panel->willMoveToParentViewController(nullptr);
@@ -241,9 +248,7 @@ void PigmoraViewController::dismissPanel(const tk::ViewControllerPtr& panel) {
   });
 }
 
-void PigmoraViewController::dismissPanels() {
-  if (m_shownPanel) dismissPanel(m_shownPanel);
-}
+void PigmoraViewController::dismissPanels() { dismissPanel(m_shownPanel); }
 
 void PigmoraViewController::refreshCameraButton() {
   if (!m_cameraButton) return;
@@ -538,12 +543,11 @@ void PigmoraViewController::buildView() {
   m_settingsButton = makeSmallButton("homeSettings", act(&PigmoraViewController::settingsButtonTouched));
   m_infoButton = makeSmallButton("homeInfo", act(&PigmoraViewController::infoButtonTouched));
   m_referenceButton = makeSmallButton("homeReference", act(&PigmoraViewController::referenceButtonTouched));
-  m_newsButton = makeSmallButton("homeNews", act(&PigmoraViewController::newsButtonTouched));
-  // The news panel is yet to come: the button shows, disabled, and says so.
-  m_newsButton->setEnabled(false);
-  m_newsButton->setAlpha(kDisabledAlpha);
-  tk::ToolTipInteraction::of(*m_newsButton)
-      .setDefaultToolTip(home_sheet::localizedText("News") + ": " + NotAvailableViewController::kNotAvailableText);
+  m_newsButton = NewsButton::make(tk::Rect(0.0, 0.0, kNewsButtonWidth, kNewsButtonHeight));
+  // In the home screen's label colour, light or dark as the system is.
+  m_newsButton->setContentColor(MacAppAppearance::defaultSideBarLabelColor());
+  OnTouchUpInside(*m_newsButton, act(&PigmoraViewController::newsButtonTouched));
+  m_infoSettingsBackgroundView->addSubview(m_newsButton);
   tk::ToolTipInteraction::of(*m_settingsButton).setDefaultToolTip(home_sheet::localizedText("Settings"));
   tk::ToolTipInteraction::of(*m_infoButton).setDefaultToolTip(home_sheet::localizedText("About"));
   tk::ToolTipInteraction::of(*m_referenceButton).setDefaultToolTip(home_sheet::localizedText("Gestures"));
@@ -578,11 +582,14 @@ void PigmoraViewController::viewDidLayoutSubviews() {
                                            MacLoadPhotoViewController::kPanelHeight));
   }
 
-  const double stripWidth = 4.0 * kSmallButtonSide + 3.0 * kSmallButtonGap;
+  const double stripWidth = 3.0 * (kSmallButtonSide + kSmallButtonGap) + kNewsButtonWidth;
   m_infoSettingsBackgroundView->setFrame(tk::Rect((width - stripWidth) / 2.0, stripTop, stripWidth, kSmallButtonSide));
   double x = 0.0;
-  for (const tk::ButtonPtr& button : {m_settingsButton, m_infoButton, m_referenceButton, m_newsButton}) {
+  for (const tk::ButtonPtr& button : {m_settingsButton, m_infoButton, m_referenceButton}) {
     button->setFrame(tk::Rect(x, 0.0, kSmallButtonSide, kSmallButtonSide));
     x += kSmallButtonSide + kSmallButtonGap;
   }
+  // The news button last, centred on the strip's height; its badge stands out above the strip.
+  m_newsButton->setFrame(
+      tk::Rect(x, (kSmallButtonSide - kNewsButtonHeight) / 2.0, kNewsButtonWidth, kNewsButtonHeight));
 }

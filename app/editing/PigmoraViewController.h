@@ -8,9 +8,11 @@
 // arrives: the album button (the library's newest photo as its thumbnail), the camera button (enabled
 // while a camera is connected), the open-file prompt (MacLoadPhotoViewController) and a strip of small
 // buttons: settings (the window's settings sheet), information (InfoViewController), the gesture
-// reference (ReferenceViewController) and news (not available yet: shown disabled). A panel takes the
-// place of the home screen's contents inside its view, fading, and gives it back the same way when it is
-// dismissed; the window fades the whole view away when the first picture arrives.
+// reference (ReferenceViewController) and the round news button (NewsButton, with the count of unseen news
+// as its badge), which opens the news list (NewsViewController). A panel takes the place of the home
+// screen's contents inside its view, fading, and gives it back the same way when it is dismissed; when
+// the news list goes, the news button counts the unseen news again. The window fades the whole view away
+// when the first picture arrives.
 //
 // The roads: the album button runs the window's Import from Photo Library (PhotoLibraryImportCommand)
 // and the camera button its Import from Camera (CameraImportCommand), with the home screen as the
@@ -40,6 +42,7 @@
 
 #include "app/controls/MacLoadPhotoViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
+#include "app/help/NewsButton.h"
 #include "app/media/camera/PigmoraCameraViewController.h"
 #include "app/media/gallery/PhotoPreviewViewController.h"
 #include "platform/toolkit/controllers/ViewController.h"
@@ -51,6 +54,7 @@
 
 class CameraImportCommand;
 class InfoViewController;
+class NewsViewController;
 class PhotoLibraryImportCommand;
 class ReferenceViewController;
 
@@ -101,7 +105,9 @@ public:
   static constexpr double kAlbumPushDuration = 0.25;
   static constexpr const char* kAlbumCaption = "Photo Library";
   static constexpr const char* kCameraCaption = "Camera";
-  static constexpr const char* kNewsNotAvailableNote = "News: not available yet";
+  // The news button: a pill of its own in the strip, as high as the small buttons less two points.
+  static constexpr double kNewsButtonWidth = 96.0;
+  static constexpr double kNewsButtonHeight = 34.0;
 
   PigmoraViewController();
   ~PigmoraViewController() override;
@@ -182,9 +188,11 @@ public:
   const tk::Size& highResolutionImageFromSnapSize() const { return m_highResolutionImageFromSnapSize; }
   const std::shared_ptr<InfoViewController>& infoViewController() const { return m_infoViewController; }
   const std::shared_ptr<ReferenceViewController>& referenceViewController() const { return m_referenceViewController; }
+  const std::shared_ptr<NewsViewController>& newsViewController() const { return m_newsViewController; }
   // The panel showing in place of the contents, or null.
   const tk::ViewControllerPtr& shownPanel() const { return m_shownPanel; }
-  // The panel showing goes, as its own close button takes it (the clean-up before an entry from outside).
+  // The panel showing goes, as its own close button takes it (the clean-up before an entry from outside);
+  // a news item sheet open over the news list goes at once.
   void dismissPanels();
 
   // --- Views (null until the view loads) ---
@@ -198,7 +206,7 @@ public:
   const tk::ButtonPtr& settingsButton() const { return m_settingsButton; }
   const tk::ButtonPtr& infoButton() const { return m_infoButton; }
   const tk::ButtonPtr& referenceButton() const { return m_referenceButton; }
-  const tk::ButtonPtr& newsButton() const { return m_newsButton; }
+  const NewsButtonPtr& newsButton() const { return m_newsButton; }
 
   // --- Life cycle ---
   void viewDidLoad() override;
@@ -237,7 +245,8 @@ private:
   void presentPanel(std::shared_ptr<Panel>& field);
   // The panel takes the contents' place, fading; its dismissal gives it back.
   void showPanel(const tk::ViewControllerPtr& panel);
-  void dismissPanel(const tk::ViewControllerPtr& panel);
+  // By value: the caller may pass the shown panel's own field, which the dismissal empties.
+  void dismissPanel(tk::ViewControllerPtr panel);
   void showAppImagePrompt(PhotoPreviewViewController& preview, std::function<void()> load,
                           std::function<void()> cancel);
 
@@ -260,10 +269,11 @@ private:
   tk::ButtonPtr m_settingsButton;
   tk::ButtonPtr m_infoButton;
   tk::ButtonPtr m_referenceButton;
-  tk::ButtonPtr m_newsButton;
+  NewsButtonPtr m_newsButton;
 
   std::shared_ptr<InfoViewController> m_infoViewController;
   std::shared_ptr<ReferenceViewController> m_referenceViewController;
+  std::shared_ptr<NewsViewController> m_newsViewController;
   tk::ViewControllerPtr m_shownPanel;
 
   tk::ImagePtr m_highResolutionImageFromSnap;

@@ -607,6 +607,24 @@ const std::map<std::string, sIcon>& Icons() {
                                   Disc(p, QPointF(11.0, 11.0), 8.8, kStroke);
                                   Stroke(p, Polyline({{7.0, 11.3}, {10.0, 14.2}, {15.2, 8.2}}), 1.9);
                                 }};
+    // The news button's icon: a folded newspaper in the middle of a 44-point square, drawn white (not a
+    // template): the round news button shows it as it is over the home screen.
+    table["introNewsButton"] = {QSizeF(44.0, 44.0), [](QPainter& p) {
+                                  p.save();
+                                  p.translate(11.0, 11.0);
+                                  QPainterPath sheet;
+                                  sheet.addRoundedRect(QRectF(3.0, 4.0, 16.0, 14.0), 2.0, 2.0);
+                                  Stroke(p, sheet, 1.4);
+                                  QPainterPath picture;
+                                  picture.addRect(QRectF(5.5, 7.0, 5.0, 4.5));
+                                  Fill(p, picture);
+                                  for (double y : {8.0, 10.5}) Stroke(p, Polyline({{12.5, y}, {16.5, y}}), 1.1);
+                                  Stroke(p, Polyline({{5.5, 14.5}, {16.5, 14.5}}), 1.1);
+                                  p.restore();
+                                  // Whatever was drawn turns white.
+                                  p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                                  p.fillRect(QRectF(0.0, 0.0, 44.0, 44.0), Qt::white);
+                                }};
     return table;
   }();
   return icons;

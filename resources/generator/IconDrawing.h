@@ -13,7 +13,8 @@
 // "cameraAspectRatio1x1", "cameraAspectRatio4x3" and "cameraFlip", and the photo
 // gallery's marks "videoPreview" and "adjustBrightness", the photo browser's handle mark "pan", and the empty window's import arrow
 // "importMediaArrow", the share screen's buttons "shareAlbum" ... "shareMessage" and the ship panel's
-// "downArrowIndicator", and the what's-new sheet's "checkmarkCircle").
+// "downArrowIndicator", and the what's-new sheet's "checkmarkCircle"). The news button's "introNewsButton" is drawn
+// white, not as a template.
 
 #include <QImage>
 

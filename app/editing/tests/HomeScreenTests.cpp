@@ -1,8 +1,8 @@
 // The home screen (PigmoraViewController): the album thumbnail's border rule, the discard-prompt rule, the
 // question for a photo library painting of ours (Continue, Share, Cancel), the kept camera shot, the
 // panels, and the whole screen end to end in the desktop window: shown before a picture, its album and
-// camera buttons reaching their screens, its information and reference panels coming and going, and gone
-// once a picture arrives.
+// camera buttons reaching their screens, its information, reference and news panels coming and going (a
+// news item opening in its sheet and closing again), and gone once a picture arrives.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,9 @@
 #include "app/editing/PigmoraViewController.h"
 #include "app/editing/ReferenceViewController.h"
 #include "app/editing/tests/EditingTest.h"
+#include "app/help/NewsItem.h"
+#include "app/help/NewsItemViewController.h"
+#include "app/help/NewsViewController.h"
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageWriter.h"
 #include "app/media/VideoAsset.h"
@@ -220,15 +223,50 @@ TEST_F(HomeScreenRulesTest, InformationAndReferenceTakeTheContentsPlaceAndGiveIt
   EXPECT_FALSE(QFile::exists(settings)) << "panels dismissed without changes save nothing";
 }
 
-TEST_F(HomeScreenRulesTest, TheNewsButtonShowsDisabledAndSaysItIsNotAvailableYet) {
-  const tk::ButtonPtr& news = m_home->newsButton();
+TEST_F(HomeScreenRulesTest, TheNewsButtonCountsTheUnseenNewsAndOpensTheNewsList) {
+  const NewsButtonPtr& news = m_home->newsButton();
   ASSERT_NE(news, nullptr);
   EXPECT_FALSE(news->isHidden());
-  EXPECT_FALSE(news->isEnabled());
-  EXPECT_NE(tk::ToolTipInteraction::of(*news).defaultToolTip().find("Not available yet"), std::string::npos);
-  EXPECT_TRUE(m_home->settingsButton()->isEnabled());
-  EXPECT_TRUE(m_home->infoButton()->isEnabled());
-  EXPECT_TRUE(m_home->referenceButton()->isEnabled());
+  EXPECT_TRUE(news->isEnabled());
+  ASSERT_NE(news->isNewBadgeLabel(), nullptr);
+  EXPECT_EQ(news->isNewBadgeLabel()->text(), "2") << "nothing has been opened yet";
+
+  m_home->newsButtonTouched();
+  const std::shared_ptr<NewsViewController> list = m_home->newsViewController();
+  ASSERT_NE(list, nullptr);
+  Settle();
+  EXPECT_EQ(m_home->shownPanel(), list);
+  EXPECT_EQ(list->view()->superview(), m_home->view().get());
+  EXPECT_EQ(list->newsItemViews().size(), 2u);
+
+  // An item opened while the list shows: the badge waits for the list to go.
+  NewsItem::availableNewsItems()[0]->setIsNew(false);
+  EXPECT_EQ(news->isNewBadgeLabel()->text(), "2");
+  list->dismissBlock()();
+  EXPECT_EQ(m_home->newsViewController(), nullptr);
+  EXPECT_EQ(news->isNewBadgeLabel()->text(), "1");
+  Settle();
+  EXPECT_EQ(list->view()->superview(), nullptr);
+  EXPECT_FALSE(m_home->contentView()->isHidden());
+}
+
+TEST_F(HomeScreenRulesTest, DismissingThePanelsTakesTheShownPanelAway) {
+  // The clean-up before an entry from outside passes the shown panel's own field, which the dismissal
+  // empties on its way.
+  for (void (PigmoraViewController::*open)() :
+       {&PigmoraViewController::infoButtonTouched, &PigmoraViewController::newsButtonTouched}) {
+    (m_home.get()->*open)();
+    Settle();
+    const tk::ViewControllerPtr shown = m_home->shownPanel();
+    ASSERT_NE(shown, nullptr);
+    m_home->dismissPanels();
+    EXPECT_EQ(m_home->shownPanel(), nullptr);
+    Settle();
+    EXPECT_EQ(shown->view()->superview(), nullptr);
+    EXPECT_FALSE(m_home->contentView()->isHidden());
+  }
+  m_home->dismissPanels();  // nothing shown: nothing happens
+  EXPECT_EQ(m_home->shownPanel(), nullptr);
 }
 
 // --- In the desktop window, with the photo library and the camera ---
@@ -412,6 +450,30 @@ TEST_F(WindowHomeScreenTest, TheHomeScreenShowsUntilAPictureArrivesAndItsButtons
   Settle();
   EXPECT_FALSE(Home().contentView()->isHidden());
   EXPECT_TRUE(column.isLoadPhotoViewShowing());
+
+  // The news list comes over the home screen; a card opens its item in a sheet over the whole window,
+  // which closes again onto the list.
+  Home().newsButtonTouched();
+  Settle();
+  const std::shared_ptr<NewsViewController> news = Home().newsViewController();
+  ASSERT_NE(news, nullptr);
+  EXPECT_EQ(news->view()->window(), column.view()->window());
+  news->openNewsItemView(*news->newsItemViews()[1]);
+  Settle();
+  ASSERT_NE(news->newsItemViewController(), nullptr);
+  const NewsItemViewControllerPtr sheet = news->newsItemViewController();
+  EXPECT_NE(sheet->view()->window(), nullptr);
+  EXPECT_EQ(sheet->newsItem()->identifier(), "Scrivelle");
+  EXPECT_TRUE(sheet->newsItemView()->newsItemExpanded());
+  sheet->dismissBlock()();
+  Settle();
+  EXPECT_EQ(news->newsItemViewController(), nullptr);
+  EXPECT_EQ(sheet->view()->window(), nullptr);
+  EXPECT_EQ(news->view()->window(), column.view()->window()) << "the list is back where it was";
+  news->dismissBlock()();
+  Settle();
+  EXPECT_EQ(Home().newsButton()->isNewBadgeLabel()->text(), "1");
+  EXPECT_FALSE(Home().contentView()->isHidden());
 
   // A picture arriving fades the home screen away.
   OpenTheAlbum();

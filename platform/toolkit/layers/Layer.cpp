@@ -434,8 +434,10 @@ void Layer::addAnimation(const AnimationPtr& animation, const std::string& key) 
   requestDisplay();
 }
 
-void Layer::stopAnimation(const std::shared_ptr<Running>& running, bool finished, bool remove) {
-  std::shared_ptr<Running> keep = running;
+void Layer::stopAnimation(const std::shared_ptr<Running>& given, bool finished, bool remove) {
+  // A copy: the caller may pass an element of m_animations itself, which the erase below would slide the
+  // next animation into.
+  const std::shared_ptr<Running> running = given;
   if (remove) {
     auto it = std::find(m_animations.begin(), m_animations.end(), running);
     if (it != m_animations.end()) m_animations.erase(it);

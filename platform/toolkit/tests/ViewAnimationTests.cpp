@@ -155,6 +155,50 @@ TEST_F(ViewAnimationTest, NestedBlocksInheritTheOuterDuration) {
   EXPECT_NEAR(completions[2].second, 1.0, 1e-12);
 }
 
+TEST_F(ViewAnimationTest, AResizeAndANewFrameOfASubviewInOneBlockComplete) {
+  // The subview is resized by its mask as the view grows, and given a frame of its own in the same
+  // block, before or after the resize; either way the block completes when its animations end.
+  for (bool subviewFirst : {false, true}) {
+    SCOPED_TRACE(subviewFirst ? "the subview's frame first" : "the resize first");
+    auto view = View::make(Rect(0, 0, 100, 100));
+    auto subview = View::make(Rect(0, 60, 100, 40));
+    subview->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleTopMargin);
+    view->addSubview(subview);
+    std::optional<bool> finished;
+    View::animateSpring(0.6, 0.0, 0.8, 1.0, 0, [&] {
+      if (subviewFirst) subview->setFrame(Rect(0, 60, 100, 90));
+      view->setFrame(Rect(0, 0, 200, 300));
+      if (!subviewFirst) subview->setFrame(Rect(0, 260, 200, 90));
+    }, [&](bool f) { finished = f; });
+    advance(0.3);
+    EXPECT_FALSE(finished.has_value());
+    advance(0.31);
+    MainQueue::runPending();
+    ASSERT_TRUE(finished.has_value());
+    EXPECT_FALSE(view->layer().hasAnimations());
+    EXPECT_FALSE(subview->layer().hasAnimations());
+  }
+}
+
+TEST_F(ViewAnimationTest, ReplacingOneAnimationLeavesTheLayersNextAnimationRunning) {
+  auto view = View::make(Rect(0, 0, 10, 10));
+  std::vector<std::pair<int, bool>> completions;
+  View::animate(0.4, [&] {
+    view->setAlpha(0.0);
+    view->setCenter(Point(100, 5));
+  }, [&](bool f) { completions.emplace_back(1, f); });
+  // The opacity animation goes; the position animation after it keeps running to its end.
+  View::animate(0.2, [&] { view->setAlpha(0.5); }, [&](bool f) { completions.emplace_back(2, f); });
+  advance(0.1);
+  EXPECT_GT(view->layer().presentation().position.x, 5.0);
+  EXPECT_LT(view->layer().presentation().position.x, 100.0);
+  advance(0.15);
+  EXPECT_EQ(completions, (std::vector<std::pair<int, bool>>{{2, true}}));
+  advance(0.2);
+  EXPECT_EQ(completions, (std::vector<std::pair<int, bool>>{{2, true}, {1, false}}));
+  EXPECT_FALSE(view->layer().hasAnimations());
+}
+
 TEST_F(ViewAnimationTest, RepeatingAutoreversedAnimationsNeverFinishOnTheirOwn) {
   auto view = View::make(Rect(0, 0, 10, 10));
   std::optional<bool> finished;

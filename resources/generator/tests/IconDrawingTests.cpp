@@ -108,6 +108,22 @@ TEST(IconDrawingTest, GlyphsAreInkedTemplatesInsideTheirSquareAndTheCropFrameIsW
       EXPECT_LT(inked, 128 * 128 / 4);
       continue;
     }
+    if (name == "introNewsButton") {
+      // White, not a template: a newspaper in the middle of a 44-point square, clear at the edges.
+      EXPECT_EQ(icon.size(), QSize(88, 88));
+      int inked = 0;
+      for (int y = 0; y < 88; ++y)
+        for (int x = 0; x < 88; ++x) {
+          const QRgb pixel = icon.pixel(x, y);
+          if (qAlpha(pixel) == 0) continue;
+          ++inked;
+          EXPECT_EQ(qRed(pixel) & qGreen(pixel) & qBlue(pixel), qAlpha(pixel)) << "white at " << x << ", " << y;
+          EXPECT_TRUE(x > 16 && y > 16 && x < 72 && y < 72) << "inside the middle at " << x << ", " << y;
+        }
+      EXPECT_EQ(qAlpha(icon.pixel(38, 40)), 255) << "the newspaper's picture";
+      EXPECT_GT(inked, 88 * 88 / 30);
+      continue;
+    }
     if (name == "downArrowIndicator") {
       // A 12-point template chevron: the point below the middle, clear above it.
       const sCoverage chevron = Coverage(icon);
