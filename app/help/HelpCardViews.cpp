@@ -448,8 +448,6 @@ void HelpNewView::loadView() {
   setView(tk::View::make(tk::Rect(0.0, 0.0, width, height)));
 }
 
-tk::Color HelpNewView::defaultBackgroundColor() const { return tk::Color::clear(); }
-
 void HelpNewView::viewDidLoad() {
   HelpView::viewDidLoad();
   const double width = view()->bounds().size.width - 2.0 * kTextMargin;

@@ -11,7 +11,9 @@
 // - HelpVideoView (movie previews): the painting wobbles inside its movie frame.
 // - HelpIntroView (the painting screen): a painting turns and flies away.
 // - HelpShipView (ordering prints): a ship with a canvas sails across.
-// - HelpNewView (welcome): texts only, with "Tap to Continue" in the highlight colour of the photo shown.
+// - HelpNewView (welcome): texts only, with "Tap to Continue" in the highlight colour of the photo shown, on
+//   the cards' dark background like every card (the desktop's light window would not carry light texts
+//   standing on the dimming alone).
 // Keyframe cards use one repeating view keyframe animation; the swipe card builds its loop from layers.
 // Main thread.
 
@@ -214,10 +216,10 @@ public:
       "styles, colors and canvases on the left and fine-tune them on the right.";
   static constexpr const char* kContinueText = "Tap to Continue";
   static constexpr double kNewCardWidth = 320.0;
-  static constexpr double kNewCardHeight = 220.0;
+  static constexpr double kNewCardHeight = 250.0;
   // A small screen has the smaller card (its own layout).
   static constexpr double kNewSmallCardWidth = 280.0;
-  static constexpr double kNewSmallCardHeight = 240.0;
+  static constexpr double kNewSmallCardHeight = 290.0;
 
   explicit HelpNewView(bool small = false) : m_small(small) {}
   ~HelpNewView() override;
@@ -226,8 +228,6 @@ public:
   const tk::LabelPtr& descriptionLabel() const { return m_descriptionLabel; }
   const tk::LabelPtr& continueView() const { return m_continueView; }
 
-  // Clear: the texts stand on the dimmed window.
-  tk::Color defaultBackgroundColor() const override;
   void viewDidLoad() override;
   // "Continue" takes the highlight colour of the photo shown, in a short cross-dissolve.
   void colorAnalysisChanged();

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include "app/utilities/AppAppearance.h"
-#include "app/utilities/AppearanceUtility.h"
 #include "app/utilities/ColorAnalysis.h"
 
 namespace {
@@ -22,6 +21,8 @@ HelpView::~HelpView() {
 
 void HelpView::finishLoading() {
   tk::View& root = *view();
+  // A card reads light on dark whatever the window's style.
+  root.setOverrideUserInterfaceStyle(tk::UserInterfaceStyle::Dark);
   root.setBackgroundColor(AppAppearance::nonAdaptableBackgroundColor());
   root.layer().setCornerRadius(kCornerRadius);
   if (m_label != nullptr) m_label->setFont(AppAppearance::defaultFont());
@@ -55,7 +56,7 @@ std::optional<tk::Color> HelpView::nextColor() {
 }
 
 tk::Color HelpView::defaultBackgroundColor() const {
-  return AppearanceUtility::colorWithColor(AppAppearance::nonAdaptableBackgroundColor(), kBackgroundAlpha);
+  return AppAppearance::nonAdaptableBackgroundColor().withAlpha(kBackgroundAlpha);
 }
 
 const AnimationUtility::ViewAnimationBlock& HelpView::defaultPresentAnimation() const {

@@ -7,8 +7,9 @@
 // animations on the container.
 //
 // Making a card (HelpView::make) loads its view at once, so that the card's viewDidLoad runs before make
-// returns; then the view gets the appearance's non-adaptable background colour and rounded corners, and
-// the label (when the card has one) the default font. The animation starts with viewDidAppear and loops
+// returns; then the view gets the appearance's non-adaptable background colour (in its dark variant: a card
+// is light on dark in a window of either style) and rounded corners, and the label (when the card has one)
+// the default font. The animation starts with viewDidAppear and loops
 // until the card goes. Main thread.
 
 #include <memory>

@@ -41,7 +41,11 @@ HelpViewController::~HelpViewController() {
   m_helpView.reset();
 }
 
-void HelpViewController::viewDidLoad() { view()->layer().setCornerRadius(kCornerRadius); }
+void HelpViewController::viewDidLoad() {
+  view()->layer().setCornerRadius(kCornerRadius);
+  // The cards are dark, light on dark, in a window of either style.
+  view()->setOverrideUserInterfaceStyle(tk::UserInterfaceStyle::Dark);
+}
 
 bool HelpViewController::helpTypeHasShown(int type) const {
   if (type != HelpType::Ship) return true;

@@ -266,7 +266,7 @@ TEST_F(HelpCardViewsTest, TheIntroPaintingTurnsShrinksAndFliesAway) {
 
 TEST_F(HelpCardViewsTest, TheWelcomeCardsContinueTakesTheHighlightColour) {
   auto card = HelpView::make<HelpNewView>();
-  EXPECT_EQ(card->defaultBackgroundColor(), tk::Color::clear());
+  EXPECT_NEAR(card->defaultBackgroundColor().alpha(), 0.95, 1e-9);
   EXPECT_EQ(card->continueView()->text(), HelpNewView::kContinueText);
   advance(0.3);
   EXPECT_EQ(card->continueView()->textColor(), AppAppearance::defaultHighlightColor());

@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -134,6 +135,19 @@ TEST_F(HelpViewControllerTest, TheShipHelpShowsCentredOnTheDimmedWindowOnceAndAT
   EXPECT_EQ(heard, (std::vector<bool>{true, true}));
   EXPECT_FALSE(presenter().isShowingHelp());
   EXPECT_EQ(ViewUtility::fullScreenView(), nullptr);
+}
+
+TEST_F(HelpViewControllerTest, TheShownCardPlaysItsLoop) {
+  presenter().presentHelpType(HelpType::Ship, m_asking.get());
+  auto* card = dynamic_cast<HelpShipView*>(presenter().helpView().get());
+  ASSERT_NE(card, nullptr);
+  const tk::View& ship = *card->shipImageView();
+  double highest = 0.0;
+  for (int step = 0; step < 35; ++step) {
+    advance(0.1);
+    highest = std::max(highest, ship.layer().presentation().opacity);
+  }
+  EXPECT_NEAR(highest, 1.0, 1e-6);
 }
 
 TEST_F(HelpViewControllerTest, TheEditingScreensChainsAndEmptyOrForeignTypesShowNothing) {
