@@ -18,6 +18,7 @@
 #include "app/editing/CameraImportCommand.h"
 #include "app/sharing/WebEngineSetup.h"
 #include "app/editing/CropView.h"
+#include "app/editing/EditingHelp.h"
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/HomeScreenWindowRoads.h"
 #include "app/editing/MacSignatureViewController.h"
@@ -151,6 +152,9 @@ int main(int argc, char** argv) {
   // Import from Camera shows the camera screen over the editing screen and paints the photo taken.
   CameraImportCommand cameraImport(*delegate.window(), cameraSessionFactory());
   cameraImport.handOnTo(controller);
+  // Help > Dabwork Help shows the help cards of the screen in view.
+  EditingHelpCommand help(*delegate.window());
+  help.handOnTo(controller);
   // The home screen, which the window shows before a picture arrives, takes the same roads: its album
   // and camera buttons run the two imports, its settings button the settings sheet, and a photo library
   // painting of ours that it asked about goes to the share screen or on without a second question.

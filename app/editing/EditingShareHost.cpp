@@ -2,6 +2,7 @@
 
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
+#include "app/help/HelpViewController.h"
 #include "app/media/VideoAsset.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "platform/toolkit/controllers/NavigationController.h"
@@ -35,4 +36,8 @@ void EditingShareHost::startNewPicture() {
   const ShareViewControllerPtr share = m_share.lock();
   if (share != nullptr && share->navigationController() != nullptr)
     share->navigationController()->popToRootViewController(true);
+}
+
+void EditingShareHost::presentShipHelp(tk::View* view) {
+  HelpViewController::sharedInstance().presentHelpType(HelpType::Ship, view);
 }

@@ -2,7 +2,8 @@
 
 // The share screen's view of the editing screen and the settings: the painting made for sharing behind
 // the content controller's processing cover, the picture's full size, whether it is a movie, the
-// full-size and motion settings, and New, which goes back to the navigation's root. Main thread; the
+// full-size and motion settings, New, which goes back to the navigation's root, and the ship help, which
+// the help presenter shows once over the share screen. Main thread; the
 // editing screen outlives it.
 
 #include <memory>
@@ -25,6 +26,7 @@ public:
   bool holdsMovie() const override;
   bool saveHighResolution() const override;
   void startNewPicture() override;
+  void presentShipHelp(tk::View* view) override;
 
 private:
   PigmoraEditViewController& m_screen;

@@ -8,6 +8,7 @@
 
 #include "app/editing/AdjustmentGestureLayer.h"
 #include "app/editing/CatalogueEditPresets.h"
+#include "app/editing/EditingHelp.h"
 #include "app/editing/CropPresentationTransition.h"
 #include "app/editing/CropViewController.h"
 #include "app/editing/EditingSelectionStrip.h"
@@ -34,6 +35,8 @@ EditingScreenAdapter::EditingScreenAdapter(std::shared_ptr<PigmoraEditViewContro
     : m_screen(screen ? std::move(screen) : PigmoraEditViewController::make()), m_strip(std::make_shared<EditingSelectionStrip>(*m_screen)) {
   m_screen->setSelectionToolbar(m_strip);
   m_screen->setPresets(std::make_shared<CatalogueEditPresets>());
+  // Its help goes to the help presenter.
+  m_screen->setPresenters(std::make_shared<EditingHelpPresenters>());
   // Dragging on the painting changes the edit type's adjustment; the adjustment side bar follows.
   auto gestures = std::make_shared<AdjustmentGestureLayer>();
   std::weak_ptr<PigmoraEditViewController> weakScreen = m_screen;

@@ -110,6 +110,8 @@ public:
   void paintMovie(const std::shared_ptr<VideoAsset>& movie, PaintedMovieCompletion completion) override;
   std::shared_ptr<ShareViewController> prepareShareScreen(const tk::ImagePtr& image, const QVariantMap& metadata,
                                                           const tk::ImagePtr& processedImage) override;
+  // The share screen made last (null before the first share).
+  const std::shared_ptr<ShareViewController>& shareScreen() const { return m_share; }
 
   // --- Crop ---
   // The one crop screen (made on first use, rotation offset enabled): its Crop replaces the picture by

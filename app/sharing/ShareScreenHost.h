@@ -11,6 +11,10 @@
 #include "platform/toolkit/values/Geometry.h"
 #include "platform/toolkit/values/Image.h"
 
+namespace tk {
+class View;
+}
+
 class ShareScreenHost {
 public:
   virtual ~ShareScreenHost() = default;
@@ -28,4 +32,6 @@ public:
   virtual bool saveHighResolution() const = 0;
   // Leaves the painting for a new picture (the navigation's root).
   virtual void startNewPicture() = 0;
+  // Shows the ship help over the view, once for good (nothing by default).
+  virtual void presentShipHelp(tk::View* /*view*/) {}
 };

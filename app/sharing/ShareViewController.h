@@ -156,8 +156,10 @@ public:
 
   // --- Ship panel ---
   void toggleShip();
-  // Asks the store for the products of the print image's size; the ship help follows.
+  // Asks the store for the products of the print image's size; the ship help follows kShipHelpDelay later.
   void shipViewWillAppear();
+  // The ship help over the screen's view (the host shows it once).
+  void presentShipHelp();
   void cancelShipIfShowing();
   void cancelShipButtonTouched();
   void checkoutButtonTouched() { shareToCanvas(); }

@@ -64,7 +64,14 @@ void ShareViewController::toggleShip() {
 
 void ShareViewController::shipViewWillAppear() {
   canvasShareViewController().productInfoForPrintImageSize(processedImageSizeUsingPrintSizeMaxDimensions());
-  // The ship help comes with the help overlays; until then the panel opens without it.
+  std::weak_ptr<bool> alive = m_alive;
+  tk::MainQueue::after(kShipHelpDelay, [this, alive] {
+    if (!alive.expired()) presentShipHelp();
+  }, this);
+}
+
+void ShareViewController::presentShipHelp() {
+  if (isViewLoaded()) m_host.presentShipHelp(view().get());
 }
 
 void ShareViewController::cancelShipIfShowing() {

@@ -39,6 +39,7 @@ const std::vector<Binding>& bindings() {
       {kShowStyles, keys(kControl, Qt::Key_S)},
       {kShowAdjustments, keys(kControl, Qt::Key_A)},
       {kShowCompare, keys(kControl, Qt::Key_C)},
+      {kShowHelp, keys(Qt::NoModifier, Qt::Key_F1)},
       {kCompare, keys(Qt::NoModifier, Qt::Key_O)},
       {kPreviousItem, keys(Qt::NoModifier, Qt::Key_Up)},
       {kNextItem, keys(Qt::NoModifier, Qt::Key_Down)},

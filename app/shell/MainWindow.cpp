@@ -628,6 +628,13 @@ bool MainWindow::filterKey(QWidget* receiver, QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
   const std::string key = KeyTable::identifierFor(QKeySequence(QKeyCombination(modifiers, Qt::Key(event.key()))));
   using namespace KeyTable;
+  // The help key has no modifier: it runs its menu entry from here, before a screen takes it as a plain key.
+  if (key == MenuIdentifiers::kShowHelp) {
+    QAction* help = menuAction(key);
+    if (help == nullptr) return false;
+    if (event.type() == QEvent::KeyPress && !event.isAutoRepeat() && help->isEnabled()) help->trigger();
+    return true;
+  }
   if (key != kCompare && key != kPreviousItem && key != kNextItem && key != kStopProcessing && key != kPlayMovie) {
     return false;
   }

@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 #include "app/sharing/PrintStoreSettings.h"
 #include "app/sharing/ShareViewController.h"
 #include "app/sharing/testsupport/FakePrintStore.h"
@@ -39,7 +41,9 @@ public:
   bool holdsMovie() const override { return false; }
   bool saveHighResolution() const override { return true; }
   void startNewPicture() override {}
+  void presentShipHelp(tk::View* view) override { shipHelp.push_back(view); }
   int processed = 0;
+  std::vector<tk::View*> shipHelp;
 };
 
 class ShipPanelTest : public tk::testing::ToolkitTest {
@@ -107,6 +111,21 @@ TEST_F(ShipPanelTest, ThePrintSizeFitsASmallPaintingUpAndALargeOneDown) {
   for (const auto& row : rows)
     EXPECT_EQ(ShareViewController::printImageSize(row.processed, row.contentPreview, 1280), row.expected)
         << row.processed.width << "x" << row.processed.height;
+}
+
+TEST_F(ShipPanelTest, OpeningThePanelAsksForTheShipHelpOverTheScreenHalfASecondLater) {
+  m_screen->toggleShip();
+  advance(ShareViewController::kShipHelpDelay - 0.1);
+  EXPECT_TRUE(m_host.shipHelp.empty());
+  advance(0.1);
+  EXPECT_EQ(m_host.shipHelp, std::vector<tk::View*>{m_screen->view().get()});
+  // A screen gone before the delay asks for nothing.
+  m_screen->toggleShip();
+  m_screen->toggleShip();
+  m_window.reset();
+  m_screen.reset();
+  advance(ShareViewController::kShipHelpDelay);
+  EXPECT_EQ(m_host.shipHelp.size(), 1u);
 }
 
 TEST_F(ShipPanelTest, ThePriceReadsCalculatingUntilTheStoreAnswersThenThePriceOfTheChoice) {

@@ -745,6 +745,30 @@ public:
   tk::ViewControllerPtr makeRightSideBar(RightSideBar sideBar) override { return defaults->makeRightSideBar(sideBar); }
 };
 
+// F1 runs Help > Dabwork Help from wherever the window's keys go, once a press, and only while something
+// carries it out.
+TEST_F(WindowCommandsTest, TheHelpKeyRunsDabworkHelp) {
+  start();
+  QWidget* host = window().editingHost();
+  int shown = 0;
+  EXPECT_EQ(KeyTable::keysFor(kShowHelp), QKeySequence(Qt::Key_F1));
+  key(host, QEvent::KeyPress, Qt::Key_F1);
+  key(host, QEvent::KeyRelease, Qt::Key_F1);
+  m_controller->setMenuCommandHandler(MenuCommand::ShowHelp, [&shown] { ++shown; });
+  window().revalidateMenus();
+  EXPECT_TRUE(key(host, QEvent::KeyPress, Qt::Key_F1));
+  key(host, QEvent::KeyPress, Qt::Key_F1, true);
+  key(host, QEvent::KeyRelease, Qt::Key_F1);
+  tk::MainQueue::drain();
+  EXPECT_EQ(shown, 1);
+  showPicture();
+  key(host, QEvent::KeyPress, Qt::Key_F1);
+  key(host, QEvent::KeyRelease, Qt::Key_F1);
+  tk::MainQueue::drain();
+  EXPECT_EQ(shown, 2);
+  m_controller->setMenuCommandHandler(MenuCommand::ShowHelp, {});
+}
+
 TEST_F(WindowCommandsTest, SpacePlaysAndStopsTheMovieAndEscapeStopsItsPainting) {
   auto screens = std::make_shared<MovieScreens>();
   MovieScreen& screen = *screens->screen;

@@ -1,6 +1,12 @@
 #pragma once
 
 // A layer that draws a path (in its bounds coordinates): filled, then stroked.
+//
+// The stroke can be cut to a stretch of the path: strokeStart and strokeEnd (0...1, default 0 and 1) are
+// fractions of the path's length, over all its subpaths in order, and only the part between them is
+// stroked (nothing when they meet or cross; values outside 0...1 count as the nearest end). Both are
+// animatable under their key paths, "strokeStart" and "strokeEnd", so that a line draws itself; the fill
+// is never cut.
 
 #include <QPainterPath>
 
@@ -41,6 +47,15 @@ public:
   // Lengths of dashes and gaps in points; empty: a solid line.
   const std::vector<double>& lineDashPattern() const { return m_dashes; }
   void setLineDashPattern(std::vector<double> pattern);
+  static constexpr const char* kStrokeStartKey = "strokeStart";
+  static constexpr const char* kStrokeEndKey = "strokeEnd";
+  double strokeStart() const;
+  void setStrokeStart(double fraction);
+  double strokeEnd() const;
+  void setStrokeEnd(double fraction);
+
+  // The stretch of path between the two fractions of its length, as open subpaths (curves flattened).
+  static QPainterPath trimmedPath(const QPainterPath& path, double start, double end);
 
   void drawContents(QPainter& painter, const LayerState& presented, const TraitCollection& traits) override;
 

@@ -6,6 +6,8 @@
 #include "platform/toolkit/tests/ToolkitTestHelpers.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 #include "platform/toolkit/views/View.h"
+#include "platform/toolkit/views/Window.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 namespace tk {
 namespace {
@@ -34,6 +36,55 @@ TEST_F(ViewAnimationTest, ModelChangesAtOncePresentationFollowsTheClock) {
   EXPECT_EQ(finished, std::optional<bool>(true));
   EXPECT_DOUBLE_EQ(shownAlpha(*view), 0.0);
   EXPECT_FALSE(view->layer().hasAnimations());
+}
+
+// A view resized in a block whose subviews get new frames in the same block (by hand, by their
+// autoresizing, or in its layout) completes once, when its animations end.
+TEST_F(ViewAnimationTest, AResizedViewWhoseSubviewsMoveInTheSameBlockCompletes) {
+  class LaidOut : public View {
+  public:
+    LaidOut() : View(Rect(0, 0, 100, 100), Layer::make()) {}
+    void layoutSubviews() override {
+      View::layoutSubviews();
+      if (!subviews().empty()) subviews().front()->setFrame(Rect(5, 5, bounds().size.width - 10, 20));
+    }
+  };
+  struct Case {
+    const char* name;
+    bool autoresizing;
+    bool layout;
+  };
+  for (const Case& c : {Case{"by hand", false, false}, Case{"autoresizing", true, false}, Case{"in layout", false, true}}) {
+    SCOPED_TRACE(c.name);
+    auto window = Window::make(Rect(0, 0, 400, 400));
+    window->makeKeyAndVisible();
+    ViewPtr parent = c.layout ? ViewPtr(std::make_shared<LaidOut>()) : View::make(Rect(0, 0, 100, 100));
+    auto child = View::make(Rect(10, 10, 50, 20));
+    auto grandchild = View::make(Rect(0, 0, 10, 10));
+    if (c.autoresizing) child->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
+    parent->addSubview(child);
+    child->addSubview(grandchild);
+    window->addSubview(parent);
+    window->renderToImage();
+    int completions = 0;
+    std::optional<bool> finished;
+    View::animate(0.3, 0.0, AnimationOptions::LayoutSubviews, [&] {
+      parent->setFrame(Rect(20, 20, 300, 200));
+      if (!c.layout && !c.autoresizing) child->setFrame(Rect(30, 30, 200, 40));
+      grandchild->setFrame(Rect(5, 5, 12, 12));
+      parent->layoutIfNeeded();
+    }, [&](bool f) {
+      ++completions;
+      finished = f;
+    });
+    advance(0.2);
+    EXPECT_EQ(completions, 0);
+    advance(0.2);
+    MainQueue::drain();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(finished, std::optional<bool>(true));
+    EXPECT_EQ(parent->frame(), Rect(20, 20, 300, 200));
+  }
 }
 
 TEST_F(ViewAnimationTest, ABlockThatChangesNothingCompletesOnTheNextTurn) {

@@ -220,6 +220,68 @@ TEST_F(WindowRenderTest, MasksShapesAndGradients) {
   EXPECT_TRUE(colorNear(at(20, 89), kBlue, 12));
 }
 
+// A stroke cut to a stretch of its path: only the stretch between strokeStart and strokeEnd is drawn,
+// across subpaths, and an animation of strokeEnd draws the line bit by bit; the fill is never cut.
+TEST_F(WindowRenderTest, AStrokeDrawsOnlyTheStretchBetweenItsStartAndEnd) {
+  ShapeLayerPtr line = ShapeLayer::make();
+  line->setFrame(Rect(0, 0, 100, 100));
+  QPainterPath two;
+  two.moveTo(0, 20);
+  two.lineTo(100, 20);  // the first half of the length
+  two.moveTo(0, 60);
+  two.lineTo(100, 60);  // the second half
+  line->setPath(two);
+  line->setFillColor(Color());
+  line->setStrokeColor(Color::red());
+  line->setLineWidth(6);
+  window->layer().addSublayer(line);
+  EXPECT_DOUBLE_EQ(line->strokeStart(), 0.0);
+  EXPECT_DOUBLE_EQ(line->strokeEnd(), 1.0);
+
+  line->setStrokeStart(0.25);
+  line->setStrokeEnd(0.75);
+  render();
+  EXPECT_TRUE(colorNear(at(10, 20), kWhite));
+  EXPECT_TRUE(colorNear(at(75, 20), kRed));
+  EXPECT_TRUE(colorNear(at(25, 60), kRed));
+  EXPECT_TRUE(colorNear(at(90, 60), kWhite));
+
+  // Meeting or crossed ends draw nothing; values outside 0...1 count as the nearest end.
+  line->setStrokeStart(0.6);
+  line->setStrokeEnd(0.4);
+  render();
+  EXPECT_TRUE(colorNear(at(50, 20), kWhite));
+  EXPECT_TRUE(colorNear(at(50, 60), kWhite));
+  line->setStrokeStart(-3);
+  line->setStrokeEnd(7);
+  EXPECT_DOUBLE_EQ(line->strokeStart(), 0.0);
+  EXPECT_DOUBLE_EQ(line->strokeEnd(), 1.0);
+  render();
+  EXPECT_TRUE(colorNear(at(3, 20), kRed));
+  EXPECT_TRUE(colorNear(at(97, 60), kRed));
+
+  // Drawn in: a quarter of the way through the animation, the first half of the first line.
+  auto drawIn = BasicAnimation::make(ShapeLayer::kStrokeEndKey);
+  drawIn->fromValue = 0.0;
+  drawIn->toValue = 1.0;
+  drawIn->duration = 1.0;
+  line->addAnimation(drawIn, "draw");
+  advance(0.25);
+  render();
+  EXPECT_TRUE(colorNear(at(40, 20), kRed));
+  EXPECT_TRUE(colorNear(at(60, 20), kWhite));
+  EXPECT_TRUE(colorNear(at(50, 60), kWhite));
+
+  // The cut stretch alone: from a quarter to three quarters of one straight line.
+  QPainterPath straight;
+  straight.moveTo(0, 0);
+  straight.lineTo(100, 0);
+  const QPainterPath cut = ShapeLayer::trimmedPath(straight, 0.25, 0.75);
+  EXPECT_EQ(cut.pointAtPercent(0.0), QPointF(25, 0));
+  EXPECT_EQ(cut.pointAtPercent(1.0), QPointF(75, 0));
+  EXPECT_TRUE(ShapeLayer::trimmedPath(straight, 0.5, 0.5).isEmpty());
+}
+
 TEST_F(WindowRenderTest, ImagesShowAsContentsWithTheirGravity) {
   auto view = View::make(Rect(0, 0, 80, 40));
   QImage pixels(10, 10, QImage::Format_ARGB32);
