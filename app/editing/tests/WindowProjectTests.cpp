@@ -630,8 +630,10 @@ TEST_F(WindowProjectTest, ASignedMovieProjectComesBackWholeAndTheUsersColourRetu
   Settle();
   ASSERT_FALSE(m_adapter->hasImage());
   const QByteArray own = SignatureStrokeCoder::Encode(SegmentList{strokes[1]});
-  settings.setSignaturePoints(own);
+  mode.editor().setSignaturePoints(SegmentList{strokes[1]});
+  mode.signatureViewDidSign();
   m_adapter->setSignatureColor(tk::Color::whiteColor());
+  ASSERT_TRUE(SignatureStrokeCoder::StoredSignaturesEqual(settings.signaturePoints(), own));
 
   // Opened again, with the source movie gone: it plays, and carries its signature in red.
   ASSERT_TRUE(QFile::remove(QString::fromStdString(source)));
@@ -654,10 +656,12 @@ TEST_F(WindowProjectTest, ASignedMovieProjectComesBackWholeAndTheUsersColourRetu
   m_adapter->stopMovie();
   Settle();
 
-  // Closed, the user's own colour is back.
+  // Closed, the user's own signature and colour are back.
   Trigger(Command::CloseProject);
   Settle();
   EXPECT_EQ(*m_adapter->signatureColor(), tk::Color::whiteColor());
+  EXPECT_TRUE(SignatureStrokeCoder::StoredSignaturesEqual(settings.signaturePoints(), own))
+      << settings.signaturePoints().size() << " bytes against " << own.size();
 }
 
 }  // namespace WindowProjectTests
