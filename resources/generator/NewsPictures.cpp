@@ -128,19 +128,20 @@ QImage DrawOrvennePicture() {
   DrawGalleryPainting(p, QRectF(w * 0.72, h * 0.2, w * 0.22, h * 0.24), 280, random);
   DrawGalleryFrame(p, QRectF(w * 0.72, h * 0.2, w * 0.22, h * 0.24), 9.0, QColor(170, 170, 176));
 
-  // A bench and two visitors in silhouette.
+  // A bench and two visitors in silhouette, wholly below the card's band (their heads would show there as
+  // two stray dots).
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(30, 26, 24));
-  p.drawRoundedRect(QRectF(w * 0.3, h * 0.78, w * 0.4, h * 0.03), 4, 4);
-  p.drawRect(QRectF(w * 0.33, h * 0.81, w * 0.02, h * 0.06));
-  p.drawRect(QRectF(w * 0.65, h * 0.81, w * 0.02, h * 0.06));
+  p.drawRoundedRect(QRectF(w * 0.3, h * 0.8, w * 0.4, h * 0.03), 4, 4);
+  p.drawRect(QRectF(w * 0.33, h * 0.83, w * 0.02, h * 0.06));
+  p.drawRect(QRectF(w * 0.65, h * 0.83, w * 0.02, h * 0.06));
   for (double x : {w * 0.2, w * 0.84}) {
     p.setBrush(QColor(24, 24, 30));
-    p.drawEllipse(QPointF(x, h * 0.57), w * 0.035, w * 0.035);
+    p.drawEllipse(QPointF(x, h * 0.67), w * 0.035, w * 0.035);
     QPainterPath body;
-    body.moveTo(x - w * 0.06, h * 0.9);
-    body.quadTo(x - w * 0.07, h * 0.62, x, h * 0.61);
-    body.quadTo(x + w * 0.07, h * 0.62, x + w * 0.06, h * 0.9);
+    body.moveTo(x - w * 0.06, h * 0.97);
+    body.quadTo(x - w * 0.07, h * 0.72, x, h * 0.71);
+    body.quadTo(x + w * 0.07, h * 0.72, x + w * 0.06, h * 0.97);
     body.closeSubpath();
     p.drawPath(body);
   }
