@@ -10,26 +10,11 @@
 #include <cstdint>
 #include <numbers>
 
+#include "resources/generator/SeededRandom.h"
+
 namespace ExamplePictures {
 
 namespace {
-
-// A small fixed pseudo-random sequence (xorshift), so that every build draws the same pictures.
-class ExampleRandom {
-public:
-  explicit ExampleRandom(std::uint32_t seed) : m_state(seed ? seed : 1u) {}
-  // In [0, 1).
-  double next() {
-    m_state ^= m_state << 13;
-    m_state ^= m_state >> 17;
-    m_state ^= m_state << 5;
-    return double(m_state) / 4294967296.0;
-  }
-  double between(double low, double high) { return low + (high - low) * next(); }
-
-private:
-  std::uint32_t m_state;
-};
 
 void sky(QPainter& p, const QColor& top, const QColor& bottom, double horizon) {
   QLinearGradient gradient(0.0, 0.0, 0.0, horizon);
@@ -71,13 +56,13 @@ QImage vase() {
   ellipse(p, QColor(15, 35, 80), QPointF(600.0, 300.0), 62.0, 14.0);
   // Flowers in it: stems and blossoms.
   const QColor blossoms[] = {QColor(230, 70, 60), QColor(250, 200, 60), QColor(240, 130, 170), QColor(250, 245, 235)};
-  ExampleRandom random(7);
+  QV::Resources::CSeededRandom random(7);
   for (int stem = 0; stem < 9; ++stem) {
     const QPointF base(560.0 + 10.0 * stem, 300.0);
-    const QPointF tip(380.0 + 55.0 * stem + random.between(-20.0, 20.0), random.between(80.0, 210.0));
+    const QPointF tip(380.0 + 55.0 * stem + random.Range(-20.0, 20.0), random.Range(80.0, 210.0));
     p.setPen(QPen(QColor(60, 110, 50), 6.0));
     p.drawLine(base, tip);
-    ellipse(p, blossoms[stem % 4], tip, random.between(34.0, 50.0), random.between(30.0, 44.0));
+    ellipse(p, blossoms[stem % 4], tip, random.Range(34.0, 50.0), random.Range(30.0, 44.0));
     ellipse(p, QColor(120, 70, 20), tip, 10.0, 10.0);
   }
   // Its shadow on the table.
@@ -141,10 +126,10 @@ QImage flowers() {
   ellipse(p, QColor(100, 150, 90), QPointF(950.0, 345.0), 380.0, 50.0);
   const QColor petals[] = {QColor(220, 40, 50), QColor(250, 210, 50), QColor(150, 80, 200), QColor(250, 140, 40),
                            QColor(255, 250, 245)};
-  ExampleRandom random(11);
+  QV::Resources::CSeededRandom random(11);
   for (int flower = 0; flower < 140; ++flower) {
-    const double depth = random.next();
-    const QPointF centre(random.between(0.0, kSceneWidth), 360.0 + depth * depth * 520.0);
+    const double depth = random.Unit();
+    const QPointF centre(random.Range(0.0, kSceneWidth), 360.0 + depth * depth * 520.0);
     const double size = 6.0 + 34.0 * depth * depth;
     p.setPen(QPen(QColor(40, 90, 30), std::max(1.5, size / 8.0)));
     p.drawLine(centre, centre + QPointF(0.0, size * 2.0));
@@ -178,12 +163,12 @@ QImage boats() {
   water.setColorAt(0.0, QColor(230, 150, 110));
   water.setColorAt(1.0, QColor(40, 70, 110));
   p.fillRect(QRectF(0.0, 470.0, kSceneWidth, kSceneHeight - 470.0), water);
-  ExampleRandom random(5);
+  QV::Resources::CSeededRandom random(5);
   for (int ripple = 0; ripple < 120; ++ripple) {
-    const double y = random.between(480.0, kSceneHeight);
-    const double x = random.between(0.0, kSceneWidth);
+    const double y = random.Range(480.0, kSceneHeight);
+    const double x = random.Range(0.0, kSceneWidth);
     p.setPen(QPen(QColor(255, 220, 170, 120), 2.0 + (y - 470.0) / 120.0));
-    p.drawLine(QPointF(x, y), QPointF(x + random.between(20.0, 80.0), y));
+    p.drawLine(QPointF(x, y), QPointF(x + random.Range(20.0, 80.0), y));
   }
   const struct {
     double x, y, scale;
@@ -248,7 +233,7 @@ QImage painted(const QImage& picture) {
   QPainter p(&canvas);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  ExampleRandom random(1234);
+  QV::Resources::CSeededRandom random(1234);
   // Coarse dabs first, finer ones over them; each dab lies across the picture's gradient, along its edges.
   const double scale = std::max(width, height) / 1200.0;
   for (const double size : {26.0, 15.0, 8.0}) {
@@ -256,19 +241,19 @@ QImage painted(const QImage& picture) {
     const double step = dab * 0.7;
     for (double y = 0.0; y < height; y += step) {
       for (double x = 0.0; x < width; x += step) {
-        const int px = std::clamp(int(x + random.between(-step, step) * 0.5), 1, width - 2);
-        const int py = std::clamp(int(y + random.between(-step, step) * 0.5), 1, height - 2);
+        const int px = std::clamp(int(x + random.Range(-step, step) * 0.5), 1, width - 2);
+        const int py = std::clamp(int(y + random.Range(-step, step) * 0.5), 1, height - 2);
         const double gx = luminance(source.pixel(px + 1, py)) - luminance(source.pixel(px - 1, py));
         const double gy = luminance(source.pixel(px, py + 1)) - luminance(source.pixel(px, py - 1));
         // The finer passes only where there is detail to keep.
-        if (size < 20.0 && std::hypot(gx, gy) < (size < 10.0 ? 18.0 : 6.0) && random.next() < 0.85) continue;
+        if (size < 20.0 && std::hypot(gx, gy) < (size < 10.0 ? 18.0 : 6.0) && random.Unit() < 0.85) continue;
         QColor colour(source.pixel(px, py));
         colour = colour.toHsv();
         colour.setHsv(colour.hue(), std::min(255, int(colour.saturation() * 1.12)),
-                      std::clamp(int(colour.value() + random.between(-10.0, 10.0)), 0, 255));
+                      std::clamp(int(colour.value() + random.Range(-10.0, 10.0)), 0, 255));
         p.save();
         p.translate(px, py);
-        p.rotate(std::atan2(gy, gx) * 180.0 / std::numbers::pi + 90.0 + random.between(-12.0, 12.0));
+        p.rotate(std::atan2(gy, gx) * 180.0 / std::numbers::pi + 90.0 + random.Range(-12.0, 12.0));
         p.setBrush(colour);
         p.drawEllipse(QPointF(0.0, 0.0), dab, dab * 0.38);
         p.restore();

@@ -11,6 +11,7 @@
 
 #include "foundation/CLog.h"
 #include "resources/generator/PictureFiles.h"
+#include "resources/generator/SeededRandom.h"
 
 namespace QV::Resources {
 
@@ -20,23 +21,8 @@ using QV::Foundation::CLog;
 
 constexpr int kNewsJpegQuality = 90;
 
-// A small deterministic generator, so that the pictures are the same on every build.
-class NewsPictureRandom {
-public:
-  explicit NewsPictureRandom(std::uint32_t seed) : m_state(seed) {}
-  // Uniform in [0, 1).
-  double next() {
-    m_state = m_state * 1664525u + 1013904223u;
-    return double(m_state >> 8) / double(1u << 24);
-  }
-  double between(double low, double high) { return low + (high - low) * next(); }
-
-private:
-  std::uint32_t m_state;
-};
-
 // A small landscape painting inside rect: sky, sun, hills and a lake, in the palette given by hue.
-void DrawGalleryPainting(QPainter& p, const QRectF& rect, int hue, NewsPictureRandom& random) {
+void DrawGalleryPainting(QPainter& p, const QRectF& rect, int hue, CSeededRandom& random) {
   p.save();
   p.setClipRect(rect);
   QLinearGradient sky(rect.topLeft(), rect.bottomLeft());
@@ -55,8 +41,8 @@ void DrawGalleryPainting(QPainter& p, const QRectF& rect, int hue, NewsPictureRa
     const int steps = 6;
     for (int i = 1; i <= steps; ++i) {
       const double x = rect.left() + rect.width() * i / steps;
-      const double y = base - random.between(0.02, 0.14) * rect.height();
-      hills.quadTo(x - rect.width() / (2.0 * steps), y, x, base + random.between(-0.03, 0.03) * rect.height());
+      const double y = base - random.Range(0.02, 0.14) * rect.height();
+      hills.quadTo(x - rect.width() / (2.0 * steps), y, x, base + random.Range(-0.03, 0.03) * rect.height());
     }
     hills.lineTo(rect.right(), rect.bottom());
     hills.closeSubpath();
@@ -65,11 +51,11 @@ void DrawGalleryPainting(QPainter& p, const QRectF& rect, int hue, NewsPictureRa
   }
   // Dabs of paint over it all, as a painting has.
   for (int i = 0; i < 90; ++i) {
-    const QPointF at(random.between(rect.left(), rect.right()), random.between(rect.top(), rect.bottom()));
-    QColor dab = QColor::fromHsv((hue + int(random.between(0, 120))) % 360, 120, 230);
+    const QPointF at(random.Range(rect.left(), rect.right()), random.Range(rect.top(), rect.bottom()));
+    QColor dab = QColor::fromHsv((hue + int(random.Range(0, 120))) % 360, 120, 230);
     dab.setAlpha(60);
     p.setBrush(dab);
-    p.drawEllipse(at, random.between(2.0, 6.0), random.between(1.0, 3.0));
+    p.drawEllipse(at, random.Range(2.0, 6.0), random.Range(1.0, 3.0));
   }
   p.restore();
 }
@@ -97,7 +83,7 @@ QImage DrawOrvennePicture() {
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   const double w = kNewsPictureWidth, h = kNewsPictureHeight;
-  NewsPictureRandom random(20180515u);
+  CSeededRandom random(20180515u);
 
   // The wall, lit from above, and the floor.
   QLinearGradient wall(0, 0, 0, h * 0.72);
@@ -149,11 +135,11 @@ QImage DrawOrvennePicture() {
 }
 
 // One stroke of ink, a little uneven as a pen's is.
-void InkLine(QPainter& p, const QPointF& from, const QPointF& to, double width, NewsPictureRandom& random) {
-  QPen pen(QColor(22, 22, 28), width * random.between(0.8, 1.2));
+void InkLine(QPainter& p, const QPointF& from, const QPointF& to, double width, CSeededRandom& random) {
+  QPen pen(QColor(22, 22, 28), width * random.Range(0.8, 1.2));
   pen.setCapStyle(Qt::RoundCap);
   p.setPen(pen);
-  const QPointF middle = (from + to) / 2.0 + QPointF(random.between(-1.0, 1.0), random.between(-1.0, 1.0));
+  const QPointF middle = (from + to) / 2.0 + QPointF(random.Range(-1.0, 1.0), random.Range(-1.0, 1.0));
   QPainterPath path(from);
   path.quadTo(middle, to);
   p.drawPath(path);
@@ -161,7 +147,7 @@ void InkLine(QPainter& p, const QPointF& from, const QPointF& to, double width, 
 
 // Parallel hatching inside clip, at angle degrees, spacing points apart.
 void Hatch(QPainter& p, const QPainterPath& clip, double angle, double spacing, double width,
-           NewsPictureRandom& random) {
+           CSeededRandom& random) {
   p.save();
   p.setClipPath(clip);
   const QRectF box = clip.boundingRect();
@@ -181,14 +167,14 @@ QImage DrawScrivellePicture() {
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   const double w = kNewsPictureWidth, h = kNewsPictureHeight;
-  NewsPictureRandom random(1106u);
+  CSeededRandom random(1106u);
 
   // Paper with a little grain.
   p.fillRect(image.rect(), QColor(246, 242, 232));
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 2500; ++i) {
     p.setBrush(QColor(180, 170, 150, 25));
-    p.drawEllipse(QPointF(random.between(0, w), random.between(0, h)), 1.2, 1.2);
+    p.drawEllipse(QPointF(random.Range(0, w), random.Range(0, h)), 1.2, 1.2);
   }
 
   // The house, in the band the list's card shows.
@@ -231,18 +217,18 @@ QImage DrawScrivellePicture() {
   p.setPen(QPen(QColor(22, 22, 28), 2.0));
   p.drawPath(trunk);
   for (int i = 0; i < 260; ++i) {
-    const double angle = random.between(0.0, 2.0 * M_PI);
-    const double radius = std::sqrt(random.next()) * w * 0.17;
+    const double angle = random.Range(0.0, 2.0 * M_PI);
+    const double radius = std::sqrt(random.Unit()) * w * 0.17;
     const QPointF at(w * 0.78 + std::cos(angle) * radius, h * 0.26 + std::sin(angle) * radius * 0.8);
-    p.setPen(QPen(QColor(22, 22, 28), random.between(0.8, 1.6)));
-    p.drawEllipse(at, random.between(4.0, 11.0), random.between(3.0, 8.0));
+    p.setPen(QPen(QColor(22, 22, 28), random.Range(0.8, 1.6)));
+    p.drawEllipse(at, random.Range(4.0, 11.0), random.Range(3.0, 8.0));
   }
 
   // The ground and a path to the door, in a few strokes.
   for (int i = 0; i < 40; ++i) {
-    const double y = h * 0.6 + random.between(0.0, h * 0.3);
-    const double x = random.between(-w * 0.1, w);
-    InkLine(p, QPointF(x, y), QPointF(x + random.between(30.0, 120.0), y + random.between(-2.0, 2.0)), 1.0, random);
+    const double y = h * 0.6 + random.Range(0.0, h * 0.3);
+    const double x = random.Range(-w * 0.1, w);
+    InkLine(p, QPointF(x, y), QPointF(x + random.Range(30.0, 120.0), y + random.Range(-2.0, 2.0)), 1.0, random);
   }
   InkLine(p, QPointF(door.left(), h * 0.58), QPointF(w * 0.2, h * 0.95), 2.0, random);
   InkLine(p, QPointF(door.right(), h * 0.58), QPointF(w * 0.62, h * 0.95), 2.0, random);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/CLog.h"
+#include "resources/generator/SeededRandom.h"
 #include "resources/generator/TextureSizes.h"
 
 namespace QV::Resources {
@@ -15,38 +16,13 @@ using QV::Foundation::CLog;
 
 namespace {
 
-// ---- Randomness -----------------------------------------------------------------------------------------
-// Our own generator rather than the standard distributions, whose results differ between libraries.
-
-// The SplitMix64 finaliser: a good 64-bit mix of every input bit.
-std::uint64_t Mix(std::uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
+// ---- Randomness (SeededRandom.h) -----------------------------------------------------------------------
 
 // A hash of a seed and a lattice point.
 std::uint64_t Hash(std::uint64_t seed, int x, int y) {
   const std::uint64_t point = (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
-  return Mix(seed ^ Mix(point + 0x9E3779B97F4A7C15ull));
+  return SplitMix(seed ^ SplitMix(point + 0x9E3779B97F4A7C15ull));
 }
-
-// [0, 1) from the top 53 bits.
-double UnitFromBits(std::uint64_t bits) { return double(bits >> 11) * 0x1.0p-53; }
-
-// A sequence of random numbers from a seed (SplitMix64).
-class CRandom {
-public:
-  explicit CRandom(std::uint64_t seed) : m_state(seed) {}
-  std::uint64_t Next() { return Mix(m_state += 0x9E3779B97F4A7C15ull); }
-  double Unit() { return UnitFromBits(Next()); }
-  double Range(double low, double high) { return low + (high - low) * Unit(); }
-  // 0 to count - 1.
-  int Below(int count) { return int(Next() % std::uint64_t(count)); }
-
-private:
-  std::uint64_t m_state;
-};
 
 // ---- Fields ---------------------------------------------------------------------------------------------
 
@@ -182,10 +158,10 @@ CField FractalNoise(int width, int height, std::uint64_t seed, ENoise kind, int 
   CField field(width, height);
   double amplitude = 1.0;
   for (int octave = 0; octave < octaves; ++octave) {
-    const std::uint64_t octaveSeed = Mix(seed + std::uint64_t(octave));
+    const std::uint64_t octaveSeed = SplitMix(seed + std::uint64_t(octave));
     // Each octave's lattice shifted by a random fraction of a cell, so that the lattice lines of the octaves
     // do not coincide and show as a grid; a shift leaves the period as it is.
-    CRandom shift(octaveSeed);
+    CSeededRandom shift(octaveSeed);
     const double shiftU = shift.Unit(), shiftV = shift.Unit();
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
@@ -222,7 +198,7 @@ struct sBristleStyle {
 
 // Lays one stroke of parallel bristle ridges along x: centred on centreY, band wide, from column x0 for
 // length pixels. Ridges keep the highest of what is under them.
-void LayStroke(CField& field, const sBristleStyle& style, CRandom& random, double centreY, double band, int x0,
+void LayStroke(CField& field, const sBristleStyle& style, CSeededRandom& random, double centreY, double band, int x0,
                double length) {
   const int bristles = std::max(1, int(band / style.spacing + 0.5));
   const double pressure = random.Range(0.8, 1.0);
@@ -263,7 +239,7 @@ void LayStroke(CField& field, const sBristleStyle& style, CRandom& random, doubl
 void AddCanvasGrain(CField& field, const sBristleStyle& style) {
   if (style.background <= 0.0) return;
   const CField grain =
-      FractalNoise(field.Width(), field.Height(), Mix(style.seed ^ 0xC0FFEEull), ENoise::Value, 8, 64, 2, 0.5);
+      FractalNoise(field.Width(), field.Height(), SplitMix(style.seed ^ 0xC0FFEEull), ENoise::Value, 8, 64, 2, 0.5);
   for (int y = 0; y < field.Height(); ++y)
     for (int x = 0; x < field.Width(); ++x)
       field.At(x, y) = style.background * grain.At(x, y) + (1.0 - style.background) * field.At(x, y);
@@ -272,7 +248,7 @@ void AddCanvasGrain(CField& field, const sBristleStyle& style) {
 // Strokes laid at random over a size × size field, stretched to 0 to 1.
 CField BristleStrokes(const sBristleStyle& style, int size) {
   CField field(size, size);
-  CRandom random(style.seed);
+  CSeededRandom random(style.seed);
   for (int i = 0; i < style.strokes; ++i) {
     const double centreY = random.Range(0.0, size);
     const double band = random.Range(style.bandMin, style.bandMax);
@@ -373,7 +349,7 @@ CImage DabworkNumbers() {
   constexpr double kWidths[] = {4.0, 8.0, 14.0, 24.0, 36.0};
   const int size = kBrushTextureSize;
   CField field(size, size);
-  CRandom random(style.seed);
+  CSeededRandom random(style.seed);
   double top = random.Range(0.0, 4.0);
   for (;;) {
     const double band = kWidths[random.Below(5)];
@@ -397,7 +373,7 @@ CImage DabworkNumbers() {
 // Independent uniform random bytes in every channel, alpha included.
 CImage Noise32() {
   CImage image(kNoiseTextureSize, kNoiseTextureSize, CImage::EFormat::RGBA8);
-  CRandom random(0x0015E32);
+  CSeededRandom random(0x0015E32);
   for (std::uint32_t y = 0; y < image.Height(); ++y) {
     std::uint8_t* row = image.Row(y);
     for (std::size_t i = 0; i < std::size_t(image.Width()) * 4; ++i) row[i] = std::uint8_t(random.Next() >> 56);
@@ -438,7 +414,7 @@ CImage DryDabwork() {
   const int size = kDryBrushTextureSize;
   const CField heights = BristleStrokes(style, size);
   // Breaks: noise stretched along x, so the gaps are streaks too.
-  const CField breaks = FractalNoise(size, size, Mix(style.seed), ENoise::Value, 4, 128, 3, 0.6);
+  const CField breaks = FractalNoise(size, size, SplitMix(style.seed), ENoise::Value, 4, 128, 3, 0.6);
   CImage image{std::uint32_t(size), std::uint32_t(size), CImage::EFormat::RGBA8};
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -460,7 +436,7 @@ CImage DryDabworkSpatter() {
   constexpr int kDroplets = 900;
   const int size = kDryBrushTextureSize;
   std::vector<double> coverage(std::size_t(size) * size, 0.0), shade(std::size_t(size) * size, 0.0);
-  CRandom random(kSeed);
+  CSeededRandom random(kSeed);
   for (int i = 0; i < kDroplets; ++i) {
     const double cx = random.Range(0.0, size), cy = random.Range(0.0, size);
     const double u = random.Unit();
@@ -504,7 +480,7 @@ CImage Dispersion() {
   std::vector<std::vector<sBlot>> cells(kCells * kCells);
   for (int cy = 0; cy < kCells; ++cy)
     for (int cx = 0; cx < kCells; ++cx) {
-      CRandom random(Hash(kSeed, cx, cy));
+      CSeededRandom random(Hash(kSeed, cx, cy));
       const double x = random.Range(0.15, 0.85) * cell, y = random.Range(0.15, 0.85) * cell;
       const double radius = random.Range(3.5, 9.0), aspect = random.Range(0.6, 1.4);
       const double intensity = random.Range(0.35, 1.0);
@@ -516,7 +492,7 @@ CImage Dispersion() {
         blots.push_back({satelliteX, satelliteY, satelliteRadius, satelliteRadius, satelliteIntensity});
     }
   // Scales distances from the blot centres, making the outlines irregular.
-  const CField ragged = FractalNoise(size, size, Mix(kSeed), ENoise::Value, 32, 32, 2, 0.5);
+  const CField ragged = FractalNoise(size, size, SplitMix(kSeed), ENoise::Value, 32, 32, 2, 0.5);
   CField field(size, size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -534,7 +510,7 @@ CImage Dispersion() {
             const double soft = 1.0 / blot.radiusX;  // about a pixel of anti-aliased edge
             value = std::max(value, blot.intensity * (1.0 - SmoothStep(1.0 - soft, 1.0 + soft, distance)));
           }
-      CRandom speck(Hash(kSeed ^ 0x5BEC, x, y));
+      CSeededRandom speck(Hash(kSeed ^ 0x5BEC, x, y));
       if (speck.Unit() < 0.02) value = std::max(value, speck.Range(0.5, 1.0));
       field.At(x, y) = value;
     }
@@ -584,7 +560,7 @@ double ThreadHeight(const sThreads& threads, double across, double along, int al
                                                              threads.noiseCells) - 1.0);
   const double thickness =
       threads.width * (1.0 - threads.slubs + threads.slubs * 2.0 *
-                                                  ValueNoise1D(Mix(threadSeed), alongUnit * threads.noiseCells * 2,
+                                                  ValueNoise1D(SplitMix(threadSeed), alongUnit * threads.noiseCells * 2,
                                                                threads.noiseCells * 2));
   const double offset = (across - cell - 0.5 - wander) / (0.5 * std::max(thickness, 0.05));
   // Whether this thread lies over the crossing thread here: alternate crossings, as in a plain weave.
@@ -608,12 +584,12 @@ struct sWeave {
 };
 
 CField Weave(const sWeave& weave, int size) {
-  const sThreads warp{.seed = Mix(weave.seed ^ 0x3A4Bull), .count = weave.threads, .width = weave.width,
+  const sThreads warp{.seed = SplitMix(weave.seed ^ 0x3A4Bull), .count = weave.threads, .width = weave.width,
                       .slubs = weave.slubs, .wander = weave.wander};
-  const sThreads weft{.seed = Mix(weave.seed ^ 0x3EF7ull), .count = weave.threads, .width = weave.width,
+  const sThreads weft{.seed = SplitMix(weave.seed ^ 0x3EF7ull), .count = weave.threads, .width = weave.width,
                       .slubs = weave.slubs, .wander = weave.wander};
-  const CField fibresAlongY = FractalNoise(size, size, Mix(weave.seed + 1), ENoise::Value, 4 * weave.threads, 16, 2, 0.5);
-  const CField fibresAlongX = FractalNoise(size, size, Mix(weave.seed + 2), ENoise::Value, 16, 4 * weave.threads, 2, 0.5);
+  const CField fibresAlongY = FractalNoise(size, size, SplitMix(weave.seed + 1), ENoise::Value, 4 * weave.threads, 16, 2, 0.5);
+  const CField fibresAlongX = FractalNoise(size, size, SplitMix(weave.seed + 2), ENoise::Value, 16, 4 * weave.threads, 2, 0.5);
   CField field(size, size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -643,7 +619,7 @@ CField Weave(const sWeave& weave, int size) {
 CField Tooth(std::uint64_t seed, int size, int cells, int octaves, double gain, double fibres) {
   CField field = FractalNoise(size, size, seed, ENoise::Gradient, cells, cells, octaves, gain);
   if (fibres > 0.0) {
-    const CField fibre = FractalNoise(size, size, Mix(seed ^ 0xF1B2Eull), ENoise::Value, 128, 128, 2, 0.5);
+    const CField fibre = FractalNoise(size, size, SplitMix(seed ^ 0xF1B2Eull), ENoise::Value, 128, 128, 2, 0.5);
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x) field.At(x, y) = (1.0 - fibres) * field.At(x, y) + fibres * fibre.At(x, y);
   }
@@ -670,7 +646,7 @@ CField Laid(std::uint64_t seed, int size, int lineEvery, int chainEvery, double 
 // A wooden panel: growth rings as bands along x, bent by slow noise, and fine pores stretched along them.
 CField Wood(std::uint64_t seed, int size) {
   const CField bend = FractalNoise(size, size, seed, ENoise::Value, 2, 4, 3, 0.5);
-  const CField pores = FractalNoise(size, size, Mix(seed), ENoise::Value, 8, 256, 2, 0.5);
+  const CField pores = FractalNoise(size, size, SplitMix(seed), ENoise::Value, 8, 256, 2, 0.5);
   constexpr int kRings = 12;
   CField field(size, size);
   for (int y = 0; y < size; ++y)
@@ -686,7 +662,7 @@ CField Wood(std::uint64_t seed, int size) {
 // Gesso laid with a broad brush and sanded: faint streaks along x and a trace of fine grain.
 CField Gesso(std::uint64_t seed, int size) {
   CField field = FractalNoise(size, size, seed, ENoise::Value, 2, 96, 3, 0.5);
-  const CField grain = FractalNoise(size, size, Mix(seed), ENoise::Gradient, 64, 64, 2, 0.5);
+  const CField grain = FractalNoise(size, size, SplitMix(seed), ENoise::Gradient, 64, 64, 2, 0.5);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) field.At(x, y) = 0.7 * field.At(x, y) + 0.3 * grain.At(x, y);
   field.Normalize();
@@ -696,7 +672,7 @@ CField Gesso(std::uint64_t seed, int size) {
 // Plaster: flat trowelled patches with soft edges, pitted by sand.
 CField Plaster(std::uint64_t seed, int size) {
   const CField patches = FractalNoise(size, size, seed, ENoise::Value, 6, 6, 3, 0.45);
-  CRandom sand(Mix(seed ^ 0x5A4Dull));
+  CSeededRandom sand(SplitMix(seed ^ 0x5A4Dull));
   CField field(size, size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
