@@ -9,7 +9,6 @@
 #include <cstring>
 #include <limits>
 
-#include "foundation/QVFileUtility.h"
 
 namespace QV::Foundation {
 
@@ -120,6 +119,19 @@ bool AtomsReadAt(int descriptor, std::uint64_t offset, std::uint8_t* bytes, std:
     bytes += got;
     size -= std::size_t(got);
     offset += std::uint64_t(got);
+  }
+  return true;
+}
+
+// Writes all size bytes at offset of the open file.
+bool AtomsWriteAt(int descriptor, std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::pwrite(descriptor, bytes, size, off_t(offset));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes += put;
+    size -= std::size_t(put);
+    offset += std::uint64_t(put);
   }
   return true;
 }
@@ -317,7 +329,7 @@ bool CMovieAtoms::ReplaceSampleEntry(std::vector<std::uint8_t>& moov, std::uint3
 bool CMovieAtoms::ReplaceSampleEntryInFile(const std::string& path, std::uint32_t from,
                                            const std::vector<std::uint8_t>& entry, std::string* error) {
   AtomsDescriptor in;
-  in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  in.fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (in.fd < 0) return AtomsFail(error, "cannot open " + path + " (" + std::strerror(errno) + ")");
   struct stat status {};
   if (::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode)) return AtomsFail(error, path + " is not a file");
@@ -358,20 +370,18 @@ bool CMovieAtoms::ReplaceSampleEntryInFile(const std::string& path, std::uint32_
   if (!AtomsReadAt(in.fd, moovOffset, moov.data(), moov.size())) return AtomsFail(error, "the movie's index cannot be read");
   if (!ReplaceSampleEntry(moov, from, entry, error)) return false;
 
-  QVAtomicFile out(path);
-  if (!out.isOpen()) return AtomsFail(error, out.error());
-  std::vector<std::uint8_t> chunk(1 << 20);
-  const auto copy = [&](std::uint64_t start, std::uint64_t end) {
-    while (start < end) {
-      const std::size_t n = std::size_t(std::min<std::uint64_t>(chunk.size(), end - start));
-      if (!AtomsReadAt(in.fd, start, chunk.data(), n) || !out.write(chunk.data(), n)) return false;
-      start += n;
-    }
-    return true;
-  };
-  if (!copy(0, moovOffset) || !out.write(moov.data(), moov.size()) || !copy(moovOffset + moovSize, fileSize) ||
-      !out.commit())
-    return AtomsFail(error, out.error().empty() ? "the movie cannot be read" : out.error());
+  // What follows the index (boxes without samples) moves with it; the samples before it stay where they are.
+  const std::uint64_t tailOffset = moovOffset + moovSize;
+  if (fileSize - tailOffset > kMaximumMovieBox) return AtomsFail(error, "too much follows the movie's index");
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(fileSize - tailOffset));
+  if (!AtomsReadAt(in.fd, tailOffset, tail.data(), tail.size())) return AtomsFail(error, "the movie cannot be read");
+
+  // Rewritten in place from the index on: nothing is written before the file is known to be sound.
+  const std::uint64_t end = moovOffset + moov.size() + tail.size();
+  if (!AtomsWriteAt(in.fd, moovOffset, moov.data(), moov.size()) ||
+      !AtomsWriteAt(in.fd, moovOffset + moov.size(), tail.data(), tail.size()) || ::ftruncate(in.fd, off_t(end)) != 0 ||
+      ::fsync(in.fd) != 0)
+    return AtomsFail(error, "the movie's index cannot be written (" + std::string(std::strerror(errno)) + ")");
   return true;
 }
 

@@ -115,9 +115,10 @@ public:
   // when moov is malformed or holds no such description.
   static bool ReplaceSampleEntry(std::vector<std::uint8_t>& moov, std::uint32_t from,
                                  const std::vector<std::uint8_t>& entry, std::string* error = nullptr);
-  // The same in the movie file at path, which is rewritten into a partial file beside it and moved over it.
-  // The movie's one 'moov' box must follow every 'mdat' box (so no sample moves). False, with the reason
-  // and the file untouched, otherwise.
+  // The same in the movie file at path, rewritten in place from its index on (the samples before it are not
+  // copied): meant for a movie still being written, which nobody else has yet. The movie's one 'moov' box
+  // must follow every 'mdat' box (so no sample moves). False, with the reason and the file untouched, when
+  // the movie cannot be rewritten so; a write that fails on the way leaves the file unusable.
   static bool ReplaceSampleEntryInFile(const std::string& path, std::uint32_t from,
                                        const std::vector<std::uint8_t>& entry, std::string* error = nullptr);
 };

@@ -34,7 +34,7 @@ qv_fuzzer(DabworkFuzzMovieAssetReader app/media/fuzz/FuzzMovieAssetReader.cpp
   PACKAGES libavformat libavcodec libavutil libswscale libswresample)
 # The movie boxes the movie writer reads back: the rewrite of a finished movie's index and the
 # timed-metadata sample description and samples.
-qv_fuzzer(DabworkFuzzMovieAtoms foundation/fuzz/FuzzMovieAtoms.cpp SOURCES foundation/CMovieAtoms.cpp foundation/QVFileUtility.cpp)
+qv_fuzzer(DabworkFuzzMovieAtoms foundation/fuzz/FuzzMovieAtoms.cpp SOURCES foundation/CMovieAtoms.cpp)
 # The metadata reader (exiv2), with the metadata dictionary it fills.
 qv_fuzzer(DabworkFuzzMetadata app/media/fuzz/FuzzMetadata.cpp
   SOURCES app/media/ImageMetadataIO.cpp app/media/ImageMetadata.cpp
