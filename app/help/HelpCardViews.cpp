@@ -77,13 +77,11 @@ HelpSwipeView::~HelpSwipeView() {
     layer->removeAllAnimations();
     layer->removeFromSuperlayer();
   }
-  m_titleLabel.reset();
-  m_descriptionLabel.reset();
 }
 
 void HelpSwipeView::viewDidLoad() {
   HelpView::viewDidLoad();
-  addTitleAndDescription(kTitle, kDescription, m_titleLabel, m_descriptionLabel);
+  addTitleAndDescription(kTitle, kDescription);
 }
 
 void HelpSwipeView::viewDidAppear(bool animated) {
@@ -187,13 +185,11 @@ void HelpSwipeView::dotPassEnded(bool finished) {
 HelpSignView::~HelpSignView() {
   removeAnimatedSubviews();
   m_signature.reset();
-  m_titleLabel.reset();
-  m_descriptionLabel.reset();
 }
 
 void HelpSignView::viewDidLoad() {
   HelpView::viewDidLoad();
-  addTitleAndDescription(kTitle, kDescription, m_titleLabel, m_descriptionLabel);
+  addTitleAndDescription(kTitle, kDescription);
 }
 
 void HelpSignView::viewDidAppear(bool animated) {
@@ -221,13 +217,11 @@ HelpPanView::~HelpPanView() {
   removeAnimatedSubviews();
   m_first.reset();
   m_second.reset();
-  m_titleLabel.reset();
-  m_descriptionLabel.reset();
 }
 
 void HelpPanView::viewDidLoad() {
   HelpView::viewDidLoad();
-  addTitleAndDescription(kTitle, kDescription, m_titleLabel, m_descriptionLabel);
+  addTitleAndDescription(kTitle, kDescription);
 }
 
 void HelpPanView::viewDidAppear(bool animated) {
@@ -281,15 +275,12 @@ HelpUndoView::~HelpUndoView() {
   removeAnimatedSubviews();
   m_undoImageView.reset();
   m_dot.reset();
-  m_titleLabel.reset();
-  m_descriptionLabel.reset();
 }
 
 void HelpUndoView::viewDidLoad() {
   HelpView::viewDidLoad();
   const bool tablet = DeviceUtility::isIPad();
-  addTitleAndDescription(tablet ? kResetTitle : kShakeTitle, tablet ? kResetDescription : kShakeDescription,
-                         m_titleLabel, m_descriptionLabel);
+  addTitleAndDescription(tablet ? kResetTitle : kShakeTitle, tablet ? kResetDescription : kShakeDescription);
   m_undoImageView = addHelpImageView(*view(), tk::Rect(90.0, 68.0, 56.0, 56.0), HelpCardPictures::undo());
 }
 
@@ -340,13 +331,11 @@ HelpVideoView::~HelpVideoView() {
   removeAnimatedSubviews();
   m_videoImageView.reset();
   m_videoInnerImageView.reset();
-  m_titleLabel.reset();
-  m_descriptionLabel.reset();
 }
 
 void HelpVideoView::viewDidLoad() {
   HelpView::viewDidLoad();
-  addTitleAndDescription(kTitle, kDescription, m_titleLabel, m_descriptionLabel);
+  addTitleAndDescription(kTitle, kDescription);
   m_videoImageView = addHelpImageView(*view(), tk::Rect(80.0, 30.0, 100.0, 84.0), HelpCardPictures::video());
   m_videoInnerImageView = addHelpImageView(*view(), tk::Rect(98.0, 48.0, 64.0, 48.0), HelpCardPictures::videoInner());
 }
@@ -375,9 +364,7 @@ HelpIntroView::~HelpIntroView() { m_introImageView.reset(); }
 
 void HelpIntroView::viewDidLoad() {
   HelpView::viewDidLoad();
-  tk::LabelPtr title;
-  tk::LabelPtr description;
-  addTitleAndDescription(kTitle, kDescription, title, description);
+  addTitleAndDescription(kTitle, kDescription);
   m_introImageView = addHelpImageView(*view(), tk::Rect(80.0, 30.0, 100.0, 80.0), HelpCardPictures::intro());
   m_introImageView->setAlpha(0.0);
   view()->setClipsToBounds(true);
@@ -438,8 +425,6 @@ void HelpShipView::viewDidAppear(bool animated) {
 HelpNewView::~HelpNewView() {
   if (m_observer != 0) tk::NotificationCenter::defaultCenter().removeObserver(m_observer);
   m_continueView.reset();
-  m_titleLabel.reset();
-  m_descriptionLabel.reset();
 }
 
 void HelpNewView::loadView() {

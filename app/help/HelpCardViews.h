@@ -53,8 +53,6 @@ public:
   static Wave wave(double width);
   static QPainterPath wavePath(double width);
 
-  const tk::LabelPtr& titleLabel() const { return m_titleLabel; }
-  const tk::LabelPtr& descriptionLabel() const { return m_descriptionLabel; }
   // The loop's layers (null before it starts).
   const tk::ShapeLayerPtr& lineLayer() const { return m_line; }
   const tk::LayerPtr& dotLayer() const { return m_dot; }
@@ -67,8 +65,6 @@ private:
   // A pass of the dot has ended: the next colour, and the wave the other way.
   void dotPassEnded(bool finished);
 
-  tk::LabelPtr m_titleLabel;
-  tk::LabelPtr m_descriptionLabel;
   tk::ShapeLayerPtr m_line;
   tk::LayerPtr m_dot;
   std::shared_ptr<tk::AnimationGroup> m_dotGroup;
@@ -82,8 +78,6 @@ public:
   static constexpr const char* kSignaturePicture = "helpSignature.png";
 
   ~HelpSignView() override;
-  const tk::LabelPtr& titleLabel() const { return m_titleLabel; }
-  const tk::LabelPtr& descriptionLabel() const { return m_descriptionLabel; }
   // The signature the loop moves (null before it starts).
   const tk::ImageViewPtr& signatureImageView() const { return m_signature; }
 
@@ -92,8 +86,6 @@ public:
   void beginAnimation() override;
 
 private:
-  tk::LabelPtr m_titleLabel;
-  tk::LabelPtr m_descriptionLabel;
   tk::ImageViewPtr m_signature;
 };
 
@@ -103,8 +95,6 @@ public:
   static constexpr const char* kDescription = "Two finger pinch and drag on the painting to zoom and pan";
 
   ~HelpPanView() override;
-  const tk::LabelPtr& titleLabel() const { return m_titleLabel; }
-  const tk::LabelPtr& descriptionLabel() const { return m_descriptionLabel; }
   const tk::ViewPtr& firstDot() const { return m_first; }
   const tk::ViewPtr& secondDot() const { return m_second; }
 
@@ -113,8 +103,6 @@ public:
   void beginAnimation() override;
 
 private:
-  tk::LabelPtr m_titleLabel;
-  tk::LabelPtr m_descriptionLabel;
   tk::ViewPtr m_first;
   tk::ViewPtr m_second;
 };
@@ -127,8 +115,6 @@ public:
   static constexpr const char* kShakeDescription = "Shake to undo, redo, or reset to the original adjustments";
 
   ~HelpUndoView() override;
-  const tk::LabelPtr& titleLabel() const { return m_titleLabel; }
-  const tk::LabelPtr& descriptionLabel() const { return m_descriptionLabel; }
   const tk::ImageViewPtr& undoImageView() const { return m_undoImageView; }
   // The dot that holds the button (tablet idiom; null before the loop starts).
   const tk::ViewPtr& dot() const { return m_dot; }
@@ -141,8 +127,6 @@ public:
   void beginResetAnimation();
 
 private:
-  tk::LabelPtr m_titleLabel;
-  tk::LabelPtr m_descriptionLabel;
   tk::ImageViewPtr m_undoImageView;
   tk::ViewPtr m_dot;
 };
@@ -153,8 +137,6 @@ public:
   static constexpr const char* kDescription = "Previews may not play at the full speed of saved videos";
 
   ~HelpVideoView() override;
-  const tk::LabelPtr& titleLabel() const { return m_titleLabel; }
-  const tk::LabelPtr& descriptionLabel() const { return m_descriptionLabel; }
   const tk::ImageViewPtr& videoImageView() const { return m_videoImageView; }
   const tk::ImageViewPtr& videoInnerImageView() const { return m_videoInnerImageView; }
 
@@ -163,8 +145,6 @@ public:
   void beginAnimation() override;
 
 private:
-  tk::LabelPtr m_titleLabel;
-  tk::LabelPtr m_descriptionLabel;
   tk::ImageViewPtr m_videoImageView;
   tk::ImageViewPtr m_videoInnerImageView;
 };
@@ -224,8 +204,6 @@ public:
   explicit HelpNewView(bool small = false) : m_small(small) {}
   ~HelpNewView() override;
   bool isSmall() const { return m_small; }
-  const tk::LabelPtr& titleLabel() const { return m_titleLabel; }
-  const tk::LabelPtr& descriptionLabel() const { return m_descriptionLabel; }
   const tk::LabelPtr& continueView() const { return m_continueView; }
 
   void viewDidLoad() override;
@@ -237,8 +215,6 @@ protected:
 
 private:
   bool m_small = false;
-  tk::LabelPtr m_titleLabel;
-  tk::LabelPtr m_descriptionLabel;
   tk::LabelPtr m_continueView;
   tk::NotificationCenter::Token m_observer = 0;
 };

@@ -78,15 +78,14 @@ tk::LabelPtr HelpView::addLabel(const tk::Rect& frame, const std::string& text, 
   return label;
 }
 
-void HelpView::addTitleAndDescription(const std::string& title, const std::string& description,
-                                      tk::LabelPtr& titleLabel, tk::LabelPtr& descriptionLabel) {
+void HelpView::addTitleAndDescription(const std::string& title, const std::string& description) {
   const double width = kCardWidth - 2.0 * kTextMargin;
-  titleLabel = addLabel(tk::Rect(kTextMargin, kTitleTop, width, kTitleHeight), HelpLocalizedString(title.c_str()), 1);
-  titleLabel->setAdjustsFontSizeToFitWidth(true);
+  m_titleLabel = addLabel(tk::Rect(kTextMargin, kTitleTop, width, kTitleHeight), HelpLocalizedString(title.c_str()), 1);
+  m_titleLabel->setAdjustsFontSizeToFitWidth(true);
   const double top = kTitleTop + kTitleHeight + kHelpDescriptionGap;
-  descriptionLabel = addLabel(tk::Rect(kTextMargin, top, width, kCardHeight - top - kTextMargin),
-                              HelpLocalizedString(description.c_str()), 0);
-  descriptionLabel->setTextColor(AppAppearance::defaultSecondaryTintColor());
+  m_descriptionLabel = addLabel(tk::Rect(kTextMargin, top, width, kCardHeight - top - kTextMargin),
+                                HelpLocalizedString(description.c_str()), 0);
+  m_descriptionLabel->setTextColor(AppAppearance::defaultSecondaryTintColor());
 }
 
 tk::ViewPtr HelpView::makeDot(const tk::Rect& frame, const std::optional<tk::Color>& color) {

@@ -48,6 +48,9 @@ public:
 
   // The card's text label (the cards that have one, else null).
   const tk::LabelPtr& label() const { return m_label; }
+  // The title and description under the animated area (the cards that have them, else null).
+  const tk::LabelPtr& titleLabel() const { return m_titleLabel; }
+  const tk::LabelPtr& descriptionLabel() const { return m_descriptionLabel; }
 
   // The colours the dots cycle through: the bright colours of the current colour analysis (none before
   // the first analysis).
@@ -84,12 +87,14 @@ protected:
   // A label in the default font, white, centred, added to the card's view.
   tk::LabelPtr addLabel(const tk::Rect& frame, const std::string& text, int lines);
   // The title and description labels of most cards, under the animated area.
-  void addTitleAndDescription(const std::string& title, const std::string& description, tk::LabelPtr& titleLabel,
-                              tk::LabelPtr& descriptionLabel);
+  void addTitleAndDescription(const std::string& title, const std::string& description);
   // A round dot of 32 points with a white border, filled with the colour (none: no fill).
   static tk::ViewPtr makeDot(const tk::Rect& frame, const std::optional<tk::Color>& color);
   // Stops the layer animations of every subview of the card's view and takes the subviews away.
   void removeAnimatedSubviews();
+
+  tk::LabelPtr m_titleLabel;
+  tk::LabelPtr m_descriptionLabel;
 
 private:
   void finishLoading();
