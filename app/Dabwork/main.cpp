@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/editing/CameraImportCommand.h"
 #include "app/sharing/WebEngineSetup.h"
@@ -68,10 +69,8 @@ CameraImportCommand::SessionFactory cameraSessionFactory() {
   return {};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Usage and version are answered without a display.
+// Usage and version are answered without a display; anything else goes on to the window.
+std::optional<int> answerWithoutWindow(int argc, char** argv) {
   const LaunchOptions early = LaunchOptions::parse(argumentsOf(argc, argv));
   if (early.showHelp) {
     std::fputs(qUtf8Printable(LaunchOptions::usage()), stdout);
@@ -81,6 +80,82 @@ int main(int argc, char** argv) {
     std::printf("Dabwork %s\n", DABWORK_VERSION);
     return 0;
   }
+  return std::nullopt;
+}
+
+// Says what of the command line is not taken; a start asked only for what is refused ends (nothing to
+// open, and no second program over the kept work), and so does a start whose request the program already
+// running takes in its window.
+std::optional<int> endBeforeWindow(const LaunchOptions& options, const InstanceHandOver& handOver) {
+  if (!options.ignored.isEmpty()) {
+    std::fprintf(stderr, "Dabwork: ignoring %s\n", qUtf8Printable(options.ignored.join(' ')));
+  }
+  for (const QString& link : options.refused) {
+    std::fprintf(stderr, "Dabwork: not opening %s: only dabwork: links and local files are opened\n", qUtf8Printable(link));
+  }
+  if (!options.refused.isEmpty() && !options.hasRequest()) return 2;
+  if (!options.hasRequest()) return std::nullopt;
+  switch (InstanceHandOver::handOver(handOver.socketPath(), options)) {
+    case InstanceHandOver::Result::Taken:
+      return 0;
+    case InstanceHandOver::Result::Refused:
+      std::fprintf(stderr, "Dabwork: the running Dabwork did not take the request\n");
+      return 1;
+    case InstanceHandOver::Result::NoneRunning:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The home screen, which the window shows before a picture arrives, takes the window's roads: its album
+// and camera buttons run the two imports, its settings button the settings sheet, and a photo library
+// painting of ours that it asked about goes to the share screen or on without a second question. The
+// application's life cycle reaches it too: location updating follows the window's activity, the camera
+// button the cameras connected, and the settings are kept when the program hides. Its entries from outside
+// (quick actions, links and files handed over by later starts) run over the same roads; the clean-up takes
+// its panels away as well.
+void connectHomeScreen(PigmoraViewController& home, PigmoraAppDelegate& delegate, PigmoraMacAppController& controller,
+                       WindowFileCommands& fileCommands, PhotoLibraryImportCommand& photoLibraryImport,
+                       CameraImportCommand& cameraImport, QApplication& application) {
+  home.setPhotoLibraryImport(&photoLibraryImport);
+  home.setCameraImport(&cameraImport);
+  home.setSettingsPresenter([&delegate] { delegate.window()->showSettingsSheet(); });
+  home.setShareHandler(
+      [&fileCommands](const tk::ImagePtr& image) { return fileCommands.shareCommands().presentShipWithImage(image); });
+  controller.setOwnPaintingAnsweredRule([&home](const tk::ImagePtr& image) { return home.ownPaintingAnswered(image); });
+  QObject::connect(&application, &QGuiApplication::applicationStateChanged, [&home](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) {
+      home.applicationDidBecomeActive();
+    } else if (state == Qt::ApplicationInactive) {
+      home.applicationWillResignActive();
+    } else {
+      home.applicationDidEnterBackground();
+    }
+  });
+  HomeScreenEntries::Roads roads = HomeScreenWindowRoads::make(*delegate.window(), photoLibraryImport, cameraImport);
+  roads.album = [&home] { home.albumButtonTouched(); };
+  roads.camera = [&home] { home.cameraButtonTouched(); };
+  roads.cleanUp = [&home, &delegate, windowCleanUp = std::move(roads.cleanUp)] {
+    home.dismissPanels();
+    delegate.window()->settingsSheet().dismissWithoutSaving();
+    if (windowCleanUp) windowCleanUp();
+  };
+  home.setEntryRoads(std::move(roads));
+}
+
+// A link or a quick action, from the command line or handed over by a later start, goes to the home
+// screen's entries; false when a link is not taken.
+bool takeLinkAndShortcut(PigmoraViewController& home, const LaunchOptions& request) {
+  bool taken = true;
+  if (!request.urlToOpen.isEmpty()) taken = home.openURL(QUrl(request.urlToOpen));
+  if (!request.shortcut.isEmpty()) home.performActionForShortcutItem(request.shortcut.toStdString(), {});
+  return taken;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const std::optional<int> answered = answerWithoutWindow(argc, argv)) return *answered;
 
   prepareWebEngineBeforeApplication();
   QApplication::setApplicationName("Dabwork");
@@ -101,27 +176,8 @@ int main(int argc, char** argv) {
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();
   const LaunchOptions options = LaunchOptions::parse(arguments);
-  if (!options.ignored.isEmpty()) {
-    std::fprintf(stderr, "Dabwork: ignoring %s\n", qUtf8Printable(options.ignored.join(' ')));
-  }
-  for (const QString& link : options.refused) {
-    std::fprintf(stderr, "Dabwork: not opening %s: only dabwork: links and local files are opened\n", qUtf8Printable(link));
-  }
-  // Asked only for what is refused: nothing to open, and no second program over the kept work.
-  if (!options.refused.isEmpty() && !options.hasRequest()) return 2;
-  // A program already running takes the request in its window, and this start ends.
   InstanceHandOver handOver;
-  if (options.hasRequest()) {
-    switch (InstanceHandOver::handOver(handOver.socketPath(), options)) {
-      case InstanceHandOver::Result::Taken:
-        return 0;
-      case InstanceHandOver::Result::Refused:
-        std::fprintf(stderr, "Dabwork: the running Dabwork did not take the request\n");
-        return 1;
-      case InstanceHandOver::Result::NoneRunning:
-        break;
-    }
-  }
+  if (const std::optional<int> ended = endBeforeWindow(options, handOver)) return *ended;
 
   // A Live Photo edit crops its still and every movie frame the way the crop tools crop a picture.
   LivePhotoCropContext::setCropRoutine(&CropView::croppedAndRotatedImageForImage);
@@ -155,52 +211,16 @@ int main(int argc, char** argv) {
   // Help > Dabwork Help shows the help cards of the screen in view.
   EditingHelpCommand help(*delegate.window());
   help.handOnTo(controller);
-  // The home screen, which the window shows before a picture arrives, takes the same roads: its album
-  // and camera buttons run the two imports, its settings button the settings sheet, and a photo library
-  // painting of ours that it asked about goes to the share screen or on without a second question.
   PigmoraViewController& home = *screens->homeScreen();
-  home.setPhotoLibraryImport(&photoLibraryImport);
-  home.setCameraImport(&cameraImport);
-  home.setSettingsPresenter([&delegate] { delegate.window()->showSettingsSheet(); });
-  home.setShareHandler(
-      [&fileCommands](const tk::ImagePtr& image) { return fileCommands.shareCommands().presentShipWithImage(image); });
-  controller.setOwnPaintingAnsweredRule([&home](const tk::ImagePtr& image) { return home.ownPaintingAnswered(image); });
-  // The application's life cycle reaches the home screen: location updating follows the window's
-  // activity, the camera button the cameras connected, and the settings are kept when the program hides.
-  QObject::connect(&application, &QGuiApplication::applicationStateChanged, [&home](Qt::ApplicationState state) {
-    if (state == Qt::ApplicationActive) {
-      home.applicationDidBecomeActive();
-    } else if (state == Qt::ApplicationInactive) {
-      home.applicationWillResignActive();
-    } else {
-      home.applicationDidEnterBackground();
-    }
-  });
+  connectHomeScreen(home, delegate, controller, fileCommands, photoLibraryImport, cameraImport, application);
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller.applicationWillTerminate(); });
-  // The home screen's entries from outside, over the window's roads and its own buttons: quick actions,
-  // links and files handed over by later starts. The clean-up takes its panels away as well.
-  HomeScreenEntries::Roads roads = HomeScreenWindowRoads::make(*delegate.window(), photoLibraryImport, cameraImport);
-  roads.album = [&home] { home.albumButtonTouched(); };
-  roads.camera = [&home] { home.cameraButtonTouched(); };
-  roads.cleanUp = [&home, &delegate, windowCleanUp = std::move(roads.cleanUp)] {
-    home.dismissPanels();
-    delegate.window()->settingsSheet().dismissWithoutSaving();
-    if (windowCleanUp) windowCleanUp();
-  };
-  home.setEntryRoads(std::move(roads));
-  const auto takeLinkAndShortcut = [&home](const LaunchOptions& request) {
-    bool taken = true;
-    if (!request.urlToOpen.isEmpty()) taken = home.openURL(QUrl(request.urlToOpen));
-    if (!request.shortcut.isEmpty()) home.performActionForShortcutItem(request.shortcut.toStdString(), {});
-    return taken;
-  };
-  handOver.listen([&delegate, &home, &takeLinkAndShortcut](const LaunchOptions& request) {
+  handOver.listen([&delegate, &home](const LaunchOptions& request) {
     // A file handed over opens as one named at start (pictures, movies, projects, with their errors),
     // once the window is back to its clean state.
     if (!request.fileToOpen.isEmpty()) {
       home.dismissApplicationControllersAndExecuteBlock([&delegate, file = request.fileToOpen] { delegate.openFile(file); });
     }
-    const bool taken = takeLinkAndShortcut(request);
+    const bool taken = takeLinkAndShortcut(home, request);
     MainWindow& window = *delegate.window();
     if (window.isMinimized()) window.showNormal();
     window.raise();
@@ -219,7 +239,7 @@ int main(int argc, char** argv) {
   WhatsNewSheet whatsNew;
   controller.setWhatsNewSheetSource(&whatsNew);
   controller.scheduleStartUpScreens();
-  if (!takeLinkAndShortcut(options))
+  if (!takeLinkAndShortcut(home, options))
     std::fprintf(stderr, "Dabwork: cannot open %s\n", qUtf8Printable(options.urlToOpen));
   // The desktop has no intro: the entries run from the first turn of the event loop on.
   home.transitionForIntroWillFinish();
