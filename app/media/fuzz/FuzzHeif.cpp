@@ -13,10 +13,7 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ImageDecoder::Options options;
-  options.maximumPixelCount = fuzzseeds::kFuzzPixelCap;
-  ImageDecoder::decodeAs(ImageFileFormat::HEIF, data, size, options);
-  ImageDecoder::readHeader(data, size, options);
+  fuzzseeds::decodeAndReadHeader(data, size, ImageFileFormat::HEIF);
   return 0;
 }
 

@@ -8,10 +8,7 @@
 #include "fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ImageDecoder::Options options;
-  options.maximumPixelCount = fuzzseeds::kFuzzPixelCap;
-  ImageDecoder::decode(data, size, options);
-  ImageDecoder::readHeader(data, size, options);
+  fuzzseeds::decodeAndReadHeader(data, size);
   return 0;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
-// What the picture fuzz targets share: their pixel cap and the tiny pictures their seeds are made of.
+// What the picture fuzz targets share: their pixel cap, one run of the reader, and the tiny pictures their
+// seeds are made of.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "app/media/ImageDecoder.h"
 #include "foundation/CImage.h"
 
 namespace fuzzseeds {
@@ -12,6 +16,20 @@ namespace fuzzseeds {
 // Four megapixels: enough for every path of the readers, small enough that a mutated header does not
 // make each run allocate hundreds of megabytes.
 constexpr std::uint64_t kFuzzPixelCap = 4'000'000;
+
+// One run of the picture reader over the bytes: decoded by their own signature, or as the format named,
+// then their header read alone; every failure is a clear error, never a crash.
+inline void decodeAndReadHeader(const std::uint8_t* data, std::size_t size,
+                                std::optional<ImageFileFormat> format = std::nullopt) {
+  ImageDecoder::Options options;
+  options.maximumPixelCount = kFuzzPixelCap;
+  if (format) {
+    ImageDecoder::decodeAs(*format, data, size, options);
+  } else {
+    ImageDecoder::decode(data, size, options);
+  }
+  ImageDecoder::readHeader(data, size, options);
+}
 
 // A 6 x 4 gradient with some transparency (RGBA8) or a grey ramp (Grey8).
 inline QV::Foundation::CImage smallImage(QV::Foundation::CImage::EFormat format) {
