@@ -592,9 +592,12 @@ int TimeFullResolution(CameraGraphicsView& view, const QImage& original, const t
                 fullHeight, refusal.c_str());
     return 0;
   }
-  const QImage large = original.scaled(fullWidth, fullHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                           .convertToFormat(QImage::Format_RGBA8888);
-  const auto mapped = large.isNull() ? nullptr : MemoryMappedImage::memoryMappedImageWithImage(*tk::Image::make(large));
+  // Only the memory-mapped copy stays, as an export holds only that: the enlarged photo goes once copied.
+  const auto mapped = [&]() -> std::shared_ptr<MemoryMappedImage> {
+    const QImage large = original.scaled(fullWidth, fullHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGBA8888);
+    return large.isNull() ? nullptr : MemoryMappedImage::memoryMappedImageWithImage(*tk::Image::make(large));
+  }();
   if (!mapped) {
     std::fprintf(stderr, "the full-resolution photo could not be made\n");
     return 1;

@@ -120,7 +120,6 @@ PigmoraGraphicsController::~PigmoraGraphicsController() {
   for (sInputFrame& frame : m_inputFrames) DeleteTexture(frame.texture);
   for (ITexture2D*& texture : m_outputFrameTextures) DeleteTexture(texture);
   DeleteTexture(m_scaledOutputTexture);
-  DeleteTexture(m_pixelBufferTexture);
   DeleteTexture(m_paintingResults.fineFlowField);
   for (ITexture2D*& texture : m_levelTextures) DeleteTexture(texture);
   for (ITexture2D*& texture : m_flowFieldTextures) DeleteTexture(texture);

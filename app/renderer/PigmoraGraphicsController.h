@@ -724,18 +724,33 @@ public:
   using PixelProvider = std::function<const void*(int, int, int, int, int)>;
 
   // Renders the region of a large input into an output of the given size, in tiles no larger than the
-  // device allows, and returns it; the controller is left in its view set-up. Empty (logged) for bad
+  // device and the tile pixel budget allow, and returns it; the controller is left in its view set-up, the
+  // tiles' textures deleted and the texture pool empty. Empty (logged) for bad
   // sizes, while a recording runs, or when the provider answers null. Tiles render the stored pixels
   // (orientation 0); the orientation travels with the result.
   sHighResolutionImage DrawHighResolution(int inputWidth, int inputHeight, int regionWidth, int regionHeight,
                                           int regionX, int regionY, int outputWidth, int outputHeight,
                                           int orientation, int displayP3, int pixelLayout,
                                           const PixelProvider& provider);
-  // The tile width and height DrawHighResolution cuts the output into for these sizes: strips of whole
-  // output rows when the whole input fits the device, squares otherwise.
+  // How DrawHighResolution cuts the output for these sizes: the tile width and height (borders included)
+  // and the border neighbouring tiles share. Strips of whole output rows when the whole input fits the
+  // device, squares otherwise. Strips hold at most the tile pixel budget: an output larger than that is cut
+  // into strips that overlap by a border of a few texels of the coarsest painting level, and each strip
+  // gives only its inner rows.
+  struct sHighResolutionTiling {
+    QV::Math::CIVector2<int> size{0, 0};
+    int border = 0;
+  };
+  sHighResolutionTiling HighResolutionTiling(int inputWidth, int inputHeight, int regionWidth, int regionHeight,
+                                             int regionX, int regionY, int outputWidth, int outputHeight) const;
+  // The tile width and height alone.
   QV::Math::CIVector2<int> HighResolutionTileSize(int inputWidth, int inputHeight, int regionWidth,
-                                                  int regionHeight, int regionX, int regionY,
-                                                  int outputWidth) const;
+                                                  int regionHeight, int regionX, int regionY, int outputWidth,
+                                                  int outputHeight) const;
+  // The most output pixels one tile paints: the painting's textures at that size stay within
+  // kTileTextureBudget bytes.
+  static constexpr std::uint64_t kTileTextureBudget = std::uint64_t(512) << 20;
+  std::uint64_t TilePixelBudget() const;
   // The inner rectangles (x, y, width, height) of the tiles of the last DrawHighResolution, in the order
   // they were rendered.
   const std::vector<QV::Math::CIVector4<int>>& LastHighResolutionTiles() const { return m_lastHighResolutionTiles; }
@@ -756,6 +771,8 @@ public:
   void SetAvailableMemoryForTesting(std::uint64_t bytes) { m_availableMemoryForTesting = bytes; }
   // Tests: caps the tile size (and stands in for the device's largest texture) when above 0.
   void SetMaximumTileSizeForTesting(int size) { m_maximumTileSizeForTesting = size > 0 ? size : 0; }
+  // Tests: stands in for the tile pixel budget when above 0.
+  void SetTilePixelBudgetForTesting(std::uint64_t pixels) { m_tilePixelBudgetForTesting = pixels; }
   void SetUseMemoryMappedOutput(bool use) { m_useMemoryMappedOutput = use; }
   // The view's filter scale for full-resolution output (1 otherwise); values below 1 or not finite give 1.
   void SetFilterScale(float scale) { m_filterScale = scale > 1.0f && scale <= 3.4e38f ? scale : 1.0f; }
@@ -784,6 +801,8 @@ private:
   float EnterTiledSetUp(int outputWidth, int outputHeight);
   // The view set-up again, with the kept input frame when there is one.
   void LeaveTiledSetUp(float savedZoom, bool savedFrame);
+  // Deletes the input frame and the working textures the tiles were painted with, and empties the pool.
+  void ReleaseTileTextures(QV::Graphics::IDevice* device);
   // Renders one tile of the job, then reads its inner rectangle into the job's output.
   void RenderTile(sTiledRender& job, const QV::Shaders::sTile& tile);
   void PlaceTile(QV::Graphics::IDevice* device, sTiledRender& job, const QV::Shaders::sTile& tile);
@@ -796,6 +815,7 @@ private:
   };
   sSavedInputFrame m_savedInputFrame;
   int m_maximumTileSizeForTesting = 0;
+  std::uint64_t m_tilePixelBudgetForTesting = 0;
   std::uint64_t m_availableMemoryForTesting = 0;
   std::vector<QV::Math::CIVector4<int>> m_lastHighResolutionTiles;
   // --- Recording ---
@@ -1102,7 +1122,6 @@ private:
 
   std::array<sInputFrame, 3> m_inputFrames{};
   QV::Graphics::ITexture2D* m_outputTexture = nullptr;
-  QV::Graphics::ITexture2D* m_pixelBufferTexture = nullptr;
   // The flow fields drawn in the current render and not overwritten since, one per texture, so that a field
   // asked for again (the normal map's, say) is not made twice. Emptied where a render starts its flow
   // fields and whenever something else writes into a flow-field texture.

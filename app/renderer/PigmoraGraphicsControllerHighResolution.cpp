@@ -88,7 +88,7 @@ std::uint64_t PigmoraGraphicsController::HighResolutionMemory(int inputWidth, in
   const std::uint64_t region = area(regionWidth, regionHeight);
   // The largest tile: the tile size cut to the output; its input grows with the input's scale to the output.
   const CIVector2<int> tileSize = HighResolutionTileSize(inputWidth, inputHeight, regionWidth, regionHeight, regionX,
-                                                         regionY, outputWidth);
+                                                         regionY, outputWidth, outputHeight);
   const std::uint64_t tileOutput = area(std::min(std::max(tileSize.x, 1), outputWidth),
                                         std::min(std::max(tileSize.y, 1), outputHeight));
   const double inputScale = output > 0 ? std::max(1.0, double(region) / double(output)) : 1.0;
@@ -137,15 +137,45 @@ int PigmoraGraphicsController::HighResolutionDeviceMaximum() const {
   return device;
 }
 
-CIVector2<int> PigmoraGraphicsController::HighResolutionTileSize(int inputWidth, int inputHeight, int regionWidth,
-                                                                 int regionHeight, int regionX, int regionY,
-                                                                 int outputWidth) const {
+std::uint64_t PigmoraGraphicsController::TilePixelBudget() const {
+  return m_tilePixelBudgetForTesting > 0 ? m_tilePixelBudgetForTesting : kTileTextureBudget / kTextureBytesPerPixel;
+}
+
+PigmoraGraphicsController::sHighResolutionTiling PigmoraGraphicsController::HighResolutionTiling(
+    int inputWidth, int inputHeight, int regionWidth, int regionHeight, int regionX, int regionY, int outputWidth,
+    int outputHeight) const {
   const int deviceMaximum = HighResolutionDeviceMaximum();
   const int tile = m_maxTextureSize > 0 ? std::min(deviceMaximum, m_maxTextureSize) : deviceMaximum;
   const bool wholeInput = regionWidth == inputWidth && regionHeight == inputHeight && regionX < 1 && regionY < 1 &&
                           deviceMaximum >= outputWidth;
-  // The whole-input form cuts strips of whole output rows.
-  return wholeInput ? CIVector2<int>(deviceMaximum, tile) : CIVector2<int>(tile, tile);
+  if (!wholeInput) return {CIVector2<int>(tile, tile), 0};
+  // The whole-input form cuts strips of whole output rows, as high as the device allows.
+  const sHighResolutionTiling deviceStrips{CIVector2<int>(deviceMaximum, tile), 0};
+  const std::uint64_t budget = TilePixelBudget();
+  const std::uint64_t pixels = std::uint64_t(std::max(outputWidth, 1)) * std::uint64_t(std::max(outputHeight, 1));
+  if (outputHeight > tile || pixels <= budget) return deviceStrips;
+  // Strips that overlap: each paints a border beyond the rows it gives, wide enough for a few texels of the
+  // coarsest level (a sixteenth of the strip's size, its kernels grown with the filter scale), so that the
+  // strokes along a strip's edge see what lies beyond it. Steps and borders are whole coarsest texels.
+  constexpr int kCoarsestTexel = 16;
+  constexpr int kBorderTexels = 2;
+  const auto wholeTexels = [](double rows) {
+    return int(std::ceil(rows / double(kCoarsestTexel))) * kCoarsestTexel;
+  };
+  const int border = wholeTexels(double(kBorderTexels * kCoarsestTexel) * double(std::max(m_filterScale, 1.0f)));
+  const int strips = int((pixels + budget - 1) / budget);
+  const int step = wholeTexels(double(outputHeight - 2 * border) / double(strips));
+  const int height = step + 2 * border;
+  if (step < 1 || height >= outputHeight || height > tile) return deviceStrips;
+  return {CIVector2<int>(deviceMaximum, height), border};
+}
+
+CIVector2<int> PigmoraGraphicsController::HighResolutionTileSize(int inputWidth, int inputHeight, int regionWidth,
+                                                                 int regionHeight, int regionX, int regionY,
+                                                                 int outputWidth, int outputHeight) const {
+  return HighResolutionTiling(inputWidth, inputHeight, regionWidth, regionHeight, regionX, regionY, outputWidth,
+                              outputHeight)
+      .size;
 }
 
 void PigmoraGraphicsController::UpdateTextureRepeatFactors(int outputWidth, int outputHeight) {
@@ -329,6 +359,16 @@ void PigmoraGraphicsController::LeaveTiledSetUp(float savedZoom, bool savedFrame
   m_savedInputFrame.pixels.shrink_to_fit();
 }
 
+void PigmoraGraphicsController::ReleaseTileTextures(IDevice* device) {
+  // The tiles' textures are of sizes the view does not paint at: they go back to the system as soon as the
+  // last tile is read, pooled ones with them, rather than staying in the pool beside the view's. The view's
+  // next render makes its own again.
+  for (sInputFrame& frame : m_inputFrames) DeleteTexture(frame.texture);
+  DeleteTemporaryTextures();
+  device->PurgeTexturePool();
+  m_pooledWorkingSizes = {};
+}
+
 void PigmoraGraphicsController::RenderTile(sTiledRender& job, const sTile& tile) {
   // The tile's input rectangle, kept inside the input.
   const int inputWidth = job.inputWidth;
@@ -430,8 +470,9 @@ PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawH
   if (m_recordingMode != kRecordingIdle || !provider) return {};
   IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::DrawHighResolution: no current device");
   if (device == nullptr) return {};
-  const CIVector2<int> tileSize =
-      HighResolutionTileSize(inputWidth, inputHeight, regionWidth, regionHeight, regionX, regionY, outputWidth);
+  const sHighResolutionTiling tiling = HighResolutionTiling(inputWidth, inputHeight, regionWidth, regionHeight, regionX,
+                                                            regionY, outputWidth, outputHeight);
+  const CIVector2<int> tileSize = tiling.size;
   std::vector<sTile> tiles;
   if (tileSize.x < 1 || tileSize.y < 1 ||
       !CRenderTiling::HighResolutionProcessingTiles({.sourceWidth = inputWidth,
@@ -444,7 +485,7 @@ PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawH
                                                      .height = outputHeight,
                                                      .tileWidth = tileSize.x,
                                                      .tileHeight = tileSize.y,
-                                                     .border = 0,
+                                                     .border = tiling.border,
                                                      .sort = true},
                                                     tiles) ||
       tiles.empty()) {
@@ -512,6 +553,7 @@ PigmoraGraphicsController::sHighResolutionImage PigmoraGraphicsController::DrawH
     if (m_progressBlock) m_progressBlock(double(done) / double(tiles.size()));
   }
 
+  ReleaseTileTextures(device);
   ResetTileUniforms();
   m_strokeGraphicsController->SetContentTransform(strokeContent);
   // The block stays mapped until the result lets go of it.

@@ -98,7 +98,8 @@ void PigmoraGraphicsController::SetImage(const sImageRequest& request) {
   }
 
   if (pixels != nullptr) {
-    m_currentInputFrame = (m_currentInputFrame + 1) % 3;
+    // A tiled render paints each tile once from its own frame: only the first is made (CreateInputTextures).
+    m_currentInputFrame = m_tiledOutputSize.x > 0 ? 0 : (m_currentInputFrame + 1) % 3;
     sInputFrame& frame = m_inputFrames[static_cast<std::size_t>(m_currentInputFrame)];
     IDevice* device = IDevice::Instance();
     if (device != nullptr && frame.texture != nullptr)
@@ -271,7 +272,10 @@ void PigmoraGraphicsController::CreateInputTextures(int width, int height) {
   IDevice* device = IDevice::Instance();
   if (device == nullptr) return;
   const EPixelFormat format = InputPixelFormat(m_inputPixelLayout);
-  for (sInputFrame& frame : m_inputFrames) {
+  // The ring of frames in flight is the view's and the recording's; a tile is painted from one frame.
+  const std::size_t frames = m_tiledOutputSize.x > 0 ? 1 : m_inputFrames.size();
+  for (std::size_t i = 0; i < frames; ++i) {
+    sInputFrame& frame = m_inputFrames[i];
     frame.texture = device->Texture()->CreateTexture2D(width, height, format, false, EStorageMode::Shared);
     if (frame.texture == nullptr)
       CLog::Format("PigmoraGraphicsController: no input texture of %d x %d could be made", width, height);

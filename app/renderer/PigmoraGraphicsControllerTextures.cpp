@@ -47,8 +47,8 @@ void PigmoraGraphicsController::CreateWorkingTextures() {
         MakeTexture(device, m_levelSizes[static_cast<std::size_t>(i)], EPixelFormat::RGBA16F);
   }
 
-  // The output pair: rendered into by the frame and read back; pixel-buffer textures only where the device
-  // can draw into them, otherwise ordinary ones with a separate read-back texture.
+  // The output pair: rendered into by the frame and read back; pixel-buffer textures where the device can
+  // draw into them, otherwise ordinary ones read back directly.
   const bool cachedOutput = device->Texture()->ShaderCanWriteToCachedTexture();
   for (auto& list : m_textureLists) DeleteTextureList(list);
   m_textureLists.assign(5, {});
@@ -69,7 +69,6 @@ void PigmoraGraphicsController::CreateWorkingTextures() {
   m_paintingResults.layer = MakeTexture(device, level0, EPixelFormat::RGBA8);
   m_paintingResults.color = MakeTexture(device, level0, EPixelFormat::RGBA8);
   m_reliefStage->StrokeTexture() = MakeTexture(device, level0, EPixelFormat::RG8);
-  if (!cachedOutput) m_pixelBufferTexture = MakeTexture(device, level0, EPixelFormat::BGRA8, true);
   CreateLevelTargets();
 }
 
@@ -125,9 +124,8 @@ void PigmoraGraphicsController::DeleteTemporaryTextures() {
   m_temporaryTextureLists.clear();
   for (ITexture2D*& texture : m_downsampleTextures) RecycleTexture(texture);
   for (ITexture2D*& texture : m_flowTapOffsetsTextures) RecycleTexture(texture);
-  // The read-back texture is a pixel-buffer texture, which the pool does not keep: it is deleted.
   for (ITexture2D** texture : {&m_paintingResults.work, &m_paintingResults.layer, &m_paintingResults.color,
-                               &m_reliefStage->StrokeTexture(), &m_pixelBufferTexture})
+                               &m_reliefStage->StrokeTexture()})
     RecycleTexture(*texture);
   m_transparencyMask.DropCombinedTexture();
   // Whatever the last frame left current is gone with the list.

@@ -1,5 +1,5 @@
-// High-resolution output: tiled renders against whole renders, the tile cover, the view set-up afterwards,
-// refusals, progress and memory-mapped output.
+// High-resolution output: tiled renders against whole renders, the tile cover, strips cut for memory, the
+// view set-up and textures afterwards, refusals, progress and memory-mapped output.
 
 #include <QImage>
 
@@ -15,6 +15,7 @@
 #include "app/renderer/tests/RendererTest.h"
 #include "app/utilities/MemoryMappedData.h"
 #include "foundation/CLog.h"
+#include "graphics/gl/CDevice.h"
 
 namespace {
 
@@ -141,6 +142,89 @@ TEST_F(HighResolutionTest, PaintedTilesAreCloseToTheWholePaintingAwayFromTileBor
               count);
   EXPECT_LT(mean, 24.0);
 }
+
+// The mean difference over red, green and blue of two outputs of one size, over rows [from, to).
+double MeanRowDifference(const Image& a, const Image& b, int from, int to) {
+  double sum = 0.0;
+  int count = 0;
+  for (int y = std::max(from, 0); y < std::min(to, a.height); ++y)
+    for (int x = 0; x < a.width; ++x)
+      for (int k = 0; k < 3; ++k, ++count) sum += std::abs(int(a.Pixel(x, y)[k]) - int(b.Pixel(x, y)[k]));
+  return count > 0 ? sum / count : 0.0;
+}
+
+TEST_F(HighResolutionTest, AnOutputOverTheTilePixelBudgetIsPaintedInOverlappingStripsOfWholeRows) {
+  m_controller->SetStyleMode(C::kStylePainting);
+  constexpr int kWidth = 96, kHeight = 256;
+  const CImage photo = GradientPhoto(kWidth, kHeight);
+  const Image whole = Draw(photo, kWidth, kHeight);
+  ASSERT_FALSE(whole.Empty());
+  ASSERT_EQ(m_controller->LastHighResolutionTiles().size(), 1u);
+
+  // About a third of the output fits the budget: three strips, each painting a border beyond its rows.
+  m_controller->SetTilePixelBudgetForTesting(std::uint64_t(kWidth) * 100);
+  const C::sHighResolutionTiling tiling =
+      m_controller->HighResolutionTiling(kWidth, kHeight, kWidth, kHeight, 0, 0, kWidth, kHeight);
+  EXPECT_GT(tiling.border, 0);
+  EXPECT_LT(tiling.size.y, kHeight);
+  const Image strips = Draw(photo, kWidth, kHeight);
+  ASSERT_FALSE(strips.Empty());
+  const auto tiles = m_controller->LastHighResolutionTiles();
+  ASSERT_EQ(tiles.size(), 3u);
+  EXPECT_TRUE(CoveredOnce(kWidth, kHeight));
+  for (const auto& r : tiles) EXPECT_EQ(r.z, kWidth) << "strips hold whole rows";
+
+  // The strips' own flow fields and levels leave the painting close to the whole one, at their seams as well
+  // as inside them: the rows next to a seam were painted with what lies beyond it.
+  const double overall = MeanRowDifference(whole, strips, 0, kHeight);
+  double worstSeam = 0.0;
+  for (std::size_t i = 1; i < tiles.size(); ++i)
+    worstSeam = std::max(worstSeam, MeanRowDifference(whole, strips, tiles[i].y - 4, tiles[i].y + 4));
+  std::printf("painting in %zu strips (border %d): mean difference %.2f, worst seam %.2f\n", tiles.size(),
+              tiling.border, overall, worstSeam);
+  EXPECT_LT(overall, 6.0);
+  EXPECT_LT(worstSeam, 6.0);
+}
+
+struct sReleaseCase {
+  int outputWidth, outputHeight;
+};
+
+class HighResolutionReleaseTest : public HighResolutionTest, public ::testing::WithParamInterface<sReleaseCase> {
+protected:
+  struct sTextures {
+    std::size_t alive = 0;
+    std::uint64_t pooledBytes = 0;
+  };
+  sTextures Textures() {
+    auto* device = dynamic_cast<QV::Graphics::CDevice*>(m_device);
+    if (device == nullptr) return {};
+    return {device->TextureFactory().Statistics().Count(), device->TextureFactory().PooledBytes()};
+  }
+};
+
+TEST_P(HighResolutionReleaseTest, TheTilesTexturesAreGivenBackOnceThePaintingIsRead) {
+  const sReleaseCase c = GetParam();
+  ASSERT_NE(dynamic_cast<QV::Graphics::CDevice*>(m_device), nullptr);
+  m_controller->SetStyleMode(C::kStylePainting);
+  SetPhoto(GradientPhoto(20, 15));
+  const CImage before = m_controller->RenderToImage(20, 15);
+  ASSERT_FALSE(before.Empty());
+  const sTextures held = Textures();
+
+  ASSERT_FALSE(Draw(GradientPhoto(c.outputWidth, c.outputHeight), c.outputWidth, c.outputHeight).Empty());
+  EXPECT_EQ(Textures().pooledBytes, 0u) << "the tiles' textures stayed in the pool";
+
+  // The view paints as before, and holds the textures it held: none of the tiles' is left over.
+  const CImage after = m_controller->RenderToImage(20, 15);
+  EXPECT_TRUE(after.SamePixels(before));
+  EXPECT_EQ(Textures().alive, held.alive);
+  EXPECT_LE(Textures().pooledBytes, held.pooledBytes);
+}
+
+// Larger than the view, and of the view's own size (the input frames fit the tiles' as they are).
+INSTANTIATE_TEST_SUITE_P(OutputSizes, HighResolutionReleaseTest,
+                         ::testing::Values(sReleaseCase{80, 60}, sReleaseCase{20, 15}));
 
 TEST_F(HighResolutionTest, TheControllerReturnsToItsViewSetUp) {
   m_controller->SetStyleMode(C::kStyleNone);

@@ -107,19 +107,29 @@ double OrientationDifference(double a, double b) {
 struct sAgreementCase {
   const char* style;
   int tileCap;  // 0: the device's own limit (one tile)
+  // 0: the renderer's own tile pixel budget (one strip at this size); above 0, strips of that many pixels
+  // at most, overlapping by their border.
+  std::uint64_t stripPixels = 0;
 };
 
 class PreviewExportAgreementTest : public PaintingViewTest, public ::testing::WithParamInterface<sAgreementCase> {
 protected:
   PreviewExportAgreementTest() : PaintingViewTest(kWorkingWidth, kWorkingHeight) {}
   void TearDown() override {
-    if (m_view && m_view->graphicsController() != nullptr) SetTileCap(0);
+    if (m_view && m_view->graphicsController() != nullptr) {
+      SetTileCap(0);
+      SetStripPixels(0);
+    }
     PaintingViewTest::TearDown();
   }
 
   void SetTileCap(int cap) {
     CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
         [&] { m_view->graphicsController()->SetMaximumTileSizeForTesting(cap); });
+  }
+  void SetStripPixels(std::uint64_t pixels) {
+    CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
+        [&] { m_view->graphicsController()->SetTilePixelBudgetForTesting(pixels); });
   }
 };
 
@@ -138,10 +148,11 @@ TEST_P(PreviewExportAgreementTest, TheFullResolutionPaintingScaledDownMatchesThe
   const auto mapped = MemoryMappedImage::memoryMappedImageWithImage(*large);
   ASSERT_NE(mapped, nullptr);
   SetTileCap(c.tileCap);
+  SetStripPixels(c.stripPixels);
   const tk::ImagePtr full = m_view->drawMemoryMappedImageToImage(mapped, double(kFilterScale));
   ASSERT_NE(full, nullptr);
   ASSERT_EQ(full->size(), tk::Size(kWorkingWidth * kFilterScale, kWorkingHeight * kFilterScale));
-  if (c.tileCap > 0) {
+  if (c.tileCap > 0 || c.stripPixels > 0) {
     CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
         [&] { EXPECT_GT(m_view->graphicsController()->LastHighResolutionTiles().size(), 1u); });
   }
@@ -218,6 +229,14 @@ INSTANTIATE_TEST_SUITE_P(Styles, PreviewExportAgreementTest,
                          [](const ::testing::TestParamInfo<sAgreementCase>& info) {
                            return std::string(info.param.style) +
                                   (info.param.tileCap > 0 ? "_Tiled" : "_OneTile");
+                         });
+
+// Strips cut for memory: three of whole rows, each painting a border beyond its own.
+INSTANTIATE_TEST_SUITE_P(Strips, PreviewExportAgreementTest,
+                         ::testing::Values(sAgreementCase{"O1", 0, 448 * 130}, sAgreementCase{"N1", 0, 448 * 130},
+                                           sAgreementCase{"I1", 0, 448 * 130}),
+                         [](const ::testing::TestParamInfo<sAgreementCase>& info) {
+                           return std::string(info.param.style) + "_Strips";
                          });
 
 }  // namespace

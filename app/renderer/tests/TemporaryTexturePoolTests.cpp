@@ -79,9 +79,8 @@ TEST_P(TemporaryTexturePoolTest, ARenderAfterTheTemporariesWentToThePoolReusesTh
   const CImage reused = Paint(style);
   const sTextureCounts after = Counts();
   EXPECT_TRUE(Same(fresh, reused)) << style << " painted differently into pooled textures";
-  // Everything came from the pool except the read-back texture, a pixel-buffer texture the pool does not
-  // keep: it is made over a new buffer each time.
-  EXPECT_EQ(after.made, before.made + 1);
+  // Everything came from the pool.
+  EXPECT_EQ(after.made, before.made);
   EXPECT_EQ(after.alive, before.alive);
   EXPECT_EQ(after.pooled, 0u);
 }
@@ -104,7 +103,7 @@ TEST_P(TemporaryTexturePoolTest, TwoAlternatingWorkingSizesShareThePoolAndAThird
   const sTextureCounts before = Counts();
   const CImage again = paintAt(kWidth / 2, kHeight / 2);
   EXPECT_TRUE(Same(half, again));
-  EXPECT_LE(Counts().made, before.made + 1) << "only the read-back texture is made anew";
+  EXPECT_EQ(Counts().made, before.made) << "nothing is made anew";
   // A third size: neither of the two is likely to come back, so the pool is emptied before it is painted.
   ASSERT_FALSE(paintAt(kWidth / 3, kHeight / 3).Empty());
   EXPECT_LT(Counts().pooledBytes, fullSet);
