@@ -74,9 +74,16 @@ CPixelBufferRef CMCachedTexture2D::CreateDefaultPixelBuffer(int width, int heigh
   switch (m_pixelFormat) {
     case EPixelFormat::RGBA8:
     case EPixelFormat::BGRA8:
-    case EPixelFormat::RGBA16F: return CPixelBuffer::Create(width, height, m_pixelFormat);
+    case EPixelFormat::RGBA16F: break;
     default: return nullptr;
   }
+  // Rows as the GPU wants them, so that the texture can share the buffer's memory.
+  MTL::TextureCache::PixelBufferLayout layout;
+  if (m_factory->TextureCache())
+    layout = m_factory->TextureCache()->pixelBufferLayout(CMTypes::PixelFormat(m_pixelFormat), std::uint64_t(width),
+                                                          std::uint64_t(height));
+  return CPixelBuffer::Create(width, height, m_pixelFormat, static_cast<std::size_t>(layout.bytesPerRow),
+                              static_cast<std::size_t>(layout.bytes));
 }
 
 CMMtlTexture2D::CMMtlTexture2D(std::shared_ptr<MTL::Texture> texture)

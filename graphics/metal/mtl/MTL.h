@@ -306,6 +306,13 @@ public:
                                                           std::uint64_t width, std::uint64_t height) = 0;
   // Brings every texture of the cache up to date with the writes to its pixel buffer.
   virtual void flush() = 0;
+  // The row pitch and the bytes (at least) of a pixel buffer whose memory a texture of the format and size
+  // can share; packed rows where the GPU cannot share processor memory.
+  struct PixelBufferLayout {
+    std::uint64_t bytesPerRow = 0;
+    std::uint64_t bytes = 0;
+  };
+  virtual PixelBufferLayout pixelBufferLayout(PixelFormat format, std::uint64_t width, std::uint64_t height) = 0;
 };
 
 // Live objects of a device, for leak checks and for seeing when an object is really destroyed.

@@ -118,6 +118,10 @@ public:
   VkPhysicalDeviceMemoryProperties memoryProperties{};
   VkPhysicalDeviceProperties properties{};
   bool validating = false;
+  // Processor memory can back images (VK_EXT_external_memory_host), from addresses and in sizes that are
+  // multiples of this; 0 when it cannot.
+  VkDeviceSize hostImportAlignment = 0;
+  PFN_vkGetMemoryHostPointerPropertiesEXT hostPointerProperties = nullptr;
   std::mutex queueMutex;
   mutable std::mutex messageMutex;
   std::vector<std::string> messages;
@@ -319,6 +323,87 @@ public:
     ++m_core->textures;
   }
 
+  // A linear texture over a pixel buffer's own memory, or an invalid one when the buffer's memory or row
+  // pitch cannot back an image of the format and size here. The texture keeps the buffer alive.
+  VulkanTexture(std::shared_ptr<VulkanCore> core, const TextureDescriptor& descriptor, CPixelBufferRef pixelBuffer)
+      : m_core(std::move(core)), m_descriptor(descriptor) {
+    const VkFormat format = VulkanFormat(descriptor.pixelFormat);
+    const VkDeviceSize alignment = m_core->hostImportAlignment;
+    const auto address = reinterpret_cast<std::uintptr_t>(pixelBuffer->BaseAddress());
+    if (format == VK_FORMAT_UNDEFINED || alignment == 0 || address % alignment != 0 ||
+        pixelBuffer->AllocatedByteCount() % alignment != 0)
+      return;
+    VkFormatProperties formatProperties;
+    vkGetPhysicalDeviceFormatProperties(m_core->physicalDevice, format, &formatProperties);
+    const VkFormatFeatureFlags features = formatProperties.linearTilingFeatures;
+    const VkFormatFeatureFlags wanted = VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT | VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT |
+                                        VK_FORMAT_FEATURE_TRANSFER_SRC_BIT | VK_FORMAT_FEATURE_TRANSFER_DST_BIT;
+    if ((features & wanted) != wanted) return;
+    m_renderable = true;
+
+    auto external = VulkanInfo<VkExternalMemoryImageCreateInfo>(VK_STRUCTURE_TYPE_EXTERNAL_MEMORY_IMAGE_CREATE_INFO);
+    external.handleTypes = VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT;
+    auto info = VulkanInfo<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
+    info.pNext = &external;
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = format;
+    info.extent = {static_cast<std::uint32_t>(descriptor.width), static_cast<std::uint32_t>(descriptor.height), 1};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_LINEAR;
+    info.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                 VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    // Imported memory must start undefined; a linear image's layout change leaves its bytes where they are
+    // on the drivers this runs on, so the buffer's pixels remain the contents.
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    VkImageFormatProperties limits;
+    if (vkGetPhysicalDeviceImageFormatProperties(m_core->physicalDevice, format, VK_IMAGE_TYPE_2D,
+                                                 VK_IMAGE_TILING_LINEAR, info.usage, 0, &limits) != VK_SUCCESS ||
+        descriptor.width > limits.maxExtent.width || descriptor.height > limits.maxExtent.height)
+      return;
+    if (vkCreateImage(m_core->device, &info, nullptr, &m_image) != VK_SUCCESS) {
+      m_image = VK_NULL_HANDLE;
+      return;
+    }
+    VkImageSubresource subresource{VK_IMAGE_ASPECT_COLOR_BIT, 0, 0};
+    VkSubresourceLayout layout;
+    vkGetImageSubresourceLayout(m_core->device, m_image, &subresource, &layout);
+    VkMemoryRequirements requirements;
+    vkGetImageMemoryRequirements(m_core->device, m_image, &requirements);
+    auto pointerProperties =
+        VulkanInfo<VkMemoryHostPointerPropertiesEXT>(VK_STRUCTURE_TYPE_MEMORY_HOST_POINTER_PROPERTIES_EXT);
+    int type = -1;
+    if (layout.offset == 0 && layout.rowPitch == pixelBuffer->BytesPerRow() &&
+        requirements.size <= pixelBuffer->AllocatedByteCount() &&
+        m_core->hostPointerProperties(m_core->device, VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT,
+                                      pixelBuffer->BaseAddress(), &pointerProperties) == VK_SUCCESS)
+      type = m_core->MemoryType(requirements.memoryTypeBits & pointerProperties.memoryTypeBits, 0);
+    auto import = VulkanInfo<VkImportMemoryHostPointerInfoEXT>(VK_STRUCTURE_TYPE_IMPORT_MEMORY_HOST_POINTER_INFO_EXT);
+    import.handleType = VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT;
+    import.pHostPointer = pixelBuffer->BaseAddress();
+    auto allocate = VulkanInfo<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+    allocate.pNext = &import;
+    allocate.allocationSize = pixelBuffer->AllocatedByteCount();
+    allocate.memoryTypeIndex = static_cast<std::uint32_t>(type);
+    if (type < 0 || vkAllocateMemory(m_core->device, &allocate, nullptr, &m_memory) != VK_SUCCESS) {
+      vkDestroyImage(m_core->device, m_image, nullptr);
+      m_image = VK_NULL_HANDLE;
+      m_memory = VK_NULL_HANDLE;
+      return;
+    }
+    vkBindImageMemory(m_core->device, m_image, m_memory, 0);
+    VulkanOneShot once(*m_core);
+    VulkanLayout(once.Commands(), m_image, 0, 1, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL);
+    once.Run();
+    m_hostBuffer = std::move(pixelBuffer);
+    ++m_core->textures;
+  }
+
+  // Whether the texture's texels are a pixel buffer's memory.
+  bool OverPixelBuffer() const { return m_hostBuffer != nullptr; }
+
   ~VulkanTexture() override {
     if (m_image != VK_NULL_HANDLE) {
       --m_core->textures;
@@ -424,6 +509,7 @@ private:
   VkFilter m_blitFilter = VK_FILTER_NEAREST;
   bool m_renderable = false;
   bool m_blittable = false;
+  CPixelBufferRef m_hostBuffer;  // the memory of a texture over a pixel buffer
 };
 
 class VulkanSamplerState final : public SamplerState {
@@ -872,8 +958,9 @@ private:
   VulkanCompleter* m_completer;
 };
 
-// Textures over pixel buffers. The texture holds the buffer's pixels: it takes them when it is made and
-// again at every flush, so that writes to the buffer reach it.
+// Textures over pixel buffers. Where the GPU can use processor memory, the texture's texels are the
+// buffer's own bytes, shared both ways. Elsewhere (or for a buffer whose rows the GPU cannot take as they
+// are) the texture holds a copy that it takes when made and again at every flush.
 class VulkanTextureCache final : public TextureCache {
 public:
   explicit VulkanTextureCache(std::shared_ptr<VulkanCore> core) : m_core(std::move(core)) {}
@@ -885,12 +972,52 @@ public:
       return nullptr;
     auto descriptor = TextureDescriptor::texture2DDescriptor(format, width, height, false);
     descriptor.usage = TextureUsageShaderRead | TextureUsageRenderTarget;
+    descriptor.storageMode = StorageMode::Shared;
+    auto shared = std::make_shared<VulkanTexture>(m_core, descriptor, pixelBuffer);
+    if (shared->Valid()) return shared;
     auto texture = std::make_shared<VulkanTexture>(m_core, descriptor);
     if (!texture->Valid()) return nullptr;
     sEntry entry{pixelBuffer, texture};
     Load(entry, *texture);
     m_entries.push_back(std::move(entry));
     return texture;
+  }
+
+  PixelBufferLayout pixelBufferLayout(PixelFormat format, std::uint64_t width, std::uint64_t height) override {
+    const std::uint64_t packed = width * VulkanBytesPerPixel(format);
+    PixelBufferLayout layout{packed, packed * height};
+    const VkFormat vulkanFormat = VulkanFormat(format);
+    if (m_core->hostImportAlignment == 0 || vulkanFormat == VK_FORMAT_UNDEFINED || width == 0 || height == 0)
+      return layout;
+    // A probe image of the size tells the rows and bytes the driver wants of linear images.
+    auto info = VulkanInfo<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = vulkanFormat;
+    info.extent = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 1};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_LINEAR;
+    info.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                 VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    VkImageFormatProperties limits;
+    if (vkGetPhysicalDeviceImageFormatProperties(m_core->physicalDevice, vulkanFormat, VK_IMAGE_TYPE_2D,
+                                                 VK_IMAGE_TILING_LINEAR, info.usage, 0, &limits) != VK_SUCCESS ||
+        width > limits.maxExtent.width || height > limits.maxExtent.height)
+      return layout;
+    VkImage probe = VK_NULL_HANDLE;
+    if (vkCreateImage(m_core->device, &info, nullptr, &probe) != VK_SUCCESS) return layout;
+    VkImageSubresource subresource{VK_IMAGE_ASPECT_COLOR_BIT, 0, 0};
+    VkSubresourceLayout imageLayout;
+    vkGetImageSubresourceLayout(m_core->device, probe, &subresource, &imageLayout);
+    VkMemoryRequirements requirements;
+    vkGetImageMemoryRequirements(m_core->device, probe, &requirements);
+    vkDestroyImage(m_core->device, probe, nullptr);
+    if (imageLayout.offset == 0 && imageLayout.rowPitch >= packed)
+      layout = {imageLayout.rowPitch, std::max<std::uint64_t>(requirements.size, imageLayout.rowPitch * height)};
+    return layout;
   }
 
   void flush() override {
@@ -1069,6 +1196,18 @@ std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options
   features12.pNext = &features13;
   auto deviceInfo = VulkanInfo<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
   deviceInfo.pNext = &features12;
+  std::uint32_t extensionCount = 0;
+  vkEnumerateDeviceExtensionProperties(core->physicalDevice, nullptr, &extensionCount, nullptr);
+  std::vector<VkExtensionProperties> deviceExtensions(extensionCount);
+  vkEnumerateDeviceExtensionProperties(core->physicalDevice, nullptr, &extensionCount, deviceExtensions.data());
+  const bool hostMemory = std::any_of(deviceExtensions.begin(), deviceExtensions.end(), [](const auto& extension) {
+    return std::strcmp(extension.extensionName, VK_EXT_EXTERNAL_MEMORY_HOST_EXTENSION_NAME) == 0;
+  });
+  const char* hostMemoryExtension = VK_EXT_EXTERNAL_MEMORY_HOST_EXTENSION_NAME;
+  if (hostMemory) {
+    deviceInfo.enabledExtensionCount = 1;
+    deviceInfo.ppEnabledExtensionNames = &hostMemoryExtension;
+  }
   deviceInfo.queueCreateInfoCount = 1;
   deviceInfo.pQueueCreateInfos = &queueInfo;
   if (vkCreateDevice(core->physicalDevice, &deviceInfo, nullptr, &core->device) != VK_SUCCESS) {
@@ -1077,6 +1216,18 @@ std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options
     return nullptr;
   }
   vkGetDeviceQueue(core->device, core->queueFamily, 0, &core->queue);
+  if (hostMemory) {
+    auto hostProperties = VulkanInfo<VkPhysicalDeviceExternalMemoryHostPropertiesEXT>(
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTERNAL_MEMORY_HOST_PROPERTIES_EXT);
+    auto properties2 = VulkanInfo<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
+    properties2.pNext = &hostProperties;
+    vkGetPhysicalDeviceProperties2(core->physicalDevice, &properties2);
+    core->hostPointerProperties = reinterpret_cast<PFN_vkGetMemoryHostPointerPropertiesEXT>(
+        vkGetDeviceProcAddr(core->device, "vkGetMemoryHostPointerPropertiesEXT"));
+    if (core->hostPointerProperties && hostProperties.minImportedHostPointerAlignment <= CPixelBuffer::kPageBytes &&
+        CPixelBuffer::kPageBytes % hostProperties.minImportedHostPointerAlignment == 0)
+      core->hostImportAlignment = hostProperties.minImportedHostPointerAlignment;
+  }
   return std::make_shared<VulkanDevice>(std::move(core));
 }
 

@@ -191,6 +191,22 @@ TEST_F(CMTextureTest, PixelBufferTexturesShowTheirBuffer) {
   EXPECT_EQ(buffer->PixelFormat(), EPixelFormat::RGBA16F);
   EXPECT_EQ(buffer->BytesPerPixel(), 8);
 
+  // The default buffer is the texture's memory: what the GPU draws is in it, what the processor writes
+  // is in the texture.
+  ASSERT_NE(cached->Texture(), nullptr);
+  MTL::RenderPassDescriptor pass;
+  pass.colorAttachment.texture = cached->Texture();
+  pass.colorAttachment.clear = true;
+  pass.colorAttachment.clearColor[0] = 1.0;  // half float 1.0 is 0x3C00
+  auto commandBuffer = device->MetalDevice()->newCommandQueue()->commandBuffer();
+  commandBuffer->renderCommandEncoder(pass)->endEncoding();
+  commandBuffer->commit();
+  commandBuffer->waitUntilCompleted();
+  pass.colorAttachment.texture.reset();
+  EXPECT_EQ(buffer->Row(1)[3 * 8 + 1], 0x3C);
+  buffer->Row(0)[0] = 0x11;
+  EXPECT_EQ(ReadBack(*cached, 8)[0], 0x11);
+
   // A buffer of our own: its pixels are the texture's.
   auto own = CPixelBuffer::Create(4, 2, EPixelFormat::RGBA16F);
   const auto pixels = TexturePattern(own->ByteCount());

@@ -235,6 +235,35 @@ TEST_F(MetalInterfaceTest, ATextureCacheShowsItsPixelBuffer) {
   EXPECT_EQ(cache->textureFromPixelBuffer(nullptr, MTL::PixelFormat::RGBA8Unorm, 3, 2), nullptr);
 }
 
+TEST_F(MetalInterfaceTest, APixelBufferTextureSharesTheBuffersMemory) {
+  auto cache = device->newTextureCache();
+  for (int width : {1, 3, 16, 64, 333}) {
+    // Rows and memory as the GPU wants them (what a texture's own default buffer is made with).
+    const auto layout = cache->pixelBufferLayout(MTL::PixelFormat::RGBA8Unorm, std::uint64_t(width), 5);
+    EXPECT_GE(layout.bytesPerRow, std::uint64_t(width) * 4);
+    auto pixelBuffer = CPixelBuffer::Create(width, 5, EPixelFormat::RGBA8, layout.bytesPerRow, layout.bytes);
+    ASSERT_NE(pixelBuffer, nullptr);
+    auto texture = cache->textureFromPixelBuffer(pixelBuffer, MTL::PixelFormat::RGBA8Unorm, std::uint64_t(width), 5);
+    ASSERT_NE(texture, nullptr);
+    // The processor's writes are the texture's texels, without a flush.
+    std::memset(pixelBuffer->Row(4), 42, std::size_t(width) * 4);
+    std::vector<std::uint8_t> row(std::size_t(width) * 4, 0);
+    texture->getBytes(row.data(), row.size(), {{0, 4, 0}, {std::uint64_t(width), 1, 1}}, 0);
+    EXPECT_EQ(row, std::vector<std::uint8_t>(row.size(), 42)) << width;
+    // And what the GPU draws is in the buffer once the command buffer completed.
+    MTL::RenderPassDescriptor pass;
+    pass.colorAttachment.texture = texture;
+    pass.colorAttachment.clear = true;
+    pass.colorAttachment.clearColor[1] = 1.0;
+    auto commandBuffer = queue->commandBuffer();
+    commandBuffer->renderCommandEncoder(pass)->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    EXPECT_EQ(pixelBuffer->Row(2)[std::size_t(width - 1) * 4 + 1], 255) << width;
+    EXPECT_EQ(pixelBuffer->Row(2)[std::size_t(width - 1) * 4 + 0], 0) << width;
+  }
+}
+
 TEST_F(MetalInterfaceTest, SamplersAndObjectCounts) {
   MTL::SamplerDescriptor descriptor;
   descriptor.minFilter = MTL::SamplerMinMagFilter::Linear;
