@@ -101,7 +101,9 @@ TEST_F(CMVertexArrayTest, ReplaceAndStaticBuffers) {
   EXPECT_EQ(indices->NumberOfIndices(), 3u);
   ASSERT_NE(indices->Buffer(), nullptr);
   EXPECT_EQ(static_cast<unsigned short*>(indices->Buffer()->contents())[2], 3);
-  EXPECT_EQ(static_cast<CMIndexBuffer*>(device->CreateIndexBuffer(3, nullptr))->Buffer(), nullptr);
+  auto* noIndices = static_cast<CMIndexBuffer*>(device->CreateIndexBuffer(3, nullptr));
+  EXPECT_EQ(noIndices->Buffer(), nullptr);
+  device->Delete(noIndices);
   for (IVertexBuffer* b : {static_cast<IVertexBuffer*>(buffer), static_cast<IVertexBuffer*>(fixed),
                            static_cast<IVertexBuffer*>(empty)})
     device->Delete(b);
