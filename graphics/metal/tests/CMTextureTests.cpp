@@ -146,7 +146,7 @@ TEST_F(CMTextureTest, OneBindForTwoIdenticalBindsAndOneSamplerPerKey) {
   // The same texture on a vertex unit of the same number is another unit.
   textures.Bind(encoder.get(), nullptr, ETextureUnitType::Vertex, 3, texture, linear);
   EXPECT_EQ(encoder->Calls().textures, 2);
-  // Another template of the same key (a different filter) uses the sampler made first.
+  // A template of another key gets a sampler of its own; one of the same key reuses the first.
   const CTextureTemplate nearest(ETextureMinMagFilter::Nearest, ETextureMinMagFilter::Nearest,
                                  ETextureMipFilter::None, ETextureWrap::ClampToEdge, ETextureWrap::ClampToEdge);
   textures.Bind(encoder.get(), nullptr, ETextureUnitType::Fragment, 4, other, nearest);
