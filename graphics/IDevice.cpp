@@ -2,6 +2,8 @@
 
 #include <epoxy/egl.h>
 
+#include <atomic>
+
 #include "foundation/CLog.h"
 #include "foundation/CMainThread.h"
 #include "graphics/gl/CDevice.h"
@@ -16,6 +18,9 @@ IDevice* gMainThreadDevice = nullptr;
 
 // The current device of every other thread, each thread its own.
 thread_local IDevice* tThreadDevice = nullptr;
+
+// The maker of the devices of the other types; null until their library registers it.
+std::atomic<IDevice::DeviceMaker> gOtherDeviceMaker{nullptr};
 
 }  // namespace
 
@@ -36,7 +41,8 @@ IDevice::~IDevice() = default;
 IDevice* IDevice::Create(EDeviceType type, CommonRenderLayer* layer, bool opaque, EColorFormat colorFormat,
                          bool retainedBacking, int multibufferCount) {
   if (type != EDeviceType::OpenGL) {
-    // Another back end is asked for by type; this platform has only OpenGL. Callers treat null as a
+    if (DeviceMaker maker = gOtherDeviceMaker.load()) return maker(layer, opaque, colorFormat, multibufferCount);
+    // No library registered the maker of the other back end. Callers treat null as a
     // device that could not be made.
     QV::Foundation::CLog::Format("IDevice::Create: device type %d is not available on this platform",
                                  static_cast<int>(type));
@@ -57,6 +63,8 @@ IDevice* IDevice::Create(EDeviceType type, CommonRenderLayer* layer, bool opaque
   }
   return device;
 }
+
+void IDevice::OtherDeviceMaker(DeviceMaker maker) { gOtherDeviceMaker.store(maker); }
 
 IDevice* IDevice::Create(EDeviceType type) {
   return Create(type, nullptr, true, EColorFormat::RGBA8, false, 3);

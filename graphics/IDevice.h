@@ -92,7 +92,8 @@ struct sBlending {
 
 class IDevice {
 public:
-  // 0 the OpenGL device; any other value asks for the Metal device, which this platform does not have.
+  // 0 the OpenGL device, the application's; any other value the explicit-GPU device, which only tests and
+  // benchmarks ask for (it exists once its library has registered its maker, see OtherDeviceMaker).
   enum class EDeviceType : std::int32_t { OpenGL = 0, Metal = 1 };
   // 0 eight-bit RGBA; any other value eight-bit sRGB RGBA.
   enum class EColorFormat : std::int32_t { RGBA8 = 0, SRGBA8 = 1 };
@@ -107,6 +108,12 @@ public:
   // layer, or, without a layer, no plain context is current (a render context being current does not do).
   static IDevice* Create(EDeviceType type, CommonRenderLayer* layer, bool opaque, EColorFormat colorFormat,
                          bool retainedBacking, int multibufferCount);
+  // What Create calls for every device type other than OpenGL (the retained-backing flag is not passed on).
+  // Null, the start, makes Create refuse those types. Set once, before any device is made, by the library
+  // of that device.
+  using DeviceMaker = IDevice* (*)(CommonRenderLayer* layer, bool opaque, EColorFormat colorFormat,
+                                   int multibufferCount);
+  static void OtherDeviceMaker(DeviceMaker maker);
   // Create(type, no layer, opaque, RGBA8, no retained backing, three multibuffers).
   static IDevice* Create(EDeviceType type);
   // The device current on the calling thread, or null when none was set there.

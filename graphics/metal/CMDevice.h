@@ -1,0 +1,300 @@
+#pragma once
+
+// The graphics device over the explicit GPU interface (mtl/MTL.h, carried out on Vulkan): the second
+// implementation of IDevice. The application always draws with the OpenGL device; this one is made only
+// when a test or benchmark asks IDevice::Create for another type (after RegisterMetalDevice) or constructs
+// it directly.
+//
+// Frames: Set, MultibufferingStart, BeginRendering, passes and draws, Present, MultibufferingEnd,
+// EndRendering(false). At most NumMultibuffers() frames are in flight: each MultibufferingStart takes a
+// unit of the in-flight semaphore, and the completion of the frame's command buffer gives it back, so the
+// (n+1)th start waits until the first frame has completed on the GPU.
+//
+// Deferred deletion: textures, vertex and index buffers and GPU buffers given to Delete are kept in the
+// current multibuffer slot and destroyed when MultibufferingStart selects that slot again, n frames later,
+// after the semaphore wait has made sure the frame that queued them has completed. Layouts (vertex array
+// objects) are destroyed at once.
+//
+// One command buffer is open at a time between BeginRendering and EndRendering, and at most one encoder on
+// it. Threads: the device is used from one thread at a time (the render queue, which calls Set first); the
+// only other thread is the GPU interface's completion thread, whose handlers only signal semaphores.
+//
+// Render passes, draws, shader programs, capability queries and image scaling are not built yet on this
+// device: their operations do nothing and answer nothing (null, false, 0).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "graphics/IDevice.h"
+#include "graphics/metal/CMTexture.h"
+#include "graphics/metal/CMVertexArray.h"
+#include "graphics/metal/mtl/MTL.h"
+
+namespace QV::Graphics {
+
+// Objects waiting for deletion, one map per multibuffer slot, keyed by address. Engine objects are held
+// as raw pointers and destroyed through their virtual destructor; GPU objects are held by reference.
+template <typename T>
+class CObjectMap {
+public:
+  using THolder = std::conditional_t<std::is_polymorphic_v<T> && !std::is_base_of_v<MTL::Buffer, T>,
+                                     std::unique_ptr<T>, std::shared_ptr<T>>;
+
+  explicit CObjectMap(int multibufferCount) : m_slots(static_cast<std::size_t>(multibufferCount)) {}
+  // Nothing when the object is null or already waiting in any slot: an object is never deleted twice.
+  void Add(int slot, THolder object) {
+    if (!object || Waiting(object.get())) {
+      if constexpr (std::is_same_v<THolder, std::unique_ptr<T>>) (void)object.release();  // the waiting one owns it
+      return;
+    }
+    T* key = object.get();
+    m_slots[static_cast<std::size_t>(slot)].emplace(key, std::move(object));
+  }
+  void Delete(int slot) { m_slots[static_cast<std::size_t>(slot)].clear(); }
+  bool Waiting(const T* object) const {
+    for (const auto& slot : m_slots)
+      if (slot.count(const_cast<T*>(object))) return true;
+    return false;
+  }
+  std::size_t Count(int slot) const { return m_slots[static_cast<std::size_t>(slot)].size(); }
+
+private:
+  std::vector<std::map<T*, THolder>> m_slots;
+};
+
+class CMDevice : public IDevice {
+public:
+  // Attribute slots of a vertex layout and texture units of each kind.
+  static constexpr unsigned kVertexAttributeCount = 31;
+  static constexpr unsigned kTextureUnitCount = 16;
+
+  // The device over the system's default GPU. layer, when given, is the surface the device presents to
+  // (not owned); its device, pixel format (BGRA8, sRGB for a colour format other than RGBA8) and opacity
+  // are set. multibufferCount below 1 is taken as 1. Usable() is false when there is no GPU.
+  CMDevice(MTL::Layer* layer, bool opaque, EColorFormat colorFormat, int multibufferCount,
+           const MTL::Device::Options& options = {});
+  // Waits for the frames in flight, destroys everything waiting for deletion and unsets the device.
+  ~CMDevice() override;
+
+  bool Usable() const { return m_device != nullptr; }
+
+  const std::string& Renderer() const override { return m_renderer; }
+  EDeviceType DeviceType() const override { return EDeviceType::Metal; }
+
+  bool Set() override;
+  void Unset() override;
+  void Flush() override;
+  void FlushInterval(int draws) override;
+  int FlushInterval() const override { return m_flushInterval; }
+  void Finish() override {}
+  void BeginRendering() override;
+  void EndRendering(bool wait) override;
+  void BeginRenderPass(const sRenderPassDescriptor&) override {}
+  bool BeginPresentationFramebufferRenderPass(bool, const QV::Math::CVector4<float>&) override { return false; }
+  void BeginComputePass() override {}
+  void BugBind() override {}
+  void DimensionsChanged() override {}
+  bool PresentationFramebufferObjectExists() const override { return true; }
+  void RecreatePresentationFramebuffer() override;
+  void Present() override;
+  QV::Math::CIVector2<int> PresentationFramebufferDimensions() const override;
+
+  void Viewport(const QV::Math::CIVector4<int>&) override {}
+  const QV::Math::CIVector4<int>& Viewport() const override { return m_noRectangle; }
+  void ScissorRect(const QV::Math::CIVector4<int>&) override {}
+  const QV::Math::CIVector4<int>& ScissorRect() const override { return m_noRectangle; }
+  void CullFace(ECullFace) override {}
+  ECullFace CullFace() const override { return ECullFace::None; }
+  void DepthTest(const sDepthTestDescriptor&) override {}
+  const sDepthTestDescriptor& DepthTest() const override { return gDefaultDepthTestDescriptor; }
+  void Bind(unsigned, const ITexture2D*, const CTextureTemplate&, ETextureUnitType) override {}
+
+  void Delete(ITexture2D* texture) override;
+  // No program can be made on this device yet, so there is none to delete.
+  void Delete(IShaderProgram*) override {}
+  void Delete(IComputeShaderProgram*) override {}
+  void DeleteAllMultibuffers() override;
+  IVertexArray* VertexArray() override { return &m_vertexArray; }
+  ITexture* Texture() override { return &m_texture; }
+  void Draw(IShaderProgram*, IVertexArrayObject*, EMode) override {}
+  void Draw(IShaderProgram*, IVertexArrayObject*, EMode, int, int) override {}
+  void DrawInstanced(IShaderProgram*, IVertexArrayObject*, EMode, int) override {}
+  void DrawInstanced(IShaderProgram*, IVertexArrayObject*, EMode, int, int, int) override {}
+  void Dispatch(IComputeShaderProgram*, const QV::Math::CIVector2<int>&) override {}
+  void PrepareTextureForReading(const ITexture2D*) override {}
+  void BeginShaderBatch() override {}
+  void EndShaderBatch() override {}
+  IShaderSource* CreateShaderSource() const override { return nullptr; }
+  IShaderProgram* CreateShaderProgram(const IShaderSource&, const IShaderSource&) const override { return nullptr; }
+  IComputeShaderSource* CreateComputeShaderSource() const override { return nullptr; }
+  IComputeShaderProgram* CreateComputeShaderProgram(const IComputeShaderSource&) const override { return nullptr; }
+  IVertexBuffer* CreateVertexBuffer(bool isStatic, unsigned vertexCount, unsigned stride,
+                                    const void* data) const override {
+    return m_vertexArray.CreateVertexBuffer(isStatic, vertexCount, stride, data);
+  }
+  void Delete(IVertexBuffer* buffer) override;
+  IIndexBuffer* CreateIndexBuffer(unsigned count, const unsigned short* indices) const override {
+    return m_vertexArray.CreateIndexBuffer(count, indices);
+  }
+  void Delete(IIndexBuffer* buffer) override;
+  IVertexArrayObject* CreateVertexArrayObject() const override { return m_vertexArray.CreateVertexArrayObject(); }
+  void Delete(IVertexArrayObject* vertices) override { m_vertexArray.Delete(vertices); }
+
+  QV::Math::CMatrix4<float> OrthographicMatrixf(double, double, double, double, double, double) const override {
+    return m_noMatrix;
+  }
+  const QV::Math::CMatrix4<float>& FullScreenQuadModelViewProjectionMatrix() const override { return m_noMatrix; }
+  const QV::Math::CMatrix4<float>& FullScreenFlipVQuadModelViewProjectionMatrix() const override { return m_noMatrix; }
+  std::string FragmentShaderTextureCall(const std::string&) const override { return {}; }
+  std::string FragmentShaderTexelFetchCall(const std::string&, const std::string&) const override { return {}; }
+  std::string ShaderTextureSizeFunction(const std::string&) const override { return {}; }
+  const std::string& ShaderATan2Function() const override { return m_noText; }
+  std::string ShaderInOutFunctionDefinition(const std::string&, const std::string&) const override { return {}; }
+  std::string ShaderOutFunctionDefinition(const std::string&, const std::string&) const override { return {}; }
+
+  // True when no frame in flight can still be writing the texture (it was last an attachment n or more
+  // frames ago); true for null.
+  bool ResourceNotBeingWrittenTo(const ITexture2D* texture) const override;
+  bool ReadColorBuffer(const ITexture2D*, int, int, int, int, void*) override { return false; }
+  void CachedTexture2DPixelBuffer(ITexture2D* texture, CPixelBufferRef pixelBuffer) override {
+    m_texture.CachedTexture2DPixelBuffer(texture, std::move(pixelBuffer));
+  }
+  CPixelBufferRef CachedTexture2DPixelBuffer(const ITexture2D* texture) override {
+    return m_texture.CachedTexture2DPixelBuffer(texture);
+  }
+  CPixelBufferRef Scale(const CPixelBufferRef&, EScaleMethod, const QV::Math::CVector2<double>&, int, bool,
+                        bool) override {
+    return nullptr;
+  }
+  void MTLCaptureScopeBegin() const override {}
+  void MTLCaptureScopeEnd() const override {}
+  // Errors are not reported on this device.
+  bool Error() const override { return false; }
+
+  const QV::Math::CVector2<float>& AliasedPointSizeRange() const override { return m_aliasedPointSizeRange; }
+  float HighPMaxMagnitude() const override { return 0.0f; }
+  float MediumPMaxMagnitude() const override { return 0.0f; }
+  float LowPMaxMagnitude() const override { return 0.0f; }
+  int MaxVaryingElements() const override { return 0; }
+  // The GPU's largest 2-D texture side; 0 without a GPU.
+  int MaxTextureSize() const override { return m_maxTextureSize; }
+  bool TextureHalfFloat() const override { return false; }
+  bool TextureFloat() const override { return false; }
+  bool ColorBufferHalfFloat() const override { return false; }
+  bool TextureRG() const override { return false; }
+  bool TextureHalfFloatLinear() const override { return false; }
+  bool ShaderFramebufferFetch() const override { return false; }
+  bool ReadFormatBGRA() const override { return false; }
+  bool TextureSamplingPerformanceBug() const override { return false; }
+  bool FragmentShaderHighpSupport() const override { return false; }
+
+  bool FrameBufferBindingNeedsUpdate() override { return false; }
+  void AttachedtoNewWindow() override {}
+  int NumMultibuffers() const override { return m_multibufferCount; }
+  int MultibufferingStart() override;
+  void MultibufferingEnd() override;
+  int CurrentMultibuffer() const override { return m_currentMultibuffer; }
+  int CurrentFrame() const override { return m_currentFrame; }
+  EDisplayColorSpace DisplayColorSpace() const override { return m_displayColorSpace; }
+  void DisplayColorSpace(EDisplayColorSpace colorSpace) override;
+  // No texture pool on this device: a recycled texture is deleted (deferred).
+  void Recycle(ITexture2D* texture) override { Delete(texture); }
+  void PurgeTexturePool() override {}
+
+  // Beyond the interface, for the device's companions.
+  const std::shared_ptr<MTL::Device>& MetalDevice() const { return m_device; }
+  const std::shared_ptr<MTL::CommandBuffer>& CommandBuffer() const { return m_commandBuffer; }
+  const std::shared_ptr<MTL::RenderCommandEncoder>& RenderEncoder() const { return m_renderEncoder; }
+  const std::shared_ptr<MTL::ComputeCommandEncoder>& ComputeEncoder() const { return m_computeEncoder; }
+  const std::shared_ptr<MTL::Drawable>& CurrentDrawable() const { return m_drawable; }
+  MTL::Layer* Layer() const { return m_layer; }
+  bool Rendering() const { return m_rendering; }
+  CMTexture& TextureFactory() { return m_texture; }
+  CMVertexArray& VertexArrayFactory() { return m_vertexArray; }
+  int DrawCounter() const { return m_drawCounter; }
+
+  // Empties one multibuffer slot of every deletion map.
+  void DeleteMultibuffers(int slot);
+  // Queues a GPU buffer for deletion in the current slot.
+  void Delete(std::shared_ptr<MTL::Buffer> buffer);
+  // Counts a draw when a flush interval is set; FlushForDraw flushes when the count is a multiple of it.
+  void IncrementFlushForDraw();
+  void FlushForDraw();
+  // Ends the open encoder, if any.
+  void EndEncoding();
+  // Regenerates a texture's levels in a command buffer of its own, waited for; nothing while rendering.
+  void GenerateMipmaps(const std::shared_ptr<MTL::Texture>& texture);
+  // Whether a resource last written in frame is no longer written by any frame in flight.
+  bool ResourceNotBeingWrittenTo(int frame) const { return m_currentFrame - m_multibufferCount >= frame; }
+
+  // The objects waiting for deletion, for checks.
+  const CObjectMap<CMVertexBuffer>& VertexBuffersToDelete() const { return m_vertexBuffers; }
+  const CObjectMap<MTL::Buffer>& BuffersToDelete() const { return m_buffers; }
+  const CObjectMap<CMIndexBuffer>& IndexBuffersToDelete() const { return m_indexBuffers; }
+  const CObjectMap<CMTexture2D>& TexturesToDelete() const { return m_textures; }
+
+private:
+  std::string m_renderer;
+  CMVertexArray m_vertexArray{this};
+  CMTexture m_texture{this};
+  int m_multibufferCount;
+  int m_currentMultibuffer;
+  int m_currentFrame = -1;
+  std::shared_ptr<MTL::Semaphore> m_inFlight;
+  int m_flushInterval = 0;
+  int m_drawCounter = 0;
+  CObjectMap<CMVertexBuffer> m_vertexBuffers;
+  CObjectMap<MTL::Buffer> m_buffers;
+  CObjectMap<CMIndexBuffer> m_indexBuffers;
+  CObjectMap<CMTexture2D> m_textures;
+  EDisplayColorSpace m_displayColorSpace = EDisplayColorSpace::Default;
+  bool m_rendering = false;
+  int m_maxTextureSize = 0;
+  QV::Math::CVector2<float> m_aliasedPointSizeRange{1.0f, 1.0f};
+  QV::Math::CIVector4<int> m_noRectangle{0, 0, 0, 0};
+  QV::Math::CMatrix4<float> m_noMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::string m_noText;
+  std::shared_ptr<MTL::Device> m_device;
+  MTL::Layer* m_layer;
+  std::shared_ptr<MTL::CommandQueue> m_commandQueue;
+  std::shared_ptr<MTL::CommandBuffer> m_commandBuffer;
+  std::shared_ptr<MTL::CommandBuffer> m_lastCommitted;  // the GPU completes in commit order
+  std::shared_ptr<MTL::RenderCommandEncoder> m_renderEncoder;
+  std::shared_ptr<MTL::ComputeCommandEncoder> m_computeEncoder;
+  std::shared_ptr<MTL::Drawable> m_drawable;
+};
+
+// A pool of GPU buffers of one length handed out per frame: Next() reuses the following buffer when no frame
+// in flight can still read it, and otherwise makes a new one after the current, so the pool grows only
+// while all its buffers may still be in use.
+class CFrameMultibuffering {
+public:
+  CFrameMultibuffering(CMDevice* device, std::uint64_t length) : m_length(length), m_device(device) {}
+
+  // A buffer for the device's current frame; null when the GPU could not make one.
+  const std::shared_ptr<MTL::Buffer>& Next();
+  // The buffer Next() answered last, or null for an empty pool.
+  std::shared_ptr<MTL::Buffer> Current() const;
+  std::size_t Size() const { return m_members.size(); }
+
+private:
+  struct CPoolMember {
+    std::int32_t frame;
+    std::shared_ptr<MTL::Buffer> buffer;
+  };
+
+  std::vector<CPoolMember> m_members;
+  std::size_t m_current = 0;
+  std::uint64_t m_length;
+  CMDevice* m_device;
+};
+
+// Lets IDevice::Create make this device for every type other than OpenGL (without a layer: the OpenGL
+// device's layer cannot show its images). For tests and benchmarks; the application never calls it.
+void RegisterMetalDevice();
+
+}  // namespace QV::Graphics

@@ -1,0 +1,1234 @@
+// The explicit GPU interface of MTL.h carried out on Vulkan 1.3 (PlatformFacts.md beside the back end lists
+// the correspondence). Every image stays in the general layout for its whole life, and every encoder starts
+// and ends with a full memory barrier, so work is ordered as the interface promises without tracking which
+// resource each command touches.
+
+#include <vulkan/vulkan.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <thread>
+
+#include "foundation/CLog.h"
+#include "graphics/CPixelBuffer.h"
+#include "graphics/metal/mtl/MTL.h"
+
+namespace QV::Graphics::MTL {
+
+namespace {
+
+using QV::Foundation::CLog;
+
+// A Vulkan description record of the given type, every other member zero.
+template <typename T>
+T VulkanInfo(VkStructureType type) {
+  T info{};
+  info.sType = type;
+  return info;
+}
+
+constexpr const char* kVulkanValidationLayer = "VK_LAYER_KHRONOS_validation";
+
+VkFormat VulkanFormat(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::R8Unorm: return VK_FORMAT_R8_UNORM;
+    case PixelFormat::RG8Unorm: return VK_FORMAT_R8G8_UNORM;
+    case PixelFormat::RGBA8Unorm: return VK_FORMAT_R8G8B8A8_UNORM;
+    case PixelFormat::BGRA8Unorm: return VK_FORMAT_B8G8R8A8_UNORM;
+    case PixelFormat::RG16Sint: return VK_FORMAT_R16G16_SINT;
+    case PixelFormat::R32Sint: return VK_FORMAT_R32_SINT;
+    case PixelFormat::RGBA32Uint: return VK_FORMAT_R32G32B32A32_UINT;
+    case PixelFormat::R16Float: return VK_FORMAT_R16_SFLOAT;
+    case PixelFormat::RG16Float: return VK_FORMAT_R16G16_SFLOAT;
+    case PixelFormat::RGBA16Float: return VK_FORMAT_R16G16B16A16_SFLOAT;
+    case PixelFormat::R32Float: return VK_FORMAT_R32_SFLOAT;
+    case PixelFormat::RGBA8Unorm_sRGB: return VK_FORMAT_R8G8B8A8_SRGB;
+    case PixelFormat::BGRA8Unorm_sRGB: return VK_FORMAT_B8G8R8A8_SRGB;
+    case PixelFormat::R16Unorm: return VK_FORMAT_R16_UNORM;
+    case PixelFormat::RG16Unorm: return VK_FORMAT_R16G16_UNORM;
+    case PixelFormat::RGBA16Unorm: return VK_FORMAT_R16G16B16A16_UNORM;
+    case PixelFormat::Invalid:
+    case PixelFormat::BGRA10_XR: break;
+  }
+  return VK_FORMAT_UNDEFINED;
+}
+
+std::uint64_t VulkanBytesPerPixel(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::R8Unorm: return 1;
+    case PixelFormat::RG8Unorm:
+    case PixelFormat::R16Float:
+    case PixelFormat::R16Unorm: return 2;
+    case PixelFormat::RGBA16Float:
+    case PixelFormat::RGBA16Unorm: return 8;
+    case PixelFormat::RGBA32Uint: return 16;
+    case PixelFormat::Invalid:
+    case PixelFormat::BGRA10_XR: return 0;
+    default: return 4;
+  }
+}
+
+bool VulkanIntegerFormat(PixelFormat format) {
+  return format == PixelFormat::RG16Sint || format == PixelFormat::R32Sint || format == PixelFormat::RGBA32Uint;
+}
+
+// Everything that must outlive the objects made from it: instance, device, queue, and the records of the
+// validation layer's messages and of the live objects.
+class VulkanCore {
+public:
+  ~VulkanCore() {
+    if (device != VK_NULL_HANDLE) {
+      vkDeviceWaitIdle(device);
+      vkDestroyDevice(device, nullptr);
+    }
+    if (messenger != VK_NULL_HANDLE) {
+      auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
+          vkGetInstanceProcAddr(instance, "vkDestroyDebugUtilsMessengerEXT"));
+      if (destroy) destroy(instance, messenger, nullptr);
+    }
+    if (instance != VK_NULL_HANDLE) vkDestroyInstance(instance, nullptr);
+  }
+
+  // A memory type of the mask with all the properties, or -1.
+  int MemoryType(std::uint32_t typeBits, VkMemoryPropertyFlags properties) const {
+    for (std::uint32_t i = 0; i < memoryProperties.memoryTypeCount; ++i)
+      if ((typeBits & (1u << i)) && (memoryProperties.memoryTypes[i].propertyFlags & properties) == properties)
+        return static_cast<int>(i);
+    return -1;
+  }
+
+  VkResult Submit(const VkSubmitInfo& info, VkFence fence) {
+    std::lock_guard lock(queueMutex);
+    return vkQueueSubmit(queue, 1, &info, fence);
+  }
+
+  void Record(std::string message) {
+    std::lock_guard lock(messageMutex);
+    messages.push_back(std::move(message));
+  }
+
+  VkInstance instance = VK_NULL_HANDLE;
+  VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
+  VkPhysicalDevice physicalDevice = VK_NULL_HANDLE;
+  VkDevice device = VK_NULL_HANDLE;
+  VkQueue queue = VK_NULL_HANDLE;
+  std::uint32_t queueFamily = 0;
+  VkPhysicalDeviceMemoryProperties memoryProperties{};
+  VkPhysicalDeviceProperties properties{};
+  bool validating = false;
+  // Processor memory can back images (VK_EXT_external_memory_host), from addresses and in sizes that are
+  // multiples of this; 0 when it cannot.
+  VkDeviceSize hostImportAlignment = 0;
+  PFN_vkGetMemoryHostPointerPropertiesEXT hostPointerProperties = nullptr;
+  std::mutex queueMutex;
+  mutable std::mutex messageMutex;
+  std::vector<std::string> messages;
+  std::atomic<int> buffers{0}, textures{0}, samplers{0}, commandBuffers{0};
+};
+
+std::atomic<int> gVulkanValidationMessages{0};
+
+VKAPI_ATTR VkBool32 VKAPI_CALL VulkanValidationMessage(VkDebugUtilsMessageSeverityFlagBitsEXT,
+                                                       VkDebugUtilsMessageTypeFlagsEXT,
+                                                       const VkDebugUtilsMessengerCallbackDataEXT* data,
+                                                       void* user) {
+  auto* core = static_cast<VulkanCore*>(user);
+  std::string text = data && data->pMessage ? data->pMessage : "(no text)";
+  CLog::Line("Vulkan validation: " + text);
+  core->Record(std::move(text));
+  ++gVulkanValidationMessages;
+  return VK_FALSE;
+}
+
+// One command buffer that copies between a texture and a host buffer, run and waited for at once.
+class VulkanOneShot {
+public:
+  explicit VulkanOneShot(VulkanCore& core) : m_core(core) {
+    auto poolInfo = VulkanInfo<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
+    poolInfo.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+    poolInfo.queueFamilyIndex = core.queueFamily;
+    vkCreateCommandPool(core.device, &poolInfo, nullptr, &m_pool);
+    auto allocateInfo = VulkanInfo<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
+    allocateInfo.commandPool = m_pool;
+    allocateInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    allocateInfo.commandBufferCount = 1;
+    vkAllocateCommandBuffers(core.device, &allocateInfo, &m_commands);
+    auto begin = VulkanInfo<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(m_commands, &begin);
+  }
+  ~VulkanOneShot() { vkDestroyCommandPool(m_core.device, m_pool, nullptr); }
+
+  VkCommandBuffer Commands() const { return m_commands; }
+
+  void Run() {
+    vkEndCommandBuffer(m_commands);
+    auto fenceInfo = VulkanInfo<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
+    VkFence fence = VK_NULL_HANDLE;
+    vkCreateFence(m_core.device, &fenceInfo, nullptr, &fence);
+    auto submit = VulkanInfo<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &m_commands;
+    if (m_core.Submit(submit, fence) == VK_SUCCESS) vkWaitForFences(m_core.device, 1, &fence, VK_TRUE, UINT64_MAX);
+    vkDestroyFence(m_core.device, fence, nullptr);
+  }
+
+private:
+  VulkanCore& m_core;
+  VkCommandPool m_pool = VK_NULL_HANDLE;
+  VkCommandBuffer m_commands = VK_NULL_HANDLE;
+};
+
+// Every earlier command's writes are done and visible before any later command starts.
+void VulkanFullBarrier(VkCommandBuffer commands) {
+  auto barrier = VulkanInfo<VkMemoryBarrier>(VK_STRUCTURE_TYPE_MEMORY_BARRIER);
+  barrier.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
+  barrier.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
+  vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 1,
+                       &barrier, 0, nullptr, 0, nullptr);
+}
+
+// Moves levels of an image between layouts, ordered after everything before and before everything after.
+// Images rest in the general layout; transfers take the layouts made for them for their duration.
+void VulkanLayout(VkCommandBuffer commands, VkImage image, std::uint32_t level, std::uint32_t levelCount,
+                  VkImageLayout from, VkImageLayout to) {
+  auto barrier = VulkanInfo<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
+  barrier.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
+  barrier.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
+  barrier.oldLayout = from;
+  barrier.newLayout = to;
+  barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.image = image;
+  barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, level, levelCount, 0, 1};
+  vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0,
+                       nullptr, 0, nullptr, 1, &barrier);
+}
+
+// Host-visible, coherent memory bound to a buffer, mapped for its whole life.
+class VulkanBuffer final : public Buffer {
+public:
+  VulkanBuffer(std::shared_ptr<VulkanCore> core, std::uint64_t length, VkBufferUsageFlags usage)
+      : m_core(std::move(core)), m_length(length) {
+    auto info = VulkanInfo<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
+    info.size = length;
+    info.usage = usage;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    if (vkCreateBuffer(m_core->device, &info, nullptr, &m_buffer) != VK_SUCCESS) return;
+    VkMemoryRequirements requirements;
+    vkGetBufferMemoryRequirements(m_core->device, m_buffer, &requirements);
+    const int type = m_core->MemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
+                                                                         VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    if (type < 0) return;
+    auto allocate = VulkanInfo<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+    allocate.allocationSize = requirements.size;
+    allocate.memoryTypeIndex = static_cast<std::uint32_t>(type);
+    if (vkAllocateMemory(m_core->device, &allocate, nullptr, &m_memory) != VK_SUCCESS) return;
+    vkBindBufferMemory(m_core->device, m_buffer, m_memory, 0);
+    vkMapMemory(m_core->device, m_memory, 0, VK_WHOLE_SIZE, 0, &m_contents);
+    ++m_core->buffers;
+  }
+  ~VulkanBuffer() override {
+    if (m_contents) --m_core->buffers;
+    if (m_buffer != VK_NULL_HANDLE) vkDestroyBuffer(m_core->device, m_buffer, nullptr);
+    if (m_memory != VK_NULL_HANDLE) vkFreeMemory(m_core->device, m_memory, nullptr);
+  }
+  bool Valid() const { return m_contents != nullptr; }
+  void* contents() override { return m_contents; }
+  std::uint64_t length() const override { return m_length; }
+  VkBuffer Handle() const { return m_buffer; }
+
+private:
+  std::shared_ptr<VulkanCore> m_core;
+  std::uint64_t m_length;
+  VkBuffer m_buffer = VK_NULL_HANDLE;
+  VkDeviceMemory m_memory = VK_NULL_HANDLE;
+  void* m_contents = nullptr;
+};
+
+class VulkanTexture final : public Texture {
+public:
+  VulkanTexture(std::shared_ptr<VulkanCore> core, const TextureDescriptor& descriptor)
+      : m_core(std::move(core)), m_descriptor(descriptor) {
+    const VkFormat format = VulkanFormat(descriptor.pixelFormat);
+    if (format == VK_FORMAT_UNDEFINED || descriptor.width == 0 || descriptor.height == 0 ||
+        descriptor.width > m_core->properties.limits.maxImageDimension2D ||
+        descriptor.height > m_core->properties.limits.maxImageDimension2D)
+      return;
+    VkFormatProperties formatProperties;
+    vkGetPhysicalDeviceFormatProperties(m_core->physicalDevice, format, &formatProperties);
+    const VkFormatFeatureFlags features = formatProperties.optimalTilingFeatures;
+    if (!(features & VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT)) return;
+    VkImageUsageFlags usage =
+        VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    if (features & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT) {
+      usage |= VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+      m_renderable = true;
+    }
+    if ((descriptor.usage & TextureUsageShaderWrite) && (features & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT))
+      usage |= VK_IMAGE_USAGE_STORAGE_BIT;
+    m_blitFilter = (features & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT) && !VulkanIntegerFormat(descriptor.pixelFormat)
+                       ? VK_FILTER_LINEAR
+                       : VK_FILTER_NEAREST;
+    m_blittable = (features & VK_FORMAT_FEATURE_BLIT_SRC_BIT) && (features & VK_FORMAT_FEATURE_BLIT_DST_BIT);
+
+    auto info = VulkanInfo<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = format;
+    info.extent = {static_cast<std::uint32_t>(descriptor.width), static_cast<std::uint32_t>(descriptor.height), 1};
+    info.mipLevels = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, descriptor.mipmapLevelCount));
+    info.arrayLayers = 1;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = usage;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    if (vkCreateImage(m_core->device, &info, nullptr, &m_image) != VK_SUCCESS) {
+      m_image = VK_NULL_HANDLE;
+      return;
+    }
+    m_descriptor.mipmapLevelCount = info.mipLevels;
+    VkMemoryRequirements requirements;
+    vkGetImageMemoryRequirements(m_core->device, m_image, &requirements);
+    int type = m_core->MemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    if (type < 0) type = m_core->MemoryType(requirements.memoryTypeBits, 0);
+    auto allocate = VulkanInfo<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+    allocate.allocationSize = requirements.size;
+    allocate.memoryTypeIndex = static_cast<std::uint32_t>(type);
+    if (type < 0 || vkAllocateMemory(m_core->device, &allocate, nullptr, &m_memory) != VK_SUCCESS) {
+      vkDestroyImage(m_core->device, m_image, nullptr);
+      m_image = VK_NULL_HANDLE;
+      m_memory = VK_NULL_HANDLE;
+      return;
+    }
+    vkBindImageMemory(m_core->device, m_image, m_memory, 0);
+
+    // Into the general layout, where the image stays; its texels start as zero.
+    VulkanOneShot once(*m_core);
+    auto barrier = VulkanInfo<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
+    barrier.srcAccessMask = 0;
+    barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    barrier.newLayout = VK_IMAGE_LAYOUT_GENERAL;
+    barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = m_image;
+    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, info.mipLevels, 0, 1};
+    vkCmdPipelineBarrier(once.Commands(), VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0,
+                         nullptr, 0, nullptr, 1, &barrier);
+    VkClearColorValue zero{};
+    vkCmdClearColorImage(once.Commands(), m_image, VK_IMAGE_LAYOUT_GENERAL, &zero, 1, &barrier.subresourceRange);
+    VulkanFullBarrier(once.Commands());
+    once.Run();
+    ++m_core->textures;
+  }
+
+  // A linear texture over a pixel buffer's own memory, or an invalid one when the buffer's memory or row
+  // pitch cannot back an image of the format and size here. The texture keeps the buffer alive.
+  VulkanTexture(std::shared_ptr<VulkanCore> core, const TextureDescriptor& descriptor, CPixelBufferRef pixelBuffer)
+      : m_core(std::move(core)), m_descriptor(descriptor) {
+    const VkFormat format = VulkanFormat(descriptor.pixelFormat);
+    const VkDeviceSize alignment = m_core->hostImportAlignment;
+    const auto address = reinterpret_cast<std::uintptr_t>(pixelBuffer->BaseAddress());
+    if (format == VK_FORMAT_UNDEFINED || alignment == 0 || address % alignment != 0 ||
+        pixelBuffer->AllocatedByteCount() % alignment != 0)
+      return;
+    VkFormatProperties formatProperties;
+    vkGetPhysicalDeviceFormatProperties(m_core->physicalDevice, format, &formatProperties);
+    const VkFormatFeatureFlags features = formatProperties.linearTilingFeatures;
+    const VkFormatFeatureFlags wanted = VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT | VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT |
+                                        VK_FORMAT_FEATURE_TRANSFER_SRC_BIT | VK_FORMAT_FEATURE_TRANSFER_DST_BIT;
+    if ((features & wanted) != wanted) return;
+    m_renderable = true;
+
+    auto external = VulkanInfo<VkExternalMemoryImageCreateInfo>(VK_STRUCTURE_TYPE_EXTERNAL_MEMORY_IMAGE_CREATE_INFO);
+    external.handleTypes = VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT;
+    auto info = VulkanInfo<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
+    info.pNext = &external;
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = format;
+    info.extent = {static_cast<std::uint32_t>(descriptor.width), static_cast<std::uint32_t>(descriptor.height), 1};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_LINEAR;
+    info.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                 VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    // Imported memory must start undefined; a linear image's layout change leaves its bytes where they are
+    // on the drivers this runs on, so the buffer's pixels remain the contents.
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    VkImageFormatProperties limits;
+    if (vkGetPhysicalDeviceImageFormatProperties(m_core->physicalDevice, format, VK_IMAGE_TYPE_2D,
+                                                 VK_IMAGE_TILING_LINEAR, info.usage, 0, &limits) != VK_SUCCESS ||
+        descriptor.width > limits.maxExtent.width || descriptor.height > limits.maxExtent.height)
+      return;
+    if (vkCreateImage(m_core->device, &info, nullptr, &m_image) != VK_SUCCESS) {
+      m_image = VK_NULL_HANDLE;
+      return;
+    }
+    VkImageSubresource subresource{VK_IMAGE_ASPECT_COLOR_BIT, 0, 0};
+    VkSubresourceLayout layout;
+    vkGetImageSubresourceLayout(m_core->device, m_image, &subresource, &layout);
+    VkMemoryRequirements requirements;
+    vkGetImageMemoryRequirements(m_core->device, m_image, &requirements);
+    auto pointerProperties =
+        VulkanInfo<VkMemoryHostPointerPropertiesEXT>(VK_STRUCTURE_TYPE_MEMORY_HOST_POINTER_PROPERTIES_EXT);
+    int type = -1;
+    if (layout.offset == 0 && layout.rowPitch == pixelBuffer->BytesPerRow() &&
+        requirements.size <= pixelBuffer->AllocatedByteCount() &&
+        m_core->hostPointerProperties(m_core->device, VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT,
+                                      pixelBuffer->BaseAddress(), &pointerProperties) == VK_SUCCESS)
+      type = m_core->MemoryType(requirements.memoryTypeBits & pointerProperties.memoryTypeBits, 0);
+    auto import = VulkanInfo<VkImportMemoryHostPointerInfoEXT>(VK_STRUCTURE_TYPE_IMPORT_MEMORY_HOST_POINTER_INFO_EXT);
+    import.handleType = VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT;
+    import.pHostPointer = pixelBuffer->BaseAddress();
+    auto allocate = VulkanInfo<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+    allocate.pNext = &import;
+    allocate.allocationSize = pixelBuffer->AllocatedByteCount();
+    allocate.memoryTypeIndex = static_cast<std::uint32_t>(type);
+    if (type < 0 || vkAllocateMemory(m_core->device, &allocate, nullptr, &m_memory) != VK_SUCCESS) {
+      vkDestroyImage(m_core->device, m_image, nullptr);
+      m_image = VK_NULL_HANDLE;
+      m_memory = VK_NULL_HANDLE;
+      return;
+    }
+    vkBindImageMemory(m_core->device, m_image, m_memory, 0);
+    VulkanOneShot once(*m_core);
+    VulkanLayout(once.Commands(), m_image, 0, 1, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL);
+    once.Run();
+    m_hostBuffer = std::move(pixelBuffer);
+    ++m_core->textures;
+  }
+
+  // Whether the texture's texels are a pixel buffer's memory.
+  bool OverPixelBuffer() const { return m_hostBuffer != nullptr; }
+
+  ~VulkanTexture() override {
+    if (m_image != VK_NULL_HANDLE) {
+      --m_core->textures;
+      vkDestroyImage(m_core->device, m_image, nullptr);
+      vkFreeMemory(m_core->device, m_memory, nullptr);
+    }
+  }
+
+  bool Valid() const { return m_image != VK_NULL_HANDLE; }
+  VkImage Image() const { return m_image; }
+  bool Renderable() const { return m_renderable; }
+  VkFormat Format() const { return VulkanFormat(m_descriptor.pixelFormat); }
+
+  PixelFormat pixelFormat() const override { return m_descriptor.pixelFormat; }
+  std::uint64_t width() const override { return m_descriptor.width; }
+  std::uint64_t height() const override { return m_descriptor.height; }
+  std::uint64_t mipmapLevelCount() const override { return m_descriptor.mipmapLevelCount; }
+  StorageMode storageMode() const override { return m_descriptor.storageMode; }
+  std::uint64_t usage() const override { return m_descriptor.usage; }
+
+  void replaceRegion(const Region& region, std::uint64_t level, const void* bytes,
+                     std::uint64_t bytesPerRow) override {
+    Copy(region, level, const_cast<void*>(bytes), bytesPerRow, true);
+  }
+  void getBytes(void* bytes, std::uint64_t bytesPerRow, const Region& region, std::uint64_t level) override {
+    Copy(region, level, bytes, bytesPerRow, false);
+  }
+
+  // Blits every level from the one above it, halving each side.
+  void RecordMipmaps(VkCommandBuffer commands) const {
+    if (!m_blittable) return;
+    std::int32_t width = static_cast<std::int32_t>(m_descriptor.width);
+    std::int32_t height = static_cast<std::int32_t>(m_descriptor.height);
+    for (std::uint32_t level = 1; level < m_descriptor.mipmapLevelCount; ++level) {
+      const std::int32_t nextWidth = std::max(1, width / 2), nextHeight = std::max(1, height / 2);
+      VkImageBlit blit{};
+      blit.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level - 1, 0, 1};
+      blit.srcOffsets[1] = {width, height, 1};
+      blit.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
+      blit.dstOffsets[1] = {nextWidth, nextHeight, 1};
+      VulkanLayout(commands, m_image, level - 1, 1, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+      VulkanLayout(commands, m_image, level, 1, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+      vkCmdBlitImage(commands, m_image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, m_image,
+                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, m_blitFilter);
+      VulkanLayout(commands, m_image, level - 1, 1, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL);
+      VulkanLayout(commands, m_image, level, 1, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL);
+      width = nextWidth;
+      height = nextHeight;
+    }
+  }
+
+private:
+  void Copy(const Region& region, std::uint64_t level, void* bytes, std::uint64_t bytesPerRow, bool upload) {
+    if (!Valid() || !bytes || level >= m_descriptor.mipmapLevelCount) return;
+    const std::uint64_t levelWidth = std::max<std::uint64_t>(1, m_descriptor.width >> level);
+    const std::uint64_t levelHeight = std::max<std::uint64_t>(1, m_descriptor.height >> level);
+    const std::uint64_t pixelBytes = VulkanBytesPerPixel(m_descriptor.pixelFormat);
+    const std::uint64_t rowBytes = region.size.width * pixelBytes;
+    if (region.size.width == 0 || region.size.height == 0 || region.origin.x > levelWidth ||
+        region.size.width > levelWidth - region.origin.x || region.origin.y > levelHeight ||
+        region.size.height > levelHeight - region.origin.y || bytesPerRow < rowBytes)
+      return;
+    VulkanBuffer staging(m_core, rowBytes * region.size.height,
+                         VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT);
+    if (!staging.Valid()) return;
+    auto* packed = static_cast<std::uint8_t*>(staging.contents());
+    auto* outside = static_cast<std::uint8_t*>(bytes);
+    if (upload)
+      for (std::uint64_t row = 0; row < region.size.height; ++row)
+        std::memcpy(packed + row * rowBytes, outside + row * bytesPerRow, rowBytes);
+
+    VulkanOneShot once(*m_core);
+    VulkanFullBarrier(once.Commands());
+    VkBufferImageCopy copy{};
+    copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, static_cast<std::uint32_t>(level), 0, 1};
+    copy.imageOffset = {static_cast<std::int32_t>(region.origin.x), static_cast<std::int32_t>(region.origin.y), 0};
+    copy.imageExtent = {static_cast<std::uint32_t>(region.size.width), static_cast<std::uint32_t>(region.size.height),
+                        1};
+    const auto level32 = static_cast<std::uint32_t>(level);
+    const VkImageLayout transfer = upload ? VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL : VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    VulkanLayout(once.Commands(), m_image, level32, 1, VK_IMAGE_LAYOUT_GENERAL, transfer);
+    if (upload)
+      vkCmdCopyBufferToImage(once.Commands(), staging.Handle(), m_image, transfer, 1, &copy);
+    else
+      vkCmdCopyImageToBuffer(once.Commands(), m_image, transfer, staging.Handle(), 1, &copy);
+    VulkanLayout(once.Commands(), m_image, level32, 1, transfer, VK_IMAGE_LAYOUT_GENERAL);
+    auto toHost = VulkanInfo<VkMemoryBarrier>(VK_STRUCTURE_TYPE_MEMORY_BARRIER);
+    toHost.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
+    toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT | VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
+    vkCmdPipelineBarrier(once.Commands(), VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
+                         VK_PIPELINE_STAGE_HOST_BIT | VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 1, &toHost, 0, nullptr,
+                         0, nullptr);
+    once.Run();
+    if (!upload)
+      for (std::uint64_t row = 0; row < region.size.height; ++row)
+        std::memcpy(outside + row * bytesPerRow, packed + row * rowBytes, rowBytes);
+  }
+
+  std::shared_ptr<VulkanCore> m_core;
+  TextureDescriptor m_descriptor;
+  VkImage m_image = VK_NULL_HANDLE;
+  VkDeviceMemory m_memory = VK_NULL_HANDLE;
+  VkFilter m_blitFilter = VK_FILTER_NEAREST;
+  bool m_renderable = false;
+  bool m_blittable = false;
+  CPixelBufferRef m_hostBuffer;  // the memory of a texture over a pixel buffer
+};
+
+class VulkanSamplerState final : public SamplerState {
+public:
+  VulkanSamplerState(std::shared_ptr<VulkanCore> core, const SamplerDescriptor& descriptor)
+      : m_core(std::move(core)), m_descriptor(descriptor) {
+    auto filter = [](SamplerMinMagFilter f) { return f == SamplerMinMagFilter::Linear ? VK_FILTER_LINEAR : VK_FILTER_NEAREST; };
+    auto address = [](SamplerAddressMode mode) {
+      switch (mode) {
+        case SamplerAddressMode::MirrorRepeat: return VK_SAMPLER_ADDRESS_MODE_MIRRORED_REPEAT;
+        case SamplerAddressMode::Repeat: return VK_SAMPLER_ADDRESS_MODE_REPEAT;
+        default: return VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+      }
+    };
+    auto info = VulkanInfo<VkSamplerCreateInfo>(VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO);
+    info.minFilter = filter(descriptor.minFilter);
+    info.magFilter = filter(descriptor.magFilter);
+    info.mipmapMode = descriptor.mipFilter == SamplerMipFilter::Linear ? VK_SAMPLER_MIPMAP_MODE_LINEAR
+                                                                       : VK_SAMPLER_MIPMAP_MODE_NEAREST;
+    info.addressModeU = address(descriptor.sAddressMode);
+    info.addressModeV = address(descriptor.tAddressMode);
+    info.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    info.minLod = 0.0f;
+    // Without mipmapping only level 0 is read (the clamp the Vulkan specification advises for it).
+    info.maxLod = descriptor.mipFilter == SamplerMipFilter::NotMipmapped ? 0.25f : VK_LOD_CLAMP_NONE;
+    if (vkCreateSampler(m_core->device, &info, nullptr, &m_sampler) == VK_SUCCESS)
+      ++m_core->samplers;
+    else
+      m_sampler = VK_NULL_HANDLE;
+  }
+  ~VulkanSamplerState() override {
+    if (m_sampler != VK_NULL_HANDLE) {
+      --m_core->samplers;
+      vkDestroySampler(m_core->device, m_sampler, nullptr);
+    }
+  }
+  bool Valid() const { return m_sampler != VK_NULL_HANDLE; }
+  const SamplerDescriptor& descriptor() const override { return m_descriptor; }
+
+private:
+  std::shared_ptr<VulkanCore> m_core;
+  SamplerDescriptor m_descriptor;
+  VkSampler m_sampler = VK_NULL_HANDLE;
+};
+
+// A timeline semaphore: the GPU waits for a value, the host signals it.
+class VulkanSharedEvent final : public SharedEvent {
+public:
+  explicit VulkanSharedEvent(std::shared_ptr<VulkanCore> core) : m_core(std::move(core)) {
+    auto type = VulkanInfo<VkSemaphoreTypeCreateInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_TYPE_CREATE_INFO);
+    type.semaphoreType = VK_SEMAPHORE_TYPE_TIMELINE;
+    type.initialValue = 0;
+    auto info = VulkanInfo<VkSemaphoreCreateInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO);
+    info.pNext = &type;
+    if (vkCreateSemaphore(m_core->device, &info, nullptr, &m_semaphore) != VK_SUCCESS) m_semaphore = VK_NULL_HANDLE;
+  }
+  ~VulkanSharedEvent() override {
+    if (m_semaphore != VK_NULL_HANDLE) vkDestroySemaphore(m_core->device, m_semaphore, nullptr);
+  }
+  bool Valid() const { return m_semaphore != VK_NULL_HANDLE; }
+  VkSemaphore Handle() const { return m_semaphore; }
+  std::uint64_t signaledValue() const override {
+    std::uint64_t value = 0;
+    vkGetSemaphoreCounterValue(m_core->device, m_semaphore, &value);
+    return value;
+  }
+  void signaledValue(std::uint64_t value) override {
+    if (value <= signaledValue()) return;
+    auto info = VulkanInfo<VkSemaphoreSignalInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_SIGNAL_INFO);
+    info.semaphore = m_semaphore;
+    info.value = value;
+    vkSignalSemaphore(m_core->device, &info);
+  }
+
+private:
+  std::shared_ptr<VulkanCore> m_core;
+  VkSemaphore m_semaphore = VK_NULL_HANDLE;
+};
+
+class LayerDrawable final : public Drawable {
+public:
+  LayerDrawable(Layer* layer, std::shared_ptr<Texture> texture) : m_layer(layer), m_texture(std::move(texture)) {}
+  std::shared_ptr<Texture> texture() const override { return m_texture; }
+  void Present() const { m_layer->Present(m_texture); }
+
+private:
+  Layer* m_layer;
+  std::shared_ptr<Texture> m_texture;
+};
+
+class VulkanCommandBuffer;
+
+// The device's completion thread: waits for the fences of committed command buffers in commit order and
+// completes them.
+class VulkanCompleter {
+public:
+  explicit VulkanCompleter(VkDevice device) : m_device(device), m_thread([this] { Run(); }) {}
+  // Completes everything committed, then stops.
+  ~VulkanCompleter() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+  }
+  void Add(std::shared_ptr<VulkanCommandBuffer> commandBuffer) {
+    {
+      std::lock_guard lock(m_mutex);
+      m_pending.push_back(std::move(commandBuffer));
+    }
+    m_wake.notify_all();
+  }
+
+private:
+  void Run();
+
+  VkDevice m_device;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<std::shared_ptr<VulkanCommandBuffer>> m_pending;
+  bool m_stop = false;
+  std::thread m_thread;
+};
+
+class VulkanRenderCommandEncoder;
+class VulkanComputeCommandEncoder;
+class VulkanBlitCommandEncoder;
+
+class VulkanCommandBuffer final : public CommandBuffer, public std::enable_shared_from_this<VulkanCommandBuffer> {
+public:
+  VulkanCommandBuffer(std::shared_ptr<VulkanCore> core, VulkanCompleter* completer)
+      : m_core(std::move(core)), m_completer(completer) {
+    auto poolInfo = VulkanInfo<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
+    poolInfo.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+    poolInfo.queueFamilyIndex = m_core->queueFamily;
+    vkCreateCommandPool(m_core->device, &poolInfo, nullptr, &m_pool);
+    auto allocateInfo = VulkanInfo<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
+    allocateInfo.commandPool = m_pool;
+    allocateInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    allocateInfo.commandBufferCount = 1;
+    vkAllocateCommandBuffers(m_core->device, &allocateInfo, &m_commands);
+    auto begin = VulkanInfo<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(m_commands, &begin);
+    auto fenceInfo = VulkanInfo<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
+    vkCreateFence(m_core->device, &fenceInfo, nullptr, &m_fence);
+    ++m_core->commandBuffers;
+  }
+  ~VulkanCommandBuffer() override {
+    for (VkImageView view : m_views) vkDestroyImageView(m_core->device, view, nullptr);
+    vkDestroyFence(m_core->device, m_fence, nullptr);
+    vkDestroyCommandPool(m_core->device, m_pool, nullptr);
+    --m_core->commandBuffers;
+  }
+
+  void enqueue() override {
+    std::lock_guard lock(m_mutex);
+    if (m_status == CommandBufferStatus::NotEnqueued) m_status = CommandBufferStatus::Enqueued;
+  }
+
+  void commit() override {
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_status != CommandBufferStatus::NotEnqueued && m_status != CommandBufferStatus::Enqueued) return;
+    }
+    vkEndCommandBuffer(m_commands);
+    std::vector<VkSemaphore> waitSemaphores;
+    std::vector<std::uint64_t> waitValues;
+    std::vector<VkPipelineStageFlags> waitStages;
+    for (const auto& [event, value] : m_waits) {
+      waitSemaphores.push_back(event->Handle());
+      waitValues.push_back(value);
+      waitStages.push_back(VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
+    }
+    auto timeline = VulkanInfo<VkTimelineSemaphoreSubmitInfo>(VK_STRUCTURE_TYPE_TIMELINE_SEMAPHORE_SUBMIT_INFO);
+    timeline.waitSemaphoreValueCount = static_cast<std::uint32_t>(waitValues.size());
+    timeline.pWaitSemaphoreValues = waitValues.data();
+    auto submit = VulkanInfo<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
+    submit.pNext = &timeline;
+    submit.waitSemaphoreCount = static_cast<std::uint32_t>(waitSemaphores.size());
+    submit.pWaitSemaphores = waitSemaphores.data();
+    submit.pWaitDstStageMask = waitStages.data();
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &m_commands;
+    const bool submitted = m_core->Submit(submit, m_fence) == VK_SUCCESS;
+    {
+      std::lock_guard lock(m_mutex);
+      m_status = submitted ? CommandBufferStatus::Scheduled : CommandBufferStatus::Error;
+    }
+    if (submitted)
+      m_completer->Add(shared_from_this());
+    else
+      m_done.notify_all();
+  }
+
+  void waitUntilScheduled() override {}
+
+  void waitUntilCompleted() override {
+    std::unique_lock lock(m_mutex);
+    if (m_status != CommandBufferStatus::Scheduled) return;
+    m_done.wait(lock, [this] { return m_status == CommandBufferStatus::Completed; });
+  }
+
+  CommandBufferStatus status() const override {
+    std::lock_guard lock(m_mutex);
+    return m_status;
+  }
+
+  void addCompletedHandler(std::function<void()> handler) override {
+    if (Open()) m_handlers.push_back(std::move(handler));
+  }
+  void presentDrawable(const std::shared_ptr<Drawable>& drawable) override {
+    if (Open() && drawable) m_drawables.push_back(drawable);
+  }
+  void encodeWait(const std::shared_ptr<SharedEvent>& event, std::uint64_t value) override {
+    auto vulkanEvent = std::dynamic_pointer_cast<VulkanSharedEvent>(event);
+    if (Open() && vulkanEvent && vulkanEvent->Valid()) m_waits.emplace_back(std::move(vulkanEvent), value);
+  }
+
+  std::shared_ptr<BlitCommandEncoder> blitCommandEncoder() override;
+  std::shared_ptr<RenderCommandEncoder> renderCommandEncoder(const RenderPassDescriptor& descriptor) override;
+  std::shared_ptr<ComputeCommandEncoder> computeCommandEncoder() override;
+
+  // On the completion thread: the GPU has finished.
+  void Complete() {
+    for (const auto& drawable : m_drawables)
+      if (auto* layerDrawable = dynamic_cast<const LayerDrawable*>(drawable.get())) layerDrawable->Present();
+    m_drawables.clear();
+    for (auto& handler : m_handlers) handler();
+    m_handlers.clear();
+    {
+      std::lock_guard lock(m_mutex);
+      m_status = CommandBufferStatus::Completed;
+    }
+    m_done.notify_all();
+  }
+
+  VkFence Fence() const { return m_fence; }
+  VkCommandBuffer Commands() const { return m_commands; }
+  VkImageView View(const VulkanTexture& texture) {
+    auto info = VulkanInfo<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+    info.image = texture.Image();
+    info.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    info.format = texture.Format();
+    info.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    VkImageView view = VK_NULL_HANDLE;
+    if (vkCreateImageView(m_core->device, &info, nullptr, &view) != VK_SUCCESS) return VK_NULL_HANDLE;
+    m_views.push_back(view);
+    return view;
+  }
+  // An encoder may start: the buffer is not committed and no other encoder is open.
+  bool EncoderMayStart() const { return Open() && !m_encoderOpen; }
+  void EncoderOpen(bool open) { m_encoderOpen = open; }
+
+private:
+  bool Open() const {
+    std::lock_guard lock(m_mutex);
+    return m_status == CommandBufferStatus::NotEnqueued || m_status == CommandBufferStatus::Enqueued;
+  }
+
+  std::shared_ptr<VulkanCore> m_core;
+  VulkanCompleter* m_completer;
+  VkCommandPool m_pool = VK_NULL_HANDLE;
+  VkCommandBuffer m_commands = VK_NULL_HANDLE;
+  VkFence m_fence = VK_NULL_HANDLE;
+  std::vector<VkImageView> m_views;
+  std::vector<std::function<void()>> m_handlers;
+  std::vector<std::shared_ptr<Drawable>> m_drawables;
+  std::vector<std::pair<std::shared_ptr<VulkanSharedEvent>, std::uint64_t>> m_waits;
+  bool m_encoderOpen = false;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_done;
+  CommandBufferStatus m_status = CommandBufferStatus::NotEnqueued;
+};
+
+void VulkanCompleter::Run() {
+  for (;;) {
+    std::shared_ptr<VulkanCommandBuffer> next;
+    {
+      std::unique_lock lock(m_mutex);
+      m_wake.wait(lock, [this] { return m_stop || !m_pending.empty(); });
+      if (m_pending.empty()) return;
+      next = m_pending.front();
+    }
+    VkFence fence = next->Fence();
+    vkWaitForFences(m_device, 1, &fence, VK_TRUE, UINT64_MAX);
+    next->Complete();
+    {
+      std::lock_guard lock(m_mutex);
+      m_pending.pop_front();
+    }
+  }
+}
+
+// Opens with a full barrier and closes with another, so that its work is ordered after and before the
+// other encoders' work.
+template <typename TBase>
+class VulkanEncoder : public TBase {
+public:
+  explicit VulkanEncoder(std::shared_ptr<VulkanCommandBuffer> commandBuffer)
+      : m_commandBuffer(std::move(commandBuffer)) {
+    m_commandBuffer->EncoderOpen(true);
+    VulkanFullBarrier(m_commandBuffer->Commands());
+  }
+  void endEncoding() override {
+    if (m_ended) return;
+    m_ended = true;
+    Close();
+    VulkanFullBarrier(m_commandBuffer->Commands());
+    m_commandBuffer->EncoderOpen(false);
+  }
+
+protected:
+  virtual void Close() {}
+  VkCommandBuffer Commands() const { return m_commandBuffer->Commands(); }
+  bool Ended() const { return m_ended; }
+
+  std::shared_ptr<VulkanCommandBuffer> m_commandBuffer;
+  bool m_ended = false;
+};
+
+class VulkanBlitCommandEncoder final : public VulkanEncoder<BlitCommandEncoder> {
+public:
+  using VulkanEncoder::VulkanEncoder;
+  void generateMipmaps(const std::shared_ptr<Texture>& texture) override {
+    auto* vulkanTexture = dynamic_cast<VulkanTexture*>(texture.get());
+    if (Ended() || !vulkanTexture || !vulkanTexture->Valid()) return;
+    vulkanTexture->RecordMipmaps(Commands());
+  }
+};
+
+// The binding state of a pass is recorded here; draws build their descriptors from it.
+class VulkanRenderCommandEncoder final : public VulkanEncoder<RenderCommandEncoder> {
+public:
+  VulkanRenderCommandEncoder(std::shared_ptr<VulkanCommandBuffer> commandBuffer,
+                             const RenderPassDescriptor& descriptor)
+      : VulkanEncoder(std::move(commandBuffer)) {
+    auto* texture = dynamic_cast<VulkanTexture*>(descriptor.colorAttachment.texture.get());
+    if (!texture || !texture->Valid() || !texture->Renderable()) return;
+    auto color = VulkanInfo<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
+    color.imageView = m_commandBuffer->View(*texture);
+    if (color.imageView == VK_NULL_HANDLE) return;
+    color.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
+    color.loadOp = descriptor.colorAttachment.clear ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
+    color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    const double* clear = descriptor.colorAttachment.clearColor;
+    const PixelFormat format = texture->pixelFormat();
+    if (format == PixelFormat::RG16Sint || format == PixelFormat::R32Sint) {
+      for (int i = 0; i < 4; ++i) color.clearValue.color.int32[i] = static_cast<std::int32_t>(clear[i]);
+    } else if (format == PixelFormat::RGBA32Uint) {
+      for (int i = 0; i < 4; ++i) color.clearValue.color.uint32[i] = static_cast<std::uint32_t>(clear[i]);
+    } else {
+      for (int i = 0; i < 4; ++i) color.clearValue.color.float32[i] = static_cast<float>(clear[i]);
+    }
+    auto rendering = VulkanInfo<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
+    rendering.renderArea = {{0, 0},
+                            {static_cast<std::uint32_t>(texture->width()), static_cast<std::uint32_t>(texture->height())}};
+    rendering.layerCount = 1;
+    rendering.colorAttachmentCount = 1;
+    rendering.pColorAttachments = &color;
+    vkCmdBeginRendering(Commands(), &rendering);
+    m_rendering = true;
+  }
+
+  void setVertexBuffer(const std::shared_ptr<Buffer>& buffer, std::uint64_t offset, std::uint64_t index) override {
+    ++m_calls.vertexBuffers;
+    m_vertexBuffers.resize(std::max<std::size_t>(m_vertexBuffers.size(), index + 1));
+    m_vertexBuffers[index] = {buffer, offset};
+  }
+  void setVertexTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) override {
+    ++m_calls.textures;
+    Put(m_textures[0], index, texture);
+  }
+  void setFragmentTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) override {
+    ++m_calls.textures;
+    Put(m_textures[1], index, texture);
+  }
+  void setVertexSamplerState(const std::shared_ptr<SamplerState>& sampler, std::uint64_t index) override {
+    ++m_calls.samplerStates;
+    Put(m_samplers[0], index, sampler);
+  }
+  void setFragmentSamplerState(const std::shared_ptr<SamplerState>& sampler, std::uint64_t index) override {
+    ++m_calls.samplerStates;
+    Put(m_samplers[1], index, sampler);
+  }
+
+private:
+  template <typename T>
+  static void Put(std::vector<std::shared_ptr<T>>& slots, std::uint64_t index, const std::shared_ptr<T>& value) {
+    slots.resize(std::max<std::size_t>(slots.size(), index + 1));
+    slots[index] = value;
+  }
+  void Close() override {
+    if (m_rendering) vkCmdEndRendering(Commands());
+  }
+
+  bool m_rendering = false;
+  std::vector<std::pair<std::shared_ptr<Buffer>, std::uint64_t>> m_vertexBuffers;
+  std::vector<std::shared_ptr<Texture>> m_textures[2];
+  std::vector<std::shared_ptr<SamplerState>> m_samplers[2];
+};
+
+class VulkanComputeCommandEncoder final : public VulkanEncoder<ComputeCommandEncoder> {
+public:
+  using VulkanEncoder::VulkanEncoder;
+  void setTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) override {
+    ++m_calls.textures;
+    m_textures.resize(std::max<std::size_t>(m_textures.size(), index + 1));
+    m_textures[index] = texture;
+  }
+  void setSamplerState(const std::shared_ptr<SamplerState>& sampler, std::uint64_t index) override {
+    ++m_calls.samplerStates;
+    m_samplers.resize(std::max<std::size_t>(m_samplers.size(), index + 1));
+    m_samplers[index] = sampler;
+  }
+
+private:
+  std::vector<std::shared_ptr<Texture>> m_textures;
+  std::vector<std::shared_ptr<SamplerState>> m_samplers;
+};
+
+std::shared_ptr<BlitCommandEncoder> VulkanCommandBuffer::blitCommandEncoder() {
+  if (!EncoderMayStart()) return nullptr;
+  return std::make_shared<VulkanBlitCommandEncoder>(shared_from_this());
+}
+std::shared_ptr<RenderCommandEncoder> VulkanCommandBuffer::renderCommandEncoder(const RenderPassDescriptor& descriptor) {
+  if (!EncoderMayStart()) return nullptr;
+  return std::make_shared<VulkanRenderCommandEncoder>(shared_from_this(), descriptor);
+}
+std::shared_ptr<ComputeCommandEncoder> VulkanCommandBuffer::computeCommandEncoder() {
+  if (!EncoderMayStart()) return nullptr;
+  return std::make_shared<VulkanComputeCommandEncoder>(shared_from_this());
+}
+
+class VulkanCommandQueue final : public CommandQueue {
+public:
+  VulkanCommandQueue(std::shared_ptr<VulkanCore> core, VulkanCompleter* completer)
+      : m_core(std::move(core)), m_completer(completer) {}
+  std::shared_ptr<CommandBuffer> commandBuffer() override {
+    return std::make_shared<VulkanCommandBuffer>(m_core, m_completer);
+  }
+
+private:
+  std::shared_ptr<VulkanCore> m_core;
+  VulkanCompleter* m_completer;
+};
+
+// Textures over pixel buffers. Where the GPU can use processor memory, the texture's texels are the
+// buffer's own bytes, shared both ways. Elsewhere (or for a buffer whose rows the GPU cannot take as they
+// are) the texture holds a copy that it takes when made and again at every flush.
+class VulkanTextureCache final : public TextureCache {
+public:
+  explicit VulkanTextureCache(std::shared_ptr<VulkanCore> core) : m_core(std::move(core)) {}
+
+  std::shared_ptr<Texture> textureFromPixelBuffer(const CPixelBufferRef& pixelBuffer, PixelFormat format,
+                                                  std::uint64_t width, std::uint64_t height) override {
+    if (!pixelBuffer || width > std::uint64_t(pixelBuffer->Width()) || height > std::uint64_t(pixelBuffer->Height()) ||
+        VulkanBytesPerPixel(format) != std::uint64_t(pixelBuffer->BytesPerPixel()))
+      return nullptr;
+    auto descriptor = TextureDescriptor::texture2DDescriptor(format, width, height, false);
+    descriptor.usage = TextureUsageShaderRead | TextureUsageRenderTarget;
+    descriptor.storageMode = StorageMode::Shared;
+    auto shared = std::make_shared<VulkanTexture>(m_core, descriptor, pixelBuffer);
+    if (shared->Valid()) return shared;
+    auto texture = std::make_shared<VulkanTexture>(m_core, descriptor);
+    if (!texture->Valid()) return nullptr;
+    sEntry entry{pixelBuffer, texture};
+    Load(entry, *texture);
+    m_entries.push_back(std::move(entry));
+    return texture;
+  }
+
+  PixelBufferLayout pixelBufferLayout(PixelFormat format, std::uint64_t width, std::uint64_t height) override {
+    const std::uint64_t packed = width * VulkanBytesPerPixel(format);
+    PixelBufferLayout layout{packed, packed * height};
+    const VkFormat vulkanFormat = VulkanFormat(format);
+    if (m_core->hostImportAlignment == 0 || vulkanFormat == VK_FORMAT_UNDEFINED || width == 0 || height == 0)
+      return layout;
+    // A probe image of the size tells the rows and bytes the driver wants of linear images.
+    auto info = VulkanInfo<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = vulkanFormat;
+    info.extent = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 1};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_LINEAR;
+    info.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                 VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    VkImageFormatProperties limits;
+    if (vkGetPhysicalDeviceImageFormatProperties(m_core->physicalDevice, vulkanFormat, VK_IMAGE_TYPE_2D,
+                                                 VK_IMAGE_TILING_LINEAR, info.usage, 0, &limits) != VK_SUCCESS ||
+        width > limits.maxExtent.width || height > limits.maxExtent.height)
+      return layout;
+    VkImage probe = VK_NULL_HANDLE;
+    if (vkCreateImage(m_core->device, &info, nullptr, &probe) != VK_SUCCESS) return layout;
+    VkImageSubresource subresource{VK_IMAGE_ASPECT_COLOR_BIT, 0, 0};
+    VkSubresourceLayout imageLayout;
+    vkGetImageSubresourceLayout(m_core->device, probe, &subresource, &imageLayout);
+    VkMemoryRequirements requirements;
+    vkGetImageMemoryRequirements(m_core->device, probe, &requirements);
+    vkDestroyImage(m_core->device, probe, nullptr);
+    if (imageLayout.offset == 0 && imageLayout.rowPitch >= packed)
+      layout = {imageLayout.rowPitch, std::max<std::uint64_t>(requirements.size, imageLayout.rowPitch * height)};
+    return layout;
+  }
+
+  void flush() override {
+    std::erase_if(m_entries, [](const sEntry& entry) { return entry.texture.expired(); });
+    for (auto& entry : m_entries)
+      if (auto texture = entry.texture.lock()) Load(entry, *texture);
+  }
+
+private:
+  struct sEntry {
+    CPixelBufferRef pixelBuffer;
+    std::weak_ptr<VulkanTexture> texture;
+  };
+  static void Load(const sEntry& entry, VulkanTexture& texture) {
+    Region region{{0, 0, 0}, {texture.width(), texture.height(), 1}};
+    texture.replaceRegion(region, 0, entry.pixelBuffer->BaseAddress(), entry.pixelBuffer->BytesPerRow());
+  }
+
+  std::shared_ptr<VulkanCore> m_core;
+  std::vector<sEntry> m_entries;
+};
+
+class VulkanDevice final : public Device {
+public:
+  explicit VulkanDevice(std::shared_ptr<VulkanCore> core)
+      : m_core(std::move(core)), m_completer(std::make_unique<VulkanCompleter>(m_core->device)) {
+    m_name = m_core->properties.deviceName;
+  }
+  ~VulkanDevice() override { m_completer.reset(); }
+
+  const std::string& name() const override { return m_name; }
+  std::uint64_t maxTexture2DSize() const override { return m_core->properties.limits.maxImageDimension2D; }
+  std::shared_ptr<CommandQueue> newCommandQueue() override {
+    return std::make_shared<VulkanCommandQueue>(m_core, m_completer.get());
+  }
+  std::shared_ptr<Buffer> newBuffer(std::uint64_t length) override {
+    if (length == 0) return nullptr;
+    auto buffer = std::make_shared<VulkanBuffer>(
+        m_core, length,
+        VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT |
+            VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT);
+    if (!buffer->Valid()) return nullptr;
+    std::memset(buffer->contents(), 0, length);
+    return buffer;
+  }
+  std::shared_ptr<Buffer> newBuffer(const void* bytes, std::uint64_t length) override {
+    auto buffer = newBuffer(length);
+    if (buffer && bytes) std::memcpy(buffer->contents(), bytes, length);
+    return buffer;
+  }
+  std::shared_ptr<Texture> newTexture(const TextureDescriptor& descriptor) override {
+    auto texture = std::make_shared<VulkanTexture>(m_core, descriptor);
+    return texture->Valid() ? texture : nullptr;
+  }
+  std::shared_ptr<SamplerState> newSamplerState(const SamplerDescriptor& descriptor) override {
+    auto sampler = std::make_shared<VulkanSamplerState>(m_core, descriptor);
+    return sampler->Valid() ? sampler : nullptr;
+  }
+  std::shared_ptr<SharedEvent> newSharedEvent() override {
+    auto event = std::make_shared<VulkanSharedEvent>(m_core);
+    return event->Valid() ? event : nullptr;
+  }
+  std::shared_ptr<TextureCache> newTextureCache() override { return std::make_shared<VulkanTextureCache>(m_core); }
+
+  DeviceObjectCounts ObjectCounts() const override {
+    return {m_core->buffers.load(), m_core->textures.load(), m_core->samplers.load(), m_core->commandBuffers.load()};
+  }
+  bool Validating() const override { return m_core->validating; }
+  std::vector<std::string> ValidationMessages() const override {
+    std::lock_guard lock(m_core->messageMutex);
+    return m_core->messages;
+  }
+
+private:
+  std::shared_ptr<VulkanCore> m_core;
+  std::unique_ptr<VulkanCompleter> m_completer;
+  std::string m_name;
+};
+
+bool VulkanLayerInstalled(const char* name) {
+  std::uint32_t count = 0;
+  vkEnumerateInstanceLayerProperties(&count, nullptr);
+  std::vector<VkLayerProperties> layers(count);
+  vkEnumerateInstanceLayerProperties(&count, layers.data());
+  return std::any_of(layers.begin(), layers.end(),
+                     [name](const VkLayerProperties& layer) { return std::strcmp(layer.layerName, name) == 0; });
+}
+
+}  // namespace
+
+std::shared_ptr<Drawable> NewLayerDrawable(Layer* layer, std::shared_ptr<Texture> texture) {
+  return std::make_shared<LayerDrawable>(layer, std::move(texture));
+}
+
+int Device::ValidationMessageCount() { return gVulkanValidationMessages.load(); }
+
+std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options) {
+  auto core = std::make_shared<VulkanCore>();
+  core->validating = options.validation && VulkanLayerInstalled(kVulkanValidationLayer);
+
+  auto application = VulkanInfo<VkApplicationInfo>(VK_STRUCTURE_TYPE_APPLICATION_INFO);
+  application.pApplicationName = "Dabwork";
+  application.apiVersion = VK_API_VERSION_1_3;
+  auto messengerInfo = VulkanInfo<VkDebugUtilsMessengerCreateInfoEXT>(VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT);
+  messengerInfo.messageSeverity =
+      VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+  messengerInfo.messageType =
+      VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
+  messengerInfo.pfnUserCallback = VulkanValidationMessage;
+  messengerInfo.pUserData = core.get();
+  const char* layers[] = {kVulkanValidationLayer};
+  const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME};
+  auto instanceInfo = VulkanInfo<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
+  instanceInfo.pApplicationInfo = &application;
+  if (core->validating) {
+    instanceInfo.enabledLayerCount = 1;
+    instanceInfo.ppEnabledLayerNames = layers;
+    instanceInfo.enabledExtensionCount = 1;
+    instanceInfo.ppEnabledExtensionNames = extensions;
+    instanceInfo.pNext = &messengerInfo;  // also checks instance creation and destruction
+  }
+  if (vkCreateInstance(&instanceInfo, nullptr, &core->instance) != VK_SUCCESS) {
+    core->instance = VK_NULL_HANDLE;
+    CLog::Line("MTL::Device: no Vulkan instance could be made");
+    return nullptr;
+  }
+  if (core->validating) {
+    auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
+        vkGetInstanceProcAddr(core->instance, "vkCreateDebugUtilsMessengerEXT"));
+    if (create) create(core->instance, &messengerInfo, nullptr, &core->messenger);
+  }
+
+  // The first device of Vulkan 1.3 with a queue for graphics and compute, a GPU before a processor.
+  std::uint32_t count = 0;
+  vkEnumeratePhysicalDevices(core->instance, &count, nullptr);
+  std::vector<VkPhysicalDevice> physicalDevices(count);
+  vkEnumeratePhysicalDevices(core->instance, &count, physicalDevices.data());
+  int bestRank = -1;
+  for (VkPhysicalDevice candidate : physicalDevices) {
+    VkPhysicalDeviceProperties properties;
+    vkGetPhysicalDeviceProperties(candidate, &properties);
+    if (properties.apiVersion < VK_API_VERSION_1_3) continue;
+    std::uint32_t familyCount = 0;
+    vkGetPhysicalDeviceQueueFamilyProperties(candidate, &familyCount, nullptr);
+    std::vector<VkQueueFamilyProperties> families(familyCount);
+    vkGetPhysicalDeviceQueueFamilyProperties(candidate, &familyCount, families.data());
+    for (std::uint32_t family = 0; family < familyCount; ++family) {
+      const VkQueueFlags wanted = VK_QUEUE_GRAPHICS_BIT | VK_QUEUE_COMPUTE_BIT;
+      if ((families[family].queueFlags & wanted) != wanted) continue;
+      const int rank = properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU ? 0 : 1;
+      if (rank > bestRank) {
+        bestRank = rank;
+        core->physicalDevice = candidate;
+        core->queueFamily = family;
+        core->properties = properties;
+      }
+      break;
+    }
+  }
+  if (core->physicalDevice == VK_NULL_HANDLE) {
+    CLog::Line("MTL::Device: no Vulkan 1.3 device with a graphics and compute queue");
+    return nullptr;
+  }
+  vkGetPhysicalDeviceMemoryProperties(core->physicalDevice, &core->memoryProperties);
+
+  float priority = 1.0f;
+  auto queueInfo = VulkanInfo<VkDeviceQueueCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO);
+  queueInfo.queueFamilyIndex = core->queueFamily;
+  queueInfo.queueCount = 1;
+  queueInfo.pQueuePriorities = &priority;
+  auto features13 = VulkanInfo<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
+  features13.dynamicRendering = VK_TRUE;
+  features13.synchronization2 = VK_TRUE;
+  auto features12 = VulkanInfo<VkPhysicalDeviceVulkan12Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES);
+  features12.timelineSemaphore = VK_TRUE;
+  features12.pNext = &features13;
+  auto deviceInfo = VulkanInfo<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
+  deviceInfo.pNext = &features12;
+  std::uint32_t extensionCount = 0;
+  vkEnumerateDeviceExtensionProperties(core->physicalDevice, nullptr, &extensionCount, nullptr);
+  std::vector<VkExtensionProperties> deviceExtensions(extensionCount);
+  vkEnumerateDeviceExtensionProperties(core->physicalDevice, nullptr, &extensionCount, deviceExtensions.data());
+  const bool hostMemory = std::any_of(deviceExtensions.begin(), deviceExtensions.end(), [](const auto& extension) {
+    return std::strcmp(extension.extensionName, VK_EXT_EXTERNAL_MEMORY_HOST_EXTENSION_NAME) == 0;
+  });
+  const char* hostMemoryExtension = VK_EXT_EXTERNAL_MEMORY_HOST_EXTENSION_NAME;
+  if (hostMemory) {
+    deviceInfo.enabledExtensionCount = 1;
+    deviceInfo.ppEnabledExtensionNames = &hostMemoryExtension;
+  }
+  deviceInfo.queueCreateInfoCount = 1;
+  deviceInfo.pQueueCreateInfos = &queueInfo;
+  if (vkCreateDevice(core->physicalDevice, &deviceInfo, nullptr, &core->device) != VK_SUCCESS) {
+    core->device = VK_NULL_HANDLE;
+    CLog::Line("MTL::Device: the Vulkan device could not be made");
+    return nullptr;
+  }
+  vkGetDeviceQueue(core->device, core->queueFamily, 0, &core->queue);
+  if (hostMemory) {
+    auto hostProperties = VulkanInfo<VkPhysicalDeviceExternalMemoryHostPropertiesEXT>(
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTERNAL_MEMORY_HOST_PROPERTIES_EXT);
+    auto properties2 = VulkanInfo<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
+    properties2.pNext = &hostProperties;
+    vkGetPhysicalDeviceProperties2(core->physicalDevice, &properties2);
+    core->hostPointerProperties = reinterpret_cast<PFN_vkGetMemoryHostPointerPropertiesEXT>(
+        vkGetDeviceProcAddr(core->device, "vkGetMemoryHostPointerPropertiesEXT"));
+    if (core->hostPointerProperties && hostProperties.minImportedHostPointerAlignment <= CPixelBuffer::kPageBytes &&
+        CPixelBuffer::kPageBytes % hostProperties.minImportedHostPointerAlignment == 0)
+      core->hostImportAlignment = hostProperties.minImportedHostPointerAlignment;
+  }
+  return std::make_shared<VulkanDevice>(std::move(core));
+}
+
+}  // namespace QV::Graphics::MTL
