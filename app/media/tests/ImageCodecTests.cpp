@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <lcms2.h>
@@ -182,16 +183,77 @@ TEST_F(ImageCodecTest, OpaquePicturesAreWrittenWithoutAlpha) {
   }
 }
 
-// PNG is written with a fast zlib level: the level class in the image data's zlib header is "fast" (levels
-// 2 to 5), not zlib's default.
-TEST_F(ImageCodecTest, PngImageDataIsCompressedAtAFastLevel) {
+// PNG is written with zlib's run-length strategy: the level class in the image data's zlib header is
+// "fastest", as zlib writes it for that strategy.
+TEST_F(ImageCodecTest, PngImageDataIsCompressedByRunLengths) {
   const Bytes png = encode(gradient(64, 48, CImage::EFormat::RGBA8), ImageFileFormat::PNG);
   const char idat[] = "IDAT";
   const auto chunk = std::search(png.begin(), png.end(), idat, idat + 4);
   ASSERT_GE(std::distance(chunk, png.end()), 6) << "no image data chunk";
   const std::uint8_t method = chunk[4], flags = chunk[5];
   EXPECT_EQ(method & 0x0f, 8) << "deflate";
-  EXPECT_EQ(flags >> 6, 1) << "the fast level class";
+  EXPECT_EQ(flags >> 6, 0) << "the fastest level class";
+}
+
+// The paintings the renderer's tests keep, side by side (two bands of the writer's rows): written no
+// larger than by libpng at zlib's level 2 (the writer before the run-length strategy) with a tenth to
+// spare, and read back the same by the picture reader and by Qt.
+TEST_F(ImageCodecTest, APaintingIsWrittenNoLargerThanAtZlibsLevelTwo) {
+  const char* names[] = {"painting-E4.png", "painting-IM.png", "painting-N1.png", "painting-NPencil3.png",
+                         "painting-O1.png"};
+  std::vector<CImage> paintings;
+  for (const char* name : names) {
+    const DecodedImage decoded = ImageDecoder::decodeFile(std::string(DABWORK_PAINTING_TEST_DATA_DIR "/") + name);
+    ASSERT_TRUE(decoded.ok()) << name << ": " << decoded.error;
+    paintings.push_back(decoded.image);
+  }
+  const std::uint32_t width = paintings[0].Width(), height = paintings[0].Height();
+  CImage painting(width * std::uint32_t(paintings.size()), height, CImage::EFormat::RGBA8);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::size_t i = 0; i < paintings.size(); ++i) {
+      ASSERT_EQ(paintings[i].Width(), width);
+      std::memcpy(painting.Pixel(std::uint32_t(i) * width, y), paintings[i].Row(y), std::size_t(width) * 4);
+    }
+  }
+  ASSERT_TRUE(painting.IsOpaqueRGBA());
+
+  // The same rows through libpng at level 2 with its adaptive filters, as RGB.
+  Bytes byLevelTwo;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &byLevelTwo,
+      [](png_structp writer, png_bytep data, png_size_t length) {
+        auto* out = static_cast<Bytes*>(png_get_io_ptr(writer));
+        out->insert(out->end(), data, data + length);
+      },
+      nullptr);
+  png_set_compression_level(png, 2);
+  png_set_IHDR(png, info, painting.Width(), painting.Height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_set_filler(png, 0, PNG_FILLER_AFTER);
+  for (std::uint32_t y = 0; y < painting.Height(); ++y) png_write_row(png, painting.Row(y));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+
+  ImageEncoder::Options untagged;
+  untagged.embedColorProfile = false;
+  const Bytes written = ImageEncoder::encode(painting, ImageFileFormat::PNG, untagged);
+  ASSERT_FALSE(written.empty());
+  EXPECT_LE(double(written.size()), 1.1 * double(byLevelTwo.size()))
+      << written.size() << " bytes against " << byLevelTwo.size();
+
+  const DecodedImage decoded = ImageDecoder::decode(written);
+  ASSERT_TRUE(decoded.ok()) << decoded.error;
+  EXPECT_EQ(largestDifference(decoded.image, painting), 0);
+  const QImage byQt = QImage::fromData(written.data(), int(written.size()), "PNG").convertToFormat(QImage::Format_RGBA8888);
+  ASSERT_EQ(byQt.width(), int(painting.Width()));
+  ASSERT_EQ(byQt.height(), int(painting.Height()));
+  for (std::uint32_t y = 0; y < painting.Height(); ++y) {
+    ASSERT_EQ(std::memcmp(byQt.constScanLine(int(y)), painting.Row(y), std::size_t(painting.Width()) * 4), 0)
+        << "row " << y;
+  }
 }
 
 TEST_F(ImageCodecTest, DisplayP3AndLinearPicturesKeepTheirSpaceAndPixels) {
