@@ -121,6 +121,11 @@ bool RunHeaderChunks(SEncodeContext& context, const QVPngWriter::sPicture& pictu
 constexpr std::size_t kPngBandBytes = 256 << 10;
 // The deflate window: what a band is primed with from the rows before it.
 constexpr std::size_t kPngWindowBytes = 32 << 10;
+// With runs first, the strategy of a band is chosen on its first bytes: strings when they deflate them to
+// less than this share of what runs do. Rows of flat paper, drawn lines and smooth ramps repeat strings
+// that runs miss; on the noise of paint strokes strings gain nothing and cost several times as long.
+constexpr std::size_t kPngStrategySampleBytes = 16 << 10;
+constexpr double kPngStringsGainForStrings = 0.97;
 
 enum EPngFilter : std::uint8_t { kPngNone, kPngSub, kPngUp, kPngAverage, kPngPaeth, kPngFilterCount };
 
@@ -197,7 +202,8 @@ template <int kFilter>
 unsigned long long PngFilterSum(const std::uint8_t* __restrict row, const std::uint8_t* __restrict above,
                                 std::size_t bytes, std::size_t bytesPerPixel) {
   unsigned long long sum = 0;
-  for (std::size_t i = 0; i < bytesPerPixel; ++i) sum += PngFilteredMagnitude(PngFiltered<kFilter>(row[i], 0, above[i], 0));
+  for (std::size_t i = 0; i < bytesPerPixel; ++i)
+    sum += PngFilteredMagnitude(PngFiltered<kFilter>(row[i], 0, above[i], 0));
   const std::size_t rest = bytes - bytesPerPixel;
   const std::uint8_t* __restrict current = row + bytesPerPixel;
   const std::uint8_t* __restrict currentAbove = above + bytesPerPixel;
@@ -216,7 +222,8 @@ void WritePngFiltered(const std::uint8_t* __restrict row, const std::uint8_t* __
   const std::uint8_t* __restrict current = row + bytesPerPixel;
   const std::uint8_t* __restrict currentAbove = above + bytesPerPixel;
   std::uint8_t* __restrict currentOut = out + bytesPerPixel;
-  for (std::size_t i = 0; i < rest; ++i) currentOut[i] = PngFiltered<kFilter>(current[i], row[i], currentAbove[i], above[i]);
+  for (std::size_t i = 0; i < rest; ++i)
+    currentOut[i] = PngFiltered<kFilter>(current[i], row[i], currentAbove[i], above[i]);
 }
 
 // Writes the filter type and the filtered bytes of a row (above is the row above in the file's layout,
@@ -227,8 +234,10 @@ void FilterPngRow(const std::uint8_t* row, const std::uint8_t* above, std::size_
   int best = kPngNone;
   if (adaptive) {
     const std::array<unsigned long long, kPngFilterCount> sums{
-        PngFilterSum<kPngNone>(row, above, bytes, bytesPerPixel), PngFilterSum<kPngSub>(row, above, bytes, bytesPerPixel),
-        PngFilterSum<kPngUp>(row, above, bytes, bytesPerPixel), PngFilterSum<kPngAverage>(row, above, bytes, bytesPerPixel),
+        PngFilterSum<kPngNone>(row, above, bytes, bytesPerPixel),
+        PngFilterSum<kPngSub>(row, above, bytes, bytesPerPixel),
+        PngFilterSum<kPngUp>(row, above, bytes, bytesPerPixel),
+        PngFilterSum<kPngAverage>(row, above, bytes, bytesPerPixel),
         PngFilterSum<kPngPaeth>(row, above, bytes, bytesPerPixel)};
     for (int filter = kPngSub; filter < kPngFilterCount; ++filter)
       if (sums[std::size_t(filter)] < sums[std::size_t(best)]) best = filter;
@@ -257,11 +266,11 @@ void ClosePngChunk(std::vector<std::uint8_t>& chunk) {
   AppendPngBigEndian32(chunk, std::uint32_t(crc32(0, chunk.data() + 4, uInt(chunk.size() - 4))));
 }
 
-// zlib's own header for the level: deflate with a 32 KiB window, the level class (fastest, fast, default,
-// best) as zlib names it, and the check bits.
+// zlib's header for the level: deflate with a 32 KiB window, the level class (fastest, fast, default,
+// best) as zlib names it for deflating by strings, and the check bits.
 std::array<std::uint8_t, 2> PngZlibHeader(const QVPngWriter::sSettings& settings) {
   const int level = settings.compressionLevel < 0 ? 6 : settings.compressionLevel;
-  const int levelClass = settings.runLengthsOnly || level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+  const int levelClass = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
   const unsigned header = 0x7800u | unsigned(levelClass) << 6;
   return {std::uint8_t(header >> 8), std::uint8_t((header | (31 - header % 31)) & 0xFF)};
 }
@@ -293,6 +302,34 @@ std::uint8_t* PngScratchOfSize(SPngScratchBuffer& buffer, std::size_t size) {
   return buffer.bytes.get();
 }
 
+// Deflates length bytes, primed with the priming bytes before them, into buffer as raw deflate blocks
+// that end on a byte boundary (a sync flush), or end the stream for the last band; written is the count
+// of bytes. False when zlib fails.
+bool DeflatePngBytes(const std::uint8_t* bytes, std::size_t length, std::size_t priming, int level, int strategy,
+                     bool last, SPngScratchBuffer& buffer, std::size_t& written) {
+  z_stream stream{};
+  if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, strategy) != Z_OK) return false;
+  if (priming > 0) deflateSetDictionary(&stream, bytes - priming, uInt(priming));
+  // Room for the whole band at once but for bytes that deflate worse than zlib's bound says (it does not
+  // count the sync flush's few bytes); then the room is doubled until they fit.
+  const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+  stream.next_in = const_cast<Bytef*>(bytes);
+  stream.avail_in = uInt(length);
+  std::size_t room = deflateBound(&stream, uLong(length)) + 64;
+  written = 0;
+  int result = Z_OK;
+  do {
+    std::uint8_t* out = PngScratchOfSize(buffer, room);
+    stream.next_out = out + written;
+    stream.avail_out = uInt(room - written);
+    result = deflate(&stream, flush);
+    written = room - stream.avail_out;
+    room *= 2;
+  } while (result != Z_STREAM_ERROR && (last ? result != Z_STREAM_END : stream.avail_out == 0));
+  deflateEnd(&stream);
+  return result != Z_STREAM_ERROR;
+}
+
 // Filters band's rows (and, to prime zlib with, the rows before it that the window reaches) and deflates
 // them into the band's chunk.
 void EncodePngBand(const SPngImageData& data, int band, SPngBandScratch& scratch, SPngBand& out) {
@@ -322,45 +359,39 @@ void EncodePngBand(const SPngImageData& data, int band, SPngBandScratch& scratch
   out.length = uLong(std::size_t(end - first) * filteredRow);
   out.adler = adler32(1, bandBytes, uInt(out.length));
 
-  z_stream stream{};
-  const int strategy = data.settings->runLengthsOnly ? Z_RLE : Z_DEFAULT_STRATEGY;
-  if (deflateInit2(&stream, data.settings->compressionLevel, Z_DEFLATED, -15, 8, strategy) != Z_OK) {
-    out.failure = "zlib could not start";
-    return;
-  }
-  if (primingRows > 0) {
-    const std::size_t priming = std::min(kPngWindowBytes, std::size_t(primingRows) * filteredRow);
-    deflateSetDictionary(&stream, bandBytes - priming, uInt(priming));
-  }
-  // Room for the whole band at once but for a band that deflates worse than zlib's bound says (it does
-  // not count the sync flush's few bytes); then the room is doubled until it fits.
+  const std::size_t priming = std::min(kPngWindowBytes, std::size_t(primingRows) * filteredRow);
   const bool last = band == data.bandCount - 1;
-  const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
-  stream.next_in = const_cast<Bytef*>(bandBytes);
-  stream.avail_in = uInt(out.length);
-  std::size_t room = deflateBound(&stream, out.length) + 64;
+  const QVPngWriter::sSettings& settings = *data.settings;
+  // Filtered rows are deflated by strings with zlib's strategy for filtered data, as libpng does.
+  const int byStrings = settings.filterRows ? Z_FILTERED : Z_DEFAULT_STRATEGY;
+  // With runs first, the band is deflated by runs unless strings do better on its first bytes.
+  int strategy = byStrings;
+  if (settings.runLengthsFirst) {
+    const std::size_t sample = std::min(out.length, kPngStrategySampleBytes);
+    std::size_t byRuns = 0, byStringsSample = 0;
+    if (!DeflatePngBytes(bandBytes, sample, priming, settings.compressionLevel, Z_RLE, true, scratch.deflated,
+                         byRuns) ||
+        !DeflatePngBytes(bandBytes, sample, priming, settings.compressionLevel, byStrings, true, scratch.deflated,
+                         byStringsSample)) {
+      out.failure = "zlib failed";
+      return;
+    }
+    if (double(byStringsSample) >= kPngStringsGainForStrings * double(byRuns)) strategy = Z_RLE;
+  }
   std::size_t written = 0;
-  int result = Z_OK;
-  do {
-    std::uint8_t* deflated = PngScratchOfSize(scratch.deflated, room);
-    stream.next_out = deflated + written;
-    stream.avail_out = uInt(room - written);
-    result = deflate(&stream, flush);
-    written = room - stream.avail_out;
-    room *= 2;
-  } while (result != Z_STREAM_ERROR && (last ? result != Z_STREAM_END : stream.avail_out == 0));
-  deflateEnd(&stream);
-  if (result == Z_STREAM_ERROR) {
+  if (!DeflatePngBytes(bandBytes, out.length, priming, settings.compressionLevel, strategy, last, scratch.deflated,
+                       written)) {
     out.failure = "zlib failed";
     return;
   }
+  const std::uint8_t* deflated = scratch.deflated.bytes.get();
   out.chunk.reserve(8 + 2 + written + 8);
   out.chunk.assign({0, 0, 0, 0, 'I', 'D', 'A', 'T'});
   if (band == 0) {
     const std::array<std::uint8_t, 2> header = PngZlibHeader(*data.settings);
     out.chunk.insert(out.chunk.end(), header.begin(), header.end());
   }
-  out.chunk.insert(out.chunk.end(), scratch.deflated.bytes.get(), scratch.deflated.bytes.get() + written);
+  out.chunk.insert(out.chunk.end(), deflated, deflated + written);
   if (!last) ClosePngChunk(out.chunk);
 }
 

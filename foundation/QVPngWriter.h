@@ -8,7 +8,7 @@
 // libpng writes the chunks before the image data. The image data are filtered and deflated here, in bands
 // of rows at the same time on several threads (QVParallelRanges): each band is a run of deflate blocks
 // that ends on a byte boundary (zlib's sync flush), primed with the 32 KiB of filtered rows before it, so
-// the bands joined make one zlib stream, as one pass over the whole would. The bands do not depend on the
+// the bands joined make one zlib stream that reads as if made in one pass. The bands do not depend on the
 // number of threads: the same pixels and settings always give the same bytes. Rows are filtered the way
 // libpng chooses (the filter whose bytes, taken as signed, have the smallest sum of magnitudes).
 //
@@ -54,10 +54,11 @@ public:
     int compressionLevel = -1;
     // false writes every row unfiltered (filter type none) instead of the adaptive choice.
     bool filterRows = true;
-    // true has zlib look only for runs of one byte (its run-length strategy) instead of repeated strings:
-    // several times faster, and smaller on paintings and photographs, whose filtered rows repeat little
-    // but runs; larger on drawings of flat shapes and text. The level then makes no difference.
-    bool runLengthsOnly = false;
+    // true deflates a band of rows by runs of one byte only (zlib's run-length strategy) unless strings at
+    // the level deflate its first 16 KiB to less than 97 % of what runs do: on paintings and photographs,
+    // whose filtered rows repeat little but runs, faster and smaller than by strings; on drawings on a
+    // textured paper, whose strings repeat, as small as by strings.
+    bool runLengthsFirst = false;
     ETag tag = ETag::None;
     // With a tag, also a cICP chunk naming the primaries and the sRGB transfer curve (full-range RGB).
     bool codePoints = false;

@@ -198,11 +198,13 @@ std::string pngFailureText(const PngDecodeContext& context) {
   return "the PNG reader could not start";
 }
 
-// Written files are deflated with zlib's run-length strategy (the level then makes no difference): on
-// 2560-pixel paintings and photographs 12 to 19 % smaller than zlib's level 2 with the same row filters,
-// which took three to four times as long on one thread; the writer's bands of rows share the rest over the
-// processor's threads.
-constexpr bool kWriteRunLengthsOnly = true;
+// Written files are deflated by runs first, at zlib's level 2 where strings do better (see QVPngWriter).
+// On 2560-pixel paintings and photographs runs take a third less time than level 2 alone with the same
+// row filters and make files 6 to 19 % smaller; a pencil drawing, whose paper repeats strings, comes out
+// as by level 2. Level 2 itself writes a painting two to five times faster than zlib's default level 6 at
+// about the same size.
+constexpr int kWriteCompressionLevel = 2;
+constexpr bool kWriteRunLengthsFirst = true;
 
 // Points the context at the bytes to read and the options they are read with.
 void readFrom(PngDecodeContext& context, const std::uint8_t* data, std::size_t size,
@@ -239,7 +241,8 @@ std::vector<std::uint8_t> PngCodec::encode(const CImage& image, const std::vecto
                                       : image.IsOpaqueRGBA() ? QVPngWriter::EPixels::RGBA8WithoutAlpha
                                                              : QVPngWriter::EPixels::RGBA8;
   QVPngWriter::sSettings settings;
-  settings.runLengthsOnly = kWriteRunLengthsOnly;
+  settings.compressionLevel = kWriteCompressionLevel;
+  settings.runLengthsFirst = kWriteRunLengthsFirst;
   settings.profile = profile;
   settings.exif = exif;
   return QVPngWriter::Encode({image.Width(), image.Height(), pixels, image.Row(0), image.BytesPerRow()}, settings,

@@ -289,7 +289,8 @@ bool RunLibpngWrite(png_structp png, png_infop info, SLibpngWrite& write, const 
   return true;
 }
 
-std::vector<std::uint8_t> WrittenByLibpng(const QVPngWriter::sPicture& picture, const QVPngWriter::sSettings& settings) {
+std::vector<std::uint8_t> WrittenByLibpng(const QVPngWriter::sPicture& picture,
+                                          const QVPngWriter::sSettings& settings) {
   SLibpngWrite write;
   std::vector<png_bytep> rows(picture.height);
   for (std::uint32_t y = 0; y < picture.height; ++y)
@@ -313,7 +314,7 @@ std::size_t FileBytesPerPixel(QVPngWriter::EPixels pixels) {
 }
 
 // Rows of blocks of three kinds, so that every filter wins somewhere: flat colour, smooth ramps and
-// noise; rows padded by 3 bytes to show that bytesPerRow is followed.
+// noise (or a repeated tile); rows padded by 3 bytes to show that bytesPerRow is followed.
 struct SPatternPicture {
   std::vector<std::uint8_t> bytes;
   QVPngWriter::sPicture picture;
@@ -336,7 +337,11 @@ SPatternPicture PatternPicture(std::uint32_t width, std::uint32_t height, QVPngW
         switch ((x / 16 + y / 16) % 3) {
           case 0: value = std::uint8_t(40 * b + 7); break;
           case 1: value = std::uint8_t(x + 2 * y + 11 * b); break;
-          default: value = std::uint8_t(noise >> 24); break;
+          // Noise above; below, a tile of noise five pixels wide repeated, which strings deflate and runs
+          // do not, so that a picture's bands may be deflated in both ways.
+          default:
+            value = y < height / 2 ? std::uint8_t(noise >> 24) : std::uint8_t((x % 5) * 97 + b * 31 + y % 2);
+            break;
         }
         result.bytes[y * bytesPerRow + x * sourceBytesPerPixel + b] = value;
       }
@@ -358,7 +363,7 @@ struct SRoundTrip {
   QVPngWriter::EPixels pixels;
   int compressionLevel;
   bool filterRows;
-  bool runLengthsOnly;
+  bool runLengthsFirst;
 };
 
 class QVPngWriterRoundTripTest : public ::testing::TestWithParam<SRoundTrip> {};
@@ -371,7 +376,7 @@ TEST_P(QVPngWriterRoundTripTest, LibpngReadsBackEverySampleFromOneValidZlibStrea
   QVPngWriter::sSettings settings;
   settings.compressionLevel = c.compressionLevel;
   settings.filterRows = c.filterRows;
-  settings.runLengthsOnly = c.runLengthsOnly;
+  settings.runLengthsFirst = c.runLengthsFirst;
   std::string error;
   const std::vector<std::uint8_t> file = QVPngWriter::Encode(pattern.picture, settings, &error);
   ASSERT_FALSE(file.empty()) << error;
@@ -387,7 +392,8 @@ TEST_P(QVPngWriterRoundTripTest, LibpngReadsBackEverySampleFromOneValidZlibStrea
   ASSERT_EQ(filtered.size(), (rowBytes + 1) * c.height);
   if (c.filterRows) {
     // The filter of each row is the one libpng would choose.
-    const std::vector<std::uint8_t> byLibpng = InflatedImageData(WrittenByLibpng(pattern.picture, settings), filtered.size());
+    const std::vector<std::uint8_t> byLibpng =
+        InflatedImageData(WrittenByLibpng(pattern.picture, settings), filtered.size());
     EXPECT_EQ(filtered, byLibpng);
   } else {
     for (std::uint32_t y = 0; y < c.height; ++y) EXPECT_EQ(filtered[y * (rowBytes + 1)], 0) << "row " << y;
@@ -397,10 +403,11 @@ TEST_P(QVPngWriterRoundTripTest, LibpngReadsBackEverySampleFromOneValidZlibStrea
 INSTANTIATE_TEST_SUITE_P(
     Sizes, QVPngWriterRoundTripTest,
     ::testing::Values(SRoundTrip{"OnePixel", 1, 1, QVPngWriter::EPixels::RGBA8, -1, true, false},
-                      SRoundTrip{"OnePixelRunLengths", 1, 1, QVPngWriter::EPixels::RGBA8WithoutAlpha, -1, true, true},
+                      SRoundTrip{"OnePixelRunsFirst", 1, 1, QVPngWriter::EPixels::RGBA8WithoutAlpha, -1, true, true},
                       SRoundTrip{"OddWidthRGB", 7, 3, QVPngWriter::EPixels::RGBA8WithoutAlpha, 2, true, false},
                       SRoundTrip{"BandsOfRGBA", 1001, 196, QVPngWriter::EPixels::RGBA8, 2, true, false},
-                      SRoundTrip{"BandsOfRGBRunLengths", 1001, 262, QVPngWriter::EPixels::RGBA8WithoutAlpha, -1, true, true},
+                      SRoundTrip{"BandsOfRGBRunsFirst", 1001, 262, QVPngWriter::EPixels::RGBA8WithoutAlpha, 2, true,
+                                 true},
                       SRoundTrip{"BandsOfRGBA16", 301, 330, QVPngWriter::EPixels::RGBA16, 6, true, false},
                       SRoundTrip{"BandsOfGreyUnfiltered", 999, 700, QVPngWriter::EPixels::Grey8, 9, false, false},
                       SRoundTrip{"BandsStored", 777, 300, QVPngWriter::EPixels::RGBA8, 0, true, false},
@@ -418,7 +425,7 @@ TEST(QVPngWriterTest, WritesTheSameChunksAroundTheImageDataAsLibpng) {
   for (const bool tagged : {false, true}) {
     SCOPED_TRACE(tagged ? "sRGB" : "profile and EXIF");
     QVPngWriter::sSettings settings;
-    settings.runLengthsOnly = true;
+    settings.runLengthsFirst = true;
     if (tagged) {
       settings.tag = QVPngWriter::ETag::SRGB;
     } else {

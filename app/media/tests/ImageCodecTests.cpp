@@ -185,16 +185,16 @@ TEST_F(ImageCodecTest, OpaquePicturesAreWrittenWithoutAlpha) {
   }
 }
 
-// PNG is written with zlib's run-length strategy: the level class in the image data's zlib header is
-// "fastest", as zlib writes it for that strategy.
-TEST_F(ImageCodecTest, PngImageDataIsCompressedByRunLengths) {
+// PNG is written with a fast zlib level: the level class in the image data's zlib header is "fast" (levels
+// 2 to 5), not zlib's default.
+TEST_F(ImageCodecTest, PngImageDataIsCompressedAtAFastLevel) {
   const Bytes png = encode(gradient(64, 48, CImage::EFormat::RGBA8), ImageFileFormat::PNG);
   const char idat[] = "IDAT";
   const auto chunk = std::search(png.begin(), png.end(), idat, idat + 4);
   ASSERT_GE(std::distance(chunk, png.end()), 6) << "no image data chunk";
   const std::uint8_t method = chunk[4], flags = chunk[5];
   EXPECT_EQ(method & 0x0f, 8) << "deflate";
-  EXPECT_EQ(flags >> 6, 0) << "the fastest level class";
+  EXPECT_EQ(flags >> 6, 1) << "the fast level class";
 }
 
 // The paintings the renderer's tests keep, side by side: two bands of the PNG writer's rows.
@@ -219,8 +219,8 @@ CImage sideBySidePaintings() {
   return painting;
 }
 
-// A painting is written no larger than by libpng at zlib's level 2 (the writer before the run-length
-// strategy) with a tenth to spare, and read back the same by the picture reader and by Qt.
+// A painting is written no larger than by libpng at zlib's level 2 (the writer before runs came first)
+// with a tenth to spare, and read back the same by the picture reader and by Qt.
 TEST_F(ImageCodecTest, APaintingIsWrittenNoLargerThanAtZlibsLevelTwo) {
   const CImage painting = sideBySidePaintings();
   ASSERT_FALSE(painting.Empty());
@@ -256,7 +256,8 @@ TEST_F(ImageCodecTest, APaintingIsWrittenNoLargerThanAtZlibsLevelTwo) {
   const DecodedImage decoded = ImageDecoder::decode(written);
   ASSERT_TRUE(decoded.ok()) << decoded.error;
   EXPECT_EQ(largestDifference(decoded.image, painting), 0);
-  const QImage byQt = QImage::fromData(written.data(), int(written.size()), "PNG").convertToFormat(QImage::Format_RGBA8888);
+  const QImage byQt =
+      QImage::fromData(written.data(), int(written.size()), "PNG").convertToFormat(QImage::Format_RGBA8888);
   ASSERT_EQ(byQt.width(), int(painting.Width()));
   ASSERT_EQ(byQt.height(), int(painting.Height()));
   for (std::uint32_t y = 0; y < painting.Height(); ++y) {
@@ -282,8 +283,9 @@ TEST_F(ImageCodecTest, OtherProgramsReadAWrittenPaintingAsWritten) {
     ASSERT_EQ(ImageEncoder::writeFile(painting, path, ImageFileFormat::PNG, {}), path);
     const QV::Testing::ProgramRun check = QV::Testing::RunProgram(pngcheck.toStdString(), {"-q", path});
     EXPECT_TRUE(check.succeeded()) << check.output << check.errors;
+    const std::string pixelFormat = alpha ? "rgba" : "rgb24";
     const QV::Testing::ProgramRun decode = QV::Testing::RunProgram(
-        ffmpeg.toStdString(), {"-loglevel", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", alpha ? "rgba" : "rgb24", "-"});
+        ffmpeg.toStdString(), {"-loglevel", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", pixelFormat, "-"});
     ASSERT_TRUE(decode.succeeded()) << decode.errors;
     const std::size_t channels = alpha ? 4 : 3;
     ASSERT_EQ(decode.output.size(), std::size_t(painting.Width()) * painting.Height() * channels);
