@@ -198,11 +198,13 @@ std::string pngFailureText(const PngDecodeContext& context) {
   return "the PNG reader could not start";
 }
 
-// The zlib level of written files. Level 2 (with libpng's adaptive row filters) writes a painting two to
-// five times faster than zlib's default level 6 at about the same size: on 2560 x 1600 pictures 5 % smaller
-// for a painting and 14 % smaller for a pencil drawing (their noise defeats the slower levels), 15 % larger
-// for a smooth photograph.
+// Written files are deflated by runs first, at zlib's level 2 where strings do better (see QVPngWriter).
+// On 2560-pixel paintings and photographs runs take a third less time than level 2 alone with the same
+// row filters and make files 6 to 19 % smaller; a pencil drawing, whose paper repeats strings, comes out
+// as by level 2. Level 2 itself writes a painting two to five times faster than zlib's default level 6 at
+// about the same size.
 constexpr int kWriteCompressionLevel = 2;
+constexpr bool kWriteRunLengthsFirst = true;
 
 // Points the context at the bytes to read and the options they are read with.
 void readFrom(PngDecodeContext& context, const std::uint8_t* data, std::size_t size,
@@ -240,6 +242,7 @@ std::vector<std::uint8_t> PngCodec::encode(const CImage& image, const std::vecto
                                                              : QVPngWriter::EPixels::RGBA8;
   QVPngWriter::sSettings settings;
   settings.compressionLevel = kWriteCompressionLevel;
+  settings.runLengthsFirst = kWriteRunLengthsFirst;
   settings.profile = profile;
   settings.exif = exif;
   return QVPngWriter::Encode({image.Width(), image.Height(), pixels, image.Row(0), image.BytesPerRow()}, settings,

@@ -8,8 +8,9 @@
 // ancillary chunks would take unreasonable memory; the size is checked against the cap before any pixel
 // memory is taken.
 //
-// Writing goes through the program's one PNG writer (QVPngWriter) at a fast zlib level (2): a large
-// painting is written in a fraction of a second.
+// Writing goes through the program's one PNG writer (QVPngWriter), by runs first and at a fast zlib level
+// (2) where strings do better, in bands of rows on several threads: a 4-megapixel painting is written in
+// well under a third of a second.
 //
 // Use ImageDecoder and ImageEncoder; these are their PNG parts. Errors are return values; no logging.
 

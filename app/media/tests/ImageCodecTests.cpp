@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <lcms2.h>
@@ -18,6 +20,7 @@
 #include "app/media/ImageEncoder.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "testsupport/ChildProcess.h"
 
 namespace {
 
@@ -192,6 +195,107 @@ TEST_F(ImageCodecTest, PngImageDataIsCompressedAtAFastLevel) {
   const std::uint8_t method = chunk[4], flags = chunk[5];
   EXPECT_EQ(method & 0x0f, 8) << "deflate";
   EXPECT_EQ(flags >> 6, 1) << "the fast level class";
+}
+
+// The paintings the renderer's tests keep, side by side: two bands of the PNG writer's rows.
+CImage sideBySidePaintings() {
+  const char* names[] = {"painting-E4.png", "painting-IM.png", "painting-N1.png", "painting-NPencil3.png",
+                         "painting-O1.png"};
+  std::vector<CImage> paintings;
+  for (const char* name : names) {
+    const DecodedImage decoded = ImageDecoder::decodeFile(std::string(DABWORK_PAINTING_TEST_DATA_DIR "/") + name);
+    EXPECT_TRUE(decoded.ok()) << name << ": " << decoded.error;
+    if (!decoded.ok() || (!paintings.empty() && decoded.image.Height() != paintings[0].Height())) return {};
+    paintings.push_back(decoded.image);
+  }
+  const std::uint32_t width = paintings[0].Width(), height = paintings[0].Height();
+  CImage painting(width * std::uint32_t(paintings.size()), height, CImage::EFormat::RGBA8);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::size_t i = 0; i < paintings.size(); ++i) {
+      std::memcpy(painting.Pixel(std::uint32_t(i) * width, y), paintings[i].Row(y),
+                  std::size_t(std::min(width, paintings[i].Width())) * 4);
+    }
+  }
+  return painting;
+}
+
+// A painting is written no larger than by libpng at zlib's level 2 (the writer before runs came first)
+// with a tenth to spare, and read back the same by the picture reader and by Qt.
+TEST_F(ImageCodecTest, APaintingIsWrittenNoLargerThanAtZlibsLevelTwo) {
+  const CImage painting = sideBySidePaintings();
+  ASSERT_FALSE(painting.Empty());
+  ASSERT_TRUE(painting.IsOpaqueRGBA());
+
+  // The same rows through libpng at level 2 with its adaptive filters, as RGB.
+  Bytes byLevelTwo;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &byLevelTwo,
+      [](png_structp writer, png_bytep data, png_size_t length) {
+        auto* out = static_cast<Bytes*>(png_get_io_ptr(writer));
+        out->insert(out->end(), data, data + length);
+      },
+      nullptr);
+  png_set_compression_level(png, 2);
+  png_set_IHDR(png, info, painting.Width(), painting.Height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_set_filler(png, 0, PNG_FILLER_AFTER);
+  for (std::uint32_t y = 0; y < painting.Height(); ++y) png_write_row(png, painting.Row(y));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+
+  ImageEncoder::Options untagged;
+  untagged.embedColorProfile = false;
+  const Bytes written = ImageEncoder::encode(painting, ImageFileFormat::PNG, untagged);
+  ASSERT_FALSE(written.empty());
+  EXPECT_LE(double(written.size()), 1.1 * double(byLevelTwo.size()))
+      << written.size() << " bytes against " << byLevelTwo.size();
+
+  const DecodedImage decoded = ImageDecoder::decode(written);
+  ASSERT_TRUE(decoded.ok()) << decoded.error;
+  EXPECT_EQ(largestDifference(decoded.image, painting), 0);
+  const QImage byQt =
+      QImage::fromData(written.data(), int(written.size()), "PNG").convertToFormat(QImage::Format_RGBA8888);
+  ASSERT_EQ(byQt.width(), int(painting.Width()));
+  ASSERT_EQ(byQt.height(), int(painting.Height()));
+  for (std::uint32_t y = 0; y < painting.Height(); ++y) {
+    ASSERT_EQ(std::memcmp(byQt.constScanLine(int(y)), painting.Row(y), std::size_t(painting.Width()) * 4), 0)
+        << "row " << y;
+  }
+}
+
+// Other programs read a written painting, with and without alpha: pngcheck finds nothing wrong with it
+// and FFmpeg decodes the same samples (tests skip with the reason when a program is missing; both come
+// with scripts/install-deps).
+TEST_F(ImageCodecTest, OtherProgramsReadAWrittenPaintingAsWritten) {
+  const QString pngcheck = QStandardPaths::findExecutable("pngcheck");
+  const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+  if (pngcheck.isEmpty() || ffmpeg.isEmpty()) GTEST_SKIP() << "pngcheck or ffmpeg is not installed";
+  CImage painting = sideBySidePaintings();
+  ASSERT_FALSE(painting.Empty());
+  QTemporaryDir folder;
+  for (const bool alpha : {false, true}) {
+    SCOPED_TRACE(alpha ? "with alpha" : "opaque");
+    if (alpha) painting.Pixel(3, 5)[3] = 7;
+    const std::string path = folder.filePath(alpha ? "alpha.png" : "opaque.png").toStdString();
+    ASSERT_EQ(ImageEncoder::writeFile(painting, path, ImageFileFormat::PNG, {}), path);
+    const QV::Testing::ProgramRun check = QV::Testing::RunProgram(pngcheck.toStdString(), {"-q", path});
+    EXPECT_TRUE(check.succeeded()) << check.output << check.errors;
+    const std::string pixelFormat = alpha ? "rgba" : "rgb24";
+    const QV::Testing::ProgramRun decode = QV::Testing::RunProgram(
+        ffmpeg.toStdString(), {"-loglevel", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", pixelFormat, "-"});
+    ASSERT_TRUE(decode.succeeded()) << decode.errors;
+    const std::size_t channels = alpha ? 4 : 3;
+    ASSERT_EQ(decode.output.size(), std::size_t(painting.Width()) * painting.Height() * channels);
+    std::size_t differing = 0;
+    for (std::uint32_t y = 0; y < painting.Height(); ++y)
+      for (std::uint32_t x = 0; x < painting.Width(); ++x)
+        differing += std::memcmp(decode.output.data() + (std::size_t(y) * painting.Width() + x) * channels,
+                                 painting.Pixel(x, y), channels) != 0;
+    EXPECT_EQ(differing, 0u);
+  }
 }
 
 TEST_F(ImageCodecTest, DisplayP3AndLinearPicturesKeepTheirSpaceAndPixels) {
