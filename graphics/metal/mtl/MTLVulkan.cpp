@@ -533,7 +533,7 @@ public:
     info.addressModeV = address(descriptor.tAddressMode);
     info.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
     info.minLod = 0.0f;
-    // Without mipmapping only level 0 is read (the clamp the Vulkan specification advises for it).
+    // Without mipmapping only level 0 is read (the clamp Vulkan advises for it).
     info.maxLod = descriptor.mipFilter == SamplerMipFilter::NotMipmapped ? 0.25f : VK_LOD_CLAMP_NONE;
     if (vkCreateSampler(m_core->device, &info, nullptr, &m_sampler) == VK_SUCCESS)
       ++m_core->samplers;
