@@ -180,7 +180,7 @@ inline std::uint8_t PngPaethPredictor(std::uint8_t left, std::uint8_t above, std
   const int toAbove = std::abs(int(left) - int(aboveLeft));
   const int toAboveLeft = std::abs(int(left) + int(above) - 2 * int(aboveLeft));
   const std::uint8_t other = toAbove <= toAboveLeft ? above : aboveLeft;
-  return (toLeft <= toAbove) & (toLeft <= toAboveLeft) ? left : other;
+  return ((toLeft <= toAbove) & (toLeft <= toAboveLeft)) ? left : other;
 }
 
 // A byte filtered from the byte itself and its neighbours to the left, above and above left.

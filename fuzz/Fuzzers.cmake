@@ -9,6 +9,7 @@ list(APPEND QV_FUZZ_LIBRARY_SOURCES
   foundation/CLog.cpp
   foundation/CImage.cpp
   foundation/QVPngWriter.cpp
+  foundation/QVParallelRanges.cpp
   app/media/ImageDecoder.cpp
   app/media/ColorProfile.cpp
   app/media/JpegCodec.cpp
@@ -17,7 +18,7 @@ list(APPEND QV_FUZZ_LIBRARY_SOURCES
   app/media/HeifCodec.cpp
   app/media/HeifDeclaredSizes.cpp
   app/media/RawCodec.cpp)
-list(APPEND QV_FUZZ_LIBRARY_PACKAGES libjpeg libpng libtiff-4 lcms2 libheif libraw_r)
+list(APPEND QV_FUZZ_LIBRARY_PACKAGES libjpeg libpng zlib libtiff-4 lcms2 libheif libraw_r)
 
 qv_fuzzer(DabworkFuzzJpeg app/media/fuzz/FuzzJpeg.cpp)
 qv_fuzzer(DabworkFuzzPng app/media/fuzz/FuzzPng.cpp)
