@@ -88,6 +88,8 @@ void PigmoraEditViewController::adjustmentsControllerGestureWillBegin(PigmoraEdi
   StateController::sharedInstance().pushState();
   if (PigmoraEditAdjustmentsViewController* feedback = adjustmentViewController())
     feedback->adjustmentGestureWillBegin(controller.adjustment(), point, tk::Point());
+  // As while a slider is dragged, each change shows at the size the painting is shown at.
+  if (CameraGraphicsView* painting = graphicsView()) painting->setAdjustmentDragging(true);
 }
 
 void PigmoraEditViewController::adjustmentsControllerGestureValueChanged(PigmoraEditAdjustmentsController& controller,
@@ -102,6 +104,9 @@ void PigmoraEditViewController::adjustmentsControllerGestureWillFinish(PigmoraEd
                                                                        const tk::Point& velocity) {
   if (PigmoraEditAdjustmentsViewController* feedback = adjustmentViewController())
     feedback->adjustmentGestureWillFinish(controller.adjustment(), point, velocity);
+  // The drag's last value is painted once at the working size: by the redraw of the end's value when
+  // that follows, else by the redraw the drag's last change owes.
+  if (CameraGraphicsView* painting = graphicsView()) painting->setAdjustmentDragging(false);
   // The state after the gesture: with the one recorded before it, the gesture is one undo step.
   StateController::sharedInstance().pushState();
 }

@@ -218,6 +218,17 @@ QImage drawResampled(const QImage& source, const tk::Size& newSize, const tk::Af
                      bool transposed, ImageUtility::InterpolationQuality quality, QImage::Format format,
                      const char* what) {
   const tk::Rect target = tk::Rect(0, 0, newSize.width, newSize.height).integral();
+  // The identity draws the resampled pixels as they are: they are the bitmap (no second bitmap of that size
+  // to clear and copy into).
+  const bool identity = !transposed && transform.a == 1.0 && transform.b == 0.0 && transform.c == 0.0 &&
+                        transform.d == 1.0 && transform.tx == 0.0 && transform.ty == 0.0;
+  if (identity && !source.isNull() && source.format() == format && target.width() >= 1.0 && target.height() >= 1.0 &&
+      target.width() <= CImage::kMaximumSide && target.height() <= CImage::kMaximumSide) {
+    const QSize size(int(target.width()), int(target.height()));
+    const QImage drawn =
+        source.size() == size ? source : source.scaled(size, Qt::IgnoreAspectRatio, transformationMode(quality));
+    if (!drawn.isNull() && drawn.format() == format && drawn.size() == size) return drawn;
+  }
   QImage bitmap = makeBitmap(target.width(), target.height(), format, what);
   if (bitmap.isNull() || source.isNull()) return {};
   const int drawnWidth = transposed ? bitmap.height() : bitmap.width();

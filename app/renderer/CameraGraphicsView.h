@@ -534,7 +534,7 @@ private:
   // request is only answered when nothing is owed.
   void paintOwedInFull();
   // Render queue: the rendered image becomes the frame the image view shows next.
-  void storeRenderedFrame(const QV::Foundation::CImage& image);
+  void storeRenderedFrame(QV::Foundation::CImage&& image);
   // The size in pixels the painting showed at when a render was last asked for, and its lock.
   tk::Size m_shownPixelSize{0.0, 0.0};
   mutable std::mutex m_shownSizeLock;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "app/renderer/CameraGraphicsView.h"
@@ -167,18 +168,20 @@ void CameraGraphicsView::renderOutputFrame(const tk::Size& size, int outputMode)
   const int mode = m_graphicsController->OutputMode();
   m_graphicsController->SetOutputMode(outputMode);
   m_graphicsController->SetDirectToScreenOutput(true);
-  const QV::Foundation::CImage image =
+  QV::Foundation::CImage image =
       m_graphicsController->RenderToImage(static_cast<int>(size.width), static_cast<int>(size.height));
   m_graphicsController->SetDirectToScreenOutput(false);
   m_graphicsController->SetOutputMode(mode);
-  storeRenderedFrame(image);
+  storeRenderedFrame(std::move(image));
 }
 
-void CameraGraphicsView::storeRenderedFrame(const QV::Foundation::CImage& image) {
-  tk::ImagePtr frame = image.Empty() ? nullptr : tk::Image::fromCImage(image);
+void CameraGraphicsView::storeRenderedFrame(QV::Foundation::CImage&& image) {
+  // The read-back pixels become the frame's own, without a copy.
+  const double width = static_cast<double>(image.Width());
+  tk::ImagePtr frame = image.Empty() ? nullptr : tk::Image::fromCImage(std::move(image));
   // Here rather than on the main thread's first drawing of the frame.
   if (const double across = m_shownScreenWidth.load(); frame && across > 0.0)
-    frame->prepareReducedCopies(across / static_cast<double>(image.Width()));
+    frame->prepareReducedCopies(across / width);
   const StrokeGraphicsController* strokes = m_graphicsController->StrokeController();
   const bool signedFrame = strokes != nullptr && strokes->IsEnabled() && strokes->HasStrokes();
   std::lock_guard lock(m_lock);
@@ -190,10 +193,10 @@ bool CameraGraphicsView::renderReducedFrame() {
   if (m_graphicsController->OutputMode() != PigmoraGraphicsController::kOutputCachedPainting) return false;
   const tk::Size size = quickRenderSize();
   if (!(size.width > 0.0)) return false;
-  const QV::Foundation::CImage image = m_graphicsController->RenderReducedCachedPainting(
+  QV::Foundation::CImage image = m_graphicsController->RenderReducedCachedPainting(
       static_cast<int>(size.width), static_cast<int>(size.height));
   if (image.Empty()) return false;
-  storeRenderedFrame(image);
+  storeRenderedFrame(std::move(image));
   // The redraw at the working size is owed: a request that renders before it redraws in full.
   const int cached = PigmoraGraphicsController::kOutputCachedPainting;
   m_supersededOutputMode = m_supersededOutputMode < 0 ? cached : CombinedOutputMode(m_supersededOutputMode, cached);

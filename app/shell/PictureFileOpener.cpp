@@ -82,7 +82,8 @@ OpenedPicture PictureFileOpener::readPicture(const QString& path) {
         result.error = openError(path, kUnreadablePicture, reason);
         break;
       }
-      result.image = tk::Image::fromCImage(decoded.image);
+      // The decoded pixels become the picture's own, without a copy.
+      result.image = tk::Image::fromCImage(std::move(decoded.image));
       if (!result.image || result.image->isEmpty()) {
         result.image = nullptr;
         result.error = openError(path, kUnreadablePicture, "The picture could not be prepared for showing.");

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/adjustments/AdjustmentsFactory.h"
 #include "app/editing/AdjustmentGestureLayer.h"
@@ -24,6 +25,7 @@
 #include "app/utilities/ContentView.h"
 #include "platform/toolkit/input/PanGestureRecognizer.h"
 #include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/views/WindowHost.h"
 
 namespace editing_testing {
@@ -249,6 +251,112 @@ TEST_F(AdjustmentDragTest, TheTitleNamesTheDraggedAdjustmentWithItsValueAndReset
   EXPECT_NEAR(paint->adjustmentValue(), paint->adjustmentDefaultValue(), kTolerance);
   EXPECT_EQ(states.states().size(), recorded + 1);
 }
+
+// A drag on the painting is painted as a slider's drag is: each change at the size the painting is shown
+// at while the drag goes on, and its last value once at the working size when the drag ends, however it
+// ends. The working size is large enough (2.8 million pixels) for the painting to be shown at a tenth of
+// it; Vignette is redrawn from the cached painting.
+enum class DragEnd { Lifted, Cancelled, EditTypeChanged };
+
+class AdjustmentDragSizeTest : public AdjustmentDragTest, public ::testing::WithParamInterface<DragEnd> {
+protected:
+  static constexpr int kWorkingWidth = 1920;
+
+  void SetUp() override {
+    AdjustmentDragTest::SetUp();
+    AppConstants::setDetailLevel(1);
+    m_mainWindow->setPicture(QuadrantImage(kWorkingWidth, 1440), "large drag");
+    Settle();
+    Screen().setEditType(EditType::Adjust);
+    Screen().editSelectionViewChanged("Vignette", EditType::Adjust, true, true);
+    Settle();
+    CameraGraphicsView* painting = Screen().graphicsView();
+    ASSERT_NE(painting, nullptr);
+    ASSERT_EQ(int(painting->bounds().size.width), kWorkingWidth);
+    m_token = tk::NotificationCenter::defaultCenter().addObserver(
+        CameraGraphicsView::kGraphicsViewDidShowPaintingNotification, painting, [this, painting](const tk::Notification& note) {
+          const auto found = note.userInfo.find(CameraGraphicsView::kPaintingFinalKey);
+          const tk::ImagePtr shown = painting->renderOutputImage();
+          m_shown.push_back({shown ? int(shown->pixels().width()) : 0,
+                             found != note.userInfo.end() && std::any_cast<bool>(found->second)});
+        });
+  }
+  void TearDown() override {
+    tk::NotificationCenter::defaultCenter().removeObserver(m_token);
+    AdjustmentDragTest::TearDown();
+  }
+
+  struct sShown {
+    int width = 0;
+    bool final = false;
+    bool operator==(const sShown&) const = default;
+  };
+  std::vector<sShown> m_shown;
+  tk::NotificationCenter::Token m_token = 0;
+};
+
+TEST_P(AdjustmentDragSizeTest, ADragsChangesShowAtTheSizeShownAndItsEndOnceAtTheWorkingSize) {
+  const Adjustment1DPtr vignette = AdjustmentsFactory::adjustmentForAdjustment("Vignette");
+  ASSERT_NE(vignette, nullptr);
+  Prepare(*vignette, 0.5);
+  CameraGraphicsView* painting = Screen().graphicsView();
+  const tk::Rect shown = PaintingInWindow();
+  const tk::Point from(shown.midX(), shown.midY());
+  const tk::Point to(from.x + shown.size.width * 0.3, from.y);
+  tk::Window& window = EditingWindow();
+  m_shown.clear();
+  ASSERT_TRUE(window.sendTouch(tk::TouchPhase::Began, from));
+  for (int step = 1; step <= 6; ++step) {
+    advance(0.016);
+    window.sendTouch(tk::TouchPhase::Moved, tk::Point(from.x + (to.x - from.x) * step / 6.0, from.y));
+    SettleRendering();
+  }
+  EXPECT_TRUE(painting->adjustmentDragging());
+  ASSERT_FALSE(m_shown.empty()) << "the drag's changes are painted while it goes on";
+  for (const sShown& during : m_shown) {
+    EXPECT_LT(during.width, kWorkingWidth / 2) << "at the size shown";
+    EXPECT_FALSE(during.final);
+  }
+
+  m_shown.clear();
+  switch (GetParam()) {
+    case DragEnd::Lifted:
+      advance(0.016);
+      window.sendTouch(tk::TouchPhase::Ended, to);
+      break;
+    case DragEnd::Cancelled:
+      advance(0.016);
+      window.sendTouch(tk::TouchPhase::Cancelled, to);
+      break;
+    case DragEnd::EditTypeChanged:
+      Screen().setEditType(EditType::Brush);
+      break;
+  }
+  ASSERT_TRUE(RunUntil([&] { return !m_shown.empty() && m_shown.back().final; }));
+  Settle();
+  EXPECT_FALSE(painting->adjustmentDragging());
+  if (GetParam() == DragEnd::EditTypeChanged)
+    EXPECT_EQ(m_shown.back(), (sShown{kWorkingWidth, true})) << "the change of type paints as well: the last is in full";
+  else
+    EXPECT_EQ(m_shown, (std::vector<sShown>{{kWorkingWidth, true}})) << "one painting, at the working size";
+  EXPECT_NEAR(vignette->adjustmentValue(), 0.8, kTolerance);
+  const tk::ImagePtr last = painting->renderOutputImage();
+  const tk::ImagePtr expected = painting->drawCurrentImageToImageOfSize(painting->bounds().size, true);
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(expected, nullptr);
+  EXPECT_EQ(last->pixels(), expected->pixels()) << "the drag's last value, redrawn in full";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, AdjustmentDragSizeTest,
+                         ::testing::Values(DragEnd::Lifted, DragEnd::Cancelled, DragEnd::EditTypeChanged),
+                         [](const ::testing::TestParamInfo<DragEnd>& info) {
+                           switch (info.param) {
+                             case DragEnd::Lifted: return std::string("Lifted");
+                             case DragEnd::Cancelled: return std::string("Cancelled");
+                             case DragEnd::EditTypeChanged: return std::string("EditTypeChanged");
+                           }
+                           return std::string();
+                         });
 
 }  // namespace AdjustmentDragTests
 }  // namespace editing_testing

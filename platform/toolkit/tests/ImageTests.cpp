@@ -93,6 +93,40 @@ TEST_F(ImageTest, ConvertsToAndFromTheLibrariesImage) {
   EXPECT_TRUE(Image::make(QImage())->toCImage().Empty());
 }
 
+TEST_F(ImageTest, TakesTheLibrariesImageWithoutACopyAndKeepsItsPixelsAfterwards) {
+  ImagePtr image;
+  CImage expected;
+  const std::uint8_t* memory = nullptr;
+  {
+    CImage rgba(3, 2, CImage::EFormat::RGBA8, 16);  // rows padded to 16 bytes
+    for (std::uint32_t y = 0; y < 2; ++y)
+      for (std::uint32_t x = 0; x < 3; ++x) {
+        std::uint8_t* p = rgba.Pixel(x, y);
+        p[0] = std::uint8_t(40 * x), p[1] = std::uint8_t(100 * y), p[2] = 7, p[3] = std::uint8_t(200 + x);
+      }
+    rgba.SetOrientation(ImageOrientation::Left);
+    rgba.SetColorSpace(QV::Foundation::CColorSpaceName::DisplayP3);
+    expected = rgba;
+    memory = rgba.Pixels();
+    image = Image::fromCImage(std::move(rgba), 2.0);
+  }  // the libraries' image is gone; its memory lives on in the picture
+  EXPECT_EQ(image->pixels().constBits(), memory) << "no copy";
+  EXPECT_EQ(image->scale(), 2.0);
+  EXPECT_EQ(image->orientation(), ImageOrientation::Left);
+  EXPECT_EQ(image->colorSpaceName(), "Display P3");
+  EXPECT_TRUE(image->toCImage().SamePixels(expected));
+  EXPECT_TRUE(image->toCImage().SamePixels(Image::fromCImage(expected, 2.0)->toCImage()));
+
+  // Grey rows of three bytes cannot be taken as they are: they are copied.
+  CImage grey(3, 2, CImage::EFormat::Grey8);
+  grey.Pixel(2, 1)[0] = 200;
+  const CImage greyExpected = grey;
+  const ImagePtr greyImage = Image::fromCImage(std::move(grey));
+  EXPECT_EQ(greyImage->pixels().format(), QImage::Format_Grayscale8);
+  EXPECT_TRUE(greyImage->toCImage().SamePixels(greyExpected));
+  EXPECT_TRUE(Image::fromCImage(CImage(), 1.0)->isEmpty());
+}
+
 TEST_F(ImageTest, DerivedFormsShareThePixelsButNotTheAssociations) {
   ImagePtr image = Image::make(marked());
   static const char key = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -155,6 +156,21 @@ ImagePtr Image::fromCImage(const CImage& image, double scale) {
   }
   auto result = make(pixels, scale, image.Orientation());
   result->m_colorSpaceName = image.ColorSpace();
+  return result;
+}
+
+ImagePtr Image::fromCImage(CImage&& image, double scale) {
+  if (image.Empty() || image.BytesPerRow() % 4 != 0 || image.BytesPerRow() > std::size_t(std::numeric_limits<int>::max()))
+    return fromCImage(static_cast<const CImage&>(image), scale);
+  const bool grey = image.Format() == CImage::EFormat::Grey8;
+  const std::string colorSpace = image.ColorSpace();
+  const ImageOrientation orientation = image.Orientation();
+  auto* kept = new CImage(std::move(image));
+  const QImage pixels(kept->Pixels(), int(kept->Width()), int(kept->Height()), qsizetype(kept->BytesPerRow()),
+                      grey ? QImage::Format_Grayscale8 : QImage::Format_RGBA8888,
+                      [](void* memory) { delete static_cast<CImage*>(memory); }, kept);
+  auto result = make(pixels, scale, orientation);
+  result->m_colorSpaceName = colorSpace;
   return result;
 }
 

@@ -41,6 +41,9 @@ public:
 
   // The libraries' image: grey or RGBA bytes (straight alpha) with orientation and colour-space name.
   static ImagePtr fromCImage(const QV::Foundation::CImage& image, double scale = 1.0);
+  // The same pixels without a copy: the image keeps the libraries' image's memory (rows it cannot take as
+  // they are, grey rows not a multiple of four bytes long, are copied as above).
+  static ImagePtr fromCImage(QV::Foundation::CImage&& image, double scale = 1.0);
   // Grey images stay grey; every other format becomes RGBA bytes with straight alpha. The stored
   // pixels are converted as they are (orientation and colour-space name travel alongside).
   QV::Foundation::CImage toCImage() const;
