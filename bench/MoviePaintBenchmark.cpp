@@ -7,12 +7,14 @@
 //   painting_fps    painted_frames a second of total_ms.
 //
 //   DabworkMoviePaintBenchmark [--seconds S] [--rate R] [--width W] [--height H] [--paint-style CODE]
-//                              [--format h264|hevc|prores]
+//                              [--format h264|hevc|prores] [--detail LEVEL] [--source MOVIE] [--keep PATH]
 //
 // The source is made here with the application's movie writer: S seconds (default 10) of W × H (default
 // 1280 × 720) at R frames a second (default 30), a moving gradient. The style defaults to O1; the movie is
 // painted at the working size of the default detail level and written as the settings' format unless
-// --format says otherwise. Runs headless (Qt's offscreen platform, EGL on Mesa).
+// --format says otherwise. --detail sets the detail level (0 to 4) that sets the working size; --source paints
+// the given movie instead of making one; --keep copies the painted movie to PATH. Runs headless (Qt's
+// offscreen platform, EGL on Mesa).
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -26,6 +28,7 @@
 
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/media/VideoAsset.h"
+#include "app/utilities/AppConstants.h"
 #include "app/media/VideoAssetReader.h"
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "app/renderer/CameraGraphicsView.h"
@@ -97,7 +100,8 @@ private:
 
 int main(int argc, char** argv) {
   int seconds = 10, rate = 30, width = 1280, height = 720;
-  std::string style = "O1", format;
+  std::string style = "O1", format, sourcePath, keepPath;
+  int detail = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--seconds" && i + 1 < argc) seconds = std::atoi(argv[++i]);
@@ -106,10 +110,13 @@ int main(int argc, char** argv) {
     else if (arg == "--height" && i + 1 < argc) height = std::atoi(argv[++i]);
     else if (arg == "--paint-style" && i + 1 < argc) style = argv[++i];
     else if (arg == "--format" && i + 1 < argc) format = argv[++i];
+    else if (arg == "--detail" && i + 1 < argc) detail = std::atoi(argv[++i]);
+    else if (arg == "--source" && i + 1 < argc) sourcePath = argv[++i];
+    else if (arg == "--keep" && i + 1 < argc) keepPath = argv[++i];
     else {
       std::fprintf(stderr,
                    "usage: %s [--seconds S] [--rate R] [--width W] [--height H] [--paint-style CODE] "
-                   "[--format h264|hevc|prores]\n",
+                   "[--format h264|hevc|prores] [--detail LEVEL] [--source MOVIE] [--keep PATH]\n",
                    argv[0]);
       return 2;
     }
@@ -124,8 +131,20 @@ int main(int argc, char** argv) {
   QV::Graphics::CProgramCache::Folder(
       QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString() + "/programs");
 
+  if (detail >= 0) AppConstants::setDetailLevel(detail);
   GradientMovie source(width, height, rate, seconds * rate);
-  {
+  if (!sourcePath.empty()) {
+    // A movie of the caller's own: copied, so that it is removed as the made one is.
+    const std::string copy =
+        QV::Foundation::QVFileUtility::uniqueFilename(QV::Foundation::QVFileUtility::temporaryPath("BenchSource.mov"));
+    std::error_code code;
+    std::filesystem::copy_file(sourcePath, copy, std::filesystem::copy_options::overwrite_existing, code);
+    if (copy.empty() || code) {
+      std::fprintf(stderr, "the movie %s cannot be copied\n", sourcePath.c_str());
+      return 1;
+    }
+    source.moviePath = copy;
+  } else {
     const auto start = Clock::now();
     QV::Foundation::QVVideoRecorder recorder(&source);
     if (!recorder.startWithFrameRate(rate, 1.0, width, height, nullptr, nullptr, "h264")) {
@@ -182,6 +201,12 @@ int main(int argc, char** argv) {
     while (reader->copyNextVideoFrame(frame)) ++frames;
   }
   const tk::Size size = outcome.movie->normalizedVideoDimensions();
+  if (!keepPath.empty()) {
+    std::error_code code;
+    std::filesystem::copy_file(outcome.movie->path(), keepPath, std::filesystem::copy_options::overwrite_existing,
+                               code);
+    if (code) std::fprintf(stderr, "the painted movie could not be kept: %s\n", code.message().c_str());
+  }
   std::filesystem::remove(outcome.movie->path());
   std::printf("total_ms %.1f (style %s, %gx%g)\n", totalMs, style.c_str(), size.width, size.height);
   std::printf("painted_frames %d\n", frames);

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <functional>
+#include <future>
+#include <utility>
 
 #include "foundation/CDispatchQueue.h"
 #include "foundation/CLog.h"
@@ -90,6 +92,8 @@ struct QVVideoRecorder::sShared {
   QVRecorderTime sessionStart;
   int timeScale = kFallbackTimeScale;
   std::vector<std::uint8_t> buffer;
+  // The buffer lent while the other one's frame is encoded (made at the first frame pulled).
+  std::vector<std::uint8_t> otherBuffer;
   VideoRecorderFrameRequest request;
   bool videoRunning = false;
   bool audioRunning = false;
@@ -279,6 +283,16 @@ bool QVVideoRecorder::startWithFrameRate(int frameRate, double bitRateMultiplier
 void QVVideoRecorder::Pull(const std::shared_ptr<sShared>& shared) {
   sShared& s = *shared;
   bool failed = false;
+  // The frame being encoded while the delegate fills the other buffer: its outcome is taken before the
+  // movie is used again.
+  std::future<bool> encoding;
+  const auto settle = [&] {
+    if (!encoding.valid()) return;
+    if (!encoding.get() && !failed) {
+      s.failure = "a frame could not be written";
+      failed = true;
+    }
+  };
   while (!s.abandoned && !failed && (s.videoRunning || s.audioRunning || s.metadataRunning)) {
     const bool video =
         s.videoRunning && (!s.audioRunning || s.videoSeconds <= s.audioSeconds) &&
@@ -301,12 +315,23 @@ void QVVideoRecorder::Pull(const std::shared_ptr<sShared>& shared) {
         break;
       }
       s.videoSeconds = Seconds(request.time);
-      if (!request.skip && !s.movie->AppendVideo(request.baseAddress, int(request.bytesPerRow),
-                                                 request.time.TicksSince(s.sessionStart, s.timeScale))) {
-        s.failure = "a frame could not be written";
-        failed = true;
+      if (!request.skip) {
+        settle();
+        if (failed) break;
+        CMovieFile* movie = s.movie.get();
+        encoding = std::async(std::launch::async,
+                              [movie, pixels = request.baseAddress, stride = int(request.bytesPerRow),
+                               ticks = request.time.TicksSince(s.sessionStart, s.timeScale)] {
+                                return movie->AppendVideo(pixels, stride, ticks);
+                              });
+        // The next frame goes into the other buffer.
+        if (s.otherBuffer.size() != s.buffer.size()) s.otherBuffer.assign(s.buffer.size(), 0);
+        std::swap(s.buffer, s.otherBuffer);
+        request.baseAddress = s.buffer.data();
       }
     } else if (audio) {
+      settle();
+      if (failed) break;
       std::unique_ptr<QVAudioSample> sample;
       if (!s.CallOnMain([&sample](QVVideoRecorderDelegate* d) { d->getAudioSample(&sample); })) {
         failed = !s.failure.empty();
@@ -324,6 +349,8 @@ void QVVideoRecorder::Pull(const std::shared_ptr<sShared>& shared) {
       s.audioSeconds = Seconds(sample->presentationTime);
       failed = !RecorderAppendAudio(*s.movie, *sample, s.sessionStart, s.failure);
     } else {
+      settle();
+      if (failed) break;
       std::unique_ptr<QVMetadataSample> sample;
       if (!s.CallOnMain([&sample](QVVideoRecorderDelegate* d) { d->getMetadataSample(&sample); })) {
         failed = !s.failure.empty();
@@ -337,6 +364,7 @@ void QVVideoRecorder::Pull(const std::shared_ptr<sShared>& shared) {
       s.metadataSeconds = Seconds(sample->presentationTime);
     }
   }
+  settle();
   if (s.abandoned) {
     s.movie->Discard();
     s.writing = false;

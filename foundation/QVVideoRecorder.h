@@ -9,6 +9,8 @@
 // the main thread (CMainQueue::Sync) while the queue waits, so the main thread must keep its queue turning
 // (the event loop, MainQueue::spinUntil, or a CDispatchQueue::Sync wait). The main thread never waits on
 // the queue except in stop, and that wait serves the queue's delegate calls, so the two cannot deadlock.
+// A frame is encoded on a thread of its own while the delegate is asked for the next one; every other
+// use of the movie (sound, metadata, the finish) waits for that encoding first.
 // willFinishRecording and the final didFinishRecording or didFailRecording are posted to the main queue.
 //
 // Files: the movie is written to a partial file beside its unique path and moved onto the path only when
@@ -40,7 +42,9 @@ struct VideoRecorderFrameRequest {
   bool delivered = false;
   // Written by the delegate on every call: true appends nothing and keeps the same buffer for the next call.
   bool skip = false;
-  // Given: the first byte of the pixel buffer, 32-bit BGRA rows bytesPerRow apart.
+  // Given: the first byte of the pixel buffer, 32-bit BGRA rows bytesPerRow apart. The recorder has two
+  // and lends them in turn (a frame is encoded while the delegate fills the next), so a buffer holds no
+  // earlier frame: the delegate writes every frame whole.
   std::uint8_t* baseAddress = nullptr;
 };
 

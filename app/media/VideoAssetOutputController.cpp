@@ -38,6 +38,7 @@ void VideoAssetOutputController::startWithMetadata(const VideoAssetMetadata::Ite
   }
   // The writer of an earlier run is done with; its file was moved away or given up.
   m_videoRecorder.reset();
+  m_frames.reset();
   m_reader.reset();
   m_progress = 0.0;
   m_startTime.reset();
@@ -59,6 +60,10 @@ void VideoAssetOutputController::startWithMetadata(const VideoAssetMetadata::Ite
   std::string error;
   m_reader = VideoAssetReader::open(m_asset->path(), true, &error);
   if (m_reader == nullptr) return fail(error);
+  std::unique_ptr<VideoAssetReader> frames = VideoAssetReader::open(m_asset->path(), false, &error);
+  if (frames == nullptr) return fail(error);
+  m_reader->leaveVideoTrack();
+  m_frames = std::make_unique<VideoFramePrefetcher>(VideoFramePrefetcher::readerSource(std::move(frames)));
   m_preferredTransform = m_reader->preferredTransform();
   QVImageOrientation::fromTransform(m_preferredTransform, m_imageOrientation);
   m_hasAudioTrack = m_reader->hasAudio();
@@ -98,10 +103,12 @@ void VideoAssetOutputController::stop() {
   m_active = false;
   m_hasAudioTrack = false;
   if (m_reader != nullptr) m_reader->cancelReading();
+  if (m_frames != nullptr) m_frames->cancel();
   if (m_videoRecorder != nullptr) m_videoRecorder->stop();
   endRecordingOnView();
   m_reported = true;
   m_videoRecorder.reset();
+  m_frames.reset();
   m_reader.reset();
   m_asset.reset();
 }
@@ -118,6 +125,7 @@ void VideoAssetOutputController::endRecordingOnView() {
 
 void VideoAssetOutputController::fail(const std::string& reason) {
   if (m_reader != nullptr) m_reader->cancelReading();
+  if (m_frames != nullptr) m_frames->cancel();
   endRecordingOnView();
   VideoAssetOutputResult result;
   result.cancelled = m_cancelled;
@@ -201,7 +209,7 @@ void VideoAssetOutputController::getVideoFrame(VideoRecorderFrameRequest* reques
   request->delivered = false;
   request->skip = false;
   if (m_cancelled) return finishCancel();
-  if (!m_error.empty() || m_reader == nullptr || m_graphicsView == nullptr) return;
+  if (!m_error.empty() || m_frames == nullptr || m_graphicsView == nullptr) return;
   if (!m_moreVideoTrackSamples) {
     flush(request);
     return;
@@ -209,7 +217,7 @@ void VideoAssetOutputController::getVideoFrame(VideoRecorderFrameRequest* reques
   const double duration = m_asset != nullptr ? m_asset->duration() : 0.0;
   const double minimumStep = 1.0 / (m_outputFramerate + 1.0);
   // Source frames are taken until one painted frame has come out (or one is skipped after one has).
-  while (m_reader->copyNextVideoFrame(m_frame)) {
+  while (m_frames->next(m_frame)) {
     const double t = m_frame.time.Seconds();
     const double d = m_lastPaintedTime ? t - m_lastPaintedTime->Seconds() : -1.0;
     bool out = false;
@@ -224,9 +232,9 @@ void VideoAssetOutputController::getVideoFrame(VideoRecorderFrameRequest* reques
     if (duration > 0.0) setProgress(std::clamp(t / duration, 0.0, 1.0));
     if (out) return;
   }
-  if (m_reader->failed()) {
+  if (m_frames->failed()) {
     // The partial movie is thrown away when the writer reports it.
-    m_error = m_reader->error();
+    m_error = m_frames->error();
     request->delivered = false;
     finishCancel();
     return;
@@ -259,6 +267,7 @@ void VideoAssetOutputController::getMetadataSample(std::unique_ptr<QVMetadataSam
 
 void VideoAssetOutputController::willFinishRecording() {
   if (m_cancelled && m_reader != nullptr) m_reader->cancelReading();
+  if (m_frames != nullptr) m_frames->cancel();
   endRecordingOnView();
 }
 

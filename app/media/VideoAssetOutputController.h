@@ -10,7 +10,9 @@
 // completionBlock, the asset and scaledOutputSize (zero: the working size) and calls startWithMetadata;
 // to cancel it calls cancel and clears the asset.
 //
-// Frames: a source frame that comes less than 1 / (output frame rate + 1) seconds after the last painted
+// Frames are decoded ahead on a thread of their own (VideoFramePrefetcher, a few frames at most) while the
+// painting view paints the last one; the sound is read by a reader of its own on the main thread. A source
+// frame that comes less than 1 / (output frame rate + 1) seconds after the last painted
 // one is skipped (a 30 frames-a-second source written at 15 paints every other frame); an earlier time is
 // always painted, and so is the first frame of a run, whatever its time. Times are the source's own,
 // passed on unrounded. When the painting's pipeline has not given a frame out yet, one request paints
@@ -38,6 +40,7 @@
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetMetadata.h"
 #include "app/media/VideoAssetReader.h"
+#include "app/media/VideoFramePrefetcher.h"
 #include "foundation/CImage.h"
 #include "foundation/QVVideoRecorder.h"
 #include "platform/toolkit/values/Geometry.h"
@@ -173,7 +176,9 @@ private:
 
   VideoAssetPaintingTarget* m_graphicsView = nullptr;
   std::shared_ptr<VideoAsset> m_asset;
+  // The sound's reader (and the movie's facts); the frames come from m_frames.
   std::unique_ptr<VideoAssetReader> m_reader;
+  std::unique_ptr<VideoFramePrefetcher> m_frames;
   std::unique_ptr<QV::Foundation::QVVideoRecorder> m_videoRecorder;
   VideoAssetReader::Frame m_frame;
   tk::Size m_videoDimensions{0.0, 0.0};

@@ -371,6 +371,14 @@ void VideoAssetReader::cancelReading() {
   m_state->video.ended = m_state->audio.ended = true;
 }
 
+void VideoAssetReader::leaveVideoTrack() {
+  sState& s = *m_state;
+  s.video.ended = true;
+  for (AVPacket* packet : s.video.queue) av_packet_free(&packet);
+  s.video.queue.clear();
+  if (s.video.index >= 0) s.demuxer.format()->streams[s.video.index]->discard = AVDISCARD_ALL;
+}
+
 bool VideoAssetReader::copyNextVideoFrame(Frame& out) {
   sState& s = *m_state;
   std::int64_t ticks = 0;

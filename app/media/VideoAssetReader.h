@@ -93,6 +93,9 @@ public:
 
   // Ends both streams; not a failure.
   void cancelReading();
+  // Ends the video stream alone, for a reader kept for the sound while another reads the frames: the video
+  // packets already kept are dropped and later ones are passed over. Not a failure.
+  void leaveVideoTrack();
   bool failed() const;
   const std::string& error() const;
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,14 @@
 #include "app/media/VideoAssetOutputController.h"
 #include "app/media/VideoAssetReader.h"
 #include "app/media/testsupport/MovieFixtures.h"
+#include "foundation/QVFileUtility.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using QV::Foundation::QVFileUtility;
 
 // A painting view whose pipeline holds `delay` frames: each frame given comes out delay calls later
 // (inverted, so that it is not the source), and without pixels the held frames come out one by one.
@@ -158,22 +161,35 @@ TEST_F(VideoAssetOutputControllerTest, ThePaintedMovieKeepsTheSourcesSoundUnchan
   }
 }
 
-TEST_F(VideoAssetOutputControllerTest, ACancelledRunCompletesOnceWithoutAMovie) {
-  std::shared_ptr<VideoAsset> asset = Source(9);
+// A cancel in the middle of the movie, with frames decoded ahead, completes once and leaves no file behind.
+TEST_F(VideoAssetOutputControllerTest, ACancelledRunCompletesOnceWithoutAMovieOrAFile) {
+  std::shared_ptr<VideoAsset> asset = Source(30);
   ASSERT_NE(asset, nullptr);
-  FakePaintingView view;
-  VideoAssetOutputController controller;
-  view.cancelOnFrame = &controller;
-  view.cancelAt = 3;
-  controller.setGraphicsView(&view);
-  controller.setAsset(asset);
-  int calls = 0;
-  const VideoAssetOutputResult result = Run(controller, &calls);
-  EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(result.succeeded());
-  EXPECT_TRUE(result.cancelled);
-  EXPECT_EQ(view.ends, 1);
-  EXPECT_EQ(controller.progressDescription(), "Cancelling...");
+  const std::filesystem::path temporary = std::filesystem::path(QVFileUtility::temporaryPath("x")).parent_path();
+  const auto files = [&temporary] {
+    std::set<std::string> names;
+    std::error_code code;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary, code)) names.insert(entry.path().string());
+    return names;
+  };
+  const std::set<std::string> before = files();
+  {
+    FakePaintingView view;
+    VideoAssetOutputController controller;
+    view.cancelOnFrame = &controller;
+    view.cancelAt = 12;
+    controller.setGraphicsView(&view);
+    controller.setAsset(asset);
+    int calls = 0;
+    const VideoAssetOutputResult result = Run(controller, &calls);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(view.ends, 1);
+    EXPECT_EQ(view.paintedTimes.size(), 12u);
+    EXPECT_EQ(controller.progressDescription(), "Cancelling...");
+  }
+  EXPECT_EQ(files(), before);
 }
 
 TEST_F(VideoAssetOutputControllerTest, WithoutAReadableMovieTheCompletionGetsAnError) {

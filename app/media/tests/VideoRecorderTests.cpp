@@ -17,6 +17,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "app/media/VideoAssetReader.h"
 #include "app/media/testsupport/MovieFixtures.h"
 #include "foundation/CMovieAtoms.h"
 #include "foundation/CLog.h"
@@ -304,6 +305,16 @@ TEST_F(VideoRecorderTest, PullsFramesAsTheDelegateGivesThem) {
               std::string(c.rate) + "," + std::to_string(c.frames));
     EXPECT_EQ(Probe(movie.finishedPath, "d:0", "codec_type,codec_tag_string,nb_frames"),
               c.metadata ? "data,mebx,10" : "");
+    // Each frame is encoded while the next is drawn into the other buffer: the movie holds every frame once,
+    // in order (red is 20 × the source frame's number).
+    auto reader = VideoAssetReader::open(movie.finishedPath, false);
+    ASSERT_NE(reader, nullptr);
+    VideoAssetReader::Frame frame;
+    std::vector<int> reds;
+    while (reader->copyNextVideoFrame(frame)) reds.push_back(frame.pixels[std::size_t(kHeight / 2) * frame.bytesPerRow + 2]);
+    ASSERT_EQ(int(reds.size()), c.frames);
+    const int step = 20 * (c.sourceRate / c.outputRate);
+    for (std::size_t i = 0; i < reds.size(); ++i) EXPECT_NEAR(reds[i], int(i) * step, 6) << i;
   }
 }
 
@@ -482,8 +493,9 @@ TEST_F(VideoRecorderTest, ARefusedAppendFailsTheMovieAndLeavesNoFile) {
   EXPECT_EQ(movie.failure, "a frame could not be written");
   EXPECT_EQ(movie.willFinish, 1);
   EXPECT_EQ(log.Count("not after the last one"), 1);
-  // The movie's frames stopped at the refused one.
-  EXPECT_EQ(movie.videoCalls, 5);
+  // The movie's frames stopped at the refused one: the frame after it, asked for while the refused one was
+  // being encoded, is the last one asked for.
+  EXPECT_EQ(movie.videoCalls, 6);
   EXPECT_FALSE(std::filesystem::exists(recorder.filename()));
   EXPECT_TRUE(FolderIsEmpty());
 }
