@@ -533,6 +533,11 @@ private:
   // Main thread: the painting at the working size that a reduced one owes, as a request of its own; the
   // request is only answered when nothing is owed.
   void paintOwedInFull();
+  // Any thread: the reduced copies a drag's redraws read, made after the painting of the given request
+  // was shown, a copy at a time, each when nothing else waits for the render queue or after giving the
+  // given number of turns to other work (a later request ends it), so that a drag that follows finds
+  // them made.
+  void prepareReducedCopiesWhenIdle(std::uint64_t request, int turns);
   // Render queue: the rendered image becomes the frame the image view shows next.
   void storeRenderedFrame(QV::Foundation::CImage&& image);
   // The size in pixels the painting showed at when a render was last asked for, and its lock.

@@ -53,6 +53,9 @@ int CombinedOutputMode(int a, int b) {
 }
 
 constexpr int kActivityViewTag = 1;
+// The turns each reduced copy made after a painting gives to other work waiting for the render queue
+// before it is made all the same (a queue that is never idle must not keep it from a drag for ever).
+constexpr int kReducedCopiesTurns = 16;
 // The caption of the full-screen activity indicator (the interface is not translated yet).
 constexpr const char* kPaintingCaption = "Painting...";
 
@@ -156,7 +159,10 @@ void CameraGraphicsView::renderInFull(bool deliver, std::uint64_t continuedReque
     }
   }
   answerRenderRequest();
-  if (deliver) deliverRenderedFrame();
+  if (deliver) {
+    deliverRenderedFrame();
+    prepareReducedCopiesWhenIdle(m_renderRequestRunning.load(), kReducedCopiesTurns);
+  }
   if (continued) {
     m_graphicsController->SetOutputMode(PigmoraGraphicsController::kOutputFull);
     if (graphicsDidFinishRender) graphicsDidFinishRender();
@@ -210,10 +216,33 @@ bool CameraGraphicsView::renderReducedFrame() {
   return true;
 }
 
+void CameraGraphicsView::prepareReducedCopiesWhenIdle(std::uint64_t request, int turns) {
+  // Through the main thread, so that what it queues on showing the painting goes first.
+  std::weak_ptr<bool> alive = m_alive;
+  tk::MainQueue::async([alive, this, request, turns] {
+    if (auto flag = alive.lock(); !flag || !*flag) return;
+    runOnRenderQueue([this, request, turns] {
+      // A later request paints something else, and makes the copies of its own painting.
+      if (m_graphicsController == nullptr || m_renderRequests.load() != request) return;
+      const tk::Size size = quickRenderSize();
+      if (!(size.width > 0.0)) return;
+      if (turns > 0 && CommonRenderThreading::sharedInstance().blocksWaiting() > 0) {
+        prepareReducedCopiesWhenIdle(request, turns - 1);
+        return;
+      }
+      if (m_graphicsController->PrepareReducedCachedPainting(static_cast<int>(size.width),
+                                                             static_cast<int>(size.height), true) ==
+          PigmoraGraphicsController::EReducedCopies::Owed)
+        prepareReducedCopiesWhenIdle(request, kReducedCopiesTurns);
+    });
+  });
+}
+
 void CameraGraphicsView::setAdjustmentDragging(bool dragging) {
   if (m_adjustmentDragging.exchange(dragging) == dragging) return;
   if (dragging) {
-    // The reduced copies are made while the slider's own threshold holds its first change back.
+    // The reduced copies are made after a painting is shown (prepareReducedCopiesWhenIdle); those still
+    // owed (a drag begun at once) are made while the slider's own threshold holds its first change back.
     if (m_renderOutputImageView)
       runOnRenderQueue([this] {
         const tk::Size size = quickRenderSize();

@@ -498,9 +498,13 @@ public:
   // there is no cached painting of the working size to start from, or when an adjustment that acts at a
   // fine scale changed since the last render (the caller paints at the working size instead).
   QV::Foundation::CImage RenderReducedCachedPainting(int width, int height);
-  // Makes the reduced copies a redraw at width x height reads now (when a drag begins), so that its first
-  // change waits for nothing; false when no reduced redraw can be made.
-  bool PrepareReducedCachedPainting(int width, int height);
+  // Makes the reduced copies a redraw at width x height reads now (once a painting at the working size is
+  // shown, or when a drag begins), so that a drag's first change waits for nothing. With oneStep at most
+  // one copy is made, so that whatever else wants the render queue waits for no more than that.
+  enum class EReducedCopies { Impossible, Owed, Ready };
+  EReducedCopies PrepareReducedCachedPainting(int width, int height, bool oneStep = false);
+  // Whether a redraw at width x height finds its reduced copies made from the cached painting there is now.
+  bool ReducedCopiesReady(int width, int height) const;
   QV::Foundation::CImage ReadBackImage(bool hasAlpha);
   // Copies the output frame into buffer in the texture's own byte order (BGRA), rows bytesPerRow apart
   // (mode 0 as stored, mode 1 bottom row first). False when there is nothing to copy.
@@ -1189,9 +1193,9 @@ private:
     // What a reduction passes through at twice the reduced size: a colour texture and a field texture.
     std::array<QV::Graphics::ITexture2D*, 2> halfway{};
     std::array<QV::Graphics::ITexture2D*, 2> output{};
-    // Whether the optional copies hold what they copy (the others do once the generation is current).
-    bool layerMade = false;
-    bool flowFieldMade = false;
+    // Whether each copy (in the order of ReducedCopySteps) holds what it copies from the working textures
+    // of the generation.
+    std::array<bool, 5> made{};
   };
   sReducedCopies m_reducedCopies;
   // Counts the frames that may have redrawn what a cached redraw starts from (every frame but a cached
@@ -1199,7 +1203,16 @@ private:
   std::uint64_t m_workingGeneration = 1;
   // Set when an adjustment that acts at a fine scale was set after the last render at the working size.
   bool m_fineScaleChangePending = false;
-  bool MakeReducedCopies(QV::Graphics::IDevice* device, QV::Math::CIVector2<int> size);
+  // Makes the copies still owed, at most budget of them when budget is not negative.
+  EReducedCopies MakeReducedCopies(QV::Graphics::IDevice* device, QV::Math::CIVector2<int> size, int budget);
+  // The copies a reduced redraw reads now: whether each is wanted and made, what it is made from and into.
+  struct sReducedCopyStep {
+    bool wanted = false;
+    QV::Graphics::ITexture2D* source = nullptr;
+    QV::Graphics::ITexture2D* halfway = nullptr;
+    QV::Graphics::ITexture2D* target = nullptr;
+  };
+  std::array<sReducedCopyStep, 5> ReducedCopySteps() const;
   bool ReducedRedrawPossible(int width, int height) const;
   bool ReduceInto(QV::Graphics::IDevice* device, QV::Graphics::ITexture2D* source, QV::Graphics::ITexture2D* halfway,
                   QV::Graphics::ITexture2D* target);

@@ -2,6 +2,7 @@
 // dragged: the stages a cached redraw runs, reading reduced copies of the textures it starts from.
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "app/renderer/PigmoraControllerShared.h"
@@ -29,7 +30,19 @@ void PigmoraGraphicsController::DeleteReducedCopies() {
     DeleteTexture(*texture);
   copies.size = CIVector2<int>(0, 0);
   copies.generation = 0;
-  copies.layerMade = copies.flowFieldMade = false;
+  copies.made = {};
+}
+
+std::array<PigmoraGraphicsController::sReducedCopyStep, 5> PigmoraGraphicsController::ReducedCopySteps() const {
+  const sReducedCopies& copies = m_reducedCopies;
+  // The layers' coverage only for a transparent surface, and flow field 0 only for the turbulence read from
+  // the texture, which reads it; otherwise the field's copy is only the sharpening's scratch texture.
+  const bool flowField = !m_turbulenceUseFlowField && m_turbulenceStrength > 0.0f && m_turbulenceMultitexture;
+  return {{{true, m_resultStage->ResultCacheTexture(), copies.halfway[0], copies.painting},
+           {true, m_paintingResults.paintingCache, copies.halfway[0], copies.normals},
+           {true, m_levelTextures[0], copies.halfway[0], copies.image},
+           {m_transparencyMask.SurfaceTransparent(), m_paintingResults.layer, copies.halfway[0], copies.layer},
+           {flowField, m_flowFieldTextures[0], copies.halfway[1], copies.flowField}}};
 }
 
 bool PigmoraGraphicsController::ReduceInto(IDevice* device, ITexture2D* source, ITexture2D* halfway,
@@ -44,7 +57,9 @@ bool PigmoraGraphicsController::ReduceInto(IDevice* device, ITexture2D* source, 
          DrawPass(device, copy, "reduced copy", target, {halfway}, Linear(), NeedsClear(copy, true));
 }
 
-bool PigmoraGraphicsController::MakeReducedCopies(IDevice* device, CIVector2<int> size) {
+PigmoraGraphicsController::EReducedCopies PigmoraGraphicsController::MakeReducedCopies(IDevice* device,
+                                                                                    CIVector2<int> size,
+                                                                                    int budget) {
   sReducedCopies& copies = m_reducedCopies;
   if (copies.size != size || copies.painting == nullptr) {
     DeleteReducedCopies();
@@ -64,25 +79,23 @@ bool PigmoraGraphicsController::MakeReducedCopies(IDevice* device, CIVector2<int
                                 copies.halfway[0], copies.halfway[1], copies.output[0], copies.output[1]})
       if (texture == nullptr) {
         DeleteReducedCopies();
-        return false;
+        return EReducedCopies::Impossible;
       }
   }
   if (copies.generation != m_workingGeneration) {
-    copies.layerMade = copies.flowFieldMade = false;
-    ITexture2D* halfway = copies.halfway[0];
-    const bool reduced = ReduceInto(device, m_resultStage->ResultCacheTexture(), halfway, copies.painting) &&
-                         ReduceInto(device, m_paintingResults.paintingCache, halfway, copies.normals) &&
-                         ReduceInto(device, m_levelTextures[0], halfway, copies.image);
-    copies.generation = reduced ? m_workingGeneration : 0;
-    if (!reduced) return false;
+    copies.made = {};
+    copies.generation = m_workingGeneration;
   }
-  // The layers' coverage only for a transparent surface, and flow field 0 only for the turbulence read from
-  // the texture, which reads it; otherwise the field's copy is only the sharpening's scratch texture.
-  if (!copies.layerMade && m_transparencyMask.SurfaceTransparent())
-    copies.layerMade = ReduceInto(device, m_paintingResults.layer, copies.halfway[0], copies.layer);
-  if (!copies.flowFieldMade && !m_turbulenceUseFlowField && m_turbulenceStrength > 0.0f && m_turbulenceMultitexture)
-    copies.flowFieldMade = ReduceInto(device, m_flowFieldTextures[0], copies.halfway[1], copies.flowField);
-  return true;
+  const std::array<sReducedCopyStep, 5> steps = ReducedCopySteps();
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (!steps[i].wanted || copies.made[i]) continue;
+    if (budget == 0) return EReducedCopies::Owed;
+    --budget;
+    copies.made[i] = ReduceInto(device, steps[i].source, steps[i].halfway, steps[i].target);
+    // The three read by every redraw are needed; an optional copy that failed is tried again next time.
+    if (!copies.made[i] && i < 3) return EReducedCopies::Impossible;
+  }
+  return EReducedCopies::Ready;
 }
 
 bool PigmoraGraphicsController::ReducedRedrawPossible(int width, int height) const {
@@ -98,15 +111,29 @@ bool PigmoraGraphicsController::ReducedRedrawPossible(int width, int height) con
          width >= 1 && height >= 1 && width < working.x && height < working.y;
 }
 
-bool PigmoraGraphicsController::PrepareReducedCachedPainting(int width, int height) {
-  if (!ReducedRedrawPossible(width, height)) return false;
+PigmoraGraphicsController::EReducedCopies PigmoraGraphicsController::PrepareReducedCachedPainting(int width,
+                                                                                               int height,
+                                                                                               bool oneStep) {
+  if (!ReducedRedrawPossible(width, height)) return EReducedCopies::Impossible;
+  if (ReducedCopiesReady(width, height)) return EReducedCopies::Ready;
   IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::PrepareReducedCachedPainting: no current device");
-  if (device == nullptr) return false;
+  if (device == nullptr) return EReducedCopies::Impossible;
   device->Set();
   device->BeginRendering();
-  const bool made = MakeReducedCopies(device, CIVector2<int>(width, height));
+  const EReducedCopies made = MakeReducedCopies(device, CIVector2<int>(width, height), oneStep ? 1 : -1);
   device->EndRendering(false);
   return made;
+}
+
+bool PigmoraGraphicsController::ReducedCopiesReady(int width, int height) const {
+  const sReducedCopies& copies = m_reducedCopies;
+  if (!ReducedRedrawPossible(width, height) || copies.size != CIVector2<int>(width, height) ||
+      copies.painting == nullptr || copies.generation != m_workingGeneration)
+    return false;
+  const std::array<sReducedCopyStep, 5> steps = ReducedCopySteps();
+  for (std::size_t i = 0; i < steps.size(); ++i)
+    if (steps[i].wanted && !copies.made[i]) return false;
+  return true;
 }
 
 CImage PigmoraGraphicsController::RenderReducedCachedPainting(int width, int height) {
@@ -120,7 +147,7 @@ CImage PigmoraGraphicsController::RenderReducedCachedPainting(int width, int hei
     RebuildShaderPrograms();
   }
   device->BeginRendering();
-  if (!MakeReducedCopies(device, CIVector2<int>(width, height))) {
+  if (MakeReducedCopies(device, CIVector2<int>(width, height), -1) != EReducedCopies::Ready) {
     device->EndRendering(false);
     return {};
   }

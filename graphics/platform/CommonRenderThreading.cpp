@@ -1,5 +1,7 @@
 #include "graphics/platform/CommonRenderThreading.h"
 
+#include <utility>
+
 #include "foundation/CLog.h"
 #include "foundation/CMainQueue.h"
 #include "foundation/CMainThread.h"
@@ -18,6 +20,22 @@ bool Refuse(const CommonRenderThreading::Block& block, const char* operation) {
   CLog::Format("CommonRenderThreading %s: no block given; nothing runs", operation);
   return true;
 }
+
+// A block handed to the queue, counted as waiting until it begins or is dropped unrun (whichever comes
+// first), however often the wrapper holding it is copied.
+struct sRenderBlockWaiting {
+  explicit sRenderBlockWaiting(std::shared_ptr<std::atomic<int>> count) : m_count(std::move(count)) { ++*m_count; }
+  ~sRenderBlockWaiting() { end(); }
+  sRenderBlockWaiting(const sRenderBlockWaiting&) = delete;
+  sRenderBlockWaiting& operator=(const sRenderBlockWaiting&) = delete;
+  void end() {
+    if (!m_ended.exchange(true)) --*m_count;
+  }
+
+private:
+  std::shared_ptr<std::atomic<int>> m_count;
+  std::atomic<bool> m_ended = false;
+};
 
 }  // namespace
 
@@ -78,7 +96,10 @@ void CommonRenderThreading::executeBlockWithExecutionBlock(Block block,
   }
   // The device-set block is read when the wrapper runs, so a block queued before it was replaced
   // still makes the device current that is installed by then.
-  executionBlock([this, block = std::move(block)] {
+  // The block counts as waiting until it begins, or until the wrapper is dropped without running.
+  auto waiting = std::make_shared<sRenderBlockWaiting>(m_blocksWaiting);
+  executionBlock([this, block = std::move(block), waiting = std::move(waiting)] {
+    waiting->end();
     runDeviceSetBlock();
     block();
   });

@@ -80,6 +80,9 @@ public:
 
   // True while the caller runs on the render queue.
   bool isRunningOnRendererQueue() const;
+  // The blocks handed to the queue that have not begun yet: none while nothing waits behind the block that
+  // runs, so work that can wait may give way to any other.
+  int blocksWaiting() const { return m_blocksWaiting->load(); }
 
 private:
   CommonRenderThreading() = default;
@@ -92,6 +95,8 @@ private:
   mutable std::mutex m_mutex;  // guards the queue pointer and the device-set block
   std::shared_ptr<QV::Foundation::CDispatchQueue> m_rendererQueue;
   Block m_deviceSetBlock;
+  // Shared with the wrapped blocks that count in it.
+  std::shared_ptr<std::atomic<int>> m_blocksWaiting = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace QV::Graphics

@@ -261,6 +261,39 @@ TEST_F(CommonRenderThreadingTest, TheExecutionBlockGetsTheWrappedBlock) {
   EXPECT_EQ(m_journal.ThreadOf("block"), std::this_thread::get_id());
 }
 
+TEST_F(CommonRenderThreadingTest, BlocksCountAsWaitingUntilTheyBeginOrAreDropped) {
+  EXPECT_EQ(Threading().blocksWaiting(), 0);
+  auto gate = BlockQueue();
+  int seen = -1;
+  std::promise<void> second;
+  std::future<void> secondRan = second.get_future();
+  Threading().executeBlock([&] { seen = Threading().blocksWaiting(); });
+  Threading().executeBlock([&] { second.set_value(); });
+  EXPECT_EQ(Threading().blocksWaiting(), 2);
+  gate.set_value();
+  secondRan.wait();
+  EXPECT_EQ(seen, 1) << "the block behind it";
+  EXPECT_EQ(Threading().blocksWaiting(), 0);
+
+  // A wrapper handed on and copied counts once; dropped unrun, it no longer waits.
+  {
+    CommonRenderThreading::Block wrapped;
+    Threading().executeBlockWithExecutionBlock([] {}, [&](CommonRenderThreading::Block block) { wrapped = block; });
+    const CommonRenderThreading::Block copy = wrapped;
+    EXPECT_EQ(Threading().blocksWaiting(), 1);
+    copy();
+    EXPECT_EQ(Threading().blocksWaiting(), 0);
+    wrapped();
+    EXPECT_EQ(Threading().blocksWaiting(), 0);
+  }
+  {
+    CommonRenderThreading::Block wrapped;
+    Threading().executeBlockWithExecutionBlock([] {}, [&](CommonRenderThreading::Block block) { wrapped = block; });
+    EXPECT_EQ(Threading().blocksWaiting(), 1);
+  }
+  EXPECT_EQ(Threading().blocksWaiting(), 0);
+}
+
 TEST_F(CommonRenderThreadingTest, TheDeviceSetBlockIsReadWhenTheBlockRuns) {
   auto gate = BlockQueue();
   Threading().executeBlock([this] { m_journal.Note("block"); });

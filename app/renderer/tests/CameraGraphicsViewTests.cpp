@@ -605,6 +605,43 @@ TEST_F(QuickPaintingTest, AQuickPaintingShowsThePhotoAsThePaintingInFullDoes) {
   EXPECT_TRUE(ShowsQuadrants(quick->toCImage(), kTopLeft, kTopRight, kBottomLeft, kBottomRight));
 }
 
+TEST_F(QuickPaintingTest, TheReducedCopiesADragReadsAreMadeOnceAPaintingIsShownAndAgainAfterTheNext) {
+  PigmoraGraphicsController& controller = *m_view->graphicsController();
+  const auto ready = [&] {
+    bool made = false;
+    CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
+        [&] { made = controller.ReducedCopiesReady(500, 375); });
+    return made;
+  };
+  m_view->drawViewAndUseCachedTexture(false);
+  ASSERT_TRUE(WaitForFinal());
+  EXPECT_TRUE(tk::MainQueue::spinUntil(ready, 60s)) << "made with no drag begun";
+
+  // A painting that changes the cached painting leaves them stale; once the view's next painting is shown
+  // they are made again.
+  bool stale = false;
+  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([&] {
+    controller.SetOutputMode(C::kOutputFull);
+    controller.RenderToImage(2000, 1500);
+    stale = !controller.ReducedCopiesReady(500, 375);
+  });
+  EXPECT_TRUE(stale);
+  m_shown.clear();
+  m_view->drawViewAndUseCachedTexture(false);
+  ASSERT_TRUE(WaitForFinal());
+  EXPECT_TRUE(tk::MainQueue::spinUntil(ready, 60s));
+
+  // A drag that follows finds them made: its changes come at the size shown as before.
+  m_shown.clear();
+  m_view->setAdjustmentDragging(true);
+  m_view->setAdjustment("Global Saturation", 0.2f);
+  m_view->drawViewAndUseCachedTexture(true);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !m_shown.empty(); }, 120s));
+  EXPECT_EQ(m_shown, (std::vector<sShown>{{500, false}}));
+  m_view->setAdjustmentDragging(false);
+  ASSERT_TRUE(WaitForFinal());
+}
+
 TEST_F(QuickPaintingTest, ASliderDragsChangeIsPaintedAtTheSizeShownAndItsReleaseInFullAsWithoutTheDrag) {
   m_view->drawViewAndUseCachedTexture(false);
   ASSERT_TRUE(WaitForFinal());
