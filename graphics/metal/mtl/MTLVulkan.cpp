@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <thread>
 
 #include "foundation/CLog.h"
@@ -68,6 +69,30 @@ std::uint64_t VulkanBytesPerPixel(PixelFormat format) {
     case PixelFormat::BGRA10_XR: return 0;
     default: return 4;
   }
+}
+
+// The linear, single-level image a pixel buffer's memory can back (sampled, drawn into, copied both ways),
+// or nothing where the driver cannot make one of the format and size.
+std::optional<VkImageCreateInfo> VulkanLinearImageInfo(VkPhysicalDevice physicalDevice, VkFormat format,
+                                                       std::uint64_t width, std::uint64_t height) {
+  auto info = VulkanInfo<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
+  info.imageType = VK_IMAGE_TYPE_2D;
+  info.format = format;
+  info.extent = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 1};
+  info.mipLevels = 1;
+  info.arrayLayers = 1;
+  info.samples = VK_SAMPLE_COUNT_1_BIT;
+  info.tiling = VK_IMAGE_TILING_LINEAR;
+  info.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+               VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+  info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+  info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  VkImageFormatProperties limits;
+  if (vkGetPhysicalDeviceImageFormatProperties(physicalDevice, format, VK_IMAGE_TYPE_2D, VK_IMAGE_TILING_LINEAR,
+                                               info.usage, 0, &limits) != VK_SUCCESS ||
+      width > limits.maxExtent.width || height > limits.maxExtent.height)
+    return std::nullopt;
+  return info;
 }
 
 bool VulkanIntegerFormat(PixelFormat format) {
@@ -341,29 +366,15 @@ public:
     if ((features & wanted) != wanted) return;
     m_renderable = true;
 
+    std::optional<VkImageCreateInfo> info =
+        VulkanLinearImageInfo(m_core->physicalDevice, format, descriptor.width, descriptor.height);
+    if (!info) return;
     auto external = VulkanInfo<VkExternalMemoryImageCreateInfo>(VK_STRUCTURE_TYPE_EXTERNAL_MEMORY_IMAGE_CREATE_INFO);
     external.handleTypes = VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT;
-    auto info = VulkanInfo<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
-    info.pNext = &external;
-    info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = format;
-    info.extent = {static_cast<std::uint32_t>(descriptor.width), static_cast<std::uint32_t>(descriptor.height), 1};
-    info.mipLevels = 1;
-    info.arrayLayers = 1;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_LINEAR;
-    info.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
-                 VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     // Imported memory must start undefined; a linear image's layout change leaves its bytes where they are
     // on the drivers this runs on, so the buffer's pixels remain the contents.
-    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    VkImageFormatProperties limits;
-    if (vkGetPhysicalDeviceImageFormatProperties(m_core->physicalDevice, format, VK_IMAGE_TYPE_2D,
-                                                 VK_IMAGE_TILING_LINEAR, info.usage, 0, &limits) != VK_SUCCESS ||
-        descriptor.width > limits.maxExtent.width || descriptor.height > limits.maxExtent.height)
-      return;
-    if (vkCreateImage(m_core->device, &info, nullptr, &m_image) != VK_SUCCESS) {
+    info->pNext = &external;
+    if (vkCreateImage(m_core->device, &*info, nullptr, &m_image) != VK_SUCCESS) {
       m_image = VK_NULL_HANDLE;
       return;
     }
@@ -990,25 +1001,11 @@ public:
     if (m_core->hostImportAlignment == 0 || vulkanFormat == VK_FORMAT_UNDEFINED || width == 0 || height == 0)
       return layout;
     // A probe image of the size tells the rows and bytes the driver wants of linear images.
-    auto info = VulkanInfo<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
-    info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = vulkanFormat;
-    info.extent = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 1};
-    info.mipLevels = 1;
-    info.arrayLayers = 1;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_LINEAR;
-    info.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
-                 VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    VkImageFormatProperties limits;
-    if (vkGetPhysicalDeviceImageFormatProperties(m_core->physicalDevice, vulkanFormat, VK_IMAGE_TYPE_2D,
-                                                 VK_IMAGE_TILING_LINEAR, info.usage, 0, &limits) != VK_SUCCESS ||
-        width > limits.maxExtent.width || height > limits.maxExtent.height)
-      return layout;
+    const std::optional<VkImageCreateInfo> info =
+        VulkanLinearImageInfo(m_core->physicalDevice, vulkanFormat, width, height);
+    if (!info) return layout;
     VkImage probe = VK_NULL_HANDLE;
-    if (vkCreateImage(m_core->device, &info, nullptr, &probe) != VK_SUCCESS) return layout;
+    if (vkCreateImage(m_core->device, &*info, nullptr, &probe) != VK_SUCCESS) return layout;
     VkImageSubresource subresource{VK_IMAGE_ASPECT_COLOR_BIT, 0, 0};
     VkSubresourceLayout imageLayout;
     vkGetImageSubresourceLayout(m_core->device, probe, &subresource, &imageLayout);
