@@ -71,7 +71,15 @@ enum TextureUsage : std::uint64_t {
 
 enum class PrimitiveType : std::uint64_t { Point, Line, LineStrip, Triangle, TriangleStrip };
 
-enum class DataType : std::uint64_t { Char, UChar, Short, UShort, Int, UInt, Float };
+// The types of vertex data, and (from None on) the further types reflection reports of a uniform block's members.
+enum class DataType : std::uint64_t {
+  Char, UChar, Short, UShort, Int, UInt, Float,
+  None, Struct, Array,
+  Float2, Float3, Float4, Float2x2, Float3x3, Float4x4, PackedFloat3,
+  Half, Half2, Half3, Half4,
+  Int2, Int3, Int4, UInt2, UInt3, UInt4,
+  Bool, Bool2, Bool3, Bool4,
+};
 
 enum class VertexFormat : std::uint64_t {
   Invalid,
@@ -224,6 +232,63 @@ struct EncoderCalls {
   int textures = 0;        // set...Texture calls
   int samplerStates = 0;   // set...SamplerState calls
   int vertexBuffers = 0;   // setVertexBuffer calls
+  int bytes = 0;           // set...Bytes calls
+  std::uint64_t lastBytesIndex = 0;   // the buffer index of the last set...Bytes call
+  std::uint64_t lastBytesLength = 0;  // and its length
+  std::vector<std::uint8_t> lastBytes;  // and the bytes it sent
+};
+
+enum class FunctionType { Vertex, Fragment, Kernel };
+
+// One entry point of a compiled library.
+class Function {
+public:
+  virtual ~Function() = default;
+  virtual const std::string& name() const = 0;  // qualified, e.g. "nsShaderProgram1::vsMain"
+  virtual FunctionType functionType() const = 0;
+};
+
+// The result of one compile of shading-language text.
+class Library {
+public:
+  virtual ~Library() = default;
+  // The function of that (namespace-qualified) name, or null.
+  virtual std::shared_ptr<Function> newFunctionWithName(const std::string& name) = 0;
+  virtual std::vector<std::string> functionNames() const = 0;
+};
+
+enum class ArgumentType { Buffer, Texture, Sampler };
+
+// A member of the struct a buffer argument points at: its byte offset and type, as the shading language
+// lays the struct out.
+struct StructMember {
+  std::string name;
+  std::uint64_t offset = 0;
+  DataType dataType = DataType::None;
+};
+
+// One argument of a function: a buffer (with the size and members of the data it points at), a texture or
+// a sampler, at its index of the function's slots of that kind.
+struct Argument {
+  std::string name;
+  ArgumentType type = ArgumentType::Buffer;
+  std::uint64_t index = 0;
+  std::uint64_t bufferDataSize = 0;
+  DataType bufferDataType = DataType::None;
+  std::vector<StructMember> bufferStructMembers;
+};
+
+struct ComputePipelineReflection {
+  std::vector<Argument> arguments;
+};
+
+// A kernel function made ready to run.
+class ComputePipelineState {
+public:
+  virtual ~ComputePipelineState() = default;
+  // The threads that run in lock step, and the most threads one threadgroup may have.
+  virtual std::uint64_t threadExecutionWidth() const = 0;
+  virtual std::uint64_t maxTotalThreadsPerThreadgroup() const = 0;
 };
 
 class CommandEncoder {
@@ -255,6 +320,9 @@ struct RenderPassDescriptor {
 // Binding state of a render pass. Indices name the slots of the shader stage.
 class RenderCommandEncoder : public CommandEncoder {
 public:
+  // Inline bytes for a uniform block at a buffer index of the stage.
+  virtual void setVertexBytes(const void* bytes, std::uint64_t length, std::uint64_t index) = 0;
+  virtual void setFragmentBytes(const void* bytes, std::uint64_t length, std::uint64_t index) = 0;
   virtual void setVertexBuffer(const std::shared_ptr<Buffer>& buffer, std::uint64_t offset, std::uint64_t index) = 0;
   virtual void setVertexTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) = 0;
   virtual void setFragmentTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) = 0;
@@ -264,6 +332,13 @@ public:
 
 class ComputeCommandEncoder : public CommandEncoder {
 public:
+  virtual void setComputePipelineState(const std::shared_ptr<ComputePipelineState>& state) = 0;
+  // Inline bytes for a uniform block at a buffer index.
+  virtual void setBytes(const void* bytes, std::uint64_t length, std::uint64_t index) = 0;
+  virtual void setBuffer(const std::shared_ptr<Buffer>& buffer, std::uint64_t offset, std::uint64_t index) = 0;
+  // Runs the pipeline's kernel once per thread of the grid, in threadgroups of the given size (the edge
+  // groups cut to the grid).
+  virtual void dispatchThreads(const Size& threadsPerGrid, const Size& threadsPerThreadgroup) = 0;
   virtual void setTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) = 0;
   virtual void setSamplerState(const std::shared_ptr<SamplerState>& sampler, std::uint64_t index) = 0;
 };
@@ -342,6 +417,16 @@ public:
   virtual std::shared_ptr<SamplerState> newSamplerState(const SamplerDescriptor& descriptor) = 0;
   virtual std::shared_ptr<SharedEvent> newSharedEvent() = 0;
   virtual std::shared_ptr<TextureCache> newTextureCache() = 0;
+  // Compiles the text as one library; null and the compiler's message in *error (when error is not null)
+  // when any part of it fails.
+  virtual std::shared_ptr<Library> newLibraryWithSource(const std::string& source, std::string* error) = 0;
+  // The application's precompiled library; this application ships none, so null.
+  virtual std::shared_ptr<Library> newDefaultLibrary() = 0;
+  // A pipeline of a kernel function, with its arguments in *reflection (when not null); null and the
+  // reason in *error (when not null) when the function is no kernel or cannot be made ready.
+  virtual std::shared_ptr<ComputePipelineState> newComputePipelineState(const std::shared_ptr<Function>& function,
+                                                                        ComputePipelineReflection* reflection,
+                                                                        std::string* error) = 0;
 
   virtual DeviceObjectCounts ObjectCounts() const = 0;
   // Whether the validation layer is checking this device.

@@ -816,6 +816,18 @@ void VulkanCompleter::Run() {
   }
 }
 
+// Notes a set...Bytes call in the encoder's counts.
+void RecordBytes(EncoderCalls& calls, const void* bytes, std::uint64_t length, std::uint64_t index) {
+  ++calls.bytes;
+  calls.lastBytesIndex = index;
+  calls.lastBytesLength = length;
+  const auto* first = static_cast<const std::uint8_t*>(bytes);
+  if (first)
+    calls.lastBytes.assign(first, first + length);
+  else
+    calls.lastBytes.clear();
+}
+
 // Opens with a full barrier and closes with another, so that its work is ordered after and before the
 // other encoders' work.
 template <typename TBase>
@@ -891,6 +903,12 @@ public:
     m_vertexBuffers.resize(std::max<std::size_t>(m_vertexBuffers.size(), index + 1));
     m_vertexBuffers[index] = {buffer, offset};
   }
+  void setVertexBytes(const void* bytes, std::uint64_t length, std::uint64_t index) override {
+    RecordBytes(m_calls, bytes, length, index);
+  }
+  void setFragmentBytes(const void* bytes, std::uint64_t length, std::uint64_t index) override {
+    RecordBytes(m_calls, bytes, length, index);
+  }
   void setVertexTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) override {
     ++m_calls.textures;
     Put(m_textures[0], index, texture);
@@ -927,6 +945,12 @@ private:
 class VulkanComputeCommandEncoder final : public VulkanEncoder<ComputeCommandEncoder> {
 public:
   using VulkanEncoder::VulkanEncoder;
+  void setComputePipelineState(const std::shared_ptr<ComputePipelineState>&) override {}
+  void setBytes(const void* bytes, std::uint64_t length, std::uint64_t index) override {
+    RecordBytes(m_calls, bytes, length, index);
+  }
+  void setBuffer(const std::shared_ptr<Buffer>&, std::uint64_t, std::uint64_t) override {}
+  void dispatchThreads(const Size&, const Size&) override {}
   void setTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) override {
     ++m_calls.textures;
     m_textures.resize(std::max<std::size_t>(m_textures.size(), index + 1));
@@ -1078,6 +1102,17 @@ public:
     return event->Valid() ? event : nullptr;
   }
   std::shared_ptr<TextureCache> newTextureCache() override { return std::make_shared<VulkanTextureCache>(m_core); }
+  std::shared_ptr<Library> newLibraryWithSource(const std::string&, std::string* error) override {
+    if (error) *error = "shading-language compilation is not available yet";
+    return nullptr;
+  }
+  std::shared_ptr<Library> newDefaultLibrary() override { return nullptr; }
+  std::shared_ptr<ComputePipelineState> newComputePipelineState(const std::shared_ptr<Function>&,
+                                                                ComputePipelineReflection*,
+                                                                std::string* error) override {
+    if (error) *error = "compute pipelines are not available yet";
+    return nullptr;
+  }
 
   DeviceObjectCounts ObjectCounts() const override {
     return {m_core->buffers.load(), m_core->textures.load(), m_core->samplers.load(), m_core->commandBuffers.load()};
