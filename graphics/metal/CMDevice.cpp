@@ -15,6 +15,7 @@ CMDevice::CMDevice(MTL::Layer* layer, bool opaque, EColorFormat colorFormat, int
       m_buffers(m_multibufferCount),
       m_indexBuffers(m_multibufferCount),
       m_textures(m_multibufferCount),
+      m_shaderPrograms(m_multibufferCount),
       m_layer(layer) {
   m_device = MTL::Device::CreateSystemDefaultDevice(options);
   if (!m_device) {
@@ -163,6 +164,12 @@ void CMDevice::Delete(ITexture2D* texture) {
   m_textures.Add(m_currentMultibuffer, std::unique_ptr<CMTexture2D>(static_cast<CMTexture2D*>(texture)));
 }
 
+void CMDevice::Delete(IShaderProgram* program) {
+  // A program still waiting in the active batch gets nothing from it.
+  m_shader.Forget(program);
+  m_shaderPrograms.Add(m_currentMultibuffer, std::unique_ptr<IShaderProgram>(program));
+}
+
 void CMDevice::Delete(IVertexBuffer* buffer) {
   m_vertexBuffers.Add(m_currentMultibuffer, std::unique_ptr<CMVertexBuffer>(static_cast<CMVertexBuffer*>(buffer)));
 }
@@ -178,6 +185,7 @@ void CMDevice::DeleteMultibuffers(int slot) {
   m_buffers.Delete(slot);
   m_indexBuffers.Delete(slot);
   m_textures.Delete(slot);
+  m_shaderPrograms.Delete(slot);
 }
 
 void CMDevice::DeleteAllMultibuffers() {
@@ -216,6 +224,31 @@ const std::shared_ptr<MTL::Buffer>& CFrameMultibuffering::Next() {
 
 std::shared_ptr<MTL::Buffer> CFrameMultibuffering::Current() const {
   return m_members.empty() ? nullptr : m_members[m_current].buffer;
+}
+
+std::string CMDevice::FragmentShaderTextureCall(const std::string& n) const {
+  return "img" + n + ".sample(sampler" + n + ", ";
+}
+
+std::string CMDevice::FragmentShaderTexelFetchCall(const std::string& n, const std::string& coordinate) const {
+  return "img" + n + ".read(uvec2(" + coordinate + "), ";
+}
+
+std::string CMDevice::ShaderTextureSizeFunction(const std::string& n) const {
+  return "ivec2(img" + n + ".get_width(0), img" + n + ".get_height(0));\n";
+}
+
+const std::string& CMDevice::ShaderATan2Function() const {
+  static const std::string atan2 = "atan2";
+  return atan2;
+}
+
+std::string CMDevice::ShaderInOutFunctionDefinition(const std::string& type, const std::string& name) const {
+  return "thread " + type + "& " + name;
+}
+
+std::string CMDevice::ShaderOutFunctionDefinition(const std::string& type, const std::string& name) const {
+  return ShaderInOutFunctionDefinition(type, name);
 }
 
 namespace {

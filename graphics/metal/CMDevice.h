@@ -19,8 +19,9 @@
 // it. Threads: the device is used from one thread at a time (the render queue, which calls Set first); the
 // only other thread is the GPU interface's completion thread, whose handlers only signal semaphores.
 //
-// Render passes, draws, shader programs, capability queries and image scaling are not built yet on this
-// device: their operations do nothing and answer nothing (null, false, 0).
+// Shader programs are made by the shader factory (CMShader.h). Render passes, draws, capability queries and
+// image scaling are not built yet on this device: their operations do nothing and answer nothing (null,
+// false, 0).
 
 #include <cstdint>
 #include <map>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "graphics/IDevice.h"
+#include "graphics/metal/CMShader.h"
 #include "graphics/metal/CMTexture.h"
 #include "graphics/metal/CMVertexArray.h"
 #include "graphics/metal/mtl/MTL.h"
@@ -114,8 +116,8 @@ public:
   void Bind(unsigned, const ITexture2D*, const CTextureTemplate&, ETextureUnitType) override {}
 
   void Delete(ITexture2D* texture) override;
-  // No program can be made on this device yet, so there is none to delete.
-  void Delete(IShaderProgram*) override {}
+  // The program is destroyed when the frames in flight that may draw with it have completed.
+  void Delete(IShaderProgram* program) override;
   void Delete(IComputeShaderProgram*) override {}
   void DeleteAllMultibuffers() override;
   IVertexArray* VertexArray() override { return &m_vertexArray; }
@@ -126,10 +128,12 @@ public:
   void DrawInstanced(IShaderProgram*, IVertexArrayObject*, EMode, int, int, int) override {}
   void Dispatch(IComputeShaderProgram*, const QV::Math::CIVector2<int>&) override {}
   void PrepareTextureForReading(const ITexture2D*) override {}
-  void BeginShaderBatch() override {}
-  void EndShaderBatch() override {}
-  IShaderSource* CreateShaderSource() const override { return nullptr; }
-  IShaderProgram* CreateShaderProgram(const IShaderSource&, const IShaderSource&) const override { return nullptr; }
+  void BeginShaderBatch() override { m_shader.BeginShaderBatch(); }
+  void EndShaderBatch() override { m_shader.EndShaderBatch(m_device.get()); }
+  IShaderSource* CreateShaderSource() const override { return m_shader.CreateShaderSource(); }
+  IShaderProgram* CreateShaderProgram(const IShaderSource& vertex, const IShaderSource& fragment) const override {
+    return m_shader.CreateShaderProgram(m_device.get(), vertex, fragment);
+  }
   IComputeShaderSource* CreateComputeShaderSource() const override { return nullptr; }
   IComputeShaderProgram* CreateComputeShaderProgram(const IComputeShaderSource&) const override { return nullptr; }
   IVertexBuffer* CreateVertexBuffer(bool isStatic, unsigned vertexCount, unsigned stride,
@@ -149,12 +153,17 @@ public:
   }
   const QV::Math::CMatrix4<float>& FullScreenQuadModelViewProjectionMatrix() const override { return m_noMatrix; }
   const QV::Math::CMatrix4<float>& FullScreenFlipVQuadModelViewProjectionMatrix() const override { return m_noMatrix; }
-  std::string FragmentShaderTextureCall(const std::string&) const override { return {}; }
-  std::string FragmentShaderTexelFetchCall(const std::string&, const std::string&) const override { return {}; }
-  std::string ShaderTextureSizeFunction(const std::string&) const override { return {}; }
-  const std::string& ShaderATan2Function() const override { return m_noText; }
-  std::string ShaderInOutFunctionDefinition(const std::string&, const std::string&) const override { return {}; }
-  std::string ShaderOutFunctionDefinition(const std::string&, const std::string&) const override { return {}; }
+  // The texts the shader generators write where the two shading languages differ; n is the suffix of a
+  // sampler's name imgN, whose sampler is samplerN on this device. The sampling and fetch calls are left
+  // open for the coordinate (or level) and the closing parenthesis.
+  std::string FragmentShaderTextureCall(const std::string& n) const override;
+  std::string FragmentShaderTexelFetchCall(const std::string& n, const std::string& coordinate) const override;
+  // A complete expression, followed by ";" and a line end.
+  std::string ShaderTextureSizeFunction(const std::string& n) const override;
+  const std::string& ShaderATan2Function() const override;
+  // "thread T& v": out and inout parameters are references.
+  std::string ShaderInOutFunctionDefinition(const std::string& type, const std::string& name) const override;
+  std::string ShaderOutFunctionDefinition(const std::string& type, const std::string& name) const override;
 
   // True when no frame in flight can still be writing the texture (it was last an attachment n or more
   // frames ago); true for null.
@@ -215,6 +224,7 @@ public:
   bool Rendering() const { return m_rendering; }
   CMTexture& TextureFactory() { return m_texture; }
   CMVertexArray& VertexArrayFactory() { return m_vertexArray; }
+  const CMShader& ShaderFactory() const { return m_shader; }
   int DrawCounter() const { return m_drawCounter; }
 
   // Empties one multibuffer slot of every deletion map.
@@ -236,11 +246,13 @@ public:
   const CObjectMap<MTL::Buffer>& BuffersToDelete() const { return m_buffers; }
   const CObjectMap<CMIndexBuffer>& IndexBuffersToDelete() const { return m_indexBuffers; }
   const CObjectMap<CMTexture2D>& TexturesToDelete() const { return m_textures; }
+  const CObjectMap<IShaderProgram>& ShaderProgramsToDelete() const { return m_shaderPrograms; }
 
 private:
   std::string m_renderer;
   CMVertexArray m_vertexArray{this};
   CMTexture m_texture{this};
+  CMShader m_shader;
   int m_multibufferCount;
   int m_currentMultibuffer;
   int m_currentFrame = -1;
@@ -251,13 +263,13 @@ private:
   CObjectMap<MTL::Buffer> m_buffers;
   CObjectMap<CMIndexBuffer> m_indexBuffers;
   CObjectMap<CMTexture2D> m_textures;
+  CObjectMap<IShaderProgram> m_shaderPrograms;
   EDisplayColorSpace m_displayColorSpace = EDisplayColorSpace::Default;
   bool m_rendering = false;
   int m_maxTextureSize = 0;
   QV::Math::CVector2<float> m_aliasedPointSizeRange{1.0f, 1.0f};
   QV::Math::CIVector4<int> m_noRectangle{0, 0, 0, 0};
   QV::Math::CMatrix4<float> m_noMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  std::string m_noText;
   std::shared_ptr<MTL::Device> m_device;
   MTL::Layer* m_layer;
   std::shared_ptr<MTL::CommandQueue> m_commandQueue;

@@ -32,6 +32,8 @@ struct sUniformBlock {
   std::vector<std::uint8_t> data;                 // zero-filled to the block's size when made
   QV::Math::CIVector2<int> dirtyRange = kCleanRange;  // first and last byte written; kCleanRange: none
   int bufferIndex = 0;                            // the buffer slot the block is sent at
+  std::string name = {};                          // the stage function's parameter that receives it
+  bool vertex = false;                            // the vertex stage's block (else the fragment stage's)
 
   bool Dirty() const { return dirtyRange.x < kCleanRange.x; }
   // Copies size bytes to offset and widens the dirty range; nothing for a range outside the block.
