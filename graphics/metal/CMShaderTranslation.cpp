@@ -355,7 +355,21 @@ void CMShaderProgram::VertexShaderSourceStr(const CMShaderBatch& batch, const IS
       fullFloat = true;
     }
   }
-  if (!batch.Active()) Header(fullFloat, out);
+  if (!batch.Active()) {
+    // The uniform blocks hold 32-bit vectors. Under the 16-bit prelude a vec2 or vec4 member would be a
+    // half vector in the struct and every value after it would be read from the wrong bytes, so a program
+    // with such a uniform in either stage takes the 32-bit prelude whatever its precision statement says.
+    if (!fullFloat) {
+      for (const IShaderSource* stage : {&vertex, &fragment}) {
+        std::vector<sNonSamplerUniform> stagePlain;
+        std::vector<sSamplerUniform> stageSamplers;
+        ParseUniforms(*stage, stagePlain, stageSamplers);
+        for (const auto& uniform : stagePlain)
+          fullFloat = fullFloat || uniform.dataType == MTL::DataType::Float2 || uniform.dataType == MTL::DataType::Float4;
+      }
+    }
+    Header(fullFloat, out);
+  }
 
   int highest = -1;
   const std::string inputs = VertexShaderInStr(vertex, highest);

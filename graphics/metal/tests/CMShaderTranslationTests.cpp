@@ -480,6 +480,17 @@ TEST(CMShaderTranslation, TheVertexHeaderChoosesThePreludeAndTheFlip) {
   EXPECT_EQ(unmarked.rfind(Prelude16(), 0), 0u);
   EXPECT_FALSE(Contains(unmarked, "gl_Position.y = -gl_Position.y"));
 
+  // A vec2 or vec4 uniform in either stage needs the 32-bit vectors the blocks hold.
+  for (const char* uniform : {"uniform vec2 uSize;\n", "uniform vec4 uColor;\n"}) {
+    sSections fragment = {.header = "out vec4 fragColor;\n", .uniforms = uniform, .main = "\nvoid main()\n{\n}\n"};
+    CMShaderProgram withVector;
+    EXPECT_EQ(TranslateProgram(withVector, medium, fragment).rfind(kPrelude32, 0), 0u) << uniform;
+    sSections vertexWithVector = medium;
+    vertexWithVector.uniforms += uniform;
+    CMShaderProgram vertexVector;
+    EXPECT_EQ(VertexText(vertexVector, vertexWithVector).rfind(kPrelude32, 0), 0u) << uniform;
+  }
+
   // Inside a batch there is no prelude; the comment lines still come first.
   CMShaderBatch batch;
   batch.Start();
