@@ -6,15 +6,18 @@
 #include <vulkan/vulkan.h>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <optional>
 #include <thread>
 
 #include "foundation/CLog.h"
 #include "graphics/CPixelBuffer.h"
 #include "graphics/metal/mtl/MTL.h"
+#include "graphics/metal/mtl/MTLShaderCompiler.h"
 
 namespace QV::Graphics::MTL {
 
@@ -147,6 +150,12 @@ public:
   // multiples of this; 0 when it cannot.
   VkDeviceSize hostImportAlignment = 0;
   PFN_vkGetMemoryHostPointerPropertiesEXT hostPointerProperties = nullptr;
+  // Compute: descriptors are pushed into the command buffer (VK_KHR_push_descriptor); null when the driver
+  // cannot, and then no compute pipeline is made. The shaders need scalar block layout and storage images
+  // written without a format.
+  PFN_vkCmdPushDescriptorSetKHR pushDescriptorSet = nullptr;
+  bool shaderFeatures = false;
+  std::uint32_t subgroupSize = 1;
   std::mutex queueMutex;
   mutable std::mutex messageMutex;
   std::vector<std::string> messages;
@@ -291,8 +300,10 @@ public:
       usage |= VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
       m_renderable = true;
     }
-    if ((descriptor.usage & TextureUsageShaderWrite) && (features & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT))
+    if ((descriptor.usage & TextureUsageShaderWrite) && (features & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT)) {
       usage |= VK_IMAGE_USAGE_STORAGE_BIT;
+      m_storable = true;
+    }
     m_blitFilter = (features & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT) && !VulkanIntegerFormat(descriptor.pixelFormat)
                        ? VK_FILTER_LINEAR
                        : VK_FILTER_NEAREST;
@@ -426,6 +437,8 @@ public:
   bool Valid() const { return m_image != VK_NULL_HANDLE; }
   VkImage Image() const { return m_image; }
   bool Renderable() const { return m_renderable; }
+  // Whether shaders may write the texture (a storage image).
+  bool Storable() const { return m_storable; }
   VkFormat Format() const { return VulkanFormat(m_descriptor.pixelFormat); }
 
   PixelFormat pixelFormat() const override { return m_descriptor.pixelFormat; }
@@ -520,6 +533,7 @@ private:
   VkFilter m_blitFilter = VK_FILTER_NEAREST;
   bool m_renderable = false;
   bool m_blittable = false;
+  bool m_storable = false;
   CPixelBufferRef m_hostBuffer;  // the memory of a texture over a pixel buffer
 };
 
@@ -558,6 +572,7 @@ public:
     }
   }
   bool Valid() const { return m_sampler != VK_NULL_HANDLE; }
+  VkSampler Handle() const { return m_sampler; }
   const SamplerDescriptor& descriptor() const override { return m_descriptor; }
 
 private:
@@ -598,6 +613,145 @@ public:
 private:
   std::shared_ptr<VulkanCore> m_core;
   VkSemaphore m_semaphore = VK_NULL_HANDLE;
+};
+
+// One entry point of a compiled library: its SPIR-V and what it binds.
+class VulkanFunction final : public Function {
+public:
+  explicit VulkanFunction(ShaderCompiler::CompiledFunction compiled) : m_compiled(std::move(compiled)) {}
+  const std::string& name() const override { return m_compiled.name; }
+  FunctionType functionType() const override { return m_compiled.type; }
+  const ShaderCompiler::CompiledFunction& Compiled() const { return m_compiled; }
+
+private:
+  ShaderCompiler::CompiledFunction m_compiled;
+};
+
+class VulkanLibrary final : public Library {
+public:
+  explicit VulkanLibrary(std::vector<ShaderCompiler::CompiledFunction> functions) {
+    for (auto& function : functions) {
+      m_names.push_back(function.name);
+      m_functions.push_back(std::make_shared<VulkanFunction>(std::move(function)));
+    }
+  }
+  std::shared_ptr<Function> newFunctionWithName(const std::string& name) override {
+    for (const auto& function : m_functions)
+      if (function->name() == name) return function;
+    return nullptr;
+  }
+  std::vector<std::string> functionNames() const override { return m_names; }
+
+private:
+  std::vector<std::shared_ptr<VulkanFunction>> m_functions;
+  std::vector<std::string> m_names;
+};
+
+// A kernel's shader module and pipeline layout (its descriptors pushed, the grid size in push constants),
+// and a pipeline per threadgroup size, made when a dispatch first asks for that size.
+class VulkanComputePipelineState final : public ComputePipelineState {
+public:
+  VulkanComputePipelineState(std::shared_ptr<VulkanCore> core, std::shared_ptr<VulkanFunction> function)
+      : m_core(std::move(core)), m_function(std::move(function)) {
+    const auto& compiled = m_function->Compiled();
+    auto moduleInfo = VulkanInfo<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
+    moduleInfo.codeSize = compiled.spirv.size() * sizeof(std::uint32_t);
+    moduleInfo.pCode = compiled.spirv.data();
+    if (vkCreateShaderModule(m_core->device, &moduleInfo, nullptr, &m_module) != VK_SUCCESS) {
+      m_module = VK_NULL_HANDLE;
+      return;
+    }
+    std::vector<VkDescriptorSetLayoutBinding> bindings;
+    for (const auto& binding : compiled.bindings) {
+      VkDescriptorSetLayoutBinding layoutBinding{};
+      layoutBinding.binding = binding.binding;
+      layoutBinding.descriptorType = DescriptorType(binding.kind);
+      layoutBinding.descriptorCount = 1;
+      layoutBinding.stageFlags = VK_SHADER_STAGE_COMPUTE_BIT;
+      bindings.push_back(layoutBinding);
+    }
+    auto setInfo = VulkanInfo<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+    setInfo.flags = VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR;
+    setInfo.bindingCount = static_cast<std::uint32_t>(bindings.size());
+    setInfo.pBindings = bindings.data();
+    if (vkCreateDescriptorSetLayout(m_core->device, &setInfo, nullptr, &m_setLayout) != VK_SUCCESS) {
+      m_setLayout = VK_NULL_HANDLE;
+      return;
+    }
+    VkPushConstantRange grid{VK_SHADER_STAGE_COMPUTE_BIT, 0, 16};
+    auto layoutInfo = VulkanInfo<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
+    layoutInfo.setLayoutCount = 1;
+    layoutInfo.pSetLayouts = &m_setLayout;
+    layoutInfo.pushConstantRangeCount = 1;
+    layoutInfo.pPushConstantRanges = &grid;
+    if (vkCreatePipelineLayout(m_core->device, &layoutInfo, nullptr, &m_layout) != VK_SUCCESS) {
+      m_layout = VK_NULL_HANDLE;
+      return;
+    }
+    m_width = std::max<std::uint32_t>(1, m_core->subgroupSize);
+    m_maxThreads = std::max<std::uint32_t>(m_width, m_core->properties.limits.maxComputeWorkGroupInvocations);
+  }
+  ~VulkanComputePipelineState() override {
+    for (const auto& [size, pipeline] : m_pipelines) vkDestroyPipeline(m_core->device, pipeline, nullptr);
+    if (m_layout != VK_NULL_HANDLE) vkDestroyPipelineLayout(m_core->device, m_layout, nullptr);
+    if (m_setLayout != VK_NULL_HANDLE) vkDestroyDescriptorSetLayout(m_core->device, m_setLayout, nullptr);
+    if (m_module != VK_NULL_HANDLE) vkDestroyShaderModule(m_core->device, m_module, nullptr);
+  }
+
+  bool Valid() const { return m_layout != VK_NULL_HANDLE; }
+  std::uint64_t threadExecutionWidth() const override { return m_width; }
+  std::uint64_t maxTotalThreadsPerThreadgroup() const override { return m_maxThreads; }
+  const ShaderCompiler::CompiledFunction& Compiled() const { return m_function->Compiled(); }
+  VkPipelineLayout Layout() const { return m_layout; }
+
+  // The pipeline of a threadgroup size (made on first use), or null for a size the device cannot run.
+  VkPipeline Pipeline(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+    const auto& limits = m_core->properties.limits;
+    if (x == 0 || y == 0 || z == 0 || x > limits.maxComputeWorkGroupSize[0] || y > limits.maxComputeWorkGroupSize[1] ||
+        z > limits.maxComputeWorkGroupSize[2] || std::uint64_t(x) * y * z > m_maxThreads)
+      return VK_NULL_HANDLE;
+    std::lock_guard lock(m_mutex);
+    const std::array<std::uint32_t, 3> size{x, y, z};
+    auto found = m_pipelines.find(size);
+    if (found != m_pipelines.end()) return found->second;
+    const VkSpecializationMapEntry entries[3] = {{0, 0, 4}, {1, 4, 4}, {2, 8, 4}};
+    VkSpecializationInfo specialization{3, entries, sizeof(size), size.data()};
+    auto stage = VulkanInfo<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
+    stage.stage = VK_SHADER_STAGE_COMPUTE_BIT;
+    stage.module = m_module;
+    stage.pName = "main";
+    stage.pSpecializationInfo = &specialization;
+    auto info = VulkanInfo<VkComputePipelineCreateInfo>(VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO);
+    info.stage = stage;
+    info.layout = m_layout;
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    if (vkCreateComputePipelines(m_core->device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline) != VK_SUCCESS)
+      return VK_NULL_HANDLE;
+    m_pipelines.emplace(size, pipeline);
+    return pipeline;
+  }
+
+  static VkDescriptorType DescriptorType(ShaderCompiler::BindingKind kind) {
+    switch (kind) {
+      case ShaderCompiler::BindingKind::UniformBuffer: return VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+      case ShaderCompiler::BindingKind::StorageBuffer: return VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+      case ShaderCompiler::BindingKind::SampledTexture: return VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
+      case ShaderCompiler::BindingKind::StorageTexture: return VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
+      case ShaderCompiler::BindingKind::Sampler: return VK_DESCRIPTOR_TYPE_SAMPLER;
+    }
+    return VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+  }
+
+private:
+  std::shared_ptr<VulkanCore> m_core;
+  std::shared_ptr<VulkanFunction> m_function;
+  VkShaderModule m_module = VK_NULL_HANDLE;
+  VkDescriptorSetLayout m_setLayout = VK_NULL_HANDLE;
+  VkPipelineLayout m_layout = VK_NULL_HANDLE;
+  std::uint32_t m_width = 1;
+  std::uint32_t m_maxThreads = 1;
+  std::mutex m_mutex;
+  std::map<std::array<std::uint32_t, 3>, VkPipeline> m_pipelines;
 };
 
 class LayerDrawable final : public Drawable {
@@ -761,6 +915,8 @@ public:
 
   VkFence Fence() const { return m_fence; }
   VkCommandBuffer Commands() const { return m_commands; }
+  // Keeps an object the recorded commands use (inline bytes, pipelines) until the buffer is destroyed.
+  void Keep(std::shared_ptr<const void> object) { m_kept.push_back(std::move(object)); }
   VkImageView View(const VulkanTexture& texture) {
     auto info = VulkanInfo<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
     info.image = texture.Image();
@@ -788,6 +944,7 @@ private:
   VkCommandBuffer m_commands = VK_NULL_HANDLE;
   VkFence m_fence = VK_NULL_HANDLE;
   std::vector<VkImageView> m_views;
+  std::vector<std::shared_ptr<const void>> m_kept;
   std::vector<std::function<void()>> m_handlers;
   std::vector<std::shared_ptr<Drawable>> m_drawables;
   std::vector<std::pair<std::shared_ptr<VulkanSharedEvent>, std::uint64_t>> m_waits;
@@ -942,15 +1099,113 @@ private:
   std::vector<std::shared_ptr<SamplerState>> m_samplers[2];
 };
 
+// Bindings are recorded; each dispatch pushes the descriptors its kernel reads (inline bytes are copied
+// into a buffer of the command buffer's own) and the grid size, then runs the threadgroups that cover the
+// grid, the kernel leaving out the threads past its edge.
 class VulkanComputeCommandEncoder final : public VulkanEncoder<ComputeCommandEncoder> {
 public:
-  using VulkanEncoder::VulkanEncoder;
-  void setComputePipelineState(const std::shared_ptr<ComputePipelineState>&) override {}
+  VulkanComputeCommandEncoder(std::shared_ptr<VulkanCommandBuffer> commandBuffer, std::shared_ptr<VulkanCore> core)
+      : VulkanEncoder(std::move(commandBuffer)), m_core(std::move(core)) {}
+  void setComputePipelineState(const std::shared_ptr<ComputePipelineState>& state) override {
+    m_pipeline = std::dynamic_pointer_cast<VulkanComputePipelineState>(state);
+  }
   void setBytes(const void* bytes, std::uint64_t length, std::uint64_t index) override {
     RecordBytes(m_calls, bytes, length, index);
+    if (index >= ShaderCompiler::kMaxBufferIndex) return;
+    auto& slot = Slot(index);
+    slot.buffer.reset();
+    slot.offset = 0;
+    const auto* first = static_cast<const std::uint8_t*>(bytes);
+    if (first)
+      slot.bytes.assign(first, first + length);
+    else
+      slot.bytes.assign(length, 0);
   }
-  void setBuffer(const std::shared_ptr<Buffer>&, std::uint64_t, std::uint64_t) override {}
-  void dispatchThreads(const Size&, const Size&) override {}
+  void setBuffer(const std::shared_ptr<Buffer>& buffer, std::uint64_t offset, std::uint64_t index) override {
+    if (index >= ShaderCompiler::kMaxBufferIndex) return;
+    auto& slot = Slot(index);
+    slot.buffer = std::dynamic_pointer_cast<VulkanBuffer>(buffer);
+    slot.offset = offset;
+    slot.bytes.clear();
+  }
+  void dispatchThreads(const Size& grid, const Size& group) override {
+    if (Ended() || !m_pipeline || grid.width == 0 || grid.height == 0 || grid.depth == 0) return;
+    const auto& compiled = m_pipeline->Compiled();
+    const VkPipeline pipeline = m_pipeline->Pipeline(static_cast<std::uint32_t>(group.width),
+                                                     static_cast<std::uint32_t>(group.height),
+                                                     static_cast<std::uint32_t>(group.depth));
+    if (pipeline == VK_NULL_HANDLE) {
+      CLog::Line("MTL::ComputeCommandEncoder: no pipeline for the threadgroup size; the dispatch is left out");
+      return;
+    }
+    std::vector<VkWriteDescriptorSet> writes;
+    std::deque<VkDescriptorBufferInfo> buffers;
+    std::deque<VkDescriptorImageInfo> images;
+    for (const auto& binding : compiled.bindings) {
+      auto write = VulkanInfo<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+      write.dstBinding = binding.binding;
+      write.descriptorCount = 1;
+      write.descriptorType = VulkanComputePipelineState::DescriptorType(binding.kind);
+      std::string missing;
+      switch (binding.kind) {
+        case ShaderCompiler::BindingKind::UniformBuffer:
+        case ShaderCompiler::BindingKind::StorageBuffer: {
+          VkDescriptorBufferInfo info{};
+          if (!BufferFor(binding, info)) missing = "buffer " + std::to_string(binding.index);
+          buffers.push_back(info);
+          write.pBufferInfo = &buffers.back();
+          break;
+        }
+        case ShaderCompiler::BindingKind::SampledTexture:
+        case ShaderCompiler::BindingKind::StorageTexture: {
+          auto* texture = binding.index < m_textures.size() ? dynamic_cast<VulkanTexture*>(m_textures[binding.index].get())
+                                                            : nullptr;
+          const bool storage = binding.kind == ShaderCompiler::BindingKind::StorageTexture;
+          VkDescriptorImageInfo info{};
+          info.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
+          if (texture && texture->Valid() && (!storage || texture->Storable()))
+            info.imageView = m_commandBuffer->View(*texture);
+          if (info.imageView == VK_NULL_HANDLE)
+            missing = (storage ? "writable texture " : "texture ") + std::to_string(binding.index);
+          images.push_back(info);
+          write.pImageInfo = &images.back();
+          break;
+        }
+        case ShaderCompiler::BindingKind::Sampler: {
+          auto* sampler = binding.index < m_samplers.size()
+                              ? dynamic_cast<VulkanSamplerState*>(m_samplers[binding.index].get())
+                              : nullptr;
+          VkDescriptorImageInfo info{};
+          if (sampler) info.sampler = sampler->Handle();
+          if (info.sampler == VK_NULL_HANDLE) missing = "sampler " + std::to_string(binding.index);
+          images.push_back(info);
+          write.pImageInfo = &images.back();
+          break;
+        }
+      }
+      if (!missing.empty()) {
+        CLog::Line("MTL::ComputeCommandEncoder: " + compiled.name + " has no " + missing +
+                   " bound; the dispatch is left out");
+        return;
+      }
+      writes.push_back(write);
+    }
+    const VkCommandBuffer commands = Commands();
+    m_commandBuffer->Keep(m_pipeline);
+    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline);
+    if (!writes.empty())
+      m_core->pushDescriptorSet(commands, VK_PIPELINE_BIND_POINT_COMPUTE, m_pipeline->Layout(), 0,
+                                static_cast<std::uint32_t>(writes.size()), writes.data());
+    const std::uint32_t size[4] = {static_cast<std::uint32_t>(grid.width), static_cast<std::uint32_t>(grid.height),
+                                   static_cast<std::uint32_t>(grid.depth), 0};
+    vkCmdPushConstants(commands, m_pipeline->Layout(), VK_SHADER_STAGE_COMPUTE_BIT, 0, sizeof(size), size);
+    auto groups = [](std::uint64_t threads, std::uint64_t perGroup) {
+      return static_cast<std::uint32_t>((threads + perGroup - 1) / perGroup);
+    };
+    vkCmdDispatch(commands, groups(grid.width, group.width), groups(grid.height, group.height),
+                  groups(grid.depth, group.depth));
+    VulkanFullBarrier(commands);
+  }
   void setTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) override {
     ++m_calls.textures;
     m_textures.resize(std::max<std::size_t>(m_textures.size(), index + 1));
@@ -963,6 +1218,40 @@ public:
   }
 
 private:
+  struct sBufferSlot {
+    std::shared_ptr<VulkanBuffer> buffer;  // a bound buffer, or
+    std::uint64_t offset = 0;
+    std::vector<std::uint8_t> bytes;  // inline bytes
+  };
+  sBufferSlot& Slot(std::uint64_t index) {
+    m_buffers.resize(std::max<std::size_t>(m_buffers.size(), index + 1));
+    return m_buffers[index];
+  }
+  // The buffer a binding reads: the bound one, or the inline bytes copied into a buffer the command buffer
+  // keeps, never shorter than the struct the kernel reads (the rest zero).
+  bool BufferFor(const ShaderCompiler::Binding& binding, VkDescriptorBufferInfo& info) {
+    if (binding.index >= m_buffers.size()) return false;
+    const sBufferSlot& slot = m_buffers[binding.index];
+    if (slot.buffer) {
+      if (slot.offset >= slot.buffer->length()) return false;
+      info = {slot.buffer->Handle(), slot.offset, VK_WHOLE_SIZE};
+      return true;
+    }
+    if (slot.bytes.empty()) return false;
+    const std::uint64_t length = std::max<std::uint64_t>(slot.bytes.size(), std::max<std::uint64_t>(binding.size, 4));
+    auto copy = std::make_shared<VulkanBuffer>(m_core, length,
+                                               VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
+    if (!copy->Valid()) return false;
+    std::memset(copy->contents(), 0, length);
+    std::memcpy(copy->contents(), slot.bytes.data(), slot.bytes.size());
+    info = {copy->Handle(), 0, length};
+    m_commandBuffer->Keep(std::move(copy));
+    return true;
+  }
+
+  std::shared_ptr<VulkanCore> m_core;
+  std::shared_ptr<VulkanComputePipelineState> m_pipeline;
+  std::vector<sBufferSlot> m_buffers;
   std::vector<std::shared_ptr<Texture>> m_textures;
   std::vector<std::shared_ptr<SamplerState>> m_samplers;
 };
@@ -977,7 +1266,7 @@ std::shared_ptr<RenderCommandEncoder> VulkanCommandBuffer::renderCommandEncoder(
 }
 std::shared_ptr<ComputeCommandEncoder> VulkanCommandBuffer::computeCommandEncoder() {
   if (!EncoderMayStart()) return nullptr;
-  return std::make_shared<VulkanComputeCommandEncoder>(shared_from_this());
+  return std::make_shared<VulkanComputeCommandEncoder>(shared_from_this(), m_core);
 }
 
 class VulkanCommandQueue final : public CommandQueue {
@@ -1102,16 +1391,38 @@ public:
     return event->Valid() ? event : nullptr;
   }
   std::shared_ptr<TextureCache> newTextureCache() override { return std::make_shared<VulkanTextureCache>(m_core); }
-  std::shared_ptr<Library> newLibraryWithSource(const std::string&, std::string* error) override {
-    if (error) *error = "shading-language compilation is not available yet";
-    return nullptr;
+  std::shared_ptr<Library> newLibraryWithSource(const std::string& source, std::string* error) override {
+    std::vector<ShaderCompiler::CompiledFunction> functions;
+    std::string message;
+    if (!ShaderCompiler::Compile(source, functions, message)) {
+      if (error) *error = message;
+      return nullptr;
+    }
+    if (error) error->clear();
+    return std::make_shared<VulkanLibrary>(std::move(functions));
   }
   std::shared_ptr<Library> newDefaultLibrary() override { return nullptr; }
-  std::shared_ptr<ComputePipelineState> newComputePipelineState(const std::shared_ptr<Function>&,
-                                                                ComputePipelineReflection*,
+  std::shared_ptr<ComputePipelineState> newComputePipelineState(const std::shared_ptr<Function>& function,
+                                                                ComputePipelineReflection* reflection,
                                                                 std::string* error) override {
-    if (error) *error = "compute pipelines are not available yet";
-    return nullptr;
+    auto vulkanFunction = std::dynamic_pointer_cast<VulkanFunction>(function);
+    std::string problem;
+    if (!vulkanFunction || vulkanFunction->functionType() != FunctionType::Kernel)
+      problem = "the function is not a kernel";
+    else if (!m_core->pushDescriptorSet || !m_core->shaderFeatures)
+      problem = "the Vulkan device cannot run this interface's kernels";
+    std::shared_ptr<VulkanComputePipelineState> state;
+    if (problem.empty()) {
+      state = std::make_shared<VulkanComputePipelineState>(m_core, vulkanFunction);
+      // The pipeline of one thread proves the kernel can be made.
+      if (!state->Valid() || state->Pipeline(1, 1, 1) == VK_NULL_HANDLE) {
+        problem = "the Vulkan driver refused the kernel " + vulkanFunction->name();
+        state.reset();
+      }
+    }
+    if (error) *error = problem;
+    if (reflection) *reflection = state ? ComputePipelineReflection{vulkanFunction->Compiled().arguments} : ComputePipelineReflection{};
+    return state;
   }
 
   DeviceObjectCounts ObjectCounts() const override {
@@ -1223,11 +1534,22 @@ std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options
   auto features13 = VulkanInfo<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
   features13.dynamicRendering = VK_TRUE;
   features13.synchronization2 = VK_TRUE;
+  // What the compiled shaders need: block members at the offsets the shading language gives them, and
+  // storage images written without a declared format.
+  auto supported12 = VulkanInfo<VkPhysicalDeviceVulkan12Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES);
+  auto supported = VulkanInfo<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2);
+  supported.pNext = &supported12;
+  vkGetPhysicalDeviceFeatures2(core->physicalDevice, &supported);
+  core->shaderFeatures = supported12.scalarBlockLayout && supported.features.shaderStorageImageWriteWithoutFormat;
+  VkPhysicalDeviceFeatures features{};
+  features.shaderStorageImageWriteWithoutFormat = supported.features.shaderStorageImageWriteWithoutFormat;
   auto features12 = VulkanInfo<VkPhysicalDeviceVulkan12Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES);
   features12.timelineSemaphore = VK_TRUE;
+  features12.scalarBlockLayout = supported12.scalarBlockLayout;
   features12.pNext = &features13;
   auto deviceInfo = VulkanInfo<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
   deviceInfo.pNext = &features12;
+  deviceInfo.pEnabledFeatures = &features;
   std::uint32_t extensionCount = 0;
   vkEnumerateDeviceExtensionProperties(core->physicalDevice, nullptr, &extensionCount, nullptr);
   std::vector<VkExtensionProperties> deviceExtensions(extensionCount);
@@ -1235,11 +1557,14 @@ std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options
   const bool hostMemory = std::any_of(deviceExtensions.begin(), deviceExtensions.end(), [](const auto& extension) {
     return std::strcmp(extension.extensionName, VK_EXT_EXTERNAL_MEMORY_HOST_EXTENSION_NAME) == 0;
   });
-  const char* hostMemoryExtension = VK_EXT_EXTERNAL_MEMORY_HOST_EXTENSION_NAME;
-  if (hostMemory) {
-    deviceInfo.enabledExtensionCount = 1;
-    deviceInfo.ppEnabledExtensionNames = &hostMemoryExtension;
-  }
+  const bool pushDescriptor = std::any_of(deviceExtensions.begin(), deviceExtensions.end(), [](const auto& extension) {
+    return std::strcmp(extension.extensionName, VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME) == 0;
+  });
+  std::vector<const char*> enabledExtensions;
+  if (hostMemory) enabledExtensions.push_back(VK_EXT_EXTERNAL_MEMORY_HOST_EXTENSION_NAME);
+  if (pushDescriptor) enabledExtensions.push_back(VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME);
+  deviceInfo.enabledExtensionCount = static_cast<std::uint32_t>(enabledExtensions.size());
+  deviceInfo.ppEnabledExtensionNames = enabledExtensions.data();
   deviceInfo.queueCreateInfoCount = 1;
   deviceInfo.pQueueCreateInfos = &queueInfo;
   if (vkCreateDevice(core->physicalDevice, &deviceInfo, nullptr, &core->device) != VK_SUCCESS) {
@@ -1248,6 +1573,14 @@ std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options
     return nullptr;
   }
   vkGetDeviceQueue(core->device, core->queueFamily, 0, &core->queue);
+  if (pushDescriptor)
+    core->pushDescriptorSet =
+        reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(vkGetDeviceProcAddr(core->device, "vkCmdPushDescriptorSetKHR"));
+  auto subgroup = VulkanInfo<VkPhysicalDeviceSubgroupProperties>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_SUBGROUP_PROPERTIES);
+  auto subgroupProperties = VulkanInfo<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
+  subgroupProperties.pNext = &subgroup;
+  vkGetPhysicalDeviceProperties2(core->physicalDevice, &subgroupProperties);
+  core->subgroupSize = std::max<std::uint32_t>(1, subgroup.subgroupSize);
   if (hostMemory) {
     auto hostProperties = VulkanInfo<VkPhysicalDeviceExternalMemoryHostPropertiesEXT>(
         VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTERNAL_MEMORY_HOST_PROPERTIES_EXT);

@@ -1,0 +1,1260 @@
+// The shading-language front end: tokens, the items of a text (structs, functions, globals, namespaces),
+// the lowering of one entry point with what it can see to GLSL 4.50 for Vulkan, and glslang.
+
+#include "graphics/metal/mtl/MTLShaderCompiler.h"
+
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
+#include <glslang/SPIRV/GlslangToSpv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+
+namespace QV::Graphics::MTL::ShaderCompiler {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------- tokens
+
+struct MslToken {
+  enum Kind { Ident, Number, Punct, Attr, Directive };
+  Kind kind = Punct;
+  std::string text;
+  int line = 1;
+};
+
+// A problem of the text at a line; Compile turns it into the message.
+struct MslError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void MslFail(int line, const std::string& what) {
+  throw MslError("line " + std::to_string(line) + ": " + what);
+}
+
+bool MslIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool MslIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::vector<MslToken> MslTokenize(const std::string& text) {
+  static const char* const kLongPuncts[] = {"<<=", ">>=", "::", "->", "++", "--", "<<", ">>", "<=", ">=", "==",
+                                            "!=", "&&", "||", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^="};
+  std::vector<MslToken> tokens;
+  int line = 1;
+  bool lineStart = true;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      lineStart = true;
+      ++i;
+      continue;
+    }
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+      while (i < n && text[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      const std::size_t end = text.find("*/", i + 2);
+      if (end == std::string::npos) MslFail(line, "unterminated comment");
+      line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                          text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+      i = end + 2;
+      continue;
+    }
+    const bool wasLineStart = lineStart;
+    lineStart = false;
+    if (c == '#' && wasLineStart) {
+      std::string directive;
+      const int first = line;
+      while (i < n && text[i] != '\n') {
+        if (text[i] == '\\' && i + 1 < n && text[i + 1] == '\n') {
+          directive += ' ';
+          i += 2;
+          ++line;
+          continue;
+        }
+        directive += text[i++];
+      }
+      const std::size_t comment = directive.find("//");
+      if (comment != std::string::npos) directive.erase(comment);
+      tokens.push_back({MslToken::Directive, directive, first});
+      continue;
+    }
+    if (c == '[' && i + 1 < n && text[i + 1] == '[') {
+      const std::size_t end = text.find("]]", i + 2);
+      if (end == std::string::npos) MslFail(line, "unterminated attribute");
+      std::string inner = text.substr(i + 2, end - i - 2);
+      inner.erase(std::remove_if(inner.begin(), inner.end(), [](char x) { return std::isspace(static_cast<unsigned char>(x)); }),
+                  inner.end());
+      tokens.push_back({MslToken::Attr, inner, line});
+      i = end + 2;
+      continue;
+    }
+    if (MslIdentStart(c)) {
+      std::size_t j = i;
+      while (j < n && MslIdentChar(text[j])) ++j;
+      tokens.push_back({MslToken::Ident, text.substr(i, j - i), line});
+      i = j;
+      continue;
+    }
+    if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
+      std::size_t j = i;
+      const bool hex = c == '0' && i + 1 < n && (text[i + 1] == 'x' || text[i + 1] == 'X');
+      while (j < n) {
+        const char d = text[j];
+        if (MslIdentChar(d) || d == '.') {
+          ++j;
+        } else if ((d == '+' || d == '-') && !hex && (text[j - 1] == 'e' || text[j - 1] == 'E')) {
+          ++j;
+        } else {
+          break;
+        }
+      }
+      tokens.push_back({MslToken::Number, text.substr(i, j - i), line});
+      i = j;
+      continue;
+    }
+    if (c == '"' || c == '\'') MslFail(line, "string and character literals are not supported");
+    std::string punct(1, c);
+    for (const char* candidate : kLongPuncts)
+      if (text.compare(i, std::char_traits<char>::length(candidate), candidate) == 0) {
+        punct = candidate;
+        break;
+      }
+    tokens.push_back({MslToken::Punct, punct, line});
+    i += punct.size();
+  }
+  return tokens;
+}
+
+bool MslIs(const std::vector<MslToken>& t, std::size_t i, const char* text) {
+  return i < t.size() && t[i].kind != MslToken::Directive && t[i].text == text;
+}
+
+// The index of the bracket that closes the one at open (the same kind of bracket), or throws.
+std::size_t MslMatching(const std::vector<MslToken>& t, std::size_t open, std::size_t end) {
+  const std::string& o = t[open].text;
+  const std::string c = o == "(" ? ")" : o == "{" ? "}" : o == "[" ? "]" : ">";
+  int depth = 0;
+  for (std::size_t i = open; i < end; ++i) {
+    if (t[i].kind != MslToken::Punct) continue;
+    if (t[i].text == o) ++depth;
+    if (t[i].text == c && --depth == 0) return i;
+  }
+  MslFail(t[open].line, "'" + o + "' is not closed");
+}
+
+// Expands the object-like #define macros and typedef names, drops #include lines, "using namespace" lines
+// and the library's namespace qualifiers, and removes typedefs.
+std::vector<MslToken> MslPreprocess(const std::vector<MslToken>& in) {
+  std::map<std::string, std::vector<MslToken>> names;  // macros and typedefs
+  std::vector<MslToken> out;
+  std::function<void(const MslToken&, int)> emit = [&](const MslToken& token, int depth) {
+    if (token.kind == MslToken::Ident) {
+      auto found = names.find(token.text);
+      if (found != names.end() && depth < 16) {
+        for (MslToken replacement : found->second) {
+          replacement.line = token.line;
+          emit(replacement, depth + 1);
+        }
+        return;
+      }
+    }
+    out.push_back(token);
+  };
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const MslToken& token = in[i];
+    if (token.kind == MslToken::Directive) {
+      std::vector<MslToken> words = MslTokenize(token.text.substr(1));
+      if (words.empty()) continue;
+      if (words[0].text == "include" || words[0].text == "pragma") continue;
+      if (words[0].text == "define" && words.size() >= 2 && words[1].kind == MslToken::Ident) {
+        const std::size_t nameEnd = token.text.find(words[1].text) + words[1].text.size();
+        if (nameEnd < token.text.size() && token.text[nameEnd] == '(')
+          MslFail(token.line, "macros with parameters are not supported");
+        std::vector<MslToken> body(words.begin() + 2, words.end());
+        names[words[1].text] = body;
+        continue;
+      }
+      out.push_back(token);
+      continue;
+    }
+    if (token.kind == MslToken::Ident && (token.text == "metal" || token.text == "simd" || token.text == "precise" ||
+                                          token.text == "fast") &&
+        MslIs(in, i + 1, "::")) {
+      ++i;
+      continue;
+    }
+    if (token.kind == MslToken::Ident && token.text == "using") {
+      while (i < in.size() && !MslIs(in, i, ";")) ++i;
+      continue;
+    }
+    if (token.kind == MslToken::Ident && token.text == "typedef") {
+      std::size_t end = i + 1;
+      while (end < in.size() && !MslIs(in, end, ";")) ++end;
+      if (end >= in.size() || end < i + 3 || in[end - 1].kind != MslToken::Ident)
+        MslFail(token.line, "a typedef is not of the form: typedef type name;");
+      // The aliased type, itself with earlier names expanded.
+      const std::size_t mark = out.size();
+      for (std::size_t k = i + 1; k + 1 < end; ++k) emit(in[k], 0);
+      std::vector<MslToken> aliased(out.begin() + static_cast<std::ptrdiff_t>(mark), out.end());
+      out.resize(mark);
+      names[in[end - 1].text] = aliased;
+      i = end;
+      continue;
+    }
+    emit(token, 0);
+  }
+  return out;
+}
+
+// ------------------------------------------------------------------------------------------------ types
+
+struct MslScalar {
+  const char* name;
+  const char* glslScalar;  // GLSL scalar type
+  const char* glslVector;  // GLSL vector prefix ("" float, "i", "u", "b")
+  std::uint64_t bytes;
+  DataType scalar, vec2, vec3, vec4;
+};
+
+const MslScalar kMslScalars[] = {
+    {"float", "float", "", 4, DataType::Float, DataType::Float2, DataType::Float3, DataType::Float4},
+    // 16-bit types are carried out as 32-bit ones (the header's note).
+    {"half", "float", "", 4, DataType::Float, DataType::Float2, DataType::Float3, DataType::Float4},
+    {"int", "int", "i", 4, DataType::Int, DataType::Int2, DataType::Int3, DataType::Int4},
+    {"uint", "uint", "u", 4, DataType::UInt, DataType::UInt2, DataType::UInt3, DataType::UInt4},
+    {"bool", "bool", "b", 1, DataType::Bool, DataType::Bool2, DataType::Bool3, DataType::Bool4},
+    {"short", "int", "i", 2, DataType::Short, DataType::None, DataType::None, DataType::None},
+    {"ushort", "uint", "u", 2, DataType::UShort, DataType::None, DataType::None, DataType::None},
+    {"char", "int", "i", 1, DataType::Char, DataType::None, DataType::None, DataType::None},
+    {"uchar", "uint", "u", 1, DataType::UChar, DataType::None, DataType::None, DataType::None},
+};
+
+struct MslNamedType {
+  std::string glsl;
+  TypeLayout layout;
+};
+
+const std::map<std::string, MslNamedType>& MslTypes() {
+  static const std::map<std::string, MslNamedType> types = [] {
+    std::map<std::string, MslNamedType> table;
+    for (const MslScalar& s : kMslScalars) {
+      const std::string base = s.name;
+      table[base] = {s.glslScalar, {s.bytes, s.bytes, s.scalar}};
+      const DataType vectors[] = {s.vec2, s.vec3, s.vec4};
+      for (int count = 2; count <= 4; ++count) {
+        const std::string glsl = std::string(s.glslVector) + "vec" + std::to_string(count);
+        const std::uint64_t padded = count == 3 ? 4 : std::uint64_t(count);
+        const DataType type = vectors[count - 2];
+        table[base + std::to_string(count)] = {glsl, {s.bytes * padded, s.bytes * padded, type}};
+        table["vector_" + base + std::to_string(count)] = table[base + std::to_string(count)];
+        table["packed_" + base + std::to_string(count)] = {
+            glsl, {s.bytes * std::uint64_t(count), s.bytes,
+                   base == "float" && count == 3 ? DataType::PackedFloat3 : type}};
+      }
+    }
+    const DataType squares[] = {DataType::Float2x2, DataType::Float3x3, DataType::Float4x4};
+    for (const char* base : {"float", "half"})
+      for (int columns = 2; columns <= 4; ++columns)
+        for (int rows = 2; rows <= 4; ++rows) {
+          const std::uint64_t column = 4 * (rows == 3 ? 4 : std::uint64_t(rows));
+          const std::string glsl = columns == rows ? "mat" + std::to_string(columns)
+                                                   : "mat" + std::to_string(columns) + "x" + std::to_string(rows);
+          const DataType type = columns == rows ? squares[columns - 2] : DataType::None;
+          const std::string name = std::string(base) + std::to_string(columns) + "x" + std::to_string(rows);
+          table[name] = {glsl, {column * std::uint64_t(columns), column, type}};
+          table["matrix_" + name] = table[name];
+        }
+    for (const char* name : {"int32_t", "int16_t", "int8_t"}) table[name] = table["int"];
+    for (const char* name : {"uint32_t", "uint16_t", "uint8_t", "size_t"}) table[name] = table["uint"];
+    table["int16_t"].layout = {2, 2, DataType::Short};
+    table["int8_t"].layout = {1, 1, DataType::Char};
+    table["uint16_t"].layout = {2, 2, DataType::UShort};
+    table["uint8_t"].layout = {1, 1, DataType::UChar};
+    table["void"] = {"void", {0, 1, DataType::None}};
+    return table;
+  }();
+  return types;
+}
+
+std::uint64_t MslAlignUp(std::uint64_t value, std::uint64_t alignment) {
+  return alignment == 0 ? value : (value + alignment - 1) / alignment * alignment;
+}
+
+// Names the GLSL text may not use as identifiers, and user functions that would collide with its built-in
+// functions: both get a prefix.
+const std::set<std::string>& MslReservedNames() {
+  static const std::set<std::string> names = {
+      "input", "output", "sample", "texture", "filter", "active", "common", "partition", "buffer", "shared",
+      "coherent", "volatile", "restrict", "readonly", "writeonly", "patch", "smooth", "flat", "noperspective",
+      "centroid", "invariant", "precise", "subroutine", "uniform", "in", "out", "inout", "attribute", "varying",
+      "layout", "lowp", "mediump", "highp", "precision", "main", "resource", "superp", "mod", "radians",
+      "degrees", "sin", "cos", "tan", "asin", "acos", "atan", "pow", "exp", "log", "exp2", "log2", "sqrt",
+      "inversesqrt", "abs", "sign", "floor", "trunc", "round", "roundEven", "ceil", "fract", "min", "max",
+      "clamp", "mix", "step", "smoothstep", "isnan", "isinf", "length", "distance", "dot", "cross", "normalize",
+      "reflect", "refract", "faceforward", "transpose", "determinant", "inverse", "lessThan", "greaterThan",
+      "equal", "notEqual", "any", "all", "not", "textureLod", "texelFetch", "textureSize", "dFdx", "dFdy",
+      "fwidth", "sinh", "cosh", "tanh", "bitCount", "imageLoad", "imageStore", "imageSize", "matrixCompMult",
+      "outerProduct", "sampler2D", "texture2D", "image2D", "vec2", "vec3", "vec4", "ivec2", "ivec3", "ivec4",
+      "uvec2", "uvec3", "uvec4", "bvec2", "bvec3", "bvec4", "mat2", "mat3", "mat4", "discard", "dmat2",
+      "double", "dvec2", "dvec3", "dvec4", "atomic_uint", "demote", "subpassInput", "isampler2D", "usampler2D",
+      "itexture2D", "utexture2D", "iimage2D", "uimage2D", "sampler2DShadow", "textureGrad", "textureOffset",
+      "qv_saturate", "qv_fmod", "qv_emit"};
+  return names;
+}
+
+// Shading-language functions with other names in GLSL.
+const std::map<std::string, std::string>& MslFunctionNames() {
+  static const std::map<std::string, std::string> names = {
+      {"rsqrt", "inversesqrt"}, {"dfdx", "dFdx"}, {"dfdy", "dFdy"},         {"atan2", "atan"},
+      {"fabs", "abs"},          {"fmin", "min"},   {"fmax", "max"},          {"powr", "pow"},
+      {"rint", "roundEven"},    {"popcount", "bitCount"}, {"saturate", "qv_saturate"}, {"fmod", "qv_fmod"},
+      {"select", "mix"}};
+  return names;
+}
+
+constexpr const char* kMslGlslHelpers =
+    "float qv_saturate(float x) { return clamp(x, 0.0, 1.0); }\n"
+    "vec2 qv_saturate(vec2 x) { return clamp(x, 0.0, 1.0); }\n"
+    "vec3 qv_saturate(vec3 x) { return clamp(x, 0.0, 1.0); }\n"
+    "vec4 qv_saturate(vec4 x) { return clamp(x, 0.0, 1.0); }\n"
+    "float qv_fmod(float x, float y) { return x - y * trunc(x / y); }\n"
+    "vec2 qv_fmod(vec2 x, vec2 y) { return x - y * trunc(x / y); }\n"
+    "vec3 qv_fmod(vec3 x, vec3 y) { return x - y * trunc(x / y); }\n"
+    "vec4 qv_fmod(vec4 x, vec4 y) { return x - y * trunc(x / y); }\n";
+
+// ------------------------------------------------------------------------------------------------ items
+
+struct MslDeclarator {  // a struct member or a parameter
+  std::vector<MslToken> type;  // the type's tokens, qualifiers and & and * removed
+  std::string name;
+  std::vector<MslToken> array;  // "[" ... "]" when an array
+  std::string attribute;        // the [[...]] text, without brackets
+  std::string addressSpace;     // constant, device, thread, threadgroup or empty
+  bool isConst = false;
+  bool reference = false;
+  bool pointer = false;
+  int line = 1;
+};
+
+struct MslItem {
+  enum Kind { Raw, Struct, Function, Global };
+  Kind kind = Raw;
+  std::string space;  // the namespace path, "" at the top
+  int line = 1;
+  std::vector<MslToken> tokens;  // Raw, Global: the whole item
+  std::string name;              // Struct, Function
+  std::vector<MslDeclarator> members;  // Struct members, Function parameters
+  std::string qualifier;               // Function: vertex, fragment, kernel or empty
+  std::vector<MslToken> returnType;    // Function
+  std::vector<MslToken> body;          // Function: the tokens between the braces
+  bool prototype = false;              // Function: a declaration without body
+};
+
+MslDeclarator MslParseDeclarator(std::vector<MslToken> tokens, int line) {
+  MslDeclarator d;
+  d.line = line;
+  for (auto it = tokens.begin(); it != tokens.end();) {
+    if (it->kind == MslToken::Attr) {
+      d.attribute = it->text;
+      it = tokens.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (!tokens.empty() && tokens.back().text == "]") {
+    std::size_t open = tokens.size() - 1;
+    while (open > 0 && tokens[open].text != "[") --open;
+    d.array.assign(tokens.begin() + static_cast<std::ptrdiff_t>(open), tokens.end());
+    tokens.resize(open);
+  }
+  if (tokens.empty() || tokens.back().kind != MslToken::Ident) MslFail(line, "a declaration without a name");
+  d.name = tokens.back().text;
+  tokens.pop_back();
+  int angle = 0;
+  for (const MslToken& t : tokens) {
+    if (t.text == "<") ++angle;
+    if (t.text == ">") --angle;
+    if (angle == 0 && t.kind == MslToken::Ident &&
+        (t.text == "constant" || t.text == "device" || t.text == "thread" || t.text == "threadgroup")) {
+      d.addressSpace = t.text;
+    } else if (angle == 0 && t.kind == MslToken::Ident && t.text == "const") {
+      d.isConst = true;
+    } else if (angle == 0 && t.text == "&") {
+      d.reference = true;
+    } else if (angle == 0 && t.text == "*") {
+      d.pointer = true;
+    } else if (angle == 0 && t.kind == MslToken::Ident && (t.text == "static" || t.text == "inline")) {
+    } else {
+      d.type.push_back(t);
+    }
+  }
+  if (d.type.empty()) MslFail(line, "'" + d.name + "' has no type");
+  return d;
+}
+
+// Splits tokens [begin, end) at the commas outside brackets (angle brackets count when angles is true).
+std::vector<std::vector<MslToken>> MslSplitCommas(const std::vector<MslToken>& t, std::size_t begin, std::size_t end,
+                                                 bool angles) {
+  std::vector<std::vector<MslToken>> parts;
+  if (begin >= end) return parts;
+  parts.emplace_back();
+  int depth = 0;
+  for (std::size_t i = begin; i < end; ++i) {
+    const std::string& x = t[i].text;
+    if (t[i].kind == MslToken::Punct) {
+      if (x == "(" || x == "[" || x == "{" || (angles && x == "<")) ++depth;
+      if (x == ")" || x == "]" || x == "}" || (angles && x == ">")) --depth;
+      if (x == "," && depth == 0) {
+        parts.emplace_back();
+        continue;
+      }
+    }
+    parts.back().push_back(t[i]);
+  }
+  return parts;
+}
+
+std::vector<MslItem> MslParseItems(const std::vector<MslToken>& t) {
+  std::vector<MslItem> items;
+  std::vector<std::string> spaces;
+  auto spacePath = [&spaces] {
+    std::string path;
+    for (const auto& s : spaces) path += (path.empty() ? "" : "::") + s;
+    return path;
+  };
+  std::size_t i = 0;
+  while (i < t.size()) {
+    const MslToken& first = t[i];
+    if (first.kind == MslToken::Directive) {
+      items.push_back({MslItem::Raw, spacePath(), first.line, {first}, {}, {}, {}, {}, {}, false});
+      ++i;
+      continue;
+    }
+    if (MslIs(t, i, ";")) {
+      ++i;
+      continue;
+    }
+    if (MslIs(t, i, "}")) {
+      if (spaces.empty()) MslFail(first.line, "'}' without an opening brace");
+      spaces.pop_back();
+      ++i;
+      continue;
+    }
+    if (MslIs(t, i, "namespace")) {
+      if (i + 2 >= t.size() || t[i + 1].kind != MslToken::Ident || !MslIs(t, i + 2, "{"))
+        MslFail(first.line, "a namespace is not of the form: namespace name {");
+      spaces.push_back(t[i + 1].text);
+      i += 3;
+      continue;
+    }
+    if (MslIs(t, i, "struct") && i + 2 < t.size() && t[i + 1].kind == MslToken::Ident && MslIs(t, i + 2, "{")) {
+      MslItem item;
+      item.kind = MslItem::Struct;
+      item.space = spacePath();
+      item.line = first.line;
+      item.name = t[i + 1].text;
+      const std::size_t close = MslMatching(t, i + 2, t.size());
+      std::size_t start = i + 3;
+      for (std::size_t k = start; k < close; ++k)
+        if (MslIs(t, k, ";")) {
+          if (k > start)
+            item.members.push_back(MslParseDeclarator({t.begin() + static_cast<std::ptrdiff_t>(start),
+                                                       t.begin() + static_cast<std::ptrdiff_t>(k)},
+                                                      t[start].line));
+          start = k + 1;
+        }
+      if (start != close) MslFail(t[start].line, "a struct member without ';'");
+      if (!MslIs(t, close + 1, ";")) MslFail(t[close].line, "a struct is not followed by ';'");
+      items.push_back(std::move(item));
+      i = close + 2;
+      continue;
+    }
+    // A function (head, then a body or ';') or a global declaration (up to ';').
+    std::size_t k = i;
+    std::size_t paren = std::string::npos;
+    int depth = 0;
+    while (k < t.size()) {
+      if (t[k].kind == MslToken::Directive) MslFail(t[k].line, "a directive inside a declaration");
+      const std::string& x = t[k].text;
+      if (t[k].kind == MslToken::Punct) {
+        if (x == "(" && depth == 0 && paren == std::string::npos) paren = k;
+        if (x == "(" || x == "[") ++depth;
+        if (x == ")" || x == "]") --depth;
+        if (depth == 0 && (x == ";" || x == "{")) break;
+        if (depth == 0 && x == "}") MslFail(t[k].line, "unexpected '}'");
+      }
+      ++k;
+    }
+    if (k >= t.size()) MslFail(first.line, "the text ends inside a declaration");
+    const bool functionHead = paren != std::string::npos && paren > i && t[paren - 1].kind == MslToken::Ident &&
+                              MslIs(t, MslMatching(t, paren, k) + 1, t[k].text.c_str()) &&
+                              MslMatching(t, paren, k) + 1 == k &&
+                              (t[k].text == "{" || std::none_of(t.begin() + static_cast<std::ptrdiff_t>(i),
+                                                                t.begin() + static_cast<std::ptrdiff_t>(paren),
+                                                                [](const MslToken& x) { return x.text == "="; }));
+    if (t[k].text == "{" && !functionHead) MslFail(t[k].line, "unexpected '{'");
+    if (!functionHead) {
+      MslItem item;
+      item.kind = MslItem::Global;
+      item.space = spacePath();
+      item.line = first.line;
+      item.tokens.assign(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(k + 1));
+      items.push_back(std::move(item));
+      i = k + 1;
+      continue;
+    }
+    MslItem item;
+    item.kind = MslItem::Function;
+    item.space = spacePath();
+    item.line = first.line;
+    item.name = t[paren - 1].text;
+    std::size_t h = i;
+    while (h < paren - 1) {
+      const std::string& x = t[h].text;
+      if (x == "vertex" || x == "fragment" || x == "kernel") {
+        item.qualifier = x;
+      } else if (x != "static" && x != "inline" && t[h].kind != MslToken::Attr) {
+        item.returnType.push_back(t[h]);
+      }
+      ++h;
+    }
+    if (item.returnType.empty()) MslFail(first.line, "function '" + item.name + "' has no return type");
+    const std::size_t close = k - 1;
+    for (auto& part : MslSplitCommas(t, paren + 1, close, true)) {
+      if (part.size() == 1 && part[0].text == "void") continue;
+      if (part.empty()) MslFail(t[paren].line, "an empty parameter of '" + item.name + "'");
+      item.members.push_back(MslParseDeclarator(part, part[0].line));
+    }
+    if (t[k].text == ";") {
+      item.prototype = true;
+      items.push_back(std::move(item));
+      i = k + 1;
+      continue;
+    }
+    const std::size_t bodyEnd = MslMatching(t, k, t.size());
+    item.body.assign(t.begin() + static_cast<std::ptrdiff_t>(k + 1), t.begin() + static_cast<std::ptrdiff_t>(bodyEnd));
+    items.push_back(std::move(item));
+    i = bodyEnd + 1;
+  }
+  if (!spaces.empty()) MslFail(t.empty() ? 1 : t.back().line, "namespace '" + spaces.back() + "' is not closed");
+  return items;
+}
+
+// -------------------------------------------------------------------------------------------- lowering
+
+struct MslTexture {
+  char prefix = 0;       // 0 float, 'i' int, 'u' uint
+  bool storage = false;  // written: a storage image
+};
+
+std::string MslJoin(const std::vector<std::string>& parts, const char* separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
+  return out;
+}
+
+// Reads "texture2d<T[, access::A]>" from type tokens; false when they are not a texture type.
+bool MslTextureType(const std::vector<MslToken>& type, MslTexture& texture, std::string& access, int line) {
+  if (type.empty() || type[0].text != "texture2d") return false;
+  std::string element = "float";
+  access = "sample";
+  for (std::size_t i = 1; i < type.size(); ++i) {
+    if (type[i].text == "access" && i + 2 < type.size()) access = type[i + 2].text;
+    if (i == 2) element = type[i].text;
+  }
+  const auto& types = MslTypes();
+  auto found = types.find(element);
+  if (found == types.end()) MslFail(line, "unknown texture element type '" + element + "'");
+  const std::string& glsl = found->second.glsl;
+  texture.prefix = glsl == "int" ? 'i' : glsl == "uint" ? 'u' : 0;
+  texture.storage = access == "write" || access == "read_write";
+  if (access == "read_write") MslFail(line, "textures read and written by one function are not supported");
+  return true;
+}
+
+std::string MslTextureGlsl(const MslTexture& texture) {
+  const std::string prefix = texture.prefix ? std::string(1, texture.prefix) : "";
+  return texture.storage ? "writeonly " + prefix + "image2D" : prefix + "texture2D";
+}
+
+class MslUnit;
+
+// Lowers the tokens of one function (or global) to GLSL text.
+class MslLowering {
+public:
+  enum class Return { Plain, Vertex, Fragment };
+
+  MslLowering(const MslUnit& unit, Return mode) : m_unit(unit), m_return(mode) {}
+
+  std::map<std::string, MslTexture> textures;
+  std::set<std::string> storagePointers;  // pointer parameters carried out as runtime arrays
+
+  std::string Lower(const std::vector<MslToken>& t, std::size_t begin, std::size_t end);
+  std::string Type(const std::vector<MslToken>& type, int line) const;
+  std::string Name(const std::string& name) const;
+
+private:
+  bool TypeName(const std::string& name) const;
+  std::string TextureCall(const std::string& texture, const std::string& method,
+                          const std::vector<std::vector<MslToken>>& args, int line);
+
+  const MslUnit& m_unit;
+  Return m_return;
+  std::map<std::string, std::string> m_references;
+};
+
+class MslUnit {
+public:
+  explicit MslUnit(std::vector<MslItem> items) : items(std::move(items)) {
+    for (const MslItem& item : this->items) {
+      if (item.kind == MslItem::Struct) structs.insert(item.name);
+      if (item.kind == MslItem::Function) functions.insert(item.name);
+    }
+  }
+
+  const MslItem* Struct(const std::string& name, const std::string& space) const {
+    const MslItem* found = nullptr;
+    for (const MslItem& item : items)
+      if (item.kind == MslItem::Struct && item.name == name && Visible(item.space, space)) found = &item;
+    return found;
+  }
+  static bool Visible(const std::string& itemSpace, const std::string& space) {
+    return itemSpace.empty() || itemSpace == space || space.rfind(itemSpace + "::", 0) == 0;
+  }
+
+  // The shading language's layout of a type, as the struct of a buffer lays it out.
+  TypeLayout Layout(const std::vector<MslToken>& type, const std::vector<MslToken>& array, const std::string& space,
+                    int line) const {
+    if (type.size() != 1) MslFail(line, "a buffer member of an unsupported type");
+    TypeLayout layout;
+    if (!LayoutOfType(type[0].text, layout)) {
+      const MslItem* s = Struct(type[0].text, space);
+      if (!s) MslFail(line, "unknown type '" + type[0].text + "'");
+      layout = StructLayout(*s, nullptr);
+    }
+    if (layout.dataType == DataType::Bool || layout.dataType == DataType::Bool2 ||
+        layout.dataType == DataType::Bool3 || layout.dataType == DataType::Bool4)
+      MslFail(line, "bool members of buffers are not supported");
+    if (!array.empty()) {
+      if (array.size() != 3 || array[1].kind != MslToken::Number) MslFail(line, "an array without a fixed size");
+      layout.size *= std::stoull(array[1].text);
+      layout.dataType = DataType::Array;
+    }
+    return layout;
+  }
+
+  TypeLayout StructLayout(const MslItem& s, std::vector<StructMember>* members) const {
+    std::uint64_t offset = 0, alignment = 1;
+    for (const MslDeclarator& member : s.members) {
+      const TypeLayout layout = Layout(member.type, member.array, s.space, member.line);
+      offset = MslAlignUp(offset, layout.alignment);
+      if (members) members->push_back({member.name, offset, layout.dataType});
+      offset += layout.size;
+      alignment = std::max(alignment, layout.alignment);
+    }
+    return {MslAlignUp(offset, alignment), alignment, DataType::Struct};
+  }
+
+  std::vector<MslItem> items;
+  std::set<std::string> structs;
+  std::set<std::string> functions;
+};
+
+std::string MslLowering::Name(const std::string& name) const {
+  if (name.rfind("gl_", 0) == 0) return "qv_" + name;
+  if (MslReservedNames().count(name)) return "qv_" + name;
+  return name;
+}
+
+bool MslLowering::TypeName(const std::string& name) const {
+  return MslTypes().count(name) || m_unit.structs.count(name);
+}
+
+std::string MslLowering::Type(const std::vector<MslToken>& type, int line) const {
+  MslTexture texture;
+  std::string access;
+  if (MslTextureType(type, texture, access, line)) return MslTextureGlsl(texture);
+  if (type.size() == 1 && type[0].text == "sampler") return "sampler";
+  if (type.size() != 1) MslFail(line, "unsupported type");
+  auto found = MslTypes().find(type[0].text);
+  if (found != MslTypes().end()) return found->second.glsl;
+  return Name(type[0].text);
+}
+
+std::string MslLowering::TextureCall(const std::string& texture, const std::string& method,
+                                     const std::vector<std::vector<MslToken>>& args, int line) {
+  const MslTexture& kind = textures.at(texture);
+  const std::string prefix = kind.prefix ? std::string(1, kind.prefix) : "";
+  const std::string name = Name(texture);
+  std::vector<std::string> lowered;
+  for (const auto& arg : args) lowered.push_back(Lower(arg, 0, arg.size()));
+  auto option = [&args](std::size_t i, const char* word) {
+    return i < args.size() && !args[i].empty() && args[i][0].text == word && args[i].size() > 2 && args[i][1].text == "(";
+  };
+  auto inner = [&](std::size_t i) { return Lower(args[i], 2, args[i].size() - 1); };
+  if (method == "sample") {
+    if (args.size() < 2) MslFail(line, "sample needs a sampler and a coordinate");
+    const std::string combined = prefix + "sampler2D(" + name + ", " + lowered[0] + ")";
+    if (option(2, "level")) return "textureLod(" + combined + ", " + lowered[1] + ", float(" + inner(2) + "))";
+    if (option(2, "bias")) return "texture(" + combined + ", " + lowered[1] + ", float(" + inner(2) + "))";
+    if (args.size() > 2) MslFail(line, "unsupported sample option");
+    return "texture(" + combined + ", " + lowered[1] + ")";
+  }
+  if (method == "read") {
+    if (args.empty()) MslFail(line, "read needs a coordinate");
+    if (kind.storage) MslFail(line, "read of a write-only texture");
+    const std::string lod = args.size() > 1 ? "int(" + lowered[1] + ")" : "0";
+    return "texelFetch(" + name + ", ivec2(" + lowered[0] + "), " + lod + ")";
+  }
+  if (method == "write") {
+    if (args.size() < 2) MslFail(line, "write needs a value and a coordinate");
+    if (!kind.storage) MslFail(line, "write to a texture without write access");
+    return "imageStore(" + name + ", ivec2(" + lowered[1] + "), " + prefix + "vec4(" + lowered[0] + "))";
+  }
+  if (method == "get_width" || method == "get_height") {
+    const std::string component = method == "get_width" ? ".x" : ".y";
+    if (kind.storage) return "uint(imageSize(" + name + ")" + component + ")";
+    const std::string lod = args.empty() ? "0" : "int(" + lowered[0] + ")";
+    return "uint(textureSize(" + name + ", " + lod + ")" + component + ")";
+  }
+  if (method == "get_num_mip_levels") return "uint(textureQueryLevels(" + name + "))";
+  MslFail(line, "unsupported texture member '" + method + "'");
+}
+
+std::string MslLowering::Lower(const std::vector<MslToken>& t, std::size_t begin, std::size_t end) {
+  std::string out;
+  auto put = [&out](const std::string& text) {
+    if (!out.empty() && out.back() != '\n' && out.back() != ' ' && out.back() != '(' && text != ")" && text != "," &&
+        text != ";" && text != "." && text != "[" && text != "]" && !(out.back() == '.' || out.back() == '['))
+      out += ' ';
+    out += text;
+    if (text == ";" || text == "{" || text == "}") out += '\n';
+  };
+  auto statementStart = [&t, begin](std::size_t i) {
+    if (i == begin) return true;
+    const std::string& p = t[i - 1].text;
+    return t[i - 1].kind == MslToken::Punct && (p == ";" || p == "{" || p == "}");
+  };
+  auto statementEnd = [&t, end](std::size_t i) {
+    int depth = 0;
+    for (std::size_t k = i; k < end; ++k) {
+      const std::string& x = t[k].text;
+      if (t[k].kind != MslToken::Punct) continue;
+      if (x == "(" || x == "[" || x == "{") ++depth;
+      if (x == ")" || x == "]" || x == "}") --depth;
+      if (x == ";" && depth == 0) return k;
+    }
+    MslFail(t[i].line, "a statement without ';'");
+  };
+  for (std::size_t i = begin; i < end; ++i) {
+    const MslToken& token = t[i];
+    const bool afterDot = i > begin && (t[i - 1].text == "." || t[i - 1].text == "->");
+    if (token.kind == MslToken::Directive) {
+      out += "\n" + token.text + "\n";
+      continue;
+    }
+    if (token.kind == MslToken::Attr) continue;
+    if (token.kind == MslToken::Number) {
+      std::string number = token.text;
+      const bool hex = number.size() > 1 && (number[1] == 'x' || number[1] == 'X');
+      if (!hex && (number.back() == 'h' || number.back() == 'H')) number.pop_back();
+      put(number);
+      continue;
+    }
+    if (token.kind == MslToken::Punct) {
+      if (token.text == "->") {
+        put(".");
+        continue;
+      }
+      put(token.text);
+      continue;
+    }
+    const std::string& word = token.text;
+    // A reference declaration: [const] [space] [const] type & name = expression;
+    if (statementStart(i)) {
+      std::size_t k = i;
+      while (k < end && (t[k].text == "const" || t[k].text == "thread" || t[k].text == "constant" ||
+                         t[k].text == "device" || t[k].text == "threadgroup"))
+        ++k;
+      if (k + 3 < end && t[k].kind == MslToken::Ident && MslIs(t, k + 1, "&") && t[k + 2].kind == MslToken::Ident &&
+          MslIs(t, k + 3, "=")) {
+        const std::size_t stop = statementEnd(k + 4);
+        m_references[t[k + 2].text] = "(" + Lower(t, k + 4, stop) + ")";
+        i = stop;
+        continue;
+      }
+    }
+    if (!afterDot) {
+      auto reference = m_references.find(word);
+      if (reference != m_references.end()) {
+        put(reference->second);
+        continue;
+      }
+    }
+    if (word == "static_cast" && MslIs(t, i + 1, "<")) {
+      const std::size_t close = MslMatching(t, i + 1, end);
+      put(Type({t.begin() + static_cast<std::ptrdiff_t>(i + 2), t.begin() + static_cast<std::ptrdiff_t>(close)},
+               token.line));
+      i = close;
+      continue;
+    }
+    if (word == "discard_fragment" && MslIs(t, i + 1, "(") && MslIs(t, i + 2, ")")) {
+      put("discard");
+      i += 2;
+      continue;
+    }
+    if (!afterDot && textures.count(word) && MslIs(t, i + 1, ".") && i + 3 < end && MslIs(t, i + 3, "(")) {
+      const std::size_t close = MslMatching(t, i + 3, end);
+      put(TextureCall(word, t[i + 2].text, MslSplitCommas(t, i + 4, close, false), token.line));
+      i = close;
+      continue;
+    }
+    if (word == "return" && m_return != Return::Plain && !MslIs(t, i + 1, ";")) {
+      const std::size_t stop = statementEnd(i + 1);
+      const std::string value = Lower(t, i + 1, stop);
+      put("{ qv_emit(" + value + "); return; }");
+      out += '\n';
+      i = stop;
+      continue;
+    }
+    if (word == "constant" || word == "device" || word == "thread" || word == "threadgroup" || word == "constexpr" ||
+        word == "static" || word == "inline") {
+      if (word == "constexpr") put("const");
+      continue;
+    }
+    // Direct initialisation, type name(arguments); becomes type name = type(arguments);
+    if (!afterDot && TypeName(word) && (statementStart(i) || (i > begin && t[i - 1].text == "const" && statementStart(i - 1))) &&
+        i + 2 < end && t[i + 1].kind == MslToken::Ident && MslIs(t, i + 2, "(")) {
+      const std::size_t close = MslMatching(t, i + 2, end);
+      if (MslIs(t, close + 1, ";") || MslIs(t, close + 1, ",")) {
+        const std::string type = Type({token}, token.line);
+        put(type);
+        put(Name(t[i + 1].text));
+        put("=");
+        put(type + "(" + Lower(t, i + 3, close) + ")");
+        i = close;
+        continue;
+      }
+    }
+    if (!afterDot && storagePointers.count(word) && MslIs(t, i + 1, "->")) {
+      put(Name(word) + "[0].");
+      ++i;
+      continue;
+    }
+    auto type = MslTypes().find(word);
+    if (type != MslTypes().end() && !afterDot) {
+      put(type->second.glsl);
+      continue;
+    }
+    if (word == "sampler" && !afterDot) {
+      put("sampler");
+      continue;
+    }
+    if (!afterDot && MslIs(t, i + 1, "(")) {
+      auto function = MslFunctionNames().find(word);
+      if (function != MslFunctionNames().end() && !m_unit.functions.count(word)) {
+        put(function->second);
+        continue;
+      }
+      if (m_unit.functions.count(word)) {
+        put(Name(word));
+        continue;
+      }
+      // A call of a built-in function keeps its name.
+      if (MslReservedNames().count(word) && !m_unit.structs.count(word)) {
+        put(word);
+        continue;
+      }
+    }
+    put(Name(word));
+  }
+  return out;
+}
+
+// ------------------------------------------------------------------------------------------ entry points
+
+std::string MslBuiltinValue(const std::string& attribute, const std::string& glslType, FunctionType stage, int line) {
+  auto vector = [&glslType](const std::string& source) {
+    if (glslType == "uint") return source + ".x";
+    if (glslType == "uvec2") return "uvec2(" + source + ".xy)";
+    return "uvec3(" + source + ")";
+  };
+  if (stage == FunctionType::Kernel) {
+    if (attribute == "thread_position_in_grid") return vector("gl_GlobalInvocationID");
+    if (attribute == "thread_position_in_threadgroup") return vector("gl_LocalInvocationID");
+    if (attribute == "threadgroup_position_in_grid") return vector("gl_WorkGroupID");
+    if (attribute == "threads_per_threadgroup") return vector("gl_WorkGroupSize");
+    if (attribute == "threads_per_grid") return vector("qv_grid.xyz");
+    if (attribute == "thread_index_in_threadgroup") return "gl_LocalInvocationIndex";
+  } else if (stage == FunctionType::Vertex) {
+    if (attribute == "vertex_id") return glslType + "(gl_VertexIndex)";
+    if (attribute == "instance_id") return glslType + "(gl_InstanceIndex)";
+  } else {
+    if (attribute == "position") return "gl_FragCoord";
+    if (attribute == "point_coord") return "gl_PointCoord";
+    if (attribute == "front_facing") return "gl_FrontFacing";
+  }
+  MslFail(line, "unsupported parameter attribute [[" + attribute + "]]");
+}
+
+// The number inside an attribute such as "buffer(3)"; -1 when the attribute is not of that kind.
+long MslAttributeIndex(const std::string& attribute, const char* kind) {
+  const std::string prefix = std::string(kind) + "(";
+  if (attribute.rfind(prefix, 0) != 0 || attribute.back() != ')') return -1;
+  const std::string digits = attribute.substr(prefix.size(), attribute.size() - prefix.size() - 1);
+  if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
+  return std::stol(digits);
+}
+
+bool MslIntegerGlsl(const std::string& glsl) {
+  return glsl == "int" || glsl == "uint" || glsl.rfind("ivec", 0) == 0 || glsl.rfind("uvec", 0) == 0 ||
+         glsl == "bool" || glsl.rfind("bvec", 0) == 0;
+}
+
+int MslLocations(const std::string& glsl) {
+  if (glsl.rfind("mat", 0) == 0) return glsl[3] - '0';
+  return 1;
+}
+
+class MslEntryLowering {
+public:
+  MslEntryLowering(const MslUnit& unit, const MslItem& entry) : m_unit(unit), m_entry(entry) {
+    m_function.name = entry.space.empty() ? entry.name : entry.space + "::" + entry.name;
+    m_function.type = entry.qualifier == "vertex"     ? FunctionType::Vertex
+                      : entry.qualifier == "fragment" ? FunctionType::Fragment
+                                                      : FunctionType::Kernel;
+  }
+
+  CompiledFunction Run() {
+    std::string glsl =
+        "#version 450\n#extension GL_EXT_scalar_block_layout : require\n"
+        "#extension GL_EXT_samplerless_texture_functions : require\n";
+    if (m_function.type == FunctionType::Kernel)
+      glsl += "layout(local_size_x_id = 0, local_size_y_id = 1, local_size_z_id = 2) in;\n"
+              "layout(push_constant) uniform qv_grid_block { uvec4 qv_grid; };\n";
+    glsl += kMslGlslHelpers;
+    for (const MslItem& item : m_unit.items) {
+      if (!MslUnit::Visible(item.space, m_entry.space)) continue;
+      if (&item == &m_entry) {
+        glsl += Entry();
+        continue;
+      }
+      if (item.kind == MslItem::Function && !item.qualifier.empty()) continue;
+      glsl += Item(item);
+    }
+    m_function.glsl = glsl;
+    return m_function;
+  }
+
+private:
+  std::string Item(const MslItem& item) {
+    MslLowering lower(m_unit, MslLowering::Return::Plain);
+    switch (item.kind) {
+      case MslItem::Raw: return item.tokens[0].text + "\n";
+      case MslItem::Global: {
+        const bool constant = std::any_of(item.tokens.begin(), item.tokens.end(),
+                                          [](const MslToken& x) { return x.text == "constant"; });
+        return (constant ? "const " : "") + lower.Lower(item.tokens, 0, item.tokens.size());
+      }
+      case MslItem::Struct: {
+        std::string text = "struct " + lower.Name(item.name) + " {\n";
+        for (const MslDeclarator& member : item.members)
+          text += "  " + lower.Type(member.type, member.line) + " " + lower.Name(member.name) +
+                  lower.Lower(member.array, 0, member.array.size()) + ";\n";
+        return text + "};\n";
+      }
+      case MslItem::Function: {
+        std::vector<std::string> parameters;
+        for (const MslDeclarator& p : item.members) {
+          MslTexture texture;
+          std::string access;
+          if (MslTextureType(p.type, texture, access, p.line)) {
+            lower.textures[p.name] = texture;
+            parameters.push_back(MslTextureGlsl(texture) + " " + lower.Name(p.name));
+            continue;
+          }
+          if (p.pointer) MslFail(p.line, "pointer parameters of helper functions are not supported");
+          const bool inout = p.reference && !p.isConst && p.addressSpace != "constant";
+          parameters.push_back(std::string(inout ? "inout " : "") + lower.Type(p.type, p.line) + " " +
+                               lower.Name(p.name) + lower.Lower(p.array, 0, p.array.size()));
+        }
+        std::string text = "\n" + lower.Type(item.returnType, item.line) + " " + lower.Name(item.name) + "(" +
+                           MslJoin(parameters, ", ") + ")";
+        if (item.prototype) return text + ";\n";
+        return text + " {\n" + lower.Lower(item.body, 0, item.body.size()) + "}\n";
+      }
+    }
+    return {};
+  }
+
+  // Resources become globals, the built-in and stage inputs locals at the top of main, and returns write the
+  // stage's outputs.
+  std::string Entry() {
+    const FunctionType stage = m_function.type;
+    const std::uint32_t stageBase = stage == FunctionType::Fragment ? kFragmentBindingBase : 0;
+    MslLowering lower(m_unit, stage == FunctionType::Vertex     ? MslLowering::Return::Vertex
+                              : stage == FunctionType::Fragment ? MslLowering::Return::Fragment
+                                                                : MslLowering::Return::Plain);
+    std::string globals, prologue, emit;
+    for (const MslDeclarator& p : m_entry.members) {
+      const std::string name = lower.Name(p.name);
+      long index = -1;
+      MslTexture texture;
+      std::string access;
+      if ((index = MslAttributeIndex(p.attribute, "buffer")) >= 0) {
+        if (std::uint64_t(index) >= kMaxBufferIndex) MslFail(p.line, "buffer index out of range");
+        const MslItem* s = p.type.size() == 1 ? m_unit.Struct(p.type[0].text, m_entry.space) : nullptr;
+        Argument argument{p.name, ArgumentType::Buffer, std::uint64_t(index), 0, DataType::None, {}};
+        const bool storage = p.pointer && (p.addressSpace == "device" || !s);
+        const std::uint32_t binding = stageBase + std::uint32_t(index);
+        std::string block;
+        if (s) {
+          const TypeLayout layout = m_unit.StructLayout(*s, &argument.bufferStructMembers);
+          argument.bufferDataSize = layout.size;
+          argument.bufferDataType = DataType::Struct;
+        } else {
+          const TypeLayout layout = m_unit.Layout(p.type, {}, m_entry.space, p.line);
+          argument.bufferDataSize = layout.size;
+          argument.bufferDataType = layout.dataType;
+        }
+        const std::string head = "layout(set = 0, binding = " + std::to_string(binding) + ", scalar) ";
+        if (storage) {
+          lower.storagePointers.insert(p.name);
+          globals += head + (p.addressSpace == "constant" || p.isConst ? "readonly " : "") + "buffer qv_block_" +
+                     name + " { " + lower.Type(p.type, p.line) + " " + name + "[]; };\n";
+        } else if (s) {
+          globals += head + "uniform qv_block_" + name + " {\n";
+          for (std::size_t m = 0; m < s->members.size(); ++m) {
+            const MslDeclarator& member = s->members[m];
+            globals += "  layout(offset = " + std::to_string(argument.bufferStructMembers[m].offset) + ") " +
+                       lower.Type(member.type, member.line) + " " + lower.Name(member.name) +
+                       lower.Lower(member.array, 0, member.array.size()) + ";\n";
+          }
+          globals += "} " + name + ";\n";
+        } else {
+          globals += head + "uniform qv_block_" + name + " { " + lower.Type(p.type, p.line) + " " + name + "; };\n";
+        }
+        m_function.bindings.push_back({storage ? BindingKind::StorageBuffer : BindingKind::UniformBuffer, binding,
+                                       std::uint64_t(index), argument.bufferDataSize, false});
+        m_function.arguments.push_back(std::move(argument));
+      } else if ((index = MslAttributeIndex(p.attribute, "texture")) >= 0) {
+        if (std::uint64_t(index) >= kMaxTextureIndex || !MslTextureType(p.type, texture, access, p.line))
+          MslFail(p.line, "a [[texture]] parameter must be a texture2d below index 31");
+        const std::uint32_t binding = stageBase + kTextureBindingBase + std::uint32_t(index);
+        lower.textures[p.name] = texture;
+        globals += "layout(set = 0, binding = " + std::to_string(binding) + ") uniform " + MslTextureGlsl(texture) +
+                   " " + name + ";\n";
+        m_function.bindings.push_back({texture.storage ? BindingKind::StorageTexture : BindingKind::SampledTexture,
+                                       binding, std::uint64_t(index), 0, false});
+        m_function.arguments.push_back({p.name, ArgumentType::Texture, std::uint64_t(index), 0, DataType::None, {}});
+      } else if ((index = MslAttributeIndex(p.attribute, "sampler")) >= 0) {
+        if (std::uint64_t(index) >= kMaxSamplerIndex) MslFail(p.line, "sampler index out of range");
+        const std::uint32_t binding = stageBase + kSamplerBindingBase + std::uint32_t(index);
+        globals += "layout(set = 0, binding = " + std::to_string(binding) + ") uniform sampler " + name + ";\n";
+        m_function.bindings.push_back({BindingKind::Sampler, binding, std::uint64_t(index), 0, false});
+        m_function.arguments.push_back({p.name, ArgumentType::Sampler, std::uint64_t(index), 0, DataType::None, {}});
+      } else if (p.attribute == "stage_in") {
+        const MslItem* s = p.type.size() == 1 ? m_unit.Struct(p.type[0].text, m_entry.space) : nullptr;
+        if (!s) MslFail(p.line, "a [[stage_in]] parameter must be a struct");
+        prologue += "  " + lower.Name(s->name) + " " + name + ";\n";
+        if (stage == FunctionType::Vertex) {
+          for (const MslDeclarator& member : s->members) {
+            const long attribute = MslAttributeIndex(member.attribute, "attribute");
+            if (attribute < 0) MslFail(member.line, "a vertex input without [[attribute(n)]]");
+            const std::string type = lower.Type(member.type, member.line);
+            globals += "layout(location = " + std::to_string(attribute) + ") in " + type + " qv_in_" + member.name +
+                       ";\n";
+            prologue += "  " + name + "." + lower.Name(member.name) + " = qv_in_" + member.name + ";\n";
+            TypeLayout layout;
+            LayoutOfType(member.type[0].text, layout);
+            m_function.vertexInputs.push_back({std::uint32_t(attribute), layout.dataType});
+          }
+        } else if (stage == FunctionType::Fragment) {
+          globals += Varyings(*s, lower, "in");
+          for (const MslDeclarator& member : s->members) {
+            const std::string target = name + "." + lower.Name(member.name);
+            if (member.attribute == "position")
+              prologue += "  " + target + " = gl_FragCoord;\n";
+            else if (member.attribute == "point_size")
+              prologue += "  " + target + " = 1.0;\n";
+            else
+              prologue += "  " + target + " = qv_v_" + member.name + ";\n";
+          }
+        } else {
+          MslFail(p.line, "a kernel has no [[stage_in]]");
+        }
+      } else if (p.attribute == "color(0)" && stage == FunctionType::Fragment) {
+        const std::uint32_t binding = stageBase + kTextureBindingBase + std::uint32_t(kMaxTextureIndex);
+        const std::string type = lower.Type(p.type, p.line);
+        const char prefix = type[0] == 'i' ? 'i' : type[0] == 'u' ? 'u' : 0;
+        globals += "layout(set = 0, binding = " + std::to_string(binding) + ") uniform " +
+                   (prefix ? std::string(1, prefix) : "") + "texture2D qv_framebuffer;\n";
+        prologue += "  " + type + " " + name + " = " + type + "(texelFetch(qv_framebuffer, ivec2(gl_FragCoord.xy), 0));\n";
+        m_function.bindings.push_back({BindingKind::SampledTexture, binding, kMaxTextureIndex, 0, true});
+      } else if (!p.attribute.empty()) {
+        const std::string type = lower.Type(p.type, p.line);
+        prologue += "  " + type + " " + name + " = " + MslBuiltinValue(p.attribute, type, stage, p.line) + ";\n";
+      } else {
+        MslFail(p.line, "parameter '" + p.name + "' of an entry point has no attribute");
+      }
+    }
+
+    const std::string returnType = lower.Type(m_entry.returnType, m_entry.line);
+    if (stage == FunctionType::Vertex) {
+      const MslItem* s = m_unit.Struct(m_entry.returnType[0].text, m_entry.space);
+      emit = "void qv_emit(" + returnType + " o) {\n";
+      if (s) {
+        globals += Varyings(*s, lower, "out");
+        for (const MslDeclarator& member : s->members) {
+          const std::string source = "o." + lower.Name(member.name);
+          if (member.attribute == "position")
+            emit += "  gl_Position = " + source + ";\n  gl_Position.y = -gl_Position.y;\n";
+          else if (member.attribute == "point_size")
+            emit += "  gl_PointSize = " + source + ";\n";
+          else
+            emit += "  qv_v_" + member.name + " = " + source + ";\n";
+        }
+      } else if (returnType == "vec4") {
+        emit += "  gl_Position = o;\n  gl_Position.y = -gl_Position.y;\n";
+      } else {
+        MslFail(m_entry.line, "a vertex function returns a struct or a float4");
+      }
+      emit += "}\n";
+    } else if (stage == FunctionType::Fragment) {
+      if (returnType != "void") {
+        if (m_unit.Struct(m_entry.returnType[0].text, m_entry.space))
+          MslFail(m_entry.line, "fragment functions returning structs are not supported");
+        globals += "layout(location = 0) out " + returnType + " qv_fragment_color;\n";
+        emit = "void qv_emit(" + returnType + " o) { qv_fragment_color = o; }\n";
+      }
+    } else if (returnType != "void") {
+      MslFail(m_entry.line, "a kernel returns void");
+    }
+    std::string text = globals + emit + "void main() {\n";
+    if (stage == FunctionType::Kernel) text += "  if (any(greaterThanEqual(gl_GlobalInvocationID, qv_grid.xyz))) return;\n";
+    text += prologue + lower.Lower(m_entry.body, 0, m_entry.body.size()) + "}\n";
+    return text;
+  }
+
+  // The varyings of a struct passed between the stages: its members without built-in attributes, at
+  // locations in member order.
+  std::string Varyings(const MslItem& s, MslLowering& lower, const char* direction) {
+    std::string text;
+    int location = 0;
+    for (const MslDeclarator& member : s.members) {
+      if (member.attribute == "position" || member.attribute == "point_size") continue;
+      const std::string type = lower.Type(member.type, member.line);
+      std::string qualifier = MslIntegerGlsl(type) || member.attribute == "flat" ? "flat " : "";
+      if (member.attribute == "center_no_perspective") qualifier = "noperspective ";
+      text += "layout(location = " + std::to_string(location) + ") " + qualifier + direction + " " + type + " qv_v_" +
+              member.name + lower.Lower(member.array, 0, member.array.size()) + ";\n";
+      location += MslLocations(type);
+    }
+    return text;
+  }
+
+  const MslUnit& m_unit;
+  const MslItem& m_entry;
+  CompiledFunction m_function;
+};
+
+// ---------------------------------------------------------------------------------------------- glslang
+
+std::mutex gMslGlslangMutex;
+
+bool MslGlslangCompile(CompiledFunction& function, std::string& error) {
+  std::lock_guard lock(gMslGlslangMutex);
+  static const bool initialised = glslang::InitializeProcess();
+  if (!initialised) {
+    error = "the shader compiler could not start";
+    return false;
+  }
+  const EShLanguage stage = function.type == FunctionType::Vertex     ? EShLangVertex
+                            : function.type == FunctionType::Fragment ? EShLangFragment
+                                                                      : EShLangCompute;
+  glslang::TShader shader(stage);
+  const char* text = function.glsl.c_str();
+  shader.setStrings(&text, 1);
+  shader.setEnvInput(glslang::EShSourceGlsl, stage, glslang::EShClientVulkan, 100);
+  shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_3);
+  shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_6);
+  const auto messages = static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules);
+  if (!shader.parse(GetDefaultResources(), 450, false, messages)) {
+    error = shader.getInfoLog();
+    return false;
+  }
+  glslang::TProgram program;
+  program.addShader(&shader);
+  if (!program.link(messages)) {
+    error = program.getInfoLog();
+    return false;
+  }
+  glslang::SpvOptions options;
+  options.validate = false;
+  glslang::GlslangToSpv(*program.getIntermediate(stage), function.spirv, &options);
+  return !function.spirv.empty();
+}
+
+}  // namespace
+
+std::uint32_t BindingNumber(FunctionType stage, BindingKind kind, std::uint64_t index) {
+  const std::uint32_t base = stage == FunctionType::Fragment ? kFragmentBindingBase : 0;
+  switch (kind) {
+    case BindingKind::UniformBuffer:
+    case BindingKind::StorageBuffer: return base + std::uint32_t(index);
+    case BindingKind::SampledTexture:
+    case BindingKind::StorageTexture: return base + kTextureBindingBase + std::uint32_t(index);
+    case BindingKind::Sampler: return base + kSamplerBindingBase + std::uint32_t(index);
+  }
+  return base;
+}
+
+bool LayoutOfType(const std::string& name, TypeLayout& layout) {
+  auto found = MslTypes().find(name);
+  if (found == MslTypes().end() || name == "void") return false;
+  layout = found->second.layout;
+  return true;
+}
+
+bool Compile(const std::string& source, std::vector<CompiledFunction>& functions, std::string& error) {
+  functions.clear();
+  std::vector<CompiledFunction> compiled;
+  try {
+    MslUnit unit(MslParseItems(MslPreprocess(MslTokenize(source))));
+    std::set<std::string> names;
+    for (const MslItem& item : unit.items) {
+      if (item.kind != MslItem::Function || item.qualifier.empty() || item.prototype) continue;
+      CompiledFunction function = MslEntryLowering(unit, item).Run();
+      if (!names.insert(function.name).second) {
+        error = "two entry points are named " + function.name;
+        return false;
+      }
+      std::string message;
+      if (!MslGlslangCompile(function, message)) {
+        error = function.name + ": " + message;
+        return false;
+      }
+      compiled.push_back(std::move(function));
+    }
+  } catch (const MslError& problem) {
+    error = problem.what();
+    return false;
+  }
+  functions = std::move(compiled);
+  return true;
+}
+
+}  // namespace QV::Graphics::MTL::ShaderCompiler

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics/metal/mtl/MTL.h"
+#include "graphics/metal/mtl/MTLShaderCompiler.h"
+#include "graphics/metal/tests/MTLShaderTexts.h"
+#include "graphics/metal/tests/MetalTestDevice.h"
+
+namespace QV::Graphics {
+namespace MTLShaderCompilerTests {
+
+using MetalTestSupport::MetalInterfaceTest;
+namespace SC = MTL::ShaderCompiler;
+
+const SC::CompiledFunction* CompilerFunction(const std::vector<SC::CompiledFunction>& functions,
+                                             const std::string& name) {
+  for (const auto& function : functions)
+    if (function.name == name) return &function;
+  return nullptr;
+}
+
+const MTL::Argument* CompilerArgument(const std::vector<MTL::Argument>& arguments, const std::string& name) {
+  for (const auto& argument : arguments)
+    if (argument.name == name) return &argument;
+  return nullptr;
+}
+
+TEST(MTLShaderCompiler, ATranslatedProgramCompilesToBothStages) {
+  std::vector<SC::CompiledFunction> functions;
+  std::string error;
+  ASSERT_TRUE(SC::Compile(MTLShaderTexts::ProgramText(), functions, error)) << error;
+  ASSERT_EQ(functions.size(), 2u);
+  const auto* vertex = CompilerFunction(functions, "vsMain");
+  const auto* fragment = CompilerFunction(functions, "fsMain");
+  ASSERT_TRUE(vertex && fragment);
+  EXPECT_EQ(vertex->type, MTL::FunctionType::Vertex);
+  EXPECT_EQ(fragment->type, MTL::FunctionType::Fragment);
+  EXPECT_FALSE(vertex->spirv.empty());
+  EXPECT_FALSE(fragment->spirv.empty());
+
+  // The vertex inputs keep their attribute indices; the uniform block is at buffer 4.
+  ASSERT_EQ(vertex->vertexInputs.size(), 2u);
+  EXPECT_EQ(vertex->vertexInputs[0].attribute, 0u);
+  EXPECT_EQ(vertex->vertexInputs[0].dataType, MTL::DataType::Float4);
+  EXPECT_EQ(vertex->vertexInputs[1].attribute, 3u);
+  EXPECT_EQ(vertex->vertexInputs[1].dataType, MTL::DataType::Float2);
+  ASSERT_EQ(vertex->bindings.size(), 1u);
+  EXPECT_EQ(vertex->bindings[0].kind, SC::BindingKind::UniformBuffer);
+  EXPECT_EQ(vertex->bindings[0].binding, 4u);
+
+  // Fragment: its block at buffer 0, two textures and two samplers, in the fragment stage's bindings.
+  std::vector<std::pair<SC::BindingKind, std::uint32_t>> bindings;
+  for (const auto& binding : fragment->bindings) bindings.emplace_back(binding.kind, binding.binding);
+  const std::vector<std::pair<SC::BindingKind, std::uint32_t>> expected = {
+      {SC::BindingKind::UniformBuffer, SC::kFragmentBindingBase},
+      {SC::BindingKind::SampledTexture, SC::kFragmentBindingBase + SC::kTextureBindingBase},
+      {SC::BindingKind::Sampler, SC::kFragmentBindingBase + SC::kSamplerBindingBase},
+      {SC::BindingKind::SampledTexture, SC::kFragmentBindingBase + SC::kTextureBindingBase + 1},
+      {SC::BindingKind::Sampler, SC::kFragmentBindingBase + SC::kSamplerBindingBase + 1}};
+  EXPECT_EQ(bindings, expected);
+}
+
+TEST(MTLShaderCompiler, UniformBlocksFollowTheShadingLanguagesLayout) {
+  std::vector<SC::CompiledFunction> functions;
+  std::string error;
+  ASSERT_TRUE(SC::Compile(MTLShaderTexts::ProgramText(), functions, error)) << error;
+  const auto* block = CompilerArgument(CompilerFunction(functions, "vsMain")->arguments, "vUniforms4");
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->type, MTL::ArgumentType::Buffer);
+  EXPECT_EQ(block->index, 4u);
+  EXPECT_EQ(block->bufferDataType, MTL::DataType::Struct);
+  EXPECT_EQ(block->bufferDataSize, 96u);
+  ASSERT_EQ(block->bufferStructMembers.size(), 4u);
+  const std::pair<const char*, std::uint64_t> members[] = {{"uM", 0}, {"uC", 64}, {"uB", 80}, {"uA", 88}};
+  const MTL::DataType types[] = {MTL::DataType::Float4x4, MTL::DataType::Float4, MTL::DataType::Float2,
+                                 MTL::DataType::Float};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(block->bufferStructMembers[i].name, members[i].first);
+    EXPECT_EQ(block->bufferStructMembers[i].offset, members[i].second);
+    EXPECT_EQ(block->bufferStructMembers[i].dataType, types[i]);
+  }
+
+  // A struct aligns to its largest member: a mat2, a vec4 and a float take 48 bytes, not 40.
+  const std::string text = MTLShaderTexts::Prelude(true) +
+                           "struct sfUniforms0\n{\n    mat2 uR;\n    vec4 uC;\n    float uA;\n};\n"
+                           "fragment vec4 fsMain(constant sfUniforms0& fUniforms0 [[buffer(0)]])\n{\n"
+                           "    return fUniforms0.uC * fUniforms0.uA + vec4(fUniforms0.uR[0], 0.0, 0.0);\n}\n";
+  ASSERT_TRUE(SC::Compile(text, functions, error)) << error;
+  const auto& mixed = functions.at(0).arguments.at(0);
+  EXPECT_EQ(mixed.bufferDataSize, 48u);
+  ASSERT_EQ(mixed.bufferStructMembers.size(), 3u);
+  EXPECT_EQ(mixed.bufferStructMembers[0].offset, 0u);
+  EXPECT_EQ(mixed.bufferStructMembers[0].dataType, MTL::DataType::Float2x2);
+  EXPECT_EQ(mixed.bufferStructMembers[1].offset, 16u);
+  EXPECT_EQ(mixed.bufferStructMembers[2].offset, 32u);
+  EXPECT_EQ(functions.at(0).bindings.at(0).size, 48u);
+}
+
+TEST(MTLShaderCompiler, TypesHaveTheShadingLanguagesSizesAndAlignments) {
+  struct sCase {
+    const char* name;
+    std::uint64_t size, alignment;
+    MTL::DataType type;
+  };
+  const sCase cases[] = {
+      {"float", 4, 4, MTL::DataType::Float},       {"float2", 8, 8, MTL::DataType::Float2},
+      {"float3", 16, 16, MTL::DataType::Float3},   {"packed_float3", 12, 4, MTL::DataType::PackedFloat3},
+      {"float4", 16, 16, MTL::DataType::Float4},   {"float2x2", 16, 8, MTL::DataType::Float2x2},
+      {"float3x3", 48, 16, MTL::DataType::Float3x3}, {"float4x4", 64, 16, MTL::DataType::Float4x4},
+      {"int", 4, 4, MTL::DataType::Int},           {"int2", 8, 8, MTL::DataType::Int2},
+      {"int4", 16, 16, MTL::DataType::Int4},       {"uint3", 16, 16, MTL::DataType::UInt3},
+      {"int32_t", 4, 4, MTL::DataType::Int},       {"matrix_float4x4", 64, 16, MTL::DataType::Float4x4},
+      // 16-bit floats are carried out as 32-bit ones.
+      {"half", 4, 4, MTL::DataType::Float},        {"half4", 16, 16, MTL::DataType::Float4},
+  };
+  for (const auto& c : cases) {
+    SC::TypeLayout layout;
+    ASSERT_TRUE(SC::LayoutOfType(c.name, layout)) << c.name;
+    EXPECT_EQ(layout.size, c.size) << c.name;
+    EXPECT_EQ(layout.alignment, c.alignment) << c.name;
+    EXPECT_EQ(layout.dataType, c.type) << c.name;
+  }
+  SC::TypeLayout layout;
+  EXPECT_FALSE(SC::LayoutOfType("sVertexIn", layout));
+  EXPECT_FALSE(SC::LayoutOfType("void", layout));
+}
+
+TEST(MTLShaderCompiler, TheOtherFormsOfTranslatedProgramsCompile) {
+  // 16-bit vectors, a point coordinate and the colour already in the attachment.
+  for (bool fullFloat : {true, false}) {
+    std::vector<SC::CompiledFunction> functions;
+    std::string error;
+    ASSERT_TRUE(SC::Compile(MTLShaderTexts::FramebufferFetchProgramText(fullFloat), functions, error)) << error;
+    const auto* fragment = CompilerFunction(functions, "fsMain");
+    ASSERT_NE(fragment, nullptr);
+    ASSERT_EQ(fragment->bindings.size(), 1u);
+    EXPECT_TRUE(fragment->bindings[0].framebufferInput);
+    EXPECT_EQ(fragment->bindings[0].kind, SC::BindingKind::SampledTexture);
+    EXPECT_TRUE(fragment->arguments.empty());
+  }
+  std::vector<SC::CompiledFunction> functions;
+  std::string error;
+  EXPECT_TRUE(SC::Compile(MTLShaderTexts::Prelude(false) + MTLShaderTexts::VertexText() + "\n" +
+                              MTLShaderTexts::FragmentText(),
+                          functions, error))
+      << error;
+}
+
+TEST(MTLShaderCompiler, ABatchCompilesOnceIntoANamespacePerProgram) {
+  std::vector<SC::CompiledFunction> functions;
+  std::string error;
+  ASSERT_TRUE(SC::Compile(MTLShaderTexts::BatchText(3), functions, error)) << error;
+  ASSERT_EQ(functions.size(), 6u);
+  for (int k = 0; k < 3; ++k) {
+    const std::string space = "nsShaderProgram" + std::to_string(k) + "::";
+    ASSERT_NE(CompilerFunction(functions, space + "vsMain"), nullptr);
+    EXPECT_EQ(CompilerFunction(functions, space + "fsMain")->type, MTL::FunctionType::Fragment);
+  }
+  EXPECT_EQ(CompilerFunction(functions, "vsMain"), nullptr);
+}
+
+TEST(MTLShaderCompiler, AnErrorAnywhereFailsTheWholeTextWithTheCompilersMessage) {
+  struct sCase {
+    std::string text;
+    std::string inMessage;
+  };
+  const sCase cases[] = {
+      // glslang's message, naming the function it was compiling
+      {MTLShaderTexts::BatchText(3, "    fragColor = undeclaredName;"), "nsShaderProgram1::fsMain"},
+      {MTLShaderTexts::BatchText(3, "    fragColor = vec4(1.0) +;"), "syntax error"},
+      // the front end's own, naming the line
+      {MTLShaderTexts::BatchText(3, "    fragColor = img0.gather(sampler0, vTexture0);"), "gather"},
+      {MTLShaderTexts::Prelude(true) + "namespace nsShaderProgram0\n{\n" + MTLShaderTexts::VertexText(), "not closed"},
+      {"#define SCALE(x) (x * 2.0)\n", "line 1"},
+      {"kernel void ksMain(texture2d<float, access::write> img0)\n{\n}\n", "no attribute"},
+      {"struct s { float a; }\nkernel void ksMain() {}\n", "line 1"},
+      {"kernel void ksMain(uint2 gid [[thread_position_in_grid]])\n{\n    return \"text\";\n}\n", "line 3"},
+  };
+  for (const auto& c : cases) {
+    std::vector<SC::CompiledFunction> functions = {SC::CompiledFunction{}};
+    std::string error;
+    EXPECT_FALSE(SC::Compile(c.text, functions, error));
+    EXPECT_TRUE(functions.empty());
+    EXPECT_NE(error.find(c.inMessage), std::string::npos) << error;
+  }
+}
+
+TEST(MTLShaderCompiler, KernelsReflectTheirArguments) {
+  for (const char* element : {"half", "float"}) {
+    std::vector<SC::CompiledFunction> functions;
+    std::string error;
+    ASSERT_TRUE(SC::Compile(MTLShaderTexts::OrientationKernel(element), functions, error)) << error;
+    ASSERT_EQ(functions.size(), 1u);
+    const auto& kernel = functions[0];
+    EXPECT_EQ(kernel.name, "ksMain");
+    EXPECT_EQ(kernel.type, MTL::FunctionType::Kernel);
+    ASSERT_EQ(kernel.arguments.size(), 3u);
+    EXPECT_EQ(kernel.arguments[0].name, "img0");
+    EXPECT_EQ(kernel.arguments[0].type, MTL::ArgumentType::Texture);
+    EXPECT_EQ(kernel.arguments[1].name, "img1");
+    EXPECT_EQ(kernel.arguments[1].index, 1u);
+    const auto& block = kernel.arguments[2];
+    EXPECT_EQ(block.name, "kUniforms0");
+    EXPECT_EQ(block.type, MTL::ArgumentType::Buffer);
+    EXPECT_EQ(block.index, 0u);
+    EXPECT_EQ(block.bufferDataSize, 4u);
+    EXPECT_EQ(block.bufferDataType, MTL::DataType::Struct);
+    ASSERT_EQ(block.bufferStructMembers.size(), 1u);
+    EXPECT_EQ(block.bufferStructMembers[0].name, "uOrientation");
+    EXPECT_EQ(block.bufferStructMembers[0].offset, 0u);
+    EXPECT_EQ(block.bufferStructMembers[0].dataType, MTL::DataType::Int);
+    // The source is read, the destination written.
+    EXPECT_EQ(kernel.bindings[0].kind, SC::BindingKind::SampledTexture);
+    EXPECT_EQ(kernel.bindings[1].kind, SC::BindingKind::StorageTexture);
+  }
+}
+
+TEST_F(MetalInterfaceTest, LibrariesHoldTheirFunctionsByQualifiedName) {
+  std::string error = "stale";
+  auto library = device->newLibraryWithSource(MTLShaderTexts::BatchText(3), &error);
+  ASSERT_NE(library, nullptr) << error;
+  EXPECT_TRUE(error.empty());
+  EXPECT_EQ(library->functionNames().size(), 6u);
+  auto function = library->newFunctionWithName("nsShaderProgram2::fsMain");
+  ASSERT_NE(function, nullptr);
+  EXPECT_EQ(function->name(), "nsShaderProgram2::fsMain");
+  EXPECT_EQ(function->functionType(), MTL::FunctionType::Fragment);
+  EXPECT_EQ(library->newFunctionWithName("nsShaderProgram3::fsMain"), nullptr);
+  EXPECT_EQ(library->newFunctionWithName("fsMain"), nullptr);
+
+  EXPECT_EQ(device->newLibraryWithSource(MTLShaderTexts::BatchText(3, "    fragColor = nothing;"), &error), nullptr);
+  EXPECT_NE(error.find("nsShaderProgram1::fsMain"), std::string::npos) << error;
+  EXPECT_EQ(device->newLibraryWithSource("kernel void ksMain(", nullptr), nullptr);
+  EXPECT_EQ(device->newDefaultLibrary(), nullptr);
+}
+
+}  // namespace MTLShaderCompilerTests
+}  // namespace QV::Graphics
