@@ -15,6 +15,7 @@ CMDevice::CMDevice(MTL::Layer* layer, bool opaque, EColorFormat colorFormat, int
       m_buffers(m_multibufferCount),
       m_indexBuffers(m_multibufferCount),
       m_textures(m_multibufferCount),
+      m_computePrograms(m_multibufferCount),
       m_layer(layer) {
   m_device = MTL::Device::CreateSystemDefaultDevice(options);
   if (!m_device) {
@@ -171,6 +172,10 @@ void CMDevice::Delete(IIndexBuffer* buffer) {
   m_indexBuffers.Add(m_currentMultibuffer, std::unique_ptr<CMIndexBuffer>(static_cast<CMIndexBuffer*>(buffer)));
 }
 
+void CMDevice::Delete(IComputeShaderProgram* program) {
+  m_computePrograms.Add(m_currentMultibuffer, std::unique_ptr<IComputeShaderProgram>(program));
+}
+
 void CMDevice::Delete(std::shared_ptr<MTL::Buffer> buffer) { m_buffers.Add(m_currentMultibuffer, std::move(buffer)); }
 
 void CMDevice::DeleteMultibuffers(int slot) {
@@ -178,6 +183,7 @@ void CMDevice::DeleteMultibuffers(int slot) {
   m_buffers.Delete(slot);
   m_indexBuffers.Delete(slot);
   m_textures.Delete(slot);
+  m_computePrograms.Delete(slot);
 }
 
 void CMDevice::DeleteAllMultibuffers() {

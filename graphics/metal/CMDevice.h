@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "graphics/IDevice.h"
+#include "graphics/metal/CMComputeShader.h"
 #include "graphics/metal/CMTexture.h"
 #include "graphics/metal/CMVertexArray.h"
 #include "graphics/metal/mtl/MTL.h"
@@ -116,7 +117,8 @@ public:
   void Delete(ITexture2D* texture) override;
   // No program can be made on this device yet, so there is none to delete.
   void Delete(IShaderProgram*) override {}
-  void Delete(IComputeShaderProgram*) override {}
+  // Deferred like textures: a frame in flight may still run the program.
+  void Delete(IComputeShaderProgram* program) override;
   void DeleteAllMultibuffers() override;
   IVertexArray* VertexArray() override { return &m_vertexArray; }
   ITexture* Texture() override { return &m_texture; }
@@ -130,8 +132,12 @@ public:
   void EndShaderBatch() override {}
   IShaderSource* CreateShaderSource() const override { return nullptr; }
   IShaderProgram* CreateShaderProgram(const IShaderSource&, const IShaderSource&) const override { return nullptr; }
-  IComputeShaderSource* CreateComputeShaderSource() const override { return nullptr; }
-  IComputeShaderProgram* CreateComputeShaderProgram(const IComputeShaderSource&) const override { return nullptr; }
+  IComputeShaderSource* CreateComputeShaderSource() const override {
+    return m_computeShader.CreateComputeShaderSource();
+  }
+  IComputeShaderProgram* CreateComputeShaderProgram(const IComputeShaderSource& source) const override {
+    return m_computeShader.CreateComputeShaderProgram(this, source);
+  }
   IVertexBuffer* CreateVertexBuffer(bool isStatic, unsigned vertexCount, unsigned stride,
                                     const void* data) const override {
     return m_vertexArray.CreateVertexBuffer(isStatic, vertexCount, stride, data);
@@ -215,6 +221,7 @@ public:
   bool Rendering() const { return m_rendering; }
   CMTexture& TextureFactory() { return m_texture; }
   CMVertexArray& VertexArrayFactory() { return m_vertexArray; }
+  CMComputeShader& ComputeShaderFactory() { return m_computeShader; }
   int DrawCounter() const { return m_drawCounter; }
 
   // Empties one multibuffer slot of every deletion map.
@@ -236,6 +243,7 @@ public:
   const CObjectMap<MTL::Buffer>& BuffersToDelete() const { return m_buffers; }
   const CObjectMap<CMIndexBuffer>& IndexBuffersToDelete() const { return m_indexBuffers; }
   const CObjectMap<CMTexture2D>& TexturesToDelete() const { return m_textures; }
+  const CObjectMap<IComputeShaderProgram>& ComputeProgramsToDelete() const { return m_computePrograms; }
 
 private:
   std::string m_renderer;
@@ -251,6 +259,8 @@ private:
   CObjectMap<MTL::Buffer> m_buffers;
   CObjectMap<CMIndexBuffer> m_indexBuffers;
   CObjectMap<CMTexture2D> m_textures;
+  CMComputeShader m_computeShader;
+  CObjectMap<IComputeShaderProgram> m_computePrograms;
   EDisplayColorSpace m_displayColorSpace = EDisplayColorSpace::Default;
   bool m_rendering = false;
   int m_maxTextureSize = 0;
