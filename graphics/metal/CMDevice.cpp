@@ -16,6 +16,7 @@ CMDevice::CMDevice(MTL::Layer* layer, bool opaque, EColorFormat colorFormat, int
       m_indexBuffers(m_multibufferCount),
       m_textures(m_multibufferCount),
       m_shaderPrograms(m_multibufferCount),
+      m_computePrograms(m_multibufferCount),
       m_layer(layer) {
   m_device = MTL::Device::CreateSystemDefaultDevice(options);
   if (!m_device) {
@@ -178,6 +179,10 @@ void CMDevice::Delete(IIndexBuffer* buffer) {
   m_indexBuffers.Add(m_currentMultibuffer, std::unique_ptr<CMIndexBuffer>(static_cast<CMIndexBuffer*>(buffer)));
 }
 
+void CMDevice::Delete(IComputeShaderProgram* program) {
+  m_computePrograms.Add(m_currentMultibuffer, std::unique_ptr<IComputeShaderProgram>(program));
+}
+
 void CMDevice::Delete(std::shared_ptr<MTL::Buffer> buffer) { m_buffers.Add(m_currentMultibuffer, std::move(buffer)); }
 
 void CMDevice::DeleteMultibuffers(int slot) {
@@ -186,6 +191,7 @@ void CMDevice::DeleteMultibuffers(int slot) {
   m_indexBuffers.Delete(slot);
   m_textures.Delete(slot);
   m_shaderPrograms.Delete(slot);
+  m_computePrograms.Delete(slot);
 }
 
 void CMDevice::DeleteAllMultibuffers() {

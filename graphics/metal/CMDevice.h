@@ -19,9 +19,9 @@
 // it. Threads: the device is used from one thread at a time (the render queue, which calls Set first); the
 // only other thread is the GPU interface's completion thread, whose handlers only signal semaphores.
 //
-// Shader programs are made by the shader factory (CMShader.h). Render passes, draws, capability queries and
-// image scaling are not built yet on this device: their operations do nothing and answer nothing (null,
-// false, 0).
+// Shader and compute programs are made by their factories (CMShader.h, CMComputeShader.h). Render passes,
+// draws, capability queries and image scaling are not built yet on this device: their operations do nothing
+// and answer nothing (null, false, 0).
 
 #include <cstdint>
 #include <map>
@@ -32,6 +32,7 @@
 
 #include "graphics/IDevice.h"
 #include "graphics/metal/CMShader.h"
+#include "graphics/metal/CMComputeShader.h"
 #include "graphics/metal/CMTexture.h"
 #include "graphics/metal/CMVertexArray.h"
 #include "graphics/metal/mtl/MTL.h"
@@ -118,7 +119,8 @@ public:
   void Delete(ITexture2D* texture) override;
   // The program is destroyed when the frames in flight that may draw with it have completed.
   void Delete(IShaderProgram* program) override;
-  void Delete(IComputeShaderProgram*) override {}
+  // Deferred like textures: a frame in flight may still run the program.
+  void Delete(IComputeShaderProgram* program) override;
   void DeleteAllMultibuffers() override;
   IVertexArray* VertexArray() override { return &m_vertexArray; }
   ITexture* Texture() override { return &m_texture; }
@@ -134,8 +136,12 @@ public:
   IShaderProgram* CreateShaderProgram(const IShaderSource& vertex, const IShaderSource& fragment) const override {
     return m_shader.CreateShaderProgram(m_device.get(), vertex, fragment);
   }
-  IComputeShaderSource* CreateComputeShaderSource() const override { return nullptr; }
-  IComputeShaderProgram* CreateComputeShaderProgram(const IComputeShaderSource&) const override { return nullptr; }
+  IComputeShaderSource* CreateComputeShaderSource() const override {
+    return m_computeShader.CreateComputeShaderSource();
+  }
+  IComputeShaderProgram* CreateComputeShaderProgram(const IComputeShaderSource& source) const override {
+    return m_computeShader.CreateComputeShaderProgram(this, source);
+  }
   IVertexBuffer* CreateVertexBuffer(bool isStatic, unsigned vertexCount, unsigned stride,
                                     const void* data) const override {
     return m_vertexArray.CreateVertexBuffer(isStatic, vertexCount, stride, data);
@@ -225,6 +231,7 @@ public:
   CMTexture& TextureFactory() { return m_texture; }
   CMVertexArray& VertexArrayFactory() { return m_vertexArray; }
   const CMShader& ShaderFactory() const { return m_shader; }
+  CMComputeShader& ComputeShaderFactory() { return m_computeShader; }
   int DrawCounter() const { return m_drawCounter; }
 
   // Empties one multibuffer slot of every deletion map.
@@ -247,6 +254,7 @@ public:
   const CObjectMap<CMIndexBuffer>& IndexBuffersToDelete() const { return m_indexBuffers; }
   const CObjectMap<CMTexture2D>& TexturesToDelete() const { return m_textures; }
   const CObjectMap<IShaderProgram>& ShaderProgramsToDelete() const { return m_shaderPrograms; }
+  const CObjectMap<IComputeShaderProgram>& ComputeProgramsToDelete() const { return m_computePrograms; }
 
 private:
   std::string m_renderer;
@@ -264,6 +272,8 @@ private:
   CObjectMap<CMIndexBuffer> m_indexBuffers;
   CObjectMap<CMTexture2D> m_textures;
   CObjectMap<IShaderProgram> m_shaderPrograms;
+  CMComputeShader m_computeShader;
+  CObjectMap<IComputeShaderProgram> m_computePrograms;
   EDisplayColorSpace m_displayColorSpace = EDisplayColorSpace::Default;
   bool m_rendering = false;
   int m_maxTextureSize = 0;

@@ -486,15 +486,17 @@ std::vector<MslItem> MslParseItems(const std::vector<MslToken>& t) {
     std::size_t k = i;
     std::size_t paren = std::string::npos;
     int depth = 0;
+    bool initialiser = false;  // after "=": braces are an initialiser list
     while (k < t.size()) {
       if (t[k].kind == MslToken::Directive) MslFail(t[k].line, "a directive inside a declaration");
       const std::string& x = t[k].text;
       if (t[k].kind == MslToken::Punct) {
-        if (x == "(" && depth == 0 && paren == std::string::npos) paren = k;
-        if (x == "(" || x == "[") ++depth;
-        if (x == ")" || x == "]") --depth;
+        if (x == "=" && depth == 0) initialiser = true;
+        if (x == "(" && depth == 0 && paren == std::string::npos && !initialiser) paren = k;
+        if (x == "(" || x == "[" || (initialiser && x == "{")) ++depth;
+        if (x == ")" || x == "]" || (initialiser && x == "}" && depth > 0)) --depth;
         if (depth == 0 && (x == ";" || x == "{")) break;
-        if (depth == 0 && x == "}") MslFail(t[k].line, "unexpected '}'");
+        if (depth == 0 && x == "}" && !initialiser) MslFail(t[k].line, "unexpected '}'");
       }
       ++k;
     }

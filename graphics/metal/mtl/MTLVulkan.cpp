@@ -1536,11 +1536,16 @@ std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options
   features13.synchronization2 = VK_TRUE;
   // What the compiled shaders need: block members at the offsets the shading language gives them, and
   // storage images written without a declared format.
+  // Kernels take their threadgroup size from specialisation constants (LocalSizeId, maintenance4).
+  auto supported13 = VulkanInfo<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
   auto supported12 = VulkanInfo<VkPhysicalDeviceVulkan12Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES);
+  supported12.pNext = &supported13;
   auto supported = VulkanInfo<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2);
   supported.pNext = &supported12;
   vkGetPhysicalDeviceFeatures2(core->physicalDevice, &supported);
-  core->shaderFeatures = supported12.scalarBlockLayout && supported.features.shaderStorageImageWriteWithoutFormat;
+  core->shaderFeatures = supported12.scalarBlockLayout && supported.features.shaderStorageImageWriteWithoutFormat &&
+                         supported13.maintenance4;
+  features13.maintenance4 = supported13.maintenance4;
   VkPhysicalDeviceFeatures features{};
   features.shaderStorageImageWriteWithoutFormat = supported.features.shaderStorageImageWriteWithoutFormat;
   auto features12 = VulkanInfo<VkPhysicalDeviceVulkan12Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES);
