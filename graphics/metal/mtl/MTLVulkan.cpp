@@ -1398,6 +1398,18 @@ public:
       if (error) *error = message;
       return nullptr;
     }
+    // The driver (and the validation layer, which checks the SPIR-V) must take every function.
+    for (const auto& function : functions) {
+      auto moduleInfo = VulkanInfo<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
+      moduleInfo.codeSize = function.spirv.size() * sizeof(std::uint32_t);
+      moduleInfo.pCode = function.spirv.data();
+      VkShaderModule module = VK_NULL_HANDLE;
+      if (vkCreateShaderModule(m_core->device, &moduleInfo, nullptr, &module) != VK_SUCCESS) {
+        if (error) *error = function.name + ": the Vulkan driver refused its SPIR-V";
+        return nullptr;
+      }
+      vkDestroyShaderModule(m_core->device, module, nullptr);
+    }
     if (error) error->clear();
     return std::make_shared<VulkanLibrary>(std::move(functions));
   }

@@ -238,5 +238,17 @@ TEST_F(MetalInterfaceTest, LibrariesHoldTheirFunctionsByQualifiedName) {
   EXPECT_EQ(device->newDefaultLibrary(), nullptr);
 }
 
+TEST_F(MetalInterfaceTest, TheDriverAndTheValidationLayerTakeEveryFormOfTranslatedProgram) {
+  const std::string texts[] = {
+      MTLShaderTexts::ProgramText(),
+      MTLShaderTexts::Prelude(false) + MTLShaderTexts::VertexText() + "\n" + MTLShaderTexts::FragmentText(),
+      MTLShaderTexts::FramebufferFetchProgramText(true), MTLShaderTexts::FramebufferFetchProgramText(false),
+      MTLShaderTexts::OrientationKernel("half")};
+  for (const auto& text : texts) {
+    std::string error;
+    EXPECT_NE(device->newLibraryWithSource(text, &error), nullptr) << error;
+  }
+}
+
 }  // namespace MTLShaderCompilerTests
 }  // namespace QV::Graphics
