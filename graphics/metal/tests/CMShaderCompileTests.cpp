@@ -119,6 +119,26 @@ TEST_F(CMShaderCompileTest, ASyntaxErrorFailsTheWholeBatch) {
   }
 }
 
+// Every text the shader hooks give the generators, in a program as the generators write one.
+TEST_F(CMShaderCompileTest, TheShaderTextHooksCompile) {
+  sCompileSections fragment = {
+      .header = "#version 150\nprecision highp float;\nout vec4 fragColor;\n",
+      .uniforms = "uniform lowp sampler2D img0;\nuniform highp isampler2D img1;\n",
+      .in = "in vec2 vTexture0;\n",
+      .preMain = "void shade(" + device->ShaderInOutFunctionDefinition("vec4", "c") + ", " +
+                 device->ShaderOutFunctionDefinition("float", "angle") + ", vec2 uv)\n{\n    angle = " +
+                 device->ShaderATan2Function() + "(uv.y, uv.x);\n    c = c * angle;\n}\n",
+      .main = "\nvoid main()\n{\n    ivec2 size = " + device->ShaderTextureSizeFunction("0") +
+              "    ivec2 p = ivec2(vTexture0 * vec2(size));\n"
+              "    ivec4 t = " + device->FragmentShaderTexelFetchCall("1", "p") + "0);\n"
+              "    vec4 c = " + device->FragmentShaderTextureCall("0") + "vTexture0);\n"
+              "    float angle = 0.0;\n    shade(c, angle, vTexture0);\n"
+              "    fragColor = c + vec4(t) * 0.0;\n}\n"};
+  CMShaderProgram* program = Make(CompileQuadVertex(), fragment);
+  EXPECT_NE(program->VertexFunction(), nullptr);
+  EXPECT_NE(program->FragmentFunction(), nullptr);
+}
+
 // The compiler lays the uniform struct out by the shading language's own rules; the block the program
 // sends must hold at least every byte of it, and each member where the struct has it.
 TEST_F(CMShaderCompileTest, EveryBlockIsAsLongAsTheCompiledStruct) {
