@@ -20,7 +20,8 @@
 // only other thread is the GPU interface's completion thread, whose handlers only signal semaphores.
 //
 // Render passes, draws, shader programs, capability queries and image scaling are not built yet on this
-// device: their operations do nothing and answer nothing (null, false, 0).
+// device: their operations do nothing and answer nothing (null, false, 0). Compute programs (made by the
+// factory of CMComputeShader.h) run in compute passes (CMComputePass.cpp).
 
 #include <cstdint>
 #include <map>
@@ -96,7 +97,8 @@ public:
   void EndRendering(bool wait) override;
   void BeginRenderPass(const sRenderPassDescriptor&) override {}
   bool BeginPresentationFramebufferRenderPass(bool, const QV::Math::CVector4<float>&) override { return false; }
-  void BeginComputePass() override {}
+  // Compute passes and dispatches: CMComputePass.cpp.
+  void BeginComputePass() override;
   void BugBind() override {}
   void DimensionsChanged() override {}
   bool PresentationFramebufferObjectExists() const override { return true; }
@@ -112,7 +114,9 @@ public:
   ECullFace CullFace() const override { return ECullFace::None; }
   void DepthTest(const sDepthTestDescriptor&) override {}
   const sDepthTestDescriptor& DepthTest() const override { return gDefaultDepthTestDescriptor; }
-  void Bind(unsigned, const ITexture2D*, const CTextureTemplate&, ETextureUnitType) override {}
+  // Compute units only so far; other kinds are ignored.
+  void Bind(unsigned unit, const ITexture2D* texture, const CTextureTemplate& samplingTemplate,
+            ETextureUnitType type) override;
 
   void Delete(ITexture2D* texture) override;
   // No program can be made on this device yet, so there is none to delete.
@@ -126,7 +130,9 @@ public:
   void Draw(IShaderProgram*, IVertexArrayObject*, EMode, int, int) override {}
   void DrawInstanced(IShaderProgram*, IVertexArrayObject*, EMode, int) override {}
   void DrawInstanced(IShaderProgram*, IVertexArrayObject*, EMode, int, int, int) override {}
-  void Dispatch(IComputeShaderProgram*, const QV::Math::CIVector2<int>&) override {}
+  // Runs the program over a grid of size.x by size.y threads in the open compute pass; nothing without a
+  // compute pass or for a program without a kernel.
+  void Dispatch(IComputeShaderProgram* program, const QV::Math::CIVector2<int>& size) override;
   void PrepareTextureForReading(const ITexture2D*) override {}
   void BeginShaderBatch() override {}
   void EndShaderBatch() override {}
@@ -261,6 +267,15 @@ private:
   CObjectMap<CMTexture2D> m_textures;
   CMComputeShader m_computeShader;
   CObjectMap<IComputeShaderProgram> m_computePrograms;
+  struct sComputeUnit {
+    const ITexture2D* texture = nullptr;
+    CTextureTemplate samplingTemplate;
+  };
+  std::vector<sComputeUnit> m_computeUnits;
+  int m_highestComputeUnit = -1;
+  // The pipeline of each kernel, made on its first dispatch and dropped when its program is deleted.
+  std::map<const MTL::Function*, std::shared_ptr<MTL::ComputePipelineState>> m_computePipelines;
+  std::shared_ptr<MTL::ComputePipelineState> m_computePipeline;  // the one set on the open compute encoder
   EDisplayColorSpace m_displayColorSpace = EDisplayColorSpace::Default;
   bool m_rendering = false;
   int m_maxTextureSize = 0;
