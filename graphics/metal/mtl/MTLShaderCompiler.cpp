@@ -1032,10 +1032,13 @@ private:
           argument.bufferDataSize = layout.size;
           argument.bufferDataType = layout.dataType;
         }
+        // Uniform blocks state each member's offset (scalar layout lets them fall anywhere); the elements of
+        // a storage buffer take std430's rules, which are the shading language's but for a member after a
+        // three-element vector and for packed vectors.
         const std::string head = "layout(set = 0, binding = " + std::to_string(binding) + ", scalar) ";
         if (storage) {
           lower.storagePointers.insert(p.name);
-          globals += head + (p.addressSpace == "constant" || p.isConst ? "readonly " : "") + "buffer qv_block_" +
+          globals += "layout(set = 0, binding = " + std::to_string(binding) + ", std430) " + (p.addressSpace == "constant" || p.isConst ? "readonly " : "") + "buffer qv_block_" +
                      name + " { " + lower.Type(p.type, p.line) + " " + name + "[]; };\n";
         } else if (s) {
           globals += head + "uniform qv_block_" + name + " {\n";

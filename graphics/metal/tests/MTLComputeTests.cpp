@@ -192,6 +192,50 @@ TEST_F(MTLComputeTest, KernelsSampleTexturesThroughSamplers) {
   EXPECT_EQ(std::memcmp(result, pixels, sizeof(pixels)), 0);
 }
 
+TEST_F(MTLComputeTest, TheLibrarysMathsKeepsItsMeaning) {
+  // Each thread writes one result; the expected values are those of the shading language's functions.
+  const std::string text =
+      "#include <metal_stdlib>\nusing namespace metal;\n"
+      "struct sValue\n{\n    float x;\n    float y;\n};\n"
+      "kernel void ksMain(\n    device float* results [[buffer(0)]],\n"
+      "    device const sValue* value [[buffer(1)]],\n    uint gid [[thread_position_in_grid]])\n{\n"
+      "    const float x = value->x;\n    const float y = value->y;\n    float r = 0.0f;\n"
+      "    switch (gid)\n    {\n"
+      "    case 0: r = fmod(x, y); break;\n"
+      "    case 1: r = saturate(x); break;\n"
+      "    case 2: r = select(1.0h, 2.0h, x < y); break;\n"
+      "    case 3: r = rsqrt(4.0f); break;\n"
+      "    case 4: r = atan2(1.0f, -1.0f); break;\n"
+      "    case 5: r = metal::fabs(x) + fmax(x, y) + fmin(x, y); break;\n"
+      "    case 6: r = static_cast<float>(int(y) * 2); break;\n"
+      "    case 7: r = float(popcount(7u)); break;\n"
+      "    default: break;\n    }\n    results[gid] = r;\n}\n";
+  auto state = Pipeline(text);
+  ASSERT_NE(state, nullptr);
+  auto results = device->newBuffer(8 * sizeof(float));
+  const float value[2] = {-7.5f, 2.0f};
+  auto input = device->newBuffer(value, sizeof(value));
+  ASSERT_TRUE(results && input);
+  auto commands = queue->commandBuffer();
+  auto encoder = commands->computeCommandEncoder();
+  encoder->setComputePipelineState(state);
+  encoder->setBuffer(results, 0, 0);
+  encoder->setBuffer(input, 0, 1);
+  encoder->dispatchThreads({8, 1, 1}, Threadgroup(*state));
+  encoder->endEncoding();
+  commands->commit();
+  commands->waitUntilCompleted();
+  const auto* r = static_cast<const float*>(results->contents());
+  EXPECT_FLOAT_EQ(r[0], -1.5f);  // truncated, not floored: the sign of x
+  EXPECT_FLOAT_EQ(r[1], 0.0f);
+  EXPECT_FLOAT_EQ(r[2], 2.0f);
+  EXPECT_FLOAT_EQ(r[3], 0.5f);
+  EXPECT_NEAR(r[4], 2.35619449f, 1e-5f);
+  EXPECT_FLOAT_EQ(r[5], 7.5f + 2.0f - 7.5f);
+  EXPECT_FLOAT_EQ(r[6], 4.0f);
+  EXPECT_FLOAT_EQ(r[7], 3.0f);
+}
+
 TEST_F(MTLComputeTest, ADispatchWithoutWhatItsKernelReadsIsLeftOut) {
   auto state = Pipeline(MTLShaderTexts::OrientationKernel("half"));
   ASSERT_NE(state, nullptr);
