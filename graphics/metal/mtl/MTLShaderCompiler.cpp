@@ -557,6 +557,25 @@ std::vector<MslItem> MslParseItems(const std::vector<MslToken>& t) {
 
 // -------------------------------------------------------------------------------------------- lowering
 
+// One past the unary operand that starts at begin: prefix operators, a name, number or bracketed expression,
+// then member accesses, indices and calls.
+std::size_t MslOperandEnd(const std::vector<MslToken>& t, std::size_t begin, std::size_t end) {
+  std::size_t i = begin;
+  while (i < end && (t[i].text == "-" || t[i].text == "!" || t[i].text == "~" || t[i].text == "+")) ++i;
+  if (i >= end) MslFail(t[begin].line, "a cast without an operand");
+  i = t[i].text == "(" ? MslMatching(t, i, end) + 1 : i + 1;
+  while (i < end) {
+    if ((t[i].text == "." || t[i].text == "->") && i + 1 < end) {
+      i += 2;
+    } else if (t[i].text == "[" || t[i].text == "(") {
+      i = MslMatching(t, i, end) + 1;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
 struct MslTexture {
   char prefix = 0;       // 0 float, 'i' int, 'u' uint
   bool storage = false;  // written: a storage image
@@ -777,6 +796,19 @@ std::string MslLowering::Lower(const std::vector<MslToken>& t, std::size_t begin
       continue;
     }
     if (token.kind == MslToken::Punct) {
+      // A C-style cast, (type) operand, becomes a constructor, type(operand); (void) operand the operand.
+      const bool afterOperand = i > begin && (t[i - 1].kind == MslToken::Ident || t[i - 1].kind == MslToken::Number ||
+                                              t[i - 1].text == ")" || t[i - 1].text == "]");
+      if (token.text == "(" && !afterOperand && i + 3 < end && t[i + 1].kind == MslToken::Ident &&
+          (TypeName(t[i + 1].text) || t[i + 1].text == "void") && MslIs(t, i + 2, ")") &&
+          (t[i + 3].kind == MslToken::Ident || t[i + 3].kind == MslToken::Number || t[i + 3].text == "(" ||
+           t[i + 3].text == "-" || t[i + 3].text == "!" || t[i + 3].text == "~")) {
+        const std::size_t last = MslOperandEnd(t, i + 3, end);
+        const std::string operand = Lower(t, i + 3, last);
+        put(t[i + 1].text == "void" ? "(" + operand + ")" : Type({t[i + 1]}, token.line) + "(" + operand + ")");
+        i = last - 1;
+        continue;
+      }
       if (token.text == "->") {
         put(".");
         continue;
