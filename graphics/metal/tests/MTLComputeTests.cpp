@@ -141,7 +141,7 @@ TEST_F(MTLComputeTest, DispatchesCoverTheGridAndNoThreadBeyondIt) {
       "    values[gid] = gid * 2u + uint(kUniforms0.uOffset) + count + uint(kUniforms0.uScale.x);\n}\n";
   auto state = Pipeline(text);
   ASSERT_NE(state, nullptr);
-  std::vector<std::uint32_t> initial(16, 0xFFFFFFFFu);
+  std::vector<std::uint32_t> initial(32, 0xFFFFFFFFu);
   auto values = device->newBuffer(initial.data(), initial.size() * 4);
   ASSERT_NE(values, nullptr);
   auto commands = queue->commandBuffer();
@@ -152,12 +152,19 @@ TEST_F(MTLComputeTest, DispatchesCoverTheGridAndNoThreadBeyondIt) {
   const float scale[4] = {5, 0, 0, 0};
   encoder->setBytes(scale, sizeof(scale), 0);
   encoder->dispatchThreads({10, 1, 1}, {4, 1, 1});
+  // A second dispatch of the same encoder with other bytes, into the second half of the buffer.
+  const float otherScale[4] = {7, 0, 0, 0};
+  encoder->setBytes(otherScale, sizeof(otherScale), 0);
+  encoder->setBuffer(values, 64, 1);
+  encoder->dispatchThreads({3, 1, 1}, {2, 1, 1});
   encoder->endEncoding();
   commands->commit();
   commands->waitUntilCompleted();
   const auto* result = static_cast<const std::uint32_t*>(values->contents());
   for (std::uint32_t i = 0; i < 10; ++i) EXPECT_EQ(result[i], i * 2 + 10 + 5) << i;
   for (std::uint32_t i = 10; i < 16; ++i) EXPECT_EQ(result[i], 0xFFFFFFFFu) << i;
+  for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(result[16 + i], i * 2 + 3 + 7) << i;
+  for (std::uint32_t i = 19; i < 32; ++i) EXPECT_EQ(result[i], 0xFFFFFFFFu) << i;
 }
 
 TEST_F(MTLComputeTest, KernelsSampleTexturesThroughSamplers) {
