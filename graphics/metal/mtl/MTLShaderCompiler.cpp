@@ -180,7 +180,8 @@ std::vector<MslToken> MslPreprocess(const std::vector<MslToken>& in) {
       if (words.empty()) continue;
       if (words[0].text == "include" || words[0].text == "pragma") continue;
       if (words[0].text == "define" && words.size() >= 2 && words[1].kind == MslToken::Ident) {
-        const std::size_t nameEnd = token.text.find(words[1].text) + words[1].text.size();
+        const std::size_t nameEnd =
+            token.text.find(words[1].text, token.text.find("define") + 6) + words[1].text.size();
         if (nameEnd < token.text.size() && token.text[nameEnd] == '(')
           MslFail(token.line, "macros with parameters are not supported");
         std::vector<MslToken> body(words.begin() + 2, words.end());

@@ -176,6 +176,7 @@ TEST(MTLShaderCompiler, AnErrorAnywhereFailsTheWholeTextWithTheCompilersMessage)
       {MTLShaderTexts::BatchText(3, "    fragColor = img0.gather(sampler0, vTexture0);"), "gather"},
       {MTLShaderTexts::Prelude(true) + "namespace nsShaderProgram0\n{\n" + MTLShaderTexts::VertexText(), "not closed"},
       {"#define SCALE(x) (x * 2.0)\n", "line 1"},
+      {"#define fine(x) (x * 2.0)\n", "line 1"},
       {"kernel void ksMain(texture2d<float, access::write> img0)\n{\n}\n", "no attribute"},
       {"struct s { float a; }\nkernel void ksMain() {}\n", "line 1"},
       {"kernel void ksMain(uint2 gid [[thread_position_in_grid]])\n{\n    return \"text\";\n}\n", "line 3"},
