@@ -1246,6 +1246,23 @@ bool MslGlslangCompile(CompiledFunction& function, std::string& error) {
   return !function.spirv.empty();
 }
 
+// The GLSL line glslang's first message names ("ERROR: 0:N: ..."), to show with the message: the lowered
+// text is what the message's line numbers count.
+std::string MslGlslLineOf(const std::string& glsl, const std::string& message) {
+  const std::size_t at = message.find("ERROR: 0:");
+  if (at == std::string::npos) return {};
+  std::size_t number = 0, i = at + 9;
+  while (i < message.size() && message[i] >= '0' && message[i] <= '9') number = number * 10 + std::size_t(message[i++] - '0');
+  if (number == 0) return {};
+  std::size_t start = 0;
+  for (std::size_t line = 1; line < number && start != std::string::npos; ++line) {
+    start = glsl.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos || start >= glsl.size()) return {};
+  return "in the lowered line: " + glsl.substr(start, glsl.find('\n', start) - start);
+}
+
 }  // namespace
 
 std::uint32_t BindingNumber(FunctionType stage, BindingKind kind, std::uint64_t index) {
@@ -1282,7 +1299,7 @@ bool Compile(const std::string& source, std::vector<CompiledFunction>& functions
       }
       std::string message;
       if (!MslGlslangCompile(function, message)) {
-        error = function.name + ": " + message;
+        error = function.name + ": " + message + MslGlslLineOf(function.glsl, message);
         return false;
       }
       compiled.push_back(std::move(function));

@@ -171,6 +171,7 @@ TEST(MTLShaderCompiler, AnErrorAnywhereFailsTheWholeTextWithTheCompilersMessage)
   const sCase cases[] = {
       // glslang's message, naming the function it was compiling
       {MTLShaderTexts::BatchText(3, "    fragColor = undeclaredName;"), "nsShaderProgram1::fsMain"},
+      {MTLShaderTexts::BatchText(3, "    fragColor = undeclaredName;"), "in the lowered line: fragColor = undeclaredName;"},
       {MTLShaderTexts::BatchText(3, "    fragColor = vec4(1.0) +;"), "syntax error"},
       // the front end's own, naming the line
       {MTLShaderTexts::BatchText(3, "    fragColor = img0.gather(sampler0, vTexture0);"), "gather"},
