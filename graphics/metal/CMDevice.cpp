@@ -179,10 +179,6 @@ void CMDevice::Delete(IIndexBuffer* buffer) {
   m_indexBuffers.Add(m_currentMultibuffer, std::unique_ptr<CMIndexBuffer>(static_cast<CMIndexBuffer*>(buffer)));
 }
 
-void CMDevice::Delete(IComputeShaderProgram* program) {
-  m_computePrograms.Add(m_currentMultibuffer, std::unique_ptr<IComputeShaderProgram>(program));
-}
-
 void CMDevice::Delete(std::shared_ptr<MTL::Buffer> buffer) { m_buffers.Add(m_currentMultibuffer, std::move(buffer)); }
 
 void CMDevice::DeleteMultibuffers(int slot) {

@@ -19,9 +19,9 @@
 // it. Threads: the device is used from one thread at a time (the render queue, which calls Set first); the
 // only other thread is the GPU interface's completion thread, whose handlers only signal semaphores.
 //
-// Shader and compute programs are made by their factories (CMShader.h, CMComputeShader.h). Render passes,
-// draws, capability queries and image scaling are not built yet on this device: their operations do nothing
-// and answer nothing (null, false, 0).
+// Shader and compute programs are made by their factories (CMShader.h, CMComputeShader.h); compute
+// programs run in compute passes (CMComputePass.cpp). Render passes, draws, capability queries and image
+// scaling are not built yet on this device: their operations do nothing and answer nothing (null, false, 0).
 
 #include <cstdint>
 #include <map>
@@ -98,7 +98,8 @@ public:
   void EndRendering(bool wait) override;
   void BeginRenderPass(const sRenderPassDescriptor&) override {}
   bool BeginPresentationFramebufferRenderPass(bool, const QV::Math::CVector4<float>&) override { return false; }
-  void BeginComputePass() override {}
+  // Compute passes and dispatches: CMComputePass.cpp.
+  void BeginComputePass() override;
   void BugBind() override {}
   void DimensionsChanged() override {}
   bool PresentationFramebufferObjectExists() const override { return true; }
@@ -114,7 +115,9 @@ public:
   ECullFace CullFace() const override { return ECullFace::None; }
   void DepthTest(const sDepthTestDescriptor&) override {}
   const sDepthTestDescriptor& DepthTest() const override { return gDefaultDepthTestDescriptor; }
-  void Bind(unsigned, const ITexture2D*, const CTextureTemplate&, ETextureUnitType) override {}
+  // Compute units only so far; other kinds are ignored.
+  void Bind(unsigned unit, const ITexture2D* texture, const CTextureTemplate& samplingTemplate,
+            ETextureUnitType type) override;
 
   void Delete(ITexture2D* texture) override;
   // The program is destroyed when the frames in flight that may draw with it have completed.
@@ -128,7 +131,9 @@ public:
   void Draw(IShaderProgram*, IVertexArrayObject*, EMode, int, int) override {}
   void DrawInstanced(IShaderProgram*, IVertexArrayObject*, EMode, int) override {}
   void DrawInstanced(IShaderProgram*, IVertexArrayObject*, EMode, int, int, int) override {}
-  void Dispatch(IComputeShaderProgram*, const QV::Math::CIVector2<int>&) override {}
+  // Runs the program over a grid of size.x by size.y threads in the open compute pass; nothing without a
+  // compute pass or for a program without a kernel.
+  void Dispatch(IComputeShaderProgram* program, const QV::Math::CIVector2<int>& size) override;
   void PrepareTextureForReading(const ITexture2D*) override {}
   void BeginShaderBatch() override { m_shader.BeginShaderBatch(); }
   void EndShaderBatch() override { m_shader.EndShaderBatch(m_device.get()); }
@@ -274,6 +279,15 @@ private:
   CObjectMap<IShaderProgram> m_shaderPrograms;
   CMComputeShader m_computeShader;
   CObjectMap<IComputeShaderProgram> m_computePrograms;
+  struct sComputeUnit {
+    const ITexture2D* texture = nullptr;
+    CTextureTemplate samplingTemplate;
+  };
+  std::vector<sComputeUnit> m_computeUnits;
+  int m_highestComputeUnit = -1;
+  // The pipeline of each kernel, made on its first dispatch and dropped when its program is deleted.
+  std::map<const MTL::Function*, std::shared_ptr<MTL::ComputePipelineState>> m_computePipelines;
+  std::shared_ptr<MTL::ComputePipelineState> m_computePipeline;  // the one set on the open compute encoder
   EDisplayColorSpace m_displayColorSpace = EDisplayColorSpace::Default;
   bool m_rendering = false;
   int m_maxTextureSize = 0;

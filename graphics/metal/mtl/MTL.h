@@ -23,6 +23,8 @@
 //   calling thread, and must not overlap GPU work that writes the same texture.
 // - Validation: a device made with validation asks the driver's validation layer (when installed) to check
 //   every call and records each message it sends; ValidationMessages() answers them.
+// - Shaders: libraries are compiled from the shading-language text this application writes
+//   (MTLShaderCompiler.h tells which forms it reads and how they become Vulkan shaders).
 
 #include <atomic>
 #include <cstddef>

@@ -21,7 +21,7 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------- tokens
 
-struct MslToken {
+struct ScToken {
   enum Kind { Ident, Number, Punct, Attr, Directive };
   Kind kind = Punct;
   std::string text;
@@ -29,21 +29,21 @@ struct MslToken {
 };
 
 // A problem of the text at a line; Compile turns it into the message.
-struct MslError : std::runtime_error {
+struct ScError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void MslFail(int line, const std::string& what) {
-  throw MslError("line " + std::to_string(line) + ": " + what);
+[[noreturn]] void ScFail(int line, const std::string& what) {
+  throw ScError("line " + std::to_string(line) + ": " + what);
 }
 
-bool MslIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool MslIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool ScIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool ScIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-std::vector<MslToken> MslTokenize(const std::string& text) {
+std::vector<ScToken> ScTokenize(const std::string& text) {
   static const char* const kLongPuncts[] = {"<<=", ">>=", "::", "->", "++", "--", "<<", ">>", "<=", ">=", "==",
                                             "!=", "&&", "||", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^="};
-  std::vector<MslToken> tokens;
+  std::vector<ScToken> tokens;
   int line = 1;
   bool lineStart = true;
   std::size_t i = 0;
@@ -66,7 +66,7 @@ std::vector<MslToken> MslTokenize(const std::string& text) {
     }
     if (c == '/' && i + 1 < n && text[i + 1] == '*') {
       const std::size_t end = text.find("*/", i + 2);
-      if (end == std::string::npos) MslFail(line, "unterminated comment");
+      if (end == std::string::npos) ScFail(line, "unterminated comment");
       line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
                                           text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
       i = end + 2;
@@ -88,23 +88,23 @@ std::vector<MslToken> MslTokenize(const std::string& text) {
       }
       const std::size_t comment = directive.find("//");
       if (comment != std::string::npos) directive.erase(comment);
-      tokens.push_back({MslToken::Directive, directive, first});
+      tokens.push_back({ScToken::Directive, directive, first});
       continue;
     }
     if (c == '[' && i + 1 < n && text[i + 1] == '[') {
       const std::size_t end = text.find("]]", i + 2);
-      if (end == std::string::npos) MslFail(line, "unterminated attribute");
+      if (end == std::string::npos) ScFail(line, "unterminated attribute");
       std::string inner = text.substr(i + 2, end - i - 2);
       inner.erase(std::remove_if(inner.begin(), inner.end(), [](char x) { return std::isspace(static_cast<unsigned char>(x)); }),
                   inner.end());
-      tokens.push_back({MslToken::Attr, inner, line});
+      tokens.push_back({ScToken::Attr, inner, line});
       i = end + 2;
       continue;
     }
-    if (MslIdentStart(c)) {
+    if (ScIdentStart(c)) {
       std::size_t j = i;
-      while (j < n && MslIdentChar(text[j])) ++j;
-      tokens.push_back({MslToken::Ident, text.substr(i, j - i), line});
+      while (j < n && ScIdentChar(text[j])) ++j;
+      tokens.push_back({ScToken::Ident, text.substr(i, j - i), line});
       i = j;
       continue;
     }
@@ -113,7 +113,7 @@ std::vector<MslToken> MslTokenize(const std::string& text) {
       const bool hex = c == '0' && i + 1 < n && (text[i + 1] == 'x' || text[i + 1] == 'X');
       while (j < n) {
         const char d = text[j];
-        if (MslIdentChar(d) || d == '.') {
+        if (ScIdentChar(d) || d == '.') {
           ++j;
         } else if ((d == '+' || d == '-') && !hex && (text[j - 1] == 'e' || text[j - 1] == 'E')) {
           ++j;
@@ -121,50 +121,50 @@ std::vector<MslToken> MslTokenize(const std::string& text) {
           break;
         }
       }
-      tokens.push_back({MslToken::Number, text.substr(i, j - i), line});
+      tokens.push_back({ScToken::Number, text.substr(i, j - i), line});
       i = j;
       continue;
     }
-    if (c == '"' || c == '\'') MslFail(line, "string and character literals are not supported");
+    if (c == '"' || c == '\'') ScFail(line, "string and character literals are not supported");
     std::string punct(1, c);
     for (const char* candidate : kLongPuncts)
       if (text.compare(i, std::char_traits<char>::length(candidate), candidate) == 0) {
         punct = candidate;
         break;
       }
-    tokens.push_back({MslToken::Punct, punct, line});
+    tokens.push_back({ScToken::Punct, punct, line});
     i += punct.size();
   }
   return tokens;
 }
 
-bool MslIs(const std::vector<MslToken>& t, std::size_t i, const char* text) {
-  return i < t.size() && t[i].kind != MslToken::Directive && t[i].text == text;
+bool ScIs(const std::vector<ScToken>& t, std::size_t i, const char* text) {
+  return i < t.size() && t[i].kind != ScToken::Directive && t[i].text == text;
 }
 
 // The index of the bracket that closes the one at open (the same kind of bracket), or throws.
-std::size_t MslMatching(const std::vector<MslToken>& t, std::size_t open, std::size_t end) {
+std::size_t ScMatching(const std::vector<ScToken>& t, std::size_t open, std::size_t end) {
   const std::string& o = t[open].text;
   const std::string c = o == "(" ? ")" : o == "{" ? "}" : o == "[" ? "]" : ">";
   int depth = 0;
   for (std::size_t i = open; i < end; ++i) {
-    if (t[i].kind != MslToken::Punct) continue;
+    if (t[i].kind != ScToken::Punct) continue;
     if (t[i].text == o) ++depth;
     if (t[i].text == c && --depth == 0) return i;
   }
-  MslFail(t[open].line, "'" + o + "' is not closed");
+  ScFail(t[open].line, "'" + o + "' is not closed");
 }
 
 // Expands the object-like #define macros and typedef names, drops #include lines, "using namespace" lines
 // and the library's namespace qualifiers, and removes typedefs.
-std::vector<MslToken> MslPreprocess(const std::vector<MslToken>& in) {
-  std::map<std::string, std::vector<MslToken>> names;  // macros and typedefs
-  std::vector<MslToken> out;
-  std::function<void(const MslToken&, int)> emit = [&](const MslToken& token, int depth) {
-    if (token.kind == MslToken::Ident) {
+std::vector<ScToken> ScPreprocess(const std::vector<ScToken>& in) {
+  std::map<std::string, std::vector<ScToken>> names;  // macros and typedefs
+  std::vector<ScToken> out;
+  std::function<void(const ScToken&, int)> emit = [&](const ScToken& token, int depth) {
+    if (token.kind == ScToken::Ident) {
       auto found = names.find(token.text);
       if (found != names.end() && depth < 16) {
-        for (MslToken replacement : found->second) {
+        for (ScToken replacement : found->second) {
           replacement.line = token.line;
           emit(replacement, depth + 1);
         }
@@ -174,41 +174,42 @@ std::vector<MslToken> MslPreprocess(const std::vector<MslToken>& in) {
     out.push_back(token);
   };
   for (std::size_t i = 0; i < in.size(); ++i) {
-    const MslToken& token = in[i];
-    if (token.kind == MslToken::Directive) {
-      std::vector<MslToken> words = MslTokenize(token.text.substr(1));
+    const ScToken& token = in[i];
+    if (token.kind == ScToken::Directive) {
+      std::vector<ScToken> words = ScTokenize(token.text.substr(1));
       if (words.empty()) continue;
       if (words[0].text == "include" || words[0].text == "pragma") continue;
-      if (words[0].text == "define" && words.size() >= 2 && words[1].kind == MslToken::Ident) {
-        const std::size_t nameEnd = token.text.find(words[1].text) + words[1].text.size();
+      if (words[0].text == "define" && words.size() >= 2 && words[1].kind == ScToken::Ident) {
+        const std::size_t nameEnd =
+            token.text.find(words[1].text, token.text.find("define") + 6) + words[1].text.size();
         if (nameEnd < token.text.size() && token.text[nameEnd] == '(')
-          MslFail(token.line, "macros with parameters are not supported");
-        std::vector<MslToken> body(words.begin() + 2, words.end());
+          ScFail(token.line, "macros with parameters are not supported");
+        std::vector<ScToken> body(words.begin() + 2, words.end());
         names[words[1].text] = body;
         continue;
       }
       out.push_back(token);
       continue;
     }
-    if (token.kind == MslToken::Ident && (token.text == "metal" || token.text == "simd" || token.text == "precise" ||
+    if (token.kind == ScToken::Ident && (token.text == "metal" || token.text == "simd" || token.text == "precise" ||
                                           token.text == "fast") &&
-        MslIs(in, i + 1, "::")) {
+        ScIs(in, i + 1, "::")) {
       ++i;
       continue;
     }
-    if (token.kind == MslToken::Ident && token.text == "using") {
-      while (i < in.size() && !MslIs(in, i, ";")) ++i;
+    if (token.kind == ScToken::Ident && token.text == "using") {
+      while (i < in.size() && !ScIs(in, i, ";")) ++i;
       continue;
     }
-    if (token.kind == MslToken::Ident && token.text == "typedef") {
+    if (token.kind == ScToken::Ident && token.text == "typedef") {
       std::size_t end = i + 1;
-      while (end < in.size() && !MslIs(in, end, ";")) ++end;
-      if (end >= in.size() || end < i + 3 || in[end - 1].kind != MslToken::Ident)
-        MslFail(token.line, "a typedef is not of the form: typedef type name;");
+      while (end < in.size() && !ScIs(in, end, ";")) ++end;
+      if (end >= in.size() || end < i + 3 || in[end - 1].kind != ScToken::Ident)
+        ScFail(token.line, "a typedef is not of the form: typedef type name;");
       // The aliased type, itself with earlier names expanded.
       const std::size_t mark = out.size();
       for (std::size_t k = i + 1; k + 1 < end; ++k) emit(in[k], 0);
-      std::vector<MslToken> aliased(out.begin() + static_cast<std::ptrdiff_t>(mark), out.end());
+      std::vector<ScToken> aliased(out.begin() + static_cast<std::ptrdiff_t>(mark), out.end());
       out.resize(mark);
       names[in[end - 1].text] = aliased;
       i = end;
@@ -221,7 +222,7 @@ std::vector<MslToken> MslPreprocess(const std::vector<MslToken>& in) {
 
 // ------------------------------------------------------------------------------------------------ types
 
-struct MslScalar {
+struct ScScalar {
   const char* name;
   const char* glslScalar;  // GLSL scalar type
   const char* glslVector;  // GLSL vector prefix ("" float, "i", "u", "b")
@@ -229,7 +230,7 @@ struct MslScalar {
   DataType scalar, vec2, vec3, vec4;
 };
 
-const MslScalar kMslScalars[] = {
+const ScScalar kScScalars[] = {
     {"float", "float", "", 4, DataType::Float, DataType::Float2, DataType::Float3, DataType::Float4},
     // 16-bit types are carried out as 32-bit ones (the header's note).
     {"half", "float", "", 4, DataType::Float, DataType::Float2, DataType::Float3, DataType::Float4},
@@ -242,15 +243,15 @@ const MslScalar kMslScalars[] = {
     {"uchar", "uint", "u", 1, DataType::UChar, DataType::None, DataType::None, DataType::None},
 };
 
-struct MslNamedType {
+struct ScNamedType {
   std::string glsl;
   TypeLayout layout;
 };
 
-const std::map<std::string, MslNamedType>& MslTypes() {
-  static const std::map<std::string, MslNamedType> types = [] {
-    std::map<std::string, MslNamedType> table;
-    for (const MslScalar& s : kMslScalars) {
+const std::map<std::string, ScNamedType>& ScTypes() {
+  static const std::map<std::string, ScNamedType> types = [] {
+    std::map<std::string, ScNamedType> table;
+    for (const ScScalar& s : kScScalars) {
       const std::string base = s.name;
       table[base] = {s.glslScalar, {s.bytes, s.bytes, s.scalar}};
       const DataType vectors[] = {s.vec2, s.vec3, s.vec4};
@@ -289,13 +290,13 @@ const std::map<std::string, MslNamedType>& MslTypes() {
   return types;
 }
 
-std::uint64_t MslAlignUp(std::uint64_t value, std::uint64_t alignment) {
+std::uint64_t ScAlignUp(std::uint64_t value, std::uint64_t alignment) {
   return alignment == 0 ? value : (value + alignment - 1) / alignment * alignment;
 }
 
 // Names the GLSL text may not use as identifiers, and user functions that would collide with its built-in
 // functions: both get a prefix.
-const std::set<std::string>& MslReservedNames() {
+const std::set<std::string>& ScReservedNames() {
   static const std::set<std::string> names = {
       "input", "output", "sample", "texture", "filter", "active", "common", "partition", "buffer", "shared",
       "coherent", "volatile", "restrict", "readonly", "writeonly", "patch", "smooth", "flat", "noperspective",
@@ -316,7 +317,7 @@ const std::set<std::string>& MslReservedNames() {
 }
 
 // Shading-language functions with other names in GLSL.
-const std::map<std::string, std::string>& MslFunctionNames() {
+const std::map<std::string, std::string>& ScFunctionNames() {
   static const std::map<std::string, std::string> names = {
       {"rsqrt", "inversesqrt"}, {"dfdx", "dFdx"}, {"dfdy", "dFdy"},         {"atan2", "atan"},
       {"fabs", "abs"},          {"fmin", "min"},   {"fmax", "max"},          {"powr", "pow"},
@@ -325,7 +326,7 @@ const std::map<std::string, std::string>& MslFunctionNames() {
   return names;
 }
 
-constexpr const char* kMslGlslHelpers =
+constexpr const char* kScGlslHelpers =
     "float qv_saturate(float x) { return clamp(x, 0.0, 1.0); }\n"
     "vec2 qv_saturate(vec2 x) { return clamp(x, 0.0, 1.0); }\n"
     "vec3 qv_saturate(vec3 x) { return clamp(x, 0.0, 1.0); }\n"
@@ -337,10 +338,10 @@ constexpr const char* kMslGlslHelpers =
 
 // ------------------------------------------------------------------------------------------------ items
 
-struct MslDeclarator {  // a struct member or a parameter
-  std::vector<MslToken> type;  // the type's tokens, qualifiers and & and * removed
+struct ScDeclarator {  // a struct member or a parameter
+  std::vector<ScToken> type;  // the type's tokens, qualifiers and & and * removed
   std::string name;
-  std::vector<MslToken> array;  // "[" ... "]" when an array
+  std::vector<ScToken> array;  // "[" ... "]" when an array
   std::string attribute;        // the [[...]] text, without brackets
   std::string addressSpace;     // constant, device, thread, threadgroup or empty
   bool isConst = false;
@@ -349,25 +350,25 @@ struct MslDeclarator {  // a struct member or a parameter
   int line = 1;
 };
 
-struct MslItem {
+struct ScItem {
   enum Kind { Raw, Struct, Function, Global };
   Kind kind = Raw;
   std::string space;  // the namespace path, "" at the top
   int line = 1;
-  std::vector<MslToken> tokens;  // Raw, Global: the whole item
+  std::vector<ScToken> tokens;  // Raw, Global: the whole item
   std::string name;              // Struct, Function
-  std::vector<MslDeclarator> members;  // Struct members, Function parameters
+  std::vector<ScDeclarator> members;  // Struct members, Function parameters
   std::string qualifier;               // Function: vertex, fragment, kernel or empty
-  std::vector<MslToken> returnType;    // Function
-  std::vector<MslToken> body;          // Function: the tokens between the braces
+  std::vector<ScToken> returnType;    // Function
+  std::vector<ScToken> body;          // Function: the tokens between the braces
   bool prototype = false;              // Function: a declaration without body
 };
 
-MslDeclarator MslParseDeclarator(std::vector<MslToken> tokens, int line) {
-  MslDeclarator d;
+ScDeclarator ScParseDeclarator(std::vector<ScToken> tokens, int line) {
+  ScDeclarator d;
   d.line = line;
   for (auto it = tokens.begin(); it != tokens.end();) {
-    if (it->kind == MslToken::Attr) {
+    if (it->kind == ScToken::Attr) {
       d.attribute = it->text;
       it = tokens.erase(it);
     } else {
@@ -380,41 +381,41 @@ MslDeclarator MslParseDeclarator(std::vector<MslToken> tokens, int line) {
     d.array.assign(tokens.begin() + static_cast<std::ptrdiff_t>(open), tokens.end());
     tokens.resize(open);
   }
-  if (tokens.empty() || tokens.back().kind != MslToken::Ident) MslFail(line, "a declaration without a name");
+  if (tokens.empty() || tokens.back().kind != ScToken::Ident) ScFail(line, "a declaration without a name");
   d.name = tokens.back().text;
   tokens.pop_back();
   int angle = 0;
-  for (const MslToken& t : tokens) {
+  for (const ScToken& t : tokens) {
     if (t.text == "<") ++angle;
     if (t.text == ">") --angle;
-    if (angle == 0 && t.kind == MslToken::Ident &&
+    if (angle == 0 && t.kind == ScToken::Ident &&
         (t.text == "constant" || t.text == "device" || t.text == "thread" || t.text == "threadgroup")) {
       d.addressSpace = t.text;
-    } else if (angle == 0 && t.kind == MslToken::Ident && t.text == "const") {
+    } else if (angle == 0 && t.kind == ScToken::Ident && t.text == "const") {
       d.isConst = true;
     } else if (angle == 0 && t.text == "&") {
       d.reference = true;
     } else if (angle == 0 && t.text == "*") {
       d.pointer = true;
-    } else if (angle == 0 && t.kind == MslToken::Ident && (t.text == "static" || t.text == "inline")) {
+    } else if (angle == 0 && t.kind == ScToken::Ident && (t.text == "static" || t.text == "inline")) {
     } else {
       d.type.push_back(t);
     }
   }
-  if (d.type.empty()) MslFail(line, "'" + d.name + "' has no type");
+  if (d.type.empty()) ScFail(line, "'" + d.name + "' has no type");
   return d;
 }
 
 // Splits tokens [begin, end) at the commas outside brackets (angle brackets count when angles is true).
-std::vector<std::vector<MslToken>> MslSplitCommas(const std::vector<MslToken>& t, std::size_t begin, std::size_t end,
+std::vector<std::vector<ScToken>> ScSplitCommas(const std::vector<ScToken>& t, std::size_t begin, std::size_t end,
                                                  bool angles) {
-  std::vector<std::vector<MslToken>> parts;
+  std::vector<std::vector<ScToken>> parts;
   if (begin >= end) return parts;
   parts.emplace_back();
   int depth = 0;
   for (std::size_t i = begin; i < end; ++i) {
     const std::string& x = t[i].text;
-    if (t[i].kind == MslToken::Punct) {
+    if (t[i].kind == ScToken::Punct) {
       if (x == "(" || x == "[" || x == "{" || (angles && x == "<")) ++depth;
       if (x == ")" || x == "]" || x == "}" || (angles && x == ">")) --depth;
       if (x == "," && depth == 0) {
@@ -427,8 +428,8 @@ std::vector<std::vector<MslToken>> MslSplitCommas(const std::vector<MslToken>& t
   return parts;
 }
 
-std::vector<MslItem> MslParseItems(const std::vector<MslToken>& t) {
-  std::vector<MslItem> items;
+std::vector<ScItem> ScParseItems(const std::vector<ScToken>& t) {
+  std::vector<ScItem> items;
   std::vector<std::string> spaces;
   auto spacePath = [&spaces] {
     std::string path;
@@ -437,47 +438,47 @@ std::vector<MslItem> MslParseItems(const std::vector<MslToken>& t) {
   };
   std::size_t i = 0;
   while (i < t.size()) {
-    const MslToken& first = t[i];
-    if (first.kind == MslToken::Directive) {
-      items.push_back({MslItem::Raw, spacePath(), first.line, {first}, {}, {}, {}, {}, {}, false});
+    const ScToken& first = t[i];
+    if (first.kind == ScToken::Directive) {
+      items.push_back({ScItem::Raw, spacePath(), first.line, {first}, {}, {}, {}, {}, {}, false});
       ++i;
       continue;
     }
-    if (MslIs(t, i, ";")) {
+    if (ScIs(t, i, ";")) {
       ++i;
       continue;
     }
-    if (MslIs(t, i, "}")) {
-      if (spaces.empty()) MslFail(first.line, "'}' without an opening brace");
+    if (ScIs(t, i, "}")) {
+      if (spaces.empty()) ScFail(first.line, "'}' without an opening brace");
       spaces.pop_back();
       ++i;
       continue;
     }
-    if (MslIs(t, i, "namespace")) {
-      if (i + 2 >= t.size() || t[i + 1].kind != MslToken::Ident || !MslIs(t, i + 2, "{"))
-        MslFail(first.line, "a namespace is not of the form: namespace name {");
+    if (ScIs(t, i, "namespace")) {
+      if (i + 2 >= t.size() || t[i + 1].kind != ScToken::Ident || !ScIs(t, i + 2, "{"))
+        ScFail(first.line, "a namespace is not of the form: namespace name {");
       spaces.push_back(t[i + 1].text);
       i += 3;
       continue;
     }
-    if (MslIs(t, i, "struct") && i + 2 < t.size() && t[i + 1].kind == MslToken::Ident && MslIs(t, i + 2, "{")) {
-      MslItem item;
-      item.kind = MslItem::Struct;
+    if (ScIs(t, i, "struct") && i + 2 < t.size() && t[i + 1].kind == ScToken::Ident && ScIs(t, i + 2, "{")) {
+      ScItem item;
+      item.kind = ScItem::Struct;
       item.space = spacePath();
       item.line = first.line;
       item.name = t[i + 1].text;
-      const std::size_t close = MslMatching(t, i + 2, t.size());
+      const std::size_t close = ScMatching(t, i + 2, t.size());
       std::size_t start = i + 3;
       for (std::size_t k = start; k < close; ++k)
-        if (MslIs(t, k, ";")) {
+        if (ScIs(t, k, ";")) {
           if (k > start)
-            item.members.push_back(MslParseDeclarator({t.begin() + static_cast<std::ptrdiff_t>(start),
+            item.members.push_back(ScParseDeclarator({t.begin() + static_cast<std::ptrdiff_t>(start),
                                                        t.begin() + static_cast<std::ptrdiff_t>(k)},
                                                       t[start].line));
           start = k + 1;
         }
-      if (start != close) MslFail(t[start].line, "a struct member without ';'");
-      if (!MslIs(t, close + 1, ";")) MslFail(t[close].line, "a struct is not followed by ';'");
+      if (start != close) ScFail(t[start].line, "a struct member without ';'");
+      if (!ScIs(t, close + 1, ";")) ScFail(t[close].line, "a struct is not followed by ';'");
       items.push_back(std::move(item));
       i = close + 2;
       continue;
@@ -488,29 +489,29 @@ std::vector<MslItem> MslParseItems(const std::vector<MslToken>& t) {
     int depth = 0;
     bool initialiser = false;  // after "=": braces are an initialiser list
     while (k < t.size()) {
-      if (t[k].kind == MslToken::Directive) MslFail(t[k].line, "a directive inside a declaration");
+      if (t[k].kind == ScToken::Directive) ScFail(t[k].line, "a directive inside a declaration");
       const std::string& x = t[k].text;
-      if (t[k].kind == MslToken::Punct) {
+      if (t[k].kind == ScToken::Punct) {
         if (x == "=" && depth == 0) initialiser = true;
         if (x == "(" && depth == 0 && paren == std::string::npos && !initialiser) paren = k;
         if (x == "(" || x == "[" || (initialiser && x == "{")) ++depth;
         if (x == ")" || x == "]" || (initialiser && x == "}" && depth > 0)) --depth;
         if (depth == 0 && (x == ";" || x == "{")) break;
-        if (depth == 0 && x == "}" && !initialiser) MslFail(t[k].line, "unexpected '}'");
+        if (depth == 0 && x == "}" && !initialiser) ScFail(t[k].line, "unexpected '}'");
       }
       ++k;
     }
-    if (k >= t.size()) MslFail(first.line, "the text ends inside a declaration");
-    const bool functionHead = paren != std::string::npos && paren > i && t[paren - 1].kind == MslToken::Ident &&
-                              MslIs(t, MslMatching(t, paren, k) + 1, t[k].text.c_str()) &&
-                              MslMatching(t, paren, k) + 1 == k &&
+    if (k >= t.size()) ScFail(first.line, "the text ends inside a declaration");
+    const bool functionHead = paren != std::string::npos && paren > i && t[paren - 1].kind == ScToken::Ident &&
+                              ScIs(t, ScMatching(t, paren, k) + 1, t[k].text.c_str()) &&
+                              ScMatching(t, paren, k) + 1 == k &&
                               (t[k].text == "{" || std::none_of(t.begin() + static_cast<std::ptrdiff_t>(i),
                                                                 t.begin() + static_cast<std::ptrdiff_t>(paren),
-                                                                [](const MslToken& x) { return x.text == "="; }));
-    if (t[k].text == "{" && !functionHead) MslFail(t[k].line, "unexpected '{'");
+                                                                [](const ScToken& x) { return x.text == "="; }));
+    if (t[k].text == "{" && !functionHead) ScFail(t[k].line, "unexpected '{'");
     if (!functionHead) {
-      MslItem item;
-      item.kind = MslItem::Global;
+      ScItem item;
+      item.kind = ScItem::Global;
       item.space = spacePath();
       item.line = first.line;
       item.tokens.assign(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(k + 1));
@@ -518,8 +519,8 @@ std::vector<MslItem> MslParseItems(const std::vector<MslToken>& t) {
       i = k + 1;
       continue;
     }
-    MslItem item;
-    item.kind = MslItem::Function;
+    ScItem item;
+    item.kind = ScItem::Function;
     item.space = spacePath();
     item.line = first.line;
     item.name = t[paren - 1].text;
@@ -528,17 +529,17 @@ std::vector<MslItem> MslParseItems(const std::vector<MslToken>& t) {
       const std::string& x = t[h].text;
       if (x == "vertex" || x == "fragment" || x == "kernel") {
         item.qualifier = x;
-      } else if (x != "static" && x != "inline" && t[h].kind != MslToken::Attr) {
+      } else if (x != "static" && x != "inline" && t[h].kind != ScToken::Attr) {
         item.returnType.push_back(t[h]);
       }
       ++h;
     }
-    if (item.returnType.empty()) MslFail(first.line, "function '" + item.name + "' has no return type");
+    if (item.returnType.empty()) ScFail(first.line, "function '" + item.name + "' has no return type");
     const std::size_t close = k - 1;
-    for (auto& part : MslSplitCommas(t, paren + 1, close, true)) {
+    for (auto& part : ScSplitCommas(t, paren + 1, close, true)) {
       if (part.size() == 1 && part[0].text == "void") continue;
-      if (part.empty()) MslFail(t[paren].line, "an empty parameter of '" + item.name + "'");
-      item.members.push_back(MslParseDeclarator(part, part[0].line));
+      if (part.empty()) ScFail(t[paren].line, "an empty parameter of '" + item.name + "'");
+      item.members.push_back(ScParseDeclarator(part, part[0].line));
     }
     if (t[k].text == ";") {
       item.prototype = true;
@@ -546,30 +547,49 @@ std::vector<MslItem> MslParseItems(const std::vector<MslToken>& t) {
       i = k + 1;
       continue;
     }
-    const std::size_t bodyEnd = MslMatching(t, k, t.size());
+    const std::size_t bodyEnd = ScMatching(t, k, t.size());
     item.body.assign(t.begin() + static_cast<std::ptrdiff_t>(k + 1), t.begin() + static_cast<std::ptrdiff_t>(bodyEnd));
     items.push_back(std::move(item));
     i = bodyEnd + 1;
   }
-  if (!spaces.empty()) MslFail(t.empty() ? 1 : t.back().line, "namespace '" + spaces.back() + "' is not closed");
+  if (!spaces.empty()) ScFail(t.empty() ? 1 : t.back().line, "namespace '" + spaces.back() + "' is not closed");
   return items;
 }
 
 // -------------------------------------------------------------------------------------------- lowering
 
-struct MslTexture {
+// One past the unary operand that starts at begin: prefix operators, a name, number or bracketed expression,
+// then member accesses, indices and calls.
+std::size_t ScOperandEnd(const std::vector<ScToken>& t, std::size_t begin, std::size_t end) {
+  std::size_t i = begin;
+  while (i < end && (t[i].text == "-" || t[i].text == "!" || t[i].text == "~" || t[i].text == "+")) ++i;
+  if (i >= end) ScFail(t[begin].line, "a cast without an operand");
+  i = t[i].text == "(" ? ScMatching(t, i, end) + 1 : i + 1;
+  while (i < end) {
+    if ((t[i].text == "." || t[i].text == "->") && i + 1 < end) {
+      i += 2;
+    } else if (t[i].text == "[" || t[i].text == "(") {
+      i = ScMatching(t, i, end) + 1;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+struct ScTexture {
   char prefix = 0;       // 0 float, 'i' int, 'u' uint
   bool storage = false;  // written: a storage image
 };
 
-std::string MslJoin(const std::vector<std::string>& parts, const char* separator) {
+std::string ScJoin(const std::vector<std::string>& parts, const char* separator) {
   std::string out;
   for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
   return out;
 }
 
 // Reads "texture2d<T[, access::A]>" from type tokens; false when they are not a texture type.
-bool MslTextureType(const std::vector<MslToken>& type, MslTexture& texture, std::string& access, int line) {
+bool ScTextureType(const std::vector<ScToken>& type, ScTexture& texture, std::string& access, int line) {
   if (type.empty() || type[0].text != "texture2d") return false;
   std::string element = "float";
   access = "sample";
@@ -577,60 +597,60 @@ bool MslTextureType(const std::vector<MslToken>& type, MslTexture& texture, std:
     if (type[i].text == "access" && i + 2 < type.size()) access = type[i + 2].text;
     if (i == 2) element = type[i].text;
   }
-  const auto& types = MslTypes();
+  const auto& types = ScTypes();
   auto found = types.find(element);
-  if (found == types.end()) MslFail(line, "unknown texture element type '" + element + "'");
+  if (found == types.end()) ScFail(line, "unknown texture element type '" + element + "'");
   const std::string& glsl = found->second.glsl;
   texture.prefix = glsl == "int" ? 'i' : glsl == "uint" ? 'u' : 0;
   texture.storage = access == "write" || access == "read_write";
-  if (access == "read_write") MslFail(line, "textures read and written by one function are not supported");
+  if (access == "read_write") ScFail(line, "textures read and written by one function are not supported");
   return true;
 }
 
-std::string MslTextureGlsl(const MslTexture& texture) {
+std::string ScTextureGlsl(const ScTexture& texture) {
   const std::string prefix = texture.prefix ? std::string(1, texture.prefix) : "";
   return texture.storage ? "writeonly " + prefix + "image2D" : prefix + "texture2D";
 }
 
-class MslUnit;
+class ScUnit;
 
 // Lowers the tokens of one function (or global) to GLSL text.
-class MslLowering {
+class ScLowering {
 public:
   enum class Return { Plain, Vertex, Fragment };
 
-  MslLowering(const MslUnit& unit, Return mode) : m_unit(unit), m_return(mode) {}
+  ScLowering(const ScUnit& unit, Return mode) : m_unit(unit), m_return(mode) {}
 
-  std::map<std::string, MslTexture> textures;
+  std::map<std::string, ScTexture> textures;
   std::set<std::string> storagePointers;  // pointer parameters carried out as runtime arrays
 
-  std::string Lower(const std::vector<MslToken>& t, std::size_t begin, std::size_t end);
-  std::string Type(const std::vector<MslToken>& type, int line) const;
+  std::string Lower(const std::vector<ScToken>& t, std::size_t begin, std::size_t end);
+  std::string Type(const std::vector<ScToken>& type, int line) const;
   std::string Name(const std::string& name) const;
 
 private:
   bool TypeName(const std::string& name) const;
   std::string TextureCall(const std::string& texture, const std::string& method,
-                          const std::vector<std::vector<MslToken>>& args, int line);
+                          const std::vector<std::vector<ScToken>>& args, int line);
 
-  const MslUnit& m_unit;
+  const ScUnit& m_unit;
   Return m_return;
   std::map<std::string, std::string> m_references;
 };
 
-class MslUnit {
+class ScUnit {
 public:
-  explicit MslUnit(std::vector<MslItem> items) : items(std::move(items)) {
-    for (const MslItem& item : this->items) {
-      if (item.kind == MslItem::Struct) structs.insert(item.name);
-      if (item.kind == MslItem::Function) functions.insert(item.name);
+  explicit ScUnit(std::vector<ScItem> items) : items(std::move(items)) {
+    for (const ScItem& item : this->items) {
+      if (item.kind == ScItem::Struct) structs.insert(item.name);
+      if (item.kind == ScItem::Function) functions.insert(item.name);
     }
   }
 
-  const MslItem* Struct(const std::string& name, const std::string& space) const {
-    const MslItem* found = nullptr;
-    for (const MslItem& item : items)
-      if (item.kind == MslItem::Struct && item.name == name && Visible(item.space, space)) found = &item;
+  const ScItem* Struct(const std::string& name, const std::string& space) const {
+    const ScItem* found = nullptr;
+    for (const ScItem& item : items)
+      if (item.kind == ScItem::Struct && item.name == name && Visible(item.space, space)) found = &item;
     return found;
   }
   static bool Visible(const std::string& itemSpace, const std::string& space) {
@@ -638,67 +658,67 @@ public:
   }
 
   // The shading language's layout of a type, as the struct of a buffer lays it out.
-  TypeLayout Layout(const std::vector<MslToken>& type, const std::vector<MslToken>& array, const std::string& space,
+  TypeLayout Layout(const std::vector<ScToken>& type, const std::vector<ScToken>& array, const std::string& space,
                     int line) const {
-    if (type.size() != 1) MslFail(line, "a buffer member of an unsupported type");
+    if (type.size() != 1) ScFail(line, "a buffer member of an unsupported type");
     TypeLayout layout;
     if (!LayoutOfType(type[0].text, layout)) {
-      const MslItem* s = Struct(type[0].text, space);
-      if (!s) MslFail(line, "unknown type '" + type[0].text + "'");
+      const ScItem* s = Struct(type[0].text, space);
+      if (!s) ScFail(line, "unknown type '" + type[0].text + "'");
       layout = StructLayout(*s, nullptr);
     }
     if (layout.dataType == DataType::Bool || layout.dataType == DataType::Bool2 ||
         layout.dataType == DataType::Bool3 || layout.dataType == DataType::Bool4)
-      MslFail(line, "bool members of buffers are not supported");
+      ScFail(line, "bool members of buffers are not supported");
     if (!array.empty()) {
-      if (array.size() != 3 || array[1].kind != MslToken::Number) MslFail(line, "an array without a fixed size");
+      if (array.size() != 3 || array[1].kind != ScToken::Number) ScFail(line, "an array without a fixed size");
       layout.size *= std::stoull(array[1].text);
       layout.dataType = DataType::Array;
     }
     return layout;
   }
 
-  TypeLayout StructLayout(const MslItem& s, std::vector<StructMember>* members) const {
+  TypeLayout StructLayout(const ScItem& s, std::vector<StructMember>* members) const {
     std::uint64_t offset = 0, alignment = 1;
-    for (const MslDeclarator& member : s.members) {
+    for (const ScDeclarator& member : s.members) {
       const TypeLayout layout = Layout(member.type, member.array, s.space, member.line);
-      offset = MslAlignUp(offset, layout.alignment);
+      offset = ScAlignUp(offset, layout.alignment);
       if (members) members->push_back({member.name, offset, layout.dataType});
       offset += layout.size;
       alignment = std::max(alignment, layout.alignment);
     }
-    return {MslAlignUp(offset, alignment), alignment, DataType::Struct};
+    return {ScAlignUp(offset, alignment), alignment, DataType::Struct};
   }
 
-  std::vector<MslItem> items;
+  std::vector<ScItem> items;
   std::set<std::string> structs;
   std::set<std::string> functions;
 };
 
-std::string MslLowering::Name(const std::string& name) const {
+std::string ScLowering::Name(const std::string& name) const {
   if (name.rfind("gl_", 0) == 0) return "qv_" + name;
-  if (MslReservedNames().count(name)) return "qv_" + name;
+  if (ScReservedNames().count(name)) return "qv_" + name;
   return name;
 }
 
-bool MslLowering::TypeName(const std::string& name) const {
-  return MslTypes().count(name) || m_unit.structs.count(name);
+bool ScLowering::TypeName(const std::string& name) const {
+  return ScTypes().count(name) || m_unit.structs.count(name);
 }
 
-std::string MslLowering::Type(const std::vector<MslToken>& type, int line) const {
-  MslTexture texture;
+std::string ScLowering::Type(const std::vector<ScToken>& type, int line) const {
+  ScTexture texture;
   std::string access;
-  if (MslTextureType(type, texture, access, line)) return MslTextureGlsl(texture);
+  if (ScTextureType(type, texture, access, line)) return ScTextureGlsl(texture);
   if (type.size() == 1 && type[0].text == "sampler") return "sampler";
-  if (type.size() != 1) MslFail(line, "unsupported type");
-  auto found = MslTypes().find(type[0].text);
-  if (found != MslTypes().end()) return found->second.glsl;
+  if (type.size() != 1) ScFail(line, "unsupported type");
+  auto found = ScTypes().find(type[0].text);
+  if (found != ScTypes().end()) return found->second.glsl;
   return Name(type[0].text);
 }
 
-std::string MslLowering::TextureCall(const std::string& texture, const std::string& method,
-                                     const std::vector<std::vector<MslToken>>& args, int line) {
-  const MslTexture& kind = textures.at(texture);
+std::string ScLowering::TextureCall(const std::string& texture, const std::string& method,
+                                     const std::vector<std::vector<ScToken>>& args, int line) {
+  const ScTexture& kind = textures.at(texture);
   const std::string prefix = kind.prefix ? std::string(1, kind.prefix) : "";
   const std::string name = Name(texture);
   std::vector<std::string> lowered;
@@ -708,22 +728,22 @@ std::string MslLowering::TextureCall(const std::string& texture, const std::stri
   };
   auto inner = [&](std::size_t i) { return Lower(args[i], 2, args[i].size() - 1); };
   if (method == "sample") {
-    if (args.size() < 2) MslFail(line, "sample needs a sampler and a coordinate");
+    if (args.size() < 2) ScFail(line, "sample needs a sampler and a coordinate");
     const std::string combined = prefix + "sampler2D(" + name + ", " + lowered[0] + ")";
     if (option(2, "level")) return "textureLod(" + combined + ", " + lowered[1] + ", float(" + inner(2) + "))";
     if (option(2, "bias")) return "texture(" + combined + ", " + lowered[1] + ", float(" + inner(2) + "))";
-    if (args.size() > 2) MslFail(line, "unsupported sample option");
+    if (args.size() > 2) ScFail(line, "unsupported sample option");
     return "texture(" + combined + ", " + lowered[1] + ")";
   }
   if (method == "read") {
-    if (args.empty()) MslFail(line, "read needs a coordinate");
-    if (kind.storage) MslFail(line, "read of a write-only texture");
+    if (args.empty()) ScFail(line, "read needs a coordinate");
+    if (kind.storage) ScFail(line, "read of a write-only texture");
     const std::string lod = args.size() > 1 ? "int(" + lowered[1] + ")" : "0";
     return "texelFetch(" + name + ", ivec2(" + lowered[0] + "), " + lod + ")";
   }
   if (method == "write") {
-    if (args.size() < 2) MslFail(line, "write needs a value and a coordinate");
-    if (!kind.storage) MslFail(line, "write to a texture without write access");
+    if (args.size() < 2) ScFail(line, "write needs a value and a coordinate");
+    if (!kind.storage) ScFail(line, "write to a texture without write access");
     return "imageStore(" + name + ", ivec2(" + lowered[1] + "), " + prefix + "vec4(" + lowered[0] + "))";
   }
   if (method == "get_width" || method == "get_height") {
@@ -733,10 +753,10 @@ std::string MslLowering::TextureCall(const std::string& texture, const std::stri
     return "uint(textureSize(" + name + ", " + lod + ")" + component + ")";
   }
   if (method == "get_num_mip_levels") return "uint(textureQueryLevels(" + name + "))";
-  MslFail(line, "unsupported texture member '" + method + "'");
+  ScFail(line, "unsupported texture member '" + method + "'");
 }
 
-std::string MslLowering::Lower(const std::vector<MslToken>& t, std::size_t begin, std::size_t end) {
+std::string ScLowering::Lower(const std::vector<ScToken>& t, std::size_t begin, std::size_t end) {
   std::string out;
   auto put = [&out](const std::string& text) {
     if (!out.empty() && out.back() != '\n' && out.back() != ' ' && out.back() != '(' && text != ")" && text != "," &&
@@ -748,35 +768,48 @@ std::string MslLowering::Lower(const std::vector<MslToken>& t, std::size_t begin
   auto statementStart = [&t, begin](std::size_t i) {
     if (i == begin) return true;
     const std::string& p = t[i - 1].text;
-    return t[i - 1].kind == MslToken::Punct && (p == ";" || p == "{" || p == "}");
+    return t[i - 1].kind == ScToken::Punct && (p == ";" || p == "{" || p == "}");
   };
   auto statementEnd = [&t, end](std::size_t i) {
     int depth = 0;
     for (std::size_t k = i; k < end; ++k) {
       const std::string& x = t[k].text;
-      if (t[k].kind != MslToken::Punct) continue;
+      if (t[k].kind != ScToken::Punct) continue;
       if (x == "(" || x == "[" || x == "{") ++depth;
       if (x == ")" || x == "]" || x == "}") --depth;
       if (x == ";" && depth == 0) return k;
     }
-    MslFail(t[i].line, "a statement without ';'");
+    ScFail(t[i].line, "a statement without ';'");
   };
   for (std::size_t i = begin; i < end; ++i) {
-    const MslToken& token = t[i];
+    const ScToken& token = t[i];
     const bool afterDot = i > begin && (t[i - 1].text == "." || t[i - 1].text == "->");
-    if (token.kind == MslToken::Directive) {
+    if (token.kind == ScToken::Directive) {
       out += "\n" + token.text + "\n";
       continue;
     }
-    if (token.kind == MslToken::Attr) continue;
-    if (token.kind == MslToken::Number) {
+    if (token.kind == ScToken::Attr) continue;
+    if (token.kind == ScToken::Number) {
       std::string number = token.text;
       const bool hex = number.size() > 1 && (number[1] == 'x' || number[1] == 'X');
       if (!hex && (number.back() == 'h' || number.back() == 'H')) number.pop_back();
       put(number);
       continue;
     }
-    if (token.kind == MslToken::Punct) {
+    if (token.kind == ScToken::Punct) {
+      // A C-style cast, (type) operand, becomes a constructor, type(operand); (void) operand the operand.
+      const bool afterOperand = i > begin && (t[i - 1].kind == ScToken::Ident || t[i - 1].kind == ScToken::Number ||
+                                              t[i - 1].text == ")" || t[i - 1].text == "]");
+      if (token.text == "(" && !afterOperand && i + 3 < end && t[i + 1].kind == ScToken::Ident &&
+          (TypeName(t[i + 1].text) || t[i + 1].text == "void") && ScIs(t, i + 2, ")") &&
+          (t[i + 3].kind == ScToken::Ident || t[i + 3].kind == ScToken::Number || t[i + 3].text == "(" ||
+           t[i + 3].text == "-" || t[i + 3].text == "!" || t[i + 3].text == "~")) {
+        const std::size_t last = ScOperandEnd(t, i + 3, end);
+        const std::string operand = Lower(t, i + 3, last);
+        put(t[i + 1].text == "void" ? "(" + operand + ")" : Type({t[i + 1]}, token.line) + "(" + operand + ")");
+        i = last - 1;
+        continue;
+      }
       if (token.text == "->") {
         put(".");
         continue;
@@ -791,8 +824,8 @@ std::string MslLowering::Lower(const std::vector<MslToken>& t, std::size_t begin
       while (k < end && (t[k].text == "const" || t[k].text == "thread" || t[k].text == "constant" ||
                          t[k].text == "device" || t[k].text == "threadgroup"))
         ++k;
-      if (k + 3 < end && t[k].kind == MslToken::Ident && MslIs(t, k + 1, "&") && t[k + 2].kind == MslToken::Ident &&
-          MslIs(t, k + 3, "=")) {
+      if (k + 3 < end && t[k].kind == ScToken::Ident && ScIs(t, k + 1, "&") && t[k + 2].kind == ScToken::Ident &&
+          ScIs(t, k + 3, "=")) {
         const std::size_t stop = statementEnd(k + 4);
         m_references[t[k + 2].text] = "(" + Lower(t, k + 4, stop) + ")";
         i = stop;
@@ -806,25 +839,25 @@ std::string MslLowering::Lower(const std::vector<MslToken>& t, std::size_t begin
         continue;
       }
     }
-    if (word == "static_cast" && MslIs(t, i + 1, "<")) {
-      const std::size_t close = MslMatching(t, i + 1, end);
+    if (word == "static_cast" && ScIs(t, i + 1, "<")) {
+      const std::size_t close = ScMatching(t, i + 1, end);
       put(Type({t.begin() + static_cast<std::ptrdiff_t>(i + 2), t.begin() + static_cast<std::ptrdiff_t>(close)},
                token.line));
       i = close;
       continue;
     }
-    if (word == "discard_fragment" && MslIs(t, i + 1, "(") && MslIs(t, i + 2, ")")) {
+    if (word == "discard_fragment" && ScIs(t, i + 1, "(") && ScIs(t, i + 2, ")")) {
       put("discard");
       i += 2;
       continue;
     }
-    if (!afterDot && textures.count(word) && MslIs(t, i + 1, ".") && i + 3 < end && MslIs(t, i + 3, "(")) {
-      const std::size_t close = MslMatching(t, i + 3, end);
-      put(TextureCall(word, t[i + 2].text, MslSplitCommas(t, i + 4, close, false), token.line));
+    if (!afterDot && textures.count(word) && ScIs(t, i + 1, ".") && i + 3 < end && ScIs(t, i + 3, "(")) {
+      const std::size_t close = ScMatching(t, i + 3, end);
+      put(TextureCall(word, t[i + 2].text, ScSplitCommas(t, i + 4, close, false), token.line));
       i = close;
       continue;
     }
-    if (word == "return" && m_return != Return::Plain && !MslIs(t, i + 1, ";")) {
+    if (word == "return" && m_return != Return::Plain && !ScIs(t, i + 1, ";")) {
       const std::size_t stop = statementEnd(i + 1);
       const std::string value = Lower(t, i + 1, stop);
       put("{ qv_emit(" + value + "); return; }");
@@ -839,9 +872,9 @@ std::string MslLowering::Lower(const std::vector<MslToken>& t, std::size_t begin
     }
     // Direct initialisation, type name(arguments); becomes type name = type(arguments);
     if (!afterDot && TypeName(word) && (statementStart(i) || (i > begin && t[i - 1].text == "const" && statementStart(i - 1))) &&
-        i + 2 < end && t[i + 1].kind == MslToken::Ident && MslIs(t, i + 2, "(")) {
-      const std::size_t close = MslMatching(t, i + 2, end);
-      if (MslIs(t, close + 1, ";") || MslIs(t, close + 1, ",")) {
+        i + 2 < end && t[i + 1].kind == ScToken::Ident && ScIs(t, i + 2, "(")) {
+      const std::size_t close = ScMatching(t, i + 2, end);
+      if (ScIs(t, close + 1, ";") || ScIs(t, close + 1, ",")) {
         const std::string type = Type({token}, token.line);
         put(type);
         put(Name(t[i + 1].text));
@@ -851,13 +884,13 @@ std::string MslLowering::Lower(const std::vector<MslToken>& t, std::size_t begin
         continue;
       }
     }
-    if (!afterDot && storagePointers.count(word) && MslIs(t, i + 1, "->")) {
+    if (!afterDot && storagePointers.count(word) && ScIs(t, i + 1, "->")) {
       put(Name(word) + "[0].");
       ++i;
       continue;
     }
-    auto type = MslTypes().find(word);
-    if (type != MslTypes().end() && !afterDot) {
+    auto type = ScTypes().find(word);
+    if (type != ScTypes().end() && !afterDot) {
       put(type->second.glsl);
       continue;
     }
@@ -865,9 +898,9 @@ std::string MslLowering::Lower(const std::vector<MslToken>& t, std::size_t begin
       put("sampler");
       continue;
     }
-    if (!afterDot && MslIs(t, i + 1, "(")) {
-      auto function = MslFunctionNames().find(word);
-      if (function != MslFunctionNames().end() && !m_unit.functions.count(word)) {
+    if (!afterDot && ScIs(t, i + 1, "(")) {
+      auto function = ScFunctionNames().find(word);
+      if (function != ScFunctionNames().end() && !m_unit.functions.count(word)) {
         put(function->second);
         continue;
       }
@@ -876,7 +909,7 @@ std::string MslLowering::Lower(const std::vector<MslToken>& t, std::size_t begin
         continue;
       }
       // A call of a built-in function keeps its name.
-      if (MslReservedNames().count(word) && !m_unit.structs.count(word)) {
+      if (ScReservedNames().count(word) && !m_unit.structs.count(word)) {
         put(word);
         continue;
       }
@@ -888,7 +921,7 @@ std::string MslLowering::Lower(const std::vector<MslToken>& t, std::size_t begin
 
 // ------------------------------------------------------------------------------------------ entry points
 
-std::string MslBuiltinValue(const std::string& attribute, const std::string& glslType, FunctionType stage, int line) {
+std::string ScBuiltinValue(const std::string& attribute, const std::string& glslType, FunctionType stage, int line) {
   auto vector = [&glslType](const std::string& source) {
     if (glslType == "uint") return source + ".x";
     if (glslType == "uvec2") return "uvec2(" + source + ".xy)";
@@ -909,11 +942,11 @@ std::string MslBuiltinValue(const std::string& attribute, const std::string& gls
     if (attribute == "point_coord") return "gl_PointCoord";
     if (attribute == "front_facing") return "gl_FrontFacing";
   }
-  MslFail(line, "unsupported parameter attribute [[" + attribute + "]]");
+  ScFail(line, "unsupported parameter attribute [[" + attribute + "]]");
 }
 
 // The number inside an attribute such as "buffer(3)"; -1 when the attribute is not of that kind.
-long MslAttributeIndex(const std::string& attribute, const char* kind) {
+long ScAttributeIndex(const std::string& attribute, const char* kind) {
   const std::string prefix = std::string(kind) + "(";
   if (attribute.rfind(prefix, 0) != 0 || attribute.back() != ')') return -1;
   const std::string digits = attribute.substr(prefix.size(), attribute.size() - prefix.size() - 1);
@@ -921,19 +954,19 @@ long MslAttributeIndex(const std::string& attribute, const char* kind) {
   return std::stol(digits);
 }
 
-bool MslIntegerGlsl(const std::string& glsl) {
+bool ScIntegerGlsl(const std::string& glsl) {
   return glsl == "int" || glsl == "uint" || glsl.rfind("ivec", 0) == 0 || glsl.rfind("uvec", 0) == 0 ||
          glsl == "bool" || glsl.rfind("bvec", 0) == 0;
 }
 
-int MslLocations(const std::string& glsl) {
+int ScLocations(const std::string& glsl) {
   if (glsl.rfind("mat", 0) == 0) return glsl[3] - '0';
   return 1;
 }
 
-class MslEntryLowering {
+class ScEntryLowering {
 public:
-  MslEntryLowering(const MslUnit& unit, const MslItem& entry) : m_unit(unit), m_entry(entry) {
+  ScEntryLowering(const ScUnit& unit, const ScItem& entry) : m_unit(unit), m_entry(entry) {
     m_function.name = entry.space.empty() ? entry.name : entry.space + "::" + entry.name;
     m_function.type = entry.qualifier == "vertex"     ? FunctionType::Vertex
                       : entry.qualifier == "fragment" ? FunctionType::Fragment
@@ -947,14 +980,14 @@ public:
     if (m_function.type == FunctionType::Kernel)
       glsl += "layout(local_size_x_id = 0, local_size_y_id = 1, local_size_z_id = 2) in;\n"
               "layout(push_constant) uniform qv_grid_block { uvec4 qv_grid; };\n";
-    glsl += kMslGlslHelpers;
-    for (const MslItem& item : m_unit.items) {
-      if (!MslUnit::Visible(item.space, m_entry.space)) continue;
+    glsl += kScGlslHelpers;
+    for (const ScItem& item : m_unit.items) {
+      if (!ScUnit::Visible(item.space, m_entry.space)) continue;
       if (&item == &m_entry) {
         glsl += Entry();
         continue;
       }
-      if (item.kind == MslItem::Function && !item.qualifier.empty()) continue;
+      if (item.kind == ScItem::Function && !item.qualifier.empty()) continue;
       glsl += Item(item);
     }
     m_function.glsl = glsl;
@@ -962,39 +995,39 @@ public:
   }
 
 private:
-  std::string Item(const MslItem& item) {
-    MslLowering lower(m_unit, MslLowering::Return::Plain);
+  std::string Item(const ScItem& item) {
+    ScLowering lower(m_unit, ScLowering::Return::Plain);
     switch (item.kind) {
-      case MslItem::Raw: return item.tokens[0].text + "\n";
-      case MslItem::Global: {
+      case ScItem::Raw: return item.tokens[0].text + "\n";
+      case ScItem::Global: {
         const bool constant = std::any_of(item.tokens.begin(), item.tokens.end(),
-                                          [](const MslToken& x) { return x.text == "constant"; });
+                                          [](const ScToken& x) { return x.text == "constant"; });
         return (constant ? "const " : "") + lower.Lower(item.tokens, 0, item.tokens.size());
       }
-      case MslItem::Struct: {
+      case ScItem::Struct: {
         std::string text = "struct " + lower.Name(item.name) + " {\n";
-        for (const MslDeclarator& member : item.members)
+        for (const ScDeclarator& member : item.members)
           text += "  " + lower.Type(member.type, member.line) + " " + lower.Name(member.name) +
                   lower.Lower(member.array, 0, member.array.size()) + ";\n";
         return text + "};\n";
       }
-      case MslItem::Function: {
+      case ScItem::Function: {
         std::vector<std::string> parameters;
-        for (const MslDeclarator& p : item.members) {
-          MslTexture texture;
+        for (const ScDeclarator& p : item.members) {
+          ScTexture texture;
           std::string access;
-          if (MslTextureType(p.type, texture, access, p.line)) {
+          if (ScTextureType(p.type, texture, access, p.line)) {
             lower.textures[p.name] = texture;
-            parameters.push_back(MslTextureGlsl(texture) + " " + lower.Name(p.name));
+            parameters.push_back(ScTextureGlsl(texture) + " " + lower.Name(p.name));
             continue;
           }
-          if (p.pointer) MslFail(p.line, "pointer parameters of helper functions are not supported");
+          if (p.pointer) ScFail(p.line, "pointer parameters of helper functions are not supported");
           const bool inout = p.reference && !p.isConst && p.addressSpace != "constant";
           parameters.push_back(std::string(inout ? "inout " : "") + lower.Type(p.type, p.line) + " " +
                                lower.Name(p.name) + lower.Lower(p.array, 0, p.array.size()));
         }
         std::string text = "\n" + lower.Type(item.returnType, item.line) + " " + lower.Name(item.name) + "(" +
-                           MslJoin(parameters, ", ") + ")";
+                           ScJoin(parameters, ", ") + ")";
         if (item.prototype) return text + ";\n";
         return text + " {\n" + lower.Lower(item.body, 0, item.body.size()) + "}\n";
       }
@@ -1007,18 +1040,18 @@ private:
   std::string Entry() {
     const FunctionType stage = m_function.type;
     const std::uint32_t stageBase = stage == FunctionType::Fragment ? kFragmentBindingBase : 0;
-    MslLowering lower(m_unit, stage == FunctionType::Vertex     ? MslLowering::Return::Vertex
-                              : stage == FunctionType::Fragment ? MslLowering::Return::Fragment
-                                                                : MslLowering::Return::Plain);
+    ScLowering lower(m_unit, stage == FunctionType::Vertex     ? ScLowering::Return::Vertex
+                              : stage == FunctionType::Fragment ? ScLowering::Return::Fragment
+                                                                : ScLowering::Return::Plain);
     std::string globals, prologue, emit;
-    for (const MslDeclarator& p : m_entry.members) {
+    for (const ScDeclarator& p : m_entry.members) {
       const std::string name = lower.Name(p.name);
       long index = -1;
-      MslTexture texture;
+      ScTexture texture;
       std::string access;
-      if ((index = MslAttributeIndex(p.attribute, "buffer")) >= 0) {
-        if (std::uint64_t(index) >= kMaxBufferIndex) MslFail(p.line, "buffer index out of range");
-        const MslItem* s = p.type.size() == 1 ? m_unit.Struct(p.type[0].text, m_entry.space) : nullptr;
+      if ((index = ScAttributeIndex(p.attribute, "buffer")) >= 0) {
+        if (std::uint64_t(index) >= kMaxBufferIndex) ScFail(p.line, "buffer index out of range");
+        const ScItem* s = p.type.size() == 1 ? m_unit.Struct(p.type[0].text, m_entry.space) : nullptr;
         Argument argument{p.name, ArgumentType::Buffer, std::uint64_t(index), 0, DataType::None, {}};
         const bool storage = p.pointer && (p.addressSpace == "device" || !s);
         const std::uint32_t binding = stageBase + std::uint32_t(index);
@@ -1032,15 +1065,18 @@ private:
           argument.bufferDataSize = layout.size;
           argument.bufferDataType = layout.dataType;
         }
+        // Uniform blocks state each member's offset (scalar layout lets them fall anywhere); the elements of
+        // a storage buffer take std430's rules, which are the shading language's but for a member after a
+        // three-element vector and for packed vectors.
         const std::string head = "layout(set = 0, binding = " + std::to_string(binding) + ", scalar) ";
         if (storage) {
           lower.storagePointers.insert(p.name);
-          globals += head + (p.addressSpace == "constant" || p.isConst ? "readonly " : "") + "buffer qv_block_" +
+          globals += "layout(set = 0, binding = " + std::to_string(binding) + ", std430) " + (p.addressSpace == "constant" || p.isConst ? "readonly " : "") + "buffer qv_block_" +
                      name + " { " + lower.Type(p.type, p.line) + " " + name + "[]; };\n";
         } else if (s) {
           globals += head + "uniform qv_block_" + name + " {\n";
           for (std::size_t m = 0; m < s->members.size(); ++m) {
-            const MslDeclarator& member = s->members[m];
+            const ScDeclarator& member = s->members[m];
             globals += "  layout(offset = " + std::to_string(argument.bufferStructMembers[m].offset) + ") " +
                        lower.Type(member.type, member.line) + " " + lower.Name(member.name) +
                        lower.Lower(member.array, 0, member.array.size()) + ";\n";
@@ -1052,30 +1088,30 @@ private:
         m_function.bindings.push_back({storage ? BindingKind::StorageBuffer : BindingKind::UniformBuffer, binding,
                                        std::uint64_t(index), argument.bufferDataSize, false});
         m_function.arguments.push_back(std::move(argument));
-      } else if ((index = MslAttributeIndex(p.attribute, "texture")) >= 0) {
-        if (std::uint64_t(index) >= kMaxTextureIndex || !MslTextureType(p.type, texture, access, p.line))
-          MslFail(p.line, "a [[texture]] parameter must be a texture2d below index 31");
+      } else if ((index = ScAttributeIndex(p.attribute, "texture")) >= 0) {
+        if (std::uint64_t(index) >= kMaxTextureIndex || !ScTextureType(p.type, texture, access, p.line))
+          ScFail(p.line, "a [[texture]] parameter must be a texture2d below index 31");
         const std::uint32_t binding = stageBase + kTextureBindingBase + std::uint32_t(index);
         lower.textures[p.name] = texture;
-        globals += "layout(set = 0, binding = " + std::to_string(binding) + ") uniform " + MslTextureGlsl(texture) +
+        globals += "layout(set = 0, binding = " + std::to_string(binding) + ") uniform " + ScTextureGlsl(texture) +
                    " " + name + ";\n";
         m_function.bindings.push_back({texture.storage ? BindingKind::StorageTexture : BindingKind::SampledTexture,
                                        binding, std::uint64_t(index), 0, false});
         m_function.arguments.push_back({p.name, ArgumentType::Texture, std::uint64_t(index), 0, DataType::None, {}});
-      } else if ((index = MslAttributeIndex(p.attribute, "sampler")) >= 0) {
-        if (std::uint64_t(index) >= kMaxSamplerIndex) MslFail(p.line, "sampler index out of range");
+      } else if ((index = ScAttributeIndex(p.attribute, "sampler")) >= 0) {
+        if (std::uint64_t(index) >= kMaxSamplerIndex) ScFail(p.line, "sampler index out of range");
         const std::uint32_t binding = stageBase + kSamplerBindingBase + std::uint32_t(index);
         globals += "layout(set = 0, binding = " + std::to_string(binding) + ") uniform sampler " + name + ";\n";
         m_function.bindings.push_back({BindingKind::Sampler, binding, std::uint64_t(index), 0, false});
         m_function.arguments.push_back({p.name, ArgumentType::Sampler, std::uint64_t(index), 0, DataType::None, {}});
       } else if (p.attribute == "stage_in") {
-        const MslItem* s = p.type.size() == 1 ? m_unit.Struct(p.type[0].text, m_entry.space) : nullptr;
-        if (!s) MslFail(p.line, "a [[stage_in]] parameter must be a struct");
+        const ScItem* s = p.type.size() == 1 ? m_unit.Struct(p.type[0].text, m_entry.space) : nullptr;
+        if (!s) ScFail(p.line, "a [[stage_in]] parameter must be a struct");
         prologue += "  " + lower.Name(s->name) + " " + name + ";\n";
         if (stage == FunctionType::Vertex) {
-          for (const MslDeclarator& member : s->members) {
-            const long attribute = MslAttributeIndex(member.attribute, "attribute");
-            if (attribute < 0) MslFail(member.line, "a vertex input without [[attribute(n)]]");
+          for (const ScDeclarator& member : s->members) {
+            const long attribute = ScAttributeIndex(member.attribute, "attribute");
+            if (attribute < 0) ScFail(member.line, "a vertex input without [[attribute(n)]]");
             const std::string type = lower.Type(member.type, member.line);
             globals += "layout(location = " + std::to_string(attribute) + ") in " + type + " qv_in_" + member.name +
                        ";\n";
@@ -1086,7 +1122,7 @@ private:
           }
         } else if (stage == FunctionType::Fragment) {
           globals += Varyings(*s, lower, "in");
-          for (const MslDeclarator& member : s->members) {
+          for (const ScDeclarator& member : s->members) {
             const std::string target = name + "." + lower.Name(member.name);
             if (member.attribute == "position")
               prologue += "  " + target + " = gl_FragCoord;\n";
@@ -1096,7 +1132,7 @@ private:
               prologue += "  " + target + " = qv_v_" + member.name + ";\n";
           }
         } else {
-          MslFail(p.line, "a kernel has no [[stage_in]]");
+          ScFail(p.line, "a kernel has no [[stage_in]]");
         }
       } else if (p.attribute == "color(0)" && stage == FunctionType::Fragment) {
         const std::uint32_t binding = stageBase + kTextureBindingBase + std::uint32_t(kMaxTextureIndex);
@@ -1108,19 +1144,19 @@ private:
         m_function.bindings.push_back({BindingKind::SampledTexture, binding, kMaxTextureIndex, 0, true});
       } else if (!p.attribute.empty()) {
         const std::string type = lower.Type(p.type, p.line);
-        prologue += "  " + type + " " + name + " = " + MslBuiltinValue(p.attribute, type, stage, p.line) + ";\n";
+        prologue += "  " + type + " " + name + " = " + ScBuiltinValue(p.attribute, type, stage, p.line) + ";\n";
       } else {
-        MslFail(p.line, "parameter '" + p.name + "' of an entry point has no attribute");
+        ScFail(p.line, "parameter '" + p.name + "' of an entry point has no attribute");
       }
     }
 
     const std::string returnType = lower.Type(m_entry.returnType, m_entry.line);
     if (stage == FunctionType::Vertex) {
-      const MslItem* s = m_unit.Struct(m_entry.returnType[0].text, m_entry.space);
+      const ScItem* s = m_unit.Struct(m_entry.returnType[0].text, m_entry.space);
       emit = "void qv_emit(" + returnType + " o) {\n";
       if (s) {
         globals += Varyings(*s, lower, "out");
-        for (const MslDeclarator& member : s->members) {
+        for (const ScDeclarator& member : s->members) {
           const std::string source = "o." + lower.Name(member.name);
           if (member.attribute == "position")
             emit += "  gl_Position = " + source + ";\n  gl_Position.y = -gl_Position.y;\n";
@@ -1132,18 +1168,18 @@ private:
       } else if (returnType == "vec4") {
         emit += "  gl_Position = o;\n  gl_Position.y = -gl_Position.y;\n";
       } else {
-        MslFail(m_entry.line, "a vertex function returns a struct or a float4");
+        ScFail(m_entry.line, "a vertex function returns a struct or a float4");
       }
       emit += "}\n";
     } else if (stage == FunctionType::Fragment) {
       if (returnType != "void") {
         if (m_unit.Struct(m_entry.returnType[0].text, m_entry.space))
-          MslFail(m_entry.line, "fragment functions returning structs are not supported");
+          ScFail(m_entry.line, "fragment functions returning structs are not supported");
         globals += "layout(location = 0) out " + returnType + " qv_fragment_color;\n";
         emit = "void qv_emit(" + returnType + " o) { qv_fragment_color = o; }\n";
       }
     } else if (returnType != "void") {
-      MslFail(m_entry.line, "a kernel returns void");
+      ScFail(m_entry.line, "a kernel returns void");
     }
     std::string text = globals + emit + "void main() {\n";
     if (stage == FunctionType::Kernel) text += "  if (any(greaterThanEqual(gl_GlobalInvocationID, qv_grid.xyz))) return;\n";
@@ -1153,32 +1189,32 @@ private:
 
   // The varyings of a struct passed between the stages: its members without built-in attributes, at
   // locations in member order.
-  std::string Varyings(const MslItem& s, MslLowering& lower, const char* direction) {
+  std::string Varyings(const ScItem& s, ScLowering& lower, const char* direction) {
     std::string text;
     int location = 0;
-    for (const MslDeclarator& member : s.members) {
+    for (const ScDeclarator& member : s.members) {
       if (member.attribute == "position" || member.attribute == "point_size") continue;
       const std::string type = lower.Type(member.type, member.line);
-      std::string qualifier = MslIntegerGlsl(type) || member.attribute == "flat" ? "flat " : "";
+      std::string qualifier = ScIntegerGlsl(type) || member.attribute == "flat" ? "flat " : "";
       if (member.attribute == "center_no_perspective") qualifier = "noperspective ";
       text += "layout(location = " + std::to_string(location) + ") " + qualifier + direction + " " + type + " qv_v_" +
               member.name + lower.Lower(member.array, 0, member.array.size()) + ";\n";
-      location += MslLocations(type);
+      location += ScLocations(type);
     }
     return text;
   }
 
-  const MslUnit& m_unit;
-  const MslItem& m_entry;
+  const ScUnit& m_unit;
+  const ScItem& m_entry;
   CompiledFunction m_function;
 };
 
 // ---------------------------------------------------------------------------------------------- glslang
 
-std::mutex gMslGlslangMutex;
+std::mutex gScGlslangMutex;
 
-bool MslGlslangCompile(CompiledFunction& function, std::string& error) {
-  std::lock_guard lock(gMslGlslangMutex);
+bool ScGlslangCompile(CompiledFunction& function, std::string& error) {
+  std::lock_guard lock(gScGlslangMutex);
   static const bool initialised = glslang::InitializeProcess();
   if (!initialised) {
     error = "the shader compiler could not start";
@@ -1210,6 +1246,23 @@ bool MslGlslangCompile(CompiledFunction& function, std::string& error) {
   return !function.spirv.empty();
 }
 
+// The GLSL line glslang's first message names ("ERROR: 0:N: ..."), to show with the message: the lowered
+// text is what the message's line numbers count.
+std::string ScGlslLineOf(const std::string& glsl, const std::string& message) {
+  const std::size_t at = message.find("ERROR: 0:");
+  if (at == std::string::npos) return {};
+  std::size_t number = 0, i = at + 9;
+  while (i < message.size() && message[i] >= '0' && message[i] <= '9') number = number * 10 + std::size_t(message[i++] - '0');
+  if (number == 0) return {};
+  std::size_t start = 0;
+  for (std::size_t line = 1; line < number && start != std::string::npos; ++line) {
+    start = glsl.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos || start >= glsl.size()) return {};
+  return "in the lowered line: " + glsl.substr(start, glsl.find('\n', start) - start);
+}
+
 }  // namespace
 
 std::uint32_t BindingNumber(FunctionType stage, BindingKind kind, std::uint64_t index) {
@@ -1225,8 +1278,8 @@ std::uint32_t BindingNumber(FunctionType stage, BindingKind kind, std::uint64_t 
 }
 
 bool LayoutOfType(const std::string& name, TypeLayout& layout) {
-  auto found = MslTypes().find(name);
-  if (found == MslTypes().end() || name == "void") return false;
+  auto found = ScTypes().find(name);
+  if (found == ScTypes().end() || name == "void") return false;
   layout = found->second.layout;
   return true;
 }
@@ -1235,23 +1288,23 @@ bool Compile(const std::string& source, std::vector<CompiledFunction>& functions
   functions.clear();
   std::vector<CompiledFunction> compiled;
   try {
-    MslUnit unit(MslParseItems(MslPreprocess(MslTokenize(source))));
+    ScUnit unit(ScParseItems(ScPreprocess(ScTokenize(source))));
     std::set<std::string> names;
-    for (const MslItem& item : unit.items) {
-      if (item.kind != MslItem::Function || item.qualifier.empty() || item.prototype) continue;
-      CompiledFunction function = MslEntryLowering(unit, item).Run();
+    for (const ScItem& item : unit.items) {
+      if (item.kind != ScItem::Function || item.qualifier.empty() || item.prototype) continue;
+      CompiledFunction function = ScEntryLowering(unit, item).Run();
       if (!names.insert(function.name).second) {
         error = "two entry points are named " + function.name;
         return false;
       }
       std::string message;
-      if (!MslGlslangCompile(function, message)) {
-        error = function.name + ": " + message;
+      if (!ScGlslangCompile(function, message)) {
+        error = function.name + ": " + message + ScGlslLineOf(function.glsl, message);
         return false;
       }
       compiled.push_back(std::move(function));
     }
-  } catch (const MslError& problem) {
+  } catch (const ScError& problem) {
     error = problem.what();
     return false;
   }

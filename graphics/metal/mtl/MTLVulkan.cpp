@@ -915,8 +915,33 @@ public:
 
   VkFence Fence() const { return m_fence; }
   VkCommandBuffer Commands() const { return m_commands; }
-  // Keeps an object the recorded commands use (inline bytes, pipelines) until the buffer is destroyed.
+  // Keeps an object the recorded commands use (pipelines) until the buffer is destroyed.
   void Keep(std::shared_ptr<const void> object) { m_kept.push_back(std::move(object)); }
+  // Copies inline bytes into memory the buffer keeps, zero-filled up to size (at least the length): the
+  // range for a uniform or storage buffer descriptor. Chunks of 64 KiB are shared by the calls.
+  bool Upload(const std::vector<std::uint8_t>& bytes, std::uint64_t size, VkDescriptorBufferInfo& info) {
+    const auto& limits = m_core->properties.limits;
+    const VkDeviceSize alignment =
+        std::max<VkDeviceSize>({1, limits.minUniformBufferOffsetAlignment, limits.minStorageBufferOffsetAlignment});
+    size = std::max<std::uint64_t>({size, bytes.size(), 4});
+    std::uint64_t offset = (m_uploadUsed + alignment - 1) / alignment * alignment;
+    if (!m_upload || offset + size > m_upload->length()) {
+      m_upload = std::make_shared<VulkanBuffer>(m_core, std::max<std::uint64_t>(size, 64 * 1024),
+                                                VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
+      if (!m_upload->Valid()) {
+        m_upload.reset();
+        return false;
+      }
+      Keep(m_upload);
+      offset = 0;
+    }
+    auto* target = static_cast<std::uint8_t*>(m_upload->contents()) + offset;
+    std::memset(target, 0, size);
+    if (!bytes.empty()) std::memcpy(target, bytes.data(), bytes.size());
+    m_uploadUsed = offset + size;
+    info = {m_upload->Handle(), offset, size};
+    return true;
+  }
   VkImageView View(const VulkanTexture& texture) {
     auto info = VulkanInfo<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
     info.image = texture.Image();
@@ -945,6 +970,8 @@ private:
   VkFence m_fence = VK_NULL_HANDLE;
   std::vector<VkImageView> m_views;
   std::vector<std::shared_ptr<const void>> m_kept;
+  std::shared_ptr<VulkanBuffer> m_upload;  // the chunk inline bytes go to
+  std::uint64_t m_uploadUsed = 0;
   std::vector<std::function<void()>> m_handlers;
   std::vector<std::shared_ptr<Drawable>> m_drawables;
   std::vector<std::pair<std::shared_ptr<VulkanSharedEvent>, std::uint64_t>> m_waits;
@@ -1227,7 +1254,7 @@ private:
     m_buffers.resize(std::max<std::size_t>(m_buffers.size(), index + 1));
     return m_buffers[index];
   }
-  // The buffer a binding reads: the bound one, or the inline bytes copied into a buffer the command buffer
+  // The buffer a binding reads: the bound one, or the inline bytes copied into memory the command buffer
   // keeps, never shorter than the struct the kernel reads (the rest zero).
   bool BufferFor(const ShaderCompiler::Binding& binding, VkDescriptorBufferInfo& info) {
     if (binding.index >= m_buffers.size()) return false;
@@ -1238,15 +1265,7 @@ private:
       return true;
     }
     if (slot.bytes.empty()) return false;
-    const std::uint64_t length = std::max<std::uint64_t>(slot.bytes.size(), std::max<std::uint64_t>(binding.size, 4));
-    auto copy = std::make_shared<VulkanBuffer>(m_core, length,
-                                               VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
-    if (!copy->Valid()) return false;
-    std::memset(copy->contents(), 0, length);
-    std::memcpy(copy->contents(), slot.bytes.data(), slot.bytes.size());
-    info = {copy->Handle(), 0, length};
-    m_commandBuffer->Keep(std::move(copy));
-    return true;
+    return m_commandBuffer->Upload(slot.bytes, binding.size, info);
   }
 
   std::shared_ptr<VulkanCore> m_core;

@@ -210,6 +210,49 @@ TEST_F(CMComputeShaderTest, NamedPrecompiledKernelsComeFromTheDefaultLibraryWhic
   EXPECT_NE(unclosed->Function(), nullptr);
 }
 
+TEST_F(CMComputeShaderTest, TheDeviceDispatchesAProgramOverItsComputeUnits) {
+  std::unique_ptr<IComputeShaderSource> source(device->CreateComputeShaderSource());
+  source->All() << MTLShaderTexts::OrientationKernel("half");
+  IComputeShaderProgram* program = device->CreateComputeShaderProgram(*source);
+  ASSERT_NE(program, nullptr);
+
+  auto descriptor = MTL::TextureDescriptor::texture2DDescriptor(MTL::PixelFormat::RGBA8Unorm, 4, 2, false);
+  auto input = device->MetalDevice()->newTexture(descriptor);
+  descriptor.usage = MTL::TextureUsageShaderRead | MTL::TextureUsageShaderWrite;
+  auto output = device->MetalDevice()->newTexture(descriptor);
+  ASSERT_TRUE(input && output);
+  std::vector<std::uint8_t> pixels(4 * 2 * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  input->replaceRegion({{0, 0, 0}, {4, 2, 1}}, 0, pixels.data(), 16);
+  std::unique_ptr<ITexture2D> source2D(device->TextureFactory().CreateTexture2D(input));
+  std::unique_ptr<ITexture2D> destination2D(device->TextureFactory().CreateTexture2D(output));
+
+  // Outside a compute pass nothing is bound or run.
+  device->Dispatch(program, {4, 2});
+  device->Bind(0, source2D.get(), CTextureTemplate(), ETextureUnitType::Compute);
+
+  for (int orientation : {1, 4}) {
+    device->BeginRendering();
+    device->BeginComputePass();
+    ASSERT_NE(device->ComputeEncoder(), nullptr);
+    device->Bind(0, source2D.get(), CTextureTemplate(), ETextureUnitType::Compute);
+    device->Bind(1, destination2D.get(), CTextureTemplate(), ETextureUnitType::Compute);
+    program->Uniform1i("uOrientation", orientation);
+    device->Dispatch(program, {4, 2});
+    device->Dispatch(nullptr, {4, 2});
+    device->EndRendering(true);
+    std::vector<std::uint8_t> result(pixels.size());
+    output->getBytes(result.data(), 16, {{0, 0, 0}, {4, 2, 1}}, 0);
+    for (std::size_t y = 0; y < 2; ++y)
+      for (std::size_t x = 0; x < 4; ++x) {
+        const std::size_t sx = 3 - x, sy = orientation == 1 ? 1 - y : y;
+        EXPECT_EQ(std::memcmp(&result[(y * 4 + x) * 4], &pixels[(sy * 4 + sx) * 4], 4), 0)
+            << orientation << ": " << x << "," << y;
+      }
+  }
+  device->Delete(program);
+}
+
 TEST_F(CMComputeShaderTest, AProgramThatDoesNotCompileHasNoKernelAndIsDeletedLater) {
   IComputeShaderProgram* broken = nullptr;
   {
@@ -222,6 +265,10 @@ TEST_F(CMComputeShaderTest, AProgramThatDoesNotCompileHasNoKernelAndIsDeletedLat
   EXPECT_EQ(program->Function(), nullptr);
   EXPECT_TRUE(program->UniformBlocks().empty());
   program->Uniform1i("uOrientation", 1);
+  device->BeginRendering();
+  device->BeginComputePass();
+  device->Dispatch(program, {2, 2});  // no kernel: nothing runs
+  device->EndRendering(true);
   const int slot = device->CurrentMultibuffer();
   device->Delete(broken);
   device->Delete(broken);  // never twice

@@ -141,7 +141,7 @@ TEST_F(MTLComputeTest, DispatchesCoverTheGridAndNoThreadBeyondIt) {
       "    values[gid] = gid * 2u + uint(kUniforms0.uOffset) + count + uint(kUniforms0.uScale.x);\n}\n";
   auto state = Pipeline(text);
   ASSERT_NE(state, nullptr);
-  std::vector<std::uint32_t> initial(16, 0xFFFFFFFFu);
+  std::vector<std::uint32_t> initial(32, 0xFFFFFFFFu);
   auto values = device->newBuffer(initial.data(), initial.size() * 4);
   ASSERT_NE(values, nullptr);
   auto commands = queue->commandBuffer();
@@ -152,12 +152,19 @@ TEST_F(MTLComputeTest, DispatchesCoverTheGridAndNoThreadBeyondIt) {
   const float scale[4] = {5, 0, 0, 0};
   encoder->setBytes(scale, sizeof(scale), 0);
   encoder->dispatchThreads({10, 1, 1}, {4, 1, 1});
+  // A second dispatch of the same encoder with other bytes, into the second half of the buffer.
+  const float otherScale[4] = {7, 0, 0, 0};
+  encoder->setBytes(otherScale, sizeof(otherScale), 0);
+  encoder->setBuffer(values, 64, 1);
+  encoder->dispatchThreads({3, 1, 1}, {2, 1, 1});
   encoder->endEncoding();
   commands->commit();
   commands->waitUntilCompleted();
   const auto* result = static_cast<const std::uint32_t*>(values->contents());
   for (std::uint32_t i = 0; i < 10; ++i) EXPECT_EQ(result[i], i * 2 + 10 + 5) << i;
   for (std::uint32_t i = 10; i < 16; ++i) EXPECT_EQ(result[i], 0xFFFFFFFFu) << i;
+  for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(result[16 + i], i * 2 + 3 + 7) << i;
+  for (std::uint32_t i = 19; i < 32; ++i) EXPECT_EQ(result[i], 0xFFFFFFFFu) << i;
 }
 
 TEST_F(MTLComputeTest, KernelsSampleTexturesThroughSamplers) {
@@ -190,6 +197,50 @@ TEST_F(MTLComputeTest, KernelsSampleTexturesThroughSamplers) {
   std::uint8_t result[16] = {};
   output->getBytes(result, 8, {{0, 0, 0}, {2, 2, 1}}, 0);
   EXPECT_EQ(std::memcmp(result, pixels, sizeof(pixels)), 0);
+}
+
+TEST_F(MTLComputeTest, TheLibrarysMathsKeepsItsMeaning) {
+  // Each thread writes one result; the expected values are those of the shading language's functions.
+  const std::string text =
+      "#include <metal_stdlib>\nusing namespace metal;\n"
+      "struct sValue\n{\n    float x;\n    float y;\n};\n"
+      "kernel void ksMain(\n    device float* results [[buffer(0)]],\n"
+      "    device const sValue* value [[buffer(1)]],\n    uint gid [[thread_position_in_grid]])\n{\n"
+      "    const float x = value->x;\n    const float y = value->y;\n    float r = 0.0f;\n"
+      "    switch (gid)\n    {\n"
+      "    case 0: r = fmod(x, y); break;\n"
+      "    case 1: r = saturate(x); break;\n"
+      "    case 2: r = select(1.0h, 2.0h, x < y); break;\n"
+      "    case 3: r = rsqrt(4.0f); break;\n"
+      "    case 4: r = atan2(1.0f, -1.0f); break;\n"
+      "    case 5: r = metal::fabs(x) + fmax(x, y) + fmin(x, y); break;\n"
+      "    case 6: r = static_cast<float>(int(y) * 2); break;\n"
+      "    case 7: r = float(popcount(7u)); break;\n"
+      "    default: break;\n    }\n    results[gid] = r;\n}\n";
+  auto state = Pipeline(text);
+  ASSERT_NE(state, nullptr);
+  auto results = device->newBuffer(8 * sizeof(float));
+  const float value[2] = {-7.5f, 2.0f};
+  auto input = device->newBuffer(value, sizeof(value));
+  ASSERT_TRUE(results && input);
+  auto commands = queue->commandBuffer();
+  auto encoder = commands->computeCommandEncoder();
+  encoder->setComputePipelineState(state);
+  encoder->setBuffer(results, 0, 0);
+  encoder->setBuffer(input, 0, 1);
+  encoder->dispatchThreads({8, 1, 1}, Threadgroup(*state));
+  encoder->endEncoding();
+  commands->commit();
+  commands->waitUntilCompleted();
+  const auto* r = static_cast<const float*>(results->contents());
+  EXPECT_FLOAT_EQ(r[0], -1.5f);  // truncated, not floored: the sign of x
+  EXPECT_FLOAT_EQ(r[1], 0.0f);
+  EXPECT_FLOAT_EQ(r[2], 2.0f);
+  EXPECT_FLOAT_EQ(r[3], 0.5f);
+  EXPECT_NEAR(r[4], 2.35619449f, 1e-5f);
+  EXPECT_FLOAT_EQ(r[5], 7.5f + 2.0f - 7.5f);
+  EXPECT_FLOAT_EQ(r[6], 4.0f);
+  EXPECT_FLOAT_EQ(r[7], 3.0f);
 }
 
 TEST_F(MTLComputeTest, ADispatchWithoutWhatItsKernelReadsIsLeftOut) {

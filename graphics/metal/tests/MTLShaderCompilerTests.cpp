@@ -171,11 +171,13 @@ TEST(MTLShaderCompiler, AnErrorAnywhereFailsTheWholeTextWithTheCompilersMessage)
   const sCase cases[] = {
       // glslang's message, naming the function it was compiling
       {MTLShaderTexts::BatchText(3, "    fragColor = undeclaredName;"), "nsShaderProgram1::fsMain"},
+      {MTLShaderTexts::BatchText(3, "    fragColor = undeclaredName;"), "in the lowered line: fragColor = undeclaredName;"},
       {MTLShaderTexts::BatchText(3, "    fragColor = vec4(1.0) +;"), "syntax error"},
       // the front end's own, naming the line
       {MTLShaderTexts::BatchText(3, "    fragColor = img0.gather(sampler0, vTexture0);"), "gather"},
       {MTLShaderTexts::Prelude(true) + "namespace nsShaderProgram0\n{\n" + MTLShaderTexts::VertexText(), "not closed"},
       {"#define SCALE(x) (x * 2.0)\n", "line 1"},
+      {"#define fine(x) (x * 2.0)\n", "line 1"},
       {"kernel void ksMain(texture2d<float, access::write> img0)\n{\n}\n", "no attribute"},
       {"struct s { float a; }\nkernel void ksMain() {}\n", "line 1"},
       {"kernel void ksMain(uint2 gid [[thread_position_in_grid]])\n{\n    return \"text\";\n}\n", "line 3"},
@@ -186,6 +188,51 @@ TEST(MTLShaderCompiler, AnErrorAnywhereFailsTheWholeTextWithTheCompilersMessage)
     EXPECT_FALSE(SC::Compile(c.text, functions, error));
     EXPECT_TRUE(functions.empty());
     EXPECT_NE(error.find(c.inMessage), std::string::npos) << error;
+  }
+}
+
+TEST(MTLShaderCompiler, EveryFormOfTheDialectCompiles) {
+  const std::string head = "#include <metal_stdlib>\nusing namespace metal;\n";
+  const std::string kernel = head + "kernel void ksMain(\n    uint2 gid [[thread_position_in_grid]]";
+  const std::string cases[] = {
+      // texture members: sample with a level and a bias, read with a level, sizes, write of integers
+      head + "fragment float4 fsMain(texture2d<float> img0 [[texture(0)]], sampler s [[sampler(0)]],\n"
+             "    float4 p [[position]], bool front [[front_facing]])\n{\n"
+             "    float4 c = img0.sample(s, p.xy, level(1.0)) + img0.sample(s, p.xy, bias(0.5));\n"
+             "    c += img0.read(uint2(p.xy), 0) * float(img0.get_num_mip_levels());\n"
+             "    if (!front) discard_fragment();\n    return c;\n}\n",
+      kernel + ",\n    texture2d<uint, access::write> img0 [[texture(0)]],\n"
+               "    texture2d<int> img1 [[texture(1)]])\n{\n"
+               "    img0.write(uint4(gid, img1.get_width(), 1u), gid);\n"
+               "    int4 v = img1.read(gid);\n    (void)v;\n}\n",
+      // vertex built-ins and a vertex function returning its position only
+      head + "vertex float4 vsMain(uint v [[vertex_id]], uint i [[instance_id]])\n{\n"
+             "    return float4(float(v), float(i), 0.0, 1.0);\n}\n",
+      // kernels: buffers of structs through pointers, grid and group built-ins, half literals, casts
+      head + "struct sItem\n{\n    float4 colour;\n    packed_float3 normal;\n    float weight;\n};\n"
+             "kernel void ksMain(device sItem* items [[buffer(0)]], constant float* weights [[buffer(1)]],\n"
+             "    uint3 gid [[thread_position_in_grid]], uint3 group [[threadgroup_position_in_grid]],\n"
+             "    uint3 local [[thread_position_in_threadgroup]], uint index [[thread_index_in_threadgroup]],\n"
+             "    uint3 size [[threads_per_threadgroup]], uint3 grid [[threads_per_grid]])\n{\n"
+             "    items->weight = weights[gid.x] * 0.5h + static_cast<float>(group.x + local.y + index + size.z + "
+             "grid.x);\n    items[1].colour = float4(half4(1.0h));\n}\n",
+      // helper functions with reference parameters, reserved names and C-style initialisation
+      head + "void accumulate(thread float& total, float input, thread float4& sample)\n{\n"
+             "    total += input;\n    sample = float4(total);\n}\n" +
+          kernel + ",\n    device float* out [[buffer(0)]])\n{\n"
+                   "    float total(0.0f);\n    float4 sample;\n    float2 pair(1.0, 2.0);\n"
+                   "    for (int i = 0; i < 3; ++i) accumulate(total, pair.x, sample);\n"
+                   "    out[gid.x] = total + sample.y + fast::clamp(pair.y, 0.0f, 1.0f);\n}\n",
+      // a global constant, a prototype before its definition, a struct of a struct
+      head + "constant float kScale = 2.0f;\nfloat twice(float x);\nfloat twice(float x) { return x * kScale; }\n"
+             "struct sInner\n{\n    float2 a;\n};\nstruct sOuter\n{\n    sInner inner;\n    float b;\n};\n" +
+          kernel + ",\n    constant sOuter& kUniforms0 [[buffer(0)]], device float* out [[buffer(1)]])\n{\n"
+                   "    out[gid.x] = twice(kUniforms0.inner.a.x + kUniforms0.b);\n}\n",
+  };
+  for (const auto& text : cases) {
+    std::vector<SC::CompiledFunction> functions;
+    std::string error;
+    EXPECT_TRUE(SC::Compile(text, functions, error)) << error << "\n" << text;
   }
 }
 

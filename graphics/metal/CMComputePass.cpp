@@ -1,0 +1,69 @@
+// The device's compute side: compute passes, their texture units, dispatches with the pipeline of each
+// kernel, and the deferred deletion of compute programs.
+
+#include "foundation/CLog.h"
+#include "graphics/metal/CMComputeShader.h"
+#include "graphics/metal/CMDevice.h"
+
+namespace QV::Graphics {
+
+void CMDevice::BeginComputePass() {
+  EndEncoding();
+  FlushForDraw();
+  if (!m_commandBuffer) return;
+  m_computeEncoder = m_commandBuffer->computeCommandEncoder();
+  m_computeUnits.assign(kTextureUnitCount, sComputeUnit{});
+  m_highestComputeUnit = -1;
+  m_texture.Initialize();
+  m_computePipeline.reset();
+}
+
+void CMDevice::Bind(unsigned unit, const ITexture2D* texture, const CTextureTemplate& samplingTemplate,
+                    ETextureUnitType type) {
+  if (type != ETextureUnitType::Compute || !m_computeEncoder || unit >= m_computeUnits.size()) return;
+  m_computeUnits[unit] = {texture, samplingTemplate};
+  m_highestComputeUnit = std::max(m_highestComputeUnit, static_cast<int>(unit));
+}
+
+void CMDevice::Dispatch(IComputeShaderProgram* program, const QV::Math::CIVector2<int>& size) {
+  auto* computeProgram = static_cast<CMComputeShaderProgram*>(program);
+  if (!computeProgram || !m_computeEncoder) return;
+  for (int unit = 0; unit <= m_highestComputeUnit; ++unit) {
+    const sComputeUnit& record = m_computeUnits[static_cast<std::size_t>(unit)];
+    if (record.texture)
+      m_texture.Bind(nullptr, m_computeEncoder.get(), ETextureUnitType::Compute, static_cast<unsigned>(unit),
+                     record.texture, record.samplingTemplate);
+  }
+  // A program without a kernel (it did not compile) has nothing to run.
+  const auto& function = computeProgram->Function();
+  if (!function) return;
+  auto& pipeline = m_computePipelines[function.get()];
+  if (!pipeline) {
+    std::string error;
+    pipeline = m_device->newComputePipelineState(function, nullptr, &error);
+    if (!pipeline) {
+      QV::Foundation::CLog::Line("CMDevice::Dispatch: " + error);
+      m_computePipelines.erase(function.get());
+      return;
+    }
+  }
+  const bool changed = pipeline != m_computePipeline;
+  if (changed) {
+    m_computeEncoder->setComputePipelineState(pipeline);
+    m_computePipeline = pipeline;
+  }
+  computeProgram->Apply(*m_computeEncoder, changed);
+  const std::uint64_t width = std::max<std::uint64_t>(1, pipeline->threadExecutionWidth());
+  const std::uint64_t height = std::max<std::uint64_t>(1, pipeline->maxTotalThreadsPerThreadgroup() / width);
+  if (size.x > 0 && size.y > 0)
+    m_computeEncoder->dispatchThreads({std::uint64_t(size.x), std::uint64_t(size.y), 1}, {width, height, 1});
+  IncrementFlushForDraw();
+}
+
+void CMDevice::Delete(IComputeShaderProgram* program) {
+  auto* computeProgram = static_cast<CMComputeShaderProgram*>(program);
+  if (computeProgram && computeProgram->Function()) m_computePipelines.erase(computeProgram->Function().get());
+  m_computePrograms.Add(m_currentMultibuffer, std::unique_ptr<IComputeShaderProgram>(program));
+}
+
+}  // namespace QV::Graphics
